@@ -1,0 +1,68 @@
+#include "model/globals.h"
+
+#include "model/trace.h"
+#include "platform/registered_messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+QString ExePath;
+std::uint8_t CurFilter = 5;
+bool needCalibration = true;
+std::int32_t codeDistrib = -1;
+std::int32_t cfgPositioneur = 0;
+float CoeffUnitPressure = 0;
+float CoeffUnitSurface = 0;
+float CoeffPathLen = 0;
+std::uint8_t RayMin = 1;
+std::uint8_t PercentFocus = 0;
+std::uint8_t DrawRes = 0;
+bool swCarre = false, swDimMax = false, swTexteIso = false, swBordsIso = false, swCaptIso = false,
+     swGlob = false, swSensorBord = false;
+std::array<std::int32_t, 3> PhaseMarche{0, 0, 0};
+TDrawModes globalDrawMode = DrawModeNormal;
+
+std::uint32_t WM_QZ_StartAcqui = 0;
+std::uint32_t WM_QZ_StopAcqui = 0;
+std::uint32_t WM_QZ_1stImpact = 0;
+std::uint32_t WM_QZ_StartExeVid = 0;
+std::uint32_t WM_QZ_StopExeVid = 0;
+
+int registerSynchroMessages() {
+    WM_QZ_StartAcqui = platform::RegisterSystemMessage(kMsgStartAcqui);
+    WM_QZ_StopAcqui = platform::RegisterSystemMessage(kMsgStopAcqui);
+    WM_QZ_1stImpact = platform::RegisterSystemMessage(kMsg1stImpact);
+    WM_QZ_StartExeVid = platform::RegisterSystemMessage(kMsgStartExeVid);
+    WM_QZ_StopExeVid = platform::RegisterSystemMessage(kMsgStopExeVid);
+    if (WM_QZ_StartAcqui && WM_QZ_StopAcqui && WM_QZ_1stImpact && WM_QZ_StartExeVid && WM_QZ_StopExeVid)
+        return 1;
+    outstring(QStringLiteral("Err. register synchro messages"));
+    return -1;
+}
+
+static QString withSlash(QString path) {
+    path = QDir::cleanPath(path);
+    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+    return path;
+}
+
+QString ProgramFolder() {
+    const QString home = qEnvironmentVariable("VANTRI_HOME");
+    if (!home.isEmpty()) return withSlash(QDir(home).absolutePath());
+    if (QCoreApplication::instance()) {
+        const QString exeDir = QCoreApplication::applicationDirPath();
+        if (QFileInfo::exists(QDir(exeDir).filePath(QStringLiteral("vantrid10.ini")))) return withSlash(exeDir);
+    }
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+void InitRunGlobals() {
+    ExePath = ProgramFolder();
+    CurFilter = 5;
+    needCalibration = true;
+    codeDistrib = -1;
+    RayMin = 1;
+    registerSynchroMessages();
+}

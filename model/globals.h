@@ -1,0 +1,84 @@
+#pragma once
+// Enumerations, constants and globals of the run shared by the whole measurement model.
+//
+// The globals are plain variables read directly by drawing and computation code; they are
+// written on the GUI thread only. InitRunGlobals() is called once at start-up, before any
+// window exists and before the settings are read.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+enum TTypeAcq { taStatic, taDynamic, taPosturo, taTest, taCouplage, taMarvex, taEquilon, taRunning };
+
+enum TDrawModes {
+    DrawModeNormal,
+    DrawModeISO,
+    DrawModeTrace,
+    DrawModePCT,
+    DrawModeLoad,
+    DrawModeTime,
+    DrawModeRisk,
+    DrawModeMedial,
+    DrawMode3D,
+    DrawModeGray
+};
+
+enum TFoot { tfTwice, tfLeft, tfRight };
+
+enum TLineMode { tcMax, tcCdp };
+
+constexpr int TAILLE_ENTETE_SAMPLELIST = 14;
+constexpr int DynamicViewDuration = 1;
+constexpr int DynamicViewLoad = 2;
+constexpr int cLateral = 1;
+constexpr int cMedial = 2;
+constexpr std::uint8_t fmDECIMAL = 1;
+constexpr std::uint8_t fmASCII = 2;
+constexpr std::uint8_t fmDECIMAL_TAB = 3;
+
+// One pixel of a 24-bit scan line, in the byte order blue, green, red.
+struct TRGB {
+    std::uint8_t b, g, r;
+};
+using TRGBArray = TRGB[];
+using pRGBArray = TRGB*;
+
+extern QString ExePath; // program folder, with a trailing '/'
+extern std::uint8_t CurFilter;
+extern bool needCalibration;
+extern std::int32_t codeDistrib;
+extern std::int32_t cfgPositioneur;
+extern float CoeffUnitPressure;
+extern float CoeffUnitSurface;
+extern float CoeffPathLen;
+extern std::uint8_t RayMin;
+extern std::uint8_t PercentFocus;
+extern std::uint8_t DrawRes;
+extern bool swCarre, swDimMax, swTexteIso, swBordsIso, swCaptIso, swGlob, swSensorBord;
+extern std::array<std::int32_t, 3> PhaseMarche;
+extern TDrawModes globalDrawMode;
+
+extern std::uint32_t WM_QZ_StartAcqui;
+extern std::uint32_t WM_QZ_StopAcqui;
+extern std::uint32_t WM_QZ_1stImpact;
+extern std::uint32_t WM_QZ_StartExeVid;
+extern std::uint32_t WM_QZ_StopExeVid;
+
+// Registered names of the five broadcast messages.
+inline constexpr const char* kMsgStartAcqui = "qz_start_acquisition";
+inline constexpr const char* kMsgStopAcqui = "qz_stop_acquisition";
+inline constexpr const char* kMsg1stImpact = "qz_impact";
+inline constexpr const char* kMsgStartExeVid = "qz_start_exevid";
+inline constexpr const char* kMsgStopExeVid = "qz_stop_exevid";
+
+// Registers the five broadcast messages and stores their identifiers; 1 when all five are
+// non-zero, else traces "Err. register synchro messages" and returns -1.
+int registerSynchroMessages();
+
+// The program folder: $VANTRI_HOME when set, else the executable's folder when it holds
+// "vantrid10.ini", else the application data folder. Always ends with '/'.
+QString ProgramFolder();
+
+// Start-up of the run globals: ExePath, CurFilter 5, needCalibration, codeDistrib -1,
+// RayMin 1, and the broadcast messages.
+void InitRunGlobals();

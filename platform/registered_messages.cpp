@@ -1,0 +1,156 @@
+#include "platform/registered_messages.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace platform {
+
+namespace {
+QMutex registryMutex;
+QHash<std::uint32_t, QString>& registry() {
+    static QHash<std::uint32_t, QString> names;
+    return names;
+}
+constexpr qsizetype kMaxLine = 255;
+
+// FNV-1a over the lower-case UTF-8 name: the same name gives the same identifier in every
+// program, whatever the order of registration.
+std::uint32_t identifierOf(const QString& name) {
+    if (name.isEmpty() || name.size() > kMaxLine) return 0;
+    const QByteArray bytes = name.toLower().toUtf8();
+    std::uint32_t h = 2166136261u;
+    for (char c : bytes) {
+        h ^= static_cast<std::uint8_t>(c);
+        h *= 16777619u;
+    }
+    return 0xC000u + (h % 0x4000u);
+}
+} // namespace
+
+std::uint32_t RegisterSystemMessage(const QString& name) {
+    const std::uint32_t id = identifierOf(name);
+    if (id == 0) return 0;
+    QMutexLocker lock(&registryMutex);
+    registry().insert(id, name.toLower());
+    return id;
+}
+
+QString RegisteredMessageName(std::uint32_t id) {
+    QMutexLocker lock(&registryMutex);
+    return registry().value(id);
+}
+
+MessageBus::MessageBus(QObject* parent) : QObject(parent) {}
+
+MessageBus& MessageBus::instance() {
+    static MessageBus* bus = new MessageBus; // lives for the whole run
+    return *bus;
+}
+
+QString MessageBus::defaultEndpointName() {
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
+    return QStringLiteral("vantri-messages-") + user;
+}
+
+void MessageBus::post(std::uint32_t msg, qint64 wParam, qint64 lParam) {
+    if (msg == 0) return;
+    QMetaObject::invokeMethod(
+        this, [this, msg, wParam, lParam] { emit received(msg, wParam, lParam); }, Qt::QueuedConnection);
+    relay(msg, wParam, lParam);
+}
+
+void MessageBus::send(std::uint32_t msg, qint64 wParam, qint64 lParam) {
+    if (msg == 0) return;
+    emit received(msg, wParam, lParam);
+    relay(msg, wParam, lParam);
+}
+
+void MessageBus::relay(std::uint32_t msg, qint64 wParam, qint64 lParam) {
+    if (peers_.isEmpty()) return;
+    const QString name = RegisteredMessageName(msg);
+    if (name.isEmpty()) return;
+    const QByteArray line = name.toUtf8() + ' ' + QByteArray::number(wParam) + ' ' + QByteArray::number(lParam) + '\n';
+    for (QLocalSocket* peer : std::as_const(peers_)) peer->write(line);
+}
+
+bool MessageBus::parseLine(const QByteArray& line, std::uint32_t& msg, qint64& wParam, qint64& lParam) {
+    const QList<QByteArray> parts = line.trimmed().split(' ');
+    if (parts.size() != 3 || parts[0].isEmpty()) return false;
+    bool okW = false, okL = false;
+    wParam = parts[1].toLongLong(&okW);
+    lParam = parts[2].toLongLong(&okL);
+    if (!okW || !okL) return false;
+    const QString name = QString::fromUtf8(parts[0]);
+    const std::uint32_t id = identifierOf(name);
+    // Accepted only when this program registered the name itself.
+    QMutexLocker lock(&registryMutex);
+    if (id == 0 || registry().value(id) != name.toLower()) return false;
+    msg = id;
+    return true;
+}
+
+bool MessageBus::listen(const QString& name) {
+    closeEndpoint();
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(name)) {
+        // A previous run that died leaves its socket file behind.
+        QLocalServer::removeServer(name);
+        if (!server_->listen(name)) {
+            delete server_;
+            server_ = nullptr;
+            return false;
+        }
+    }
+    connect(server_, &QLocalServer::newConnection, this, &MessageBus::onNewConnection);
+    return true;
+}
+
+void MessageBus::closeEndpoint() {
+    for (QLocalSocket* peer : std::as_const(peers_)) {
+        peer->disconnect(this);
+        peer->abort();
+        peer->deleteLater();
+    }
+    peers_.clear();
+    if (server_) {
+        server_->close();
+        delete server_;
+        server_ = nullptr;
+    }
+}
+
+QString MessageBus::endpointName() const { return server_ ? server_->serverName() : QString(); }
+
+void MessageBus::onNewConnection() {
+    while (QLocalSocket* peer = server_->nextPendingConnection()) {
+        peers_.append(peer);
+        connect(peer, &QLocalSocket::readyRead, this, [this, peer] { onPeerReadyRead(peer); });
+        connect(peer, &QLocalSocket::disconnected, this, [this, peer] {
+            peers_.removeOne(peer);
+            peer->deleteLater();
+        });
+    }
+}
+
+void MessageBus::onPeerReadyRead(QLocalSocket* peer) {
+    while (peer->canReadLine() || peer->bytesAvailable() > kMaxLine) {
+        const QByteArray line = peer->readLine(kMaxLine + 1);
+        std::uint32_t msg = 0;
+        qint64 w = 0, l = 0;
+        if (!line.endsWith('\n') || !parseLine(line, msg, w, l)) {
+            peers_.removeOne(peer);
+            peer->disconnect(this);
+            peer->abort();
+            peer->deleteLater();
+            return;
+        }
+        // A message from outside reaches the program's receivers only, never back out.
+        QMetaObject::invokeMethod(this, [this, msg, w, l] { emit received(msg, w, l); }, Qt::QueuedConnection);
+    }
+}
+
+} // namespace platform

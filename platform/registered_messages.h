@@ -1,0 +1,63 @@
+#pragma once
+// Registered broadcast messages between the programs of one user.
+//
+// RegisterSystemMessage gives every program that registers the same name the same
+// identifier, in the range 0xC000..0xFFFF of registered window messages (names compare
+// without case). MessageBus carries the messages inside the program as Qt signals; its
+// local endpoint relays them to and from other programs on the machine.
+//
+// Endpoint protocol (QLocalServer, one connection per peer, ASCII lines of at most 255
+// bytes ending in '\n'):  "<registered name> <wParam> <lParam>"  with decimal integers.
+// Every message broadcast in the program is written to every peer in that form; a line a
+// peer sends is accepted only when its name was registered by this program and both
+// parameters are integers. Any other line closes that peer's connection.
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace platform {
+
+std::uint32_t RegisterSystemMessage(const QString& name);
+// The name registered in this program for an identifier; empty when unknown.
+QString RegisteredMessageName(std::uint32_t id);
+
+class MessageBus : public QObject {
+    Q_OBJECT
+public:
+    static MessageBus& instance();
+
+    // Delivers to every receiver in the program (queued) and to every endpoint peer.
+    // A message of identifier 0 is not sent.
+    void post(std::uint32_t msg, qint64 wParam = 0, qint64 lParam = 0);
+    // Same, but receivers in the program run before send() returns.
+    void send(std::uint32_t msg, qint64 wParam = 0, qint64 lParam = 0);
+
+    // Opens the local endpoint under that name (default: one per user). False on failure.
+    bool listen(const QString& name = defaultEndpointName());
+    void closeEndpoint();
+    QString endpointName() const;
+    int peerCount() const { return static_cast<int>(peers_.size()); }
+    static QString defaultEndpointName();
+
+    // Parses one endpoint line; false when it is not of the documented form.
+    static bool parseLine(const QByteArray& line, std::uint32_t& msg, qint64& wParam, qint64& lParam);
+
+signals:
+    void received(quint32 msg, qint64 wParam, qint64 lParam);
+
+private:
+    explicit MessageBus(QObject* parent = nullptr);
+    void relay(std::uint32_t msg, qint64 wParam, qint64 lParam);
+    void onNewConnection();
+    void onPeerReadyRead(QLocalSocket* peer);
+
+    QLocalServer* server_ = nullptr;
+    QList<QLocalSocket*> peers_;
+};
+
+} // namespace platform

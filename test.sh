@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every test and runs them all through CTest.
+# VANTRI_SANITIZE=1 builds the tests with AddressSanitizer and UBSan in build-asan/.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+"$root/scripts/setup.sh"
+if [ "${VANTRI_SANITIZE:-0}" = 1 ]; then
+  build="$root/build-asan"
+  "$root/scripts/configure.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DVANTRI_SANITIZE=ON
+else
+  build="$root/build"
+  "$root/scripts/configure.sh" "$build"
+fi
+cmake --build "$build" --parallel "$(nproc)"
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600
