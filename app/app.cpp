@@ -1,0 +1,1 @@
+// Application shell library; its sources are added as the shell is built.

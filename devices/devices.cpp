@@ -1,0 +1,1 @@
+// Plate devices library; its sources are added as the drivers are built.
