@@ -15,19 +15,27 @@ struct RowLoad {
     std::uint8_t max = 0;
 };
 
-// Branch-free so that the compiler can vectorise it: a whole-image summary is on the path of
-// every frame of a recording.
+// Branch-free with 16-bit lanes so that the compiler vectorises it: a whole-image summary is
+// on the path of every frame of a recording. Chunks of 256 cells keep the 16-bit sums exact.
 RowLoad scanRow(const std::uint8_t* p, int n, std::uint8_t filter) {
-    std::uint32_t count = 0, sum = 0;
-    std::uint8_t max = 0;
-    for (int i = 0; i < n; ++i) {
-        const std::uint8_t v = p[i];
-        const std::uint8_t loaded = v > filter ? v : 0;
-        count += v > filter;
-        sum += loaded;
-        max = std::max(max, loaded);
+    RowLoad r;
+    for (int start = 0; start < n; start += 256) {
+        const int end = std::min(n, start + 256);
+        std::uint16_t count = 0, sum = 0;
+        std::uint8_t max = 0;
+        for (int i = start; i < end; ++i) {
+            const std::uint8_t v = p[i];
+            const auto mask = std::uint8_t(-std::uint8_t(v > filter)); // 0xFF when loaded
+            const auto loaded = std::uint8_t(v & mask);
+            count = std::uint16_t(count + (mask & 1));
+            sum = std::uint16_t(sum + loaded);
+            max = loaded > max ? loaded : max;
+        }
+        r.count += count;
+        r.sum += sum;
+        r.max = std::max(r.max, max);
     }
-    return RowLoad{count, sum, max};
+    return r;
 }
 
 const TSample& boundImage(const TSample* s, const char* operation) {
