@@ -119,7 +119,8 @@ void TResPression::ComputeRawZone(const TZone& maZone) {
     std::uint32_t count = 0, sum = 0;
     for (int i = 0; i < n; ++i) {
         const std::int32_t index = maZone.liste[std::size_t(i)];
-        const std::uint8_t v = index >= 0 && std::size_t(index) < s.Buffer.size() ? s.Buffer[std::size_t(index)] : 0;
+        const std::uint8_t v =
+            index >= 0 && std::size_t(index) < s.Buffer.size() ? s.Buffer[std::size_t(index)] : 0;
         if (v <= f) continue;
         ++count;
         sum += v;
@@ -148,13 +149,15 @@ void TResPression::ComputePressionsDyn(std::uint16_t PoidsPatient, int SomMax, f
     // The mean divides by the surface in whole cm²; under 0.5 cm² there is none to divide by
     // and the mean stays as it was.
     const std::int64_t wholeSurface = vantri::RoundHalfEven(Surface);
-    if (wholeSurface != 0) MoyennePression = SommePressionRaw * double(PoidsBin) / double(wholeSurface) * 1000.0;
+    if (wholeSurface != 0)
+        MoyennePression = SommePressionRaw * double(PoidsBin) / double(wholeSurface) * 1000.0;
     MaxVal = MaxRaw * a / SomMax;
 }
 
 void TResPression::CalculThrust(const TResPression& ResGlobal) {
-    Thrust = ResGlobal.SommePressionRaw == 0 ? 0.0
-                                             : double(SommePressionRaw) * 100.0 / double(ResGlobal.SommePressionRaw);
+    Thrust = ResGlobal.SommePressionRaw == 0
+                 ? 0.0
+                 : double(SommePressionRaw) * 100.0 / double(ResGlobal.SommePressionRaw);
 }
 
 namespace {
@@ -173,13 +176,15 @@ void splitPair(TResPression& front, TResPression& back) {
 } // namespace
 
 void TResPression::ComputeCadrans(const TSample& S, int LimiteX, int LimiteY, TResPression& HautGauche,
-                                  TResPression& HautDroite, TResPression& BasGauche, TResPression& BasDroite) {
+                                  TResPression& HautDroite, TResPression& BasGauche,
+                                  TResPression& BasDroite) {
     TResPression G(&S);
     HautGauche.Create(&S);
     HautDroite.Create(&S);
     BasGauche.Create(&S);
     BasDroite.Create(&S);
-    if (S.NbrCptX == 0 || S.NbrCptY == 0) throw ZoneSummaryError("TResPression.ComputeCadrans NbrCpt incorrect");
+    if (S.NbrCptX == 0 || S.NbrCptY == 0)
+        throw ZoneSummaryError("TResPression.ComputeCadrans NbrCpt incorrect");
     const int mx = S.NbrCptX - 1, my = S.NbrCptY - 1;
     // The limits count the columns and rows of the left and upper parts; a limit of 0 or
     // less wraps to a large unsigned number and is lowered to the last column or row.

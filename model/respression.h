@@ -34,17 +34,17 @@ struct TResultGlo {
 };
 
 struct TResPression {
-    TPoint MaxXY;                         // column and row of the highest cell
-    std::uint8_t MaxRaw = 0;              // highest raw value
-    double MaxVal = 0;                    // maximum pressure, g/cm²
-    std::uint32_t SurfaceCapteur = 0;     // loaded cells
-    double Surface = 0;                   // loaded surface, cm²
-    std::uint32_t SommePressionRaw = 0;   // raw sum of the loaded cells
-    double MoyennePressionRaw = 0;        // SommePressionRaw / SurfaceCapteur
-    double MoyennePression = 0;           // mean pressure, g/cm²
-    double Thrust = 0;                    // share of the whole image's raw sum, %
-    double Distrib = 0;                   // front or back share of a pair of stacked zones, %
-    const TSample* RefSample = nullptr;   // the image summarised, not owned
+    TPoint MaxXY;                       // column and row of the highest cell
+    std::uint8_t MaxRaw = 0;            // highest raw value
+    double MaxVal = 0;                  // maximum pressure, g/cm²
+    std::uint32_t SurfaceCapteur = 0;   // loaded cells
+    double Surface = 0;                 // loaded surface, cm²
+    std::uint32_t SommePressionRaw = 0; // raw sum of the loaded cells
+    double MoyennePressionRaw = 0;      // SommePressionRaw / SurfaceCapteur
+    double MoyennePression = 0;         // mean pressure, g/cm²
+    double Thrust = 0;                  // share of the whole image's raw sum, %
+    double Distrib = 0;                 // front or back share of a pair of stacked zones, %
+    const TSample* RefSample = nullptr; // the image summarised, not owned
 
     TResPression() = default;
     explicit TResPression(const TSample* S) { Create(S); }

@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string sizeText(int x, int y) { return std::to_string(x) + " x " + std::to_string(y); }
+std::string sizeText(int x, int y) {
+    return std::to_string(x) + " x " + std::to_string(y);
+}
 
 // Whole-image raw sum of a frame over the rectangle of frame 0 (the body-weight reference).
 std::uint32_t rawSum(const TSample& frame, const TRect& whole) {
@@ -21,12 +23,20 @@ std::uint32_t rawSum(const TSample& frame, const TRect& whole) {
     return r.SommePressionRaw;
 }
 
-TRect wholeImage(const TSample& s) { return TRect{0, 0, s.NbrCptX - 1, s.NbrCptY - 1}; }
+TRect wholeImage(const TSample& s) {
+    return TRect{0, 0, s.NbrCptX - 1, s.NbrCptY - 1};
+}
 
 // 32-bit signed arithmetic that wraps on overflow, as the weight coefficient is defined.
-std::int32_t wrapSub(std::int32_t a, std::int32_t b) { return std::int32_t(std::uint32_t(a) - std::uint32_t(b)); }
-std::int32_t wrapSquare(std::int32_t a) { return std::int32_t(std::uint32_t(a) * std::uint32_t(a)); }
-std::int32_t wrapAbs(std::int32_t a) { return a < 0 ? std::int32_t(0u - std::uint32_t(a)) : a; }
+std::int32_t wrapSub(std::int32_t a, std::int32_t b) {
+    return std::int32_t(std::uint32_t(a) - std::uint32_t(b));
+}
+std::int32_t wrapSquare(std::int32_t a) {
+    return std::int32_t(std::uint32_t(a) * std::uint32_t(a));
+}
+std::int32_t wrapAbs(std::int32_t a) {
+    return a < 0 ? std::int32_t(0u - std::uint32_t(a)) : a;
+}
 
 // Contact-time scaling: counts above 255 are divided by the single-precision ratio top / 255,
 // the division itself in double, and truncated.
@@ -47,7 +57,9 @@ TSample& TSampleList::Get(int i) {
     return *Samples[std::size_t(i)];
 }
 
-const TSample& TSampleList::Get(int i) const { return const_cast<TSampleList*>(this)->Get(i); }
+const TSample& TSampleList::Get(int i) const {
+    return const_cast<TSampleList*>(this)->Get(i);
+}
 
 void TSampleList::Add(std::unique_ptr<TSample> frame) {
     if (!frame) throw std::invalid_argument("TSampleList.Add: no frame");
@@ -61,7 +73,8 @@ void TSampleList::Delete(int i) {
 
 int TSampleList::GetMax() const {
     int m = 0;
-    for (const auto& s : Samples) m = std::max<int>(m, s->getMax());
+    for (const auto& s : Samples)
+        m = std::max<int>(m, s->getMax());
     return m;
 }
 
@@ -77,7 +90,8 @@ float TSampleList::Normalize(int lMax) {
             std::uint8_t(std::clamp<std::int64_t>(vantri::RoundHalfEven(double(v) * double(factor)), 0, 255));
     for (auto& s : Samples) {
         const std::size_t n = std::min(cells, s->Buffer.size());
-        for (std::size_t k = 0; k < n; ++k) s->Buffer[k] = table[s->Buffer[k]];
+        for (std::size_t k = 0; k < n; ++k)
+            s->Buffer[k] = table[s->Buffer[k]];
     }
     return factor;
 }
@@ -91,7 +105,8 @@ std::unique_ptr<TSample> TSampleList::ComputeMax() const {
     for (const auto& s : Samples) {
         const std::uint8_t* p = s->Buffer.data();
         const std::size_t n = std::min(m->Buffer.size(), s->Buffer.size());
-        for (std::size_t k = 0; k < n; ++k) out[k] = std::max(out[k], p[k]);
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = std::max(out[k], p[k]);
     }
     return m;
 }
@@ -101,7 +116,8 @@ std::unique_ptr<TSampleList> TSampleList::ComputeZone(const TRect& Zone, int sta
     Get(endImg); // range check before anything is built
     auto zone = std::make_unique<TSampleList>();
     zone->Samples.reserve(std::size_t(endImg - startImg + 1));
-    for (int i = startImg; i <= endImg; ++i) zone->Samples.push_back(Get(i).GetZone(Zone));
+    for (int i = startImg; i <= endImg; ++i)
+        zone->Samples.push_back(Get(i).GetZone(Zone));
     return zone;
 }
 
@@ -118,10 +134,12 @@ std::unique_ptr<TSample> TSampleList::ComputeTime(std::uint8_t typeCalcul, int& 
     for (const auto& s : Samples) {
         const std::uint8_t* p = s->Buffer.data();
         const std::size_t n = std::min(cells, s->Buffer.size());
-        for (std::size_t k = 0; k < n; ++k) M[k] += p[k] >= f;
+        for (std::size_t k = 0; k < n; ++k)
+            M[k] += p[k] >= f;
     }
     leMax = 0;
-    for (std::int32_t m : M) leMax = std::max(leMax, int(m));
+    for (std::int32_t m : M)
+        leMax = std::max(leMax, int(m));
     scaleDown(M, leMax);
 
     if (typeCalcul == DynamicViewLoad) {
@@ -135,7 +153,8 @@ std::unique_ptr<TSample> TSampleList::ComputeTime(std::uint8_t typeCalcul, int& 
         }
         scaleDown(M, leMax);
     }
-    for (std::size_t k = 0; k < cells; ++k) result->Buffer[k] = std::uint8_t(std::min<std::int32_t>(M[k], 255));
+    for (std::size_t k = 0; k < cells; ++k)
+        result->Buffer[k] = std::uint8_t(std::min<std::int32_t>(M[k], 255));
     return result;
 }
 
@@ -160,7 +179,8 @@ TFoot TSampleList::DetectWitchFoot() {
 }
 
 void TSampleList::Rotate(bool Right) {
-    for (auto& s : Samples) s->Rotate(Right);
+    for (auto& s : Samples)
+        s->Rotate(Right);
 }
 
 std::unique_ptr<TSample> TSampleList::workingMax() const {
@@ -175,7 +195,8 @@ int TSampleList::Move(TDir Dir, int Nbr, bool CheckEmpty) {
         if (!M) return 0;
         Nbr = M->Move(Dir, Nbr);
     }
-    for (auto& s : Samples) s->Move(Dir, Nbr);
+    for (auto& s : Samples)
+        s->Move(Dir, Nbr);
     return Nbr;
 }
 
@@ -197,7 +218,8 @@ int TSampleList::CalculSommeMax() const {
     if (Samples.empty()) return 0;
     const TRect whole = wholeImage(*Samples[0]);
     std::uint32_t best = 0;
-    for (const auto& s : Samples) best = std::max(best, rawSum(*s, whole));
+    for (const auto& s : Samples)
+        best = std::max(best, rawSum(*s, whole));
     return int(best);
 }
 
@@ -237,7 +259,8 @@ int TSampleList::Crop() {
         if (s->NbrCptX < nbX)
             throw std::invalid_argument("TSampleList.Crop: frame of " + std::to_string(s->NbrCptX) +
                                         " columns cannot be cut to " + std::to_string(nbX));
-    for (auto& s : Samples) s->Crop(R.Left, nbX);
+    for (auto& s : Samples)
+        s->Crop(R.Left, nbX);
     return nbX;
 }
 
@@ -260,10 +283,12 @@ void TSampleList::WriteToStream(QIODevice& S) const {
     char head[kSampleListHeaderSize];
     head[0] = 1;
     const auto count = std::uint32_t(n);
-    for (int b = 0; b < 4; ++b) head[1 + b] = char((count >> (8 * b)) & 0xFF);
+    for (int b = 0; b < 4; ++b)
+        head[1 + b] = char((count >> (8 * b)) & 0xFF);
     if (S.write(head, kSampleListHeaderSize) != kSampleListHeaderSize)
         throw std::runtime_error("Write error: " + S.errorString().toStdString());
-    for (int i = 0; i < n; ++i) Samples[std::size_t(i)]->WriteToStream(S, i > 0);
+    for (int i = 0; i < n; ++i)
+        Samples[std::size_t(i)]->WriteToStream(S, i > 0);
 }
 
 void TSampleList::ReadFromStream(QIODevice& S) {
@@ -273,7 +298,8 @@ void TSampleList::ReadFromStream(QIODevice& S) {
         throw StreamError("Recording stream: header is short (" + std::to_string(std::max<qint64>(got, 0)) +
                           " of 5 bytes)");
     std::uint32_t raw = 0;
-    for (int b = 0; b < 4; ++b) raw |= std::uint32_t(std::uint8_t(head[1 + b])) << (8 * b);
+    for (int b = 0; b < 4; ++b)
+        raw |= std::uint32_t(std::uint8_t(head[1 + b])) << (8 * b);
     const auto n = std::int32_t(raw);
     if (n < 0) throw StreamError("Recording stream: negative frame count " + std::to_string(n));
 
@@ -291,8 +317,8 @@ void TSampleList::ReadFromStream(QIODevice& S) {
             const qint64 available = S.bytesAvailable();
             if (further > available / cells)
                 throw StreamError("Recording stream: " + std::to_string(further) + " further frames of " +
-                                  sizeText(X, Y) + " cells need " + std::to_string(further * cells) + " bytes, " +
-                                  std::to_string(available) + " follow");
+                                  sizeText(X, Y) + " cells need " + std::to_string(further * cells) +
+                                  " bytes, " + std::to_string(available) + " follow");
         }
         frames.reserve(std::size_t(n));
         frames.push_back(std::move(first));
@@ -314,7 +340,8 @@ void TSampleList::ReadFromStream(QIODevice& S) {
 void TSampleList::ExportMatrix(const QString& fname, std::uint8_t exformat) const {
     QFile file(fname);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw MatrixExportError("Cannot create " + fname.toStdString() + ": " + file.errorString().toStdString());
+        throw MatrixExportError("Cannot create " + fname.toStdString() + ": " +
+                                file.errorString().toStdString());
     const bool decimal = exformat == fmDECIMAL || exformat == fmDECIMAL_TAB;
     const double DelaiImg = Freq != 0 ? 1000.0 / Freq : 0.0;
     const QString point = QLocale().decimalPoint();

@@ -25,7 +25,7 @@
 
 class QIODevice;
 
-constexpr int NB_IMG_CALC = 100; // frames examined by CalculCoefPoids
+constexpr int NB_IMG_CALC = 100;         // frames examined by CalculCoefPoids
 constexpr int kSampleListHeaderSize = 5; // version and frame count
 
 // Raised when a frame index lies outside the recording.
@@ -96,7 +96,8 @@ public:
     // Throws StreamError, writing nothing, when the frames differ in size.
     void WriteToStream(QIODevice& S) const;
     // Throws StreamError when the stream is short or its frame count or frame size does not
-    // fit the bytes that follow; the recording is then left as it was.
+    // fit the bytes that follow (S.bytesAvailable(): the whole recording must be readable);
+    // the recording is then left as it was. Bytes after the recording stay unread.
     void ReadFromStream(QIODevice& S);
     // Matrix text file of every frame (see TSample::ExportMatrix); throws on file errors.
     void ExportMatrix(const QString& fname, std::uint8_t exformat) const;

@@ -43,7 +43,8 @@ void setCells(benchmark::State& state) {
 
 void BM_ComputeMax(benchmark::State& state) {
     const TSampleList& l = walkwayPass();
-    for (auto _ : state) benchmark::DoNotOptimize(l.ComputeMax());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(l.ComputeMax());
     setCells(state);
 }
 BENCHMARK(BM_ComputeMax)->Unit(benchmark::kMillisecond);
@@ -52,14 +53,16 @@ void BM_ComputeTime(benchmark::State& state) {
     const TSampleList& l = walkwayPass();
     const auto kind = std::uint8_t(state.range(0));
     int leMax = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(l.ComputeTime(kind, leMax));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(l.ComputeTime(kind, leMax));
     setCells(state);
 }
 BENCHMARK(BM_ComputeTime)->Arg(DynamicViewDuration)->Arg(DynamicViewLoad)->Unit(benchmark::kMillisecond);
 
 void BM_CalculSommeMax(benchmark::State& state) {
     const TSampleList& l = walkwayPass();
-    for (auto _ : state) benchmark::DoNotOptimize(l.CalculSommeMax());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(l.CalculSommeMax());
     setCells(state);
 }
 BENCHMARK(BM_CalculSommeMax)->Unit(benchmark::kMillisecond);

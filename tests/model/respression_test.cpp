@@ -13,13 +13,15 @@ struct Cell {
 TSample image(int w, int h, float pitch, std::initializer_list<Cell> cells = {}) {
     TSample s;
     s.SetBuffer(std::uint16_t(w), std::uint16_t(h), pitch, pitch);
-    for (const Cell& c : cells) s.Buffer[std::size_t(c.x + c.y * w)] = c.v;
+    for (const Cell& c : cells)
+        s.Buffer[std::size_t(c.x + c.y * w)] = c.v;
     return s;
 }
 
 void fill(TSample& s, int x0, int y0, int x1, int y1, std::uint8_t v) {
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) s.Buffer[std::size_t(x + y * s.NbrCptX)] = v;
+        for (int x = x0; x <= x1; ++x)
+            s.Buffer[std::size_t(x + y * s.NbrCptX)] = v;
 }
 
 class ResPressionTest : public ::testing::Test {
@@ -54,7 +56,8 @@ TEST_P(SmallSummary, KeepsOnlyTheMaximum) {
     const SmallCase& c = GetParam();
     CurFilter = c.filter;
     TSample s = image(5, 5, 8.0f);
-    for (const Cell& cell : c.cells) s.Buffer[std::size_t(cell.x + cell.y * 5)] = cell.v;
+    for (const Cell& cell : c.cells)
+        s.Buffer[std::size_t(cell.x + cell.y * 5)] = cell.v;
     TResPression r(&s);
     r.ComputeRaw(TRect{0, 0, 4, 4});
     EXPECT_EQ(r.SommePressionRaw, 0u);
@@ -67,10 +70,12 @@ TEST_P(SmallSummary, KeepsOnlyTheMaximum) {
 
 INSTANTIATE_TEST_SUITE_P(
     ResPression, SmallSummary,
-    ::testing::Values(SmallCase{"ThreeCells", 5, {{0, 0, 20}, {3, 2, 90}, {4, 4, 90}}, 90, {3, 2}},
-                      // Cells equal to the threshold are not loaded.
-                      SmallCase{"CellsAtTheThreshold", 5, {{0, 0, 5}, {1, 0, 5}, {2, 0, 5}, {3, 0, 6}, {4, 0, 7}}, 7, {4, 0}},
-                      SmallCase{"OneCellOfOneAboveZero", 0, {{2, 2, 1}}, 1, {2, 2}}),
+    ::testing::Values(
+        SmallCase{"ThreeCells", 5, {{0, 0, 20}, {3, 2, 90}, {4, 4, 90}}, 90, {3, 2}},
+        // Cells equal to the threshold are not loaded.
+        SmallCase{
+            "CellsAtTheThreshold", 5, {{0, 0, 5}, {1, 0, 5}, {2, 0, 5}, {3, 0, 6}, {4, 0, 7}}, 7, {4, 0}},
+        SmallCase{"OneCellOfOneAboveZero", 0, {{2, 2, 1}}, 1, {2, 2}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ResPressionTest, RectangleOfOneColumnOrRowChangesNothing) {
@@ -191,7 +196,7 @@ TEST_F(ResPressionTest, CreateClearsAndRazKeepsShares) {
 
 TEST_F(ResPressionTest, QuadrantsOfAnImageLoadedOnTheLeft) {
     TSample s = image(16, 16, 8.0f);
-    fill(s, 1, 1, 4, 3, 30);  // front left: 12 cells, 360
+    fill(s, 1, 1, 4, 3, 30);   // front left: 12 cells, 360
     fill(s, 2, 10, 5, 14, 24); // back left: 20 cells, 480
     TResPression hg, hd, bg, bd;
     TResPression::ComputeCadrans(s, 8, 8, hg, hd, bg, bd);

@@ -18,7 +18,8 @@ std::unique_ptr<TSample> blankFrame(int w, int h, float pitch = 8.0f) {
 
 void fill(TSample& s, int x0, int y0, int x1, int y1, std::uint8_t v) {
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) s.Buffer[std::size_t(x + y * s.NbrCptX)] = v;
+        for (int x = x0; x <= x1; ++x)
+            s.Buffer[std::size_t(x + y * s.NbrCptX)] = v;
 }
 
 // A recording of n frames of w x h cells; paint(i, frame) draws frame i.
@@ -63,7 +64,8 @@ class StreamSize : public SampleListTest, public ::testing::WithParamInterface<S
 TEST_P(StreamSize, IsHeaderPlusCellsAndReadsBackIdentical) {
     const StreamSizeCase& c = GetParam();
     TSampleList list = recording(c.frames, c.x, c.y, [](int i, TSample& s) {
-        for (std::size_t k = 0; k < s.Buffer.size(); ++k) s.Buffer[k] = std::uint8_t((k * 7 + std::size_t(i) * 13) % 256);
+        for (std::size_t k = 0; k < s.Buffer.size(); ++k)
+            s.Buffer[k] = std::uint8_t((k * 7 + std::size_t(i) * 13) % 256);
     });
     const QByteArray bytes = streamOf(list);
     EXPECT_EQ(bytes.size(), c.bytes);
@@ -94,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(SampleList, StreamSize,
                                            StreamSizeCase{1, 0, 0, 14}),
                          [](const auto& info) {
                              const StreamSizeCase& c = info.param;
-                             return std::to_string(c.frames) + "Frames" + std::to_string(c.x) + "x" + std::to_string(c.y);
+                             return std::to_string(c.frames) + "Frames" + std::to_string(c.x) + "x" +
+                                    std::to_string(c.y);
                          });
 
 TEST_F(SampleListTest, StreamLayout) {
@@ -111,7 +114,8 @@ TEST_F(SampleListTest, StreamLayout) {
 
 TEST_F(SampleListTest, ReadingStopsAtTheEndOfTheRecording) {
     // Measurement payloads hold further data after a recording.
-    const TSampleList list = recording(2, 4, 3, [](int i, TSample& s) { s.Buffer[5] = std::uint8_t(50 + i); });
+    const TSampleList list =
+        recording(2, 4, 3, [](int i, TSample& s) { s.Buffer[5] = std::uint8_t(50 + i); });
     QBuffer in;
     in.setData(streamOf(list) + "tail");
     in.open(QIODevice::ReadOnly);
@@ -137,7 +141,8 @@ QByteArray validStream() {
 }
 
 QByteArray withCount(QByteArray b, std::uint32_t n) {
-    for (int k = 0; k < 4; ++k) b[1 + k] = char((n >> (8 * k)) & 0xFF);
+    for (int k = 0; k < 4; ++k)
+        b[1 + k] = char((n >> (8 * k)) & 0xFF);
     return b;
 }
 
@@ -170,9 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"LastFrameTruncated", [] { return validStream().chopped(1); }},
         CorruptCase{"CountAboveFrames", [] { return withCount(validStream(), 4); }},
         CorruptCase{"HugeCount", [] { return withCount(validStream(), 0x7FFFFFFF); }},
-        CorruptCase{"ManyFramesWithoutCells",
-                    [] { return QByteArray("\x01\x00\x00\x00\x40\x01\x00\x00\x00\x00\x50\x00\x50\x00", 14); }},
-        CorruptCase{"FrameOverTheSizeLimit", [] {
+        CorruptCase{
+            "ManyFramesWithoutCells",
+            [] { return QByteArray("\x01\x00\x00\x00\x40\x01\x00\x00\x00\x00\x50\x00\x50\x00", 14); }},
+        CorruptCase{"FrameOverTheSizeLimit",
+                    [] {
                         return QByteArray("\x01\x01\x00\x00\x00\x01\x2C\x01\x02\x00\x50\x00\x50\x00", 14) +
                                QByteArray(600, 'x');
                     }}),
@@ -277,21 +284,25 @@ TEST_P(NormalizeTable, RescalesEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleList, NormalizeTable,
-                         ::testing::Values(NormalizeCase{0, 17, 17}, NormalizeCase{7, 7, 255}, NormalizeCase{7, 3, 109},
+                         ::testing::Values(NormalizeCase{0, 17, 17}, NormalizeCase{7, 7, 255},
+                                           NormalizeCase{7, 3, 109},
                                            NormalizeCase{2, 1, 128}, // 127.5 rounds half to even
                                            NormalizeCase{2, 3, 255}, NormalizeCase{255, 200, 200}),
                          [](const auto& info) {
-                             return "Max" + std::to_string(info.param.lMax) + "Cell" + std::to_string(info.param.cell);
+                             return "Max" + std::to_string(info.param.lMax) + "Cell" +
+                                    std::to_string(info.param.cell);
                          });
 
 TEST_F(SampleListTest, NormalizeWithTheHighestCellMakesIt255) {
-    TSampleList list = recording(4, 8, 8, [](int i, TSample& s) { fill(s, i, i, i + 2, i + 2, std::uint8_t(13 * (i + 1))); });
+    TSampleList list = recording(
+        4, 8, 8, [](int i, TSample& s) { fill(s, i, i, i + 2, i + 2, std::uint8_t(13 * (i + 1))); });
     list.Normalize(list.GetMax());
     EXPECT_EQ(list.GetMax(), 255);
 }
 
 TEST_F(SampleListTest, ZoneOfFrames) {
-    TSampleList list = recording(4, 6, 5, [](int i, TSample& s) { s.Buffer[std::size_t(1 + 2 * 6)] = std::uint8_t(i + 1); });
+    TSampleList list =
+        recording(4, 6, 5, [](int i, TSample& s) { s.Buffer[std::size_t(1 + 2 * 6)] = std::uint8_t(i + 1); });
     list.ID_Plate = 3;
     list.Freq = 100;
     EXPECT_EQ(list.ComputeZone(TRect{0, 0, 2, 2}, -1, 2), nullptr);
@@ -336,8 +347,10 @@ TEST_P(DetectFoot, TellsTheFootAndTurnsItUpright) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleList, DetectFoot,
-                         ::testing::Values(FootCase{"RightDown", 1, 1, tfRight}, FootCase{"RightUp", 1, -1, tfLeft},
-                                           FootCase{"LeftDown", -1, 1, tfLeft}, FootCase{"LeftUp", -1, -1, tfRight}),
+                         ::testing::Values(FootCase{"RightDown", 1, 1, tfRight},
+                                           FootCase{"RightUp", 1, -1, tfLeft},
+                                           FootCase{"LeftDown", -1, 1, tfLeft},
+                                           FootCase{"LeftUp", -1, -1, tfRight}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(SampleListTest, DetectFootOfFiveFramesChangesNothing) {
@@ -408,8 +421,10 @@ TEST_P(RecordingCrop, KeepsEveryActiveColumn) {
     const CropCase& c = GetParam();
     // The active area is split over two frames so that only the maximum image shows it whole.
     TSampleList list = recording(2, 192, 8, [&](int i, TSample& s) {
-        if (i == 0) fill(s, c.left, 1, c.left + c.width / 2, 3, 30);
-        else fill(s, c.left + c.width / 2, 4, c.left + c.width - 1, 6, 30);
+        if (i == 0)
+            fill(s, c.left, 1, c.left + c.width / 2, 3, 30);
+        else
+            fill(s, c.left + c.width / 2, 4, c.left + c.width - 1, 6, 30);
     });
     const std::uint32_t sum0 = rawSum(list[0]), sum1 = rawSum(list[1]);
     EXPECT_EQ(list.Crop(), c.nbX);
@@ -437,16 +452,17 @@ TEST_F(SampleListTest, CropOfOneFrame) {
 
 // A frame of 192 x 64 whose raw sum is `cells` cells of `value`.
 void loadCells(TSample& s, int cells, std::uint8_t value) {
-    for (int k = 0; k < cells; ++k) s.Buffer[std::size_t(k)] = value;
+    for (int k = 0; k < cells; ++k)
+        s.Buffer[std::size_t(k)] = value;
 }
 
 TEST_F(SampleListTest, SommeMaxIsTheLargestWholeImageSum) {
     EXPECT_EQ(TSampleList{}.CalculSommeMax(), 0);
     TSampleList list = recording(4, 16, 8, [](int i, TSample& s) {
-        if (i == 0) loadCells(s, 3, 200);   // under four cells: 0
-        if (i == 1) loadCells(s, 40, 5);    // at the threshold: not loaded
-        if (i == 2) loadCells(s, 10, 6);    // 60
-        if (i == 3) loadCells(s, 5, 11);    // 55
+        if (i == 0) loadCells(s, 3, 200); // under four cells: 0
+        if (i == 1) loadCells(s, 40, 5);  // at the threshold: not loaded
+        if (i == 2) loadCells(s, 10, 6);  // 60
+        if (i == 3) loadCells(s, 5, 11);  // 55
     });
     EXPECT_EQ(list.CalculSommeMax(), 60);
 }
@@ -472,19 +488,21 @@ TEST_P(CoefPoids, FollowsTheSecondHalfOfTheRecording) {
 // recurrence by hand: S = (S1, 0, 0, ...) gives S1; S = (0, B, 0, ...) gives B for small B.
 INSTANTIATE_TEST_SUITE_P(
     SampleList, CoefPoids,
-    ::testing::Values(
-        CoefCase{"TooShort", 6, {{5, {4, 10}}}, 0},
-        CoefCase{"OneSum", 7, {{6, {4, 10}}}, 40},
-        CoefCase{"FrameAtKZeroIsNotKept", 10, {{7, {400, 250}}}, 0},
-        CoefCase{"SecondSum", 10, {{9, {4, 10}}}, 40},
-        // 100000² wraps to 1410065408 in 32 bits: round(sqrt) = 37551, not 100000.
-        CoefCase{"SquareWraps", 10, {{9, {400, 250}}}, 37551},
-        // 81920² - 16384² wraps to -2^31, whose absolute value wraps too: S3 takes S2.
-        CoefCase{"DifferenceWrapsToTheLowestInteger", 10, {{8, {512, 160}}, {9, {128, 128}}}, 16384},
-        // h = 152: only frames 153 .. 252 are examined.
-        CoefCase{"OnlyAHundredFrames", 300, {{260, {400, 250}}}, 0},
-        // S = (40, 100, 160, 90, 60): S3 = round(sqrt(120² - 60²)) = 104 is the largest.
-        CoefCase{"LoadedStep", 20, {{13, {4, 10}}, {14, {10, 10}}, {15, {16, 10}}, {16, {9, 10}}, {17, {6, 10}}}, 104}),
+    ::testing::Values(CoefCase{"TooShort", 6, {{5, {4, 10}}}, 0}, CoefCase{"OneSum", 7, {{6, {4, 10}}}, 40},
+                      CoefCase{"FrameAtKZeroIsNotKept", 10, {{7, {400, 250}}}, 0},
+                      CoefCase{"SecondSum", 10, {{9, {4, 10}}}, 40},
+                      // 100000² wraps to 1410065408 in 32 bits: round(sqrt) = 37551, not 100000.
+                      CoefCase{"SquareWraps", 10, {{9, {400, 250}}}, 37551},
+                      // 81920² - 16384² wraps to -2^31, whose absolute value wraps too: S3 takes S2.
+                      CoefCase{
+                          "DifferenceWrapsToTheLowestInteger", 10, {{8, {512, 160}}, {9, {128, 128}}}, 16384},
+                      // h = 152: only frames 153 .. 252 are examined.
+                      CoefCase{"OnlyAHundredFrames", 300, {{260, {400, 250}}}, 0},
+                      // S = (40, 100, 160, 90, 60): S3 = round(sqrt(120² - 60²)) = 104 is the largest.
+                      CoefCase{"LoadedStep",
+                               20,
+                               {{13, {4, 10}}, {14, {10, 10}}, {15, {16, 10}}, {16, {9, 10}}, {17, {6, 10}}},
+                               104}),
     [](const auto& info) { return info.param.name; });
 
 // ---- Matrix export ---------------------------------------------------------------------------
