@@ -97,6 +97,12 @@ void RecupContour(const std::uint8_t* Src, std::uint8_t* Dest, std::uint16_t Lde
     }
 }
 
+QString PercentText(std::uint8_t value, std::uint8_t ValMax) {
+    if (ValMax == 0) return QStringLiteral("?");
+    const std::int64_t pc = vantri::RoundHalfEven(double(value) / ValMax * 100.0);
+    return pc < 100 ? QString::number(pc) : QStringLiteral("%");
+}
+
 PaintedCells SmoothedCells(const TSample& s) {
     PaintedCells p{s.Buffer, s.NbrCptX, s.NbrCptY};
     const int times = DrawRes < 2 ? 0 : DrawRes < 4 ? 1 : DrawRes == 8 ? 3 : 2;
@@ -231,14 +237,7 @@ void drawPercent(const TSample& s, const SampleDrawContext& sdc) {
             C.Pen.Color = swSensorBord ? border : fill;
             const int x = g.xs[std::size_t(col)], y = g.ys[std::size_t(row)];
             C.Rectangle(x - rX, y - rY, x + rX, y + rY);
-            QString text;
-            if (ValMax == 0) {
-                text = QStringLiteral("?");
-            } else {
-                const std::int64_t pc = vantri::RoundHalfEven(double(v) / ValMax * 100.0);
-                text = pc < 100 ? QString::number(pc) : QStringLiteral("%");
-            }
-            C.TextCentered(x - rX, y - rY, x + rX, y + rY, text);
+            C.TextCentered(x - rX, y - rY, x + rX, y + rY, PercentText(v, ValMax));
         }
 }
 

@@ -39,6 +39,11 @@ void AffectPressions(const std::uint8_t* Srce, std::uint8_t* Dest, int DimData);
 void RecupContour(const std::uint8_t* Src, std::uint8_t* Dest, std::uint16_t Ldeb, std::uint16_t CDeb,
                   std::uint16_t LFin, std::uint16_t CFin, std::uint16_t SizeX);
 
+// Text of a cell in the percentage map: its share of ValMax in percent, "%" at 100, "?" when
+// ValMax is 0.
+class QString;
+QString PercentText(std::uint8_t value, std::uint8_t ValMax);
+
 // The cells a drawing paints: the image's own, or its smoothed matrix when DrawRes asks for it.
 struct PaintedCells {
     std::vector<std::uint8_t> cells;
