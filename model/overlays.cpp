@@ -3,6 +3,7 @@
 #include "model/canvas.h"
 #include "model/drawcontext.h"
 #include "model/palette.h"
+#include "model/respression.h"
 #include "model/rounding.h"
 #include "model/sample.h"
 #include "model/sampledraw.h"
@@ -103,4 +104,29 @@ void TSample::DrawMax(const SampleDrawContext& sdc) const {
     const bool printing = pal.Colors[clColorBack] == clWhiteColor;
     const QImage icon = LoadPepite(printing ? QStringLiteral("ICO_MAX_PRINT.ico") : QStringLiteral("ICO_MAX.ico"));
     C.Draw(sdc.ScaleX(at.X) - 5, sdc.ScaleY(at.Y) - 5, icon);
+}
+
+std::array<QString, 6> RepartTexts(const TSample& s) {
+    TResPression HG, HD, BG, BD;
+    TResPression::ComputeCadrans(s, s.NbrCptX / 2, s.NbrCptY / 2, HG, HD, BG, BD);
+    auto text = [](double v) { return QString::number(vantri::RoundHalfEven(v)) + QStringLiteral(" %"); };
+    return {text(HG.Thrust), text(BG.Thrust), text(HG.Thrust + BG.Thrust),
+            text(HD.Thrust), text(BD.Thrust), text(HD.Thrust + BD.Thrust)};
+}
+
+void TSample::DrawRepart(const SampleDrawContext& sdc) const {
+    const TPalette& pal = CurrentPalette();
+    Canvas& C = canvasOf(sdc);
+    if (NbrCptX == 0 || NbrCptY == 0) return; // nothing to share out
+    const std::array<QString, 6> t = RepartTexts(*this);
+    Canvas::StateGuard keep(C);
+    C.TextBackground = ColorToRgb(pal.Colors[clColorBack]);
+    C.FontColor = ColorToRgb(pal.Colors[clColorText]);
+    const int cx = sdc.DispSize.width(), cy = sdc.DispSize.height();
+    C.TextOut(3, 24, t[0]);
+    C.TextOut(3, cy - 40, t[1]);
+    C.TextOut(3, cy - 16, t[2]);
+    C.TextOut(cx - 31, 24, t[3]);
+    C.TextOut(cx - 31, cy - 40, t[4]);
+    C.TextOut(cx - 31, cy - 16, t[5]);
 }

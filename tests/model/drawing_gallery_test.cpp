@@ -134,6 +134,7 @@ TEST_F(DrawingGallery, EveryModeOfTheStaticFootprint) {
         foot.DrawAxes(sdc, true, true, true, true, true);
         foot.DrawMax(sdc);
         foot.DrawTiming(sdc, QStringLiteral("12/40"), QStringLiteral("0.48 s"));
+        foot.DrawRepart(sdc);
     });
     {
         PaletteSaveGuard printing(pal(), true);

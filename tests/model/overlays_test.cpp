@@ -187,3 +187,41 @@ TEST_F(OverlayTest, MaximumInRowZeroEmptyImageOrMissingIconDrawNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OverlayTest, QuadrantSharesOfAFootOnTheLeftHalfOnly) {
+    // 8 x 8, loads only in columns 0..3: six cells in the upper left, four in the lower left.
+    TSample s = makeImage(8, 8);
+    for (int x = 0; x < 3; ++x)
+        for (int y = 1; y < 3; ++y) s.Buffer[std::size_t(x + 8 * y)] = 50;
+    for (int x = 0; x < 2; ++x)
+        for (int y = 5; y < 7; ++y) s.Buffer[std::size_t(x + 8 * y)] = 100;
+    const auto t = RepartTexts(s);
+    EXPECT_EQ(t[0], "43 %") << "300 of 700";
+    EXPECT_EQ(t[1], "57 %");
+    EXPECT_EQ(t[2], "100 %");
+    EXPECT_EQ(t[3], "0 %");
+    EXPECT_EQ(t[4], "0 %");
+    EXPECT_EQ(t[5], "0 %");
+}
+
+TEST_F(OverlayTest, QuadrantTextsSitAtTheCornersOnTheBackgroundColour) {
+    TSample s = makeImage(8, 8);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y) s.Buffer[std::size_t(x + 8 * y)] = 40;
+    Picture pic(200, 200, 0xFFFFFFFF);
+    s.DrawRepart(SampleDrawContext::Create(pic.canvas.get(), QSize(200, 200), &s));
+    const QImage& img = pic.done();
+    const QRgb back = color(0);
+    for (auto [x, y] : {std::pair{3, 24}, {3, 160}, {3, 184}, {169, 24}, {169, 160}, {169, 184}}) {
+        EXPECT_EQ(img.pixel(x, y), back) << x << "," << y;
+        EXPECT_EQ(img.pixel(x - 1, y), 0xFFFFFFFFu) << x << "," << y;
+        EXPECT_EQ(img.pixel(x, y - 1), 0xFFFFFFFFu) << x << "," << y;
+    }
+    TSample empty;
+    Picture none(10, 10);
+    EXPECT_NO_THROW(empty.DrawRepart(SampleDrawContext::Create(none.canvas.get(), QSize(10, 10), &s)));
+}
+
+} // namespace
