@@ -5,7 +5,8 @@
 // - Pixel rectangles (x1, y1, x2, y2) cover columns x1 .. x2-1 and rows y1 .. y2-1: the right
 //   and bottom edges are excluded. TRect arguments follow the same rule here.
 // - FillRect paints the rectangle with the brush. Rectangle and Ellipse paint the brush
-//   inside and a one-pixel outline in the pen; a clear brush or pen paints nothing of it.
+//   inside and a one-pixel outline in the pen (whatever the pen width); a clear brush or pen
+//   paints nothing of it.
 // - An ellipse covers the pixels whose centre lies inside or on the ellipse inscribed in its
 //   rectangle; its outline is the covered pixels that have a 4-neighbour outside the shape.
 // - MoveTo/LineTo draw a Bresenham line from the pen position up to, not including, the

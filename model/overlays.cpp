@@ -33,7 +33,8 @@ int heelRow(const TSample& s, TFoot foot) {
 
 } // namespace
 
-void TSample::DrawTiming(const SampleDrawContext& sdc, const QString& textNumImg, const QString& textTime) const {
+void TSample::DrawTiming(const SampleDrawContext& sdc, const QString& textNumImg,
+                         const QString& textTime) const {
     const TPalette& pal = CurrentPalette();
     Canvas& C = canvasOf(sdc);
     Canvas::StateGuard keep(C);
@@ -79,15 +80,16 @@ void TSample::DrawAxes(const SampleDrawContext& sdc, bool AxeVertOn, bool AxeHor
         const QString nine = QStringLiteral("9");
         const int w = C.TextWidth(nine), h = C.TextHeight(nine);
         C.Rectangle(cx / 2 - w / 2 - 1, cy - 10 * h - 2, cx / 2 + w / 2 + 1, cy);
-        for (int p = 0; p <= 9; ++p) C.TextOut(cx / 2 - w / 2, cy - p * h - 1, QString::number(p));
+        for (int p = 0; p <= 9; ++p)
+            C.TextOut(cx / 2 - w / 2, cy - p * h - 1, QString::number(p));
     }
 
     const int PosHorLeft = heelRow(*this, tfLeft);
     const int PosHorRight = heelRow(*this, tfRight);
     if (colorHoriPos) {
         C.Pen.Width = 2;
-        C.Pen.Color = PosHorLeft != PosHorRight ? ColorToRgb(RGBToColor(255, 0, 0))
-                                                : ColorToRgb(RGBToColor(0, 128, 0));
+        C.Pen.Color =
+            PosHorLeft != PosHorRight ? ColorToRgb(RGBToColor(255, 0, 0)) : ColorToRgb(RGBToColor(0, 128, 0));
     }
     C.MoveTo(0, sdc.ScaleY(float(PosHorLeft)));
     C.LineTo(cx / 2, sdc.ScaleY(float(PosHorLeft)));
@@ -102,7 +104,8 @@ void TSample::DrawMax(const SampleDrawContext& sdc) const {
     const TPointF at = CalculeMax(TRect{0, 0, NbrCptX - 1, NbrCptY - 1});
     if (!(at.Y > 0)) return;
     const bool printing = pal.Colors[clColorBack] == clWhiteColor;
-    const QImage icon = LoadPepite(printing ? QStringLiteral("ICO_MAX_PRINT.ico") : QStringLiteral("ICO_MAX.ico"));
+    const QImage icon =
+        LoadPepite(printing ? QStringLiteral("ICO_MAX_PRINT.ico") : QStringLiteral("ICO_MAX.ico"));
     C.Draw(sdc.ScaleX(at.X) - 5, sdc.ScaleY(at.Y) - 5, icon);
 }
 

@@ -46,12 +46,24 @@ void drawLoop(benchmark::State& state, TDrawModes mode, std::uint8_t res, bool c
     swCarre = swDimMax = swBordsIso = false;
 }
 
-void BM_DrawNormal_Res0(benchmark::State& state) { drawLoop(state, DrawModeNormal, 0, false, false); }
-void BM_DrawNormal_Res2(benchmark::State& state) { drawLoop(state, DrawModeNormal, 2, false, true); }
-void BM_DrawNormal_Res4(benchmark::State& state) { drawLoop(state, DrawModeNormal, 4, true, true); }
-void BM_DrawNormal_Res8(benchmark::State& state) { drawLoop(state, DrawModeNormal, 8, false, true); }
-void BM_DrawNormal_Res8_BySize(benchmark::State& state) { drawLoop(state, DrawModeNormal, 8, false, false); }
-void BM_DrawISO(benchmark::State& state) { drawLoop(state, DrawModeISO, 0, false, false); }
+void BM_DrawNormal_Res0(benchmark::State& state) {
+    drawLoop(state, DrawModeNormal, 0, false, false);
+}
+void BM_DrawNormal_Res2(benchmark::State& state) {
+    drawLoop(state, DrawModeNormal, 2, false, true);
+}
+void BM_DrawNormal_Res4(benchmark::State& state) {
+    drawLoop(state, DrawModeNormal, 4, true, true);
+}
+void BM_DrawNormal_Res8(benchmark::State& state) {
+    drawLoop(state, DrawModeNormal, 8, false, true);
+}
+void BM_DrawNormal_Res8_BySize(benchmark::State& state) {
+    drawLoop(state, DrawModeNormal, 8, false, false);
+}
+void BM_DrawISO(benchmark::State& state) {
+    drawLoop(state, DrawModeISO, 0, false, false);
+}
 
 BENCHMARK(BM_DrawNormal_Res0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawNormal_Res2)->Unit(benchmark::kMillisecond);

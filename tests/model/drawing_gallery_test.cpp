@@ -26,7 +26,8 @@ TSample contactTimes(const TSample& s) {
     TSample t = s;
     const double top = s.getMax();
     for (std::size_t i = 0; i < t.Buffer.size(); ++i)
-        t.Buffer[i] = s.Buffer[i] > CurFilter ? std::uint8_t(30 + std::lround(70 * std::sqrt(s.Buffer[i] / top))) : 0;
+        t.Buffer[i] =
+            s.Buffer[i] > CurFilter ? std::uint8_t(30 + std::lround(70 * std::sqrt(s.Buffer[i] / top))) : 0;
     return t;
 }
 
@@ -63,7 +64,8 @@ protected:
         const QRgb back = ColorToRgb(pal().Colors[clColorBack]);
         int n = 0;
         for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) n += (img.pixel(x, y) | 0xFF000000u) != back;
+            for (int x = 0; x < size.width(); ++x)
+                n += (img.pixel(x, y) | 0xFF000000u) != back;
         return double(n) / (size.width() * size.height());
     }
 
@@ -86,8 +88,9 @@ TEST_F(DrawingGallery, EveryModeOfTheStaticFootprint) {
         DrawRes = n.res;
         swCarre = n.carre;
         swDimMax = n.dimMax;
-        const QImage img = picture(QString::fromLatin1(n.name), foot, size, DrawModeNormal,
-                                   [&](const SampleDrawContext& sdc) { foot.Draw(sdc, DrawModeNormal, false); });
+        const QImage img =
+            picture(QString::fromLatin1(n.name), foot, size, DrawModeNormal,
+                    [&](const SampleDrawContext& sdc) { foot.Draw(sdc, DrawModeNormal, false); });
         const double share = painted(img, size);
         EXPECT_GT(share, n.res ? 0.12 : 0.02) << n.name;
         EXPECT_LT(share, 0.6) << n.name;
@@ -116,13 +119,14 @@ TEST_F(DrawingGallery, EveryModeOfTheStaticFootprint) {
 
     DrawRes = 4;
     const TSample times = contactTimes(foot);
-    for (auto [name, mode] : {std::pair{"time", DrawModeTime}, {"load", DrawModeLoad}, {"risk", DrawModeRisk}}) {
+    for (auto [name, mode] :
+         {std::pair{"time", DrawModeTime}, {"load", DrawModeLoad}, {"risk", DrawModeRisk}}) {
         PercentFocus = 8;
         const TSample& map = mode == DrawModeTime ? times : foot;
         const int leMax = mode == DrawModeTime ? 100 : foot.getMax();
-        const QImage img = picture(QString::fromLatin1(name), map, size, mode, [&](const SampleDrawContext& sdc) {
-            map.DrawDynamicView(sdc, mode, leMax);
-        });
+        const QImage img =
+            picture(QString::fromLatin1(name), map, size, mode,
+                    [&](const SampleDrawContext& sdc) { map.DrawDynamicView(sdc, mode, leMax); });
         EXPECT_GT(painted(img, size), 0.15) << name;
     }
     resetDrawingGlobals();
@@ -138,11 +142,12 @@ TEST_F(DrawingGallery, EveryModeOfTheStaticFootprint) {
     });
     {
         PaletteSaveGuard printing(pal(), true);
-        picture(QStringLiteral("normal_printer"), foot, size, DrawModeNormal, [&](const SampleDrawContext& sdc) {
-            foot.Draw(sdc, DrawModeNormal, false);
-            foot.DrawAxes(sdc, true, false, false, true, true);
-            foot.DrawMax(sdc);
-        });
+        picture(QStringLiteral("normal_printer"), foot, size, DrawModeNormal,
+                [&](const SampleDrawContext& sdc) {
+                    foot.Draw(sdc, DrawModeNormal, false);
+                    foot.DrawAxes(sdc, true, false, false, true, true);
+                    foot.DrawMax(sdc);
+                });
     }
 }
 

@@ -22,10 +22,12 @@ TSampleList rollingStep(const TSample& foot) {
         frame->SetBuffer(foot.NbrCptX, foot.NbrCptY, foot.DimCptX, foot.DimCptY);
         for (int y = top; y <= bottom; ++y) {
             const double t = double(bottom - y) / (bottom - top); // 0 at the heel, 1 at the toes
-            const int start = int(std::lround(8 * t)), end = int(std::lround(12 + 7 * std::min(1.0, 1.6 * t)));
+            const int start = int(std::lround(8 * t)),
+                      end = int(std::lround(12 + 7 * std::min(1.0, 1.6 * t)));
             if (f < start || f > end) continue;
             for (int x = 0; x < foot.NbrCptX / 2; ++x)
-                frame->Buffer[std::size_t(x + y * foot.NbrCptX)] = foot.Buffer[std::size_t(x + y * foot.NbrCptX)];
+                frame->Buffer[std::size_t(x + y * foot.NbrCptX)] =
+                    foot.Buffer[std::size_t(x + y * foot.NbrCptX)];
         }
         list.Add(std::move(frame));
     }
@@ -50,7 +52,8 @@ TEST_F(RecordingDrawTest, ContactTimeAndLoadMapsOfARollingStep) {
         ASSERT_GT(leMax, 0);
         PercentFocus = 8;
         Picture pic(480, 480);
-        map->DrawDynamicView(SampleDrawContext::Create(pic.canvas.get(), QSize(480, 480), map.get()), mode, leMax);
+        map->DrawDynamicView(SampleDrawContext::Create(pic.canvas.get(), QSize(480, 480), map.get()), mode,
+                             leMax);
         const QImage& img = pic.done();
         EXPECT_TRUE(img.save(QDir(out).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
         // The forefoot, loaded longest, reaches the top classes; the right half stays empty.
@@ -68,18 +71,20 @@ TEST_F(RecordingDrawTest, ContactTimeAndLoadMapsOfARollingStep) {
 TEST_F(RecordingDrawTest, LoadedButEmptyRecordingDrawsAnEmptyMap) {
     const TSample blank = makeImage(48, 48);
     TSampleList list;
-    for (int f = 0; f < 5; ++f) list.Add(std::make_unique<TSample>(blank));
+    for (int f = 0; f < 5; ++f)
+        list.Add(std::make_unique<TSample>(blank));
     int leMax = -1;
     const std::unique_ptr<TSample> map = list.ComputeTime(DynamicViewDuration, leMax);
     ASSERT_TRUE(map);
     ASSERT_EQ(leMax, 0);
     for (TDrawModes mode : {DrawModeTime, DrawModeLoad, DrawModeRisk}) {
         Picture pic(96, 96);
-        EXPECT_NO_THROW(
-            map->DrawDynamicView(SampleDrawContext::Create(pic.canvas.get(), QSize(96, 96), map.get()), mode, leMax));
+        EXPECT_NO_THROW(map->DrawDynamicView(
+            SampleDrawContext::Create(pic.canvas.get(), QSize(96, 96), map.get()), mode, leMax));
         const QImage& img = pic.done();
         for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 96; ++x) ASSERT_EQ(img.pixel(x, y), color(0)) << mode;
+            for (int x = 0; x < 96; ++x)
+                ASSERT_EQ(img.pixel(x, y), color(0)) << mode;
     }
 }
 
