@@ -19,7 +19,9 @@
 // On a QImage of 32 bits per pixel, with no transform and no clipping on the painter, the
 // shapes are written straight into the image's pixels; on any other device (widgets,
 // printers, PDF, scaled painters) the same pixels are painted as QPainter rectangles. Both
-// paths give identical pixels; the first is only faster. Text always goes through QPainter.
+// paths give identical pixels; the first is only faster (a smoothed 192 x 64 image takes
+// milliseconds into an image, tens of them through rectangles), so a live preview draws into
+// a QImage and shows that. Text always goes through QPainter.
 #include "model/geometry.h"
 
 #include <QFont>

@@ -27,12 +27,13 @@ TSample walkway() {
     return s;
 }
 
-void drawLoop(benchmark::State& state, TDrawModes mode, std::uint8_t res, bool carre, bool dimMax) {
+void drawLoop(benchmark::State& state, TDrawModes mode, std::uint8_t res, bool carre, bool dimMax,
+              bool direct = true) {
     PaletteOwner palette;
     const TSample s = walkway();
     QImage image(1920, 640, QImage::Format_RGB32);
     QPainter painter(&image);
-    Canvas canvas(painter);
+    Canvas canvas(painter, direct);
     const SampleDrawContext sdc = SampleDrawContext::Create(&canvas, QSize(1920, 640), &s);
     DrawRes = res;
     swCarre = carre;
@@ -61,6 +62,13 @@ void BM_DrawNormal_Res8(benchmark::State& state) {
 void BM_DrawNormal_Res8_BySize(benchmark::State& state) {
     drawLoop(state, DrawModeNormal, 8, false, false);
 }
+// The same pixels painted through QPainter rectangles, as on a widget or a printer.
+void BM_DrawNormal_Res0_ViaPainter(benchmark::State& state) {
+    drawLoop(state, DrawModeNormal, 0, false, false, false);
+}
+void BM_DrawNormal_Res8_ViaPainter(benchmark::State& state) {
+    drawLoop(state, DrawModeNormal, 8, false, true, false);
+}
 void BM_DrawISO(benchmark::State& state) {
     drawLoop(state, DrawModeISO, 0, false, false);
 }
@@ -70,6 +78,8 @@ BENCHMARK(BM_DrawNormal_Res2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawNormal_Res4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawNormal_Res8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawNormal_Res8_BySize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawNormal_Res0_ViaPainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawNormal_Res8_ViaPainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawISO)->Unit(benchmark::kMillisecond);
 
 } // namespace
