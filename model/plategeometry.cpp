@@ -35,11 +35,18 @@ int PlatePitch(int typePF, float& DimCapX, float& DimCapY) {
         break;
     case 13:
         switch (minor) {
-        case 74: DimCapX = DimCapY = 10.0f; break;
+        case 74:
+            DimCapX = DimCapY = 10.0f;
+            break;
         case 65:
-        case 67: DimCapX = DimCapY = 8.0f; break;
-        case 70: DimCapX = DimCapY = 7.8f; break;
-        default: break;
+        case 67:
+            DimCapX = DimCapY = 8.0f;
+            break;
+        case 70:
+            DimCapX = DimCapY = 7.8f;
+            break;
+        default:
+            break;
         }
         break;
     case 14:
@@ -47,11 +54,18 @@ int PlatePitch(int typePF, float& DimCapX, float& DimCapY) {
         break;
     case 15:
         switch (minor) {
-        case 19: DimCapX = DimCapY = 10.0f; break;
+        case 19:
+            DimCapX = DimCapY = 10.0f;
+            break;
         case 15:
-        case 17: DimCapX = DimCapY = 8.0f; break;
-        case 21: DimCapX = DimCapY = 7.8f; break;
-        default: break;
+        case 17:
+            DimCapX = DimCapY = 8.0f;
+            break;
+        case 21:
+            DimCapX = DimCapY = 7.8f;
+            break;
+        default:
+            break;
         }
         break;
     case 16:
@@ -69,43 +83,79 @@ int PlateSensors(int typePF, int& NbCapX, int& NbCapY) {
     switch (PlateTypeMajor(typePF)) {
     case 8:
         switch (minor) {
-        case 13: x = y = 48; break;
-        case 14: x = y = 40; break;
-        default: x = y = 32; break; // 811, 810 and every other stored 8xx code
+        case 13:
+            x = y = 48;
+            break;
+        case 14:
+            x = y = 40;
+            break;
+        default:
+            x = y = 32;
+            break; // 811, 810 and every other stored 8xx code
         }
         break;
     case 13:
         switch (minor) {
         case 65:
-        case 67: x = y = 48; break;
-        case 70: x = y = 64; break;
-        case 74: x = y = 40; break;
-        default: return -1;
+        case 67:
+            x = y = 48;
+            break;
+        case 70:
+            x = y = 64;
+            break;
+        case 74:
+            x = y = 40;
+            break;
+        default:
+            return -1;
         }
         break;
     case 14:
         switch (minor) {
-        case 82: x = 128, y = 64; break;
-        case 83: x = y = 64; break;
-        case 84: x = 192, y = 64; break;
-        default: return -1;
+        case 82:
+            x = 128, y = 64;
+            break;
+        case 83:
+            x = y = 64;
+            break;
+        case 84:
+            x = 192, y = 64;
+            break;
+        default:
+            return -1;
         }
         break;
     case 15:
         switch (minor) {
-        case 15: x = y = 48; break;
-        case 19: x = y = 40; break;
-        case 21: x = y = 64; break;
-        default: return -1; // 1517 included: never configured, no sensor counts
+        case 15:
+            x = y = 48;
+            break;
+        case 19:
+            x = y = 40;
+            break;
+        case 21:
+            x = y = 64;
+            break;
+        default:
+            return -1; // 1517 included: never configured, no sensor counts
         }
         break;
     case 16:
         switch (minor) {
-        case 88: x = y = 40; break;
-        case 89: x = 40, y = 20; break;
-        case 98: x = 50, y = 40; break;
-        case 99: x = 60, y = 40; break;
-        default: return -1;
+        case 88:
+            x = y = 40;
+            break;
+        case 89:
+            x = 40, y = 20;
+            break;
+        case 98:
+            x = 50, y = 40;
+            break;
+        case 99:
+            x = 60, y = 40;
+            break;
+        default:
+            return -1;
         }
         break;
     default:
