@@ -132,6 +132,33 @@ TEST_F(ResPostTest, SquarePathFromTheFrames) {
     EXPECT_FLOAT_EQ(p.LatVar, float((m * s2 - s * s) / (m * (m - 1))));
 }
 
+// The centres of each frame are those of the image's own centre of pressure, for either
+// half and the whole image, whatever the width (odd widths give the right half one more column).
+TEST_F(ResPostTest, RefreshGivesTheCentresOfEveryHalf) {
+    for (int w : {8, 9, 64}) {
+        SCOPED_TRACE(w);
+        std::uint32_t seed = 12345u + std::uint32_t(w);
+        TSampleList list = recording(12, 0, 50, [&](int i, TSample& f) {
+            for (std::uint8_t& v : f.Buffer) {
+                seed = seed * 1664525u + 1013904223u;
+                v = (seed >> 24) < 160 ? 0 : std::uint8_t(seed >> 16);
+            }
+            if (i == 3) std::fill(f.Buffer.begin(), f.Buffer.begin() + f.NbrCptX * f.NbrCptY, 0); // empty
+            if (i == 4) std::fill(f.Buffer.begin(), f.Buffer.end(), 0), setCell(f, w - 1, 2, 1); // sum 1
+        }, w, 10);
+        TResPost p = TResPost::Create(list, nullptr);
+        for (int i = 0; i < list.Count(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(p.CdPLeft[std::size_t(i)], list[i].CalculeCdp(tfLeft));
+            EXPECT_EQ(p.CdPRight[std::size_t(i)], list[i].CalculeCdp(tfRight));
+            EXPECT_EQ(p.CdPTotal[std::size_t(i)], list[i].CalculeCdp(tfTwice));
+        }
+        EXPECT_FALSE(p.ResultOk[3]);
+        EXPECT_FALSE(p.ResultOk[4]);
+        EXPECT_TRUE(p.ResultOk[5]);
+    }
+}
+
 // Too short for the variances: an empty result, whatever the record held before.
 TEST_F(ResPostTest, OneOrTwoFramesGiveAnEmptyResult) {
     for (int n : {0, 1, 2}) {
