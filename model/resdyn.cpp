@@ -1,6 +1,7 @@
 #include "model/resdyn.h"
 
 #include "model/canvas.h"
+#include "model/cushion.h"
 #include "model/drawcontext.h"
 #include "model/helpers.h"
 #include "model/palette.h"
@@ -78,6 +79,17 @@ TResDyn::TResDyn(const TSampleList& S, TFoot theFoot, const TSample* sample) {
     RefFoot = theFoot;
     RefSampleMax = sample;
     Refresh(S);
+
+    // The zone analyses drive the construction themselves.
+    Zone = std::make_unique<TResZone>(*sample, theFoot);
+
+    // CPEI on a copy of the maximum image moved towards the foot's own side; Cpei stays 0
+    // when the foot has no axis.
+    {
+        const std::unique_ptr<TSample> P = sample->Prepare(theFoot != tfLeft);
+        TCushion cushion(*P, 42);
+        cushion.CalculCPEIindex(theFoot, CdPTotal, Cpei);
+    }
 
     TResPression front(sample);
     front.ComputeRaw(TRect{0, 0, sample->NbrCptX - 1, sample->NbrCptY / 2});

@@ -65,6 +65,9 @@ TEST_F(ResDynTest, PathsAndFrontRearMaxima) {
     EXPECT_EQ(r.MaxArrXY, (TPoint{1, 9}));
     EXPECT_EQ(r.RefFoot, tfLeft);
     EXPECT_TRUE(r.ResMedLat[cLateral].empty());
+    ASSERT_NE(r.Zone, nullptr);
+    EXPECT_EQ(r.Zone->RefSample, &mx);
+    EXPECT_EQ(r.Zone->RefFoot, tfLeft);
 }
 
 // No frame, or a single frame (whose recording has no maximum image): empty results, and
@@ -81,6 +84,7 @@ TEST_F(ResDynTest, RecordingWithoutMaximumImageGivesEmptyResults) {
         EXPECT_EQ(r.Cpei, 0);
         EXPECT_EQ(r.MaxAv, 0);
         EXPECT_EQ(r.MaxArr, 0);
+        EXPECT_EQ(r.Zone, nullptr);
         r.ComputeMedial(70, 1000, 0.5f);
         EXPECT_TRUE(r.ResMedLat[cLateral].empty());
         EXPECT_TRUE(r.ResMedLat[cMedial].empty());
@@ -147,6 +151,20 @@ TEST_F(ResDynTest, MirrorStepsGiveMirroredSides) {
     EXPECT_EQ(differ, 0);
     EXPECT_GT(lateral, 0);
     EXPECT_LT(lateral, w * h);
+}
+
+// The CPEI of a step is measured on its maximum image moved to the foot's own half: a
+// left step and its mirror image as a right step give the same index (to the rounding of
+// the last hundredth: moving a print to the left edge and to the right edge leaves margins
+// that differ by a column).
+TEST_F(ResDynTest, CpeiOfMirrorStepsOnEitherSide) {
+    const int w = 64, h = 40;
+    TSampleList left = stepRecording(40, w, h, tfLeft), right = stepRecording(40, w, h, tfRight);
+    const auto ml = left.ComputeMax(), mr = right.ComputeMax();
+    TResDyn rl(left, tfLeft, ml.get()), rr(right, tfRight, mr.get());
+    EXPECT_GT(rl.Cpei, 0);
+    EXPECT_LT(rl.Cpei, 10000);
+    EXPECT_NEAR(rl.Cpei, rr.Cpei, 1);
 }
 
 TEST_F(ResDynTest, ComputeMedialSplitsEveryFrameAndTheMaximumImage) {
