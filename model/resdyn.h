@@ -40,11 +40,11 @@ struct SampleDrawContext;
 
 class TResDyn {
 public:
-    std::vector<TPointF> CdPTotal; // centre of pressure of each frame
-    std::vector<TPointF> MaxTotal; // position of the highest cell of each frame
-    std::int32_t Cpei = 0;         // CPEI in hundredths of a percent; 2147483647 for a zero width
-    std::uint8_t MaxAv = 0;        // highest raw value of the front half of the maximum image
-    std::uint8_t MaxArr = 0;       // highest raw value of the rear half
+    std::vector<TPointF> CdPTotal;  // centre of pressure of each frame
+    std::vector<TPointF> MaxTotal;  // position of the highest cell of each frame
+    std::int32_t Cpei = 0;          // CPEI in hundredths of a percent; 2147483647 for a zero width
+    std::uint8_t MaxAv = 0;         // highest raw value of the front half of the maximum image
+    std::uint8_t MaxArr = 0;        // highest raw value of the rear half
     std::unique_ptr<TResZone> Zone; // zone construction on the maximum image; owned
     // Medial/lateral results per frame, indices cLateral (1) and cMedial (2); one entry per
     // frame and a last one for the maximum image. Empty until ComputeMedial.

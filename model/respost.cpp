@@ -37,17 +37,22 @@ void frameCentres(const TSample& s, TPointF& left, TPointF& right, TPointF& tota
     for (int y = 0; y < H; ++y) {
         const std::uint8_t* p = s.Buffer.data() + std::size_t(y) * std::size_t(W);
         std::uint32_t rsL = 0, rsR = 0;
-        for (int x = 0; x < W; ++x) c[x] += p[x];
-        for (int x = 0; x < half; ++x) rsL += p[x];
-        for (int x = half; x < W; ++x) rsR += p[x];
+        for (int x = 0; x < W; ++x)
+            c[x] += p[x];
+        for (int x = 0; x < half; ++x)
+            rsL += p[x];
+        for (int x = half; x < W; ++x)
+            rsR += p[x];
         sL += rsL;
         yL += std::int64_t(y) * rsL;
         sR += rsR;
         yR += std::int64_t(y) * rsR;
     }
     std::int64_t xL = 0, xR = 0;
-    for (int x = 0; x < half; ++x) xL += std::int64_t(x) * c[x];
-    for (int x = half; x < W; ++x) xR += std::int64_t(x) * c[x];
+    for (int x = 0; x < half; ++x)
+        xL += std::int64_t(x) * c[x];
+    for (int x = half; x < W; ++x)
+        xR += std::int64_t(x) * c[x];
     left = centreOf(sL, xL, yL);
     right = centreOf(sR, xR, yR);
     total = centreOf(sL + sR, xL + xR, yL + yR);
@@ -69,8 +74,8 @@ TResPost TResPost::Create(const TSampleList& S2, const TSample* /*Smax*/) {
 
 void TResPost::Refresh(const TSampleList& S2) {
     RefSample = &S2;
-    const std::size_t n = std::min({std::size_t(S2.Count()), CdPLeft.size(), CdPRight.size(), CdPTotal.size(),
-                                    ResultOk.size()});
+    const std::size_t n = std::min(
+        {std::size_t(S2.Count()), CdPLeft.size(), CdPRight.size(), CdPTotal.size(), ResultOk.size()});
     for (std::size_t i = 0; i < n; ++i) {
         TPointF l, r, t;
         frameCentres(S2[int(i)], l, r, t);

@@ -1,10 +1,15 @@
 // Step and posture results on recordings of realistic size: one 200-frame step of 64 x 64
 // (2 s at 100 Hz) and a 60 s posture recording at 100 Hz (6,000 frames of 64 x 64).
+#include "model/canvas.h"
+#include "model/drawcontext.h"
 #include "model/globals.h"
+#include "model/palette.h"
 #include "model/resdyn.h"
 #include "model/respost.h"
 #include "model/samplelist.h"
 
+#include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cmath>
 
@@ -31,7 +36,8 @@ const TSampleList& step() {
                 const double cx = 32 + (y >= 26 && y < 42 ? -4 : 0) + 0.1 * (y - 32);
                 for (int x = 0; x < kSide; ++x) {
                     const double d = (x - cx) / half;
-                    if (std::fabs(d) <= 1) s->Buffer[std::size_t(x + y * kSide)] = std::uint8_t(40 + 180 * (1 - d * d));
+                    if (std::fabs(d) <= 1)
+                        s->Buffer[std::size_t(x + y * kSide)] = std::uint8_t(40 + 180 * (1 - d * d));
                 }
             }
             l.Add(std::move(s));
@@ -114,6 +120,25 @@ void BM_StepResults(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StepResults)->Unit(benchmark::kMillisecond);
+
+// The medial/lateral picture of every frame of the step, as when the medio-lateral view plays
+// the step (640 x 640 pixels, no refinement), on one result.
+void BM_StepDrawMedialAllFrames(benchmark::State& state) {
+    setUnits();
+    PaletteOwner palette;
+    DrawRes = std::uint8_t(state.range(0));
+    const TSampleList& l = step();
+    TResDyn r(l, tfLeft, &stepMax());
+    QImage img(640, 640, QImage::Format_RGB32);
+    QPainter painter(&img);
+    Canvas C(painter);
+    const auto sdc = SampleDrawContext::Create(&C, QSize(640, 640), &l[0]);
+    for (auto _ : state)
+        for (int i = 0; i < l.Count(); ++i)
+            r.DrawMedial(sdc, l[i], false);
+    DrawRes = 0;
+}
+BENCHMARK(BM_StepDrawMedialAllFrames)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Centres of every frame (three per frame) and the sway parameters.
 void BM_PostureResults(benchmark::State& state) {

@@ -25,12 +25,15 @@ inline void setCell(TSample& s, int x, int y, std::uint8_t v) {
 
 inline void fillRect(TSample& s, int x0, int y0, int x1, int y1, std::uint8_t v) {
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) setCell(s, x, y, v);
+        for (int x = x0; x <= x1; ++x)
+            setCell(s, x, y, v);
 }
 
 // A spot of 2 x 2 equal cells with its top-left cell at (x, y): its centre of pressure is
 // exactly (x + 0.5, y + 0.5).
-inline void spot(TSample& s, int x, int y, std::uint8_t v = 200) { fillRect(s, x, y, x + 1, y + 1, v); }
+inline void spot(TSample& s, int x, int y, std::uint8_t v = 200) {
+    fillRect(s, x, y, x + 1, y + 1, v);
+}
 
 // A recording of n frames of the plate type's geometry (or w x h at 10 mm when the code has
 // no geometry); paint(i, frame) draws frame i.
@@ -65,7 +68,7 @@ inline TSampleList stepRecording(int n, int w, int h, TFoot foot, std::uint16_t 
     for (int i = 0; i < n; ++i) {
         auto f = blankFrame(w, h, 7.8f, 7.8f);
         const double t = n > 1 ? double(i) / (n - 1) : 0.5; // 0 .. 1 through the step
-        const double front = bottom - t * 1.6 * len;          // roll-off front (row)
+        const double front = bottom - t * 1.6 * len;        // roll-off front (row)
         const double heelLift = t < 0.6 ? bottom : bottom - (t - 0.6) / 0.4 * 0.9 * len;
         for (int y = int(top); y <= int(bottom); ++y) {
             if (y < front || y > heelLift) continue;
