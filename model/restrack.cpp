@@ -362,18 +362,19 @@ int TResTrack::Calculate() {
     }
 
     if (n > 1) {
-        const bool four = n >= 4;
+        // Values that need a footprint past the last one found are 0.
+        const bool three = n >= 3, four = n >= 4;
         const auto t = [&](int d) { return std::int32_t(roundInt(ms * d)); };
         const auto len = [&](int cells) { return std::int32_t(roundInt(cells * pitch)); };
-        stepTime = {t(s(1) - s(0)), t(s(2) - s(1)), stepTime[2]};
-        gaitCycle = {t(s(2) - s(0)), four ? t(s(3) - s(1)) : 0, gaitCycle[2]};
-        ambulationTime = {t(s(2) - e(0)), four ? t(s(3) - e(1)) : 0, ambulationTime[2]};
-        sglSupportTime = {four ? t(s(3) - e(1)) : 0, t(s(2) - e(0)), sglSupportTime[2]};
-        dblSupportTime = {t(e(0) + e(1) - s(1) - s(2)), four ? t(e(1) + e(2) - s(2) - s(3)) : 0,
+        stepTime = {t(s(1) - s(0)), three ? t(s(2) - s(1)) : 0, stepTime[2]};
+        gaitCycle = {three ? t(s(2) - s(0)) : 0, four ? t(s(3) - s(1)) : 0, gaitCycle[2]};
+        ambulationTime = {three ? t(s(2) - e(0)) : 0, four ? t(s(3) - e(1)) : 0, ambulationTime[2]};
+        sglSupportTime = {four ? t(s(3) - e(1)) : 0, three ? t(s(2) - e(0)) : 0, sglSupportTime[2]};
+        dblSupportTime = {three ? t(e(0) + e(1) - s(1) - s(2)) : 0, four ? t(e(1) + e(2) - s(2) - s(3)) : 0,
                           dblSupportTime[2]};
-        stanceTime = {t(e(2) - s(0)), four ? t(e(3) - s(1)) : 0, stanceTime[2]};
-        stepLength = {len(f(1) - f(0)), len(f(2) - f(1)), stepLength[2]};
-        if (n > 3) strideLength = {len(f(2) - f(0)), len(f(3) - f(1)), strideLength[2]};
+        stanceTime = {three ? t(e(2) - s(0)) : 0, four ? t(e(3) - s(1)) : 0, stanceTime[2]};
+        stepLength = {len(f(1) - f(0)), three ? len(f(2) - f(1)) : 0, stepLength[2]};
+        if (four) strideLength = {len(f(2) - f(0)), len(f(3) - f(1)), strideLength[2]};
         if (firstFoot == tfRight) {
             for (auto* a : {&stepTime, &gaitCycle, &ambulationTime, &sglSupportTime, &stanceTime, &stepLength,
                             &strideLength})
