@@ -108,4 +108,181 @@ const GaitCase kGaits[] = {
 INSTANTIATE_TEST_SUITE_P(Gaits, KnownGait, ::testing::ValuesIn(kGaits),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Hand-made walkways ------------------------------------------------------------------------
+
+struct Box {
+    int x0, y0, x1, y1; // cells, inclusive
+    int first, last;    // frames in which the box is loaded
+};
+
+TSampleList boxes(int X, int Y, int frames, std::initializer_list<Box> list, std::uint8_t v = 100) {
+    TSampleList l;
+    l.Freq = 100;
+    for (int f = 0; f < frames; ++f) {
+        auto s = std::make_unique<TSample>();
+        s->SetBuffer(std::uint16_t(X), std::uint16_t(Y), 8.0f, 8.0f);
+        for (const Box& b : list)
+            if (f >= b.first && f <= b.last)
+                for (int y = b.y0; y <= b.y1; ++y)
+                    for (int x = b.x0; x <= b.x1; ++x) s->Buffer[std::size_t(x + y * X)] = v;
+        l.Add(std::move(s));
+    }
+    return l;
+}
+
+TEST_F(ResTrackTest, NoFootprintGivesOneFootprintOverTheWalkwayAndAllFrames) {
+    auto c = compute(boxes(192, 64, 12, {}));
+    const TResTrack& r = *c->res;
+    EXPECT_EQ(r.nbFullFeet, 1);
+    EXPECT_EQ(r.startFoot[0], 0);
+    EXPECT_EQ(r.endFoot[0], 191);
+    EXPECT_EQ(r.startImg[0], 0);
+    EXPECT_EQ(r.endImg[0], 11);
+    // Speed over the whole walkway and recording; no second footprint, no cadence.
+    EXPECT_FLOAT_EQ(r.vitesse, 191 * 8.0f / 110.0f);
+    EXPECT_EQ(r.cadence, 0);
+}
+
+// Boxes across the middle row: the median row cannot be emptied, so the footprints come from
+// runs of active columns over the whole height.
+struct RunCase {
+    const char* name;
+    std::vector<std::pair<int, int>> runs;     // active columns, inclusive
+    std::vector<std::pair<int, int>> expected; // startFoot, endFoot
+};
+
+class ColumnRuns : public ResTrackTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(ColumnRuns, FootprintsFromRunsOfColumns) {
+    const RunCase& rc = GetParam();
+    TSampleList l;
+    l.Freq = 100;
+    for (int f = 0; f < 4; ++f) {
+        auto s = std::make_unique<TSample>();
+        s->SetBuffer(192, 64, 8.0f, 8.0f);
+        for (auto [a, b] : rc.runs)
+            for (int y = 24; y <= 40; ++y)
+                for (int x = a; x <= b; ++x) s->Buffer[std::size_t(x + y * 192)] = 90;
+        l.Add(std::move(s));
+    }
+    auto c = compute(std::move(l));
+    const TResTrack& r = *c->res;
+    EXPECT_EQ(r.lMedian, -1);
+    EXPECT_EQ(r.firstFoot, tfLeft);
+    ASSERT_EQ(r.nbFullFeet, int(rc.expected.size()));
+    for (std::size_t i = 0; i < rc.expected.size(); ++i) {
+        EXPECT_EQ(r.startFoot[i], rc.expected[i].first) << i;
+        EXPECT_EQ(r.endFoot[i], rc.expected[i].second) << i;
+        EXPECT_EQ(r.topFoot[i], 24) << i;
+        EXPECT_EQ(r.bottomFoot[i], 40) << i;
+    }
+}
+
+// A run reaches from the inactive column before it to its last active column.
+const RunCase kRuns[] = {
+    {"Separate", {{10, 29}, {60, 80}}, {{9, 29}, {59, 80}}},
+    {"JoinedWithin11", {{10, 29}, {41, 55}}, {{9, 55}}},
+    {"SeparateAt12", {{10, 29}, {42, 55}}, {{9, 29}, {41, 55}}},
+    {"EightColumnsIgnored", {{10, 29}, {60, 66}, {100, 120}}, {{9, 29}, {99, 120}}},
+    {"NineColumnsKept", {{10, 29}, {60, 67}, {100, 120}}, {{9, 29}, {59, 67}, {99, 120}}},
+    {"ShortLastRunIgnored", {{10, 29}, {35, 40}}, {{9, 29}}},
+    {"RunToTheLastColumn", {{10, 29}, {185, 191}}, {{9, 29}, {184, 191}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, ColumnRuns, ::testing::ValuesIn(kRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ResTrackTest, FootprintLongerThan43ColumnsLeavesTheMedianRowMethod) {
+    // One foot per band, the second one 44 columns long.
+    auto l = boxes(192, 64, 6, {{10, 10, 40, 20, 0, 2}, {60, 40, 104, 50, 2, 4}});
+    auto max = l.ComputeMax();
+    TResTrack r(l, *max);
+    EXPECT_EQ(r.CalcStartEndFoot2(), -2);
+    r.Calculate();
+    // The column runs find the same two footprints; the rows stay those of each band.
+    ASSERT_EQ(r.nbFullFeet, 2);
+    EXPECT_EQ(r.startFoot[0], 9);
+    EXPECT_EQ(r.endFoot[0], 40);
+    EXPECT_EQ(r.startFoot[1], 59);
+    EXPECT_EQ(r.endFoot[1], 104);
+    EXPECT_EQ(r.topFoot[1], 40);
+    EXPECT_EQ(r.bottomFoot[1], 50);
+    EXPECT_EQ(r.startImg[1], 2);
+    EXPECT_EQ(r.endImg[1], 5);
+}
+
+TEST_F(ResTrackTest, ContactsSharingAFrameAreRepaired) {
+    // Both footprints land in frame 1 and are gone in frame 2: one start and one end per frame
+    // leave the first without end and the second without start.
+    auto c = compute(boxes(192, 64, 3, {{10, 10, 40, 20, 1, 1}, {80, 40, 110, 50, 1, 1}}));
+    const TResTrack& r = *c->res;
+    ASSERT_EQ(r.nbFullFeet, 2);
+    EXPECT_EQ(r.startImg[0], 1);
+    EXPECT_EQ(r.endImg[0], 3); // startImg + 2
+    EXPECT_EQ(r.startImg[1], 1); // endImg - 1
+    EXPECT_EQ(r.endImg[1], 2);
+}
+
+TEST_F(ResTrackTest, FootprintRectanglesStayInsideTheImage) {
+    // A footprint on the last rows and columns: its rectangle with margin is cut at the edge,
+    // so its zone, step recording and path are built.
+    auto c = compute(boxes(128, 64, 8, {{20, 8, 50, 20, 1, 3}, {100, 50, 127, 63, 3, 6}}));
+    TResTrack& r = *c->res;
+    ASSERT_EQ(r.nbFullFeet, 2);
+    ASSERT_TRUE(r.FillRectFoot());
+    EXPECT_EQ(r.rectFoot[1], (TRect{96, 46, 127, 63}));
+    ASSERT_TRUE(r.SampleFoot[1]);
+    EXPECT_EQ(r.SampleFoot[1]->Count(), r.endImg[1] - r.startImg[1]);
+    // Turned a quarter turn: the walking direction points to row 0.
+    EXPECT_EQ(r.SampleMaxFoot[1]->NbrCptX, 18);
+    EXPECT_EQ(r.SampleMaxFoot[1]->NbrCptY, 32);
+    ASSERT_EQ(r.CdPFoot[1].size(), std::size_t(r.endImg[1] - r.startImg[1] + 1));
+    EXPECT_FLOAT_EQ(r.CdPFoot[1][0].X, 113.5f);
+    EXPECT_FLOAT_EQ(r.CdPFoot[1][0].Y, 56.5f);
+    EXPECT_EQ(r.CdPFoot[1].back(), TPointF{});
+}
+
+// Every plate geometry, from blank to fully loaded: detection, parameters and footprint
+// zones read and write inside the image and the arrays (run under AddressSanitizer).
+TEST_F(ResTrackTest, EveryPlateGeometry) {
+    const std::pair<int, int> sizes[] = {{32, 32}, {40, 40}, {48, 48}, {64, 64}, {128, 64},
+                                         {192, 64}, {40, 20}, {50, 40}, {60, 40}};
+    for (auto [X, Y] : sizes) {
+        const std::vector<Box> contents[] = {
+            {},
+            {{0, 0, X - 1, Y - 1, 0, 4}},
+            {{X - 9, Y - 6, X - 1, Y - 1, 1, 3}},
+            {{0, 0, 9, 5, 0, 1}, {X / 2, Y / 2 + 2, X - 1, Y - 1, 2, 4}},
+            {{1, 1, 10, Y / 2 - 3, 0, 1}, {12, Y / 2 + 3, 22, Y - 2, 1, 2}, {24, 0, 30, 3, 2, 3},
+             {X - 6, Y - 4, X - 1, Y - 1, 4, 5}},
+        };
+        for (std::size_t k = 0; k < std::size(contents); ++k) {
+            SCOPED_TRACE(testing::Message() << X << " x " << Y << " case " << k);
+            TSampleList l;
+            l.Freq = 200;
+            for (int f = 0; f < 6; ++f) {
+                auto s = std::make_unique<TSample>();
+                s->SetBuffer(std::uint16_t(X), std::uint16_t(Y), 8.0f, 8.0f);
+                for (const Box& b : contents[k])
+                    if (f >= b.first && f <= b.last)
+                        for (int y = b.y0; y <= b.y1; ++y)
+                            for (int x = b.x0; x <= b.x1; ++x) s->Buffer[std::size_t(x + y * X)] = 200;
+                l.Add(std::move(s));
+            }
+            auto max = l.ComputeMax();
+            TResTrack r(l, *max);
+            EXPECT_EQ(r.MAX_FOOT, X / 40);
+            EXPECT_EQ(r.Calculate(), 1);
+            EXPECT_GE(r.nbFullFeet, 1);
+            EXPECT_LE(r.nbFullFeet, std::max<int>(r.MAX_FOOT, 1));
+            r.FillRectFoot();
+            for (int i = 0; i < r.nbFullFeet; ++i) {
+                const TRect& q = r.rectFoot[i];
+                EXPECT_TRUE(q.Left >= 0 && q.Top >= 0 && q.Right < X && q.Bottom < Y) << i;
+                EXPECT_LE(r.endImg[i], 6);
+            }
+        }
+    }
+}
+
 } // namespace
