@@ -1,0 +1,11 @@
+#pragma once
+// Pictures of the program folder's "pepites" folder, drawn over pressure images.
+//
+// The overlays themselves are operations of TSample (DrawTiming, DrawAxes, DrawRepart,
+// DrawMax) taking the same drawing context as the picture they go on.
+#include <QImage>
+#include <QString>
+
+// The picture ExePath + "pepites/" + name; a null image when it is missing or unreadable,
+// which the overlays then leave out.
+QImage LoadPepite(const QString& name);
