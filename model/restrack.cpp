@@ -60,6 +60,7 @@ void TResTrack::init(const TSample& Smax) {
     rectFoot.assign(entries, TRect{});
     SampleFoot.resize(entries);
     SampleMaxFoot.resize(entries);
+    ResDynFoot.resize(entries);
     startImg.assign(entries, -1);
     endImg.assign(entries, -1);
     angle.assign(entries, 0.0f);
@@ -464,6 +465,7 @@ void TResTrack::RecalFoot(std::uint8_t numFoot) {
     // frames are copied (the whole-walkway footprint of a long virtual walkway).
     if (r.Right - r.Left + 1 > kMaxCells || r.Bottom - r.Top + 1 > kMaxCells)
         throw std::invalid_argument("Footprint zone larger than 255 cells");
+    ResDynFoot[u].reset(); // it reads the sub-recording replaced here
     SampleFoot[u] = frames->ComputeZone(r, startImg[u], endImg[u] - 1);
     if (SampleFoot[u]) {
         SampleFoot[u]->Rotate(false);
@@ -484,6 +486,8 @@ bool TResTrack::FillRectFoot() {
             r.Right = std::clamp(endFoot[u] + MARGE, 0, X - 1);
             r.Bottom = std::clamp(bottomFoot[u] + MARGE, 0, Y - 1);
             RecalFoot(std::uint8_t(i));
+            if (SampleMaxFoot[u])
+                ResDynFoot[u] = std::make_unique<TResDyn>(*SampleFoot[u], GetFootSide(i), SampleMaxFoot[u].get());
             const int first = startImg[u], last = endImg[u];
             CdPFoot[u].assign(std::size_t(std::max(last - first + 1, 0)), TPointF{});
             for (int k = std::max(first, 0); k < last; ++k) CdPFoot[u][std::size_t(k - first)] = frames->CalculeCdp(k, r);

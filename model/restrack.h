@@ -18,6 +18,7 @@
 // covering the whole walkway that an image without footprints gets).
 #include "model/geometry.h"
 #include "model/globals.h"
+#include "model/resdyn.h"
 #include "model/samplelist.h"
 #include "model/trackframes.h"
 
@@ -49,6 +50,7 @@ public:
     std::vector<TRect> rectFoot;                          // footprint rectangle with MARGE
     std::vector<std::unique_ptr<TSampleList>> SampleFoot; // sub-recording of each footprint
     std::vector<std::unique_ptr<TSample>> SampleMaxFoot;  // its maximum image
+    std::vector<std::unique_ptr<TResDyn>> ResDynFoot;     // its step results
     std::vector<std::vector<TPointF>> CdPFoot;            // centre-of-pressure path per footprint
     std::vector<std::int32_t> startImg; // first frame of contact; -1 unset
     std::vector<std::int32_t> endImg;   // frame after the last frame of contact; -1 unset
@@ -68,7 +70,8 @@ public:
     // Footprint rectangles, sub-recordings, step results and paths; false when any step of it
     // fails (for example an empty or unturnable sub-recording).
     bool FillRectFoot();
-    // Sub-recording and maximum image of one footprint.
+    // Sub-recording and maximum image of one footprint; its previous step results, which read
+    // the previous sub-recording, are dropped (FillRectFoot makes new ones).
     void RecalFoot(std::uint8_t numFoot);
     TFoot GetFootSide(int index) const;
 

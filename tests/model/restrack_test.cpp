@@ -240,6 +240,11 @@ TEST_F(ResTrackTest, FootprintRectanglesStayInsideTheImage) {
     EXPECT_FLOAT_EQ(r.CdPFoot[1][0].X, 113.5f);
     EXPECT_FLOAT_EQ(r.CdPFoot[1][0].Y, 56.5f);
     EXPECT_EQ(r.CdPFoot[1].back(), TPointF{});
+    // Step results of the right foot on the turned sub-recording.
+    ASSERT_TRUE(r.ResDynFoot[1]);
+    EXPECT_EQ(r.ResDynFoot[1]->RefFoot, tfRight);
+    EXPECT_EQ(r.ResDynFoot[1]->RefSample, r.SampleFoot[1].get());
+    EXPECT_EQ(r.ResDynFoot[1]->CdPTotal.size(), std::size_t(r.SampleFoot[1]->Count()));
 }
 
 // Every plate geometry, from blank to fully loaded: detection, parameters and footprint
