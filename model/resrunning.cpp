@@ -1,5 +1,9 @@
 #include "model/resrunning.h"
 
+#include "model/canvas.h"
+#include "model/color.h"
+#include "model/drawcontext.h"
+#include "model/palette.h"
 #include "model/rounding.h"
 
 #include <algorithm>
@@ -233,4 +237,38 @@ void TResRunning::ComputePas(float interImg) {
     ResPas = std::make_unique<TResTrack>(*SamplePasList, *SamplePasMax);
     ResPas->Calculate();
     ResPas->FillRectFoot();
+}
+
+void TResRunning::DrawLine(const SampleDrawContext& sdc, int NoSample, bool drawMark, std::uint32_t theColor,
+                           const std::vector<TPointF>& thePoints) const {
+    if (!sdc.C || thePoints.empty() || !RefSample) return;
+    Canvas& C = *sdc.C;
+    Canvas::StateGuard keep(C);
+    const QRgb colour = ColorToRgb(theColor);
+    C.Pen = CanvasPen{colour, 1, PenStyle::Solid};
+    const QPoint p0 = sdc.Scale(thePoints[0]);
+    C.MoveTo(p0.x(), p0.y());
+    C.SetPixel(p0.x(), p0.y(), colour);
+    const int n = std::min({NoSample, RefSample->Count(), int(thePoints.size())});
+    for (int i = 1; i < n; ++i) {
+        const QPoint p = sdc.Scale(thePoints[std::size_t(i)]);
+        if (p.x() == 0 && p.y() == 0) continue;
+        C.LineTo(p.x(), p.y());
+        if (drawMark) {
+            C.MoveTo(p.x(), p.y() - 3);
+            C.LineTo(p.x(), p.y() + 3);
+            C.MoveTo(p.x(), p.y());
+        }
+    }
+}
+
+void TResRunning::DrawNumPas(const SampleDrawContext& sdc, int PosY) const {
+    if (!sdc.C || !ResPas) return;
+    const TPalette& pal = CurrentPalette();
+    Canvas& C = *sdc.C;
+    Canvas::StateGuard keep(C);
+    C.TextBackground = ColorToRgb(pal.Colors[clColorBack]);
+    C.FontColor = ColorToRgb(pal.Colors[clColorText]);
+    for (int i = 0; i < ResPas->nbFullFeet; ++i)
+        C.TextOut(sdc.ScaleX(float(ResPas->startFoot[std::size_t(i)])), PosY, QString::number(i + 1));
 }

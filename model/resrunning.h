@@ -98,4 +98,11 @@ public:
     // Virtual walkway for interImg millimetres of belt per frame, and its walkway results.
     // With fewer than two frames there is no maximum image: ResPas is then null.
     void ComputePas(float interImg);
+
+    // The path thePoints (CdPTotal, MaxTotal, CdP_Pas or Max_Pas) up to frame NoSample, with a
+    // vertical tick at each point when drawMark.
+    void DrawLine(const SampleDrawContext& sdc, int NoSample, bool drawMark, std::uint32_t theColor,
+                  const std::vector<TPointF>& thePoints) const;
+    // The numbers of the virtual walkway's footprints, from 1, at row PosY (pixels).
+    void DrawNumPas(const SampleDrawContext& sdc, int PosY) const;
 };

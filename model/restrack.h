@@ -22,12 +22,29 @@
 #include "model/samplelist.h"
 #include "model/trackframes.h"
 
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 constexpr int MARGE = 4; // margin of a footprint rectangle, cells
+
+class Canvas;
+class SampleDrawContext;
+
+// Timing chart of DrawTime: bars of HAUT_BAR pixels, INTER_BAR pixels apart, starting at
+// DEB_GRAPH; a bar's text only when it starts past MIN_TEXT.
+constexpr int HAUT_BAR = 18;
+constexpr int INTER_BAR = 6;
+constexpr int DEB_GRAPH = 0;
+constexpr int MIN_TEXT = 60;
+// Orange of the footprint rectangles and constructions, and the chart colours ($BBGGRR).
+constexpr std::uint32_t clTrackOrange = 0x1E93FF;
+constexpr std::uint32_t clTrackLeft = 0x0000FF;
+constexpr std::uint32_t clTrackRight = 0xE5B533;
+constexpr std::uint32_t clTrackSupport = 0x800080;
+constexpr std::uint32_t clTrackRow = 0x808080;
 
 class TResTrack {
 public:
@@ -85,6 +102,21 @@ public:
     // Progression angle of footprint Foot: 1, or -1 (outputs untouched) on failure.
     int CalcAngle2(int Foot, float& Aprog, float& angleOut, float& Bprog) const;
     static void SwapInt(std::int32_t& A, std::int32_t& B);
+
+    // Drawings over the walkway image (pixels through sdc) and the timing chart. Each puts the
+    // canvas's pen, brush and text settings back as it found them.
+    // The footprint rectangles.
+    void DrawRect(const SampleDrawContext& sdc) const;
+    // Step and stride arrows labelled in msgUnit, and the progression angles; NoSample and
+    // zeCharset are not used.
+    void DrawCalculs(const SampleDrawContext& sdc, int NoSample, const QString& msgUnit, int zeCharset) const;
+    // The trajectory of the centre of pressure (tcCdp, with each footprint's path) or of the
+    // maximum (tcMax) up to frame NoSample.
+    void DrawLine(const SampleDrawContext& sdc, int NoSample, bool drawMark, std::uint32_t theColor,
+                  TLineMode typeLine) const;
+    // Timing chart of contacts, double or flight and single supports, drawn from (0, 0) over
+    // the width and height of re (Right and Bottom excluded); zeCharset is not used.
+    void DrawTime(Canvas& C, const TRect& re, int zeCharset, std::uint32_t backColor) const;
 
     // The frames read by the results.
     const TTrackFrames& Frames() const { return *frames; }
