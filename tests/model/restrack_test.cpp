@@ -1,6 +1,10 @@
 #include "model/restrack.h"
 
 #include "gaitfixture.h"
+#include "model/plategeometry.h"
+
+#include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +134,13 @@ TSampleList boxes(int X, int Y, int frames, std::initializer_list<Box> list, std
     return l;
 }
 
+TEST_F(ResTrackTest, RecordingWithoutFramesIsRefused) {
+    TSampleList empty;
+    TSample max;
+    max.SetBuffer(192, 64, 8, 8);
+    EXPECT_THROW(TResTrack(empty, max), ListIndexError);
+}
+
 TEST_F(ResTrackTest, NoFootprintGivesOneFootprintOverTheWalkwayAndAllFrames) {
     auto c = compute(boxes(192, 64, 12, {}));
     const TResTrack& r = *c->res;
@@ -250,9 +261,15 @@ TEST_F(ResTrackTest, FootprintRectanglesStayInsideTheImage) {
 // Every plate geometry, from blank to fully loaded: detection, parameters and footprint
 // zones read and write inside the image and the arrays (run under AddressSanitizer).
 TEST_F(ResTrackTest, EveryPlateGeometry) {
-    const std::pair<int, int> sizes[] = {{32, 32}, {40, 40}, {48, 48}, {64, 64}, {128, 64},
-                                         {192, 64}, {40, 20}, {50, 40}, {60, 40}};
-    for (auto [X, Y] : sizes) {
+    std::set<std::tuple<int, int, float>> geometries;
+    for (int code = 800; code < 1700; ++code) {
+        int X = 0, Y = 0;
+        float dx = 0, dy = 0;
+        if (IsPlateFamily(code) && PlateSensors(code, X, Y) == 1 && PlatePitch(code, dx, dy) == 1)
+            geometries.insert({X, Y, dx});
+    }
+    ASSERT_GE(geometries.size(), 9u);
+    for (auto [X, Y, pitch] : geometries) {
         const std::vector<Box> contents[] = {
             {},
             {{0, 0, X - 1, Y - 1, 0, 4}},
@@ -267,7 +284,7 @@ TEST_F(ResTrackTest, EveryPlateGeometry) {
             l.Freq = 200;
             for (int f = 0; f < 6; ++f) {
                 auto s = std::make_unique<TSample>();
-                s->SetBuffer(std::uint16_t(X), std::uint16_t(Y), 8.0f, 8.0f);
+                s->SetBuffer(std::uint16_t(X), std::uint16_t(Y), pitch, pitch);
                 for (const Box& b : contents[k])
                     if (f >= b.first && f <= b.last)
                         for (int y = b.y0; y <= b.y1; ++y)
