@@ -12,7 +12,9 @@
 
 namespace {
 
-TRect wholeImage(int x, int y) { return TRect{0, 0, x - 1, y - 1}; }
+TRect wholeImage(int x, int y) {
+    return TRect{0, 0, x - 1, y - 1};
+}
 
 bool insideImage(const TRect& r, int x, int y) {
     return r.Left >= 0 && r.Top >= 0 && r.Right < x && r.Bottom < y;
@@ -29,8 +31,9 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
     const float lg = float(X + double(n - 1) * double(interImg) / double(D));
     const std::int64_t W = vantri::RoundHalfEven(lg);
     if (!(W >= 1 && W <= 0xFFFF))
-        throw VirtualWalkwayError("Virtual walkway of " + std::to_string(W) + " columns for a belt displacement of " +
-                                  std::to_string(interImg) + " mm per frame (1 to 65535 expected)");
+        throw VirtualWalkwayError("Virtual walkway of " + std::to_string(W) +
+                                  " columns for a belt displacement of " + std::to_string(interImg) +
+                                  " mm per frame (1 to 65535 expected)");
     width = int(W);
     height = Y;
     dimX = first.DimCptX;
@@ -95,7 +98,8 @@ TFrameGeometry TVirtualWalkway::Geometry() const {
 
 std::size_t TVirtualWalkway::CellBytes() const {
     std::size_t n = 0;
-    for (const Piece& p : pieces) n += p.Cells.size();
+    for (const Piece& p : pieces)
+        n += p.Cells.size();
     return n;
 }
 
@@ -104,8 +108,8 @@ std::unique_ptr<TSample> TVirtualWalkway::Frame(int k) const {
     auto s = std::make_unique<TSample>();
     s->SetBuffer(std::uint16_t(width), std::uint16_t(height), dimX, dimY);
     for (int y = 0; y < p.H; ++y)
-        std::memcpy(s->Buffer.data() + std::size_t(p.Top + y) * width + p.Left, p.Cells.data() + std::size_t(y) * p.W,
-                    std::size_t(p.W));
+        std::memcpy(s->Buffer.data() + std::size_t(p.Top + y) * width + p.Left,
+                    p.Cells.data() + std::size_t(y) * p.W, std::size_t(p.W));
     return s;
 }
 
@@ -117,7 +121,8 @@ std::unique_ptr<TSample> TVirtualWalkway::ComputeMax() const {
         for (int y = 0; y < p.H; ++y) {
             std::uint8_t* out = m->Buffer.data() + std::size_t(p.Top + y) * width + p.Left;
             const std::uint8_t* in = p.Cells.data() + std::size_t(y) * p.W;
-            for (int x = 0; x < p.W; ++x) out[x] = std::max(out[x], in[x]);
+            for (int x = 0; x < p.W; ++x)
+                out[x] = std::max(out[x], in[x]);
         }
     return m;
 }
@@ -188,7 +193,8 @@ std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZone(const TRect& Zone, int
         const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
         for (int y = y0; y <= y1 && x0 <= x1; ++y)
             std::memcpy(z->Buffer.data() + std::size_t(y - Zone.Top) * w + (x0 - Zone.Left),
-                        p.Cells.data() + std::size_t(y - p.Top) * p.W + (x0 - p.Left), std::size_t(x1 - x0 + 1));
+                        p.Cells.data() + std::size_t(y - p.Top) * p.W + (x0 - p.Left),
+                        std::size_t(x1 - x0 + 1));
         zone->Add(std::move(z));
     }
     return zone;

@@ -67,7 +67,9 @@ private:
     struct Piece {
         int Left = 0, Top = 0, W = 0, H = 0;
         std::vector<std::uint8_t> Cells;
-        std::uint8_t at(int x, int y) const { return Cells[std::size_t(x - Left) + std::size_t(y - Top) * W]; }
+        std::uint8_t at(int x, int y) const {
+            return Cells[std::size_t(x - Left) + std::size_t(y - Top) * W];
+        }
     };
     const Piece& piece(int k) const;
 
@@ -84,10 +86,10 @@ public:
     TResRunning(const TResRunning&) = delete;
     TResRunning& operator=(const TResRunning&) = delete;
 
-    std::vector<TPointF> CdPTotal; // centre of pressure of each frame
-    std::vector<TPointF> MaxTotal; // highest cell of each frame
-    std::vector<TPointF> CdP_Pas;  // centre of pressure of each virtual frame
-    std::vector<TPointF> Max_Pas;  // highest cell of each virtual frame
+    std::vector<TPointF> CdPTotal;                  // centre of pressure of each frame
+    std::vector<TPointF> MaxTotal;                  // highest cell of each frame
+    std::vector<TPointF> CdP_Pas;                   // centre of pressure of each virtual frame
+    std::vector<TPointF> Max_Pas;                   // highest cell of each virtual frame
     std::unique_ptr<TSample> SamplePasMax;          // maximum image of the virtual walkway
     std::unique_ptr<TVirtualWalkway> SamplePasList; // the virtual walkway
     std::unique_ptr<TResTrack> ResPas;              // its walkway results

@@ -11,10 +11,12 @@ namespace {
 
 constexpr int kDetectedStarts = 4; // starts looked for by the median-row method
 constexpr int kMaxFootprintLength = 43;
-constexpr int kShortRun = 8;       // runs of columns this long or shorter are noise
-constexpr int kJoinGap = 11;       // runs this close belong to one footprint
+constexpr int kShortRun = 8; // runs of columns this long or shorter are noise
+constexpr int kJoinGap = 11; // runs this close belong to one footprint
 
-int roundInt(double v) { return int(vantri::RoundHalfEven(v)); }
+int roundInt(double v) {
+    return int(vantri::RoundHalfEven(v));
+}
 
 // Middle of the first run of non-zero cells of a row within columns c0 .. c1; -1 when the row
 // has none there. The end of the run is only taken once the run starts past column 0.
@@ -33,7 +35,8 @@ int firstRunMiddle(const TSample& s, int row, int c0, int c1) {
 int rowSum(const TSample& s, int row, int c0, int c1) {
     const std::uint8_t* p = s.Buffer.data() + std::size_t(row) * s.NbrCptX;
     int sum = 0;
-    for (int c = c0; c <= c1; ++c) sum += p[c];
+    for (int c = c0; c <= c1; ++c)
+        sum += p[c];
     return sum;
 }
 
@@ -45,7 +48,9 @@ TResTrack::TResTrack(const TSampleList& S2, const TSample& Smax)
     init(Smax);
 }
 
-TResTrack::TResTrack(const TTrackFrames& f, const TSample& Smax) : frames(&f) { init(Smax); }
+TResTrack::TResTrack(const TTrackFrames& f, const TSample& Smax) : frames(&f) {
+    init(Smax);
+}
 
 TResTrack::~TResTrack() = default;
 
@@ -81,7 +86,9 @@ std::int32_t TResTrack::at(const std::vector<std::int32_t>& v, int i) {
     return i >= 0 && std::size_t(i) < v.size() ? v[std::size_t(i)] : -1;
 }
 
-void TResTrack::SwapInt(std::int32_t& A, std::int32_t& B) { std::swap(A, B); }
+void TResTrack::SwapInt(std::int32_t& A, std::int32_t& B) {
+    std::swap(A, B);
+}
 
 TFoot TResTrack::GetFootSide(int index) const {
     const bool even = index % 2 == 0;
@@ -126,14 +133,17 @@ int TResTrack::CalcStartEndFoot2() {
     std::fill(endFoot.begin(), endFoot.end(), -1);
 
     int lMin = 0;
-    while (lMin < Y - 1 && !rowActive(lMin)) ++lMin;
+    while (lMin < Y - 1 && !rowActive(lMin))
+        ++lMin;
     int lMax = Y - 1;
-    while (lMax > 0 && !rowActive(lMax)) --lMax;
+    while (lMax > 0 && !rowActive(lMax))
+        --lMax;
     lMedian = lMin + (lMax - lMin) / 2;
 
     if (rowActive(lMedian)) {
         int n = lMedian - 4;
-        while (n < lMedian + 4 && rowActive(n)) ++n;
+        while (n < lMedian + 4 && rowActive(n))
+            ++n;
         if (n == lMedian + 4) {
             outstring(QStringLiteral("lig median pas vide %1").arg(lMedian));
             lMedian = -1;
@@ -144,9 +154,11 @@ int TResTrack::CalcStartEndFoot2() {
 
     const int upper0 = 0, upper1 = lMedian - 1, lower0 = lMedian + 1, lower1 = Y - 1;
     int top1 = 0;
-    while (top1 < X - 1 && !bandActive(top1, upper0, upper1)) ++top1;
+    while (top1 < X - 1 && !bandActive(top1, upper0, upper1))
+        ++top1;
     int bottom1 = 0;
-    while (bottom1 < X - 1 && !bandActive(bottom1, lower0, lower1)) ++bottom1;
+    while (bottom1 < X - 1 && !bandActive(bottom1, lower0, lower1))
+        ++bottom1;
 
     int b1First, b1Last, b2First, b2Last;
     if (top1 < bottom1) {
@@ -163,12 +175,16 @@ int TResTrack::CalcStartEndFoot2() {
     // Third start: past the second footprint's columns that the first band still touches,
     // the next column of that band; the fourth likewise in the other band.
     int p = startFoot[1];
-    while (p < X - 1 && bandActive(p, b1First, b1Last)) ++p;
-    while (p < X - 1 && !bandActive(p, b1First, b1Last)) ++p;
+    while (p < X - 1 && bandActive(p, b1First, b1Last))
+        ++p;
+    while (p < X - 1 && !bandActive(p, b1First, b1Last))
+        ++p;
     if (bandActive(p, b1First, b1Last)) {
         startFoot[2] = p;
-        while (p < X - 1 && bandActive(p, b2First, b2Last)) ++p;
-        while (p < X - 1 && !bandActive(p, b2First, b2Last)) ++p;
+        while (p < X - 1 && bandActive(p, b2First, b2Last))
+            ++p;
+        while (p < X - 1 && !bandActive(p, b2First, b2Last))
+            ++p;
         if (bandActive(p, b2First, b2Last)) startFoot[3] = p;
     }
 
@@ -184,7 +200,8 @@ int TResTrack::CalcStartEndFoot2() {
             const int next = at(startFoot, i + 2);
             q = (next >= X - 1 || next <= 0) ? X - 1 : next - 1;
         }
-        while (s < q && !bandActive(q, r1, r2)) --q;
+        while (s < q && !bandActive(q, r1, r2))
+            --q;
         endFoot[std::size_t(i)] = q;
     }
 
@@ -251,9 +268,11 @@ int TResTrack::CalcStartEndFoot() {
             int debLig, finLig;
             bandRows(i, debLig, finLig);
             int top = std::max(debLig, 0);
-            while (top < Y && !rowTest(top, startFoot[u], endFoot[u])) ++top;
+            while (top < Y && !rowTest(top, startFoot[u], endFoot[u]))
+                ++top;
             int bottom = std::min(finLig, Y - 1);
-            while (bottom >= 1 && !rowTest(bottom, startFoot[u], endFoot[u])) --bottom;
+            while (bottom >= 1 && !rowTest(bottom, startFoot[u], endFoot[u]))
+                --bottom;
             bottom = std::max(bottom, 0);
             topFoot[u] = top;
             bottomFoot[u] = bottom;
@@ -264,9 +283,11 @@ int TResTrack::CalcStartEndFoot() {
         for (int i = 0; i < nbFullFeet; ++i) {
             const std::size_t u = std::size_t(i);
             int top = 0;
-            while (top < Y && !rowTest(top, startFoot[u], endFoot[u])) ++top;
+            while (top < Y && !rowTest(top, startFoot[u], endFoot[u]))
+                ++top;
             int bottom = Y - 1;
-            while (bottom >= 1 && !rowTest(bottom, startFoot[u], endFoot[u])) --bottom;
+            while (bottom >= 1 && !rowTest(bottom, startFoot[u], endFoot[u]))
+                --bottom;
             topFoot[u] = top;
             bottomFoot[u] = std::max(bottom, 0);
         }
@@ -450,7 +471,8 @@ int TResTrack::CalcAngle2(int Foot, float& Aprog, float& angleOut, float& Bprog)
     if (std::fabs(cosA) <= 0.00001f)
         alpha = 90.0f;
     else // parallel vectors may round |cos| just past 1: the angle is then 0
-        alpha = float(std::atan(std::sqrt(std::max(0.0f, 1.0f - cosA * cosA)) / cosA) * 180.0 / std::numbers::pi);
+        alpha =
+            float(std::atan(std::sqrt(std::max(0.0f, 1.0f - cosA * cosA)) / cosA) * 180.0 / std::numbers::pi);
     if (rc < 0) alpha = -alpha;
     Aprog = a;
     Bprog = b;
@@ -487,10 +509,12 @@ bool TResTrack::FillRectFoot() {
             r.Bottom = std::clamp(bottomFoot[u] + MARGE, 0, Y - 1);
             RecalFoot(std::uint8_t(i));
             if (SampleMaxFoot[u])
-                ResDynFoot[u] = std::make_unique<TResDyn>(*SampleFoot[u], GetFootSide(i), SampleMaxFoot[u].get());
+                ResDynFoot[u] =
+                    std::make_unique<TResDyn>(*SampleFoot[u], GetFootSide(i), SampleMaxFoot[u].get());
             const int first = startImg[u], last = endImg[u];
             CdPFoot[u].assign(std::size_t(std::max(last - first + 1, 0)), TPointF{});
-            for (int k = std::max(first, 0); k < last; ++k) CdPFoot[u][std::size_t(k - first)] = frames->CalculeCdp(k, r);
+            for (int k = std::max(first, 0); k < last; ++k)
+                CdPFoot[u][std::size_t(k - first)] = frames->CalculeCdp(k, r);
         }
         return true;
     } catch (const std::exception& ex) {

@@ -69,10 +69,10 @@ public:
     std::vector<std::unique_ptr<TSample>> SampleMaxFoot;  // its maximum image
     std::vector<std::unique_ptr<TResDyn>> ResDynFoot;     // its step results
     std::vector<std::vector<TPointF>> CdPFoot;            // centre-of-pressure path per footprint
-    std::vector<std::int32_t> startImg; // first frame of contact; -1 unset
-    std::vector<std::int32_t> endImg;   // frame after the last frame of contact; -1 unset
-    float vitesse = 0;                  // m/s
-    float cadence = 0;                  // steps per minute
+    std::vector<std::int32_t> startImg;                   // first frame of contact; -1 unset
+    std::vector<std::int32_t> endImg;                     // frame after the last frame of contact; -1 unset
+    float vitesse = 0;                                    // m/s
+    float cadence = 0;                                    // steps per minute
     // Per foot, [0] left, [1] right; [2] is not computed. Times in ms, lengths in mm.
     std::array<std::int32_t, 3> stepTime{}, gaitCycle{}, sglSupportTime{}, dblSupportTime{}, ambulationTime{},
         stanceTime{}, stepLength{}, strideLength{};

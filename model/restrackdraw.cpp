@@ -12,9 +12,13 @@
 
 namespace {
 
-QString text(const char* source) { return QCoreApplication::translate("TResTrack", source); }
+QString text(const char* source) {
+    return QCoreApplication::translate("TResTrack", source);
+}
 
-QString msText(double ms) { return QStringLiteral("%1 ms").arg(vantri::RoundHalfEven(ms)); }
+QString msText(double ms) {
+    return QStringLiteral("%1 ms").arg(vantri::RoundHalfEven(ms));
+}
 
 } // namespace
 
@@ -94,7 +98,8 @@ void TResTrack::DrawCalculs(const SampleDrawContext& sdc, int /*NoSample*/, cons
         C.MoveTo(sdc.ScaleX(float(xa)), H / 2);
         C.LineTo(sdc.ScaleX(float(xb)), H / 2);
         C.TextOut(sdc.ScaleX(float(xa)) + 4, H / 2 - 18,
-                  QString::asprintf("%s : %3.1f", qUtf8Printable(text("Angle")), double(alpha)) + QChar(0x00B0));
+                  QString::asprintf("%s : %3.1f", qUtf8Printable(text("Angle")), double(alpha)) +
+                      QChar(0x00B0));
     }
 }
 
@@ -189,7 +194,8 @@ void TResTrack::DrawTime(Canvas& C, const TRect& re, int /*zeCharset*/, std::uin
     C.Brush = CanvasBrush{ColorToRgb(backColor), BrushStyle::Solid};
     C.FillRect(0, 0, W, H);
     C.Brush = CanvasBrush{ColorToRgb(clTrackRow), BrushStyle::Solid};
-    for (int r = 0; r < labels.size(); ++r) C.FillRect(0, top(r), W, top(r) + HAUT_BAR);
+    for (int r = 0; r < labels.size(); ++r)
+        C.FillRect(0, top(r), W, top(r) + HAUT_BAR);
 
     for (int i = 0; i < nbFullFeet; ++i) {
         const int s = startImg[std::size_t(i)], e = endImg[std::size_t(i)];
@@ -205,5 +211,6 @@ void TResTrack::DrawTime(Canvas& C, const TRect& re, int /*zeCharset*/, std::uin
             const int e = endImg[std::size_t(i)], s = startImg[std::size_t(i) + 2];
             bar(3, e, s, clTrackSupport, duration(s - e));
         }
-    for (int r = 0; r < labels.size(); ++r) C.TextOut(10, top(r) + 1, labels[r]);
+    for (int r = 0; r < labels.size(); ++r)
+        C.TextOut(10, top(r) + 1, labels[r]);
 }

@@ -26,8 +26,12 @@ double statusMB(const char* key) {
         if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::string(key).size())) / 1024.0;
     return 0;
 }
-double peakMB() { return statusMB("VmHWM:"); }
-double residentMB() { return statusMB("VmRSS:"); }
+double peakMB() {
+    return statusMB("VmHWM:");
+}
+double residentMB() {
+    return statusMB("VmRSS:");
+}
 
 // 10 s at 200 Hz on a 192 x 64 walkway: four steps in the first 2.5 s, then an empty walkway.
 const TSampleList& walkwayRecording() {
@@ -90,7 +94,8 @@ void BM_TreadmillVirtualWalkway(benchmark::State& state) {
     for (auto _ : state) {
         run.ComputePas(interImg);
         cells = double(run.SamplePasList->CellBytes());
-        full = double(run.SamplePasList->Count()) * run.SamplePasList->NbrCptX() * run.SamplePasList->NbrCptY();
+        full =
+            double(run.SamplePasList->Count()) * run.SamplePasList->NbrCptX() * run.SamplePasList->NbrCptY();
         feet = run.ResPas ? run.ResPas->nbFullFeet : 0;
     }
     state.counters["footprints"] = feet;

@@ -20,20 +20,20 @@
 namespace gaitfixture {
 
 struct Gait {
-    int X = 192, Y = 64;     // cells
-    float Pitch = 7.8f;      // mm
-    int Freq = 200;          // frames per second
-    int Frames = 0;          // 0: until the last contact ends, plus LeadFrames
-    int LeadFrames = 6;      // empty frames before the first contact
-    int Steps = 4;           // footprints
+    int X = 192, Y = 64; // cells
+    float Pitch = 7.8f;  // mm
+    int Freq = 200;      // frames per second
+    int Frames = 0;      // 0: until the last contact ends, plus LeadFrames
+    int LeadFrames = 6;  // empty frames before the first contact
+    int Steps = 4;       // footprints
     bool FirstLeft = true;
-    float StepLength = 600;  // mm
-    float Cadence = 110;     // steps per minute
+    float StepLength = 600;   // mm
+    float Cadence = 110;      // steps per minute
     float StanceSteps = 1.2f; // contact time in step times (above 1: double support)
-    float FootAngle = 8;     // degrees, outwards
-    float FootLength = 250;  // mm
-        float BandOffset = 95;   // mm from the middle of the plate to a foot's axis at the heel
-    float FirstHeel = 40;    // mm
+    float FootAngle = 8;      // degrees, outwards
+    float FootLength = 250;   // mm
+    float BandOffset = 95;    // mm from the middle of the plate to a foot's axis at the heel
+    float FirstHeel = 40;     // mm
     float BeltMmPerFrame = 0; // treadmill belt displacement per frame, mm
     std::uint8_t Value = 120;
 

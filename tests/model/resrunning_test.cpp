@@ -60,7 +60,8 @@ void expectSameList(const TSampleList* a, const TSampleList* b) {
     ASSERT_EQ(a == nullptr, b == nullptr);
     if (!a) return;
     ASSERT_EQ(a->Count(), b->Count());
-    for (int k = 0; k < a->Count(); ++k) ASSERT_EQ(a->Get(k).Buffer, b->Get(k).Buffer) << k;
+    for (int k = 0; k < a->Count(); ++k)
+        ASSERT_EQ(a->Get(k).Buffer, b->Get(k).Buffer) << k;
 }
 
 void expectSameTrack(const TResTrack& a, const TResTrack& b) {
@@ -127,7 +128,8 @@ TEST_P(SameAsFullLayout, FramesMaximumPathsAndWalkwayResults) {
     const TSampleList full = straightforwardWalkway(rec, interImg);
     ASSERT_EQ(run.SamplePasList->Count(), full.Count());
     ASSERT_EQ(run.SamplePasList->NbrCptX(), full.Get(0).NbrCptX);
-    for (int k = 0; k < full.Count(); ++k) ASSERT_EQ(run.SamplePasList->Frame(k)->Buffer, full.Get(k).Buffer) << k;
+    for (int k = 0; k < full.Count(); ++k)
+        ASSERT_EQ(run.SamplePasList->Frame(k)->Buffer, full.Get(k).Buffer) << k;
     auto fullMax = full.ComputeMax();
     ASSERT_TRUE(run.SamplePasMax);
     EXPECT_EQ(run.SamplePasMax->Buffer, fullMax->Buffer);
@@ -223,11 +225,14 @@ TSampleList frames(int n, int X, int Y, const std::function<void(int, TSample&)>
     return l;
 }
 
-void put(TSample& s, int x, int y, std::uint8_t v) { s.Buffer[std::size_t(x + y * s.NbrCptX)] = v; }
+void put(TSample& s, int x, int y, std::uint8_t v) {
+    s.Buffer[std::size_t(x + y * s.NbrCptX)] = v;
+}
 
 TEST_F(ResRunningTest, NoBeltMovementKeepsThePlateWidth) {
     const auto rec = frames(3, 40, 8, [](int k, TSample& s) {
-        for (int x = 0; x < 40; ++x) put(s, x, 3, std::uint8_t(10 + x + k));
+        for (int x = 0; x < 40; ++x)
+            put(s, x, 3, std::uint8_t(10 + x + k));
     });
     TResRunning run(rec);
     run.ComputePas(0);
@@ -301,13 +306,14 @@ TEST_F(ResRunningTest, BackwardBeltDropsCellsPastTheWalkway) {
     // A belt running the other way: the walkway narrows and cells laid out before column 0
     // are dropped.
     const auto rec = frames(4, 40, 8, [](int, TSample& s) {
-        for (int x = 0; x < 40; ++x) put(s, x, 2, 50);
+        for (int x = 0; x < 40; ++x)
+            put(s, x, 2, 50);
     });
     TResRunning run(rec);
     run.ComputePas(-16.0f); // two columns back per frame: 40 - 6 = 34 columns
     EXPECT_EQ(run.SamplePasList->NbrCptX(), 34);
     const auto f3 = run.SamplePasList->Frame(3);
-    EXPECT_EQ(f3->Buffer[std::size_t(0 + 2 * 34)], 50); // source column 6
+    EXPECT_EQ(f3->Buffer[std::size_t(0 + 2 * 34)], 50);  // source column 6
     EXPECT_EQ(f3->Buffer[std::size_t(31 + 2 * 34)], 50); // source column 37
     EXPECT_EQ(f3->Buffer[std::size_t(32 + 2 * 34)], 0);
 }

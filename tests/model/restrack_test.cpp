@@ -128,7 +128,8 @@ TSampleList boxes(int X, int Y, int frames, std::initializer_list<Box> list, std
         for (const Box& b : list)
             if (f >= b.first && f <= b.last)
                 for (int y = b.y0; y <= b.y1; ++y)
-                    for (int x = b.x0; x <= b.x1; ++x) s->Buffer[std::size_t(x + y * X)] = v;
+                    for (int x = b.x0; x <= b.x1; ++x)
+                        s->Buffer[std::size_t(x + y * X)] = v;
         l.Add(std::move(s));
     }
     return l;
@@ -173,7 +174,8 @@ TEST_P(ColumnRuns, FootprintsFromRunsOfColumns) {
         s->SetBuffer(192, 64, 8.0f, 8.0f);
         for (auto [a, b] : rc.runs)
             for (int y = 24; y <= 40; ++y)
-                for (int x = a; x <= b; ++x) s->Buffer[std::size_t(x + y * 192)] = 90;
+                for (int x = a; x <= b; ++x)
+                    s->Buffer[std::size_t(x + y * 192)] = 90;
         l.Add(std::move(s));
     }
     auto c = compute(std::move(l));
@@ -229,7 +231,7 @@ TEST_F(ResTrackTest, ContactsSharingAFrameAreRepaired) {
     const TResTrack& r = *c->res;
     ASSERT_EQ(r.nbFullFeet, 2);
     EXPECT_EQ(r.startImg[0], 1);
-    EXPECT_EQ(r.endImg[0], 3); // startImg + 2
+    EXPECT_EQ(r.endImg[0], 3);   // startImg + 2
     EXPECT_EQ(r.startImg[1], 1); // endImg - 1
     EXPECT_EQ(r.endImg[1], 2);
 }
@@ -275,7 +277,9 @@ TEST_F(ResTrackTest, EveryPlateGeometry) {
             {{0, 0, X - 1, Y - 1, 0, 4}},
             {{X - 9, Y - 6, X - 1, Y - 1, 1, 3}},
             {{0, 0, 9, 5, 0, 1}, {X / 2, Y / 2 + 2, X - 1, Y - 1, 2, 4}},
-            {{1, 1, 10, Y / 2 - 3, 0, 1}, {12, Y / 2 + 3, 22, Y - 2, 1, 2}, {24, 0, 30, 3, 2, 3},
+            {{1, 1, 10, Y / 2 - 3, 0, 1},
+             {12, Y / 2 + 3, 22, Y - 2, 1, 2},
+             {24, 0, 30, 3, 2, 3},
              {X - 6, Y - 4, X - 1, Y - 1, 4, 5}},
         };
         for (std::size_t k = 0; k < std::size(contents); ++k) {
@@ -288,7 +292,8 @@ TEST_F(ResTrackTest, EveryPlateGeometry) {
                 for (const Box& b : contents[k])
                     if (f >= b.first && f <= b.last)
                         for (int y = b.y0; y <= b.y1; ++y)
-                            for (int x = b.x0; x <= b.x1; ++x) s->Buffer[std::size_t(x + y * X)] = 200;
+                            for (int x = b.x0; x <= b.x1; ++x)
+                                s->Buffer[std::size_t(x + y * X)] = 200;
                 l.Add(std::move(s));
             }
             auto max = l.ComputeMax();

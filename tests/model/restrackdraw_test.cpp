@@ -31,7 +31,8 @@ TSampleList walkway(int frames, std::initializer_list<Box> boxes) {
         for (const Box& b : boxes)
             if (f >= b.first && f <= b.last)
                 for (int y = b.y0; y <= b.y1; ++y)
-                    for (int x = b.x0; x <= b.x1; ++x) s->Buffer[std::size_t(x + y * 192)] = 100;
+                    for (int x = b.x0; x <= b.x1; ++x)
+                        s->Buffer[std::size_t(x + y * 192)] = 100;
         l.Add(std::move(s));
     }
     return l;
@@ -41,7 +42,9 @@ TSampleList walkway(int frames, std::initializer_list<Box> boxes) {
 TSampleList threeSteps(bool firstLeft = true, bool running = false) {
     const int a0 = firstLeft ? 10 : 40, b0 = firstLeft ? 40 : 10;
     const int bFirst = running ? 8 : 5, bLast = running ? 9 : 10;
-    return walkway(16, {{20, a0, 50, a0 + 10, 1, 6}, {80, b0, 110, b0 + 10, bFirst, bLast}, {140, a0, 170, a0 + 10, 11, 14}});
+    return walkway(16, {{20, a0, 50, a0 + 10, 1, 6},
+                        {80, b0, 110, b0 + 10, bFirst, bLast},
+                        {140, a0, 170, a0 + 10, 11, 14}});
 }
 
 struct Results {
@@ -111,7 +114,8 @@ TEST_P(Constructions, StepAndStrideArrowsAndColumnLines) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstFoot, Constructions, ::testing::Values(ArrowCase{true, 64 + 20}, ArrowCase{false, 30}));
+INSTANTIATE_TEST_SUITE_P(FirstFoot, Constructions,
+                         ::testing::Values(ArrowCase{true, 64 + 20}, ArrowCase{false, 30}));
 
 TEST_F(TrackDrawTest, ProgressionAngleLineAndBaseline) {
     auto r = results(threeSteps());
@@ -135,7 +139,8 @@ TEST_F(TrackDrawTest, TrajectoryStopsAtTheFrameShown) {
         t.DrawLine(context(pic, *r->max), 1, true, 0x00FF00, tcCdp);
         const QImage& img = pic.done();
         for (int y = 0; y < 128; y += 3)
-            for (int x = 0; x < 384; x += 3) ASSERT_EQ(img.pixel(x, y), kFill) << x << "," << y;
+            for (int x = 0; x < 384; x += 3)
+                ASSERT_EQ(img.pixel(x, y), kFill) << x << "," << y;
     }
     // Frame 3: footprint 0 is in contact, footprints 1 and 2 have not started; each shows the
     // first points of its path, at its centre, in red.
@@ -151,21 +156,24 @@ TEST_F(TrackDrawTest, MaximumTrajectoryHasNoFootprintPaths) {
     // Frames 1 .. 6 hold footprint 0 only, whose highest cell is its first cell (20, 10);
     // a spot moving one column a frame makes the maxima move.
     TSampleList l = walkway(8, {{20, 10, 50, 20, 1, 6}});
-    for (int f = 1; f <= 6; ++f) l.Get(f).Buffer[std::size_t(20 + 5 * f + 15 * 192)] = 200;
+    for (int f = 1; f <= 6; ++f)
+        l.Get(f).Buffer[std::size_t(20 + 5 * f + 15 * 192)] = 200;
     auto r = results(std::move(l));
     Picture pic(384, 128, kFill);
     r->res->DrawLine(context(pic, *r->max), 8, true, 0x00FF00, tcMax);
     const QImage& img = pic.done();
-    EXPECT_EQ(img.pixel(2 * 30 + 1, 31), kGreen); // the line between the maxima of frames 1 and 2
+    EXPECT_EQ(img.pixel(2 * 30 + 1, 31), kGreen);     // the line between the maxima of frames 1 and 2
     EXPECT_EQ(img.pixel(2 * 30 + 1, 31 - 3), kGreen); // tick
     for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 384; ++x) ASSERT_NE(img.pixel(x, y), kRed) << x << "," << y;
+        for (int x = 0; x < 384; ++x)
+            ASSERT_NE(img.pixel(x, y), kRed) << x << "," << y;
 }
 
 int countColour(const QImage& img, int x0, int y0, int x1, int y1, QRgb c) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += (img.pixel(x, y) | 0xFF000000u) == c;
+        for (int x = x0; x < x1; ++x)
+            n += (img.pixel(x, y) | 0xFF000000u) == c;
     return n;
 }
 
@@ -196,10 +204,10 @@ TEST_F(TrackDrawTest, TimingChartOfAWalk) {
     EXPECT_EQ(img.pixel(110, 41), kRight);     // footprint 1, right: frames 5 - 11
     EXPECT_EQ(img.pixel(130, 65), kPurple);    // double support 5 - 7
     EXPECT_EQ(img.pixel(90, 65), 0xFF808080);
-    EXPECT_EQ(img.pixel(150, 89), kPurple);    // the one single support: 7 - 11
+    EXPECT_EQ(img.pixel(150, 89), kPurple); // the one single support: 7 - 11
     EXPECT_EQ(img.pixel(230, 89), 0xFF808080);
-    EXPECT_EQ(img.pixel(5, 95), 0xFF000000);   // chart background
-    EXPECT_EQ(img.pixel(5, 20), 0xFF000000);   // between the rows
+    EXPECT_EQ(img.pixel(5, 95), 0xFF000000); // chart background
+    EXPECT_EQ(img.pixel(5, 20), 0xFF000000); // between the rows
 }
 
 // A bar's text is written at the middle of the bar less 10 pixels, only past 60 pixels: a
