@@ -59,7 +59,9 @@ TF_Confirm::TF_Confirm(QWidget* parent)
     layout->addLayout(bottom);
 }
 
-void TF_Confirm::reject() { done(mrCancel); }
+void TF_Confirm::reject() {
+    done(mrCancel);
+}
 
 void TF_Confirm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
@@ -68,8 +70,9 @@ void TF_Confirm::showEvent(QShowEvent* e) {
 
 int TF_Confirm::ShowModal(const QString& Texte) {
     labMsg->setText(Texte);
-    const bool warning = Texte == QString::fromUtf8(kMsgPoidsNonRenseigne) ||
-                         (Texte == QString::fromUtf8(kMsgSupprimerPatient) && browser_ && browser_->isVisible());
+    const bool warning =
+        Texte == QString::fromUtf8(kMsgPoidsNonRenseigne) ||
+        (Texte == QString::fromUtf8(kMsgSupprimerPatient) && browser_ && browser_->isVisible());
     QPalette p = P_Msg->palette();
     const QPalette style = QApplication::palette();
     p.setColor(QPalette::Window, warning ? QColor(Qt::yellow) : style.color(QPalette::Window));

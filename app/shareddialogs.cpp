@@ -86,7 +86,9 @@ TfmInputBox::TfmInputBox(QWidget* parent) : QDialog(parent, kNoBorderIcons) {
     resize(360, 120);
 }
 
-void TfmInputBox::reject() { done(mrCancel); }
+void TfmInputBox::reject() {
+    done(mrCancel);
+}
 
 void TfmInputBox::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
@@ -142,7 +144,9 @@ TfmInputPhrase::TfmInputPhrase(QWidget* parent) : QDialog(parent) {
     Memo1->setGeometry(8, 20, width() - 16, panelTop() - 60);
 }
 
-void TfmInputPhrase::reject() { done(mrCancel); }
+void TfmInputPhrase::reject() {
+    done(mrCancel);
+}
 
 void TfmInputPhrase::setWindowHeight(int h) {
     setFixedSize(560, h);
@@ -154,7 +158,8 @@ void TfmInputPhrase::resizeEvent(QResizeEvent* e) {
     Panel1->setGeometry(0, panelTop(), width(), kPanelHeight);
 }
 
-int TfmInputPhrase::CreateReport(const QString& title, const QString& text1, int nbMemo, const QString& text2) {
+int TfmInputPhrase::CreateReport(const QString& title, const QString& text1, int nbMemo,
+                                 const QString& text2) {
     nbMemo = nbMemo == 2 ? 2 : 1;
     b_cancel->hide();
     setWindowHeight(nbMemo == 2 ? hiHEIGHT : medHEIGHT);
@@ -206,7 +211,8 @@ QString TfmHelp::PageFileName(int kind, int language) {
     static const char* const names[] = {"FPI", "CPEI", "Bessou"};
     if (kind < tFPI || kind > tBESSOU) return {};
     QString suffix;
-    if (language != 5) suffix = (kind == tBESSOU && language == 6) ? QStringLiteral("_IT") : QStringLiteral("_EN");
+    if (language != 5)
+        suffix = (kind == tBESSOU && language == 6) ? QStringLiteral("_IT") : QStringLiteral("_EN");
     return ExePath + QLatin1String(names[kind]) + suffix + QStringLiteral(".html");
 }
 
@@ -248,7 +254,8 @@ TfmInfo::TfmInfo(QWidget* mainWindow) : QDialog(mainWindow, Qt::Tool) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Web);
     resize(420, mainWindow ? mainWindow->height() - 50 : 600);
-    const QString news = ExePath + QStringLiteral("News.html"), fallback = ExePath + QStringLiteral("Default.html");
+    const QString news = ExePath + QStringLiteral("News.html"),
+                  fallback = ExePath + QStringLiteral("Default.html");
     if (NetOK)
         pageFile_ = news;
     else if (QFileInfo::exists(fallback))

@@ -36,15 +36,24 @@ enum TTYPE_INTERFACE : std::uint8_t { iUSB = 0, iWIFI = 1, iSerie = 2, iBlueToot
 // An error raised through the plate interface, with its help context.
 class EPlateError : public std::runtime_error {
 public:
-    EPlateError(const char* message, int helpContext) : std::runtime_error(message), HelpContext(helpContext) {}
+    EPlateError(const char* message, int helpContext)
+        : std::runtime_error(message), HelpContext(helpContext) {}
     int HelpContext;
 };
 
 // The messages and help contexts of the plate exceptions.
-inline EPlateError ENotInitialized() { return EPlateError("Initialisation not done", -11); }
-inline EPlateError EInvalidFreq() { return EPlateError("Invalid Freq", -4); }
-inline EPlateError EAlreadyInMeasure() { return EPlateError("Already in measure", 1); }
-inline EPlateError ENotAvailable() { return EPlateError("Not available on this plate", -1); }
+inline EPlateError ENotInitialized() {
+    return EPlateError("Initialisation not done", -11);
+}
+inline EPlateError EInvalidFreq() {
+    return EPlateError("Invalid Freq", -4);
+}
+inline EPlateError EAlreadyInMeasure() {
+    return EPlateError("Already in measure", 1);
+}
+inline EPlateError ENotAvailable() {
+    return EPlateError("Not available on this plate", -1);
+}
 
 // Where a standing capture shows its live preview: the driver draws into Picture() and
 // calls Refresh() to have it shown.
@@ -92,9 +101,10 @@ public:
     // Sizes Sample to the plate's geometry and reads the latest image into it; returns the
     // result of the byte form. Cells the driver did not write keep their contents.
     int ReadPodo(TSample& Sample);
-    virtual int createDynamicCapture(TTypeAcq typeAcquisition, int freq, int nbImages, TSampleList& sampleList) = 0;
-    virtual int createPosturoCapture(TTypeAcq typeAcquisition, TPreviewTarget* imgPreview, int freq, int nbImages,
+    virtual int createDynamicCapture(TTypeAcq typeAcquisition, int freq, int nbImages,
                                      TSampleList& sampleList) = 0;
+    virtual int createPosturoCapture(TTypeAcq typeAcquisition, TPreviewTarget* imgPreview, int freq,
+                                     int nbImages, TSampleList& sampleList) = 0;
     virtual std::uint16_t GetNbCapX() = 0;
     virtual std::uint16_t GetNbCapY() = 0;
     virtual float GetDimCapX() = 0;
@@ -119,9 +129,9 @@ public:
 // need a link raise "Initialisation not done"; the geometry getters answer from the fields.
 class TPlateGeometryOnly : public TPlate {
 public:
-    using TPlate::TPlate;
     using TPlate::ReadPodo;
     using TPlate::start_acquisition_continue;
+    using TPlate::TPlate;
 
     int init_interface() override;
     int Release_Interface() override { return PAS_ERREUR; }

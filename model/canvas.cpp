@@ -61,13 +61,16 @@ void Canvas::hspan(int y, int x0, int x1, QRgb color) {
 void Canvas::fillBox(int x1, int y1, int x2, int y2, QRgb color) {
     if (x2 <= x1 || y2 <= y1) return;
     if (DirectPixels()) {
-        for (int y = std::max(y1, 0), last = std::min(y2, height); y < last; ++y) hspan(y, x1, x2 - 1, color);
+        for (int y = std::max(y1, 0), last = std::min(y2, height); y < last; ++y)
+            hspan(y, x1, x2 - 1, color);
         return;
     }
     painter.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), QColor::fromRgb(color));
 }
 
-void Canvas::SetPixel(int x, int y, QRgb color) { hspan(y, x, x, color); }
+void Canvas::SetPixel(int x, int y, QRgb color) {
+    hspan(y, x, x, color);
+}
 
 void Canvas::FillRect(int x1, int y1, int x2, int y2) {
     if (Brush.Style == BrushStyle::Clear) return;
@@ -111,8 +114,10 @@ Canvas::EllipseShape Canvas::MakeEllipse(int w, int h) {
         };
         const double s = std::sqrt(double(rest)) / double(H);
         int i = std::clamp(int(std::ceil((double(W) - 1.0 - s) / 2.0)), 0, w - 1);
-        while (i > 0 && inside(i - 1)) --i;
-        while (i < w && !inside(i)) ++i;
+        while (i > 0 && inside(i - 1))
+            --i;
+        while (i < w && !inside(i))
+            ++i;
         const int x1 = w - 1 - i;
         if (i > x1) continue;
         byRow[std::size_t(j)] = Span{j, i, x1};
@@ -155,7 +160,8 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (!brush && !pen) return;
     const EllipseShape& e = ellipse(x2 - x1, y2 - y1);
     if (brush && (!pen || Brush.Color == Pen.Color)) {
-        for (const Span& s : e.fill) hspan(y1 + s.dy, x1 + s.x0, x1 + s.x1, Brush.Color);
+        for (const Span& s : e.fill)
+            hspan(y1 + s.dy, x1 + s.x0, x1 + s.x1, Brush.Color);
         return;
     }
     for (std::size_t k = 0; k < e.fill.size(); ++k) {
@@ -230,7 +236,8 @@ void Canvas::TextOut(int x, int y, const QString& text) {
     if (text.isEmpty()) return;
     const QFontMetrics fm(Font, painter.device());
     if (TextBackground)
-        painter.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), QColor::fromRgb(*TextBackground));
+        painter.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()),
+                         QColor::fromRgb(*TextBackground));
     painter.save();
     painter.setFont(Font);
     painter.setPen(QColor::fromRgb(FontColor));
@@ -258,7 +265,9 @@ int Canvas::TextWidth(const QString& text) const {
     return QFontMetrics(Font, painter.device()).horizontalAdvance(text);
 }
 
-int Canvas::TextHeight(const QString&) const { return QFontMetrics(Font, painter.device()).height(); }
+int Canvas::TextHeight(const QString&) const {
+    return QFontMetrics(Font, painter.device()).height();
+}
 
 void Canvas::Draw(int x, int y, const QImage& picture) {
     if (picture.isNull()) return;

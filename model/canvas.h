@@ -5,7 +5,8 @@
 // - Pixel rectangles (x1, y1, x2, y2) cover columns x1 .. x2-1 and rows y1 .. y2-1: the right
 //   and bottom edges are excluded. TRect arguments follow the same rule here.
 // - FillRect paints the rectangle with the brush. Rectangle and Ellipse paint the brush
-//   inside and a one-pixel outline in the pen; a clear brush or pen paints nothing of it.
+//   inside and a one-pixel outline in the pen (whatever the pen width); a clear brush or pen
+//   paints nothing of it.
 // - An ellipse covers the pixels whose centre lies inside or on the ellipse inscribed in its
 //   rectangle; its outline is the covered pixels that have a 4-neighbour outside the shape.
 // - MoveTo/LineTo draw a Bresenham line from the pen position up to, not including, the
@@ -18,7 +19,9 @@
 // On a QImage of 32 bits per pixel, with no transform and no clipping on the painter, the
 // shapes are written straight into the image's pixels; on any other device (widgets,
 // printers, PDF, scaled painters) the same pixels are painted as QPainter rectangles. Both
-// paths give identical pixels; the first is only faster. Text always goes through QPainter.
+// paths give identical pixels; the first is only faster (a smoothed 192 x 64 image takes
+// milliseconds into an image, tens of them through rectangles), so a live preview draws into
+// a QImage and shows that. Text always goes through QPainter.
 #include "model/geometry.h"
 
 #include <QFont>

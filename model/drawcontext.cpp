@@ -30,7 +30,15 @@ float unscale(int v, float t, int offset, std::int32_t zoom) {
 
 } // namespace
 
-int SampleDrawContext::ScaleX(float X) const { return scale(X, TailleX, Offset.x(), coeffZoom); }
-int SampleDrawContext::ScaleY(float Y) const { return scale(Y, TailleY, Offset.y(), coeffZoom); }
-float SampleDrawContext::UnScaleX(int X) const { return unscale(X, TailleX, Offset.x(), coeffZoom); }
-float SampleDrawContext::UnScaleY(int Y) const { return unscale(Y, TailleY, Offset.y(), coeffZoom); }
+int SampleDrawContext::ScaleX(float X) const {
+    return scale(X, TailleX, Offset.x(), coeffZoom);
+}
+int SampleDrawContext::ScaleY(float Y) const {
+    return scale(Y, TailleY, Offset.y(), coeffZoom);
+}
+float SampleDrawContext::UnScaleX(int X) const {
+    return unscale(X, TailleX, Offset.x(), coeffZoom);
+}
+float SampleDrawContext::UnScaleY(int Y) const {
+    return unscale(Y, TailleY, Offset.y(), coeffZoom);
+}

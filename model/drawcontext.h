@@ -14,7 +14,8 @@
 class Canvas;
 class TSample;
 
-struct SampleDrawContext {
+class SampleDrawContext {
+public:
     Canvas* C = nullptr; // not owned
     QSize DispSize;
     QPoint Offset;

@@ -13,8 +13,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 #include <numbers>
+#include <vector>
 
 double XVantriToOrtho(int typePF, double value) {
     CheckPlateFamily(typePF);
@@ -62,7 +62,8 @@ int CalcAngle(float a0, float a1, float& angle) {
     if (double(a0) * a1 == -1.0)
         angle = 90;
     else
-        angle = float(std::atan(std::fabs((double(a1) - a0) / (double(a0) * a1 + 1))) * 180 / std::numbers::pi);
+        angle =
+            float(std::atan(std::fabs((double(a1) - a0) / (double(a0) * a1 + 1))) * 180 / std::numbers::pi);
     return 1;
 }
 
@@ -136,7 +137,8 @@ void Rotation(int angle, QImage& PictureSource) {
 
 QImage GrabScreenZone(const QRect& zone, bool modifBack) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    QImage shot = screen ? screen->grabWindow(0, zone.x(), zone.y(), zone.width(), zone.height()).toImage() : QImage();
+    QImage shot =
+        screen ? screen->grabWindow(0, zone.x(), zone.y(), zone.width(), zone.height()).toImage() : QImage();
     if (shot.isNull() || shot.size() != zone.size()) {
         // What the screen cannot give (outside it, or a platform without screen capture)
         // stays black, as a copy of an empty device context.
@@ -145,7 +147,8 @@ QImage GrabScreenZone(const QRect& zone, bool modifBack) {
         if (!shot.isNull()) {
             const QImage part = shot.convertToFormat(QImage::Format_RGB32);
             for (int y = 0; y < std::min(part.height(), full.height()); ++y)
-                std::copy_n(part.constScanLine(y), 4 * std::min(part.width(), full.width()), full.scanLine(y));
+                std::copy_n(part.constScanLine(y), 4 * std::min(part.width(), full.width()),
+                            full.scanLine(y));
         }
         shot = full;
     }
@@ -186,13 +189,15 @@ float MyStrToFloat(const QString& strFloat) {
 std::int16_t CalculAge(const QDate& dateNaiss, const QDate& today) {
     if (!dateNaiss.isValid() || dateNaiss.year() <= 1900) return 0;
     int age = today.year() - dateNaiss.year();
-    if (today.month() < dateNaiss.month() || (today.month() == dateNaiss.month() && today.day() < dateNaiss.day()))
+    if (today.month() < dateNaiss.month() ||
+        (today.month() == dateNaiss.month() && today.day() < dateNaiss.day()))
         --age;
     return std::int16_t(age);
 }
 
 QString FormatValue(const QString& format, double value) {
-    static const QRegularExpression spec(QStringLiteral("^([^%]*)(%[-+ 0#]*[0-9]*(?:\\.[0-9]+)?[fFeEgG])([^%]*)$"));
+    static const QRegularExpression spec(
+        QStringLiteral("^([^%]*)(%[-+ 0#]*[0-9]*(?:\\.[0-9]+)?[fFeEgG])([^%]*)$"));
     const QRegularExpressionMatch m = spec.match(format);
     if (!m.hasMatch()) throw std::invalid_argument("Unsupported number format " + format.toStdString());
     // The C library formats the binary value exactly, so exact halves go to the even digit.
@@ -245,4 +250,6 @@ QString GetVersionInfo(const QString& AIdent) {
     return {};
 }
 
-QString FormatMsgSituation(const QString&, int) { return {}; }
+QString FormatMsgSituation(const QString&, int) {
+    return {};
+}

@@ -44,7 +44,8 @@ IniText load(const QString& fileName) {
 
 void save(const QString& fileName, IniText& t) {
     QString text;
-    for (const QString& l : t.lines) text += l + QStringLiteral("\r\n");
+    for (const QString& l : t.lines)
+        text += l + QStringLiteral("\r\n");
     QByteArray bytes;
     if (t.encoding == Encoding::Ansi) {
         bool lossless = true;
@@ -80,7 +81,9 @@ bool keyValue(const QString& line, QString& key, QString& value) {
     return true;
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Index of the header line of the first section of that name, or -1.
 qsizetype findSection(const QStringList& lines, const QString& section) {
@@ -94,7 +97,8 @@ qsizetype findSection(const QStringList& lines, const QString& section) {
 qsizetype sectionEnd(const QStringList& lines, qsizetype header) {
     QString name;
     qsizetype i = header + 1;
-    while (i < lines.size() && !sectionName(lines[i], name)) ++i;
+    while (i < lines.size() && !sectionName(lines[i], name))
+        ++i;
     return i;
 }
 
@@ -108,7 +112,8 @@ qsizetype findKey(const QStringList& lines, qsizetype header, const QString& ide
 }
 
 QString unquote(const QString& v) {
-    if (v.size() >= 2 && v.front() == v.back() && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')))
+    if (v.size() >= 2 && v.front() == v.back() &&
+        (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')))
         return v.mid(1, v.size() - 2);
     return v;
 }
@@ -192,7 +197,8 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
         t.lines[k] = key + QLatin1Char('=') + singleLine(Value);
     } else {
         qsizetype at = sectionEnd(t.lines, header);
-        while (at > header + 1 && t.lines[at - 1].trimmed().isEmpty()) --at;
+        while (at > header + 1 && t.lines[at - 1].trimmed().isEmpty())
+            --at;
         t.lines.insert(at, line);
     }
     save(fileName_, t);

@@ -70,17 +70,28 @@ constexpr std::array<std::uint8_t, 256> makeColorIndex() {
     std::array<std::uint8_t, 256> t{};
     for (int v = 0; v < 256; ++v) {
         int i;
-        if (v <= 5) i = v;
-        else if (v <= 85) i = (v - 6) / 2 + 6;
-        else if (v <= 95) i = v - 40;
-        else if (v <= 110) i = (v - 96) / 3 + 56;
-        else if (v <= 130) i = (v - 111) / 4 + 61;
-        else if (v <= 145) i = (v - 131) / 3 + 66;
-        else if (v <= 165) i = (v - 146) / 4 + 71;
-        else if (v <= 180) i = (v - 166) / 3 + 76;
-        else if (v <= 200) i = (v - 181) / 4 + 81;
-        else if (v <= 215) i = (v - 201) / 3 + 86;
-        else i = (v - 216) / 4 + 91;
+        if (v <= 5)
+            i = v;
+        else if (v <= 85)
+            i = (v - 6) / 2 + 6;
+        else if (v <= 95)
+            i = v - 40;
+        else if (v <= 110)
+            i = (v - 96) / 3 + 56;
+        else if (v <= 130)
+            i = (v - 111) / 4 + 61;
+        else if (v <= 145)
+            i = (v - 131) / 3 + 66;
+        else if (v <= 165)
+            i = (v - 146) / 4 + 71;
+        else if (v <= 180)
+            i = (v - 166) / 3 + 76;
+        else if (v <= 200)
+            i = (v - 181) / 4 + 81;
+        else if (v <= 215)
+            i = (v - 201) / 3 + 86;
+        else
+            i = (v - 216) / 4 + 91;
         t[std::size_t(v)] = std::uint8_t(i);
     }
     return t;
@@ -90,7 +101,9 @@ constexpr std::array<std::uint8_t, 256> kColorIndex = makeColorIndex();
 
 } // namespace
 
-std::uint8_t TPalette::GetColorIndex(std::uint8_t valeur) { return kColorIndex[valeur]; }
+std::uint8_t TPalette::GetColorIndex(std::uint8_t valeur) {
+    return kColorIndex[valeur];
+}
 
 TColor TPalette::DegradeCouleur(TColor CouleurDebut, TColor CouleurFin, double Pourcentage) {
     auto channel = [&](int c1, int c2) {
@@ -109,20 +122,25 @@ void TPalette::InitColors() {
 
     const TColor redLight = RGBToColor(255, 175, 175), redMid = RGBToColor(255, 50, 50);
     const TColor red = RGBToColor(255, 0, 0), redDark = RGBToColor(115, 25, 25);
-    for (int k = 0; k < 5; ++k) ColorsRed[std::size_t(k)] = DegradeCouleur(redLight, redMid, 20.0 * k);
+    for (int k = 0; k < 5; ++k)
+        ColorsRed[std::size_t(k)] = DegradeCouleur(redLight, redMid, 20.0 * k);
     ColorsRed[5] = red;
-    for (int k = 1; k <= 4; ++k) ColorsRed[std::size_t(5 + k)] = DegradeCouleur(red, redDark, 20.0 * k);
+    for (int k = 1; k <= 4; ++k)
+        ColorsRed[std::size_t(5 + k)] = DegradeCouleur(red, redDark, 20.0 * k);
 
     const TColor blueLight = RGBToColor(160, 160, 255), blueMid = RGBToColor(50, 50, 255);
     const TColor blue = RGBToColor(0, 0, 255), blueDark = RGBToColor(0, 0, 45);
-    for (int k = 0; k < 6; ++k) ColorsBlue[std::size_t(k)] = DegradeCouleur(blueLight, blueMid, 20.0 * k);
+    for (int k = 0; k < 6; ++k)
+        ColorsBlue[std::size_t(k)] = DegradeCouleur(blueLight, blueMid, 20.0 * k);
     ColorsBlue[6] = blue;
-    for (int k = 1; k <= 3; ++k) ColorsBlue[std::size_t(6 + k)] = DegradeCouleur(blue, blueDark, 20.0 * k);
+    for (int k = 1; k <= 3; ++k)
+        ColorsBlue[std::size_t(6 + k)] = DegradeCouleur(blue, blueDark, 20.0 * k);
 
     ColorPhases = {RGBToColor(22, 169, 245), RGBToColor(255, 83, 98), RGBToColor(163, 211, 26)};
     ColorFoot = {RGBToColor(255, 0, 0), RGBToColor(56, 198, 250)};
 
-    for (const Named& n : kNamed) Colors[std::size_t(n.index)] = n.color;
+    for (const Named& n : kNamed)
+        Colors[std::size_t(n.index)] = n.color;
     Colors[NB_PALETTE_COLORS] = RGBToColor(0, 0, 0);
 }
 
@@ -143,19 +161,22 @@ void TPalette::SetPrinterColors() {
 }
 
 void TPalette::SavePalette() {
-    for (int i : kPrintedIndices) savColors[std::size_t(i)] = Colors[std::size_t(i)];
+    for (int i : kPrintedIndices)
+        savColors[std::size_t(i)] = Colors[std::size_t(i)];
     saved = true;
 }
 
 void TPalette::RestorePalette() {
-    for (int i : kPrintedIndices) Colors[std::size_t(i)] = savColors[std::size_t(i)];
+    for (int i : kPrintedIndices)
+        Colors[std::size_t(i)] = savColors[std::size_t(i)];
     saved = false;
 }
 
 std::array<TColor, NB_ExtColor> TPalette::ClassColors(TDrawModes DrawMode) const {
     std::array<TColor, NB_ExtColor> c = DrawMode == DrawModeTime ? ColorsBlue : ColorsRed;
     if (DrawMode == DrawModeRisk)
-        for (int k = PercentFocus; k < NB_ExtColor; ++k) c[std::size_t(k)] = kYellow;
+        for (int k = PercentFocus; k < NB_ExtColor; ++k)
+            c[std::size_t(k)] = kYellow;
     return c;
 }
 
@@ -190,7 +211,8 @@ void TPalette::DrawPalette(Canvas& C, const TRect& Rect, TDrawModes DrawMode) co
     }
 }
 
-PaletteSaveGuard::PaletteSaveGuard(TPalette& palette, bool printerColors) : pal(palette), wasSaved(palette.saved) {
+PaletteSaveGuard::PaletteSaveGuard(TPalette& palette, bool printerColors)
+    : pal(palette), wasSaved(palette.saved) {
     for (std::size_t k = 0; k < copy.size(); ++k)
         copy[k] = pal.Colors[std::size_t(TPalette::kPrintedIndices[k])];
     pal.saved = true;
@@ -208,7 +230,9 @@ PaletteOwner::PaletteOwner() : owned(std::make_unique<TPalette>()), previous(cur
     curPalette = owned.get();
 }
 
-PaletteOwner::~PaletteOwner() { curPalette = previous; }
+PaletteOwner::~PaletteOwner() {
+    curPalette = previous;
+}
 
 const TPalette& CurrentPalette() {
     if (!curPalette) throw std::runtime_error("The colour palette has not been made");

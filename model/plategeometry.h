@@ -16,13 +16,17 @@ public:
 };
 
 struct TPlateGeometry {
-    int NbCapX = 0, NbCapY = 0;  // sensor columns and rows
+    int NbCapX = 0, NbCapY = 0;     // sensor columns and rows
     float DimCapX = 0, DimCapY = 0; // sensor pitch in mm
     int DimImage() const { return NbCapX * NbCapY; }
 };
 
-inline int PlateTypeMajor(int typePF) { return typePF < 100 ? typePF : typePF / 100; }
-inline int PlateTypeMinor(int typePF) { return typePF < 100 ? 0 : typePF % 100; }
+inline int PlateTypeMajor(int typePF) {
+    return typePF < 100 ? typePF : typePF / 100;
+}
+inline int PlateTypeMinor(int typePF) {
+    return typePF < 100 ? 0 : typePF % 100;
+}
 
 // Whether the plate factory knows the family of the code: its code div 100 is 8, 13, 14,
 // 15 or 16 (codes below 100 are refused, as the factory does).

@@ -21,7 +21,7 @@
 
 class QIODevice;
 class QString;
-struct SampleDrawContext;
+class SampleDrawContext;
 
 enum TDir { tdLeft = 0, tdUp = 1, tdRight = 2, tdDown = 3 };
 

@@ -55,7 +55,8 @@ void DoubleImage(const std::uint8_t* Buf, std::uint8_t* DblBuf, std::uint16_t Si
 
 void AffectPressions(const std::uint8_t* Srce, std::uint8_t* Dest, int DimData) {
     std::uint8_t M = 0;
-    for (int i = 0; i < DimData; ++i) M = std::max(M, Srce[i]);
+    for (int i = 0; i < DimData; ++i)
+        M = std::max(M, Srce[i]);
     auto level = [&](std::uint8_t pc) { return std::uint8_t(vantri::RoundHalfEven(M / 100.0 * pc)); };
     std::uint8_t L1 = level(PCIso1), L2 = level(PCIso2), L3 = level(PCIso3);
     const std::uint8_t f = CurFilter;
@@ -105,6 +106,7 @@ QString PercentText(std::uint8_t value, std::uint8_t ValMax) {
 
 PaintedCells SmoothedCells(const TSample& s) {
     PaintedCells p{s.Buffer, s.NbrCptX, s.NbrCptY};
+    p.cells.resize(std::size_t(p.nx) * std::size_t(p.ny), 0); // cells past the buffer read 0
     const int times = DrawRes < 2 ? 0 : DrawRes < 4 ? 1 : DrawRes == 8 ? 3 : 2;
     for (int t = 0; t < times; ++t) {
         std::vector<std::uint8_t> dbl(std::size_t(p.nx) * 2 * std::size_t(p.ny) * 2, 0);
@@ -119,6 +121,13 @@ PaintedCells SmoothedCells(const TSample& s) {
 
 namespace {
 
+// The image's own cells, NbrCptX x NbrCptY of them; cells past the buffer read 0.
+std::vector<std::uint8_t> ownCells(const TSample& s) {
+    std::vector<std::uint8_t> c = s.Buffer;
+    c.resize(std::size_t(s.NbrCptX) * s.NbrCptY, 0);
+    return c;
+}
+
 Canvas& canvasOf(const SampleDrawContext& sdc) {
     if (!sdc.C) throw DrawError("The drawing context has no canvas");
     return *sdc.C;
@@ -128,8 +137,8 @@ Canvas& canvasOf(const SampleDrawContext& sdc) {
 std::vector<int> cellCentres(int n, float T, int offset, std::int32_t zoom) {
     std::vector<int> c(std::size_t(std::max(n, 0)));
     for (int k = 0; k < n; ++k)
-        c[std::size_t(k)] = int(vantri::RoundHalfEven(
-            zoom * ((double(T) + 1.0) / 2.0 + double(T) * k - offset) / 100.0));
+        c[std::size_t(k)] =
+            int(vantri::RoundHalfEven(zoom * ((double(T) + 1.0) / 2.0 + double(T) * k - offset) / 100.0));
     return c;
 }
 
@@ -168,7 +177,8 @@ void drawNormal(const TSample& s, const SampleDrawContext& sdc, bool modeTranspa
     std::array<QRgb, NBColors + 1> brush{}, pen{};
     std::array<int, NBColors + 2> rx{}, ry{};
     for (int i = 1; i <= NBColors; ++i) {
-        brush[std::size_t(i)] = ColorToRgb(swGlob ? pal.ColorsGray[std::size_t(i)] : pal.Colors[std::size_t(i)]);
+        brush[std::size_t(i)] =
+            ColorToRgb(swGlob ? pal.ColorsGray[std::size_t(i)] : pal.Colors[std::size_t(i)]);
         pen[std::size_t(i)] = swSensorBord ? ColorToRgb(pal.Colors[clSensorBorder]) : brush[std::size_t(i)];
         rx[std::size_t(i)] = std::max<int>(RayMin, int(vantri::RoundHalfEven(i * double(g.Tx) / 200.0)));
         ry[std::size_t(i)] = std::max<int>(RayMin, int(vantri::RoundHalfEven(i * double(g.Ty) / 200.0)));
@@ -218,18 +228,19 @@ void drawPercent(const TSample& s, const SampleDrawContext& sdc) {
     C.Font = font;
     fillBackground(C, sdc, pal);
 
+    const std::vector<std::uint8_t> cells = ownCells(s);
     const Grid g = gridOf(sdc, s.NbrCptX, s.NbrCptY);
     const int rX = bigRadius(g.Tx, sdc.coeffZoom, 0), rY = bigRadius(g.Ty, sdc.coeffZoom, 0);
     std::uint8_t ValMax = 0;
     int at = 0;
-    if (!s.Buffer.empty()) MemMax(s.Buffer.data(), int(s.Buffer.size()), ValMax, at);
+    MemMax(cells.data(), int(cells.size()), ValMax, at);
     const QRgb border = ColorToRgb(pal.Colors[clSensorBorder]);
     C.Brush.Style = BrushStyle::Solid;
     C.Pen.Style = PenStyle::Solid;
     C.Pen.Width = 1;
     for (int row = 0; row < s.NbrCptY; ++row)
         for (int col = 0; col < s.NbrCptX; ++col) {
-            const std::uint8_t v = s.Buffer[std::size_t(col) + std::size_t(row) * s.NbrCptX];
+            const std::uint8_t v = cells[std::size_t(col) + std::size_t(row) * s.NbrCptX];
             if (v < CurFilter) continue;
             const int i = TPalette::GetColorIndex(v);
             const QRgb fill = ColorToRgb(pal.Colors[std::size_t(i)]);
@@ -251,13 +262,13 @@ void drawIso(const TSample& s, const SampleDrawContext& sdc) {
     C.FontColor = ColorToRgb(pal.Colors[clColorText]);
     C.TextBackground.reset();
 
-    const int size = int(s.Buffer.size());
-    std::vector<std::uint8_t> levels(s.Buffer.size(), 0);
-    AffectPressions(s.Buffer.data(), levels.data(), size);
+    const std::vector<std::uint8_t> cells = ownCells(s);
+    std::vector<std::uint8_t> levels(cells.size(), 0);
+    AffectPressions(cells.data(), levels.data(), int(cells.size()));
     if (swBordsIso) {
         const std::uint16_t half = std::uint16_t(s.NbrCptX / 2);
-        RecupContour(s.Buffer.data(), levels.data(), 1, 1, s.NbrCptY, half, s.NbrCptX);
-        RecupContour(s.Buffer.data(), levels.data(), 1, std::max<std::uint16_t>(half, 1), s.NbrCptY, s.NbrCptX,
+        RecupContour(cells.data(), levels.data(), 1, 1, s.NbrCptY, half, s.NbrCptX);
+        RecupContour(cells.data(), levels.data(), 1, std::max<std::uint16_t>(half, 1), s.NbrCptY, s.NbrCptX,
                      s.NbrCptX);
     }
     fillBackground(C, sdc, pal);

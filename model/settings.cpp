@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
-QString Msg_UnitSurface, Msg_UnitPathLen, Msg_UnitPathSurf, Msg_UnitPathSpeedVar, Msg_UnitPathSpeed, Msg_UnitPoids,
-    Msg_UnitLong, Msg_UnitLongueur, Msg_UnitRapport_LS, Msg_UnitPressure;
+QString Msg_UnitSurface, Msg_UnitPathLen, Msg_UnitPathSurf, Msg_UnitPathSpeedVar, Msg_UnitPathSpeed,
+    Msg_UnitPoids, Msg_UnitLong, Msg_UnitLongueur, Msg_UnitRapport_LS, Msg_UnitPressure;
 std::array<QString, 4> MsgTimeDyn;
 QString lSurfFormat, lPressureFormat, lFieldFormat;
 
@@ -53,7 +53,9 @@ TConfig curConfig;
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("Units", text); }
+QString tr(const char* text) {
+    return QCoreApplication::translate("Units", text);
+}
 
 InternetStateSource internetSource;
 
@@ -119,19 +121,24 @@ void InitDecimalSeparator(const QLocale& locale) {
     fSettings = locale;
     // Typed numbers are plain: no group separators.
     fSettings.setNumberOptions(fSettings.numberOptions() | QLocale::RejectGroupSeparator);
-    MauvaisSeparator = fSettings.decimalPoint() == QStringLiteral(".") ? QStringLiteral(",") : QStringLiteral(".");
+    MauvaisSeparator =
+        fSettings.decimalPoint() == QStringLiteral(".") ? QStringLiteral(",") : QStringLiteral(".");
 }
 
-void InitDecimalSeparator() { InitDecimalSeparator(QLocale::system()); }
+void InitDecimalSeparator() {
+    InitDecimalSeparator(QLocale::system());
+}
 
 std::unique_ptr<QSettings> OpenMachineRegistryKey(const QString& keyPath) {
     QStringList parts = keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
 #ifdef Q_OS_WIN
     if (parts.isEmpty()) return nullptr;
     const QString leaf = parts.takeLast();
-    QSettings parent(QStringLiteral("HKEY_LOCAL_MACHINE\\") + parts.join(QLatin1Char('\\')), QSettings::NativeFormat);
+    QSettings parent(QStringLiteral("HKEY_LOCAL_MACHINE\\") + parts.join(QLatin1Char('\\')),
+                     QSettings::NativeFormat);
     if (!parent.childGroups().contains(leaf, Qt::CaseInsensitive)) return nullptr;
-    return std::make_unique<QSettings>(QStringLiteral("HKEY_LOCAL_MACHINE\\") + keyPath, QSettings::NativeFormat);
+    return std::make_unique<QSettings>(QStringLiteral("HKEY_LOCAL_MACHINE\\") + keyPath,
+                                       QSettings::NativeFormat);
 #else
     if (!parts.isEmpty() && parts.front().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)
         parts.removeFirst();
@@ -146,7 +153,8 @@ std::unique_ptr<QSettings> OpenMachineRegistryKey(const QString& keyPath) {
 }
 
 bool IfSolvane() {
-    const std::unique_ptr<QSettings> key = OpenMachineRegistryKey(QStringLiteral("Software\\Varonel\\Solvane"));
+    const std::unique_ptr<QSettings> key =
+        OpenMachineRegistryKey(QStringLiteral("Software\\Varonel\\Solvane"));
     if (!key || !key->contains(QStringLiteral("AppPath"))) return false;
     const QString appPath = key->value(QStringLiteral("AppPath")).toString();
     const QString appName = key->value(QStringLiteral("AppName")).toString();
@@ -156,32 +164,46 @@ bool IfSolvane() {
 
 void GetQZLink() {
     LinkPath.clear();
-    if (const std::unique_ptr<QSettings> key = OpenMachineRegistryKey(QStringLiteral("Software\\Varonel\\qzLink")))
+    if (const std::unique_ptr<QSettings> key =
+            OpenMachineRegistryKey(QStringLiteral("Software\\Varonel\\qzLink")))
         LinkPath = key->value(QStringLiteral("LinkPath")).toString();
-    if (!LinkPath.endsWith(QLatin1Char('/')) && !LinkPath.endsWith(QLatin1Char('\\'))) LinkPath += QLatin1Char('\\');
+    if (!LinkPath.endsWith(QLatin1Char('/')) && !LinkPath.endsWith(QLatin1Char('\\')))
+        LinkPath += QLatin1Char('\\');
 }
 
-void SetInternetStateSource(InternetStateSource source) { internetSource = std::move(source); }
+void SetInternetStateSource(InternetStateSource source) {
+    internetSource = std::move(source);
+}
 
-bool Detection_Connexion() { return internetSource ? internetSource() : platform::SystemInternetConnected(); }
+bool Detection_Connexion() {
+    return internetSource ? internetSource() : platform::SystemInternetConnected();
+}
 
 void TConfig::InitParamSkin(bool darkON) {
     if (codeDistrib == 65)
-        ColorTheme = {QColor(135, 186, 230), QColor(241, 241, 241), QColor(225, 225, 225), QColor(36, 58, 83)};
+        ColorTheme = {QColor(135, 186, 230), QColor(241, 241, 241), QColor(225, 225, 225),
+                      QColor(36, 58, 83)};
     else if (darkON)
         ColorTheme = {QColor(255, 147, 30), QColor(87, 87, 87), QColor(124, 124, 124), QColor(160, 160, 160)};
     else
-        ColorTheme = {QColor(255, 147, 30), QColor(240, 240, 240), QColor(245, 245, 245), QColor(255, 255, 255)};
+        ColorTheme = {QColor(255, 147, 30), QColor(240, 240, 240), QColor(245, 245, 245),
+                      QColor(255, 255, 255)};
 }
 
 static std::int32_t charsetOfLanguage(std::int32_t language) {
     switch (language) {
-    case 7: return 128;  // Japanese
-    case 2: return 161;  // Greek
-    case 11: return 204; // Russian
-    case 13: return 134; // simplified Chinese
-    case 18: return 129; // Korean
-    default: return 1;   // the system's default character set
+    case 7:
+        return 128; // Japanese
+    case 2:
+        return 161; // Greek
+    case 11:
+        return 204; // Russian
+    case 13:
+        return 134; // simplified Chinese
+    case 18:
+        return 129; // Korean
+    default:
+        return 1; // the system's default character set
     }
 }
 
@@ -204,8 +226,10 @@ void ReadIni() {
     OneShot = ini.ReadBool(M, QStringLiteral("OneShot"), true);
     ForceReset = ini.ReadBool(M, QStringLiteral("ForceReset"), false);
     ShowLogin = CurLg == 5 ? true : ini.ReadBool(M, QStringLiteral("ShowLog"), false);
-    const auto mesureSystem = static_cast<std::uint8_t>(ini.ReadInteger(M, QStringLiteral("MesureSystem"), 0));
-    const auto unitPressure = static_cast<std::uint8_t>(ini.ReadInteger(M, QStringLiteral("UnitPressure"), 0));
+    const auto mesureSystem =
+        static_cast<std::uint8_t>(ini.ReadInteger(M, QStringLiteral("MesureSystem"), 0));
+    const auto unitPressure =
+        static_cast<std::uint8_t>(ini.ReadInteger(M, QStringLiteral("UnitPressure"), 0));
     InitMetrique(mesureSystem, unitPressure);
 
     ResultPosturoLight = ini.ReadBool(O, QStringLiteral("ResultPostLight"), false);

@@ -54,8 +54,8 @@ extern QString LinkPath;
 extern bool CheckXL, XL_OK;
 extern bool Referto_Enabled;
 extern bool NetOK;
-extern QLocale fSettings;          // number and date formats of the system default locale
-extern QString MauvaisSeparator;   // the decimal separator that is not the system's
+extern QLocale fSettings;                // number and date formats of the system default locale
+extern QString MauvaisSeparator;         // the decimal separator that is not the system's
 extern std::array<QColor, 4> ColorTheme; // accent colour and three panel shades
 
 // Globals declared with the settings and written by the Parts that own them.

@@ -23,12 +23,13 @@ namespace {
 // Runs check once the next modal window is up (inside its event loop); the check must end
 // the window. A window that never shows is closed after a while so that no test hangs.
 void whenModal(std::function<void(QWidget*)> check) {
+    // The pending timer holds the only strong reference, so the chain frees itself.
     auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [check, attempt](int left) {
+    *attempt = [check, weak = std::weak_ptr(attempt)](int left) {
         if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
             check(w);
         } else if (left > 0) {
-            QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
+            QTimer::singleShot(10, [self = weak.lock(), left] { (*self)(left - 1); });
         } else {
             ADD_FAILURE() << "no modal window";
         }
@@ -36,8 +37,12 @@ void whenModal(std::function<void(QWidget*)> check) {
     QTimer::singleShot(0, [attempt] { (*attempt)(200); });
 }
 
-QColor panelColour(const TF_Confirm& d) { return d.P_Msg->palette().color(QPalette::Window); }
-QColor textColour(const TF_Confirm& d) { return d.labMsg->palette().color(QPalette::WindowText); }
+QColor panelColour(const TF_Confirm& d) {
+    return d.P_Msg->palette().color(QPalette::Window);
+}
+QColor textColour(const TF_Confirm& d) {
+    return d.labMsg->palette().color(QPalette::WindowText);
+}
 
 TEST(Confirm, OkAndCancelGiveTheirResults) {
     TF_Confirm dlg;
@@ -163,9 +168,9 @@ TEST(InputPhrase, TwoMemosForAReport) {
         bool memo2 = false, label1 = false, cancel = true;
     } seen;
     whenModal([&](QWidget*) {
-        seen = {dlg.height(),       dlg.Memo1->height(),      dlg.Label2->y(),
-                dlg.Memo2->y(),     dlg.Memo2->height(),      dlg.Memo2->isVisible(),
-                dlg.Label1->isVisible(), dlg.b_cancel->isVisible()};
+        seen = {
+            dlg.height(),        dlg.Memo1->height(),    dlg.Label2->y(),         dlg.Memo2->y(),
+            dlg.Memo2->height(), dlg.Memo2->isVisible(), dlg.Label1->isVisible(), dlg.b_cancel->isVisible()};
         dlg.Memo2->moveCursor(QTextCursor::End);
         QTest::keyClicks(dlg.Memo2, " saisi");
         dlg.B_OK->click();

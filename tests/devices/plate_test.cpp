@@ -122,8 +122,8 @@ TEST(GeometryOnlyPlate, ReportsNoDriverAndRefusesHardwareOperations) {
 // does when its link drops in the middle of a frame.
 class HalfReadPlate : public TPlateGeometryOnly {
 public:
-    using TPlateGeometryOnly::TPlateGeometryOnly;
     using TPlate::ReadPodo;
+    using TPlateGeometryOnly::TPlateGeometryOnly;
     int ReadPodo(std::uint8_t* pPodo) override {
         pPodo[0] = 200;
         return -3;
@@ -152,10 +152,14 @@ TEST(PlateExceptions, MessagesAndHelpContexts) {
 }
 
 TEST(PositionerCells, ListsStayInsideTheirPlates) {
-    for (int c : posList1_40) EXPECT_LT(c, 40 * 40);
-    for (int c : posList1_48) EXPECT_LT(c, 48 * 48);
-    for (int c : posList2_48) EXPECT_LT(c, 48 * 48);
-    for (int c : posList3_48) EXPECT_LT(c, 48 * 48);
+    for (int c : posList1_40)
+        EXPECT_LT(c, 40 * 40);
+    for (int c : posList1_48)
+        EXPECT_LT(c, 48 * 48);
+    for (int c : posList2_48)
+        EXPECT_LT(c, 48 * 48);
+    for (int c : posList3_48)
+        EXPECT_LT(c, 48 * 48);
 }
 
 } // namespace

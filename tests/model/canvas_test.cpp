@@ -11,7 +11,8 @@ constexpr QRgb kGrey = 0xFF808080, kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen
 // Painted pixels of a row between x0 and x1 (inclusive) as a string of '#' and '.'.
 std::string rowOf(const QImage& img, int y, int x0, int x1, QRgb paint) {
     std::string s;
-    for (int x = x0; x <= x1; ++x) s += (img.pixel(x, y) == paint) ? '#' : '.';
+    for (int x = x0; x <= x1; ++x)
+        s += (img.pixel(x, y) == paint) ? '#' : '.';
     return s;
 }
 
@@ -54,7 +55,8 @@ TEST(CanvasTest, EllipseFitsItsRectangleAndIsSymmetric) {
     c.Ellipse(10, 10, 75, 75); // 65 pixels: centre pixel 42, radius 32
     const QImage& img = pic.done();
     EXPECT_EQ(rowOf(img, 42, 9, 75, kRed), "." + std::string(65, '#') + ".");
-    for (int y = 10; y <= 74; ++y) EXPECT_EQ(img.pixel(42, y), kRed) << y;
+    for (int y = 10; y <= 74; ++y)
+        EXPECT_EQ(img.pixel(42, y), kRed) << y;
     EXPECT_EQ(img.pixel(42, 9), kGrey);
     EXPECT_EQ(img.pixel(42, 75), kGrey);
     EXPECT_EQ(img.pixel(10, 10), kGrey) << "corners stay free";
@@ -79,7 +81,8 @@ TEST(CanvasTest, SmallEllipsesHaveTheirKnownShapes) {
         pic.canvas->Brush = {kRed, BrushStyle::Solid};
         pic.canvas->Ellipse(2, 2, 2 + n, 2 + n);
         const QImage& img = pic.done();
-        for (int y = 0; y < n; ++y) EXPECT_EQ(rowOf(img, 2 + y, 2, 1 + n, kRed), rows[std::size_t(y)]) << n;
+        for (int y = 0; y < n; ++y)
+            EXPECT_EQ(rowOf(img, 2 + y, 2, 1 + n, kRed), rows[std::size_t(y)]) << n;
     }
 }
 
@@ -198,9 +201,15 @@ TEST(CanvasTest, DirectPixelsAndPainterPathGiveTheSameImage) {
             c.Pen = pen;
             c.Brush = brush;
             switch (k % 4) {
-            case 0: c.Ellipse(x, y, x + w, y + h); break;
-            case 1: c.Rectangle(x, y, x + w, y + h); break;
-            case 2: c.FillRect(x, y, x + w, y + h); break;
+            case 0:
+                c.Ellipse(x, y, x + w, y + h);
+                break;
+            case 1:
+                c.Rectangle(x, y, x + w, y + h);
+                break;
+            case 2:
+                c.FillRect(x, y, x + w, y + h);
+                break;
             default:
                 c.MoveTo(x, y);
                 c.LineTo(x + w - 20, y + h - 20);

@@ -24,7 +24,8 @@ struct CellValue {
 inline TSample makeImage(int w, int h, std::initializer_list<CellValue> cells = {}) {
     TSample s;
     s.SetBuffer(std::uint16_t(w), std::uint16_t(h), 8.5f, 8.5f);
-    for (const CellValue& c : cells) s.Buffer[std::size_t(c.x + c.y * w)] = c.v;
+    for (const CellValue& c : cells)
+        s.Buffer[std::size_t(c.x + c.y * w)] = c.v;
     return s;
 }
 

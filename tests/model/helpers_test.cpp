@@ -3,9 +3,9 @@
 #include "model/settings.h"
 #include "model/trace.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QClipboard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -131,7 +131,8 @@ TEST(Pictures, ReplaceColorRefusesOtherFormats) {
 TEST(Pictures, RotationTurnsAQuarterEachWay) {
     QImage img(3, 2, QImage::Format_ARGB32);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) img.setPixelColor(x, y, QColor(x * 50, y * 50, 7));
+        for (int x = 0; x < 3; ++x)
+            img.setPixelColor(x, y, QColor(x * 50, y * 50, 7));
     QImage cw = img;
     Rotation(1, cw);
     ASSERT_EQ(cw.size(), QSize(2, 3));
@@ -170,7 +171,8 @@ TEST(Pictures, ScreenShotHasTheZoneSizeAndTurnsBlackWhite) {
     const QImage white = GrabScreenZone(QRect(3, 4, 6, 5), true);
     ASSERT_EQ(white.size(), QSize(6, 5));
     for (int y = 0; y < white.height(); ++y)
-        for (int x = 0; x < white.width(); ++x) EXPECT_NE(white.pixelColor(x, y), QColor(Qt::black));
+        for (int x = 0; x < white.width(); ++x)
+            EXPECT_NE(white.pixelColor(x, y), QColor(Qt::black));
     ScreenShot(QRect(0, 0, 5, 3), QString(), false);
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(5, 3));
 }

@@ -94,11 +94,13 @@ TEST_F(IniFileTest, TextIsWindows1252AndRoundTrips) {
     TIniFile ini(path());
     EXPECT_EQ(ini.ReadString("Cabinet", "Nom", ""), QString::fromUtf8("Café €"));
     ini.WriteString("Cabinet", "Ville", QString::fromUtf8("Orléans"));
-    EXPECT_EQ(bytes(), QByteArray("[Cabinet]\r\nNom=Caf\xE9 \x80\r\nVille=Orl\xE9" "ans\r\n"));
+    EXPECT_EQ(bytes(), QByteArray("[Cabinet]\r\nNom=Caf\xE9 \x80\r\nVille=Orl\xE9"
+                                  "ans\r\n"));
     // Undefined code-page bytes survive a round trip.
     const QByteArray all = [] {
         QByteArray b;
-        for (int i = 1; i < 256; ++i) b.append(char(i));
+        for (int i = 1; i < 256; ++i)
+            b.append(char(i));
         return b;
     }();
     bool lossless = false;

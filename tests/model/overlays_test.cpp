@@ -26,7 +26,8 @@ protected:
     void installPepites() {
         QDir().mkpath(home.filePath(QStringLiteral("pepites")));
         for (const QString& name : QDir(kPepites).entryList({QStringLiteral("*.ico")}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(QDir(kPepites).filePath(name), home.filePath(QStringLiteral("pepites/") + name)));
+            ASSERT_TRUE(
+                QFile::copy(QDir(kPepites).filePath(name), home.filePath(QStringLiteral("pepites/") + name)));
     }
     QTemporaryDir home;
     QString keepExePath;
@@ -49,8 +50,10 @@ TEST_F(OverlayTest, TimeTextIsWrittenEightPixelsACharacterFromTheRightEdge) {
 // Heel rows: the left foot ends on row `left`, the right foot on row `right` (0-based).
 TSample heels(int left, int right) {
     TSample s = makeImage(20, 20);
-    for (int y = 3; y <= left; ++y) s.Buffer[std::size_t(4 + 20 * y)] = 60;
-    for (int y = 3; y <= right; ++y) s.Buffer[std::size_t(14 + 20 * y)] = 60;
+    for (int y = 3; y <= left; ++y)
+        s.Buffer[std::size_t(4 + 20 * y)] = 60;
+    for (int y = 3; y <= right; ++y)
+        s.Buffer[std::size_t(14 + 20 * y)] = 60;
     return s;
 }
 
@@ -125,7 +128,8 @@ TEST_F(OverlayTest, AxesAreDottedAndTheFanOpensUpwards) {
 TEST_F(OverlayTest, ScaleBoxSitsOnTheBottomEdgeInTheMiddle) {
     const TSample s = makeImage(20, 20);
     Picture pic(200, 300, 0xFF123456);
-    s.DrawAxes(SampleDrawContext::Create(pic.canvas.get(), QSize(200, 200), &s), false, false, false, true, false);
+    s.DrawAxes(SampleDrawContext::Create(pic.canvas.get(), QSize(200, 200), &s), false, false, false, true,
+               false);
     const QRgb box = color(clVirtualPos);
     const int w = pic.canvas->TextWidth(QStringLiteral("9")), h = pic.canvas->TextHeight(QStringLiteral("9"));
     const QImage& img = pic.done();
@@ -154,7 +158,8 @@ TEST_F(OverlayTest, MaximumIconIsCentredOnTheHighestCell) {
     for (int y = 0; y < 11; ++y)
         for (int x = 0; x < 11; ++x) {
             const QRgb p = icon.pixel(x, y);
-            ASSERT_EQ(img.pixel(x0 + x, y0 + y), qAlpha(p) ? (p | 0xFF000000u) : 0xFF808080u) << x << "," << y;
+            ASSERT_EQ(img.pixel(x0 + x, y0 + y), qAlpha(p) ? (p | 0xFF000000u) : 0xFF808080u)
+                << x << "," << y;
         }
     EXPECT_EQ(img.pixel(x0 + 5, y0 + 5), 0xFFFFFFFFu) << "white centre on screen";
 }
@@ -178,12 +183,54 @@ TEST_F(OverlayTest, MaximumInRowZeroEmptyImageOrMissingIconDrawNothing) {
         s->DrawMax(SampleDrawContext::Create(pic.canvas.get(), QSize(100, 100), s));
         const QImage& img = pic.done();
         for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x) ASSERT_EQ(img.pixel(x, y), 0xFF808080u);
+            for (int x = 0; x < 100; ++x)
+                ASSERT_EQ(img.pixel(x, y), 0xFF808080u);
     }
     QDir(home.filePath(QStringLiteral("pepites"))).removeRecursively();
     Picture pic(100, 100);
     EXPECT_NO_THROW(low.DrawMax(SampleDrawContext::Create(pic.canvas.get(), QSize(100, 100), &low)));
     EXPECT_EQ(pic.at(75, 25), 0xFF808080u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OverlayTest, QuadrantSharesOfAFootOnTheLeftHalfOnly) {
+    // 8 x 8, loads only in columns 0..3: six cells in the upper left, four in the lower left.
+    TSample s = makeImage(8, 8);
+    for (int x = 0; x < 3; ++x)
+        for (int y = 1; y < 3; ++y)
+            s.Buffer[std::size_t(x + 8 * y)] = 50;
+    for (int x = 0; x < 2; ++x)
+        for (int y = 5; y < 7; ++y)
+            s.Buffer[std::size_t(x + 8 * y)] = 100;
+    const auto t = RepartTexts(s);
+    EXPECT_EQ(t[0], "43 %") << "300 of 700";
+    EXPECT_EQ(t[1], "57 %");
+    EXPECT_EQ(t[2], "100 %");
+    EXPECT_EQ(t[3], "0 %");
+    EXPECT_EQ(t[4], "0 %");
+    EXPECT_EQ(t[5], "0 %");
+}
+
+TEST_F(OverlayTest, QuadrantTextsSitAtTheCornersOnTheBackgroundColour) {
+    TSample s = makeImage(8, 8);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            s.Buffer[std::size_t(x + 8 * y)] = 40;
+    Picture pic(200, 200, 0xFFFFFFFF);
+    s.DrawRepart(SampleDrawContext::Create(pic.canvas.get(), QSize(200, 200), &s));
+    const QImage& img = pic.done();
+    const QRgb back = color(0);
+    for (auto [x, y] : {std::pair{3, 24}, {3, 160}, {3, 184}, {169, 24}, {169, 160}, {169, 184}}) {
+        EXPECT_EQ(img.pixel(x, y), back) << x << "," << y;
+        EXPECT_EQ(img.pixel(x - 1, y), 0xFFFFFFFFu) << x << "," << y;
+        EXPECT_EQ(img.pixel(x, y - 1), 0xFFFFFFFFu) << x << "," << y;
+    }
+    TSample empty;
+    Picture none(10, 10);
+    EXPECT_NO_THROW(empty.DrawRepart(SampleDrawContext::Create(none.canvas.get(), QSize(10, 10), &s)));
 }
 
 } // namespace

@@ -9,20 +9,25 @@ class SampleDrawTest : public DrawTest {};
 // Span of the colour `paint` along row y starting from x (inclusive bounds of the run through x).
 std::pair<int, int> runX(const QImage& img, int x, int y, QRgb paint) {
     int a = x, b = x;
-    while (a > 0 && img.pixel(a - 1, y) == paint) --a;
-    while (b + 1 < img.width() && img.pixel(b + 1, y) == paint) ++b;
+    while (a > 0 && img.pixel(a - 1, y) == paint)
+        --a;
+    while (b + 1 < img.width() && img.pixel(b + 1, y) == paint)
+        ++b;
     return {a, b};
 }
 std::pair<int, int> runY(const QImage& img, int x, int y, QRgb paint) {
     int a = y, b = y;
-    while (a > 0 && img.pixel(x, a - 1) == paint) --a;
-    while (b + 1 < img.height() && img.pixel(x, b + 1) == paint) ++b;
+    while (a > 0 && img.pixel(x, a - 1) == paint)
+        --a;
+    while (b + 1 < img.height() && img.pixel(x, b + 1) == paint)
+        ++b;
     return {a, b};
 }
 
 TEST(DrawContext, ScaleMapsZeroToZeroWhateverOffsetAndZoom) {
     TSample ref = makeImage(48, 24);
-    const SampleDrawContext sdc = SampleDrawContext::Create(nullptr, QSize(480, 480), &ref, 150, QPoint(7, 9));
+    const SampleDrawContext sdc =
+        SampleDrawContext::Create(nullptr, QSize(480, 480), &ref, 150, QPoint(7, 9));
     EXPECT_FLOAT_EQ(sdc.TailleX, 10.0f);
     EXPECT_FLOAT_EQ(sdc.TailleY, 20.0f);
     EXPECT_EQ(sdc.ScaleX(0), 0);
@@ -102,8 +107,10 @@ TEST_F(SampleDrawTest, SwitchesGiveSquaresLargestDotsMinimumRadiusAndSensorBorde
     };
     // Cell of 20 pixels: index 10 gives round(1) = 1, the largest dot round(10) = 10.
     // A radius-1 ellipse fills its 3 x 3 box; larger ellipses leave the corners free.
-    const Case cases[] = {{false, false, false, 1, 1, true}, {false, false, false, 4, 4, false},
-                          {false, true, false, 1, 10, false}, {true, true, false, 1, 10, true},
+    const Case cases[] = {{false, false, false, 1, 1, true},
+                          {false, false, false, 4, 4, false},
+                          {false, true, false, 1, 10, false},
+                          {true, true, false, 1, 10, true},
                           {true, false, true, 3, 3, true}};
     for (const Case& c : cases) {
         resetDrawingGlobals();
@@ -158,7 +165,8 @@ TEST(CellRoutines, DoubleImageOfAFlatImageLeavesTheLastRowAndColumnEmpty) {
     std::uint8_t dbl[16] = {};
     DoubleImage(src, dbl, 2, 2);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(dbl[x + 4 * y], (x < 3 && y < 3) ? 100 : 0) << x << "," << y;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(dbl[x + 4 * y], (x < 3 && y < 3) ? 100 : 0) << x << "," << y;
 }
 
 TEST(CellRoutines, DoubleImageInterpolatesAndDropsValuesNotAboveTheThreshold) {
@@ -202,13 +210,15 @@ TEST_F(SampleDrawTest, IsoLevelsNeverFallUnderTheThreshold) {
 
 TEST_F(SampleDrawTest, ContourMarksTheFirstActiveCellFromEachSide) {
     // 5 x 4 image, active block at columns 1..3 of rows 1..2 (strictly above 5; 5 itself not).
-    const TSample s = makeImage(5, 4, {{1, 1, 9}, {2, 1, 9}, {3, 1, 9}, {1, 2, 9}, {2, 2, 9}, {3, 2, 9}, {2, 3, 5}});
+    const TSample s =
+        makeImage(5, 4, {{1, 1, 9}, {2, 1, 9}, {3, 1, 9}, {1, 2, 9}, {2, 2, 9}, {3, 2, 9}, {2, 3, 5}});
     std::vector<std::uint8_t> lv(20, 0);
     lv[2 + 1 * 5] = 104;
     RecupContour(s.Buffer.data(), lv.data(), 1, 1, 4, 5, 5);
     std::string marks;
     for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 5; ++x) marks += lv[std::size_t(x + 5 * y)] == 103 ? 'B' : lv[std::size_t(x + 5 * y)] ? '1' : '.';
+        for (int x = 0; x < 5; ++x)
+            marks += lv[std::size_t(x + 5 * y)] == 103 ? 'B' : lv[std::size_t(x + 5 * y)] ? '1' : '.';
         marks += '/';
     }
     EXPECT_EQ(marks, "...../.BBB./.BBB./...../");
@@ -243,7 +253,8 @@ TEST_F(SampleDrawTest, IsoMapDrawsLevelDotsAndContourDots) {
     // 10 x 5, a 3 x 3 block in the left half: 200 in its centre, 100 around it.
     TSample s = makeImage(10, 5);
     for (int y = 1; y <= 3; ++y)
-        for (int x = 1; x <= 3; ++x) s.Buffer[std::size_t(x + 10 * y)] = 100;
+        for (int x = 1; x <= 3; ++x)
+            s.Buffer[std::size_t(x + 10 * y)] = 100;
     s.Buffer[2 + 10 * 2] = 200;
     s.Buffer[6 + 10 * 2] = 60; // a lone cell of the right half: contour only
     Picture pic(100, 50);
@@ -269,7 +280,8 @@ TEST_F(SampleDrawTest, IsoMapWithoutContourAndTraceModeWithContourOnly) {
     // 3 x 3 block of 200 with a hole-free centre: only the centre cell is not an outline cell.
     TSample s = makeImage(5, 5);
     for (int y = 1; y <= 3; ++y)
-        for (int x = 1; x <= 3; ++x) s.Buffer[std::size_t(x + 5 * y)] = 200;
+        for (int x = 1; x <= 3; ++x)
+            s.Buffer[std::size_t(x + 5 * y)] = 200;
     {
         Picture pic(50, 50);
         s.Draw(SampleDrawContext::Create(pic.canvas.get(), QSize(50, 50), &s), DrawModeISO, false);
@@ -335,7 +347,7 @@ TEST_F(SampleDrawTest, DynamicViewColoursTimeBlueAndRiskFocusYellow) {
     s.DrawDynamicView(SampleDrawContext::Create(time.canvas.get(), QSize(20, 10), &s), DrawModeTime, 100);
     PercentFocus = 8;
     s.DrawDynamicView(SampleDrawContext::Create(risk.canvas.get(), QSize(20, 10), &s), DrawModeRisk, 100);
-    EXPECT_EQ(time.at(6, 6), ColorToRgb(pal().ColorsBlue[5]) ) << "50 % rounds to class 5";
+    EXPECT_EQ(time.at(6, 6), ColorToRgb(pal().ColorsBlue[5])) << "50 % rounds to class 5";
     EXPECT_EQ(time.at(16, 6), ColorToRgb(pal().ColorsBlue[9]));
     EXPECT_EQ(risk.at(6, 6), ColorToRgb(pal().ColorsRed[5]));
     EXPECT_EQ(risk.at(16, 6), qRgb(255, 255, 0));
@@ -347,7 +359,28 @@ TEST_F(SampleDrawTest, DynamicViewOfAnEmptyRecordingShowsOnlyTheBackground) {
     EXPECT_NO_THROW(
         s.DrawDynamicView(SampleDrawContext::Create(pic.canvas.get(), QSize(20, 10), &s), DrawModeTime, 0));
     const QImage& img = pic.done();
-    for (int x = 0; x < 20; ++x) ASSERT_EQ(img.pixel(x, 5), color(0)) << x;
+    for (int x = 0; x < 20; ++x)
+        ASSERT_EQ(img.pixel(x, 5), color(0)) << x;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SampleDrawTest, CellsMissingFromTheBufferDrawAsZero) {
+    TSample s;
+    s.NbrCptX = 4;
+    s.NbrCptY = 4;
+    s.Buffer = {200};
+    DrawRes = 8;
+    for (TDrawModes m : {DrawModeNormal, DrawModeGray, DrawModePCT, DrawModeISO, DrawModeTrace}) {
+        Picture pic(40, 40);
+        EXPECT_NO_THROW(s.Draw(SampleDrawContext::Create(pic.canvas.get(), QSize(40, 40), &s), m, false))
+            << m;
+    }
+    Picture pic(40, 40);
+    s.DrawDynamicView(SampleDrawContext::Create(pic.canvas.get(), QSize(40, 40), &s), DrawModeLoad, 200);
+    EXPECT_EQ(pic.at(35, 35), color(0));
 }
 
 } // namespace

@@ -65,11 +65,34 @@ struct Snapshot {
 };
 
 Snapshot take() {
-    return {CurLg,       swCharset,       BroadcastON,       ConfigPlateOK,     OneShot,        ForceReset,
-            ShowLogin,   ResultPosturoLight, Visu3D,         ThemeDark,         AddOn,          AgeAdulte,
-            AgeAdo,      AgeEnfant,       HintHidePause,     QuelcadInstalled,  exFormat,       PictureDir,
-            formatImg,   szEkvoPict,      lSurfFormat,       lPressureFormat,   lFieldFormat,   Msg_UnitSurface,
-            Msg_UnitPressure, CoeffUnitPressure, CoeffUnitSurface, CoeffPathLen};
+    return {CurLg,
+            swCharset,
+            BroadcastON,
+            ConfigPlateOK,
+            OneShot,
+            ForceReset,
+            ShowLogin,
+            ResultPosturoLight,
+            Visu3D,
+            ThemeDark,
+            AddOn,
+            AgeAdulte,
+            AgeAdo,
+            AgeEnfant,
+            HintHidePause,
+            QuelcadInstalled,
+            exFormat,
+            PictureDir,
+            formatImg,
+            szEkvoPict,
+            lSurfFormat,
+            lPressureFormat,
+            lFieldFormat,
+            Msg_UnitSurface,
+            Msg_UnitPressure,
+            CoeffUnitPressure,
+            CoeffUnitSurface,
+            CoeffPathLen};
 }
 
 TEST_F(SettingsTest, EmptyMainSectionGivesTheDefaults) {
@@ -101,7 +124,8 @@ TEST_F(SettingsTest, AMissingFileGivesTheSameSettingsAsAnEmptyMainSection) {
     ReadIni();
     const Snapshot withEmptyMain = take();
     // Settings of another run first, so that nothing is left over by chance.
-    writeIni("[Main]\r\nLanguage=7\r\nOneShot=0\r\nMesureSystem=1\r\nUnitPressure=2\r\n[Options]\r\nDarkTheme=0\r\n");
+    writeIni("[Main]\r\nLanguage=7\r\nOneShot=0\r\nMesureSystem=1\r\nUnitPressure=2\r\n[Options]"
+             "\r\nDarkTheme=0\r\n");
     ReadIni();
     ASSERT_FALSE(take() == withEmptyMain);
     ASSERT_TRUE(QFile::remove(ExePath + IniFileName));
@@ -117,9 +141,10 @@ TEST_F(SettingsTest, CharsetFollowsTheLanguageUnlessGiven) {
         const char* ini;
         std::int32_t charset;
     } cases[] = {
-        {"[Main]\nLanguage=7\n", 128}, {"[Main]\nLanguage=7\nCharset=0\n", 0}, {"[Main]\nLanguage=2\n", 161},
-        {"[Main]\nLanguage=11\n", 204}, {"[Main]\nLanguage=13\n", 134},      {"[Main]\nLanguage=18\n", 129},
-        {"[Main]\nLanguage=1\n", 1},   {"[Main]\nLanguage=18\nCharset=-1\n", 129},
+        {"[Main]\nLanguage=7\n", 128},  {"[Main]\nLanguage=7\nCharset=0\n", 0},
+        {"[Main]\nLanguage=2\n", 161},  {"[Main]\nLanguage=11\n", 204},
+        {"[Main]\nLanguage=13\n", 134}, {"[Main]\nLanguage=18\n", 129},
+        {"[Main]\nLanguage=1\n", 1},    {"[Main]\nLanguage=18\nCharset=-1\n", 129},
     };
     for (const auto& c : cases) {
         writeIni(c.ini);
@@ -203,13 +228,13 @@ TEST_P(UnitTable, SetsTextsCoefficientsAndFormats) {
     EXPECT_EQ(lPressureFormat, c.pressureFormat);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, UnitTable,
-    ::testing::Values(UnitCase{0, 0, "cm²", "mm", "km/h", "Kg", "cm", "1/mm", "g/cm²", 1, 1, 1, "%.0f", "%3.1f", "%5.0f"},
-                      UnitCase{0, 1, "cm²", "mm", "km/h", "Kg", "cm", "1/mm", "KPa", 1, 1, 0.09807f, "%.0f", "%3.1f",
-                               "%4.1f"},
-                      UnitCase{1, 2, "in²", "in", "mph", "lb", "x10in", "1/in", "N/cm²", 0.155f, 0.03937f, 0.009807f,
-                               "%3.2f", "%2.2f", "%4.2f"}));
+INSTANTIATE_TEST_SUITE_P(Units, UnitTable,
+                         ::testing::Values(UnitCase{0, 0, "cm²", "mm", "km/h", "Kg", "cm", "1/mm", "g/cm²", 1,
+                                                    1, 1, "%.0f", "%3.1f", "%5.0f"},
+                                           UnitCase{0, 1, "cm²", "mm", "km/h", "Kg", "cm", "1/mm", "KPa", 1,
+                                                    1, 0.09807f, "%.0f", "%3.1f", "%4.1f"},
+                                           UnitCase{1, 2, "in²", "in", "mph", "lb", "x10in", "1/in", "N/cm²",
+                                                    0.155f, 0.03937f, 0.009807f, "%3.2f", "%2.2f", "%4.2f"}));
 
 TEST(Units, AnUnknownSystemOrPressureUnitLeavesItsPartUnchanged) {
     CoefficientGuard coefficients;
