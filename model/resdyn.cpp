@@ -1,6 +1,7 @@
 #include "model/resdyn.h"
 
 #include "model/canvas.h"
+#include "model/cushion.h"
 #include "model/drawcontext.h"
 #include "model/helpers.h"
 #include "model/palette.h"
@@ -36,8 +37,8 @@ struct PathSearch {
         pts.reserve(path.size());
         for (const TPointF& p : path) {
             if (p.X == 0) continue;
-            if (std::find(pts.end() - std::min<std::ptrdiff_t>(std::ptrdiff_t(pts.size()), 4), pts.end(), p) !=
-                pts.end())
+            if (std::find(pts.end() - std::min<std::ptrdiff_t>(std::ptrdiff_t(pts.size()), 4), pts.end(),
+                          p) != pts.end())
                 continue; // a repeat of a recent point (a still phase of the step)
             pts.push_back(p);
         }
@@ -60,15 +61,20 @@ struct PathSearch {
     }
 };
 
-const TPalette& palette() { return CurrentPalette(); }
+const TPalette& palette() {
+    return CurrentPalette();
+}
 
 // The left-pointing arrow head of the phase scale: rows y - 4 .. y + 4, from column
 // x + 2|dy| to x + 8, in the brush colour (pen and brush share it there).
 void arrowHead(Canvas& C, int x, int y) {
-    for (int dy = -4; dy <= 4; ++dy) C.FillRect(x + 2 * std::abs(dy), y + dy, x + 9, y + dy + 1);
+    for (int dy = -4; dy <= 4; ++dy)
+        C.FillRect(x + 2 * std::abs(dy), y + dy, x + 9, y + dy + 1);
 }
 
-QString msText(double v) { return FormatValue(QStringLiteral("%4.0f ms"), v); }
+QString msText(double v) {
+    return FormatValue(QStringLiteral("%4.0f ms"), v);
+}
 
 } // namespace
 
@@ -78,6 +84,17 @@ TResDyn::TResDyn(const TSampleList& S, TFoot theFoot, const TSample* sample) {
     RefFoot = theFoot;
     RefSampleMax = sample;
     Refresh(S);
+
+    // The zone analyses drive the construction themselves.
+    Zone = std::make_unique<TResZone>(*sample, theFoot);
+
+    // CPEI on a copy of the maximum image moved towards the foot's own side; Cpei stays 0
+    // when the foot has no axis.
+    {
+        const std::unique_ptr<TSample> P = sample->Prepare(theFoot != tfLeft);
+        TCushion cushion(*P, 42);
+        cushion.CalculCPEIindex(theFoot, CdPTotal, Cpei);
+    }
 
     TResPression front(sample);
     front.ComputeRaw(TRect{0, 0, sample->NbrCptX - 1, sample->NbrCptY / 2});
@@ -129,7 +146,8 @@ void TResDyn::ComputeMedial(std::uint16_t PoidsPatient, std::int32_t SomMax, flo
     const int frames = RefSample->Count();
     const double dimX = mx.DimCptX, dimY = mx.DimCptY;
     const double rapportPoids = double(PoidsPatient) * 1000.0 * 100.0 / (dimX * dimY);
-    for (int k = cLateral; k <= cMedial; ++k) ResMedLat[std::size_t(k)].assign(std::size_t(frames) + 1, TResultGlo{});
+    for (int k = cLateral; k <= cMedial; ++k)
+        ResMedLat[std::size_t(k)].assign(std::size_t(frames) + 1, TResultGlo{});
 
     const int nx = (*RefSample)[0].NbrCptX, ny = (*RefSample)[0].NbrCptY;
     const std::vector<std::uint8_t>& sides = sideMap(nx, ny, 1);
@@ -142,8 +160,8 @@ void TResDyn::ComputeMedial(std::uint16_t PoidsPatient, std::int32_t SomMax, flo
         for (int ly = 0; ly < ny; ++ly)
             for (int cx = 0; cx < nx; ++cx) {
                 const std::size_t at = std::size_t(cx) + std::size_t(ly) * std::size_t(nx);
-                const std::uint8_t v = direct ? img.Buffer[at]
-                                              : img.GetVal(std::int16_t(cx), std::int16_t(ly));
+                const std::uint8_t v =
+                    direct ? img.Buffer[at] : img.GetVal(std::int16_t(cx), std::int16_t(ly));
                 if (v <= filter) continue;
                 const std::size_t k = sides[at];
                 count[k] += 1;
@@ -205,7 +223,9 @@ void TResDyn::DrawPhases(const SampleDrawContext& sdc, int T2, int T3, TDir /*Ma
     const double ms = freq != 0 ? 1000.0 / freq : 0.0;
     const std::array<int, 4> c{0, PhaseMarche[0], PhaseMarche[0] + PhaseMarche[1],
                                PhaseMarche[0] + PhaseMarche[1] + PhaseMarche[2]};
-    auto share = [&](int q) { return Y0 - int(vantri::RoundHalfEven(double(c[std::size_t(q)]) * J / 100.0)); };
+    auto share = [&](int q) {
+        return Y0 - int(vantri::RoundHalfEven(double(c[std::size_t(q)]) * J / 100.0));
+    };
     auto rowOf = [&](int frame) { return sdc.ScaleY(CdPTotal[std::size_t(std::clamp(frame, 0, L))].Y); };
 
     const TPalette& pal = palette();
@@ -240,7 +260,8 @@ void TResDyn::DrawPhases(const SampleDrawContext& sdc, int T2, int T3, TDir /*Ma
             C.Rectangle(10, share(p - 1), 20, share(p));
     }
     useColour(gait);
-    for (int q = 1; q <= 2; ++q) C.Rectangle(10, share(q) + 5, 20, share(q));
+    for (int q = 1; q <= 2; ++q)
+        C.Rectangle(10, share(q) + 5, 20, share(q));
 }
 
 void TResDyn::DrawMM(const SampleDrawContext& sdc, const QString& MsgRatio) const {
@@ -258,9 +279,9 @@ void TResDyn::DrawMM(const SampleDrawContext& sdc, const QString& MsgRatio) cons
     C.Rectangle(0, 0, sdc.DispSize.width(), 20);
     C.FontColor = ColorToRgb(clWhiteColor);
     // Without a rear maximum there is no ratio to show.
-    const QString text =
-        MaxArr != 0 ? MsgRatio + QLatin1Char(' ') + FormatValue(QStringLiteral("%0.2f"), double(MaxAv) / MaxArr)
-                    : MsgRatio;
+    const QString text = MaxArr != 0 ? MsgRatio + QLatin1Char(' ') +
+                                           FormatValue(QStringLiteral("%0.2f"), double(MaxAv) / MaxArr)
+                                     : MsgRatio;
     C.TextOut(5, 2, text);
 }
 
@@ -272,10 +293,12 @@ void TResDyn::DrawMedial(const SampleDrawContext& sdc, const TSample& theSample,
     const PaintedCells p = SmoothedCells(theSample);
     if (p.nx == 0 || p.ny == 0) return;
     const int r = p.nx / std::max<int>(1, theSample.NbrCptX);
-    const float Tx = float(sdc.DispSize.width()) / float(p.nx), Ty = float(sdc.DispSize.height()) / float(p.ny);
+    const float Tx = float(sdc.DispSize.width()) / float(p.nx),
+                Ty = float(sdc.DispSize.height()) / float(p.ny);
     const int m = DrawRes == 8 ? 1 : 0;
 
-    std::array<QRgb, 3> brush{ColorToRgb(pal.Colors[clColorBack]), ColorToRgb(0xC0C0C0), ColorToRgb(0x0295FF)};
+    std::array<QRgb, 3> brush{ColorToRgb(pal.Colors[clColorBack]), ColorToRgb(0xC0C0C0),
+                              ColorToRgb(0x0295FF)};
     std::array<QRgb, 3> pen{ColorToRgb(pal.Colors[clColorText]), brush[1], brush[2]};
     if (swSensorBord) pen[1] = pen[2] = ColorToRgb(pal.Colors[clSensorBorder]);
     std::array<int, 3> rx{}, ry{};
@@ -293,11 +316,14 @@ void TResDyn::DrawMedial(const SampleDrawContext& sdc, const TSample& theSample,
     if (!modeTransparent) C.FillRect(0, 0, sdc.DispSize.width(), sdc.DispSize.height());
 
     auto centre = [&](float T, int n, int offset) {
-        return int(vantri::RoundHalfEven(((double(T) + 1) / 2 + double(T) * n - offset) * sdc.coeffZoom / 100.0));
+        return int(
+            vantri::RoundHalfEven(((double(T) + 1) / 2 + double(T) * n - offset) * sdc.coeffZoom / 100.0));
     };
     std::vector<int> xs(std::size_t(p.nx)), ys(std::size_t(p.ny));
-    for (int col = 0; col < p.nx; ++col) xs[std::size_t(col)] = centre(Tx, col, sdc.Offset.x());
-    for (int row = 0; row < p.ny; ++row) ys[std::size_t(row)] = centre(Ty, row, sdc.Offset.y());
+    for (int col = 0; col < p.nx; ++col)
+        xs[std::size_t(col)] = centre(Tx, col, sdc.Offset.x());
+    for (int row = 0; row < p.ny; ++row)
+        ys[std::size_t(row)] = centre(Ty, row, sdc.Offset.y());
 
     const std::vector<std::uint8_t>& sides = sideMap(p.nx, p.ny, r);
     const std::uint8_t filter = CurFilter;

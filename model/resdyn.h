@@ -18,17 +18,20 @@
 // The side of a point (GaitLineSide) is measured against the nearest point of the step's
 // centre-of-pressure path. ComputeMedial and DrawMedial ask it for every cell; the answers
 // are kept per cell grid until the path changes (Refresh), so that both cost a pass over the
-// path per cell once, then a look-up per cell.
+// path per cell once, then a look-up per cell. Like every result object it is used from one
+// thread at a time (the kept sides are filled by the const drawing).
 #include "model/color.h"
 #include "model/geometry.h"
 #include "model/globals.h"
 #include "model/respression.h"
+#include "model/reszone.h"
 #include "model/sample.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -37,11 +40,12 @@ struct SampleDrawContext;
 
 class TResDyn {
 public:
-    std::vector<TPointF> CdPTotal; // centre of pressure of each frame
-    std::vector<TPointF> MaxTotal; // position of the highest cell of each frame
-    std::int32_t Cpei = 0;         // CPEI in hundredths of a percent; 2147483647 for a zero width
-    std::uint8_t MaxAv = 0;        // highest raw value of the front half of the maximum image
-    std::uint8_t MaxArr = 0;       // highest raw value of the rear half
+    std::vector<TPointF> CdPTotal;  // centre of pressure of each frame
+    std::vector<TPointF> MaxTotal;  // position of the highest cell of each frame
+    std::int32_t Cpei = 0;          // CPEI in hundredths of a percent; 2147483647 for a zero width
+    std::uint8_t MaxAv = 0;         // highest raw value of the front half of the maximum image
+    std::uint8_t MaxArr = 0;        // highest raw value of the rear half
+    std::unique_ptr<TResZone> Zone; // zone construction on the maximum image; owned
     // Medial/lateral results per frame, indices cLateral (1) and cMedial (2); one entry per
     // frame and a last one for the maximum image. Empty until ComputeMedial.
     std::array<std::vector<TResultGlo>, 3> ResMedLat;

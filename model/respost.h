@@ -29,20 +29,20 @@ struct TResPost {
     SharedArray<TPointF> CdPTotal; // whole image (or the shared path of one foot)
     std::vector<bool> ResultOk;    // frame i has pressure on either half
 
-    float Length = 0;   // path length
-    float Surface = 0;  // ellipse of half the lateral and half the antero-posterior extents
-    float AvSpeed = 0;  // sqrt(LatVit² + AntVit²)
-    float LatVit = 0;   // mean lateral speed
-    float LatVar = 0;   // variance of the lateral frame-to-frame speed
-    float LatTyp = 0;   // standard deviation of the lateral position
-    float LatEtd = 0;   // XMax - XMin
-    float AntVit = 0;   // mean antero-posterior speed
-    float AntVar = 0;   // variance of the antero-posterior frame-to-frame speed
-    float AntTyp = 0;   // standard deviation of the antero-posterior position
-    float AntEtd = 0;   // YMax - YMin
-    float XAvg = 0;     // mean lateral position
-    float YAvg = 0;     // mean antero-posterior position
-    float X0 = 0;       // position of frame 0, valid or not
+    float Length = 0;  // path length
+    float Surface = 0; // ellipse of half the lateral and half the antero-posterior extents
+    float AvSpeed = 0; // sqrt(LatVit² + AntVit²)
+    float LatVit = 0;  // mean lateral speed
+    float LatVar = 0;  // variance of the lateral frame-to-frame speed
+    float LatTyp = 0;  // standard deviation of the lateral position
+    float LatEtd = 0;  // XMax - XMin
+    float AntVit = 0;  // mean antero-posterior speed
+    float AntVar = 0;  // variance of the antero-posterior frame-to-frame speed
+    float AntTyp = 0;  // standard deviation of the antero-posterior position
+    float AntEtd = 0;  // YMax - YMin
+    float XAvg = 0;    // mean lateral position
+    float YAvg = 0;    // mean antero-posterior position
+    float X0 = 0;      // position of frame 0, valid or not
     float Y0 = 0;
     float RectArea = 0; // bounding rectangle
     float RMSArea = 0;  // circle of the RMS distance to the mean position
@@ -73,7 +73,7 @@ struct TResPost {
     double CG_Surface = 0;
     double CG_AvSpeed = 0;
 
-    std::vector<float> Vit;                // speed attached to each frame; Vit[0] is 0
+    std::vector<float> Vit;                 // speed attached to each frame; Vit[0] is 0
     const TSampleList* RefSample = nullptr; // the recording, not owned
 
     TResPost() = default;

@@ -25,7 +25,8 @@ public:
     void SetLength(std::size_t n) {
         auto fresh = std::make_shared<std::vector<T>>(n);
         const std::size_t keep = n < data->size() ? n : data->size();
-        for (std::size_t i = 0; i < keep; ++i) (*fresh)[i] = (*data)[i];
+        for (std::size_t i = 0; i < keep; ++i)
+            (*fresh)[i] = (*data)[i];
         data = std::move(fresh);
     }
     // True when both handles hold the same elements.

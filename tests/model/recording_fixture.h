@@ -25,12 +25,15 @@ inline void setCell(TSample& s, int x, int y, std::uint8_t v) {
 
 inline void fillRect(TSample& s, int x0, int y0, int x1, int y1, std::uint8_t v) {
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) setCell(s, x, y, v);
+        for (int x = x0; x <= x1; ++x)
+            setCell(s, x, y, v);
 }
 
 // A spot of 2 x 2 equal cells with its top-left cell at (x, y): its centre of pressure is
 // exactly (x + 0.5, y + 0.5).
-inline void spot(TSample& s, int x, int y, std::uint8_t v = 200) { fillRect(s, x, y, x + 1, y + 1, v); }
+inline void spot(TSample& s, int x, int y, std::uint8_t v = 200) {
+    fillRect(s, x, y, x + 1, y + 1, v);
+}
 
 // A recording of n frames of the plate type's geometry (or w x h at 10 mm when the code has
 // no geometry); paint(i, frame) draws frame i.
@@ -51,27 +54,27 @@ inline TSampleList recording(int n, std::uint16_t plate, std::uint16_t freq,
     return list;
 }
 
-// One step of one foot, toes towards row 0: a foot-shaped footprint (heel, arch band, forefoot)
-// in a w x h frame, loaded from the heel forwards as the frames go by. Frame i of n shows the
-// rows from the bottom up to the roll-off front; the heel lifts after mid-stance. Cells are
-// 0 outside the foot. The medial side of a left foot is its right edge (larger columns).
+// One step of one foot, toes towards row 0: a foot-shaped footprint (forefoot, a narrow arch
+// band on the lateral side, heel) on rows 2 .. h - 3 of a w x h frame, about 0.4 h wide,
+// centred on the frame's middle column, loaded from the heel forwards as the frames go by;
+// the heel lifts after mid-stance. The lateral side of a left foot is towards column 0; a
+// right step is the exact mirror image of the left one.
 inline TSampleList stepRecording(int n, int w, int h, TFoot foot, std::uint16_t freq = 100) {
     TSampleList list;
     list.Freq = freq;
     list.ID_Plate = 1521;
-    const double cx = (w - 1) / 2.0;
+    const double cx = (w - 1) / 2.0, top = 2, bottom = h - 3, len = bottom - top;
+    const double side = foot == tfLeft ? -1 : 1; // towards the lateral edge
     for (int i = 0; i < n; ++i) {
         auto f = blankFrame(w, h, 7.8f, 7.8f);
         const double t = n > 1 ? double(i) / (n - 1) : 0.5; // 0 .. 1 through the step
-        const double front = h - 1 - t * 1.6 * (h - 1);       // roll-off front (row)
-        const double heelLift = t < 0.6 ? h : h - 1 - (t - 0.6) / 0.4 * 0.9 * (h - 1);
-        for (int y = 0; y < h; ++y) {
+        const double front = bottom - t * 1.6 * len;        // roll-off front (row)
+        const double heelLift = t < 0.6 ? bottom : bottom - (t - 0.6) / 0.4 * 0.9 * len;
+        for (int y = int(top); y <= int(bottom); ++y) {
             if (y < front || y > heelLift) continue;
-            const double ry = double(y) / (h - 1); // 0 toes .. 1 heel
-            // Half-width of the footprint at that row: forefoot wide, arch narrow, heel medium.
-            const double half = (ry < 0.45 ? 0.34 : ry < 0.7 ? 0.16 : 0.26) * w;
-            // The arch band sits on the lateral side.
-            const double shift = ry >= 0.45 && ry < 0.7 ? 0.1 * w * (foot == tfLeft ? -1 : 1) : 0;
+            const double ry = (y - top) / len; // 0 toes .. 1 heel
+            const double half = (ry < 0.45 ? 0.2 : ry < 0.7 ? 0.08 : 0.15) * h;
+            const double shift = ry >= 0.45 && ry < 0.7 ? 0.1 * h * side : 0;
             for (int x = 0; x < w; ++x) {
                 const double dx = (x - (cx + shift)) / half;
                 if (std::fabs(dx) > 1) continue;

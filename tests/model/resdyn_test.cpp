@@ -4,6 +4,8 @@
 #include "model/globals.h"
 #include "recording_fixture.h"
 
+#include "model/rounding.h"
+
 #include <gtest/gtest.h>
 
 using namespace rectest;
@@ -14,10 +16,13 @@ namespace {
 // 100 and a medial column (11) at 50 on rows 12 - i .. 14 - i, so that the centre of
 // pressure goes up the plate at X = (4 x 100 + 11 x 50) / 150, the path running along the rows.
 TSampleList columnStep(int frames) {
-    return recording(frames, 0, 50, [](int i, TSample& f) {
-        fillRect(f, 4, 12 - i, 4, 14 - i, 100);
-        fillRect(f, 11, 12 - i, 11, 14 - i, 50);
-    }, 16, 16);
+    return recording(
+        frames, 0, 50,
+        [](int i, TSample& f) {
+            fillRect(f, 4, 12 - i, 4, 14 - i, 100);
+            fillRect(f, 11, 12 - i, 11, 14 - i, 50);
+        },
+        16, 16);
 }
 
 class ResDynTest : public drawtest::DrawTest {
@@ -40,11 +45,14 @@ protected:
 
 TEST_F(ResDynTest, PathsAndFrontRearMaxima) {
     // A spot moving up one row a frame; frame 2 without pressure.
-    TSampleList list = recording(4, 0, 100, [](int i, TSample& f) {
-        if (i == 2) return;
-        spot(f, 3, 10 - i, 90);
-        setCell(f, 4, 11 - i, 120); // the highest cell of the frame
-    }, 8, 16);
+    TSampleList list = recording(
+        4, 0, 100,
+        [](int i, TSample& f) {
+            if (i == 2) return;
+            spot(f, 3, 10 - i, 90);
+            setCell(f, 4, 11 - i, 120); // the highest cell of the frame
+        },
+        8, 16);
     TSample mx;
     mx.SetBuffer(8, 16, 10, 10);
     setCell(mx, 6, 8, 200); // row 8 = 16 div 2 belongs to the front half
@@ -65,6 +73,9 @@ TEST_F(ResDynTest, PathsAndFrontRearMaxima) {
     EXPECT_EQ(r.MaxArrXY, (TPoint{1, 9}));
     EXPECT_EQ(r.RefFoot, tfLeft);
     EXPECT_TRUE(r.ResMedLat[cLateral].empty());
+    ASSERT_NE(r.Zone, nullptr);
+    EXPECT_EQ(r.Zone->RefSample, &mx);
+    EXPECT_EQ(r.Zone->RefFoot, tfLeft);
 }
 
 // No frame, or a single frame (whose recording has no maximum image): empty results, and
@@ -81,6 +92,7 @@ TEST_F(ResDynTest, RecordingWithoutMaximumImageGivesEmptyResults) {
         EXPECT_EQ(r.Cpei, 0);
         EXPECT_EQ(r.MaxAv, 0);
         EXPECT_EQ(r.MaxArr, 0);
+        EXPECT_EQ(r.Zone, nullptr);
         r.ComputeMedial(70, 1000, 0.5f);
         EXPECT_TRUE(r.ResMedLat[cLateral].empty());
         EXPECT_TRUE(r.ResMedLat[cMedial].empty());
@@ -99,10 +111,13 @@ TEST_F(ResDynTest, RecordingWithoutMaximumImageGivesEmptyResults) {
 // Side of the path: along the rows the column decides, along the columns the row; the
 // nearest path point is the first of equally near ones, frames centred at X = 0 are ignored.
 TEST_F(ResDynTest, GaitLineSideFollowsTheNearestPathPoint) {
-    TSampleList vertical = recording(3, 0, 50, [](int i, TSample& f) {
-        if (i == 1) return; // no pressure: centre (0, 0), ignored
-        spot(f, 2 + 4 * (i / 2), 12 - 8 * (i / 2));
-    }, 16, 16);
+    TSampleList vertical = recording(
+        3, 0, 50,
+        [](int i, TSample& f) {
+            if (i == 1) return; // no pressure: centre (0, 0), ignored
+            spot(f, 2 + 4 * (i / 2), 12 - 8 * (i / 2));
+        },
+        16, 16);
     // Path (2.5, 12.5) -> (6.5, 4.5): along the rows.
     const auto mx = vertical.ComputeMax();
     TResDyn r(vertical, tfLeft, mx.get());
@@ -110,12 +125,11 @@ TEST_F(ResDynTest, GaitLineSideFollowsTheNearestPathPoint) {
         float x, y;
         std::uint8_t left, right;
     } cases[] = {
-        {2.0f, 13.0f, cLateral, cMedial}, // left of (2.5, 12.5)
-        {3.0f, 13.0f, cMedial, cLateral},
-        {6.0f, 4.0f, cLateral, cMedial},  // left of (6.5, 4.5)
-        {5.0f, 12.0f, cMedial, cLateral}, // right of the nearer first point
-        {4.5f, 8.5f, cMedial, cLateral},  // as near to both: the first point decides
-        {0.5f, 0.5f, cLateral, cMedial},  // the empty frame's (0, 0) is no path point
+        {2.0f, 13.0f, cLateral, cMedial},                                  // left of (2.5, 12.5)
+        {3.0f, 13.0f, cMedial, cLateral}, {6.0f, 4.0f, cLateral, cMedial}, // left of (6.5, 4.5)
+        {5.0f, 12.0f, cMedial, cLateral},                                  // right of the nearer first point
+        {4.5f, 8.5f, cMedial, cLateral}, // as near to both: the first point decides
+        {0.5f, 0.5f, cLateral, cMedial}, // the empty frame's (0, 0) is no path point
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -123,7 +137,8 @@ TEST_F(ResDynTest, GaitLineSideFollowsTheNearestPathPoint) {
         EXPECT_EQ(r.GaitLineSide(tfRight, c.x, c.y), c.right);
     }
     // Along the columns the row decides.
-    TSampleList horizontal = recording(2, 0, 50, [](int i, TSample& f) { spot(f, 2 + 8 * i, 6); }, 16, 16);
+    TSampleList horizontal = recording(
+        2, 0, 50, [](int i, TSample& f) { spot(f, 2 + 8 * i, 6); }, 16, 16);
     const auto mh = horizontal.ComputeMax();
     TResDyn h(horizontal, tfLeft, mh.get());
     EXPECT_EQ(h.GaitLineSide(tfLeft, 3, 5), cLateral);
@@ -147,6 +162,20 @@ TEST_F(ResDynTest, MirrorStepsGiveMirroredSides) {
     EXPECT_EQ(differ, 0);
     EXPECT_GT(lateral, 0);
     EXPECT_LT(lateral, w * h);
+}
+
+// The CPEI of a step is measured on its maximum image moved to the foot's own half: a
+// left step and its mirror image as a right step give the same index (to the rounding of
+// the last hundredth: moving a print to the left edge and to the right edge leaves margins
+// that differ by a column).
+TEST_F(ResDynTest, CpeiOfMirrorStepsOnEitherSide) {
+    const int w = 64, h = 40;
+    TSampleList left = stepRecording(40, w, h, tfLeft), right = stepRecording(40, w, h, tfRight);
+    const auto ml = left.ComputeMax(), mr = right.ComputeMax();
+    TResDyn rl(left, tfLeft, ml.get()), rr(right, tfRight, mr.get());
+    EXPECT_GT(rl.Cpei, 0);
+    EXPECT_LT(rl.Cpei, 10000);
+    EXPECT_NEAR(rl.Cpei, rr.Cpei, 1);
 }
 
 TEST_F(ResDynTest, ComputeMedialSplitsEveryFrameAndTheMaximumImage) {
@@ -194,8 +223,40 @@ TEST_F(ResDynTest, ComputeMedialSplitsEveryFrameAndTheMaximumImage) {
     EXPECT_TRUE(none.ResMedLat[cLateral].empty());
 }
 
+// The split of a realistic step counts each cell on the side GaitLineSide gives it.
+TEST_F(ResDynTest, ComputeMedialAgreesWithGaitLineSide) {
+    TSampleList list = stepRecording(25, 40, 40, tfRight);
+    const auto mx = list.ComputeMax();
+    TResDyn r(list, tfRight, mx.get());
+    r.ComputeMedial(80, 5000, 0.1f);
+    for (int n : {3, 12, 24, 25}) {
+        SCOPED_TRACE(n);
+        const TSample& img = n < 25 ? list[n] : *mx;
+        std::array<int, 3> count{}, sum{};
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const std::uint8_t v = img.Buffer[std::size_t(x + 40 * y)];
+                if (!AboveFilter(v)) continue;
+                const auto k = r.GaitLineSide(tfRight, float(x), float(y));
+                ++count[k];
+                sum[k] += v;
+            }
+        const double rapportPoids = 80 * 100000.0 / (double(7.8f) * double(7.8f));
+        for (int k : {cLateral, cMedial})
+            EXPECT_FLOAT_EQ(r.ResMedLat[std::size_t(k)][std::size_t(n)].Somme,
+                            float(sum[std::size_t(k)] * rapportPoids / 5000));
+        // One cell is 0.6084 cm².
+        EXPECT_FLOAT_EQ(r.ResMedLat[cLateral][std::size_t(n)].Surface,
+                        float(vantri::RoundHalfEven(float(count[cLateral] * 7.8 * 7.8 / 100))));
+        EXPECT_FLOAT_EQ(r.ResMedLat[cMedial][std::size_t(n)].Surface,
+                        float(vantri::RoundHalfEven(float(count[cMedial] * 7.8 * 7.8 / 100))));
+        EXPECT_GT(count[cLateral] + count[cMedial], 0);
+    }
+}
+
 TEST_F(ResDynTest, ComputeMedialSideWithoutCellsIsZero) {
-    TSampleList list = recording(3, 0, 50, [](int i, TSample& f) { fillRect(f, 4, 12 - i, 4, 14 - i, 100); }, 16, 16);
+    TSampleList list = recording(
+        3, 0, 50, [](int i, TSample& f) { fillRect(f, 4, 12 - i, 4, 14 - i, 100); }, 16, 16);
     // The path runs through column 4 itself: every cell has X - B.X = 0, side B (medial, left foot).
     const auto mx = list.ComputeMax();
     TResDyn r(list, tfLeft, mx.get());
@@ -218,11 +279,14 @@ TEST_F(ResDynTest, RefreshRenewsTheSides) {
     r.ComputeMedial(70, 1000, 0.5f);
     EXPECT_FLOAT_EQ(r.ResMedLat[cLateral][0].Somme, 300 * 70.0f);
     // Move the path to the right of both columns: every cell is now lateral (side A).
-    TSampleList moved = recording(3, 0, 50, [](int i, TSample& f) {
-        fillRect(f, 4, 12 - i, 4, 14 - i, 100);
-        fillRect(f, 11, 12 - i, 11, 14 - i, 50);
-        fillRect(f, 15, 12 - i, 15, 14 - i, 255);
-    }, 16, 16);
+    TSampleList moved = recording(
+        3, 0, 50,
+        [](int i, TSample& f) {
+            fillRect(f, 4, 12 - i, 4, 14 - i, 100);
+            fillRect(f, 11, 12 - i, 11, 14 - i, 50);
+            fillRect(f, 15, 12 - i, 15, 14 - i, 255);
+        },
+        16, 16);
     r.Refresh(moved);
     r.ComputeMedial(70, 1000, 0.5f);
     EXPECT_FLOAT_EQ(r.ResMedLat[cLateral][0].Somme, (300 + 150) * 70.0f);
@@ -233,9 +297,12 @@ TEST_F(ResDynTest, RefreshRenewsTheSides) {
 
 TEST_F(ResDynTest, DrawLineSkipsMissingPointsAndMarksFrames) {
     // 16 x 16 cells on 160 x 160 pixels: a cell coordinate c maps to pixel 10c + 5.
-    TSampleList list = recording(4, 0, 50, [](int i, TSample& f) {
-        if (i != 2) spot(f, 2 + 3 * i, 2, 100);
-    }, 16, 16);
+    TSampleList list = recording(
+        4, 0, 50,
+        [](int i, TSample& f) {
+            if (i != 2) spot(f, 2 + 3 * i, 2, 100);
+        },
+        16, 16);
     const auto mx = list.ComputeMax();
     TResDyn r(list, tfLeft, mx.get());
     drawtest::Picture pic(160, 160, 0xFF000000);
@@ -254,7 +321,8 @@ TEST_F(ResDynTest, DrawLineSkipsMissingPointsAndMarksFrames) {
 }
 
 TEST_F(ResDynTest, DrawLineStopsAtTheFrameAsked) {
-    TSampleList list = recording(3, 0, 50, [](int i, TSample& f) { spot(f, 2, 2 + 5 * i, 100); }, 16, 16);
+    TSampleList list = recording(
+        3, 0, 50, [](int i, TSample& f) { spot(f, 2, 2 + 5 * i, 100); }, 16, 16);
     const auto mx = list.ComputeMax();
     TResDyn r(list, tfLeft, mx.get());
     drawtest::Picture pic(160, 160, 0xFF000000);
@@ -267,10 +335,13 @@ TEST_F(ResDynTest, DrawLineStopsAtTheFrameAsked) {
 
 TEST_F(ResDynTest, DrawPhasesScaleAndBars) {
     // A 10-frame step at 100 Hz going up column 3, from row 14 to row 1.
-    TSampleList list = recording(10, 0, 100, [](int i, TSample& f) {
-        const int row = 14 - (13 * i) / 9;
-        fillRect(f, 3, row, 3, row, 200);
-    }, 16, 16);
+    TSampleList list = recording(
+        10, 0, 100,
+        [](int i, TSample& f) {
+            const int row = 14 - (13 * i) / 9;
+            fillRect(f, 3, row, 3, row, 200);
+        },
+        16, 16);
     const auto mx = list.ComputeMax();
     TResDyn r(list, tfLeft, mx.get());
     const QRgb gait = color(clGaitLine);
@@ -281,7 +352,7 @@ TEST_F(ResDynTest, DrawPhasesScaleAndBars) {
         drawtest::Picture pic(160, 160, 0xFF000000);
         r.DrawPhases(SampleDrawContext::Create(pic.canvas.get(), QSize(160, 160), &list[0]), 0, 0, tdLeft);
         const QImage& img = pic.done();
-        const int Y0 = 145, Y1 = 15, J = Y0 - Y1; // rows 14 and 1
+        const int Y0 = 145, Y1 = 15, J = Y0 - Y1;         // rows 14 and 1
         EXPECT_EQ(img.pixel(25, Y0) | 0xFF000000u, gait); // line towards the scale
         EXPECT_EQ(img.pixel(21, Y0) | 0xFF000000u, gait); // arrow tip
         EXPECT_EQ(img.pixel(21, Y0 - 4) | 0xFF000000u, 0xFF000000u);
@@ -306,7 +377,8 @@ TEST_F(ResDynTest, DrawPhasesScaleAndBars) {
 }
 
 TEST_F(ResDynTest, DrawPhasesLeavesAWideStepAlone) {
-    TSampleList list = recording(2, 0, 100, [](int i, TSample& f) { spot(f, 1 + 12 * i, 8, 200); }, 16, 16);
+    TSampleList list = recording(
+        2, 0, 100, [](int i, TSample& f) { spot(f, 1 + 12 * i, 8, 200); }, 16, 16);
     const auto mx = list.ComputeMax();
     TResDyn r(list, tfLeft, mx.get());
     drawtest::Picture pic(320, 320, 0xFF000000); // 20 pixels a cell: 12 cells = 240 pixels
@@ -315,7 +387,8 @@ TEST_F(ResDynTest, DrawPhasesLeavesAWideStepAlone) {
     drawtest::Picture wide(400, 400, 0xFF000000); // 25 pixels a cell: 300 pixels
     r.DrawPhases(SampleDrawContext::Create(wide.canvas.get(), QSize(400, 400), &list[0]), 0, 0, tdLeft);
     const QImage& img = wide.done();
-    for (int y = 0; y < 400; y += 5) ASSERT_EQ(img.pixel(15, y) | 0xFF000000u, 0xFF000000u);
+    for (int y = 0; y < 400; y += 5)
+        ASSERT_EQ(img.pixel(15, y) | 0xFF000000u, 0xFF000000u);
 }
 
 TEST_F(ResDynTest, DrawMMBannerColour) {
@@ -329,7 +402,8 @@ TEST_F(ResDynTest, DrawMMBannerColour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.front));
-        TSampleList list = recording(2, 0, 100, [](int, TSample& f) { spot(f, 5, 9, 50); }, 16, 16);
+        TSampleList list = recording(
+            2, 0, 100, [](int, TSample& f) { spot(f, 5, 9, 50); }, 16, 16);
         TSample mx = drawtest::makeImage(16, 16, {{3, 2, c.front}, {6, 12, c.rear}});
         mx.DimCptX = mx.DimCptY = 10;
         TResDyn r(list, tfLeft, &mx);
@@ -353,9 +427,9 @@ TEST_F(ResDynTest, DrawMedialColoursCellsBySide) {
     r.DrawMedial(SampleDrawContext::Create(pic.canvas.get(), QSize(160, 160), &img), img, false);
     const QImage& out = pic.done();
     // Cell centres at 10c + 5 (rounded from (10 + 1) / 2 + 10c); full-size squares.
-    EXPECT_EQ(out.pixel(45, 125) | 0xFF000000u, ColorToRgb(0xC0C0C0)); // lateral
+    EXPECT_EQ(out.pixel(45, 125) | 0xFF000000u, ColorToRgb(0xC0C0C0));  // lateral
     EXPECT_EQ(out.pixel(116, 125) | 0xFF000000u, ColorToRgb(0x0295FF)); // at CurFilter: drawn, medial
-    EXPECT_EQ(out.pixel(116, 135) | 0xFF000000u, color(clColorBack)); // under CurFilter
+    EXPECT_EQ(out.pixel(116, 135) | 0xFF000000u, color(clColorBack));   // under CurFilter
 }
 
 TEST_F(ResDynTest, DrawMedialRefinedGridUsesFractionalPositions) {

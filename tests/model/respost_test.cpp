@@ -18,8 +18,12 @@ constexpr double pi = std::numbers::pi;
 // Plate 1519: 40 x 40 sensors of 10 mm, so that a sensor position X lies at 10X - 195 mm from
 // the plate centre and a row Y at 195 - 10Y mm.
 constexpr std::uint16_t kPlate = 1519;
-float sensorX(double mm) { return float((mm + 195.0) / 10.0); }
-float sensorY(double mm) { return float((195.0 - mm) / 10.0); }
+float sensorX(double mm) {
+    return float((mm + 195.0) / 10.0);
+}
+float sensorY(double mm) {
+    return float((195.0 - mm) / 10.0);
+}
 
 class ResPostTest : public ::testing::Test {
 protected:
@@ -42,7 +46,8 @@ struct PathRecord {
     PathRecord(int n, std::uint16_t freq, const std::function<TPointF(int)>& path)
         : list(recording(n, kPlate, freq, [](int, TSample& f) { spot(f, 10, 10); })) {
         res = TResPost::Create(list, nullptr);
-        for (int i = 0; i < n; ++i) res.CdPTotal[std::size_t(i)] = path(i);
+        for (int i = 0; i < n; ++i)
+            res.CdPTotal[std::size_t(i)] = path(i);
     }
 };
 
@@ -111,7 +116,8 @@ TEST_F(ResPostTest, SquarePathFromTheFrames) {
         if (k < 3 * side) return TPoint{10 + side - (k - 2 * side), 10 + side};
         return TPoint{10, 10 + side - (k - 3 * side)};
     };
-    TSampleList list = recording(n, kPlate, 10, [&](int i, TSample& f) { spot(f, corner(i).X, corner(i).Y); });
+    TSampleList list =
+        recording(n, kPlate, 10, [&](int i, TSample& f) { spot(f, corner(i).X, corner(i).Y); });
     TResPost p = TResPost::Create(list, nullptr);
     ASSERT_EQ(p.CdPTotal.size(), std::size_t(n));
     EXPECT_EQ(p.CdPTotal[1], (TPointF{11.5f, 10.5f}));
@@ -132,6 +138,36 @@ TEST_F(ResPostTest, SquarePathFromTheFrames) {
     EXPECT_FLOAT_EQ(p.LatVar, float((m * s2 - s * s) / (m * (m - 1))));
 }
 
+// The centres of each frame are those of the image's own centre of pressure, for either
+// half and the whole image, whatever the width (odd widths give the right half one more column).
+TEST_F(ResPostTest, RefreshGivesTheCentresOfEveryHalf) {
+    for (int w : {8, 9, 64}) {
+        SCOPED_TRACE(w);
+        std::uint32_t seed = 12345u + std::uint32_t(w);
+        TSampleList list = recording(
+            12, 0, 50,
+            [&](int i, TSample& f) {
+                for (std::uint8_t& v : f.Buffer) {
+                    seed = seed * 1664525u + 1013904223u;
+                    v = (seed >> 24) < 160 ? 0 : std::uint8_t(seed >> 16);
+                }
+                if (i == 3) std::fill(f.Buffer.begin(), f.Buffer.begin() + f.NbrCptX * f.NbrCptY, 0); // empty
+                if (i == 4) std::fill(f.Buffer.begin(), f.Buffer.end(), 0), setCell(f, w - 1, 2, 1);  // sum 1
+            },
+            w, 10);
+        TResPost p = TResPost::Create(list, nullptr);
+        for (int i = 0; i < list.Count(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(p.CdPLeft[std::size_t(i)], list[i].CalculeCdp(tfLeft));
+            EXPECT_EQ(p.CdPRight[std::size_t(i)], list[i].CalculeCdp(tfRight));
+            EXPECT_EQ(p.CdPTotal[std::size_t(i)], list[i].CalculeCdp(tfTwice));
+        }
+        EXPECT_FALSE(p.ResultOk[3]);
+        EXPECT_FALSE(p.ResultOk[4]);
+        EXPECT_TRUE(p.ResultOk[5]);
+    }
+}
+
 // Too short for the variances: an empty result, whatever the record held before.
 TEST_F(ResPostTest, OneOrTwoFramesGiveAnEmptyResult) {
     for (int n : {0, 1, 2}) {
@@ -140,11 +176,12 @@ TEST_F(ResPostTest, OneOrTwoFramesGiveAnEmptyResult) {
         TResPost p = TResPost::Create(list, nullptr);
         p.Length = p.LatVar = p.XMax = p.RMSArea = p.AvSpeed = 7;
         EXPECT_FALSE(p.TreatAll());
-        for (float v : {p.Length, p.Surface, p.AvSpeed, p.LatVit, p.LatVar, p.LatTyp, p.LatEtd, p.AntVit,
-                        p.AntVar, p.AntTyp, p.AntEtd, p.XAvg, p.YAvg, p.X0, p.Y0, p.RectArea, p.RMSArea,
-                        p.XMax, p.YMax, p.XMin, p.YMin})
+        for (float v : {p.Length, p.Surface,  p.AvSpeed, p.LatVit, p.LatVar, p.LatTyp, p.LatEtd,
+                        p.AntVit, p.AntVar,   p.AntTyp,  p.AntEtd, p.XAvg,   p.YAvg,   p.X0,
+                        p.Y0,     p.RectArea, p.RMSArea, p.XMax,   p.YMax,   p.XMin,   p.YMin})
             EXPECT_EQ(v, 0.0f);
-        for (float v : p.Vit) EXPECT_EQ(v, 0.0f);
+        for (float v : p.Vit)
+            EXPECT_EQ(v, 0.0f);
     }
     TResPost unbound;
     EXPECT_FALSE(unbound.TreatAll());
@@ -200,7 +237,7 @@ TEST_F(ResPostTest, InvalidFramesCountButAddNothing) {
 // flags: a frame loaded on the right only is valid for the left path, at (0, 0).
 TEST_F(ResPostTest, OneFootRecordsShareTheFootPaths) {
     TSampleList list = recording(4, kPlate, 10, [](int i, TSample& f) {
-        spot(f, 30, 20 + i); // right foot
+        spot(f, 30, 20 + i);        // right foot
         if (i != 2) spot(f, 8, 20); // left foot
     });
     TResPost res = TResPost::Create(list, nullptr);
@@ -224,14 +261,16 @@ TEST_F(ResPostTest, OneFootRecordsShareTheFootPaths) {
 
 // Mirror paths give the same parameters, opposite mean lateral position.
 TEST_F(ResPostTest, MirrorPathsGiveTheSameParameters) {
-    auto path = [](int i) { return TPointF{12.0f + 0.37f * float(i % 7), 15.0f + 0.21f * float((i * i) % 11)}; };
+    auto path = [](int i) {
+        return TPointF{12.0f + 0.37f * float(i % 7), 15.0f + 0.21f * float((i * i) % 11)};
+    };
     PathRecord a(60, 25, path);
     PathRecord b(60, 25, [&](int i) { return TPointF{39.0f - path(i).X, path(i).Y}; });
     ASSERT_TRUE(a.res.TreatAll());
     ASSERT_TRUE(b.res.TreatAll());
-    for (auto field : {&TResPost::Length, &TResPost::Surface, &TResPost::AvSpeed, &TResPost::LatVit,
-                       &TResPost::LatVar, &TResPost::LatTyp, &TResPost::AntVit, &TResPost::AntVar,
-                       &TResPost::RectArea, &TResPost::RMSArea})
+    for (auto field :
+         {&TResPost::Length, &TResPost::Surface, &TResPost::AvSpeed, &TResPost::LatVit, &TResPost::LatVar,
+          &TResPost::LatTyp, &TResPost::AntVit, &TResPost::AntVar, &TResPost::RectArea, &TResPost::RMSArea})
         EXPECT_NEAR(a.res.*field, b.res.*field, 1e-4 * std::max(1.0f, std::fabs(a.res.*field)));
     EXPECT_NEAR(a.res.XAvg, -b.res.XAvg, 1e-4);
     EXPECT_NE(a.res.XAvg, 0.0f);
@@ -240,7 +279,9 @@ TEST_F(ResPostTest, MirrorPathsGiveTheSameParameters) {
 // Imperial units: lengths scale by CoeffPathLen, the rectangle and RMS areas also by
 // CoeffUnitSurface / 100, the ellipse area only by the squared length coefficient.
 TEST_F(ResPostTest, DisplayUnitsScaleLengthsAndAreas) {
-    auto path = [](int i) { return TPointF{sensorX(5.0 * std::cos(i * 0.3)), sensorY(3.0 * std::sin(i * 0.2))}; };
+    auto path = [](int i) {
+        return TPointF{sensorX(5.0 * std::cos(i * 0.3)), sensorY(3.0 * std::sin(i * 0.2))};
+    };
     PathRecord metric(100, 50, path);
     ASSERT_TRUE(metric.res.TreatAll());
     CoeffPathLen = 0.03937f;
@@ -285,7 +326,8 @@ TEST_F(ResPostDrawTest, DrawCGJoinsThePointsOfEachPath) {
     TSampleList list = recording(4, kPlate, 50);
     TResPost p = TResPost::Create(list, nullptr);
     const TPointF pts[4] = {{2, 2}, {0, 0}, {2, 12}, {2, 20}};
-    for (int i = 0; i < 4; ++i) p.CdPTotal[std::size_t(i)] = pts[i];
+    for (int i = 0; i < 4; ++i)
+        p.CdPTotal[std::size_t(i)] = pts[i];
     p.CdPLeft[0] = {30, 30};
     drawtest::Picture pic(400, 400, 0xFF000000);
     const auto sdc = SampleDrawContext::Create(pic.canvas.get(), QSize(400, 400), &list[0]);
@@ -296,6 +338,6 @@ TEST_F(ResPostDrawTest, DrawCGJoinsThePointsOfEachPath) {
     EXPECT_EQ(pic.at(25, 80), 0xFFFF0000u);
     EXPECT_EQ(pic.at(25, 124), 0xFFFF0000u);
     EXPECT_EQ(pic.at(25, 126), 0xFF000000u);
-    EXPECT_EQ(pic.at(5, 5), 0xFF000000u);   // nothing towards the (0, 0) point
+    EXPECT_EQ(pic.at(5, 5), 0xFF000000u);     // nothing towards the (0, 0) point
     EXPECT_EQ(pic.at(305, 305), 0xFFFF0000u); // a single left point is set
 }
