@@ -224,6 +224,25 @@ TEST_F(ResTrackTest, FootprintLongerThan43ColumnsLeavesTheMedianRowMethod) {
     EXPECT_EQ(r.endImg[1], 5);
 }
 
+TEST_F(ResTrackTest, NarrowWalkwayKeepsItsCapacity) {
+    // 128 columns hold three footprints; the fourth start is still found and bounds the
+    // second footprint, but is not counted.
+    auto c = compute(boxes(
+        128, 64, 12,
+        {{5, 10, 24, 20, 0, 3}, {35, 40, 54, 50, 2, 5}, {65, 10, 84, 20, 4, 7}, {95, 40, 114, 50, 6, 9}}));
+    const TResTrack& r = *c->res;
+    EXPECT_EQ(r.MAX_FOOT, 3);
+    ASSERT_EQ(r.nbFullFeet, 3);
+    EXPECT_EQ(r.startFoot[1], 35);
+    EXPECT_EQ(r.endFoot[1], 54);
+    EXPECT_EQ(r.endFoot[2], 84);
+    EXPECT_EQ(r.startImg[2], 4);
+    EXPECT_EQ(r.endImg[2], 8);
+    // Three footprints: the second foot's stride needs a fourth and stays 0.
+    EXPECT_EQ(r.strideLength[1], 0);
+    EXPECT_EQ(r.stepLength[1], 30 * 8);
+}
+
 TEST_F(ResTrackTest, ContactsSharingAFrameAreRepaired) {
     // Both footprints land in frame 1 and are gone in frame 2: one start and one end per frame
     // leave the first without end and the second without start.
