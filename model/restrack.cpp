@@ -396,7 +396,10 @@ int TResTrack::Calculate() {
                           dblSupportTime[2]};
         stanceTime = {three ? t(e(2) - s(0)) : 0, four ? t(e(3) - s(1)) : 0, stanceTime[2]};
         stepLength = {len(f(1) - f(0)), three ? len(f(2) - f(1)) : 0, stepLength[2]};
-        if (four) strideLength = {len(f(2) - f(0)), len(f(3) - f(1)), strideLength[2]};
+        // The first foot's stride needs a third footprint; the other foot's a fourth, and
+        // without one it stays as it was.
+        strideLength[0] = three ? len(f(2) - f(0)) : 0;
+        if (four) strideLength[1] = len(f(3) - f(1));
         if (firstFoot == tfRight) {
             for (auto* a : {&stepTime, &gaitCycle, &ambulationTime, &sglSupportTime, &stanceTime, &stepLength,
                             &strideLength})

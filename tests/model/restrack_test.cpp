@@ -85,7 +85,9 @@ TEST_P(KnownGait, MatchesWithinAPitchAndAFrame) {
         }
         EXPECT_NEAR(r.stepLength[foot], g.StepLength, g.Pitch);
         EXPECT_NEAR(r.stepTime[foot], g.StepFrames() * ms, ms);
-        if (g.Steps >= 4) {
+        // A stride needs the footprint two steps on: the third for the first foot, the
+        // fourth for the other one.
+        if (g.Steps >= (foot == first ? 3 : 4)) {
             EXPECT_NEAR(r.strideLength[foot], 2 * g.StepLength, g.Pitch);
             EXPECT_NEAR(r.gaitCycle[foot], 2 * g.StepFrames() * ms, ms);
         } else {
@@ -238,7 +240,9 @@ TEST_F(ResTrackTest, NarrowWalkwayKeepsItsCapacity) {
     EXPECT_EQ(r.endFoot[2], 84);
     EXPECT_EQ(r.startImg[2], 4);
     EXPECT_EQ(r.endImg[2], 8);
-    // Three footprints: the second foot's stride needs a fourth and stays 0.
+    // Three footprints: the first foot's stride spans footprints 0 and 2; the second foot's
+    // needs a fourth and stays 0.
+    EXPECT_EQ(r.strideLength[0], 60 * 8);
     EXPECT_EQ(r.strideLength[1], 0);
     EXPECT_EQ(r.stepLength[1], 30 * 8);
 }
