@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -485,6 +487,9 @@ int TResTrack::CalcAngle2(int Foot, float& Aprog, float& angleOut, float& Bprog)
 
 void TResTrack::RecalFoot(std::uint8_t numFoot) {
     const std::size_t u = numFoot;
+    if (u >= rectFoot.size())
+        throw std::out_of_range("Footprint " + std::to_string(numFoot) + " out of range (" +
+                                std::to_string(rectFoot.size()) + " footprints)");
     const TRect& r = rectFoot[u];
     // A footprint zone is turned a quarter turn; refuse one that cannot be turned before its
     // frames are copied (the whole-walkway footprint of a long virtual walkway).

@@ -144,6 +144,18 @@ TEST_F(ResTrackTest, RecordingWithoutFramesIsRefused) {
     EXPECT_THROW(TResTrack(empty, max), ListIndexError);
 }
 
+TEST_F(ResTrackTest, RecalFootRefusesAFootprintPastItsArrays) {
+    auto c = compute(boxes(128, 64, 8, {{20, 8, 50, 20, 1, 3}, {70, 40, 100, 50, 3, 6}}));
+    TResTrack& r = *c->res;
+    ASSERT_TRUE(r.FillRectFoot());
+    const int frames = r.SampleFoot[1]->Count();
+    for (const int bad : {int(r.rectFoot.size()), 255})
+        EXPECT_THROW(r.RecalFoot(std::uint8_t(bad)), std::out_of_range) << bad;
+    // The footprints cut before stay as they were.
+    ASSERT_TRUE(r.SampleFoot[1]);
+    EXPECT_EQ(r.SampleFoot[1]->Count(), frames);
+}
+
 TEST_F(ResTrackTest, NoFootprintGivesOneFootprintOverTheWalkwayAndAllFrames) {
     auto c = compute(boxes(192, 64, 12, {}));
     const TResTrack& r = *c->res;
