@@ -80,11 +80,13 @@ TForm1::TForm1(QString toolFolder, const QStringList& arguments, std::unique_ptr
     connect(tmAutomatic, &QTimer::timeout, this, &TForm1::tmAutomaticTimer);
 
     setWindowTitle(ToolCaption());
-    // The interactive set-up follows every mode; until the adapters are listed the buttons wait.
+    // The interactive set-up follows every mode (started once the mode's own messages are
+    // answered); until the adapters are listed the buttons wait.
     SetBusy(true);
-    tmStart->start();
-    if (arguments.isEmpty()) return;
-
+    if (arguments.isEmpty()) {
+        tmStart->start();
+        return;
+    }
     commandLine_ = ParseCommandLine(arguments);
     switch (commandLine_.mode) {
     case TStartMode::Automatic:
@@ -105,6 +107,7 @@ TForm1::TForm1(QString toolFolder, const QStringList& arguments, std::unique_ptr
     case TStartMode::Interactive:
         break;
     }
+    tmStart->start();
 }
 
 TForm1::~TForm1() = default;
