@@ -14,7 +14,7 @@ constexpr int kMaxSsidBytes = 32;
 
 bool hasControlCharacter(const QString& text) {
     for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
+        if (c.category() == QChar::Other_Control) return true;
     return false;
 }
 
@@ -130,7 +130,7 @@ TWlanProfile ReadProfileXml(const QByteArray& bytes) {
                 p.useOneX = text() == QLatin1String("true");
             else if (state.inside({"WLANProfile", "MacRandomization", "enableRandomization"}))
                 p.macRandomization = text() == QLatin1String("true");
-        } else if (token == QXmlStreamReader::EndElement) {
+        } else if (token == QXmlStreamReader::EndElement && !state.path.isEmpty()) {
             state.path.removeLast();
         }
     }

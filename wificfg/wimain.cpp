@@ -180,8 +180,9 @@ void TForm1::tmStartTimer() {
     tmStart->stop();
     ShowMessage(texts_.keyQuestion);
     QTimer::singleShot(timings_.afterQuestion, this, [this] {
-        RefreshInterfaces();
+        // Before the listing: the automatic search that may follow it keeps the buttons off.
         SetBusy(false);
+        RefreshInterfaces();
     });
 }
 
@@ -241,6 +242,7 @@ void TForm1::Button2Click() { RefreshInterfaces(); }
 
 void TForm1::Button3Click() {
     const int index = ListBox1->currentRow();
+    if (index >= ListBox2->count()) return; // a line of the automatic search's report
     if (index < 0) {
         if (ListBox1->count() == 0) close();
         else ShowMessage(texts_.nothingChosen);

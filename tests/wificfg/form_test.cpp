@@ -279,7 +279,12 @@ TEST_F(WifiForm, AutomaticModeRenamesTheKnownCard) {
 }
 
 TEST_F(WifiForm, AutomaticModeWithoutAKnownCard) {
-    start({"AUTO"}, {{"wlan0", kIntel, "g", "", ""}});
+    TFormTimings t = fast();
+    t.notFound = 300;
+    start({"AUTO"}, {{"wlan0", kIntel, "g", "", ""}}, t);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListBox1->count() == 5; }, 5000));
+    EXPECT_FALSE(form->isHidden());
+    EXPECT_FALSE(form->Button2->isEnabled()) << "the report stays until the tool closes";
     ASSERT_TRUE(closed());
     EXPECT_EQ(visibleLines(), (QStringList{"wlan0 : " + kIntel, "", "", "", " non trouvé"}));
     EXPECT_EQ(fake->calls, QStringList{"list"});

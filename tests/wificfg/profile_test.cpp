@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProfileXml, RefusesWhatCannotBeAnSsid) {
     for (const QString& ssid : {QString(), QStringLiteral("123456789012345678901234567890123"),
-                                QStringLiteral("A\nB"), QStringLiteral("TAB\t"), QStringLiteral("ΩMEGA")}) {
+                                QStringLiteral("A\nB"), QStringLiteral("TAB\t"), QStringLiteral("ΩMEGA"),
+                                QStringLiteral("C1\u0081")}) {
         EXPECT_FALSE(IsValidSsid(ssid)) << ssid.toStdString();
         EXPECT_THROW(ProfileXml(ssid), WlanProfileError) << ssid.toStdString();
     }
