@@ -8,9 +8,9 @@ QString ValueAfterEquals(const QString& argument) {
 bool IsValidPassword(const QString& text) {
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '#' ||
-                        u == '&' || u == '*' || u == '+' || u == '-' || u == '/' || u == '=' || u == '@' ||
-                        u == '{' || u == '}';
+        const bool ok = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                        u == '#' || u == '&' || u == '*' || u == '+' || u == '-' || u == '/' || u == '=' ||
+                        u == '@' || u == '{' || u == '}';
         if (!ok) return false;
     }
     return true;
@@ -41,7 +41,9 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
     return cl;
 }
 
-QString ToolCaption() { return QStringLiteral("qzWifiCfg V1.62"); }
+QString ToolCaption() {
+    return QStringLiteral("qzWifiCfg V1.62");
+}
 
 QStringList UsageText() {
     return {

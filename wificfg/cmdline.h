@@ -19,11 +19,11 @@ enum class TStartMode { Interactive, Automatic, AlternativeServer, Profile, Usag
 struct TCommandLine {
     TStartMode mode = TStartMode::Interactive;
     QString cardName = QStringLiteral("wna3100m"); // automatic mode: kept, not used to match
-    QString svrName;                              // AlternativeServer: the new access point name
-    QString ssid;                                 // Profile: upper-case SSID
-    bool hasFolder = false;                       // Profile: the second argument holds "path"
-    QString folder;                               // Profile: the main program's folder, case kept
-    bool passwordValid = true;                    // Profile: the password argument passes IsValidPassword
+    QString svrName;                               // AlternativeServer: the new access point name
+    QString ssid;                                  // Profile: upper-case SSID
+    bool hasFolder = false;                        // Profile: the second argument holds "path"
+    QString folder;                                // Profile: the main program's folder, case kept
+    bool passwordValid = true;                     // Profile: the password argument passes IsValidPassword
 };
 
 // The text after the first "=", or the whole argument when it has none.

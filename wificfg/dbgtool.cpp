@@ -8,7 +8,9 @@
 Q_LOGGING_CATEGORY(lcWifiCfgTrace, "qzwificfg.trace")
 
 namespace {
-QString debugFile(const QString& toolFolder) { return QDir(toolFolder).filePath(QStringLiteral("VANTRIBOX.INI")); }
+QString debugFile(const QString& toolFolder) {
+    return QDir(toolFolder).filePath(QStringLiteral("VANTRIBOX.INI"));
+}
 } // namespace
 
 void traceOut(const QString& text) {

@@ -2,13 +2,19 @@
 
 QString svrNameLabel(QLocale::Language language) {
     switch (language) {
-    case QLocale::Czech: return QStringLiteral("N zev");
-    case QLocale::Spanish: return QStringLiteral("Nombre");
-    case QLocale::French: return QStringLiteral("Nom");
+    case QLocale::Czech:
+        return QStringLiteral("N zev");
+    case QLocale::Spanish:
+        return QStringLiteral("Nombre");
+    case QLocale::French:
+        return QStringLiteral("Nom");
     case QLocale::Italian:
-    case QLocale::Portuguese: return QStringLiteral("Nome");
-    case QLocale::Polish: return QStringLiteral("Nazwa");
-    default: return QStringLiteral("Name");
+    case QLocale::Portuguese:
+        return QStringLiteral("Nome");
+    case QLocale::Polish:
+        return QStringLiteral("Nazwa");
+    default:
+        return QStringLiteral("Name");
     }
 }
 
@@ -50,12 +56,13 @@ QString FormatInterfaceListing(const QList<TWifiAdapterInfo>& adapters, const QS
     // A value stays on its line whatever it holds.
     auto field = [](const QString& label, QString value) {
         value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        return QStringLiteral("    ") + label.leftJustified(23, QLatin1Char(' ')) + QStringLiteral(": ") + value +
-               QStringLiteral("\n");
+        return QStringLiteral("    ") + label.leftJustified(23, QLatin1Char(' ')) + QStringLiteral(": ") +
+               value + QStringLiteral("\n");
     };
     QString text = QStringLiteral("\n");
-    text += adapters.size() == 1 ? QStringLiteral("There is 1 interface on the system:\n")
-                                 : QStringLiteral("There are %1 interfaces on the system:\n").arg(adapters.size());
+    text += adapters.size() == 1
+                ? QStringLiteral("There is 1 interface on the system:\n")
+                : QStringLiteral("There are %1 interfaces on the system:\n").arg(adapters.size());
     for (const TWifiAdapterInfo& a : adapters) {
         text += QStringLiteral("\n");
         text += field(nameWord, a.name);

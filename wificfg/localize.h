@@ -4,11 +4,11 @@
 #include <QString>
 
 struct TLocalizedTexts {
-    QString label1;          // instruction 1
-    QString label2;          // instruction 2
-    QString listAgain;       // Button2
-    QString save;            // Button3
-    QString close;           // Button1
+    QString label1;    // instruction 1
+    QString label2;    // instruction 2
+    QString listAgain; // Button2
+    QString save;      // Button3
+    QString close;     // Button1
     QString invalidPassword;
     QString keyQuestion;
     QString nothingChosen;

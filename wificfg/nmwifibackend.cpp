@@ -7,11 +7,13 @@
 #include <QProcessEnvironment>
 #include <QStringDecoder>
 
-NmWifiBackend::NmWifiBackend(QString program, int timeoutMs) : program_(std::move(program)), timeoutMs_(timeoutMs) {}
+NmWifiBackend::NmWifiBackend(QString program, int timeoutMs)
+    : program_(std::move(program)), timeoutMs_(timeoutMs) {}
 
 QStringList NmWifiBackend::DeviceStatusArguments() {
-    return {QStringLiteral("-t"), QStringLiteral("-e"),     QStringLiteral("yes"),   QStringLiteral("-f"),
-            QStringLiteral("DEVICE,TYPE"), QStringLiteral("device"), QStringLiteral("status")};
+    return {QStringLiteral("-t"),    QStringLiteral("-e"),          QStringLiteral("yes"),
+            QStringLiteral("-f"),    QStringLiteral("DEVICE,TYPE"), QStringLiteral("device"),
+            QStringLiteral("status")};
 }
 
 QStringList NmWifiBackend::DeviceShowArguments(const QString& device) {
@@ -81,7 +83,8 @@ QStringList NmWifiBackend::WifiDevices(const QString& deviceStatusOutput) {
     return devices;
 }
 
-TWifiAdapterInfo NmWifiBackend::AdapterFromDeviceShow(const QString& device, const QString& deviceShowOutput) {
+TWifiAdapterInfo NmWifiBackend::AdapterFromDeviceShow(const QString& device,
+                                                      const QString& deviceShowOutput) {
     QHash<QString, QString> values;
     for (const QString& line : deviceShowOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
@@ -168,8 +171,8 @@ bool NmWifiBackend::AddProfile(const QString& profileFile, const QString& interf
     }
     if (profile.authentication != QLatin1String("open") || profile.encryption != QLatin1String("none") ||
         profile.useOneX) {
-        traceOut(QStringLiteral("unsupported profile security: ") + profile.authentication + QLatin1Char('/') +
-                 profile.encryption);
+        traceOut(QStringLiteral("unsupported profile security: ") + profile.authentication +
+                 QLatin1Char('/') + profile.encryption);
         return false;
     }
     // A connection of that name may not exist yet: the delete's failure is expected then.

@@ -8,13 +8,19 @@
 #include <QFile>
 #include <QSaveFile>
 
-TWifi::TWifi(WifiBackend& backend, QString toolFolder) : svrFolder(std::move(toolFolder)), backend_(backend) {}
+TWifi::TWifi(WifiBackend& backend, QString toolFolder)
+    : svrFolder(std::move(toolFolder)), backend_(backend) {}
 
-QString TWifi::InterFile() const { return QDir(svrFolder).filePath(QStringLiteral("inter.txt")); }
+QString TWifi::InterFile() const {
+    return QDir(svrFolder).filePath(QStringLiteral("inter.txt"));
+}
 
-QString TWifi::ProfileFile() const { return QDir(svrFolder).filePath(QStringLiteral("defprofile.xml")); }
+QString TWifi::ProfileFile() const {
+    return QDir(svrFolder).filePath(QStringLiteral("defprofile.xml"));
+}
 
-void TWifi::svrWriteIniString(const QString& file, const QString& section, const QString& key, const QString& value) {
+void TWifi::svrWriteIniString(const QString& file, const QString& section, const QString& key,
+                              const QString& value) {
     TIniFile(file).WriteString(section, key, value);
     svrName = value;
 }

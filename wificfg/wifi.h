@@ -25,7 +25,8 @@ public:
 
     // Writes one string key into an INI file and keeps the value as svrName. Throws
     // IniFileError when the file cannot be written.
-    void svrWriteIniString(const QString& file, const QString& section, const QString& key, const QString& value);
+    void svrWriteIniString(const QString& file, const QString& section, const QString& key,
+                           const QString& value);
 
     // Deletes "inter.txt", lists the interfaces into it and returns the value of its first
     // line containing nameWord (traced as "interface " + name). Empty when nothing is listed.

@@ -100,7 +100,8 @@ TWlanProfile ReadProfileXml(const QByteArray& bytes) {
             if (state.path.size() == 1) {
                 if (xml.name() != QLatin1String("WLANProfile") ||
                     xml.namespaceUri() != QLatin1String(kWlanProfileNamespaceV1))
-                    throw WlanProfileError("Not a WLAN profile: root element " + xml.name().toString().toStdString());
+                    throw WlanProfileError("Not a WLAN profile: root element " +
+                                           xml.name().toString().toStdString());
                 sawRoot = true;
                 continue;
             }
@@ -110,18 +111,25 @@ TWlanProfile ReadProfileXml(const QByteArray& bytes) {
                 state.path.removeLast();
                 return t;
             };
-            if (state.inside({"WLANProfile", "name"})) p.name = text();
+            if (state.inside({"WLANProfile", "name"}))
+                p.name = text();
             else if (state.inside({"WLANProfile", "SSIDConfig", "SSID", "hex"})) {
                 const QString hex = text();
                 const QByteArray raw = hex.toLatin1();
-                const bool isHex = !raw.isEmpty() && raw.size() % 2 == 0 &&
-                                   std::all_of(raw.begin(), raw.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-                if (!isHex) throw WlanProfileError("Invalid SSID hex in the WLAN profile: " + hex.toStdString());
+                const bool isHex =
+                    !raw.isEmpty() && raw.size() % 2 == 0 && std::all_of(raw.begin(), raw.end(), [](char c) {
+                        return std::isxdigit(static_cast<unsigned char>(c));
+                    });
+                if (!isHex)
+                    throw WlanProfileError("Invalid SSID hex in the WLAN profile: " + hex.toStdString());
                 p.ssid = QByteArray::fromHex(raw);
                 haveHex = true;
-            } else if (state.inside({"WLANProfile", "SSIDConfig", "SSID", "name"})) p.ssidName = text();
-            else if (state.inside({"WLANProfile", "connectionType"})) p.connectionType = text();
-            else if (state.inside({"WLANProfile", "connectionMode"})) p.connectionMode = text();
+            } else if (state.inside({"WLANProfile", "SSIDConfig", "SSID", "name"}))
+                p.ssidName = text();
+            else if (state.inside({"WLANProfile", "connectionType"}))
+                p.connectionType = text();
+            else if (state.inside({"WLANProfile", "connectionMode"}))
+                p.connectionMode = text();
             else if (state.inside({"WLANProfile", "MSM", "security", "authEncryption", "authentication"}))
                 p.authentication = text();
             else if (state.inside({"WLANProfile", "MSM", "security", "authEncryption", "encryption"}))
@@ -144,6 +152,7 @@ TWlanProfile ReadProfileXml(const QByteArray& bytes) {
         p.ssid = ToWindows1252(p.ssidName);
     }
     if (p.ssid.isEmpty() || p.ssid.size() > kMaxSsidBytes)
-        throw WlanProfileError("Invalid SSID length in the WLAN profile (" + std::to_string(p.ssid.size()) + " bytes)");
+        throw WlanProfileError("Invalid SSID length in the WLAN profile (" + std::to_string(p.ssid.size()) +
+                               " bytes)");
     return p;
 }

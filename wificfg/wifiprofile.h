@@ -22,13 +22,13 @@ inline constexpr char kWlanProfileNamespaceV3[] = "http://www.microsoft.com/netw
 
 // What a profile file says, as far as the tool and its Wi-Fi backends use it.
 struct TWlanProfile {
-    QString name;               // profile name
-    QByteArray ssid;            // SSID bytes (from the hex element)
-    QString ssidName;           // SSID as text (the name element of the SSID)
-    QString connectionType;     // "ESS"
-    QString connectionMode;     // "manual" or "auto"
-    QString authentication;     // "open"
-    QString encryption;         // "none"
+    QString name;           // profile name
+    QByteArray ssid;        // SSID bytes (from the hex element)
+    QString ssidName;       // SSID as text (the name element of the SSID)
+    QString connectionType; // "ESS"
+    QString connectionMode; // "manual" or "auto"
+    QString authentication; // "open"
+    QString encryption;     // "none"
     bool useOneX = false;
     bool macRandomization = false;
 };

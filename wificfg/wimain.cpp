@@ -236,16 +236,22 @@ void TForm1::AutomaticSearch() {
     QTimer::singleShot(timings_.notFound, this, &QWidget::close);
 }
 
-void TForm1::Button1Click() { close(); }
+void TForm1::Button1Click() {
+    close();
+}
 
-void TForm1::Button2Click() { RefreshInterfaces(); }
+void TForm1::Button2Click() {
+    RefreshInterfaces();
+}
 
 void TForm1::Button3Click() {
     const int index = ListBox1->currentRow();
     if (index >= ListBox2->count()) return; // a line of the automatic search's report
     if (index < 0) {
-        if (ListBox1->count() == 0) close();
-        else ShowMessage(texts_.nothingChosen);
+        if (ListBox1->count() == 0)
+            close();
+        else
+            ShowMessage(texts_.nothingChosen);
         return;
     }
     wifi_->svrRenameAdapter(ListBox2->item(index)->text(), QStringLiteral("qzwifi"));

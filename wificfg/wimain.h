@@ -23,8 +23,8 @@ class QTimer;
 
 // The waits of the set-up, in milliseconds.
 struct TFormTimings {
-    int start = 100;        // creation to the key question
-    int automatic = 2000;   // creation to the automatic search
+    int start = 100;      // creation to the key question
+    int automatic = 2000; // creation to the automatic search
     int afterQuestion = 1000;
     int beforeRelist = 500; // after a save, before the last listing and the close
     int notFound = 2000;    // automatic search without a match: before the close

@@ -1,5 +1,5 @@
-#include "print_qstring.h"
 #include "model/inifile.h"
+#include "print_qstring.h"
 #include "wificfg/dbgtool.h"
 #include "wificfg/fakewifibackend.h"
 #include "wificfg/wimain.h"
@@ -41,7 +41,8 @@ private:
 // Trace lines of the run.
 QStringList gTrace;
 void captureTrace(QtMsgType, const QMessageLogContext& context, const QString& text) {
-    if (context.category && QLatin1String(context.category) == QLatin1String("qzwificfg.trace")) gTrace << text;
+    if (context.category && QLatin1String(context.category) == QLatin1String("qzwificfg.trace"))
+        gTrace << text;
 }
 
 void writeFile(const QString& file, const QByteArray& bytes) {
@@ -75,7 +76,8 @@ protected:
         qInstallMessageHandler(previousHandler_);
     }
 
-    void start(const QStringList& args, QList<TWifiAdapterInfo> adapters = defaultAdapters(), TFormTimings t = fast()) {
+    void start(const QStringList& args, QList<TWifiAdapterInfo> adapters = defaultAdapters(),
+               TFormTimings t = fast()) {
         auto backend = std::make_unique<FakeWifiBackend>();
         backend->adapters = std::move(adapters);
         fake = backend.get();
@@ -89,8 +91,12 @@ protected:
     static TFormTimings fast() { return {0, 0, 0, 0, 0}; }
 
     // Waits for the first listing (the buttons come alive).
-    bool listed() { return QTest::qWaitFor([&] { return form->Button3->isEnabled(); }, 5000); }
-    bool closed() { return QTest::qWaitFor([&] { return form->isHidden(); }, 5000); }
+    bool listed() {
+        return QTest::qWaitFor([&] { return form->Button3->isEnabled(); }, 5000);
+    }
+    bool closed() {
+        return QTest::qWaitFor([&] { return form->isHidden(); }, 5000);
+    }
     QStringList visibleLines() const {
         QStringList out;
         for (int i = 0; i < form->ListBox1->count(); ++i)
@@ -105,7 +111,8 @@ private:
 };
 
 TEST_F(WifiForm, StartWithoutArgumentsListsAndSavesTheChosenAdapter) {
-    writeFile(toolFile("qzwificfg.ini"), "; tool settings\r\n[default]\r\ninterface=myif\r\n[other]\r\nk=1\r\n");
+    writeFile(toolFile("qzwificfg.ini"),
+              "; tool settings\r\n[default]\r\ninterface=myif\r\n[other]\r\nk=1\r\n");
     start({});
     EXPECT_EQ(form->windowTitle(), "qzWifiCfg V1.62");
     ASSERT_TRUE(listed());
@@ -131,7 +138,8 @@ TEST_F(WifiForm, StartWithoutArgumentsListsAndSavesTheChosenAdapter) {
 }
 
 TEST_F(WifiForm, ProfileModeWritesTheNameIntoTheMainProgramsSettings) {
-    writeFile(appFile("vantrid10.ini"), "[Main]\r\nLanguage=5\r\n[wifi]\r\nsvr_name=PLATE_SVR_1\r\nsvr_ip_address=192.168.1.1\r\n");
+    writeFile(appFile("vantrid10.ini"),
+              "[Main]\r\nLanguage=5\r\n[wifi]\r\nsvr_name=PLATE_SVR_1\r\nsvr_ip_address=192.168.1.1\r\n");
     start({"profile=plate_svr_2", "path=" + appDir.path() + "/"});
     EXPECT_EQ(form->Wifi().svrName, "PLATE_SVR_2");
     EXPECT_TRUE(gTrace.contains("profile: PLATE_SVR_2"));
@@ -173,8 +181,10 @@ TEST_F(WifiForm, LanguageOfTheMainProgram) {
         const char* question;
         const char* buttons; // Relire, Enregistrer, Fermer
     } cases[] = {
-        {"Cadeno.ini", "[Main]\r\nLanguage=10\r\n", "¿Ha conectado la clave Wifi provista?", "Actualizar Guardar Dejar"},
-        {"Kestra.ini", "[Main]\r\nLanguage=9\r\n", "Have you connected the provided Wifi Key ?", "Update Save Close"},
+        {"Cadeno.ini", "[Main]\r\nLanguage=10\r\n", "¿Ha conectado la clave Wifi provista?",
+         "Actualizar Guardar Dejar"},
+        {"Kestra.ini", "[Main]\r\nLanguage=9\r\n", "Have you connected the provided Wifi Key ?",
+         "Update Save Close"},
         // Another index keeps French, but the window takes the texts of the table (no accelerators).
         {"Kestra.ini", "[Main]\r\nLanguage=5\r\n", "Avez vous bien connecté la clé Wifi fournie ?",
          "Relire Enregistrer Fermer"},

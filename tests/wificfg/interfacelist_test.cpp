@@ -38,12 +38,14 @@ TEST(InterfaceList, ByGuidLines) {
     EXPECT_EQ(ListInterfacesByGuid(kTwoInterfaces), expected);
     EXPECT_EQ(FirstInterfaceName(kTwoInterfaces, "Name"), "Wi-Fi");
     EXPECT_TRUE(ListInterfacesByGuid(kTwoInterfaces.mid(0, 2)).isEmpty()) << "fewer than three lines";
-    EXPECT_TRUE(ListInterfacesByGuid({"GUID : x", "a", "b"}).isEmpty()) << "a GUID line above the fourth is skipped";
+    EXPECT_TRUE(ListInterfacesByGuid({"GUID : x", "a", "b"}).isEmpty())
+        << "a GUID line above the fourth is skipped";
 }
 
 TEST(InterfaceList, NameWordFallbackWhenThereIsNoGuidLine) {
     const QStringList french = {"", "Il existe 1 interface sur le système :", "",
-                                "    Nom                    : Wi-Fi é", "    Description            : Carte X"};
+                                "    Nom                    : Wi-Fi é",
+                                "    Description            : Carte X"};
     EXPECT_TRUE(ListInterfacesByGuid(french).isEmpty());
     const QList<TListedAdapter> expected = {{"Wi-Fi é : Carte X", "Wi-Fi é"}};
     EXPECT_EQ(ListInterfacesByName(french, svrNameLabel(QLocale::French)), expected);
@@ -60,17 +62,19 @@ TEST(InterfaceList, NameWordOfEachLanguage) {
     const struct {
         QLocale::Language language;
         const char* word;
-    } cases[] = {{QLocale::Czech, "N zev"},    {QLocale::Spanish, "Nombre"}, {QLocale::French, "Nom"},
-                 {QLocale::Italian, "Nome"},   {QLocale::Portuguese, "Nome"}, {QLocale::Polish, "Nazwa"},
-                 {QLocale::English, "Name"},   {QLocale::German, "Name"}};
+    } cases[] = {{QLocale::Czech, "N zev"},  {QLocale::Spanish, "Nombre"},  {QLocale::French, "Nom"},
+                 {QLocale::Italian, "Nome"}, {QLocale::Portuguese, "Nome"}, {QLocale::Polish, "Nazwa"},
+                 {QLocale::English, "Name"}, {QLocale::German, "Name"}};
     for (const auto& c : cases)
         EXPECT_EQ(svrNameLabel(c.language), c.word) << QLocale::languageToString(c.language).toStdString();
 }
 
 TEST(InterfaceList, FormattedListingReadsBack) {
     const QList<TWifiAdapterInfo> adapters = {
-        {"wlan0", "Intel Corporation Wi-Fi 6: AX201", "/sys/devices/pci0000:00/net/wlan0", "A0:B1", "100 (connected)"},
-        {"wlx001122", "Realtek RTL8188EUS\n802.11n", "/sys/devices/usb1/net/wlx001122", "00:11", "30 (disconnected)"},
+        {"wlan0", "Intel Corporation Wi-Fi 6: AX201", "/sys/devices/pci0000:00/net/wlan0", "A0:B1",
+         "100 (connected)"},
+        {"wlx001122", "Realtek RTL8188EUS\n802.11n", "/sys/devices/usb1/net/wlx001122", "00:11",
+         "30 (disconnected)"},
     };
     for (const QString& word : {QStringLiteral("Name"), QStringLiteral("Nom")}) {
         const QStringList lines = FormatInterfaceListing(adapters, word).split('\n');

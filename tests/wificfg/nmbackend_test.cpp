@@ -12,30 +12,33 @@ namespace {
 TEST(NmWifiBackend, TerseFields) {
     EXPECT_EQ(NmWifiBackend::SplitTerseLine("wlan0:wifi"), (QStringList{"wlan0", "wifi"}));
     EXPECT_EQ(NmWifiBackend::SplitTerseLine(R"(a\:b:c\\d:)"), (QStringList{"a:b", R"(c\d)", ""}));
-    EXPECT_EQ(NmWifiBackend::WifiDevices("wlan0:wifi\neth0:ethernet\np2p-dev-wlan0:wifi-p2p\nlo:loopback\n:wifi\n"),
-              QStringList{"wlan0"});
+    EXPECT_EQ(
+        NmWifiBackend::WifiDevices("wlan0:wifi\neth0:ethernet\np2p-dev-wlan0:wifi-p2p\nlo:loopback\n:wifi\n"),
+        QStringList{"wlan0"});
 }
 
 TEST(NmWifiBackend, AdapterDescription) {
     const TWifiAdapterInfo a = NmWifiBackend::AdapterFromDeviceShow(
         "wlx1", "GENERAL.DEVICE:wlx1\nGENERAL.VENDOR:Realtek Semiconductor Corp.\n"
                 "GENERAL.PRODUCT:RTL8188EUS 802.11n Wireless Network Adapter\nGENERAL.DRIVER:r8188eu\n"
-                "GENERAL.HWADDR:00\\:11\\:22\nGENERAL.STATE:30 (disconnected)\nGENERAL.UDI:/sys/devices/usb1/net/wlx1\n");
+                "GENERAL.HWADDR:00\\:11\\:22\nGENERAL.STATE:30 "
+                "(disconnected)\nGENERAL.UDI:/sys/devices/usb1/net/wlx1\n");
     EXPECT_EQ(a.name, "wlx1");
     EXPECT_EQ(a.description, "Realtek Semiconductor Corp. RTL8188EUS 802.11n Wireless Network Adapter");
     EXPECT_EQ(a.macAddress, "00:11:22");
     EXPECT_EQ(a.guid, "/sys/devices/usb1/net/wlx1");
-    EXPECT_EQ(NmWifiBackend::AdapterFromDeviceShow("w", "GENERAL.VENDOR:\nGENERAL.DRIVER:iwlwifi\n").description,
-              "iwlwifi");
+    EXPECT_EQ(
+        NmWifiBackend::AdapterFromDeviceShow("w", "GENERAL.VENDOR:\nGENERAL.DRIVER:iwlwifi\n").description,
+        "iwlwifi");
     EXPECT_EQ(NmWifiBackend::AdapterFromDeviceShow("w", "").description, "w");
 }
 
 TEST(NmWifiBackend, ConnectionOfTheProfile) {
     const TWlanProfile p = ReadProfileXml(ProfileXml("PLATE_SVR_4"));
     EXPECT_EQ(NmWifiBackend::AddConnectionArguments(p, "wlan1"),
-              (QStringList{"connection", "add", "type", "wifi", "ifname", "wlan1", "con-name", "PLATE_SVR_4", "ssid",
-                           "PLATE_SVR_4", "autoconnect", "no", "802-11-wireless.mode", "infrastructure",
-                           "802-11-wireless.cloned-mac-address", "permanent"}));
+              (QStringList{"connection", "add", "type", "wifi", "ifname", "wlan1", "con-name", "PLATE_SVR_4",
+                           "ssid", "PLATE_SVR_4", "autoconnect", "no", "802-11-wireless.mode",
+                           "infrastructure", "802-11-wireless.cloned-mac-address", "permanent"}));
     EXPECT_EQ(NmWifiBackend::DeleteConnectionArguments("PLATE_SVR_4"),
               (QStringList{"connection", "delete", "id", "PLATE_SVR_4"}));
 }

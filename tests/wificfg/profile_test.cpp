@@ -1,5 +1,5 @@
-#include "print_qstring.h"
 #include "model/textcodec.h"
+#include "print_qstring.h"
 #include "wificfg/wifiprofile.h"
 
 #include <QXmlStreamReader>
@@ -92,13 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{u"CAFÉ€", "434146C980"},
                       // Markup characters are escaped, not taken as elements.
                       RoundTripCase{u"A<B>&\"'", "413C423E262227"},
-                      RoundTripCase{u"12345678901234567890123456789012", "3132333435363738393031323334353637383930"
-                                                                          "313233343536373839303132"}));
+                      RoundTripCase{u"12345678901234567890123456789012",
+                                    "3132333435363738393031323334353637383930"
+                                    "313233343536373839303132"}));
 
 TEST(ProfileXml, RefusesWhatCannotBeAnSsid) {
-    for (const QString& ssid : {QString(), QStringLiteral("123456789012345678901234567890123"),
-                                QStringLiteral("A\nB"), QStringLiteral("TAB\t"), QStringLiteral("ΩMEGA"),
-                                QStringLiteral("C1\u0081")}) {
+    for (const QString& ssid :
+         {QString(), QStringLiteral("123456789012345678901234567890123"), QStringLiteral("A\nB"),
+          QStringLiteral("TAB\t"), QStringLiteral("ΩMEGA"), QStringLiteral("C1\u0081")}) {
         EXPECT_FALSE(IsValidSsid(ssid)) << ssid.toStdString();
         EXPECT_THROW(ProfileXml(ssid), WlanProfileError) << ssid.toStdString();
     }
@@ -124,11 +125,13 @@ TEST(ProfileXml, CorruptFilesGiveClearErrors) {
         {"bad hex", badHex},
         {"odd hex", oddHex},
         {"no name", noName},
-        {"no SSID", "<WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\"><name>X</name>"
-                    "</WLANProfile>"},
-        {"SSID too long", "<WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\"><name>X</name>"
-                          "<SSIDConfig><SSID><hex>" +
-                              QByteArray(66, 'A') + "</hex></SSID></SSIDConfig></WLANProfile>"},
+        {"no SSID",
+         "<WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\"><name>X</name>"
+         "</WLANProfile>"},
+        {"SSID too long",
+         "<WLANProfile xmlns=\"http://www.microsoft.com/networking/WLAN/profile/v1\"><name>X</name>"
+         "<SSIDConfig><SSID><hex>" +
+             QByteArray(66, 'A') + "</hex></SSID></SSIDConfig></WLANProfile>"},
     };
     for (const auto& c : cases)
         EXPECT_THROW(ReadProfileXml(c.bytes), WlanProfileError) << c.what;
