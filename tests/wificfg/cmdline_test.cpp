@@ -27,6 +27,7 @@ struct Case {
     bool hasFolder;
     bool passwordValid;
     QString svrName;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.args.join(' ').toStdString(); }
 };
 
 class CommandLineCases : public ::testing::TestWithParam<Case> {};

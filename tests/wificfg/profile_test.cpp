@@ -65,6 +65,7 @@ TEST(ProfileXml, NamespacesReadBackWithAStandardReader) {
 struct RoundTripCase {
     const char16_t* ssid;
     const char* hex;
+    friend void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.hex; }
 };
 
 class ProfileRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
