@@ -1,0 +1,347 @@
+#include "model/inifile.h"
+#include "print_qstring.h"
+#include "wificfg/dbgtool.h"
+#include "wificfg/fakewifibackend.h"
+#include "wificfg/wimain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers every message box as soon as it shows, and keeps its text.
+class MessageBoxAnswerer {
+public:
+    MessageBoxAnswerer() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            texts << box->text();
+            box->accept();
+        });
+        timer_.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
+// Trace lines of the run.
+QStringList gTrace;
+void captureTrace(QtMsgType, const QMessageLogContext& context, const QString& text) {
+    if (context.category && QLatin1String(context.category) == QLatin1String("qzwificfg.trace"))
+        gTrace << text;
+}
+
+void writeFile(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString kIntel = QStringLiteral("Intel Corporation Wi-Fi 6 AX201");
+const QString kRealtek = QStringLiteral("Realtek RTL8188EUS 802.11n Wireless Network Adapter");
+
+class WifiForm : public ::testing::Test {
+protected:
+    QTemporaryDir toolDir; // the tool's own folder
+    QTemporaryDir appDir;  // the main program's folder
+    FakeWifiBackend* fake = nullptr;
+    std::unique_ptr<MessageBoxAnswerer> answers = std::make_unique<MessageBoxAnswerer>();
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override {
+        gTrace.clear();
+        previousHandler_ = qInstallMessageHandler(captureTrace);
+    }
+    void TearDown() override {
+        form.reset();
+        qInstallMessageHandler(previousHandler_);
+    }
+
+    void start(const QStringList& args, QList<TWifiAdapterInfo> adapters = defaultAdapters(),
+               TFormTimings t = fast()) {
+        auto backend = std::make_unique<FakeWifiBackend>();
+        backend->adapters = std::move(adapters);
+        fake = backend.get();
+        form = std::make_unique<TForm1>(toolDir.path(), args, std::move(backend), t);
+        form->show();
+    }
+    static QList<TWifiAdapterInfo> defaultAdapters() {
+        return {{"wlan0", kIntel, "/sys/devices/pci0/net/wlan0", "A0:B1", "100 (connected)"},
+                {"wlx00c0ca", kRealtek, "/sys/devices/usb1/net/wlx00c0ca", "00:C0", "30 (disconnected)"}};
+    }
+    static TFormTimings fast() { return {0, 0, 0, 0, 0}; }
+
+    // Waits for the first listing (the buttons come alive).
+    bool listed() {
+        return QTest::qWaitFor([&] { return form->Button3->isEnabled(); }, 5000);
+    }
+    bool closed() {
+        return QTest::qWaitFor([&] { return form->isHidden(); }, 5000);
+    }
+    QStringList visibleLines() const {
+        QStringList out;
+        for (int i = 0; i < form->ListBox1->count(); ++i)
+            out << form->ListBox1->item(i)->text();
+        return out;
+    }
+    QString toolFile(const char* name) const { return toolDir.filePath(QString::fromLatin1(name)); }
+    QString appFile(const char* name) const { return appDir.filePath(QString::fromLatin1(name)); }
+
+private:
+    QtMessageHandler previousHandler_ = nullptr;
+};
+
+TEST_F(WifiForm, StartWithoutArgumentsListsAndSavesTheChosenAdapter) {
+    writeFile(toolFile("qzwificfg.ini"),
+              "; tool settings\r\n[default]\r\ninterface=myif\r\n[other]\r\nk=1\r\n");
+    start({});
+    EXPECT_EQ(form->windowTitle(), "qzWifiCfg V1.62");
+    ASSERT_TRUE(listed());
+    EXPECT_EQ(answers->texts, QStringList{"Avez vous bien connecté la clé Wifi fournie ?"});
+    EXPECT_EQ(visibleLines(), (QStringList{"wlan0 : " + kIntel, "wlx00c0ca : " + kRealtek}));
+    EXPECT_EQ(form->ListBox2->item(1)->text(), "wlx00c0ca");
+    EXPECT_TRUE(form->ListBox2->isHidden());
+    EXPECT_EQ(form->ListBox1->currentRow(), 0);
+    EXPECT_TRUE(QFile::exists(toolFile("inter.txt")));
+    EXPECT_TRUE(gTrace.contains("interface wlan0"));
+
+    form->ListBox1->setCurrentRow(1);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(fake->calls, (QStringList{"list", "rename wlx00c0ca qzwifi",
+                                        "add " + toolFile("defprofile.xml") + " qzwifi", "list"}));
+    EXPECT_TRUE(fake->profiles.isEmpty()) << "no profile file was written in this run";
+    const TIniFile ini(toolFile("qzwificfg.ini"));
+    EXPECT_EQ(ini.ReadString("default", "qzwifi", ""), kRealtek);
+    EXPECT_EQ(ini.ReadString("default", "interface", ""), "myif") << "other keys are kept";
+    EXPECT_EQ(ini.ReadString("other", "k", ""), "1");
+    EXPECT_TRUE(readFile(toolFile("qzwificfg.ini")).startsWith("; tool settings\r\n"));
+}
+
+TEST_F(WifiForm, ProfileModeWritesTheNameIntoTheMainProgramsSettings) {
+    writeFile(appFile("vantrid10.ini"),
+              "[Main]\r\nLanguage=5\r\n[wifi]\r\nsvr_name=PLATE_SVR_1\r\nsvr_ip_address=192.168.1.1\r\n");
+    start({"profile=plate_svr_2", "path=" + appDir.path() + "/"});
+    EXPECT_EQ(form->Wifi().svrName, "PLATE_SVR_2");
+    EXPECT_TRUE(gTrace.contains("profile: PLATE_SVR_2"));
+    EXPECT_TRUE(gTrace.contains("path: " + appDir.path() + "/"));
+    const TIniFile main(appFile("vantrid10.ini"));
+    EXPECT_EQ(main.ReadString("wifi", "svr_name", ""), "PLATE_SVR_2");
+    EXPECT_EQ(main.ReadString("wifi", "svr_ip_address", ""), "192.168.1.1");
+    EXPECT_EQ(main.ReadInteger("Main", "Language", 0), 5);
+    EXPECT_FALSE(QFile::exists(appFile("vantribox.ini"))) << "a missing settings file is not created";
+    EXPECT_EQ(ReadProfileXml(readFile(toolFile("defprofile.xml"))).name, "PLATE_SVR_2");
+
+    // The interactive set-up follows, in French (no language file), and registers the new profile.
+    ASSERT_TRUE(listed());
+    EXPECT_EQ(answers->texts, QStringList{"Avez vous bien connecté la clé Wifi fournie ?"});
+    EXPECT_EQ(form->Button3->text(), "&Enregistrer");
+    form->ListBox1->setCurrentRow(1);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    ASSERT_TRUE(closed());
+    ASSERT_EQ(fake->profiles.size(), 1);
+    EXPECT_EQ(fake->profiles[0].interfaceName, "qzwifi");
+    EXPECT_EQ(fake->profiles[0].profile.ssid, QByteArray("PLATE_SVR_2"));
+}
+
+TEST_F(WifiForm, ProfileModeWritesBothSettingsFilesWhenTheyExist) {
+    writeFile(appFile("vantribox.ini"), "[main]\r\ndebug_index=2\r\n");
+    writeFile(appFile("vantrid10.ini"), "");
+    start({"PROFILE=Plate_Svr_9", "path=" + appDir.path()});
+    for (const char* name : {"vantribox.ini", "vantrid10.ini"}) {
+        const TIniFile ini(appFile(name));
+        EXPECT_EQ(ini.ReadString("wifi", "svr_name", ""), "PLATE_SVR_9") << name;
+    }
+    EXPECT_EQ(TIniFile(appFile("vantribox.ini")).ReadInteger("main", "debug_index", 0), 2);
+}
+
+TEST_F(WifiForm, LanguageOfTheMainProgram) {
+    const struct {
+        const char* file;
+        const char* content;
+        const char* question;
+        const char* buttons; // Relire, Enregistrer, Fermer
+    } cases[] = {
+        {"Cadeno.ini", "[Main]\r\nLanguage=10\r\n", "¿Ha conectado la clave Wifi provista?",
+         "Actualizar Guardar Dejar"},
+        {"Kestra.ini", "[Main]\r\nLanguage=9\r\n", "Have you connected the provided Wifi Key ?",
+         "Update Save Close"},
+        // Another index keeps French, but the window takes the texts of the table (no accelerators).
+        {"Kestra.ini", "[Main]\r\nLanguage=5\r\n", "Avez vous bien connecté la clé Wifi fournie ?",
+         "Relire Enregistrer Fermer"},
+        {nullptr, nullptr, "Avez vous bien connecté la clé Wifi fournie ?", "Relire &Enregistrer &Fermer"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir app;
+        if (c.file) writeFile(app.filePath(c.file), c.content);
+        answers = std::make_unique<MessageBoxAnswerer>();
+        start({"profile=plate_svr_2", "path=" + app.path()});
+        ASSERT_TRUE(listed());
+        EXPECT_EQ(answers->texts, QStringList{QString::fromUtf8(c.question)});
+        EXPECT_EQ(form->Button2->text() + ' ' + form->Button3->text() + ' ' + form->Button1->text(),
+                  QString::fromUtf8(c.buttons));
+        EXPECT_EQ(form->windowTitle(), "qzWifiCfg V1.62");
+        form.reset();
+    }
+}
+
+TEST_F(WifiForm, InvalidPasswordWritesNothingAndTheSetUpGoesOn) {
+    writeFile(appFile("vantrid10.ini"), "[wifi]\r\nsvr_name=PLATE_SVR_1\r\n");
+    start({"profile=plate_svr_2", "path=" + appDir.path(), "pwd=bad pass.word"});
+    EXPECT_EQ(answers->texts.value(0), "Invalid Password");
+    EXPECT_FALSE(QFile::exists(toolFile("defprofile.xml")));
+    EXPECT_EQ(TIniFile(appFile("vantrid10.ini")).ReadString("wifi", "svr_name", ""), "PLATE_SVR_1");
+    ASSERT_TRUE(listed());
+    EXPECT_EQ(answers->texts.value(1), "Avez vous bien connecté la clé Wifi fournie ?");
+}
+
+TEST_F(WifiForm, PasswordIsNeitherTracedNorStored) {
+    const QString secret = QStringLiteral("Zq7#Secret@42");
+    writeFile(appFile("vantrid10.ini"), "[wifi]\r\n");
+    start({"profile=plate_svr_2", "path=" + appDir.path(), "pwd=" + secret});
+    ASSERT_TRUE(listed());
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(TIniFile(appFile("vantrid10.ini")).ReadString("wifi", "svr_name", ""), "PLATE_SVR_2");
+    ASSERT_FALSE(gTrace.isEmpty());
+    for (const QString& line : gTrace)
+        EXPECT_FALSE(line.contains(secret, Qt::CaseInsensitive)) << line.toStdString();
+    for (const QString& folder : {toolDir.path(), appDir.path()}) {
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            EXPECT_FALSE(readFile(file).toLower().contains(secret.toLower().toUtf8())) << file.toStdString();
+        }
+    }
+}
+
+TEST_F(WifiForm, BadFolderOrNameChangesNothing) {
+    // A folder that does not exist: no file or folder is created, the profile is still written.
+    const QString missing = appDir.filePath("no/such/folder");
+    start({"profile=plate_svr_2", "path=" + missing});
+    EXPECT_FALSE(QDir(appDir.filePath("no")).exists());
+    EXPECT_TRUE(QFile::exists(toolFile("defprofile.xml")));
+    ASSERT_TRUE(listed());
+    form.reset();
+
+    // An empty or over-long name is refused: the access point name of the main program is kept.
+    writeFile(appFile("vantrid10.ini"), "[wifi]\r\nsvr_name=PLATE_SVR_1\r\n");
+    for (const QString& arg : {QStringLiteral("profile="), QStringLiteral("profile=") + QString(33, 'x')}) {
+        QFile::remove(toolFile("defprofile.xml"));
+        answers = std::make_unique<MessageBoxAnswerer>();
+        start({arg, "path=" + appDir.path()});
+        EXPECT_EQ(answers->texts.value(0), "Invalid profile name");
+        EXPECT_EQ(TIniFile(appFile("vantrid10.ini")).ReadString("wifi", "svr_name", ""), "PLATE_SVR_1");
+        EXPECT_FALSE(QFile::exists(toolFile("defprofile.xml")));
+        ASSERT_TRUE(listed());
+        form.reset();
+    }
+
+    // An empty folder is not taken as the current folder.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(appDir.path()));
+    start({"profile=plate_svr_3", "path="});
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(TIniFile(appFile("vantrid10.ini")).ReadString("wifi", "svr_name", ""), "PLATE_SVR_1");
+}
+
+TEST_F(WifiForm, AlternativeServerAndUsageGoOnWithTheSetUp) {
+    for (const QStringList& args : {QStringList{"svr=Plate_Svr_7"}, QStringList{"?"}, QStringList{"test"}}) {
+        answers = std::make_unique<MessageBoxAnswerer>();
+        start(args);
+        ASSERT_TRUE(listed()) << args.join(' ').toStdString();
+        EXPECT_EQ(form->ListBox1->count(), 2);
+        EXPECT_EQ(form->Wifi().svrName, args[0].startsWith("svr") ? "plate_svr_7" : "PLATE_SVR_0");
+        form.reset();
+    }
+    EXPECT_TRUE(gTrace.contains("new name plate_svr_7"));
+}
+
+TEST_F(WifiForm, AutomaticModeRenamesTheKnownCard) {
+    // The search is due before the key question is answered: it waits for the adapters.
+    TFormTimings t = fast();
+    t.start = 50;
+    start({"auto", "othercard"}, defaultAdapters(), t);
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(answers->texts,
+              (QStringList{"Avez vous bien connecté la clé Wifi fournie ?", " interface found rtl8188eu"}));
+    EXPECT_EQ(fake->calls.mid(0, 2), (QStringList{"list", "rename wlx00c0ca qzwifi"}));
+    EXPECT_FALSE(QFile::exists(toolFile("qzwificfg.ini"))) << "the automatic mode keeps the tool's settings";
+}
+
+TEST_F(WifiForm, AutomaticModeWithoutAKnownCard) {
+    TFormTimings t = fast();
+    t.notFound = 300;
+    start({"AUTO"}, {{"wlan0", kIntel, "g", "", ""}}, t);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ListBox1->count() == 5; }, 5000));
+    EXPECT_FALSE(form->isHidden());
+    EXPECT_FALSE(form->Button2->isEnabled()) << "the report stays until the tool closes";
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(visibleLines(), (QStringList{"wlan0 : " + kIntel, "", "", "", " non trouvé"}));
+    EXPECT_EQ(fake->calls, QStringList{"list"});
+}
+
+TEST_F(WifiForm, SaveWithoutSelection) {
+    start({});
+    ASSERT_TRUE(listed());
+    form->ListBox1->setCurrentRow(-1);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    EXPECT_EQ(answers->texts.value(1), "Aucune Interface sélectionnée");
+    EXPECT_FALSE(form->isHidden());
+    EXPECT_EQ(fake->calls, QStringList{"list"});
+    form.reset();
+
+    // With nothing listed the save closes the tool without writing anything.
+    start({}, {});
+    ASSERT_TRUE(listed());
+    EXPECT_EQ(form->ListBox1->count(), 0);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    ASSERT_TRUE(closed());
+    EXPECT_FALSE(QFile::exists(toolFile("qzwificfg.ini")));
+}
+
+TEST_F(WifiForm, ListAgainAndAFailedListing) {
+    start({});
+    ASSERT_TRUE(listed());
+    fake->adapters.removeFirst();
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(visibleLines(), QStringList{"wlx00c0ca : " + kRealtek});
+    fake->listFails = true;
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(form->ListBox1->count(), 0);
+    EXPECT_FALSE(QFile::exists(toolFile("inter.txt"))) << "the previous listing is not read again";
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(form->isHidden());
+}
+
+TEST(DebugIndex, KeptInTheToolFolderOnlyWhenTheFileExists) {
+    QTemporaryDir dir;
+    EXPECT_EQ(ReadDebugIndex(dir.path()), 0);
+    WriteDebugIndex(dir.path(), 4);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    writeFile(dir.filePath("VANTRIBOX.INI"), "[main]\r\ndebug_index=3\r\nother=x\r\n");
+    EXPECT_EQ(ReadDebugIndex(dir.path()), 3);
+    WriteDebugIndex(dir.path(), 3);
+    EXPECT_EQ(readFile(dir.filePath("VANTRIBOX.INI")), "[main]\r\ndebug_index=3\r\nother=x\r\n");
+}
+
+} // namespace

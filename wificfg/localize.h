@@ -1,0 +1,23 @@
+#pragma once
+// The tool's texts in French (the default), English (language 9) and Spanish (language 10),
+// and the language of the main program's installation.
+#include <QString>
+
+struct TLocalizedTexts {
+    QString label1;    // instruction 1
+    QString label2;    // instruction 2
+    QString listAgain; // Button2
+    QString save;      // Button3
+    QString close;     // Button1
+    QString invalidPassword;
+    QString keyQuestion;
+    QString nothingChosen;
+    QString adapterFound;
+};
+
+// The texts of a language index: 9 English, 10 Spanish, any other French.
+TLocalizedTexts TextsForLanguage(int languageIndex);
+
+// The language index of the installation in folder: [Main] Language (default -1) of
+// "Cadeno.ini" when it exists there, else of "Kestra.ini"; current when neither exists.
+int ReadLanguage(const QString& folder, int current);

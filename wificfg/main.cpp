@@ -1,0 +1,22 @@
+// qzwificfg: prepares the computer's Wi-Fi adapter for the access point of a Wi-Fi platform
+// (see wimain.h and cmdline.h).
+#include "wificfg/dbgtool.h"
+#include "wificfg/nmwifibackend.h"
+#include "wificfg/wimain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qzWifiCfg"));
+    const QString toolFolder = QApplication::applicationDirPath();
+    const int debugIndex = ReadDebugIndex(toolFolder);
+    int result = 0;
+    {
+        TForm1 form(toolFolder, QApplication::arguments().mid(1), std::make_unique<NmWifiBackend>());
+        form.show();
+        result = app.exec();
+    }
+    WriteDebugIndex(toolFolder, debugIndex);
+    return result;
+}

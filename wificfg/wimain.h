@@ -1,0 +1,93 @@
+#pragma once
+// TForm1: the tool's one window. It applies the command line (cmdline.h) when it is
+// created, then always runs the interactive set-up: 100 ms after creation it asks whether the
+// Wi-Fi key is connected, lists the adapters, and lets the user save one: the adapter is
+// renamed "qzwifi", "defprofile.xml" is registered for it and its description is written as
+// [default] qzwifi into "qzwificfg.ini" of the tool folder.
+//
+// The window owns its Wi-Fi backend and the run's settings (TWifi). The waits of the set-up
+// are timers, not sleeps; while one runs the buttons are disabled so that the steps keep
+// their order. Message boxes are modal.
+#include "wificfg/cmdline.h"
+#include "wificfg/localize.h"
+#include "wificfg/wifi.h"
+#include "wificfg/wifibackend.h"
+
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+// The waits of the set-up, in milliseconds.
+struct TFormTimings {
+    int start = 100;      // creation to the key question
+    int automatic = 2000; // creation to the automatic search
+    int afterQuestion = 1000;
+    int beforeRelist = 500; // after a save, before the last listing and the close
+    int notFound = 2000;    // automatic search without a match: before the close
+};
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // The built-in adapter names of the automatic mode, in their order.
+    static const QStringList KnownCards;
+
+    TForm1(QString toolFolder, const QStringList& arguments, std::unique_ptr<WifiBackend> backend,
+           TFormTimings timings = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Empties both lists, lists the adapters again into them and selects the first.
+    void RefreshInterfaces();
+    // Writes the description of the visible line at index into "qzwificfg.ini".
+    void SaveAdapterChoice(int index);
+    // Language of the installation in folder, then its texts on the window.
+    void ReadLanguage(const QString& folder);
+    void ApplyLanguage();
+
+    TWifi& Wifi() { return *wifi_; }
+    const TCommandLine& CommandLine() const { return commandLine_; }
+    const TLocalizedTexts& Texts() const { return texts_; }
+    int LanguageIndex = 0;
+    // The word labelling the adapter names in the listing (by the system's language).
+    QString NameWord;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QListWidget* ListBox2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QTimer* tmStart = nullptr;
+    QTimer* tmAutomatic = nullptr;
+
+signals:
+    // The adapters have been listed (after each RefreshInterfaces).
+    void InterfacesListed();
+
+private slots:
+    void tmStartTimer();
+    void tmAutomaticTimer();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+private:
+    void ProfileMode();
+    void AutomaticSearch();
+    void ShowMessage(const QString& text);
+    void SetBusy(bool busy);
+
+    QString toolFolder_;
+    std::unique_ptr<WifiBackend> backend_;
+    std::unique_ptr<TWifi> wifi_;
+    TFormTimings timings_;
+    TCommandLine commandLine_;
+    TLocalizedTexts texts_;
+    bool listedOnce_ = false;
+    bool automaticDue_ = false;
+};
