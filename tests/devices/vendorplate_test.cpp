@@ -122,6 +122,9 @@ struct CorrectionCase {
     int checked;
     std::uint8_t expected;
 };
+void PrintTo(const CorrectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TessorCorrections : public TessorPlate, public ::testing::WithParamInterface<CorrectionCase> {};
 
