@@ -52,6 +52,7 @@ void TComPort::Open() {
     if (!ok) outstring(QStringLiteral("TCOMPORT %1: settings not all applied (%2)").arg(FPortID, port_->errorString()));
     port_->setReadBufferSize(FWinQSizeIn);
     port_->clearError();
+    closing_ = false;
     FOpen = true;
     if (FOnPortOpen) FOnPortOpen();
 }
@@ -59,6 +60,7 @@ void TComPort::Open() {
 void TComPort::Close() {
     const bool was = FOpen;
     FOpen = false;
+    closing_ = false;
     if (port_) {
         port_->disconnect(this);
         port_->close();
@@ -93,15 +95,21 @@ void TComPort::ReceiveNotify() {
 
 void TComPort::onError(int error) {
     if (error == QSerialPort::NoError || !port_) return;
-    outstring(QStringLiteral("TCOMPORT %1: %2").arg(FPortID, port_->errorString()));
     // Pin settings a device does not support (pseudo-terminals) are no failure of the link.
     if (error == QSerialPort::UnsupportedOperationError) {
         port_->clearError();
         return;
     }
+    if (closing_) return;
+    outstring(QStringLiteral("TCOMPORT %1: %2 (%3)").arg(FPortID, port_->errorString()).arg(error));
     if (FOnError) FOnError();
-    // The device went away: close once the port has finished reporting.
-    if (error == QSerialPort::ResourceError) QMetaObject::invokeMethod(this, [this] { Close(); }, Qt::QueuedConnection);
+    // A read that fails, or a device that went away, ends the link: close once the port
+    // has finished reporting.
+    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
+        closing_ = true;
+        port_->clearError();
+        QMetaObject::invokeMethod(this, [this] { Close(); }, Qt::QueuedConnection);
+    }
 }
 
 void TComPort::SetTerminator(const QString& TermStr) {

@@ -76,4 +76,5 @@ private:
     void ReceiveNotify();
     void onError(int error);
     std::unique_ptr<QSerialPort> port_;
+    bool closing_ = false; // a lost link is being closed
 };
