@@ -286,14 +286,28 @@ struct UsbDevice {
 
 struct TUsbVendorTransport::Impl {
     libusb_context* ctx = nullptr;
+    bool tried = false;
     std::uint16_t vid = 0, pid = 0;
     std::map<int, std::weak_ptr<UsbDevice>> open;
     QElapsedTimer clock;
 
+    // libusb starts at the first use, so that plates created only for their geometry
+    // never open it.
+    bool ready() {
+        if (!tried) {
+            tried = true;
+            if (libusb_init(&ctx) != 0) {
+                ctx = nullptr;
+                outstring(QStringLiteral("libusb unavailable: no vendor-driver plate can be reached"));
+            }
+        }
+        return ctx != nullptr;
+    }
+
     std::vector<libusb_device*> matching(libusb_device**& list) {
         std::vector<libusb_device*> found;
         list = nullptr;
-        if (!ctx) return found;
+        if (!ready()) return found;
         const ssize_t n = libusb_get_device_list(ctx, &list);
         for (ssize_t i = 0; i < n && int(found.size()) < kMaxPlates; ++i) {
             libusb_device_descriptor desc{};
@@ -387,10 +401,6 @@ TUsbVendorTransport::TUsbVendorTransport(std::uint16_t vendorId, std::uint16_t p
     d->vid = vendorId;
     d->pid = productId;
     d->clock.start();
-    if (libusb_init(&d->ctx) != 0) {
-        d->ctx = nullptr;
-        outstring(QStringLiteral("libusb unavailable: no vendor-driver plate can be reached"));
-    }
 }
 
 TUsbVendorTransport::~TUsbVendorTransport() {
@@ -411,7 +421,7 @@ bool TUsbVendorTransport::vendorIdIsUnset() const {
 }
 
 std::unique_ptr<TVendorPipe> TUsbVendorTransport::OpenPipe(int number, const QString& pipeName, bool) {
-    if (vendorIdIsUnset() || !d->ctx) return nullptr;
+    if (vendorIdIsUnset() || !d->ready()) return nullptr;
     if (!pipeName.startsWith(QStringLiteral("\\PIPE"))) return nullptr;
     bool ok = false;
     const int pipe = pipeName.mid(5).toInt(&ok);

@@ -140,6 +140,22 @@ TEST_F(Walkway, CaptureReadsTheRecordedImages) {
     }
 }
 
+TEST_F(Walkway, CalibrationScalesTheWholeCaptureByOneFactor) {
+    auto p = Connect(1482, 2);
+    sim->Frame = [](int i) {
+        std::vector<std::uint8_t> img(128 * 64, 0);
+        img[5 * 128 + 5] = i == 1 ? 100 : 51;
+        return img;
+    };
+    needCalibration = true;
+    TSampleList list;
+    ASSERT_EQ(p->createDynamicCapture(taMarvex, 100, 3, list), 1);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list[1].Buffer[5 * 128 + 5], 255);
+    EXPECT_EQ(list[0].Buffer[5 * 128 + 5], 130) << "51 x 2.55, the factor of the whole capture";
+    EXPECT_EQ(list[2].Buffer[5 * 128 + 5], 130);
+}
+
 TEST_F(Walkway, CaptureTimesOutOnlyOnceImagesStopComing) {
     auto p = Connect(1482, 2);
     sim->StallAfter = 500;
