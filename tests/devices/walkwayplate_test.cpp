@@ -1,11 +1,22 @@
 // The walkway driver on a simulated walkway: initialisation, configuration, deferred and
 // live captures, standing captures, and corrupt transfers.
 #include "devices/walkwayplate.h"
+#include "model/palette.h"
 #include "model/sample.h"
 #include "model/samplelist.h"
 #include "vendor_fixture.h"
 
 namespace {
+
+// A preview picture that counts how often it was shown.
+class PreviewPicture : public TPreviewTarget {
+public:
+    PreviewPicture() : image(256, 128, QImage::Format_ARGB32) { image.fill(Qt::white); }
+    QImage& Picture() override { return image; }
+    void Refresh() override { ++shown; }
+    QImage image;
+    int shown = 0;
+};
 
 class Walkway : public VendorFixture {
 protected:
@@ -262,10 +273,14 @@ TEST_F(Walkway, StandingCaptureBelow20HzRecordsAt20AndThins) {
     sim->Frame = [](int i) { return walkImage(128, i); };
     int previews = 0;
     transport->OnSleep = [&](qint64) {
-        if (++previews == 5) p->userValidate = true;
+        if (++previews == 14) p->userValidate = true; // after a few positioning images
     };
+    PaletteOwner palette;
+    PreviewPicture preview;
     TSampleList list;
-    ASSERT_EQ(p->createPosturoCapture(taPosturo, nullptr, 10, 30, list), 1);
+    ASSERT_EQ(p->createPosturoCapture(taPosturo, &preview, 10, 30, list), 1);
+    EXPECT_GE(preview.shown, 4) << "one preview per positioning image";
+    EXPECT_NE(preview.image.pixel(0, 0), QColor(Qt::white).rgb()) << "the image was drawn";
     const auto starts = sim->RequestsOf(VENDOR_INIT_ACQ);
     // Direct start of the positioning, then the deferred start of 60 images at 20 Hz.
     ASSERT_GE(starts.size(), 2u);
