@@ -33,7 +33,8 @@ void TComPort::Open() {
         throw EComError(QStringLiteral("TCOMPORT : cannot open %1\r%2").arg(FPortID, text).toStdString());
     }
     connect(port_.get(), &QSerialPort::readyRead, this, &TComPort::ReceiveNotify);
-    connect(port_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onError(int(e)); });
+    connect(port_.get(), &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError e) { onError(int(e)); });
 
     bool ok = port_->setBaudRate(qint32(FBaud));
     ok = port_->setDataBits(FDataBits == 5   ? QSerialPort::Data5
@@ -49,7 +50,9 @@ void TComPort::Open() {
                                                    QSerialPort::SpaceParity};
     ok = port_->setParity(parities[FParity]) && ok;
     ok = port_->setFlowControl(QSerialPort::NoFlowControl) && ok;
-    if (!ok) outstring(QStringLiteral("TCOMPORT %1: settings not all applied (%2)").arg(FPortID, port_->errorString()));
+    if (!ok)
+        outstring(
+            QStringLiteral("TCOMPORT %1: settings not all applied (%2)").arg(FPortID, port_->errorString()));
     port_->setReadBufferSize(FWinQSizeIn);
     port_->clearError();
     closing_ = false;
@@ -108,7 +111,8 @@ void TComPort::onError(int error) {
     if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
         closing_ = true;
         port_->clearError();
-        QMetaObject::invokeMethod(this, [this] { Close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Close(); }, Qt::QueuedConnection);
     }
 }
 
@@ -120,7 +124,8 @@ void TComPort::SetTerminator(const QString& TermStr) {
         const int code = piece.toInt(&ok);
         if (!ok || code < 0 || code > 0xFFFF) {
             FTerminator = QStringLiteral("\r\n");
-            throw EComError("Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10");
+            throw EComError(
+                "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10");
         }
         result += QChar(code);
     }
@@ -130,7 +135,8 @@ void TComPort::SetTerminator(const QString& TermStr) {
 
 QString TComPort::GetTerminator() const {
     QString s;
-    for (QChar c : FTerminator) s += QLatin1Char('#') + QString::number(c.unicode());
+    for (QChar c : FTerminator)
+        s += QLatin1Char('#') + QString::number(c.unicode());
     return s;
 }
 

@@ -41,7 +41,8 @@ bool TSimVendorDevice::Control(std::uint32_t code, const TVendorRequest& r, std:
     }
     if (code == IOCTL_VENDOR_READ && r.Req_Request == VENDOR_READ_EEPROM) {
         const int address = int(r.Req_Index);
-        if (FailEepromAt.count(address) || outSize <= 0 || address + outSize > int(Eeprom.size())) return false;
+        if (FailEepromAt.count(address) || outSize <= 0 || address + outSize > int(Eeprom.size()))
+            return false;
         std::memcpy(out, Eeprom.data() + address, std::size_t(outSize));
         returned = outSize;
         return true;
@@ -92,7 +93,8 @@ std::unique_ptr<TVendorPipe> TSimVendorTransport::OpenPipe(int number, const QSt
         --FailOpens;
         return nullptr;
     }
-    if (number < 0 || number >= int(Devices.size()) || Devices[std::size_t(number)]->Unplugged) return nullptr;
+    if (number < 0 || number >= int(Devices.size()) || Devices[std::size_t(number)]->Unplugged)
+        return nullptr;
     int pipe = -1;
     if (pipeName == kPipeData) pipe = 0;
     if (pipeName == kPipeInfo) pipe = 1;
@@ -150,7 +152,8 @@ TSimMarvex::TSimMarvex(int product, int matrices) : TSimVendorDevice(2), Product
     Eeprom[2] = 1; // 32 MB
     Eeprom[3] = 8; // minimum level
     Eeprom[ADRESSE_IDENTITE + 2] = std::uint8_t(product);
-    for (int i = 0; i < 16; ++i) Eeprom[std::size_t(ADRESSE_TENSIONS_MARVEX + i)] = std::uint8_t(10 + i);
+    for (int i = 0; i < 16; ++i)
+        Eeprom[std::size_t(ADRESSE_TENSIONS_MARVEX + i)] = std::uint8_t(10 + i);
     Version.Bytes = {1, 2, 3, 1, 5, 2, 0, 0}; // USB 1.2, FPGA 1.3, firmware 2.05
 }
 
@@ -175,8 +178,9 @@ std::vector<std::uint8_t> TSimMarvex::frame(int index) const {
     return f;
 }
 
-void TSimMarvex::EncodeImage(const std::vector<std::uint8_t>& cells, int columns, int number, std::uint16_t depart,
-                             std::vector<std::uint8_t>& info, std::vector<std::uint8_t>& data) {
+void TSimMarvex::EncodeImage(const std::vector<std::uint8_t>& cells, int columns, int number,
+                             std::uint16_t depart, std::vector<std::uint8_t>& info,
+                             std::vector<std::uint8_t>& data) {
     int c0 = columns, c1 = -1, r0 = 64, r1 = -1;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < columns; ++x)
@@ -189,16 +193,26 @@ void TSimMarvex::EncodeImage(const std::vector<std::uint8_t>& cells, int columns
     if (c1 < 0) c0 = c1 = r0 = r1 = 0;
     const int size = (c1 - c0 + 1) * (r1 - r0 + 1);
     for (int y = r0; y <= r1; ++y)
-        for (int x = c0; x <= c1; ++x) data.push_back(cells[std::size_t(x + y * columns)]);
+        for (int x = c0; x <= c1; ++x)
+            data.push_back(cells[std::size_t(x + y * columns)]);
     const int shift = columns == 128 ? 64 : 0;
-    const std::uint8_t rec[12] = {std::uint8_t(number),        std::uint8_t(number >> 8), std::uint8_t(c0 + shift),
-                                  std::uint8_t(c1 + shift),    std::uint8_t(r0),          std::uint8_t(r1),
-                                  std::uint8_t(size),          std::uint8_t(size >> 8),   0,
-                                  0,                           std::uint8_t(depart),      std::uint8_t(depart >> 8)};
+    const std::uint8_t rec[12] = {std::uint8_t(number),
+                                  std::uint8_t(number >> 8),
+                                  std::uint8_t(c0 + shift),
+                                  std::uint8_t(c1 + shift),
+                                  std::uint8_t(r0),
+                                  std::uint8_t(r1),
+                                  std::uint8_t(size),
+                                  std::uint8_t(size >> 8),
+                                  0,
+                                  0,
+                                  std::uint8_t(depart),
+                                  std::uint8_t(depart >> 8)};
     info.insert(info.end(), rec, rec + 12);
 }
 
-bool TSimMarvex::OnRequest(std::uint32_t code, const TVendorRequest& r, std::uint8_t* out, int outSize, int& returned) {
+bool TSimMarvex::OnRequest(std::uint32_t code, const TVendorRequest& r, std::uint8_t* out, int outSize,
+                           int& returned) {
     if (code == IOCTL_VENDOR_WRITE) {
         switch (r.Req_Request) {
         case VENDOR_WRITE_CONFIG:
@@ -238,7 +252,8 @@ bool TSimMarvex::OnRequest(std::uint32_t code, const TVendorRequest& r, std::uin
         std::vector<std::uint8_t> info, data;
         const int n = Recorded();
         const int first = Mode == 2 ? std::max(n - 1, 0) : 0;
-        for (int i = first; i < n; ++i) EncodeImage(frame(i), Columns(), i, DepartImage, info, data);
+        for (int i = first; i < n; ++i)
+            EncodeImage(frame(i), Columns(), i, DepartImage, info, data);
         if (Tamper) Tamper(info, data);
         const std::uint32_t si = std::uint32_t(info.size()), sd = std::uint32_t(data.size());
         pad256(info);
@@ -246,7 +261,7 @@ bool TSimMarvex::OnRequest(std::uint32_t code, const TVendorRequest& r, std::uin
         pipeInfo_ = std::move(info);
         pipeData_ = std::move(data);
         infoPos_ = dataPos_ = 0;
-        const std::uint8_t b[8] = {std::uint8_t(si),      std::uint8_t(si >> 8), std::uint8_t(si >> 16),
+        const std::uint8_t b[8] = {std::uint8_t(si),       std::uint8_t(si >> 8), std::uint8_t(si >> 16),
                                    std::uint8_t(si >> 24), std::uint8_t(sd),      std::uint8_t(sd >> 8),
                                    std::uint8_t(sd >> 16), std::uint8_t(sd >> 24)};
         std::memcpy(out, b, 8);

@@ -45,8 +45,8 @@ public:
 protected:
     explicit TSimVendorDevice(int pipes) : pipes_(pipes) {}
     // Requests the device itself handles (after the common ones); false: refused.
-    virtual bool OnRequest(std::uint32_t ioControlCode, const TVendorRequest& r, std::uint8_t* out, int outSize,
-                           int& returned) = 0;
+    virtual bool OnRequest(std::uint32_t ioControlCode, const TVendorRequest& r, std::uint8_t* out,
+                           int outSize, int& returned) = 0;
 
     friend class TSimVendorTransport;
     TSimVendorTransport* transport_ = nullptr;
@@ -125,8 +125,9 @@ public:
     int Recorded() const;
 
     // Builds an information record and the data of one image (its active rectangle).
-    static void EncodeImage(const std::vector<std::uint8_t>& cells, int columns, int number, std::uint16_t depart,
-                            std::vector<std::uint8_t>& info, std::vector<std::uint8_t>& data);
+    static void EncodeImage(const std::vector<std::uint8_t>& cells, int columns, int number,
+                            std::uint16_t depart, std::vector<std::uint8_t>& info,
+                            std::vector<std::uint8_t>& data);
 
     int Read(int pipe, std::uint8_t* buffer, int size, int timeoutMs) override;
 

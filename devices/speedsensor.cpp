@@ -76,7 +76,8 @@ int TPavoSpeed::sendCommand(const QString& strCmd) {
     const QString cmd = strCmd.toLower();
     static const char* known[] = {"start", "stop", "init", "resetmrvx", "test"};
     bool ok = false;
-    for (const char* k : known) ok = ok || cmd.contains(QLatin1String(k));
+    for (const char* k : known)
+        ok = ok || cmd.contains(QLatin1String(k));
     if (!ok || cmd.size() > kMaxCommand) return -1;
     QByteArray bytes = cmd.toLatin1();
     bytes.append('\n');

@@ -31,7 +31,8 @@ void WriteCaptureHeader(std::vector<std::uint8_t>& s, int nbImages, int nbCapX, 
         s[std::size_t(at + 1)] = std::uint8_t(v >> 8);
     };
     s[0] = 1;
-    for (int b = 0; b < 4; ++b) s[std::size_t(1 + b)] = std::uint8_t(std::uint32_t(nbImages) >> (8 * b));
+    for (int b = 0; b < 4; ++b)
+        s[std::size_t(1 + b)] = std::uint8_t(std::uint32_t(nbImages) >> (8 * b));
     s[5] = 1;
     put16(6, nbCapX);
     put16(8, nbCapY);

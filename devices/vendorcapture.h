@@ -18,8 +18,8 @@ qint64 PlateTickCount();
 // Writes the recording header (version 1, nbImages, then the first image's header with
 // the geometry and the pitch in tenths of mm, rounded) into the first
 // TAILLE_ENTETE_SAMPLELIST bytes of stream.
-void WriteCaptureHeader(std::vector<std::uint8_t>& stream, int nbImages, int nbCapX, int nbCapY, float dimCapX,
-                        float dimCapY);
+void WriteCaptureHeader(std::vector<std::uint8_t>& stream, int nbImages, int nbCapX, int nbCapY,
+                        float dimCapX, float dimCapY);
 // Loads a stream made by a capture (header plus nbImages images) into sampleList; false,
 // with the reason traced and sampleList unchanged, when it does not hold a recording.
 bool LoadCaptureStream(const std::vector<std::uint8_t>& stream, TSampleList& sampleList);

@@ -9,11 +9,11 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QThread>
-#include <libusb.h>
 #include <algorithm>
+#include <libusb.h>
 #include <map>
-#include <vector>
 #include <mutex>
+#include <vector>
 
 int NoCarteInterface = 0;
 std::array<std::uint8_t, 5> tabSeuils{};
@@ -24,10 +24,12 @@ constexpr int kMaxPlates = 17; // member indexes 0 .. 16
 constexpr std::array<std::uint8_t, 5> kDefaultThresholds{35, 50, 20, 10, 5};
 
 void put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = std::uint8_t(v >> (8 * i));
 }
 std::uint32_t get32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 // One request with no data back.
@@ -38,13 +40,17 @@ bool vendorWrite(TVendorPipe* h, std::uint32_t request, std::uint32_t value, std
 }
 
 // One request whose reply must fill exactly size bytes of out.
-bool vendorRead(TVendorPipe* h, std::uint32_t request, std::uint32_t value, std::uint32_t index, std::uint8_t* out,
-                int size) {
+bool vendorRead(TVendorPipe* h, std::uint32_t request, std::uint32_t value, std::uint32_t index,
+                std::uint8_t* out, int size) {
     if (!h || size <= 0) return false;
     int returned = 0;
-    if (!h->Control(IOCTL_VENDOR_READ, EncodeVendorRequest({request, value, index}), out, size, returned)) return false;
+    if (!h->Control(IOCTL_VENDOR_READ, EncodeVendorRequest({request, value, index}), out, size, returned))
+        return false;
     if (returned != size) {
-        outstring(QStringLiteral("vendor request %1: expected %2 bytes, got %3").arg(request).arg(size).arg(returned));
+        outstring(QStringLiteral("vendor request %1: expected %2 bytes, got %3")
+                      .arg(request)
+                      .arg(size)
+                      .arg(returned));
         return false;
     }
     return true;
@@ -127,7 +133,8 @@ bool tessor_Read_Tension(TVendorPipe* h, int TypeTension, std::uint8_t& Value) {
 }
 
 bool tessor_Set_Tension(TVendorPipe* h, int TypeTension, std::uint8_t NewValue) {
-    return vendorWrite(h, TypeTension == 1 ? VENDOR_WRITE_VEL : VENDOR_WRITE_VOFFSET, std::uint32_t(NewValue) * 256, 0);
+    return vendorWrite(h, TypeTension == 1 ? VENDOR_WRITE_VEL : VENDOR_WRITE_VOFFSET,
+                       std::uint32_t(NewValue) * 256, 0);
 }
 
 bool tessor_Init_Image(TVendorPipe* h) {
@@ -137,13 +144,15 @@ bool tessor_Init_Image(TVendorPipe* h) {
 bool tessor_Read_Points_Furtifs(TVendorPipe* h, std::array<std::uint8_t, 5>& tablo) {
     std::array<std::uint8_t, 5> b{};
     if (!Read_EEPROM(h, ADRESSE_SEUILS, int(b.size()), b.data())) return false;
-    for (std::size_t i = 0; i < b.size(); ++i) tablo[i] = b[i] == 255 ? kDefaultThresholds[i] : b[i];
+    for (std::size_t i = 0; i < b.size(); ++i)
+        tablo[i] = b[i] == 255 ? kDefaultThresholds[i] : b[i];
     return true;
 }
 
 bool mrvx_Write_Config(TVendorPipe* h, const TConfigPDM& c) {
     return vendorWrite(h, VENDOR_WRITE_CONFIG,
-                       std::uint32_t(c.Nb_capteurs_actifs) * 1024 + std::uint32_t(c.Nb_matrices) * 256 + c.Seuil,
+                       std::uint32_t(c.Nb_capteurs_actifs) * 1024 + std::uint32_t(c.Nb_matrices) * 256 +
+                           c.Seuil,
                        std::uint32_t(c.Frequence_Differe) * 256 + c.Frequence_Reel);
 }
 
@@ -151,7 +160,8 @@ bool mrvx_Write_Tension_electrode(TVendorPipe* h, const std::array<std::uint8_t,
     for (int channel = 1; channel <= 3; ++channel) {
         const std::uint8_t v = V[std::size_t(channel - 1)];
         if (v == 0) return false;
-        if (!vendorWrite(h, VENDOR_WRITE_VEL, std::uint32_t(v) * 256 + std::uint32_t(channel), 0)) return false;
+        if (!vendorWrite(h, VENDOR_WRITE_VEL, std::uint32_t(v) * 256 + std::uint32_t(channel), 0))
+            return false;
     }
     return true;
 }
@@ -167,7 +177,8 @@ bool mrvx_Write_Tension_offset(TVendorPipe* h, const std::array<std::uint8_t, 4>
 }
 
 bool mrvx_Init_acquisition(TVendorPipe* h, int Nb_images, int Test_Mode, int Acq_Mode) {
-    return vendorWrite(h, VENDOR_INIT_ACQ, std::uint32_t(Nb_images), std::uint32_t(Test_Mode) * 256 + std::uint32_t(Acq_Mode));
+    return vendorWrite(h, VENDOR_INIT_ACQ, std::uint32_t(Nb_images),
+                       std::uint32_t(Test_Mode) * 256 + std::uint32_t(Acq_Mode));
 }
 
 bool mrvx_Read_Status(TVendorPipe* h, TStatusPDM& Status) {
@@ -225,7 +236,8 @@ int tessor_Init_Interface(TVendorTransport& t, TVendorHandle& hDevice, bool over
     std::array<std::uint8_t, 8> config{};
     if (!Read_EEPROM(hDevice.get(), ADRESSE_CONFIG, 8, config.data())) return -24;
     QStringList parts;
-    for (std::uint8_t b : config) parts << QString::number(b);
+    for (std::uint8_t b : config)
+        parts << QString::number(b);
     outstring(QStringLiteral("Config : ") + parts.join(QLatin1Char('-')));
 
     const int matrix = MatrixSizeOfCode(config[0]);
@@ -311,7 +323,8 @@ struct TUsbVendorTransport::Impl {
         const ssize_t n = libusb_get_device_list(ctx, &list);
         for (ssize_t i = 0; i < n && int(found.size()) < kMaxPlates; ++i) {
             libusb_device_descriptor desc{};
-            if (libusb_get_device_descriptor(list[i], &desc) == 0 && desc.idVendor == vid && desc.idProduct == pid)
+            if (libusb_get_device_descriptor(list[i], &desc) == 0 && desc.idVendor == vid &&
+                desc.idProduct == pid)
                 found.push_back(list[i]);
         }
         return found;
@@ -330,7 +343,8 @@ struct TUsbVendorTransport::Impl {
                 libusb_get_active_config_descriptor(found[std::size_t(number)], &config) == 0) {
                 if (config->bNumInterfaces > 0 && config->interface[0].num_altsetting > 0) {
                     const libusb_interface_descriptor& alt = config->interface[0].altsetting[0];
-                    for (int e = 0; e < alt.bNumEndpoints; ++e) d->endpoints.push_back(alt.endpoint[e].bEndpointAddress);
+                    for (int e = 0; e < alt.bNumEndpoints; ++e)
+                        d->endpoints.push_back(alt.endpoint[e].bEndpointAddress);
                 }
                 libusb_free_config_descriptor(config);
                 result = d;
@@ -348,7 +362,8 @@ namespace {
 
 class UsbPipe : public TVendorPipe {
 public:
-    UsbPipe(std::shared_ptr<UsbDevice> dev, std::uint8_t endpoint) : dev_(std::move(dev)), endpoint_(endpoint) {}
+    UsbPipe(std::shared_ptr<UsbDevice> dev, std::uint8_t endpoint)
+        : dev_(std::move(dev)), endpoint_(endpoint) {}
 
     bool Control(std::uint32_t code, const TVendorRequestBlock& block, std::uint8_t* out, int outSize,
                  int& returned) override {
@@ -357,13 +372,17 @@ public:
         const TVendorRequest r = DecodeVendorRequest(block);
         const bool in = code == IOCTL_VENDOR_READ;
         if (in && (!out || outSize <= 0 || outSize > 0xFFFF)) return false;
-        const std::uint8_t type = std::uint8_t(int(LIBUSB_REQUEST_TYPE_VENDOR) | int(LIBUSB_RECIPIENT_DEVICE) |
-                                               int(in ? LIBUSB_ENDPOINT_IN : LIBUSB_ENDPOINT_OUT));
-        const int rc = libusb_control_transfer(dev_->handle, type, std::uint8_t(r.Req_Request),
-                                               std::uint16_t(r.Req_Value), std::uint16_t(r.Req_Index), in ? out : nullptr,
-                                               in ? std::uint16_t(outSize) : 0, kControlTimeoutMs);
+        const std::uint8_t type =
+            std::uint8_t(int(LIBUSB_REQUEST_TYPE_VENDOR) | int(LIBUSB_RECIPIENT_DEVICE) |
+                         int(in ? LIBUSB_ENDPOINT_IN : LIBUSB_ENDPOINT_OUT));
+        const int rc =
+            libusb_control_transfer(dev_->handle, type, std::uint8_t(r.Req_Request),
+                                    std::uint16_t(r.Req_Value), std::uint16_t(r.Req_Index),
+                                    in ? out : nullptr, in ? std::uint16_t(outSize) : 0, kControlTimeoutMs);
         if (rc < 0) {
-            outstring(QStringLiteral("usb control %1: %2").arg(r.Req_Request).arg(QString::fromUtf8(libusb_error_name(rc))));
+            outstring(QStringLiteral("usb control %1: %2")
+                          .arg(r.Req_Request)
+                          .arg(QString::fromUtf8(libusb_error_name(rc))));
             return false;
         }
         returned = rc;
@@ -456,7 +475,8 @@ QString FindMainSettingsFile() {
     const QDir dir(ExePath.isEmpty() ? ProgramFolder() : ExePath);
     const QStringList entries = dir.entryList(QDir::Files);
     for (const QString& name : entries)
-        if (name.compare(QStringLiteral("vantrid10.ini"), Qt::CaseInsensitive) == 0) return dir.filePath(name);
+        if (name.compare(QStringLiteral("vantrid10.ini"), Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
     return {};
 }
 

@@ -401,7 +401,8 @@ int TPlateTessor::createPosturoCapture(TTypeAcq, TPreviewTarget* imgPreview, int
         }
     } else {
         // Fewer images than asked: keep what was read rather than nothing.
-        for (auto& s : work.Samples) sampleList.Add(std::move(s));
+        for (auto& s : work.Samples)
+            sampleList.Add(std::move(s));
     }
     if (sampleList.Count() > 0) ShowPreview(imgPreview, sampleList.Get(sampleList.Count() - 1), false);
     return count > 0 ? 1 : -2;

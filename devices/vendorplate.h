@@ -52,7 +52,8 @@ public:
     int start_acquisition_continue(int Freq) override;
     int stop_acquisition_continue() override;
     int ReadPodo(std::uint8_t* pPodo) override;
-    int createDynamicCapture(TTypeAcq typeAcquisition, int freq, int nbImages, TSampleList& sampleList) override;
+    int createDynamicCapture(TTypeAcq typeAcquisition, int freq, int nbImages,
+                             TSampleList& sampleList) override;
     int createPosturoCapture(TTypeAcq typeAcquisition, TPreviewTarget* imgPreview, int freq, int nbImages,
                              TSampleList& sampleList) override;
     std::uint16_t GetNbCapX() override { return std::uint16_t(NbCapX); }
@@ -74,7 +75,8 @@ public:
     int tessor_Lire_Filtre();
     void razPositionerSensors(std::uint8_t* pPodo);
     // One dynamic pass into dStream (header and nbImages images): 1, -1 cancelled, 0 error.
-    int AcqMonoDynamic(int nbImages, int Duree, int frequence, bool showConfirm, std::vector<std::uint8_t>& dStream);
+    int AcqMonoDynamic(int nbImages, int Duree, int frequence, bool showConfirm,
+                       std::vector<std::uint8_t>& dStream);
 
     TVendorTransport& Transport() { return *transport_; }
 

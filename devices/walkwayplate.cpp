@@ -133,7 +133,8 @@ void TPlateMarvex::mrvx_SetTensionsForAcqui(int typeAcqui, int Freq) {
         if (!mrvx_Write_Tension_electrode(hDevice.get(), mrvxStaVElectrode))
             outstring(QStringLiteral("write V electrode BAD"));
         t.Sleep(200);
-        if (!mrvx_Write_Tension_offset(hDevice.get(), mrvxStaVoffset)) outstring(QStringLiteral("write V offset BAD"));
+        if (!mrvx_Write_Tension_offset(hDevice.get(), mrvxStaVoffset))
+            outstring(QStringLiteral("write V offset BAD"));
         return;
     }
     std::array<std::uint8_t, 4> offsets = mrvxDynVoffset;
@@ -144,7 +145,8 @@ void TPlateMarvex::mrvx_SetTensionsForAcqui(int typeAcqui, int Freq) {
         add = 2;
     else if (Freq <= 149)
         add = 1;
-    for (auto& o : offsets) o = std::uint8_t(std::min(o + add, 255));
+    for (auto& o : offsets)
+        o = std::uint8_t(std::min(o + add, 255));
     if (!mrvx_Write_Tension_offset(hDevice.get(), offsets)) outstring(QStringLiteral("write V offset BAD"));
     if (!mrvx_Write_Tension_electrode(hDevice.get(), mrvxDynVElectrode))
         outstring(QStringLiteral("write V electrode BAD"));
@@ -163,13 +165,17 @@ int TPlateMarvex::mrvx_Perform_Acqui(int nbImages, int FreqTR, int FreqDiff, int
         cfg.Frequence_Differe = std::uint8_t(FreqDiff);
     } else {
         TFirmwareVersion v;
-        if (!tessor_Read_Version(hDevice.get(), v)) outstring(QStringLiteral("Err lecture version firmware !!"));
+        if (!tessor_Read_Version(hDevice.get(), v))
+            outstring(QStringLiteral("Err lecture version firmware !!"));
         t.Sleep(150);
         if (v.Firmware() >= 200) {
             int code = 64;
-            if (FreqTR == 200) code = 0;
-            else if (FreqTR == 50) code = 128;
-            else if (FreqTR == 40) code = 192;
+            if (FreqTR == 200)
+                code = 0;
+            else if (FreqTR == 50)
+                code = 128;
+            else if (FreqTR == 40)
+                code = 192;
             cfg.Frequence_Reel = std::uint8_t(FREQ_TPS_REEL + code);
             cfg.Frequence_Differe = FREQ_ACQUI_MARVEX;
         } else {
@@ -296,8 +302,8 @@ void TPlateMarvex::drain() {
         if (hDevice->Read(scratch.data(), MAX_DATA_BY_FRAME_MARVEX, 100) <= 0) break;
 }
 
-int TPlateMarvex::mrvx_Read_Data(std::uint32_t size_Info, std::uint32_t size_Data, std::vector<std::uint8_t>& bufInfo,
-                                 std::vector<std::uint8_t>& bufData) {
+int TPlateMarvex::mrvx_Read_Data(std::uint32_t size_Info, std::uint32_t size_Data,
+                                 std::vector<std::uint8_t>& bufInfo, std::vector<std::uint8_t>& bufData) {
     if (!hDevice || !hDevInfo) return -1;
     TVendorTransport& t = *transport_;
     const std::uint32_t limitInfo = mrvxRamSize == RAM_64MO ? MAX_SIZE_INFO_BLOCS_64 : MAX_SIZE_INFO_BLOCS_32;
@@ -313,8 +319,8 @@ int TPlateMarvex::mrvx_Read_Data(std::uint32_t size_Info, std::uint32_t size_Dat
     std::size_t got = 0;
     int empty = 0;
     while (got < info.size()) {
-        const int n = hDevInfo->Read(info.data() + got, int(std::min<std::size_t>(MAX_INFO_BY_FRAME_MARVEX, info.size() - got)),
-                                     1000);
+        const int n = hDevInfo->Read(
+            info.data() + got, int(std::min<std::size_t>(MAX_INFO_BY_FRAME_MARVEX, info.size() - got)), 1000);
         if (n <= 0) {
             if (++empty >= MAX_ERROR) {
                 outstring(QString::asprintf("mrvx_Read_Data error:Read Info. iRecept %d. index %d", int(got),
@@ -337,8 +343,8 @@ int TPlateMarvex::mrvx_Read_Data(std::uint32_t size_Info, std::uint32_t size_Dat
     got = 0;
     empty = 0;
     while (got < data.size()) {
-        const int n = hDevice->Read(data.data() + got, int(std::min<std::size_t>(MAX_DATA_BY_FRAME_MARVEX, data.size() - got)),
-                                    1000);
+        const int n = hDevice->Read(
+            data.data() + got, int(std::min<std::size_t>(MAX_DATA_BY_FRAME_MARVEX, data.size() - got)), 1000);
         t.PumpMessages();
         if (n <= 0) {
             if (++empty > MAX_ERROR - 1) {
@@ -360,8 +366,8 @@ int TPlateMarvex::ExtractImage(const TInfoImages& ii, const std::uint8_t* pData,
     if (!pBuffer || DimImage <= 0) return -1;
     std::memset(pBuffer, 0, std::size_t(DimImage));
     if (ii.Row_Max < ii.Row_Min || ii.Col_Max < ii.Col_Min) {
-        outstring(QString::asprintf("%d: row min %d, row max %d, col min %d, col max %d", ii.Numero_image, ii.Row_Min,
-                                    ii.Row_Max, ii.Col_Min, ii.Col_Max));
+        outstring(QString::asprintf("%d: row min %d, row max %d, col min %d, col max %d", ii.Numero_image,
+                                    ii.Row_Min, ii.Row_Max, ii.Col_Min, ii.Col_Max));
         return -2;
     }
     int colMin = ii.Col_Min, colMax = ii.Col_Max;
@@ -488,8 +494,8 @@ int TPlateMarvex::createDynamicCapture(TTypeAcq, int freq, int nbImages, TSample
     return loadCapture(stream, images, sampleList);
 }
 
-int TPlateMarvex::createPosturoCapture(TTypeAcq typeAcquisition, TPreviewTarget* imgPreview, int freq, int nbImages,
-                                       TSampleList& sampleList) {
+int TPlateMarvex::createPosturoCapture(TTypeAcq typeAcquisition, TPreviewTarget* imgPreview, int freq,
+                                       int nbImages, TSampleList& sampleList) {
     checkInitialized();
     if (freq <= 0 || nbImages <= 0) return -1;
     TVendorTransport& t = *transport_;
@@ -543,7 +549,8 @@ int TPlateMarvex::createPosturoCapture(TTypeAcq typeAcquisition, TPreviewTarget*
         return -6;
     }
     PostPlateMessage(WM_QZ_1stImpact, 0, PlateTickCount());
-    std::vector<std::uint8_t> stream(TAILLE_ENTETE_SAMPLELIST + std::size_t(count) * std::size_t(DimImage), 0);
+    std::vector<std::uint8_t> stream(TAILLE_ENTETE_SAMPLELIST + std::size_t(count) * std::size_t(DimImage),
+                                     0);
     const int images = mrvxGetImage(taPosturo, count, stream.data() + TAILLE_ENTETE_SAMPLELIST);
     if (images <= 0) {
         outstring(QStringLiteral("err get image"));

@@ -79,7 +79,8 @@ public:
     int start_acquisition_continue(int Freq) override;
     int stop_acquisition_continue() override;
     int ReadPodo(std::uint8_t* pPodo) override;
-    int createDynamicCapture(TTypeAcq typeAcquisition, int freq, int nbImages, TSampleList& sampleList) override;
+    int createDynamicCapture(TTypeAcq typeAcquisition, int freq, int nbImages,
+                             TSampleList& sampleList) override;
     int createPosturoCapture(TTypeAcq typeAcquisition, TPreviewTarget* imgPreview, int freq, int nbImages,
                              TSampleList& sampleList) override;
     std::uint16_t GetNbCapX() override;

@@ -14,7 +14,8 @@ namespace {
 bool waitFor(const std::function<bool()>& done, int ms = 2000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < ms) QTest::qWait(5);
+    while (!done() && t.elapsed() < ms)
+        QTest::qWait(5);
     return done();
 }
 
@@ -89,9 +90,9 @@ TEST_F(SpeedSensor, TextThatIsNotACountLeavesTheSpeed) {
     sensor.mesure_en_continu = true;
     ASSERT_TRUE(box.Write("42\r\n"));
     ASSERT_TRUE(waitFor([&] { return sensor.curSpeed == 42.f; }));
-    const QByteArray garbage[] = {QByteArray("x7#\r\n"),        QByteArray("-5\r\n"),
+    const QByteArray garbage[] = {QByteArray("x7#\r\n"),         QByteArray("-5\r\n"),
                                   QByteArray("\xff\x00\x80", 3), QByteArray("99999999999999999999\r\n"),
-                                  QByteArray("start_5\r\n"),    QByteArray(" \r\n")};
+                                  QByteArray("start_5\r\n"),     QByteArray(" \r\n")};
     for (const QByteArray& g : garbage) {
         SCOPED_TRACE(g.toHex().toStdString());
         ASSERT_TRUE(box.Write(g));
@@ -103,7 +104,8 @@ TEST_F(SpeedSensor, TextThatIsNotACountLeavesTheSpeed) {
 
 TEST_F(SpeedSensor, TextWaitingForInterpretationIsBounded) {
     const QByteArray chunk(1000, 'z');
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(box.Write(chunk));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(box.Write(chunk));
     ASSERT_TRUE(waitFor([&] { return sensor.inBuffer.size() == TPavoSpeed::kMaxInBuffer; }));
     EXPECT_TRUE(sensor.inBuffer.endsWith(QStringLiteral("zzz")));
 }
@@ -138,7 +140,8 @@ TEST(ComPort, TerminatorText) {
         port.SetTerminator(QStringLiteral("#13#x"));
         ADD_FAILURE() << "no exception";
     } catch (const EComError& e) {
-        EXPECT_STREQ(e.what(), "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10");
+        EXPECT_STREQ(e.what(),
+                     "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10");
     }
     EXPECT_EQ(port.FTerminator, QStringLiteral("\r\n")) << "restored";
     EXPECT_EQ(TComPort::StrToParity(TComPort::ParityToStr(ptMARK)), ptMARK);
@@ -149,7 +152,8 @@ TEST(ComPort, TerminatorText) {
         port.Open();
         ADD_FAILURE() << "no exception";
     } catch (const EComError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("TCOMPORT : cannot open /dev/no-such-port\r")));
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+            QStringLiteral("TCOMPORT : cannot open /dev/no-such-port\r")));
     }
     EXPECT_FALSE(port.Send("x", 1));
 }

@@ -19,14 +19,17 @@ public:
     MessageRecorder() {
         registerSynchroMessages();
         connection_ = QObject::connect(&platform::MessageBus::instance(), &platform::MessageBus::received,
-                                       [this](quint32 m, qint64 w, qint64 l) { messages.push_back({m, w, l}); });
+                                       [this](quint32 m, qint64 w, qint64 l) {
+                                           messages.push_back({m, w, l});
+                                       });
     }
     ~MessageRecorder() { QObject::disconnect(connection_); }
     // The identifiers received so far, after delivering the queued ones.
     std::vector<quint32> Ids() {
         QCoreApplication::processEvents();
         std::vector<quint32> ids;
-        for (const auto& m : messages) ids.push_back(m.msg);
+        for (const auto& m : messages)
+            ids.push_back(m.msg);
         return ids;
     }
     std::vector<PostedMessage> messages;

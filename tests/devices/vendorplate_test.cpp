@@ -33,7 +33,8 @@ protected:
 // index of the read, so that the captured images can be traced back to the reads.
 std::vector<std::uint8_t> footImage(int n, int index) {
     std::vector<std::uint8_t> img(std::size_t(n * n), 0);
-    for (int i = 0; i < 10; ++i) img[std::size_t(5 * n + 10 + i)] = 60;
+    for (int i = 0; i < 10; ++i)
+        img[std::size_t(5 * n + 10 + i)] = 60;
     img[std::size_t(20 * n + 20)] = std::uint8_t(index % 200 + 20);
     return img;
 }
@@ -133,7 +134,8 @@ TEST_P(TessorCorrections, ModelArtefactsAreCleared) {
     auto p = Connect(c.code, c.matrix);
     sim->Frame = [&](int) {
         std::vector<std::uint8_t> img(std::size_t(c.matrix * c.matrix), 0);
-        for (auto [i, v] : c.cells) img[std::size_t(i)] = v;
+        for (auto [i, v] : c.cells)
+            img[std::size_t(i)] = v;
         return img;
     };
     needCalibration = false;
@@ -148,15 +150,29 @@ const int row3_40 = 3 * 40;
 INSTANTIATE_TEST_SUITE_P(
     Models, TessorCorrections,
     ::testing::Values(
-        CorrectionCase{"IsolatedMiddleCleared", 1370, 64, {{row3_64 + 63, 30}, {row3_64 + 32, 50}, {row3_64 + 2, 9}},
-                       row3_64 + 32, 0},
-        CorrectionCase{"MiddleKeptWhenLastCellAtFilter", 1370, 64, {{row3_64 + 63, 5}, {row3_64 + 32, 50}},
-                       row3_64 + 32, 50},
-        CorrectionCase{"MiddleKeptWithANeighbour", 1370, 64, {{row3_64 + 63, 30}, {row3_64 + 32, 50}, {row3_64 + 33, 1}},
-                       row3_64 + 32, 50},
+        CorrectionCase{"IsolatedMiddleCleared",
+                       1370,
+                       64,
+                       {{row3_64 + 63, 30}, {row3_64 + 32, 50}, {row3_64 + 2, 9}},
+                       row3_64 + 32,
+                       0},
+        CorrectionCase{"MiddleKeptWhenLastCellAtFilter",
+                       1370,
+                       64,
+                       {{row3_64 + 63, 5}, {row3_64 + 32, 50}},
+                       row3_64 + 32,
+                       50},
+        CorrectionCase{"MiddleKeptWithANeighbour",
+                       1370,
+                       64,
+                       {{row3_64 + 63, 30}, {row3_64 + 32, 50}, {row3_64 + 33, 1}},
+                       row3_64 + 32,
+                       50},
         CorrectionCase{"FirstCellClearedWhenThirdIsZero", 1370, 64, {{row3_64, 40}}, row3_64, 0},
-        CorrectionCase{"FirstCellKeptWhenThirdIsLoaded", 1370, 64, {{row3_64, 40}, {row3_64 + 2, 1}}, row3_64, 40},
-        CorrectionCase{"FirstCellClearedBelowFilter", 1374, 40, {{row3_40, 40}, {row3_40 + 1, 4}}, row3_40, 0},
+        CorrectionCase{
+            "FirstCellKeptWhenThirdIsLoaded", 1370, 64, {{row3_64, 40}, {row3_64 + 2, 1}}, row3_64, 40},
+        CorrectionCase{
+            "FirstCellClearedBelowFilter", 1374, 40, {{row3_40, 40}, {row3_40 + 1, 4}}, row3_40, 0},
         CorrectionCase{"FirstCellKeptAtFilter", 1374, 40, {{row3_40, 40}, {row3_40 + 1, 5}}, row3_40, 40},
         CorrectionCase{"BlazeLoweredByItsThreshold", 1365, 48, {{2256, 100}}, 2256, 65},
         CorrectionCase{"BlazeNotBelowZero", 1365, 48, {{2209, 20}}, 2209, 0},

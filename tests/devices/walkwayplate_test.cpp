@@ -273,7 +273,7 @@ TEST_F(Walkway, StandingCaptureBelow20HzRecordsAt20AndThins) {
     sim->Frame = [](int i) { return walkImage(128, i); };
     int previews = 0;
     transport->OnSleep = [&](qint64) {
-        if (++previews == 14) p->userValidate = true; // after a few positioning images // after a few positioning images
+        if (++previews == 14) p->userValidate = true; // after a few positioning images
     };
     PaletteOwner palette;
     PreviewPicture preview;
