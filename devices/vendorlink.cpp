@@ -284,6 +284,7 @@ constexpr unsigned kControlTimeoutMs = 1000;
 
 // One opened device, shared by the pipes opened on it (interface 0 claimed once).
 struct UsbDevice {
+    std::shared_ptr<void> context; // keeps libusb running while the device is open
     libusb_device_handle* handle = nullptr;
     std::vector<std::uint8_t> endpoints; // endpoints of interface 0, in descriptor order
     ~UsbDevice() {
@@ -302,6 +303,10 @@ struct TUsbVendorTransport::Impl {
     std::uint16_t vid = 0, pid = 0;
     std::map<int, std::weak_ptr<UsbDevice>> open;
     QElapsedTimer clock;
+
+    ~Impl() {
+        if (ctx) libusb_exit(ctx);
+    }
 
     // libusb starts at the first use, so that plates created only for their geometry
     // never open it.
@@ -330,16 +335,20 @@ struct TUsbVendorTransport::Impl {
         return found;
     }
 
-    std::shared_ptr<UsbDevice> device(int number) {
+    std::shared_ptr<UsbDevice> device(int number, const std::shared_ptr<Impl>& self) {
         if (auto d = open[number].lock()) return d;
         libusb_device** list = nullptr;
         std::vector<libusb_device*> found = matching(list);
         std::shared_ptr<UsbDevice> result;
         if (number < int(found.size())) {
             auto d = std::make_shared<UsbDevice>();
+            d->context = self;
             libusb_config_descriptor* config = nullptr;
-            if (libusb_open(found[std::size_t(number)], &d->handle) == 0 &&
-                libusb_claim_interface(d->handle, 0) == 0 &&
+            // A device that cannot be opened or claimed is dropped again by the destructor
+            // (releasing an unclaimed interface is harmless).
+            const bool opened = libusb_open(found[std::size_t(number)], &d->handle) == 0;
+            if (opened) libusb_set_auto_detach_kernel_driver(d->handle, 1);
+            if (opened && libusb_claim_interface(d->handle, 0) == 0 &&
                 libusb_get_active_config_descriptor(found[std::size_t(number)], &config) == 0) {
                 if (config->bNumInterfaces > 0 && config->interface[0].num_altsetting > 0) {
                     const libusb_interface_descriptor& alt = config->interface[0].altsetting[0];
@@ -349,8 +358,6 @@ struct TUsbVendorTransport::Impl {
                 libusb_free_config_descriptor(config);
                 result = d;
                 open[number] = d;
-            } else if (d->handle) {
-                // The destructor releases and closes; releasing an unclaimed interface is harmless.
             }
         }
         if (list) libusb_free_device_list(list, 1);
@@ -422,10 +429,8 @@ TUsbVendorTransport::TUsbVendorTransport(std::uint16_t vendorId, std::uint16_t p
     d->clock.start();
 }
 
-TUsbVendorTransport::~TUsbVendorTransport() {
-    d->open.clear();
-    if (d->ctx) libusb_exit(d->ctx);
-}
+// libusb stops with the last open device or with the transport, whichever ends last.
+TUsbVendorTransport::~TUsbVendorTransport() = default;
 
 int TUsbVendorTransport::CountDevices() {
     if (vendorIdIsUnset()) return 0;
@@ -445,7 +450,7 @@ std::unique_ptr<TVendorPipe> TUsbVendorTransport::OpenPipe(int number, const QSt
     bool ok = false;
     const int pipe = pipeName.mid(5).toInt(&ok);
     if (!ok || pipe < 0) return nullptr;
-    std::shared_ptr<UsbDevice> dev = d->device(number);
+    std::shared_ptr<UsbDevice> dev = d->device(number, d);
     if (!dev || pipe >= int(dev->endpoints.size())) return nullptr;
     return std::make_unique<UsbPipe>(dev, dev->endpoints[std::size_t(pipe)]);
 }

@@ -58,6 +58,10 @@ private:
 TPlateTessor::TPlateTessor(int code, std::shared_ptr<TVendorTransport> transport)
     : TPlate(code), transport_(transport ? std::move(transport) : VendorTransport()) {}
 
+TPlateTessor::~TPlateTessor() {
+    hDevice.reset();
+}
+
 void TPlateTessor::checkInitialized() const {
     if (!InterfaceInitialized) throw ENotInitialized();
 }

@@ -38,6 +38,8 @@ public:
 
     // transport: the vendor transport to use; null takes VendorTransport().
     explicit TPlateTessor(int typePF, std::shared_ptr<TVendorTransport> transport = nullptr);
+    // Closes an open pipe before the transport may go.
+    ~TPlateTessor() override;
 
     bool userCancel = false;
     bool bOverlapedIO = false;

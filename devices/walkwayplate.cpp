@@ -28,6 +28,11 @@ TInfoImages DecodeInfoImages(const std::uint8_t* p) {
 TPlateMarvex::TPlateMarvex(int code, std::shared_ptr<TVendorTransport> transport)
     : TPlate(code), transport_(transport ? std::move(transport) : VendorTransport()) {}
 
+TPlateMarvex::~TPlateMarvex() {
+    hDevice.reset();
+    hDevInfo.reset();
+}
+
 void TPlateMarvex::checkInitialized() const {
     if (!InterfaceInitialized) throw ENotInitialized();
 }

@@ -56,6 +56,8 @@ public:
     using TPlate::start_acquisition_continue;
 
     explicit TPlateMarvex(int typePF, std::shared_ptr<TVendorTransport> transport = nullptr);
+    // Closes an open pipe before the transport may go.
+    ~TPlateMarvex() override;
 
     std::uint8_t ValMax = 255;
     std::uint32_t dwLastReadTick = 0;
