@@ -1,5 +1,7 @@
 #include "devices/plate.h"
 
+#include "devices/vendorplate.h"
+#include "devices/walkwayplate.h"
 #include "model/sample.h"
 #include "model/trace.h"
 
@@ -95,9 +97,11 @@ QString PlateFamilyName(int major) {
 
 std::unique_ptr<TPlate> TPlateFactory(int typePF) {
     CheckPlateFamily(typePF);
-    // Major 8 is geometry only by design. The drivers of majors 13 (TPlateTessor), 14
-    // (TPlateMarvex), 15 and 16 (TPlateTorvo15) are not part of this build yet: their codes
-    // get a geometry-only plate too, which answers ERROR_TYPE_PRODUIT from init_interface
-    // and TestPresencePlate, so the configuration reports the plate as absent.
+    if (PlateTypeMajor(typePF) == 13) return std::make_unique<TPlateTessor>(typePF);
+    if (PlateTypeMajor(typePF) == 14) return std::make_unique<TPlateMarvex>(typePF);
+    // Major 8 is geometry only by design. The driver of majors 15 and 16 (TPlateTorvo15)
+    // is not part of this build yet: their codes get a geometry-only plate too, which
+    // answers ERROR_TYPE_PRODUIT from init_interface and TestPresencePlate, so the
+    // configuration reports the plate as absent.
     return std::make_unique<TPlateGeometryOnly>(typePF);
 }
