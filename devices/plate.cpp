@@ -1,5 +1,8 @@
 #include "devices/plate.h"
 
+#include "devices/platetorvo15.h"
+#include "devices/torvo15.h"
+
 #include "model/sample.h"
 #include "model/trace.h"
 
@@ -44,8 +47,7 @@ int TPlate::init_unconnected() {
     SetDimCapteurs();
     if (PlateSensors(typePF, NbCapX, NbCapY) < 0) return -1;
     DimImage = NbCapX * NbCapY;
-    // The acquisition-board driver keeps its board object's image size in step with this
-    // geometry when it initialises (majors 15 and 16).
+    if ((typePFMajor == 15 || typePFMajor == 16) && ftDev) ftDev->SetGeometry(NbCapX, NbCapY);
     return 1;
 }
 
@@ -99,5 +101,6 @@ std::unique_ptr<TPlate> TPlateFactory(int typePF) {
     // (TPlateMarvex), 15 and 16 (TPlateTorvo15) are not part of this build yet: their codes
     // get a geometry-only plate too, which answers ERROR_TYPE_PRODUIT from init_interface
     // and TestPresencePlate, so the configuration reports the plate as absent.
+    if (PlateTypeMajor(typePF) == 15 || PlateTypeMajor(typePF) == 16) return std::make_unique<TPlateTorvo15>(typePF);
     return std::make_unique<TPlateGeometryOnly>(typePF);
 }
