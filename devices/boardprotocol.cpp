@@ -61,10 +61,10 @@ QByteArray FrameGetParamVolatil(TParamVolatil param) {
     return bytes({CMD_GET_PARAM, param + 1, CAR_FIN_TRAME});
 }
 
-QByteArray FrameStartMesure(const std::array<std::uint8_t, 4>& divisor, std::uint8_t option, std::uint8_t decl,
-                            int nImg, std::uint8_t sampling) {
-    return bytes({CMD_MESURE, divisor[0], divisor[1], divisor[2], divisor[3], option, decl, (nImg >> 8) & 0xFF,
-                  nImg & 0xFF, sampling, CAR_FIN_TRAME});
+QByteArray FrameStartMesure(const std::array<std::uint8_t, 4>& divisor, std::uint8_t option,
+                            std::uint8_t decl, int nImg, std::uint8_t sampling) {
+    return bytes({CMD_MESURE, divisor[0], divisor[1], divisor[2], divisor[3], option, decl,
+                  (nImg >> 8) & 0xFF, nImg & 0xFF, sampling, CAR_FIN_TRAME});
 }
 
 QByteArray FrameStopMesure() {
@@ -165,8 +165,9 @@ int DecodeFinAcquisition(const std::uint8_t* r, int got, int& firstHit, int& las
 
 QByteArray EncodeFinAcquisition(int firstHit, int lastHit, int bufSize) {
     const auto s = std::uint32_t(bufSize);
-    return bytes({CMD_FIN_ACQUI, (firstHit >> 8) & 0xFF, firstHit & 0xFF, (lastHit >> 8) & 0xFF, lastHit & 0xFF,
-                  int(s >> 24), int((s >> 16) & 0xFF), int((s >> 8) & 0xFF), int(s & 0xFF), CAR_FIN_TRAME});
+    return bytes({CMD_FIN_ACQUI, (firstHit >> 8) & 0xFF, firstHit & 0xFF, (lastHit >> 8) & 0xFF,
+                  lastHit & 0xFF, int(s >> 24), int((s >> 16) & 0xFF), int((s >> 8) & 0xFF), int(s & 0xFF),
+                  CAR_FIN_TRAME});
 }
 
 bool AcceptMatrix(int rows, int cols) {
@@ -225,8 +226,8 @@ void DecodeCoeffBlock(const std::uint8_t* block, float coeff[4], QString& date) 
 QByteArray EncodeCoeffBlock(const float coeff[4], int day, int month, int year) {
     QByteArray b(TAILLE_COEFF_POSTURO, '\0');
     for (int i = 0; i < 4; ++i) {
-        const auto v = std::uint32_t(std::clamp<std::int64_t>(vantri::RoundHalfEven(double(coeff[i]) * 1000.0), 0,
-                                                              0xFFFFFF));
+        const auto v = std::uint32_t(
+            std::clamp<std::int64_t>(vantri::RoundHalfEven(double(coeff[i]) * 1000.0), 0, 0xFFFFFF));
         b[3 * i] = char((v >> 16) & 0xFF);
         b[3 * i + 1] = char((v >> 8) & 0xFF);
         b[3 * i + 2] = char(v & 0xFF);
@@ -266,8 +267,8 @@ QByteArray EncodeImageFrame(std::uint8_t tag, int firstRow, int firstCol, int ro
 namespace {
 
 // Copies a frame's active rectangle into an image of g's geometry.
-void copyCells(const std::uint8_t* cells, int firstRow, int firstCol, int rows, int cols, const TFrameGeometry& g,
-               std::uint8_t* image) {
+void copyCells(const std::uint8_t* cells, int firstRow, int firstCol, int rows, int cols,
+               const TFrameGeometry& g, std::uint8_t* image) {
     const int dim = g.dimImage();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
@@ -432,7 +433,8 @@ int ExtractRecording(const std::uint8_t* s, qint64 len, qint64 bufSize, const TF
             std::memset(out, 0, size_t(dim));
             const int size = rows * cols + 1;
             q += hdr;
-            if (q + size > bufSize || s[q + size - 1] != CAR_FIN_TRAME || outOfMatrix(r0, c0, rows, cols, g)) {
+            if (q + size > bufSize || s[q + size - 1] != CAR_FIN_TRAME ||
+                outOfMatrix(r0, c0, rows, cols, g)) {
                 ++errors;
                 ++c.cptKO;
                 skipForward();
@@ -477,7 +479,8 @@ int ExtractRecording(const std::uint8_t* s, qint64 len, qint64 bufSize, const TF
 
 qint64 DetectEndMarker(const std::uint8_t* stream, qint64 pos) {
     if (!stream || pos < 3) return -1;
-    if (stream[pos - 1] == CAR_FIN_TRAME && stream[pos - 2] == CAR_FIN_TRAME && stream[pos - 3] == CAR_FIN_TRAME) {
+    if (stream[pos - 1] == CAR_FIN_TRAME && stream[pos - 2] == CAR_FIN_TRAME &&
+        stream[pos - 3] == CAR_FIN_TRAME) {
         outstring(QStringLiteral("3x255 ms position %1").arg(pos));
         return pos;
     }

@@ -69,11 +69,11 @@ enum : int { capMesJauge = 0, capUploadMes = 1, capDyn300 = 2, capDynNoEnd = 3, 
 
 // The Wi-Fi parameters of a board (options dialog).
 struct TParam_Server {
-    QString name;                       // access-point name, at most 16 characters
+    QString name;                        // access-point name, at most 16 characters
     std::array<std::uint8_t, 4> tabIP{}; // IPv4 address bytes
     int port = 0;
     bool bSecured = false;
-    QString wep; // key, at most 13 characters
+    QString wep;     // key, at most 13 characters
     int noCanal = 1; // channel 1..14
 };
 
@@ -90,8 +90,8 @@ QByteArray FrameWriteEeprom(std::uint8_t adresse, const std::uint8_t* data, std:
 QByteArray FrameSetParamVolatil(TParamVolatil param, int value);
 QByteArray FrameGetParamVolatil(TParamVolatil param);
 // Start of a measurement: 14, divisor (4 bytes), option, decl, nImg (2 bytes), sampling, 255.
-QByteArray FrameStartMesure(const std::array<std::uint8_t, 4>& divisor, std::uint8_t option, std::uint8_t decl,
-                            int nImg, std::uint8_t sampling);
+QByteArray FrameStartMesure(const std::array<std::uint8_t, 4>& divisor, std::uint8_t option,
+                            std::uint8_t decl, int nImg, std::uint8_t sampling);
 QByteArray FrameStopMesure();
 QByteArray FrameStartMesureZ91(int freq, std::uint8_t decl, int nImg);
 // The two-byte commands: code and 255 (16, 17, 18, 21).
@@ -147,7 +147,7 @@ QByteArray EncodeImageFrame(std::uint8_t tag, int firstRow, int firstCol, int ro
 
 // Sensor geometry of the board the frames come from.
 struct TFrameGeometry {
-    int nbCptx = 48, nbCpty = 48; // columns, rows
+    int nbCptx = 48, nbCpty = 48;   // columns, rows
     int dimCptx = 80, dimCpty = 80; // pitch in tenths of a millimetre
     int dimImage() const { return nbCptx * nbCpty; }
 };
@@ -163,17 +163,17 @@ struct TFrameCounters {
 // and, with the gauge option, 6 gauge bytes per image into posBuff (may be null). Result:
 // tag of the last image read, 0 for an empty image, -1 when nothing usable came (Buff and
 // the gauge bytes then cleared).
-int ExtractLiveImage(const std::uint8_t* queue, int len, const TFrameGeometry& g, int option, std::uint8_t* Buff,
-                     std::uint8_t* posBuff, int nbimg, TFrameCounters& c);
+int ExtractLiveImage(const std::uint8_t* queue, int len, const TFrameGeometry& g, int option,
+                     std::uint8_t* Buff, std::uint8_t* posBuff, int nbimg, TFrameCounters& c);
 
 // Download parser over the first bufSize bytes of a measurement stream (bufSize is cut to
 // the len bytes there). Writes the 14-byte recording header (announcing nbimg images) and
 // the images into Buff of BuffLen bytes (14 + nbimg * dimImage expected, zero-filled) and,
 // with the gauge option, 6 gauge bytes per image into posBuff of posLen bytes (may be
 // null). Result: images decoded (never more than Buff holds).
-int ExtractRecording(const std::uint8_t* stream, qint64 len, qint64 bufSize, const TFrameGeometry& g, int option,
-                     std::uint8_t* Buff, qint64 BuffLen, std::uint8_t* posBuff, qint64 posLen, int nbimg,
-                     TFrameCounters& c);
+int ExtractRecording(const std::uint8_t* stream, qint64 len, qint64 bufSize, const TFrameGeometry& g,
+                     int option, std::uint8_t* Buff, qint64 BuffLen, std::uint8_t* posBuff, qint64 posLen,
+                     int nbimg, TFrameCounters& c);
 
 // Position of a stream whose three bytes before pos are 255; else -1.
 qint64 DetectEndMarker(const std::uint8_t* stream, qint64 pos);

@@ -15,14 +15,22 @@ constexpr int kProducts[] = {0x6014, 0x6015};
 
 int deviceTypeOf(ftdi_chip_type t) {
     switch (t) {
-    case TYPE_BM: return 0;
-    case TYPE_AM: return 1;
-    case TYPE_2232C: return 4;
-    case TYPE_R: return 5;
-    case TYPE_2232H: return 6;
-    case TYPE_4232H: return 7;
-    case TYPE_232H: return 8;
-    case TYPE_230X: return 9;
+    case TYPE_BM:
+        return 0;
+    case TYPE_AM:
+        return 1;
+    case TYPE_2232C:
+        return 4;
+    case TYPE_R:
+        return 5;
+    case TYPE_2232H:
+        return 6;
+    case TYPE_4232H:
+        return 7;
+    case TYPE_232H:
+        return 8;
+    case TYPE_230X:
+        return 9;
     }
     return 3;
 }
@@ -98,7 +106,8 @@ public:
         const auto stop = stopBits == 2 ? STOP_BIT_2 : STOP_BIT_1;
         const auto par = ftdi_parity_type(parity);
         if (ftdi_set_line_property(ctx_, bits, stop, par) < 0) return TRANSPORT_IO_ERROR;
-        if (ftdi_setflowctrl(ctx_, flowControl ? SIO_RTS_CTS_HS : SIO_DISABLE_FLOW_CTRL) < 0) return TRANSPORT_IO_ERROR;
+        if (ftdi_setflowctrl(ctx_, flowControl ? SIO_RTS_CTS_HS : SIO_DISABLE_FLOW_CTRL) < 0)
+            return TRANSPORT_IO_ERROR;
         return 0;
     }
 

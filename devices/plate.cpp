@@ -101,6 +101,7 @@ std::unique_ptr<TPlate> TPlateFactory(int typePF) {
     // (TPlateMarvex), 15 and 16 (TPlateTorvo15) are not part of this build yet: their codes
     // get a geometry-only plate too, which answers ERROR_TYPE_PRODUIT from init_interface
     // and TestPresencePlate, so the configuration reports the plate as absent.
-    if (PlateTypeMajor(typePF) == 15 || PlateTypeMajor(typePF) == 16) return std::make_unique<TPlateTorvo15>(typePF);
+    if (PlateTypeMajor(typePF) == 15 || PlateTypeMajor(typePF) == 16)
+        return std::make_unique<TPlateTorvo15>(typePF);
     return std::make_unique<TPlateGeometryOnly>(typePF);
 }

@@ -178,7 +178,8 @@ void TPlateTorvo15::thin(TSampleList& list) {
     frequence = userPostFreq;
 }
 
-int TPlateTorvo15::createDynamicCapture(TTypeAcq typeAcquisition, int freq, int nbImages, TSampleList& sampleList) {
+int TPlateTorvo15::createDynamicCapture(TTypeAcq typeAcquisition, int freq, int nbImages,
+                                        TSampleList& sampleList) {
     frequence = freq;
     userCancel = false;
     typeAcq = typeAcquisition;
@@ -248,7 +249,8 @@ int TPlateTorvo15::createDynamicCapture(TTypeAcq typeAcquisition, int freq, int 
     qint64 size = 0;
     if (typePFMajor == 15) size = tmDiffTag;
     tmDiffTag = 3;
-    QByteArray data(int(std::min<qint64>(qint64(nbImages) * DimImage + TAILLE_ENTETE_SAMPLELIST, INT_MAX)), '\0');
+    QByteArray data(int(std::min<qint64>(qint64(nbImages) * DimImage + TAILLE_ENTETE_SAMPLELIST, INT_MAX)),
+                    '\0');
     const int images = torvo_Dechargement_Mesure(nbImages, size, data, nullptr);
     tmDiff_->stop();
     tmDiff_.reset();
@@ -324,7 +326,8 @@ int TPlateTorvo15::check_end_acquisition(int& fi, int& li, int& bufSize) {
     return 1;
 }
 
-int TPlateTorvo15::torvo_Dechargement_Mesure(int nbImages, qint64 bufSize, QByteArray& bufData, QByteArray* bufPost) {
+int TPlateTorvo15::torvo_Dechargement_Mesure(int nbImages, qint64 bufSize, QByteArray& bufData,
+                                             QByteArray* bufPost) {
     CheckInit();
     if (typePFMajor == 16) bufSize = ftDev->StreamPosition();
     outstring(QStringLiteral("torvo_Dechargement_Mesure %1").arg(bufSize));
@@ -351,7 +354,8 @@ int TPlateTorvo15::torvo_Dechargement_Mesure(int nbImages, qint64 bufSize, QByte
             }
             const qint64 pos = ftDev->StreamPosition();
             if (signalled) {
-                outstring(QStringLiteral("tick %1, bufSize %2").arg(QDateTime::currentSecsSinceEpoch()).arg(pos));
+                outstring(
+                    QStringLiteral("tick %1, bufSize %2").arg(QDateTime::currentSecsSinceEpoch()).arg(pos));
                 ftDev->frameEvt.Reset();
             } else if (pos == previous) {
                 outstring(QStringLiteral("buffer ne s'incrémente plus"));
@@ -373,10 +377,10 @@ int TPlateTorvo15::torvo_Dechargement_Mesure(int nbImages, qint64 bufSize, QByte
     }
     ftDev->Stop_Mesure();
     outstring(QStringLiteral("extract "));
-    const int images = ftDev->Extract_Buffer_Recadre2(
-        reinterpret_cast<std::uint8_t*>(bufData.data()), bufData.size(),
-        bufPost ? reinterpret_cast<std::uint8_t*>(bufPost->data()) : nullptr, bufPost ? bufPost->size() : 0, bufSize,
-        nbImages);
+    const int images =
+        ftDev->Extract_Buffer_Recadre2(reinterpret_cast<std::uint8_t*>(bufData.data()), bufData.size(),
+                                       bufPost ? reinterpret_cast<std::uint8_t*>(bufPost->data()) : nullptr,
+                                       bufPost ? bufPost->size() : 0, bufSize, nbImages);
     mesure_en_continue = false;
     {
         std::lock_guard lock(ftDev->ms.lock);
@@ -442,7 +446,8 @@ int TPlateTorvo15::change_param_wifi(const QString& nomSvr, int canal) {
     outstring(QStringLiteral("nom svr utf8 ") + QString::fromLatin1(name.toHex(' ')));
     name = name.left(16);
     name.append(QByteArray(16 - name.size(), '\0'));
-    int r = ftDev->Write_Eeprom(ADRESSE_PARAM_WIFI, 16, reinterpret_cast<const std::uint8_t*>(name.constData()));
+    int r =
+        ftDev->Write_Eeprom(ADRESSE_PARAM_WIFI, 16, reinterpret_cast<const std::uint8_t*>(name.constData()));
     if (r > 0) {
         const std::uint8_t channel[2] = {std::uint8_t(canal - 1), 0};
         r = ftDev->Write_Eeprom(ADRESSE_PARAM_WIFI + TAILLE_PARAM_WIFI - 2, 2, channel);

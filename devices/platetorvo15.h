@@ -7,8 +7,8 @@
 //
 // A capture runs on the GUI thread and pumps its events while it waits, so the acquisition
 // page stays live and may call CancelAcqui.
-#include "devices/plate.h"
 #include "devices/boardprotocol.h"
+#include "devices/plate.h"
 
 #include <QElapsedTimer>
 #include <memory>
@@ -39,7 +39,8 @@ public:
     int start_acquisition_continue(int Freq, int startMode, int nbWaitedImg, bool mesPesons) override;
     int stop_acquisition_continue() override;
     int ReadPodo(std::uint8_t* pPodo) override;
-    int createDynamicCapture(TTypeAcq typeAcquisition, int freq, int nbImages, TSampleList& sampleList) override;
+    int createDynamicCapture(TTypeAcq typeAcquisition, int freq, int nbImages,
+                             TSampleList& sampleList) override;
     int createPosturoCapture(TTypeAcq typeAcquisition, TPreviewTarget* imgPreview, int freq, int nbImages,
                              TSampleList& sampleList) override;
     std::uint16_t GetNbCapX() override;

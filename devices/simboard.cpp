@@ -103,20 +103,31 @@ QByteArray TSimBoard::Frame(int tag, const std::vector<std::uint8_t>& image, boo
 
 int TSimBoard::commandLength(const QByteArray& in) const {
     switch (std::uint8_t(in[0])) {
-    case CMD_READ_I2C: return 3;
-    case CMD_WRITE_I2C: return 4;
-    case CMD_READ_EEPROM: return 4;
-    case CMD_WRITE_EEPROM: return in.size() < 3 ? 0 : std::uint8_t(in[2]) + 4;
-    case CMD_SET_PARAM: return 5;
-    case CMD_GET_PARAM: return 3;
-    case CMD_MESURE: return 11;
+    case CMD_READ_I2C:
+        return 3;
+    case CMD_WRITE_I2C:
+        return 4;
+    case CMD_READ_EEPROM:
+        return 4;
+    case CMD_WRITE_EEPROM:
+        return in.size() < 3 ? 0 : std::uint8_t(in[2]) + 4;
+    case CMD_SET_PARAM:
+        return 5;
+    case CMD_GET_PARAM:
+        return 3;
+    case CMD_MESURE:
+        return 11;
     case CMD_VIDE_MEMOIRE:
     case CMD_VEILLE:
     case CMD_FIN_ACQUI:
-    case CMD_STOP_Z91: return 2;
-    case CMD_SERVER_NAME: return 41;
-    case CMD_START_Z91: return 5 + Z91_PATTERN_SIZE + 1;
-    default: return -1;
+    case CMD_STOP_Z91:
+        return 2;
+    case CMD_SERVER_NAME:
+        return 41;
+    case CMD_START_Z91:
+        return 5 + Z91_PATTERN_SIZE + 1;
+    default:
+        return -1;
     }
 }
 
@@ -217,7 +228,8 @@ void TSimBoard::handle(const QByteArray& cmd) {
         mode_ = Mode::Idle;
         break;
     case CMD_FIN_ACQUI:
-        if (mode_ == Mode::Recorded) out_.append(EncodeFinAcquisition(firstHit_, lastHit_, int(recorded_.size())));
+        if (mode_ == Mode::Recorded)
+            out_.append(EncodeFinAcquisition(firstHit_, lastHit_, int(recorded_.size())));
         break;
     case CMD_SERVER_NAME:
         for (int i = 0; i < 16; ++i)

@@ -25,14 +25,14 @@ class QTcpSocket;
 class QTimer;
 
 struct TSimBoardConfig {
-    int product = 15;      // identity byte 2
+    int product = 15; // identity byte 2
     int rows = 48, cols = 48;
     bool cropping = true;  // identity byte 7: send only the active rectangle
     int firmware = 0x0120; // major * 256 + minor (1.32)
     int fpga = 0x0103;
-    bool answers = true;      // false: the board stays silent (time-outs)
+    bool answers = true;       // false: the board stays silent (time-outs)
     bool endsRecording = true; // false: a deferred measurement never ends
-    TParam_Server wifi;       // the Wi-Fi block of its EEPROM
+    TParam_Server wifi;        // the Wi-Fi block of its EEPROM
 };
 
 class TSimBoard {

@@ -210,10 +210,11 @@ void TFTDIThread::poll(QElapsedTimer& elapsed, bool& dataSeen) {
                 std::lock_guard lock(board_.ms.lock);
                 const TFrameGeometry g = board_.Geometry();
                 image_.assign(size_t(std::max(g.dimImage(), 0)), 0);
-                const int tag = ExtractLiveImage(board_.inBuf.data(), n, g, board_.dataOption, image_.data(), nullptr,
-                                                 1, board_.counters);
+                const int tag = ExtractLiveImage(board_.inBuf.data(), n, g, board_.dataOption, image_.data(),
+                                                 nullptr, 1, board_.counters);
                 board_.inCount = 0;
-                if (qint64(board_.ms.data.size()) < qint64(image_.size())) board_.ms.data.resize(image_.size());
+                if (qint64(board_.ms.data.size()) < qint64(image_.size()))
+                    board_.ms.data.resize(image_.size());
                 std::copy(image_.begin(), image_.end(), board_.ms.data.begin());
                 lstTag = tag;
                 if (tag < 0) outstring(QStringLiteral("thread err %1").arg(tag));
@@ -390,7 +391,8 @@ int TTorvo15::Read_Eeprom(std::uint8_t Adresse, std::uint8_t nbOctets, std::uint
     const int r = DecodeReadEeprom(inBuf.data(), std::max(got, 0), nbOctets, Buffer);
     if (r == -2) outstring(QStringLiteral("Read_Eeprom: err nb octet reçu %1/%2").arg(got).arg(nbOctets + 2));
     if (r == -3)
-        outstring(QStringLiteral("Read_Eeprom: err trame reponse.  ") + hexList(inBuf.data(), std::min(got, 64)));
+        outstring(QStringLiteral("Read_Eeprom: err trame reponse.  ") +
+                  hexList(inBuf.data(), std::min(got, 64)));
     return r;
 }
 
@@ -461,7 +463,8 @@ int TTorvo15::Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int optio
     if (getDivisorFromFreq(Freq, divisor) < 0) return -2;
     Vide_Buffer();
     dataOption = option;
-    if (send(FrameStartMesure(divisor, std::uint8_t(option), std::uint8_t(Decl), nImg, std::uint8_t(Sampling))) < 0)
+    if (send(FrameStartMesure(divisor, std::uint8_t(option), std::uint8_t(Decl), nImg,
+                              std::uint8_t(Sampling))) < 0)
         return -1;
     nbWaited = 3;
     int got;
@@ -470,7 +473,9 @@ int TTorvo15::Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int optio
         got = Wait_Data();
     }
     if (CheckAck(inBuf.data(), got) != 1) {
-        outstring(QStringLiteral("err cmde start mesure. nb octets reçus %1 %2").arg(got).arg(hexList(inBuf.data(), 3)));
+        outstring(QStringLiteral("err cmde start mesure. nb octets reçus %1 %2")
+                      .arg(got)
+                      .arg(hexList(inBuf.data(), 3)));
         return -3;
     }
     if (Decl != 0 && (option & 4)) {
@@ -516,7 +521,9 @@ int TTorvo15::Start_Mesure_Z91(int Freq, int decl, int nImg) {
         }
         keepStreamStart(got);
         measuring = true;
-        outstring(QStringLiteral("start mesure diff à %1Hz. Buffer sized to %2").arg(Freq).arg(nImg * dimImage + 20000));
+        outstring(QStringLiteral("start mesure diff à %1Hz. Buffer sized to %2")
+                      .arg(Freq)
+                      .arg(nImg * dimImage + 20000));
     } else {
         measuring = false;
         std::lock_guard lock(ms.lock);
@@ -575,7 +582,8 @@ int TTorvo15::Vide_Memoire(qint64 bufSize) {
     nbWaited = quint32(8 * std::max(dimImage, 1));
     measuring = true;
     lastTickTrame = quint32(QDateTime::currentMSecsSinceEpoch());
-    if (typeInterface == iUSB && thread_) outstring(QStringLiteral("start Thread %1").arg(thread_->Start_acquisition()));
+    if (typeInterface == iUSB && thread_)
+        outstring(QStringLiteral("start Thread %1").arg(thread_->Start_acquisition()));
     return written;
 }
 
@@ -682,7 +690,8 @@ int TTorvo15::Find_Dedicated_Device(int codeProd) {
 int TTorvo15::Card_Setting() {
     capability.fill(false);
     const int fpga = Get_ParamVolatil(pVFPGA);
-    outstring(fpga >= 0 ? QStringLiteral("Fpga %1.%2").arg(fpga >> 8).arg(fpga & 0xFF) : QStringLiteral("Fpga err"));
+    outstring(fpga >= 0 ? QStringLiteral("Fpga %1.%2").arg(fpga >> 8).arg(fpga & 0xFF)
+                        : QStringLiteral("Fpga err"));
     const int fw = Get_ParamVolatil(pVFIRMWARE);
     const int v = fw >= 0 ? (fw >> 8) * 100 + (fw & 0xFF) : -1;
     if (fw >= 0)
@@ -809,7 +818,8 @@ int TTorvo15::wifi_Init_Interface() {
     wifi = std::make_unique<QTcpSocket>();
     connect(wifi.get(), &QTcpSocket::connected, this, &TTorvo15::wifiConnect);
     connect(wifi.get(), &QTcpSocket::readyRead, this, &TTorvo15::wifiRead);
-    connect(wifi.get(), &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) { wifiError(int(e)); });
+    connect(wifi.get(), &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError e) { wifiError(int(e)); });
     connect(wifi.get(), &QTcpSocket::disconnected, this, &TTorvo15::wifiDisconnect);
     dimImage = -1;
     wifi->connectToHost(ipAddr, quint16(wifiPort));
@@ -903,8 +913,8 @@ int TTorvo15::Extract_Buffer_Recadre(std::uint8_t* Buff, std::uint8_t* posBuff, 
     return ExtractLiveImage(inBuf.data(), queue, Geometry(), dataOption, Buff, posBuff, nbimg, counters);
 }
 
-int TTorvo15::Extract_Buffer_Recadre2(std::uint8_t* Buff, qint64 BuffLen, std::uint8_t* posBuff, qint64 posLen,
-                                      qint64 bufSize, int nbimg) {
+int TTorvo15::Extract_Buffer_Recadre2(std::uint8_t* Buff, qint64 BuffLen, std::uint8_t* posBuff,
+                                      qint64 posLen, qint64 bufSize, int nbimg) {
     std::lock_guard lock(ms.lock);
     return ExtractRecording(ms.data.data(), std::min<qint64>(ms.position, qint64(ms.data.size())), bufSize,
                             Geometry(), dataOption, Buff, BuffLen, posBuff, posLen, nbimg, counters);

@@ -49,12 +49,12 @@ class NmcliWifiApi final : public TWifiNetworkApi {
 public:
     void Connect(const QString& ssid, const QString& interfaceName) override {
         QProcess::startDetached(QStringLiteral("nmcli"),
-                                {QStringLiteral("device"), QStringLiteral("wifi"), QStringLiteral("connect"), ssid,
-                                 QStringLiteral("ifname"), interfaceName});
+                                {QStringLiteral("device"), QStringLiteral("wifi"), QStringLiteral("connect"),
+                                 ssid, QStringLiteral("ifname"), interfaceName});
     }
     void Disconnect(const QString& interfaceName) override {
-        QProcess::startDetached(QStringLiteral("nmcli"), {QStringLiteral("device"), QStringLiteral("disconnect"),
-                                                          interfaceName});
+        QProcess::startDetached(QStringLiteral("nmcli"),
+                                {QStringLiteral("device"), QStringLiteral("disconnect"), interfaceName});
     }
     int Available(const QString& adapter, const QString& ssid, bool& connected) override {
         QString devices;
@@ -114,7 +114,8 @@ void svrLoadAdapterName() {
     if (!QFile::exists(path)) path = QStringLiteral("c:/") + rel;
     if (QFile::exists(path)) {
         const TIniFile ini(path);
-        const QString adapter = ini.ReadString(QStringLiteral("default"), QStringLiteral("qzwifi"), QString());
+        const QString adapter =
+            ini.ReadString(QStringLiteral("default"), QStringLiteral("qzwifi"), QString());
         const QString itf = ini.ReadString(QStringLiteral("default"), QStringLiteral("interface"), QString());
         if (!adapter.isEmpty()) gAdapterName = adapter;
         if (!itf.isEmpty()) gInterfaceName = itf;
@@ -133,7 +134,8 @@ void svrDisconnect() {
 }
 
 int svrIsServerAvailable() {
-    outstring(QStringLiteral("selected Adapter: ") + gAdapterName + QStringLiteral(". Svr Name: ") + gSvrName);
+    outstring(QStringLiteral("selected Adapter: ") + gAdapterName + QStringLiteral(". Svr Name: ") +
+              gSvrName);
     if (!wifiNetworkApi) return -1;
     bool connected = false;
     const int r = wifiNetworkApi->Available(gAdapterName, gSvrName, connected);

@@ -49,7 +49,9 @@ protected:
         savedApi_ = std::move(wifiNetworkApi);
         wifiNetworkApi = std::move(api);
         conn_ = QObject::connect(&platform::MessageBus::instance(), &platform::MessageBus::received,
-                                 [this](quint32 m, qint64 w, qint64 l) { posted_.append({m, w, l}); });
+                                 [this](quint32 m, qint64 w, qint64 l) {
+                                     posted_.append({m, w, l});
+                                 });
     }
 
     void TearDown() override {

@@ -108,7 +108,8 @@ TEST_F(BoardWifi, RefusedConnectionEndsTheWaitAtItsFirstCheck) {
     t.start();
     EXPECT_EQ(plate->init_interface(), ERROR_READ_EEPROM);
     EXPECT_FALSE(plate->InterfaceInitialized);
-    EXPECT_LT(t.elapsed(), ScaledMs(3000) + ScaledMs(10000) / 2) << "joining plus one check, not the whole wait";
+    EXPECT_LT(t.elapsed(), ScaledMs(3000) + ScaledMs(10000) / 2)
+        << "joining plus one check, not the whole wait";
 }
 
 TEST_F(BoardWifi, BoardThatNeverAnswersTimesOut) {

@@ -55,10 +55,10 @@ TEST(BoardFrames, RateDivisors) {
         int freq, result;
         std::array<std::uint8_t, 4> bytes;
     } cases[] = {
-        {300, 1, {0, 2, 139, 10}},    // 166,666
-        {20, 1, {0, 38, 37, 160}},    // 2,500,000
-        {400, 1, {0, 1, 232, 72}},    // 125,000
-        {100, 1, {0, 7, 161, 32}},    // 500,000
+        {300, 1, {0, 2, 139, 10}}, // 166,666
+        {20, 1, {0, 38, 37, 160}}, // 2,500,000
+        {400, 1, {0, 1, 232, 72}}, // 125,000
+        {100, 1, {0, 7, 161, 32}}, // 500,000
         {90, -1, {}},
         {0, -1, {}},
         {-100, -1, {}},
@@ -191,7 +191,8 @@ TEST(BoardEeprom, CalibrationBlockAndThresholds) {
 
 const TFrameGeometry kGeo{8, 6, 100, 100}; // 8 columns, 6 rows
 
-QByteArray frame(int tag, int r0, int c0, int rows, int cols, int fill, const std::uint16_t* gauges = nullptr) {
+QByteArray frame(int tag, int r0, int c0, int rows, int cols, int fill,
+                 const std::uint16_t* gauges = nullptr) {
     std::vector<std::uint8_t> cells(size_t(rows * cols));
     for (size_t i = 0; i < cells.size(); ++i)
         cells[i] = std::uint8_t(fill + int(i));
@@ -202,13 +203,13 @@ struct LiveCase {
     const char* name;
     QByteArray queue;
     int option;
-    int tag;        // expected result
+    int tag;         // expected result
     int cell, value; // one cell of the image to check
 };
 
 TEST(BoardLiveParser, TableOfGoodAndCorruptQueues) {
     const std::uint16_t g[3] = {0x0102, 0x0304, 0x0506};
-    const QByteArray f1 = frame(11, 1, 2, 2, 3, 40);  // cells (2..4, 1..2)
+    const QByteArray f1 = frame(11, 1, 2, 2, 3, 40); // cells (2..4, 1..2)
     const QByteArray f2 = frame(12, 0, 0, 1, 1, 90);
     const LiveCase cases[] = {
         {"one frame", f1, 0, 11, 1 * 8 + 2, 40},
@@ -229,14 +230,15 @@ TEST(BoardLiveParser, TableOfGoodAndCorruptQueues) {
         std::vector<std::uint8_t> img(size_t(kGeo.dimImage()), 99);
         std::uint8_t gauges[6] = {};
         TFrameCounters counters;
-        const int tag = ExtractLiveImage(U(c.queue), int(c.queue.size()), kGeo, c.option, img.data(), gauges, 1,
-                                         counters);
+        const int tag = ExtractLiveImage(U(c.queue), int(c.queue.size()), kGeo, c.option, img.data(), gauges,
+                                         1, counters);
         EXPECT_EQ(tag, c.tag);
         if (c.queue.isEmpty()) continue;
         EXPECT_EQ(img[size_t(c.cell)], c.value);
         EXPECT_EQ(img[0], 0) << "cell 0 is always cleared";
         if (tag < 0) {
-            EXPECT_EQ(std::count(img.begin(), img.end(), 0), kGeo.dimImage()) << "nothing usable: image cleared";
+            EXPECT_EQ(std::count(img.begin(), img.end(), 0), kGeo.dimImage())
+                << "nothing usable: image cleared";
         }
     }
 }
@@ -300,7 +302,8 @@ TEST(BoardDownloadParser, HeaderAndImages) {
 }
 
 TEST(BoardDownloadParser, TableOfCorruptStreams) {
-    const QByteArray f0 = frame(0, 0, 0, 2, 2, 20), f1 = frame(1, 1, 1, 2, 2, 30), f2 = frame(2, 2, 2, 2, 2, 40);
+    const QByteArray f0 = frame(0, 0, 0, 2, 2, 20), f1 = frame(1, 1, 1, 2, 2, 30),
+                     f2 = frame(2, 2, 2, 2, 2, 40);
     struct Case {
         const char* name;
         QByteArray stream;
@@ -335,10 +338,12 @@ TEST(BoardDownloadParser, NeverWritesPastItsBuffers) {
     EXPECT_EQ(parse(s, 10, -1, 0, nullptr, 10).images, 0) << "no room for the header";
 
     const std::uint16_t g[3] = {1, 2, 3};
-    const QByteArray gs = frame(0, 0, 0, 1, 1, 5, g) + frame(1, 0, 0, 1, 1, 6, g) + frame(2, 0, 0, 1, 1, 7, g);
+    const QByteArray gs =
+        frame(0, 0, 0, 1, 1, 5, g) + frame(1, 0, 0, 1, 1, 6, g) + frame(2, 0, 0, 1, 1, 7, g);
     std::vector<std::uint8_t> post(12, 0xEE); // room for two images' readings
     EXPECT_EQ(parse(gs, 3, -1, 1, &post).images, 3);
-    EXPECT_EQ(std::vector<int>(post.begin(), post.end()), (std::vector<int>{0, 1, 0, 2, 0, 3, 0, 1, 0, 2, 0, 3}));
+    EXPECT_EQ(std::vector<int>(post.begin(), post.end()),
+              (std::vector<int>{0, 1, 0, 2, 0, 3, 0, 1, 0, 2, 0, 3}));
 }
 
 TEST(BoardDownloadParser, EndMarker) {
