@@ -97,10 +97,10 @@ QString PlateFamilyName(int major) {
 
 std::unique_ptr<TPlate> TPlateFactory(int typePF) {
     CheckPlateFamily(typePF);
-    // Major 8 is geometry only by design. The drivers of majors 13 (TPlateTessor), 14
-    // (TPlateMarvex), 15 and 16 (TPlateTorvo15) are not part of this build yet: their codes
-    // get a geometry-only plate too, which answers ERROR_TYPE_PRODUIT from init_interface
-    // and TestPresencePlate, so the configuration reports the plate as absent.
+    // Major 8 is geometry only by design; majors 15 and 16 get the acquisition-board driver.
+    // The drivers of majors 13 (TPlateTessor) and 14 (TPlateMarvex) are not part of this
+    // build yet: their codes get a geometry-only plate too, which answers ERROR_TYPE_PRODUIT
+    // from init_interface and TestPresencePlate, so the configuration reports it absent.
     if (PlateTypeMajor(typePF) == 15 || PlateTypeMajor(typePF) == 16)
         return std::make_unique<TPlateTorvo15>(typePF);
     return std::make_unique<TPlateGeometryOnly>(typePF);
