@@ -222,7 +222,7 @@ void TFTDIThread::poll(QElapsedTimer& elapsed, bool& dataSeen) {
             elapsed.restart();
             dataSeen = true;
         }
-    } else if (dataSeen && elapsed.elapsed() > ScaledMs(silenceEndMs)) {
+    } else if (dataSeen && elapsed.elapsed() > silenceEndMs) {
         board_.Z91finAcq = true;
     }
 }

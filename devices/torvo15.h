@@ -99,7 +99,7 @@ public:
     std::atomic<int> lstTag{-1};
     std::atomic<int> PortStatus{0};
     int nWaitingPict = 0;
-    // Silence after data that ends a streamed measurement (ms, scaled).
+    // Silence after data that ends a streamed measurement (ms).
     int silenceEndMs = 500;
 
     // Resumes polling once the board has started sending: 1, or -1 (Wi-Fi, or no data).

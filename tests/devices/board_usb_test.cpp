@@ -25,7 +25,8 @@ TEST_F(BoardUsb, ConnectsReadsItsSettingsAndServesLiveImages) {
     EXPECT_FALSE(ftDev->capability[capUploadMes]) << "upload while measuring is a Wi-Fi capability";
     EXPECT_EQ(ftThread, ftDev->thread());
 
-    ASSERT_EQ(plate->start_acquisition_continue(100, 0, 0, false), 1);
+    ASSERT_EQ(plate->start_acquisition_continue(15, 0, 0, false), 1);
+    EXPECT_EQ(board->LastCommand().mid(1, 4).toHex(), QByteArray("0007a120")) << "15 Hz runs at 100 Hz";
     EXPECT_THROW(plate->start_acquisition_continue(100, 0, 0, false), EPlateError) << "Already in measure";
     TSample s;
     int tag = -1;
@@ -102,6 +103,19 @@ TEST_F(BoardUsb, SecondGenerationStreamsAndEndsAtItsMarker) {
     for (int i = 0; i < rec.Count(); ++i)
         ASSERT_EQ(rec[i].Buffer, PassCells(i, 20, 40, 40)) << "image " << i;
     EXPECT_EQ(board->LastCommand(), FrameCommand(CMD_STOP_Z91));
+}
+
+TEST_F(BoardUsb, SecondGenerationPostureBelowTenHertz) {
+    auto board = UsbBoard(SimConfig(88, 40, 40));
+    auto plate = Plate(1688, iUSB);
+    ASSERT_EQ(plate->init_interface(), PAS_ERREUR);
+    TSampleList rec;
+    ASSERT_EQ(plate->createPosturoCapture(taPosturo, nullptr, 8, 3, rec), 1);
+    EXPECT_EQ(board->LastCommand().left(5), QByteArray("\x15\xff", 2)) << "stopped after the download";
+    EXPECT_EQ(plate->frequence, 5);
+    ASSERT_EQ(rec.Count(), 3) << "6 images at 10 Hz thinned by 2";
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(rec[k].Buffer, PassCells(2 * k + 1, 6, 40, 40)) << "kept image " << 2 * k + 1;
 }
 
 TEST_F(BoardUsb, SilenceAfterTheLastBytesEndsAStreamedMeasurement) {
