@@ -437,3 +437,9 @@ void TSimBoardServer::pump() {
     const QByteArray out = board_->TakeOutput();
     if (!out.isEmpty()) client_->write(out);
 }
+
+std::shared_ptr<TSimBoard> UseSimulatedBoard(TSimBoardConfig cfg) {
+    auto board = std::make_shared<TSimBoard>(std::move(cfg));
+    boardUsbTransportFactory = [board] { return std::make_unique<TSimBoardUsbTransport>(board); };
+    return board;
+}

@@ -145,3 +145,7 @@ private:
     QPointer<QTcpSocket> client_;
     QTimer* timer_;
 };
+
+// Makes every board object created from now on reach this simulated board over its USB
+// transport: the program then runs without hardware. Returns the board.
+std::shared_ptr<TSimBoard> UseSimulatedBoard(TSimBoardConfig cfg = {});

@@ -68,9 +68,7 @@ protected:
 
     // A simulated board reached over USB.
     std::shared_ptr<TSimBoard> UsbBoard(TSimBoardConfig cfg = {}) {
-        auto board = std::make_shared<TSimBoard>(cfg);
-        boardUsbTransportFactory = [board] { return std::make_unique<TSimBoardUsbTransport>(board); };
-        return board;
+        return UseSimulatedBoard(cfg);
     }
 
     // A simulated board listening on loopback; the board link is pointed at it.
