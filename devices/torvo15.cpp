@@ -463,9 +463,9 @@ int TTorvo15::Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int optio
     if (getDivisorFromFreq(Freq, divisor) < 0) return -2;
     Vide_Buffer();
     dataOption = option;
-    if (send(FrameStartMesure(divisor, std::uint8_t(option), std::uint8_t(Decl), nImg,
-                              std::uint8_t(Sampling))) < 0)
-        return -1;
+    const int written = send(
+        FrameStartMesure(divisor, std::uint8_t(option), std::uint8_t(Decl), nImg, std::uint8_t(Sampling)));
+    if (written < 0) return -1;
     nbWaited = 3;
     int got;
     {
@@ -500,7 +500,7 @@ int TTorvo15::Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int optio
     nbWaited = quint32(5 * std::max(dimImage, 1));
     outstring(QStringLiteral("start mesure immediat à %1Hz").arg(Freq));
     if (typeInterface == iUSB) return thread_ ? thread_->Start_acquisition() : -1;
-    return got;
+    return written;
 }
 
 int TTorvo15::Start_Mesure_Z91(int Freq, int decl, int nImg) {
@@ -662,15 +662,17 @@ int TTorvo15::Read_Jauge_Value(int pCoeff[4]) {
     }
     int r = Start_Mesure(20, 0, 0, 2, 1);
     if (r < 0) return r;
+    // The next frames stay in the input buffer instead of going to the live image.
+    if (typeInterface == iUSB && thread_) thread_->Stop_acquisition();
+    nbWaited = 1;
+    inCount = 0;
     PauseMs(100);
+    int got = Wait_Data();
+    if (typeInterface == iUSB) got = inCount;
     std::uint8_t gauges[6] = {};
     std::vector<std::uint8_t> image(size_t(std::max(dimImage, 1)), 0);
-    if (typeInterface == iUSB) {
-        if (thread_) thread_->Stop_acquisition();
-        nbWaited = 1;
-        Usb_Wait_Data();
-    }
-    r = ExtractLiveImage(inBuf.data(), inCount, Geometry(), dataOption, image.data(), gauges, 1, counters);
+    r = ExtractLiveImage(inBuf.data(), std::clamp(got, 0, BOARD_BUFFER_SIZE), Geometry(), dataOption,
+                         image.data(), gauges, 1, counters);
     inCount = 0;
     Stop_Mesure();
     for (int i = 0; i < 3; ++i)

@@ -67,9 +67,7 @@ protected:
     }
 
     // A simulated board reached over USB.
-    std::shared_ptr<TSimBoard> UsbBoard(TSimBoardConfig cfg = {}) {
-        return UseSimulatedBoard(cfg);
-    }
+    std::shared_ptr<TSimBoard> UsbBoard(TSimBoardConfig cfg = {}) { return UseSimulatedBoard(cfg); }
 
     // A simulated board listening on loopback; the board link is pointed at it.
     TSimBoardServer& WifiBoard(TSimBoardConfig cfg = {}) {

@@ -151,6 +151,18 @@ TEST_F(BoardWifi, OverloadedInputBufferIsEmptiedBeforeNewBytes) {
     EXPECT_EQ(ftDev->inBuf[1], 15);
 }
 
+TEST_F(BoardWifi, GaugeReadingsOfALiveFrame) {
+    WifiBoard();
+    auto plate = Plate(1515, iWIFI);
+    ASSERT_EQ(plate->init_interface(), PAS_ERREUR);
+    int g[4] = {};
+    ASSERT_EQ(ftDev->Read_Jauge_Value(g), 1);
+    EXPECT_GE(g[0], 1000);
+    EXPECT_EQ(g[1], 2000);
+    EXPECT_EQ(g[2], 3000);
+    EXPECT_FALSE(server_->Board().Streaming()) << "stopped again";
+}
+
 TEST(WifiAddress, OnlyTheBoardsNetworkIsAccepted) {
     const QString saved = ipAddr;
     EXPECT_TRUE(wifi_Set_IP_Address(QStringLiteral("192.168.4.1")));
