@@ -158,7 +158,7 @@ public:
     void SetGeometry(int nbx, int nby);
 
     // Commands (results as the protocol gives them: positive success, -1 write failed,
-    // -2 short or missing reply, -3 malformed reply, and the specific codes).
+    // -2 short or missing reply, -3 malformed reply, and the codes each command lists).
     int Read_I2c(std::uint8_t Adresse, std::uint8_t& Value);
     int Write_I2c(std::uint8_t Adresse, std::uint8_t newVal);
     int Read_Eeprom(std::uint8_t Adresse, std::uint8_t nbOctets, std::uint8_t* Buffer);

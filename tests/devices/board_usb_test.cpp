@@ -50,6 +50,30 @@ TEST_F(BoardUsb, ConnectsReadsItsSettingsAndServesLiveImages) {
     EXPECT_EQ(ftThread, nullptr);
 }
 
+TEST_F(BoardUsb, UnconnectedGeometryOfABoardCodeReachesTheBoardObject) {
+    UsbBoard();
+    auto plate = Plate(1515, iUSB);
+    ASSERT_EQ(plate->init_interface(), PAS_ERREUR);
+    ASSERT_EQ(ftDev->dimImage, 48 * 48);
+    ASSERT_EQ(TPlateFactory(1521)->init_unconnected(), 1);
+    EXPECT_EQ(ftDev->nbCptx, 64);
+    EXPECT_EQ(ftDev->dimImage, 64 * 64);
+    ASSERT_EQ(TPlateFactory(813)->init_unconnected(), 1);
+    EXPECT_EQ(ftDev->dimImage, 64 * 64) << "only board codes touch the board object";
+
+    // A live image of the board's real 48 x 48 frames into the plate's 48 x 48 image: the
+    // board object's larger geometry never writes past the plate's buffer.
+    ASSERT_EQ(plate->start_acquisition_continue(100, 0, 0, false), 1);
+    std::vector<std::uint8_t> img(size_t(plate->DimImage) + 8, 0xEE);
+    for (int i = 0; i < 20; ++i) {
+        QThread::msleep(10);
+        plate->ReadPodo(img.data());
+    }
+    for (size_t i = size_t(plate->DimImage); i < img.size(); ++i)
+        ASSERT_EQ(img[i], 0xEE);
+    plate->stop_acquisition_continue();
+}
+
 TEST_F(BoardUsb, PositionerCellsAndCalibrationOfTheLiveImage) {
     UsbBoard(SimConfig(19, 40, 40));
     auto plate = Plate(1519, iUSB);
