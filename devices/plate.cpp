@@ -1,7 +1,10 @@
 #include "devices/plate.h"
 
+#include "devices/platetorvo15.h"
+#include "devices/torvo15.h"
 #include "devices/vendorplate.h"
 #include "devices/walkwayplate.h"
+
 #include "model/sample.h"
 #include "model/trace.h"
 
@@ -46,8 +49,7 @@ int TPlate::init_unconnected() {
     SetDimCapteurs();
     if (PlateSensors(typePF, NbCapX, NbCapY) < 0) return -1;
     DimImage = NbCapX * NbCapY;
-    // The acquisition-board driver keeps its board object's image size in step with this
-    // geometry when it initialises (majors 15 and 16).
+    if ((typePFMajor == 15 || typePFMajor == 16) && ftDev) ftDev->SetGeometry(NbCapX, NbCapY);
     return 1;
 }
 
@@ -97,11 +99,11 @@ QString PlateFamilyName(int major) {
 
 std::unique_ptr<TPlate> TPlateFactory(int typePF) {
     CheckPlateFamily(typePF);
-    if (PlateTypeMajor(typePF) == 13) return std::make_unique<TPlateTessor>(typePF);
-    if (PlateTypeMajor(typePF) == 14) return std::make_unique<TPlateMarvex>(typePF);
-    // Major 8 is geometry only by design. The driver of majors 15 and 16 (TPlateTorvo15)
-    // is not part of this build yet: their codes get a geometry-only plate too, which
-    // answers ERROR_TYPE_PRODUIT from init_interface and TestPresencePlate, so the
-    // configuration reports the plate as absent.
+    // Major 8 is geometry only by design; 13 and 14 get the vendor-driver plate and the
+    // walkway, 15 and 16 the acquisition-board driver.
+    const int major = PlateTypeMajor(typePF);
+    if (major == 13) return std::make_unique<TPlateTessor>(typePF);
+    if (major == 14) return std::make_unique<TPlateMarvex>(typePF);
+    if (major == 15 || major == 16) return std::make_unique<TPlateTorvo15>(typePF);
     return std::make_unique<TPlateGeometryOnly>(typePF);
 }

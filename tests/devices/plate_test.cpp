@@ -24,13 +24,13 @@ TEST(PlateFactory, EveryCodeGetsItsGeometryWithoutHardware) {
         EXPECT_EQ(p->DimImage, g.DimImage());
         EXPECT_FLOAT_EQ(p->DimCapX, g.DimCapX);
         EXPECT_FLOAT_EQ(p->DimCapY, g.DimCapY);
-        if (p->typePFMajor == 14) {
-            // The walkway answers its sensor counts only once its link works.
-            EXPECT_THROW(p->GetNbCapX(), EPlateError);
-        } else {
+        if (p->IsGeometryOnly() || p->typePFMajor == 13) {
             EXPECT_EQ(p->GetNbCapX(), g.NbCapX);
+            EXPECT_FLOAT_EQ(p->GetDimCapY(), g.DimCapY);
+        } else {
+            // The walkway and the board answer their sensor counts only once their link works.
+            EXPECT_THROW(p->GetNbCapX(), EPlateError);
         }
-        EXPECT_FLOAT_EQ(p->GetDimCapY(), g.DimCapY);
         EXPECT_FALSE(p->InterfaceInitialized) << "nothing claims a working link";
     }
 }
@@ -94,7 +94,7 @@ TEST(PlateFactory, InitUnconnectedKeepsAnEarlierGeometryForAnUnknownCode) {
 }
 
 TEST(GeometryOnlyPlate, ReportsNoDriverAndRefusesHardwareOperations) {
-    auto p = TPlateFactory(1521);
+    auto p = TPlateFactory(813);
     ASSERT_EQ(p->init_unconnected(), 1);
     EXPECT_TRUE(p->IsGeometryOnly());
     EXPECT_EQ(p->init_interface(), ERROR_TYPE_PRODUIT);
@@ -119,8 +119,8 @@ TEST(GeometryOnlyPlate, ReportsNoDriverAndRefusesHardwareOperations) {
         EXPECT_STREQ(e.what(), "Not available on this plate");
         EXPECT_EQ(e.HelpContext, -1);
     }
-    EXPECT_EQ(s.NbrCptX, 64) << "the sample is sized before the read";
-    EXPECT_EQ(s.Buffer.size(), 64u * 64u);
+    EXPECT_EQ(s.NbrCptX, 48) << "the sample is sized before the read";
+    EXPECT_EQ(s.Buffer.size(), 48u * 48u);
 }
 
 // A plate whose image read fails with a code after writing part of the image, as a driver

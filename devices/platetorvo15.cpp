@@ -1,0 +1,456 @@
+#include "devices/platetorvo15.h"
+
+#include "devices/torvo15.h"
+#include "devices/wifi.h"
+#include "model/rounding.h"
+#include "model/sample.h"
+#include "model/samplelist.h"
+#include "model/trace.h"
+#include "platform/registered_messages.h"
+
+#include <QBuffer>
+#include <QCursor>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QThread>
+#include <QTimer>
+#include <climits>
+
+bool acqUpldMode = false;
+TTypeAcq typeAcq = taStatic;
+
+namespace {
+
+void postMessage(std::uint32_t msg, qint64 lParam = 0) {
+    platform::MessageBus::instance().post(msg, 0, lParam);
+}
+
+// Hourglass cursor for the lifetime of the object.
+class WaitCursor {
+public:
+    WaitCursor() : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (on_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor() {
+        if (on_) QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool on_;
+};
+
+} // namespace
+
+TPlateTorvo15::TPlateTorvo15(int code) : TPlate(code) {}
+
+TPlateTorvo15::~TPlateTorvo15() = default;
+
+void TPlateTorvo15::CheckInit() const {
+    if (!InterfaceInitialized || !ftDev) throw ENotInitialized();
+}
+
+int TPlateTorvo15::init_interface() {
+    InterfaceInitialized = false;
+    ftThread = nullptr;
+    ftDev.reset();
+    ftDev = std::make_unique<TTorvo15>(typeInterface);
+    int result;
+    if (typeInterface == iUSB) {
+        if (typePFMajor != 15 && typePFMajor != 16) return ERROR_TYPE_PRODUIT;
+        const int index = ftDev->Usb_Find_Dedicated_Device(typePFMinor);
+        if (index < 0) return index;
+        PauseMs(100);
+        ftDev->Usb_Init_Interface(index);
+        InterfaceInitialized = ftDev->initialized;
+        if (!InterfaceInitialized) {
+            ftDev->Usb_Close_Device();
+            return ERROR_PLATE_NOT_INITIALIZED;
+        }
+        result = PAS_ERREUR;
+    } else if (typeInterface == iWIFI) {
+        svrConnexionLoop();
+        ftDev->wifi_Init_Interface();
+        QElapsedTimer t;
+        t.start();
+        const int period = std::max(1, ScaledMs(1000));
+        int nextCheck = period;
+        while (t.elapsed() < ScaledMs(10000)) {
+            PumpMessages();
+            QThread::msleep(1);
+            if (t.elapsed() >= nextCheck) {
+                nextCheck += period;
+                if (ftDev->dimImage >= 0) break;
+            }
+        }
+        if (ftDev->dimImage == -1 || ftDev->dimImage == 0) {
+            outstring(QStringLiteral("Wifi conn. timeout. %1").arg(ftDev->dimImage));
+            return ERROR_TIMEOUT;
+        }
+        ftDev->SetGeometry(ftDev->nbCptx, ftDev->nbCpty);
+        const int r = ftDev->Find_Dedicated_Device(typePFMinor);
+        if (r < 0) return r;
+        ftDev->initialized = true;
+        result = PAS_ERREUR;
+    } else {
+        return ERROR_TYPE_INTERFACE;
+    }
+    InterfaceInitialized = ftDev->initialized;
+    if (InterfaceInitialized) {
+        NbCapX = ftDev->nbCptx;
+        NbCapY = ftDev->nbCpty;
+        DimImage = ftDev->dimImage;
+        SetDimCapteurs();
+    }
+    return result;
+}
+
+int TPlateTorvo15::Release_Interface() {
+    if (!ftDev) return -2;
+    if (typeInterface == iWIFI) {
+        const int r = ftDev->wifi_Close_Device();
+        svrDisconnect();
+        return r;
+    }
+    return ftDev->Usb_Close_Device();
+}
+
+int TPlateTorvo15::start_acquisition_continue(int Freq, int startMode, int nbWaitedImg, bool mesPesons) {
+    if (Freq < 5 || Freq > 300) throw EInvalidFreq();
+    if (mesure_en_continue) throw EAlreadyInMeasure();
+    CheckInit();
+    if (typePFMajor == 15 && (Freq < 20 || Freq > 300)) Freq = 100;
+    if (typePFMajor == 16 && (Freq < 10 || Freq > 100)) Freq = 100;
+    acqUpldMode = false;
+    int option = mesPesons ? 1 : 0;
+    if (startMode == 2) {
+        if (ftDev->capability[capUploadMes]) {
+            acqUpldMode = true;
+            option = mesPesons ? 5 : 4;
+        }
+        startMode = 1;
+    }
+    const int sampling = qint64(Freq) * DimImage < 480001 ? 2 : 1;
+    {
+        std::lock_guard lock(ftDev->ms.lock);
+        ftDev->ms.SetSize(DimImage);
+    }
+    const int r = ftDev->Start_Mesure(Freq, startMode, nbWaitedImg, sampling, option);
+    outstring(QStringLiteral("torvo15 Waiting for Data ... %1, %2,%3").arg(r).arg(sampling).arg(option));
+    mesure_en_continue = true;
+    return r;
+}
+
+int TPlateTorvo15::stop_acquisition_continue() {
+    CheckInit();
+    const int r = ftDev->Stop_Mesure();
+    mesure_en_continue = false;
+    return r;
+}
+
+int TPlateTorvo15::ReadPodo(std::uint8_t* pPodo) {
+    CheckInit();
+    const int r = ftDev->Get_Last_Image(pPodo, DimImage);
+    if (cfgPositioneur > 0) {
+        auto clear = [&](const int* list, int n) {
+            for (int i = 0; i < n; ++i)
+                if (list[i] < DimImage) pPodo[list[i]] = 0;
+        };
+        if (typePFMinor == 19 || typePFMinor == 88)
+            clear(posList1_40, 18);
+        else if (typePFMinor == 15)
+            clear(posList1_48, 18);
+        else if (typePFMinor == 17)
+            clear(posList3_48, 32);
+    }
+    if (r >= 0 && needCalibration) Calibrate(pPodo, DimImage, 1, 255);
+    return r;
+}
+
+void TPlateTorvo15::thin(TSampleList& list) {
+    if (userPostFreq <= 0) return;
+    int r = userPostFreq < 1 ? 1 : frequence / userPostFreq;
+    if (r < 1) r = 1;
+    const int n = list.Count();
+    for (int i = n - 1; i >= 0; --i)
+        if ((n - 1 - i) % r != 0) list.Delete(i);
+    frequence = userPostFreq;
+}
+
+int TPlateTorvo15::createDynamicCapture(TTypeAcq typeAcquisition, int freq, int nbImages,
+                                        TSampleList& sampleList) {
+    frequence = freq;
+    userCancel = false;
+    typeAcq = typeAcquisition;
+    WaitCursor cursor;
+    postMessage(WM_QZ_StartAcqui);
+
+    int startMode = 1;
+    bool gauges = false;
+    if (typeAcquisition == taCouplage) {
+        startMode = 2;
+        gauges = true;
+    } else if (typeAcquisition == taPosturo) {
+        startMode = 2;
+    }
+    int r;
+    try {
+        r = start_acquisition_continue(frequence, startMode, nbImages, gauges);
+    } catch (...) {
+        postMessage(WM_QZ_StopAcqui);
+        throw;
+    }
+    if (r < 0) {
+        outstring(QStringLiteral(" AcqMonoDynTorvo err start acq %1").arg(r));
+        mesure_en_continue = false; // nothing runs on the board
+        postMessage(WM_QZ_StopAcqui);
+        return -1;
+    }
+
+    tmDiff_ = std::make_unique<QTimer>();
+    QObject::connect(tmDiff_.get(), &QTimer::timeout, [this] { tmDiffTimer(); });
+    if (typeAcquisition == taDynamic) {
+        tmDiff_->setInterval(100);
+        tmDiffTag = 1;
+    } else {
+        tmDiff_->setInterval(800);
+        tmDiffTag = 2;
+    }
+    tmDiff_->start();
+
+    const qint64 limit = typeAcquisition == taDynamic
+                             ? ScaledMs(MAX_TIME_FOR_DYN_ACQ)
+                             : vantri::RoundHalfEven(double(nbImages) / frequence * 1000.0) + ScaledMs(25000);
+    if (typeAcquisition != taPosturo) userPostFreq = freq;
+
+    TimeMesure.start();
+    while (TimeMesure.elapsed() < limit && tmDiffTag <= 10 && !userCancel) {
+        PumpMessages();
+        QThread::msleep(50);
+    }
+    if (tmDiffTag <= 10 && !userCancel) {
+        outstring(QStringLiteral("duree max acqui atteinte"));
+        userCancel = true;
+    } else if (tmDiffTag > 10) {
+        outstring(QStringLiteral("duree acqui %1").arg(TimeMesure.elapsed() / 1000.0, 3, 'f', 1));
+    }
+    postMessage(WM_QZ_StopAcqui);
+
+    if (userCancel) {
+        stop_acquisition_continue();
+        if (typePFMinor == 89 || typePFMinor == 98 || typePFMinor == 99) PauseMs(500);
+        tmDiff_->stop();
+        tmDiff_.reset();
+        return 0;
+    }
+
+    tmDiff_->stop();
+    qint64 size = 0;
+    if (typePFMajor == 15) size = tmDiffTag;
+    tmDiffTag = 3;
+    QByteArray data(int(std::min<qint64>(qint64(nbImages) * DimImage + TAILLE_ENTETE_SAMPLELIST, INT_MAX)),
+                    '\0');
+    const int images = torvo_Dechargement_Mesure(nbImages, size, data, nullptr);
+    tmDiff_->stop();
+    tmDiff_.reset();
+
+    if (images > 0) {
+        const auto n32 = std::uint32_t(images);
+        for (int b = 0; b < 4; ++b)
+            data[1 + b] = char(std::uint8_t(n32 >> (8 * b)));
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        try {
+            sampleList.ReadFromStream(buffer);
+        } catch (const StreamError& e) {
+            outstring(QStringLiteral("recording stream refused: ") + QString::fromStdString(e.what()));
+            return 1;
+        }
+        thin(sampleList);
+        if (typeAcquisition == taDynamic)
+            while (sampleList.Count() > 0 && sampleList[sampleList.Count() - 1].IsEmpty())
+                sampleList.Delete(sampleList.Count() - 1);
+    }
+    return 1;
+}
+
+int TPlateTorvo15::createPosturoCapture(TTypeAcq typeAcquisition, TPreviewTarget*, int freq, int nbImages,
+                                        TSampleList& sampleList) {
+    if (freq < 1) throw EInvalidFreq();
+    userPostFreq = freq;
+    int boardFreq = freq;
+    if (typePFMajor == 15 && freq < 20) {
+        userPostFreq = freq;
+        boardFreq = 20;
+    } else if (typePFMajor == 16 && freq < 10) {
+        userPostFreq = 5;
+        boardFreq = 10;
+    }
+    const int count = int(qint64(nbImages) * boardFreq / userPostFreq);
+    return createDynamicCapture(typeAcquisition, boardFreq, count, sampleList);
+}
+
+void TPlateTorvo15::tmDiffTimer() {
+    if (tmDiffTag > 9 || !tmDiff_) return;
+    tmDiff_->stop();
+    if (tmDiffTag == 3) return;
+    int fi = 0, li = 0, size = 0;
+    if (check_end_acquisition(fi, li, size) == 1) {
+        tmDiffTag = size;
+        if (frequence == 0) frequence = 100;
+        postMessage(WM_QZ_1stImpact, vantri::RoundHalfEven(fi * 1000.0 / frequence));
+    } else if (tmDiff_) {
+        tmDiff_->start();
+    }
+}
+
+int TPlateTorvo15::check_end_acquisition(int& fi, int& li, int& bufSize) {
+    if (!ftDev) return -3;
+    if (typePFMajor == 16) {
+        if (!ftDev->Z91finAcq) return -3;
+        fi = li = 1;
+        bufSize = int(std::min<qint64>(ftDev->StreamPosition(), INT_MAX));
+        return 1;
+    }
+    if (typePFMajor != 15) return -3;
+    if (!acqUpldMode) return ftDev->Read_Fin_Acquisition(fi, li, bufSize);
+    outstring(QStringLiteral("ms %1").arg(ftDev->StreamPosition()));
+    if (!ftDev->Z91finAcq) return -1;
+    if (ftDev->Get_Param_Acquisition(fi, li, bufSize) == 1) {
+        outstring(QStringLiteral("read fin acq ok + bufSize %1").arg(bufSize));
+    } else {
+        outstring(QStringLiteral("err read fin acqui "));
+        bufSize = int(std::min<qint64>(ftDev->StreamPosition(), INT_MAX));
+    }
+    return 1;
+}
+
+int TPlateTorvo15::torvo_Dechargement_Mesure(int nbImages, qint64 bufSize, QByteArray& bufData,
+                                             QByteArray* bufPost) {
+    CheckInit();
+    if (typePFMajor == 16) bufSize = ftDev->StreamPosition();
+    outstring(QStringLiteral("torvo_Dechargement_Mesure %1").arg(bufSize));
+    if (bufSize <= 0) {
+        outstring(QStringLiteral("bufsize=0"));
+        return -4;
+    }
+    if (typePFMajor == 15 && !acqUpldMode) {
+        // The size comes from the board: no more than the asked images can use is fetched.
+        const qint64 most = qint64(nbImages) * (qint64(ftDev->dimImage) + 16) + 3;
+        bufSize = std::min(bufSize, most);
+        ftDev->frameEvt.Reset();
+        ftDev->Vide_Memoire(bufSize);
+        qint64 previous = -1;
+        int turns = 0;
+        for (;;) {
+            ++turns;
+            QElapsedTimer wait;
+            wait.start();
+            bool signalled = ftDev->frameEvt.IsSet();
+            while (!signalled && wait.elapsed() < ScaledMs(2000)) {
+                PumpMessages();
+                signalled = ftDev->frameEvt.WaitFor(5);
+            }
+            const qint64 pos = ftDev->StreamPosition();
+            if (signalled) {
+                outstring(
+                    QStringLiteral("tick %1, bufSize %2").arg(QDateTime::currentSecsSinceEpoch()).arg(pos));
+                ftDev->frameEvt.Reset();
+            } else if (pos == previous) {
+                outstring(QStringLiteral("buffer ne s'incrémente plus"));
+                break;
+            }
+            previous = pos;
+            if (pos >= bufSize) {
+                outstring(QStringLiteral("buffer complet"));
+                break;
+            }
+            if (ftDev->Z91finAcq) {
+                outstring(QStringLiteral("fin acqui silence 500ms"));
+                break;
+            }
+            PumpMessages();
+            QThread::msleep(1);
+        }
+        outstring(QStringLiteral("Déchargement terminé en %1 itérations").arg(turns));
+    }
+    ftDev->Stop_Mesure();
+    outstring(QStringLiteral("extract "));
+    const int images =
+        ftDev->Extract_Buffer_Recadre2(reinterpret_cast<std::uint8_t*>(bufData.data()), bufData.size(),
+                                       bufPost ? reinterpret_cast<std::uint8_t*>(bufPost->data()) : nullptr,
+                                       bufPost ? bufPost->size() : 0, bufSize, nbImages);
+    mesure_en_continue = false;
+    {
+        std::lock_guard lock(ftDev->ms.lock);
+        ftDev->ms.Clear();
+    }
+    return images;
+}
+
+std::uint16_t TPlateTorvo15::GetNbCapX() {
+    CheckInit();
+    return std::uint16_t(NbCapX);
+}
+
+std::uint16_t TPlateTorvo15::GetNbCapY() {
+    CheckInit();
+    return std::uint16_t(NbCapY);
+}
+
+float TPlateTorvo15::GetDimCapX() {
+    CheckInit();
+    return DimCapX;
+}
+
+float TPlateTorvo15::GetDimCapY() {
+    CheckInit();
+    return DimCapY;
+}
+
+std::uint16_t TPlateTorvo15::GetLastSampleIndex() {
+    CheckInit();
+    return 1;
+}
+
+int TPlateTorvo15::TestPresencePlate() {
+    if (!InterfaceInitialized || !ftDev) return -1;
+    std::uint8_t sn[TAILLE_NUMERO_SERIE] = {};
+    if (typeInterface == iWIFI) {
+        if (svrIsServerAvailable() == 1) {
+            outstring(QStringLiteral(" TWTestPresencePLate  Svr dispo"));
+            if (ftDev->Read_Serial_Number(sn) >= 0) return 1;
+        }
+        return init_interface();
+    }
+    outstring(QStringLiteral(" U S B "));
+    const int r = ftDev->Read_Serial_Number(sn);
+    if (r > 0) return r;
+    Release_Interface();
+    PauseMs(500);
+    return init_interface();
+}
+
+int TPlateTorvo15::read_param_wifi(TParam_Server& wifiPrm) {
+    if (!ftDev) return -1;
+    std::uint8_t block[TAILLE_PARAM_WIFI] = {};
+    if (ftDev->Read_Eeprom(ADRESSE_PARAM_WIFI, TAILLE_PARAM_WIFI, block) < 0) return -1;
+    wifiPrm = DecodeWifiBlock(block);
+    return 1;
+}
+
+int TPlateTorvo15::change_param_wifi(const QString& nomSvr, int canal) {
+    if (!ftDev) return -1;
+    QByteArray name = nomSvr.toUtf8();
+    outstring(QStringLiteral("nom svr utf8 ") + QString::fromLatin1(name.toHex(' ')));
+    name = name.left(16);
+    name.append(QByteArray(16 - name.size(), '\0'));
+    int r =
+        ftDev->Write_Eeprom(ADRESSE_PARAM_WIFI, 16, reinterpret_cast<const std::uint8_t*>(name.constData()));
+    if (r > 0) {
+        const std::uint8_t channel[2] = {std::uint8_t(canal - 1), 0};
+        r = ftDev->Write_Eeprom(ADRESSE_PARAM_WIFI + TAILLE_PARAM_WIFI - 2, 2, channel);
+    }
+    return r;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// TPlateTorvo15: the plate driver of the acquisition boards (majors 15 and 16). It owns the
+// board object of the run (ftDev), connects it over USB or Wi-Fi, serves live images and
+// runs the deferred captures: start, poll for the board's end, download, parse, and load
+// the recording into the caller's TSampleList. Start, stop and first impact are posted on
+// the message bus (WM_QZ_StartAcqui, WM_QZ_StopAcqui, WM_QZ_1stImpact).
+//
+// A capture runs on the GUI thread and pumps its events while it waits, so the acquisition
+// page stays live and may call CancelAcqui.
+#include "devices/boardprotocol.h"
+#include "devices/plate.h"
+
+#include <QElapsedTimer>
+#include <memory>
+
+class QTimer;
+
+constexpr int MAX_TIME_FOR_DYN_ACQ = 30000;
+
+// State of the running capture.
+extern bool acqUpldMode;
+extern TTypeAcq typeAcq;
+
+class TPlateTorvo15 : public TPlate {
+public:
+    using TPlate::ReadPodo;
+    using TPlate::start_acquisition_continue;
+    explicit TPlateTorvo15(int typePF);
+    ~TPlateTorvo15() override;
+
+    bool userCancel = false;
+    int frequence = 0;
+    int userPostFreq = 0;
+    bool mesure_en_continue = false;
+    QElapsedTimer TimeMesure;
+
+    int init_interface() override;
+    int Release_Interface() override;
+    int start_acquisition_continue(int Freq, int startMode, int nbWaitedImg, bool mesPesons) override;
+    int stop_acquisition_continue() override;
+    int ReadPodo(std::uint8_t* pPodo) override;
+    int createDynamicCapture(TTypeAcq typeAcquisition, int freq, int nbImages,
+                             TSampleList& sampleList) override;
+    int createPosturoCapture(TTypeAcq typeAcquisition, TPreviewTarget* imgPreview, int freq, int nbImages,
+                             TSampleList& sampleList) override;
+    std::uint16_t GetNbCapX() override;
+    std::uint16_t GetNbCapY() override;
+    float GetDimCapX() override;
+    float GetDimCapY() override;
+    void CancelAcqui() override { userCancel = true; }
+    int TestPresencePlate() override;
+
+    int torvo_Dechargement_Mesure(int nbImages, qint64 bufSize, QByteArray& bufData, QByteArray* bufPost);
+    int check_end_acquisition(int& fi, int& li, int& bufSize);
+    void tmDiffTimer();
+    std::uint16_t GetLastSampleIndex();
+    int read_param_wifi(TParam_Server& wifiPrm);
+    int change_param_wifi(const QString& nomSvr, int canal);
+
+    // The end-poll timer and its state (1 dynamic, 2 other captures, 3 download running,
+    // above 10: the recorded size, end seen).
+    QTimer* tmDiff() { return tmDiff_.get(); }
+    int tmDiffTag = 0;
+
+private:
+    void CheckInit() const;
+    void thin(TSampleList& list);
+
+    std::unique_ptr<QTimer> tmDiff_;
+};

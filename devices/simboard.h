@@ -1,0 +1,151 @@
+#pragma once
+// A simulated acquisition board that speaks the real board protocol: EEPROM, volatile
+// parameters, live streaming, deferred measurements with their end message, upload and the
+// streamed end marker. It serves the board driver without hardware, either behind the USB
+// transport interface (TSimBoardUsbTransport) or as a TCP server on loopback
+// (TSimBoardServer, what a board's Wi-Fi access point offers).
+//
+// The board produces its images in real time from its clock: a live stream sends the
+// images that are due whenever its output is taken; a deferred measurement of n images at
+// f Hz lasts n / f seconds. Cell values stay below 250.
+#include "devices/boardprotocol.h"
+#include "devices/boardtransport.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+struct TSimBoardConfig {
+    int product = 15; // identity byte 2
+    int rows = 48, cols = 48;
+    bool cropping = true;  // identity byte 7: send only the active rectangle
+    int firmware = 0x0120; // major * 256 + minor (1.32)
+    int fpga = 0x0103;
+    bool answers = true;       // false: the board stays silent (time-outs)
+    bool endsRecording = true; // false: a deferred measurement never ends
+    TParam_Server wifi;        // the Wi-Fi block of its EEPROM
+};
+
+class TSimBoard {
+public:
+    explicit TSimBoard(TSimBoardConfig cfg = {});
+
+    // Bytes from the host.
+    void Receive(const std::uint8_t* data, int n);
+    void Receive(const QByteArray& bytes) {
+        Receive(reinterpret_cast<const std::uint8_t*>(bytes.constData()), int(bytes.size()));
+    }
+    // Bytes for the host, due now: replies, images of a live stream or of a streamed
+    // measurement, end messages.
+    QByteArray TakeOutput();
+    int Pending();
+
+    // The image i of a recorded pass of n images: a foot that lands at n / 5 and leaves at
+    // 4n / 5 (empty before and after), rows x cols cells.
+    static std::vector<std::uint8_t> PassImage(int i, int n, int rows, int cols);
+    // The image a live stream sends with tag t.
+    static std::vector<std::uint8_t> LiveImage(int t, int rows, int cols);
+    // Gauge readings sent with image tag t (right, left, front).
+    static void Gauges(int t, std::uint16_t g[3]);
+    // The frame of an image as this board sends it (cropped to the active rectangle when the
+    // board crops; with gauges when the option asks for them).
+    QByteArray Frame(int tag, const std::vector<std::uint8_t>& image, bool withGauges) const;
+
+    // What a test may look at or change.
+    TSimBoardConfig Config();
+    void SetAnswers(bool answers);
+    std::vector<std::uint8_t> Eeprom();
+    QByteArray LastCommand();
+    int Starts();
+    int Stops();
+    bool Asleep();
+    bool Streaming();
+
+private:
+    enum class Mode { Idle, Live, Recording, Recorded };
+    void handle(const QByteArray& cmd);
+    void advance();
+    void reply(std::initializer_list<int> b);
+    int commandLength(const QByteArray& in) const;
+    void startMeasure(int freq, bool deferred, int nImg, int option, bool z91);
+
+    std::mutex m_;
+    TSimBoardConfig cfg_;
+    std::vector<std::uint8_t> eeprom_;
+    std::vector<int> params_;
+    QByteArray in_, out_, lastCommand_;
+    Mode mode_ = Mode::Idle;
+    bool streamed_ = false; // recording sent while it runs
+    bool z91_ = false;
+    int freq_ = 100, nImg_ = 0, option_ = 0;
+    qint64 sent_ = 0; // images produced since the start
+    QElapsedTimer clock_;
+    QByteArray recorded_; // frames of a deferred measurement
+    int firstHit_ = 0, lastHit_ = 0;
+    int starts_ = 0, stops_ = 0;
+    bool asleep_ = false;
+};
+
+// The simulated board behind the USB transport interface: one device (type 8, or 9 for a
+// second-generation product) that the reader thread and the GUI thread may both call.
+class TSimBoardUsbTransport final : public TBoardUsbTransport {
+public:
+    explicit TSimBoardUsbTransport(std::shared_ptr<TSimBoard> board) : board_(std::move(board)) {}
+    int DeviceCount() override { return 1; }
+    int Open(int index) override;
+    bool IsOpen() const override { return open_; }
+    int GetDeviceInfo(TUsbDeviceInfo& info) override;
+    int Configure(int, int, int, int, bool) override { return open_ ? 0 : TRANSPORT_IO_ERROR; }
+    void SetTimeouts(int, int) override {}
+    int QueueStatus() override;
+    int Read(std::uint8_t* buf, int n) override;
+    int Write(const std::uint8_t* buf, int n) override;
+    int Purge() override;
+    void Sleep(int ms) override;
+    int Close() override;
+    // Unplugs the device: every later call fails as for a device that is gone.
+    void Unplug() { unplugged_ = true; }
+
+private:
+    std::shared_ptr<TSimBoard> board_;
+    std::mutex m_;
+    QByteArray pending_;
+    bool open_ = false;
+    std::atomic<bool> unplugged_{false};
+};
+
+// The simulated board as the TCP server of a board's access point (one client at a time).
+class TSimBoardServer : public QObject {
+    Q_OBJECT
+public:
+    explicit TSimBoardServer(std::shared_ptr<TSimBoard> board, QObject* parent = nullptr);
+    ~TSimBoardServer() override;
+    // Listens on the loopback address; port 0 takes a free port. The port, or -1.
+    int Listen(int port = DEFAULT_PORT);
+    int Port() const;
+    TSimBoard& Board() { return *board_; }
+    // Drops the client connection.
+    void DropClient();
+
+private:
+    void onNewConnection();
+    void pump();
+
+    std::shared_ptr<TSimBoard> board_;
+    QTcpServer* server_;
+    QPointer<QTcpSocket> client_;
+    QTimer* timer_;
+};
+
+// Makes every board object created from now on reach this simulated board over its USB
+// transport: the program then runs without hardware. Returns the board.
+std::shared_ptr<TSimBoard> UseSimulatedBoard(TSimBoardConfig cfg = {});

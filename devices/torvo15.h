@@ -1,0 +1,231 @@
+#pragma once
+// TTorvo15: the acquisition board of plate majors 15 and 16. It frames the commands of
+// devices/boardprotocol.h, sends them over USB (a TBoardUsbTransport) or over the board's
+// Wi-Fi link (a TCP client socket to port 5001), waits for the replies and keeps the
+// board's state: identity, geometry, capabilities, the running measurement and its stream.
+//
+// Ownership: one board object exists at a time, the global ftDev, created by the board
+// plate driver at each initialisation. It owns its USB transport, its socket and its USB
+// reader thread (ftThread points at that thread; the thread is joined when the board
+// object goes). All commands are issued from the GUI thread; their waits pump the GUI
+// event loop.
+//
+// Sharing with the reader thread: between a measurement start and its stop the thread
+// alone reads the transport and writes the input buffer and the stream `ms`; the GUI thread
+// only reads `ms` through its lock (Get_Last_Image, stream position) and the atomics
+// Z91finAcq, measuring and the thread's lstTag. A command whose reply wait would run while
+// the thread polls the transport is refused (-1).
+#include "devices/boardprotocol.h"
+#include "devices/boardtransport.h"
+#include "devices/plate.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class QTcpSocket;
+
+// Scale of the protocol's pauses and long waits (1: as the board needs them). A simulated
+// board may run with a smaller scale; reply time-outs are not scaled.
+extern double boardDelayScale;
+int ScaledMs(int ms);
+// Processes pending GUI events when called on the GUI thread; nothing elsewhere.
+void PumpMessages();
+// Waits ms (scaled) while pumping GUI events.
+void PauseMs(int ms);
+
+// The board's IP address ("192.168.0.1" at start-up) and TCP port.
+extern QString ipAddr;
+extern int wifiPort;
+// Accepts "192.168.x.x" addresses only: stores them in ipAddr and returns true.
+bool wifi_Set_IP_Address(const QString& ip);
+
+// A manual-reset event shared by the board object and its reader thread.
+class TFrameEvent {
+public:
+    void Set();
+    void Reset();
+    bool IsSet();
+    // True when the event is set within ms.
+    bool WaitFor(int ms);
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool set_ = false;
+};
+
+// A memory stream: bytes, a position, and the lock that guards both.
+class TBoardStream {
+public:
+    static constexpr qint64 kMaxBytes = 400ll * 1024 * 1024;
+    std::mutex lock;
+    std::vector<std::uint8_t> data;
+    qint64 position = 0;
+    // The calls below expect `lock` held by the caller.
+    void SetSize(qint64 n);
+    void Rewind() { position = 0; }
+    void Clear() {
+        data.clear();
+        data.shrink_to_fit();
+        position = 0;
+    }
+    // Writes at the position, growing the stream; false (nothing written) past kMaxBytes.
+    bool Write(const std::uint8_t* p, qint64 n);
+    // True when the three bytes before the position are 255.
+    bool EndsWithMarker() const;
+};
+
+class TTorvo15;
+
+// The USB reader thread: drains the transport while a measurement runs, parses live images
+// into the board stream or appends a download to it, and detects the end of a stream.
+class TFTDIThread {
+public:
+    TFTDIThread(TTorvo15& board, TFrameEvent& evt);
+    ~TFTDIThread();
+    TFTDIThread(const TFTDIThread&) = delete;
+    TFTDIThread& operator=(const TFTDIThread&) = delete;
+
+    int memoPos = -1;
+    int sleepTime = 100;
+    std::atomic<int> lstTag{-1};
+    std::atomic<int> PortStatus{0};
+    int nWaitingPict = 0;
+    // Silence after data that ends a streamed measurement (ms).
+    int silenceEndMs = 500;
+
+    // Resumes polling once the board has started sending: 1, or -1 (Wi-Fi, or no data).
+    int Start_acquisition();
+    // Parks the thread; true once it no longer touches the transport.
+    bool Stop_acquisition();
+    bool Running();
+
+private:
+    void Execute();
+    void poll(QElapsedTimer& elapsed, bool& dataSeen);
+
+    TTorvo15& board_;
+    TFrameEvent& thEvent_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool run_ = false, parked_ = true, terminated_ = false;
+    std::vector<std::uint8_t> image_;
+    std::thread th_;
+};
+
+class TTorvo15 : public QObject {
+    Q_OBJECT
+public:
+    // A board object on that interface; on USB it uses `usb` (default: boardUsbTransportFactory).
+    explicit TTorvo15(TTYPE_INTERFACE itf, std::unique_ptr<TBoardUsbTransport> usb = nullptr);
+    ~TTorvo15() override;
+
+    quint32 durTimeOut = 150;
+    int dataOption = 0;
+    quint32 nbWaited = 0;
+    bool initialized = false;
+    std::atomic<bool> measuring{false};
+    int dimImage = 48 * 48;
+    std::unique_ptr<QTcpSocket> wifi;
+    TBoardStream ms;
+    TTYPE_INTERFACE typeInterface;
+    int typePlate = 0;
+    int nbCptx = 48, nbCpty = 48;
+    int dimCptx = 80, dimCpty = 80;
+    int startMode = 0;
+    std::atomic<bool> Z91finAcq{false};
+    quint32 lastTickTrame = 0;
+    std::array<bool, 8> capability{};
+    TFrameEvent frameEvt;
+
+    // Transfer buffers and frame counters.
+    std::vector<std::uint8_t> outBuf, inBuf;
+    int inCount = 0;
+    TFrameCounters counters;
+
+    TBoardUsbTransport* usb() { return usb_.get(); }
+    TFTDIThread* thread() { return thread_.get(); }
+    TFrameGeometry Geometry() const { return {nbCptx, nbCpty, dimCptx, dimCpty}; }
+    // Sets the sensor counts and image size (under the stream lock).
+    void SetGeometry(int nbx, int nby);
+
+    // Commands (results as the protocol gives them: positive success, -1 write failed,
+    // -2 short or missing reply, -3 malformed reply, and the codes each command lists).
+    int Read_I2c(std::uint8_t Adresse, std::uint8_t& Value);
+    int Write_I2c(std::uint8_t Adresse, std::uint8_t newVal);
+    int Read_Eeprom(std::uint8_t Adresse, std::uint8_t nbOctets, std::uint8_t* Buffer);
+    int Write_Eeprom(std::uint8_t Adresse, std::uint8_t nbOctets, const std::uint8_t* Buffer);
+    int Write_Eeprom_Z91(std::uint8_t Adresse, std::uint8_t newVal);
+    int Set_ParamVolatil(TParamVolatil Param, int NewValue);
+    int Set_Filtre(int NewValue);
+    int Get_ParamVolatil(TParamVolatil Param);
+    int Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int option);
+    int Stop_Mesure();
+    int Start_Mesure_Z91(int Freq, int decl, int nImg);
+    int Stop_Mesure_Z91();
+    int Vide_Memoire(qint64 bufSize);
+    int Mise_En_Veille();
+    int Get_Param_Acquisition(int& firstHit, int& lastHit, int& bufSize);
+    int Read_Fin_Acquisition(int& firstHit, int& lastHit, int& bufSize);
+    int Set_Server_Name(const TParam_Server& paramSvr);
+    int Read_Serial_Number(std::uint8_t sn[TAILLE_NUMERO_SERIE]);
+    int Read_Points_Furtifs(std::uint8_t tablo[5]);
+    int Read_Coeff_Calibration(float pCoeff[4], QString& date);
+    int Write_Coeff_Calibration(const float pCoeff[4]);
+    int Read_Jauge_Value(int pCoeff[4]);
+    int Find_Dedicated_Device(int codeProd);
+    int Card_Setting();
+
+    // Transport primitives.
+    int Wait_Data();
+    int Device_Write_Buffer(int nbOut);
+    int Vide_Buffer();
+    int Usb_Find_Dedicated_Device(int codeProd);
+    int Usb_Init_Interface(int DeviceIndex);
+    int Z91_Set_Param_Comm();
+    int Usb_Wait_Data();
+    int Usb_Close_Device();
+    int Check_Transaction_Started();
+    int wifi_Init_Interface();
+    int wifi_Close_Device();
+    int wifi_Wait_Data();
+
+    // Frames (see devices/boardprotocol.h for the parsers).
+    int Extract_Buffer_Recadre(std::uint8_t* Buff, std::uint8_t* posBuff, int nbimg);
+    int Extract_Buffer_Recadre2(std::uint8_t* Buff, qint64 BuffLen, std::uint8_t* posBuff, qint64 posLen,
+                                qint64 bufSize, int nbimg);
+    qint64 Detect_Fin_Dechargement();
+    // Copies the live image (at most buffLen bytes) into buff: 1 on Wi-Fi, the thread's last
+    // image tag on USB (-1 when none yet).
+    int Get_Last_Image(std::uint8_t* buff, int buffLen);
+    qint64 StreamPosition();
+
+    // Socket events.
+    void wifiConnect();
+    void wifiRead();
+    void wifiError(int socketError);
+    void wifiDisconnect();
+
+private:
+    int send(const QByteArray& frame);
+    void flushAfterStop();
+    void keepStreamStart(int got);
+    void liveImageFromInput();
+    bool threadRunning();
+
+    std::unique_ptr<TBoardUsbTransport> usb_;
+    std::unique_ptr<TFTDIThread> thread_;
+    bool wifiWasConnected_ = false;
+};
+
+// The board object of the run and its reader thread.
+extern std::unique_ptr<TTorvo15> ftDev;
+extern TFTDIThread* ftThread;
