@@ -1,0 +1,204 @@
+#include "app/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+
+#include <atomic>
+
+namespace {
+std::atomic<int> connectionCounter{0};
+}
+
+QString ConnectionErrorMessage(const QString& databasePath) {
+    return QStringLiteral("Erreur à la connexion de \"%1\". Le logiciel ne peut être lancé.").arg(databasePath);
+}
+
+QString DeriveDateMask(const QString& shortDateFormat, QChar dateSeparator) {
+    QString mask;
+    for (QChar c : shortDateFormat) mask += c == dateSeparator ? c : QChar('9');
+    return "!" + mask + ";1;.";
+}
+
+TF_Data::TF_Data(QObject* parent) : QObject(parent) {
+    connectionName_ = QStringLiteral("vantri-cnx-%1").arg(++connectionCounter);
+    session_ = std::make_unique<TDbSession>(connectionName_);
+    CreateTables();
+}
+
+TF_Data::~TF_Data() {
+    CloseAll();
+    for (auto* t : AllTables()) t->disconnect();
+    tPat.reset(), tExa.reset(), tMes.reset(), tPosturo.reset(), tAnnot.reset(), tBilan.reset(), tDocs.reset();
+    tFPI.reset(), tUser.reset(), tProf.reset(), tPres.reset(), tPath.reset(), tClefs.reset(), tVille.reset();
+    tBilanParam.reset();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void TF_Data::CreateTables() {
+    auto make = [this](const char* table) { return std::make_unique<TDataTable>(*session_, SchemaTable(table)); };
+    tPat = make("PATIENT");
+    tExa = make("EXAMEN");
+    tMes = make("MESURE");
+    tPosturo = make("POSTURO");
+    tAnnot = make("ANNOTATION");
+    tBilan = make("BILAN");
+    tDocs = make("DOCS");
+    tFPI = make("FPI");
+    tUser = make("USERS");
+    tProf = make("PROF");
+    tPres = make("PRES");
+    tPath = make("PATH");
+    tClefs = make("CLEFS");
+    tVille = make("VILLE");
+    tBilanParam = make("BILANPARAM");
+
+    tExa->SetMaster(tPat.get(), "FK_PAT", "PK_PAT");
+    tMes->SetMaster(tExa.get(), "FK_EXA", "PK_EXA");
+    tPosturo->SetMaster(tMes.get(), "PK_POST", "FK_POST");
+    tAnnot->SetMaster(tMes.get(), "FK_MES", "PK_MES");
+    tBilan->SetMaster(tExa.get(), "FK_EXA", "PK_EXA");
+    tDocs->SetMaster(tExa.get(), "FK_EXA", "PK_EXA");
+    tFPI->SetMaster(tPat.get(), "FK_PAT", "PK_PAT");
+
+    tPat->BeforeDelete = [this](TDataTable& t) { tPatBeforeDelete(t); };
+    tExa->BeforeDelete = [this](TDataTable& t) { tExaBeforeDelete(t); };
+    tMes->BeforeDelete = [this](TDataTable& t) { tMesBeforeDelete(t); };
+    tBilan->OnNewRecord = &TF_Data::tBilanNewRecord;
+
+    connect(tPat.get(), &TDataTable::CurrentRowChanged, this, &TF_Data::sPatDataChange);
+    connect(tExa.get(), &TDataTable::CurrentRowChanged, this, &TF_Data::sExaDataChange);
+}
+
+std::vector<TDataTable*> TF_Data::AllTables() const {
+    // Masters before their details, so that opening in this order reads each detail once.
+    return {tPat.get(),  tExa.get(),  tMes.get(),  tPosturo.get(), tAnnot.get(), tBilan.get(),
+            tDocs.get(), tFPI.get(),  tUser.get(), tProf.get(),    tPres.get(),  tPath.get(),
+            tClefs.get(), tVille.get(), tBilanParam.get()};
+}
+
+bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings) {
+    CloseAll();
+    settings_ = settings;
+    errorMessage_.clear();
+    errorDetail_.clear();
+    try {
+        if (ProbeDatabase(settings) == TDatabaseState::Missing) CreateDatabase(settings);
+        OpenConnection(settings, connectionName_);
+    } catch (const std::exception& e) {
+        errorMessage_ = ConnectionErrorMessage(settings.DatabasePath());
+        errorDetail_ = QString::fromUtf8(e.what());
+        CloseAll();
+        return false;
+    }
+    try {
+        const int version = CheckVersion();
+        if (version < SchemaVersionMinimum) {
+            errorMessage_ = VersionErrorMessage;
+            errorDetail_ = QString("Schema version %1 is older than %2").arg(version).arg(SchemaVersionMinimum);
+            CloseAll();
+            return false;
+        }
+        if (version < SchemaVersionCurrent) {
+            QSqlDatabase db = session_->Database();
+            UpgradeSchema(db, version);
+        }
+        for (auto* t : AllTables()) t->Open();
+    } catch (const std::exception& e) {
+        errorMessage_ = VersionErrorMessage;
+        errorDetail_ = QString::fromUtf8(e.what());
+        CloseAll();
+        return false;
+    }
+    return true;
+}
+
+bool TF_Data::Connected() const { return session_->Database().isOpen(); }
+
+int TF_Data::CheckVersion() {
+    QSqlDatabase db = session_->Database();
+    return ReadSchemaVersion(db);
+}
+
+void TF_Data::CloseAll() {
+    // Details first, so that closing a master does not make its details read again.
+    auto tables = AllTables();
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it) (*it)->Close();
+    if (QSqlDatabase::contains(connectionName_)) {
+        QSqlDatabase db = session_->Database();
+        if (db.isOpen()) {
+            if (session_->Depth() > 0) db.rollback();
+            db.close();
+        }
+    }
+}
+
+QSqlQuery TF_Data::Query() const { return QSqlQuery(session_->Database()); }
+
+TDatabaseSettings TF_Data::ExportSettings() const {
+    TDatabaseSettings s = settings_;
+    s.dataFolder.clear();
+    s.fileName.clear();
+    return s;
+}
+
+bool TF_Data::DeleteMediaFile(const QString& moviesFolder, const QString& name) {
+    if (moviesFolder.isEmpty() || name.isEmpty()) return false;
+    if (name.contains('/') || name.contains('\\') || name.contains(':') || name.contains("..") || name == ".")
+        return false;
+    const QDir folder(moviesFolder);
+    const QString path = folder.filePath(name);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return false;
+    if (info.isDir()) return false;
+    if (QFileInfo(info.absolutePath()).canonicalFilePath() != QFileInfo(folder.absolutePath()).canonicalFilePath())
+        return false;
+    return QFile::remove(path);
+}
+
+void TF_Data::tPatBeforeDelete(TDataTable&) {
+    while (!tExa->IsEmpty()) {
+        tExa->First();
+        tExa->Delete();
+    }
+    while (!tFPI->IsEmpty()) {
+        tFPI->First();
+        tFPI->Delete();
+    }
+}
+
+void TF_Data::tExaBeforeDelete(TDataTable&) {
+    while (!tMes->IsEmpty()) {
+        tMes->First();
+        tMes->Delete();
+    }
+    while (!tBilan->IsEmpty()) {
+        tBilan->First();
+        tBilan->Delete();
+    }
+    while (!tDocs->IsEmpty()) {
+        tDocs->First();
+        tDocs->Delete();
+    }
+}
+
+void TF_Data::tMesBeforeDelete(TDataTable& t) {
+    if (!tPosturo->IsEmpty()) {
+        tPosturo->First();
+        tPosturo->Delete();
+    }
+    // The media files go once the deletion is committed, so a rolled-back deletion keeps them.
+    const QString folder = VideoPath;
+    for (const char* column : {"VIDEO_LEFT", "VIDEO_RIGHT"}) {
+        const QString name = t.AsString(column);
+        if (!name.isEmpty()) session_->AfterCommit([folder, name] { DeleteMediaFile(folder, name); });
+    }
+}
+
+void TF_Data::tBilanNewRecord(TDataTable& t) {
+    for (const char* column : {"USURE_AI_G", "USURE_AI_D", "USURE_AE_G", "USURE_AE_D", "USURE_PI_G", "USURE_PI_D",
+                               "USURE_PE_G", "USURE_PE_D", "CHAUSS_SPORT", "CHAUSS_VILLE", "CHAUSS_TALON",
+                               "CHAUSS_PLAT", "CHAUSS_MES", "CHAUSS_MEDI", "CHAUSS_AUTRE"})
+        t.SetField(column, false);
+}
