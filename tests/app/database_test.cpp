@@ -1,0 +1,215 @@
+// Creation of the practice database from nothing, the schema-version gate, the upgrade from
+// version 4.20 and the connection failures.
+#include "dbtest_util.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+class DatabaseCreation : public DatabaseFixture {};
+
+TEST_F(DatabaseCreation, NewDatabaseHasTheWholeSchemaAndItsVersion) {
+    EXPECT_TRUE(data->Connected());
+    EXPECT_EQ(data->CheckVersion(), SchemaVersionCurrent);
+    if (settings.Embedded()) {
+        EXPECT_TRUE(QFile::exists(tmp.filePath("data/DBVantri.fdb")));
+        EXPECT_FALSE(QFile::exists(tmp.filePath("data/DBVantri.fdb.new")));
+    }
+    for (const auto& t : SchemaTables()) {
+        SCOPED_TRACE(t.table.toStdString());
+        QSqlQuery q = data->Query();
+        ASSERT_TRUE(q.exec("SELECT " + [&] {
+            QStringList c;
+            for (const auto& col : t.columns) c << QuoteIdentifier(col.name);
+            return c.join(", ");
+        }() + " FROM " + QuoteIdentifier(t.table)));
+        if (!t.generator.isEmpty()) {
+            QSqlQuery g = data->Query();
+            EXPECT_TRUE(g.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(t.generator) + " FROM RDB$DATABASE"));
+        }
+    }
+    EXPECT_EQ(Count("CLEFS"), 1);
+    EXPECT_EQ(data->tClefs->RecordCount(), 1);
+    EXPECT_TRUE(data->tClefs->IsNull("GUID_CLE"));
+}
+
+TEST_F(DatabaseCreation, ExistingDatabaseIsOpenedNotReplaced) {
+    AddRow(*data->tPat, {{"NOM", "DURAND"}});
+    Reopen();
+    EXPECT_EQ(data->tPat->RecordCount(), 1);
+    EXPECT_EQ(data->tPat->AsString("NOM"), "DURAND");
+}
+
+TEST(DatabaseLocation, FolderWithApostropheAndMissingParents) {
+    QTemporaryDir tmp;
+    const auto settings = TestDatabaseSettings(tmp.filePath("l'équipe/d'Arc"));
+    TF_Data data;
+    ASSERT_TRUE(data.DataModuleCreate(settings)) << data.ErrorDetail().toStdString();
+    EXPECT_TRUE(QFile::exists(settings.DatabasePath()));
+}
+
+// A file that is not a database is reported and left as it was, never replaced.
+TEST(DatabaseLocation, CorruptFileIsReportedAndKept) {
+    QTemporaryDir tmp;
+    const auto settings = TestDatabaseSettings(tmp.path());
+    QFile f(settings.DatabasePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray junk(20000, 'x');
+    f.write(junk);
+    f.close();
+    TF_Data data;
+    EXPECT_FALSE(data.DataModuleCreate(settings));
+    EXPECT_FALSE(data.Connected());
+    EXPECT_EQ(data.ErrorMessage(), ConnectionErrorMessage(settings.DatabasePath()));
+    EXPECT_FALSE(data.ErrorDetail().isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), junk);
+}
+
+TEST(DatabaseLocation, WrongServerPasswordIsAConnectionError) {
+    if (!TestServerMode()) GTEST_SKIP() << "server mode only";
+    QTemporaryDir tmp;
+    auto settings = TestDatabaseSettings(tmp.path());
+    settings.password += "x";
+    TF_Data data;
+    EXPECT_FALSE(data.DataModuleCreate(settings));
+    EXPECT_EQ(data.ErrorMessage(), ConnectionErrorMessage(settings.DatabasePath()));
+    EXPECT_FALSE(QFile::exists(settings.DatabasePath()));
+}
+
+TEST(DatabaseLocation, UnreachableServerIsAConnectionError) {
+    QTemporaryDir tmp;
+    auto settings = TestDatabaseSettings(tmp.path());
+    settings.host = "127.0.0.1";
+    settings.port = 9; // discard port: nothing listens there
+    TF_Data data;
+    EXPECT_FALSE(data.DataModuleCreate(settings));
+    EXPECT_EQ(data.ErrorMessage(), ConnectionErrorMessage(settings.DatabasePath()));
+}
+
+// ---- version gate ----
+
+struct VersionCase {
+    double stored;
+    bool accepted;
+};
+
+class VersionGate : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(VersionGate, AcceptsFrom420) {
+    const auto c = GetParam();
+    QTemporaryDir tmp;
+    const auto settings = TestDatabaseSettings(tmp.path());
+    {
+        TF_Data data;
+        ASSERT_TRUE(data.DataModuleCreate(settings));
+        QSqlQuery q = data.Query();
+        q.prepare("UPDATE \"CLEFS\" SET \"VERSION\" = ?");
+        q.addBindValue(c.stored);
+        ASSERT_TRUE(q.exec());
+    }
+    TF_Data data;
+    EXPECT_EQ(data.DataModuleCreate(settings), c.accepted);
+    EXPECT_EQ(data.Connected(), c.accepted);
+    if (c.accepted) {
+        EXPECT_GE(data.CheckVersion(), SchemaVersionCurrent);
+        EXPECT_TRUE(data.tPat->Active());
+    } else {
+        EXPECT_EQ(data.ErrorMessage(), VersionErrorMessage);
+        EXPECT_FALSE(data.tPat->Active());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, VersionGate,
+                         ::testing::Values(VersionCase{4.2, true}, VersionCase{4.1, false}, VersionCase{4.19, false},
+                                           VersionCase{4.21, true}, VersionCase{5.0, true}, VersionCase{0.0, false}),
+                         [](const auto& info) {
+                             return "v" + std::to_string(static_cast<int>(info.param.stored * 100 + 0.5));
+                         });
+
+// ---- upgrade from 4.20 ----
+
+class SchemaUpgrade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings = TestDatabaseSettings(tmp.path());
+        CreateDatabase(settings, TSchemaLayout::Version420);
+    }
+    void Exec(const QString& sql, const QVariantList& params = {}) {
+        const QString name = "upgrade-setup";
+        {
+            OpenConnection(settings, name);
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.prepare(sql)) << sql.toStdString();
+            for (const auto& p : params) q.addBindValue(p);
+            ASSERT_TRUE(q.exec()) << sql.toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    QTemporaryDir tmp;
+    TDatabaseSettings settings;
+};
+
+TEST_F(SchemaUpgrade, Version420GetsRowKeysAndKeepsItsRows) {
+    Exec("INSERT INTO BILAN (FK_EXA, PIED_G) VALUES (?, ?)", {7, "creux"});
+    Exec("INSERT INTO BILAN (FK_EXA, PIED_G) VALUES (?, ?)", {8, "plat"});
+    Exec("INSERT INTO DOCS (FK_EXA, NOM) VALUES (?, ?)", {7, "lettre d'adressage"});
+    Exec("INSERT INTO POSTURO (PK_POST, SITUATION) VALUES (?, ?)", {3, "YO"});
+    Exec("INSERT INTO POSTURO (SITUATION) VALUES (?)", {"YF"});
+    Exec("INSERT INTO ANNOTATION (FK_MES, SCAN_1) VALUES (?, ?)", {5, QByteArray("\x01\x02", 2)});
+    Exec("INSERT INTO VILLE (CP, NOM_VILLE) VALUES (?, ?)", {"22300", "L'Île-Grande"});
+
+    TF_Data data;
+    ASSERT_TRUE(data.DataModuleCreate(settings)) << data.ErrorDetail().toStdString();
+    EXPECT_EQ(data.CheckVersion(), SchemaVersionCurrent);
+    for (const char* table : {"BILAN", "DOCS", "POSTURO", "ANNOTATION", "VILLE", "CLEFS", "FPI", "BILANPARAM"}) {
+        const auto& def = SchemaTable(table);
+        QSqlQuery q = data.Query();
+        ASSERT_TRUE(q.exec("SELECT COUNT(*), COUNT(DISTINCT " + QuoteIdentifier(def.key) + "), COUNT(" +
+                           QuoteIdentifier(def.key) + ") FROM " + QuoteIdentifier(def.table)));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), q.value(1).toInt()) << table;
+        EXPECT_EQ(q.value(0).toInt(), q.value(2).toInt()) << table;
+    }
+    EXPECT_EQ(data.tVille->RecordCount(), 1);
+    EXPECT_TRUE(data.tVille->Locate("NOM_VILLE", "L'Île-Grande"));
+    QSqlQuery q = data.Query();
+    ASSERT_TRUE(q.exec("SELECT PK_POST FROM POSTURO WHERE SITUATION = 'YO'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 3);
+
+    // The upgraded tables work through the cursors.
+    data.tVille->Append();
+    data.tVille->SetField("NOM_VILLE", "Paris");
+    data.tVille->Post();
+    EXPECT_EQ(data.tVille->RecordCount(), 2);
+    data.tVille->Locate("NOM_VILLE", "L'Île-Grande");
+    data.tVille->Delete();
+    EXPECT_EQ(data.tVille->RecordCount(), 1);
+    EXPECT_EQ(data.tVille->AsString("NOM_VILLE"), "Paris");
+}
+
+TEST_F(SchemaUpgrade, DuplicateKeysStopTheUpgradeAndLoseNothing) {
+    Exec("INSERT INTO POSTURO (PK_POST, SITUATION) VALUES (?, ?)", {3, "YO"});
+    Exec("INSERT INTO POSTURO (PK_POST, SITUATION) VALUES (?, ?)", {3, "YF"});
+    {
+        TF_Data data;
+        EXPECT_FALSE(data.DataModuleCreate(settings));
+        EXPECT_FALSE(data.Connected());
+        EXPECT_NE(data.ErrorDetail().indexOf("POSTURO"), -1) << data.ErrorDetail().toStdString();
+    }
+    Exec("DELETE FROM POSTURO WHERE SITUATION = ?", {"YF"});
+    TF_Data data;
+    ASSERT_TRUE(data.DataModuleCreate(settings)) << data.ErrorDetail().toStdString();
+    EXPECT_EQ(data.CheckVersion(), SchemaVersionCurrent);
+}
+
+TEST(DateMask, DerivedFromTheShortDateFormat) {
+    EXPECT_EQ(DeriveDateMask("dd/MM/yyyy", '/'), "!99/99/9999;1;.");
+    EXPECT_EQ(DeriveDateMask("yyyy-MM-dd", '-'), "!9999-99-99;1;.");
+}
+
+} // namespace
