@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionGate,
                          ::testing::Values(VersionCase{4.2, true}, VersionCase{4.1, false}, VersionCase{4.19, false},
                                            VersionCase{4.21, true}, VersionCase{5.0, true}, VersionCase{0.0, false}),
                          [](const auto& info) {
-                             return "v" + std::to_string(static_cast<int>(info.param.stored * 100 + 0.5));
+                             return QString("v%1").arg(static_cast<int>(info.param.stored * 100 + 0.5)).toStdString();
                          });
 
 // ---- upgrade from 4.20 ----
