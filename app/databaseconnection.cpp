@@ -22,7 +22,9 @@ QString StatusText(const ISC_STATUS* status) {
     return lines.join(QStringLiteral(" - "));
 }
 
-// True when the status vector says the file does not exist (on a Unix or Windows host).
+// True when the status vector says the file does not exist (on a Unix or Windows host). A
+// server sends the operating system's error as text, so that text is recognised too; any
+// other failure to open counts as an error, never as a missing file.
 bool IsFileNotFound(const ISC_STATUS* status) {
     bool ioError = false;
     bool notFound = false;
@@ -32,6 +34,12 @@ bool IsFileNotFound(const ISC_STATUS* status) {
         if (tag == isc_arg_gds && (value == isc_io_error || value == isc_io_open_err)) ioError = true;
         if (tag == isc_arg_unix && value == ENOENT) notFound = true;
         if (tag == isc_arg_win32 && (value == 2 || value == 3)) notFound = true; // file or path not found
+        if (tag == isc_arg_interpreted && value) {
+            const QString text = QString::fromLocal8Bit(reinterpret_cast<const char*>(value));
+            if (text == QLatin1String("No such file or directory") ||
+                text.startsWith(QLatin1String("The system cannot find the")))
+                notFound = true;
+        }
         i += tag == isc_arg_cstring ? 3 : 2;
     }
     return ioError && notFound;

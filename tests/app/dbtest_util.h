@@ -23,6 +23,8 @@ inline TDatabaseSettings TestDatabaseSettings(const QString& dataFolder) {
             if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << "test server file missing: " << name;
             return QString::fromUtf8(f.readAll()).trimmed();
         };
+        // The server creates database files but not folders; its folders are local here.
+        QDir().mkpath(dataFolder);
         s.host = QStringLiteral("127.0.0.1");
         s.port = read("port").toInt();
         s.password = read("password");
