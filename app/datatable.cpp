@@ -381,6 +381,17 @@ QVariant TDataTable::FieldByName(const QString& field) {
     return row.values[i];
 }
 
+QVariant TDataTable::ValueAt(int row, const QString& field) {
+    const int i = FieldIndex(field);
+    if (row < 0 || row >= RecordCount()) Fail(QString("Row %1 of %2 does not exist").arg(row).arg(def_.table));
+    TRow& r = rows_[row];
+    if (!r.loaded[i]) {
+        r.values[i] = ReadDeferred(i, r.values[def_.ColumnIndex(def_.key)]);
+        r.loaded[i] = true;
+    }
+    return r.values[i];
+}
+
 void TDataTable::SetField(const QString& field, const QVariant& value) {
     if (state_ != dsEdit && state_ != dsInsert) Fail("Table " + def_.table + " is not being edited");
     const int i = FieldIndex(field);

@@ -115,6 +115,10 @@ public:
     QByteArray AsBytes(const QString& field) { return FieldByName(field).toByteArray(); }
     QVariant KeyValue() { return FieldByName(def_.key); }
 
+    // Value of a column of any row, without moving the cursor (for grids and lists); the
+    // edit buffer is not seen. Deferred blobs are read on demand as for FieldByName.
+    QVariant ValueAt(int row, const QString& field);
+
     // Sets a column in the edit buffer (Edit or Insert state only).
     void SetField(const QString& field, const QVariant& value);
 

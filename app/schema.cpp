@@ -99,11 +99,12 @@ std::vector<TTableDef> BuildTables() {
     return t;
 }
 
-// Detail columns searched by key, and the patient name the lists are ordered by.
-const std::vector<std::pair<QString, QString>>& IndexedColumns() {
-    static const std::vector<std::pair<QString, QString>> idx = {
-        {"PATIENT", "NOM"},  {"EXAMEN", "FK_PAT"},     {"MESURE", "FK_EXA"}, {"ANNOTATION", "FK_MES"},
-        {"BILAN", "FK_EXA"}, {"DOCS", "FK_EXA"},       {"FPI", "FK_PAT"},    {"MESURE", "FK_POST"},
+// Detail columns searched by key, and the name order of the patient list (with the key, as
+// the lists order ties by key, so that the list is read in index order without a sort).
+const std::vector<std::pair<QString, QStringList>>& IndexedColumns() {
+    static const std::vector<std::pair<QString, QStringList>> idx = {
+        {"PATIENT", {"NOM", "PK_PAT"}}, {"EXAMEN", {"FK_PAT"}}, {"MESURE", {"FK_EXA"}}, {"ANNOTATION", {"FK_MES"}},
+        {"BILAN", {"FK_EXA"}},          {"DOCS", {"FK_EXA"}},   {"FPI", {"FK_PAT"}},    {"MESURE", {"FK_POST"}},
     };
     return idx;
 }
@@ -177,6 +178,23 @@ bool PrimaryKeyExists(QSqlDatabase& db, const QString& table) {
     return q.value(0).toInt() > 0;
 }
 
+bool IndexExists(QSqlDatabase& db, const QString& name) {
+    QSqlQuery q(db);
+    q.prepare("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?");
+    q.addBindValue(name);
+    if (!q.exec() || !q.next()) throw TDatabaseError(("Cannot read the indexes: " + q.lastError().text()).toStdString());
+    return q.value(0).toInt() > 0;
+}
+
+QString IndexName(const QString& table, const QStringList& columns) { return "IDX_" + table + '_' + columns.first(); }
+
+QString CreateIndex(const QString& table, const QStringList& columns) {
+    QStringList quoted;
+    for (const auto& c : columns) quoted << QuoteIdentifier(c);
+    return "CREATE INDEX " + QuoteIdentifier(IndexName(table, columns)) + " ON " + QuoteIdentifier(table) + " (" +
+           quoted.join(", ") + ')';
+}
+
 bool GeneratorExists(QSqlDatabase& db, const QString& name) {
     QSqlQuery q(db);
     q.prepare("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?");
@@ -234,9 +252,8 @@ void CreateSchema(QSqlDatabase& db, TSchemaLayout layout) {
         if (withKey) cols << "CONSTRAINT " + QuoteIdentifier(PrimaryKeyName(t)) + " PRIMARY KEY (" + QuoteIdentifier(t.key) + ')';
         ddl << "CREATE TABLE " + QuoteIdentifier(t.table) + " (" + cols.join(", ") + ')';
     }
-    for (const auto& [table, column] : IndexedColumns())
-        ddl << "CREATE INDEX " + QuoteIdentifier("IDX_" + table + '_' + column) + " ON " + QuoteIdentifier(table) + " (" +
-                   QuoteIdentifier(column) + ')';
+    if (!legacy)
+        for (const auto& [table, columns] : IndexedColumns()) ddl << CreateIndex(table, columns);
     for (const auto& g : Generators()) {
         if (legacy && (g == RowIdGenerator || g == "BILANPARAM_PK_PARAM_GEN")) continue;
         ddl << "CREATE SEQUENCE " + QuoteIdentifier(g);
@@ -281,6 +298,8 @@ void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
         ExecStep(db, {"ALTER TABLE " + table + " ADD CONSTRAINT " + QuoteIdentifier(PrimaryKeyName(t)) +
                       " PRIMARY KEY (" + key + ')'});
     }
+    for (const auto& [table, columns] : IndexedColumns())
+        if (!IndexExists(db, IndexName(table, columns))) ExecStep(db, {CreateIndex(table, columns)});
     if (!ColumnExists(db, "CLEFS", "GUID_CLE")) ExecStep(db, {"ALTER TABLE \"CLEFS\" ADD \"GUID_CLE\" VARCHAR(50)"});
 
     if (!db.transaction()) throw TDatabaseError("Cannot start a transaction for the schema version");
