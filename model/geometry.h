@@ -8,6 +8,12 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// Point of whole cells (column, row).
+struct TPoint {
+    int X = 0, Y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
 // Point in cell units, single precision.
 struct TPointF {
     float X = 0, Y = 0;

@@ -20,6 +20,8 @@
 #include <vector>
 
 class QIODevice;
+class QString;
+class SampleDrawContext;
 
 enum TDir { tdLeft = 0, tdUp = 1, tdRight = 2, tdDown = 3 };
 
@@ -75,6 +77,16 @@ public:
     void ReadFromStreamPartial(QIODevice& S, std::uint8_t FileVersion, const TSample& RefSample);
     void ExportMatrix(QIODevice& F, std::uint8_t exFormat) const;
     void display() const;
+
+    // Drawing into the context's canvas (model/sampledraw.cpp, model/overlays.cpp).
+    // Draw throws DrawError for an image without cells or a mode it does not draw.
+    void Draw(const SampleDrawContext& sdc, TDrawModes DrawMode, bool modeTransparent) const;
+    void DrawDynamicView(const SampleDrawContext& sdc, TDrawModes DrawMode, int leMax) const;
+    void DrawTiming(const SampleDrawContext& sdc, const QString& textNumImg, const QString& textTime) const;
+    void DrawAxes(const SampleDrawContext& sdc, bool AxeVertOn, bool AxeHoriOn, bool DiagPosOn, bool HoriPosOn,
+                  bool colorHoriPos) const;
+    void DrawRepart(const SampleDrawContext& sdc) const;
+    void DrawMax(const SampleDrawContext& sdc) const;
 
     // Stream bytes of a full image of X x Y cells.
     static qint64 StreamSize(int X, int Y) { return kSampleHeaderSize + qint64(X) * Y; }

@@ -1,1 +1,0 @@
-// Application shell library; its sources are added as the shell is built.

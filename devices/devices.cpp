@@ -1,1 +1,0 @@
-// Plate devices library; its sources are added as the drivers are built.

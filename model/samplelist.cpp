@@ -1,0 +1,362 @@
+#include "model/samplelist.h"
+
+#include "model/respression.h"
+#include "model/rounding.h"
+
+#include <QFile>
+#include <QLocale>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace {
+
+std::string sizeText(int x, int y) {
+    return std::to_string(x) + " x " + std::to_string(y);
+}
+
+// Whole-image raw sum of a frame over the rectangle of frame 0 (the body-weight reference).
+std::uint32_t rawSum(const TSample& frame, const TRect& whole) {
+    TResPression r(&frame);
+    r.ComputeRaw(whole);
+    return r.SommePressionRaw;
+}
+
+TRect wholeImage(const TSample& s) {
+    return TRect{0, 0, s.NbrCptX - 1, s.NbrCptY - 1};
+}
+
+// 32-bit signed arithmetic that wraps on overflow, as the weight coefficient is defined.
+std::int32_t wrapSub(std::int32_t a, std::int32_t b) {
+    return std::int32_t(std::uint32_t(a) - std::uint32_t(b));
+}
+std::int32_t wrapSquare(std::int32_t a) {
+    return std::int32_t(std::uint32_t(a) * std::uint32_t(a));
+}
+std::int32_t wrapAbs(std::int32_t a) {
+    return a < 0 ? std::int32_t(0u - std::uint32_t(a)) : a;
+}
+
+// Contact-time scaling: counts above 255 are divided by the single-precision ratio top / 255,
+// the division itself in double, and truncated.
+void scaleDown(std::vector<std::int32_t>& M, int& leMax) {
+    if (leMax <= 255) return;
+    const float rapport = float(double(leMax) / 255.0);
+    leMax = 0;
+    for (std::int32_t& m : M) {
+        m = std::int32_t(double(m) / double(rapport));
+        leMax = std::max(leMax, int(m));
+    }
+}
+
+} // namespace
+
+TSample& TSampleList::Get(int i) {
+    if (i < 0 || i >= Count()) throw ListIndexError("List index out of bounds (" + std::to_string(i) + ")");
+    return *Samples[std::size_t(i)];
+}
+
+const TSample& TSampleList::Get(int i) const {
+    return const_cast<TSampleList*>(this)->Get(i);
+}
+
+void TSampleList::Add(std::unique_ptr<TSample> frame) {
+    if (!frame) throw std::invalid_argument("TSampleList.Add: no frame");
+    Samples.push_back(std::move(frame));
+}
+
+void TSampleList::Delete(int i) {
+    Get(i);
+    Samples.erase(Samples.begin() + i);
+}
+
+int TSampleList::GetMax() const {
+    int m = 0;
+    for (const auto& s : Samples)
+        m = std::max<int>(m, s->getMax());
+    return m;
+}
+
+float TSampleList::Normalize(int lMax) {
+    if (lMax == 0) return -1;
+    const float factor = float(255.0 / lMax);
+    if (Samples.empty()) return factor;
+    const std::size_t cells = std::size_t(Samples[0]->NbrCptX) * Samples[0]->NbrCptY;
+    // One table per call: every cell value maps to the same rescaled value.
+    std::array<std::uint8_t, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        table[std::size_t(v)] =
+            std::uint8_t(std::clamp<std::int64_t>(vantri::RoundHalfEven(double(v) * double(factor)), 0, 255));
+    for (auto& s : Samples) {
+        const std::size_t n = std::min(cells, s->Buffer.size());
+        for (std::size_t k = 0; k < n; ++k)
+            s->Buffer[k] = table[s->Buffer[k]];
+    }
+    return factor;
+}
+
+std::unique_ptr<TSample> TSampleList::ComputeMax() const {
+    if (Count() < 2) return nullptr;
+    const TSample& first = *Samples[0];
+    auto m = std::make_unique<TSample>();
+    m->SetBuffer(first.NbrCptX, first.NbrCptY, first.DimCptX, first.DimCptY);
+    std::uint8_t* out = m->Buffer.data();
+    for (const auto& s : Samples) {
+        const std::uint8_t* p = s->Buffer.data();
+        const std::size_t n = std::min(m->Buffer.size(), s->Buffer.size());
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = std::max(out[k], p[k]);
+    }
+    return m;
+}
+
+std::unique_ptr<TSampleList> TSampleList::ComputeZone(const TRect& Zone, int startImg, int endImg) const {
+    if (startImg < 0 || endImg < 0 || endImg < startImg) return nullptr;
+    Get(endImg); // range check before anything is built
+    auto zone = std::make_unique<TSampleList>();
+    zone->Samples.reserve(std::size_t(endImg - startImg + 1));
+    for (int i = startImg; i <= endImg; ++i)
+        zone->Samples.push_back(Get(i).GetZone(Zone));
+    return zone;
+}
+
+std::unique_ptr<TSample> TSampleList::ComputeTime(std::uint8_t typeCalcul, int& leMax) const {
+    if (Count() < 2) return nullptr;
+    const TSample& first = *Samples[0];
+    auto result = std::make_unique<TSample>();
+    result->SetBuffer(first.NbrCptX, first.NbrCptY, first.DimCptX, first.DimCptY);
+    const std::size_t cells = result->Buffer.size();
+    const std::uint8_t f = CurFilter;
+
+    // M[k]: number of frames in which cell k is loaded (at or above the threshold).
+    std::vector<std::int32_t> M(cells, 0);
+    for (const auto& s : Samples) {
+        const std::uint8_t* p = s->Buffer.data();
+        const std::size_t n = std::min(cells, s->Buffer.size());
+        for (std::size_t k = 0; k < n; ++k)
+            M[k] += p[k] >= f;
+    }
+    leMax = 0;
+    for (std::int32_t m : M)
+        leMax = std::max(leMax, int(m));
+    scaleDown(M, leMax);
+
+    if (typeCalcul == DynamicViewLoad) {
+        // Time weighted by the cell's highest value; cells never loaded enough count 0.
+        const auto maxImage = ComputeMax();
+        leMax = 0;
+        for (std::size_t k = 0; k < cells; ++k) {
+            const std::uint8_t v = maxImage->Buffer[k];
+            M[k] = v < f ? 0 : M[k] * v;
+            leMax = std::max(leMax, int(M[k]));
+        }
+        scaleDown(M, leMax);
+    }
+    for (std::size_t k = 0; k < cells; ++k)
+        result->Buffer[k] = std::uint8_t(std::min<std::int32_t>(M[k], 255));
+    return result;
+}
+
+TFoot TSampleList::DetectWitchFoot() {
+    if (Count() <= 5) return tfLeft;
+    const TPointF CGo = Samples[2]->CalculeCdp(tfTwice);
+    TPointF CGn;
+    for (int i = Count() / 3; i >= 1; --i) {
+        CGn = Samples[std::size_t(i)]->CalculeCdp(tfTwice);
+        if (!(CGn == TPointF{})) break;
+    }
+    TFoot foot;
+    if (CGn.X >= CGo.X) {
+        foot = CGn.Y >= CGo.Y ? tfRight : tfLeft;
+        Rotate(false);
+    } else {
+        foot = CGn.Y >= CGo.Y ? tfLeft : tfRight;
+        Rotate(true);
+    }
+    Center(true, true, nullptr);
+    return foot;
+}
+
+void TSampleList::Rotate(bool Right) {
+    for (auto& s : Samples)
+        s->Rotate(Right);
+}
+
+std::unique_ptr<TSample> TSampleList::workingMax() const {
+    if (Count() >= 2) return ComputeMax();
+    if (Count() == 1) return std::make_unique<TSample>(*Samples[0]);
+    return nullptr;
+}
+
+int TSampleList::Move(TDir Dir, int Nbr, bool CheckEmpty) {
+    if (CheckEmpty) {
+        auto M = workingMax();
+        if (!M) return 0;
+        Nbr = M->Move(Dir, Nbr);
+    }
+    for (auto& s : Samples)
+        s->Move(Dir, Nbr);
+    return Nbr;
+}
+
+void TSampleList::Center(bool Horizontal, bool Vertical, const TSample* MaxSample) {
+    std::unique_ptr<TSample> own;
+    if (!MaxSample) {
+        own = workingMax();
+        if (!own) return;
+        MaxSample = own.get();
+    }
+    const TRect R = MaxSample->GetRectUtile(tfTwice);
+    const int XShift = Horizontal ? MaxSample->NbrCptX / 2 - (R.Left + R.Right) / 2 : 0;
+    const int YShift = Vertical ? (R.Top + R.Bottom) / 2 - MaxSample->NbrCptY / 2 : 0;
+    if (XShift != 0) Move(tdRight, XShift, false);
+    if (YShift != 0) Move(tdUp, YShift, false);
+}
+
+int TSampleList::CalculSommeMax() const {
+    if (Samples.empty()) return 0;
+    const TRect whole = wholeImage(*Samples[0]);
+    std::uint32_t best = 0;
+    for (const auto& s : Samples)
+        best = std::max(best, rawSum(*s, whole));
+    return int(best);
+}
+
+int TSampleList::CalculCoefPoids() const {
+    // S[k], k = 1 .. NB_IMG_CALC: raw sums of the frames h + k; entries without a frame are 0.
+    std::array<std::int32_t, NB_IMG_CALC + 1> S{};
+    const int h = Count() / 2 + 2;
+    if (!Samples.empty()) {
+        const TRect whole = wholeImage(*Samples[0]);
+        for (int k = 1; k <= NB_IMG_CALC && h + k < Count(); ++k)
+            S[std::size_t(k)] = std::int32_t(rawSum(*Samples[std::size_t(h + k)], whole));
+    }
+    std::int32_t best = 0;
+    for (std::size_t p = 3; p <= NB_IMG_CALC; ++p) {
+        const std::int32_t d1 = wrapSquare(wrapSub(S[p], S[p - 1]));
+        const std::int32_t d2 = wrapSquare(wrapSub(S[p], S[p - 2]));
+        const std::int32_t under = wrapAbs(wrapSub(d2, d1));
+        // Negative only when the wrapped difference is -2^31, whose absolute value wraps too.
+        S[p] = under < 0 ? S[p - 1] : std::int32_t(vantri::RoundHalfEven(std::sqrt(double(under))));
+        best = std::max(best, S[p]);
+    }
+    return best;
+}
+
+int TSampleList::Crop() {
+    auto M = workingMax();
+    if (!M) return 64;
+    const TRect R = M->GetRectUtile(tfTwice);
+    // The 64-column window that TSample::Crop keeps (one column of margin, clamped to the
+    // image). 64 columns only when it holds the last active column; a narrower rule based on
+    // the active width alone would cut columns off a 64-column-wide area.
+    int start = R.Left > 0 ? R.Left - 1 : R.Left;
+    if (M->NbrCptX - start < 64) start = M->NbrCptX - 64;
+    start = std::max(start, 0);
+    const int nbX = R.Right < start + 64 ? 64 : 128;
+    for (const auto& s : Samples)
+        if (s->NbrCptX < nbX)
+            throw std::invalid_argument("TSampleList.Crop: frame of " + std::to_string(s->NbrCptX) +
+                                        " columns cannot be cut to " + std::to_string(nbX));
+    for (auto& s : Samples)
+        s->Crop(R.Left, nbX);
+    return nbX;
+}
+
+void TSampleList::WriteToStream(QIODevice& S) const {
+    const int n = Count();
+    if (n > 0) {
+        const TSample& first = *Samples[0];
+        for (int i = 0; i < n; ++i) {
+            const TSample& s = *Samples[std::size_t(i)];
+            if (s.NbrCptX != first.NbrCptX || s.NbrCptY != first.NbrCptY)
+                throw StreamError("Recording stream: frame " + std::to_string(i) + " is " +
+                                  sizeText(s.NbrCptX, s.NbrCptY) + " cells, frame 0 is " +
+                                  sizeText(first.NbrCptX, first.NbrCptY));
+            if (s.Buffer.size() != std::size_t(s.NbrCptX) * s.NbrCptY)
+                throw StreamError("Recording stream: frame " + std::to_string(i) + " holds " +
+                                  std::to_string(s.Buffer.size()) + " cells instead of " +
+                                  sizeText(s.NbrCptX, s.NbrCptY));
+        }
+    }
+    char head[kSampleListHeaderSize];
+    head[0] = 1;
+    const auto count = std::uint32_t(n);
+    for (int b = 0; b < 4; ++b)
+        head[1 + b] = char((count >> (8 * b)) & 0xFF);
+    if (S.write(head, kSampleListHeaderSize) != kSampleListHeaderSize)
+        throw std::runtime_error("Write error: " + S.errorString().toStdString());
+    for (int i = 0; i < n; ++i)
+        Samples[std::size_t(i)]->WriteToStream(S, i > 0);
+}
+
+void TSampleList::ReadFromStream(QIODevice& S) {
+    char head[kSampleListHeaderSize];
+    const qint64 got = S.read(head, kSampleListHeaderSize);
+    if (got != kSampleListHeaderSize)
+        throw StreamError("Recording stream: header is short (" + std::to_string(std::max<qint64>(got, 0)) +
+                          " of 5 bytes)");
+    std::uint32_t raw = 0;
+    for (int b = 0; b < 4; ++b)
+        raw |= std::uint32_t(std::uint8_t(head[1 + b])) << (8 * b);
+    const auto n = std::int32_t(raw);
+    if (n < 0) throw StreamError("Recording stream: negative frame count " + std::to_string(n));
+
+    std::vector<std::unique_ptr<TSample>> frames;
+    if (n > 0) {
+        auto first = std::make_unique<TSample>();
+        first->ReadFromStream(S); // checks its own header and cells
+        const int X = first->NbrCptX, Y = first->NbrCptY;
+        const qint64 cells = qint64(X) * Y;
+        const qint64 further = qint64(n) - 1;
+        if (further > 0) {
+            if (cells == 0)
+                throw StreamError("Recording stream: " + std::to_string(n) + " frames of " + sizeText(X, Y) +
+                                  " cells");
+            const qint64 available = S.bytesAvailable();
+            if (further > available / cells)
+                throw StreamError("Recording stream: " + std::to_string(further) + " further frames of " +
+                                  sizeText(X, Y) + " cells need " + std::to_string(further * cells) +
+                                  " bytes, " + std::to_string(available) + " follow");
+        }
+        frames.reserve(std::size_t(n));
+        frames.push_back(std::move(first));
+        const TSample& ref = *frames.front();
+        for (qint64 i = 1; i < n; ++i) {
+            auto frame = std::make_unique<TSample>();
+            frame->SetBuffer(ref.NbrCptX, ref.NbrCptY, ref.DimCptX, ref.DimCptY);
+            const qint64 read = S.read(reinterpret_cast<char*>(frame->Buffer.data()), cells);
+            if (read != cells)
+                throw StreamError("Recording stream: frame " + std::to_string(i) + " is short (" +
+                                  std::to_string(std::max<qint64>(read, 0)) + " of " + std::to_string(cells) +
+                                  " bytes)");
+            frames.push_back(std::move(frame));
+        }
+    }
+    Samples = std::move(frames);
+}
+
+void TSampleList::ExportMatrix(const QString& fname, std::uint8_t exformat) const {
+    QFile file(fname);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw MatrixExportError("Cannot create " + fname.toStdString() + ": " +
+                                file.errorString().toStdString());
+    const bool decimal = exformat == fmDECIMAL || exformat == fmDECIMAL_TAB;
+    const double DelaiImg = Freq != 0 ? 1000.0 / Freq : 0.0;
+    const QString point = QLocale().decimalPoint();
+    auto writeText = [&file](const QByteArray& text) {
+        if (file.write(text) != text.size())
+            throw MatrixExportError("Write error: " + file.errorString().toStdString());
+    };
+    for (int n = 0; n < Count(); ++n) {
+        if (decimal) {
+            QString title = QString::asprintf("Frame %d (%3.1f)", n, n * DelaiImg);
+            title.replace(QLatin1Char('.'), point);
+            writeText(title.toLatin1() + "\r\n");
+        }
+        Samples[std::size_t(n)]->ExportMatrix(file, exformat);
+        if (decimal) writeText("\r\n");
+    }
+    if (!file.flush()) throw MatrixExportError("Write error: " + file.errorString().toStdString());
+}

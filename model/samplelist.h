@@ -1,0 +1,114 @@
+#pragma once
+// TSampleList: one recording, the frames of a dynamic, posture, walkway or treadmill
+// measurement in time order, with the plate type and the frame rate.
+//
+// Ownership: the list owns its frames (Samples); removing a frame or destroying the list
+// frees them. Operations returning a new image or recording (ComputeMax, ComputeZone,
+// ComputeTime) hand it to the caller. All frames have the size and pitch of frame 0; the
+// operations take the geometry from frame 0.
+//
+// Recording stream (little-endian, no padding):
+//   u8 version (1), i32 frame count n,
+//   when n > 0: frame 0 in the full image form (9-byte header and cells), then frames
+//   1 .. n-1 as cells only.
+// A recording of n >= 1 frames of X x Y cells takes TAILLE_ENTETE_SAMPLELIST + n*X*Y bytes,
+// an empty one 5 bytes. ID_Plate and Freq are not part of the stream.
+#include "model/geometry.h"
+#include "model/globals.h"
+#include "model/sample.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QIODevice;
+
+constexpr int NB_IMG_CALC = 100;         // frames examined by CalculCoefPoids
+constexpr int kSampleListHeaderSize = 5; // version and frame count
+
+// Raised when a frame index lies outside the recording.
+class ListIndexError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Raised when the matrix text file cannot be created or written.
+class MatrixExportError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TSampleList {
+public:
+    std::vector<std::unique_ptr<TSample>> Samples;
+    std::uint16_t ID_Plate = 0; // plate type code of the recording platform
+    std::uint16_t Freq = 0;     // frames per second
+
+    TSampleList() = default;
+    TSampleList(TSampleList&&) noexcept = default;
+    TSampleList& operator=(TSampleList&&) noexcept = default;
+
+    int Count() const { return int(Samples.size()); }
+    // Frame i; throws ListIndexError outside 0 .. Count() - 1.
+    TSample& Get(int i);
+    const TSample& Get(int i) const;
+    TSample& operator[](int i) { return Get(i); }
+    const TSample& operator[](int i) const { return Get(i); }
+    void Add(std::unique_ptr<TSample> frame);
+    void Delete(int i);
+    void Clear() { Samples.clear(); }
+
+    // Highest cell of all frames (0 when empty).
+    int GetMax() const;
+    // Rescales every frame so that lMax becomes 255; returns the factor, or -1 (nothing
+    // changed) when lMax is 0.
+    float Normalize(int lMax);
+    // Cell-wise maximum of all frames; nullptr with fewer than two frames.
+    std::unique_ptr<TSample> ComputeMax() const;
+    // GetZone(Zone) of frames startImg .. endImg; nullptr when either is negative or
+    // endImg < startImg. ID_Plate and Freq of the result are 0.
+    std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const;
+    // Contact-time image: DynamicViewDuration (frames in which each cell is loaded, scaled to
+    // at most 255) or DynamicViewLoad (that count times the cell's maximum, scaled again).
+    // leMax receives the highest result cell. nullptr (leMax untouched) with fewer than two
+    // frames.
+    std::unique_ptr<TSample> ComputeTime(std::uint8_t typeCalcul, int& leMax) const;
+    // Foot of a one-foot recording made along the plate; turns the frames upright and centres
+    // them. With 5 frames or fewer: tfLeft, nothing changed.
+    TFoot DetectWitchFoot();
+    void Rotate(bool Right);
+    // Moves every frame; with CheckEmpty the shift is first limited by the margins of the
+    // whole recording (its maximum image). Returns the shift applied.
+    int Move(TDir Dir, int Nbr, bool CheckEmpty);
+    // Centres every frame by one common shift on the active area of MaxSample, or of the
+    // recording's maximum image when MaxSample is null.
+    void Center(bool Horizontal, bool Vertical, const TSample* MaxSample);
+    // Largest whole-image raw sum of any frame (cells strictly above CurFilter).
+    int CalculSommeMax() const;
+    // Weight coefficient from the second half of the recording; 0 when it is too short.
+    int CalculCoefPoids() const;
+    // Cuts every frame to 64 or 128 columns around the recording's active area and returns
+    // the width. 64 only when the 64-column window keeps every active column.
+    int Crop();
+
+    // Throws StreamError, writing nothing, when the frames differ in size.
+    void WriteToStream(QIODevice& S) const;
+    // Throws StreamError when the stream is short or its frame count or frame size does not
+    // fit the bytes that follow (S.bytesAvailable(): the whole recording must be readable);
+    // the recording is then left as it was. Bytes after the recording stay unread.
+    void ReadFromStream(QIODevice& S);
+    // Matrix text file of every frame (see TSample::ExportMatrix); throws on file errors.
+    void ExportMatrix(const QString& fname, std::uint8_t exformat) const;
+
+    // Stream bytes of n frames of X x Y cells.
+    static qint64 StreamSize(int n, int X, int Y) {
+        return n > 0 ? TAILLE_ENTETE_SAMPLELIST + qint64(n) * X * Y : kSampleListHeaderSize;
+    }
+
+private:
+    // The maximum image the geometry operations work on: ComputeMax, or a copy of the only
+    // frame, or an empty image for an empty recording.
+    std::unique_ptr<TSample> workingMax() const;
+};
