@@ -8,6 +8,7 @@
 // Ownership: a TDataTable refers to its TDbSession and to its master table without owning
 // them; both must outlive it (TF_Data owns all three).
 #include "app/schema.h"
+#include "model/datarow.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -60,7 +61,7 @@ private:
     bool done_ = false;
 };
 
-class TDataTable : public QObject {
+class TDataTable : public QObject, public TDataRow {
     Q_OBJECT
 public:
     enum TState { dsInactive, dsBrowse, dsEdit, dsInsert };
@@ -107,7 +108,7 @@ public:
     // QVariant for SQL NULL or when there is no current row. Text comes as QString (fixed
     // text without its padding), blobs as QByteArray, text blobs as QString. Deferred blobs
     // are read from the database the first time they are asked for.
-    QVariant FieldByName(const QString& field);
+    QVariant FieldByName(const QString& field) override;
     bool IsNull(const QString& field) { return !FieldByName(field).isValid(); }
     QString AsString(const QString& field) { return FieldByName(field).toString(); }
     int AsInteger(const QString& field) { return FieldByName(field).toInt(); }
@@ -120,16 +121,17 @@ public:
     QVariant ValueAt(int row, const QString& field);
 
     // Sets a column in the edit buffer (Edit or Insert state only).
-    void SetField(const QString& field, const QVariant& value);
+    void SetField(const QString& field, const QVariant& value) override;
+    bool Editing() const override { return state_ == dsEdit || state_ == dsInsert; }
 
     // New row: key drawn from the table's generator, the master link field set to the
     // master's value, then the new-record hook. Posting writes it.
     void Append();
-    void Edit();
+    void Edit() override;
     // Writes the edit buffer (only the changed columns of an edited row) in a transaction.
     // On failure the table stays in its edit state with the buffer intact and the error
     // is thrown.
-    void Post();
+    void Post() override;
     void Cancel();
     // Runs the before-delete hook and deletes the current row, in one transaction; on
     // failure everything is rolled back, the rows are read again and the error is thrown.
