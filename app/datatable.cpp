@@ -459,6 +459,7 @@ std::optional<TDataTable::TRow> TDataTable::ReadRow(const QVariant& key) {
 
 void TDataTable::Post() {
     if (state_ != dsEdit && state_ != dsInsert) Fail("Table " + def_.table + " is not being edited");
+    if (BeforePost) BeforePost(*this);
     const int keyIndex = def_.ColumnIndex(def_.key);
     const QVariant newKey = buffer_.values[keyIndex];
     if (!newKey.isValid()) Fail("A row of " + def_.table + " needs a value for " + def_.key);

@@ -138,6 +138,8 @@ public:
     void Delete();
 
     std::function<void(TDataTable&)> BeforeDelete;
+    // Runs at the start of Post, the row still in its edit state; throwing stops the post.
+    std::function<void(TDataTable&)> BeforePost;
     std::function<void(TDataTable&)> OnNewRecord;
 
 signals:

@@ -1,6 +1,7 @@
 // A process killed in the middle of saving a measurement leaves the database valid
 // (gfix -v -full finds nothing) and every measurement saved before intact.
 #include "dbtest_util.h"
+#include "model/acquisition.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,17 +15,26 @@
 
 namespace {
 
-constexpr int kPayloadBytes = 24 << 20; // large enough for the kill to land inside the write
+// A posture recording of 64 x 64 cells at 100 Hz, long enough for the kill to land inside
+// the save; its cells depend on the seed only.
+constexpr int kFrames = 1500;
 
-QByteArray Payload(int seed) {
-    QByteArray bytes(kPayloadBytes, Qt::Uninitialized);
+std::unique_ptr<TAcqPosturo> Posture(int seed) {
+    auto acq = std::make_unique<TAcqPosturo>();
     quint64 x = 0x9E3779B97F4A7C15ull * static_cast<quint64>(seed + 1);
-    for (qsizetype i = 0; i + 8 <= bytes.size(); i += 8) {
-        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-        memcpy(bytes.data() + i, &x, 8);
+    for (int f = 0; f < kFrames; ++f) {
+        auto s = std::make_unique<TSample>();
+        s->SetBuffer(64, 64, 7.5f, 7.5f);
+        for (std::size_t i = 0; i < s->Buffer.size(); i += 8) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            memcpy(s->Buffer.data() + i, &x, 8);
+        }
+        acq->SampleList.Add(std::move(s));
     }
-    return bytes;
+    return acq;
 }
+
+QByteArray PosturePayload(int seed) { return TgAcquisition::Payload(*Posture(seed)); }
 
 // Output of `gfix -v -full` on the database (empty when it finds nothing).
 QString Validate(const QString& gfix, const TDatabaseSettings& settings) {
@@ -50,18 +60,26 @@ TEST(DatabaseKill, ChildWriter) {
     int next = 0;
     for (int i = 0; i < data.tMes->RecordCount(); ++i) {
         data.tMes->MoveTo(i);
-        next = std::max(next, data.tMes->AsInteger("NBIMAGE"));
+        next = std::max(next, data.tMes->AsInteger("FLAG2"));
     }
-    for (++next;; ++next) {
-        const QByteArray payload = Payload(next);
-        data.tMes->Append();
-        data.tMes->SetField("TYPE", "D");
-        data.tMes->SetField("NBIMAGE", next);
-        data.tMes->SetField("NOTE", "mesure d'essai");
-        data.tMes->SetField("DATA", payload);
-        std::printf("saving %d\n", next);
+    gTblAcquisition = data.tMes.get();
+    int saving = 0;
+    data.tMes->BeforePost = [&saving](TDataTable&) {
+        std::printf("saving %d\n", saving); // the payload is compressed, the write starts
         std::fflush(stdout);
-        data.tMes->Post();
+    };
+    for (++next;; ++next) {
+        saving = next;
+        TgAcquisition::ClearInstance();
+        TgAcquisition::InitFromType("P");
+        gAcqPosturo->SampleList = std::move(Posture(next)->SampleList);
+        data.tMes->Append();
+        data.tMes->SetField("TYPE", "P");
+        data.tMes->SetField("NBIMAGE", kFrames);
+        data.tMes->SetField("FLAG2", next); // the seed of the recording
+        data.tMes->SetField("FREQUENCE", 100);
+        data.tMes->SetField("NOTE", "mesure d'essai");
+        TgAcquisition::SaveToDB();
         std::printf("saved %d\n", next);
         std::fflush(stdout);
     }
@@ -150,8 +168,12 @@ TEST(DatabaseKill, KilledDuringSaveLeavesAValidDatabaseWithPreviousRows) {
         std::map<int, bool> intact;
         for (int i = 0; i < data.tMes->RecordCount(); ++i) {
             data.tMes->MoveTo(i);
-            const int n = data.tMes->AsInteger("NBIMAGE");
-            intact[n] = data.tMes->AsBytes("DATA") == Payload(n) && data.tMes->AsString("NOTE") == "mesure d'essai";
+            const int n = data.tMes->AsInteger("FLAG2");
+            gTblAcquisition = data.tMes.get();
+            const auto acq = TgAcquisition::GetAcqFromDB();
+            gTblAcquisition = nullptr;
+            intact[n] = TgAcquisition::Payload(*acq) == PosturePayload(n) &&
+                        data.tMes->AsString("NOTE") == "mesure d'essai";
         }
         for (int n = 1; n <= saved; ++n) EXPECT_TRUE(intact.count(n) && intact[n]) << "measurement " << n;
         for (const auto& [n, ok] : intact) EXPECT_TRUE(ok) << "measurement " << n;
