@@ -186,8 +186,11 @@ QByteArray TgAcquisition::Inflate(const QByteArray& stored, qint64 maxBytes, con
     z.avail_in = static_cast<uInt>(stored.size());
     QByteArray out;
     int rc = Z_OK;
-    constexpr qint64 chunk = 1 << 20;
+    // The stored form is usually 3 to 10 times smaller than the payload: start there and
+    // double, so that large payloads are not copied over and over.
+    out.reserve(static_cast<qsizetype>(std::min<qint64>(maxBytes + 1, qint64(stored.size()) * 8 + 4096)));
     while (rc != Z_STREAM_END) {
+        const qint64 chunk = std::max<qint64>(out.capacity() - out.size(), std::max<qint64>(out.size(), 1 << 16));
         const qint64 room = std::min<qint64>(chunk, maxBytes + 1 - out.size());
         if (room <= 0) {
             inflateEnd(&z);
