@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 
 #include <atomic>
 
@@ -135,6 +136,39 @@ void TF_Data::CloseAll() {
 }
 
 QSqlQuery TF_Data::Query() const { return QSqlQuery(session_->Database()); }
+
+namespace {
+QSqlQuery OpenList(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) throw TDatabaseError(("Cannot open a list query: " + q.lastError().text()).toStdString());
+    return q;
+}
+// Patient name of the lists: name and first name.
+const QString PatName = QStringLiteral("TRIM(COALESCE(PA.NOM, '') || ' ' || COALESCE(PA.PRENOM, ''))");
+} // namespace
+
+QSqlQuery TF_Data::qListPres() const {
+    return OpenList(session_->Database(),
+                    "SELECT DISTINCT TRIM(COALESCE(PR.NOM, '') || ' ' || COALESCE(PR.PRENOM, '')) AS PresName, "
+                    "PR.IDENT AS Identification, PR.ADRESSE AS Adresse, PR.CP AS Cp, PR.VILLE AS Ville, PR.TEL AS Tel, " +
+                        PatName +
+                        " AS PatName, PA.BIRTHDT AS BirthDt FROM PRES PR JOIN EXAMEN E ON E.FK_PRE = PR.PK_PRE "
+                        "JOIN PATIENT PA ON PA.PK_PAT = E.FK_PAT WHERE PR.NOM IS NOT NULL ORDER BY 1, 7");
+}
+
+QSqlQuery TF_Data::qListPath() const {
+    return OpenList(session_->Database(), "SELECT DISTINCT P.NOM AS Nom, " + PatName +
+                                              " AS PatName, PA.BIRTHDT AS BirthDT FROM PATH P JOIN EXAMEN E ON "
+                                              "E.FK_PTH = P.PK_PTH JOIN PATIENT PA ON PA.PK_PAT = E.FK_PAT "
+                                              "WHERE P.NOM IS NOT NULL ORDER BY 1, 2");
+}
+
+QSqlQuery TF_Data::qListProf() const {
+    return OpenList(session_->Database(), "SELECT DISTINCT P.NOM AS Nom, " + PatName +
+                                              " AS PatName, PA.BIRTHDT AS BirthDT FROM PROF P JOIN PATIENT PA ON "
+                                              "PA.FK_PRO = P.PK_PRO WHERE P.NOM IS NOT NULL ORDER BY 1, 2");
+}
 
 TDatabaseSettings TF_Data::ExportSettings() const {
     TDatabaseSettings s = settings_;

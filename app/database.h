@@ -43,6 +43,15 @@ public:
     QSqlQuery Query() const;
     TDbSession& Session() { return *session_; }
 
+    // The list queries of the statistics reports, opened (fixed statements, nothing bound):
+    // prescribers with their patients (PresName, Identification, Adresse, Cp, Ville, Tel,
+    // PatName, BirthDt), pathologies with their patients (Nom, PatName, BirthDT) and
+    // professions with their patients (Nom, PatName, BirthDT), each ordered by the
+    // reference name, then the patient name.
+    QSqlQuery qListPres() const;
+    QSqlQuery qListPath() const;
+    QSqlQuery qListProf() const;
+
     // Settings of the export connection: same server, port and credentials as the main one,
     // database to be chosen by its users.
     TDatabaseSettings ExportSettings() const;

@@ -218,3 +218,33 @@ TEST_F(DataTable, KeylessTablesGetARowIdentity) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataTable, ReferenceListsJoinPatients) {
+    const QVariant pres = AddRow(*data->tPres, {{"NOM", "D'ORNANO"}, {"PRENOM", "Luc"}, {"IDENT", "123"}});
+    const QVariant path = AddRow(*data->tPath, {{"NOM", "Hallux valgus"}});
+    const QVariant prof = AddRow(*data->tProf, {{"NOM", "Boulanger"}});
+    AddRow(*data->tPat, {{"NOM", "ZOLA"}, {"PRENOM", "Emile"}, {"FK_PRO", prof}});
+    AddRow(*data->tExa, {{"FK_PRE", pres}, {"FK_PTH", path}});
+    AddRow(*data->tExa, {{"FK_PRE", pres}, {"FK_PTH", path}}); // a second examination: listed once
+    AddRow(*data->tPat, {{"NOM", "ABEL"}, {"FK_PRO", prof}});
+    AddRow(*data->tExa, {{"FK_PRE", pres}});
+
+    QSqlQuery q = data->qListPres();
+    QStringList rows;
+    while (q.next()) rows << q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(6).toString();
+    EXPECT_EQ(rows, QStringList({"D'ORNANO Luc|123|ABEL", "D'ORNANO Luc|123|ZOLA Emile"}));
+
+    q = data->qListPath();
+    rows.clear();
+    while (q.next()) rows << q.value(0).toString() + "|" + q.value(1).toString();
+    EXPECT_EQ(rows, QStringList({"Hallux valgus|ZOLA Emile"}));
+
+    q = data->qListProf();
+    rows.clear();
+    while (q.next()) rows << q.value(0).toString() + "|" + q.value(1).toString();
+    EXPECT_EQ(rows, QStringList({"Boulanger|ABEL", "Boulanger|ZOLA Emile"}));
+}
+
+} // namespace
