@@ -1,5 +1,7 @@
 #include "app/database.h"
 
+#include "model/settings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -223,7 +225,7 @@ void TF_Data::tMesBeforeDelete(TDataTable& t) {
         tPosturo->Delete();
     }
     // The media files go once the deletion is committed, so a rolled-back deletion keeps them.
-    const QString folder = VideoPath;
+    const QString folder = ::VideoPath;
     for (const char* column : {"VIDEO_LEFT", "VIDEO_RIGHT"}) {
         const QString name = t.AsString(column);
         if (!name.isEmpty()) session_->AfterCommit([folder, name] { DeleteMediaFile(folder, name); });

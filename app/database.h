@@ -56,9 +56,8 @@ public:
     // database to be chosen by its users.
     TDatabaseSettings ExportSettings() const;
 
-    // Movies folder of the measurements' media files; set by the main window.
-    QString VideoPath;
-
+    // Deleting a measurement deletes its media files from the movies folder VideoPath (a
+    // global of the settings, set by the main window).
     // Deletes a measurement's media file `name` (as stored in VIDEO_LEFT / VIDEO_RIGHT) from
     // the movies folder. Only a plain file name is accepted: a name with a path separator,
     // a drive colon or "..", or a movies folder that is not set, deletes nothing. True when

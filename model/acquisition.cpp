@@ -221,10 +221,12 @@ QByteArray TgAcquisition::Inflate(const QByteArray& stored, qint64 maxBytes, con
     return out;
 }
 
-qint64 TgAcquisition::PayloadBound(const QString& code, int nbImage) {
-    const qint64 cells = qint64(kMaxCells) * kMaxCells;
+qint64 TgAcquisition::PayloadBound(const QString& code, int nbImage, int idPlate) {
+    qint64 cells = qint64(kMaxCells) * kMaxCells;
+    int x = 0, y = 0;
+    if (PlateSensors(idPlate, x, y) == 1 && x > 0 && y > 0) cells = std::min<qint64>(cells, 4 * qint64(x) * y);
     const qint64 frames = 2 * qint64(std::max(nbImage, 1)) + 16;
-    if (code == "S") return 1 + TSample::StreamSize(kMaxCells, kMaxCells);
+    if (code == "S") return 1 + kSampleHeaderSize + cells;
     const qint64 recording = TAILLE_ENTETE_SAMPLELIST + frames * cells;
     return 1 + (code == "D" ? 2 : 1) * recording;
 }
@@ -235,7 +237,8 @@ void TgAcquisition::LoadFromDB(TAcquisition& Acq) {
     if (stored.isEmpty()) return;
     const QString what = Describe(row);
     const QString type = row.FieldByName("TYPE").toString();
-    const QByteArray payload = Inflate(stored, PayloadBound(type, row.FieldByName("NBIMAGE").toInt()), what);
+    const QByteArray payload = Inflate(
+        stored, PayloadBound(type, row.FieldByName("NBIMAGE").toInt(), row.FieldByName("ID_PLA").toInt()), what);
     QBuffer buffer;
     buffer.setData(payload);
     buffer.open(QIODevice::ReadOnly);

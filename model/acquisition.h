@@ -13,6 +13,7 @@
 // GetAcqFromDB hands a new object to its caller.
 #include "model/datarow.h"
 #include "model/globals.h"
+#include "model/plategeometry.h"
 #include "model/sample.h"
 #include "model/samplelist.h"
 
@@ -152,9 +153,11 @@ public:
     // Inflates a stored payload. Throws PayloadError (the message starting with `what`) when
     // it is not complete zlib data or would inflate past `maxBytes`.
     static QByteArray Inflate(const QByteArray& stored, qint64 maxBytes, const QString& what);
-    // Largest payload a measurement of type `code` declaring `nbImage` frames can have:
-    // 255 x 255 cells a frame, and twice the declared frames plus 16 for good measure.
-    static qint64 PayloadBound(const QString& code, int nbImage);
+    // Largest payload a measurement of type `code` declaring `nbImage` frames, recorded on
+    // a plate of type `idPlate`, can have, with a generous margin: four times the plate's
+    // cells a frame (255 x 255 when the type is unknown, and never more), and twice the
+    // declared frames plus 16.
+    static qint64 PayloadBound(const QString& code, int nbImage, int idPlate = 0);
 
 private:
     static void Install(std::unique_ptr<TAcquisition> acq);

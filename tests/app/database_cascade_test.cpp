@@ -1,5 +1,6 @@
 // Cascading deletions done by the program, and the guard on media file deletion.
 #include "dbtest_util.h"
+#include "model/settings.h"
 
 #include <QTime>
 
@@ -11,7 +12,10 @@ protected:
         DatabaseFixture::SetUp();
         movies = tmp.filePath("Movies");
         QDir().mkpath(movies);
-        data->VideoPath = movies;
+        VideoPath = movies;
+    }
+    void TearDown() override {
+        VideoPath.clear();
     }
     QString Touch(const QString& path) {
         QFile f(path);

@@ -170,6 +170,9 @@ TEST(AcquisitionPayload, BoundCoversTheLargestMeasurement) {
     EXPECT_LT(TgAcquisition::PayloadBound("P", 6000), 1 + TSampleList::StreamSize(60000, 255, 255));
     EXPECT_GE(TgAcquisition::PayloadBound("D", 0), 1 + 2 * TSampleList::StreamSize(1, 255, 255));
     EXPECT_EQ(TgAcquisition::PayloadBound("S", 0), 1 + TSample::StreamSize(255, 255));
+    // A known plate bounds the cells of a frame: 4 x its 32 x 32 sensors for the 810 type.
+    EXPECT_EQ(TgAcquisition::PayloadBound("T", 10, 810), 1 + 14 + (2 * 10 + 16) * 4 * 32 * 32);
+    EXPECT_EQ(TgAcquisition::PayloadBound("S", 1, 810), 1 + 9 + 4 * 32 * 32);
 }
 
 TEST(Acquisition, InitFromType) {
