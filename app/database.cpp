@@ -1,10 +1,12 @@
 #include "app/database.h"
 
+#include "model/inifile.h"
 #include "model/settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -22,6 +24,35 @@ QString DeriveDateMask(const QString& shortDateFormat, QChar dateSeparator) {
     QString mask;
     for (QChar c : shortDateFormat) mask += c == dateSeparator ? c : QChar('9');
     return "!" + mask + ";1;.";
+}
+
+TDatabaseSettings ReadDatabaseSettings(const TIniFile& ini, const QString& exePath) {
+    TDatabaseSettings s;
+    s.host = ini.ReadString("Main", "ServerName", QString()).trimmed();
+    s.port = ini.ReadInteger("Main", "ServerPort", 3050);
+    s.password = ini.ReadString("Main", "ServerPassword", s.password);
+    const QString folder = ini.ReadString("Main", "DirDB", QStringLiteral("Data"));
+    // A server may run on Windows: a drive or UNC path is absolute there too.
+    const bool absolute = QDir::isAbsolutePath(folder) || folder.startsWith('\\') ||
+                          (folder.size() >= 2 && folder.at(0).isLetter() && folder.at(1) == ':');
+    s.dataFolder = absolute ? folder : QDir(exePath).absoluteFilePath(folder);
+    return s;
+}
+
+QString ReadDateMask(TIniFile& ini, const QLocale& locale) {
+    if (!QFileInfo::exists(ini.FileName())) return {};
+    QString mask = ini.ReadString("Main", "DateMask", QString());
+    if (!mask.isEmpty()) return mask;
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QChar separator = '/';
+    for (QChar c : format)
+        if (!c.isLetter()) {
+            separator = c;
+            break;
+        }
+    mask = DeriveDateMask(format, separator);
+    ini.WriteString("Main", "DateMask", mask);
+    return mask;
 }
 
 TF_Data::TF_Data(QObject* parent) : QObject(parent) {
@@ -115,6 +146,12 @@ bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings) {
         return false;
     }
     return true;
+}
+
+bool TF_Data::DataModuleCreate() {
+    TIniFile ini(ExePath + IniFileName);
+    DateMask = ReadDateMask(ini, QLocale::system());
+    return DataModuleCreate(ReadDatabaseSettings(ini, ExePath));
 }
 
 bool TF_Data::Connected() const { return session_->Database().isOpen(); }

@@ -26,10 +26,16 @@ public:
     // current), then opens every table. False on failure: the connection is closed and
     // ErrorMessage() holds the message for the user, ErrorDetail() the cause.
     bool DataModuleCreate(const TDatabaseSettings& settings);
+    // The same with the settings of the main settings file ExePath + IniFileName (see
+    // ReadDatabaseSettings); also sets DateMask.
+    bool DataModuleCreate();
     bool Connected() const;
     const QString& ErrorMessage() const { return errorMessage_; }
     const QString& ErrorDetail() const { return errorDetail_; }
     const TDatabaseSettings& Settings() const { return settings_; }
+
+    // Edit mask of the birth and prescription dates (empty without a settings file).
+    QString DateMask;
 
     // CLEFS.VERSION of the first CLEFS row x 100, rounded half to even.
     int CheckVersion();
@@ -94,6 +100,22 @@ inline TF_Data* F_Data = nullptr;
 QString ConnectionErrorMessage(const QString& databasePath);
 inline const QString VersionErrorMessage =
     QStringLiteral("Version des tables incompatible ! Veuillez faire la mise à jour de la base de données.");
+
+class TIniFile;
+class QLocale;
+
+// Connection settings from section [Main] of the main settings file: ServerName (empty or
+// absent: embedded, the database opened in-process), ServerPort (3050), DirDB (the data
+// folder, default "Data"; a relative folder is taken from the program folder, a Unix,
+// drive or UNC path is kept as it is) and
+// ServerPassword (the server's administrator password, default "masterkey"). A missing
+// file gives the defaults, so that a new installation starts embedded in ExePath + "Data".
+TDatabaseSettings ReadDatabaseSettings(const TIniFile& ini, const QString& exePath);
+
+// [Main] DateMask of the settings file; when it is empty, the mask derived from the
+// locale's short date format, written back. Empty, and nothing written, when the file does
+// not exist.
+QString ReadDateMask(TIniFile& ini, const QLocale& locale);
 
 // Date edit mask derived from a short date format: every character other than the date
 // separator becomes '9', the separators stay ("dd/MM/yyyy" gives "!99/99/9999;1;.").

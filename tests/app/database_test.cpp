@@ -2,6 +2,10 @@
 // version 4.20 and the connection failures.
 #include "dbtest_util.h"
 
+#include "model/inifile.h"
+#include "model/settings.h"
+
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -210,6 +214,78 @@ TEST_F(SchemaUpgrade, DuplicateKeysStopTheUpgradeAndLoseNothing) {
 TEST(DateMask, DerivedFromTheShortDateFormat) {
     EXPECT_EQ(DeriveDateMask("dd/MM/yyyy", '/'), "!99/99/9999;1;.");
     EXPECT_EQ(DeriveDateMask("yyyy-MM-dd", '-'), "!9999-99-99;1;.");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DatabaseSettingsFile, MissingFileMeansEmbeddedInTheProgramFolder) {
+    QTemporaryDir tmp;
+    TIniFile ini(tmp.filePath("vantrid10.ini"));
+    const auto s = ReadDatabaseSettings(ini, tmp.path() + "/");
+    EXPECT_TRUE(s.Embedded());
+    EXPECT_EQ(s.DatabasePath(), tmp.filePath("Data/DBVantri.fdb"));
+    EXPECT_EQ(s.password, "masterkey");
+    EXPECT_EQ(ReadDateMask(ini, QLocale(QLocale::French, QLocale::France)), "");
+    EXPECT_FALSE(QFile::exists(ini.FileName())); // reading never creates the file
+}
+
+TEST(DatabaseSettingsFile, ServerAndFolderFromMain) {
+    QTemporaryDir tmp;
+    TIniFile ini(tmp.filePath("vantrid10.ini"));
+    ini.WriteString("Main", "ServerName", "cabinet-01");
+    ini.WriteInteger("Main", "ServerPort", 3051);
+    ini.WriteString("Main", "ServerPassword", "s3cr'et");
+    struct Case {
+        const char* dirDB;
+        QString expected;
+    } cases[] = {{"D:\\Vantri\\Data", "D:\\Vantri\\Data"},
+                 {"/srv/vantri", "/srv/vantri"},
+                 {"\\\\nas\\vantri", "\\\\nas\\vantri"},
+                 {"Base", tmp.filePath("Base")}};
+    for (const auto& c : cases) {
+        ini.WriteString("Main", "DirDB", c.dirDB);
+        const auto s = ReadDatabaseSettings(ini, tmp.path() + "/");
+        EXPECT_FALSE(s.Embedded());
+        EXPECT_EQ(s.host, "cabinet-01");
+        EXPECT_EQ(s.port, 3051);
+        EXPECT_EQ(s.password, "s3cr'et");
+        EXPECT_EQ(s.dataFolder, c.expected);
+    }
+}
+
+TEST(DatabaseSettingsFile, DateMaskDerivedOnceAndKept) {
+    QTemporaryDir tmp;
+    TIniFile ini(tmp.filePath("vantrid10.ini"));
+    ini.WriteString("Main", "DirDB", "Data");
+    EXPECT_EQ(ReadDateMask(ini, QLocale(QLocale::French, QLocale::France)), "!99/99/9999;1;.");
+    EXPECT_EQ(ini.ReadString("Main", "DateMask", ""), "!99/99/9999;1;.");
+    ini.WriteString("Main", "DateMask", "!99.99.99;1;_");
+    EXPECT_EQ(ReadDateMask(ini, QLocale(QLocale::French, QLocale::France)), "!99.99.99;1;_");
+    EXPECT_EQ(ini.ReadString("Main", "DateMask", ""), "!99.99.99;1;_");
+}
+
+} // namespace
+
+namespace {
+
+// A new installation: no settings file, no database; the module starts embedded and creates
+// the database in the program folder's "Data".
+TEST(DatabaseSettingsFile, FreshInstallationStartsWithoutSetUp) {
+    QTemporaryDir tmp;
+    const QString savedExe = ExePath, savedIni = IniFileName;
+    ExePath = tmp.path() + "/";
+    IniFileName = "vantrid10.ini";
+    {
+        TF_Data data;
+        EXPECT_TRUE(data.DataModuleCreate()) << data.ErrorDetail().toStdString();
+        EXPECT_TRUE(data.Settings().Embedded());
+        EXPECT_TRUE(QFile::exists(tmp.filePath("Data/DBVantri.fdb")));
+        EXPECT_EQ(data.DateMask, "");
+    }
+    ExePath = savedExe;
+    IniFileName = savedIni;
 }
 
 } // namespace
