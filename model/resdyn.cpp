@@ -1,0 +1,347 @@
+#include "model/resdyn.h"
+
+#include "model/canvas.h"
+#include "model/cushion.h"
+#include "model/drawcontext.h"
+#include "model/helpers.h"
+#include "model/palette.h"
+#include "model/rounding.h"
+#include "model/sampledraw.h"
+#include "model/samplelist.h"
+
+#include <QFontDatabase>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The path as GaitLineSide reads it: the points with a non-zero X in frame order, a point
+// equal to an earlier one left out (it can never be strictly nearer), the starting distance,
+// the first point and the direction of the step.
+struct PathSearch {
+    std::vector<TPointF> pts;
+    double dmin2 = 0; // squared starting distance
+    TPointF first;
+    bool alongColumns = false; // the step runs mainly along the columns (H)
+    bool leftFoot = false;
+
+    PathSearch(const std::vector<TPointF>& path, const TSampleList* rec, TFoot foot) {
+        leftFoot = foot == tfLeft;
+        double dmin = 0;
+        if (rec && rec->Count() > 0) dmin = double(rec->Get(0).NbrCptX) * rec->Get(0).NbrCptY;
+        dmin2 = dmin * dmin;
+        if (path.empty()) return;
+        first = path.front();
+        const TPointF last = path.back();
+        alongColumns = std::fabs(double(last.Y) - path[0].Y) < std::fabs(double(last.X) - path[0].X);
+        pts.reserve(path.size());
+        for (const TPointF& p : path) {
+            if (p.X == 0) continue;
+            if (std::find(pts.end() - std::min<std::ptrdiff_t>(std::ptrdiff_t(pts.size()), 4), pts.end(),
+                          p) != pts.end())
+                continue; // a repeat of a recent point (a still phase of the step)
+            pts.push_back(p);
+        }
+    }
+
+    std::uint8_t side(float X, float Y) const {
+        double best = dmin2;
+        TPointF B = first;
+        for (const TPointF& p : pts) {
+            const double dx = double(X) - p.X, dy = double(Y) - p.Y;
+            const double d2 = dx * dx + dy * dy;
+            if (d2 < best) {
+                best = d2;
+                B = p;
+            }
+        }
+        const bool sideA = alongColumns ? double(Y) - B.Y < 0 : double(X) - B.X < 0;
+        if (leftFoot) return sideA ? cLateral : cMedial;
+        return sideA ? cMedial : cLateral;
+    }
+};
+
+const TPalette& palette() {
+    return CurrentPalette();
+}
+
+// The left-pointing arrow head of the phase scale: rows y - 4 .. y + 4, from column
+// x + 2|dy| to x + 8, in the brush colour (pen and brush share it there).
+void arrowHead(Canvas& C, int x, int y) {
+    for (int dy = -4; dy <= 4; ++dy)
+        C.FillRect(x + 2 * std::abs(dy), y + dy, x + 9, y + dy + 1);
+}
+
+QString msText(double v) {
+    return FormatValue(QStringLiteral("%4.0f ms"), v);
+}
+
+} // namespace
+
+TResDyn::TResDyn(const TSampleList& S, TFoot theFoot, const TSample* sample) {
+    // No frame, or no maximum image (a one-frame recording has none): empty results.
+    if (S.Count() == 0 || !sample || sample->NbrCptX == 0 || sample->NbrCptY == 0) return;
+    RefFoot = theFoot;
+    RefSampleMax = sample;
+    Refresh(S);
+
+    // The zone analyses drive the construction themselves.
+    Zone = std::make_unique<TResZone>(*sample, theFoot);
+
+    // CPEI on a copy of the maximum image moved towards the foot's own side; Cpei stays 0
+    // when the foot has no axis.
+    {
+        const std::unique_ptr<TSample> P = sample->Prepare(theFoot != tfLeft);
+        TCushion cushion(*P, 42);
+        cushion.CalculCPEIindex(theFoot, CdPTotal, Cpei);
+    }
+
+    TResPression front(sample);
+    front.ComputeRaw(TRect{0, 0, sample->NbrCptX - 1, sample->NbrCptY / 2});
+    MaxAv = front.MaxRaw;
+    MaxAvXY = front.MaxXY;
+    TResPression rear(sample);
+    rear.ComputeRaw(TRect{0, sample->NbrCptY / 2 + 1, sample->NbrCptX - 1, sample->NbrCptY - 1});
+    MaxArr = rear.MaxRaw;
+    MaxArrXY = rear.MaxXY;
+}
+
+TResDyn::~TResDyn() = default;
+
+void TResDyn::Refresh(const TSampleList& S) {
+    if (S.Count() == 0) return;
+    RefSample = &S;
+    const int n = S.Count();
+    CdPTotal.assign(std::size_t(n), TPointF{});
+    MaxTotal.assign(std::size_t(n), TPointF{});
+    const TSample& f0 = S[0];
+    const TRect R{0, 0, f0.NbrCptX - 1, f0.NbrCptY - 1};
+    for (int i = 0; i < n; ++i) {
+        const TSample& s = S[i];
+        CdPTotal[std::size_t(i)] = s.CalculeCdp(tfTwice);
+        MaxTotal[std::size_t(i)] = s.CalculeMax(R);
+    }
+    sideMaps.clear();
+}
+
+std::uint8_t TResDyn::GaitLineSide(TFoot Foot, float X, float Y) const {
+    return PathSearch(CdPTotal, RefSample, Foot).side(X, Y);
+}
+
+const std::vector<std::uint8_t>& TResDyn::sideMap(int nx, int ny, int r) const {
+    const auto key = std::make_tuple(nx, ny, r);
+    if (auto it = sideMaps.find(key); it != sideMaps.end()) return it->second;
+    const PathSearch path(CdPTotal, RefSample, RefFoot);
+    std::vector<std::uint8_t> map(std::size_t(nx) * std::size_t(ny));
+    for (int row = 0; row < ny; ++row)
+        for (int col = 0; col < nx; ++col)
+            map[std::size_t(col) + std::size_t(row) * std::size_t(nx)] =
+                path.side(float(col) / float(r), float(row) / float(r));
+    return sideMaps.emplace(key, std::move(map)).first->second;
+}
+
+void TResDyn::ComputeMedial(std::uint16_t PoidsPatient, std::int32_t SomMax, float PoidsBin) {
+    if (SomMax == 0 || !RefSample || RefSample->Count() == 0 || !RefSampleMax) return;
+    const TSample& mx = *RefSampleMax;
+    const int frames = RefSample->Count();
+    const double dimX = mx.DimCptX, dimY = mx.DimCptY;
+    const double rapportPoids = double(PoidsPatient) * 1000.0 * 100.0 / (dimX * dimY);
+    for (int k = cLateral; k <= cMedial; ++k)
+        ResMedLat[std::size_t(k)].assign(std::size_t(frames) + 1, TResultGlo{});
+
+    const int nx = (*RefSample)[0].NbrCptX, ny = (*RefSample)[0].NbrCptY;
+    const std::vector<std::uint8_t>& sides = sideMap(nx, ny, 1);
+    const std::uint8_t filter = CurFilter;
+    for (int n = 0; n <= frames; ++n) {
+        const TSample& img = n < frames ? (*RefSample)[n] : mx;
+        const bool direct = img.NbrCptX == nx && img.NbrCptY == ny && img.Buffer.size() >= sides.size();
+        std::array<std::int64_t, 3> count{}, sum{};
+        std::array<int, 3> top{};
+        for (int ly = 0; ly < ny; ++ly)
+            for (int cx = 0; cx < nx; ++cx) {
+                const std::size_t at = std::size_t(cx) + std::size_t(ly) * std::size_t(nx);
+                const std::uint8_t v =
+                    direct ? img.Buffer[at] : img.GetVal(std::int16_t(cx), std::int16_t(ly));
+                if (v <= filter) continue;
+                const std::size_t k = sides[at];
+                count[k] += 1;
+                sum[k] += v;
+                top[k] = std::max<int>(top[k], v);
+            }
+        for (int k = cLateral; k <= cMedial; ++k) {
+            TResultGlo& res = ResMedLat[std::size_t(k)][std::size_t(n)];
+            const float S = float(double(count[std::size_t(k)]) * dimX * dimY / 100.0);
+            double MaxVal = 0;
+            if (count[std::size_t(k)] > 0) {
+                const double Avg = double(sum[std::size_t(k)]) * 1000.0 * PoidsPatient / S;
+                MaxVal = double(top[std::size_t(k)]) * Avg * double(count[std::size_t(k)]) /
+                         double(sum[std::size_t(k)]);
+            }
+            res.Surface = float(double(vantri::RoundHalfEven(S)) * CoeffUnitSurface);
+            res.Somme = float(double(sum[std::size_t(k)]) * rapportPoids / SomMax * CoeffUnitPressure);
+            res.Maximum = float(MaxVal / SomMax * CoeffUnitPressure);
+            if (S != 0)
+                res.Average = float(double(sum[std::size_t(k)]) * PoidsBin / S * 1000.0 * CoeffUnitPressure);
+        }
+    }
+}
+
+void TResDyn::DrawLine(const SampleDrawContext& sdc, int NoSample, bool drawMark, TColor theColor,
+                       TLineMode typeLine) const {
+    const std::vector<TPointF>& pts = typeLine == tcCdp ? CdPTotal : MaxTotal;
+    if (!sdc.C || pts.empty()) return;
+    Canvas& C = *sdc.C;
+    Canvas::StateGuard keep(C);
+    const QRgb colour = ColorToRgb(theColor);
+    C.Pen = CanvasPen{colour, 1, PenStyle::Solid};
+    const QPoint p0 = sdc.Scale(pts[0]);
+    C.MoveTo(p0.x(), p0.y());
+    C.SetPixel(p0.x(), p0.y(), colour);
+    const int n = std::min(NoSample, int(pts.size()));
+    for (int i = 1; i < n; ++i) {
+        const QPoint p = sdc.Scale(pts[std::size_t(i)]);
+        if (p.x() == 0 && p.y() == 0) continue;
+        C.LineTo(p.x(), p.y());
+        if (drawMark) {
+            C.MoveTo(p.x() - 3, p.y());
+            C.LineTo(p.x() + 4, p.y()); // the line leaves out its last pixel: 7 pixels
+            C.MoveTo(p.x(), p.y());
+        }
+    }
+}
+
+void TResDyn::DrawPhases(const SampleDrawContext& sdc, int T2, int T3, TDir /*MarkSide*/) const {
+    if (!sdc.C || CdPTotal.empty()) return;
+    const int L = int(CdPTotal.size()) - 1;
+    const QPoint first = sdc.Scale(CdPTotal.front()), last = sdc.Scale(CdPTotal.back());
+    const int X0 = first.x(), Y0 = first.y(), Y1 = last.y();
+    const int J = Y0 - Y1;
+    if (std::abs(X0 - last.x()) >= 250) return;
+
+    const std::array<int, 4> b{0, T2 > 0 ? T2 - 1 : 0, T3 > 0 ? T3 - 1 : 0, L};
+    const std::uint16_t freq = RefSample ? RefSample->Freq : 0;
+    const double ms = freq != 0 ? 1000.0 / freq : 0.0;
+    const std::array<int, 4> c{0, PhaseMarche[0], PhaseMarche[0] + PhaseMarche[1],
+                               PhaseMarche[0] + PhaseMarche[1] + PhaseMarche[2]};
+    auto share = [&](int q) {
+        return Y0 - int(vantri::RoundHalfEven(double(c[std::size_t(q)]) * J / 100.0));
+    };
+    auto rowOf = [&](int frame) { return sdc.ScaleY(CdPTotal[std::size_t(std::clamp(frame, 0, L))].Y); };
+
+    const TPalette& pal = palette();
+    Canvas& C = *sdc.C;
+    Canvas::StateGuard keep(C);
+    const QRgb gait = ColorToRgb(pal.Colors[clGaitLine]);
+    auto useColour = [&](QRgb colour) {
+        C.Pen = CanvasPen{colour, 1, PenStyle::Solid};
+        C.Brush = CanvasBrush{colour, BrushStyle::Solid};
+    };
+    useColour(gait);
+    C.Font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+
+    C.MoveTo(X0, Y0);
+    C.LineTo(20, Y0);
+    arrowHead(C, 20, Y0);
+    C.TextOut(30, Y1 - 15, msText((L + 1) * ms));
+
+    const bool bothKnown = b[1] != 0 && b[2] != 0;
+    for (int p = 1; p <= 3; ++p) {
+        useColour(gait);
+        const int bp = b[std::size_t(p)];
+        const QPoint at{sdc.ScaleX(CdPTotal[std::size_t(std::clamp(bp, 0, L))].X), rowOf(bp)};
+        C.MoveTo(at.x(), at.y());
+        C.LineTo(20, at.y());
+        C.TextOut(30, at.y() - 15, msText((bp + 1) * ms));
+        arrowHead(C, 20, at.y());
+        useColour(ColorToRgb(pal.ColorPhases[std::size_t(p - 1)]));
+        if (bothKnown)
+            C.Rectangle(10, at.y(), 20, rowOf(b[std::size_t(p - 1)]));
+        else
+            C.Rectangle(10, share(p - 1), 20, share(p));
+    }
+    useColour(gait);
+    for (int q = 1; q <= 2; ++q)
+        C.Rectangle(10, share(q) + 5, 20, share(q));
+}
+
+void TResDyn::DrawMM(const SampleDrawContext& sdc, const QString& MsgRatio) const {
+    if (!sdc.C) return;
+    Canvas& C = *sdc.C;
+    Canvas::StateGuard keep(C);
+    C.TextBackground.reset();
+    C.FontColor = ColorToRgb(clBlackColor);
+    C.TextOut(sdc.ScaleX(float(MaxArrXY.X)), sdc.ScaleY(float(MaxArrXY.Y)), QStringLiteral("M1"));
+    C.TextOut(sdc.ScaleX(float(MaxAvXY.X)), sdc.ScaleY(float(MaxAvXY.Y)), QStringLiteral("M2"));
+
+    const TColor banner = MaxAv < 2 * MaxArr ? TColor(0x008000) : TColor(0x000080);
+    C.Pen = CanvasPen{ColorToRgb(banner), 1, PenStyle::Solid};
+    C.Brush = CanvasBrush{ColorToRgb(banner), BrushStyle::Solid};
+    C.Rectangle(0, 0, sdc.DispSize.width(), 20);
+    C.FontColor = ColorToRgb(clWhiteColor);
+    // Without a rear maximum there is no ratio to show.
+    const QString text = MaxArr != 0 ? MsgRatio + QLatin1Char(' ') +
+                                           FormatValue(QStringLiteral("%0.2f"), double(MaxAv) / MaxArr)
+                                     : MsgRatio;
+    C.TextOut(5, 2, text);
+}
+
+void TResDyn::DrawMedial(const SampleDrawContext& sdc, const TSample& theSample, bool modeTransparent) const {
+    if (!sdc.C) return;
+    const TPalette& pal = palette();
+    Canvas& C = *sdc.C;
+    Canvas::StateGuard keep(C);
+    const PaintedCells p = SmoothedCells(theSample);
+    if (p.nx == 0 || p.ny == 0) return;
+    const int r = p.nx / std::max<int>(1, theSample.NbrCptX);
+    const float Tx = float(sdc.DispSize.width()) / float(p.nx),
+                Ty = float(sdc.DispSize.height()) / float(p.ny);
+    const int m = DrawRes == 8 ? 1 : 0;
+
+    std::array<QRgb, 3> brush{ColorToRgb(pal.Colors[clColorBack]), ColorToRgb(0xC0C0C0),
+                              ColorToRgb(0x0295FF)};
+    std::array<QRgb, 3> pen{ColorToRgb(pal.Colors[clColorText]), brush[1], brush[2]};
+    if (swSensorBord) pen[1] = pen[2] = ColorToRgb(pal.Colors[clSensorBorder]);
+    std::array<int, 3> rx{}, ry{};
+    for (int i = 1; i <= 2; ++i) {
+        const std::int64_t fx = swDimMax ? vantri::RoundHalfEven(double(Tx) / 2) + m
+                                         : vantri::RoundHalfEven(i * double(Tx) / 200);
+        const std::int64_t fy = swDimMax ? vantri::RoundHalfEven(double(Ty) / 2) + m
+                                         : vantri::RoundHalfEven(i * double(Ty) / 200);
+        rx[std::size_t(i)] = std::max<int>(RayMin, int(fx));
+        ry[std::size_t(i)] = std::max<int>(RayMin, int(fy));
+    }
+
+    C.Pen = CanvasPen{pen[0], 1, PenStyle::Solid};
+    C.Brush = CanvasBrush{brush[0], BrushStyle::Solid};
+    if (!modeTransparent) C.FillRect(0, 0, sdc.DispSize.width(), sdc.DispSize.height());
+
+    auto centre = [&](float T, int n, int offset) {
+        return int(
+            vantri::RoundHalfEven(((double(T) + 1) / 2 + double(T) * n - offset) * sdc.coeffZoom / 100.0));
+    };
+    std::vector<int> xs(std::size_t(p.nx)), ys(std::size_t(p.ny));
+    for (int col = 0; col < p.nx; ++col)
+        xs[std::size_t(col)] = centre(Tx, col, sdc.Offset.x());
+    for (int row = 0; row < p.ny; ++row)
+        ys[std::size_t(row)] = centre(Ty, row, sdc.Offset.y());
+
+    const std::vector<std::uint8_t>& sides = sideMap(p.nx, p.ny, r);
+    const std::uint8_t filter = CurFilter;
+    int previous = -1;
+    for (int row = 0; row < p.ny; ++row)
+        for (int col = 0; col < p.nx; ++col) {
+            const std::size_t at = std::size_t(col) + std::size_t(row) * std::size_t(p.nx);
+            if (p.cells[at] < filter) continue;
+            const std::size_t i = sides[at];
+            if (int(i) != previous) {
+                C.Brush.Color = brush[i];
+                C.Pen.Color = pen[i];
+                previous = int(i);
+            }
+            const int x = xs[std::size_t(col)], y = ys[std::size_t(row)];
+            if (swCarre)
+                C.Rectangle(x - rx[i], y - ry[i], x + rx[i] + 1, y + ry[i] + 1);
+            else
+                C.Ellipse(x - rx[i], y - ry[i], x + rx[i] + 1, y + ry[i] + 1);
+        }
+}

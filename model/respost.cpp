@@ -1,0 +1,213 @@
+#include "model/respost.h"
+
+#include "model/canvas.h"
+#include "model/drawcontext.h"
+#include "model/globals.h"
+#include "model/helpers.h"
+#include "model/sample.h"
+#include "model/samplelist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+TPointF centreOf(std::int64_t s, std::int64_t sx, std::int64_t sy) {
+    if (s > 1) return TPointF{float(double(sx) / double(s)), float(double(sy) / double(s))};
+    return TPointF{};
+}
+
+// The centres of pressure of the left half, the right half and the whole image in one pass
+// over the cells. The halves cover every column, so the whole image's sums are the sums of
+// the halves' and the three centres are exactly those of TSample::CalculeCdp.
+void frameCentres(const TSample& s, TPointF& left, TPointF& right, TPointF& total) {
+    const int W = s.NbrCptX, H = s.NbrCptY, half = W / 2;
+    if (s.Buffer.size() < std::size_t(W) * std::size_t(H)) {
+        left = s.CalculeCdp(tfLeft);
+        right = s.CalculeCdp(tfRight);
+        total = s.CalculeCdp(tfTwice);
+        return;
+    }
+    // Column sums give the X moments, row sums of each half the Y moments.
+    thread_local std::vector<std::uint32_t> col;
+    col.assign(std::size_t(W), 0);
+    std::uint32_t* c = col.data();
+    std::int64_t sL = 0, yL = 0, sR = 0, yR = 0;
+    for (int y = 0; y < H; ++y) {
+        const std::uint8_t* p = s.Buffer.data() + std::size_t(y) * std::size_t(W);
+        std::uint32_t rsL = 0, rsR = 0;
+        for (int x = 0; x < W; ++x)
+            c[x] += p[x];
+        for (int x = 0; x < half; ++x)
+            rsL += p[x];
+        for (int x = half; x < W; ++x)
+            rsR += p[x];
+        sL += rsL;
+        yL += std::int64_t(y) * rsL;
+        sR += rsR;
+        yR += std::int64_t(y) * rsR;
+    }
+    std::int64_t xL = 0, xR = 0;
+    for (int x = 0; x < half; ++x)
+        xL += std::int64_t(x) * c[x];
+    for (int x = half; x < W; ++x)
+        xR += std::int64_t(x) * c[x];
+    left = centreOf(sL, xL, yL);
+    right = centreOf(sR, xR, yR);
+    total = centreOf(sL + sR, xL + xR, yL + yR);
+}
+
+} // namespace
+
+TResPost TResPost::Create(const TSampleList& S2, const TSample* /*Smax*/) {
+    TResPost r;
+    const std::size_t n = std::size_t(S2.Count());
+    r.CdPLeft.SetLength(n);
+    r.CdPRight.SetLength(n);
+    r.CdPTotal.SetLength(n);
+    r.ResultOk.assign(n, false);
+    r.Vit.assign(n, 0.0f);
+    r.Refresh(S2);
+    return r;
+}
+
+void TResPost::Refresh(const TSampleList& S2) {
+    RefSample = &S2;
+    const std::size_t n = std::min(
+        {std::size_t(S2.Count()), CdPLeft.size(), CdPRight.size(), CdPTotal.size(), ResultOk.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        TPointF l, r, t;
+        frameCentres(S2[int(i)], l, r, t);
+        CdPLeft[i] = l;
+        CdPRight[i] = r;
+        CdPTotal[i] = t;
+        ResultOk[i] = !(l == TPointF{} && r == TPointF{});
+    }
+}
+
+bool TResPost::TreatAll() {
+    const int n = RefSample ? RefSample->Count() : 0;
+    const std::size_t un = std::size_t(std::max(n, 0));
+    if (n < 3 || CdPTotal.size() < un || ResultOk.size() < un || Vit.size() < un) {
+        // Too short for the variances (or arrays that do not cover the recording): no result.
+        Length = Surface = AvSpeed = 0;
+        LatVit = LatVar = LatTyp = LatEtd = 0;
+        AntVit = AntVar = AntTyp = AntEtd = 0;
+        XAvg = YAvg = X0 = Y0 = RectArea = RMSArea = 0;
+        XMax = YMax = XMin = YMin = 0;
+        std::fill(Vit.begin(), Vit.end(), 0.0f);
+        return false;
+    }
+
+    // Positions in plate-centred millimetres; converted first so that an unknown plate type
+    // leaves the record untouched.
+    const int plate = RefSample->ID_Plate;
+    std::vector<double> x(un), y(un);
+    for (std::size_t i = 0; i < un; ++i) {
+        x[i] = XVantriToOrtho(plate, CdPTotal[i].X);
+        y[i] = YVantriToOrtho(plate, CdPTotal[i].Y);
+    }
+    const double A = CoeffUnitSurface != 1 ? CoeffUnitSurface / 100.0 : 1.0;
+    const double dn = n;
+
+    // Extents and moments over the valid frames; a first frame without pressure leaves the
+    // extents starting from what the record holds.
+    LatTyp = 0;
+    AntTyp = 0;
+    double Sx = 0, Sxx = 0, Sy = 0, Syy = 0;
+    for (std::size_t i = 0; i < un; ++i) {
+        if (!ResultOk[i]) continue;
+        const float xi = float(x[i]), yi = float(y[i]);
+        if (i == 0) {
+            XMax = XMin = xi;
+            YMax = YMin = yi;
+        } else {
+            if (x[i] < XMin) XMin = xi;
+            if (x[i] > XMax) XMax = xi;
+            if (y[i] < YMin) YMin = yi;
+            if (y[i] > YMax) YMax = yi;
+        }
+        Sx += x[i];
+        Sxx += x[i] * x[i];
+        Sy += y[i];
+        Syy += y[i] * y[i];
+    }
+    // n.Sxx - Sx² is never negative in exact arithmetic; a still path can make it a rounding
+    // error below 0, which must give 0, not NaN.
+    LatTyp = float(std::sqrt(std::max(0.0, dn * Sxx - Sx * Sx) / (dn * (dn - 1))));
+    AntTyp = float(std::sqrt(std::max(0.0, dn * Syy - Sy * Sy) / (dn * (dn - 1))));
+    const double xAvg = Sx / dn, yAvg = Sy / dn;
+    XAvg = float(xAvg);
+    YAvg = float(yAvg);
+
+    double R = 0;
+    for (std::size_t i = 0; i < un; ++i)
+        if (ResultOk[i]) R += (x[i] - xAvg) * (x[i] - xAvg) + (y[i] - yAvg) * (y[i] - yAvg);
+    const double rms = std::sqrt(R / dn);
+    RMSArea = float(rms * rms * std::numbers::pi * A);
+
+    X0 = float(x[0]);
+    Y0 = float(y[0]);
+    RectArea = float(std::fabs((double(XMax) - XMin) * (double(YMax) - YMin) * A));
+
+    const double Freq = RefSample->Freq;
+    const double dt = Freq != 0 ? 1.0 / Freq : 0.0;
+    LatVar = AntVar = LatVit = AntVit = 0;
+    if (dt > 0) {
+        const double D = dn * 1000.0 / Freq; // duration, ms
+        double len = 0, Sdx = 0, Sdy = 0, Svx = 0, Svx2 = 0, Svy = 0, Svy2 = 0;
+        Vit[0] = 0;
+        for (std::size_t j = 0; j + 1 < un; ++j) {
+            if (!ResultOk[j]) continue;
+            const double dx = std::fabs(x[j] - x[j + 1]), dy = std::fabs(y[j] - y[j + 1]);
+            const double d = std::sqrt(dx * dx + dy * dy);
+            Vit[j + 1] = float(d / D * 1000.0);
+            len += d;
+            Sdx += dx;
+            Sdy += dy;
+            const double vx = dx / dt * 1000.0, vy = dy / dt * 1000.0;
+            Svx += vx;
+            Svx2 += vx * vx;
+            Svy += vy;
+            Svy2 += vy * vy;
+        }
+        Length = float(len);
+        LatVit = float(Sdx / D * 1000.0);
+        AntVit = float(Sdy / D * 1000.0);
+        const double m = dn - 1;
+        LatVar = float((m * Svx2 - Svx * Svx) / (m * (m - 1)));
+        AntVar = float((m * Svy2 - Svy * Svy) / (m * (m - 1)));
+    }
+
+    const double ex = std::fabs(double(XMax) - XMin), ey = std::fabs(double(YMax) - YMin);
+    Surface = float(ex / 2 * std::numbers::pi * ey / 2);
+    LatEtd = float(ex);
+    AntEtd = float(ey);
+    AvSpeed = float(std::sqrt(double(LatVit) * LatVit + double(AntVit) * AntVit));
+    return true;
+}
+
+void TResPost::DrawCG(const SampleDrawContext& sdc, int NoSample, TColor theColor) const {
+    if (!sdc.C) return;
+    Canvas& C = *sdc.C;
+    Canvas::StateGuard keep(C);
+    const QRgb colour = ColorToRgb(theColor);
+    C.Pen = CanvasPen{colour, 1, PenStyle::Solid};
+    for (const SharedArray<TPointF>* path : {&CdPLeft, &CdPRight, &CdPTotal}) {
+        const int n = std::min(NoSample, int(path->size()));
+        bool first = true;
+        for (int i = 0; i < n; ++i) {
+            const TPointF p = (*path)[std::size_t(i)];
+            if (p.X == 0 && p.Y == 0) continue;
+            const QPoint q = sdc.Scale(p);
+            if (first) {
+                C.MoveTo(q.x(), q.y());
+                C.SetPixel(q.x(), q.y(), colour);
+                first = false;
+            } else {
+                C.LineTo(q.x(), q.y());
+            }
+        }
+    }
+}

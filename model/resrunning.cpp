@@ -1,0 +1,280 @@
+#include "model/resrunning.h"
+
+#include "model/canvas.h"
+#include "model/color.h"
+#include "model/drawcontext.h"
+#include "model/palette.h"
+#include "model/rounding.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+TRect wholeImage(int x, int y) {
+    return TRect{0, 0, x - 1, y - 1};
+}
+
+bool insideImage(const TRect& r, int x, int y) {
+    return r.Left >= 0 && r.Top >= 0 && r.Right < x && r.Bottom < y;
+}
+
+} // namespace
+
+// ---- Virtual walkway ---------------------------------------------------------------------------
+
+TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
+    const TSample& first = S.Get(0);
+    const int X = first.NbrCptX, Y = first.NbrCptY, n = S.Count();
+    const float D = first.DimCptX;
+    const float lg = float(X + double(n - 1) * double(interImg) / double(D));
+    const std::int64_t W = vantri::RoundHalfEven(lg);
+    if (!(W >= 1 && W <= 0xFFFF))
+        throw VirtualWalkwayError("Virtual walkway of " + std::to_string(W) +
+                                  " columns for a belt displacement of " + std::to_string(interImg) +
+                                  " mm per frame (1 to 65535 expected)");
+    width = int(W);
+    height = Y;
+    dimX = first.DimCptX;
+    dimY = first.DimCptY;
+    pieces.resize(std::size_t(n));
+
+    // Each frame is laid out into a scratch band of the columns its cells can reach, then only
+    // the rectangle of its non-zero cells is kept.
+    std::vector<std::uint8_t> band;
+    for (int k = 0; k < n; ++k) {
+        const TSample& src = S.Get(k);
+        const double shift = double(interImg) * k / double(D);
+        const int lo = std::max<int>(0, int(vantri::RoundHalfEven(2 + shift)));
+        const int hi = std::min<int>(width - 1, int(vantri::RoundHalfEven(X - 3 + shift)));
+        Piece& p = pieces[std::size_t(k)];
+        if (hi < lo || X < 5) continue;
+        const int bw = hi - lo + 1;
+        band.assign(std::size_t(bw) * Y, 0);
+        const int sx = std::min<int>(X, src.NbrCptX), sy = std::min<int>(Y, src.NbrCptY);
+        int top = Y, bottom = -1, left = width, right = -1;
+        for (int y = 0; y < sy; ++y) {
+            const std::uint8_t* row = src.Buffer.data() + std::size_t(y) * src.NbrCptX;
+            std::uint8_t* out = band.data() + std::size_t(y) * bw;
+            for (int x = 2; x <= sx - 3; ++x) {
+                if (row[x - 2] == 0 && row[x + 2] == 0) continue;
+                const std::int64_t c = vantri::RoundHalfEven(x + shift);
+                if (c < lo || c > hi) continue;
+                out[c - lo] = row[x];
+            }
+        }
+        for (int y = 0; y < Y; ++y) {
+            const std::uint8_t* out = band.data() + std::size_t(y) * bw;
+            for (int c = 0; c < bw; ++c)
+                if (out[c] != 0) {
+                    top = std::min(top, y);
+                    bottom = y;
+                    left = std::min(left, c);
+                    right = std::max(right, c);
+                }
+        }
+        if (bottom < 0) continue;
+        p.Left = lo + left;
+        p.Top = top;
+        p.W = right - left + 1;
+        p.H = bottom - top + 1;
+        p.Cells.resize(std::size_t(p.W) * p.H);
+        for (int y = 0; y < p.H; ++y)
+            std::memcpy(p.Cells.data() + std::size_t(y) * p.W, band.data() + std::size_t(top + y) * bw + left,
+                        std::size_t(p.W));
+    }
+}
+
+const TVirtualWalkway::Piece& TVirtualWalkway::piece(int k) const {
+    if (k < 0 || k >= Count()) throw ListIndexError("List index out of bounds (" + std::to_string(k) + ")");
+    return pieces[std::size_t(k)];
+}
+
+TFrameGeometry TVirtualWalkway::Geometry() const {
+    piece(0);
+    return TFrameGeometry{width, height, dimX, dimY};
+}
+
+std::size_t TVirtualWalkway::CellBytes() const {
+    std::size_t n = 0;
+    for (const Piece& p : pieces)
+        n += p.Cells.size();
+    return n;
+}
+
+std::unique_ptr<TSample> TVirtualWalkway::Frame(int k) const {
+    const Piece& p = piece(k);
+    auto s = std::make_unique<TSample>();
+    s->SetBuffer(std::uint16_t(width), std::uint16_t(height), dimX, dimY);
+    for (int y = 0; y < p.H; ++y)
+        std::memcpy(s->Buffer.data() + std::size_t(p.Top + y) * width + p.Left,
+                    p.Cells.data() + std::size_t(y) * p.W, std::size_t(p.W));
+    return s;
+}
+
+std::unique_ptr<TSample> TVirtualWalkway::ComputeMax() const {
+    if (Count() < 2) return nullptr;
+    auto m = std::make_unique<TSample>();
+    m->SetBuffer(std::uint16_t(width), std::uint16_t(height), dimX, dimY);
+    for (const Piece& p : pieces)
+        for (int y = 0; y < p.H; ++y) {
+            std::uint8_t* out = m->Buffer.data() + std::size_t(p.Top + y) * width + p.Left;
+            const std::uint8_t* in = p.Cells.data() + std::size_t(y) * p.W;
+            for (int x = 0; x < p.W; ++x)
+                out[x] = std::max(out[x], in[x]);
+        }
+    return m;
+}
+
+TPointF TVirtualWalkway::CalculeCdp(int k, const TRect& Zone) const {
+    const Piece& p = piece(k);
+    if (!insideImage(Zone, width, height)) return Frame(k)->CalculeCdp(Zone);
+    const int x0 = std::max(Zone.Left, p.Left), x1 = std::min(Zone.Right, p.Left + p.W - 1);
+    const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
+    std::int64_t s = 0, sx = 0, sy = 0;
+    for (int y = y0; y <= y1; ++y) {
+        std::int64_t rs = 0;
+        for (int x = x0; x <= x1; ++x) {
+            const int v = p.at(x, y);
+            rs += v;
+            sx += std::int64_t(x) * v;
+        }
+        s += rs;
+        sy += std::int64_t(y) * rs;
+    }
+    if (s > 1) return TPointF{float(double(sx) / double(s)), float(double(sy) / double(s))};
+    return TPointF{};
+}
+
+TPointF TVirtualWalkway::CalculeMax(int k, const TRect& Zone) const {
+    const Piece& p = piece(k);
+    if (!insideImage(Zone, width, height)) return Frame(k)->CalculeMax(Zone);
+    // Cells outside the piece are 0 and never beat the running best, so the scan order over
+    // the piece gives the cell the full scan would give.
+    const int x0 = std::max(Zone.Left, p.Left), x1 = std::min(Zone.Right, p.Left + p.W - 1);
+    const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
+    int best = 0, bx = 0, by = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const int v = p.at(x, y);
+            if (v > best) {
+                best = v;
+                bx = x;
+                by = y;
+            }
+        }
+    return TPointF{float(bx), float(by)};
+}
+
+bool TVirtualWalkway::CheckCol(int k, int col, int startrow, int endrow) const {
+    const Piece& p = piece(k);
+    if (col < 0 || col >= width || startrow < 0) return false;
+    endrow = std::min(endrow, height - 1);
+    if (endrow < startrow || col < p.Left || col >= p.Left + p.W) return false;
+    const int y0 = std::max(startrow, p.Top), y1 = std::min(endrow, p.Top + p.H - 1);
+    for (int y = y0; y <= y1; ++y)
+        if (AboveFilter(p.at(col, y))) return true;
+    return false;
+}
+
+std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZone(const TRect& Zone, int startImg, int endImg) const {
+    if (startImg < 0 || endImg < 0 || endImg < startImg) return nullptr;
+    piece(endImg);
+    if (!insideImage(Zone, width, height) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
+        throw std::out_of_range("TSample.GetZone: rectangle outside the image");
+    auto zone = std::make_unique<TSampleList>();
+    const int w = Zone.Right - Zone.Left + 1, h = Zone.Bottom - Zone.Top + 1;
+    for (int k = startImg; k <= endImg; ++k) {
+        const Piece& p = pieces[std::size_t(k)];
+        auto z = std::make_unique<TSample>();
+        z->SetBuffer(std::uint16_t(w), std::uint16_t(h), dimX, dimY);
+        const int x0 = std::max(Zone.Left, p.Left), x1 = std::min(Zone.Right, p.Left + p.W - 1);
+        const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
+        for (int y = y0; y <= y1 && x0 <= x1; ++y)
+            std::memcpy(z->Buffer.data() + std::size_t(y - Zone.Top) * w + (x0 - Zone.Left),
+                        p.Cells.data() + std::size_t(y - p.Top) * p.W + (x0 - p.Left),
+                        std::size_t(x1 - x0 + 1));
+        zone->Add(std::move(z));
+    }
+    return zone;
+}
+
+// ---- Running results ---------------------------------------------------------------------------
+
+TResRunning::TResRunning(const TSampleList& S2, const TSample* /*Smax*/) {
+    CdPTotal.resize(std::size_t(S2.Count()));
+    MaxTotal.resize(std::size_t(S2.Count()));
+    Refresh(S2);
+}
+
+TResRunning::~TResRunning() = default;
+
+void TResRunning::Refresh(const TSampleList& S2) {
+    RefSample = &S2;
+    const TSample& first = S2.Get(0);
+    const TRect R = wholeImage(first.NbrCptX, first.NbrCptY);
+    const int n = S2.Count();
+    CdPTotal.resize(std::size_t(n));
+    MaxTotal.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const TSample& s = S2.Get(i);
+        CdPTotal[std::size_t(i)] = s.CalculeCdp(tfTwice);
+        MaxTotal[std::size_t(i)] = s.CalculeMax(R);
+    }
+}
+
+void TResRunning::ComputePas(float interImg) {
+    ResPas.reset(); // it reads the walkway replaced below
+    SamplePasList.reset();
+    SamplePasList = std::make_unique<TVirtualWalkway>(*RefSample, interImg);
+    SamplePasMax.reset();
+    SamplePasMax = SamplePasList->ComputeMax();
+    const int n = SamplePasList->Count();
+    const TRect whole = wholeImage(SamplePasList->NbrCptX(), SamplePasList->NbrCptY());
+    CdP_Pas.assign(std::size_t(n), TPointF{});
+    Max_Pas.assign(std::size_t(n), TPointF{});
+    for (int k = 0; k < n; ++k) {
+        CdP_Pas[std::size_t(k)] = SamplePasList->CalculeCdp(k, whole);
+        Max_Pas[std::size_t(k)] = SamplePasList->CalculeMax(k, whole);
+    }
+    SamplePasList->Freq = RefSample->Freq;
+    if (!SamplePasMax) return; // a single frame: no maximum image, no walkway results
+    ResPas = std::make_unique<TResTrack>(*SamplePasList, *SamplePasMax);
+    ResPas->Calculate();
+    ResPas->FillRectFoot();
+}
+
+void TResRunning::DrawLine(const SampleDrawContext& sdc, int NoSample, bool drawMark, std::uint32_t theColor,
+                           const std::vector<TPointF>& thePoints) const {
+    if (!sdc.C || thePoints.empty() || !RefSample) return;
+    Canvas& C = *sdc.C;
+    Canvas::StateGuard keep(C);
+    const QRgb colour = ColorToRgb(theColor);
+    C.Pen = CanvasPen{colour, 1, PenStyle::Solid};
+    const QPoint p0 = sdc.Scale(thePoints[0]);
+    C.MoveTo(p0.x(), p0.y());
+    C.SetPixel(p0.x(), p0.y(), colour);
+    const int n = std::min({NoSample, RefSample->Count(), int(thePoints.size())});
+    for (int i = 1; i < n; ++i) {
+        const QPoint p = sdc.Scale(thePoints[std::size_t(i)]);
+        if (p.x() == 0 && p.y() == 0) continue;
+        C.LineTo(p.x(), p.y());
+        if (drawMark) {
+            C.MoveTo(p.x(), p.y() - 3);
+            C.LineTo(p.x(), p.y() + 3);
+            C.MoveTo(p.x(), p.y());
+        }
+    }
+}
+
+void TResRunning::DrawNumPas(const SampleDrawContext& sdc, int PosY) const {
+    if (!sdc.C || !ResPas) return;
+    const TPalette& pal = CurrentPalette();
+    Canvas& C = *sdc.C;
+    Canvas::StateGuard keep(C);
+    C.TextBackground = ColorToRgb(pal.Colors[clColorBack]);
+    C.FontColor = ColorToRgb(pal.Colors[clColorText]);
+    for (int i = 0; i < ResPas->nbFullFeet; ++i)
+        C.TextOut(sdc.ScaleX(float(ResPas->startFoot[std::size_t(i)])), PosY, QString::number(i + 1));
+}

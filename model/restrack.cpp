@@ -1,0 +1,524 @@
+#include "model/restrack.h"
+
+#include "model/rounding.h"
+#include "model/trace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int kDetectedStarts = 4; // starts looked for by the median-row method
+constexpr int kMaxFootprintLength = 43;
+constexpr int kShortRun = 8; // runs of columns this long or shorter are noise
+constexpr int kJoinGap = 11; // runs this close belong to one footprint
+
+int roundInt(double v) {
+    return int(vantri::RoundHalfEven(v));
+}
+
+// Middle of the first run of non-zero cells of a row within columns c0 .. c1; -1 when the row
+// has none there. The end of the run is only taken once the run starts past column 0.
+int firstRunMiddle(const TSample& s, int row, int c0, int c1) {
+    int d1 = -1, d2 = -1;
+    const std::uint8_t* p = s.Buffer.data() + std::size_t(row) * s.NbrCptX;
+    for (int c = c0; c <= c1; ++c) {
+        if (d1 == -1 && p[c] > 0)
+            d1 = c;
+        else if (d1 > 0 && d2 == -1 && p[c] == 0)
+            d2 = c;
+    }
+    return d1 + (d2 - d1) / 2;
+}
+
+int rowSum(const TSample& s, int row, int c0, int c1) {
+    const std::uint8_t* p = s.Buffer.data() + std::size_t(row) * s.NbrCptX;
+    int sum = 0;
+    for (int c = c0; c <= c1; ++c)
+        sum += p[c];
+    return sum;
+}
+
+} // namespace
+
+TResTrack::TResTrack(const TSampleList& S2, const TSample& Smax)
+    : ownFrames(std::make_unique<TSampleListFrames>(S2)), frames(ownFrames.get()) {
+    RefSample = &S2;
+    init(Smax);
+}
+
+TResTrack::TResTrack(const TTrackFrames& f, const TSample& Smax) : frames(&f) {
+    init(Smax);
+}
+
+TResTrack::~TResTrack() = default;
+
+void TResTrack::init(const TSample& Smax) {
+    const int n = frames->FrameCount();
+    const TFrameGeometry g = frames->Geometry(); // list index error without frames
+    RefMax = &Smax;
+    X = Smax.NbrCptX;
+    Y = Smax.NbrCptY;
+    MAX_FOOT = std::uint8_t(std::min(g.NbrCptX / 40, 255));
+    const std::size_t entries = std::size_t(std::max<int>(MAX_FOOT, kDetectedStarts));
+    rectFoot.assign(entries, TRect{});
+    SampleFoot.resize(entries);
+    SampleMaxFoot.resize(entries);
+    ResDynFoot.resize(entries);
+    startImg.assign(entries, -1);
+    endImg.assign(entries, -1);
+    angle.assign(entries, 0.0f);
+    startFoot.assign(entries, -1);
+    endFoot.assign(entries, -1);
+    topFoot.assign(entries, -1);
+    bottomFoot.assign(entries, -1);
+    CdPTotal.resize(std::size_t(n));
+    MaxTotal.resize(std::size_t(n));
+    const TRect whole{0, 0, g.NbrCptX - 1, g.NbrCptY - 1};
+    for (int i = 0; i < n; ++i) {
+        CdPTotal[std::size_t(i)] = frames->CalculeCdp(i, whole);
+        MaxTotal[std::size_t(i)] = frames->CalculeMax(i, whole);
+    }
+}
+
+std::int32_t TResTrack::at(const std::vector<std::int32_t>& v, int i) {
+    return i >= 0 && std::size_t(i) < v.size() ? v[std::size_t(i)] : -1;
+}
+
+void TResTrack::SwapInt(std::int32_t& A, std::int32_t& B) {
+    std::swap(A, B);
+}
+
+TFoot TResTrack::GetFootSide(int index) const {
+    const bool even = index % 2 == 0;
+    if ((firstFoot == tfLeft && even) || (firstFoot == tfRight && !even)) return tfLeft;
+    return tfRight;
+}
+
+bool TResTrack::rowActive(int row) const {
+    return row >= 0 && row < Y && RefMax->CheckRow(tfTwice, std::uint16_t(row));
+}
+
+bool TResTrack::bandActive(int col, int r1, int r2) const {
+    if (col < 0 || col >= X) return false;
+    r1 = std::max(r1, 0);
+    r2 = std::min(r2, Y - 1);
+    if (r2 < r1) return false;
+    return RefMax->CheckCol(std::uint16_t(col), std::uint16_t(r1), r2);
+}
+
+bool TResTrack::rowTest(int row, int c1, int c2) const {
+    if (c2 - c1 + 1 < 0 || row < 0 || row >= Y) return false;
+    c1 = std::max(c1, 0);
+    c2 = std::min(c2 + 1, X - 1);
+    const std::uint8_t* p = RefMax->Buffer.data() + std::size_t(row) * X;
+    for (int c = c1; c <= c2; ++c)
+        if (AboveFilter(p[c])) return true;
+    return false;
+}
+
+void TResTrack::bandRows(int i, int& first, int& last) const {
+    if (GetFootSide(i) == tfLeft) {
+        first = 0;
+        last = lMedian;
+    } else {
+        first = lMedian;
+        last = Y - 1;
+    }
+}
+
+int TResTrack::CalcStartEndFoot2() {
+    std::fill(startFoot.begin(), startFoot.end(), -1);
+    std::fill(endFoot.begin(), endFoot.end(), -1);
+
+    int lMin = 0;
+    while (lMin < Y - 1 && !rowActive(lMin))
+        ++lMin;
+    int lMax = Y - 1;
+    while (lMax > 0 && !rowActive(lMax))
+        --lMax;
+    lMedian = lMin + (lMax - lMin) / 2;
+
+    if (rowActive(lMedian)) {
+        int n = lMedian - 4;
+        while (n < lMedian + 4 && rowActive(n))
+            ++n;
+        if (n == lMedian + 4) {
+            outstring(QStringLiteral("lig median pas vide %1").arg(lMedian));
+            lMedian = -1;
+            return -1;
+        }
+        lMedian = n;
+    }
+
+    const int upper0 = 0, upper1 = lMedian - 1, lower0 = lMedian + 1, lower1 = Y - 1;
+    int top1 = 0;
+    while (top1 < X - 1 && !bandActive(top1, upper0, upper1))
+        ++top1;
+    int bottom1 = 0;
+    while (bottom1 < X - 1 && !bandActive(bottom1, lower0, lower1))
+        ++bottom1;
+
+    int b1First, b1Last, b2First, b2Last;
+    if (top1 < bottom1) {
+        firstFoot = tfLeft;
+        startFoot[0] = top1;
+        startFoot[1] = bottom1;
+        b1First = upper0, b1Last = upper1, b2First = lower0, b2Last = lower1;
+    } else {
+        firstFoot = tfRight;
+        startFoot[0] = bottom1;
+        startFoot[1] = top1;
+        b1First = lower0, b1Last = lower1, b2First = upper0, b2Last = upper1;
+    }
+    // Third start: past the second footprint's columns that the first band still touches,
+    // the next column of that band; the fourth likewise in the other band.
+    int p = startFoot[1];
+    while (p < X - 1 && bandActive(p, b1First, b1Last))
+        ++p;
+    while (p < X - 1 && !bandActive(p, b1First, b1Last))
+        ++p;
+    if (bandActive(p, b1First, b1Last)) {
+        startFoot[2] = p;
+        while (p < X - 1 && bandActive(p, b2First, b2Last))
+            ++p;
+        while (p < X - 1 && !bandActive(p, b2First, b2Last))
+            ++p;
+        if (bandActive(p, b2First, b2Last)) startFoot[3] = p;
+    }
+
+    // Ends: back from the next start of the same foot (or the walkway's end) to the last
+    // column of the footprint's band.
+    for (int i = MAX_FOOT - 1; i >= 0; --i) {
+        const int s = startFoot[std::size_t(i)];
+        if (s < 0 || s >= X - 1) continue;
+        int r1, r2;
+        bandRows(i, r1, r2);
+        int q = X - 1;
+        if (i <= 1) {
+            const int next = at(startFoot, i + 2);
+            q = (next >= X - 1 || next <= 0) ? X - 1 : next - 1;
+        }
+        while (s < q && !bandActive(q, r1, r2))
+            --q;
+        endFoot[std::size_t(i)] = q;
+    }
+
+    for (int i = MAX_FOOT - 1; i >= 0; --i) {
+        const int s = startFoot[std::size_t(i)];
+        if (s > 0 && s != X - 1) {
+            nbFullFeet = i + 1;
+            break;
+        }
+    }
+
+    for (int i = 0; i < nbFullFeet; ++i)
+        if (endFoot[std::size_t(i)] - startFoot[std::size_t(i)] > kMaxFootprintLength) return -2;
+    return 1;
+}
+
+void TResTrack::columnRuns() {
+    std::fill(startFoot.begin(), startFoot.end(), -1);
+    std::fill(endFoot.begin(), endFoot.end(), -1);
+    nbFullFeet = 0;
+    const int size = 4 * MAX_FOOT;
+    std::vector<int> deb(std::size_t(size), -1), fin(std::size_t(size), -1);
+    int k = 0;
+    bool prev = false;
+    for (int c = 0; c < X && k < size; ++c) {
+        const bool act = RefMax->CheckCol(std::uint16_t(c), 0, 999);
+        if (act && !prev) {
+            deb[std::size_t(k)] = std::max(c - 1, 0);
+        } else if (!act && prev) {
+            if (deb[std::size_t(k)] + kShortRun < c) {
+                fin[std::size_t(k)] = c - 1;
+                ++k;
+            } else {
+                deb[std::size_t(k)] = -1; // too short: forgotten
+            }
+        }
+        prev = act;
+    }
+    if (k < size && deb[std::size_t(k)] > 0 && fin[std::size_t(k)] == -1 && prev) fin[std::size_t(k)] = X - 1;
+
+    for (k = 0; k < size - 1 && deb[std::size_t(k)] != -1 && nbFullFeet < MAX_FOOT; ++k) {
+        const std::size_t n = std::size_t(nbFullFeet);
+        startFoot[n] = deb[std::size_t(k)];
+        if (deb[std::size_t(k) + 1] == -1 || deb[std::size_t(k) + 1] - fin[std::size_t(k)] > kJoinGap) {
+            endFoot[n] = fin[std::size_t(k)];
+        } else {
+            endFoot[n] = fin[std::size_t(k) + 1];
+            ++k;
+        }
+        ++nbFullFeet;
+    }
+}
+
+int TResTrack::CalcStartEndFoot() {
+    std::fill(topFoot.begin(), topFoot.end(), -1);
+    std::fill(bottomFoot.begin(), bottomFoot.end(), -1);
+    lMedian = -1;
+    if (CalcStartEndFoot2() < 1) columnRuns();
+
+    bool problem = false;
+    if (lMedian > 0) {
+        for (int i = 0; i < nbFullFeet; ++i) {
+            const std::size_t u = std::size_t(i);
+            int debLig, finLig;
+            bandRows(i, debLig, finLig);
+            int top = std::max(debLig, 0);
+            while (top < Y && !rowTest(top, startFoot[u], endFoot[u]))
+                ++top;
+            int bottom = std::min(finLig, Y - 1);
+            while (bottom >= 1 && !rowTest(bottom, startFoot[u], endFoot[u]))
+                --bottom;
+            bottom = std::max(bottom, 0);
+            topFoot[u] = top;
+            bottomFoot[u] = bottom;
+            if (top == Y || bottom == 0) problem = true;
+        }
+    }
+    if (lMedian < 1 || problem) {
+        for (int i = 0; i < nbFullFeet; ++i) {
+            const std::size_t u = std::size_t(i);
+            int top = 0;
+            while (top < Y && !rowTest(top, startFoot[u], endFoot[u]))
+                ++top;
+            int bottom = Y - 1;
+            while (bottom >= 1 && !rowTest(bottom, startFoot[u], endFoot[u]))
+                --bottom;
+            topFoot[u] = top;
+            bottomFoot[u] = std::max(bottom, 0);
+        }
+    }
+    if (nbFullFeet > 0) {
+        const std::size_t last = std::size_t(nbFullFeet - 1);
+        if (startFoot[last] == -1 || endFoot[last] == -1 || topFoot[last] == -1 || bottomFoot[last] == -1)
+            --nbFullFeet;
+    }
+    return 1;
+}
+
+int TResTrack::CalcStartEndImg() {
+    std::fill(startImg.begin(), startImg.end(), -1);
+    std::fill(endImg.begin(), endImg.end(), -1);
+    const int count = frames->FrameCount();
+    if (nbFullFeet == 0) {
+        nbFullFeet = 1;
+        startFoot[0] = 0;
+        endFoot[0] = X - 1;
+        startImg[0] = 0;
+        endImg[0] = count - 1;
+    }
+
+    // Contact start: the first frame in which the rear third of the footprint is loaded; one
+    // footprint at most starts per frame.
+    int i = 0;
+    for (int j = 0; j < count && i < nbFullFeet; ++j) {
+        const std::size_t u = std::size_t(i);
+        const int s = startFoot[u], top = topFoot[u], bottom = bottomFoot[u];
+        bool found = false;
+        for (int k = 0; k <= (endFoot[u] - s) / 3 && !found; ++k)
+            found = frames->CheckCol(j, s + 1 + k, top, bottom);
+        if (!found) continue;
+        startImg[u] = j;
+        const auto heel = [&](int f) {
+            return frames->CheckCol(f, s + 1, top, bottom) || frames->CheckCol(f, s + 2, top, bottom);
+        };
+        if (j > 0 && heel(j - 1)) startImg[u] = j - 1;
+        if (j > 1 && heel(j - 2)) startImg[u] = j - 2;
+        ++i;
+    }
+
+    // Contact end: the last frame in which the front third is loaded, from the last footprint
+    // backwards.
+    i = nbFullFeet - 1;
+    for (int k = count - 1; k >= 0 && i >= 0; --k) {
+        const std::size_t u = std::size_t(i);
+        const int e = endFoot[u];
+        bool found = false;
+        for (int l = 0; l <= (e - startFoot[u]) / 3 && l <= e && !found; ++l)
+            found = frames->CheckCol(k, e - l, topFoot[u], bottomFoot[u]);
+        if (!found) continue;
+        endImg[u] = k + 1;
+        --i;
+    }
+
+    for (int f = 0; f < nbFullFeet; ++f) {
+        std::int32_t& s = startImg[std::size_t(f)];
+        std::int32_t& e = endImg[std::size_t(f)];
+        if (s == -1 && e > 1) s = e - 1;
+        if (e == -1 && s >= 0) e = s + 2;
+        e = std::min(e, count);
+        if (e < s) SwapInt(s, e);
+    }
+    return MAX_FOOT < nbFullFeet ? -1 : 1;
+}
+
+int TResTrack::Calculate() {
+    SomMax = 0;
+    const std::uint16_t freq = frames->FrameRate();
+    const double ms = freq == 0 ? 0.0 : 1000.0 / freq;
+    firstFoot = tfTwice;
+    CalcStartEndFoot();
+    CalcStartEndImg();
+    vitesse = 0;
+    cadence = 0;
+
+    const int n = nbFullFeet;
+    const auto s = [&](int i) { return at(startImg, i); };
+    const auto e = [&](int i) { return at(endImg, i); };
+    const auto f = [&](int i) { return at(startFoot, i); };
+    const double pitch = RefMax->DimCptX;
+
+    const double T = (e(n - 1) - s(0)) * ms;
+    if (T > 0) vitesse = float((at(endFoot, n - 1) - f(0)) * pitch / T);
+    if (n > 1) {
+        const double P = (n < 4 ? s(1) - s(0) : s(2) - s(1)) * ms;
+        if (P > 0) cadence = float(60000.0 / P);
+    }
+    if (firstFoot == tfTwice) {
+        outstring(QStringLiteral(" ne peut detecter le 1er pied d'appui avec methode 1"));
+        firstFoot = tfLeft;
+    }
+
+    if (n > 1) {
+        // Values that need a footprint past the last one found are 0.
+        const bool three = n >= 3, four = n >= 4;
+        const auto t = [&](int d) { return std::int32_t(roundInt(ms * d)); };
+        const auto len = [&](int cells) { return std::int32_t(roundInt(cells * pitch)); };
+        stepTime = {t(s(1) - s(0)), three ? t(s(2) - s(1)) : 0, stepTime[2]};
+        gaitCycle = {three ? t(s(2) - s(0)) : 0, four ? t(s(3) - s(1)) : 0, gaitCycle[2]};
+        ambulationTime = {three ? t(s(2) - e(0)) : 0, four ? t(s(3) - e(1)) : 0, ambulationTime[2]};
+        sglSupportTime = {four ? t(s(3) - e(1)) : 0, three ? t(s(2) - e(0)) : 0, sglSupportTime[2]};
+        dblSupportTime = {three ? t(e(0) + e(1) - s(1) - s(2)) : 0, four ? t(e(1) + e(2) - s(2) - s(3)) : 0,
+                          dblSupportTime[2]};
+        stanceTime = {three ? t(e(2) - s(0)) : 0, four ? t(e(3) - s(1)) : 0, stanceTime[2]};
+        stepLength = {len(f(1) - f(0)), three ? len(f(2) - f(1)) : 0, stepLength[2]};
+        if (four) strideLength = {len(f(2) - f(0)), len(f(3) - f(1)), strideLength[2]};
+        if (firstFoot == tfRight) {
+            for (auto* a : {&stepTime, &gaitCycle, &ambulationTime, &sglSupportTime, &stanceTime, &stepLength,
+                            &strideLength})
+                SwapInt((*a)[0], (*a)[1]);
+        } else {
+            SwapInt(dblSupportTime[0], dblSupportTime[1]);
+        }
+    }
+
+    for (int i = 0; i < n; ++i) {
+        float a = 0, alpha = 0, b = 0;
+        angle[std::size_t(i)] = CalcAngle2(i, a, alpha, b) == 1 ? alpha : 0.0f;
+    }
+    return 1;
+}
+
+int TResTrack::CalcAngle2(int Foot, float& Aprog, float& angleOut, float& Bprog) const {
+    const int s = at(startFoot, Foot), e = at(endFoot, Foot);
+    if (s < 0 || e < 0 || e >= X || e < s) return -1;
+    const int h = (e - s) / 2;
+    const int r0 = s, r1 = s + h, f0 = s + h, f1 = e;
+    int L, K;
+    if (GetFootSide(Foot) == tfLeft) {
+        L = Y - 1;
+        int sum;
+        do {
+            sum = rowSum(*RefMax, L, r0, r1);
+            --L;
+        } while (L > 0 && sum == 0);
+        if (L <= 0 || L >= Y) return -1;
+        K = L;
+        do {
+            sum = rowSum(*RefMax, K, f0, f1);
+            --K;
+        } while (K > 0 && sum == 0);
+    } else {
+        L = 0;
+        int sum;
+        do {
+            sum = rowSum(*RefMax, L, r0, r1);
+            ++L;
+        } while (L < Y && sum == 0);
+        if (L <= 0 || L >= Y) return -1;
+        K = L;
+        do {
+            sum = rowSum(*RefMax, K, f0, f1);
+            ++K;
+        } while (K < Y && sum == 0);
+    }
+    if (K <= 0 || K >= Y) return -1;
+    --L;
+    --K;
+
+    const int d = firstRunMiddle(*RefMax, L, r0, r1);
+    const int f = firstRunMiddle(*RefMax, K, f0, f1);
+    const float a = f == d ? float(K - L) / 0.001f : float(K - L) / float(f - d);
+    const float b = float(L) - a * float(d);
+
+    const float m = float(Y) / 2.0f;
+    const int t = a != 0 ? roundInt((m - b) / a) : 1;
+    const int rc = roundInt(double(t) * a + b);
+    const int v = roundInt(double(s) * a + b);
+    const int c = roundInt(m);
+    const int u1x = s - t, u1y = v - rc, u2x = e - t, u2y = c - rc;
+    if (u1x > 192 || u2x > 192 || u1y > 64 || u2y > 64) return -1;
+
+    const float D = std::sqrt(float(u1x) * float(u1x) + float(u1y) * float(u1y)) *
+                    std::sqrt(float(u2x) * float(u2x) + float(u2y) * float(u2y));
+    if (D == 0) return -1;
+    const float cosA = (float(u1x) * float(u2x) + float(u1y) * float(u2y)) / D;
+    float alpha;
+    if (std::fabs(cosA) <= 0.00001f)
+        alpha = 90.0f;
+    else // parallel vectors may round |cos| just past 1: the angle is then 0
+        alpha =
+            float(std::atan(std::sqrt(std::max(0.0f, 1.0f - cosA * cosA)) / cosA) * 180.0 / std::numbers::pi);
+    if (rc < 0) alpha = -alpha;
+    Aprog = a;
+    Bprog = b;
+    angleOut = alpha;
+    return 1;
+}
+
+void TResTrack::RecalFoot(std::uint8_t numFoot) {
+    const std::size_t u = numFoot;
+    const TRect& r = rectFoot[u];
+    // A footprint zone is turned a quarter turn; refuse one that cannot be turned before its
+    // frames are copied (the whole-walkway footprint of a long virtual walkway).
+    if (r.Right - r.Left + 1 > kMaxCells || r.Bottom - r.Top + 1 > kMaxCells)
+        throw std::invalid_argument("Footprint zone larger than 255 cells");
+    ResDynFoot[u].reset(); // it reads the sub-recording replaced here
+    SampleFoot[u] = frames->ComputeZone(r, startImg[u], endImg[u] - 1);
+    if (SampleFoot[u]) {
+        SampleFoot[u]->Rotate(false);
+        SampleMaxFoot[u].reset();
+        SampleMaxFoot[u] = SampleFoot[u]->ComputeMax();
+    }
+}
+
+bool TResTrack::FillRectFoot() {
+    try {
+        const int n = std::uint8_t(nbFullFeet);
+        CdPFoot.assign(std::size_t(n), {});
+        for (int i = 0; i < n; ++i) {
+            const std::size_t u = std::size_t(i);
+            TRect& r = rectFoot[u];
+            r.Left = std::clamp(startFoot[u] - MARGE, 0, X - 1);
+            r.Top = std::clamp(topFoot[u] - MARGE, 0, Y - 1);
+            r.Right = std::clamp(endFoot[u] + MARGE, 0, X - 1);
+            r.Bottom = std::clamp(bottomFoot[u] + MARGE, 0, Y - 1);
+            RecalFoot(std::uint8_t(i));
+            if (SampleMaxFoot[u])
+                ResDynFoot[u] =
+                    std::make_unique<TResDyn>(*SampleFoot[u], GetFootSide(i), SampleMaxFoot[u].get());
+            const int first = startImg[u], last = endImg[u];
+            CdPFoot[u].assign(std::size_t(std::max(last - first + 1, 0)), TPointF{});
+            for (int k = std::max(first, 0); k < last; ++k)
+                CdPFoot[u][std::size_t(k - first)] = frames->CalculeCdp(k, r);
+        }
+        return true;
+    } catch (const std::exception& ex) {
+        outstring(QStringLiteral("FillRectFoot: %1").arg(QString::fromUtf8(ex.what())));
+        return false;
+    }
+}

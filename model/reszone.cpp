@@ -1,0 +1,243 @@
+#include "model/reszone.h"
+
+#include "model/bounded.h"
+#include "model/helpers.h"
+#include "model/sample.h"
+
+#include <algorithm>
+
+namespace {
+
+// Cell (x, y) of an image; the caller keeps x and y inside the image.
+inline std::uint8_t cell(const TSample& s, int x, int y) {
+    return s.Buffer[std::size_t(x) + std::size_t(y) * s.NbrCptX];
+}
+
+// Zone number of a band (0 toes .. 3 heel) and a third (0 outer, 1 middle, 2 inner).
+int zoneNumber(int band, int third) {
+    static constexpr int base[4] = {10, 7, 4, 1};
+    return base[band] + third;
+}
+
+TPoint rounded(TPointF p) {
+    return TPoint{vantri::RoundToInt(p.X), vantri::RoundToInt(p.Y)};
+}
+
+} // namespace
+
+TResZone::TResZone(const TSample& S2, TFoot theFoot) : RefSample(&S2), RefFoot(theFoot) {}
+
+void TResZone::TreatBessou() {
+    const TSample& s = *RefSample;
+    const int halfX = s.NbrCptX / 2, halfY = s.NbrCptY / 2;
+    const TRect quadrants[4] = {
+        {0, 0, halfX - 1, halfY - 1},
+        {halfX, 0, 2 * halfX - 1, halfY - 1},
+        {0, halfY, halfX - 1, 2 * halfY - 1},
+        {halfX, halfY, 2 * halfX - 1, 2 * halfY - 1},
+    };
+    for (int q = 1; q <= 4; ++q) {
+        xyQuadrant[q] = s.CalculeCdp(quadrants[q - 1]);
+        xyMax[q] = s.CalculeMax(quadrants[q - 1]);
+    }
+    const auto upper = std::uint16_t(1), lower = std::uint16_t(halfY + 1);
+    const auto leftCol = std::uint16_t(1), rightCol = std::uint16_t(halfX + 1);
+    const auto nbL = std::uint16_t(halfY), nbC = std::uint16_t(halfX);
+    for (const std::uint16_t kind : {tgInterne, tgExterne}) {
+        Array1<TPointF, 4>& tg = kind == tgInterne ? xyTgInterne : xyTgExterne;
+        ScanExtremeBessou(tfLeft, kind, upper, leftCol, nbL, nbC, tg[1]);
+        ScanExtremeBessou(tfRight, kind, upper, rightCol, nbL, nbC, tg[2]);
+        ScanExtremeBessou(tfLeft, kind, lower, leftCol, nbL, nbC, tg[3]);
+        ScanExtremeBessou(tfRight, kind, lower, rightCol, nbL, nbC, tg[4]);
+    }
+}
+
+void TResZone::ScanExtremeBessou(TFoot Foot, std::uint16_t tgType, std::uint16_t LDeb, std::uint16_t CDeb,
+                                 std::uint16_t NbL, std::uint16_t NbC, TPointF& MaxXY) const {
+    MaxXY = TPointF{};
+    const TSample& s = *RefSample;
+    // Rows and columns count from 1 here; keep them within the image.
+    int r0 = LDeb == 1 ? NbL - 7 : LDeb + 7;
+    int r1 = LDeb == 1 ? NbL - 1 : LDeb + NbL - 1;
+    r0 = std::max(r0, 1);
+    r1 = std::min(r1, int(s.NbrCptY));
+    const int c0 = std::max(int(CDeb), 1);
+    const int c1 = std::min(CDeb + NbC - 1, int(s.NbrCptX));
+    if (r0 > r1 || c0 > c1) return;
+    // Scan from the side of the edge looked for: the inner edge of the left foot and the
+    // outer edge of the right foot face the higher columns.
+    const bool downwards =
+        (Foot == tfLeft && tgType == tgInterne) || (Foot == tfRight && tgType == tgExterne);
+    const int step = downwards ? -1 : 1;
+    for (int c = downwards ? c1 : c0; downwards ? c >= c0 : c <= c1; c += step) {
+        bool found = false;
+        for (int r = r0; r <= r1; ++r)
+            if (AtOrAboveFilter(cell(s, c - 1, r - 1))) {
+                MaxXY = TPointF{float(c - 1), float(r - 1)};
+                found = true;
+            }
+        if (found) return;
+    }
+}
+
+void TResZone::ScanExtreme(std::uint16_t tgType, std::uint16_t LDeb, std::uint16_t CDeb, std::uint16_t NbL,
+                           std::uint16_t NbC) {
+    const TSample& s = *RefSample;
+    const int rows = s.NbrCptY, cols = s.NbrCptX;
+    const int l0 = LDeb > 0 ? LDeb - 1 : LDeb;
+    const int c0 = CDeb > 0 ? CDeb - 1 : CDeb;
+    // One entry [value, column, row] per row of the image: the outermost active cell of the
+    // row seen from the scan side.
+    std::vector<std::array<int, 3>> tab(std::size_t(std::max(rows, 1)), std::array<int, 3>{0, 0, 0});
+    const int rFirst = std::max(l0, 0), rLast = std::min(l0 + NbL - 1, rows - 1);
+    auto scanColumn = [&](int c) {
+        if (c < 0 || c >= cols) return;
+        for (int r = rFirst; r <= rLast; ++r) {
+            const std::uint8_t v = cell(s, c, r);
+            if (AtOrAboveFilter(v) && tab[std::size_t(r)][IDvalue] == 0) tab[std::size_t(r)] = {v, c, r};
+        }
+    };
+    if (tgType == tgInterne)
+        for (int c = c0 + NbC - 1; c >= c0 + 1; --c)
+            scanColumn(c);
+    else
+        for (int c = c0; c <= c0 + NbC - 2; ++c)
+            scanColumn(c);
+
+    const int h = NbL / 2;
+    auto pointOf = [&](int r) {
+        return TPointF{float(tab[std::size_t(r)][IDx]), float(tab[std::size_t(r)][IDy])};
+    };
+    auto inRange = [&](int r) { return r >= 0 && r < rows; };
+    if (tgType == tgInterne) {
+        // The innermost (largest) column of each half; the first row wins a tie.
+        auto innermost = [&](int from, int to) {
+            int best = 0, bestRow = 0;
+            for (int r = from; r <= to; ++r)
+                if (inRange(r) && tab[std::size_t(r)][IDx] > best) {
+                    best = tab[std::size_t(r)][IDx];
+                    bestRow = r;
+                }
+            return pointOf(bestRow);
+        };
+        xyTgInterne[1] = innermost(l0, l0 + h - 1);
+        xyTgInterne[3] = innermost(l0 + h, l0 + NbL - 1);
+    } else {
+        // The outermost (smallest) column among the active rows, searched upwards.
+        auto outermost = [&](int from, int downTo) {
+            int best = 255, bestRow = 0;
+            for (int r = from; r >= downTo; --r)
+                if (inRange(r) && tab[std::size_t(r)][IDvalue] != 0 && tab[std::size_t(r)][IDx] < best) {
+                    best = tab[std::size_t(r)][IDx];
+                    bestRow = r;
+                }
+            return pointOf(bestRow);
+        };
+        xyTgExterne[1] = outermost(l0 + h - 1, l0);
+        xyTgExterne[3] = outermost(l0 + NbL - 1, l0 + h - 1);
+    }
+}
+
+int TResZone::FindFrontFoot() {
+    const TSample& s = *RefSample;
+    int count[HEAD + 1] = {};
+    for (int r = 1; r <= HEAD && r - 1 < s.NbrCptY; ++r)
+        for (int c = 0; c < s.NbrCptX; ++c)
+            count[r] += AtOrAboveFilter(cell(s, c, r - 1));
+    FootBegin = s.NbrCptY - 1;
+    for (int r = 1; r <= HEAD; ++r)
+        if (count[r] > 0) {
+            FootBegin = r - 1;
+            break;
+        }
+    int best = count[HEAD], result = HEAD;
+    for (int r = HEAD - 1; r >= 2; --r) {
+        if (count[r] < best) {
+            best = count[r];
+            result = r;
+        }
+        if (r < 15 && count[r] >= best + 2) break;
+    }
+    return result;
+}
+
+bool TResZone::GetAxisPoints(std::uint8_t Keldroite, TPoint& pt1, TPoint& pt2) {
+    const TSample& s = *RefSample;
+    switch (Keldroite) {
+    case tgIntGauche:
+        pt1 = rounded(xyTgInterne[1]);
+        pt2 = rounded(xyTgInterne[3]);
+        break;
+    case tgExtGauche:
+        pt1 = rounded(xyTgExterne[1]);
+        pt2 = rounded(xyTgExterne[3]);
+        break;
+    case AxeMeca: {
+        float aI = 0, bI = 0, aE = 0, bE = 0;
+        CalcEquationDroite(xyTgInterne[1], xyTgInterne[3], aI, bI);
+        CalcEquationDroite(xyTgExterne[1], xyTgExterne[3], aE, bE);
+        pt1.X = aE != aI ? vantri::TruncToInt((double(bI) - bE) / (double(aE) - aI)) : 1;
+        pt1.Y = vantri::TruncToInt(double(pt1.X) * aE + bE);
+        break;
+    }
+    case HorizTalon: {
+        int r = 47;
+        for (int row = s.NbrCptY - 1; row >= 0; --row)
+            if (s.CheckRow(tfTwice, std::uint16_t(row))) {
+                r = row + 1;
+                break;
+            }
+        pt1 = TPoint{5, r};
+        pt2 = TPoint{s.NbrCptX - 5, r};
+        break;
+    }
+    case HorizAvant:
+    case AvantOrteil: {
+        int r = FindFrontFoot();
+        if (Keldroite == AvantOrteil) r = FootBegin;
+        if (r < 0) r = 2;
+        pt1 = TPoint{5, r};
+        pt2 = TPoint{s.NbrCptX - 5, r};
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+int TResZone::BuildZone(float /*Ia*/, float /*Ib*/, float /*Ea*/, float /*Eb*/, float AMa, float AMb,
+                        float Ba, float Bb, int y0, int y1, int y2, int y3, int y4) {
+    const TSample& s = *RefSample;
+    CaptZone.assign(NB_ZONES, TZone{});
+    if (AMa == 0) AMa = 0.01f;
+    if (Ba == 0) Ba = 0.01f;
+    // Rows and columns count from 1, as the band rows given.
+    for (int r = 1; r <= s.NbrCptY; ++r) {
+        int band;
+        if (y0 <= r && r < y1)
+            band = 0;
+        else if (y1 <= r && r < y2)
+            band = 1;
+        else if (y2 <= r && r < y3)
+            band = 2;
+        else if (y3 <= r && r <= y4)
+            band = 3;
+        else
+            continue;
+        // The columns of the two lines on this row.
+        const int xAM = vantri::RoundToInt((double(r) - AMb) / AMa);
+        const int xB = vantri::RoundToInt((double(r) - Bb) / Ba);
+        for (int c = 1; c <= s.NbrCptX; ++c) {
+            if (!AtOrAboveFilter(cell(s, c - 1, r - 1))) continue;
+            int third; // 0 outer, 1 middle, 2 inner
+            if (RefFoot == tfLeft)
+                third = c <= xB ? 0 : (c <= xAM ? 1 : 2);
+            else
+                third = c <= xAM ? 2 : (c <= xB ? 1 : 0);
+            TZone& z = CaptZone[std::size_t(zoneNumber(band, third) - 1)];
+            if (z.nbItem < NB_ITEM_IN_ZONE) z.liste[std::size_t(z.nbItem++)] = (r - 1) * s.NbrCptX + (c - 1);
+        }
+    }
+    return 1;
+}

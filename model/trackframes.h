@@ -1,0 +1,63 @@
+#pragma once
+// TTrackFrames: the frames of a walkway recording as the walkway results read them.
+//
+// The walkway results never change a frame; they only ask for centres of pressure, maxima,
+// column tests and footprint zones. A real walkway recording answers from its TSampleList
+// (TSampleListFrames); the virtual walkway of a treadmill trial answers from frames that only
+// keep the columns their cells can reach (TVirtualWalkway, model/resrunning.h), so that its
+// memory stays linear in the trial length. Every answer is the one the full frame would give.
+#include "model/geometry.h"
+#include "model/samplelist.h"
+
+#include <cstdint>
+#include <memory>
+
+// Size and pitch shared by all frames of a recording (those of frame 0).
+struct TFrameGeometry {
+    int NbrCptX = 0, NbrCptY = 0;
+    float DimCptX = 0, DimCptY = 0;
+};
+
+class TTrackFrames {
+public:
+    virtual ~TTrackFrames() = default;
+
+    virtual int FrameCount() const = 0;
+    virtual std::uint16_t FrameRate() const = 0;
+    // Geometry of frame 0; throws ListIndexError for a recording without frames.
+    virtual TFrameGeometry Geometry() const = 0;
+
+    // TSample::CalculeCdp / CalculeMax of frame k over Zone (a rectangle inside the image).
+    virtual TPointF CalculeCdp(int k, const TRect& Zone) const = 0;
+    virtual TPointF CalculeMax(int k, const TRect& Zone) const = 0;
+    // TSample::CheckCol of frame k: a cell of column col, rows startrow .. endrow, strictly
+    // above CurFilter; false for a column outside the image.
+    virtual bool CheckCol(int k, int col, int startrow, int endrow) const = 0;
+    // TSampleList::ComputeZone of the recording.
+    virtual std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const = 0;
+};
+
+// The frames of a recording held as a TSampleList (referenced, not owned).
+class TSampleListFrames final : public TTrackFrames {
+public:
+    explicit TSampleListFrames(const TSampleList& list) : List(list) {}
+
+    int FrameCount() const override { return List.Count(); }
+    std::uint16_t FrameRate() const override { return List.Freq; }
+    TFrameGeometry Geometry() const override {
+        const TSample& s = List.Get(0);
+        return TFrameGeometry{s.NbrCptX, s.NbrCptY, s.DimCptX, s.DimCptY};
+    }
+    TPointF CalculeCdp(int k, const TRect& Zone) const override { return List.Get(k).CalculeCdp(Zone); }
+    TPointF CalculeMax(int k, const TRect& Zone) const override { return List.Get(k).CalculeMax(Zone); }
+    bool CheckCol(int k, int col, int startrow, int endrow) const override {
+        const TSample& s = List.Get(k);
+        if (col < 0 || col >= s.NbrCptX || startrow < 0) return false;
+        return s.CheckCol(std::uint16_t(col), std::uint16_t(startrow), endrow);
+    }
+    std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const override {
+        return List.ComputeZone(Zone, startImg, endImg);
+    }
+
+    const TSampleList& List;
+};
