@@ -49,13 +49,16 @@ void TAcqStatique::ReadFromStream(QIODevice& S) {
     char version = 0;
     if (S.read(&version, 1) != 1 || version == 0) {
         CheckEnd(S);
+        Res.reset();
         sample.reset();
         return;
     }
     auto image = std::make_unique<TSample>();
     image->ReadFromStream(S);
     CheckEnd(S);
+    Res.reset();
     sample = std::move(image);
+    Res = std::make_unique<TResStat>(*sample, false);
 }
 
 void TAcqDynamique::WriteToStream(QIODevice& S) const {
@@ -71,9 +74,13 @@ void TAcqDynamique::ReadFromStream(QIODevice& S) {
     left.ReadFromStream(S);
     right.ReadFromStream(S);
     CheckEnd(S);
+    ResLeft.reset();
+    ResRight.reset();
     SampleLeft.Samples = std::move(left.Samples);
     SampleRight.Samples = std::move(right.Samples);
     RecalMax(tfTwice);
+    ResLeft = std::make_unique<TResDyn>(SampleLeft, tfLeft, SampleMaxLeft.get());
+    ResRight = std::make_unique<TResDyn>(SampleRight, tfRight, SampleMaxRight.get());
     if (SommeMax == 0) {
         SommeMax = std::max(SampleLeft.CalculSommeMax(), SampleRight.CalculSommeMax());
         coefPoids = SampleLeft.CalculCoefPoids();
@@ -83,6 +90,9 @@ void TAcqDynamique::ReadFromStream(QIODevice& S) {
 void TAcqDynamique::RecalMax(TFoot foot) {
     if (foot == tfTwice || foot == tfLeft) SampleMaxLeft = SampleLeft.ComputeMax();
     if (foot == tfTwice || foot == tfRight) SampleMaxRight = SampleRight.ComputeMax();
+    // The step results refer to the maximum image of their foot, never to a freed one.
+    if (ResLeft) ResLeft->RefSampleMax = SampleMaxLeft.get();
+    if (ResRight) ResRight->RefSampleMax = SampleMaxRight.get();
 }
 
 void TAcqRecording::WriteToStream(QIODevice& S) const {
@@ -98,12 +108,50 @@ void TAcqRecording::ReadFromStream(QIODevice& S) {
     CheckEnd(S);
     SampleList.Samples = std::move(list.Samples);
     RecalMax();
+    ComputeResults();
     if (SommeMax == 0) ComputeWeightReferences();
 }
 
-void TAcqRecording::RecalMax() { SampleMax = SampleList.ComputeMax(); }
+void TAcqRecording::RecalMax() {
+    SampleMax = SampleList.ComputeMax();
+    MaxChanged();
+}
 
 void TAcqRecording::ComputeWeightReferences() { SommeMax = SampleList.CalculSommeMax(); }
+
+void TAcqPosturo::ComputeResults() {
+    Res = TResPost::Create(SampleList, SampleMax.get());
+    ResLeft = TResPost::Create(SampleList, SampleMax.get());
+    ResRight = TResPost::Create(SampleList, SampleMax.get());
+    ResLeft.CdPTotal = Res.CdPLeft; // the same points, shared
+    ResRight.CdPTotal = Res.CdPRight;
+}
+
+void TAcqPosturo::CompleteResults() {
+    Res.TreatAll();
+    ResLeft.TreatAll();
+    ResRight.TreatAll();
+}
+
+void TAcqTrack::ComputeResults() {
+    Res.reset();
+    if (SampleMax) Res = std::make_unique<TResTrack>(SampleList, *SampleMax);
+}
+
+void TAcqTrack::MaxChanged() {
+    if (Res) Res->RefMax = SampleMax.get(); // never a freed image
+}
+
+void TAcqTrack::CompleteResults() {
+    if (!Res) return;
+    Res->Calculate();
+    Res->FillRectFoot();
+}
+
+void TAcqRunning::ComputeResults() {
+    Res.reset();
+    if (SampleList.Count() > 0) Res = std::make_unique<TResRunning>(SampleList, SampleMax.get());
+}
 
 void TAcqTrack::ComputeWeightReferences() {
     SommeMax = SampleList.CalculSommeMax();
@@ -246,6 +294,8 @@ void TgAcquisition::LoadFromDB(TAcquisition& Acq) {
         Acq.ReadFromStream(buffer);
     } catch (const StreamError& e) {
         throw PayloadError((what + ": " + QString::fromUtf8(e.what())).toStdString());
+    } catch (const ListIndexError& e) {
+        throw PayloadError((what + ": " + QString::fromUtf8(e.what())).toStdString());
     }
     Acq.Freq = static_cast<std::uint16_t>(row.FieldByName("FREQUENCE").toInt());
     Acq.Duree = row.FieldByName("DUREE").toInt();
@@ -257,7 +307,12 @@ void TgAcquisition::LoadFromDB(TAcquisition& Acq) {
         auto& p = dynamic_cast<TAcqRecording&>(Acq);
         p.SampleList.Freq = Acq.Freq;
         p.SampleList.ID_Plate = Acq.ID_Plate;
-    } else if (type == "T" || type == "R") {
+        p.CompleteResults();
+    } else if (type == "T") {
+        auto& t = dynamic_cast<TAcqRecording&>(Acq);
+        t.SampleList.Freq = Acq.Freq;
+        t.CompleteResults();
+    } else if (type == "R") {
         dynamic_cast<TAcqRecording&>(Acq).SampleList.Freq = Acq.Freq;
     }
 }

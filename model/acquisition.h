@@ -8,12 +8,18 @@
 // byte 1 and the recording. The DATA column holds it compressed in the zlib format at the
 // default level.
 //
-// Ownership: each object owns its images and recordings. TgAcquisition owns the current
+// Ownership: each object owns its images, recordings and results (the results refer to the
+// object's own recordings and maximum images, and go first). TgAcquisition owns the current
 // measurement; gAcquisition and the typed globals point at it without owning it.
 // GetAcqFromDB hands a new object to its caller.
 #include "model/datarow.h"
 #include "model/globals.h"
 #include "model/plategeometry.h"
+#include "model/resdyn.h"
+#include "model/respost.h"
+#include "model/resrunning.h"
+#include "model/resstat.h"
+#include "model/restrack.h"
 #include "model/sample.h"
 #include "model/samplelist.h"
 
@@ -59,6 +65,7 @@ public:
 class TAcqStatique : public TAcquisition {
 public:
     std::unique_ptr<TSample> sample; // null until read or acquired
+    std::unique_ptr<TResStat> Res;   // complete static results of sample; null with it
     bool IsEmpty() const override { return !sample || sample->NbrCptX == 0; }
     void WriteToStream(QIODevice& S) const override;
     void ReadFromStream(QIODevice& S) override;
@@ -69,6 +76,7 @@ class TAcqDynamique : public TAcquisition {
 public:
     TSampleList SampleLeft, SampleRight;
     std::unique_ptr<TSample> SampleMaxLeft, SampleMaxRight;
+    std::unique_ptr<TResDyn> ResLeft, ResRight; // step results of each foot
     std::int32_t SommeMax = 0;
     std::int32_t coefPoids = 0;
     bool IsEmpty() const override { return SampleLeft.Count() == 0 && SampleRight.Count() == 0; }
@@ -89,29 +97,53 @@ public:
     void WriteToStream(QIODevice& S) const override;
     void ReadFromStream(QIODevice& S) override;
     void RecalMax();
+    // Completes the results once the recording's frame rate and plate type are known (the
+    // loader calls it after setting them).
+    virtual void CompleteResults() {}
 
 protected:
+    // Called after a read, on the new recording and maximum image.
+    virtual void ComputeResults() = 0;
+    // Called when RecalMax has replaced the maximum image.
+    virtual void MaxChanged() {}
     // Called after a read, with SommeMax still 0.
     virtual void ComputeWeightReferences();
 };
 
 class TAcqPosturo : public TAcqRecording {
 public:
+    // Whole-image results; the one-foot records take the foot paths of Res as their path.
+    TResPost Res, ResLeft, ResRight;
     QString TypeCode() const override { return QStringLiteral("P"); }
+    // TreatAll of Res, ResLeft and ResRight. Throws EInvalidPFType for a plate type code
+    // without driver family.
+    void CompleteResults() override;
+
+protected:
+    void ComputeResults() override;
 };
 
 class TAcqTrack : public TAcqRecording {
 public:
+    std::unique_ptr<TResTrack> Res; // null without a maximum image (fewer than two frames)
     std::int32_t coefPoids = 0;
     QString TypeCode() const override { return QStringLiteral("T"); }
+    // Calculate and FillRectFoot of Res.
+    void CompleteResults() override;
 
 protected:
+    void ComputeResults() override;
+    void MaxChanged() override;
     void ComputeWeightReferences() override;
 };
 
 class TAcqRunning : public TAcqRecording {
 public:
+    std::unique_ptr<TResRunning> Res; // null without frames
     QString TypeCode() const override { return QStringLiteral("R"); }
+
+protected:
+    void ComputeResults() override;
 };
 
 // The current measurement of the run (null when none) and the same object by kind: at most

@@ -56,6 +56,7 @@ struct Bench {
         data->tMes->SetField("NBIMAGE", kFrames);
         data->tMes->SetField("FREQUENCE", 100);
         data->tMes->SetField("DUREE", kFrames * 10);
+        data->tMes->SetField("ID_PLA", 1370); // a 64 x 64 plate
     }
     std::unique_ptr<QCoreApplication> app;
     QTemporaryDir tmp;

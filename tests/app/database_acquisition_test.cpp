@@ -1,6 +1,7 @@
 // Measurements saved into and loaded from MESURE rows of a real database.
 #include "dbtest_util.h"
 #include "model/acquisition.h"
+#include "model/settings.h"
 
 #include <QTime>
 
@@ -17,9 +18,52 @@ void Fill(TSampleList& list, int n, int seed) {
     for (int i = 0; i < n; ++i) list.Add(Frame(48, 40, seed + i));
 }
 
+// The results of a loaded measurement are those computed directly on its images, with the
+// row's frame rate and plate type.
+void ExpectResultsOf(TAcquisition& acq) {
+    if (auto* s = dynamic_cast<TAcqStatique*>(&acq)) {
+        ASSERT_TRUE(s->Res);
+        const TResStat direct(*s->sample, false);
+        EXPECT_EQ(s->Res->CdPLeft, direct.CdPLeft);
+        EXPECT_EQ(s->Res->CdPRight, direct.CdPRight);
+        EXPECT_EQ(s->Res->TypePied, direct.TypePied);
+        EXPECT_EQ(s->Res->RefSample, s->sample.get());
+    } else if (auto* d = dynamic_cast<TAcqDynamique*>(&acq)) {
+        ASSERT_TRUE(d->ResLeft && d->ResRight);
+        const auto maxLeft = d->SampleLeft.ComputeMax();
+        const TResDyn left(d->SampleLeft, tfLeft, maxLeft.get());
+        EXPECT_EQ(d->ResLeft->CdPTotal, left.CdPTotal);
+        EXPECT_EQ(d->ResLeft->Cpei, left.Cpei);
+        EXPECT_EQ(d->ResLeft->RefSampleMax, d->SampleMaxLeft.get());
+        EXPECT_EQ(d->ResRight->RefSample, &d->SampleRight);
+    } else if (auto* p = dynamic_cast<TAcqPosturo*>(&acq)) {
+        TResPost direct = TResPost::Create(p->SampleList);
+        direct.TreatAll();
+        EXPECT_EQ(p->Res.CdPTotal.vec(), direct.CdPTotal.vec());
+        EXPECT_EQ(p->Res.Length, direct.Length);
+        EXPECT_EQ(p->Res.Surface, direct.Surface);
+        EXPECT_GT(p->Res.Length, 0);
+        EXPECT_EQ(p->ResLeft.CdPTotal.begin(), p->Res.CdPLeft.begin()); // shared, not copied
+        EXPECT_EQ(p->ResRight.CdPTotal.begin(), p->Res.CdPRight.begin());
+    } else if (auto* t = dynamic_cast<TAcqTrack*>(&acq)) {
+        ASSERT_TRUE(t->Res);
+        TResTrack direct(t->SampleList, *t->SampleMax);
+        direct.Calculate();
+        direct.FillRectFoot();
+        EXPECT_EQ(t->Res->nbFullFeet, direct.nbFullFeet);
+        EXPECT_EQ(t->Res->RefMax, t->SampleMax.get());
+    } else if (auto* r = dynamic_cast<TAcqRunning*>(&acq)) {
+        ASSERT_TRUE(r->Res);
+        const TResRunning direct(r->SampleList);
+        EXPECT_EQ(r->Res->CdPTotal, direct.CdPTotal);
+        EXPECT_EQ(r->Res->MaxTotal, direct.MaxTotal);
+    }
+}
+
 class MeasurementRows : public DatabaseFixture {
 protected:
     void SetUp() override {
+        InitMetrique(0, 0); // metric units: posture paths in millimetres
         DatabaseFixture::SetUp();
         AddRow(*data->tPat, {{"NOM", "O'HARA"}});
         AddRow(*data->tExa, {});
@@ -83,6 +127,7 @@ TEST_F(MeasurementRows, EveryKindRoundTripsThroughMesure) {
             EXPECT_EQ(gAcqDynamique->SampleRight.Freq, 100);
             EXPECT_EQ(gAcqDynamique->SampleLeft.ID_Plate, 0);
         }
+        ExpectResultsOf(*gAcquisition);
     }
 }
 

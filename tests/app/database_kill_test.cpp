@@ -78,6 +78,7 @@ TEST(DatabaseKill, ChildWriter) {
         data.tMes->SetField("NBIMAGE", kFrames);
         data.tMes->SetField("FLAG2", next); // the seed of the recording
         data.tMes->SetField("FREQUENCE", 100);
+        data.tMes->SetField("ID_PLA", 1521); // a 64 x 64 plate
         data.tMes->SetField("NOTE", "mesure d'essai");
         TgAcquisition::SaveToDB();
         std::printf("saved %d\n", next);

@@ -92,6 +92,27 @@ TEST(AcquisitionPayload, EveryKindRoundTrips) {
     }
 }
 
+// Recomputing a maximum image keeps the results pointing at the image that exists.
+TEST(AcquisitionPayload, ResultsFollowRecomputedMaxima) {
+    TAcqDynamique source;
+    Fill(source.SampleLeft, 4, 32, 40, 1);
+    Fill(source.SampleRight, 4, 32, 40, 3);
+    TAcqDynamique d;
+    Read(d, TgAcquisition::Payload(source));
+    ASSERT_TRUE(d.ResLeft && d.ResRight);
+    d.RecalMax(tfLeft);
+    EXPECT_EQ(d.ResLeft->RefSampleMax, d.SampleMaxLeft.get());
+    EXPECT_EQ(d.ResRight->RefSampleMax, d.SampleMaxRight.get());
+
+    TAcqTrack t;
+    TAcqTrack track;
+    Fill(track.SampleList, 4, 80, 20, 2);
+    Read(t, TgAcquisition::Payload(track));
+    ASSERT_TRUE(t.Res);
+    t.RecalMax();
+    EXPECT_EQ(t.Res->RefMax, t.SampleMax.get());
+}
+
 TEST(AcquisitionPayload, RightFootOnly) {
     TAcqDynamique d;
     Fill(d.SampleRight, 3, 32, 40, 2);
