@@ -17,12 +17,14 @@ std::atomic<int> connectionCounter{0};
 }
 
 QString ConnectionErrorMessage(const QString& databasePath) {
-    return QStringLiteral("Erreur à la connexion de \"%1\". Le logiciel ne peut être lancé.").arg(databasePath);
+    return QStringLiteral("Erreur à la connexion de \"%1\". Le logiciel ne peut être lancé.")
+        .arg(databasePath);
 }
 
 QString DeriveDateMask(const QString& shortDateFormat, QChar dateSeparator) {
     QString mask;
-    for (QChar c : shortDateFormat) mask += c == dateSeparator ? c : QChar('9');
+    for (QChar c : shortDateFormat)
+        mask += c == dateSeparator ? c : QChar('9');
     return "!" + mask + ";1;.";
 }
 
@@ -63,7 +65,8 @@ TF_Data::TF_Data(QObject* parent) : QObject(parent) {
 
 TF_Data::~TF_Data() {
     CloseAll();
-    for (auto* t : AllTables()) t->disconnect();
+    for (auto* t : AllTables())
+        t->disconnect();
     tPat.reset(), tExa.reset(), tMes.reset(), tPosturo.reset(), tAnnot.reset(), tBilan.reset(), tDocs.reset();
     tFPI.reset(), tUser.reset(), tProf.reset(), tPres.reset(), tPath.reset(), tClefs.reset(), tVille.reset();
     tBilanParam.reset();
@@ -71,7 +74,9 @@ TF_Data::~TF_Data() {
 }
 
 void TF_Data::CreateTables() {
-    auto make = [this](const char* table) { return std::make_unique<TDataTable>(*session_, SchemaTable(table)); };
+    auto make = [this](const char* table) {
+        return std::make_unique<TDataTable>(*session_, SchemaTable(table));
+    };
     tPat = make("PATIENT");
     tExa = make("EXAMEN");
     tMes = make("MESURE");
@@ -107,9 +112,9 @@ void TF_Data::CreateTables() {
 
 std::vector<TDataTable*> TF_Data::AllTables() const {
     // Masters before their details, so that opening in this order reads each detail once.
-    return {tPat.get(),  tExa.get(),  tMes.get(),  tPosturo.get(), tAnnot.get(), tBilan.get(),
-            tDocs.get(), tFPI.get(),  tUser.get(), tProf.get(),    tPres.get(),  tPath.get(),
-            tClefs.get(), tVille.get(), tBilanParam.get()};
+    return {tPat.get(),   tExa.get(),  tMes.get(),   tPosturo.get(), tAnnot.get(),
+            tBilan.get(), tDocs.get(), tFPI.get(),   tUser.get(),    tProf.get(),
+            tPres.get(),  tPath.get(), tClefs.get(), tVille.get(),   tBilanParam.get()};
 }
 
 bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings) {
@@ -130,7 +135,8 @@ bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings) {
         const int version = CheckVersion();
         if (version < SchemaVersionMinimum) {
             errorMessage_ = VersionErrorMessage;
-            errorDetail_ = QString("Schema version %1 is older than %2").arg(version).arg(SchemaVersionMinimum);
+            errorDetail_ =
+                QString("Schema version %1 is older than %2").arg(version).arg(SchemaVersionMinimum);
             CloseAll();
             return false;
         }
@@ -138,7 +144,8 @@ bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings) {
             QSqlDatabase db = session_->Database();
             UpgradeSchema(db, version);
         }
-        for (auto* t : AllTables()) t->Open();
+        for (auto* t : AllTables())
+            t->Open();
     } catch (const std::exception& e) {
         errorMessage_ = VersionErrorMessage;
         errorDetail_ = QString::fromUtf8(e.what());
@@ -154,7 +161,9 @@ bool TF_Data::DataModuleCreate() {
     return DataModuleCreate(ReadDatabaseSettings(ini, ExePath));
 }
 
-bool TF_Data::Connected() const { return session_->Database().isOpen(); }
+bool TF_Data::Connected() const {
+    return session_->Database().isOpen();
+}
 
 int TF_Data::CheckVersion() {
     QSqlDatabase db = session_->Database();
@@ -164,7 +173,8 @@ int TF_Data::CheckVersion() {
 void TF_Data::CloseAll() {
     // Details first, so that closing a master does not make its details read again.
     auto tables = AllTables();
-    for (auto it = tables.rbegin(); it != tables.rend(); ++it) (*it)->Close();
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it)
+        (*it)->Close();
     if (QSqlDatabase::contains(connectionName_)) {
         QSqlDatabase db = session_->Database();
         if (db.isOpen()) {
@@ -174,13 +184,16 @@ void TF_Data::CloseAll() {
     }
 }
 
-QSqlQuery TF_Data::Query() const { return QSqlQuery(session_->Database()); }
+QSqlQuery TF_Data::Query() const {
+    return QSqlQuery(session_->Database());
+}
 
 namespace {
 QSqlQuery OpenList(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(sql)) throw TDatabaseError(("Cannot open a list query: " + q.lastError().text()).toStdString());
+    if (!q.exec(sql))
+        throw TDatabaseError(("Cannot open a list query: " + q.lastError().text()).toStdString());
     return q;
 }
 // Patient name of the lists: name and first name.
@@ -188,25 +201,28 @@ const QString PatName = QStringLiteral("TRIM(COALESCE(PA.NOM, '') || ' ' || COAL
 } // namespace
 
 QSqlQuery TF_Data::qListPres() const {
-    return OpenList(session_->Database(),
-                    "SELECT DISTINCT TRIM(COALESCE(PR.NOM, '') || ' ' || COALESCE(PR.PRENOM, '')) AS PresName, "
-                    "PR.IDENT AS Identification, PR.ADRESSE AS Adresse, PR.CP AS Cp, PR.VILLE AS Ville, PR.TEL AS Tel, " +
-                        PatName +
-                        " AS PatName, PA.BIRTHDT AS BirthDt FROM PRES PR JOIN EXAMEN E ON E.FK_PRE = PR.PK_PRE "
-                        "JOIN PATIENT PA ON PA.PK_PAT = E.FK_PAT WHERE PR.NOM IS NOT NULL ORDER BY 1, 7");
+    return OpenList(
+        session_->Database(),
+        "SELECT DISTINCT TRIM(COALESCE(PR.NOM, '') || ' ' || COALESCE(PR.PRENOM, '')) AS PresName, "
+        "PR.IDENT AS Identification, PR.ADRESSE AS Adresse, PR.CP AS Cp, PR.VILLE AS Ville, PR.TEL AS Tel, " +
+            PatName +
+            " AS PatName, PA.BIRTHDT AS BirthDt FROM PRES PR JOIN EXAMEN E ON E.FK_PRE = PR.PK_PRE "
+            "JOIN PATIENT PA ON PA.PK_PAT = E.FK_PAT WHERE PR.NOM IS NOT NULL ORDER BY 1, 7");
 }
 
 QSqlQuery TF_Data::qListPath() const {
-    return OpenList(session_->Database(), "SELECT DISTINCT P.NOM AS Nom, " + PatName +
-                                              " AS PatName, PA.BIRTHDT AS BirthDT FROM PATH P JOIN EXAMEN E ON "
-                                              "E.FK_PTH = P.PK_PTH JOIN PATIENT PA ON PA.PK_PAT = E.FK_PAT "
-                                              "WHERE P.NOM IS NOT NULL ORDER BY 1, 2");
+    return OpenList(session_->Database(),
+                    "SELECT DISTINCT P.NOM AS Nom, " + PatName +
+                        " AS PatName, PA.BIRTHDT AS BirthDT FROM PATH P JOIN EXAMEN E ON "
+                        "E.FK_PTH = P.PK_PTH JOIN PATIENT PA ON PA.PK_PAT = E.FK_PAT "
+                        "WHERE P.NOM IS NOT NULL ORDER BY 1, 2");
 }
 
 QSqlQuery TF_Data::qListProf() const {
-    return OpenList(session_->Database(), "SELECT DISTINCT P.NOM AS Nom, " + PatName +
-                                              " AS PatName, PA.BIRTHDT AS BirthDT FROM PROF P JOIN PATIENT PA ON "
-                                              "PA.FK_PRO = P.PK_PRO WHERE P.NOM IS NOT NULL ORDER BY 1, 2");
+    return OpenList(session_->Database(),
+                    "SELECT DISTINCT P.NOM AS Nom, " + PatName +
+                        " AS PatName, PA.BIRTHDT AS BirthDT FROM PROF P JOIN PATIENT PA ON "
+                        "PA.FK_PRO = P.PK_PRO WHERE P.NOM IS NOT NULL ORDER BY 1, 2");
 }
 
 TDatabaseSettings TF_Data::ExportSettings() const {
@@ -225,7 +241,8 @@ bool TF_Data::DeleteMediaFile(const QString& moviesFolder, const QString& name) 
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) return false;
     if (info.isDir()) return false;
-    if (QFileInfo(info.absolutePath()).canonicalFilePath() != QFileInfo(folder.absolutePath()).canonicalFilePath())
+    if (QFileInfo(info.absolutePath()).canonicalFilePath() !=
+        QFileInfo(folder.absolutePath()).canonicalFilePath())
         return false;
     return QFile::remove(path);
 }
@@ -270,8 +287,8 @@ void TF_Data::tMesBeforeDelete(TDataTable& t) {
 }
 
 void TF_Data::tBilanNewRecord(TDataTable& t) {
-    for (const char* column : {"USURE_AI_G", "USURE_AI_D", "USURE_AE_G", "USURE_AE_D", "USURE_PI_G", "USURE_PI_D",
-                               "USURE_PE_G", "USURE_PE_D", "CHAUSS_SPORT", "CHAUSS_VILLE", "CHAUSS_TALON",
-                               "CHAUSS_PLAT", "CHAUSS_MES", "CHAUSS_MEDI", "CHAUSS_AUTRE"})
+    for (const char* column : {"USURE_AI_G", "USURE_AI_D", "USURE_AE_G", "USURE_AE_D", "USURE_PI_G",
+                               "USURE_PI_D", "USURE_PE_G", "USURE_PE_D", "CHAUSS_SPORT", "CHAUSS_VILLE",
+                               "CHAUSS_TALON", "CHAUSS_PLAT", "CHAUSS_MES", "CHAUSS_MEDI", "CHAUSS_AUTRE"})
         t.SetField(column, false);
 }

@@ -70,8 +70,8 @@ public:
     // a file was deleted.
     static bool DeleteMediaFile(const QString& moviesFolder, const QString& name);
 
-    std::unique_ptr<TDataTable> tPat, tExa, tMes, tPosturo, tAnnot, tBilan, tDocs, tFPI, tUser, tProf, tPres, tPath,
-        tClefs, tVille, tBilanParam;
+    std::unique_ptr<TDataTable> tPat, tExa, tMes, tPosturo, tAnnot, tBilan, tDocs, tFPI, tUser, tProf, tPres,
+        tPath, tClefs, tVille, tBilanParam;
 
 signals:
     // The patient / examination cursor moved or its row changed (the pages refresh on it).

@@ -18,7 +18,8 @@ QString StatusText(const ISC_STATUS* status) {
     QStringList lines;
     const ISC_STATUS* p = status;
     char buf[1024];
-    while (fb_interpret(buf, sizeof buf, &p) > 0) lines << QString::fromUtf8(buf);
+    while (fb_interpret(buf, sizeof buf, &p) > 0)
+        lines << QString::fromUtf8(buf);
     return lines.join(QStringLiteral(" - "));
 }
 
@@ -57,7 +58,8 @@ public:
     void AddInt(char tag, int value) {
         bytes_.push_back(tag);
         bytes_.push_back(4);
-        for (int k = 0; k < 4; ++k) bytes_.push_back(static_cast<char>((value >> (8 * k)) & 0xFF));
+        for (int k = 0; k < 4; ++k)
+            bytes_.push_back(static_cast<char>((value >> (8 * k)) & 0xFF));
     }
     const char* Data() const { return bytes_.data(); }
     short Size() const { return static_cast<short>(bytes_.size()); }
@@ -116,7 +118,8 @@ TDatabaseState ProbeDatabase(const TDatabaseSettings& settings) {
     const TParameterBlock dpb = Credentials(settings);
     if (isc_attach_database(status, 0, path.constData(), &db, dpb.Size(), dpb.Data())) {
         if (IsFileNotFound(status)) return TDatabaseState::Missing;
-        throw TDatabaseError(("Cannot open " + settings.ConnectionString() + ": " + StatusText(status)).toStdString());
+        throw TDatabaseError(
+            ("Cannot open " + settings.ConnectionString() + ": " + StatusText(status)).toStdString());
     }
     isc_detach_database(status, &db);
     return TDatabaseState::Exists;
@@ -124,8 +127,9 @@ TDatabaseState ProbeDatabase(const TDatabaseSettings& settings) {
 
 void OpenConnection(const TDatabaseSettings& settings, const QString& connectionName) {
     PrepareFirebirdEnvironment();
-    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
-                                                             : QSqlDatabase::addDatabase("QIBASE", connectionName);
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase("QIBASE", connectionName);
     if (!db.isValid()) throw TDatabaseError("The Firebird driver of Qt (QIBASE) is not available");
     db.setHostName(settings.host);
     db.setPort(settings.Embedded() ? -1 : settings.port);
@@ -134,7 +138,8 @@ void OpenConnection(const TDatabaseSettings& settings, const QString& connection
     db.setPassword(settings.Embedded() ? QString() : settings.password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!db.open())
-        throw TDatabaseError(("Cannot open " + settings.ConnectionString() + ": " + db.lastError().text()).toStdString());
+        throw TDatabaseError(
+            ("Cannot open " + settings.ConnectionString() + ": " + db.lastError().text()).toStdString());
 }
 
 void CreateDatabase(const TDatabaseSettings& settings, TSchemaLayout layout) {
@@ -144,7 +149,8 @@ void CreateDatabase(const TDatabaseSettings& settings, TSchemaLayout layout) {
         if (!settings.dataFolder.isEmpty() && !QDir().mkpath(settings.dataFolder))
             throw TDatabaseError(("Cannot create the data folder " + settings.dataFolder).toStdString());
         if (QFileInfo::exists(settings.DatabasePath()))
-            throw TDatabaseError(("The database " + settings.DatabasePath() + " exists already").toStdString());
+            throw TDatabaseError(
+                ("The database " + settings.DatabasePath() + " exists already").toStdString());
         target.fileName = settings.fileName + QStringLiteral(".new");
         QFile::remove(target.DatabasePath()); // left over by an interrupted creation
     }
@@ -157,7 +163,8 @@ void CreateDatabase(const TDatabaseSettings& settings, TSchemaLayout layout) {
     isc_db_handle handle = 0;
     const QByteArray path = target.ConnectionString().toUtf8();
     if (isc_create_database(status, 0, path.constData(), &handle, dpb.Size(), dpb.Data(), 0))
-        throw TDatabaseError(("Cannot create " + target.ConnectionString() + ": " + StatusText(status)).toStdString());
+        throw TDatabaseError(
+            ("Cannot create " + target.ConnectionString() + ": " + StatusText(status)).toStdString());
     isc_detach_database(status, &handle);
 
     const QString name = QStringLiteral("vantri-create-%1").arg(reinterpret_cast<quintptr>(&target));

@@ -11,9 +11,9 @@
 
 // Connection settings, filled by the start-up from the main settings file.
 struct TDatabaseSettings {
-    QString host;                  // empty: embedded, the file is opened in-process
-    int port = 3050;               // server port (server mode only)
-    QString dataFolder;            // folder of the database file (on the server in server mode)
+    QString host;       // empty: embedded, the file is opened in-process
+    int port = 3050;    // server port (server mode only)
+    QString dataFolder; // folder of the database file (on the server in server mode)
     QString fileName = QStringLiteral("DBVantri.fdb");
     QString user = QStringLiteral("SYSDBA");
     QString password = QStringLiteral("masterkey"); // server mode only; embedded needs none

@@ -7,28 +7,39 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QString& message) { throw TDatabaseError(message.toStdString()); }
+[[noreturn]] void Fail(const QString& message) {
+    throw TDatabaseError(message.toStdString());
+}
 
 // A value as the program sees it, from a value as the driver returns it.
 QVariant FromDatabase(const TColumnDef& c, const QVariant& v) {
     if (v.isNull()) return {};
     switch (c.type) {
     case TColumnType::Integer:
-    case TColumnType::SmallInt: return v.toInt();
-    case TColumnType::Double: return v.toDouble();
-    case TColumnType::Text: return v.toString();
+    case TColumnType::SmallInt:
+        return v.toInt();
+    case TColumnType::Double:
+        return v.toDouble();
+    case TColumnType::Text:
+        return v.toString();
     case TColumnType::FixedText: {
         QString s = v.toString();
         qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+            --n;
         s.truncate(n);
         return s;
     }
-    case TColumnType::Blob: return v.toByteArray();
-    case TColumnType::TextBlob: return v.typeId() == QMetaType::QString ? v : QVariant(QString::fromUtf8(v.toByteArray()));
-    case TColumnType::Boolean: return v.toBool();
-    case TColumnType::Date: return v.toDate();
-    case TColumnType::Time: return v.toTime();
+    case TColumnType::Blob:
+        return v.toByteArray();
+    case TColumnType::TextBlob:
+        return v.typeId() == QMetaType::QString ? v : QVariant(QString::fromUtf8(v.toByteArray()));
+    case TColumnType::Boolean:
+        return v.toBool();
+    case TColumnType::Date:
+        return v.toDate();
+    case TColumnType::Time:
+        return v.toTime();
     }
     return v;
 }
@@ -43,7 +54,8 @@ QVariant Normalise(const TColumnDef& c, const QVariant& v) {
         const qlonglong n = v.toLongLong(&ok);
         const qlonglong lo = c.type == TColumnType::SmallInt ? -32768 : INT32_MIN;
         const qlonglong hi = c.type == TColumnType::SmallInt ? 32767 : INT32_MAX;
-        if (!ok || n < lo || n > hi) Fail(QString("Value \"%1\" does not fit column %2").arg(v.toString(), c.name));
+        if (!ok || n < lo || n > hi)
+            Fail(QString("Value \"%1\" does not fit column %2").arg(v.toString(), c.name));
         return static_cast<int>(n);
     }
     case TColumnType::Double: {
@@ -54,11 +66,16 @@ QVariant Normalise(const TColumnDef& c, const QVariant& v) {
     }
     case TColumnType::Text:
     case TColumnType::FixedText:
-    case TColumnType::TextBlob: return v.toString();
-    case TColumnType::Blob: return v.toByteArray();
-    case TColumnType::Boolean: return v.toBool();
-    case TColumnType::Date: return v.toDate();
-    case TColumnType::Time: return v.toTime();
+    case TColumnType::TextBlob:
+        return v.toString();
+    case TColumnType::Blob:
+        return v.toByteArray();
+    case TColumnType::Boolean:
+        return v.toBool();
+    case TColumnType::Date:
+        return v.toDate();
+    case TColumnType::Time:
+        return v.toTime();
     }
     return v;
 }
@@ -76,11 +93,15 @@ bool SameValue(const TColumnDef& c, const QVariant& a, const QVariant& b, bool c
     case TColumnType::Text:
     case TColumnType::FixedText:
     case TColumnType::TextBlob:
-        return a.toString().compare(b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+        return a.toString().compare(b.toString(),
+                                    caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
     case TColumnType::Integer:
-    case TColumnType::SmallInt: return a.toLongLong() == b.toLongLong();
-    case TColumnType::Double: return a.toDouble() == b.toDouble();
-    default: return a == b;
+    case TColumnType::SmallInt:
+        return a.toLongLong() == b.toLongLong();
+    case TColumnType::Double:
+        return a.toDouble() == b.toDouble();
+    default:
+        return a == b;
     }
 }
 
@@ -115,7 +136,8 @@ void TDbSession::Commit() {
     }
     auto work = std::move(afterCommit_);
     afterCommit_.clear();
-    for (auto& w : work) w();
+    for (auto& w : work)
+        w();
 }
 
 void TDbSession::Rollback() {
@@ -137,7 +159,8 @@ void TDbSession::AfterCommit(std::function<void()> work) {
 // ---- TDataTable ----
 
 TDataTable::TDataTable(TDbSession& session, const TTableDef& def, QObject* parent)
-    : QObject(parent), session_(session), def_(def), orderField_(def.orderField), orderDescending_(def.orderDescending) {}
+    : QObject(parent), session_(session), def_(def), orderField_(def.orderField),
+      orderDescending_(def.orderDescending) {}
 
 TDataTable::~TDataTable() = default;
 
@@ -167,7 +190,9 @@ void TDataTable::SetFilter(const QString& field, const QVariant& value) {
     filter_.emplace_back(def_.columns[i].name, value);
 }
 
-void TDataTable::ClearFilter() { filter_.clear(); }
+void TDataTable::ClearFilter() {
+    filter_.clear();
+}
 
 void TDataTable::Open() {
     if (state_ != dsInactive) return;
@@ -246,13 +271,15 @@ void TDataTable::Load(bool keepPosition) {
         }
         if (!where.isEmpty()) sql += " WHERE " + where.join(" AND ");
         QString order;
-        if (!orderField_.isEmpty()) order = QuoteIdentifier(orderField_) + (orderDescending_ ? " DESC, " : " ASC, ");
+        if (!orderField_.isEmpty())
+            order = QuoteIdentifier(orderField_) + (orderDescending_ ? " DESC, " : " ASC, ");
         sql += " ORDER BY " + order + QuoteIdentifier(def_.key);
 
         QSqlQuery q(session_.Database());
         q.setForwardOnly(true);
         if (!q.prepare(sql)) Fail("Cannot read " + def_.table + ": " + q.lastError().text());
-        for (const auto& p : params) q.addBindValue(p);
+        for (const auto& p : params)
+            q.addBindValue(p);
         if (!q.exec()) Fail("Cannot read " + def_.table + ": " + q.lastError().text());
         const int n = static_cast<int>(def_.columns.size());
         QVector<bool> deferredMask(n, true);
@@ -383,7 +410,8 @@ QVariant TDataTable::FieldByName(const QString& field) {
 
 QVariant TDataTable::ValueAt(int row, const QString& field) {
     const int i = FieldIndex(field);
-    if (row < 0 || row >= RecordCount()) Fail(QString("Row %1 of %2 does not exist").arg(row).arg(def_.table));
+    if (row < 0 || row >= RecordCount())
+        Fail(QString("Row %1 of %2 does not exist").arg(row).arg(def_.table));
     TRow& r = rows_[row];
     if (!r.loaded[i]) {
         r.values[i] = ReadDeferred(i, r.values[def_.ColumnIndex(def_.key)]);
@@ -402,7 +430,8 @@ void TDataTable::SetField(const QString& field, const QVariant& value) {
 
 void TDataTable::CheckBrowse(const char* what) const {
     if (state_ == dsInactive) Fail(QString("Cannot %1 in %2: the table is closed").arg(what, def_.table));
-    if (state_ != dsBrowse) Fail(QString("Cannot %1 in %2 while a row is being edited").arg(what, def_.table));
+    if (state_ != dsBrowse)
+        Fail(QString("Cannot %1 in %2 while a row is being edited").arg(what, def_.table));
 }
 
 void TDataTable::Append() {
@@ -414,7 +443,8 @@ void TDataTable::Append() {
     QVariant key;
     if (!def_.generator.isEmpty()) {
         QSqlQuery q(session_.Database());
-        if (!q.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(def_.generator) + " FROM RDB$DATABASE") || !q.next())
+        if (!q.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(def_.generator) + " FROM RDB$DATABASE") ||
+            !q.next())
             Fail("Cannot draw a key for " + def_.table + ": " + q.lastError().text());
         key = q.value(0);
     }
@@ -439,8 +469,8 @@ void TDataTable::Edit() {
 std::optional<TDataTable::TRow> TDataTable::ReadRow(const QVariant& key) {
     QSqlQuery q(session_.Database());
     q.setForwardOnly(true);
-    q.prepare("SELECT " + SelectList() + " FROM " + QuoteIdentifier(def_.table) + " WHERE " + QuoteIdentifier(def_.key) +
-              " = ?");
+    q.prepare("SELECT " + SelectList() + " FROM " + QuoteIdentifier(def_.table) + " WHERE " +
+              QuoteIdentifier(def_.key) + " = ?");
     q.addBindValue(key);
     if (!q.exec()) Fail("Cannot read " + def_.table + ": " + q.lastError().text());
     if (!q.next()) return std::nullopt;
@@ -475,9 +505,11 @@ void TDataTable::Post() {
     const QString table = QuoteIdentifier(def_.table);
     QString sql;
     if (state_ == dsInsert) {
-        sql = "INSERT INTO " + table + " (" + cols.join(", ") + ") VALUES (" + QStringList(cols.size(), "?").join(", ") + ")";
+        sql = "INSERT INTO " + table + " (" + cols.join(", ") + ") VALUES (" +
+              QStringList(cols.size(), "?").join(", ") + ")";
     } else if (!cols.isEmpty()) {
-        sql = "UPDATE " + table + " SET " + cols.join(" = ?, ") + " = ? WHERE " + QuoteIdentifier(def_.key) + " = ?";
+        sql = "UPDATE " + table + " SET " + cols.join(" = ?, ") + " = ? WHERE " + QuoteIdentifier(def_.key) +
+              " = ?";
         params << rows_[current_].values[keyIndex];
     }
 
@@ -487,7 +519,8 @@ void TDataTable::Post() {
         if (!sql.isEmpty()) {
             QSqlQuery q(session_.Database());
             if (!q.prepare(sql)) Fail("Cannot write " + def_.table + ": " + q.lastError().text());
-            for (const auto& p : params) q.addBindValue(p);
+            for (const auto& p : params)
+                q.addBindValue(p);
             if (!q.exec()) Fail("Cannot write " + def_.table + ": " + q.lastError().text());
             if (state_ == dsEdit && q.numRowsAffected() == 0)
                 Fail("The row of " + def_.table + " was deleted meanwhile; it cannot be saved");
@@ -526,7 +559,8 @@ void TDataTable::Delete() {
         TTransaction tx(session_);
         if (BeforeDelete) BeforeDelete(*this);
         QSqlQuery q(session_.Database());
-        q.prepare("DELETE FROM " + QuoteIdentifier(def_.table) + " WHERE " + QuoteIdentifier(def_.key) + " = ?");
+        q.prepare("DELETE FROM " + QuoteIdentifier(def_.table) + " WHERE " + QuoteIdentifier(def_.key) +
+                  " = ?");
         q.addBindValue(key);
         if (!q.exec()) Fail("Cannot delete from " + def_.table + ": " + q.lastError().text());
         tx.Commit();
@@ -547,4 +581,6 @@ void TDataTable::Delete() {
     Emit();
 }
 
-void TDataTable::Emit() { emit CurrentRowChanged(); }
+void TDataTable::Emit() {
+    emit CurrentRowChanged();
+}

@@ -27,13 +27,13 @@ struct TColumnDef {
 };
 
 struct TTableDef {
-    QString table;              // table name, upper case
-    QString key;                // key column (every table has one; see RowIdColumn)
-    QString generator;          // generator drawn from for a new key; empty: the key is given
-    QString orderField;         // default order, empty for none
+    QString table;      // table name, upper case
+    QString key;        // key column (every table has one; see RowIdColumn)
+    QString generator;  // generator drawn from for a new key; empty: the key is given
+    QString orderField; // default order, empty for none
     bool orderDescending = false;
     std::vector<TColumnDef> columns;
-    QStringList deferred;       // blob columns read only when the current row asks for them
+    QStringList deferred; // blob columns read only when the current row asks for them
 
     const TColumnDef* Column(const QString& name) const; // nullptr when the table has none
     int ColumnIndex(const QString& name) const;          // -1 when the table has none

@@ -117,7 +117,9 @@ void TAcqRecording::RecalMax() {
     MaxChanged();
 }
 
-void TAcqRecording::ComputeWeightReferences() { SommeMax = SampleList.CalculSommeMax(); }
+void TAcqRecording::ComputeWeightReferences() {
+    SommeMax = SampleList.CalculSommeMax();
+}
 
 void TAcqPosturo::ComputeResults() {
     Res = TResPost::Create(SampleList, SampleMax.get());
@@ -220,9 +222,11 @@ QByteArray TgAcquisition::Compress(const QByteArray& payload) {
     uLongf size = compressBound(static_cast<uLong>(payload.size()));
     QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
     const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                             reinterpret_cast<const Bytef*>(payload.constData()), static_cast<uLong>(payload.size()),
-                             Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK) throw std::runtime_error("Cannot compress the measurement payload (zlib error " + std::to_string(rc) + ")");
+                             reinterpret_cast<const Bytef*>(payload.constData()),
+                             static_cast<uLong>(payload.size()), Z_DEFAULT_COMPRESSION);
+    if (rc != Z_OK)
+        throw std::runtime_error("Cannot compress the measurement payload (zlib error " + std::to_string(rc) +
+                                 ")");
     out.truncate(static_cast<qsizetype>(size));
     return out;
 }
@@ -238,7 +242,8 @@ QByteArray TgAcquisition::Inflate(const QByteArray& stored, qint64 maxBytes, con
     // double, so that large payloads are not copied over and over.
     out.reserve(static_cast<qsizetype>(std::min<qint64>(maxBytes + 1, qint64(stored.size()) * 8 + 4096)));
     while (rc != Z_STREAM_END) {
-        const qint64 chunk = std::max<qint64>(out.capacity() - out.size(), std::max<qint64>(out.size(), 1 << 16));
+        const qint64 chunk =
+            std::max<qint64>(out.capacity() - out.size(), std::max<qint64>(out.size(), 1 << 16));
         const qint64 room = std::min<qint64>(chunk, maxBytes + 1 - out.size());
         if (room <= 0) {
             inflateEnd(&z);
@@ -257,13 +262,15 @@ QByteArray TgAcquisition::Inflate(const QByteArray& stored, qint64 maxBytes, con
         if (rc != Z_OK && rc != Z_STREAM_END) {
             const QString msg = z.msg ? QString::fromLatin1(z.msg) : QString("truncated compressed data");
             inflateEnd(&z);
-            throw PayloadError(QString("%1: DATA is not valid compressed data (%2)").arg(what, msg).toStdString());
+            throw PayloadError(
+                QString("%1: DATA is not valid compressed data (%2)").arg(what, msg).toStdString());
         }
     }
     const uInt trailing = z.avail_in;
     inflateEnd(&z);
     if (trailing > 0)
-        throw PayloadError(QString("%1: %2 bytes follow the compressed DATA").arg(what).arg(trailing).toStdString());
+        throw PayloadError(
+            QString("%1: %2 bytes follow the compressed DATA").arg(what).arg(trailing).toStdString());
     if (out.size() > maxBytes)
         throw PayloadError(QString("%1: DATA inflates past %2 bytes").arg(what).arg(maxBytes).toStdString());
     return out;
@@ -272,7 +279,8 @@ QByteArray TgAcquisition::Inflate(const QByteArray& stored, qint64 maxBytes, con
 qint64 TgAcquisition::PayloadBound(const QString& code, int nbImage, int idPlate) {
     qint64 cells = qint64(kMaxCells) * kMaxCells;
     int x = 0, y = 0;
-    if (PlateSensors(idPlate, x, y) == 1 && x > 0 && y > 0) cells = std::min<qint64>(cells, 4 * qint64(x) * y);
+    if (PlateSensors(idPlate, x, y) == 1 && x > 0 && y > 0)
+        cells = std::min<qint64>(cells, 4 * qint64(x) * y);
     const qint64 frames = 2 * qint64(std::max(nbImage, 1)) + 16;
     if (code == "S") return 1 + kSampleHeaderSize + cells;
     const qint64 recording = TAILLE_ENTETE_SAMPLELIST + frames * cells;
@@ -286,7 +294,8 @@ void TgAcquisition::LoadFromDB(TAcquisition& Acq) {
     const QString what = Describe(row);
     const QString type = row.FieldByName("TYPE").toString();
     const QByteArray payload = Inflate(
-        stored, PayloadBound(type, row.FieldByName("NBIMAGE").toInt(), row.FieldByName("ID_PLA").toInt()), what);
+        stored, PayloadBound(type, row.FieldByName("NBIMAGE").toInt(), row.FieldByName("ID_PLA").toInt()),
+        what);
     QBuffer buffer;
     buffer.setData(payload);
     buffer.open(QIODevice::ReadOnly);

@@ -25,7 +25,8 @@ void FillPosture(TSampleList& list) {
             for (int y = 0; y < kY; ++y)
                 for (int x = 0; x < kX; ++x) {
                     const double dx = (x - cx) / 7.0, dy = (y - cy) / 18.0, r = dx * dx + dy * dy;
-                    if (r < 1.0) s->Buffer[x + y * kX] = static_cast<std::uint8_t>(200 * (1.0 - r) + (x * y + f) % 7);
+                    if (r < 1.0)
+                        s->Buffer[x + y * kX] = static_cast<std::uint8_t>(200 * (1.0 - r) + (x * y + f) % 7);
                 }
         }
         list.Add(std::move(s));

@@ -27,7 +27,8 @@ struct PatientDatabase {
         for (int i = 0; i < 10000; ++i) {
             x = x * 1103515245u + 12345u;
             QString nom;
-            for (int k = 0; k < 8; ++k) nom += QChar('A' + static_cast<int>((x >> (k * 3)) % 26));
+            for (int k = 0; k < 8; ++k)
+                nom += QChar('A' + static_cast<int>((x >> (k * 3)) % 26));
             q.addBindValue(nom + (i % 7 == 0 ? "'" : ""));
             q.addBindValue(QString("Prénom %1").arg(i));
             q.addBindValue("Saint-Étienne");
@@ -50,7 +51,8 @@ void BM_ListPatientsByName(benchmark::State& state) {
     for (auto _ : state) {
         t.Refresh();
         qsizetype chars = 0;
-        for (int i = 0; i < t.RecordCount(); ++i) chars += t.ValueAt(i, "NOM").toString().size();
+        for (int i = 0; i < t.RecordCount(); ++i)
+            chars += t.ValueAt(i, "NOM").toString().size();
         benchmark::DoNotOptimize(chars);
         if (t.RecordCount() != 10000) state.SkipWithError("wrong row count");
     }

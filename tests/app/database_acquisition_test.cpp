@@ -10,12 +10,14 @@ namespace {
 std::unique_ptr<TSample> Frame(int X, int Y, int seed) {
     auto s = std::make_unique<TSample>();
     s->SetBuffer(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), 7.5f, 7.5f);
-    for (int i = 0; i < X * Y; ++i) s->Buffer[i] = static_cast<std::uint8_t>((i * 13 + seed * 29) % 89 > 50 ? (i * 3 + seed) % 256 : 0);
+    for (int i = 0; i < X * Y; ++i)
+        s->Buffer[i] = static_cast<std::uint8_t>((i * 13 + seed * 29) % 89 > 50 ? (i * 3 + seed) % 256 : 0);
     return s;
 }
 
 void Fill(TSampleList& list, int n, int seed) {
-    for (int i = 0; i < n; ++i) list.Add(Frame(48, 40, seed + i));
+    for (int i = 0; i < n; ++i)
+        list.Add(Frame(48, 40, seed + i));
 }
 
 // The results of a loaded measurement are those computed directly on its images, with the
@@ -163,11 +165,11 @@ TEST_F(MeasurementRows, BadDataLosesNothing) {
     Fill(big.SampleList, 40, 5); // forty frames where the row declares one
     const QByteArray goodPayload = TgAcquisition::Payload(big);
     const QByteArray cases[] = {
-        QByteArray("\x78\x9c garbage", 10),                                      // does not inflate
+        QByteArray("\x78\x9c garbage", 10), // does not inflate
         TgAcquisition::Compress(QByteArray(TgAcquisition::PayloadBound("P", 1) + 1, '\0')), // past the bound
-        TgAcquisition::Compress(goodPayload.left(goodPayload.size() / 2)),      // short payload
-        TgAcquisition::Compress(goodPayload + "x"),                             // bytes after the end
-        TgAcquisition::Compress(QByteArray("\x01\xff\xff\xff\x7f", 5)),         // absurd frame count
+        TgAcquisition::Compress(goodPayload.left(goodPayload.size() / 2)),                  // short payload
+        TgAcquisition::Compress(goodPayload + "x"),                     // bytes after the end
+        TgAcquisition::Compress(QByteArray("\x01\xff\xff\xff\x7f", 5)), // absurd frame count
     };
     for (const auto& stored : cases) {
         AddRow(*data->tMes, {{"TYPE", "P"}, {"NBIMAGE", 1}, {"DATA", stored}});
@@ -176,7 +178,8 @@ TEST_F(MeasurementRows, BadDataLosesNothing) {
             TgAcquisition::InitFromDB();
             ADD_FAILURE() << "no error";
         } catch (const PayloadError& e) {
-            EXPECT_NE(std::string(e.what()).find("Measurement " + key.toString().toStdString()), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("Measurement " + key.toString().toStdString()),
+                      std::string::npos)
                 << e.what();
         }
         EXPECT_THROW(TgAcquisition::GetAcqFromDB(), PayloadError);

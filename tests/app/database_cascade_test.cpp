@@ -14,9 +14,7 @@ protected:
         QDir().mkpath(movies);
         VideoPath = movies;
     }
-    void TearDown() override {
-        VideoPath.clear();
-    }
+    void TearDown() override { VideoPath.clear(); }
     QString Touch(const QString& path) {
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -75,8 +73,8 @@ TEST_F(Cascade, DeletingAPatientRemovesEverythingBelowIt) {
     EXPECT_EQ(Count("BILAN"), 1);
     EXPECT_EQ(Count("DOCS"), 2);
     EXPECT_EQ(Count("FPI"), 0);
-    EXPECT_EQ(Count("ANNOTATION"), 6); // annotations are not part of the cascade
-    EXPECT_EQ(MediaCount(), 4);        // only the other patient's media remain
+    EXPECT_EQ(Count("ANNOTATION"), 6);                        // annotations are not part of the cascade
+    EXPECT_EQ(MediaCount(), 4);                               // only the other patient's media remain
     EXPECT_TRUE(QFile::exists(tmp.filePath("letter-a.pdf"))); // documents' files remain
     EXPECT_EQ(data->tPat->KeyValue(), other);
     EXPECT_EQ(data->tExa->RecordCount(), 1);
@@ -117,7 +115,8 @@ TEST_F(Cascade, StoredMediaNamesNeverReachOutsideTheMoviesFolder) {
     const QString inSub = Touch(QDir(movies).filePath("sub/x.avi"));
     AddRow(*data->tPat, {{"NOM", "P"}});
     AddRow(*data->tExa, {});
-    for (const QString& name : {QString("../precious.avi"), outside, QString("sub/x.avi"), QString("..\\precious.avi")}) {
+    for (const QString& name :
+         {QString("../precious.avi"), outside, QString("sub/x.avi"), QString("..\\precious.avi")}) {
         AddRow(*data->tMes, {{"VIDEO_LEFT", name}, {"VIDEO_RIGHT", name}});
         data->tMes->Delete();
     }
@@ -132,26 +131,27 @@ struct MediaCase {
 };
 
 TEST(MediaFiles, OnlyPlainNamesInsideTheFolder) {
-    const MediaCase cases[] = {{"media12l.avi", true}, {"../x.avi", false},  {"sub/x.avi", false},
-                               {"..", false},          {"a..b.avi", false},  {"C:x.avi", false},
-                               {"", false},            {"sub", false},       {"sub\\x.avi", false}};
+    const MediaCase cases[] = {
+        {"media12l.avi", true}, {"../x.avi", false}, {"sub/x.avi", false}, {"..", false},
+        {"a..b.avi", false},    {"C:x.avi", false},  {"", false},          {"sub", false},
+        {"sub\\x.avi", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir tmp;
         const QString movies = tmp.filePath("Movies");
         QDir().mkpath(movies + "/sub");
-        for (const char* f : {"Movies/media12l.avi", "x.avi", "Movies/sub/x.avi", "Movies/a..b.avi", "Movies/C:x.avi",
-                              "Movies/sub\\x.avi"}) {
+        for (const char* f : {"Movies/media12l.avi", "x.avi", "Movies/sub/x.avi", "Movies/a..b.avi",
+                              "Movies/C:x.avi", "Movies/sub\\x.avi"}) {
             QFile file(tmp.filePath(f));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
         const int before = static_cast<int>(QDir(tmp.path()).entryList(QDir::Files).size() +
-                                             QDir(movies).entryList(QDir::Files).size() +
-                                             QDir(movies + "/sub").entryList(QDir::Files).size());
-        EXPECT_EQ(TF_Data::DeleteMediaFile(movies, c.name), c.deleted);
-        const int after = static_cast<int>(QDir(tmp.path()).entryList(QDir::Files).size() +
                                             QDir(movies).entryList(QDir::Files).size() +
                                             QDir(movies + "/sub").entryList(QDir::Files).size());
+        EXPECT_EQ(TF_Data::DeleteMediaFile(movies, c.name), c.deleted);
+        const int after = static_cast<int>(QDir(tmp.path()).entryList(QDir::Files).size() +
+                                           QDir(movies).entryList(QDir::Files).size() +
+                                           QDir(movies + "/sub").entryList(QDir::Files).size());
         EXPECT_EQ(before - after, c.deleted ? 1 : 0);
         EXPECT_TRUE(QDir(movies + "/sub").exists());
     }

@@ -34,7 +34,9 @@ std::unique_ptr<TAcqPosturo> Posture(int seed) {
     return acq;
 }
 
-QByteArray PosturePayload(int seed) { return TgAcquisition::Payload(*Posture(seed)); }
+QByteArray PosturePayload(int seed) {
+    return TgAcquisition::Payload(*Posture(seed));
+}
 
 // Output of `gfix -v -full` on the database (empty when it finds nothing).
 QString Validate(const QString& gfix, const TDatabaseSettings& settings) {
@@ -159,7 +161,8 @@ TEST(DatabaseKill, KilledDuringSaveLeavesAValidDatabaseWithPreviousRows) {
             if (report.isEmpty()) break;
             for (const QString& line : report.split('\n', Qt::SkipEmptyParts)) {
                 const QString l = line.trimmed();
-                EXPECT_TRUE(l == "Summary of validation errors" || l.contains(" warnings")) << report.toStdString();
+                EXPECT_TRUE(l == "Summary of validation errors" || l.contains(" warnings"))
+                    << report.toStdString();
             }
         }
         EXPECT_EQ(report.toStdString(), "");
@@ -176,8 +179,10 @@ TEST(DatabaseKill, KilledDuringSaveLeavesAValidDatabaseWithPreviousRows) {
             intact[n] = TgAcquisition::Payload(*acq) == PosturePayload(n) &&
                         data.tMes->AsString("NOTE") == "mesure d'essai";
         }
-        for (int n = 1; n <= saved; ++n) EXPECT_TRUE(intact.count(n) && intact[n]) << "measurement " << n;
-        for (const auto& [n, ok] : intact) EXPECT_TRUE(ok) << "measurement " << n;
+        for (int n = 1; n <= saved; ++n)
+            EXPECT_TRUE(intact.count(n) && intact[n]) << "measurement " << n;
+        for (const auto& [n, ok] : intact)
+            EXPECT_TRUE(ok) << "measurement " << n;
         EXPECT_LE(static_cast<int>(intact.size()), saved + 1);
     }
 }

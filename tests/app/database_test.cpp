@@ -25,12 +25,14 @@ TEST_F(DatabaseCreation, NewDatabaseHasTheWholeSchemaAndItsVersion) {
         QSqlQuery q = data->Query();
         ASSERT_TRUE(q.exec("SELECT " + [&] {
             QStringList c;
-            for (const auto& col : t.columns) c << QuoteIdentifier(col.name);
+            for (const auto& col : t.columns)
+                c << QuoteIdentifier(col.name);
             return c.join(", ");
         }() + " FROM " + QuoteIdentifier(t.table)));
         if (!t.generator.isEmpty()) {
             QSqlQuery g = data->Query();
-            EXPECT_TRUE(g.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(t.generator) + " FROM RDB$DATABASE"));
+            EXPECT_TRUE(
+                g.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(t.generator) + " FROM RDB$DATABASE"));
         }
     }
     EXPECT_EQ(Count("CLEFS"), 1);
@@ -125,12 +127,13 @@ TEST_P(VersionGate, AcceptsFrom420) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, VersionGate,
-                         ::testing::Values(VersionCase{4.2, true}, VersionCase{4.1, false}, VersionCase{4.19, false},
-                                           VersionCase{4.21, true}, VersionCase{5.0, true}, VersionCase{0.0, false}),
-                         [](const auto& info) {
-                             return QString("v%1").arg(static_cast<int>(info.param.stored * 100 + 0.5)).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Versions, VersionGate,
+    ::testing::Values(VersionCase{4.2, true}, VersionCase{4.1, false}, VersionCase{4.19, false},
+                      VersionCase{4.21, true}, VersionCase{5.0, true}, VersionCase{0.0, false}),
+    [](const auto& info) {
+        return QString("v%1").arg(static_cast<int>(info.param.stored * 100 + 0.5)).toStdString();
+    });
 
 // ---- upgrade from 4.20 ----
 
@@ -147,7 +150,8 @@ protected:
             QSqlDatabase db = QSqlDatabase::database(name, false);
             QSqlQuery q(db);
             ASSERT_TRUE(q.prepare(sql)) << sql.toStdString();
-            for (const auto& p : params) q.addBindValue(p);
+            for (const auto& p : params)
+                q.addBindValue(p);
             ASSERT_TRUE(q.exec()) << sql.toStdString();
             db.close();
         }
@@ -169,7 +173,8 @@ TEST_F(SchemaUpgrade, Version420GetsRowKeysAndKeepsItsRows) {
     TF_Data data;
     ASSERT_TRUE(data.DataModuleCreate(settings)) << data.ErrorDetail().toStdString();
     EXPECT_EQ(data.CheckVersion(), SchemaVersionCurrent);
-    for (const char* table : {"BILAN", "DOCS", "POSTURO", "ANNOTATION", "VILLE", "CLEFS", "FPI", "BILANPARAM"}) {
+    for (const char* table :
+         {"BILAN", "DOCS", "POSTURO", "ANNOTATION", "VILLE", "CLEFS", "FPI", "BILANPARAM"}) {
         const auto& def = SchemaTable(table);
         QSqlQuery q = data.Query();
         ASSERT_TRUE(q.exec("SELECT COUNT(*), COUNT(DISTINCT " + QuoteIdentifier(def.key) + "), COUNT(" +

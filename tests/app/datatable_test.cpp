@@ -25,12 +25,14 @@ protected:
 };
 
 TEST_F(DataTable, PatientsOrderedByNameAndExaminationsByDateDescending) {
-    for (const char* nom : {"MARTIN", "BERNARD", "DUBOIS", "ANDRE"}) AddPatient(nom);
+    for (const char* nom : {"MARTIN", "BERNARD", "DUBOIS", "ANDRE"})
+        AddPatient(nom);
     data->tPat->Refresh();
     EXPECT_EQ(Column(*data->tPat, "NOM"), QStringList({"ANDRE", "BERNARD", "DUBOIS", "MARTIN"}));
 
     ASSERT_TRUE(data->tPat->Locate("NOM", "DUBOIS"));
-    for (int day : {3, 10, 1}) AddRow(*data->tExa, {{"DATE_EXA", QDate(2024, 5, day)}});
+    for (int day : {3, 10, 1})
+        AddRow(*data->tExa, {{"DATE_EXA", QDate(2024, 5, day)}});
     data->tExa->Refresh();
     EXPECT_EQ(Column(*data->tExa, "DATE_EXA"),
               QStringList({QDate(2024, 5, 10).toString(Qt::ISODate), QDate(2024, 5, 3).toString(Qt::ISODate),
@@ -151,7 +153,8 @@ TEST_F(DataTable, ValuesComeBackAsStored) {
 
 TEST_F(DataTable, ApostrophesAreStoredAndFoundLikeAnyCharacter) {
     const QStringList names = {"O'BRIEN", "D''ARC", "'", "L'ÉTANG'", "\"Q\" ; --", "A"};
-    for (const auto& n : names) AddRow(*data->tPat, {{"NOM", n}, {"PRENOM", n + "'"}, {"VILLE", "L'Haÿ"}});
+    for (const auto& n : names)
+        AddRow(*data->tPat, {{"NOM", n}, {"PRENOM", n + "'"}, {"VILLE", "L'Haÿ"}});
     Reopen();
     EXPECT_EQ(data->tPat->RecordCount(), names.size());
     for (const auto& n : names) {
@@ -171,7 +174,8 @@ TEST_F(DataTable, DeferredBlobsAreReadOnDemandAndKeptByEdits) {
     AddPatient("P");
     AddRow(*data->tExa, {});
     QByteArray payload(300000, '\0');
-    for (int i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 7 + i / 251);
+    for (int i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<char>(i * 7 + i / 251);
     AddRow(*data->tMes, {{"TYPE", "D"}, {"DATA", payload}, {"NOTE", "n'ote"}});
     Reopen();
     TDataTable& m = *data->tMes;
@@ -206,7 +210,8 @@ TEST_F(DataTable, BilanNewRecordClearsTheShoeAndWearFlags) {
 TEST_F(DataTable, KeylessTablesGetARowIdentity) {
     AddPatient("P");
     AddRow(*data->tExa, {});
-    for (int i = 0; i < 3; ++i) AddRow(*data->tDocs, {{"NOM", QString("doc %1").arg(i)}});
+    for (int i = 0; i < 3; ++i)
+        AddRow(*data->tDocs, {{"NOM", QString("doc %1").arg(i)}});
     ASSERT_EQ(data->tDocs->RecordCount(), 3);
     ASSERT_TRUE(data->tDocs->Locate("NOM", "doc 1"));
     data->tDocs->Edit();
@@ -233,17 +238,20 @@ TEST_F(DataTable, ReferenceListsJoinPatients) {
 
     QSqlQuery q = data->qListPres();
     QStringList rows;
-    while (q.next()) rows << q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(6).toString();
+    while (q.next())
+        rows << q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(6).toString();
     EXPECT_EQ(rows, QStringList({"D'ORNANO Luc|123|ABEL", "D'ORNANO Luc|123|ZOLA Emile"}));
 
     q = data->qListPath();
     rows.clear();
-    while (q.next()) rows << q.value(0).toString() + "|" + q.value(1).toString();
+    while (q.next())
+        rows << q.value(0).toString() + "|" + q.value(1).toString();
     EXPECT_EQ(rows, QStringList({"Hallux valgus|ZOLA Emile"}));
 
     q = data->qListProf();
     rows.clear();
-    while (q.next()) rows << q.value(0).toString() + "|" + q.value(1).toString();
+    while (q.next())
+        rows << q.value(0).toString() + "|" + q.value(1).toString();
     EXPECT_EQ(rows, QStringList({"Boulanger|ABEL", "Boulanger|ZOLA Emile"}));
 }
 

@@ -11,7 +11,9 @@
 
 #include <memory>
 
-inline bool TestServerMode() { return !qEnvironmentVariableIsEmpty("VANTRI_TEST_FBSERVER_DIR"); }
+inline bool TestServerMode() {
+    return !qEnvironmentVariableIsEmpty("VANTRI_TEST_FBSERVER_DIR");
+}
 
 inline TDatabaseSettings TestDatabaseSettings(const QString& dataFolder) {
     TDatabaseSettings s;
@@ -49,14 +51,17 @@ protected:
     // Appends and posts a row; `fields` are column / value pairs.
     static QVariant AddRow(TDataTable& t, std::initializer_list<std::pair<const char*, QVariant>> fields) {
         t.Append();
-        for (const auto& [name, value] : fields) t.SetField(name, value);
+        for (const auto& [name, value] : fields)
+            t.SetField(name, value);
         t.Post();
         return t.KeyValue();
     }
     int Count(const QString& table, const QString& where = {}, const QVariantList& params = {}) {
         QSqlQuery q = data->Query();
-        EXPECT_TRUE(q.prepare("SELECT COUNT(*) FROM " + QuoteIdentifier(table) + (where.isEmpty() ? "" : " WHERE " + where)));
-        for (const auto& p : params) q.addBindValue(p);
+        EXPECT_TRUE(q.prepare("SELECT COUNT(*) FROM " + QuoteIdentifier(table) +
+                              (where.isEmpty() ? "" : " WHERE " + where)));
+        for (const auto& p : params)
+            q.addBindValue(p);
         EXPECT_TRUE(q.exec());
         return q.next() ? q.value(0).toInt() : -1;
     }

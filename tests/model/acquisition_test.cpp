@@ -9,12 +9,14 @@ namespace {
 std::unique_ptr<TSample> Frame(int X, int Y, int seed) {
     auto s = std::make_unique<TSample>();
     s->SetBuffer(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), 7.5f, 8.0f);
-    for (int i = 0; i < X * Y; ++i) s->Buffer[i] = static_cast<std::uint8_t>((i * 31 + seed * 17) % 97 > 60 ? (i + seed) % 256 : 0);
+    for (int i = 0; i < X * Y; ++i)
+        s->Buffer[i] = static_cast<std::uint8_t>((i * 31 + seed * 17) % 97 > 60 ? (i + seed) % 256 : 0);
     return s;
 }
 
 void Fill(TSampleList& list, int n, int X, int Y, int seed) {
-    for (int i = 0; i < n; ++i) list.Add(Frame(X, Y, seed + i));
+    for (int i = 0; i < n; ++i)
+        list.Add(Frame(X, Y, seed + i));
 }
 
 void ExpectSameImage(const TSample& a, const TSample& b) {
@@ -27,7 +29,8 @@ void ExpectSameImage(const TSample& a, const TSample& b) {
 
 void ExpectSameList(const TSampleList& a, const TSampleList& b) {
     ASSERT_EQ(a.Count(), b.Count());
-    for (int i = 0; i < a.Count(); ++i) ExpectSameImage(a[i], b[i]);
+    for (int i = 0; i < a.Count(); ++i)
+        ExpectSameImage(a[i], b[i]);
 }
 
 void Read(TAcquisition& acq, const QByteArray& payload) {
@@ -40,7 +43,8 @@ void Read(TAcquisition& acq, const QByteArray& payload) {
 TEST(AcquisitionPayload, EmptySizes) {
     EXPECT_EQ(TgAcquisition::Payload(TAcqStatique()).size(), 0);
     EXPECT_EQ(TgAcquisition::Payload(TAcqDynamique()), QByteArray("\x01\x01\0\0\0\0\x01\0\0\0\0", 11));
-    for (const char* code : {"P", "T", "R"}) EXPECT_EQ(TgAcquisition::Payload(*TgAcquisition::Create(code)).size(), 6);
+    for (const char* code : {"P", "T", "R"})
+        EXPECT_EQ(TgAcquisition::Payload(*TgAcquisition::Create(code)).size(), 6);
     // Even an empty payload is stored as a non-empty zlib stream.
     const QByteArray stored = TgAcquisition::Compress(QByteArray());
     ASSERT_GE(stored.size(), 2);
@@ -139,10 +143,10 @@ TEST(AcquisitionPayload, BadPayloadChangesNothing) {
     const QByteArray good = TgAcquisition::Payload(source);
 
     const QByteArray bad[] = {
-        good.left(good.size() - 1),           // right recording short
-        good.left(20),                        // left recording short
-        good + QByteArray(3, 'x'),            // bytes after the end
-        QByteArray(),                         // no version byte
+        good.left(good.size() - 1), // right recording short
+        good.left(20),              // left recording short
+        good + QByteArray(3, 'x'),  // bytes after the end
+        QByteArray(),               // no version byte
     };
     for (const auto& payload : bad) {
         TAcqDynamique d;
