@@ -6,8 +6,10 @@
 #include "model/settings.h"
 
 #include <QLocale>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 
 namespace {
 
@@ -291,6 +293,48 @@ TEST(DatabaseSettingsFile, FreshInstallationStartsWithoutSetUp) {
     }
     ExePath = savedExe;
     IniFileName = savedIni;
+}
+
+} // namespace
+
+namespace {
+
+class TwoPrograms : public DatabaseFixture {};
+
+// Two connections on one database (two workstations on a server, or two modules of one
+// program embedded): an edit of a row that the other one deleted fails with a clear error
+// instead of writing nothing silently.
+TEST_F(TwoPrograms, EditOfARowDeletedMeanwhile) {
+    AddRow(*data->tPat, {{"NOM", "PARTAGE"}});
+    TF_Data other;
+    ASSERT_TRUE(other.DataModuleCreate(settings)) << other.ErrorDetail().toStdString();
+    ASSERT_EQ(other.tPat->RecordCount(), 1);
+    other.tPat->Edit();
+    other.tPat->SetField("PRENOM", "Jean");
+    data->tPat->Delete();
+    EXPECT_THROW(other.tPat->Post(), TDatabaseError);
+    EXPECT_EQ(other.tPat->State(), TDataTable::dsEdit);
+    other.tPat->Cancel();
+    other.tPat->Refresh();
+    EXPECT_TRUE(other.tPat->IsEmpty());
+}
+
+// Embedded, the file belongs to one process at a time: another program cannot open it
+// while it is open here.
+TEST_F(TwoPrograms, AnotherProcessCannotOpenAnEmbeddedDatabase) {
+    if (!settings.Embedded()) GTEST_SKIP() << "embedded only";
+    const QString gfix = QStandardPaths::findExecutable("gfix");
+    ASSERT_FALSE(gfix.isEmpty());
+    auto run = [&] {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(gfix, {"-v", "-full", "-user", settings.user, settings.ConnectionString()});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode();
+    };
+    EXPECT_NE(run(), 0);
+    data.reset();
+    EXPECT_EQ(run(), 0);
 }
 
 } // namespace
