@@ -206,6 +206,7 @@ void TDataTable::Close() {
     current_ = -1;
     bof_ = eof_ = true;
     state_ = dsInactive;
+    emit RowsChanged();
     Emit();
 }
 
@@ -309,6 +310,7 @@ void TDataTable::Load(bool keepPosition) {
     }
     current_ = index;
     bof_ = eof_ = rows_.empty();
+    emit RowsChanged();
     Emit();
 }
 
@@ -542,6 +544,7 @@ void TDataTable::Post() {
     }
     state_ = dsBrowse;
     bof_ = eof_ = false;
+    emit RowsChanged();
     Emit();
 }
 
@@ -578,6 +581,7 @@ void TDataTable::Delete() {
         }
     if (current_ < 0 && !rows_.empty()) current_ = 0;
     bof_ = eof_ = rows_.empty();
+    emit RowsChanged();
     Emit();
 }
 

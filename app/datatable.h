@@ -145,6 +145,8 @@ public:
 signals:
     // The current row moved, changed, or the rows were read again.
     void CurrentRowChanged();
+    // Rows were read again, added, changed or removed (grids show them again).
+    void RowsChanged();
 
 private:
     struct TRow {

@@ -3,6 +3,8 @@
 // with apostrophes.
 #include "dbtest_util.h"
 
+#include "app/datatable_model.h"
+
 #include <QDate>
 #include <QSignalSpy>
 #include <QTime>
@@ -253,6 +255,32 @@ TEST_F(DataTable, ReferenceListsJoinPatients) {
     while (q.next())
         rows << q.value(0).toString() + "|" + q.value(1).toString();
     EXPECT_EQ(rows, QStringList({"Boulanger|ABEL", "Boulanger|ZOLA Emile"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DataTable, GridModelFollowsTheRows) {
+    TDataTableModel model(*data->tPat, {"NOM", "BIRTHDT"}, {"Nom", "Né le"});
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Né le");
+    EXPECT_EQ(model.rowCount(), 0);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    AddRow(*data->tPat, {{"NOM", "L'HERMITE"}, {"BIRTHDT", QDate(1980, 2, 29)}});
+    AddRow(*data->tPat, {{"NOM", "BACH"}});
+    EXPECT_GE(resets.count(), 2);
+    data->tPat->Refresh();
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "BACH");
+    EXPECT_EQ(model.data(model.index(1, 0)).toString(), "L'HERMITE");
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "29/02/1980");
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::EditRole).toDate(), QDate(1980, 2, 29));
+    EXPECT_FALSE(model.data(model.index(0, 1)).isValid());
+    data->tPat->First();
+    data->tPat->Delete();
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_THROW(TDataTableModel(*data->tPat, {"NOPE"}), TDatabaseError);
 }
 
 } // namespace
