@@ -13,6 +13,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -183,6 +184,9 @@ float MyStrToFloat(const QString& strFloat) {
     bool ok = false;
     const double v = fSettings.toDouble(s, &ok);
     if (!ok) throw EConvertError("'" + strFloat.toStdString() + "' is not a valid floating point value");
+    // A typed value beyond the range of a single cannot be held (converting it is undefined).
+    if (std::isfinite(v) && std::fabs(v) > double(std::numeric_limits<float>::max()))
+        throw EConvertError("'" + strFloat.toStdString() + "' is out of the range of a floating point value");
     return float(v);
 }
 

@@ -1,5 +1,6 @@
 #include "model/resrunning.h"
 
+#include "model/bounded.h"
 #include "model/canvas.h"
 #include "model/color.h"
 #include "model/drawcontext.h"
@@ -7,6 +8,7 @@
 #include "model/rounding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -29,11 +31,14 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
     const int X = first.NbrCptX, Y = first.NbrCptY, n = S.Count();
     const float D = first.DimCptX;
     const float lg = float(X + double(n - 1) * double(interImg) / double(D));
-    const std::int64_t W = vantri::RoundHalfEven(lg);
+    // A displacement that is not a number, or a recording without pitch, has no length:
+    // refuse it before rounding.
+    const std::int64_t W = std::isfinite(lg) ? vantri::RoundToInt(lg) : 0;
     if (!(W >= 1 && W <= 0xFFFF))
-        throw VirtualWalkwayError("Virtual walkway of " + std::to_string(W) +
+        throw VirtualWalkwayError("Virtual walkway of " + std::to_string(lg) +
                                   " columns for a belt displacement of " + std::to_string(interImg) +
-                                  " mm per frame (1 to 65535 expected)");
+                                  " mm per frame and a pitch of " + std::to_string(D) +
+                                  " mm (1 to 65535 expected)");
     width = int(W);
     height = Y;
     dimX = first.DimCptX;

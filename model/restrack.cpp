@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -396,7 +398,10 @@ int TResTrack::Calculate() {
                           dblSupportTime[2]};
         stanceTime = {three ? t(e(2) - s(0)) : 0, four ? t(e(3) - s(1)) : 0, stanceTime[2]};
         stepLength = {len(f(1) - f(0)), three ? len(f(2) - f(1)) : 0, stepLength[2]};
-        if (four) strideLength = {len(f(2) - f(0)), len(f(3) - f(1)), strideLength[2]};
+        // The first foot's stride needs a third footprint; the other foot's a fourth, and
+        // without one it stays as it was.
+        strideLength[0] = three ? len(f(2) - f(0)) : 0;
+        if (four) strideLength[1] = len(f(3) - f(1));
         if (firstFoot == tfRight) {
             for (auto* a : {&stepTime, &gaitCycle, &ambulationTime, &sglSupportTime, &stanceTime, &stepLength,
                             &strideLength})
@@ -482,6 +487,9 @@ int TResTrack::CalcAngle2(int Foot, float& Aprog, float& angleOut, float& Bprog)
 
 void TResTrack::RecalFoot(std::uint8_t numFoot) {
     const std::size_t u = numFoot;
+    if (u >= rectFoot.size())
+        throw std::out_of_range("Footprint " + std::to_string(numFoot) + " out of range (" +
+                                std::to_string(rectFoot.size()) + " footprints)");
     const TRect& r = rectFoot[u];
     // A footprint zone is turned a quarter turn; refuse one that cannot be turned before its
     // frames are copied (the whole-walkway footprint of a long virtual walkway).

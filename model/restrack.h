@@ -88,7 +88,8 @@ public:
     // fails (for example an empty or unturnable sub-recording).
     bool FillRectFoot();
     // Sub-recording and maximum image of one footprint; its previous step results, which read
-    // the previous sub-recording, are dropped (FillRectFoot makes new ones).
+    // the previous sub-recording, are dropped (FillRectFoot makes new ones). Throws
+    // std::out_of_range for an index past the per-footprint arrays.
     void RecalFoot(std::uint8_t numFoot);
     TFoot GetFootSide(int index) const;
 

@@ -3,6 +3,7 @@
 #include "model/canvas.h"
 #include "model/color.h"
 #include "model/drawcontext.h"
+#include "model/helpers.h"
 #include "model/restrack.h"
 #include "model/rounding.h"
 
@@ -98,7 +99,7 @@ void TResTrack::DrawCalculs(const SampleDrawContext& sdc, int /*NoSample*/, cons
         C.MoveTo(sdc.ScaleX(float(xa)), H / 2);
         C.LineTo(sdc.ScaleX(float(xb)), H / 2);
         C.TextOut(sdc.ScaleX(float(xa)) + 4, H / 2 - 18,
-                  QString::asprintf("%s : %3.1f", qUtf8Printable(text("Angle")), double(alpha)) +
+                  text("Angle") + QStringLiteral(" : ") + FormatValue(QStringLiteral("%3.1f"), alpha) +
                       QChar(0x00B0));
     }
 }

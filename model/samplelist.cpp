@@ -2,9 +2,9 @@
 
 #include "model/respression.h"
 #include "model/rounding.h"
+#include "model/settings.h"
 
 #include <QFile>
-#include <QLocale>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -344,7 +344,7 @@ void TSampleList::ExportMatrix(const QString& fname, std::uint8_t exformat) cons
                                 file.errorString().toStdString());
     const bool decimal = exformat == fmDECIMAL || exformat == fmDECIMAL_TAB;
     const double DelaiImg = Freq != 0 ? 1000.0 / Freq : 0.0;
-    const QString point = QLocale().decimalPoint();
+    const QString point = fSettings.decimalPoint(); // the run's decimal separator
     auto writeText = [&file](const QByteArray& text) {
         if (file.write(text) != text.size())
             throw MatrixExportError("Write error: " + file.errorString().toStdString());

@@ -192,6 +192,9 @@ TEST(Numbers, MyStrToFloatAcceptsBothSeparators) {
     EXPECT_FLOAT_EQ(MyStrToFloat("7"), 7);
     EXPECT_FLOAT_EQ(MyStrToFloat(""), 0);
     EXPECT_THROW(MyStrToFloat("1,234.5"), EConvertError) << "no group separators";
+    EXPECT_THROW(MyStrToFloat("1e300"), EConvertError) << "beyond the range of a single";
+    EXPECT_THROW(MyStrToFloat("-4e38"), EConvertError);
+    EXPECT_FLOAT_EQ(MyStrToFloat("3e38"), 3e38f);
 }
 
 TEST(Numbers, CalculAgeAroundTheBirthday) {

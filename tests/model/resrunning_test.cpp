@@ -3,6 +3,8 @@
 #include "gaitfixture.h"
 #include "model/rounding.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using gaitfixture::Gait;
@@ -293,11 +295,21 @@ TEST_F(ResRunningTest, ComputePasReplacesTheWalkway) {
 
 TEST_F(ResRunningTest, RefusesWalkwaysWithoutColumnsOrTooWide) {
     const auto rec = frames(100, 64, 64, [](int, TSample&) {});
-    TResRunning run(rec);
-    EXPECT_THROW(run.ComputePas(1e5f), VirtualWalkwayError);
-    EXPECT_THROW(run.ComputePas(-10.0f), VirtualWalkwayError);
-    EXPECT_FALSE(run.SamplePasList);
-    EXPECT_FALSE(run.ResPas);
+    // A recording without pitch (read from a corrupt stream) gives no walkway length either.
+    const auto noPitch = frames(100, 64, 64, [](int, TSample& s) { s.DimCptX = 0; });
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const TSampleList* rec;
+        float interImg;
+    } cases[] = {{&rec, 1e5f},  {&rec, -10.0f}, {&rec, std::numeric_limits<float>::quiet_NaN()},
+                 {&rec, inf},   {&rec, -inf},   {&rec, 1e30f},
+                 {&noPitch, 5}, {&noPitch, 0}};
+    for (const auto& c : cases) {
+        TResRunning run(*c.rec);
+        EXPECT_THROW(run.ComputePas(c.interImg), VirtualWalkwayError) << c.interImg;
+        EXPECT_FALSE(run.SamplePasList);
+        EXPECT_FALSE(run.ResPas);
+    }
     TSampleList empty;
     EXPECT_THROW(TResRunning{empty}, ListIndexError);
 }

@@ -85,7 +85,9 @@ TEST_P(KnownGait, MatchesWithinAPitchAndAFrame) {
         }
         EXPECT_NEAR(r.stepLength[foot], g.StepLength, g.Pitch);
         EXPECT_NEAR(r.stepTime[foot], g.StepFrames() * ms, ms);
-        if (g.Steps >= 4) {
+        // A stride needs the footprint two steps on: the third for the first foot, the
+        // fourth for the other one.
+        if (g.Steps >= (foot == first ? 3 : 4)) {
             EXPECT_NEAR(r.strideLength[foot], 2 * g.StepLength, g.Pitch);
             EXPECT_NEAR(r.gaitCycle[foot], 2 * g.StepFrames() * ms, ms);
         } else {
@@ -140,6 +142,18 @@ TEST_F(ResTrackTest, RecordingWithoutFramesIsRefused) {
     TSample max;
     max.SetBuffer(192, 64, 8, 8);
     EXPECT_THROW(TResTrack(empty, max), ListIndexError);
+}
+
+TEST_F(ResTrackTest, RecalFootRefusesAFootprintPastItsArrays) {
+    auto c = compute(boxes(128, 64, 8, {{20, 8, 50, 20, 1, 3}, {70, 40, 100, 50, 3, 6}}));
+    TResTrack& r = *c->res;
+    ASSERT_TRUE(r.FillRectFoot());
+    const int frames = r.SampleFoot[1]->Count();
+    for (const int bad : {int(r.rectFoot.size()), 255})
+        EXPECT_THROW(r.RecalFoot(std::uint8_t(bad)), std::out_of_range) << bad;
+    // The footprints cut before stay as they were.
+    ASSERT_TRUE(r.SampleFoot[1]);
+    EXPECT_EQ(r.SampleFoot[1]->Count(), frames);
 }
 
 TEST_F(ResTrackTest, NoFootprintGivesOneFootprintOverTheWalkwayAndAllFrames) {
@@ -238,7 +252,9 @@ TEST_F(ResTrackTest, NarrowWalkwayKeepsItsCapacity) {
     EXPECT_EQ(r.endFoot[2], 84);
     EXPECT_EQ(r.startImg[2], 4);
     EXPECT_EQ(r.endImg[2], 8);
-    // Three footprints: the second foot's stride needs a fourth and stays 0.
+    // Three footprints: the first foot's stride spans footprints 0 and 2; the second foot's
+    // needs a fourth and stays 0.
+    EXPECT_EQ(r.strideLength[0], 60 * 8);
     EXPECT_EQ(r.strideLength[1], 0);
     EXPECT_EQ(r.stepLength[1], 30 * 8);
 }

@@ -3,6 +3,7 @@
 #include "gaitfixture.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
+#include "model/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,32 @@ TEST_F(TrackDrawTest, ProgressionAngleLineAndBaseline) {
     EXPECT_EQ(img.pixel(2 * 77 + 1, 64), kOrange);
     EXPECT_EQ(img.pixel(2 * 112 + 1, 64), kOrange);
     EXPECT_EQ(img.pixel(2 * 113 + 3, 64), kFill);
+}
+
+TEST_F(TrackDrawTest, ProgressionAngleTextUsesTheRunsDecimalSeparator) {
+    // The angles are written with one decimal in the run's number format: between a run with
+    // "." and one with "," only the angle texts change, in their row above the baseline.
+    auto r = results(threeSteps());
+    const QLocale savedLocale = fSettings;
+    const QString savedWrong = MauvaisSeparator;
+    std::vector<QImage> images;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::French, QLocale::France)}) {
+        InitDecimalSeparator(locale);
+        Picture pic(384, 128, kFill);
+        r->res->DrawCalculs(context(pic, *r->max), 0, QStringLiteral("mm"), 0);
+        images.push_back(pic.done().copy());
+    }
+    fSettings = savedLocale;
+    MauvaisSeparator = savedWrong;
+    int changed = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 384; ++x)
+            if (images[0].pixel(x, y) != images[1].pixel(x, y)) {
+                ++changed;
+                ASSERT_GE(y, 64 - 18) << x;
+                ASSERT_LT(y, 64) << x;
+            }
+    EXPECT_GT(changed, 0);
 }
 
 TEST_F(TrackDrawTest, TrajectoryStopsAtTheFrameShown) {

@@ -172,6 +172,28 @@ TEST_F(SampleTest, MoveMovesInactiveCellsOutOfTheImage) {
     EXPECT_EQ(s.Buffer, (std::vector<std::uint8_t>{60, 0, 0, 0}));
 }
 
+TEST_F(SampleTest, MoveOfAnImageWithoutCellsLeavesItWithoutCells) {
+    // A stream may declare 0 columns or 0 rows; moving such an image has nothing to slide
+    // (checked by the sanitizer build, where sliding an empty buffer is undefined).
+    for (auto [x, y] : {std::pair{0, 4}, std::pair{4, 0}, std::pair{0, 0}}) {
+        QByteArray bytes("\x01", 1);
+        bytes += QByteArray::fromRawData("\0\0\0\0\x50\0\x50\0", 8);
+        bytes[1] = char(x);
+        bytes[3] = char(y);
+        QBuffer b(&bytes);
+        b.open(QIODevice::ReadOnly);
+        TSample s;
+        s.ReadFromStream(b);
+        for (TDir dir : {tdLeft, tdUp, tdRight, tdDown}) {
+            s.Move(dir, 2);
+            s.Move(dir, -1);
+            EXPECT_EQ(s.NbrCptX, x);
+            EXPECT_EQ(s.NbrCptY, y);
+            EXPECT_TRUE(s.Buffer.empty());
+        }
+    }
+}
+
 TEST_F(SampleTest, CenterPlacesTheActiveAreaInTheMiddle) {
     TSample s = blockImage(11, 9, 0, 0, 2, 1);
     s.Center(true, true);

@@ -1,5 +1,6 @@
 #include "model/respression.h"
 #include "model/samplelist.h"
+#include "model/settings.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -511,6 +512,7 @@ class MatrixExport : public SampleListTest {
 protected:
     void TearDown() override {
         QLocale::setDefault(QLocale::c());
+        InitDecimalSeparator();
         SampleListTest::TearDown();
     }
     QByteArray exported(const TSampleList& list, std::uint8_t format) {
@@ -524,7 +526,10 @@ protected:
 };
 
 TEST_F(MatrixExport, FramesHeadedByNumberAndTime) {
-    QLocale::setDefault(QLocale::c());
+    // The frame times take the run's decimal separator (the settings' number format), not
+    // whatever the default locale of the process is.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    InitDecimalSeparator(QLocale::c());
     TSampleList list = recording(2, 2, 1, [](int i, TSample& s) {
         s.Buffer[0] = 3;
         s.Buffer[1] = std::uint8_t(200 + i);
@@ -534,7 +539,8 @@ TEST_F(MatrixExport, FramesHeadedByNumberAndTime) {
               QByteArray("Frame 0 (0.0)\r\n0,200,\r\r\n\r\nFrame 1 (10.0)\r\n0,201,\r\r\n\r\n"));
     EXPECT_EQ(exported(list, fmASCII), QByteArray("\x00\xC8\x00\xC9", 4));
 
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    QLocale::setDefault(QLocale::c());
+    InitDecimalSeparator(QLocale(QLocale::French, QLocale::France));
     list.Freq = 0;
     EXPECT_EQ(exported(list, fmDECIMAL_TAB),
               QByteArray("Frame 0 (0,0)\r\n0\t200\t\r\r\n\r\nFrame 1 (0,0)\r\n0\t201\t\r\r\n\r\n"));
