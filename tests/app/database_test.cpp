@@ -203,6 +203,23 @@ TEST_F(SchemaUpgrade, Version420GetsRowKeysAndKeepsItsRows) {
     EXPECT_EQ(data.tVille->AsString("NOM_VILLE"), "Paris");
 }
 
+// An upgrade interrupted after some of its steps completes on the next opening.
+TEST_F(SchemaUpgrade, InterruptedUpgradeCompletes) {
+    Exec("INSERT INTO BILAN (FK_EXA) VALUES (?)", {7});
+    Exec("CREATE SEQUENCE ROW_ID_GEN");
+    Exec("ALTER TABLE BILAN ADD ROW_ID INTEGER");
+    Exec("UPDATE BILAN SET ROW_ID = NEXT VALUE FOR ROW_ID_GEN");
+    Exec("ALTER TABLE DOCS ADD ROW_ID INTEGER");
+    TF_Data data;
+    ASSERT_TRUE(data.DataModuleCreate(settings)) << data.ErrorDetail().toStdString();
+    EXPECT_EQ(data.CheckVersion(), SchemaVersionCurrent);
+    EXPECT_EQ(data.tBilan->Def().key, "ROW_ID");
+    QSqlQuery q = data.Query();
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM BILAN WHERE ROW_ID IS NOT NULL"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
 TEST_F(SchemaUpgrade, DuplicateKeysStopTheUpgradeAndLoseNothing) {
     Exec("INSERT INTO POSTURO (PK_POST, SITUATION) VALUES (?, ?)", {3, "YO"});
     Exec("INSERT INTO POSTURO (PK_POST, SITUATION) VALUES (?, ?)", {3, "YF"});
