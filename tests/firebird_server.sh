@@ -23,20 +23,22 @@ stop() {
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
-case "$action" in
-start)
-    [ -x "$server" ] || { echo "Firebird server not installed ($server): run scripts/setup.sh" >&2; exit 1; }
-    stop
-    rm -rf "$dir"
-    mkdir -p "$dir/lock" "$dir/tmp"
-    chmod 700 "$dir"
-    password="$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')"
-    port=""
+# A free port below the range the system hands out to client sockets, so that no client
+# connection can take it between the choice and the server's bind.
+free_port() {
+    local low=32768
+    if [ -r /proc/sys/net/ipv4/ip_local_port_range ]; then read -r low _ </proc/sys/net/ipv4/ip_local_port_range; fi
+    [ "$low" -gt 12000 ] || low=12000
     for _ in $(seq 200); do
-        candidate=$((20000 + RANDOM % 40000))
-        if ! listening "$candidate"; then port="$candidate"; break; fi
+        local candidate=$((10000 + RANDOM % (low - 10000)))
+        if ! listening "$candidate"; then echo "$candidate"; return 0; fi
     done
-    [ -n "$port" ] || { echo "no free port" >&2; exit 1; }
+    return 1
+}
+
+# Starts the server on a free port; 0 once it accepts connections.
+start_server() {
+    local port="$1"
     cat >"$dir/firebird.conf" <<CONF
 RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
@@ -45,30 +47,53 @@ AuthServer = Srp
 UserManager = Srp
 ServerMode = Super
 CONF
+    "$server" >>"$dir/server.log" 2>&1 </dev/null &
+    echo $! >"$dir/pid"
+    for _ in $(seq 600); do
+        if listening "$port"; then return 0; fi
+        kill -0 "$(cat "$dir/pid")" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+case "$action" in
+start)
+    [ -x "$server" ] || { echo "Firebird server not installed ($server): run scripts/setup.sh" >&2; exit 1; }
+    stop
+    rm -rf "$dir"
+    mkdir -p "$dir/lock" "$dir/tmp"
+    chmod 700 "$dir"
+    # The engine looks for its character sets under its root folder.
+    ln -s /usr/lib/x86_64-linux-gnu/firebird/3.0/intl "$dir/intl" 2>/dev/null || true
+    password="$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')"
     : >"$dir/databases.conf"
     export FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" FIREBIRD_TMP="$dir/tmp"
+    # The security database, with its administrator, made by the embedded engine.
+    cat >"$dir/firebird.conf" <<CONF
+SecurityDatabase = $dir/security3.fdb
+CONF
     isql-fb -q >"$dir/isql.log" 2>&1 <<SQL
 create database '$dir/security3.fdb' user 'SYSDBA';
 create user SYSDBA password '$password' using plugin Srp;
 commit;
 quit;
 SQL
-    "$server" >"$dir/server.log" 2>&1 </dev/null &
-    echo $! >"$dir/pid"
-    for _ in $(seq 100); do
-        if listening "$port"; then
+    for attempt in 1 2 3; do
+        port="$(free_port)" || { echo "no free port" >&2; exit 1; }
+        if start_server "$port"; then
             echo "$port" >"$dir/port"
             echo "$password" >"$dir/password"
             chmod 600 "$dir/password"
-            echo "Firebird server on 127.0.0.1:$port (pid $(cat "$dir/pid"))"
+            echo "Firebird server on 127.0.0.1:$port (pid $(cat "$dir/pid"), attempt $attempt)"
             exit 0
         fi
-        kill -0 "$(cat "$dir/pid")" 2>/dev/null || break
-        sleep 0.1
+        echo "Firebird server not listening on port $port (attempt $attempt)" >&2
+        stop
     done
     echo "Firebird server did not start:" >&2
     cat "$dir/server.log" "$dir/isql.log" >&2 || true
-    stop
+    tail -n 20 /var/log/firebird/firebird3.0.log >&2 2>/dev/null || true
     exit 1
     ;;
 stop)
