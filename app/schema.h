@@ -1,0 +1,75 @@
+#pragma once
+// The practice database schema: the fifteen tables with their columns, keys, generators and
+// default order, the schema version kept in CLEFS.VERSION, creation of a new database's
+// tables and the upgrade of an older one.
+//
+// Every table and column name that the program ever puts into SQL text comes from the
+// definitions below; values always travel as bind parameters.
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <vector>
+
+class QSqlDatabase;
+
+// Failure of a database operation; the message says what was attempted and why it failed.
+class TDatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class TColumnType { Integer, SmallInt, Double, Text, FixedText, Blob, TextBlob, Boolean, Date, Time };
+
+struct TColumnDef {
+    QString name;
+    TColumnType type;
+    int size = 0; // characters, for Text and FixedText
+};
+
+struct TTableDef {
+    QString table;      // table name, upper case
+    QString key;        // key column (every table has one; see RowIdColumn)
+    QString generator;  // generator drawn from for a new key; empty: the key is given
+    QString orderField; // default order, empty for none
+    bool orderDescending = false;
+    std::vector<TColumnDef> columns;
+    QStringList deferred; // blob columns read only when the current row asks for them
+
+    const TColumnDef* Column(const QString& name) const; // nullptr when the table has none
+    int ColumnIndex(const QString& name) const;          // -1 when the table has none
+};
+
+// Surrogate key of the tables that have no key column of their own (ANNOTATION, BILAN, DOCS,
+// FPI, CLEFS, VILLE), drawn from RowIdGenerator. Added by the upgrade from version 4.20.
+inline const QString RowIdColumn = QStringLiteral("ROW_ID");
+inline const QString RowIdGenerator = QStringLiteral("ROW_ID_GEN");
+
+// Schema versions as CheckVersion reports them (CLEFS.VERSION x 100, rounded).
+constexpr int SchemaVersionCurrent = 421;   // written by this program
+constexpr int SchemaVersionMinimum = 420;   // oldest version the program opens (and upgrades)
+constexpr double SchemaVersionValue = 4.21; // stored in CLEFS.VERSION
+
+// Table layouts: the current one, and that of version 4.20 (no surrogate keys), which
+// exists so that the upgrade path can be exercised on a real database.
+enum class TSchemaLayout { Current, Version420 };
+
+// All tables, in creation order.
+const std::vector<TTableDef>& SchemaTables();
+// The definition of one table; throws TDatabaseError for a name that is not in the schema.
+const TTableDef& SchemaTable(const QString& table);
+
+// Double-quoted SQL identifier of a name from the schema; refuses anything else.
+QString QuoteIdentifier(const QString& name);
+
+// Creates every table, key, index and generator on an empty database and inserts the CLEFS
+// row with the layout's version. Throws TDatabaseError.
+void CreateSchema(QSqlDatabase& db, TSchemaLayout layout = TSchemaLayout::Current);
+
+// Brings a database of version `fromVersion` (>= SchemaVersionMinimum) to the current
+// version. Each step checks what is already there, so an interrupted upgrade completes on
+// the next run; CLEFS.VERSION is written last. Throws TDatabaseError.
+void UpgradeSchema(QSqlDatabase& db, int fromVersion);
+
+// CLEFS.VERSION of the first CLEFS row x 100, rounded half to even. Throws TDatabaseError
+// when the table or the row is missing.
+int ReadSchemaVersion(QSqlDatabase& db);

@@ -1,0 +1,196 @@
+#pragma once
+// Measurement objects: the five kinds of stored measurement (static, dynamic, posture,
+// walkway, treadmill), the current measurement of the run, and their payload in the DATA
+// column of the MESURE row.
+//
+// Payload (uncompressed, little-endian): S: nothing when empty, else version byte 1 and the
+// image in full form; D: version byte 1, left recording, right recording; P, T, R: version
+// byte 1 and the recording. The DATA column holds it compressed in the zlib format at the
+// default level.
+//
+// Ownership: each object owns its images, recordings and results (the results refer to the
+// object's own recordings and maximum images, and go first). TgAcquisition owns the current
+// measurement; gAcquisition and the typed globals point at it without owning it.
+// GetAcqFromDB hands a new object to its caller.
+#include "model/datarow.h"
+#include "model/globals.h"
+#include "model/plategeometry.h"
+#include "model/resdyn.h"
+#include "model/respost.h"
+#include "model/resrunning.h"
+#include "model/resstat.h"
+#include "model/restrack.h"
+#include "model/sample.h"
+#include "model/samplelist.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+class QIODevice;
+
+// A stored payload that cannot be read: not zlib data, larger than the measurement can be,
+// short or inconsistent. The message names the measurement.
+class PayloadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An unknown measurement type letter: "Invalid AcqCode:" followed by the letter.
+class AcqCodeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TAcquisition {
+public:
+    std::int32_t NbImages = 0;
+    std::int32_t Duree = 0;     // ms
+    std::uint16_t ID_Plate = 0; // plate type code
+    std::uint16_t Freq = 0;     // frames per second
+    QString NoteMes;
+
+    virtual ~TAcquisition() = default;
+    virtual bool IsEmpty() const = 0;
+    // Writes the uncompressed payload; the target is emptied first.
+    virtual void WriteToStream(QIODevice& S) const = 0;
+    // Reads an uncompressed payload and rebuilds the derived images. Throws StreamError when
+    // it is short or inconsistent, leaving the object as it was.
+    virtual void ReadFromStream(QIODevice& S) = 0;
+    // Type letter of the kind ("S", "D", "P", "T", "R").
+    virtual QString TypeCode() const = 0;
+};
+
+class TAcqStatique : public TAcquisition {
+public:
+    std::unique_ptr<TSample> sample; // null until read or acquired
+    std::unique_ptr<TResStat> Res;   // complete static results of sample; null with it
+    bool IsEmpty() const override { return !sample || sample->NbrCptX == 0; }
+    void WriteToStream(QIODevice& S) const override;
+    void ReadFromStream(QIODevice& S) override;
+    QString TypeCode() const override { return QStringLiteral("S"); }
+};
+
+class TAcqDynamique : public TAcquisition {
+public:
+    TSampleList SampleLeft, SampleRight;
+    std::unique_ptr<TSample> SampleMaxLeft, SampleMaxRight;
+    std::unique_ptr<TResDyn> ResLeft, ResRight; // step results of each foot
+    std::int32_t SommeMax = 0;
+    std::int32_t coefPoids = 0;
+    bool IsEmpty() const override { return SampleLeft.Count() == 0 && SampleRight.Count() == 0; }
+    void WriteToStream(QIODevice& S) const override;
+    void ReadFromStream(QIODevice& S) override;
+    QString TypeCode() const override { return QStringLiteral("D"); }
+    // Recomputes the maximum image of the foot (tfTwice: both); null with fewer than two frames.
+    void RecalMax(TFoot foot);
+};
+
+// Posture, walkway and treadmill measurements: one recording and its maximum image.
+class TAcqRecording : public TAcquisition {
+public:
+    TSampleList SampleList;
+    std::unique_ptr<TSample> SampleMax;
+    std::int32_t SommeMax = 0;
+    bool IsEmpty() const override { return SampleList.Count() == 0; }
+    void WriteToStream(QIODevice& S) const override;
+    void ReadFromStream(QIODevice& S) override;
+    void RecalMax();
+    // Completes the results once the recording's frame rate and plate type are known (the
+    // loader calls it after setting them).
+    virtual void CompleteResults() {}
+
+protected:
+    // Called after a read, on the new recording and maximum image.
+    virtual void ComputeResults() = 0;
+    // Called when RecalMax has replaced the maximum image.
+    virtual void MaxChanged() {}
+    // Called after a read, with SommeMax still 0.
+    virtual void ComputeWeightReferences();
+};
+
+class TAcqPosturo : public TAcqRecording {
+public:
+    // Whole-image results; the one-foot records take the foot paths of Res as their path.
+    TResPost Res, ResLeft, ResRight;
+    QString TypeCode() const override { return QStringLiteral("P"); }
+    // TreatAll of Res, ResLeft and ResRight. Throws EInvalidPFType for a plate type code
+    // without driver family.
+    void CompleteResults() override;
+
+protected:
+    void ComputeResults() override;
+};
+
+class TAcqTrack : public TAcqRecording {
+public:
+    std::unique_ptr<TResTrack> Res; // null without a maximum image (fewer than two frames)
+    std::int32_t coefPoids = 0;
+    QString TypeCode() const override { return QStringLiteral("T"); }
+    // Calculate and FillRectFoot of Res.
+    void CompleteResults() override;
+
+protected:
+    void ComputeResults() override;
+    void MaxChanged() override;
+    void ComputeWeightReferences() override;
+};
+
+class TAcqRunning : public TAcqRecording {
+public:
+    std::unique_ptr<TResRunning> Res; // null without frames
+    QString TypeCode() const override { return QStringLiteral("R"); }
+
+protected:
+    void ComputeResults() override;
+};
+
+// The current measurement of the run (null when none) and the same object by kind: at most
+// one typed pointer is non-null, and it is gAcquisition.
+inline TAcquisition* gAcquisition = nullptr;
+inline TAcqStatique* gAcqStatique = nullptr;
+inline TAcqDynamique* gAcqDynamique = nullptr;
+inline TAcqPosturo* gAcqPosturo = nullptr;
+inline TAcqTrack* gAcqTrack = nullptr;
+inline TAcqRunning* gAcqRunning = nullptr;
+// The MESURE table of the database module, set by the acquisition page; not owned.
+inline TDataRow* gTblAcquisition = nullptr;
+
+class TgAcquisition {
+public:
+    // Frees the current measurement; every global becomes null.
+    static void ClearInstance();
+    // Replaces the current measurement by an empty one of the kind AcqCode. Throws
+    // AcqCodeError for another code, leaving no current measurement.
+    static void InitFromType(const QString& AcqCode);
+    // Fills Acq from the current row of gTblAcquisition. An empty DATA loads nothing. A DATA
+    // that cannot be read throws PayloadError naming the measurement, and Acq is unchanged.
+    static void LoadFromDB(TAcquisition& Acq);
+    static void LoadFromDB();
+    // InitFromType(TYPE of the current row), then LoadFromDB. When the payload cannot be
+    // read, the previous current measurement stays current and PayloadError is thrown.
+    static void InitFromDB();
+    // A new measurement of the current row's kind, loaded; the current one is untouched.
+    static std::unique_ptr<TAcquisition> GetAcqFromDB();
+    // Writes the compressed payload of gAcquisition into DATA of the current row and posts
+    // the row (putting it into edit first when needed).
+    static void SaveToDB();
+
+    // A new empty object of the kind AcqCode; throws AcqCodeError for another code.
+    static std::unique_ptr<TAcquisition> Create(const QString& AcqCode);
+    // The uncompressed payload of a measurement, and its stored (compressed) form.
+    static QByteArray Payload(const TAcquisition& Acq);
+    static QByteArray Compress(const QByteArray& payload);
+    // Inflates a stored payload. Throws PayloadError (the message starting with `what`) when
+    // it is not complete zlib data or would inflate past `maxBytes`.
+    static QByteArray Inflate(const QByteArray& stored, qint64 maxBytes, const QString& what);
+    // Largest payload a measurement of type `code` declaring `nbImage` frames, recorded on
+    // a plate of type `idPlate`, can have, with a generous margin: four times the plate's
+    // cells a frame (255 x 255 when the type is unknown, and never more), and twice the
+    // declared frames plus 16.
+    static qint64 PayloadBound(const QString& code, int nbImage, int idPlate = 0);
+
+private:
+    static void Install(std::unique_ptr<TAcquisition> acq);
+};

@@ -1,0 +1,231 @@
+// Measurements saved into and loaded from MESURE rows of a real database.
+#include "dbtest_util.h"
+#include "model/acquisition.h"
+#include "model/settings.h"
+
+#include <QTime>
+
+namespace {
+
+std::unique_ptr<TSample> Frame(int X, int Y, int seed) {
+    auto s = std::make_unique<TSample>();
+    s->SetBuffer(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), 7.5f, 7.5f);
+    for (int i = 0; i < X * Y; ++i)
+        s->Buffer[i] = static_cast<std::uint8_t>((i * 13 + seed * 29) % 89 > 50 ? (i * 3 + seed) % 256 : 0);
+    return s;
+}
+
+void Fill(TSampleList& list, int n, int seed) {
+    for (int i = 0; i < n; ++i)
+        list.Add(Frame(48, 40, seed + i));
+}
+
+// The results of a loaded measurement are those computed directly on its images, with the
+// row's frame rate and plate type.
+void ExpectResultsOf(TAcquisition& acq) {
+    if (auto* s = dynamic_cast<TAcqStatique*>(&acq)) {
+        ASSERT_TRUE(s->Res);
+        const TResStat direct(*s->sample, false);
+        EXPECT_EQ(s->Res->CdPLeft, direct.CdPLeft);
+        EXPECT_EQ(s->Res->CdPRight, direct.CdPRight);
+        EXPECT_EQ(s->Res->TypePied, direct.TypePied);
+        EXPECT_EQ(s->Res->RefSample, s->sample.get());
+    } else if (auto* d = dynamic_cast<TAcqDynamique*>(&acq)) {
+        ASSERT_TRUE(d->ResLeft && d->ResRight);
+        const auto maxLeft = d->SampleLeft.ComputeMax();
+        const TResDyn left(d->SampleLeft, tfLeft, maxLeft.get());
+        EXPECT_EQ(d->ResLeft->CdPTotal, left.CdPTotal);
+        EXPECT_EQ(d->ResLeft->Cpei, left.Cpei);
+        EXPECT_EQ(d->ResLeft->RefSampleMax, d->SampleMaxLeft.get());
+        EXPECT_EQ(d->ResRight->RefSample, &d->SampleRight);
+    } else if (auto* p = dynamic_cast<TAcqPosturo*>(&acq)) {
+        TResPost direct = TResPost::Create(p->SampleList);
+        direct.TreatAll();
+        EXPECT_EQ(p->Res.CdPTotal.vec(), direct.CdPTotal.vec());
+        EXPECT_EQ(p->Res.Length, direct.Length);
+        EXPECT_EQ(p->Res.Surface, direct.Surface);
+        EXPECT_GT(p->Res.Length, 0);
+        EXPECT_EQ(p->ResLeft.CdPTotal.begin(), p->Res.CdPLeft.begin()); // shared, not copied
+        EXPECT_EQ(p->ResRight.CdPTotal.begin(), p->Res.CdPRight.begin());
+    } else if (auto* t = dynamic_cast<TAcqTrack*>(&acq)) {
+        ASSERT_TRUE(t->Res);
+        TResTrack direct(t->SampleList, *t->SampleMax);
+        direct.Calculate();
+        direct.FillRectFoot();
+        EXPECT_EQ(t->Res->nbFullFeet, direct.nbFullFeet);
+        EXPECT_EQ(t->Res->RefMax, t->SampleMax.get());
+    } else if (auto* r = dynamic_cast<TAcqRunning*>(&acq)) {
+        ASSERT_TRUE(r->Res);
+        const TResRunning direct(r->SampleList);
+        EXPECT_EQ(r->Res->CdPTotal, direct.CdPTotal);
+        EXPECT_EQ(r->Res->MaxTotal, direct.MaxTotal);
+    }
+}
+
+class MeasurementRows : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        InitMetrique(0, 0); // metric units: posture paths in millimetres
+        DatabaseFixture::SetUp();
+        AddRow(*data->tPat, {{"NOM", "O'HARA"}});
+        AddRow(*data->tExa, {});
+        gTblAcquisition = data->tMes.get();
+    }
+    void TearDown() override {
+        gTblAcquisition = nullptr;
+        TgAcquisition::ClearInstance();
+    }
+    // Appends a MESURE row for the current measurement, as the acquisition page does, and saves it.
+    QVariant SaveCurrent(const QString& type, int nbImage) {
+        data->tMes->Append();
+        data->tMes->SetField("TYPE", type);
+        data->tMes->SetField("HEURE", QTime(11, 0));
+        data->tMes->SetField("NBIMAGE", nbImage);
+        data->tMes->SetField("FREQUENCE", 100);
+        data->tMes->SetField("DUREE", nbImage * 10);
+        data->tMes->SetField("ID_PLA", 810);
+        TgAcquisition::SaveToDB();
+        EXPECT_EQ(data->tMes->State(), TDataTable::dsBrowse);
+        return data->tMes->KeyValue();
+    }
+    void Reload(const QVariant& key) {
+        Reopen();
+        gTblAcquisition = data->tMes.get();
+        ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
+    }
+};
+
+TEST_F(MeasurementRows, EveryKindRoundTripsThroughMesure) {
+    struct Kind {
+        const char* code;
+        int frames;
+    } kinds[] = {{"S", 1}, {"D", 6}, {"P", 8}, {"T", 5}, {"R", 7}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.code);
+        TgAcquisition::InitFromType(k.code);
+        if (gAcqStatique) gAcqStatique->sample = Frame(60, 40, 1);
+        if (gAcqDynamique) {
+            Fill(gAcqDynamique->SampleLeft, k.frames, 1);
+            Fill(gAcqDynamique->SampleRight, k.frames - 2, 20);
+        }
+        if (auto* rec = dynamic_cast<TAcqRecording*>(gAcquisition)) Fill(rec->SampleList, k.frames, 3);
+        const QByteArray payload = TgAcquisition::Payload(*gAcquisition);
+        const QVariant key = SaveCurrent(k.code, k.frames);
+
+        Reload(key);
+        TgAcquisition::InitFromDB();
+        ASSERT_NE(gAcquisition, nullptr);
+        EXPECT_EQ(gAcquisition->TypeCode(), k.code);
+        EXPECT_EQ(TgAcquisition::Payload(*gAcquisition), payload); // identical images
+        EXPECT_EQ(gAcquisition->Freq, 100);
+        EXPECT_EQ(gAcquisition->Duree, k.frames * 10);
+        EXPECT_EQ(gAcquisition->ID_Plate, 810);
+        if (auto* rec = dynamic_cast<TAcqRecording*>(gAcquisition)) {
+            EXPECT_EQ(rec->SampleList.Freq, 100);
+            EXPECT_EQ(rec->SampleList.ID_Plate, k.code == QString("P") ? 810 : 0);
+            EXPECT_NE(rec->SampleMax, nullptr);
+        }
+        if (gAcqDynamique) {
+            EXPECT_EQ(gAcqDynamique->SampleRight.Freq, 100);
+            EXPECT_EQ(gAcqDynamique->SampleLeft.ID_Plate, 0);
+        }
+        ExpectResultsOf(*gAcquisition);
+    }
+}
+
+TEST_F(MeasurementRows, EmptyStaticMeasurement) {
+    TgAcquisition::InitFromType("S");
+    const QVariant key = SaveCurrent("S", 0);
+    EXPECT_FALSE(data->tMes->AsBytes("DATA").isEmpty()); // a compressed empty payload
+    Reload(key);
+    TgAcquisition::InitFromDB();
+    ASSERT_NE(gAcqStatique, nullptr);
+    EXPECT_TRUE(gAcqStatique->IsEmpty());
+    EXPECT_EQ(gAcqStatique->sample, nullptr);
+}
+
+TEST_F(MeasurementRows, EmptyDataLoadsNothing) {
+    AddRow(*data->tMes, {{"TYPE", "P"}, {"FREQUENCE", 50}});
+    TgAcquisition::InitFromDB();
+    ASSERT_NE(gAcqPosturo, nullptr);
+    EXPECT_TRUE(gAcqPosturo->IsEmpty());
+    EXPECT_EQ(gAcqPosturo->Freq, 0); // nothing read, not even the columns
+}
+
+// A DATA column that cannot be read: a clear error naming the measurement; the row and the
+// current measurement stay as they were.
+TEST_F(MeasurementRows, BadDataLosesNothing) {
+    TgAcquisition::InitFromType("P");
+    Fill(gAcqPosturo->SampleList, 4, 2);
+    SaveCurrent("P", 4);
+    const QByteArray current = TgAcquisition::Payload(*gAcquisition);
+    TAcquisition* const currentObject = gAcquisition;
+
+    TAcqPosturo big;
+    Fill(big.SampleList, 40, 5); // forty frames where the row declares one
+    const QByteArray goodPayload = TgAcquisition::Payload(big);
+    const QByteArray cases[] = {
+        QByteArray("\x78\x9c garbage", 10), // does not inflate
+        TgAcquisition::Compress(QByteArray(TgAcquisition::PayloadBound("P", 1) + 1, '\0')), // past the bound
+        TgAcquisition::Compress(goodPayload.left(goodPayload.size() / 2)),                  // short payload
+        TgAcquisition::Compress(goodPayload + "x"),                     // bytes after the end
+        TgAcquisition::Compress(QByteArray("\x01\xff\xff\xff\x7f", 5)), // absurd frame count
+    };
+    for (const auto& stored : cases) {
+        AddRow(*data->tMes, {{"TYPE", "P"}, {"NBIMAGE", 1}, {"DATA", stored}});
+        const QVariant key = data->tMes->KeyValue();
+        try {
+            TgAcquisition::InitFromDB();
+            ADD_FAILURE() << "no error";
+        } catch (const PayloadError& e) {
+            EXPECT_NE(std::string(e.what()).find("Measurement " + key.toString().toStdString()),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_THROW(TgAcquisition::GetAcqFromDB(), PayloadError);
+        EXPECT_EQ(gAcquisition, currentObject);
+        EXPECT_EQ(gAcqPosturo, currentObject);
+        EXPECT_EQ(TgAcquisition::Payload(*gAcquisition), current);
+        data->tMes->Refresh();
+        EXPECT_EQ(data->tMes->AsBytes("DATA"), stored);
+    }
+}
+
+TEST_F(MeasurementRows, GetAcqFromDBLeavesTheCurrentMeasurement) {
+    TgAcquisition::InitFromType("D");
+    Fill(gAcqDynamique->SampleLeft, 3, 1);
+    const QVariant first = SaveCurrent("D", 3);
+    TgAcquisition::InitFromType("T");
+    Fill(gAcqTrack->SampleList, 3, 9);
+    SaveCurrent("T", 3);
+    TAcquisition* const current = gAcquisition;
+    ASSERT_TRUE(data->tMes->Locate("PK_MES", first));
+    const auto other = TgAcquisition::GetAcqFromDB();
+    EXPECT_EQ(other->TypeCode(), "D");
+    EXPECT_EQ(dynamic_cast<TAcqDynamique&>(*other).SampleLeft.Count(), 3);
+    EXPECT_EQ(gAcquisition, current);
+}
+
+TEST_F(MeasurementRows, UnknownTypeLetter) {
+    TgAcquisition::InitFromType("S");
+    AddRow(*data->tMes, {{"TYPE", "X"}, {"DATA", TgAcquisition::Compress("\x01")}});
+    EXPECT_THROW(TgAcquisition::GetAcqFromDB(), AcqCodeError);
+    EXPECT_NE(gAcquisition, nullptr);
+    EXPECT_THROW(TgAcquisition::InitFromDB(), AcqCodeError);
+    EXPECT_EQ(gAcquisition, nullptr);
+}
+
+TEST_F(MeasurementRows, SavingAgainReplacesTheData) {
+    TgAcquisition::InitFromType("R");
+    Fill(gAcqRunning->SampleList, 2, 1);
+    const QVariant key = SaveCurrent("R", 2);
+    Fill(gAcqRunning->SampleList, 3, 7);
+    TgAcquisition::SaveToDB(); // row in browse state: put into edit, then posted
+    const QByteArray payload = TgAcquisition::Payload(*gAcquisition);
+    Reload(key);
+    TgAcquisition::InitFromDB();
+    EXPECT_EQ(gAcqRunning->SampleList.Count(), 5);
+    EXPECT_EQ(TgAcquisition::Payload(*gAcquisition), payload);
+}
+
+} // namespace

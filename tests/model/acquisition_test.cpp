@@ -1,0 +1,222 @@
+// Measurement objects and their payload: sizes, round trips, compression, and bad input.
+#include "model/acquisition.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TSample> Frame(int X, int Y, int seed) {
+    auto s = std::make_unique<TSample>();
+    s->SetBuffer(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), 7.5f, 8.0f);
+    for (int i = 0; i < X * Y; ++i)
+        s->Buffer[i] = static_cast<std::uint8_t>((i * 31 + seed * 17) % 97 > 60 ? (i + seed) % 256 : 0);
+    return s;
+}
+
+void Fill(TSampleList& list, int n, int X, int Y, int seed) {
+    for (int i = 0; i < n; ++i)
+        list.Add(Frame(X, Y, seed + i));
+}
+
+void ExpectSameImage(const TSample& a, const TSample& b) {
+    EXPECT_EQ(a.NbrCptX, b.NbrCptX);
+    EXPECT_EQ(a.NbrCptY, b.NbrCptY);
+    EXPECT_EQ(a.DimCptX, b.DimCptX);
+    EXPECT_EQ(a.DimCptY, b.DimCptY);
+    EXPECT_EQ(a.Buffer, b.Buffer);
+}
+
+void ExpectSameList(const TSampleList& a, const TSampleList& b) {
+    ASSERT_EQ(a.Count(), b.Count());
+    for (int i = 0; i < a.Count(); ++i)
+        ExpectSameImage(a[i], b[i]);
+}
+
+void Read(TAcquisition& acq, const QByteArray& payload) {
+    QBuffer b;
+    b.setData(payload);
+    b.open(QIODevice::ReadOnly);
+    acq.ReadFromStream(b);
+}
+
+TEST(AcquisitionPayload, EmptySizes) {
+    EXPECT_EQ(TgAcquisition::Payload(TAcqStatique()).size(), 0);
+    EXPECT_EQ(TgAcquisition::Payload(TAcqDynamique()), QByteArray("\x01\x01\0\0\0\0\x01\0\0\0\0", 11));
+    for (const char* code : {"P", "T", "R"})
+        EXPECT_EQ(TgAcquisition::Payload(*TgAcquisition::Create(code)).size(), 6);
+    // Even an empty payload is stored as a non-empty zlib stream.
+    const QByteArray stored = TgAcquisition::Compress(QByteArray());
+    ASSERT_GE(stored.size(), 2);
+    EXPECT_EQ(static_cast<unsigned char>(stored[0]), 0x78);
+    EXPECT_EQ(static_cast<unsigned char>(stored[1]), 0x9C); // default compression level
+}
+
+TEST(AcquisitionPayload, WalkwaySizeIsHeaderPlusCells) {
+    for (int n : {1, 2, 5}) {
+        TAcqTrack t;
+        Fill(t.SampleList, n, 64, 48, n);
+        EXPECT_EQ(TgAcquisition::Payload(t).size(), 1 + 14 + n * 64 * 48);
+    }
+}
+
+TEST(AcquisitionPayload, EveryKindRoundTrips) {
+    TAcqStatique s;
+    s.sample = Frame(60, 40, 3);
+    TAcqStatique s2;
+    Read(s2, TgAcquisition::Payload(s));
+    ExpectSameImage(*s.sample, *s2.sample);
+
+    TAcqDynamique d;
+    Fill(d.SampleLeft, 4, 32, 40, 1);
+    Fill(d.SampleRight, 6, 32, 40, 9);
+    TAcqDynamique d2;
+    Read(d2, TgAcquisition::Payload(d));
+    ExpectSameList(d.SampleLeft, d2.SampleLeft);
+    ExpectSameList(d.SampleRight, d2.SampleRight);
+    ASSERT_TRUE(d2.SampleMaxLeft && d2.SampleMaxRight);
+    ExpectSameImage(*d2.SampleMaxLeft, *d.SampleLeft.ComputeMax());
+    EXPECT_EQ(d2.SommeMax, std::max(d.SampleLeft.CalculSommeMax(), d.SampleRight.CalculSommeMax()));
+    EXPECT_EQ(d2.coefPoids, d.SampleLeft.CalculCoefPoids());
+
+    for (const char* code : {"P", "T", "R"}) {
+        SCOPED_TRACE(code);
+        auto a = TgAcquisition::Create(code);
+        auto& rec = dynamic_cast<TAcqRecording&>(*a);
+        Fill(rec.SampleList, 5, 48, 30, 4);
+        auto b = TgAcquisition::Create(code);
+        Read(*b, TgAcquisition::Payload(*a));
+        auto& rec2 = dynamic_cast<TAcqRecording&>(*b);
+        ExpectSameList(rec.SampleList, rec2.SampleList);
+        ASSERT_TRUE(rec2.SampleMax);
+        EXPECT_EQ(rec2.SommeMax, rec.SampleList.CalculSommeMax());
+        // Compression round trip of the same payload.
+        const QByteArray payload = TgAcquisition::Payload(*a);
+        EXPECT_EQ(TgAcquisition::Inflate(TgAcquisition::Compress(payload), payload.size(), "m"), payload);
+    }
+}
+
+// Recomputing a maximum image keeps the results pointing at the image that exists.
+TEST(AcquisitionPayload, ResultsFollowRecomputedMaxima) {
+    TAcqDynamique source;
+    Fill(source.SampleLeft, 4, 32, 40, 1);
+    Fill(source.SampleRight, 4, 32, 40, 3);
+    TAcqDynamique d;
+    Read(d, TgAcquisition::Payload(source));
+    ASSERT_TRUE(d.ResLeft && d.ResRight);
+    d.RecalMax(tfLeft);
+    EXPECT_EQ(d.ResLeft->RefSampleMax, d.SampleMaxLeft.get());
+    EXPECT_EQ(d.ResRight->RefSampleMax, d.SampleMaxRight.get());
+
+    TAcqTrack t;
+    TAcqTrack track;
+    Fill(track.SampleList, 4, 80, 20, 2);
+    Read(t, TgAcquisition::Payload(track));
+    ASSERT_TRUE(t.Res);
+    t.RecalMax();
+    EXPECT_EQ(t.Res->RefMax, t.SampleMax.get());
+}
+
+TEST(AcquisitionPayload, RightFootOnly) {
+    TAcqDynamique d;
+    Fill(d.SampleRight, 3, 32, 40, 2);
+    TAcqDynamique d2;
+    Read(d2, TgAcquisition::Payload(d));
+    EXPECT_EQ(d2.SampleLeft.Count(), 0);
+    EXPECT_EQ(d2.SampleMaxLeft, nullptr);
+    EXPECT_FALSE(d2.IsEmpty());
+}
+
+TEST(AcquisitionPayload, StaticVersionZeroIsEmpty) {
+    TAcqStatique s;
+    s.sample = Frame(10, 10, 1);
+    Read(s, QByteArray(1, '\0'));
+    EXPECT_TRUE(s.IsEmpty());
+    EXPECT_EQ(s.sample, nullptr);
+}
+
+// A short or inconsistent payload leaves the object exactly as it was.
+TEST(AcquisitionPayload, BadPayloadChangesNothing) {
+    TAcqDynamique source;
+    Fill(source.SampleLeft, 3, 32, 40, 1);
+    Fill(source.SampleRight, 3, 32, 40, 5);
+    const QByteArray good = TgAcquisition::Payload(source);
+
+    const QByteArray bad[] = {
+        good.left(good.size() - 1), // right recording short
+        good.left(20),              // left recording short
+        good + QByteArray(3, 'x'),  // bytes after the end
+        QByteArray(),               // no version byte
+    };
+    for (const auto& payload : bad) {
+        TAcqDynamique d;
+        Fill(d.SampleLeft, 2, 16, 16, 7);
+        const auto before = TgAcquisition::Payload(d);
+        EXPECT_THROW(Read(d, payload), StreamError);
+        EXPECT_EQ(TgAcquisition::Payload(d), before);
+        EXPECT_EQ(d.SampleMaxLeft, nullptr);
+    }
+    TAcqStatique s;
+    s.sample = Frame(10, 10, 1);
+    EXPECT_THROW(Read(s, QByteArray("\x01\x05", 2)), StreamError);
+    ASSERT_TRUE(s.sample);
+    EXPECT_EQ(s.sample->NbrCptX, 10);
+}
+
+TEST(AcquisitionPayload, InflateRefusesBadData) {
+    const QByteArray payload(100000, 'a');
+    const QByteArray stored = TgAcquisition::Compress(payload);
+    struct Case {
+        QByteArray data;
+        qint64 bound;
+        const char* expect;
+    } cases[] = {
+        {QByteArray("not zlib at all"), 1 << 20, "not valid compressed data"},
+        {stored.left(stored.size() / 2), 1 << 20, "not valid compressed data"},
+        {stored + "zz", 1 << 20, "follow the compressed DATA"},
+        {stored, 99999, "inflates past 99999 bytes"},
+    };
+    for (const auto& c : cases) {
+        try {
+            TgAcquisition::Inflate(c.data, c.bound, "Measurement 12");
+            ADD_FAILURE() << "no error for " << c.expect;
+        } catch (const PayloadError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find("Measurement 12"), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.expect), std::string::npos) << msg;
+        }
+    }
+    EXPECT_EQ(TgAcquisition::Inflate(stored, 100000, "m"), payload);
+}
+
+TEST(AcquisitionPayload, BoundCoversTheLargestMeasurement) {
+    // 60 s at 100 Hz on a plate of the largest geometry fits; ten times that does not.
+    EXPECT_GE(TgAcquisition::PayloadBound("P", 6000), 1 + TSampleList::StreamSize(6000, 255, 255));
+    EXPECT_LT(TgAcquisition::PayloadBound("P", 6000), 1 + TSampleList::StreamSize(60000, 255, 255));
+    EXPECT_GE(TgAcquisition::PayloadBound("D", 0), 1 + 2 * TSampleList::StreamSize(1, 255, 255));
+    EXPECT_EQ(TgAcquisition::PayloadBound("S", 0), 1 + TSample::StreamSize(255, 255));
+    // A known plate bounds the cells of a frame: 4 x its 32 x 32 sensors for the 810 type.
+    EXPECT_EQ(TgAcquisition::PayloadBound("T", 10, 810), 1 + 14 + (2 * 10 + 16) * 4 * 32 * 32);
+    EXPECT_EQ(TgAcquisition::PayloadBound("S", 1, 810), 1 + 9 + 4 * 32 * 32);
+}
+
+TEST(Acquisition, InitFromType) {
+    TgAcquisition::InitFromType("D");
+    ASSERT_NE(gAcqDynamique, nullptr);
+    EXPECT_EQ(gAcquisition, gAcqDynamique);
+    EXPECT_EQ(gAcqStatique, nullptr);
+    TgAcquisition::InitFromType("R");
+    EXPECT_EQ(gAcqDynamique, nullptr);
+    EXPECT_EQ(gAcquisition, gAcqRunning);
+    try {
+        TgAcquisition::InitFromType("X");
+        ADD_FAILURE();
+    } catch (const AcqCodeError& e) {
+        EXPECT_STREQ(e.what(), "Invalid AcqCode:X");
+    }
+    EXPECT_EQ(gAcquisition, nullptr);
+    EXPECT_EQ(gAcqRunning, nullptr);
+    EXPECT_THROW(TgAcquisition::InitFromType("s"), AcqCodeError); // compared exactly
+}
+
+} // namespace
