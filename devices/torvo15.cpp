@@ -546,7 +546,13 @@ void TTorvo15::flushAfterStop() {
 int TTorvo15::Stop_Mesure() {
     if (!initialized) return -1;
     if (IsZ91Product(typePlate)) return Stop_Mesure_Z91();
-    const int written = send(FrameStopMesure());
+    return stopWith(FrameStopMesure());
+}
+
+int TTorvo15::Stop_Mesure_Z91() { return stopWith(FrameCommand(CMD_STOP_Z91)); }
+
+int TTorvo15::stopWith(const QByteArray& frame) {
+    const int written = send(frame);
     if (typeInterface == iWIFI) {
         nbWaited = 3;
         Wait_Data();
@@ -558,18 +564,6 @@ int TTorvo15::Stop_Mesure() {
     return written;
 }
 
-int TTorvo15::Stop_Mesure_Z91() {
-    const int written = send(FrameCommand(CMD_STOP_Z91));
-    if (typeInterface == iWIFI) {
-        nbWaited = 3;
-        Wait_Data();
-    } else if (thread_) {
-        thread_->Stop_acquisition();
-    }
-    measuring = false;
-    flushAfterStop();
-    return written;
-}
 
 int TTorvo15::Vide_Memoire(qint64 bufSize) {
     {

@@ -217,6 +217,7 @@ public:
 private:
     int send(const QByteArray& frame);
     void flushAfterStop();
+    int stopWith(const QByteArray& frame);
     void keepStreamStart(int got);
     void liveImageFromInput();
     bool threadRunning();

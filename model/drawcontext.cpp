@@ -1,6 +1,10 @@
 #include "model/drawcontext.h"
 
+#include "model/canvas.h"
+
 #include "model/rounding.h"
+
+#include <algorithm>
 #include "model/sample.h"
 
 SampleDrawContext SampleDrawContext::Create(Canvas* C, QSize DispSize, const TSample* RefSample,
@@ -41,4 +45,30 @@ float SampleDrawContext::UnScaleX(int X) const {
 }
 float SampleDrawContext::UnScaleY(int Y) const {
     return unscale(Y, TailleY, Offset.y(), coeffZoom);
+}
+
+void DrawPointPath(const SampleDrawContext& sdc, const std::vector<TPointF>& pts, int n, QRgb colour,
+                   PathMark mark) {
+    if (!sdc.C || pts.empty()) return;
+    Canvas& C = *sdc.C;
+    Canvas::StateGuard keep(C);
+    C.Pen = CanvasPen{colour, 1, PenStyle::Solid};
+    const QPoint p0 = sdc.Scale(pts[0]);
+    C.MoveTo(p0.x(), p0.y());
+    C.SetPixel(p0.x(), p0.y(), colour);
+    n = std::min(n, int(pts.size()));
+    for (int i = 1; i < n; ++i) {
+        const QPoint p = sdc.Scale(pts[std::size_t(i)]);
+        if (p.x() == 0 && p.y() == 0) continue;
+        C.LineTo(p.x(), p.y());
+        if (mark == PathMark::Horizontal) {
+            C.MoveTo(p.x() - 3, p.y());
+            C.LineTo(p.x() + 4, p.y()); // the line leaves out its last pixel: 7 pixels
+            C.MoveTo(p.x(), p.y());
+        } else if (mark == PathMark::Vertical) {
+            C.MoveTo(p.x(), p.y() - 3);
+            C.LineTo(p.x(), p.y() + 3);
+            C.MoveTo(p.x(), p.y());
+        }
+    }
 }

@@ -9,7 +9,9 @@
 
 #include <QPoint>
 #include <QSize>
+#include <QtGui/qrgb.h>
 #include <cstdint>
+#include <vector>
 
 class Canvas;
 class TSample;
@@ -34,3 +36,12 @@ public:
     QPoint Scale(TPointF P) const { return {ScaleX(P.X), ScaleY(P.Y)}; }
     TPointF UnScale(QPoint P) const { return {UnScaleX(P.x()), UnScaleY(P.y())}; }
 };
+
+// Mark drawn on each point of a path: none, a 7-pixel horizontal or vertical tick.
+enum class PathMark { None, Horizontal, Vertical };
+
+// Joins the first n points of a path with a 1-pixel line of that colour, starting with a dot on
+// the first point; a missing point (one that scales to 0, 0) is skipped. The canvas pen is put
+// back afterwards.
+void DrawPointPath(const SampleDrawContext& sdc, const std::vector<TPointF>& pts, int n, QRgb colour,
+                   PathMark mark);

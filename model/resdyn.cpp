@@ -189,25 +189,7 @@ void TResDyn::ComputeMedial(std::uint16_t PoidsPatient, std::int32_t SomMax, flo
 void TResDyn::DrawLine(const SampleDrawContext& sdc, int NoSample, bool drawMark, TColor theColor,
                        TLineMode typeLine) const {
     const std::vector<TPointF>& pts = typeLine == tcCdp ? CdPTotal : MaxTotal;
-    if (!sdc.C || pts.empty()) return;
-    Canvas& C = *sdc.C;
-    Canvas::StateGuard keep(C);
-    const QRgb colour = ColorToRgb(theColor);
-    C.Pen = CanvasPen{colour, 1, PenStyle::Solid};
-    const QPoint p0 = sdc.Scale(pts[0]);
-    C.MoveTo(p0.x(), p0.y());
-    C.SetPixel(p0.x(), p0.y(), colour);
-    const int n = std::min(NoSample, int(pts.size()));
-    for (int i = 1; i < n; ++i) {
-        const QPoint p = sdc.Scale(pts[std::size_t(i)]);
-        if (p.x() == 0 && p.y() == 0) continue;
-        C.LineTo(p.x(), p.y());
-        if (drawMark) {
-            C.MoveTo(p.x() - 3, p.y());
-            C.LineTo(p.x() + 4, p.y()); // the line leaves out its last pixel: 7 pixels
-            C.MoveTo(p.x(), p.y());
-        }
-    }
+    DrawPointPath(sdc, pts, NoSample, ColorToRgb(theColor), drawMark ? PathMark::Horizontal : PathMark::None);
 }
 
 void TResDyn::DrawPhases(const SampleDrawContext& sdc, int T2, int T3, TDir /*MarkSide*/) const {

@@ -252,25 +252,9 @@ void TResRunning::ComputePas(float interImg) {
 
 void TResRunning::DrawLine(const SampleDrawContext& sdc, int NoSample, bool drawMark, std::uint32_t theColor,
                            const std::vector<TPointF>& thePoints) const {
-    if (!sdc.C || thePoints.empty() || !RefSample) return;
-    Canvas& C = *sdc.C;
-    Canvas::StateGuard keep(C);
-    const QRgb colour = ColorToRgb(theColor);
-    C.Pen = CanvasPen{colour, 1, PenStyle::Solid};
-    const QPoint p0 = sdc.Scale(thePoints[0]);
-    C.MoveTo(p0.x(), p0.y());
-    C.SetPixel(p0.x(), p0.y(), colour);
-    const int n = std::min({NoSample, RefSample->Count(), int(thePoints.size())});
-    for (int i = 1; i < n; ++i) {
-        const QPoint p = sdc.Scale(thePoints[std::size_t(i)]);
-        if (p.x() == 0 && p.y() == 0) continue;
-        C.LineTo(p.x(), p.y());
-        if (drawMark) {
-            C.MoveTo(p.x(), p.y() - 3);
-            C.LineTo(p.x(), p.y() + 3);
-            C.MoveTo(p.x(), p.y());
-        }
-    }
+    if (!RefSample) return;
+    DrawPointPath(sdc, thePoints, std::min(NoSample, RefSample->Count()), ColorToRgb(theColor),
+                  drawMark ? PathMark::Vertical : PathMark::None);
 }
 
 void TResRunning::DrawNumPas(const SampleDrawContext& sdc, int PosY) const {

@@ -111,22 +111,8 @@ void TResTrack::DrawLine(const SampleDrawContext& sdc, int NoSample, bool drawMa
     if (!sdc.C || n < 2) return;
     Canvas& C = *sdc.C;
     Canvas::StateGuard keep(C);
-    const std::vector<TPointF>& pts = typeLine == tcCdp ? CdPTotal : MaxTotal;
-    const QRgb colour = ColorToRgb(theColor);
-    C.Pen = CanvasPen{colour, 1, PenStyle::Solid};
-    const QPoint p0 = sdc.Scale(pts[0]);
-    C.MoveTo(p0.x(), p0.y());
-    C.SetPixel(p0.x(), p0.y(), colour);
-    for (int i = 1; i < n; ++i) {
-        const QPoint p = sdc.Scale(pts[std::size_t(i)]);
-        if (p.x() == 0 && p.y() == 0) continue;
-        C.LineTo(p.x(), p.y());
-        if (drawMark) {
-            C.MoveTo(p.x(), p.y() - 3);
-            C.LineTo(p.x(), p.y() + 3);
-            C.MoveTo(p.x(), p.y());
-        }
-    }
+    DrawPointPath(sdc, typeLine == tcCdp ? CdPTotal : MaxTotal, n, ColorToRgb(theColor),
+                  drawMark ? PathMark::Vertical : PathMark::None);
     if (typeLine != tcCdp) return;
 
     // Each footprint's own path, up to the frame shown.
