@@ -40,31 +40,35 @@ struct TParamDef {
     const char* right;
 };
 const TParamDef kParams[NB_PARAM + 1] = {
-    {nullptr, nullptr, nullptr},
-    {"Pied", "PIED_G", "PIED_D"},
-    {"Ar. pied", "ARP_G", "ARP_D"},
-    {"Av. pied", "AVP_G", "AVP_D"},
-    {"Memb. inf.", "MI_G", "MI_D"},
-    {"Genou", "GENOU_G", "GENOU_D"},
-    {"Bassin", "BASSIN_G", "BASSIN_D"},
-    {"Bassin", "BASSIN_V_G", "BASSIN_V_D"},
-    {"Epaule", "EPAULES_G", "EPAULES_D"},
-    {"L. jambes", "MI_RV", "MI_TAILLE"},
-    {nullptr, "ORTHESES", nullptr},
-    {"Pointure", "POINTURE_DECI", nullptr},
+    {nullptr, nullptr, nullptr},          {"Pied", "PIED_G", "PIED_D"},
+    {"Ar. pied", "ARP_G", "ARP_D"},       {"Av. pied", "AVP_G", "AVP_D"},
+    {"Memb. inf.", "MI_G", "MI_D"},       {"Genou", "GENOU_G", "GENOU_D"},
+    {"Bassin", "BASSIN_G", "BASSIN_D"},   {"Bassin", "BASSIN_V_G", "BASSIN_V_D"},
+    {"Epaule", "EPAULES_G", "EPAULES_D"}, {"L. jambes", "MI_RV", "MI_TAILLE"},
+    {nullptr, "ORTHESES", nullptr},       {"Pointure", "POINTURE_DECI", nullptr},
 };
 
-const char* const kShoeColumns[8] = {nullptr,        "CHAUSS_VILLE", "CHAUSS_SPORT", "CHAUSS_TALON",
-                                     "CHAUSS_PLAT",  "CHAUSS_MEDI",  "CHAUSS_MES",   "CHAUSS_AUTRE"};
-const char* const kShoeTexts[8] = {nullptr, "Ville", "Sport", "A talon", "Plates", "Médicales", "Sur mesure", "Autre"};
-const char* const kDentalShoes[8] = {nullptr,    "Alineadores",   "Brackets",  "Pistas/RNO",
-                                     "EF rehabilitación funcional", "Vivera", "Implantes", "Ajuste oclusal"};
+const char* const kShoeColumns[8] = {nullptr,       "CHAUSS_VILLE", "CHAUSS_SPORT", "CHAUSS_TALON",
+                                     "CHAUSS_PLAT", "CHAUSS_MEDI",  "CHAUSS_MES",   "CHAUSS_AUTRE"};
+const char* const kShoeTexts[8] = {nullptr,  "Ville",     "Sport",      "A talon",
+                                   "Plates", "Médicales", "Sur mesure", "Autre"};
+const char* const kDentalShoes[8] = {
+    nullptr,  "Alineadores", "Brackets",      "Pistas/RNO", "EF rehabilitación funcional",
+    "Vivera", "Implantes",   "Ajuste oclusal"};
 const char* const kWearColumns[8] = {"USURE_AI_G", "USURE_AE_G", "USURE_PI_G", "USURE_PE_G",
                                      "USURE_AI_D", "USURE_AE_D", "USURE_PI_D", "USURE_PE_D"};
 const char* const kWearTexts[4] = {"Antéro interne", "Antéro externe", "Postéro interne", "Postéro externe"};
-const char* const kSymptoms[] = {"Cefalea tensional",    "Migraña",           "Vértigos",        "Mareos",
-                                 "Acúfenos",             "Inestabilidad",     "Dolor cuello-hombros",
-                                 "Parestesia brazos-dedos", "Tensión mandibular", "Bruxismo", "Boca seca",
+const char* const kSymptoms[] = {"Cefalea tensional",
+                                 "Migraña",
+                                 "Vértigos",
+                                 "Mareos",
+                                 "Acúfenos",
+                                 "Inestabilidad",
+                                 "Dolor cuello-hombros",
+                                 "Parestesia brazos-dedos",
+                                 "Tensión mandibular",
+                                 "Bruxismo",
+                                 "Boca seca",
                                  "Ojo seco"};
 
 int MaxLength(const char* column) {
@@ -100,10 +104,12 @@ int BilanLgFromCurLg(int curLg) {
 QStringList ReadBilanParam(int bilanLg, int type, int cote) {
     QSqlQuery q = F_Data->Query();
     q.setForwardOnly(true);
-    q.prepare("SELECT " + NomColumn(bilanLg) + " FROM BILANPARAM WHERE TYPE = ? AND COTE = ? ORDER BY PK_PARAM");
+    q.prepare("SELECT " + NomColumn(bilanLg) +
+              " FROM BILANPARAM WHERE TYPE = ? AND COTE = ? ORDER BY PK_PARAM");
     q.addBindValue(type);
     q.addBindValue(cote);
-    if (!q.exec()) throw TDatabaseError(("Cannot read the clinical lists: " + q.lastError().text()).toStdString());
+    if (!q.exec())
+        throw TDatabaseError(("Cannot read the clinical lists: " + q.lastError().text()).toStdString());
     QStringList texts;
     while (q.next())
         texts << q.value(0).toString();
@@ -180,7 +186,8 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
     orth->addWidget(deci, 1, 2);
     DB_Detail = new QPlainTextEdit(gbOrtheses);
     DB_Detail->setObjectName("DB_Detail");
-    connect(DB_Detail, &QPlainTextEdit::textChanged, this, [this] { Write("DETAIL", DB_Detail->toPlainText()); });
+    connect(DB_Detail, &QPlainTextEdit::textChanged, this,
+            [this] { Write("DETAIL", DB_Detail->toPlainText()); });
     orth->addWidget(DB_Detail, 2, 0, 1, 3);
 
     gbShoes = new QGroupBox("Type de chaussures", this);
@@ -223,7 +230,8 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
     labInterro = new QLabel("Interrogatoire", this);
     TM_Interro = new QPlainTextEdit(this);
     TM_Interro->setObjectName("TM_Interro");
-    connect(TM_Interro, &QPlainTextEdit::textChanged, this, [this] { Write("INTERRO", TM_Interro->toPlainText()); });
+    connect(TM_Interro, &QPlainTextEdit::textChanged, this,
+            [this] { Write("INTERRO", TM_Interro->toPlainText()); });
 
     cbAdo = new QCheckBox("Adolescent", this);
     cbEnfant = new QCheckBox("Enfant", this);
@@ -278,9 +286,9 @@ void TClinicalExam::ShowBilan() {
         for (int side = 1; side <= 2; ++side)
             if (QComboBox* cb = dbCB[p][side])
                 cb->setEditText(b.AsString(side == 1 ? kParams[p].left : kParams[p].right));
-    const std::pair<QLineEdit*, const char*> edits[] = {{DBEd1, "BASSIN_Q"}, {DBEd2, "MI_Q"},
-                                                        {DBEd3, "GENOU_Q"},  {DBEd4, "ARPQ_G"},
-                                                        {DBEd5, "ARPQ_D"},   {DB_Autre, "DETAIL_AUTRE"},
+    const std::pair<QLineEdit*, const char*> edits[] = {{DBEd1, "BASSIN_Q"},   {DBEd2, "MI_Q"},
+                                                        {DBEd3, "GENOU_Q"},    {DBEd4, "ARPQ_G"},
+                                                        {DBEd5, "ARPQ_D"},     {DB_Autre, "DETAIL_AUTRE"},
                                                         {DBEdit12, "POINTURE"}};
     for (const auto& [e, column] : edits)
         e->setText(b.AsString(column));
@@ -437,6 +445,11 @@ void TClinicalExam::InitBDD_OPM() {
         param.Refresh();
         throw;
     }
+}
+
+int ShowBilanEditor(QWidget* parent) {
+    TfmBilan editor(parent);
+    return editor.exec();
 }
 
 // ---- List editor ---------------------------------------------------------------------------

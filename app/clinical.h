@@ -87,8 +87,8 @@ public:
     QGroupBox* gbOrtheses;  // "Orthèses"
     QLabel* labInterro;
     QPlainTextEdit* TM_Interro;
-    std::array<QLabel*, NB_PARAM + 1> labParam{};                    // [1..11], none for 10
-    std::array<std::array<QComboBox*, 3>, NB_PARAM + 1> dbCB{};      // [param][1 left, 2 right]
+    std::array<QLabel*, NB_PARAM + 1> labParam{};               // [1..11], none for 10
+    std::array<std::array<QComboBox*, 3>, NB_PARAM + 1> dbCB{}; // [param][1 left, 2 right]
     QLineEdit *DBEd1, *DBEd2, *DBEd3, *DBEd4, *DBEd5, *DBEdit12, *DB_Autre;
     QPlainTextEdit* DB_Detail;
     std::array<QCheckBox*, 8> SHOES{}; // [1..7]
@@ -104,6 +104,9 @@ private:
     bool showing_ = false;
     bool editing_ = false;
 };
+
+// Opens a new list editor modally (as the main menu does) and frees it when it closes.
+int ShowBilanEditor(QWidget* parent = nullptr);
 
 // The examination page's instance (not owned).
 extern TClinicalExam* fmClinicalExam;

@@ -48,7 +48,7 @@ int ClinicalConfirm(const QString& text) {
 }
 
 bool ClinicalAskName(const QString& title, QString& name, const QString& preset, bool withSecond,
-             const QString& secondLabel, QString* second, const QString& secondPreset) {
+                     const QString& secondLabel, QString* second, const QString& secondPreset) {
     TfmInputBox local;
     TfmInputBox* box = fmInputBox ? fmInputBox : &local;
     const int r = box->ShowModal(title, secondLabel, name, withSecond, secondPreset, preset);

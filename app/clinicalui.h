@@ -22,4 +22,5 @@ int ClinicalConfirm(const QString& text);
 // The name dialog (one field, or two with `secondLabel` shown); true when the user answered
 // OK; `name` and `second` receive the texts.
 bool ClinicalAskName(const QString& title, QString& name, const QString& preset = {}, bool withSecond = false,
-             const QString& secondLabel = {}, QString* second = nullptr, const QString& secondPreset = {});
+                     const QString& secondLabel = {}, QString* second = nullptr,
+                     const QString& secondPreset = {});

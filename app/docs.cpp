@@ -1,9 +1,9 @@
 #include "app/docs.h"
 
 #include "app/clinicalui.h"
-#include "app/modalresult.h"
 #include "app/database.h"
 #include "app/datatable_model.h"
+#include "app/modalresult.h"
 #include "model/settings.h"
 
 #include <QDesktopServices>
@@ -98,7 +98,8 @@ TfmLoadDocs::TfmLoadDocs(QWidget* parent) : QWidget(parent) {
 
     dbgDocs = new QTableView(this);
     dbgDocs->setObjectName("dbgDocs");
-    model_ = new TDataTableModel(*F_Data->tDocs, {"DATE_COURRIER", "NOM"}, {"Date d'ajout", "Nom du fichier"}, this);
+    model_ = new TDataTableModel(*F_Data->tDocs, {"DATE_COURRIER", "NOM"}, {"Date d'ajout", "Nom du fichier"},
+                                 this);
     dbgDocs->setModel(model_);
     dbgDocs->verticalHeader()->hide();
     dbgDocs->horizontalHeader()->setStretchLastSection(true);
@@ -205,8 +206,8 @@ void TfmLoadDocs::dbgDocsDblClick() {
         OpenDocument(QUrl::fromLocalFile(path));
         return;
     }
-    if (ClinicalConfirm("Le fichier n'existe pas. Voulez vous supprimer la référence: " + docs.AsString("NOM")) ==
-        mrOk)
+    if (ClinicalConfirm("Le fichier n'existe pas. Voulez vous supprimer la référence: " +
+                        docs.AsString("NOM")) == mrOk)
         RemoveCurrentRow();
 }
 
@@ -219,7 +220,8 @@ void TfmLoadDocs::B_DeleteClick() {
     TDataTable& docs = *F_Data->tDocs;
     if (docs.RecNo() < 0 || docs.Editing()) return;
     const QString path = CurrentDocPath();
-    if (ClinicalConfirm(QString("Voulez-vous supprimer le fichier \"%1\" ?").arg(docs.AsString("NOM"))) != mrOk)
+    if (ClinicalConfirm(QString("Voulez-vous supprimer le fichier \"%1\" ?").arg(docs.AsString("NOM"))) !=
+        mrOk)
         return;
     if (!path.isEmpty() && QFileInfo(path).isFile() && QFile::remove(path)) {
         RemoveCurrentRow();

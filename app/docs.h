@@ -46,10 +46,10 @@ public:
     // -1 when the copy failed or nothing was attached.
     int AttachFile(const QString& chosenPath);
 
-    void B_AttachClick();  // asks for a file, then AttachFile
-    void B_DetachClick();  // removes the row, keeps the file
-    void B_DeleteClick();  // asks, deletes the file, then the row
-    void B_ModifClick();   // renames the file and the row
+    void B_AttachClick();   // asks for a file, then AttachFile
+    void B_DetachClick();   // removes the row, keeps the file
+    void B_DeleteClick();   // asks, deletes the file, then the row
+    void B_ModifClick();    // renames the file and the row
     void dbgDocsDblClick(); // opens the document, or offers to remove a stale reference
 
     // The path of the current document's file: CourrierPath for letters, else AttachPath,

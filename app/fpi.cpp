@@ -129,7 +129,8 @@ void WriteFpiWorkbook(const QString& path, const TFpiSheet& sheet) {
         }
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR)
-        throw TFpiWorkbookError(("Cannot write the workbook " + path + ": " + lxw_strerror(err)).toStdString());
+        throw TFpiWorkbookError(
+            ("Cannot write the workbook " + path + ": " + lxw_strerror(err)).toStdString());
 }
 
 // ---- Window --------------------------------------------------------------------------------

@@ -21,9 +21,9 @@ class QTableWidget;
 class QToolButton;
 class QHBoxLayout;
 
-inline constexpr int FPI_NB_ROWS = 8;     // header row, six observations, total
+inline constexpr int FPI_NB_ROWS = 8; // header row, six observations, total
 inline constexpr int FPI_TOTAL_ROW = 7;
-inline constexpr int FPI_FIXED_COLS = 2;  // observation ("Facteur") and plane ("Plan")
+inline constexpr int FPI_FIXED_COLS = 2; // observation ("Facteur") and plane ("Plan")
 
 // Total of the six score texts of one foot: the sum of the whole numbers of the non-empty
 // texts (0 when all are empty). A text that is not a whole number raises EConvertError.
@@ -58,12 +58,12 @@ class TfmFPI : public QWidget {
 public:
     explicit TfmFPI(QWidget* parent = nullptr);
 
-    void FillFPI();                  // loads the patient's FPI rows into the grid
-    void SaveFPI();                  // writes the assessments back (one transaction)
-    void CreateFPI(bool NewOne);     // one more assessment (today, no notes with NewOne)
+    void FillFPI();              // loads the patient's FPI rows into the grid
+    void SaveFPI();              // writes the assessments back (one transaction)
+    void CreateFPI(bool NewOne); // one more assessment (today, no notes with NewOne)
     QColor ColorResult(int ACol) const;
-    void Maj(bool Flag);             // editing mode on or off
-    void AfficheAide(int numAide);   // illustration of observation numAide (1..6)
+    void Maj(bool Flag);           // editing mode on or off
+    void AfficheAide(int numAide); // illustration of observation numAide (1..6)
 
     void B_NewClick();
     void B_ModifClick();
@@ -81,12 +81,12 @@ public:
 
     QTableWidget* sgRes;
     QToolButton *B_New, *B_Print, *B_Modif, *B_OK, *B_Cancel, *B_Excel, *B_Aide;
-    QVector<QLineEdit*> eDate;  // index k - 1
+    QVector<QLineEdit*> eDate; // index k - 1
     QVector<QLineEdit*> eNotes;
     QVector<QLabel*> pScore;
-    QWidget* pAide;             // illustration panel
-    QLabel* labAide;            // its title
-    QLabel* imAide;             // its picture
+    QWidget* pAide;  // illustration panel
+    QLabel* labAide; // its title
+    QLabel* imAide;  // its picture
 
     int nbScoreLoaded = 0;
     int nbScoreCreated = 0;

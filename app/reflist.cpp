@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 struct TRefKind {
@@ -69,7 +71,8 @@ int CountPres(const QString& name, const QString& firstName) {
     q.prepare("SELECT COUNT(*) FROM PRES WHERE (NOM = ? AND PRENOM = ?)");
     q.addBindValue(name);
     q.addBindValue(firstName);
-    if (!q.exec() || !q.next()) throw TDatabaseError(("Cannot count prescribers: " + q.lastError().text()).toStdString());
+    if (!q.exec() || !q.next())
+        throw TDatabaseError(("Cannot count prescribers: " + q.lastError().text()).toStdString());
     return q.value(0).toInt();
 }
 
@@ -86,12 +89,30 @@ QToolButton* ToolButton(const QString& name, const QString& hint, QWidget* paren
 int RefListUsage(TRef kind, const QVariant& key) {
     const TRefKind& k = Kind(kind);
     QSqlQuery q = F_Data->Query();
-    q.prepare("SELECT COUNT(*) FROM " + QuoteIdentifier(k.refTable) + " WHERE " + QuoteIdentifier(k.refColumn) +
-              " = ?");
+    q.prepare("SELECT COUNT(*) FROM " + QuoteIdentifier(k.refTable) + " WHERE " +
+              QuoteIdentifier(k.refColumn) + " = ?");
     q.addBindValue(key);
     if (!q.exec() || !q.next())
         throw TDatabaseError(("Cannot count the references: " + q.lastError().text()).toStdString());
     return q.value(0).toInt();
+}
+
+int ShowRefList(TRef kind, QWidget* parent) {
+    std::unique_ptr<TfmRefList> editor;
+    switch (kind) {
+    case trPath:
+        editor = std::make_unique<TfmPath>(parent);
+        break;
+    case trPres:
+        editor = std::make_unique<TfmPres>(parent);
+        break;
+    case trProf:
+        editor = std::make_unique<TfmProf>(parent);
+        break;
+    default:
+        return mrCancel;
+    }
+    return editor->exec();
 }
 
 // ---- TfmRefList ----------------------------------------------------------------------------
@@ -117,7 +138,8 @@ TfmRefList::TfmRefList(TRef kind, TDataTable& table, const QString& caption, con
         }
         SearchChange(upper);
     });
-    for (QWidget* w : {static_cast<QWidget*>(B_New), static_cast<QWidget*>(B_Mod), static_cast<QWidget*>(B_Del)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(B_New), static_cast<QWidget*>(B_Mod), static_cast<QWidget*>(B_Del)})
         toolbar->addWidget(w);
     toolbar->addStretch();
     toolbar->addWidget(label);
@@ -196,7 +218,12 @@ void TfmRefList::FormKeyUp(int key) {
 }
 
 void TfmRefList::FormClose() {
-    setAttribute(Qt::WA_DeleteOnClose, true);
+    // Whoever opened the window owns and frees it; closing only records that it may go.
+    FreeOnClose = true;
+}
+
+void TfmRefList::reject() {
+    done(mrCancel);
 }
 
 void TfmRefList::keyReleaseEvent(QKeyEvent* e) {
@@ -294,9 +321,9 @@ TfmPres::TfmPres(QWidget* parent)
 void TfmPres::ShowRow() {
     if (showing_) return;
     showing_ = true;
-    const std::pair<QLineEdit*, const char*> edits[] = {{eNom, "NOM"},     {ePrenom, "PRENOM"}, {eIdent, "IDENT"},
-                                                        {eAdresse, "ADRESSE"}, {eCp, "CP"},     {eVille, "VILLE"},
-                                                        {eTel, "TEL"},     {eMail, "MAIL"}};
+    const std::pair<QLineEdit*, const char*> edits[] = {
+        {eNom, "NOM"}, {ePrenom, "PRENOM"}, {eIdent, "IDENT"}, {eAdresse, "ADRESSE"},
+        {eCp, "CP"},   {eVille, "VILLE"},   {eTel, "TEL"},     {eMail, "MAIL"}};
     for (const auto& [e, column] : edits)
         e->setText(table_.AsString(column));
     showing_ = false;
@@ -386,22 +413,22 @@ struct TWizardTexts {
 
 const TWizardTexts& Texts(TRef kind) {
     static const TWizardTexts texts[] = {
-        {"La pathologie :", "d'une pathologie", "est référencé par les patients et les examens suivants :",
-         "Choix d'une nouvelle pathologie :",
+        {"La pathologie :", "d'une pathologie",
+         "est référencé par les patients et les examens suivants :", "Choix d'une nouvelle pathologie :",
          "Supprimer la pathologie et en définir une autre pour les examens concernés.",
          "Supprimer la pathologie, les examens concernés n'auront plus de pathologie",
          "La pathologie \"%1\" va être supprimée.",
          "Les examens concernés vont être associés à la pathologie \"%1\".",
          "Les examens concernés n'auront plus de pathologie"},
-        {"Le correspondant :", "d'un correspondant", "est référencé par les patients et les examens suivants :",
-         "Choix d'un nouveau correspondant :",
+        {"Le correspondant :", "d'un correspondant",
+         "est référencé par les patients et les examens suivants :", "Choix d'un nouveau correspondant :",
          "Supprimer le correspondant et en définir un autre pour les examens concernés.",
          "Supprimer le correspondant, les examens concernés n'auront plus de correspondant.",
          "Le correspondant \"%1\" va être supprimé.",
          "Les examens concernés vont être associés au correspondant \"%1\".",
          "Les examens concernés n'auront plus de correspondant."},
-        {"La profession :", "d'une profession", "est référencée par les patients :",
-         "Choix d'une nouvelle profession :",
+        {"La profession :", "d'une profession",
+         "est référencée par les patients :", "Choix d'une nouvelle profession :",
          "Supprimer la profession et en définir une autre pour les patients concernés.",
          "Supprimer la profession, les patients concernés n'auront plus de profession.",
          "La profession \"%1\" va être supprimée.",
@@ -582,11 +609,13 @@ int TfmChangeRef::ShowModal(TRef TypeRef, int ID, const QString& Name) {
     // The referring rows.
     QSqlQuery q = F_Data->Query();
     if (TypeRef == trProf) {
-        q.prepare("SELECT Patient.Nom, Patient.Prenom FROM Prof INNER JOIN Patient ON Prof.PK_PRO = Patient.FK_PRO "
-                  "WHERE Prof.PK_PRO = ? ORDER BY Patient.Nom, Patient.Prenom");
+        q.prepare(
+            "SELECT Patient.Nom, Patient.Prenom FROM Prof INNER JOIN Patient ON Prof.PK_PRO = Patient.FK_PRO "
+            "WHERE Prof.PK_PRO = ? ORDER BY Patient.Nom, Patient.Prenom");
     } else {
-        const QString ref = TypeRef == trPath ? "INNER JOIN Path ON Examen.FK_PTH = Path.PK_PTH WHERE Path.PK_PTH = ?"
-                                              : "INNER JOIN Pres ON Examen.FK_PRE = Pres.PK_PRE WHERE Pres.PK_PRE = ?";
+        const QString ref = TypeRef == trPath
+                                ? "INNER JOIN Path ON Examen.FK_PTH = Path.PK_PTH WHERE Path.PK_PTH = ?"
+                                : "INNER JOIN Pres ON Examen.FK_PRE = Pres.PK_PRE WHERE Pres.PK_PRE = ?";
         q.prepare("SELECT DISTINCT Patient.Nom, Patient.Prenom, Examen.Date_Exa, Examen.Intitule "
                   "FROM (Examen INNER JOIN Patient ON Examen.FK_PAT = Patient.PK_PAT) " +
                   ref + " ORDER BY Patient.Nom, Patient.Prenom, Examen.Date_Exa");
@@ -599,7 +628,8 @@ int TfmChangeRef::ShowModal(TRef TypeRef, int ID, const QString& Name) {
             sgList->insertRow(r);
             for (int c = 0; c < q.record().count() && c < 4; ++c) {
                 const QVariant v = q.value(c);
-                const QString text = v.typeId() == QMetaType::QDate ? v.toDate().toString("dd/MM/yyyy") : v.toString();
+                const QString text =
+                    v.typeId() == QMetaType::QDate ? v.toDate().toString("dd/MM/yyyy") : v.toString();
                 sgList->setItem(r, c, new QTableWidgetItem(text));
             }
         }
@@ -664,8 +694,10 @@ void TfmChangeRef::Page3Enter() {
     const TWizardTexts& t = Texts(CurTypeRef);
     labLine1->setText(QString::fromUtf8(t.line1).arg(OldName));
     const bool move = !rbDelete->isChecked();
-    if (move) labLine2->setText(QString::fromUtf8(t.line2).arg(RefTable()->AsString("NOM")));
-    else labLine3->setText(QString::fromUtf8(t.line3));
+    if (move)
+        labLine2->setText(QString::fromUtf8(t.line2).arg(RefTable()->AsString("NOM")));
+    else
+        labLine3->setText(QString::fromUtf8(t.line3));
     labLine2->setVisible(move);
     labLine3->setVisible(!move);
     labEnd->setText("Cliquez sur terminer pour effectuer le changement.");
@@ -691,13 +723,14 @@ void TfmChangeRef::btLastEndClick() {
     try {
         TTransaction tx(F_Data->Session());
         QSqlQuery q = F_Data->Query();
-        q.prepare("UPDATE " + QuoteIdentifier(k.refTable) + " SET " + QuoteIdentifier(k.refColumn) + " = ? WHERE " +
-                  QuoteIdentifier(k.refColumn) + " = ?");
+        q.prepare("UPDATE " + QuoteIdentifier(k.refTable) + " SET " + QuoteIdentifier(k.refColumn) +
+                  " = ? WHERE " + QuoteIdentifier(k.refColumn) + " = ?");
         q.addBindValue(newKey);
         q.addBindValue(OldID);
         if (!q.exec()) throw TDatabaseError(q.lastError().text().toStdString());
         if (!table.Locate(table.Def().key, OldRef) || table.KeyValue().toInt() != OldID) {
-            if (!table.Locate(table.Def().key, OldID)) throw TDatabaseError("The entry to delete no longer exists");
+            if (!table.Locate(table.Def().key, OldID))
+                throw TDatabaseError("The entry to delete no longer exists");
         }
         table.Delete();
         tx.Commit();

@@ -6,8 +6,7 @@
 // and deletes the entry, all in one transaction.
 //
 // The editors and the wizard work on the tables of the database module F_Data, which must
-// outlive them. Callers create an editor, show it with exec() and delete it (or let the
-// WA_DeleteOnClose attribute free a window opened with open()).
+// outlive them. Callers create an editor, show it with exec() and free it (ShowRefList).
 #include "app/modalresult.h"
 
 #include <QDialog>
@@ -35,6 +34,10 @@ inline constexpr const char* kMsgEditionActive = "Mode édition activé ... Vous
 // and prescribers, patients for professions.
 int RefListUsage(TRef kind, const QVariant& key);
 
+// Opens the editor of a list kind modally (as the main menu does) and frees it afterwards;
+// the modal result.
+int ShowRefList(TRef kind, QWidget* parent = nullptr);
+
 // What the three editors share: the grid of the list, the search edit, the New / Modify /
 // Delete buttons and their keys (F2 New, F3 Modify, F4 Delete, F6 search; F5 reaches the
 // close handler, which only marks the window to be freed and so has no visible effect).
@@ -56,8 +59,12 @@ public:
     // Confirms, counts the references and deletes the entry at once or through the wizard.
     void B_DelClick();
     void FormKeyUp(int key);
-    // Marks the window to be freed when it closes; closes nothing itself.
+    // Marks the window to be freed when it closes (its opener frees it); closes nothing.
     void FormClose();
+    bool FreeOnClose = false;
+
+public slots:
+    void reject() override; // Escape and the title bar close with Cancel
 
 protected:
     TfmRefList(TRef kind, TDataTable& table, const QString& caption, const QString& gridName,
@@ -79,7 +86,8 @@ public:
     void B_ModClick() override;
 
 protected:
-    TfmNameList(TRef kind, TDataTable& table, const QString& caption, const QString& gridName, QWidget* parent);
+    TfmNameList(TRef kind, TDataTable& table, const QString& caption, const QString& gridName,
+                QWidget* parent);
 
 private:
     QString caption_;
@@ -154,9 +162,9 @@ public:
     QString CurFieldName;
 
     QStackedWidget* Pages;
-    QLabel* labRef;     // label before the name
-    QLabel* labName;    // name of the entry
-    QLabel* labIntro;   // introduction of the list
+    QLabel* labRef;   // label before the name
+    QLabel* labName;  // name of the entry
+    QLabel* labIntro; // introduction of the list
     QTableWidget* sgList;
     QPushButton* btDisplayNext;
     QRadioButton* rbAssociate;

@@ -21,8 +21,8 @@
 namespace {
 
 TEST(ClinicalLists, LanguageColumnOfEachInterfaceLanguage) {
-    const std::pair<int, int> cases[] = {{0, 6},  {1, 7},  {2, 9},  {3, 9},  {4, 10}, {5, 12},
-                                         {6, 16}, {7, 9},  {8, 19}, {9, 21}, {10, 22}, {11, 9}, {-1, 9}};
+    const std::pair<int, int> cases[] = {{0, 6}, {1, 7},  {2, 9},  {3, 9},   {4, 10}, {5, 12}, {6, 16},
+                                         {7, 9}, {8, 19}, {9, 21}, {10, 22}, {11, 9}, {-1, 9}};
     for (const auto& [lg, column] : cases)
         EXPECT_EQ(BilanLgFromCurLg(lg), column) << lg;
 }
@@ -32,8 +32,9 @@ TEST(ClinicalLists, DentalAgeClassesWithTheDefaultThresholds) {
         int age;
         bool adult;
         bool ado, enfant, dentTemp;
-    } cases[] = {{5, false, false, false, true}, {6, false, false, true, false},  {9, false, false, true, false},
-                 {12, false, false, true, false}, {13, false, true, false, false}, {5, true, false, false, false},
+    } cases[] = {{5, false, false, false, true},  {6, false, false, true, false},
+                 {9, false, false, true, false},  {12, false, false, true, false},
+                 {13, false, true, false, false}, {5, true, false, false, false},
                  {30, true, false, false, false}};
     for (const auto& c : cases) {
         const TDentalAgeClass r = DentalAgeClasses(c.age, c.adult, 6, 12);
@@ -91,9 +92,8 @@ protected:
 };
 
 TEST_F(ClinicalTest, ListsAndCaptionsComeFromTheInterfaceLanguage) {
-    for (const auto& [lg, caption, left] :
-         {std::tuple{5, "Pied", QStringList{"Plat", "Creux d'appui"}},
-          std::tuple{2, "Foot", QStringList{"Flat", "Hollow"}}}) {
+    for (const auto& [lg, caption, left] : {std::tuple{5, "Pied", QStringList{"Plat", "Creux d'appui"}},
+                                            std::tuple{2, "Foot", QStringList{"Flat", "Hollow"}}}) {
         CurLg = lg;
         TClinicalExam page;
         page.InitAllParams();
@@ -135,11 +135,14 @@ TEST_F(ClinicalTest, WhatIsTypedIsStoredInTheBilanRow) {
     b.Refresh();
 
     const std::pair<const char*, QVariant> stored[] = {
-        {"PIED_G", "Creux d'appui"}, {"PIED_D", "Valgus d'appui"}, {"ORTHESES", "Orthese 3/4"},
-        {"ARPQ_G", "12"},            {"DETAIL_AUTRE", "Tongs et s"}, {"POINTURE", 42},
-        {"POINTURE_DECI", "1/2"},    {"CHAUSS_SPORT", true},         {"CHAUSS_AUTRE", true},
-        {"CHAUSS_VILLE", false},     {"USURE_PI_D", true},           {"USURE_AI_G", false},
-        {"FORMULES_META", 2},        {"INTERRO", "Douleur l'hiver"}, {"DETAIL", "A revoir"},
+        {"PIED_G", "Creux d'appui"},    {"PIED_D", "Valgus d'appui"},
+        {"ORTHESES", "Orthese 3/4"},    {"ARPQ_G", "12"},
+        {"DETAIL_AUTRE", "Tongs et s"}, {"POINTURE", 42},
+        {"POINTURE_DECI", "1/2"},       {"CHAUSS_SPORT", true},
+        {"CHAUSS_AUTRE", true},         {"CHAUSS_VILLE", false},
+        {"USURE_PI_D", true},           {"USURE_AI_G", false},
+        {"FORMULES_META", 2},           {"INTERRO", "Douleur l'hiver"},
+        {"DETAIL", "A revoir"},
     };
     for (const auto& [column, value] : stored)
         EXPECT_EQ(b.FieldByName(column).toString(), value.toString()) << column;
@@ -184,9 +187,9 @@ TEST_F(ClinicalTest, EditorAddsRenamesAndDeletesEntriesAndRefreshesThePage) {
             box->B_OK->click();
         });
         editor.B_New->click();
-        EXPECT_EQ(Count("BILANPARAM", "TYPE = 1 AND COTE = 1 AND NOM_12 = ? AND NOM_9 IS NULL",
-                        {"Pied d'Hercule"}),
-                  1);
+        EXPECT_EQ(
+            Count("BILANPARAM", "TYPE = 1 AND COTE = 1 AND NOM_12 = ? AND NOM_9 IS NULL", {"Pied d'Hercule"}),
+            1);
         EXPECT_EQ(Items(editor.DG_G).last(), "Pied d'Hercule");
 
         // Renaming an entry holding an apostrophe finds it by its text.

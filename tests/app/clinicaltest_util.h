@@ -14,8 +14,7 @@
 
 // Runs `check` once a visible modal window of type W is up (inside its event loop); the
 // check must end that window. Gives up with a failure after two seconds.
-template <class W>
-void WhenModal(std::function<void(W*)> check) {
+template <class W> void WhenModal(std::function<void(W*)> check) {
     auto attempt = std::make_shared<std::function<void(int)>>();
     *attempt = [check, weak = std::weak_ptr(attempt)](int left) {
         W* w = qobject_cast<W*>(QApplication::activeModalWidget());

@@ -35,7 +35,8 @@ protected:
             QDir().mkpath(d);
         AddPatientAndExam();
         docs = std::make_unique<TfmLoadDocs>();
-        QObject::connect(docs.get(), &TfmLoadDocs::TabCaptionChanged, [this](const QString& c) { captions << c; });
+        QObject::connect(docs.get(), &TfmLoadDocs::TabCaptionChanged,
+                         [this](const QString& c) { captions << c; });
     }
     void TearDown() override {
         docs.reset();

@@ -27,14 +27,10 @@ TEST(FpiScores, TotalsAndTheirColours) {
         int total;
         QColor colour;
     } cases[] = {
-        {{"-2", "-1", "0", "1", "2", "2"}, 2, green},
-        {{"2", "2", "2", "2", "1", "1"}, 10, red},
-        {{"-1", "-1", "-1", "-1", "0", "0"}, -4, orange},
-        {{"-2", "-1", "-1", "-1", "0", "0"}, -5, red},
-        {{"2", "2", "1", "", "", ""}, 5, green},
-        {{"2", "2", "2", "", "", ""}, 6, orange},
-        {{"2", "2", "2", "2", "1", ""}, 9, orange},
-        {{"", "", "", "", "", ""}, 0, green},
+        {{"-2", "-1", "0", "1", "2", "2"}, 2, green},     {{"2", "2", "2", "2", "1", "1"}, 10, red},
+        {{"-1", "-1", "-1", "-1", "0", "0"}, -4, orange}, {{"-2", "-1", "-1", "-1", "0", "0"}, -5, red},
+        {{"2", "2", "1", "", "", ""}, 5, green},          {{"2", "2", "2", "", "", ""}, 6, orange},
+        {{"2", "2", "2", "2", "1", ""}, 9, orange},       {{"", "", "", "", "", ""}, 0, green},
     };
     for (const auto& c : cases) {
         const int total = FpiTotal(c.scores);
@@ -100,10 +96,12 @@ TEST(FpiWorkbook, CellsOfTwoAssessments) {
                   << QStringList{" Plan", " Transverse", "", "", "", "", "", ""};
     for (int k = 0; k < 2; ++k)
         for (int side = 0; side < 2; ++side)
-            sheet.columns << QStringList{side ? " Droite -2 à +2" : " Gauche -2 à +2", "-2", "1", "", "0", "2",
-                                         "1", k ? "2" : "3"};
-    sheet.dates << "01/03/2026" << "05/04/2026";
-    sheet.notes << "Pied d'appui" << "";
+            sheet.columns << QStringList{
+                side ? " Droite -2 à +2" : " Gauche -2 à +2", "-2", "1", "", "0", "2", "1", k ? "2" : "3"};
+    sheet.dates << "01/03/2026"
+                << "05/04/2026";
+    sheet.notes << "Pied d'appui"
+                << "";
     const QString file = dir.filePath("fpi.xlsx");
     WriteFpiWorkbook(file, sheet);
 
@@ -111,11 +109,26 @@ TEST(FpiWorkbook, CellsOfTwoAssessments) {
     QMap<int, double> widths;
     const auto cells = ReadWorkbook(file, &styles, &widths);
     const std::pair<const char*, const char*> expected[] = {
-        {"A5", "Arrière-pied"}, {"A8", "Avant-pied"},   {"C2", "Date"},        {"C3", "Notes"},
-        {"D1", "Score 1"},      {"F1", "Score 2"},      {"D2", "01/03/2026"},  {"F2", "05/04/2026"},
-        {"D3", "Pied d'appui"}, {"B4", " Facteur"},     {"B5", " Palpation"},  {"B10", " f"},
-        {"B11", " Total"},      {"C5", " Transverse"},  {"D4", " Gauche -2 à +2"}, {"E4", " Droite -2 à +2"},
-        {"D5", "-2"},           {"D11", "3"},           {"F11", "2"},          {"G11", "2"},
+        {"A5", "Arrière-pied"},
+        {"A8", "Avant-pied"},
+        {"C2", "Date"},
+        {"C3", "Notes"},
+        {"D1", "Score 1"},
+        {"F1", "Score 2"},
+        {"D2", "01/03/2026"},
+        {"F2", "05/04/2026"},
+        {"D3", "Pied d'appui"},
+        {"B4", " Facteur"},
+        {"B5", " Palpation"},
+        {"B10", " f"},
+        {"B11", " Total"},
+        {"C5", " Transverse"},
+        {"D4", " Gauche -2 à +2"},
+        {"E4", " Droite -2 à +2"},
+        {"D5", "-2"},
+        {"D11", "3"},
+        {"F11", "2"},
+        {"G11", "2"},
     };
     for (const auto& [ref, text] : expected)
         EXPECT_EQ(cells.value(ref), QString::fromUtf8(text)) << ref;
@@ -202,7 +215,8 @@ TEST_F(FpiWindowTest, ModifyTypeValidateStoresOneRowAndReadsItBack) {
 
 TEST_F(FpiWindowTest, AssessmentsWithoutTotalsAreSkippedAndTheNextLandOneRowEarlier) {
     for (int i = 1; i <= 3; ++i)
-        AddRow(*data->tFPI, {{"DATE_FPI", QDate(2026, 1, i)}, {"PARAMG_1", i}, {"PARAMD_1", -i}, {"NOTE", "n"}});
+        AddRow(*data->tFPI,
+               {{"DATE_FPI", QDate(2026, 1, i)}, {"PARAMG_1", i}, {"PARAMD_1", -i}, {"NOTE", "n"}});
     TfmFPI w;
     ASSERT_EQ(w.Assessments(), 3);
     EXPECT_EQ(w.eDate[2]->text(), "03/01/2026");

@@ -135,8 +135,9 @@ TEST_F(RefListTest, PrescriberEditorStoresWhatIsTyped) {
 
     editor.B_Close->click();
     EXPECT_EQ(editor.result(), mrOk);
-    EXPECT_EQ(Count("PRES", "NOM = ? AND VILLE = ? AND TEL = ?", {"D'Artagnan", "L'Haÿ-les-Roses", "0102030405"}),
-              1);
+    EXPECT_EQ(
+        Count("PRES", "NOM = ? AND VILLE = ? AND TEL = ?", {"D'Artagnan", "L'Haÿ-les-Roses", "0102030405"}),
+        1);
 }
 
 TEST_F(RefListTest, PrescriberRenameToAnExistingPairIsRefusedAndCancelDropsTheEdit) {
@@ -188,6 +189,15 @@ TEST_F(RefListTest, KeysAndSearch) {
     QTest::keyClick(&editor, Qt::Key_F5);
     QApplication::processEvents();
     EXPECT_TRUE(editor.isVisible()) << "F5 closes nothing";
+
+    // Opened as the menu does: F5 leaves it open, closing returns to the caller.
+    WhenModal<TfmRefList>([](TfmRefList* w) {
+        QTest::keyClick(w, Qt::Key_F5);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->windowTitle(), "Professions");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ShowRefList(trProf), mrCancel);
 
     editor.Grid->setFocus();
     QTest::keyClick(&editor, Qt::Key_F6);
@@ -318,7 +328,8 @@ TEST_F(RefListTest, CancelKeepsEverythingAndAFailedDeletionUndoesTheMove) {
     // The entry cannot be deleted (a trigger refuses it): the references stay as they were.
     QSqlQuery q = data->Query();
     ASSERT_TRUE(q.exec("CREATE EXCEPTION NO_DELETE 'refused by the test'"));
-    ASSERT_TRUE(q.exec("CREATE TRIGGER PATH_NO_DELETE FOR PATH BEFORE DELETE AS BEGIN EXCEPTION NO_DELETE; END"));
+    ASSERT_TRUE(
+        q.exec("CREATE TRIGGER PATH_NO_DELETE FOR PATH BEFORE DELETE AS BEGIN EXCEPTION NO_DELETE; END"));
     ASSERT_TRUE(data->tPath->Locate("PK_PTH", a));
     QString end;
     DeleteThroughWizard(editor, [&](TfmChangeRef* w) {
