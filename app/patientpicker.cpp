@@ -192,7 +192,8 @@ void TfmSelectPat::B_OKClick() {
         newPat = true;
     }
     TDataTable& t = *F_Data->tPat;
-    if (newPat) {
+    // Without a last name nothing is created: the highlighted patient is the answer.
+    if (newPat && !nom.isEmpty()) {
         const QString prenom = ePrenom->text().trimmed();
         QSqlQuery q = F_Data->Query();
         q.prepare(QStringLiteral("select count(*) From Patient Where (NOM=? and PRENOM=?)"));

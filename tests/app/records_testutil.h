@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <deque>
@@ -44,24 +45,36 @@ public:
 
 private:
     void Tick() {
+        // A handler may open further modal windows; it runs outside the timer's slot (a
+        // timer is not re-entered) so that they are answered while it runs.
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || busy_) return;
-        busy_ = true;
+        if (!w || !w->isVisible() || running_.contains(w)) return;
+        running_.push_back(w);
         texts << TextOf(w);
+        std::function<void(QWidget*)> h;
         if (!handlers_.empty()) {
-            auto h = std::move(handlers_.front());
+            h = std::move(handlers_.front());
             handlers_.pop_front();
-            h(w);
-        } else if (auto* m = qobject_cast<QMessageBox*>(w)) {
-            m->accept();
-        } else if (auto* d = qobject_cast<QDialog*>(w)) {
-            d->done(mrCancel);
         }
-        busy_ = false;
+        QPointer<QWidget> guard(w);
+        QMetaObject::invokeMethod(
+            &timer_,
+            [this, h, guard, w] {
+                if (guard) {
+                    if (h)
+                        h(guard);
+                    else if (auto* m = qobject_cast<QMessageBox*>(guard.data()))
+                        m->accept();
+                    else if (auto* d = qobject_cast<QDialog*>(guard.data()))
+                        d->done(mrCancel);
+                }
+                running_.removeOne(w);
+            },
+            Qt::QueuedConnection);
     }
     QTimer timer_;
     std::deque<std::function<void(QWidget*)>> handlers_;
-    bool busy_ = false;
+    QList<QWidget*> running_;
 };
 
 class RecordsFixture : public DatabaseFixture {
@@ -74,6 +87,7 @@ protected:
         savedDistrib = codeDistrib;
         savedAdult = AgeAdulte;
         savedLocale = fSettings;
+        savedSeparator = MauvaisSeparator;
         modeExpert = true;
         typeEasy = 0;
         codeDistrib = -1;
@@ -86,10 +100,12 @@ protected:
         codeDistrib = savedDistrib;
         AgeAdulte = savedAdult;
         fSettings = savedLocale;
+        MauvaisSeparator = savedSeparator;
     }
     bool savedExpert = false;
     std::int32_t savedEasy = 0, savedDistrib = -1;
     std::uint16_t savedAdult = 14;
     QLocale savedLocale;
+    QString savedSeparator;
     ModalDriver modals;
 };
