@@ -6,6 +6,7 @@
 #include "app/shareddialogs.h"
 #include "model/globals.h"
 #include "model/helpers.h"
+#include "model/rounding.h"
 #include "model/settings.h"
 
 #include <QApplication>
@@ -159,6 +160,20 @@ bool DrawQRCode(const QString& text, QImage& theImg) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(QRect(0, 0, w, h), bmp);
     return true;
+}
+
+TCourbesPoints CourbesPoints(TDataTable& exa) {
+    TCourbesPoints c;
+    auto add = [&c](int k, double y) { c.series[k].push_back(QPointF(c.series[k].size(), y)); };
+    for (int i = 0; i < exa.RecordCount(); ++i) {
+        const double poids = exa.ValueAt(i, "POIDS").toDouble();
+        const double taille = exa.ValueAt(i, "TAILLE").toDouble();
+        add(0, poids);
+        add(1, taille);
+        if (taille != 0) add(2, poids / ((taille / 100) * (taille / 100)));
+        add(3, double(vantri::RoundHalfEven(exa.ValueAt(i, "POINTURE").toDouble())));
+    }
+    return c;
 }
 
 void ShowRecordMessage(QWidget* parent, const QString& text) {
@@ -347,6 +362,8 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     ImgQRCode->setCursor(Qt::PointingHandCursor);
     ImgQRCode->setFixedSize(160, 160);
     ImgQRCode->installEventFilter(this);
+    for (QComboBox* c : {T_Sex, T_Pied, DBComboBox1})
+        c->installEventFilter(this);
     ImgQRCode->setContextMenuPolicy(Qt::ActionsContextMenu);
     gq->addWidget(ImgQRCode);
     right->addWidget(gbQR);
@@ -596,6 +613,9 @@ void TfmPatient::resizeEvent(QResizeEvent* e) {
 }
 
 bool TfmPatient::eventFilter(QObject* o, QEvent* e) {
+    if ((o == T_Sex || o == T_Pied || o == DBComboBox1) && e->type() == QEvent::KeyPress &&
+        !static_cast<QKeyEvent*>(e)->text().isEmpty())
+        return true; // only the list chooses
     if (o == ImgQRCode && e->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() == Qt::LeftButton) ImgQRCodeClick();

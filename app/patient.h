@@ -12,9 +12,12 @@
 
 #include <QDate>
 #include <QImage>
+#include <QPointF>
+#include <QVector>
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class QComboBox;
@@ -54,6 +57,14 @@ QImage QRCodeBitmap(const QString& text);
 // Draws the QR bitmap of the text stretched onto the image at (0, 0): scale = image height
 // / bitmap height, the drawn size truncated to whole pixels. False when nothing was drawn.
 bool DrawQRCode(const QString& text, QImage& theImg);
+
+// The four curves of the curves dialog over the examinations of a patient, in the table's
+// order (newest first): 0 weight, 1 height, 2 body-mass index (only where the height is not
+// 0), 3 shoe size rounded to a whole number. Each point's x is its position in its curve.
+struct TCourbesPoints {
+    std::array<QVector<QPointF>, 4> series;
+};
+TCourbesPoints CourbesPoints(TDataTable& exa);
 
 // Shows one of the page's messages in a plain message box.
 void ShowRecordMessage(QWidget* parent, const QString& text);

@@ -297,6 +297,44 @@ TEST_F(PatientPage, ProfessionsMatchIgnoringCaseAndAreAddedOnRequest) {
     EXPECT_TRUE(data->tPat->IsNull("FK_PRO"));
 }
 
+// Edition 58 does without a birth date: 01/01/1900 is stored, age 0, not adult.
+TEST_F(PatientPage, Edition58StoresAMissingBirthDateAsTheYear1900) {
+    codeDistrib = 58;
+    TfmPatient page58;
+    page58.show();
+    QTest::mouseClick(page58.B_New, Qt::LeftButton);
+    Type(page58.T_Nom, "SANSDATE");
+    Type(page58.T_Prenom, "Ida");
+    page58.ModeNew = false;
+    QTest::mouseClick(page58.B_OK, Qt::LeftButton);
+    EXPECT_TRUE(modals.texts.isEmpty()) << modals.texts.join("|").toStdString();
+    ASSERT_EQ(Count("PATIENT", "BIRTHDT = ? AND CLASSE = ?", {QDate(1900, 1, 1), false}), 1);
+    EXPECT_EQ(page58.lPatAge->text(), "");
+}
+
+TEST_F(PatientPage, SexAndFootAreChosenFromTheListOnly) {
+    QTest::mouseClick(page->B_New, Qt::LeftButton);
+    page->T_Sex->setCurrentIndex(1);
+    QTest::keyClicks(page->T_Sex, "F");
+    EXPECT_EQ(page->T_Sex->currentText(), "M");
+    QTest::keyClick(page->T_Sex, Qt::Key_Down);
+    EXPECT_EQ(page->T_Sex->currentText(), "F");
+}
+
+TEST_F(PatientPage, CurvesRunFromTheNewestExaminationAndSkipBmiWithoutHeight) {
+    AddRow(*data->tPat, {{"NOM", "COURBE"}});
+    AddRow(*data->tExa, {{"DATE_EXA", QDate(2020, 1, 1)}, {"POIDS", 60}, {"TAILLE", 150}, {"POINTURE", 36.5}});
+    AddRow(*data->tExa, {{"DATE_EXA", QDate(2022, 1, 1)}, {"POIDS", 80}, {"TAILLE", 0}, {"POINTURE", 37.5}});
+    data->tExa->Refresh();
+    const TCourbesPoints c = CourbesPoints(*data->tExa);
+    EXPECT_EQ(c.series[0], (QVector<QPointF>{{0, 80}, {1, 60}}));
+    EXPECT_EQ(c.series[1], (QVector<QPointF>{{0, 0}, {1, 150}}));
+    ASSERT_EQ(c.series[2].size(), 1);
+    EXPECT_EQ(c.series[2][0].x(), 0);
+    EXPECT_NEAR(c.series[2][0].y(), 60 / (1.5 * 1.5), 1e-9);
+    EXPECT_EQ(c.series[3], (QVector<QPointF>{{0, 38}, {1, 36}})); // halves to even
+}
+
 TEST(PatientQR, TextOfAPatient) {
     TPatientQRData d{"P", "N", 70, 175, QDate(1961, 3, 5), 42.0};
     EXPECT_EQ(PatientQRText(d).toStdString(),
