@@ -5,6 +5,7 @@
 #include "model/helpers.h"
 #include "records_testutil.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -333,6 +334,23 @@ TEST_F(PatientPage, CurvesRunFromTheNewestExaminationAndSkipBmiWithoutHeight) {
     EXPECT_EQ(c.series[2][0].x(), 0);
     EXPECT_NEAR(c.series[2][0].y(), 60 / (1.5 * 1.5), 1e-9);
     EXPECT_EQ(c.series[3], (QVector<QPointF>{{0, 38}, {1, 36}})); // halves to even
+}
+
+TEST_F(PatientPage, ClipboardCopyListsTheCaptionsAndValues) {
+    page->PopCopyClipClick(); // no patient: nothing copied
+    QApplication::clipboard()->setText("avant");
+    page->PopCopyClipClick();
+    EXPECT_EQ(QApplication::clipboard()->text(), "avant");
+
+    AddRow(*data->tPat, {{"NOM", "COPIE"}, {"PRENOM", "Lea"}, {"TELPRV", "0102"}, {"POIDS", 55}, {"NOTE", "ok"}});
+    page->InitPatient();
+    page->PopCopyClipClick();
+    const QStringList lines = QApplication::clipboard()->text().split("\r\n");
+    ASSERT_EQ(lines.size(), 18);
+    EXPECT_EQ(lines[0], "COPIE Lea");
+    EXPECT_EQ(lines[3], "Téléphone Fixe : 0102");
+    EXPECT_EQ(lines[12], page->lPatPoids->text() + " : 55");
+    EXPECT_EQ(lines[17], "Notes du patient : ok");
 }
 
 TEST(PatientQR, TextOfAPatient) {
