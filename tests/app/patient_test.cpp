@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QGroupBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -351,6 +354,31 @@ TEST_F(PatientPage, ClipboardCopyListsTheCaptionsAndValues) {
     EXPECT_EQ(lines[3], "Téléphone Fixe : 0102");
     EXPECT_EQ(lines[12], page->lPatPoids->text() + " : 55");
     EXPECT_EQ(lines[17], "Notes du patient : ok");
+}
+
+TEST_F(PatientPage, ExpertSimpleAndPharmacyLayouts) {
+    TfmExamen exam;
+    exam.show();
+    struct Case {
+        bool expert;
+        int easy;
+        bool full, infos, examTabs, exportButton;
+    } cases[] = {{true, 0, true, false, true, false}, {false, 0, false, false, false, false},
+                 {false, 2, false, true, false, true}, {true, 2, true, false, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.expert) + "/" + std::to_string(c.easy));
+        modeExpert = c.expert;
+        typeEasy = c.easy;
+        page->resize(page->width() + 1, page->height());
+        exam.resize(exam.width() + 1, exam.height());
+        QApplication::processEvents();
+        for (QWidget* w : {static_cast<QWidget*>(page->gbCoord), static_cast<QWidget*>(page->gbNotes),
+                           static_cast<QWidget*>(page->gbQR), static_cast<QWidget*>(page->B_Poids)})
+            EXPECT_EQ(w->isVisible(), c.full) << w->objectName().toStdString();
+        EXPECT_EQ(page->gbInfos->isVisible(), c.infos);
+        EXPECT_EQ(exam.pcExamen->tabBar()->isVisible(), c.examTabs);
+        EXPECT_EQ(exam.B_Export->isVisible(), c.exportButton);
+    }
 }
 
 TEST(PatientQR, TextOfAPatient) {
