@@ -1,0 +1,154 @@
+#pragma once
+// The patient page (page 0 of the main window): the current PATIENT row of F_Data->tPat
+// shown in edits, with the editing pattern Nouveau / Modifier / Valider / Annuler, the town
+// list of postal codes, professions added on the fly, age, body-mass index, weight warning
+// and the QR code that the mobile capture application scans.
+//
+// The page reads and writes the cursor of F_Data; it owns nothing but its widgets. What it
+// needs of windows built elsewhere (main window navigation, measurement browser, printing,
+// acquisition page, options) is reached through the std::function hooks below, which the
+// main window wires; an unset hook does nothing.
+#include "model/color.h"
+
+#include <QDate>
+#include <QImage>
+#include <QPointF>
+#include <QVector>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+class TDataTable;
+
+// Colour of the mandatory fields ($BBGGRR light blue).
+inline constexpr TColor kMandatoryColor = 16244682;
+
+inline constexpr const char* kMsgChampsObligatoires = "Les champs en couleur sont obligatoires !";
+inline constexpr const char* kMsgMailIncorrect = "Format incorrect pour l'adresse mail ... Corrigez S.V.P. !";
+inline constexpr const char* kMsgPatientExistant =
+    "Patient existant ... Annuler les modifications et rechercher le patient !";
+inline constexpr const char* kMsgPoidsAbsent =
+    "Attention ! Le poids n'est pas renseigné, les valeurs relatives aux pressions ne seront pas calculées.";
+
+// The values of the patient QR code.
+struct TPatientQRData {
+    QString FirstName, LastName;
+    QVariant Weight, Size; // integers or null
+    QDate Birthday;        // invalid: no birth date
+    QVariant ShoeSize;     // real number or null
+};
+
+// The JSON text of the patient QR code for the mobile application. Quotes, backslashes and
+// control characters of the values are escaped so that the text stays valid JSON; ordinary
+// names are written as they stand.
+QString PatientQRText(const TPatientQRData& d);
+// A QR symbol of the text (8-bit data, level L, quiet zone of 2 modules), one pixel per
+// module, dark modules black and the others white. A null image when encoding fails.
+QImage QRCodeBitmap(const QString& text);
+// Draws the QR bitmap of the text stretched onto the image at (0, 0): scale = image height
+// / bitmap height, the drawn size truncated to whole pixels. False when nothing was drawn.
+bool DrawQRCode(const QString& text, QImage& theImg);
+
+// The four curves of the curves dialog over the examinations of a patient, in the table's
+// order (newest first): 0 weight, 1 height, 2 body-mass index (only where the height is not
+// 0), 3 shoe size rounded to a whole number. Each point's x is its position in its curve.
+struct TCourbesPoints {
+    std::array<QVector<QPointF>, 4> series;
+};
+TCourbesPoints CourbesPoints(TDataTable& exa);
+
+// Shows one of the page's messages in a plain message box.
+void ShowRecordMessage(QWidget* parent, const QString& text);
+// Asks the confirmation dialog (F_Confirm, or a temporary one when the run has none); true on OK.
+bool AskConfirmation(QWidget* parent, const QString& text);
+// Paints an edit's background (and resets its text colour to the style's).
+void PaintEditColor(QWidget* w, const QColor& background);
+// Fills a combo box with the sorted texts of one column of a table.
+void FillCombo(QComboBox* combo, TDataTable& table, const QString& field);
+
+class TfmPatient : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfmPatient(QWidget* parent = nullptr);
+    ~TfmPatient() override;
+
+    // Hooks wired by the main window.
+    std::function<void(bool)> SetNavigationEnabled; // SV, imgPrec, imgSuiv enabled
+    std::function<void()> ShowExaminationPage;      // page selector item 1 + ChargePageControl(1)
+    std::function<void()> NextPage;                 // next-page action of the main window
+    std::function<void()> NewMeasurement;           // TfmAcqui::B_NewClick
+    std::function<void()> ShowMeasurementBrowser;   // fmLoad shown modally
+    std::function<void()> PrintPatient;             // patient sheet printed
+    std::function<void(int)> ShowCurves;            // curves dialog on curve 0..3
+    std::function<QString()> CurrentUser;           // text of the options' edUser (PK_USE)
+    std::function<int()> PlateMinorType;            // typePFMinor of the active plate, -1 none
+
+    void InitPatient();
+    void UpdateQRCode(QImage& theImg);
+    QImage QRCodeImage(); // the QR code of the current values on a 700 x 700 image
+    void Maj(bool Flag);
+    void InitNavigation();
+    void recupListeVilles();
+
+    void B_NewClick();
+    void B_ModifClick();
+    void B_OKClick();
+    void B_CancelClick();
+    void B_DelClick();
+    void B_LoadClick();
+    void B_PrintClick();
+    void B_PointureClick(int tag);
+    void ImgQRCodeClick();
+    void PopCopyClipClick();
+    void T_BirthDTExit();
+    void T_PoidsExit();
+    void T_CPExit();
+    void T_VilleExit();
+    void T_ProfExit();
+
+    // Text of the clipboard copy of the current patient (empty without one).
+    QString ClipboardText();
+    // The QR values from the edits as they are being typed (or the row at rest).
+    TPatientQRData QRData();
+
+    bool ModeNew = false;
+
+    QToolBar* tbPat;
+    QPushButton *B_New, *B_Load, *B_Print, *B_Modif, *B_OK, *B_Cancel, *B_Del;
+    QPushButton *B_Poids, *B_Taille, *B_IMC, *B_Pointure;
+    QGroupBox *gbIdentite, *gbInfos, *gbCoord, *gbNotes, *gbQR;
+    QLineEdit *T_Nom, *T_Prenom, *T_BirthDT, *T_Poids, *T_Taille, *T_IMC, *T_Pointure, *T_NumSecu, *T_LieuNais,
+        *T_DateCreat, *T_Pat_Use, *T_Adresse, *T_CP, *T_Mail, *T_TelOff, *T_Mobile, *T_TelPrv;
+    QComboBox *T_Sex, *T_Pied, *T_Prof, *T_Ville;
+    QPlainTextEdit* TM_Note;
+    QLineEdit *DBEdit2, *DBEdit3, *DBEdit4;
+    QComboBox* DBComboBox1;
+    QLabel *lPatAge, *lWeight, *lPatPoids, *lPatTaille, *lPatTaille2, *ImgQRCode;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void LoadControls();
+    void WriteControls(TDataTable& t);
+    void ShowProfOfRow();
+    QDate TypedBirthDate() const;
+    bool BirthDateBlank() const;
+    void PaintMandatory();
+
+    bool editing_ = false;
+    bool inExit_ = false;
+    QImage qrImage_;
+};
+
+extern TfmPatient* fmPatient;
