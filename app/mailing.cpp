@@ -119,7 +119,7 @@ void WriteFactureWorkbook(TF_Data& data, const std::vector<QVariant>& keys, cons
     if (!wb) throw PubliWriteError(("Cannot create the workbook " + path).toStdString());
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* asText = workbook_add_format(wb);
-    format_set_num_format(asText, "@");
+    format_set_num_format_index(asText, 49); // the built-in text format "@"
     const auto cell = [&](int row, int col, const QString& value, lxw_format* f = nullptr) {
         if (value.isEmpty() && !f) return;
         worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), value.toUtf8().constData(),

@@ -240,50 +240,39 @@ void TfmList::btPrintClick() {
 
 // --- Statistics --------------------------------------------------------------------------------
 
-class TStatChart : public QWidget {
-public:
-    using QWidget::QWidget;
-    const std::vector<TStatRow>* Rows = nullptr;
-    QColor SeriesColour = QColor(255, 0, 0);
-    bool Percent = true;
-    bool Labels = true;
-    bool Colourful = false;
-    bool View3D = false;
+QString TStatChart::LabelOf(const TStatRow& r, bool oneDecimal) const {
+    if (!Percent) return QString::number(r.Cpt);
+    int total = 0;
+    for (const auto& x : *Rows)
+        total += x.Cpt;
+    const double pct = total ? 100.0 * r.Cpt / total : 0.0;
+    QString text = fSettings.toString(pct, 'f', 1);
+    if (!oneDecimal && text.endsWith(QLatin1Char('0'))) text.chop(2); // "##0.#": no trailing zero
+    return text + QStringLiteral(" %");
+}
 
-    // Text of a bar's label.
-    QString LabelOf(const TStatRow& r, bool oneDecimal) const {
-        if (!Percent) return QString::number(r.Cpt);
-        int total = 0;
-        for (const auto& x : *Rows)
-            total += x.Cpt;
-        const double pct = total ? 100.0 * r.Cpt / total : 0.0;
-        return oneDecimal ? fSettings.toString(pct, 'f', 1) + " %" : fSettings.toString(pct, 'g', 4) + " %";
+void TStatChart::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (!Rows || Rows->empty()) return;
+    int top = 1;
+    for (const auto& r : *Rows)
+        top = std::max(top, r.Cpt);
+    const int n = static_cast<int>(Rows->size());
+    const int margin = 30;
+    const double slot = double(width() - 2 * margin) / n;
+    const int base = height() - margin;
+    for (int i = 0; i < n; ++i) {
+        const TStatRow& r = (*Rows)[i];
+        const int h = static_cast<int>((base - margin) * double(r.Cpt) / top);
+        const QRectF bar(margin + slot * i + slot * 0.2, base - h, slot * 0.6, h);
+        const QColor c = Colourful ? QColor::fromHsv((i * 47) % 360, 200, 230) : SeriesColour;
+        if (View3D) p.fillRect(bar.translated(4, -4), c.darker());
+        p.fillRect(bar, c);
+        p.drawText(QRectF(margin + slot * i, base, slot, margin), Qt::AlignCenter, r.Item.toString());
+        if (Labels) p.drawText(QRectF(margin + slot * i, base - h - 18, slot, 16), Qt::AlignCenter, LabelOf(r, OneDecimal));
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        if (!Rows || Rows->empty()) return;
-        int top = 1;
-        for (const auto& r : *Rows)
-            top = std::max(top, r.Cpt);
-        const int n = static_cast<int>(Rows->size());
-        const int margin = 30;
-        const double slot = double(width() - 2 * margin) / n;
-        const int base = height() - margin;
-        for (int i = 0; i < n; ++i) {
-            const TStatRow& r = (*Rows)[i];
-            const int h = static_cast<int>((base - margin) * double(r.Cpt) / top);
-            const QRectF bar(margin + slot * i + slot * 0.2, base - h, slot * 0.6, h);
-            const QColor c = Colourful ? QColor::fromHsv((i * 47) % 360, 200, 230) : SeriesColour;
-            if (View3D) p.fillRect(bar.translated(4, -4), c.darker());
-            p.fillRect(bar, c);
-            p.drawText(QRectF(margin + slot * i, base, slot, margin), Qt::AlignCenter, r.Item.toString());
-            if (Labels) p.drawText(QRectF(margin + slot * i, base - h - 18, slot, 16), Qt::AlignCenter, LabelOf(r, true));
-        }
-    }
-};
+}
 
 TfmStat::TfmStat(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -447,6 +436,7 @@ const std::vector<TStatRow>& TfmStat::Shown() const {
 
 void TfmStat::rbAllClick() {
     ch->Rows = &Shown();
+    ch->OneDecimal = rbAll->isChecked();
     ch->SeriesColour = rbFemale->isChecked() ? QColor(Qt::blue) : rbMale->isChecked() ? QColor(Qt::green) : QColor(Qt::red);
     ch->update();
     // The list grid shows the statement of all patients.

@@ -11,6 +11,7 @@
 // Ownership: both windows are created for one showing and delete themselves when closed;
 // they refer to the database module without owning it.
 #include <QDate>
+#include <QColor>
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -97,8 +98,24 @@ private:
     QStandardItemModel* pathModel_;
 };
 
-// A bar chart of one series (the statistics window's chart).
-class TStatChart;
+// The statistics window's bar chart: one series of rows, bar width 60 %, labels as values
+// or percentages of the series' total.
+class TStatChart : public QWidget {
+public:
+    using QWidget::QWidget;
+    const std::vector<TStatRow>* Rows = nullptr; // not owned
+    QColor SeriesColour = QColor(255, 0, 0);
+    bool Percent = true;
+    bool OneDecimal = true; // "##0.0 %" for all patients, "##0.# %" for men or women
+    bool Labels = true;
+    bool Colourful = false;
+    bool View3D = false;
+    // Label of a bar.
+    QString LabelOf(const TStatRow& r, bool oneDecimal) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
 
 class TfmStat : public QDialog {
     Q_OBJECT
