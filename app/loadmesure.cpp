@@ -35,12 +35,18 @@ TColor PaletteColour(int index) {
 
 QString TypeText(TTypeAcq kind) {
     switch (kind) {
-    case taStatic: return QStringLiteral("Statique");
-    case taDynamic: return QStringLiteral("Dynamique");
-    case taPosturo: return QStringLiteral("Posturologique");
-    case taMarvex: return QStringLiteral("Marvex");
-    case taRunning: return QStringLiteral("Tapis de course");
-    default: return {};
+    case taStatic:
+        return QStringLiteral("Statique");
+    case taDynamic:
+        return QStringLiteral("Dynamique");
+    case taPosturo:
+        return QStringLiteral("Posturologique");
+    case taMarvex:
+        return QStringLiteral("Marvex");
+    case taRunning:
+        return QStringLiteral("Tapis de course");
+    default:
+        return {};
     }
 }
 
@@ -113,12 +119,14 @@ TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     lBirth->hide();
 
     patModel_ = new TDataTableModel(*data_.tPat, {"NOM", "PRENOM"}, {lNom->text(), lPrenom->text()}, this);
-    exaModel_ = new TDataTableModel(*data_.tExa, {"DATE_EXA", "INTITULE", "FLAG1"},
-                                    {QStringLiteral("Date"), QStringLiteral("Titre"), QStringLiteral("*")}, this);
-    mesModel_ = new TDataTableModel(*data_.tMes, {"HEURE", "TYPE", "NBIMAGE", "DUREE", "FREQUENCE"},
-                                    {QStringLiteral("Heure"), QStringLiteral("Type"), QStringLiteral("Images"),
-                                     QStringLiteral("Durée"), QStringLiteral("Fréquence")},
-                                    this);
+    exaModel_ =
+        new TDataTableModel(*data_.tExa, {"DATE_EXA", "INTITULE", "FLAG1"},
+                            {QStringLiteral("Date"), QStringLiteral("Titre"), QStringLiteral("*")}, this);
+    mesModel_ =
+        new TDataTableModel(*data_.tMes, {"HEURE", "TYPE", "NBIMAGE", "DUREE", "FREQUENCE"},
+                            {QStringLiteral("Heure"), QStringLiteral("Type"), QStringLiteral("Images"),
+                             QStringLiteral("Durée"), QStringLiteral("Fréquence")},
+                            this);
 
     auto* top = new QVBoxLayout(this);
     auto* search = new QHBoxLayout;
@@ -139,11 +147,11 @@ TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     grids->addWidget(dbgMesure);
     top->addLayout(grids);
     // Theme shades of the three grids.
-    const QTableView* gs[] = {dbgPatient, dbgExamen, dbgMesure};
+    QTableView* const gs[] = {dbgPatient, dbgExamen, dbgMesure};
     for (int i = 0; i < 3; ++i)
         if (ColorTheme[i + 1].isValid())
-            const_cast<QTableView*>(gs[i])->setStyleSheet(
-                QStringLiteral("QHeaderView::section { background-color: %1; }").arg(ColorTheme[i + 1].name()));
+            gs[i]->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; }")
+                                     .arg(ColorTheme[i + 1].name()));
 
     Pages = new QTabWidget(this);
     Pages->tabBar()->hide();
@@ -292,11 +300,15 @@ void TfmLoad::ShowPage(QWidget* page) {
 }
 
 void TfmLoad::GridClicked(QTableView* grid, int row) {
-    TDataTable* t = grid == dbgPatient ? data_.tPat.get() : grid == dbgExamen ? data_.tExa.get() : data_.tMes.get();
+    TDataTable* t = grid == dbgPatient  ? data_.tPat.get()
+                    : grid == dbgExamen ? data_.tExa.get()
+                                        : data_.tMes.get();
     if (row >= 0 && row < t->RecordCount()) t->MoveTo(row);
     if (grid == dbgMesure) {
-        if (!OnClosing) dbgMesureCellClick();
-        else ShowPage(P_Mesure);
+        if (!OnClosing)
+            dbgMesureCellClick();
+        else
+            ShowPage(P_Mesure);
     } else {
         ShowPage(grid == dbgPatient ? P_Patient : P_Examen);
     }
@@ -314,7 +326,9 @@ void TfmLoad::SearchChanged() {
 
 void TfmLoad::UpdateDeleteButton() {
     QWidget* page = Pages->currentWidget();
-    TDataTable* t = page == P_Patient ? data_.tPat.get() : page == P_Examen ? data_.tExa.get() : data_.tMes.get();
+    TDataTable* t = page == P_Patient  ? data_.tPat.get()
+                    : page == P_Examen ? data_.tExa.get()
+                                       : data_.tMes.get();
     btnDelete->setEnabled(t->Active() && t->RecNo() >= 0);
 }
 
@@ -350,6 +364,17 @@ void TfmLoad::dbgMesureCellClick() {
         ShowPicture();
         return;
     }
+    // Player, protocol and video icon follow the row, whether or not its payload reads.
+    const QString type = m.AsString("TYPE");
+    panDynPos->setVisible(type != QLatin1String("S"));
+    const bool protocol = type == QLatin1String("C") || type == QLatin1String("W");
+    P_Dravel->setVisible(protocol);
+    if (protocol && data_.tPosturo->Active() && data_.tPosturo->RecNo() >= 0) {
+        lCodeType->setText(data_.tPosturo->AsString("CODETYPE"));
+        lSituation->setText(data_.tPosturo->AsString("SITUATION"));
+    }
+    imgVideo->setVisible(!m.AsString("VIDEO_LEFT").isEmpty() || !m.AsString("VIDEO_RIGHT").isEmpty());
+
     gTblAcquisition = &m;
     std::unique_ptr<TAcquisition> acq;
     try {
@@ -357,6 +382,7 @@ void TfmLoad::dbgMesureCellClick() {
     } catch (const std::exception& e) {
         // An unreadable row previews nothing; the message says why.
         Acq.reset();
+        NbImages = 0;
         edTypeAcq->clear();
         picture_.fill(ColorToQColor(PaletteColour(clColorBack)));
         ShowPicture();
@@ -370,19 +396,11 @@ void TfmLoad::dbgMesureCellClick() {
     const double r = kind == taRunning ? 2.0 : shown ? Aspect(*shown) : 1.0;
     SizePreview(r);
     edTypeAcq->setText(TypeText(kind));
-    if (auto* d = dynamic_cast<TAcqDynamique*>(Acq.get())) NbImages = d->SampleLeft.Count();
-    else NbImages = MeasurementImageCount(*Acq);
+    if (auto* d = dynamic_cast<TAcqDynamique*>(Acq.get()))
+        NbImages = d->SampleLeft.Count();
+    else
+        NbImages = MeasurementImageCount(*Acq);
     DrawPreview(true);
-
-    const QString type = m.AsString("TYPE");
-    panDynPos->setVisible(type != QLatin1String("S"));
-    const bool protocol = type == QLatin1String("C") || type == QLatin1String("W");
-    P_Dravel->setVisible(protocol);
-    if (protocol && data_.tPosturo->Active() && data_.tPosturo->RecNo() >= 0) {
-        lCodeType->setText(data_.tPosturo->AsString("CODETYPE"));
-        lSituation->setText(data_.tPosturo->AsString("SITUATION"));
-    }
-    imgVideo->setVisible(!m.AsString("VIDEO_LEFT").isEmpty() || !m.AsString("VIDEO_RIGHT").isEmpty());
 }
 
 void TfmLoad::SizePreview(double r) {
@@ -390,7 +408,8 @@ void TfmLoad::SizePreview(double r) {
     if (r == 1.0) {
         g = QRect(panDynPos->x(), pMesure->y(), kPlayerWidth, kPlayerWidth);
     } else if (r > 1.0) {
-        g = QRect(MemoNote->x(), pMesure->y(), kNoteWidth, static_cast<int>(vantri::RoundHalfEven(kNoteWidth / r)));
+        g = QRect(MemoNote->x(), pMesure->y(), kNoteWidth,
+                  static_cast<int>(vantri::RoundHalfEven(kNoteWidth / r)));
     } else {
         const int w = static_cast<int>(vantri::RoundHalfEven(r * kPortraitHeight));
         g = QRect((kTitleWidth - w) / 2, pMesure->y(), w, kPortraitHeight);
@@ -425,24 +444,25 @@ void TfmLoad::DrawPreview(bool initial) {
             s->sample->Draw(sdc, DrawModeNormal, false);
             if (s->Res) s->Res->DrawCdP(sdc, true);
         } else if (auto* d = dynamic_cast<TAcqDynamique*>(Acq.get())) {
-            const TSample* img = initial ? d->SampleMaxLeft.get()
-                                         : (CurImage >= 1 && CurImage <= d->SampleLeft.Count()
-                                                ? &d->SampleLeft[CurImage - 1]
-                                                : nullptr);
+            const TSample* img =
+                initial ? d->SampleMaxLeft.get()
+                        : (CurImage >= 1 && CurImage <= d->SampleLeft.Count() ? &d->SampleLeft[CurImage - 1]
+                                                                              : nullptr);
             if (!img) return;
             const auto sdc = SampleDrawContext::Create(&canvas, size, img);
             img->Draw(sdc, DrawModeNormal, false);
             if (d->ResLeft) d->ResLeft->DrawLine(sdc, frame, false, overlay, tcCdp);
         } else if (auto* rec = dynamic_cast<TAcqRecording*>(Acq.get())) {
-            const TSample* img =
-                initial ? rec->SampleMax.get()
-                        : (CurImage >= 1 && CurImage <= rec->SampleList.Count() ? &rec->SampleList[CurImage - 1]
-                                                                                 : nullptr);
+            const TSample* img = initial ? rec->SampleMax.get()
+                                         : (CurImage >= 1 && CurImage <= rec->SampleList.Count()
+                                                ? &rec->SampleList[CurImage - 1]
+                                                : nullptr);
             if (!img) return;
             const auto sdc = SampleDrawContext::Create(&canvas, size, img);
             const bool running = dynamic_cast<TAcqRunning*>(rec) != nullptr;
             img->Draw(sdc, initial && running ? DrawModeTrace : DrawModeNormal, false);
-            if (auto* p = dynamic_cast<TAcqPosturo*>(rec)) p->Res.DrawCG(sdc, frame, overlay);
+            if (auto* p = dynamic_cast<TAcqPosturo*>(rec))
+                p->Res.DrawCG(sdc, frame, overlay);
             else if (auto* t = dynamic_cast<TAcqTrack*>(rec)) {
                 if (t->Res) t->Res->DrawLine(sdc, frame, false, overlay, tcCdp);
             } else if (auto* run = dynamic_cast<TAcqRunning*>(rec)) {
@@ -463,15 +483,26 @@ void TfmLoad::ShowPicture() {
 void TfmLoad::PlayerClick(int tag) {
     if (!Acq || NbImages <= 0) return;
     switch (tag) {
-    case 0: CurImage = 1; break;
-    case 1: CurImage = std::max(1, CurImage - 1); break;
-    case 2: CurImage = std::min(NbImages, CurImage + 1); break;
-    case 3: CurImage = NbImages; break;
+    case 0:
+        CurImage = 1;
+        break;
+    case 1:
+        CurImage = std::max(1, CurImage - 1);
+        break;
+    case 2:
+        CurImage = std::min(NbImages, CurImage + 1);
+        break;
+    case 3:
+        CurImage = NbImages;
+        break;
     case 4:
-        if (Timer->isActive()) Timer->stop();
-        else Timer->start();
+        if (Timer->isActive())
+            Timer->stop();
+        else
+            Timer->start();
         return;
-    default: return;
+    default:
+        return;
     }
     if (!dynamic_cast<TAcqStatique*>(Acq.get())) DrawPreview(false);
 }
@@ -558,7 +589,8 @@ bool TfmLoad::ChangeMesure(bool createChild) {
             s.RunTrackBarMax = s.NbImages + 1;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     if (show) s.Screen = kind;
     if (!createChild) s.CurIdMes = m.FieldByName("PK_MES");

@@ -2,14 +2,14 @@
 
 #include "app/database.h"
 #include "app/loadmesure.h"
+#include "app/stats.h"
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "model/textcodec.h"
-#include "app/stats.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -84,10 +84,12 @@ std::vector<QVariant> PubliPatientKeys(TF_Data& data, const TPubliCriteria& c) {
     if (c.critere == 2) params << (c.presKey.isValid() ? c.presKey : QVariant(QMetaType::fromType<int>()));
     QSqlQuery q = data.Query();
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw TDatabaseError(("Cannot prepare the patient list: " + q.lastError().text()).toStdString());
+    if (!q.prepare(sql))
+        throw TDatabaseError(("Cannot prepare the patient list: " + q.lastError().text()).toStdString());
     for (const auto& p : params)
         q.addBindValue(p);
-    if (!q.exec()) throw TDatabaseError(("Cannot read the patient list: " + q.lastError().text()).toStdString());
+    if (!q.exec())
+        throw TDatabaseError(("Cannot read the patient list: " + q.lastError().text()).toStdString());
     std::vector<QVariant> keys;
     while (q.next())
         if (!q.value(0).isNull()) keys.push_back(q.value(0));
@@ -122,8 +124,8 @@ void WriteFactureWorkbook(TF_Data& data, const std::vector<QVariant>& keys, cons
     format_set_num_format_index(asText, 49); // the built-in text format "@"
     const auto cell = [&](int row, int col, const QString& value, lxw_format* f = nullptr) {
         if (value.isEmpty() && !f) return;
-        worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), value.toUtf8().constData(),
-                               f);
+        worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
+                               value.toUtf8().constData(), f);
     };
     QStringList headings = {QStringLiteral("Nom"), QStringLiteral("Prénom"), QStringLiteral("Date de nais.")};
     if (fmLoad) headings = {fmLoad->lNom->text(), fmLoad->lPrenom->text(), fmLoad->lBirth->text()};
@@ -142,8 +144,9 @@ void WriteFactureWorkbook(TF_Data& data, const std::vector<QVariant>& keys, cons
         });
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR)
-        throw PubliWriteError(
-            QString("Cannot write the workbook %1: %2").arg(path, QString::fromUtf8(lxw_strerror(rc))).toStdString());
+        throw PubliWriteError(QString("Cannot write the workbook %1: %2")
+                                  .arg(path, QString::fromUtf8(lxw_strerror(rc)))
+                                  .toStdString());
 }
 
 // --- Window ------------------------------------------------------------------------------------
@@ -198,7 +201,8 @@ TfmPubli::TfmPubli(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data
     SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog->setDefaultSuffix(QStringLiteral("rtf"));
-    SaveDialog->setNameFilters({QStringLiteral("Format RTF (*.rtf)"), QStringLiteral("Fichier texte (*.txt)")});
+    SaveDialog->setNameFilters(
+        {QStringLiteral("Format RTF (*.rtf)"), QStringLiteral("Fichier texte (*.txt)")});
 
     for (QRadioButton* b : {rbTous, rbPath, rbPres})
         connect(b, &QRadioButton::clicked, this, &TfmPubli::rgCritereClick);
@@ -214,7 +218,8 @@ TfmPubli::TfmPubli(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data
     }
     const QString ini = ExePath + IniFileName;
     if (!IniFileName.isEmpty() && QFileInfo::exists(ini))
-        Facture->setVisible(TIniFile(ini).ReadBool(QStringLiteral("Options"), QStringLiteral("Facture"), false));
+        Facture->setVisible(
+            TIniFile(ini).ReadBool(QStringLiteral("Options"), QStringLiteral("Facture"), false));
     rgCritereClick();
 }
 
@@ -266,6 +271,7 @@ void TfmPubli::B_OKClick() {
         QMessageBox::warning(this, windowTitle(), kMsgFormatDates);
         return; // the window stays open
     }
+    if (CheckXL && CheckExcel) CheckExcel();
     const bool workbook = XL_OK && Facture->isChecked();
     if (workbook) {
         ExportFactureXL();
@@ -307,6 +313,8 @@ void TfmPubli::ExportFactureXL() {
         return;
     }
     QApplication::restoreOverrideCursor();
-    if (OpenWorkbook) OpenWorkbook(path);
-    else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (OpenWorkbook)
+        OpenWorkbook(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -63,6 +63,8 @@ public:
     // Writes the invoicing listing into a new workbook and opens it.
     void ExportFactureXL();
 
+    // TfmXLExp.CheckExcel of the exports: decides XL_OK once per run while CheckXL is set.
+    static inline std::function<void()> CheckExcel;
     // Opens a written workbook with the desktop's default program.
     static inline std::function<void(const QString&)> OpenWorkbook;
 

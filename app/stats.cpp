@@ -34,19 +34,21 @@ QString StatStatement(TStat kind, TStatSex sex, const TStatFilter& filter) {
         lines << "SELECT Path.Nom AS Item, Count(Examen.FK_PTH) AS Cpt"
               << "FROM Examen INNER JOIN Path ON Examen.FK_PTH = Path.PK_PTH "
                  "INNER JOIN Patient ON Examen.FK_PAT = Patient.PK_PAT";
-        lines << (sex == TStatSex::All ? QStringLiteral("WHERE ((Not (Examen.FK_PTH) Is Null Or (Examen.FK_PTH)>0))")
-                                       : QStringLiteral("WHERE ((Not (Examen.FK_PTH) Is Null) AND ((Patient.Sexe)='%1') "
-                                                        "AND ((Examen.FK_PTH)<>0))")
-                                             .arg(sexLetter));
+        lines << (sex == TStatSex::All
+                      ? QStringLiteral("WHERE ((Not (Examen.FK_PTH) Is Null Or (Examen.FK_PTH)>0))")
+                      : QStringLiteral("WHERE ((Not (Examen.FK_PTH) Is Null) AND ((Patient.Sexe)='%1') "
+                                       "AND ((Examen.FK_PTH)<>0))")
+                            .arg(sexLetter));
         groupBy = "GROUP BY Path.Nom";
         orderBy = "ORDER BY Path.Nom";
         break;
     case tsSize:
         lines << "SELECT Pointure AS Item, Count(Patient.Pointure) AS Cpt"
               << "FROM Patient";
-        lines << (sex == TStatSex::All ? QStringLiteral("WHERE not Pointure is null and Pointure>0.0 ")
-                                       : QStringLiteral("WHERE not Pointure is null and Pointure>0.0 and Sexe='%1' ")
-                                             .arg(sexLetter));
+        lines << (sex == TStatSex::All
+                      ? QStringLiteral("WHERE not Pointure is null and Pointure>0.0 ")
+                      : QStringLiteral("WHERE not Pointure is null and Pointure>0.0 and Sexe='%1' ")
+                            .arg(sexLetter));
         groupBy = "GROUP BY Pointure";
         break;
     case tsPres:
@@ -60,10 +62,11 @@ QString StatStatement(TStat kind, TStatSex sex, const TStatFilter& filter) {
     case tsProf:
         lines << "SELECT Prof.Nom AS Item, Count(Patient.FK_PRO) AS Cpt"
               << "FROM Prof INNER JOIN Patient ON Prof.PK_PRO = Patient.FK_PRO";
-        lines << (sex == TStatSex::All ? QStringLiteral("WHERE ((Not (Patient.FK_PRO) Is Null Or (Patient.FK_PRO)>0))")
-                                       : QStringLiteral("WHERE ((Not (Patient.FK_PRO) Is Null) AND ((Patient.Sexe)='%1') "
-                                                        "AND ((Patient.FK_PRO)<>0))")
-                                             .arg(sexLetter));
+        lines << (sex == TStatSex::All
+                      ? QStringLiteral("WHERE ((Not (Patient.FK_PRO) Is Null Or (Patient.FK_PRO)>0))")
+                      : QStringLiteral("WHERE ((Not (Patient.FK_PRO) Is Null) AND ((Patient.Sexe)='%1') "
+                                       "AND ((Patient.FK_PRO)<>0))")
+                            .arg(sexLetter));
         groupBy = "GROUP BY Prof.Nom";
         break;
     }
@@ -84,7 +87,8 @@ std::vector<TStatRow> RunStat(const QSqlDatabase& db, TStat kind, TStatSex sex, 
         q.bindValue(":Fin", filter.fin);
     }
     if (filter.byUser) q.bindValue(":Use", filter.userKey);
-    if (!q.exec()) throw TDatabaseError(("Cannot read the statistics: " + q.lastError().text()).toStdString());
+    if (!q.exec())
+        throw TDatabaseError(("Cannot read the statistics: " + q.lastError().text()).toStdString());
     std::vector<TStatRow> rows;
     while (q.next())
         rows.push_back({q.value(0), q.value(1).toInt()});
@@ -134,7 +138,8 @@ std::vector<TListRow> RunList(const QSqlDatabase& db, TLst kind, const QString& 
     sql += " ORDER BY 1, 2";
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw TDatabaseError(("Cannot prepare the list: " + q.lastError().text()).toStdString());
+    if (!q.prepare(sql))
+        throw TDatabaseError(("Cannot prepare the list: " + q.lastError().text()).toStdString());
     if (!filterText.isEmpty()) q.addBindValue(filterText.toUpper());
     if (!q.exec()) throw TDatabaseError(("Cannot read the list: " + q.lastError().text()).toStdString());
     std::vector<TListRow> rows;
@@ -196,13 +201,14 @@ TfmList::TfmList(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
 
 void TfmList::Prepare(TLst TypeLst) {
     CurTypeLst = TypeLst;
-    static const char* captions[] = {"Liste des patients par correspondant", "Liste des patients par pathologie",
+    static const char* captions[] = {"Liste des patients par correspondant",
+                                     "Liste des patients par pathologie",
                                      "Liste des patients par profession"};
     setWindowTitle(QString::fromUtf8(captions[TypeLst]));
     dbgPres->setVisible(TypeLst == lstPres);
     dbgPath->setVisible(TypeLst != lstPres);
-    pathModel_->setHeaderData(0, Qt::Horizontal,
-                              TypeLst == lstProf ? QStringLiteral("Profession") : QStringLiteral("Pathologie"));
+    pathModel_->setHeaderData(
+        0, Qt::Horizontal, TypeLst == lstProf ? QStringLiteral("Profession") : QStringLiteral("Pathologie"));
     Fill();
 }
 
@@ -224,7 +230,8 @@ void TfmList::Fill() {
     QStandardItemModel* m = CurTypeLst == lstPres ? presModel_ : pathModel_;
     m->setRowCount(0);
     for (const auto& r : Rows)
-        m->appendRow({new QStandardItem(r.Name), new QStandardItem(r.PatName), new QStandardItem(DateText(r.BirthDt))});
+        m->appendRow({new QStandardItem(r.Name), new QStandardItem(r.PatName),
+                      new QStandardItem(DateText(r.BirthDt))});
     QApplication::restoreOverrideCursor();
 }
 
@@ -270,7 +277,9 @@ void TStatChart::paintEvent(QPaintEvent*) {
         if (View3D) p.fillRect(bar.translated(4, -4), c.darker());
         p.fillRect(bar, c);
         p.drawText(QRectF(margin + slot * i, base, slot, margin), Qt::AlignCenter, r.Item.toString());
-        if (Labels) p.drawText(QRectF(margin + slot * i, base - h - 18, slot, 16), Qt::AlignCenter, LabelOf(r, OneDecimal));
+        if (Labels)
+            p.drawText(QRectF(margin + slot * i, base - h - 18, slot, 16), Qt::AlignCenter,
+                       LabelOf(r, OneDecimal));
     }
 }
 
@@ -437,12 +446,15 @@ const std::vector<TStatRow>& TfmStat::Shown() const {
 void TfmStat::rbAllClick() {
     ch->Rows = &Shown();
     ch->OneDecimal = rbAll->isChecked();
-    ch->SeriesColour = rbFemale->isChecked() ? QColor(Qt::blue) : rbMale->isChecked() ? QColor(Qt::green) : QColor(Qt::red);
+    ch->SeriesColour = rbFemale->isChecked() ? QColor(Qt::blue)
+                       : rbMale->isChecked() ? QColor(Qt::green)
+                                             : QColor(Qt::red);
     ch->update();
     // The list grid shows the statement of all patients.
     listModel_->setRowCount(0);
     for (const auto& r : StatAll)
-        listModel_->appendRow({new QStandardItem(r.Item.toString()), new QStandardItem(QString::number(r.Cpt))});
+        listModel_->appendRow(
+            {new QStandardItem(r.Item.toString()), new QStandardItem(QString::number(r.Cpt))});
 }
 
 void TfmStat::rbGraphClick() {
@@ -470,6 +482,8 @@ void TfmStat::B_ValidFiltreClick() {
 
 void TfmStat::btPrintClick() {
     btPrint->setEnabled(false);
-    if (PrintStat) PrintStat(rbGraph->isChecked(), windowTitle(), {NbPat->text(), NbExa->text(), NbMes->text()}, Shown());
+    if (PrintStat)
+        PrintStat(rbGraph->isChecked(), windowTitle(), {NbPat->text(), NbExa->text(), NbMes->text()},
+                  Shown());
     btPrint->setEnabled(true);
 }

@@ -10,8 +10,8 @@
 //
 // Ownership: both windows are created for one showing and delete themselves when closed;
 // they refer to the database module without owning it.
-#include <QDate>
 #include <QColor>
+#include <QDate>
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -34,7 +34,8 @@ enum TLst { lstPres = 0, lstPath = 1, lstProf = 2 };
 enum TStat { tsPath = 0, tsSize = 1, tsPres = 2, tsProf = 3 };
 enum class TStatSex { All, Male, Female };
 
-inline const QString kMsgFormatDates = QStringLiteral("Format incorrect pour les dates ... Corrigez S.V.P. !");
+inline const QString kMsgFormatDates =
+    QStringLiteral("Format incorrect pour les dates ... Corrigez S.V.P. !");
 
 // Conditions on the counted patients.
 struct TStatFilter {
@@ -139,7 +140,8 @@ public:
     static inline std::function<bool()> UserFilterOn;
     static inline std::function<int()> CurrentUserKey;
     // Printing by the print module: chart shown, window caption, counters, rows shown.
-    static inline std::function<void(bool chart, const QString&, const QStringList&, const std::vector<TStatRow>&)>
+    static inline std::function<void(bool chart, const QString&, const QStringList&,
+                                     const std::vector<TStatRow>&)>
         PrintStat;
 
     TStat CurType = tsPath;

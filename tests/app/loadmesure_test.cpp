@@ -32,7 +32,9 @@ protected:
         fm = std::make_unique<TfmLoad>(*data);
         fm->Hooks.ShowScreen = [this](TTypeAcq k, const TAnalyseState&) { shown.push_back(k); };
         fm->Hooks.InitNavigation = [this](TTypeAcq k) { navigation.push_back(k); };
-        fm->Hooks.CreateChild = [this](bool newSet, int n, int poids) { children.push_back({newSet, n, poids}); };
+        fm->Hooks.CreateChild = [this](bool newSet, int n, int poids) {
+            children.push_back({newSet, n, poids});
+        };
         fm->Hooks.HideCompareTabs = [this] { ++tabsHidden; };
         fm->Hooks.SwitchPage = [this](int p) { pages.push_back(p); };
     }
@@ -44,8 +46,8 @@ protected:
     }
 
     // Records a measurement of the kind as the acquisition page does; the current row is it.
-    QVariant Save(const QString& code, int X, int Y, int frames, int rightFrames = 0, QTime heure = QTime(11, 0),
-                  const QString& note = {}) {
+    QVariant Save(const QString& code, int X, int Y, int frames, int rightFrames = 0,
+                  QTime heure = QTime(11, 0), const QString& note = {}) {
         TgAcquisition::InitFromType(code);
         if (gAcqStatique) gAcqStatique->sample = TestFrame(X, Y, 1);
         if (gAcqDynamique) {
@@ -226,10 +228,10 @@ struct PreviewCase {
 TEST_F(Browse, PreviewPanelFollowsTheImageShape) {
     const int top = 30;
     const PreviewCase cases[] = {
-        {"P", 48, 48, 4, QRect(8, top, 170, 170), "Posturologique", 4},   // square
-        {"P", 20, 40, 4, QRect(137, top, 85, 170), "Posturologique", 4},  // portrait, centred
-        {"S", 60, 40, 1, QRect(8, top, 344, 229), "Statique", 1},         // landscape
-        {"D", 48, 40, 6, QRect(8, top, 344, 287), "Dynamique", 6},        // left foot's count
+        {"P", 48, 48, 4, QRect(8, top, 170, 170), "Posturologique", 4},  // square
+        {"P", 20, 40, 4, QRect(137, top, 85, 170), "Posturologique", 4}, // portrait, centred
+        {"S", 60, 40, 1, QRect(8, top, 344, 229), "Statique", 1},        // landscape
+        {"D", 48, 40, 6, QRect(8, top, 344, 287), "Dynamique", 6},       // left foot's count
         {"T", 40, 40, 5, QRect(8, top, 170, 170), "Marvex", 5},
         {"R", 48, 40, 3, QRect(8, top, 344, 172), "Tapis de course", 3}, // always 2
     };
@@ -260,6 +262,28 @@ TEST_F(Browse, PreviewPanelFollowsTheImageShape) {
     EXPECT_FALSE(fm->imgVideo->isHidden());
     // The preview does not touch the current measurement.
     EXPECT_EQ(gAcquisition->TypeCode(), "R");
+}
+
+// A measurement of the posture program: the protocol panel shows its POSTURO row; its
+// payload is not one this program reads, which the preview says.
+TEST_F(Browse, PostureProgramRowShowsItsProtocol) {
+    QSqlQuery q = data->Query();
+    ASSERT_TRUE(q.prepare("INSERT INTO POSTURO (PK_POST, CODETYPE, SITUATION) VALUES (?, ?, ?)"));
+    q.addBindValue(77);
+    q.addBindValue("Romberg");
+    q.addBindValue("YO");
+    ASSERT_TRUE(q.exec());
+    AddRow(*data->tMes, {{"TYPE", "W"}, {"FK_POST", 77}, {"HEURE", QTime(8, 0)}});
+    ASSERT_EQ(data->tPosturo->RecordCount(), 1);
+    QString message;
+    AnswerMessage(message);
+    fm->dbgMesureCellClick();
+    EXPECT_TRUE(message.startsWith("Invalid AcqCode:")) << message.toStdString();
+    EXPECT_FALSE(fm->P_Dravel->isHidden());
+    EXPECT_EQ(fm->lCodeType->text(), "Romberg");
+    EXPECT_FALSE(fm->panDynPos->isHidden());
+    EXPECT_EQ(fm->Acq, nullptr);
+    EXPECT_TRUE(fm->edTypeAcq->text().isEmpty());
 }
 
 TEST_F(Browse, PlayerStepsWithinTheRecordingAndTheTimerWraps) {
@@ -294,7 +318,7 @@ TEST_F(Browse, OkSwitchesPageAndLoadsForComparison) {
     Save("S", 30, 30, 1);
     TgAcquisition::ClearInstance();
     const CloseCase cases[] = {
-        {0, true, false, 0}, {1, true, false, 1}, {1, false, false, 3}, // simple mode: the analysis page
+        {0, true, false, 0}, {1, true, false, 1},  {1, false, false, 3}, // simple mode: the analysis page
         {2, true, false, 3}, {2, false, true, -1},
     };
     for (const auto& c : cases) {
@@ -353,8 +377,8 @@ TEST_F(Browse, DeleteRunsTheOwningPageUnlessTheExaminationComesFromThePosturePro
 }
 
 TEST_F(Browse, SearchMovesThePatientCursorByNameAndFirstName) {
-    for (const auto& [nom, prenom] : {std::pair{"DUPONT", "Anne"}, {"DUBOIS", "Léa"}, {"DUPONT", "Marc"},
-                                      {"MARTIN", "Marc"}})
+    for (const auto& [nom, prenom] :
+         {std::pair{"DUPONT", "Anne"}, {"DUBOIS", "Léa"}, {"DUPONT", "Marc"}, {"MARTIN", "Marc"}})
         AddRow(*data->tPat, {{"NOM", nom}, {"PRENOM", prenom}});
     fm->show();
     QTest::keyClicks(fm->edSearchPat, "dup");

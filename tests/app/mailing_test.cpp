@@ -53,7 +53,8 @@ protected:
                              {"NOTE", "Ligne 1\nLigne 2"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2024, 5, 20)}, {"INTITULE", "Contrôle"}});
         AddRow(*data->tBilan, {{"INTERRO", "Douleur talon gauche"}});
-        AddRow(*data->tExa, {{"DATE_EXA", QDate(2023, 11, 2)}, {"INTITULE", "Première visite"}, {"FK_PTH", entorse}});
+        AddRow(*data->tExa,
+               {{"DATE_EXA", QDate(2023, 11, 2)}, {"INTITULE", "Première visite"}, {"FK_PTH", entorse}});
 
         zola = AddRow(*data->tPat, {{"NOM", "ZOLA"},
                                     {"PRENOM", "Émile"},
@@ -114,7 +115,9 @@ TEST_F(Mailing, CriteriaChooseEachPatientOnce) {
         {"pathology, two examinations", {1, entorse, {}, false, {}, {}}, {"D'ARTAGNAN"}},
         {"prescriber", {2, {}, dupont, false, {}, {}}, {"D'ARTAGNAN"}},
         {"all in 2024", {0, {}, {}, true, QDate(2024, 1, 1), QDate(2024, 12, 31)}, {"D'ARTAGNAN"}},
-        {"both ends included", {0, {}, {}, true, QDate(2022, 6, 30), QDate(2023, 11, 2)}, {"BERNARD", "D'ARTAGNAN"}},
+        {"both ends included",
+         {0, {}, {}, true, QDate(2022, 6, 30), QDate(2023, 11, 2)},
+         {"BERNARD", "D'ARTAGNAN"}},
         {"pathology in 2024", {1, entorse, {}, true, QDate(2024, 1, 1), QDate(2024, 12, 31)}, {"D'ARTAGNAN"}},
         {"other pathology in 2024", {1, hallux, {}, true, QDate(2024, 1, 1), QDate(2024, 12, 31)}, {}},
         {"no such pathology", {1, {}, {}, false, {}, {}}, {}},
@@ -262,7 +265,9 @@ TEST_F(Mailing, InvoicingBoxFollowsTheSettingsFile) {
     struct Case {
         const char* content; // null: no settings file
         bool visible;
-    } cases[] = {{nullptr, true}, {"[Options]\r\nFacture=1\r\n", true}, {"[Options]\r\nFacture=0\r\n", false},
+    } cases[] = {{nullptr, true},
+                 {"[Options]\r\nFacture=1\r\n", true},
+                 {"[Options]\r\nFacture=0\r\n", false},
                  {"[Main]\r\n", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content ? c.content : "no file");

@@ -63,7 +63,13 @@ protected:
             int user;
             std::vector<Exa> exams;
         } pats[] = {
-            {"ALPHA", "M", 42.0, QDate(2020, 12, 31), macon, 1, {{entorse, dupont}, {entorse, dupont}, {none, durand}}},
+            {"ALPHA",
+             "M",
+             42.0,
+             QDate(2020, 12, 31),
+             macon,
+             1,
+             {{entorse, dupont}, {entorse, dupont}, {none, durand}}},
             {"BRAVO", "F", 38.0, QDate(2021, 1, 1), infirm, 2, {{hallux, dupont}, {0, 0}}},
             {"CHARLIE", "F", 0.0, QDate(2020, 1, 1), 0, 1, {{entorse, none}}},
             {"DELTA", "M", none, QDate(2019, 5, 5), none, 1, {{none, darc}}},
@@ -80,7 +86,8 @@ protected:
                                  {"FK_PRO", p.pro},
                                  {"FK_USE", p.user}});
             for (const auto& e : p.exams)
-                AddRow(*data->tExa, {{"DATE_EXA", QDate(2022, 2, day++)}, {"FK_PTH", e.pth}, {"FK_PRE", e.pre}});
+                AddRow(*data->tExa,
+                       {{"DATE_EXA", QDate(2022, 2, day++)}, {"FK_PTH", e.pth}, {"FK_PRE", e.pre}});
         }
         AddRow(*data->tMes, {{"TYPE", "S"}, {"HEURE", QTime(9, 0)}});
     }
@@ -130,7 +137,8 @@ TEST_F(Stats, CountsMatchTheHandCounts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Sorted(RunStat(data->Session().Database(), c.kind, c.sex, c.filter), c.kind == tsSize), c.expected);
+        EXPECT_EQ(Sorted(RunStat(data->Session().Database(), c.kind, c.sex, c.filter), c.kind == tsSize),
+                  c.expected);
     }
     EXPECT_EQ(CountRows(data->Session().Database(), "EXAMEN"), 8);
     EXPECT_EQ(CountRows(data->Session().Database(), "MESURE"), 1);
@@ -157,7 +165,10 @@ TEST_F(Stats, ListsEveryRowOfTheJoinsAndFilterByNamePrefix) {
         {lstPres, "%", {}},
         {lstPath,
          "",
-         {{"Entorse", "ALPHA X"}, {"Entorse", "CHARLIE X"}, {"Hallux valgus", "BRAVO X"}, {"Hallux valgus", "ECHO X"}}},
+         {{"Entorse", "ALPHA X"},
+          {"Entorse", "CHARLIE X"},
+          {"Hallux valgus", "BRAVO X"},
+          {"Hallux valgus", "ECHO X"}}},
         {lstPath, "HAL", {{"Hallux valgus", "BRAVO X"}, {"Hallux valgus", "ECHO X"}}},
         {lstProf, "", {{"Infirmière", "BRAVO X"}, {"Maçon", "ALPHA X"}, {"Maçon", "ECHO X"}}},
         {lstProf, "M", {{"Maçon", "ALPHA X"}, {"Maçon", "ECHO X"}}},
