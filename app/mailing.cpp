@@ -178,7 +178,7 @@ TfmPubli::TfmPubli(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data
     meDateFin = new QLineEdit(this);
     for (QLineEdit* e : {meDateDeb, meDateFin})
         e->setInputMask(QStringLiteral("99/99/9999;_"));
-    meDateFin->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    meDateFin->setText(MaskedDateText(QDate::currentDate()));
     dates->addWidget(cbDate);
     dates->addWidget(new QLabel(QStringLiteral("du"), this));
     dates->addWidget(meDateDeb);

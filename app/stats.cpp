@@ -102,12 +102,23 @@ int CountRows(const QSqlDatabase& db, const QString& table) {
     return q.value(0).toInt();
 }
 
-QDate ReadMaskedDate(const QString& text) {
+namespace {
+// The system short date format with two-digit day and month and a four-digit year.
+QString MaskedDateFormat() {
     QString fmt = fSettings.dateFormat(QLocale::ShortFormat);
     fmt.replace(QRegularExpression("d+"), "dd").replace(QRegularExpression("M+"), "MM");
     fmt.replace(QRegularExpression("y+"), "yyyy");
     if (!fmt.contains("dd") || !fmt.contains("MM") || !fmt.contains("yyyy")) fmt = "dd/MM/yyyy";
-    return QDate::fromString(text.trimmed(), fmt);
+    return fmt;
+}
+} // namespace
+
+QDate ReadMaskedDate(const QString& text) {
+    return QDate::fromString(text.trimmed(), MaskedDateFormat());
+}
+
+QString MaskedDateText(const QDate& date) {
+    return date.toString(MaskedDateFormat());
 }
 
 std::vector<TListRow> RunList(const QSqlDatabase& db, TLst kind, const QString& filterText) {

@@ -60,6 +60,8 @@ int CountRows(const QSqlDatabase& db, const QString& table);
 // A date typed in a masked edit: read with the system short date format (two-digit day and
 // month, four-digit year); invalid when it is not a date.
 QDate ReadMaskedDate(const QString& text);
+// A date as the masked edits show it (the same format).
+QString MaskedDateText(const QDate& date);
 
 struct TListRow {
     QString Name;    // prescriber (name and first name), pathology or profession

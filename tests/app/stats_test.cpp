@@ -258,6 +258,34 @@ TEST_F(Stats, StatisticsWindowCountersSexChoiceAndDateFilter) {
     delete w;
 }
 
+// Bar labels: values, or shares of the series' total with one decimal ("##0.0 %") for all
+// patients and at most one ("##0.# %") for men or women.
+TEST(StatChart, LabelsAsValuesOrPercentages) {
+    const QLocale keep = fSettings;
+    fSettings = QLocale(QLocale::French, QLocale::France);
+    const std::vector<TStatRow> rows = {{"a", 1}, {"b", 2}, {"c", 1}};
+    TStatChart chart;
+    chart.Rows = &rows;
+    struct Case {
+        bool percent, oneDecimal;
+        int row;
+        const char* text;
+    } cases[] = {{true, true, 0, "25,0 %"},
+                 {true, false, 0, "25 %"},
+                 {true, true, 1, "50,0 %"},
+                 {true, false, 1, "50 %"},
+                 {false, true, 1, "2"}};
+    for (const auto& c : cases) {
+        chart.Percent = c.percent;
+        EXPECT_EQ(chart.LabelOf(rows[c.row], c.oneDecimal), c.text);
+    }
+    const std::vector<TStatRow> thirds = {{"a", 1}, {"b", 2}};
+    chart.Rows = &thirds;
+    chart.Percent = true;
+    EXPECT_EQ(chart.LabelOf(thirds[0], false), "33,3 %");
+    fSettings = keep;
+}
+
 TEST(MaskedDates, ReadWithTheSystemShortFormat) {
     const QLocale keep = fSettings;
     fSettings = QLocale(QLocale::French, QLocale::France);
@@ -265,6 +293,7 @@ TEST(MaskedDates, ReadWithTheSystemShortFormat) {
     EXPECT_EQ(ReadMaskedDate("01/02/2020"), QDate(2020, 2, 1));
     EXPECT_FALSE(ReadMaskedDate("31/02/2020").isValid());
     EXPECT_FALSE(ReadMaskedDate("  /  /    ").isValid());
+    EXPECT_EQ(MaskedDateText(QDate(2020, 2, 1)), "01/02/2020");
     fSettings = keep;
 }
 
