@@ -1,0 +1,189 @@
+#pragma once
+// The measurement browser "Chargement" and the loader of the current measurement.
+//
+// TfmLoad walks the patient -> examination -> measurement cursor of the database module,
+// previews the highlighted measurement as an animated pressure picture and, on OK, brings
+// the chosen measurement into the analysis workspace through ChangeMesure, which rebuilds
+// the current measurement objects (gAcquisition ...) from the current MESURE row.
+//
+// The analysis host, its screens, the comparison page and the main window's pages are
+// reached through the hooks of TLoadHooks (each may be left empty); what the loader decides
+// for the host (image count, current image, note, aspect ratio, track-bar maxima ...) is
+// kept in the plain value TAnalyseState, which the analysis host reads.
+//
+// Ownership: the window owns its preview measurement Acq; it refers to the database module
+// without owning it. fmLoad points at the instance the start-up created.
+#include "model/acquisition.h"
+#include "model/globals.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class TF_Data;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class TDataTableModel;
+
+// What loading a measurement sets on the analysis host and its screens.
+struct TAnalyseState {
+    TTypeAcq Screen = taStatic; // screen brought to the front
+    int NbImages = 0;
+    int CurImage = 0; // 1..NbImages, NbImages + 1 for the maximum image
+    bool NoteChanged = false;
+    QString NoteMes;
+    double PropSample = 1.0; // columns / rows of the shown image
+    QVariant CurIdMes;       // MESURE.PK_MES of the measurement loaded for analysis
+    // Dynamic screen: maxima of the two foot track bars, entries of resDynLeft / resDynRight.
+    int TrackBarLeftMax = 0;
+    int TrackBarRightMax = 0;
+    int resDynLeftLength = 0;
+    int resDynRightLength = 0;
+    // Running: treadmill view chosen, animation running, maximum of the running track bar.
+    bool RunTapis = false;
+    bool Animating = false;
+    int RunTrackBarMax = 0;
+    // The comparison page's tabs 1 and 2 were hidden (no measurement).
+    bool CompareTabsHidden = false;
+};
+
+// Calls into windows that other parts of the program own; the start-up wires them.
+struct TLoadHooks {
+    // TfmAnalyse.InitNavigation for a type.
+    std::function<void(TTypeAcq)> InitNavigation;
+    // Brings the screen of the kind to the front and fills it from the current measurement
+    // and the state (annotations, GereInfosAna...).
+    std::function<void(TTypeAcq, const TAnalyseState&)> ShowScreen;
+    // No current measurement: hides the comparison page's tabs 1 and 2.
+    std::function<void()> HideCompareTabs;
+    std::function<void(TTypeAcq)> InitSpeed; // TfmSpeed.InitSpeed
+    std::function<void()> Draw;              // TfmAnalyse.Draw
+    // TfmCompare.CreateChild: start a new set, image count, examination weight EXAMEN.POIDS.
+    std::function<void(bool newSet, int nbImages, int poids)> CreateChild;
+    // TfmCompare.IsRombergVisible and IsGraphVisible.
+    std::function<void()> CompareRefresh;
+    std::function<void()> ZoomReset; // TfmAnalyse.B_ZoomClick (1:1 scale)
+    // The main window's page buttons (0 patient, 1 examination, 3 analysis).
+    std::function<void(int page)> SwitchPage;
+    // Delete handlers of the patient page, the examination page and the acquisition page.
+    std::function<void()> DeletePatient, DeleteExamen, DeleteMesure;
+};
+
+inline const QString kMsgExterne =
+    QStringLiteral("Ce patient est issu d'un logiciel externe! Vous devez le supprimer dans ce logiciel !");
+
+class TfmLoad : public QDialog {
+    Q_OBJECT
+public:
+    // Preview panel geometry: player panel width (the square side), note width, title panel
+    // width and the fixed height of a portrait preview.
+    static constexpr int kPlayerWidth = 170;
+    static constexpr int kNoteWidth = 344;
+    static constexpr int kTitleWidth = 360;
+    static constexpr int kPortraitHeight = 170;
+
+    explicit TfmLoad(TF_Data& data, QWidget* parent = nullptr);
+    ~TfmLoad() override;
+
+    // Loads the current MESURE row into the current measurement and the analysis host. With
+    // createChild the measurement also goes to the comparison page (a new set unless
+    // OnCompare), else the host remembers its key. A row that cannot be read shows the error
+    // and leaves the current measurement and the host as they were; false then.
+    bool ChangeMesure(bool createChild);
+
+    // The highlighted measurement's preview (click in the measurement grid).
+    void dbgMesureCellClick();
+    // Player buttons by Tag: 0 first, 1 previous, 2 next, 3 last, 4 start / stop.
+    void PlayerClick(int tag);
+    void TimerTimer();
+    void btnDeleteClick();
+    // Enabled exactly when the table of the current tab has a current row.
+    void UpdateDeleteButton();
+
+    TLoadHooks Hooks;
+    TAnalyseState Analyse;
+
+    std::unique_ptr<TAcquisition> Acq;
+    int NbImages = 0;
+    int CurImage = 0;
+    bool OnCompare = false;
+    bool OnClosing = false;
+    int NbImLoad = 0;
+
+    QTabWidget* Pages;
+    QWidget* P_Patient;
+    QWidget* P_Examen;
+    QWidget* P_Mesure;
+    QTableView* dbgPatient;
+    QTableView* dbgExamen;
+    QTableView* dbgMesure;
+    QLineEdit* edSearchPat;
+    QLineEdit* edSearchFirstName;
+    QLineEdit* edTypeAcq;
+    QFrame* pMesure;
+    QLabel* Image1;
+    QLabel* imgVideo;
+    QFrame* panDynPos;
+    QPushButton* btnPrior;
+    QPushButton* btnPlay;
+    QPushButton* btnNext;
+    QFrame* P_Dravel;
+    QLabel* lCodeType;
+    QLabel* lSituation;
+    QPlainTextEdit* MemoNote;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+    QPushButton* btnDelete;
+    QTimer* Timer;
+    // Labels whose captions other windows reuse.
+    QLabel* lNom;
+    QLabel* lPrenom;
+    QLabel* lBirth;
+
+    // The picture shown in Image1.
+    const QImage& Picture() const { return picture_; }
+
+public slots:
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void BuildPatientPage();
+    void BuildExamenPage();
+    void BuildMesurePage();
+    void ShowPage(QWidget* page);
+    void GridClicked(QTableView* grid, int row);
+    void SearchChanged();
+    void SizePreview(double r);
+    void DrawPreview(bool initial);
+    void ShowPicture();
+    void RefreshFields();
+
+    TF_Data& data_;
+    TDataTableModel* patModel_;
+    TDataTableModel* exaModel_;
+    TDataTableModel* mesModel_;
+    QImage picture_;
+    QLabel* patFields_;
+    QLabel* exaFields_;
+};
+
+// The browser of the run (created by the start-up, not owned here).
+inline TfmLoad* fmLoad = nullptr;
+
+// Image count of a loaded measurement: static 1, dynamic the smaller of the two foot
+// recordings, the others their recording's frame count.
+int MeasurementImageCount(const TAcquisition& acq);
+// TTypeAcq of a measurement object.
+TTypeAcq MeasurementKind(const TAcquisition& acq);
