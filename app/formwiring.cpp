@@ -1,0 +1,168 @@
+#include "app/formwiring.h"
+
+#include "app/clinical.h"
+#include "app/confirm.h"
+#include "app/database.h"
+#include "app/docs.h"
+#include "app/examen.h"
+#include "app/fpi.h"
+#include "app/loadmesure.h"
+#include "app/patient.h"
+#include "app/reflist.h"
+#include "model/globals.h"
+#include "model/helpers.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+// The main window's offers; the hooks read them when they run.
+TRecordNavigation Nav;
+
+void ShowPage(int page) {
+    if (Nav.ShowPage) Nav.ShowPage(page);
+}
+
+void SetNavigationEnabled(bool enabled) {
+    if (Nav.SetNavigationEnabled) Nav.SetNavigationEnabled(enabled);
+}
+
+void ShowMeasurementBrowser() {
+    if (fmLoad) fmLoad->exec();
+}
+
+// The dental age classes follow the examination shown (only where the dental edition
+// shows them).
+void ShowAgeClasses() {
+    if (!fmClinicalExam || !F_Data || fmClinicalExam->cbAdo->isHidden()) return;
+    const QVariant birth = F_Data->tPat->RecNo() >= 0 ? F_Data->tPat->FieldByName("BIRTHDT") : QVariant();
+    const bool adult = F_Data->tExa->RecNo() >= 0 && F_Data->tExa->FieldByName("CLASSE").toBool();
+    fmClinicalExam->SetAgeClasses(CalculAge(birth.toDate()), adult);
+}
+
+void CreateFPI() {
+    fmFPI = new TfmFPI(fmExamen->TS_FPI);
+    fmExamen->DockPage(2, fmFPI);
+}
+
+} // namespace
+
+void RecreateFPI() {
+    if (!fmExamen) return;
+    // The FPI page is never busy when the patient changes: its editing mode disables the
+    // navigation that moves the patient.
+    delete fmFPI;
+    fmFPI = nullptr;
+    CreateFPI();
+}
+
+bool RecordEditInProgress() {
+    return (fmPatient && fmPatient->B_OK->isEnabled()) || (fmExamen && fmExamen->B_OK->isEnabled()) ||
+           (fmFPI && fmFPI->B_OK->isEnabled());
+}
+
+void CreatePatientForms(QWidget* parent) {
+    fmPatient = new TfmPatient(parent);
+    fmPatient->ShowMeasurementBrowser = &ShowMeasurementBrowser;
+}
+
+void CreateExamenForms(QWidget* parent) {
+    fmExamen = new TfmExamen(parent);
+
+    // Clinical examination groups beside the examination's own, on the "Examen" tab.
+    fmClinicalExam = new TClinicalExam(fmExamen->TS_Exa);
+    if (auto* page = qobject_cast<QBoxLayout*>(fmExamen->TS_Exa->layout()))
+        page->addWidget(fmClinicalExam, 2);
+    fmClinicalExam->InitAllParams();
+    if (codeDistrib == kDentalEdition) fmClinicalExam->InitOPM();
+    fmClinicalExam->Maj(false);
+
+    // Documents and FPI tabs.
+    fmLoadDocs = new TfmLoadDocs(fmExamen->TS_Docs);
+    fmExamen->DockPage(1, fmLoadDocs);
+    QObject::connect(fmLoadDocs, &TfmLoadDocs::TabCaptionChanged, fmExamen,
+                     [](const QString& caption) { fmExamen->pcExamen->setTabText(1, caption); });
+    CreateFPI();
+
+    fmExamen->FPIEditing = [] { return fmFPI && fmFPI->B_OK->isEnabled(); };
+    // The page's editing mode (its Maj) switches the navigation; the clinical groups follow.
+    fmExamen->SetNavigationEnabled = [](bool enabled) {
+        if (fmClinicalExam) fmClinicalExam->Maj(!enabled);
+        SetNavigationEnabled(enabled);
+    };
+    fmExamen->ShowMeasurementBrowser = &ShowMeasurementBrowser;
+    fmExamen->EditPrescriber = [] {
+        TfmPres pres(fmExamen);
+        pres.exec();
+    };
+    TfmFPI::SetNavigationEnabled = &SetNavigationEnabled;
+
+    if (F_Data) {
+        // Connected after the page's own refresh, so the age classes see the new row.
+        QObject::connect(F_Data, &TF_Data::sExaDataChange, fmExamen, [] {
+            if (!fmExamen->B_OK->isEnabled()) ShowAgeClasses();
+        });
+        QObject::connect(F_Data, &TF_Data::sPatDataChange, fmExamen, &RecreateFPI);
+    }
+    ShowAgeClasses();
+
+    // The patient page chains a new patient into the examination page.
+    if (fmPatient) fmPatient->ShowExaminationPage = [] { ShowPage(kPageExamen); };
+}
+
+void CreateBrowserForms(QWidget* parent) {
+    fmLoad = new TfmLoad(*F_Data, parent);
+    fmLoad->Hooks.DeletePatient = [] {
+        if (fmPatient) fmPatient->B_DelClick();
+    };
+    fmLoad->Hooks.DeleteExamen = [] {
+        if (fmExamen) fmExamen->B_DelClick();
+    };
+    // Only the record pages exist to be switched to.
+    fmLoad->Hooks.SwitchPage = [](int page) {
+        if (page == kPagePatient || page == kPageExamen) ShowPage(page);
+    };
+}
+
+void ConnectProgramTools() {
+    if (F_Confirm) F_Confirm->SetMeasurementBrowser(fmLoad);
+}
+
+void WireRecordNavigation(const TRecordNavigation& nav) {
+    Nav = nav;
+    if (fmPatient) {
+        fmPatient->SetNavigationEnabled = &SetNavigationEnabled;
+        fmPatient->NextPage = [] {
+            if (Nav.NextPage) Nav.NextPage();
+        };
+        fmPatient->CurrentUser = [] { return Nav.CurrentUser ? Nav.CurrentUser() : QString(); };
+    }
+}
+
+void CreateRecordForms(QWidget* parent, const TRecordNavigation& nav) {
+    CreatePatientForms(parent);
+    CreateExamenForms(parent);
+    CreateBrowserForms(parent);
+    ConnectProgramTools();
+    WireRecordNavigation(nav);
+}
+
+void FreeRecordForms() {
+    if (F_Confirm) F_Confirm->SetMeasurementBrowser(nullptr);
+    delete fmLoad;
+    fmLoad = nullptr;
+    // The clinical, documents and FPI pages are children of the examination page.
+    delete fmExamen;
+    fmExamen = nullptr;
+    fmClinicalExam = nullptr;
+    fmLoadDocs = nullptr;
+    fmFPI = nullptr;
+    TfmFPI::SetNavigationEnabled = nullptr;
+    delete fmPatient;
+    fmPatient = nullptr;
+    Nav = {};
+}

@@ -1,0 +1,157 @@
+// The record windows created and wired together as the start-up does, on a real database:
+// a new patient chains into a new examination, the examination page hosts the clinical,
+// documents and FPI pages, FPI editing holds the tabs, the browser opens from the patient
+// page and a patient change gives a new FPI sheet.
+#include "app/formwiring.h"
+
+#include "app/clinical.h"
+#include "app/docs.h"
+#include "app/examen.h"
+#include "app/fpi.h"
+#include "app/loadmesure.h"
+#include "app/patient.h"
+#include "model/settings.h"
+#include "records_testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class FormWiring : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        host = std::make_unique<QWidget>();
+        TRecordNavigation nav;
+        nav.ShowPage = [this](int page) { pages.push_back(page); };
+        nav.SetNavigationEnabled = [this](bool on) { navigation.push_back(on); };
+        CreateRecordForms(host.get(), nav);
+        host->show();
+    }
+    void TearDown() override {
+        FreeRecordForms();
+        host.reset();
+        RecordsFixture::TearDown();
+    }
+    QVariant AddPatient(const QString& nom) {
+        return AddRow(*data->tPat, {{"NOM", nom}, {"PRENOM", "Jean"}, {"BIRTHDT", QDate(1961, 3, 5)}, {"POIDS", 70}});
+    }
+    std::unique_ptr<QWidget> host;
+    std::vector<int> pages;
+    std::vector<bool> navigation;
+};
+
+TEST_F(FormWiring, NewPatientChainsIntoANewExaminationWithItsClinicalGroups) {
+    QTest::mouseClick(fmPatient->B_New, Qt::LeftButton);
+    QTest::keyClicks(fmPatient->T_Nom, "D'ALEMBERT");
+    QTest::keyClicks(fmPatient->T_Prenom, "Jean");
+    fmPatient->T_BirthDT->setCursorPosition(0);
+    QTest::keyClicks(fmPatient->T_BirthDT, "05031961");
+    QTest::keyClicks(fmPatient->T_Poids, "70");
+    QTest::mouseClick(fmPatient->B_OK, Qt::LeftButton);
+
+    ASSERT_EQ(Count("PATIENT"), 1);
+    EXPECT_EQ(pages, std::vector<int>{kPageExamen});
+    // The examination page is editing its new examination, navigation off, clinical groups on.
+    ASSERT_TRUE(fmExamen->B_OK->isEnabled());
+    EXPECT_TRUE(fmExamen->ModeNew);
+    EXPECT_FALSE(navigation.back());
+    EXPECT_TRUE(fmClinicalExam->gbClinical->isEnabled());
+
+    QTest::mouseClick(fmExamen->B_OK, Qt::LeftButton);
+    EXPECT_EQ(Count("EXAMEN", "FK_PAT = ?", {data->tPat->KeyValue()}), 1);
+    EXPECT_EQ(Count("BILAN"), 1);
+    EXPECT_TRUE(navigation.back());
+    EXPECT_FALSE(fmClinicalExam->gbClinical->isEnabled());
+}
+
+TEST_F(FormWiring, ExaminationPageHostsClinicalDocumentsAndFpiPages) {
+    EXPECT_TRUE(fmExamen->TS_Exa->isAncestorOf(fmClinicalExam->gbClinical));
+    EXPECT_TRUE(fmExamen->TS_Docs->isAncestorOf(fmLoadDocs));
+    EXPECT_TRUE(fmExamen->TS_FPI->isAncestorOf(fmFPI));
+    EXPECT_TRUE(fmExamen->TS_Exa->layout()->indexOf(fmClinicalExam) >= 0);
+
+    // Attaching a document marks the documents tab.
+    AddPatient("DURAND");
+    AddRow(*data->tExa, {{"DATE_EXA", QDate::currentDate()}});
+    const QString saved = AttachPath;
+    AttachPath = tmp.filePath("docs") + "/";
+    ASSERT_TRUE(QDir().mkpath(AttachPath));
+    QFile f(AttachPath + "report.pdf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pdf");
+    f.close();
+    EXPECT_EQ(fmExamen->pcExamen->tabText(1), "Documents liés");
+    EXPECT_EQ(fmLoadDocs->AttacheDoc("report.pdf"), 1);
+    EXPECT_EQ(fmExamen->pcExamen->tabText(1), "Documents liés*");
+    AttachPath = saved;
+}
+
+TEST_F(FormWiring, FpiEditingHoldsTheExaminationTabsAndTheNavigation) {
+    AddPatient("DURAND");
+    fmExamen->pcExamen->setCurrentIndex(2);
+    QTest::mouseClick(fmFPI->B_Modif, Qt::LeftButton);
+    EXPECT_FALSE(navigation.back());
+
+    fmExamen->pcExamen->setCurrentIndex(0);
+    EXPECT_EQ(fmExamen->pcExamen->currentIndex(), 2);
+    EXPECT_TRUE(modals.texts.contains(QString::fromUtf8(kMsgModeEdition)));
+    EXPECT_TRUE(RecordEditInProgress());
+
+    QTest::mouseClick(fmFPI->B_Cancel, Qt::LeftButton);
+    EXPECT_TRUE(navigation.back());
+    fmExamen->pcExamen->setCurrentIndex(0);
+    EXPECT_EQ(fmExamen->pcExamen->currentIndex(), 0);
+    EXPECT_FALSE(RecordEditInProgress());
+}
+
+TEST_F(FormWiring, PatientPageOpensTheMeasurementBrowser) {
+    AddPatient("DURAND");
+    bool opened = false;
+    modals.Expect([&](QWidget* w) {
+        opened = w == fmLoad;
+        static_cast<QDialog*>(w)->done(mrCancel);
+    });
+    QTest::mouseClick(fmPatient->B_Load, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(fmPatient->B_Load->isChecked());
+}
+
+TEST_F(FormWiring, BrowserDeletesThroughThePatientPage) {
+    AddPatient("DURAND");
+    modals.Confirm(true);
+    fmLoad->Hooks.DeletePatient();
+    EXPECT_EQ(Count("PATIENT"), 0);
+}
+
+TEST_F(FormWiring, PatientChangeGivesANewFpiSheetOfThatPatient) {
+    AddPatient("DURAND");
+    AddRow(*data->tFPI, {{"PARAMG_1", 2}, {"DATE_FPI", QDate(2024, 1, 2)}});
+    AddRow(*data->tFPI, {{"PARAMG_1", 1}, {"DATE_FPI", QDate(2025, 1, 2)}});
+    const QVariant second = AddPatient("MARTIN");
+
+    QPointer<TfmFPI> before = fmFPI;
+    ASSERT_TRUE(data->tPat->Locate("NOM", "DURAND"));
+    EXPECT_TRUE(before.isNull());
+    ASSERT_NE(fmFPI, nullptr);
+    EXPECT_TRUE(fmExamen->TS_FPI->isAncestorOf(fmFPI));
+    EXPECT_EQ(fmFPI->Assessments(), 2);
+    EXPECT_EQ(fmFPI->sgRes->item(1, 2)->text(), "2");
+    EXPECT_EQ(fmExamen->TS_FPI->findChildren<TfmFPI*>().size(), 1);
+
+    ASSERT_TRUE(data->tPat->Locate(data->tPat->Def().key, second));
+    EXPECT_EQ(fmFPI->Assessments(), 1);
+    EXPECT_TRUE(fmFPI->sgRes->item(1, 2)->text().isEmpty());
+}
+
+} // namespace
