@@ -140,11 +140,14 @@ TEST_F(FormWiring, PatientChangeGivesANewFpiSheetOfThatPatient) {
     AddRow(*data->tFPI, {{"PARAMG_1", 1}, {"DATE_FPI", QDate(2025, 1, 2)}});
     const QVariant second = AddPatient("MARTIN");
 
+    fmExamen->pcExamen->setCurrentIndex(2);
     QPointer<TfmFPI> before = fmFPI;
     ASSERT_TRUE(data->tPat->Locate("NOM", "DURAND"));
+    QApplication::processEvents();
     EXPECT_TRUE(before.isNull());
     ASSERT_NE(fmFPI, nullptr);
     EXPECT_TRUE(fmExamen->TS_FPI->isAncestorOf(fmFPI));
+    EXPECT_TRUE(fmFPI->isVisible());
     EXPECT_EQ(fmFPI->Assessments(), 2);
     EXPECT_EQ(fmFPI->sgRes->item(1, 2)->text(), "2");
     EXPECT_EQ(fmExamen->TS_FPI->findChildren<TfmFPI*>().size(), 1);
