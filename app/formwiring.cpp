@@ -61,8 +61,7 @@ void RecreateFPI() {
 }
 
 bool RecordEditInProgress() {
-    return (fmPatient && fmPatient->B_OK->isEnabled()) || (fmExamen && fmExamen->B_OK->isEnabled()) ||
-           (fmFPI && fmFPI->B_OK->isEnabled());
+    return (fmPatient && fmPatient->B_OK->isEnabled()) || (fmExamen && fmExamen->B_OK->isEnabled());
 }
 
 void CreatePatientForms(QWidget* parent) {

@@ -48,5 +48,6 @@ void FreeRecordForms();
 // change of the current patient, so that the sheet always belongs to one patient).
 void RecreateFPI();
 
-// The patient or examination page, or the FPI sheet, is being edited.
+// The patient or examination page is being edited (the FPI sheet holds the examination
+// tabs and the navigation by itself).
 bool RecordEditInProgress();

@@ -58,6 +58,7 @@ TEST_F(FormWiring, NewPatientChainsIntoANewExaminationWithItsClinicalGroups) {
     fmPatient->T_BirthDT->setCursorPosition(0);
     QTest::keyClicks(fmPatient->T_BirthDT, "05031961");
     QTest::keyClicks(fmPatient->T_Poids, "70");
+    EXPECT_TRUE(RecordEditInProgress());
     QTest::mouseClick(fmPatient->B_OK, Qt::LeftButton);
 
     ASSERT_EQ(Count("PATIENT"), 1);
@@ -67,12 +68,14 @@ TEST_F(FormWiring, NewPatientChainsIntoANewExaminationWithItsClinicalGroups) {
     EXPECT_TRUE(fmExamen->ModeNew);
     EXPECT_FALSE(navigation.back());
     EXPECT_TRUE(fmClinicalExam->gbClinical->isEnabled());
+    EXPECT_TRUE(RecordEditInProgress());
 
     QTest::mouseClick(fmExamen->B_OK, Qt::LeftButton);
     EXPECT_EQ(Count("EXAMEN", "FK_PAT = ?", {data->tPat->KeyValue()}), 1);
     EXPECT_EQ(Count("BILAN"), 1);
     EXPECT_TRUE(navigation.back());
     EXPECT_FALSE(fmClinicalExam->gbClinical->isEnabled());
+    EXPECT_FALSE(RecordEditInProgress());
 }
 
 TEST_F(FormWiring, ExaminationPageHostsClinicalDocumentsAndFpiPages) {
@@ -106,13 +109,11 @@ TEST_F(FormWiring, FpiEditingHoldsTheExaminationTabsAndTheNavigation) {
     fmExamen->pcExamen->setCurrentIndex(0);
     EXPECT_EQ(fmExamen->pcExamen->currentIndex(), 2);
     EXPECT_TRUE(modals.texts.contains(QString::fromUtf8(kMsgModeEdition)));
-    EXPECT_TRUE(RecordEditInProgress());
 
     QTest::mouseClick(fmFPI->B_Cancel, Qt::LeftButton);
     EXPECT_TRUE(navigation.back());
     fmExamen->pcExamen->setCurrentIndex(0);
     EXPECT_EQ(fmExamen->pcExamen->currentIndex(), 0);
-    EXPECT_FALSE(RecordEditInProgress());
 }
 
 TEST_F(FormWiring, PatientPageOpensTheMeasurementBrowser) {
