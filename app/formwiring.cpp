@@ -44,8 +44,19 @@ void ShowAgeClasses() {
     fmClinicalExam->SetAgeClasses(CalculAge(birth.toDate()), adult);
 }
 
+// The global pointer of a window is cleared when the window goes (with its parent, the
+// main window, at the end of the run).
+template <class T>
+T* Tracked(T* w, T*& global) {
+    global = w;
+    QObject::connect(w, &QObject::destroyed, [&global, w] {
+        if (global == w) global = nullptr;
+    });
+    return w;
+}
+
 void CreateFPI() {
-    fmFPI = new TfmFPI(fmExamen->TS_FPI);
+    Tracked(new TfmFPI(fmExamen->TS_FPI), fmFPI);
     fmExamen->DockPage(2, fmFPI);
 }
 
@@ -56,7 +67,6 @@ void RecreateFPI() {
     // The FPI page is never busy when the patient changes: its editing mode disables the
     // navigation that moves the patient.
     delete fmFPI;
-    fmFPI = nullptr;
     CreateFPI();
 }
 
@@ -65,15 +75,15 @@ bool RecordEditInProgress() {
 }
 
 void CreatePatientForms(QWidget* parent) {
-    fmPatient = new TfmPatient(parent);
+    Tracked(new TfmPatient(parent), fmPatient);
     fmPatient->ShowMeasurementBrowser = &ShowMeasurementBrowser;
 }
 
 void CreateExamenForms(QWidget* parent) {
-    fmExamen = new TfmExamen(parent);
+    Tracked(new TfmExamen(parent), fmExamen);
 
     // Clinical examination groups beside the examination's own, on the "Examen" tab.
-    fmClinicalExam = new TClinicalExam(fmExamen->TS_Exa);
+    Tracked(new TClinicalExam(fmExamen->TS_Exa), fmClinicalExam);
     if (auto* page = qobject_cast<QBoxLayout*>(fmExamen->TS_Exa->layout()))
         page->addWidget(fmClinicalExam, 2);
     fmClinicalExam->InitAllParams();
@@ -81,7 +91,7 @@ void CreateExamenForms(QWidget* parent) {
     fmClinicalExam->Maj(false);
 
     // Documents and FPI tabs.
-    fmLoadDocs = new TfmLoadDocs(fmExamen->TS_Docs);
+    Tracked(new TfmLoadDocs(fmExamen->TS_Docs), fmLoadDocs);
     fmExamen->DockPage(1, fmLoadDocs);
     QObject::connect(fmLoadDocs, &TfmLoadDocs::TabCaptionChanged, fmExamen,
                      [](const QString& caption) { fmExamen->pcExamen->setTabText(1, caption); });
@@ -114,7 +124,7 @@ void CreateExamenForms(QWidget* parent) {
 }
 
 void CreateBrowserForms(QWidget* parent) {
-    fmLoad = new TfmLoad(*F_Data, parent);
+    Tracked(new TfmLoad(*F_Data, parent), fmLoad);
     fmLoad->Hooks.DeletePatient = [] {
         if (fmPatient) fmPatient->B_DelClick();
     };
@@ -153,15 +163,9 @@ void CreateRecordForms(QWidget* parent, const TRecordNavigation& nav) {
 void FreeRecordForms() {
     if (F_Confirm) F_Confirm->SetMeasurementBrowser(nullptr);
     delete fmLoad;
-    fmLoad = nullptr;
     // The clinical, documents and FPI pages are children of the examination page.
     delete fmExamen;
-    fmExamen = nullptr;
-    fmClinicalExam = nullptr;
-    fmLoadDocs = nullptr;
-    fmFPI = nullptr;
-    TfmFPI::SetNavigationEnabled = nullptr;
     delete fmPatient;
-    fmPatient = nullptr;
+    TfmFPI::SetNavigationEnabled = nullptr;
     Nav = {};
 }

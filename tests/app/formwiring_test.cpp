@@ -158,4 +158,14 @@ TEST_F(FormWiring, PatientChangeGivesANewFpiSheetOfThatPatient) {
     EXPECT_TRUE(fmFPI->sgRes->item(1, 2)->text().isEmpty());
 }
 
+TEST_F(FormWiring, FreeingTheMainWindowClearsTheRecordWindows) {
+    host.reset();
+    EXPECT_EQ(fmPatient, nullptr);
+    EXPECT_EQ(fmExamen, nullptr);
+    EXPECT_EQ(fmClinicalExam, nullptr);
+    EXPECT_EQ(fmLoadDocs, nullptr);
+    EXPECT_EQ(fmFPI, nullptr);
+    EXPECT_EQ(fmLoad, nullptr);
+}
+
 } // namespace
