@@ -456,6 +456,20 @@ void TfmOptions::BuildColourPage() {
             if (c.isValid()) SwatchChosen(sw, ColorFromRgb(c.rgb()));
         });
     }
+    // Swatches start from the palette (print colours with black and white swapped), so that
+    // a file without some colour keys does not turn those colours black.
+    if (curPalette) {
+        for (auto* s : swatches) {
+            const QString name = s->objectName();
+            if (name.startsWith("Shape") && (s->Tag < 1 || s->Tag > 20))
+                s->SetColor(curPalette->Colors[s->Tag]);
+            else if (name.startsWith("si", Qt::CaseInsensitive) && !name.startsWith("siLigne") &&
+                     !name.startsWith("siOutil"))
+                s->SetColor(swapBlackWhite(curPalette->Colors[s->Tag]));
+            else if (name.startsWith("shLigne") || name.startsWith("siLigne"))
+                s->SetColor(curPalette->Colors[clColorG1 + name.right(1).toInt() - 1]);
+        }
+    }
     B_Reset = new QPushButton(QStringLiteral("Ré&initialiser"), page);
     B_Reset->setObjectName(QStringLiteral("B_Reset"));
     grid->addWidget(B_Reset, n / 10 + 1, 0, 1, 4);
@@ -574,8 +588,9 @@ void TfmOptions::BuildGraphPage() {
 void TfmOptions::ReadOptionsIni() {
     const TIniFile ini(OptionsFileName());
     // Colours: swatches, then the palette from the screen swatches.
+    // A missing key keeps the swatch's colour from the palette (see BuildColourPage).
     for (auto* s : swatches)
-        if (s->Tag < 1 || s->Tag > 20) s->SetColor(TColor(ini.ReadInteger(kCouleurs, s->objectName(), 0)));
+        if (s->Tag < 1 || s->Tag > 20) s->SetColor(TColor(ini.ReadInteger(kCouleurs, s->objectName(), int(s->Color()))));
     if (curPalette)
         for (const auto& [name, entry] : ScreenPaletteSwatches())
             curPalette->Colors[entry] = Swatch(name)->Color();
