@@ -195,6 +195,9 @@ TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent) {
     P_Posturo->setVisible(plateMinor_ == 67);
     P_Dravel->setVisible(posturo);
     P_Scan->setVisible(true);
+    // The board's own name and channel, with or without "options.ini": validating the
+    // design caption would rename the board's access point "RACINE_SVR_".
+    if (!P_TORVO15->isHidden()) RecupParamWifi();
     // 4. Pressure unit only in the metric system.
     lUnitPressure->setVisible(mesureSystem_ == 0);
     UnitPressure->setVisible(mesureSystem_ == 0);

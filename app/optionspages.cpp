@@ -284,7 +284,6 @@ void TfmOptions::ReadCommunicationOptions() {
     const TIniFile ini(OptionsFileName());
     const QString o = QStringLiteral("Options");
     if (!P_TORVO15->isHidden()) {
-        RecupParamWifi();
         VeilleWifi->setChecked(ini.ReadBool(o, QStringLiteral("VeilleWifi"), true));
     } else {
         VeilleWifi->setChecked(false);
