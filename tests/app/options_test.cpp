@@ -373,3 +373,21 @@ TEST_F(OptionsStore, AFileWithoutColourKeysGivesTheColoursOfNoFile) {
         EXPECT_EQ(curPalette->Colors, expected);
     }
 }
+
+TEST_F(OptionsStore, ResetWritesTheDefaultColoursBack) {
+    WriteFile(OptionsPath(), "[Couleurs]\nShape22=255\nsi22=255\nshLigne3=1234\n");
+    ThemeDark = true;
+    TfmOptions dlg;
+    EXPECT_EQ(curPalette->Colors[clColorLine], 255u);
+    dlg.ResetColors();
+    TPalette defaults;
+    defaults.InitColors();
+    const TIniFile ini(OptionsPath());
+    EXPECT_EQ(TColor(ini.ReadInteger("Couleurs", "Shape22", -1)), defaults.Colors[clColorLine]);
+    EXPECT_EQ(curPalette->Colors[clColorLine], defaults.Colors[clColorLine]);
+    const TColor line = defaults.Colors[clColorLine];
+    const TColor printed = line == clWhiteColor ? clBlackColor : line == clBlackColor ? clWhiteColor : line;
+    EXPECT_EQ(TColor(ini.ReadInteger("Couleurs", "si22", -1)), printed);
+    EXPECT_EQ(TColor(ini.ReadInteger("Couleurs", "shLigne3", -1)), defaults.Colors[clColorG3]);
+    EXPECT_EQ(TColor(ini.ReadInteger("Couleurs", "Shape36", -1)), defaults.Colors[clVirtualPos]);
+}
