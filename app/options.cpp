@@ -87,9 +87,10 @@ std::vector<TSwatchDef> SwatchDefs() {
 // Screen swatch -> palette entry, in the order creation applies them.
 const std::vector<std::pair<QString, int>>& ScreenPaletteSwatches() {
     static const std::vector<std::pair<QString, int>> m = {
-        {"Shape0", clColorBack}, {"Shape21", clColorText}, {"Shape22", clColorLine}, {"Shape23", clColorBord},
-        {"Shape31", clGaitLine}, {"Shape32", clMaxLine},   {"Shape33", clShadow},    {"Shape36", clVirtualPos},
-        {"Shape24", clColorISO1}, {"Shape25", clColorISO2}, {"Shape26", clColorISO3}};
+        {"Shape0", clColorBack},  {"Shape21", clColorText},  {"Shape22", clColorLine},
+        {"Shape23", clColorBord}, {"Shape31", clGaitLine},   {"Shape32", clMaxLine},
+        {"Shape33", clShadow},    {"Shape36", clVirtualPos}, {"Shape24", clColorISO1},
+        {"Shape25", clColorISO2}, {"Shape26", clColorISO3}};
     return m;
 }
 
@@ -309,16 +310,22 @@ void TfmOptions::BuildGeneralPage() {
         QCheckBox* box;
         const char* key;
         bool def;
-    } const general[] = {{AutoRotate, "AutoRotate", true}, {AutoCenter, "AutoCenter", false},
-                         {CalibratePiedDyn, "CalibratePiedDyn", true}, {Cpei, "Cpei", true},
-                         {FootType, "FootType", false},     {DynGlo, "DynGlo", true},
-                         {TextIso, "TextIso", false},       {BordIso, "BordIso", false},
-                         {Preview, "Preview", true},        {PrintDate, "PrintDate", false},
-                         {Beep, "Beep", false},             {Sample, "Sample", true}};
+    } const general[] = {{AutoRotate, "AutoRotate", true},
+                         {AutoCenter, "AutoCenter", false},
+                         {CalibratePiedDyn, "CalibratePiedDyn", true},
+                         {Cpei, "Cpei", true},
+                         {FootType, "FootType", false},
+                         {DynGlo, "DynGlo", true},
+                         {TextIso, "TextIso", false},
+                         {BordIso, "BordIso", false},
+                         {Preview, "Preview", true},
+                         {PrintDate, "PrintDate", false},
+                         {Beep, "Beep", false},
+                         {Sample, "Sample", true}};
     for (const auto& g : general)
         checkKeys_.push_back({g.box, kOptions, QString::fromLatin1(g.key), g.def});
-    for (auto* box : {AutoRotate, AutoCenter, CalibratePiedDyn, Cpei, FootType, DynGlo, TextIso, BordIso, Preview,
-                      PrintDate, PrintHalvik, StatMoy, Beep, Sample})
+    for (auto* box : {AutoRotate, AutoCenter, CalibratePiedDyn, Cpei, FootType, DynGlo, TextIso, BordIso,
+                      Preview, PrintDate, PrintHalvik, StatMoy, Beep, Sample})
         connect(box, &QCheckBox::toggled, this, [this, box] { CheckBoxChanged(box); });
     connect(StatTemps, &QLineEdit::textChanged, this, [this] { EditChanged(StatTemps, kOptions); });
     for (auto* e : {Phase1, Phase2, Phase3})
@@ -362,7 +369,8 @@ void TfmOptions::BuildGeneralPage() {
     connect(UnitPressure, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (loading_) return;
         if (QFileInfo::exists(MainIniFileName()))
-            TIniFile(MainIniFileName()).WriteInteger(QStringLiteral("Main"), QStringLiteral("UnitPressure"), index);
+            TIniFile(MainIniFileName())
+                .WriteInteger(QStringLiteral("Main"), QStringLiteral("UnitPressure"), index);
         if (!blnMsgChangeUnitPressure && isVisible()) {
             blnMsgChangeUnitPressure = true;
             Message(kMsgRestart);
@@ -374,7 +382,8 @@ void TfmOptions::BuildDatabasePage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TS_Base"));
     auto* lay = new QFormLayout(page);
-    SaveDir = AddEdit(page, "SaveDir", QStringLiteral("Répertoire de sauvegarde"), ExePath + "data.sav", false);
+    SaveDir =
+        AddEdit(page, "SaveDir", QStringLiteral("Répertoire de sauvegarde"), ExePath + "data.sav", false);
     B_SaveDir = new QPushButton(QStringLiteral("..."), page);
     B_SaveDir->setObjectName(QStringLiteral("B_SaveDir"));
     lay->addRow(QString(), B_SaveDir);
@@ -418,10 +427,12 @@ void TfmOptions::BuildDatabasePage() {
         if (!dir.isEmpty()) SaveDir->setText(dir);
     });
     connect(SaveFreq, &QSpinBox::valueChanged, this, [this](int v) {
-        if (CanWriteOptions()) TIniFile(OptionsFileName()).WriteString(kOptions, QStringLiteral("SaveFreq"), QString::number(v));
+        if (CanWriteOptions())
+            TIniFile(OptionsFileName()).WriteString(kOptions, QStringLiteral("SaveFreq"), QString::number(v));
     });
     connect(cbUserFilter, &QCheckBox::toggled, this, [this](bool on) {
-        if (CanWriteOptions()) TIniFile(OptionsFileName()).WriteBool(kOptions, QStringLiteral("UserFilter"), on);
+        if (CanWriteOptions())
+            TIniFile(OptionsFileName()).WriteBool(kOptions, QStringLiteral("UserFilter"), on);
         ApplyUserFilter(on);
     });
     connect(edUser, &QLineEdit::textChanged, this, [this] { UserChanged(); });
@@ -477,7 +488,8 @@ void TfmOptions::BuildColourPage() {
     B_Reset->setObjectName(QStringLiteral("B_Reset"));
     grid->addWidget(B_Reset, n / 10 + 1, 0, 1, 4);
     connect(B_Reset, &QPushButton::clicked, this, [this] {
-        if (QMessageBox::question(this, windowTitle(), QStringLiteral("Initialisation des couleurs par défaut ?")) ==
+        if (QMessageBox::question(this, windowTitle(),
+                                  QStringLiteral("Initialisation des couleurs par défaut ?")) ==
             QMessageBox::Yes)
             ResetColors();
     });
@@ -544,12 +556,15 @@ void TfmOptions::BuildGraphPage() {
     auto pen = [this](int delta) {
         PenWidth = std::clamp(PenWidth + delta, 1, 10);
         SetGraphConfig();
-        if (CanWriteOptions()) TIniFile(OptionsFileName()).WriteInteger(kGraphes, QStringLiteral("PenWidth"), PenWidth);
+        if (CanWriteOptions())
+            TIniFile(OptionsFileName()).WriteInteger(kGraphes, QStringLiteral("PenWidth"), PenWidth);
     };
     connect(B_PenDown, &QPushButton::clicked, this, [pen] { pen(-1); });
     connect(B_PenUp, &QPushButton::clicked, this, [pen] { pen(+1); });
-    const std::pair<QCheckBox*, const char*> lineKeys[] = {
-        {NoLigne, "Noligne"}, {LigneMoy, "ligneMoy"}, {LigneMinMax, "ligneMinMax"}, {LigneEType, "ligneEType"}};
+    const std::pair<QCheckBox*, const char*> lineKeys[] = {{NoLigne, "Noligne"},
+                                                           {LigneMoy, "ligneMoy"},
+                                                           {LigneMinMax, "ligneMinMax"},
+                                                           {LigneEType, "ligneEType"}};
     for (const auto& [box, key] : lineKeys) {
         checkKeys_.push_back({box, kGraphes, QString::fromLatin1(key), box == NoLigne});
         connect(box, &QCheckBox::toggled, this, [this, box = box](bool on) {
@@ -568,13 +583,13 @@ void TfmOptions::BuildGraphPage() {
     connect(sens, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (CanWriteOptions()) TIniFile(OptionsFileName()).WriteInteger(kGraphes, QStringLiteral("sens"), i);
     });
-    for (auto* e : {Histo_XMin, Histo_XMax, Histo_YMin, Histo_YMax, Histo_Pas, FFT_XMin, FFT_XMax, FFT_YMin, FFT_YMax,
-                    borne1, borne2, borne3, borne4})
+    for (auto* e : {Histo_XMin, Histo_XMax, Histo_YMin, Histo_YMax, Histo_Pas, FFT_XMin, FFT_XMax, FFT_YMin,
+                    FFT_YMax, borne1, borne2, borne3, borne4})
         connect(e, &QLineEdit::textChanged, this, [this, e] { EditChanged(e, kGraphes); });
     const std::tuple<QCheckBox*, QLineEdit*, QLineEdit*> autos[] = {{FFT_XAuto, FFT_XMin, FFT_XMax},
-                                                                   {FFT_YAuto, FFT_YMin, FFT_YMax},
-                                                                   {Histo_XAuto, Histo_XMin, Histo_XMax},
-                                                                   {Histo_YAuto, Histo_YMin, Histo_YMax}};
+                                                                    {FFT_YAuto, FFT_YMin, FFT_YMax},
+                                                                    {Histo_XAuto, Histo_XMin, Histo_XMax},
+                                                                    {Histo_YAuto, Histo_YMin, Histo_YMax}};
     for (const auto& [box, lo, hi] : autos) {
         checkKeys_.push_back({box, kGraphes, box->objectName(), false});
         connect(box, &QCheckBox::toggled, this, [this, box = box, lo = lo, hi = hi](bool on) {
@@ -593,7 +608,8 @@ void TfmOptions::ReadOptionsIni() {
     // Colours: swatches, then the palette from the screen swatches.
     // A missing key keeps the swatch's colour from the palette (see BuildColourPage).
     for (auto* s : swatches)
-        if (s->Tag < 1 || s->Tag > 20) s->SetColor(TColor(ini.ReadInteger(kCouleurs, s->objectName(), int(s->Color()))));
+        if (s->Tag < 1 || s->Tag > 20)
+            s->SetColor(TColor(ini.ReadInteger(kCouleurs, s->objectName(), int(s->Color()))));
     if (curPalette)
         for (const auto& [name, entry] : ScreenPaletteSwatches())
             curPalette->Colors[entry] = Swatch(name)->Color();
@@ -624,7 +640,8 @@ void TfmOptions::ReadOptionsIni() {
             rb->setChecked(false);
         resolutionGroup->setExclusive(true);
     }
-    PercentRisk->setCurrentText(ini.ReadString(kOptions, QStringLiteral("PercentRisk"), QStringLiteral("80")));
+    PercentRisk->setCurrentText(
+        ini.ReadString(kOptions, QStringLiteral("PercentRisk"), QStringLiteral("80")));
     int pr = 0;
     if (isInteger(PercentRisk->currentText(), pr)) PercentFocus = std::uint8_t(pr / 10);
     Phase1->setText(ini.ReadString(kOptions, QStringLiteral("Phase1"), QStringLiteral("20")));
@@ -685,8 +702,11 @@ void TfmOptions::ApplyThemeFit() {
 }
 
 void TfmOptions::InvertColorTheme() {
-    const std::pair<const char*, const char*> pairs[] = {
-        {"Shape0", "Si0"}, {"Shape21", "si21"}, {"Shape22", "si22"}, {"Shape23", "si23"}, {"Shape31", "si31"}};
+    const std::pair<const char*, const char*> pairs[] = {{"Shape0", "Si0"},
+                                                         {"Shape21", "si21"},
+                                                         {"Shape22", "si22"},
+                                                         {"Shape23", "si23"},
+                                                         {"Shape31", "si31"}};
     for (const auto& [screen, print] : pairs) {
         TColorSwatch* s = Swatch(screen);
         s->SetColor(Swatch(print)->Color());
@@ -722,7 +742,9 @@ void TfmOptions::EditChanged(QLineEdit* edit, const QString& section) {
     if (edit == StatTemps) {
         int v = 0;
         if (!isInteger(StatTemps->text(), v)) return;
-        const QString fixed = (v > 10 || v < 0) ? QStringLiteral("10") : v == 0 ? QStringLiteral("1") : QString();
+        const QString fixed = (v > 10 || v < 0) ? QStringLiteral("10")
+                              : v == 0          ? QStringLiteral("1")
+                                                : QString();
         if (!fixed.isEmpty() && fixed != StatTemps->text()) {
             StatTemps->setText(fixed); // writes through the nested change
             return;
@@ -861,7 +883,8 @@ void TfmOptions::FillDatabaseStatistics() {
         lNbExa->setText(QString::number(count("EXAMEN")));
         lNbMes->setText(QString::number(count("MESURE")));
         lNbPat->setText(QString::number(F_Data->tPat->RecordCount()));
-        lSizeDB->setText(FormatDatabaseSize(folderSize(F_Data->Settings().dataFolder) + folderSize(VideoPath)));
+        lSizeDB->setText(
+            FormatDatabaseSize(folderSize(F_Data->Settings().dataFolder) + folderSize(VideoPath)));
     }
     if (OptionsHooks.TwoZoneSymmetry) {
         const bool old = loading_;
@@ -893,7 +916,8 @@ void TfmOptions::FormCloseDone() {
     blnMsgChangeUnitPressure = false;
     blnMsgChangeLink = false;
     int p[3];
-    if (isInteger(Phase1->text(), p[0]) && isInteger(Phase2->text(), p[1]) && isInteger(Phase3->text(), p[2])) {
+    if (isInteger(Phase1->text(), p[0]) && isInteger(Phase2->text(), p[1]) &&
+        isInteger(Phase3->text(), p[2])) {
         if (p[0] + p[1] + p[2] > 100) p[2] = 100 - p[0] - p[1];
         PhaseMarche = {p[0], p[1], p[2]};
     } else {
@@ -903,40 +927,108 @@ void TfmOptions::FormCloseDone() {
 
 // --- Typed reading ---------------------------------------------------------------------------
 
-bool TfmOptions::autoRotate() const { return AutoRotate->isChecked(); }
-bool TfmOptions::autoCenter() const { return AutoCenter->isChecked(); }
-bool TfmOptions::calibratePiedDyn() const { return CalibratePiedDyn->isChecked(); }
-bool TfmOptions::cpei() const { return Cpei->isChecked(); }
-bool TfmOptions::footType() const { return FootType->isChecked(); }
-bool TfmOptions::dynGlo() const { return DynGlo->isChecked(); }
-bool TfmOptions::textIso() const { return TextIso->isChecked(); }
-bool TfmOptions::bordIso() const { return BordIso->isChecked(); }
-bool TfmOptions::preview() const { return Preview->isChecked(); }
-bool TfmOptions::printDate() const { return PrintDate->isChecked(); }
-bool TfmOptions::printHalvik() const { return PrintHalvik->isChecked(); }
-bool TfmOptions::statMoy() const { return StatMoy->isChecked(); }
-int TfmOptions::statTemps() const { return StatTemps->text().toInt(); }
-bool TfmOptions::normes85() const { return Normes85->isChecked(); }
-bool TfmOptions::sample() const { return Sample->isChecked(); }
-bool TfmOptions::acqPossible() const { return AcqPossible->isChecked(); }
-bool TfmOptions::veilleWifi() const { return VeilleWifi->isChecked(); }
-bool TfmOptions::entretienTapis() const { return EntretienTapis->isChecked(); }
-int TfmOptions::jourEntretien() const { return JourEntretien->currentIndex(); }
-bool TfmOptions::expert() const { return Expert->isChecked(); }
-int TfmOptions::drawMode() const { return resolutionGroup->checkedId(); }
-bool TfmOptions::oct() const { return Oct->isChecked(); }
-int TfmOptions::percentRisk() const { return PercentRisk->currentText().toInt(); }
-QString TfmOptions::saveDir() const { return SaveDir->text(); }
-int TfmOptions::saveFreq() const { return SaveFreq->value(); }
-bool TfmOptions::userFilter() const { return cbUserFilter->isChecked(); }
-int TfmOptions::lastUser() const { return edUser->text().toInt(); }
-bool TfmOptions::absTps() const { return rbTps->isChecked(); }
-int TfmOptions::sensIndex() const { return sens->currentIndex(); }
-int TfmOptions::interfaceIndex() const { return rbInterface->currentIndex(); }
-bool TfmOptions::multiplePlate() const { return MultiplePlate->isChecked(); }
-bool TfmOptions::boardPanelVisible() const { return !P_TORVO15->isHidden(); }
-bool TfmOptions::treadmillPanelVisible() const { return !P_Tapis->isHidden(); }
-int TfmOptions::scanSourceIndex() const { return ListSourcesScan->currentIndex(); }
+bool TfmOptions::autoRotate() const {
+    return AutoRotate->isChecked();
+}
+bool TfmOptions::autoCenter() const {
+    return AutoCenter->isChecked();
+}
+bool TfmOptions::calibratePiedDyn() const {
+    return CalibratePiedDyn->isChecked();
+}
+bool TfmOptions::cpei() const {
+    return Cpei->isChecked();
+}
+bool TfmOptions::footType() const {
+    return FootType->isChecked();
+}
+bool TfmOptions::dynGlo() const {
+    return DynGlo->isChecked();
+}
+bool TfmOptions::textIso() const {
+    return TextIso->isChecked();
+}
+bool TfmOptions::bordIso() const {
+    return BordIso->isChecked();
+}
+bool TfmOptions::preview() const {
+    return Preview->isChecked();
+}
+bool TfmOptions::printDate() const {
+    return PrintDate->isChecked();
+}
+bool TfmOptions::printHalvik() const {
+    return PrintHalvik->isChecked();
+}
+bool TfmOptions::statMoy() const {
+    return StatMoy->isChecked();
+}
+int TfmOptions::statTemps() const {
+    return StatTemps->text().toInt();
+}
+bool TfmOptions::normes85() const {
+    return Normes85->isChecked();
+}
+bool TfmOptions::sample() const {
+    return Sample->isChecked();
+}
+bool TfmOptions::acqPossible() const {
+    return AcqPossible->isChecked();
+}
+bool TfmOptions::veilleWifi() const {
+    return VeilleWifi->isChecked();
+}
+bool TfmOptions::entretienTapis() const {
+    return EntretienTapis->isChecked();
+}
+int TfmOptions::jourEntretien() const {
+    return JourEntretien->currentIndex();
+}
+bool TfmOptions::expert() const {
+    return Expert->isChecked();
+}
+int TfmOptions::drawMode() const {
+    return resolutionGroup->checkedId();
+}
+bool TfmOptions::oct() const {
+    return Oct->isChecked();
+}
+int TfmOptions::percentRisk() const {
+    return PercentRisk->currentText().toInt();
+}
+QString TfmOptions::saveDir() const {
+    return SaveDir->text();
+}
+int TfmOptions::saveFreq() const {
+    return SaveFreq->value();
+}
+bool TfmOptions::userFilter() const {
+    return cbUserFilter->isChecked();
+}
+int TfmOptions::lastUser() const {
+    return edUser->text().toInt();
+}
+bool TfmOptions::absTps() const {
+    return rbTps->isChecked();
+}
+int TfmOptions::sensIndex() const {
+    return sens->currentIndex();
+}
+int TfmOptions::interfaceIndex() const {
+    return rbInterface->currentIndex();
+}
+bool TfmOptions::multiplePlate() const {
+    return MultiplePlate->isChecked();
+}
+bool TfmOptions::boardPanelVisible() const {
+    return !P_TORVO15->isHidden();
+}
+bool TfmOptions::treadmillPanelVisible() const {
+    return !P_Tapis->isHidden();
+}
+int TfmOptions::scanSourceIndex() const {
+    return ListSourcesScan->currentIndex();
+}
 TColorSwatch* TfmOptions::Swatch(const QString& name) const {
     for (auto* s : swatches)
         if (s->objectName().compare(name, Qt::CaseInsensitive) == 0) return s;

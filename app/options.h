@@ -44,39 +44,39 @@ class TIniFile;
 
 // The Wi-Fi parameter block of the acquisition board as the options dialog shows it.
 struct TOptionsWifiParams {
-    QString name;              // access point name
-    int channel = 0;           // Wi-Fi channel
+    QString name;                  // access point name
+    int channel = 0;               // Wi-Fi channel
     bool channelAvailable = false; // the firmware lets the channel be chosen
 };
 
 // Services of the plate, the board and other windows, wired by the start-up.
 struct TOptionsHooks {
-    std::function<int()> PlateMajorType;  // major type code of the active plate, -1 without
-    std::function<int()> PlateMinorType;  // minor type code of the active plate, -1 without
+    std::function<int()> PlateMajorType; // major type code of the active plate, -1 without
+    std::function<int()> PlateMinorType; // minor type code of the active plate, -1 without
     std::function<bool()> PlateInitialized;
-    std::function<bool(TOptionsWifiParams&)> ReadParamWifi;      // false: block not readable
-    std::function<int(const QString&, int)> ChangeParamWifi;     // name, channel -> result
-    std::function<int()> BoardSleep;                             // the board's sleep command
-    std::function<int()> MatrixChoice;                           // platform configuration
-    std::function<int()> BoardChoice;                            // platform configuration
-    std::function<bool()> TreadmillOn;                           // platform configuration
-    std::function<int()> GetSleepTime;                           // sleep delay, minutes
-    std::function<void(int)> SetSleepTime;                       // sleep delay, minutes
-    std::function<void(int)> SetSleepTimerInterval;              // main window timer, ms
-    std::function<bool()> AdminLogin;                            // service access login; true on OK
-    std::function<bool()> SearchSpeedSensor;                     // treadmill port search
-    std::function<void()> ScanSourceSetup;                       // scanner source dialog
-    std::function<void()> RedrawAnalysis;                        // analysis host redraw
-    std::function<void()> DrawDynamicView;                       // host's accumulated view
-    std::function<void(int)> SetAviCompressMode;                 // host's AVI writer
-    std::function<void()> ReloadMeasurement;                     // TfmLoad.ChangeMesure
-    std::function<void(bool)> ApplyExpertLayout;                 // main window and pages
-    std::function<void(int)> ApplyPenWidth;                      // curves of the screens
-    std::function<void(int, TColor)> ApplySeriesColor;           // comparison series 0..3
-    std::function<void(bool)> FootTypeChanged;                   // static screen
-    std::function<void(bool)> CpeiChanged;                       // dynamic screen
-    std::function<void(int, TColor)> IsoPanelColor;              // iso window panels 1..3
-    std::function<bool()> TwoZoneSymmetry;                       // run's two-zone setting
+    std::function<bool(TOptionsWifiParams&)> ReadParamWifi;  // false: block not readable
+    std::function<int(const QString&, int)> ChangeParamWifi; // name, channel -> result
+    std::function<int()> BoardSleep;                         // the board's sleep command
+    std::function<int()> MatrixChoice;                       // platform configuration
+    std::function<int()> BoardChoice;                        // platform configuration
+    std::function<bool()> TreadmillOn;                       // platform configuration
+    std::function<int()> GetSleepTime;                       // sleep delay, minutes
+    std::function<void(int)> SetSleepTime;                   // sleep delay, minutes
+    std::function<void(int)> SetSleepTimerInterval;          // main window timer, ms
+    std::function<bool()> AdminLogin;                        // service access login; true on OK
+    std::function<bool()> SearchSpeedSensor;                 // treadmill port search
+    std::function<void()> ScanSourceSetup;                   // scanner source dialog
+    std::function<void()> RedrawAnalysis;                    // analysis host redraw
+    std::function<void()> DrawDynamicView;                   // host's accumulated view
+    std::function<void(int)> SetAviCompressMode;             // host's AVI writer
+    std::function<void()> ReloadMeasurement;                 // TfmLoad.ChangeMesure
+    std::function<void(bool)> ApplyExpertLayout;             // main window and pages
+    std::function<void(int)> ApplyPenWidth;                  // curves of the screens
+    std::function<void(int, TColor)> ApplySeriesColor;       // comparison series 0..3
+    std::function<void(bool)> FootTypeChanged;               // static screen
+    std::function<void(bool)> CpeiChanged;                   // dynamic screen
+    std::function<void(int, TColor)> IsoPanelColor;          // iso window panels 1..3
+    std::function<bool()> TwoZoneSymmetry;                   // run's two-zone setting
 };
 extern TOptionsHooks OptionsHooks;
 
@@ -120,8 +120,8 @@ public:
     void ResetColors();
 
     // Files of the store.
-    static QString OptionsFileName();  // ExePath + "options.ini"
-    static QString MainIniFileName();  // ExePath + IniFileName
+    static QString OptionsFileName(); // ExePath + "options.ini"
+    static QString MainIniFileName(); // ExePath + IniFileName
     // Where the Wi-Fi configuration tool is; empty: "qzwificfg" in the program folder.
     static QString WifiToolPath;
     // Today's date for the treadmill reminder; empty: the system date.
@@ -174,7 +174,7 @@ public:
     int scanSourceIndex() const;
     TColor swatchColor(const QString& name) const; // 0 for an unknown name
     TColorSwatch* Swatch(const QString& name) const;
-    QString stimulationName(int i) const;          // 1..6
+    QString stimulationName(int i) const; // 1..6
 
     // Fields.
     int PenWidth = 2;

@@ -75,7 +75,8 @@ void TfmOptions::BuildCommunicationPage() {
     sleepRow->addWidget(new QLabel(QStringLiteral("minutes"), P_TORVO15));
     wl->addLayout(sleepRow);
     wl->addWidget(new QLabel(
-        QStringLiteral("Attention ! Désactiver la veille WiFi diminue fortement la durée de vie de votre batterie."),
+        QStringLiteral(
+            "Attention ! Désactiver la veille WiFi diminue fortement la durée de vie de votre batterie."),
         P_TORVO15));
     rbInterface = new QComboBox(P_TORVO15);
     rbInterface->setObjectName(QStringLiteral("rbInterface"));
@@ -126,16 +127,18 @@ void TfmOptions::BuildCommunicationPage() {
     P_Posturo = new QGroupBox(QStringLiteral("Plate forme posturo"), page);
     P_Posturo->setObjectName(QStringLiteral("P_Posturo"));
     auto* pl = new QFormLayout(P_Posturo);
-    AcqPossible = new QCheckBox(QStringLiteral("Acquisitions accessibles avec calibrage peson modifié"), P_Posturo);
+    AcqPossible =
+        new QCheckBox(QStringLiteral("Acquisitions accessibles avec calibrage peson modifié"), P_Posturo);
     AcqPossible->setObjectName(QStringLiteral("AcqPossible"));
     AcqPossible->hide();
     pl->addRow(AcqPossible);
     eCoefG = AddEdit(P_Posturo, "eCoefG", QStringLiteral("Gauche"), QString(), true);
     eCoefC = AddEdit(P_Posturo, "eCoefC", QStringLiteral("Avant"), QString(), true);
     eCoefD = AddEdit(P_Posturo, "eCoefD", QStringLiteral("Droite"), QString(), true);
-    pl->addRow(new QLabel(QStringLiteral("Faire descendre le patient de la plate-forme et relancer l''application "
-                                         "pour accéder aux acquisitions !"),
-                          P_Posturo));
+    pl->addRow(
+        new QLabel(QStringLiteral("Faire descendre le patient de la plate-forme et relancer l''application "
+                                  "pour accéder aux acquisitions !"),
+                   P_Posturo));
     auto* scanCom = new QPushButton(QStringLiteral("&Scan Com"), P_Posturo);
     auto* testVide = new QPushButton(QStringLiteral("&Test à vide"), P_Posturo);
     auto* lectCoeff = new QPushButton(QStringLiteral("&Lecture Coeff."), P_Posturo);
@@ -150,8 +153,10 @@ void TfmOptions::BuildCommunicationPage() {
     for (QCheckBox* box : {VeilleWifi, EntretienTapis, AcqPossible})
         connect(box, &QCheckBox::toggled, this, [this, box] { CheckBoxChanged(box); });
     connect(B_Veille, &QPushButton::clicked, this, [this] {
-        if (!OptionsHooks.PlateInitialized || !OptionsHooks.PlateInitialized() || !OptionsHooks.BoardSleep) return;
-        if (OptionsHooks.BoardSleep() < 0) Message(QStringLiteral("La plateforme ne répond pas. Enlever la batterie"));
+        if (!OptionsHooks.PlateInitialized || !OptionsHooks.PlateInitialized() || !OptionsHooks.BoardSleep)
+            return;
+        if (OptionsHooks.BoardSleep() < 0)
+            Message(QStringLiteral("La plateforme ne répond pas. Enlever la batterie"));
     });
     connect(eSleepTime, &QLineEdit::editingFinished, this, [this] { SleepTimeChanged(); });
     connect(rbInterface, &QComboBox::activated, this, [this](int i) { InterfaceClicked(i); });
@@ -163,7 +168,8 @@ void TfmOptions::BuildCommunicationPage() {
     });
     connect(JourEntretien, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (CanWriteOptions())
-            TIniFile(OptionsFileName()).WriteInteger(QStringLiteral("Options"), QStringLiteral("JourEntretien"), i);
+            TIniFile(OptionsFileName())
+                .WriteInteger(QStringLiteral("Options"), QStringLiteral("JourEntretien"), i);
     });
     connect(ListSourcesScan, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (loading_ || i < 0) return;
@@ -184,7 +190,8 @@ void TfmOptions::BuildPosturePage() {
     Freq_Coupure = AddEdit(TS_Posturo, "Freq_Coupure", QStringLiteral("Fréquence de coupure"),
                            QStringLiteral("0.4"), true);
     Freq_Coupure->setEnabled(false);
-    Axe_Pied = AddEdit(TS_Posturo, "Axe_Pied", QStringLiteral("Axe InterMalléolaire en % du Pied"), "23", true);
+    Axe_Pied =
+        AddEdit(TS_Posturo, "Axe_Pied", QStringLiteral("Axe InterMalléolaire en % du Pied"), "23", true);
     CF_Pied = AddEdit(TS_Posturo, "CF_Pied", QStringLiteral("Centre des Forces en % du Pied"), "40", true);
     CG_Taille = AddEdit(TS_Posturo, "CG_Taille", QStringLiteral("CG en % de la Taille"), "55", true);
     lay->addRow(new QLabel(QStringLiteral("Nom des stimulations"), TS_Posturo));
@@ -207,7 +214,8 @@ void TfmOptions::BuildPosturePage() {
     connect(Normes85, &QCheckBox::toggled, this, [this] { CheckBoxChanged(Normes85); });
     for (QLineEdit* e : {Freq_Coupure, Axe_Pied, CF_Pied, CG_Taille}) {
         connect(e, &QLineEdit::textChanged, this, [this, e] {
-            if (loading_ || !isVisible() || e->text().isEmpty() || !QFileInfo::exists(MainIniFileName())) return;
+            if (loading_ || !isVisible() || e->text().isEmpty() || !QFileInfo::exists(MainIniFileName()))
+                return;
             TIniFile(MainIniFileName()).WriteString(kPosturo, e->objectName(), e->text());
         });
     }
@@ -267,7 +275,8 @@ void TfmOptions::ReadMainIni() {
         eCoefC->setText(QString::number(ini.ReadInteger(pp, QStringLiteral("CCalibration2"), 1000) / 1000));
         deltaPoids = ini.ReadInteger(pp, QStringLiteral("DeltaPoids"), 2);
         if (ini.ReadBool(QStringLiteral("Old"), QStringLiteral("flag2"), false))
-            Message(QStringLiteral("La plate-forme doit être contrôlée. Veuillez contacter le service après-vente."));
+            Message(QStringLiteral(
+                "La plate-forme doit être contrôlée. Veuillez contacter le service après-vente."));
     }
     if (exists) {
         mesureSystem_ = ini.ReadInteger(QStringLiteral("Main"), QStringLiteral("MesureSystem"), 0);
@@ -276,7 +285,8 @@ void TfmOptions::ReadMainIni() {
         int sleep = ini.ReadInteger(QStringLiteral("wifi"), QStringLiteral("sleep_time"), 10);
         sleepDelay_ = sleep <= 0 ? 1 : sleep;
         const QSignalBlocker block(UnitPressure);
-        UnitPressure->setCurrentIndex(std::clamp(ini.ReadInteger(QStringLiteral("Main"), QStringLiteral("UnitPressure"), 0), 0, 2));
+        UnitPressure->setCurrentIndex(
+            std::clamp(ini.ReadInteger(QStringLiteral("Main"), QStringLiteral("UnitPressure"), 0), 0, 2));
     }
 }
 
@@ -290,7 +300,8 @@ void TfmOptions::ReadCommunicationOptions() {
     }
     if (!P_Tapis->isHidden()) {
         EntretienTapis->setChecked(ini.ReadBool(o, QStringLiteral("EntretienTapis"), true));
-        JourEntretien->setCurrentIndex(std::clamp(ini.ReadInteger(o, QStringLiteral("JourEntretien"), 1), 0, 6));
+        JourEntretien->setCurrentIndex(
+            std::clamp(ini.ReadInteger(o, QStringLiteral("JourEntretien"), 1), 0, 6));
         const QDate today = CurrentDate ? CurrentDate() : QDate::currentDate();
         if (EntretienTapis->isChecked() && today.dayOfWeek() % 7 == JourEntretien->currentIndex())
             Message(QStringLiteral("Le tapis doit être lubrifié toutes les semaines"));
@@ -302,7 +313,8 @@ void TfmOptions::ReadCommunicationOptions() {
 }
 
 void TfmOptions::RecupParamWifi() {
-    if (!OptionsHooks.PlateInitialized || !OptionsHooks.PlateInitialized() || !OptionsHooks.ReadParamWifi) return;
+    if (!OptionsHooks.PlateInitialized || !OptionsHooks.PlateInitialized() || !OptionsHooks.ReadParamWifi)
+        return;
     TOptionsWifiParams p;
     if (!OptionsHooks.ReadParamWifi(p)) return;
     P_Canal->setVisible(p.channelAvailable);
@@ -322,7 +334,8 @@ void TfmOptions::B_ValidParamWifiClick() {
             // The tool path is ours, never taken from the board or the user; no shell.
             const QString tool = WifiToolPath.isEmpty() ? DefaultWifiToolPath() : WifiToolPath;
             QProcess::startDetached(tool, WifiToolArguments(name, ExePath));
-            Message(QStringLiteral("Veuillez redémarrer la plate-forme afin que les modifications soient prises en compte."));
+            Message(QStringLiteral(
+                "Veuillez redémarrer la plate-forme afin que les modifications soient prises en compte."));
             return;
         }
         Message(QStringLiteral("Echec... "));

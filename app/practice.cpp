@@ -27,7 +27,8 @@
 
 TfmCab* fmCab = nullptr;
 TfmHist* fmHist = nullptr;
-std::function<bool(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&)>
+std::function<bool(const QString&, const QString&, const QString&, const QString&, const QString&,
+                   const QString&)>
     TfmCab::SendPharmacy;
 std::function<void(const QImage&, bool)> TfmHist::PrintNotes;
 
@@ -100,8 +101,8 @@ TfmCab::TfmCab(QWidget* parent) : QDialog(parent) {
         }
     });
     connect(btLoadLogo, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir une image"), QString(),
-                                                          kPictureFilter);
+        const QString file =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir une image"), QString(), kPictureFilter);
         if (!file.isEmpty()) LoadLogo(file);
     });
     connect(btClear, &QPushButton::clicked, this, [this] { ClearLogo(); });
@@ -243,8 +244,9 @@ TfmHist::TfmHist(QWidget* historyTab) : QWidget(historyTab) {
     grid->horizontalHeader()->setStretchLastSection(true);
     lay->addWidget(grid);
     if (F_Data && F_Data->tExa) {
-        model_ = new TDataTableModel(*F_Data->tExa, {"DATE_EXA", "INTITULE", "NOTE"},
-                                     {QStringLiteral("Date"), QStringLiteral("Titre"), QStringLiteral("Note")}, this);
+        model_ = new TDataTableModel(
+            *F_Data->tExa, {"DATE_EXA", "INTITULE", "NOTE"},
+            {QStringLiteral("Date"), QStringLiteral("Titre"), QStringLiteral("Note")}, this);
         grid->setModel(model_);
     }
     if (historyTab) {

@@ -96,5 +96,6 @@ private:
 extern TfmCab* fmCab;
 extern TfmHist* fmHist;
 
-inline const QString kMsgBadMail = QStringLiteral("Format incorrect pour l'adresse mail ... Corrigez S.V.P. !");
+inline const QString kMsgBadMail =
+    QStringLiteral("Format incorrect pour l'adresse mail ... Corrigez S.V.P. !");
 inline const QString kMsgBadAddress = QStringLiteral("Format incorrect pour l'adresse ... Corrigez S.V.P. !");

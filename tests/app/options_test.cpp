@@ -34,18 +34,30 @@ struct CheckCase {
     bool designDefaultWithFile; // value read from an existing file without the key
 };
 const CheckCase kChecks[] = {
-    {"AutoRotate", "Options", "AutoRotate", true},   {"AutoCenter", "Options", "AutoCenter", false},
-    {"CalibratePiedDyn", "Options", "CalibratePiedDyn", true}, {"Cpei", "Options", "Cpei", true},
-    {"FootType", "Options", "FootType", false},     {"DynGlo", "Options", "DynGlo", true},
-    {"TextIso", "Options", "TextIso", false},       {"BordIso", "Options", "BordIso", false},
-    {"Preview", "Options", "Preview", true},        {"PrintDate", "Options", "PrintDate", false},
-    {"StatMoy", "Options", "StatMoy", false},       {"Beep", "Options", "Beep", false},
-    {"Normes85", "Options", "Normes85", true},      {"Sample", "Options", "Sample", true},
-    {"AcqPossible", "Options", "AcqPossible", false}, {"VeilleWifi", "Options", "VeilleWifi", true},
-    {"EntretienTapis", "Options", "EntretienTapis", true}, {"cbUserFilter", "Options", "UserFilter", false},
-    {"NoLigne", "Graphes", "Noligne", true},        {"LigneMoy", "Graphes", "ligneMoy", false},
-    {"LigneMinMax", "Graphes", "ligneMinMax", false}, {"LigneEType", "Graphes", "ligneEType", false},
-    {"FFT_XAuto", "Graphes", "FFT_XAuto", false},   {"Histo_YAuto", "Graphes", "Histo_YAuto", false},
+    {"AutoRotate", "Options", "AutoRotate", true},
+    {"AutoCenter", "Options", "AutoCenter", false},
+    {"CalibratePiedDyn", "Options", "CalibratePiedDyn", true},
+    {"Cpei", "Options", "Cpei", true},
+    {"FootType", "Options", "FootType", false},
+    {"DynGlo", "Options", "DynGlo", true},
+    {"TextIso", "Options", "TextIso", false},
+    {"BordIso", "Options", "BordIso", false},
+    {"Preview", "Options", "Preview", true},
+    {"PrintDate", "Options", "PrintDate", false},
+    {"StatMoy", "Options", "StatMoy", false},
+    {"Beep", "Options", "Beep", false},
+    {"Normes85", "Options", "Normes85", true},
+    {"Sample", "Options", "Sample", true},
+    {"AcqPossible", "Options", "AcqPossible", false},
+    {"VeilleWifi", "Options", "VeilleWifi", true},
+    {"EntretienTapis", "Options", "EntretienTapis", true},
+    {"cbUserFilter", "Options", "UserFilter", false},
+    {"NoLigne", "Graphes", "Noligne", true},
+    {"LigneMoy", "Graphes", "ligneMoy", false},
+    {"LigneMinMax", "Graphes", "ligneMinMax", false},
+    {"LigneEType", "Graphes", "ligneEType", false},
+    {"FFT_XAuto", "Graphes", "FFT_XAuto", false},
+    {"Histo_YAuto", "Graphes", "Histo_YAuto", false},
 };
 
 // A board on Wi-Fi and a treadmill, so that the communication check boxes are read.
@@ -108,7 +120,8 @@ TEST_F(OptionsStore, EveryCheckBoxRoundTripsThroughTheFile) {
             TfmOptions dlg;
             auto* box = dlg.findChild<QCheckBox*>(c.box);
             ASSERT_NE(box, nullptr);
-            EXPECT_EQ(box->isChecked(), TIniFile(OptionsPath()).ReadBool(c.section, c.key, c.designDefaultWithFile));
+            EXPECT_EQ(box->isChecked(),
+                      TIniFile(OptionsPath()).ReadBool(c.section, c.key, c.designDefaultWithFile));
             dlg.show();
             wanted = !box->isChecked();
             box->setChecked(wanted);
@@ -191,7 +204,9 @@ TEST_F(OptionsStore, DrawModeSetsTheResolutionFlags) {
         int mode;
         const char* button;
         bool carre, dimMax;
-    } const cases[] = {{8, "Oct", false, true}, {4, "Quad", true, true}, {0, "Normal", false, false},
+    } const cases[] = {{8, "Oct", false, true},
+                       {4, "Quad", true, true},
+                       {0, "Normal", false, false},
                        {5, nullptr, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -239,9 +254,8 @@ TEST_F(OptionsStore, PhasesAreCheckedWhenTheDialogCloses) {
     struct {
         const char *p1, *p2, *p3;
         std::array<std::int32_t, 3> want;
-    } const cases[] = {{"50", "40", "20", {50, 40, 10}},
-                       {"20", "60", "20", {20, 60, 20}},
-                       {"20", "", "20", {33, 33, 34}}};
+    } const cases[] = {
+        {"50", "40", "20", {50, 40, 10}}, {"20", "60", "20", {20, 60, 20}}, {"20", "", "20", {33, 33, 34}}};
     for (const auto& c : cases) {
         TfmOptions dlg;
         dlg.show();
@@ -301,7 +315,8 @@ TEST_F(OptionsStore, ExpertIsStoredEvenHiddenAndForcedOffForMinor89) {
 }
 
 TEST_F(OptionsStore, ColoursOfTheFileDriveThePalette) {
-    WriteFile(OptionsPath(), "[Couleurs]\nShape0=16777215\nShape22=255\nShape24=65280\nShape36=4660\nSi0=0\n");
+    WriteFile(OptionsPath(),
+              "[Couleurs]\nShape0=16777215\nShape22=255\nShape24=65280\nShape36=4660\nSi0=0\n");
     ThemeDark = false;
     TfmOptions dlg;
     EXPECT_EQ(curPalette->Colors[clColorBack], clWhiteColor);

@@ -50,9 +50,9 @@ protected:
         ASSERT_TRUE(home.isValid());
         savedExePath = ExePath;
         ExePath = home.path() + "/";
-        saved = {DrawRes, swCarre, swDimMax, swTexteIso, swBordsIso, swGlob, PercentFocus, PhaseMarche,
-                 modeExpert, typeEasy, SauvegardeDB, Referto_Enabled, deltaPoids, codeDistrib, CurLg,
-                 ThemeDark, AddOn, IniFileName};
+        saved = {DrawRes,      swCarre,     swDimMax,   swTexteIso, swBordsIso,   swGlob,
+                 PercentFocus, PhaseMarche, modeExpert, typeEasy,   SauvegardeDB, Referto_Enabled,
+                 deltaPoids,   codeDistrib, CurLg,      ThemeDark,  AddOn,        IniFileName};
         DrawRes = 0;
         swCarre = swDimMax = swTexteIso = swBordsIso = swGlob = false;
         PercentFocus = 0;

@@ -72,7 +72,8 @@ TEST_F(OptionsCommunication, ValidatingTheWifiNameStartsTheToolWithItsArguments)
     WriteFile(MainIniPath(), "[Plate]\nCarte=1\n");
     const QString record = home.path() + "/args.txt";
     const QString tool = home.path() + "/fake tool.sh";
-    WriteFile(tool, ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n").toUtf8());
+    WriteFile(tool,
+              ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n").toUtf8());
     QFile::setPermissions(tool, QFile::permissions(tool) | QFile::ExeOwner);
     TfmOptions::WifiToolPath = tool;
     Board("plate_svr_12", 3, true);
@@ -222,8 +223,9 @@ TEST_F(OptionsCommunication, KeyYOnTheCommunicationPageTogglesAcqPossible) {
 }
 
 TEST_F(OptionsCommunication, PosturePlateSettingsForMinors17And67) {
-    WriteFile(MainIniPath(), "[Posturo]\nCG_Taille=57\n[PlatePosturo]\nCCalibration0=3000\nCCalibration2=2500\n"
-                             "DeltaPoids=4\n");
+    WriteFile(MainIniPath(),
+              "[Posturo]\nCG_Taille=57\n[PlatePosturo]\nCCalibration0=3000\nCCalibration2=2500\n"
+              "DeltaPoids=4\n");
     for (int minor : {17, 67, 12}) {
         SCOPED_TRACE(minor);
         deltaPoids = 2;

@@ -1,5 +1,5 @@
-#include "app/options.h"
 #include "app/datatable_model.h"
+#include "app/options.h"
 #include "app/practice.h"
 #include "dbtest_util.h"
 #include "options_test_util.h"
@@ -149,8 +149,8 @@ TEST_F(PracticeData, PharmacyTakesTheDefaultLogoAndSendsItsAddress) {
     QImage(4, 4, QImage::Format_RGB32).save(bmp);
     QStringList sent;
     bool sendResult = true;
-    TfmCab::SendPharmacy = [&](const QString& name, const QString& street, const QString& cp, const QString& city,
-                               const QString&, const QString&) {
+    TfmCab::SendPharmacy = [&](const QString& name, const QString& street, const QString& cp,
+                               const QString& city, const QString&, const QString&) {
         sent = {name, street, cp, city};
         return sendResult;
     };
@@ -216,8 +216,8 @@ TEST_F(PracticeData, HistoryListsThePatientsExaminationsAndPrintsFromTheNextOlde
 }
 
 TEST_F(PracticeData, UserFilterFollowsTheChosenUser) {
-    const auto savedGlobals = std::tuple(DrawRes, swCarre, swDimMax, swGlob, PercentFocus, PhaseMarche, modeExpert,
-                                         SauvegardeDB);
+    const auto savedGlobals =
+        std::tuple(DrawRes, swCarre, swDimMax, swGlob, PercentFocus, PhaseMarche, modeExpert, SauvegardeDB);
     auto u2 = AddRow(*data->tUser, {{"NOM", "ANNE"}});
     auto u3 = AddRow(*data->tUser, {{"NOM", "BRUNO"}});
     AddRow(*data->tPat, {{"NOM", "A1"}, {"FK_USE", u2}});
@@ -258,5 +258,6 @@ TEST_F(PracticeData, UserFilterFollowsTheChosenUser) {
         EXPECT_EQ(dlg.lNbPat->text(), "3");
         dlg.hide();
     }
-    std::tie(DrawRes, swCarre, swDimMax, swGlob, PercentFocus, PhaseMarche, modeExpert, SauvegardeDB) = savedGlobals;
+    std::tie(DrawRes, swCarre, swDimMax, swGlob, PercentFocus, PhaseMarche, modeExpert, SauvegardeDB) =
+        savedGlobals;
 }
