@@ -204,6 +204,10 @@ TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent) {
     UnitPressure->setVisible(mesureSystem_ == 0);
     // 5. User preferences.
     if (QFileInfo::exists(OptionsFileName())) ReadOptionsIni();
+    if (hookInt(OptionsHooks.PlateMajorType, -1) == 14) {
+        CalibratePiedDyn->setChecked(false);
+        CalibratePiedDyn->hide();
+    }
     // 6. Theme fit.
     ApplyThemeFit();
     loading_ = false;
@@ -620,11 +624,6 @@ void TfmOptions::ReadOptionsIni() {
         PrintHalvik->setChecked(ini.ReadBool(kOptions, QStringLiteral("PrintHalvik"), true));
     else
         PrintHalvik->setChecked(false);
-    const int major = hookInt(OptionsHooks.PlateMajorType, -1);
-    if (major == 14) {
-        CalibratePiedDyn->setChecked(false);
-        CalibratePiedDyn->hide();
-    }
     StatMoy->setChecked(
         ini.ReadBool(kOptions, QStringLiteral("StatMoy"), codeDistrib == 40 || codeDistrib == 70));
     StatTemps->setText(ini.ReadString(kOptions, QStringLiteral("StatTemps"), QStringLiteral("5")));

@@ -406,3 +406,12 @@ TEST_F(OptionsStore, ResetWritesTheDefaultColoursBack) {
     EXPECT_EQ(TColor(ini.ReadInteger("Couleurs", "shLigne3", -1)), defaults.Colors[clColorG3]);
     EXPECT_EQ(TColor(ini.ReadInteger("Couleurs", "Shape36", -1)), defaults.Colors[clVirtualPos]);
 }
+
+TEST_F(OptionsStore, PlateTypesHideTheirSettings) {
+    WriteFile(OptionsPath(), "[Options]\nCalibratePiedDyn=1\n");
+    OptionsHooks.PlateMajorType = [] { return 14; };
+    TfmOptions dlg;
+    EXPECT_FALSE(dlg.calibratePiedDyn());
+    EXPECT_TRUE(dlg.CalibratePiedDyn->isHidden());
+    EXPECT_EQ(Value(OptionsPath(), "Options", "CalibratePiedDyn"), "1"); // the file keeps the user's choice
+}
