@@ -895,7 +895,6 @@ void TfmOptions::FillDatabaseStatistics() {
 
 void TfmOptions::showEvent(QShowEvent* e) {
     FillDatabaseStatistics();
-    restartShown_ = false;
     QDialog::showEvent(e);
 }
 

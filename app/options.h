@@ -278,7 +278,6 @@ private:
     int mesureSystem_ = 0;
     int plateMinor_ = -1;
     int sleepDelay_ = 10;
-    bool restartShown_ = false;
     int lastPage_ = 0;
     struct TCheckKey {
         QCheckBox* box;
