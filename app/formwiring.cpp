@@ -7,13 +7,16 @@
 #include "app/examen.h"
 #include "app/fpi.h"
 #include "app/loadmesure.h"
+#include "app/options.h"
 #include "app/patient.h"
+#include "app/practice.h"
 #include "app/reflist.h"
 #include "model/globals.h"
 #include "model/helpers.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -96,6 +99,8 @@ void CreateExamenForms(QWidget* parent) {
     QObject::connect(fmLoadDocs, &TfmLoadDocs::TabCaptionChanged, fmExamen,
                      [](const QString& caption) { fmExamen->pcExamen->setTabText(1, caption); });
     CreateFPI();
+    // Examination history of the patient in the history tab.
+    fmExamen->DockPage(3, Tracked(new TfmHist, fmHist));
 
     fmExamen->FPIEditing = [] { return fmFPI && fmFPI->B_OK->isEnabled(); };
     // The page's editing mode (its Maj) switches the navigation; the clinical groups follow.
@@ -148,7 +153,11 @@ void WireRecordNavigation(const TRecordNavigation& nav) {
         fmPatient->NextPage = [] {
             if (Nav.NextPage) Nav.NextPage();
         };
-        fmPatient->CurrentUser = [] { return Nav.CurrentUser ? Nav.CurrentUser() : QString(); };
+        // The logged-in user's key, kept in the options' user field.
+        fmPatient->CurrentUser = [] {
+            if (Nav.CurrentUser) return Nav.CurrentUser();
+            return fmOptions ? fmOptions->edUser->text() : QString();
+        };
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Creation and wiring of the record windows: the patient page, the examination page with
-// its clinical examination, documents and FPI pages, and the measurement browser. They are
+// its clinical examination, documents, FPI and history pages, and the measurement browser. They are
 // created in the start-up order (patient, examination, browser, program tools) and their
 // hooks are connected to each other and to what the main window offers (page change,
 // navigation menu, logged-in user).
@@ -20,7 +20,7 @@ struct TRecordNavigation {
     std::function<void()> NextPage;
     // Enables or disables the navigation menu and the previous / next images.
     std::function<void(bool)> SetNavigationEnabled;
-    // Key of the logged-in user (the options' user field).
+    // Key of the logged-in user (default: the options' user field).
     std::function<QString()> CurrentUser;
 };
 
@@ -32,7 +32,7 @@ inline constexpr int kPageAnalyse = 3;
 
 // Start-up groups, each creating its windows and connecting them to those created before.
 void CreatePatientForms(QWidget* parent);   // fmPatient
-void CreateExamenForms(QWidget* parent);    // fmExamen, fmClinicalExam, fmLoadDocs, fmFPI
+void CreateExamenForms(QWidget* parent);    // fmExamen, fmClinicalExam, fmLoadDocs, fmFPI, fmHist
 void CreateBrowserForms(QWidget* parent);   // fmLoad
 void ConnectProgramTools();                 // F_Confirm knows the browser
 // Connects the record windows to the main window's navigation (may run again when the

@@ -10,6 +10,7 @@
 #include "app/fpi.h"
 #include "app/loadmesure.h"
 #include "app/patient.h"
+#include "app/practice.h"
 #include "model/settings.h"
 #include "records_testutil.h"
 
@@ -78,10 +79,12 @@ TEST_F(FormWiring, NewPatientChainsIntoANewExaminationWithItsClinicalGroups) {
     EXPECT_FALSE(RecordEditInProgress());
 }
 
-TEST_F(FormWiring, ExaminationPageHostsClinicalDocumentsAndFpiPages) {
+TEST_F(FormWiring, ExaminationPageHostsClinicalDocumentsFpiAndHistoryPages) {
     EXPECT_TRUE(fmExamen->TS_Exa->isAncestorOf(fmClinicalExam->gbClinical));
     EXPECT_TRUE(fmExamen->TS_Docs->isAncestorOf(fmLoadDocs));
     EXPECT_TRUE(fmExamen->TS_FPI->isAncestorOf(fmFPI));
+    EXPECT_TRUE(fmExamen->TS_Hist->isAncestorOf(fmHist));
+    EXPECT_EQ(fmExamen->TS_Hist->layout()->indexOf(fmHist), 0);
     EXPECT_TRUE(fmExamen->TS_Exa->layout()->indexOf(fmClinicalExam) >= 0);
 
     // Attaching a document marks the documents tab.
@@ -166,6 +169,7 @@ TEST_F(FormWiring, FreeingTheMainWindowClearsTheRecordWindows) {
     EXPECT_EQ(fmLoadDocs, nullptr);
     EXPECT_EQ(fmFPI, nullptr);
     EXPECT_EQ(fmLoad, nullptr);
+    EXPECT_EQ(fmHist, nullptr);
 }
 
 } // namespace
