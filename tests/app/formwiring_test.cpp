@@ -14,6 +14,7 @@
 #include "model/settings.h"
 #include "records_testutil.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -159,6 +160,24 @@ TEST_F(FormWiring, PatientChangeGivesANewFpiSheetOfThatPatient) {
     ASSERT_TRUE(data->tPat->Locate(data->tPat->Def().key, second));
     EXPECT_EQ(fmFPI->Assessments(), 1);
     EXPECT_TRUE(fmFPI->sgRes->item(1, 2)->text().isEmpty());
+}
+
+TEST_F(FormWiring, DentalEditionShowsTheAgeClassesOfTheExamination) {
+    FreeRecordForms();
+    codeDistrib = kDentalEdition;
+    CreateRecordForms(host.get());
+    ASSERT_FALSE(fmClinicalExam->cbAdo->isHidden());
+    const QDate birth = QDate::currentDate().addYears(-9);
+    AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}, {"BIRTHDT", birth}});
+    for (bool adult : {false, true}) {
+        SCOPED_TRACE(adult);
+        AddRow(*data->tExa, {{"DATE_EXA", QDate::currentDate()}, {"CLASSE", adult}});
+        const TDentalAgeClass c = DentalAgeClasses(9, adult, AgeEnfant, AgeAdo);
+        ASSERT_EQ(c.ado || c.enfant || c.dentTemp, !adult); // a child of 9 has a class
+        EXPECT_EQ(fmClinicalExam->cbAdo->isChecked(), c.ado);
+        EXPECT_EQ(fmClinicalExam->cbEnfant->isChecked(), c.enfant);
+        EXPECT_EQ(fmClinicalExam->cbDentTemp->isChecked(), c.dentTemp);
+    }
 }
 
 TEST_F(FormWiring, FreeingTheMainWindowClearsTheRecordWindows) {
