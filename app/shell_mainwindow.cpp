@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -57,18 +58,18 @@ bool CopyFile(const QString& from, const QString& to) {
     return QFile::rename(tmp, to);
 }
 
-// Runs Firebird's nbackup with an argument list; the credentials go through the
-// environment, never on the command line.
-bool RunNbackup(const QStringList& args, const TDatabaseSettings& s) {
+// Runs a Firebird tool with an argument list; the credentials go through the environment,
+// never on the command line.
+bool RunFirebirdTool(const QString& tool, const QStringList& args, const TDatabaseSettings& s) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ISC_USER"), s.user);
     env.insert(QStringLiteral("ISC_PASSWORD"), s.password);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("nbackup"), args);
+    p.start(tool, args);
     if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        outstring(QStringLiteral("nbackup %1 failed: %2")
-                      .arg(args.value(0), QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
+        outstring(QStringLiteral("%1 %2 failed: %3")
+                      .arg(tool, args.value(0), QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
         return false;
     }
     return true;
@@ -559,19 +560,21 @@ bool TfmVantriMain::Backup(const QString& folder) {
             // Embedded: the file is ours alone once the module has closed it.
             F_Data->CloseAll();
             ok = CopyFile(db, copy);
-        } else if (QFileInfo::exists(db)) {
-            // Server on this machine: nbackup locks the database, the file is copied, the
-            // database unlocked, and the copy fixed up into a database of its own.
-            const QString cnx = s.ConnectionString();
-            ok = RunNbackup({QStringLiteral("-L"), cnx}, s);
-            if (ok) {
-                ok = CopyFile(db, copy);
-                ok = RunNbackup({QStringLiteral("-N"), cnx}, s) && ok;
-                ok = ok && RunNbackup({QStringLiteral("-F"), copy}, s);
-            }
         } else {
-            outstring(QStringLiteral("Backup: database file not reachable from this machine"));
-            ok = false;
+            // Server: gbak reads the database through the server into a backup file, and a
+            // local restore of that file makes the copy, a database of its own.
+            QTemporaryDir work;
+            const QString fbk = QDir(work.path()).filePath(QStringLiteral("DBVantri.fbk"));
+            const QString part = copy + QStringLiteral(".part");
+            QFile::remove(part);
+            ok = work.isValid() && RunFirebirdTool(QStringLiteral("gbak"), {QStringLiteral("-b"), s.ConnectionString(), fbk}, s) &&
+                 RunFirebirdTool(QStringLiteral("gbak"), {QStringLiteral("-c"), fbk, part}, s);
+            if (ok) {
+                QFile::remove(copy);
+                ok = QFile::rename(part, copy);
+            } else {
+                QFile::remove(part);
+            }
         }
         if (!ok) outstring(QStringLiteral("Backup of the database failed"));
     }
