@@ -53,7 +53,9 @@ QByteArray Pbkdf2(const QByteArray& password, const QByteArray& salt) {
 
 constexpr auto kB64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
-QString OptionsIniPath() { return ExePath + QStringLiteral("options.ini"); }
+QString OptionsIniPath() {
+    return ExePath + QStringLiteral("options.ini");
+}
 
 // The Windows-style error box of the login dialog.
 void ShowLoginError(QWidget* parent, const QString& title) {
@@ -239,7 +241,8 @@ bool TfmLogin::ParamKeyPress(QLineEdit* edit, QKeyEvent* e) {
 }
 
 bool TfmLogin::eventFilter(QObject* o, QEvent* e) {
-    if (o == ePassWd && e->type() == QEvent::KeyPress) return ParamKeyPress(ePassWd, static_cast<QKeyEvent*>(e));
+    if (o == ePassWd && e->type() == QEvent::KeyPress)
+        return ParamKeyPress(ePassWd, static_cast<QKeyEvent*>(e));
     return QDialog::eventFilter(o, e);
 }
 
@@ -247,7 +250,9 @@ void TfmLogin::ePassWdChange(const QString& text) {
     if (text.isEmpty()) PassWdTmp.clear();
 }
 
-void TfmLogin::eLoginChange() { userChanged = true; }
+void TfmLogin::eLoginChange() {
+    userChanged = true;
+}
 
 void TfmLogin::done(int r) {
     // FormCloseQuery: a refused password keeps the dialog open.
@@ -255,11 +260,13 @@ void TfmLogin::done(int r) {
         ShowLoginError(this, windowTitle());
         return;
     }
-    if (r == mrOk && userChanged) WriteLastUser();
+    if (userChanged) WriteLastUser();
     QDialog::done(r);
 }
 
-void TfmLogin::reject() { B_Cancel->click(); }
+void TfmLogin::reject() {
+    B_Cancel->click();
+}
 
 void TfmLogin::WriteLastUser() {
     if (!F_Data || !F_Data->Connected()) return;
@@ -338,8 +345,8 @@ int AskUser(const QString& name, QString& newName, QString& newPass) {
     }
     const auto mode = box->ed2emeChamp->echoMode();
     box->ed2emeChamp->setEchoMode(QLineEdit::Password);
-    const int r = box->ShowModal(QStringLiteral("Utilisateurs"), QStringLiteral("Mot de passe"), newName, true,
-                                 QString(), name);
+    const int r = box->ShowModal(QStringLiteral("Utilisateurs"), QStringLiteral("Mot de passe"), newName,
+                                 true, QString(), name);
     newPass = box->ed2emeChamp->text();
     box->ed2emeChamp->clear();
     box->ed2emeChamp->setEchoMode(mode);
@@ -420,7 +427,8 @@ void TfmUser::B_DelClick() {
         own = std::make_unique<TF_Confirm>();
         confirm = own.get();
     }
-    if (confirm->ShowModal(QStringLiteral("Voulez-vous vraiment supprimer ") + name + QStringLiteral(" ?")) == mrOk &&
+    if (confirm->ShowModal(QStringLiteral("Voulez-vous vraiment supprimer ") + name + QStringLiteral(" ?")) ==
+            mrOk &&
         t.State() != TDataTable::dsInsert) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QSqlQuery q = F_Data->Query();
@@ -429,8 +437,9 @@ void TfmUser::B_DelClick() {
         const int used = q.exec() && q.next() ? q.value(0).toInt() : -1;
         QApplication::restoreOverrideCursor();
         if (used != 0) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("Cette référence est en cours d'utilisation ... Suppression impossible !"));
+            QMessageBox::warning(
+                this, windowTitle(),
+                QStringLiteral("Cette référence est en cours d'utilisation ... Suppression impossible !"));
         } else {
             try {
                 t.Delete();
@@ -458,12 +467,24 @@ void TfmUser::FormCloseWork() {
 
 void TfmUser::keyReleaseEvent(QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_F2: B_NewClick(); break;
-    case Qt::Key_F3: B_ModClick(); break;
-    case Qt::Key_F4: B_DelClick(); break;
-    case Qt::Key_F5: FormCloseWork(); break;
-    case Qt::Key_F6: Search->setFocus(); break;
-    default: QDialog::keyReleaseEvent(e); return;
+    case Qt::Key_F2:
+        B_NewClick();
+        break;
+    case Qt::Key_F3:
+        B_ModClick();
+        break;
+    case Qt::Key_F4:
+        B_DelClick();
+        break;
+    case Qt::Key_F5:
+        FormCloseWork();
+        break;
+    case Qt::Key_F6:
+        Search->setFocus();
+        break;
+    default:
+        QDialog::keyReleaseEvent(e);
+        return;
     }
 }
 

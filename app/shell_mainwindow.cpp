@@ -79,8 +79,12 @@ bool RunFirebirdTool(const QString& tool, const QStringList& args, const TDataba
 void RegisterFormCreation(int group, const QString& name, std::function<void(TfmVantriMain&)> create) {
     creations().push_back({group, name, std::move(create)});
 }
-const std::vector<TFormCreation>& FormCreations() { return creations(); }
-void ClearFormCreations() { creations().clear(); }
+const std::vector<TFormCreation>& FormCreations() {
+    return creations();
+}
+void ClearFormCreations() {
+    creations().clear();
+}
 
 TDataFolders DataFoldersOf(const QString& databasePath) {
     const QString data = WithSlash(QFileInfo(databasePath).absolutePath());
@@ -128,7 +132,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     TitresOK = TIniFile(ExePath + IniFileName).ReadBool("Main", "Titres", true);
     fontId_ = QFontDatabase::addApplicationFont(ExePath + QStringLiteral("Audiowide-Regular.TTF"));
 
-    ListBox0 = {QStringLiteral("Patient"), QStringLiteral("Examen"), QStringLiteral("Acquisition"),
+    ListBox0 = {QStringLiteral("Patient"), QStringLiteral("Examen"),      QStringLiteral("Acquisition"),
                 QStringLiteral("Analyse"), QStringLiteral("Comparaison"), QStringLiteral("Rapport")};
     ListBox1 = {QStringLiteral(" Outils"), QStringLiteral("Manuel"), QStringLiteral("TeamViewer"),
                 QStringLiteral("Solvane")};
@@ -170,7 +174,8 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     imgPat = tool("imgPat", QString());
     imgPat->setText(QStringLiteral("+"));
     imgPat->setProperty("Tag", 2);
-    for (auto* b : {imgPrec, imgSuiv, imgPat}) b->hide();
+    for (auto* b : {imgPrec, imgSuiv, imgPat})
+        b->hide();
     imgParam = tool("imgParam", QStringLiteral("Paramètres"));
     imgParam->setText(QStringLiteral("⚙"));
     imgSynchro = tool("imgSynchro", QStringLiteral("Synchronisation mobile"));
@@ -178,7 +183,8 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     tl->addWidget(imgMenu);
     tl->addWidget(lblTitle);
     tl->addStretch();
-    for (auto* b : {imgPrec, imgSuiv, imgPat, imgSynchro, imgParam}) tl->addWidget(b);
+    for (auto* b : {imgPrec, imgSuiv, imgPat, imgSynchro, imgParam})
+        tl->addWidget(b);
     outer->addWidget(pnlToolbar);
 
     // Page buttons and page slots.
@@ -215,7 +221,8 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     Pages = new QStackedWidget(central);
     Pages->setObjectName(QStringLiteral("Pages"));
     for (int k = 0; k < kPageCount; ++k) {
-        auto* placeholder = new QLabel(QStringLiteral("%1 : page non disponible").arg(ListBox0.value(k)), Pages);
+        auto* placeholder =
+            new QLabel(QStringLiteral("%1 : page non disponible").arg(ListBox0.value(k)), Pages);
         placeholder->setAlignment(Qt::AlignCenter);
         placeholder->setObjectName(QStringLiteral("placeholder%1").arg(k));
         Pages->addWidget(placeholder);
@@ -269,7 +276,8 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     MenuAction("mnuPlate")->setVisible(ConfigPlateOK);
     MenuAction("mnuLangue")->setEnabled(false); // no translation dictionary in this build
     if (codeDistrib == 36)
-        for (const char* n : {"mnuBilan", "mnuPath", "mnuListPath", "mnuGraphPath"}) MenuAction(n)->setVisible(false);
+        for (const char* n : {"mnuBilan", "mnuPath", "mnuListPath", "mnuGraphPath"})
+            MenuAction(n)->setVisible(false);
 
     SetMenuHandler("mnuQuit", [this] { close(); });
     SetMenuHandler("mnuDroits", [this] { ShowUserRights(this); });
@@ -357,7 +365,9 @@ QWidget* TfmVantriMain::Page(int index) const {
     return index >= 0 && index < kPageCount ? pages_[index] : nullptr;
 }
 
-int TfmVantriMain::CurrentPage() const { return Pages->currentIndex(); }
+int TfmVantriMain::CurrentPage() const {
+    return Pages->currentIndex();
+}
 
 // --- First show -----------------------------------------------------------------------------
 
@@ -371,7 +381,8 @@ void TfmVantriMain::showEvent(QShowEvent* e) {
 
 void TfmVantriMain::FormShow() {
     if (!workarea.isEmpty() && (workarea.height() + pnlToolbar->height() < minH || workarea.width() < minW))
-        ShowMessage(QStringLiteral("Votre résolution est trop basse pour garantir le bon affichage des informations."));
+        ShowMessage(QStringLiteral(
+            "Votre résolution est trop basse pour garantir le bon affichage des informations."));
     if (ShellHooks.SleepMinutes) tmSleepMode->setInterval(ShellHooks.SleepMinutes() * 60000);
     if (ShellHooks.SleepEnabled && ShellHooks.SleepEnabled() && ShellHooks.PlateSleep) tmSleepMode->start();
     if (ShellHooks.CreateReportComposer) ShellHooks.CreateReportComposer(*this);
@@ -380,7 +391,8 @@ void TfmVantriMain::FormShow() {
     // The data folders come first here, so that coupling files and an automatic
     // measurement already find them.
     GetSoftPath();
-    if (ShellHooks.CouplingEnabled && ShellHooks.CouplingEnabled() && ProcessCouplingFiles() && codeDistrib == 64) {
+    if (ShellHooks.CouplingEnabled && ShellHooks.CouplingEnabled() && ProcessCouplingFiles() &&
+        codeDistrib == 64) {
         PageButtons[2]->setChecked(true);
         ChargePageControl(2);
         if (ShellHooks.StartNewMeasurement) ShellHooks.StartNewMeasurement();
@@ -406,12 +418,15 @@ void TfmVantriMain::GetSoftPath() {
     AttachPath = f.AttachPath;
     CourrierPath = f.CourrierPath;
     // One level each; a failure is not reported.
-    for (const QString& p : {KXdocPath, VideoPath, ScanPath, AttachPath, CourrierPath}) QDir().mkdir(p);
+    for (const QString& p : {KXdocPath, VideoPath, ScanPath, AttachPath, CourrierPath})
+        QDir().mkdir(p);
 }
 
 bool TfmVantriMain::ProcessCouplingFiles() {
     if (!ShellHooks.CheckExchangeFile) return false;
-    if (!LinkPath.isEmpty() && ShellHooks.CheckExchangeFile(LinkPath)) return true;
+    const bool noLink =
+        LinkPath.isEmpty() || LinkPath == QLatin1String("\\") || LinkPath == QLatin1String("/");
+    if (!noLink && ShellHooks.CheckExchangeFile(LinkPath)) return true;
     return ShellHooks.CheckExchangeFile(ExePath);
 }
 
@@ -466,8 +481,10 @@ QString TfmVantriMain::ChangeCaption(int whatPage) const {
     if (!F_Data || !F_Data->tPat->Active() || F_Data->tPat->RecNo() < 0) return QString();
     QString s = F_Data->tPat->AsString("NOM").trimmed() + ' ' + F_Data->tPat->AsString("PRENOM").trimmed();
     if (whatPage == 3)
-        s += QStringLiteral(" - ") + F_Data->tExa->FieldByName("DATE_EXA").toDate().toString(QStringLiteral("dd/MM/yyyy")) +
-             QStringLiteral(" - ") + F_Data->tMes->FieldByName("HEURE").toTime().toString(QStringLiteral("HH:mm:ss"));
+        s += QStringLiteral(" - ") +
+             F_Data->tExa->FieldByName("DATE_EXA").toDate().toString(QStringLiteral("dd/MM/yyyy")) +
+             QStringLiteral(" - ") +
+             F_Data->tMes->FieldByName("HEURE").toTime().toString(QStringLiteral("HH:mm:ss"));
     return s;
 }
 
@@ -567,7 +584,9 @@ bool TfmVantriMain::Backup(const QString& folder) {
             const QString fbk = QDir(work.path()).filePath(QStringLiteral("DBVantri.fbk"));
             const QString part = copy + QStringLiteral(".part");
             QFile::remove(part);
-            ok = work.isValid() && RunFirebirdTool(QStringLiteral("gbak"), {QStringLiteral("-b"), s.ConnectionString(), fbk}, s) &&
+            ok = work.isValid() &&
+                 RunFirebirdTool(QStringLiteral("gbak"), {QStringLiteral("-b"), s.ConnectionString(), fbk},
+                                 s) &&
                  RunFirebirdTool(QStringLiteral("gbak"), {QStringLiteral("-c"), fbk, part}, s);
             if (ok) {
                 QFile::remove(copy);

@@ -99,7 +99,7 @@ public:
     QToolButton* imgPat;
     QToolButton* imgParam;
     QToolButton* imgSynchro;
-    QWidget* SV;                                  // the column of page buttons
+    QWidget* SV;                                        // the column of page buttons
     std::array<QToolButton*, kPageCount> PageButtons{}; // category 0 of the buttons control
     QStackedWidget* Pages;
     QStringList ListBox0;

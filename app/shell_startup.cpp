@@ -53,7 +53,8 @@ bool TSingleInstance::Acquire() {
         server_ = new QLocalServer(this);
         server_->setSocketOptions(QLocalServer::UserAccessOption);
         QLocalServer::removeServer(serverName_); // left behind by a run that died
-        if (!server_->listen(serverName_)) outstring(QStringLiteral("Single instance: cannot listen on %1").arg(serverName_));
+        if (!server_->listen(serverName_))
+            outstring(QStringLiteral("Single instance: cannot listen on %1").arg(serverName_));
         connect(server_, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket* peer = server_->nextPendingConnection()) {
                 connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
@@ -77,7 +78,8 @@ bool TSingleInstance::Acquire() {
 }
 
 QString RunningSiblingProgram(const QString& procFolder) {
-    static const QStringList names = {QStringLiteral("trelvo"), QStringLiteral("equilon"), QStringLiteral("archivon")};
+    static const QStringList names = {QStringLiteral("trelvo"), QStringLiteral("equilon"),
+                                      QStringLiteral("archivon")};
     const QDir proc(procFolder);
     for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool isNumber = false;
@@ -95,7 +97,8 @@ QString RunningSiblingProgram(const QString& procFolder) {
 
 bool EnsureDefaultUser(TF_Data& data) {
     QSqlQuery q = data.Query();
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM USERS")) || !q.next() || q.value(0).toInt() != 0) return false;
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM USERS")) || !q.next() || q.value(0).toInt() != 0)
+        return false;
     q.finish();
     TDataTable& t = *data.tUser;
     if (!t.Active()) t.Open();
@@ -109,7 +112,9 @@ bool EnsureDefaultUser(TF_Data& data) {
 // --- Start-up -------------------------------------------------------------------------------
 
 TVantriStartup::TVantriStartup() {
-    ShowError = [](const QString& text) { QMessageBox::critical(nullptr, QApplication::applicationName(), text); };
+    ShowError = [](const QString& text) {
+        QMessageBox::critical(nullptr, QApplication::applicationName(), text);
+    };
 }
 
 TVantriStartup::~TVantriStartup() {
@@ -155,7 +160,9 @@ TVantriStartup::TResult TVantriStartup::CheckInstance() {
 }
 
 void TVantriStartup::ApplyStyle() {
-    LStyle.name = codeDistrib == 65 ? QStringLiteral("Norda") : ThemeDark ? QStringLiteral("QZDark") : QStringLiteral("QZLight");
+    LStyle.name = codeDistrib == 65 ? QStringLiteral("Norda")
+                  : ThemeDark       ? QStringLiteral("QZDark")
+                                    : QStringLiteral("QZLight");
     // The three looks are the Fusion style with a dark or a light palette.
     if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
     QPalette p = QApplication::style()->standardPalette();
@@ -193,8 +200,7 @@ TVantriStartup::TResult TVantriStartup::OpenDatabase() {
 void TVantriStartup::StartEndpoint() {
     registerSynchroMessages();
     platform::RegisterPrivateMessage(QString::fromLatin1(kMsgTwPatient), TW_PATIENT);
-    if (!platform::MessageBus::instance().listen())
-        outstring(QStringLiteral("Message endpoint not started"));
+    if (!platform::MessageBus::instance().listen()) outstring(QStringLiteral("Message endpoint not started"));
 }
 
 void TVantriStartup::CreateLoginWindows() {

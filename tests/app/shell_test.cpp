@@ -222,10 +222,10 @@ TEST_F(ShellTest, SplashLoginAcceptsOnlyTheRightPassword) {
     AddUser("DUPONT", HashPassWord("Secret1"));
     st->CreateLoginWindows();
     const LoginCase cases[] = {
-        {"DUPONT", "Secret1", true},   {"dupont", "Secret1", true},  // the name is upper-cased
-        {"DUPONT", "secret1", false},  {"DUPONT", "Secret", false},  // the password keeps its case
-        {"DURAND", "Secret1", false},  {"ADMIN", "", true},          // the default user
-        {"DUPONT", "Secret 1", true},  {"DUPONT", "Se-cré t1", false}, // space, hyphen, accent dropped
+        {"DUPONT", "Secret1", true},  {"dupont", "Secret1", true},    // the name is upper-cased
+        {"DUPONT", "secret1", false}, {"DUPONT", "Secret", false},    // the password keeps its case
+        {"DURAND", "Secret1", false}, {"ADMIN", "", true},            // the default user
+        {"DUPONT", "Secret 1", true}, {"DUPONT", "Se-cré t1", false}, // space, hyphen, accent dropped
     };
     for (const auto& c : cases) {
         fmLogin->passWdOK = PASSWD_NONE;
@@ -407,11 +407,11 @@ TEST_F(ShellTest, FormsAreCreatedInGroupsAndPagesDocked) {
     });
     StartToMain();
     EXPECT_EQ(order, (QStringList{"patient", "acqui"}));
-    EXPECT_EQ(st->Steps,
-              (QStringList{"IDENTIFICATION", "Chargement de Main", "Chargement de Patient", "Chargement de Examen",
-                           "Chargement de Acquisition", "Chargement de Analyse", "Chargement de Outils analyse",
-                           "Chargement de Comparaison", "Chargement de Outils impression",
-                           "Chargement de Outils logiciel", "Chargement terminé"}));
+    EXPECT_EQ(st->Steps, (QStringList{"IDENTIFICATION", "Chargement de Main", "Chargement de Patient",
+                                      "Chargement de Examen", "Chargement de Acquisition",
+                                      "Chargement de Analyse", "Chargement de Outils analyse",
+                                      "Chargement de Comparaison", "Chargement de Outils impression",
+                                      "Chargement de Outils logiciel", "Chargement terminé"}));
     EXPECT_EQ(F_About->pBar->value(), 100);
     EXPECT_FALSE(F_About->isVisible());
     ASSERT_NE(main->Page(0), nullptr);
@@ -461,8 +461,9 @@ TEST_F(ShellTest, FirstShowCreatesTheDataFolders) {
         EXPECT_TRUE(QDir(p).exists()) << p.toStdString();
     EXPECT_EQ(DataFoldersOf("/srv/Data/DBVantri.fdb").VideoPath, "/srv/Data/Movies/");
     // The offscreen screen is smaller than the layout's 1366 x 768.
-    EXPECT_EQ(firstShowMessages,
-              QStringList{"Votre résolution est trop basse pour garantir le bon affichage des informations."});
+    EXPECT_EQ(
+        firstShowMessages,
+        QStringList{"Votre résolution est trop basse pour garantir le bon affichage des informations."});
 }
 
 TEST_F(ShellTest, PractiseSoftwareMessageThroughTheEndpoint) {
@@ -587,7 +588,8 @@ TEST_F(ShellTest, ShutDownWithoutBackupFolderOrOptionsFile) {
         bool due, optionsFile, folderExists;
         int expectedIndex; // -1: not written
     };
-    const Case cases[] = {{true, true, false, 0}, {false, true, true, 8}, {false, true, false, 0}, {false, false, true, -1}};
+    const Case cases[] = {
+        {true, true, false, 0}, {false, true, true, 8}, {false, true, false, 0}, {false, false, true, -1}};
     for (const auto& c : cases) {
         const QString options = ExePath + "options.ini";
         QFile::remove(options);

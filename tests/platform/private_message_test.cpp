@@ -11,14 +11,15 @@ using platform::RegisterPrivateMessage;
 
 TEST(PrivateMessages, RegisteredUnderAFixedIdentifierAndParsed) {
     EXPECT_TRUE(RegisterPrivateMessage("tw_patient", 32531));
-    EXPECT_TRUE(RegisterPrivateMessage("TW_Patient", 32531)); // same pair again
+    EXPECT_TRUE(RegisterPrivateMessage("TW_Patient", 32531));  // same pair again
     EXPECT_FALSE(RegisterPrivateMessage("tw_patient", 32532)); // name taken by another identifier
     struct Case {
         const char* name;
         std::uint32_t id;
     };
     const Case refused[] = {{"", 32531}, {"low", 0x03FF}, {"registered_range", 0xC000}, {"two words", 32533}};
-    for (const auto& c : refused) EXPECT_FALSE(RegisterPrivateMessage(c.name, c.id)) << c.name;
+    for (const auto& c : refused)
+        EXPECT_FALSE(RegisterPrivateMessage(c.name, c.id)) << c.name;
     EXPECT_EQ(platform::RegisteredMessageName(32531), "tw_patient");
 
     std::uint32_t msg = 0;
