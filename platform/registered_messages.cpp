@@ -43,8 +43,7 @@ std::uint32_t RegisterSystemMessage(const QString& name) {
 }
 
 bool RegisterPrivateMessage(const QString& name, std::uint32_t id) {
-    if (name.isEmpty() || name.size() > kMaxLine || name.contains(' ') || id < 0x0400u || id >= 0xC000u)
-        return false;
+    if (name.isEmpty() || name.size() > kMaxLine || name.contains(' ') || id < 0x0400u || id >= 0xC000u) return false;
     const QString key = name.toLower();
     QMutexLocker lock(&registryMutex);
     const auto it = privateNames().constFind(key);
@@ -89,10 +88,8 @@ void MessageBus::relay(std::uint32_t msg, qint64 wParam, qint64 lParam) {
     if (peers_.isEmpty()) return;
     const QString name = RegisteredMessageName(msg);
     if (name.isEmpty()) return;
-    const QByteArray line =
-        name.toUtf8() + ' ' + QByteArray::number(wParam) + ' ' + QByteArray::number(lParam) + '\n';
-    for (QLocalSocket* peer : std::as_const(peers_))
-        peer->write(line);
+    const QByteArray line = name.toUtf8() + ' ' + QByteArray::number(wParam) + ' ' + QByteArray::number(lParam) + '\n';
+    for (QLocalSocket* peer : std::as_const(peers_)) peer->write(line);
 }
 
 bool MessageBus::parseLine(const QByteArray& line, std::uint32_t& msg, qint64& wParam, qint64& lParam) {
@@ -143,9 +140,7 @@ void MessageBus::closeEndpoint() {
     }
 }
 
-QString MessageBus::endpointName() const {
-    return server_ ? server_->serverName() : QString();
-}
+QString MessageBus::endpointName() const { return server_ ? server_->serverName() : QString(); }
 
 void MessageBus::onNewConnection() {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
@@ -171,8 +166,7 @@ void MessageBus::onPeerReadyRead(QLocalSocket* peer) {
             return;
         }
         // A message from outside reaches the program's receivers only, never back out.
-        QMetaObject::invokeMethod(
-            this, [this, msg, w, l] { emit received(msg, w, l); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, msg, w, l] { emit received(msg, w, l); }, Qt::QueuedConnection);
     }
 }
 
