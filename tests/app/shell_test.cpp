@@ -573,8 +573,7 @@ TEST_F(ShellTest, ShutDownBackupCopiesTheDatabaseAndTheFolders) {
     // The copy is a database of its own holding the patient.
     st.reset();
     TF_Data copy;
-    TDatabaseSettings s;
-    s.dataFolder = backup.path();
+    const TDatabaseSettings s = TestDatabaseSettings(backup.path());
     ASSERT_TRUE(copy.DataModuleCreate(s)) << copy.ErrorDetail().toStdString();
     QSqlQuery q = copy.Query();
     ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM PATIENT WHERE NOM = 'SAVED'"));
