@@ -547,7 +547,7 @@ void TfmExamen::T_PresExit() {
 
 bool TfmExamen::pcExamenChanging() {
     if (B_OK->isEnabled() || (FPIEditing && FPIEditing())) {
-        ShowRecordMessage(this, QString::fromUtf8(kMsgModeEdition));
+        ShowRecordMessage(this, kMsgEditMode);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 // NewExamen / ValidExamen are also how the acquisition page creates the day's examination.
 // The page owns its widgets only; other windows are reached through the hooks below, which
 // the main window wires (an unset hook does nothing).
+#include "app/messages.h"
 #include <QString>
 #include <QWidget>
 
@@ -23,7 +24,6 @@ class QTabWidget;
 class QToolBar;
 
 inline constexpr const char* kMsgSupprimerExamen = "Voulez-vous supprimer cet examen et les mesures associées ?";
-inline constexpr const char* kMsgModeEdition = "Mode édition activé ... Vous devez valider ou annuler !";
 inline constexpr const char* kMsgReferenceExistante = "Référence existante !";
 
 // The note of a new examination in the pharmacy layout: "Envoyé par " + name, then each

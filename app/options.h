@@ -16,6 +16,7 @@
 // The plate, the board, the platform configuration and the windows of other parts of the
 // program are reached through OptionsHooks (wired by the start-up); a hook that is not set
 // answers "nothing there" (no plate, no board, no treadmill) and actions on it do nothing.
+#include "app/messages.h"
 #include "app/modalresult.h"
 #include "model/color.h"
 
@@ -294,4 +295,3 @@ extern TfmOptions* fmOptions;
 // Messages of the options dialog.
 inline const QString kMsgRestart =
     QStringLiteral("Les modifications ne seront prises en compte qu'au prochain démarrage de l'application.");
-inline const QString kMsgEditMode = QStringLiteral("Mode édition activé ... Vous devez valider ou annuler !");

@@ -384,7 +384,7 @@ void TfmPres::reject() {
 
 bool TfmPres::FormCloseQuery() {
     if (!table_.Editing()) return true;
-    ClinicalMessage(QString::fromUtf8(kMsgEditionActive), this);
+    ClinicalMessage(kMsgEditMode, this);
     return false;
 }
 

@@ -7,6 +7,7 @@
 //
 // The editors and the wizard work on the tables of the database module F_Data, which must
 // outlive them. Callers create an editor, show it with exec() and free it (ShowRefList).
+#include "app/messages.h"
 #include "app/modalresult.h"
 
 #include <QDialog>
@@ -28,7 +29,6 @@ enum TRef { trPath = 0, trPres = 1, trProf = 2, trNorme = 3 };
 
 // Texts of the reference-list windows.
 inline constexpr const char* kMsgRefExistante = "Référence existante !";
-inline constexpr const char* kMsgEditionActive = "Mode édition activé ... Vous devez valider ou annuler !";
 
 // Number of rows that refer to entry `key` of the list kind: examinations for pathologies
 // and prescribers, patients for professions.

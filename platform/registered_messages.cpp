@@ -14,6 +14,11 @@ QHash<std::uint32_t, QString>& registry() {
     return names;
 }
 constexpr qsizetype kMaxLine = 255;
+// Names of the private messages, lower case, and their fixed identifiers.
+QHash<QString, std::uint32_t>& privateNames() {
+    static QHash<QString, std::uint32_t> names;
+    return names;
+}
 
 // FNV-1a over the lower-case UTF-8 name: the same name gives the same identifier in every
 // program, whatever the order of registration.
@@ -35,6 +40,17 @@ std::uint32_t RegisterSystemMessage(const QString& name) {
     QMutexLocker lock(&registryMutex);
     registry().insert(id, name.toLower());
     return id;
+}
+
+bool RegisterPrivateMessage(const QString& name, std::uint32_t id) {
+    if (name.isEmpty() || name.size() > kMaxLine || name.contains(' ') || id < 0x0400u || id >= 0xC000u) return false;
+    const QString key = name.toLower();
+    QMutexLocker lock(&registryMutex);
+    const auto it = privateNames().constFind(key);
+    if (it != privateNames().constEnd() && *it != id) return false;
+    privateNames().insert(key, id);
+    registry().insert(id, key);
+    return true;
 }
 
 QString RegisteredMessageName(std::uint32_t id) {
@@ -84,9 +100,10 @@ bool MessageBus::parseLine(const QByteArray& line, std::uint32_t& msg, qint64& w
     lParam = parts[2].toLongLong(&okL);
     if (!okW || !okL) return false;
     const QString name = QString::fromUtf8(parts[0]);
-    const std::uint32_t id = identifierOf(name);
+    std::uint32_t id = identifierOf(name);
     // Accepted only when this program registered the name itself.
     QMutexLocker lock(&registryMutex);
+    if (const auto it = privateNames().constFind(name.toLower()); it != privateNames().constEnd()) id = *it;
     if (id == 0 || registry().value(id) != name.toLower()) return false;
     msg = id;
     return true;

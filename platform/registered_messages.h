@@ -11,6 +11,9 @@
 // Every message broadcast in the program is written to every peer in that form; a line a
 // peer sends is accepted only when its name was registered by this program and both
 // parameters are integers. Any other line closes that peer's connection.
+// Private messages of a fixed identifier (below 0xC000, such as the message of practice
+// software) travel the same way under the name they were registered with through
+// RegisterPrivateMessage.
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -23,6 +26,10 @@ class QLocalSocket;
 namespace platform {
 
 std::uint32_t RegisterSystemMessage(const QString& name);
+// Registers a private message of fixed identifier `id` (0x0400..0xBFFF) under `name`, so
+// that the endpoint accepts and relays it as "<name> <wParam> <lParam>". False for an
+// identifier out of range, an empty name, or a name already given to another identifier.
+bool RegisterPrivateMessage(const QString& name, std::uint32_t id);
 // The name registered in this program for an identifier; empty when unknown.
 QString RegisteredMessageName(std::uint32_t id);
 

@@ -177,7 +177,7 @@ TEST_F(ExamenPage, TabsDoNotChangeWhileEditing) {
     QTest::mouseClick(page->B_New, Qt::LeftButton);
     page->pcExamen->setCurrentIndex(2);
     EXPECT_EQ(page->pcExamen->currentIndex(), 0);
-    EXPECT_EQ(modals.texts, QStringList{QString::fromUtf8(kMsgModeEdition)});
+    EXPECT_EQ(modals.texts, QStringList{kMsgEditMode});
     QTest::mouseClick(page->B_OK, Qt::LeftButton);
     page->pcExamen->setCurrentIndex(2);
     EXPECT_EQ(page->pcExamen->currentIndex(), 2);

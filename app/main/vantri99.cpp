@@ -1,0 +1,17 @@
+// vantri99: the main program.
+#include "app/shell_startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantri99"));
+    QApplication::setOrganizationName(QStringLiteral("Vantri"));
+    QApplication::setQuitOnLastWindowClosed(true);
+    int code = 0;
+    {
+        TVantriStartup startup;
+        code = startup.Exec();
+    }
+    return code;
+}

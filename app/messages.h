@@ -1,0 +1,5 @@
+#pragma once
+// User-interface texts shared by several forms.
+#include <QString>
+
+inline const QString kMsgEditMode = QStringLiteral("Mode édition activé ... Vous devez valider ou annuler !");

@@ -1,0 +1,54 @@
+#pragma once
+// TF_About: the splash window of the start-up (progress gauge, version, plate, login panel),
+// kept afterwards as the about box.
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTextBrowser;
+class QTimer;
+class QWidget;
+class TfmLogin;
+
+class TF_About : public QDialog {
+    Q_OBJECT
+public:
+    // FormCreate; `login` is the login dialog whose check and key filter the panel uses.
+    explicit TF_About(TfmLogin* login, QWidget* parent = nullptr);
+
+    void IncreaseProgressBar(int step, const QString& text);
+    void B_LoginClick();
+    // Step 10 of the start-up: the splash becomes the about box.
+    void Tidy();
+
+    QLabel* Image;
+    QTextBrowser* web;
+    QWidget* P_Info;
+    QProgressBar* pBar;
+    QLabel* lVantriVersion;
+    QLabel* lPlate;
+    QLabel* labWait;
+    QWidget* P_Login;
+    QLineEdit* eLogin;
+    QLineEdit* ePassWd;
+    QPushButton* B_Login;
+    QTimer* tmScroll;
+    bool DocumentCompleted = false;
+
+signals:
+    void loginRefused(); // "Utilisateur ou mot de passe incorrect !" was shown
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void done(int r) override;
+
+private:
+    void Abandon();
+    TfmLogin* login_;
+};
+
+extern TF_About* F_About;

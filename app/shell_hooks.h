@@ -1,0 +1,63 @@
+#pragma once
+// Hooks through which the shell reaches the windows and modules of the rest of the program
+// (pages, options dialog, acquisition, coupling files, video capture). The start-up wires
+// them when the windows that answer them are created; an empty hook means "not there", and
+// the shell then behaves as if the feature were off.
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+class TfmVantriMain;
+
+struct TShellHooks {
+    // The patient or examination page is editing, or an acquisition is running.
+    std::function<bool()> EditInProgress;
+    // Options: backup folder (SaveDir), coupling check box (Link), expert switch set-up.
+    std::function<QString()> BackupFolder;
+    std::function<bool()> CouplingEnabled;
+    // Coupling files of practice software in a folder: true when something was processed.
+    std::function<bool(const QString& folder)> CheckExchangeFile;
+    // A new measurement on the acquisition page (TfmAcqui.B_NewClick).
+    std::function<void()> StartNewMeasurement;
+    // A new patient on the patient page (TfmPatient.B_NewClick).
+    std::function<void()> NewPatient;
+    // Video-synchronised recording in progress and the video window's handlers.
+    std::function<bool()> VideoSyncRecording;
+    std::function<void(qint64)> RecSynchro;
+    std::function<void()> StartTWCapture;
+    std::function<void()> StopTWCapture;
+    // Board sleep command when the plate is initialised on Wi-Fi; nullopt when it does not
+    // apply (no plate, USB, option off). `atClose` asks with the close-time option.
+    std::function<std::optional<int>(bool atClose)> PlateSleep;
+    // Minutes of the Wi-Fi sleep delay, and whether the sleep option is checked.
+    std::function<int()> SleepMinutes;
+    std::function<bool()> SleepEnabled;
+    // Page-specific preparation when a page is shown, and leaving the analysis host.
+    std::function<void(int page)> PreparePage;
+    std::function<void()> LeaveAnalysis;
+    // The options dialog on page 0.
+    std::function<void()> ShowOptions;
+    // Platform caption of the splash (board, matrix, interface), from the platform set-up.
+    std::function<QString()> PlateCaption;
+    // First-show work of other modules (report composer page and its print module).
+    std::function<void(TfmVantriMain&)> CreateReportComposer;
+};
+
+// The hooks of the run.
+extern TShellHooks ShellHooks;
+
+// Creation of the windows and modules of the other parts of the program, in the start-up
+// order: `group` is the start-up group (1 main window and options, 2 patient, 3 examination,
+// 4 acquisition, 5 analysis, 6 analysis tools, 7 comparison, 8 printing, 9 program tools).
+// Each hook runs after the shell's own creations of its group, in registration order, and
+// may dock its page into the main window (TfmVantriMain::DockPage).
+struct TFormCreation {
+    int group;
+    QString name;
+    std::function<void(TfmVantriMain&)> create;
+};
+void RegisterFormCreation(int group, const QString& name, std::function<void(TfmVantriMain&)> create);
+const std::vector<TFormCreation>& FormCreations();
+void ClearFormCreations();

@@ -1,0 +1,106 @@
+#pragma once
+// The start-up and the end of the program vantri99.
+//
+// TVantriStartup runs the start-up in its fixed order: run globals, palette, settings,
+// single-instance check (one running program per user and program folder: a QLockFile in the
+// program folder, and a QLocalServer that a second start asks to raise the first window),
+// sibling-program check, visual style, database module, message endpoint, login dialog,
+// waiting window and splash, login, creation of the windows in their groups, then the message
+// loop. It owns everything it creates and destroys it in reverse order; the globals
+// (F_Data, fmLogin, fmVantriMain, ...) point at those objects while they live.
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+class PaletteOwner;
+class TF_About;
+class TF_Confirm;
+class TF_Data;
+class TfmDisplay;
+class TfmInputBox;
+class TfmInputPhrase;
+class TfmLogin;
+class TfmVantriMain;
+
+// The active visual style's services (name and the two colours other windows read).
+struct TStyleServices {
+    QString name;
+    QColor windowColor;
+    QColor labelTextColor;
+};
+extern TStyleServices LStyle;
+
+// The single-instance guard.
+class TSingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit TSingleInstance(const QString& programFolder, QObject* parent = nullptr);
+    ~TSingleInstance() override;
+    // True for the first instance (lock taken, raise requests listened to). False when
+    // another instance holds the lock: it has been asked to raise its window.
+    bool Acquire();
+    QString ServerName() const { return serverName_; }
+
+signals:
+    void raiseRequested();
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer* server_ = nullptr;
+    QString serverName_;
+};
+
+// The maker's sibling programs ("Trelvo", "Equilon", "Archivon") are looked for among the
+// running processes of the machine (/proc/<pid>/comm, letter case ignored, with or without
+// ".exe"). The name found, or empty.
+QString RunningSiblingProgram(const QString& procFolder = QStringLiteral("/proc"));
+
+// The default user of a new database: when USERS has no row at all, "ADMIN" with an empty
+// password. True when it was added.
+bool EnsureDefaultUser(TF_Data& data);
+
+class TVantriStartup {
+public:
+    enum TResult { rsRun, rsAlreadyRunning, rsSiblingRunning, rsDatabaseFailed, rsLoginRefused };
+
+    TVantriStartup();
+    ~TVantriStartup();
+
+    // The whole start-up, the message loop and the end; the program's exit code.
+    int Exec();
+
+    // Steps, in order (tests run them one by one).
+    void InitUnits();
+    TResult CheckInstance();
+    void ApplyStyle();
+    TResult OpenDatabase();
+    void StartEndpoint();
+    void CreateLoginWindows(); // fmLogin, fmDisplay, F_About (shown)
+    TResult WaitLogin();
+    void CreateForms();
+    void ShowMain();
+
+    TSingleInstance* Instance() const { return instance_.get(); }
+    // Error messages of the start-up (database, sibling program); QMessageBox by default.
+    std::function<void(const QString&)> ShowError;
+    // Progress texts of the gauge, in order (read by tests).
+    QStringList Steps;
+
+private:
+    void Progress(int step, const QString& text);
+
+    std::unique_ptr<PaletteOwner> palette_;
+    std::unique_ptr<TSingleInstance> instance_;
+    std::unique_ptr<TF_Data> data_;
+    std::unique_ptr<TfmLogin> login_;
+    std::unique_ptr<TfmDisplay> display_;
+    std::unique_ptr<TF_About> about_;
+    std::unique_ptr<TfmVantriMain> main_;
+    std::unique_ptr<TfmInputPhrase> inputPhrase_;
+    std::unique_ptr<TF_Confirm> confirm_;
+    std::unique_ptr<TfmInputBox> inputBox_;
+};

@@ -1,0 +1,641 @@
+// The start-up, main window, login and users editor, on real embedded databases (or the test
+// server) in a temporary program folder.
+#include "app/confirm.h"
+#include "app/shareddialogs.h"
+#include "app/shell_about.h"
+#include "app/shell_hooks.h"
+#include "app/shell_login.h"
+#include "app/shell_mainwindow.h"
+#include "app/shell_startup.h"
+#include "dbtest_util.h"
+#include "model/inifile.h"
+#include "model/settings.h"
+#include "platform/registered_messages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUuid>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs `answer` once the next modal window is up; a window that never shows fails the test.
+void whenModal(std::function<void(QWidget*)> answer) {
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [answer, weak = std::weak_ptr(attempt)](int left) {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
+            answer(w);
+        } else if (left > 0) {
+            QTimer::singleShot(10, [self = weak.lock(), left] { (*self)(left - 1); });
+        } else {
+            ADD_FAILURE() << "no modal window";
+        }
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(300); });
+}
+
+// Types text key by key, accented letters included (QTest::keyClicks takes ASCII only).
+void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        const int key = c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// Closes the next message box and records its text.
+void answerMessageBox(QString* text) {
+    whenModal([text](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr) << w->metaObject()->className();
+        if (text) *text = box->text();
+        box->accept();
+    });
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        oldHome = qgetenv("VANTRI_HOME");
+        qputenv("VANTRI_HOME", home.path().toLocal8Bit());
+        // The database of this program folder: embedded in Data, or on the test server.
+        const TDatabaseSettings s = TestDatabaseSettings(QDir(home.path()).filePath("Data"));
+        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
+        ini.WriteString("Main", "DirDB", s.dataFolder);
+        if (!s.Embedded()) {
+            ini.WriteString("Main", "ServerName", s.host);
+            ini.WriteInteger("Main", "ServerPort", s.port);
+            ini.WriteString("Main", "ServerPassword", s.password);
+        }
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        st = std::make_unique<TVantriStartup>();
+        st->ShowError = [this](const QString& e) { errors << e; };
+        st->InitUnits();
+    }
+    void TearDown() override {
+        st.reset();
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        SauvegardeDB = false;
+        qputenv("VANTRI_HOME", oldHome);
+    }
+    // Database, login windows and an accepted login.
+    void StartToMain() {
+        ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun);
+        st->CreateLoginWindows();
+        ShowLogin = false;
+        ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+        st->CreateForms();
+        main = fmVantriMain;
+        main->ShowMessage = [this](const QString& m) { messages << m; };
+        st->ShowMain();
+        firstShowMessages = messages;
+        messages.clear();
+    }
+    int AddUser(const QString& name, const QString& stored) {
+        TDataTable& t = *F_Data->tUser;
+        t.Append();
+        t.SetField("NOM", name);
+        t.SetField("PASS_WD", stored);
+        t.Post();
+        return t.KeyValue().toInt();
+    }
+    QString StoredPassword(const QString& name) {
+        QSqlQuery q = F_Data->Query();
+        q.prepare("SELECT PASS_WD FROM USERS WHERE NOM = ?");
+        q.addBindValue(name);
+        return q.exec() && q.next() ? q.value(0).toString().trimmed() : QString("<none>");
+    }
+    int AddPatient(const QString& name, int user = 0) {
+        TDataTable& t = *F_Data->tPat;
+        t.Append();
+        t.SetField("NOM", name);
+        t.SetField("PRENOM", "Jean");
+        if (user) t.SetField("FK_USE", user);
+        t.Post();
+        return t.KeyValue().toInt();
+    }
+
+    QTemporaryDir home;
+    QByteArray oldHome;
+    std::unique_ptr<TVantriStartup> st;
+    QStringList errors;
+    QStringList messages;
+    QStringList firstShowMessages;
+    TfmVantriMain* main = nullptr;
+};
+
+// --- Start-up -------------------------------------------------------------------------------
+
+TEST_F(ShellTest, FirstStartCreatesTheDatabaseWithItsDefaultUser) {
+    EXPECT_EQ(st->CheckInstance(), TVantriStartup::rsRun);
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
+    ASSERT_NE(F_Data, nullptr);
+    EXPECT_TRUE(F_Data->Connected());
+    if (!TestServerMode()) {
+        EXPECT_TRUE(QFile::exists(QDir(home.path()).filePath("Data/DBVantri.fdb")));
+    }
+    EXPECT_EQ(StoredPassword("ADMIN"), "");
+    // A second start keeps the users it finds.
+    EXPECT_FALSE(EnsureDefaultUser(*F_Data));
+}
+
+TEST_F(ShellTest, UnreachableDatabaseEndsTheStartWithItsMessage) {
+    TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
+    ini.WriteString("Main", "ServerName", "127.0.0.1");
+    ini.WriteInteger("Main", "ServerPort", 1); // nothing listens there
+    st->InitUnits();
+    EXPECT_EQ(st->OpenDatabase(), TVantriStartup::rsDatabaseFailed);
+    EXPECT_EQ(F_Data, nullptr);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Erreur à la connexion")) << errors[0].toStdString();
+}
+
+TEST_F(ShellTest, SecondInstanceIsRefusedAndRaisesTheFirst) {
+    ASSERT_EQ(st->CheckInstance(), TVantriStartup::rsRun);
+    ASSERT_NE(st->Instance(), nullptr);
+    QSignalSpy raised(st->Instance(), &TSingleInstance::raiseRequested);
+    TSingleInstance second(ExePath);
+    EXPECT_FALSE(second.Acquire());
+    EXPECT_TRUE(raised.wait(5000));
+    // Once the first has gone, a new start runs.
+    st.reset();
+    TSingleInstance third(ExePath);
+    EXPECT_TRUE(third.Acquire());
+}
+
+TEST_F(ShellTest, SingleInstanceSettingOffLetsTwoRun) {
+    OneShot = false;
+    EXPECT_EQ(st->CheckInstance(), TVantriStartup::rsRun);
+    TVantriStartup other;
+    EXPECT_EQ(other.CheckInstance(), TVantriStartup::rsRun);
+    EXPECT_EQ(st->Instance(), nullptr);
+}
+
+TEST(SiblingPrograms, FoundAmongTheRunningProcesses) {
+    QTemporaryDir proc;
+    auto process = [&](const char* pid, const char* comm) {
+        QDir(proc.path()).mkpath(pid);
+        QFile f(QDir(proc.path()).filePath(QString(pid) + "/comm"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(comm);
+    };
+    process("1", "bash\n");
+    process("self", "Trelvo\n"); // not a process number
+    EXPECT_EQ(RunningSiblingProgram(proc.path()), "");
+    process("77", "EQUILON.EXE\n");
+    EXPECT_EQ(RunningSiblingProgram(proc.path()), "Equilon");
+}
+
+// --- Login ----------------------------------------------------------------------------------
+
+struct LoginCase {
+    const char* user;
+    const char* typed;
+    bool accepted;
+};
+
+TEST_F(ShellTest, SplashLoginAcceptsOnlyTheRightPassword) {
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun);
+    AddUser("DUPONT", HashPassWord("Secret1"));
+    st->CreateLoginWindows();
+    const LoginCase cases[] = {
+        {"DUPONT", "Secret1", true},  {"dupont", "Secret1", true},    // the name is upper-cased
+        {"DUPONT", "secret1", false}, {"DUPONT", "Secret", false},    // the password keeps its case
+        {"DURAND", "Secret1", false}, {"ADMIN", "", true},            // the default user
+        {"DUPONT", "Secret 1", true}, {"DUPONT", "Se-cré t1", false}, // space, hyphen, accent dropped
+    };
+    for (const auto& c : cases) {
+        fmLogin->passWdOK = PASSWD_NONE;
+        F_About->eLogin->clear();
+        QTest::keyClicks(F_About->eLogin, c.user);
+        F_About->ePassWd->clear();
+        typeText(F_About->ePassWd, QString::fromUtf8(c.typed));
+        EXPECT_EQ(F_About->ePassWd->text(), QString(fmLogin->PassWdTmp.size(), '*')) << c.typed;
+        QString shown;
+        if (!c.accepted) answerMessageBox(&shown);
+        F_About->B_Login->click();
+        EXPECT_EQ(fmLogin->passWdOK, c.accepted ? PASSWD_OK : PASSWD_NONE) << c.user << " / " << c.typed;
+        if (!c.accepted) {
+            EXPECT_EQ(shown, "Utilisateur ou mot de passe incorrect !");
+        }
+    }
+    // Backspace keeps the typed password in step with the edit.
+    F_About->ePassWd->clear();
+    QTest::keyClicks(F_About->ePassWd, "abc");
+    QTest::keyClick(F_About->ePassWd, Qt::Key_Backspace);
+    EXPECT_EQ(fmLogin->PassWdTmp, "ab");
+    EXPECT_EQ(F_About->ePassWd->text(), "**");
+}
+
+TEST_F(ShellTest, ClearTextPasswordOfAnOlderProgramIsReplacedByItsHashAtLogin) {
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun);
+    const int key = AddUser("MARTIN", "Old123");
+    st->CreateLoginWindows();
+    ShowLogin = true;
+    QTimer::singleShot(0, [] {
+        QTest::keyClicks(F_About->eLogin, "MARTIN");
+        QTest::keyClicks(F_About->ePassWd, "Old123");
+        F_About->B_Login->click();
+    });
+    ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+    const QString stored = StoredPassword("MARTIN");
+    EXPECT_TRUE(IsHashedPassWord(stored)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains("Old123"));
+    EXPECT_TRUE(CheckPassWord("Old123", stored));
+    EXPECT_EQ(CurrentUserKey(), key);
+    EXPECT_TRUE(st->Steps.contains("IDENTIFICATION"));
+}
+
+TEST_F(ShellTest, ClosingTheSplashAbandonsTheLogin) {
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun);
+    st->CreateLoginWindows();
+    ShowLogin = true;
+    QTimer::singleShot(0, [] { F_About->close(); });
+    EXPECT_EQ(st->WaitLogin(), TVantriStartup::rsLoginRefused);
+    EXPECT_EQ(fmLogin->passWdOK, PASSWD_KO);
+}
+
+TEST(Passwords, HashesAreSaltedAndFitTheColumn) {
+    const QString a = HashPassWord("Secret1"), b = HashPassWord("Secret1");
+    EXPECT_NE(a, b);
+    EXPECT_LE(a.size(), 30);
+    EXPECT_TRUE(CheckPassWord("Secret1", a));
+    EXPECT_TRUE(CheckPassWord("Secret1", b));
+    EXPECT_FALSE(CheckPassWord("Secret2", a));
+    EXPECT_EQ(HashPassWord(""), "");
+    EXPECT_FALSE(CheckPassWord("x", ""));
+}
+
+TEST_F(ShellTest, AdministratorLoginGuardsTheUsersEditor) {
+    StartToMain();
+    AddUser("DUPONT", HashPassWord("Secret1"));
+    // Cancel: no editor.
+    whenModal([](QWidget*) { fmLogin->B_Cancel->click(); });
+    ShowUserRights(main);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Administrator mode shows ADMIN read-only; a wrong password keeps the dialog open.
+    QString shown;
+    bool editorShown = false;
+    whenModal([&](QWidget*) {
+        EXPECT_EQ(fmLogin->eLogin->text(), "ADMIN");
+        EXPECT_TRUE(fmLogin->eLogin->isReadOnly());
+        QTest::keyClicks(fmLogin->ePassWd, "nope");
+        answerMessageBox(&shown);
+        fmLogin->B_OK->click();
+        // Back in the dialog: the right (empty) password.
+        QTimer::singleShot(50, [&] {
+            EXPECT_TRUE(fmLogin->isVisible());
+            fmLogin->ePassWd->clear();
+            whenModal([&](QWidget* w) {
+                editorShown = qobject_cast<TfmUser*>(w) != nullptr;
+                w->close();
+            });
+            fmLogin->B_OK->click();
+        });
+    });
+    ShowUserRights(main);
+    EXPECT_EQ(shown, "Utilisateur ou mot de passe incorrect !");
+    EXPECT_TRUE(editorShown);
+}
+
+TEST_F(ShellTest, UsersEditorRoundTrip) {
+    StartToMain();
+    const int dupont = AddUser("DUPONT", HashPassWord("Secret1"));
+    auto* editor = new TfmUser(main);
+    editor->show();
+    auto answerInput = [](const QString& name, const QString& pass) {
+        whenModal([name, pass](QWidget*) {
+            fmInputBox->edName->setText(name);
+            fmInputBox->ed2emeChamp->setText(pass);
+            EXPECT_EQ(fmInputBox->ed2emeChamp->echoMode(), QLineEdit::Password);
+            fmInputBox->B_OK->click();
+        });
+    };
+    // F2: new user, stored upper-case with a hashed password; an existing name is ignored.
+    answerInput("durand", "Pw42");
+    QTest::keyClick(editor, Qt::Key_F2);
+    const QString stored = StoredPassword("DURAND");
+    EXPECT_TRUE(IsHashedPassWord(stored));
+    EXPECT_TRUE(CheckPassWord("Pw42", stored));
+    answerInput("Durand", "Other");
+    QTest::keyClick(editor, Qt::Key_F2);
+    EXPECT_EQ(StoredPassword("DURAND"), stored);
+
+    // F3 on DURAND: renaming to DUPONT is refused, both rows unchanged.
+    ASSERT_TRUE(F_Data->tUser->Locate("NOM", "DURAND"));
+    QString shown;
+    whenModal([&](QWidget*) {
+        EXPECT_EQ(fmInputBox->edName->text(), "DURAND");
+        EXPECT_EQ(fmInputBox->ed2emeChamp->text(), ""); // a password is never shown
+        fmInputBox->edName->setText("dupont");
+        answerMessageBox(&shown);
+        fmInputBox->B_OK->click();
+    });
+    QTest::keyClick(editor, Qt::Key_F3);
+    EXPECT_EQ(shown, "Référence existante !");
+    EXPECT_EQ(StoredPassword("DURAND"), stored);
+    // F3 with a new name and an empty password keeps the password.
+    ASSERT_TRUE(F_Data->tUser->Locate("NOM", "DURAND"));
+    answerInput("leroy", "");
+    QTest::keyClick(editor, Qt::Key_F3);
+    EXPECT_EQ(StoredPassword("LEROY"), stored);
+
+    // F4: ADMIN and a user who created patients cannot be deleted; another can.
+    ASSERT_TRUE(F_Data->tUser->Locate("NOM", "ADMIN"));
+    answerMessageBox(&shown);
+    QTest::keyClick(editor, Qt::Key_F4);
+    EXPECT_EQ(shown, "Suppression impossible de ADMIN !");
+    AddPatient("PAT", dupont);
+    ASSERT_TRUE(F_Data->tUser->Locate("NOM", "DUPONT"));
+    whenModal([&](QWidget*) {
+        EXPECT_EQ(F_Confirm->labMsg->text(), "Voulez-vous vraiment supprimer DUPONT ?");
+        answerMessageBox(&shown);
+        F_Confirm->B_OK->click();
+    });
+    QTest::keyClick(editor, Qt::Key_F4);
+    EXPECT_EQ(shown, "Cette référence est en cours d'utilisation ... Suppression impossible !");
+    ASSERT_TRUE(F_Data->tUser->Locate("NOM", "LEROY"));
+    whenModal([](QWidget*) { F_Confirm->B_OK->click(); });
+    QTest::keyClick(editor, Qt::Key_F4);
+    EXPECT_EQ(StoredPassword("LEROY"), "<none>");
+
+    // Search, then F5 makes the current row the user of the run.
+    QTest::keyClicks(editor->Search, "du");
+    EXPECT_EQ(editor->Search->text(), "DU");
+    EXPECT_EQ(F_Data->tUser->AsString("NOM"), "DUPONT");
+    QTest::keyClick(editor, Qt::Key_F5);
+    EXPECT_EQ(CurrentUserKey(), dupont);
+    EXPECT_TRUE(editor->isVisible());
+    editor->close();
+}
+
+// --- Main window ----------------------------------------------------------------------------
+
+TEST_F(ShellTest, FormsAreCreatedInGroupsAndPagesDocked) {
+    QStringList order;
+    RegisterFormCreation(4, "acqui", [&](TfmVantriMain& m) {
+        order << "acqui";
+        m.DockPage(2, new QLabel("acquisition page"));
+    });
+    RegisterFormCreation(2, "patient", [&](TfmVantriMain& m) {
+        order << "patient";
+        EXPECT_TRUE(m.DockPage(0, new QLabel("patient page")));
+        EXPECT_FALSE(m.DockPage(6, new QLabel("none", &m)));
+    });
+    StartToMain();
+    EXPECT_EQ(order, (QStringList{"patient", "acqui"}));
+    EXPECT_EQ(st->Steps, (QStringList{"IDENTIFICATION", "Chargement de Main", "Chargement de Patient",
+                                      "Chargement de Examen", "Chargement de Acquisition",
+                                      "Chargement de Analyse", "Chargement de Outils analyse",
+                                      "Chargement de Comparaison", "Chargement de Outils impression",
+                                      "Chargement de Outils logiciel", "Chargement terminé"}));
+    EXPECT_EQ(F_About->pBar->value(), 100);
+    EXPECT_FALSE(F_About->isVisible());
+    ASSERT_NE(main->Page(0), nullptr);
+    EXPECT_EQ(main->Pages->currentWidget(), main->Page(0));
+    EXPECT_EQ(main->Page(1), nullptr);
+    main->ChargePageControl(1);
+    EXPECT_TRUE(main->Pages->currentWidget()->objectName().startsWith("placeholder"));
+    EXPECT_EQ(main->lblTitle->text(), "Examen");
+}
+
+TEST_F(ShellTest, SimpleModeNavigationStepsAsTheLayoutSays) {
+    StartToMain();
+    modeExpert = false;
+    struct Case {
+        int typeEasy, from, tag, to;
+    };
+    const Case cases[] = {{0, 0, 1, 2}, {0, 2, 0, 0}, {0, 2, 1, 3}, {0, 3, 0, 2},
+                          {2, 0, 1, 1}, {2, 2, 0, 1}, {2, 1, 0, 0}};
+    for (const auto& c : cases) {
+        typeEasy = c.typeEasy;
+        main->ChargePageControl(c.from);
+        main->imgPrecClick(c.tag);
+        EXPECT_EQ(main->PageActive, c.to) << c.typeEasy << " " << c.from << " tag " << c.tag;
+        EXPECT_EQ(main->CurrentPage(), c.to);
+        EXPECT_TRUE(main->PageButtons[c.to]->isChecked());
+    }
+    typeEasy = 0;
+    main->ChargePageControl(0);
+    EXPECT_FALSE(main->imgPrec->isVisible());
+    main->ChargePageControl(3);
+    EXPECT_FALSE(main->imgSuiv->isVisible());
+    EXPECT_TRUE(main->imgPat->isVisible());
+    // A page button selects its page.
+    main->PageButtons[4]->click();
+    EXPECT_EQ(main->CurrentPage(), 4);
+    EXPECT_EQ(main->lblTitle->text(), "Comparaison");
+}
+
+TEST_F(ShellTest, FirstShowCreatesTheDataFolders) {
+    StartToMain();
+    const TDataFolders f = DataFoldersOf(F_Data->Settings().DatabasePath());
+    EXPECT_EQ(KXdocPath, f.KXdocPath);
+    EXPECT_TRUE(KXdocPath.endsWith("/Data/Documents/"));
+    EXPECT_EQ(AttachPath, KXdocPath + "Attached/");
+    EXPECT_EQ(CourrierPath, KXdocPath + "Mails/");
+    for (const QString& p : {KXdocPath, VideoPath, ScanPath, AttachPath, CourrierPath})
+        EXPECT_TRUE(QDir(p).exists()) << p.toStdString();
+    EXPECT_EQ(DataFoldersOf("/srv/Data/DBVantri.fdb").VideoPath, "/srv/Data/Movies/");
+    // The offscreen screen is smaller than the layout's 1366 x 768.
+    EXPECT_EQ(
+        firstShowMessages,
+        QStringList{"Votre résolution est trop basse pour garantir le bon affichage des informations."});
+}
+
+TEST_F(ShellTest, PractiseSoftwareMessageThroughTheEndpoint) {
+    StartToMain();
+    const int a = AddPatient("ALPHA"), b = AddPatient("BETA");
+    F_Data->tPat->Refresh();
+    ASSERT_TRUE(F_Data->tPat->Locate("PK_PAT", a));
+    const QString name = "vantri-test-" + QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_TRUE(platform::MessageBus::instance().listen(name));
+    QLocalSocket peer;
+    peer.connectToServer(name);
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    auto send = [&](qint64 w) {
+        peer.write(QByteArray("tw_patient ") + QByteArray::number(w) + " 0\n");
+        peer.flush();
+        QTest::qWait(100);
+    };
+    // A patient key selects that patient.
+    send(b);
+    EXPECT_EQ(F_Data->tPat->KeyValue().toInt(), b);
+    send(999999); // no such patient: nothing happens
+    EXPECT_EQ(F_Data->tPat->KeyValue().toInt(), b);
+    // While a page edits, the message is refused with the edit-mode message.
+    bool editing = true;
+    ShellHooks.EditInProgress = [&] { return editing; };
+    send(a);
+    EXPECT_EQ(F_Data->tPat->KeyValue().toInt(), b);
+    EXPECT_EQ(messages.value(0), kMsgEditMode);
+    editing = false;
+    // Key 0: coupling files, only with the coupling option; then the patient page.
+    QStringList folders;
+    bool coupling = false;
+    ShellHooks.CouplingEnabled = [&] { return coupling; };
+    ShellHooks.CheckExchangeFile = [&](const QString& f) {
+        folders << f;
+        return f == ExePath;
+    };
+    main->ChargePageControl(3);
+    send(0);
+    EXPECT_TRUE(folders.isEmpty());
+    EXPECT_EQ(main->CurrentPage(), 3);
+    coupling = true;
+    LinkPath = home.filePath("link") + "/";
+    send(0);
+    EXPECT_EQ(folders, (QStringList{LinkPath, ExePath}));
+    EXPECT_EQ(main->CurrentPage(), 0);
+    // During a video-synchronised recording only the capture messages are handled.
+    QList<qint64> impacts;
+    ShellHooks.VideoSyncRecording = [] { return true; };
+    ShellHooks.RecSynchro = [&](qint64 t) { impacts << t; };
+    peer.write("qz_impact 0 -1250\n");
+    send(a);
+    EXPECT_EQ(impacts, QList<qint64>{-1250});
+    EXPECT_EQ(F_Data->tPat->KeyValue().toInt(), b);
+    platform::MessageBus::instance().closeEndpoint();
+}
+
+// --- Shut-down ------------------------------------------------------------------------------
+
+TEST_F(ShellTest, QuittingWhileEditingKeepsTheProgramRunning) {
+    StartToMain();
+    ShellHooks.EditInProgress = [] { return true; };
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(messages, QStringList{kMsgEditMode});
+    ShellHooks.EditInProgress = {};
+    whenModal([](QWidget*) { F_Confirm->B_Cancel->click(); });
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(ShellTest, ShutDownBackupCopiesTheDatabaseAndTheFolders) {
+    StartToMain();
+    AddPatient("SAVED");
+    QFile doc(KXdocPath + "letter.txt");
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write("doc");
+    doc.close();
+    QDir().mkpath(ScanPath + "sub");
+    QFile scan(ScanPath + "sub/scan.jpg");
+    ASSERT_TRUE(scan.open(QIODevice::WriteOnly));
+    scan.write("scan");
+    scan.close();
+    QTemporaryDir backup;
+    QFile old(QDir(backup.path()).filePath("DBVantri.fdb"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("previous copy");
+    old.close();
+    TIniFile options(ExePath + "options.ini");
+    options.WriteInteger("Options", "SaveIndex", 7);
+    SetCurrentUserKey(3);
+    SauvegardeDB = true;
+    ShellHooks.BackupFolder = [&] { return backup.path(); };
+    QString asked;
+    whenModal([&](QWidget*) {
+        asked = F_Confirm->labMsg->text();
+        F_Confirm->B_OK->click();
+    });
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(asked.startsWith("Voulez-vous quitter ?"));
+    EXPECT_TRUE(asked.endsWith("sauvegarder régulièrement votre fichier patient sur un support externe"));
+    const QDir b(backup.path());
+    EXPECT_TRUE(b.exists("Documents/letter.txt"));
+    EXPECT_TRUE(b.exists("Scans/sub/scan.jpg"));
+    EXPECT_TRUE(b.exists("Movies"));
+    EXPECT_EQ(options.ReadInteger("Options", "SaveIndex", -1), 0);
+    EXPECT_EQ(options.ReadInteger("Options", "LastUser", -1), 3);
+    // The copy is a database of its own holding the patient.
+    st.reset();
+    TF_Data copy;
+    const TDatabaseSettings s = TestDatabaseSettings(backup.path());
+    ASSERT_TRUE(copy.DataModuleCreate(s)) << copy.ErrorDetail().toStdString();
+    QSqlQuery q = copy.Query();
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM PATIENT WHERE NOM = 'SAVED'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+TEST_F(ShellTest, ShutDownWithoutBackupFolderOrOptionsFile) {
+    StartToMain();
+    struct Case {
+        bool due, optionsFile, folderExists;
+        int expectedIndex; // -1: not written
+    };
+    const Case cases[] = {
+        {true, true, false, 0}, {false, true, true, 8}, {false, true, false, 0}, {false, false, true, -1}};
+    for (const auto& c : cases) {
+        const QString options = ExePath + "options.ini";
+        QFile::remove(options);
+        if (c.optionsFile) TIniFile(options).WriteInteger("Options", "SaveIndex", 7);
+        QTemporaryDir backup;
+        const QString folder = c.folderExists ? backup.path() : backup.filePath("missing");
+        SauvegardeDB = c.due;
+        ShellHooks.BackupFolder = [folder] { return folder; };
+        main->FormClose();
+        EXPECT_EQ(QFile::exists(options), c.optionsFile);
+        EXPECT_EQ(TIniFile(options).ReadInteger("Options", "SaveIndex", -1), c.expectedIndex);
+        EXPECT_FALSE(QDir(backup.path()).exists("DBVantri.fdb"));
+    }
+}
+
+// --- The program itself ---------------------------------------------------------------------
+
+QString ProgramPath() {
+    const QString p = QDir(QCoreApplication::applicationDirPath()).filePath("../vantri99");
+    return QFile::exists(p) ? QDir::cleanPath(p) : QString();
+}
+
+TEST(Program, StartsToTheLoginWindowAndLeaves) {
+    const QString exe = ProgramPath();
+    if (exe.isEmpty()) GTEST_SKIP() << "vantri99 not built";
+    QTemporaryDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VANTRI_HOME", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VANTRI_QUIT_AT_LOGIN", "1");
+    p.setProcessEnvironment(env);
+    p.start(exe, {});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().contains("login window shown"));
+    EXPECT_TRUE(QFile::exists(QDir(home.path()).filePath("Data/DBVantri.fdb")));
+
+    // A second start while one runs ends at once and asks the first to come forward.
+    TSingleInstance first(home.path() + "/");
+    ASSERT_TRUE(first.Acquire());
+    QSignalSpy raised(&first, &TSingleInstance::raiseRequested);
+    p.start(exe, {});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(p.readAllStandardOutput().contains("login window shown"));
+    EXPECT_TRUE(raised.count() > 0 || raised.wait(5000));
+}
+
+} // namespace
