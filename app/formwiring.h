@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class TfmVantriMain;
+
 // What the main window offers the record windows; an empty entry does nothing.
 struct TRecordNavigation {
     // Selects page item `page` of the page buttons and shows it (ChargePageControl).
@@ -51,3 +53,17 @@ void RecreateFPI();
 // The patient or examination page is being edited (the FPI sheet holds the examination
 // tabs and the navigation by itself).
 bool RecordEditInProgress();
+
+// The record windows for the main window: registers their creation in the start-up groups
+// (2 patient page, 3 examination page, 4 measurement browser, 9 program tools), which dock
+// pages 0 and 1 and connect them to the main window's navigation, menu entries and hooks.
+// Called by the start-up before the windows are created.
+void RegisterRecordForms();
+// What the main window offers the record windows.
+TRecordNavigation MainWindowNavigation(TfmVantriMain& main);
+// The main menu entries of the reference lists, clinical lists, statistics, patient lists
+// and mailing.
+void ConnectRecordMenus(TfmVantriMain& main);
+// The options dialog (start-up group 1) and the practice identity (group 9), with the
+// main window's hooks and menu entry that reach them.
+void RegisterOptionsForms();

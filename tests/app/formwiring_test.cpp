@@ -9,13 +9,22 @@
 #include "app/examen.h"
 #include "app/fpi.h"
 #include "app/loadmesure.h"
+#include "app/messages.h"
 #include "app/patient.h"
+#include "app/options.h"
+#include "app/shell_hooks.h"
+#include "app/shell_login.h"
+#include "app/shell_mainwindow.h"
 #include "app/practice.h"
 #include "model/settings.h"
 #include "records_testutil.h"
 
 #include <QCheckBox>
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QSqlQuery>
+#include <QStackedWidget>
 #include <QFile>
 #include <QGroupBox>
 #include <QLayout>
@@ -112,7 +121,7 @@ TEST_F(FormWiring, FpiEditingHoldsTheExaminationTabsAndTheNavigation) {
 
     fmExamen->pcExamen->setCurrentIndex(0);
     EXPECT_EQ(fmExamen->pcExamen->currentIndex(), 2);
-    EXPECT_TRUE(modals.texts.contains(QString::fromUtf8(kMsgModeEdition)));
+    EXPECT_TRUE(modals.texts.contains(kMsgEditMode));
 
     QTest::mouseClick(fmFPI->B_Cancel, Qt::LeftButton);
     EXPECT_TRUE(navigation.back());
@@ -189,6 +198,107 @@ TEST_F(FormWiring, FreeingTheMainWindowClearsTheRecordWindows) {
     EXPECT_EQ(fmFPI, nullptr);
     EXPECT_EQ(fmLoad, nullptr);
     EXPECT_EQ(fmHist, nullptr);
+}
+
+// The record windows as the start-up creates them for the main window.
+class MainWindowWiring : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        savedUserKey = CurrentUserKey;
+        savedSetUserKey = SetCurrentUserKey;
+        RegisterOptionsForms();
+        RegisterRecordForms();
+        main = std::make_unique<TfmVantriMain>();
+        main->ShowMessage = [this](const QString& m) { modals.texts << m; };
+        for (int group = 1; group <= 9; ++group)
+            for (const TFormCreation& c : FormCreations())
+                if (c.group == group) c.create(*main);
+        main->show();
+    }
+    void TearDown() override {
+        main.reset();
+        CurrentUserKey = savedUserKey;
+        SetCurrentUserKey = savedSetUserKey;
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        RecordsFixture::TearDown();
+    }
+    std::unique_ptr<TfmVantriMain> main;
+    std::function<int()> savedUserKey;
+    std::function<void(int)> savedSetUserKey;
+};
+
+TEST_F(MainWindowWiring, LoggedInUserOwnsTheNewPatient) {
+    ASSERT_NE(fmOptions, nullptr);
+    SetCurrentUserKey(7);
+    EXPECT_EQ(fmOptions->edUser->text(), "7");
+    EXPECT_EQ(CurrentUserKey(), 7);
+    ShellHooks.NewPatient();
+    EXPECT_EQ(data->tPat->FieldByName("FK_USE").toInt(), 7);
+    QTest::mouseClick(fmPatient->B_Cancel, Qt::LeftButton);
+}
+
+TEST_F(MainWindowWiring, NewPatientFromTheShellChainsIntoTheExaminationPage) {
+    EXPECT_EQ(main->Page(kPagePatient), fmPatient);
+    EXPECT_EQ(main->Page(kPageExamen), fmExamen);
+    main->ChargePageControl(kPagePatient);
+
+    ShellHooks.NewPatient();
+    EXPECT_TRUE(ShellHooks.EditInProgress());
+    EXPECT_FALSE(main->SV->isEnabled());
+    QTest::keyClicks(fmPatient->T_Nom, "DURAND");
+    QTest::keyClicks(fmPatient->T_Prenom, "Jean");
+    fmPatient->T_BirthDT->setCursorPosition(0);
+    QTest::keyClicks(fmPatient->T_BirthDT, "05031961");
+    QTest::mouseClick(fmPatient->B_OK, Qt::LeftButton);
+
+    EXPECT_EQ(main->Pages->currentWidget(), fmExamen);
+    EXPECT_TRUE(main->PageButtons[kPageExamen]->isChecked());
+    EXPECT_TRUE(fmExamen->B_OK->isEnabled());
+    EXPECT_FALSE(main->SV->isEnabled());
+    QTest::mouseClick(fmExamen->B_OK, Qt::LeftButton);
+    EXPECT_TRUE(main->SV->isEnabled());
+    EXPECT_FALSE(ShellHooks.EditInProgress());
+    EXPECT_EQ(Count("EXAMEN"), 1);
+}
+
+TEST_F(MainWindowWiring, ShowingTheExaminationPageResetsItsTabsAndModifyButton) {
+    for (bool withExam : {false, true}) {
+        SCOPED_TRACE(withExam);
+        AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}});
+        if (withExam) AddRow(*data->tExa, {{"DATE_EXA", QDate::currentDate()}});
+        main->ChargePageControl(kPageExamen);
+        fmExamen->pcExamen->setCurrentIndex(2);
+        fmExamen->B_Modif->setEnabled(!withExam);
+        main->ChargePageControl(kPagePatient);
+        main->ChargePageControl(kPageExamen);
+        EXPECT_EQ(fmExamen->pcExamen->currentIndex(), 0);
+        EXPECT_EQ(fmExamen->B_Modif->isEnabled(), withExam);
+    }
+}
+
+TEST_F(MainWindowWiring, ReferenceListMenuRefillsTheExaminationPathology) {
+    const QVariant path = AddRow(*data->tPath, {{"NOM", "Hallux valgus"}});
+    AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}});
+    AddRow(*data->tExa, {{"DATE_EXA", QDate::currentDate()}, {"FK_PTH", path}});
+    fmExamen->InitExamen();
+    modals.Expect([&](QWidget* w) {
+        // The list editor is open: the entry is renamed meanwhile.
+        QSqlQuery q = data->Query();
+        q.prepare("UPDATE PATH SET NOM = ? WHERE PK_PTH = ?");
+        q.addBindValue("Hallux rigidus");
+        q.addBindValue(path);
+        EXPECT_TRUE(q.exec());
+        static_cast<QDialog*>(w)->done(mrCancel);
+    });
+    main->MenuAction("mnuPath")->trigger();
+    EXPECT_FALSE(modals.Pending());
+    EXPECT_EQ(fmExamen->T_Path->currentText(), "Hallux rigidus");
+    EXPECT_GE(fmExamen->T_Path->findText("Hallux rigidus"), 0);
+    EXPECT_EQ(fmExamen->T_PathEdit->text(), "Hallux rigidus");
 }
 
 } // namespace
