@@ -15,6 +15,8 @@
 #include "app/shell_hooks.h"
 #include "app/shell_login.h"
 #include "app/shell_mainwindow.h"
+#include "app/shell_startup.h"
+#include "model/inifile.h"
 #include "app/practice.h"
 #include "model/settings.h"
 #include "records_testutil.h"
@@ -299,6 +301,59 @@ TEST_F(MainWindowWiring, ReferenceListMenuRefillsTheExaminationPathology) {
     EXPECT_EQ(fmExamen->T_Path->currentText(), "Hallux rigidus");
     EXPECT_GE(fmExamen->T_Path->findText("Hallux rigidus"), 0);
     EXPECT_EQ(fmExamen->T_PathEdit->text(), "Hallux rigidus");
+}
+
+// The program's own start-up with the registered windows.
+TEST(RecordStartUp, StartUpCreatesAndDocksTheRecordWindows) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("VANTRI_HOME");
+    qputenv("VANTRI_HOME", home.path().toLocal8Bit());
+    const TDatabaseSettings s = TestDatabaseSettings(QDir(home.path()).filePath("Data"));
+    {
+        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
+        ini.WriteString("Main", "DirDB", s.dataFolder);
+        if (!s.Embedded()) {
+            ini.WriteString("Main", "ServerName", s.host);
+            ini.WriteInteger("Main", "ServerPort", s.port);
+            ini.WriteString("Main", "ServerPassword", s.password);
+        }
+    }
+    const auto savedUserKey = CurrentUserKey;
+    const auto savedSetUserKey = SetCurrentUserKey;
+    const bool savedShowLogin = ShowLogin;
+    ShellHooks = TShellHooks{};
+    ClearFormCreations();
+    RegisterOptionsForms();
+    RegisterRecordForms();
+    {
+        TVantriStartup st;
+        st.InitUnits();
+        ASSERT_EQ(st.OpenDatabase(), TVantriStartup::rsRun);
+        st.CreateLoginWindows();
+        ShowLogin = false;
+        ASSERT_EQ(st.WaitLogin(), TVantriStartup::rsRun);
+        st.CreateForms();
+        fmVantriMain->ShowMessage = [](const QString&) {};
+        st.ShowMain();
+        EXPECT_NE(fmOptions, nullptr);
+        EXPECT_NE(fmCab, nullptr);
+        EXPECT_NE(fmLoad, nullptr);
+        EXPECT_EQ(fmVantriMain->Page(kPagePatient), fmPatient);
+        EXPECT_EQ(fmVantriMain->Page(kPageExamen), fmExamen);
+        EXPECT_EQ(fmVantriMain->Pages->currentWidget(), fmPatient);
+        EXPECT_EQ(fmPatient->CurrentUser(), QString::number(CurrentUserKey()));
+    }
+    // The windows went with the main window.
+    EXPECT_EQ(fmPatient, nullptr);
+    EXPECT_EQ(fmExamen, nullptr);
+    EXPECT_EQ(fmOptions, nullptr);
+    CurrentUserKey = savedUserKey;
+    SetCurrentUserKey = savedSetUserKey;
+    ShowLogin = savedShowLogin;
+    ShellHooks = TShellHooks{};
+    ClearFormCreations();
+    qputenv("VANTRI_HOME", oldHome);
 }
 
 } // namespace
