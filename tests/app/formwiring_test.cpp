@@ -12,6 +12,7 @@
 #include "app/messages.h"
 #include "app/patient.h"
 #include "app/options.h"
+#include "app/shareddialogs.h"
 #include "app/shell_hooks.h"
 #include "app/shell_login.h"
 #include "app/shell_mainwindow.h"
@@ -344,6 +345,11 @@ TEST(RecordStartUp, StartUpCreatesAndDocksTheRecordWindows) {
         EXPECT_EQ(fmVantriMain->Pages->currentWidget(), fmPatient);
         EXPECT_EQ(fmPatient->CurrentUser(), QString::number(CurrentUserKey()));
     }
+    // The start-up leaves these pointing at the windows it freed.
+    F_Confirm = nullptr;
+    fmInputBox = nullptr;
+    fmInputPhrase = nullptr;
+    fmVantriMain = nullptr;
     // The windows went with the main window.
     EXPECT_EQ(fmPatient, nullptr);
     EXPECT_EQ(fmExamen, nullptr);
