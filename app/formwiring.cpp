@@ -58,8 +58,7 @@ void ShowAgeClasses() {
 
 // The global pointer of a window is cleared when the window goes (with its parent, the
 // main window, at the end of the run).
-template <class T>
-T* Tracked(T* w, T*& global) {
+template <class T> T* Tracked(T* w, T*& global) {
     global = w;
     QObject::connect(w, &QObject::destroyed, [&global, w] {
         if (global == w) global = nullptr;
@@ -266,8 +265,10 @@ void ConnectRecordMenus(TfmVantriMain& main) {
         TfmPubli publi(*F_Data, w);
         publi.exec();
     });
-    const std::pair<const char*, TStat> graphs[] = {
-        {"mnuGraphPath", tsPath}, {"mnuGraphPointure", tsSize}, {"mnuGraphPres", tsPres}, {"mnuGraphProf", tsProf}};
+    const std::pair<const char*, TStat> graphs[] = {{"mnuGraphPath", tsPath},
+                                                    {"mnuGraphPointure", tsSize},
+                                                    {"mnuGraphPres", tsPres},
+                                                    {"mnuGraphProf", tsProf}};
     for (const auto& [name, kind] : graphs)
         main.SetMenuHandler(name, [w, kind = kind] {
             if (!F_Data) return;

@@ -33,10 +33,10 @@ inline constexpr int kPageAcquisition = 2;
 inline constexpr int kPageAnalyse = 3;
 
 // Start-up groups, each creating its windows and connecting them to those created before.
-void CreatePatientForms(QWidget* parent);   // fmPatient
-void CreateExamenForms(QWidget* parent);    // fmExamen, fmClinicalExam, fmLoadDocs, fmFPI, fmHist
-void CreateBrowserForms(QWidget* parent);   // fmLoad
-void ConnectProgramTools();                 // F_Confirm knows the browser
+void CreatePatientForms(QWidget* parent); // fmPatient
+void CreateExamenForms(QWidget* parent);  // fmExamen, fmClinicalExam, fmLoadDocs, fmFPI, fmHist
+void CreateBrowserForms(QWidget* parent); // fmLoad
+void ConnectProgramTools();               // F_Confirm knows the browser
 // Connects the record windows to the main window's navigation (may run again when the
 // main window changes).
 void WireRecordNavigation(const TRecordNavigation& nav);

@@ -10,30 +10,30 @@
 #include "app/fpi.h"
 #include "app/loadmesure.h"
 #include "app/messages.h"
-#include "app/patient.h"
 #include "app/options.h"
+#include "app/patient.h"
+#include "app/practice.h"
 #include "app/shareddialogs.h"
 #include "app/shell_hooks.h"
 #include "app/shell_login.h"
 #include "app/shell_mainwindow.h"
 #include "app/shell_startup.h"
 #include "model/inifile.h"
-#include "app/practice.h"
 #include "model/settings.h"
 #include "records_testutil.h"
 
-#include <QCheckBox>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QSqlQuery>
-#include <QStackedWidget>
 #include <QFile>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -58,7 +58,8 @@ protected:
         RecordsFixture::TearDown();
     }
     QVariant AddPatient(const QString& nom) {
-        return AddRow(*data->tPat, {{"NOM", nom}, {"PRENOM", "Jean"}, {"BIRTHDT", QDate(1961, 3, 5)}, {"POIDS", 70}});
+        return AddRow(*data->tPat,
+                      {{"NOM", nom}, {"PRENOM", "Jean"}, {"BIRTHDT", QDate(1961, 3, 5)}, {"POIDS", 70}});
     }
     std::unique_ptr<QWidget> host;
     std::vector<int> pages;
