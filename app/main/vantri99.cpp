@@ -1,4 +1,5 @@
 // vantri99: the main program.
+#include "app/formwiring.h"
 #include "app/shell_startup.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(true);
     int code = 0;
     {
+        RegisterOptionsForms();
+        RegisterRecordForms();
         TVantriStartup startup;
         code = startup.Exec();
     }

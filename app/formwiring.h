@@ -1,0 +1,69 @@
+#pragma once
+// Creation and wiring of the record windows: the patient page, the examination page with
+// its clinical examination, documents, FPI and history pages, and the measurement browser. They are
+// created in the start-up order (patient, examination, browser, program tools) and their
+// hooks are connected to each other and to what the main window offers (page change,
+// navigation menu, logged-in user).
+//
+// The windows are children of `parent` (the main window); FreeRecordForms frees them and
+// clears their global pointers.
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class TfmVantriMain;
+
+// What the main window offers the record windows; an empty entry does nothing.
+struct TRecordNavigation {
+    // Selects page item `page` of the page buttons and shows it (ChargePageControl).
+    std::function<void(int page)> ShowPage;
+    // The next-page action of the simple layout.
+    std::function<void()> NextPage;
+    // Enables or disables the navigation menu and the previous / next images.
+    std::function<void(bool)> SetNavigationEnabled;
+    // Key of the logged-in user (default: the options' user field).
+    std::function<QString()> CurrentUser;
+};
+
+// Page numbers of the main window.
+inline constexpr int kPagePatient = 0;
+inline constexpr int kPageExamen = 1;
+inline constexpr int kPageAcquisition = 2;
+inline constexpr int kPageAnalyse = 3;
+
+// Start-up groups, each creating its windows and connecting them to those created before.
+void CreatePatientForms(QWidget* parent); // fmPatient
+void CreateExamenForms(QWidget* parent);  // fmExamen, fmClinicalExam, fmLoadDocs, fmFPI, fmHist
+void CreateBrowserForms(QWidget* parent); // fmLoad
+void ConnectProgramTools();               // F_Confirm knows the browser
+// Connects the record windows to the main window's navigation (may run again when the
+// main window changes).
+void WireRecordNavigation(const TRecordNavigation& nav);
+
+// All of the above in the start-up order.
+void CreateRecordForms(QWidget* parent, const TRecordNavigation& nav = {});
+// Frees the record windows and clears their global pointers.
+void FreeRecordForms();
+
+// Frees the FPI page and creates it anew in the examination page's FPI tab (done on every
+// change of the current patient, so that the sheet always belongs to one patient).
+void RecreateFPI();
+
+// The patient or examination page is being edited (the FPI sheet holds the examination
+// tabs and the navigation by itself).
+bool RecordEditInProgress();
+
+// The record windows for the main window: registers their creation in the start-up groups
+// (2 patient page, 3 examination page, 4 measurement browser, 9 program tools), which dock
+// pages 0 and 1 and connect them to the main window's navigation, menu entries and hooks.
+// Called by the start-up before the windows are created.
+void RegisterRecordForms();
+// What the main window offers the record windows.
+TRecordNavigation MainWindowNavigation(TfmVantriMain& main);
+// The main menu entries of the reference lists, clinical lists, statistics, patient lists
+// and mailing.
+void ConnectRecordMenus(TfmVantriMain& main);
+// The options dialog (start-up group 1) and the practice identity (group 9), with the
+// main window's hooks and menu entry that reach them.
+void RegisterOptionsForms();

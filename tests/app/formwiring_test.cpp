@@ -1,0 +1,366 @@
+// The record windows created and wired together as the start-up does, on a real database:
+// a new patient chains into a new examination, the examination page hosts the clinical,
+// documents and FPI pages, FPI editing holds the tabs, the browser opens from the patient
+// page and a patient change gives a new FPI sheet.
+#include "app/formwiring.h"
+
+#include "app/clinical.h"
+#include "app/docs.h"
+#include "app/examen.h"
+#include "app/fpi.h"
+#include "app/loadmesure.h"
+#include "app/messages.h"
+#include "app/options.h"
+#include "app/patient.h"
+#include "app/practice.h"
+#include "app/shareddialogs.h"
+#include "app/shell_hooks.h"
+#include "app/shell_login.h"
+#include "app/shell_mainwindow.h"
+#include "app/shell_startup.h"
+#include "model/inifile.h"
+#include "model/settings.h"
+#include "records_testutil.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class FormWiring : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        host = std::make_unique<QWidget>();
+        TRecordNavigation nav;
+        nav.ShowPage = [this](int page) { pages.push_back(page); };
+        nav.SetNavigationEnabled = [this](bool on) { navigation.push_back(on); };
+        CreateRecordForms(host.get(), nav);
+        host->show();
+    }
+    void TearDown() override {
+        FreeRecordForms();
+        host.reset();
+        RecordsFixture::TearDown();
+    }
+    QVariant AddPatient(const QString& nom) {
+        return AddRow(*data->tPat,
+                      {{"NOM", nom}, {"PRENOM", "Jean"}, {"BIRTHDT", QDate(1961, 3, 5)}, {"POIDS", 70}});
+    }
+    std::unique_ptr<QWidget> host;
+    std::vector<int> pages;
+    std::vector<bool> navigation;
+};
+
+TEST_F(FormWiring, NewPatientChainsIntoANewExaminationWithItsClinicalGroups) {
+    QTest::mouseClick(fmPatient->B_New, Qt::LeftButton);
+    QTest::keyClicks(fmPatient->T_Nom, "D'ALEMBERT");
+    QTest::keyClicks(fmPatient->T_Prenom, "Jean");
+    fmPatient->T_BirthDT->setCursorPosition(0);
+    QTest::keyClicks(fmPatient->T_BirthDT, "05031961");
+    QTest::keyClicks(fmPatient->T_Poids, "70");
+    EXPECT_TRUE(RecordEditInProgress());
+    QTest::mouseClick(fmPatient->B_OK, Qt::LeftButton);
+
+    ASSERT_EQ(Count("PATIENT"), 1);
+    EXPECT_EQ(pages, std::vector<int>{kPageExamen});
+    // The examination page is editing its new examination, navigation off, clinical groups on.
+    ASSERT_TRUE(fmExamen->B_OK->isEnabled());
+    EXPECT_TRUE(fmExamen->ModeNew);
+    EXPECT_FALSE(navigation.back());
+    EXPECT_TRUE(fmClinicalExam->gbClinical->isEnabled());
+    EXPECT_TRUE(RecordEditInProgress());
+
+    QTest::mouseClick(fmExamen->B_OK, Qt::LeftButton);
+    EXPECT_EQ(Count("EXAMEN", "FK_PAT = ?", {data->tPat->KeyValue()}), 1);
+    EXPECT_EQ(Count("BILAN"), 1);
+    EXPECT_TRUE(navigation.back());
+    EXPECT_FALSE(fmClinicalExam->gbClinical->isEnabled());
+    EXPECT_FALSE(RecordEditInProgress());
+}
+
+TEST_F(FormWiring, ExaminationPageHostsClinicalDocumentsFpiAndHistoryPages) {
+    EXPECT_TRUE(fmExamen->TS_Exa->isAncestorOf(fmClinicalExam->gbClinical));
+    EXPECT_TRUE(fmExamen->TS_Docs->isAncestorOf(fmLoadDocs));
+    EXPECT_TRUE(fmExamen->TS_FPI->isAncestorOf(fmFPI));
+    EXPECT_TRUE(fmExamen->TS_Hist->isAncestorOf(fmHist));
+    EXPECT_EQ(fmExamen->TS_Hist->layout()->indexOf(fmHist), 0);
+    EXPECT_TRUE(fmExamen->TS_Exa->layout()->indexOf(fmClinicalExam) >= 0);
+
+    // Attaching a document marks the documents tab.
+    AddPatient("DURAND");
+    AddRow(*data->tExa, {{"DATE_EXA", QDate::currentDate()}});
+    const QString saved = AttachPath;
+    AttachPath = tmp.filePath("docs") + "/";
+    ASSERT_TRUE(QDir().mkpath(AttachPath));
+    QFile f(AttachPath + "report.pdf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pdf");
+    f.close();
+    EXPECT_EQ(fmExamen->pcExamen->tabText(1), "Documents liés");
+    EXPECT_EQ(fmLoadDocs->AttacheDoc("report.pdf"), 1);
+    EXPECT_EQ(fmExamen->pcExamen->tabText(1), "Documents liés*");
+    AttachPath = saved;
+}
+
+TEST_F(FormWiring, FpiEditingHoldsTheExaminationTabsAndTheNavigation) {
+    AddPatient("DURAND");
+    fmExamen->pcExamen->setCurrentIndex(2);
+    QTest::mouseClick(fmFPI->B_Modif, Qt::LeftButton);
+    EXPECT_FALSE(navigation.back());
+
+    fmExamen->pcExamen->setCurrentIndex(0);
+    EXPECT_EQ(fmExamen->pcExamen->currentIndex(), 2);
+    EXPECT_TRUE(modals.texts.contains(kMsgEditMode));
+
+    QTest::mouseClick(fmFPI->B_Cancel, Qt::LeftButton);
+    EXPECT_TRUE(navigation.back());
+    fmExamen->pcExamen->setCurrentIndex(0);
+    EXPECT_EQ(fmExamen->pcExamen->currentIndex(), 0);
+}
+
+TEST_F(FormWiring, PatientPageOpensTheMeasurementBrowser) {
+    AddPatient("DURAND");
+    bool opened = false;
+    modals.Expect([&](QWidget* w) {
+        opened = w == fmLoad;
+        static_cast<QDialog*>(w)->done(mrCancel);
+    });
+    QTest::mouseClick(fmPatient->B_Load, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(fmPatient->B_Load->isChecked());
+}
+
+TEST_F(FormWiring, BrowserDeletesThroughThePatientPage) {
+    AddPatient("DURAND");
+    modals.Confirm(true);
+    fmLoad->Hooks.DeletePatient();
+    EXPECT_EQ(Count("PATIENT"), 0);
+}
+
+TEST_F(FormWiring, PatientChangeGivesANewFpiSheetOfThatPatient) {
+    AddPatient("DURAND");
+    AddRow(*data->tFPI, {{"PARAMG_1", 2}, {"DATE_FPI", QDate(2024, 1, 2)}});
+    AddRow(*data->tFPI, {{"PARAMG_1", 1}, {"DATE_FPI", QDate(2025, 1, 2)}});
+    const QVariant second = AddPatient("MARTIN");
+
+    fmExamen->pcExamen->setCurrentIndex(2);
+    QPointer<TfmFPI> before = fmFPI;
+    ASSERT_TRUE(data->tPat->Locate("NOM", "DURAND"));
+    QApplication::processEvents();
+    EXPECT_TRUE(before.isNull());
+    ASSERT_NE(fmFPI, nullptr);
+    EXPECT_TRUE(fmExamen->TS_FPI->isAncestorOf(fmFPI));
+    EXPECT_TRUE(fmFPI->isVisible());
+    EXPECT_EQ(fmFPI->Assessments(), 2);
+    EXPECT_EQ(fmFPI->sgRes->item(1, 2)->text(), "2");
+    EXPECT_EQ(fmExamen->TS_FPI->findChildren<TfmFPI*>().size(), 1);
+
+    ASSERT_TRUE(data->tPat->Locate(data->tPat->Def().key, second));
+    EXPECT_EQ(fmFPI->Assessments(), 1);
+    EXPECT_TRUE(fmFPI->sgRes->item(1, 2)->text().isEmpty());
+}
+
+TEST_F(FormWiring, DentalEditionShowsTheAgeClassesOfTheExamination) {
+    FreeRecordForms();
+    codeDistrib = kDentalEdition;
+    CreateRecordForms(host.get());
+    ASSERT_FALSE(fmClinicalExam->cbAdo->isHidden());
+    const QDate birth = QDate::currentDate().addYears(-9);
+    AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}, {"BIRTHDT", birth}});
+    for (bool adult : {false, true}) {
+        SCOPED_TRACE(adult);
+        AddRow(*data->tExa, {{"DATE_EXA", QDate::currentDate()}, {"CLASSE", adult}});
+        const TDentalAgeClass c = DentalAgeClasses(9, adult, AgeEnfant, AgeAdo);
+        ASSERT_EQ(c.ado || c.enfant || c.dentTemp, !adult); // a child of 9 has a class
+        EXPECT_EQ(fmClinicalExam->cbAdo->isChecked(), c.ado);
+        EXPECT_EQ(fmClinicalExam->cbEnfant->isChecked(), c.enfant);
+        EXPECT_EQ(fmClinicalExam->cbDentTemp->isChecked(), c.dentTemp);
+    }
+}
+
+TEST_F(FormWiring, FreeingTheMainWindowClearsTheRecordWindows) {
+    host.reset();
+    EXPECT_EQ(fmPatient, nullptr);
+    EXPECT_EQ(fmExamen, nullptr);
+    EXPECT_EQ(fmClinicalExam, nullptr);
+    EXPECT_EQ(fmLoadDocs, nullptr);
+    EXPECT_EQ(fmFPI, nullptr);
+    EXPECT_EQ(fmLoad, nullptr);
+    EXPECT_EQ(fmHist, nullptr);
+}
+
+// The record windows as the start-up creates them for the main window.
+class MainWindowWiring : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        savedUserKey = CurrentUserKey;
+        savedSetUserKey = SetCurrentUserKey;
+        RegisterOptionsForms();
+        RegisterRecordForms();
+        main = std::make_unique<TfmVantriMain>();
+        main->ShowMessage = [this](const QString& m) { modals.texts << m; };
+        for (int group = 1; group <= 9; ++group)
+            for (const TFormCreation& c : FormCreations())
+                if (c.group == group) c.create(*main);
+        main->show();
+    }
+    void TearDown() override {
+        main.reset();
+        CurrentUserKey = savedUserKey;
+        SetCurrentUserKey = savedSetUserKey;
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        RecordsFixture::TearDown();
+    }
+    std::unique_ptr<TfmVantriMain> main;
+    std::function<int()> savedUserKey;
+    std::function<void(int)> savedSetUserKey;
+};
+
+TEST_F(MainWindowWiring, LoggedInUserOwnsTheNewPatient) {
+    ASSERT_NE(fmOptions, nullptr);
+    SetCurrentUserKey(7);
+    EXPECT_EQ(fmOptions->edUser->text(), "7");
+    EXPECT_EQ(CurrentUserKey(), 7);
+    ShellHooks.NewPatient();
+    EXPECT_EQ(data->tPat->FieldByName("FK_USE").toInt(), 7);
+    QTest::mouseClick(fmPatient->B_Cancel, Qt::LeftButton);
+}
+
+TEST_F(MainWindowWiring, NewPatientFromTheShellChainsIntoTheExaminationPage) {
+    EXPECT_EQ(main->Page(kPagePatient), fmPatient);
+    EXPECT_EQ(main->Page(kPageExamen), fmExamen);
+    main->ChargePageControl(kPagePatient);
+
+    ShellHooks.NewPatient();
+    EXPECT_TRUE(ShellHooks.EditInProgress());
+    EXPECT_FALSE(main->SV->isEnabled());
+    QTest::keyClicks(fmPatient->T_Nom, "DURAND");
+    QTest::keyClicks(fmPatient->T_Prenom, "Jean");
+    fmPatient->T_BirthDT->setCursorPosition(0);
+    QTest::keyClicks(fmPatient->T_BirthDT, "05031961");
+    QTest::mouseClick(fmPatient->B_OK, Qt::LeftButton);
+
+    EXPECT_EQ(main->Pages->currentWidget(), fmExamen);
+    EXPECT_TRUE(main->PageButtons[kPageExamen]->isChecked());
+    EXPECT_TRUE(fmExamen->B_OK->isEnabled());
+    EXPECT_FALSE(main->SV->isEnabled());
+    QTest::mouseClick(fmExamen->B_OK, Qt::LeftButton);
+    EXPECT_TRUE(main->SV->isEnabled());
+    EXPECT_FALSE(ShellHooks.EditInProgress());
+    EXPECT_EQ(Count("EXAMEN"), 1);
+}
+
+TEST_F(MainWindowWiring, ShowingTheExaminationPageResetsItsTabsAndModifyButton) {
+    for (bool withExam : {false, true}) {
+        SCOPED_TRACE(withExam);
+        AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}});
+        if (withExam) AddRow(*data->tExa, {{"DATE_EXA", QDate::currentDate()}});
+        main->ChargePageControl(kPageExamen);
+        fmExamen->pcExamen->setCurrentIndex(2);
+        fmExamen->B_Modif->setEnabled(!withExam);
+        main->ChargePageControl(kPagePatient);
+        main->ChargePageControl(kPageExamen);
+        EXPECT_EQ(fmExamen->pcExamen->currentIndex(), 0);
+        EXPECT_EQ(fmExamen->B_Modif->isEnabled(), withExam);
+    }
+}
+
+TEST_F(MainWindowWiring, ReferenceListMenuRefillsTheExaminationPathology) {
+    const QVariant path = AddRow(*data->tPath, {{"NOM", "Hallux valgus"}});
+    AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}});
+    AddRow(*data->tExa, {{"DATE_EXA", QDate::currentDate()}, {"FK_PTH", path}});
+    fmExamen->InitExamen();
+    modals.Expect([&](QWidget* w) {
+        // The list editor is open: the entry is renamed meanwhile.
+        QSqlQuery q = data->Query();
+        q.prepare("UPDATE PATH SET NOM = ? WHERE PK_PTH = ?");
+        q.addBindValue("Hallux rigidus");
+        q.addBindValue(path);
+        EXPECT_TRUE(q.exec());
+        static_cast<QDialog*>(w)->done(mrCancel);
+    });
+    main->MenuAction("mnuPath")->trigger();
+    EXPECT_FALSE(modals.Pending());
+    EXPECT_EQ(fmExamen->T_Path->currentText(), "Hallux rigidus");
+    EXPECT_GE(fmExamen->T_Path->findText("Hallux rigidus"), 0);
+    EXPECT_EQ(fmExamen->T_PathEdit->text(), "Hallux rigidus");
+}
+
+// The program's own start-up with the registered windows.
+TEST(RecordStartUp, StartUpCreatesAndDocksTheRecordWindows) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("VANTRI_HOME");
+    qputenv("VANTRI_HOME", home.path().toLocal8Bit());
+    const TDatabaseSettings s = TestDatabaseSettings(QDir(home.path()).filePath("Data"));
+    {
+        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
+        ini.WriteString("Main", "DirDB", s.dataFolder);
+        if (!s.Embedded()) {
+            ini.WriteString("Main", "ServerName", s.host);
+            ini.WriteInteger("Main", "ServerPort", s.port);
+            ini.WriteString("Main", "ServerPassword", s.password);
+        }
+    }
+    const auto savedUserKey = CurrentUserKey;
+    const auto savedSetUserKey = SetCurrentUserKey;
+    const bool savedShowLogin = ShowLogin;
+    ShellHooks = TShellHooks{};
+    ClearFormCreations();
+    RegisterOptionsForms();
+    RegisterRecordForms();
+    {
+        TVantriStartup st;
+        st.InitUnits();
+        ASSERT_EQ(st.OpenDatabase(), TVantriStartup::rsRun);
+        st.CreateLoginWindows();
+        ShowLogin = false;
+        ASSERT_EQ(st.WaitLogin(), TVantriStartup::rsRun);
+        st.CreateForms();
+        fmVantriMain->ShowMessage = [](const QString&) {};
+        st.ShowMain();
+        EXPECT_NE(fmOptions, nullptr);
+        EXPECT_NE(fmCab, nullptr);
+        EXPECT_NE(fmLoad, nullptr);
+        EXPECT_EQ(fmVantriMain->Page(kPagePatient), fmPatient);
+        EXPECT_EQ(fmVantriMain->Page(kPageExamen), fmExamen);
+        EXPECT_EQ(fmVantriMain->Pages->currentWidget(), fmPatient);
+        EXPECT_EQ(fmPatient->CurrentUser(), QString::number(CurrentUserKey()));
+    }
+    // The start-up leaves these pointing at the windows it freed.
+    F_Confirm = nullptr;
+    fmInputBox = nullptr;
+    fmInputPhrase = nullptr;
+    fmVantriMain = nullptr;
+    // The windows went with the main window.
+    EXPECT_EQ(fmPatient, nullptr);
+    EXPECT_EQ(fmExamen, nullptr);
+    EXPECT_EQ(fmOptions, nullptr);
+    CurrentUserKey = savedUserKey;
+    SetCurrentUserKey = savedSetUserKey;
+    ShowLogin = savedShowLogin;
+    ShellHooks = TShellHooks{};
+    ClearFormCreations();
+    qputenv("VANTRI_HOME", oldHome);
+}
+
+} // namespace
