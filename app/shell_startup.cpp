@@ -119,9 +119,13 @@ TVantriStartup::TVantriStartup() {
 
 TVantriStartup::~TVantriStartup() {
     // Reverse order of creation; the main window first (FormDestroy).
+    fmVantriMain = nullptr;
     main_.reset();
+    fmInputBox = nullptr;
     inputBox_.reset();
+    F_Confirm = nullptr;
     confirm_.reset();
+    fmInputPhrase = nullptr;
     inputPhrase_.reset();
     F_About = nullptr;
     about_.reset();
