@@ -11,6 +11,8 @@ using footprint::SetCell;
 
 namespace {
 
+using footprint::AxisFoot;
+
 class CushionTest : public ::testing::Test {
 protected:
     void SetUp() override { CurFilter = 5; }
@@ -183,28 +185,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Mechanical axis -----------------------------------------------------------------------
 
-// A left foot on rows 5 .. 40, outer edge at column 4: toes on columns 6 .. 11, forefoot
-// 4 .. 13 and wider (3 .. 14) on rows 13 and 14, mid-foot 4 .. 7, heel 5 .. 11. Row `wide`
-// may be widened on the inner side up to column `wideTo`.
-footprint::Foot AxisFoot(int wide = -1, int wideTo = 0) {
-    footprint::Foot f{5, {}};
-    for (int r = 5; r <= 40; ++r) {
-        footprint::Run run;
-        if (r <= 9)
-            run = {2, 7};
-        else if (r == 13 || r == 14)
-            run = {-1, 10};
-        else if (r <= 19)
-            run = {0, 9};
-        else if (r <= 29)
-            run = {0, 3};
-        else
-            run = {1, 7};
-        if (r == wide) run.to = wideTo - 4;
-        f.rows.push_back(run);
-    }
-    return f;
-}
 
 TSample BothFeet(const footprint::Foot& f) {
     TSample s = Image(48, 48);

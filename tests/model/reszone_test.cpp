@@ -11,6 +11,8 @@ using footprint::SetCell;
 
 namespace {
 
+using footprint::AxisFoot;
+
 class ResZoneTest : public ::testing::Test {
 protected:
     void SetUp() override { CurFilter = 5; }
@@ -152,26 +154,6 @@ TEST_F(ResZoneTest, MirroredStaticImageGivesTheMirroredConstruction) {
 
 // --- One-foot tangents ---------------------------------------------------------------------
 
-// A left foot on rows 5 .. 40, outer edge at column 4: toes on columns 6 .. 11, forefoot
-// 4 .. 13 and wider (3 .. 14) on rows 13 and 14, mid-foot 4 .. 7, heel 5 .. 11.
-footprint::Foot AxisFoot() {
-    footprint::Foot f{5, {}};
-    for (int r = 5; r <= 40; ++r) {
-        footprint::Run run;
-        if (r <= 9)
-            run = {2, 7};
-        else if (r == 13 || r == 14)
-            run = {-1, 10};
-        else if (r <= 19)
-            run = {0, 9};
-        else if (r <= 29)
-            run = {0, 3};
-        else
-            run = {1, 7};
-        f.rows.push_back(run);
-    }
-    return f;
-}
 
 class OneFootTangents : public ResZoneTest, public ::testing::WithParamInterface<Geometry> {};
 
