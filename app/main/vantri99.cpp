@@ -1,6 +1,6 @@
 // vantri99: the main program.
-#include "app/formwiring.h"
-#include "app/shell_startup.h"
+#include "app/shell/formwiring.h"
+#include "app/shell/startup.h"
 
 #include <QApplication>
 
