@@ -1,4 +1,5 @@
 // vantri99: the main program.
+#include "acquisition/forms.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/startup.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     {
         RegisterOptionsForms();
         RegisterRecordForms();
+        RegisterAcquisitionForms();
         TVantriStartup startup;
         code = startup.Exec();
     }
