@@ -140,15 +140,21 @@ public:
 
     // Message boxes (a QMessageBox by default); tests read them.
     std::function<void(const QString&)> ShowMessage;
+    // Run after the dialog was shown again from the main menu ("Plate-forme"), so that the
+    // acquisition page follows the plate (its buttons, its live image's geometry).
+    std::function<void()> PlateConfigured;
 
 protected:
     void done(int r) override;
 
 private:
+    // Closes the link of ActivePlate (once); releasePlate also frees it and the board object.
+    void releaseInterface();
     void releasePlate();
     void refreshTapisPage();
     bool openSensorPort(const QString& port);
     QString settingsFile() const;
     std::unique_ptr<TPlateSimulation> sim_;
     int tapisTag_ = 0;
+    bool plateReleased_ = false;
 };

@@ -49,7 +49,8 @@ public:
 
     std::array<std::uint16_t, 4> F{};
     std::uint16_t NbImgMax = 0, DynaFreqMax = 100, PostFreqMax = 40, DynaNbImgMax = 200, PostNbImgMax = 512;
-    std::uint16_t DynaFreq = 100, PostFreq = 40, DynaDuree = 1000, PostDuree = 30000; // durations in ms
+    std::uint16_t DynaFreq = 100, PostFreq = 40;
+    int DynaDuree = 1000, PostDuree = 30000; // ms (kept whole above 65,535 ms)
     std::uint16_t DynaFreqSlow = 30, DynaFreqNorm = 60, DynaFreqFast = 80, DynaFreqRun = 100;
     bool VideoOn = false;
     TTypeAcq CurTypeAcq = taDynamic;
@@ -97,4 +98,6 @@ private:
     void readDurations();
     QString settingsFile() const;
     bool walkwayRecentFirmware() const;
+    // The fast and running rates of the settings (a 300 Hz board replaces them).
+    std::uint16_t settingsFreqFast_ = 80, settingsFreqRun_ = 100;
 };
