@@ -462,6 +462,7 @@ bool TfmConfigPlate::openSensorPort(const QString& port) {
     if (!pavo) pavo = std::make_unique<TPavoSpeed>();
     if (pavo->comPort && pavo->comPort->FOpen) pavo->CloseComm();
     if (!pavo->OpenComm(port, kSensorBaud)) return false;
+    pavo->inBuffer.clear(); // what another port said is no answer of this one
     // Only a device that answers as the speed sensor does is taken for it.
     if (pavo->Init() == QLatin1String("-1")) {
         outstring(QStringLiteral("%1: no speed sensor answers").arg(port));

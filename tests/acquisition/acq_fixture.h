@@ -16,7 +16,9 @@
 #include "model/inifile.h"
 #include "model/settings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -51,6 +53,25 @@ private:
     QTimer timer_;
 };
 
+// Clicks a check box or a choice on its indicator, as a user would.
+inline void ClickIndicator(QAbstractButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
+
+// Clicks item i of a group of choices as a user would.
+inline void Choose(TRadioGroup* group, int i) {
+    ASSERT_NE(group->Button(i), nullptr) << group->objectName().toStdString() << " item " << i;
+    ClickIndicator(group->Button(i));
+}
+
+// Ends a dialog that an action should have closed, so that a failing test does not hang.
+inline void EnsureClosed(QDialog* d) {
+    if (d->isVisible()) {
+        ADD_FAILURE() << d->objectName().toStdString() << " still open";
+        d->reject();
+    }
+}
+
 // Runs `act` on the dialog once it is shown modally (the dialog must end itself or be
 // ended by `act`); a dialog that never shows fails the test after a while.
 template <class D> void WhenShown(D* dialog, std::function<void(D*)> act) {
@@ -58,6 +79,7 @@ template <class D> void WhenShown(D* dialog, std::function<void(D*)> act) {
     *attempt = [dialog, act, weak = std::weak_ptr(attempt)](int left) {
         if (QApplication::activeModalWidget() == dialog && dialog->isVisible()) {
             act(dialog);
+            EnsureClosed(dialog);
         } else if (left > 0) {
             QTimer::singleShot(10, [self = weak.lock(), left] { (*self)(left - 1); });
         } else {
@@ -65,12 +87,6 @@ template <class D> void WhenShown(D* dialog, std::function<void(D*)> act) {
         }
     };
     QTimer::singleShot(0, [attempt] { (*attempt)(300); });
-}
-
-// Clicks item i of a group of choices as a user would.
-inline void Choose(TRadioGroup* group, int i) {
-    ASSERT_NE(group->Button(i), nullptr) << group->objectName().toStdString() << " item " << i;
-    QTest::mouseClick(group->Button(i), Qt::LeftButton);
 }
 
 // Runs the GUI events until `done` holds or ms have passed.

@@ -55,6 +55,7 @@ TEST_F(ConfigPlate, ChoicesGiveTheirTypeCode) {
     TfmConfigPlate* d = CreateConfig(); // no settings file: nothing chosen, nothing initialised
     ASSERT_TRUE(d->showUI);
     ASSERT_FALSE(ActivePlate);
+    d->show();
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "board " << c.carte << " matrix " << c.matrice << " interface " << c.itf);
@@ -74,6 +75,7 @@ TEST_F(ConfigPlate, ChoicesGiveTheirTypeCode) {
 
 TEST_F(ConfigPlate, MatrixChoicesFollowTheBoard) {
     TfmConfigPlate* d = CreateConfig();
+    d->show();
     EXPECT_EQ(d->rgCarte->ItemIndex(), CARTE_TORVO15) << "design choice";
     EXPECT_EQ(d->rgInterface->ItemIndex(), 0);
     Choose(d->rgCarte, CARTE_MARVEX);
@@ -240,7 +242,7 @@ TEST_F(ConfigPlate, NewcomerChoosesTheSimulationInTheDialog) {
     TfmConfigPlate* d = CreateConfig();
     ASSERT_TRUE(d->showUI);
     WhenShown<TfmConfigPlate>(d, [](TfmConfigPlate* dlg) {
-        QTest::mouseClick(dlg->chkSimulation, Qt::LeftButton);
+        ClickIndicator(dlg->chkSimulation);
         Choose(dlg->rgCarte, CARTE_TORVO15);
         Choose(dlg->rgMatrice, 1);
         Choose(dlg->rgInterface, 0);
@@ -302,6 +304,7 @@ TEST_F(ConfigPlate, TreadmillOpensTheSimulatedSpeedSensorAndShowsTheSpeed) {
 TEST_F(ConfigPlate, OnlyAPortThatAnswersAsTheSensorIsSaved) {
     TSimPavo impostor, sensor;
     impostor.InitAnswer = "hello\r"; // a device, but not the speed sensor
+    SaveChoices(CARTE_TORVO15, 1, -1, false);
     Ini().WriteString("Plate", "PortTapis", impostor.SlavePath());
     TfmConfigPlate* d = CreateConfig();
     d->cbPorts->addItems({impostor.SlavePath(), sensor.SlavePath()});
@@ -315,6 +318,7 @@ TEST_F(ConfigPlate, OnlyAPortThatAnswersAsTheSensorIsSaved) {
 TEST_F(ConfigPlate, NoSensorAnsweringKeepsTheSavedPortAndSaysSo) {
     TSimPavo impostor;
     impostor.InitAnswer = "hello\r";
+    SaveChoices(CARTE_TORVO15, 1, -1, false);
     Ini().WriteString("Plate", "PortTapis", "/dev/nonexistent-port");
     TfmConfigPlate* d = CreateConfig();
     d->cbPorts->addItem(impostor.SlavePath());

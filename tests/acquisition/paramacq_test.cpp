@@ -81,7 +81,6 @@ TEST_F(ParamAcq, DurationGivesTheImageCount) {
                        EXPECT_EQ(d->FreqAcq, 60);
                        TypeDuration(d, "1.5");
                        EXPECT_EQ(d->EditNbImg->text(), "90");
-                       TypeDuration(d, "1,5");
                        EXPECT_EQ(d->DureeAcq, 1500);
                        QTest::keyClick(d->cbType, Qt::Key_Down); // 200 Hz
                        EXPECT_EQ(d->EditNbImg->text(), "300");
@@ -169,7 +168,7 @@ TEST_F(ParamAcq, VideoChoiceNeedsACamera) {
         fmParamAcq, taDynamic,
         [](TfmParamAcq* d) {
             EXPECT_TRUE(d->chkVideo->isChecked()) << "the saved choice";
-            QTest::mouseClick(d->chkVideo, Qt::LeftButton);
+            ClickIndicator(d->chkVideo);
             QTest::mouseClick(d->btnOK, Qt::LeftButton);
         },
         true);

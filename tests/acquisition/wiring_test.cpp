@@ -59,7 +59,7 @@ TEST_F(Wiring, SplashCreatesThePlatformAndTheOptionsReachTheBoard) {
         const std::optional<int> r = ShellHooks.PlateSleep(true);
         ASSERT_TRUE(r);
         EXPECT_GT(*r, 0);
-        EXPECT_TRUE(fmConfigPlate->SimulatedDevices()->Board->Asleep());
+        EXPECT_TRUE(PumpUntil([] { return fmConfigPlate->SimulatedDevices()->Board->Asleep(); }));
         fmOptions = nullptr;
     }
     EXPECT_EQ(fmConfigPlate, nullptr) << "freed with the splash";
