@@ -43,6 +43,11 @@ void KeepPlaceWhenHidden(QWidget* w) {
     w->setSizePolicy(p);
 }
 
+// The picture shown while the belt speed settles.
+QPixmap SpeedPicture(const QWidget* w) {
+    return w->style()->standardIcon(QStyle::SP_BrowserReload).pixmap(24, 24);
+}
+
 std::uint16_t Word(int v) {
     return std::uint16_t(std::clamp(v, 0, 65535));
 }
@@ -88,11 +93,10 @@ TfmParamAcq::TfmParamAcq(QWidget* parent)
     auto* vit = new QHBoxLayout;
     ImgVit = new QLabel(this);
     ImgVit->setObjectName(QStringLiteral("ImgVit"));
-    ImgVit->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(24, 24));
-    KeepPlaceWhenHidden(ImgVit);
+    ImgVit->setPixmap(SpeedPicture(this));
+    ImgVit->setFixedSize(24, 24);
     labVit = new QLabel(QStringLiteral("Stabilisation de la vitesse"), this);
     labVit->setObjectName(QStringLiteral("labVit"));
-    KeepPlaceWhenHidden(labVit);
     vit->addWidget(ImgVit);
     vit->addWidget(labVit);
     vit->addStretch();
@@ -359,8 +363,10 @@ void TfmParamAcq::TimerTimer() {
 }
 
 void TfmParamAcq::TimerImgTimer() {
-    ImgVit->setVisible(!ImgVit->isVisibleTo(this));
-    TimerImg->setInterval(ImgVit->isVisibleTo(this) ? 800 : 250);
+    // The picture blinks in place: its label keeps its size while the picture is off.
+    const bool shown = !ImgVit->pixmap().isNull();
+    ImgVit->setPixmap(shown ? QPixmap() : SpeedPicture(this));
+    TimerImg->setInterval(shown ? 250 : 800);
 }
 
 void TfmParamAcq::TimerVitTimer() {
@@ -375,12 +381,14 @@ void TfmParamAcq::TimerVitTimer() {
     if (VitSaved != 0 && std::abs(speed - VitSaved) <= 0.05f * std::abs(VitSaved)) {
         labVit->hide();
         ImgVit->hide();
+        ImgVit->setPixmap(SpeedPicture(this));
         btnOK->setEnabled(true);
         TimerImg->stop();
         return;
     }
     VitSaved = speed;
     labVit->show();
+    ImgVit->show();
     btnOK->setEnabled(false);
     TimerImg->start();
 }

@@ -7,6 +7,7 @@
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), group_(new QButtonGroup(this)), layout_(new QVBoxLayout(this)) {
     group_->setExclusive(true);
+    layout_->setAlignment(Qt::AlignTop);
     connect(group_, &QButtonGroup::idClicked, this, &TRadioGroup::clicked);
     SetItems(items);
 }
@@ -24,8 +25,8 @@ void TRadioGroup::SetItems(const QStringList& items) {
         b->setObjectName(objectName() + QString::number(i));
         group_->addButton(b, i);
         layout_->addWidget(b);
+        b->show(); // a child made after its parent was shown stays hidden otherwise
     }
-    layout_->addStretch();
 }
 
 int TRadioGroup::ItemIndex() const {

@@ -200,6 +200,7 @@ TEST_F(ParamAcq, TreadmillWaitsForTheBeltSpeedToSettle) {
                        EXPECT_EQ(reads, 4);
                        EXPECT_FALSE(d->labVit->isVisible());
                        EXPECT_FLOAT_EQ(d->VitSaved, 5.0f);
+                       EXPECT_FALSE(d->TimerImg->isActive());
                        QTest::mouseClick(d->btnOK, Qt::LeftButton);
                    }),
               1);
@@ -213,6 +214,7 @@ TEST_F(ParamAcq, ReminderBlinks) {
     Show(fmParamAcq, taDynamic, [](TfmParamAcq* d) {
         EXPECT_TRUE(d->labMsg->isVisible());
         EXPECT_TRUE(d->Timer->isActive());
+        WriteGolden(d, "fmParamAcq_dynamic.png");
         ASSERT_TRUE(PumpUntil([d] { return !d->labMsg->isVisible(); }));
         EXPECT_EQ(d->Timer->interval(), 250);
         ASSERT_TRUE(PumpUntil([d] { return d->labMsg->isVisible(); }));
