@@ -3,6 +3,7 @@
 #include "acquisition/platesimulation.h"
 #include "acquisition/radiogroup.h"
 #include "app/dialogs/modalresult.h"
+#include "app/options/options.h"
 #include "app/dialogs/shareddialogs.h"
 #include "devices/plate.h"
 #include "devices/serialport.h"
@@ -216,7 +217,7 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent) : QDialog(parent) {
 
     // FormCreate.
     pcConfig->setCurrentIndex(0);
-    const QString file = settingsFile();
+    const QString file = TfmOptions::MainIniFileName();
     if (QFileInfo::exists(file)) {
         TIniFile ini(file);
         chkSimulation->setChecked(ini.ReadBool(kPlate, QStringLiteral("Simulation"), false));
@@ -264,10 +265,6 @@ TfmConfigPlate::~TfmConfigPlate() {
     if (fmConfigPlate == this) fmConfigPlate = nullptr;
 }
 
-QString TfmConfigPlate::settingsFile() const {
-    return ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
-}
-
 bool TfmConfigPlate::Simulation() const {
     return chkSimulation->isChecked();
 }
@@ -282,7 +279,7 @@ void TfmConfigPlate::done(int r) {
 }
 
 void TfmConfigPlate::FormClose() {
-    const QString file = settingsFile();
+    const QString file = TfmOptions::MainIniFileName();
     if (!QFileInfo::exists(file)) return;
     TIniFile ini(file);
     ini.WriteInteger(kPlate, QStringLiteral("Carte"), rgCarte->ItemIndex());
@@ -482,7 +479,7 @@ bool TfmConfigPlate::InitVitesseTapis(bool forceScan) {
         }
         cbPorts->addItems(ports);
     }
-    const QString file = settingsFile();
+    const QString file = TfmOptions::MainIniFileName();
     if (!QFileInfo::exists(file)) return false;
     TIniFile ini(file);
     const QString saved =

@@ -153,7 +153,6 @@ private:
     void releasePlate();
     void refreshTapisPage();
     bool openSensorPort(const QString& port);
-    QString settingsFile() const;
     std::unique_ptr<TPlateSimulation> sim_;
     int tapisTag_ = 0;
     bool plateReleased_ = false;

@@ -2,6 +2,7 @@
 
 #include "acquisition/configplate.h"
 #include "app/dialogs/modalresult.h"
+#include "app/options/options.h"
 #include "devices/plate.h"
 #include "devices/torvo15.h"
 #include "devices/walkwayplate.h"
@@ -134,7 +135,7 @@ TfmParamAcq::TfmParamAcq(QWidget* parent)
     connect(TimerVit, &QTimer::timeout, this, [this] { TimerVitTimer(); });
 
     // FormCreate.
-    const QString file = settingsFile();
+    const QString file = TfmOptions::MainIniFileName();
     if (QFileInfo::exists(file)) {
         const TIniFile ini(file);
         DynaNbImgMax = Word(ini.ReadInteger(kDynamic, QStringLiteral("NBImgMax"), 200));
@@ -154,12 +155,8 @@ TfmParamAcq::~TfmParamAcq() {
     if (fmParamAcq == this) fmParamAcq = nullptr;
 }
 
-QString TfmParamAcq::settingsFile() const {
-    return ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
-}
-
 void TfmParamAcq::readDurations() {
-    const QString file = settingsFile();
+    const QString file = TfmOptions::MainIniFileName();
     if (!QFileInfo::exists(file)) return;
     const TIniFile ini(file);
     DynaFreq = Word(ini.ReadInteger(kDynamic, QStringLiteral("Freq"), 100));
@@ -348,7 +345,7 @@ void TfmParamAcq::FormClose() {
         DynaFreq = FreqAcq;
         DynaDuree = DureeAcq;
     }
-    const QString file = settingsFile();
+    const QString file = TfmOptions::MainIniFileName();
     if (!QFileInfo::exists(file)) return;
     TIniFile ini(file);
     const QString& section = CurTypeAcq == taPosturo ? kPosturo : kDynamic;

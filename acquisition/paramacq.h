@@ -96,7 +96,6 @@ protected:
 
 private:
     void readDurations();
-    QString settingsFile() const;
     bool walkwayRecentFirmware() const;
     // The fast and running rates of the settings (a 300 Hz board replaces them).
     std::uint16_t settingsFreqFast_ = 80, settingsFreqRun_ = 100;
