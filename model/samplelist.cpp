@@ -252,29 +252,40 @@ TPointF centreOf(std::int64_t s, std::int64_t sx, std::int64_t sy) {
     return TPointF{};
 }
 
-// One frame of W x H cells (all there), read once for everything `what` asks.
+// One frame of W x H cells (all there), read once for everything `what` asks, row by row: a
+// row without pressure (most rows of a frame) adds nothing to any sum, maximum or the maximum
+// image, so its highest cell is found first and the rest of the row is read only when it is
+// not 0.
 struct FrameScanner {
     unsigned what = 0;
     int W = 0, H = 0;
     std::uint8_t filter = 0;
-    std::vector<std::uint32_t> col; // column sums of the frame
+    std::vector<std::uint16_t> col; // column sums of the frame (255 rows of 255 at most)
     std::uint8_t* max = nullptr;    // maximum image being built, or null
 
     void scan(const std::uint8_t* cells, TFrameScan& out, std::size_t i) {
         const bool centres = what & (TFrameScan::Halves | TFrameScan::Centre);
         const int half = W / 2;
-        std::uint32_t* c = col.data();
-        if (centres) std::fill(col.begin(), col.end(), 0u);
+        std::uint16_t* c = col.data();
+        if (centres) std::fill(col.begin(), col.end(), std::uint16_t(0));
         std::int64_t sL = 0, yL = 0, sR = 0, yR = 0;
         int top = 0, topRow = -1;
         std::uint64_t rawSum = 0, rawCount = 0;
         const std::uint8_t f = filter;
         const std::uint8_t* p = cells;
         for (int y = 0; y < H; ++y, p += W) {
+            std::uint8_t rowTop = 0;
+            for (int x = 0; x < W; ++x)
+                rowTop = std::max(rowTop, p[x]);
+            if (rowTop == 0) continue;
+            if (rowTop > top) {
+                top = rowTop;
+                topRow = y;
+            }
             if (centres) {
                 std::uint32_t rsL = 0, rsR = 0;
                 for (int x = 0; x < W; ++x)
-                    c[x] += p[x];
+                    c[x] = std::uint16_t(c[x] + p[x]);
                 for (int x = 0; x < half; ++x)
                     rsL += p[x];
                 for (int x = half; x < W; ++x)
@@ -284,16 +295,7 @@ struct FrameScanner {
                 sR += rsR;
                 yR += std::int64_t(y) * rsR;
             }
-            if (what & TFrameScan::MaxCell) {
-                std::uint8_t m = 0;
-                for (int x = 0; x < W; ++x)
-                    m = std::max(m, p[x]);
-                if (m > top) {
-                    top = m;
-                    topRow = y;
-                }
-            }
-            if (what & TFrameScan::RawSums) {
+            if ((what & TFrameScan::RawSums) && rowTop > f) {
                 std::uint32_t rs = 0, rc = 0;
                 for (int x = 0; x < W; ++x) {
                     const bool loaded = p[x] > f;
@@ -321,14 +323,11 @@ struct FrameScanner {
             }
             if (what & TFrameScan::Centre) out.CdPTotal[i] = centreOf(sL + sR, xL + xR, yL + yR);
         }
-        if (what & TFrameScan::MaxCell) {
-            TPointF at{};
-            if (topRow >= 0) {
-                const std::uint8_t* row = cells + std::size_t(topRow) * std::size_t(W);
-                const auto* first = static_cast<const std::uint8_t*>(std::memchr(row, top, std::size_t(W)));
-                at = TPointF{float(first - row), float(topRow)};
-            }
-            out.MaxTotal[i] = at;
+        if ((what & TFrameScan::MaxCell) && topRow >= 0) {
+            // The first cell of the highest value in reading order, as TSample::CalculeMax.
+            const std::uint8_t* row = cells + std::size_t(topRow) * std::size_t(W);
+            const auto* first = static_cast<const std::uint8_t*>(std::memchr(row, top, std::size_t(W)));
+            out.MaxTotal[i] = TPointF{float(first - row), float(topRow)};
         }
         // The zone summary of the whole image: nothing for a single row or column, and
         // nothing below a sum of 2 or 4 loaded cells.
