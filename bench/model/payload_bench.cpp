@@ -12,9 +12,9 @@
 // during the load over the recording's own cells.
 #include "model/acquisition.h"
 #include "tests/model/gaitfixture.h"
+#include "tests/model/memoryrow.h"
 
 #include <QBuffer>
-#include <QVariantMap>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,18 +24,6 @@
 #include <string>
 
 namespace {
-
-// The row of a measurement as the database module gives it.
-class MemoryRow : public TDataRow {
-public:
-    QVariantMap Fields;
-    bool editing = false;
-    QVariant FieldByName(const QString& field) override { return Fields.value(field); }
-    void SetField(const QString& field, const QVariant& value) override { Fields[field] = value; }
-    bool Editing() const override { return editing; }
-    void Edit() override { editing = true; }
-    void Post() override { editing = false; }
-};
 
 enum Kind { Posture60s, Walkway10s, Treadmill30s, DynamicStep };
 
