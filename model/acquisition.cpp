@@ -295,29 +295,6 @@ qint64 MostInflated(const QByteArray& stored) {
     return qint64(stored.size()) * 1032 + 1024;
 }
 
-// Inflates `stored` into the `room` bytes at `out`; returns the bytes written.
-std::size_t InflateInto(const QByteArray& stored, std::uint8_t* out, std::size_t room, const QString& what) {
-    std::size_t usedIn = 0, written = 0;
-    const libdeflate_result rc = libdeflate_zlib_decompress_ex(
-        &Decompressor(), stored.constData(), std::size_t(stored.size()), out, room, &usedIn, &written);
-    if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
-        throw PayloadError(QString("%1: DATA inflates past %2 bytes, more than the measurement can hold")
-                               .arg(what)
-                               .arg(room)
-                               .toStdString());
-    if (rc != LIBDEFLATE_SUCCESS)
-        throw PayloadError(
-            QString("%1: DATA is not valid compressed data (%2)")
-                .arg(what, rc == LIBDEFLATE_BAD_DATA ? "invalid or truncated zlib stream" : "error")
-                .toStdString());
-    if (usedIn < std::size_t(stored.size()))
-        throw PayloadError(QString("%1: %2 bytes follow the compressed DATA")
-                               .arg(what)
-                               .arg(stored.size() - qint64(usedIn))
-                               .toStdString());
-    return written;
-}
-
 // The first bytes a stored payload inflates to, read in order through zlib's stream
 // decompressor (only the headers are read this way; the payload itself is inflated once).
 class HeaderPeek {
@@ -393,6 +370,29 @@ QByteArray TgAcquisition::Inflate(const QByteArray& stored, qint64 maxBytes, con
     out.truncate(qsizetype(
         InflateInto(stored, reinterpret_cast<std::uint8_t*>(out.data()), std::size_t(out.size()), what)));
     return out;
+}
+
+std::size_t TgAcquisition::InflateInto(const QByteArray& stored, std::uint8_t* out, std::size_t room,
+                                       const QString& what) {
+    std::size_t usedIn = 0, written = 0;
+    const libdeflate_result rc = libdeflate_zlib_decompress_ex(
+        &Decompressor(), stored.constData(), std::size_t(stored.size()), out, room, &usedIn, &written);
+    if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
+        throw PayloadError(QString("%1: DATA inflates past %2 bytes, more than the measurement can hold")
+                               .arg(what)
+                               .arg(room)
+                               .toStdString());
+    if (rc != LIBDEFLATE_SUCCESS)
+        throw PayloadError(
+            QString("%1: DATA is not valid compressed data (%2)")
+                .arg(what, rc == LIBDEFLATE_BAD_DATA ? "invalid or truncated zlib stream" : "error")
+                .toStdString());
+    if (usedIn < std::size_t(stored.size()))
+        throw PayloadError(QString("%1: %2 bytes follow the compressed DATA")
+                               .arg(what)
+                               .arg(stored.size() - qint64(usedIn))
+                               .toStdString());
+    return written;
 }
 
 qint64 TgAcquisition::FrameCellsBound(int idPlate) {

@@ -196,6 +196,9 @@ public:
     // (the message starting with `what`) when it is not complete zlib data or would inflate
     // past maxBytes.
     static QByteArray Inflate(const QByteArray& stored, qint64 maxBytes, const QString& what);
+    // The same into the `room` bytes at `out`; returns the bytes written.
+    static std::size_t InflateInto(const QByteArray& stored, std::uint8_t* out, std::size_t room,
+                                   const QString& what);
     // Size of the payload that a stored payload of a measurement of type `code` declares in its
     // headers (its recordings' frame counts and frame sizes), read from the first bytes it
     // inflates to. Throws PayloadError when a frame is larger than the plate of type

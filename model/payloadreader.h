@@ -29,4 +29,8 @@ private:
 
 // A block of n bytes, not initialised, whose pages are made resident in one go where the
 // system allows it (the block is about to be filled completely). Throws std::bad_alloc.
+// A large block, once freed, is kept as the spare for the next one that fits it (at most one
+// block is kept).
 std::shared_ptr<std::uint8_t> NewPayloadBlock(std::size_t n);
+// Gives the spare block back to the system.
+void ReleaseSparePayloadBlock();

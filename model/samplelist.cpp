@@ -283,24 +283,25 @@ struct FrameScanner {
                 topRow = y;
             }
             if (centres) {
-                std::uint32_t rsL = 0, rsR = 0;
+                // Sums within a row fit 16 bits (255 cells of 255 at most).
+                std::uint16_t rsL = 0, rsR = 0;
                 for (int x = 0; x < W; ++x)
                     c[x] = std::uint16_t(c[x] + p[x]);
                 for (int x = 0; x < half; ++x)
-                    rsL += p[x];
+                    rsL = std::uint16_t(rsL + p[x]);
                 for (int x = half; x < W; ++x)
-                    rsR += p[x];
+                    rsR = std::uint16_t(rsR + p[x]);
                 sL += rsL;
                 yL += std::int64_t(y) * rsL;
                 sR += rsR;
                 yR += std::int64_t(y) * rsR;
             }
             if ((what & TFrameScan::RawSums) && rowTop > f) {
-                std::uint32_t rs = 0, rc = 0;
+                std::uint16_t rs = 0, rc = 0;
                 for (int x = 0; x < W; ++x) {
                     const bool loaded = p[x] > f;
-                    rs += loaded ? p[x] : 0u;
-                    rc += loaded;
+                    rs = std::uint16_t(rs + (loaded ? p[x] : 0));
+                    rc = std::uint16_t(rc + loaded);
                 }
                 rawSum += rs;
                 rawCount += rc;
@@ -382,12 +383,14 @@ TFrameScan TSampleList::Scan(unsigned what) const {
     const TRect whole = wholeImage(first);
     for (std::size_t i = 0; i < n; ++i) {
         const TSample& s = *Samples[i];
-        if (s.NbrCptX == first.NbrCptX && s.NbrCptY == first.NbrCptY && s.Buffer.size() >= cells) {
+        if (s.NbrCptX == first.NbrCptX && s.NbrCptY == first.NbrCptY && s.Buffer.size() >= cells &&
+            first.NbrCptX <= kMaxCells && first.NbrCptY <= kMaxCells) {
             scanner.max = out.Max ? out.Max->Buffer.data() : nullptr;
             scanner.scan(s.Buffer.data(), out, i);
             continue;
         }
-        // A frame of another size: each operation on its own, as they read it.
+        // A frame of another size (or an image larger than a plate's): each operation on its
+        // own, as they read it.
         if (what & TFrameScan::Halves) {
             out.CdPLeft[i] = s.CalculeCdp(tfLeft);
             out.CdPRight[i] = s.CalculeCdp(tfRight);

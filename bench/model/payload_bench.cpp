@@ -7,10 +7,12 @@
 // 192 x 64, treadmill 30 s at 200 Hz on 128 x 64, and a dynamic step of 2 x 200 frames of
 // 64 x 64.
 //
-// Memory of a load: before each measured load the previous one is freed and the process's
-// peak resident size is reset (/proc/self/clear_refs, 5); peak_ratio is the growth of the peak
-// during the load over the recording's own cells.
+// Memory of a load (the FreshMemory loads): before each measured load the previous one is
+// freed, its block given back, and the process's peak resident size is reset
+// (/proc/self/clear_refs, 5); peak_ratio is the growth of the peak during the load over the
+// recording's own cells.
 #include "model/acquisition.h"
+#include "model/payloadreader.h"
 #include "tests/model/gaitfixture.h"
 #include "tests/model/memoryrow.h"
 
@@ -154,7 +156,10 @@ void SetPayloadBytes(benchmark::State& state, const Stored& st) {
     state.counters["stored_MB"] = st.data.size() / 1e6;
 }
 
-void BM_Load(benchmark::State& state, Kind k) {
+// `fresh`: the spare block of the previous load is given back first, so that the load gets
+// new memory (and its peak is measured); else loads follow each other as when measurements
+// are opened in turn.
+void BM_Load(benchmark::State& state, Kind k, bool fresh) {
     const Stored& st = StoredMeasurement(k);
     MemoryRow row = RowOf(st);
     gTblAcquisition = &row;
@@ -162,6 +167,7 @@ void BM_Load(benchmark::State& state, Kind k) {
     double worst = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (fresh) ReleaseSparePayloadBlock();
         resetPeak();
         const double before = statusBytes("VmRSS:");
         state.ResumeTiming();
@@ -174,19 +180,23 @@ void BM_Load(benchmark::State& state, Kind k) {
     }
     gTblAcquisition = nullptr;
     SetPayloadBytes(state, st);
-    state.counters["peak_ratio"] = worst;
+    if (fresh) state.counters["peak_ratio"] = worst;
 }
-BENCHMARK_CAPTURE(BM_Load, Posture60s, Posture60s)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Load, Walkway10s, Walkway10s)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Load, Treadmill30s, Treadmill30s)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Load, DynamicStep, DynamicStep)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Posture60s, Posture60s, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Walkway10s, Walkway10s, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Treadmill30s, Treadmill30s, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, DynamicStep, DynamicStep, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Posture60sFreshMemory, Posture60s, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Walkway10sFreshMemory, Walkway10s, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Treadmill30sFreshMemory, Treadmill30s, true)->Unit(benchmark::kMillisecond);
 
 // The inflation alone, into a buffer already resident.
 void BM_Inflate(benchmark::State& state, Kind k) {
     const Stored& st = StoredMeasurement(k);
-    QByteArray out;
+    QByteArray out(st.payload.size(), '\0');
     for (auto _ : state) {
-        out = TgAcquisition::Inflate(st.data, st.payload.size(), "m");
+        TgAcquisition::InflateInto(st.data, reinterpret_cast<std::uint8_t*>(out.data()),
+                                   std::size_t(out.size()), "m");
         benchmark::DoNotOptimize(out.data());
     }
     SetPayloadBytes(state, st);
