@@ -131,25 +131,50 @@ std::unique_ptr<TSample> TSampleList::ComputeTime(std::uint8_t typeCalcul, int& 
     const std::size_t cells = result->Buffer.size();
     const std::uint8_t f = CurFilter;
 
-    // M[k]: number of frames in which cell k is loaded (at or above the threshold).
+    // M[k]: number of frames in which cell k is loaded (at or above the threshold), counted
+    // in 16 bits for up to 65535 frames at a time. The maximum image that DynamicViewLoad
+    // weighs the counts with is built in the same pass. Runs of W cells without a loaded cell
+    // (most of a frame) add no count.
+    const bool load = typeCalcul == DynamicViewLoad;
     std::vector<std::int32_t> M(cells, 0);
+    std::vector<std::uint16_t> part(cells, 0);
+    std::vector<std::uint8_t> top(load ? cells : 0, 0);
+    const std::size_t W = std::max<std::size_t>(first.NbrCptX, 1);
+    int inPart = 0;
+    const auto flush = [&] {
+        for (std::size_t k = 0; k < cells; ++k)
+            M[k] += part[k];
+        std::fill(part.begin(), part.end(), std::uint16_t(0));
+        inPart = 0;
+    };
     for (const auto& s : Samples) {
         const std::uint8_t* p = s->Buffer.data();
         const std::size_t n = std::min(cells, s->Buffer.size());
-        for (std::size_t k = 0; k < n; ++k)
-            M[k] += p[k] >= f;
+        for (std::size_t start = 0; start < n; start += W) {
+            const std::size_t end = std::min(n, start + W);
+            std::uint8_t runTop = 0;
+            for (std::size_t k = start; k < end; ++k)
+                runTop = std::max(runTop, p[k]);
+            if (runTop >= f) // with a threshold of 0 every cell counts
+                for (std::size_t k = start; k < end; ++k)
+                    part[k] = std::uint16_t(part[k] + (p[k] >= f));
+            if (load && runTop > 0)
+                for (std::size_t k = start; k < end; ++k)
+                    top[k] = std::max(top[k], p[k]);
+        }
+        if (++inPart == 0xFFFF) flush();
     }
+    flush();
     leMax = 0;
     for (std::int32_t m : M)
         leMax = std::max(leMax, int(m));
     scaleDown(M, leMax);
 
-    if (typeCalcul == DynamicViewLoad) {
+    if (load) {
         // Time weighted by the cell's highest value; cells never loaded enough count 0.
-        const auto maxImage = ComputeMax();
         leMax = 0;
         for (std::size_t k = 0; k < cells; ++k) {
-            const std::uint8_t v = maxImage->Buffer[k];
+            const std::uint8_t v = top[k];
             M[k] = v < f ? 0 : M[k] * v;
             leMax = std::max(leMax, int(M[k]));
         }
