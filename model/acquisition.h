@@ -6,7 +6,7 @@
 // Payload (uncompressed, little-endian): S: nothing when empty, else version byte 1 and the
 // image in full form; D: version byte 1, left recording, right recording; P, T, R: version
 // byte 1 and the recording. The DATA column holds it compressed in the zlib format at the
-// default level.
+// default level (written and read with libdeflate; zlib reads and writes the same format).
 //
 // Ownership: each object owns its images, recordings and results (the results refer to the
 // object's own recordings and maximum images, and go first). TgAcquisition owns the current
@@ -173,8 +173,11 @@ public:
     // Replaces the current measurement by an empty one of the kind AcqCode. Throws
     // AcqCodeError for another code, leaving no current measurement.
     static void InitFromType(const QString& AcqCode);
-    // Fills Acq from the current row of gTblAcquisition. An empty DATA loads nothing. A DATA
-    // that cannot be read throws PayloadError naming the measurement, and Acq is unchanged.
+    // Fills Acq from the current row of gTblAcquisition. An empty DATA loads nothing. The
+    // payload is inflated once into one block sized from its own headers (bounded by the
+    // plate's geometry and what the stored bytes can hold, never by NBIMAGE), and the frames
+    // are slices of that block. A DATA that cannot be read throws PayloadError naming the
+    // measurement, and Acq is unchanged.
     static void LoadFromDB(TAcquisition& Acq);
     static void LoadFromDB();
     // InitFromType(TYPE of the current row), then LoadFromDB. When the payload cannot be

@@ -121,7 +121,8 @@ public:
     void WriteToStream(QIODevice& S) const;
     // Throws StreamError when the stream is short or its frame count or frame size does not
     // fit the bytes that follow (S.bytesAvailable(): the whole recording must be readable);
-    // the recording is then left as it was. Bytes after the recording stay unread.
+    // the recording is then left as it was. Bytes after the recording stay unread. The cells
+    // are read into one block that the frames share as slices (see CellBuffer).
     void ReadFromStream(QIODevice& S);
     // The same from a payload block: the frames' cells are slices of the block.
     void ReadFromPayload(PayloadReader& R);
