@@ -11,9 +11,9 @@
 // freed, its block given back, and the process's peak resident size is reset
 // (/proc/self/clear_refs, 5); peak_ratio is the growth of the peak during the load over the
 // recording's own cells.
+#include "bench/model/recordings.h"
 #include "model/acquisition.h"
 #include "model/payloadreader.h"
-#include "tests/model/gaitfixture.h"
 #include "tests/model/memoryrow.h"
 
 #include <QBuffer>
@@ -21,9 +21,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <string>
 
 namespace {
 
@@ -48,29 +46,6 @@ void FillPosture(TSampleList& list) {
     }
 }
 
-// One step rolling from the heel to the toes on 64 x 64 cells, 200 frames.
-void FillStep(TSampleList& l, bool mirrored) {
-    constexpr int kSide = 64, n = 200;
-    for (int i = 0; i < n; ++i) {
-        auto s = std::make_unique<TSample>();
-        s->SetBuffer(kSide, kSide, 7.8f, 7.8f);
-        const double t = double(i) / (n - 1);
-        const double front = 60 - t * 100, heel = t < 0.6 ? 64 : 60 - (t - 0.6) / 0.4 * 50;
-        for (int y = 4; y < 61; ++y) {
-            if (y < front || y > heel) continue;
-            const double half = y < 26 ? 11 : y < 42 ? 5 : 8;
-            const double cx = 32 + (y >= 26 && y < 42 ? -4 : 0) + 0.1 * (y - 32);
-            for (int x = 0; x < kSide; ++x) {
-                const double d = (x - cx) / half;
-                if (std::fabs(d) <= 1)
-                    s->Buffer[std::size_t((mirrored ? kSide - 1 - x : x) + y * kSide)] =
-                        std::uint8_t(40 + 180 * (1 - d * d));
-            }
-        }
-        l.Add(std::move(s));
-    }
-}
-
 struct Stored {
     QString type;
     int plate = 0, freq = 0, frames = 0;
@@ -87,12 +62,11 @@ const Stored& StoredMeasurement(Kind k) {
     std::unique_ptr<TAcquisition> acq;
     if (k == DynamicStep) {
         auto d = std::make_unique<TAcqDynamique>();
-        FillStep(d->SampleLeft, false);
-        FillStep(d->SampleRight, true);
+        d->SampleLeft = benchrec::Step(false);
+        d->SampleRight = benchrec::Step(true);
         st = {"D", 1521, 100, 200, {}, {}, 2.0 * 200 * 64 * 64};
         acq = std::move(d);
     } else {
-        gaitfixture::Gait g;
         if (k == Posture60s) {
             auto p = std::make_unique<TAcqPosturo>();
             FillPosture(p->SampleList);
@@ -100,22 +74,12 @@ const Stored& StoredMeasurement(Kind k) {
             acq = std::move(p);
         } else if (k == Walkway10s) {
             auto t = std::make_unique<TAcqTrack>();
-            g.X = 192;
-            g.StepLength = 380;
-            g.Frames = 2000;
-            t->SampleList = gaitfixture::record(g);
+            t->SampleList = benchrec::Walkway10s();
             st = {"T", 1484, 200, 2000, {}, {}, 2000.0 * 192 * 64};
             acq = std::move(t);
         } else {
             auto r = std::make_unique<TAcqRunning>();
-            g.X = 128;
-            g.Frames = 6000;
-            g.Cadence = 105;
-            g.Steps = 52;
-            g.StanceSteps = 1.2f;
-            g.FirstHeel = 720;
-            g.BeltMmPerFrame = 4.0f / 3.6f * 1000.0f / 200.0f;
-            r->SampleList = gaitfixture::record(g);
+            r->SampleList = benchrec::Treadmill30s();
             st = {"R", 1482, 200, 6000, {}, {}, 6000.0 * 128 * 64};
             acq = std::move(r);
         }
@@ -137,19 +101,6 @@ MemoryRow RowOf(const Stored& st) {
     return row;
 }
 
-void resetPeak() {
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-}
-
-double statusBytes(const char* key) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::string(key).size())) * 1024.0;
-    return 0;
-}
-
 void SetPayloadBytes(benchmark::State& state, const Stored& st) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * st.payload.size());
     state.counters["payload_MB"] = st.payload.size() / 1e6;
@@ -168,13 +119,13 @@ void BM_Load(benchmark::State& state, Kind k, bool fresh) {
     for (auto _ : state) {
         state.PauseTiming();
         if (fresh) ReleaseSparePayloadBlock();
-        resetPeak();
-        const double before = statusBytes("VmRSS:");
+        benchrec::ResetPeak();
+        const double before = benchrec::ResidentMB() * 1048576.0;
         state.ResumeTiming();
         auto acq = TgAcquisition::Create(st.type);
         TgAcquisition::LoadFromDB(*acq);
         state.PauseTiming();
-        worst = std::max(worst, (statusBytes("VmHWM:") - before) / st.recordingBytes);
+        worst = std::max(worst, (benchrec::PeakMB() * 1048576.0 - before) / st.recordingBytes);
         acq.reset();
         state.ResumeTiming();
     }
