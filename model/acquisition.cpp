@@ -470,14 +470,6 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
     return size >= 0 ? size : peek.Total();
 }
 
-qint64 TgAcquisition::PayloadBound(const QString& code, int nbImage, int idPlate) {
-    const qint64 cells = FrameCellsBound(idPlate);
-    const qint64 frames = 2 * qint64(std::max(nbImage, 1)) + 16;
-    if (code == "S") return 1 + kSampleHeaderSize + cells;
-    const qint64 recording = TAILLE_ENTETE_SAMPLELIST + frames * cells;
-    return 1 + (code == "D" ? 2 : 1) * recording;
-}
-
 void TgAcquisition::LoadFromDB(TAcquisition& Acq) {
     TDataRow& row = Table();
     const QByteArray stored = row.FieldByName("DATA").toByteArray();

@@ -211,11 +211,6 @@ public:
     // them then tells what is wrong).
     static qint64 DeclaredPayloadSize(const QByteArray& stored, const QString& code, int idPlate,
                                       const QString& what);
-    // Largest payload a measurement of type `code` declaring `nbImage` frames, recorded on
-    // a plate of type `idPlate`, can have, with a generous margin: four times the plate's
-    // cells a frame (255 x 255 when the type is unknown, and never more), and twice the
-    // declared frames plus 16.
-    static qint64 PayloadBound(const QString& code, int nbImage, int idPlate = 0);
     // Largest frame a plate of type `idPlate` can deliver: four times its cells, 255 x 255
     // when the type is unknown, and never more.
     static qint64 FrameCellsBound(int idPlate);
