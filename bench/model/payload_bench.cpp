@@ -116,6 +116,10 @@ void BM_Load(benchmark::State& state, Kind k, bool fresh) {
     gTblAcquisition = &row;
     CurFilter = 5;
     double worst = 0;
+    if (!fresh) { // the previous measurement's block is there, as after a first load
+        auto first = TgAcquisition::Create(st.type);
+        TgAcquisition::LoadFromDB(*first);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         if (fresh) ReleaseSparePayloadBlock();
