@@ -439,7 +439,7 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
         if (n == 0) return qint64(kSampleListHeaderSize);
         const qint64 cells = frameCells();
         if (cells < 0) return qint64(-1);
-        const qint64 size = TSampleList::StreamSize(n, 1, 1) - n + qint64(n) * cells;
+        const qint64 size = TAILLE_ENTETE_SAMPLELIST + qint64(n) * cells;
         if (size > most)
             throw tooLarge(QString("%1 frames of %2 cells, more than its %3 stored bytes can hold")
                                .arg(n)
