@@ -340,6 +340,12 @@ void TSimBoard::Inject(const QByteArray& bytes) {
     out_.append(bytes);
 }
 
+qint64 TSimBoard::DueNow() {
+    std::lock_guard lock(m_);
+    if (mode_ != Mode::Live || !cfg_.answers) return sent_;
+    return std::max(sent_, clock_.elapsed() * freq_ / 1000);
+}
+
 qint64 TSimBoard::Produced() {
     std::lock_guard lock(m_);
     return sent_;

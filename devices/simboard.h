@@ -77,6 +77,9 @@ public:
     void Inject(const QByteArray& bytes);
     // Images produced since the last measurement start (the newest live tag is this - 1).
     qint64 Produced();
+    // Images a live stream has measured by now (sent or about to be): the newest live tag is
+    // this - 1, whoever has taken the output yet.
+    qint64 DueNow();
     std::vector<std::uint8_t> Eeprom();
     QByteArray LastCommand();
     int Starts();

@@ -975,6 +975,7 @@ int TTorvo15::FeedLive(TLiveFrames& live, const std::uint8_t* p, int n, std::vec
     const TFrameGeometry g = Geometry();
     const int tag = live.Feed(p, n, g, dataOption, image, counters);
     if (tag < 0) return tag;
+    lastLiveTag = tag;
     std::lock_guard lock(ms.lock);
     if (ms.data.size() < image.size()) ms.data.resize(image.size());
     std::copy(image.begin(), image.end(), ms.data.begin());

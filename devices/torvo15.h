@@ -177,6 +177,8 @@ public:
     std::atomic<qint64> lastDataMs{0};
     std::atomic<bool> endMarkerSeen{false};
     std::atomic<bool> endBySilence{false};
+    // Tag of the newest live image decoded (USB reader thread or socket), -1 before any.
+    std::atomic<int> lastLiveTag{-1};
     // 0 while bytes keep coming; ERROR_PLATE_LOST when the link is gone; ERROR_TIMEOUT when
     // nothing came for more than silenceMs.
     int LinkState(int silenceMs) const;
