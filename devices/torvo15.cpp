@@ -213,9 +213,11 @@ void TFTDIThread::Execute() {
             }
             parked_ = false;
         }
+        // Polls keep their period whatever a poll took.
+        const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(sleepTime);
         poll(elapsed, dataSeen);
         std::unique_lock lock(m_);
-        cv_.wait_for(lock, std::chrono::milliseconds(sleepTime), [this] { return !run_ || terminated_; });
+        cv_.wait_until(lock, due, [this] { return !run_ || terminated_; });
     }
 }
 
