@@ -1,6 +1,7 @@
 // vantri99: the main program.
-#include "app/formwiring.h"
-#include "app/shell_startup.h"
+#include "acquisition/forms.h"
+#include "app/shell/formwiring.h"
+#include "app/shell/startup.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     {
         RegisterOptionsForms();
         RegisterRecordForms();
+        RegisterAcquisitionForms();
         TVantriStartup startup;
         code = startup.Exec();
     }

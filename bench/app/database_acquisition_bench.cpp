@@ -1,6 +1,6 @@
 // Saving and loading a 60 s posture measurement at 100 Hz through MESURE: payload, zlib,
 // insert / select of the blob, inflate, read and the derived images.
-#include "app/database.h"
+#include "app/db/database.h"
 #include "model/acquisition.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // Listing the patients of a practice ordered by name, from an embedded database.
-#include "app/database.h"
+#include "app/db/database.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

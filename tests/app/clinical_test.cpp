@@ -1,7 +1,7 @@
-#include "app/clinical.h"
+#include "app/records/clinical.h"
 
-#include "app/confirm.h"
-#include "app/shareddialogs.h"
+#include "app/dialogs/confirm.h"
+#include "app/dialogs/shareddialogs.h"
 #include "clinicaltest_util.h"
 #include "model/globals.h"
 #include "model/settings.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the clinical, FPI, documents and reference-list tests: answering modal windows
 // from inside their event loop, and a database fixture that installs the module as F_Data.
-#include "app/database.h"
+#include "app/db/database.h"
 #include "dbtest_util.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // with apostrophes.
 #include "dbtest_util.h"
 
-#include "app/datatable_model.h"
+#include "app/db/datatable_model.h"
 
 #include <QDate>
 #include <QSignalSpy>

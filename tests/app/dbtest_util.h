@@ -2,7 +2,7 @@
 // Database fixtures of the shell tests: a fresh database in a temporary folder, embedded by
 // default, or on the test Firebird server when VANTRI_TEST_FBSERVER_DIR names the folder
 // where the server fixture left its "port" and "password".
-#include "app/database.h"
+#include "app/db/database.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/confirm.h"
-#include "app/shareddialogs.h"
+#include "app/dialogs/confirm.h"
+#include "app/dialogs/shareddialogs.h"
 #include "model/settings.h"
 
 #include <QApplication>

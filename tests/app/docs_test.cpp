@@ -1,7 +1,7 @@
-#include "app/docs.h"
+#include "app/records/docs.h"
 
-#include "app/confirm.h"
-#include "app/shareddialogs.h"
+#include "app/dialogs/confirm.h"
+#include "app/dialogs/shareddialogs.h"
 #include "clinicaltest_util.h"
 #include "model/settings.h"
 

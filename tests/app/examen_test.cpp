@@ -1,8 +1,8 @@
 // The examination page driven through its widgets on a real database: the day's
 // examination, creation, modification, cancellation, deletion and the reference names.
-#include "app/examen.h"
-#include "app/patient.h"
-#include "app/shareddialogs.h"
+#include "app/records/examen.h"
+#include "app/records/patient.h"
+#include "app/dialogs/shareddialogs.h"
 #include "records_testutil.h"
 
 #include <QComboBox>

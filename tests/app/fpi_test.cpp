@@ -1,4 +1,4 @@
-#include "app/fpi.h"
+#include "app/records/fpi.h"
 
 #include "clinicaltest_util.h"
 #include "model/globals.h"

@@ -1,7 +1,7 @@
 // The measurement browser and the loader of the current measurement, on real databases.
-#include "app/loadmesure.h"
+#include "app/records/loadmesure.h"
 
-#include "app/database.h"
+#include "app/db/database.h"
 #include "dbtest_util.h"
 #include "loadmesure_util.h"
 #include "model/color.h"

@@ -1,7 +1,7 @@
 // Mail-merge and invoicing exports of a small practice database.
-#include "app/mailing.h"
+#include "app/records/mailing.h"
 
-#include "app/database.h"
+#include "app/db/database.h"
 #include "dbtest_util.h"
 #include "loadmesure_util.h"
 #include "model/settings.h"

@@ -2,7 +2,7 @@
 // Helpers of the options and practice tests: answering the next modal window, and a
 // private program folder with the run globals the options dialog writes put back after
 // each test.
-#include "app/options.h"
+#include "app/options/options.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/palette.h"

@@ -1,7 +1,7 @@
 // The patient page driven through its widgets on a real database: creation, modification,
 // deletion, mandatory fields, towns and professions, and the QR code for the phone.
-#include "app/examen.h"
-#include "app/patient.h"
+#include "app/records/examen.h"
+#include "app/records/patient.h"
 #include "model/helpers.h"
 #include "records_testutil.h"
 

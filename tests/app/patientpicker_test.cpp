@@ -1,7 +1,7 @@
 // The patient picker of the phone synchronisation on a real database: picking, searching
 // and creating the phone's patient.
-#include "app/patient.h"
-#include "app/patientpicker.h"
+#include "app/records/patient.h"
+#include "app/records/patientpicker.h"
 #include "records_testutil.h"
 
 #include <QComboBox>

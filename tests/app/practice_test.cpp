@@ -1,6 +1,6 @@
-#include "app/datatable_model.h"
-#include "app/options.h"
-#include "app/practice.h"
+#include "app/db/datatable_model.h"
+#include "app/options/options.h"
+#include "app/records/practice.h"
 #include "dbtest_util.h"
 #include "options_test_util.h"
 

@@ -1,7 +1,7 @@
 // Patient lists and statistics over a seeded practice database.
-#include "app/stats.h"
+#include "app/records/stats.h"
 
-#include "app/database.h"
+#include "app/db/database.h"
 #include "dbtest_util.h"
 #include "loadmesure_util.h"
 #include "model/settings.h"

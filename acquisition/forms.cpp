@@ -1,0 +1,6 @@
+#include "acquisition/forms.h"
+
+void RegisterAcquisitionForms() {
+    RegisterPlateConfigForms();
+    RegisterAcquisitionPageForms();
+}

@@ -1,0 +1,3 @@
+#include "acquisition/forms.h"
+
+void RegisterPlateConfigForms() {}

@@ -1,0 +1,197 @@
+#include "app/db/databaseconnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QStandardPaths>
+
+#include <ibase.h>
+
+#include <cerrno>
+#include <string>
+
+namespace {
+
+QString StatusText(const ISC_STATUS* status) {
+    QStringList lines;
+    const ISC_STATUS* p = status;
+    char buf[1024];
+    while (fb_interpret(buf, sizeof buf, &p) > 0)
+        lines << QString::fromUtf8(buf);
+    return lines.join(QStringLiteral(" - "));
+}
+
+// True when the status vector says the file does not exist (on a Unix or Windows host). A
+// server sends the operating system's error as text, so that text is recognised too; any
+// other failure to open counts as an error, never as a missing file.
+bool IsFileNotFound(const ISC_STATUS* status) {
+    bool ioError = false;
+    bool notFound = false;
+    for (int i = 0; i < ISC_STATUS_LENGTH && status[i] != isc_arg_end;) {
+        const ISC_STATUS tag = status[i];
+        const ISC_STATUS value = status[i + 1];
+        if (tag == isc_arg_gds && (value == isc_io_error || value == isc_io_open_err)) ioError = true;
+        if (tag == isc_arg_unix && value == ENOENT) notFound = true;
+        if (tag == isc_arg_win32 && (value == 2 || value == 3)) notFound = true; // file or path not found
+        if (tag == isc_arg_interpreted && value) {
+            const QString text = QString::fromLocal8Bit(reinterpret_cast<const char*>(value));
+            if (text == QLatin1String("No such file or directory") ||
+                text.startsWith(QLatin1String("The system cannot find the")))
+                notFound = true;
+        }
+        i += tag == isc_arg_cstring ? 3 : 2;
+    }
+    return ioError && notFound;
+}
+
+class TParameterBlock {
+public:
+    TParameterBlock() { bytes_.push_back(static_cast<char>(isc_dpb_version1)); }
+    void Add(char tag, const QByteArray& value) {
+        if (value.size() > 255) throw TDatabaseError("Connection parameter too long");
+        bytes_.push_back(tag);
+        bytes_.push_back(static_cast<char>(value.size()));
+        bytes_.append(value.constData(), static_cast<std::size_t>(value.size()));
+    }
+    void AddInt(char tag, int value) {
+        bytes_.push_back(tag);
+        bytes_.push_back(4);
+        for (int k = 0; k < 4; ++k)
+            bytes_.push_back(static_cast<char>((value >> (8 * k)) & 0xFF));
+    }
+    const char* Data() const { return bytes_.data(); }
+    short Size() const { return static_cast<short>(bytes_.size()); }
+
+private:
+    std::string bytes_;
+};
+
+TParameterBlock Credentials(const TDatabaseSettings& s) {
+    TParameterBlock dpb;
+    dpb.Add(isc_dpb_user_name, s.user.toUtf8());
+    if (!s.Embedded()) dpb.Add(isc_dpb_password, s.password.toUtf8());
+    dpb.Add(isc_dpb_lc_ctype, "UTF8");
+    return dpb;
+}
+
+QString MakePrivateFolder(const QString& path) {
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+QString TDatabaseSettings::DatabasePath() const {
+    if (dataFolder.isEmpty()) return fileName;
+    QString folder = dataFolder;
+    if (!folder.endsWith('/') && !folder.endsWith('\\')) folder += '/';
+    return folder + fileName;
+}
+
+QString TDatabaseSettings::ConnectionString() const {
+    if (Embedded()) return DatabasePath();
+    return QStringLiteral("%1/%2:%3").arg(host).arg(port).arg(DatabasePath());
+}
+
+void PrepareFirebirdEnvironment() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.cache");
+    base += QStringLiteral("/vantri/firebird");
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", MakePrivateFolder(base + QStringLiteral("/lock")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_TMP"))
+        qputenv("FIREBIRD_TMP", MakePrivateFolder(base + QStringLiteral("/tmp")).toLocal8Bit());
+}
+
+TDatabaseState ProbeDatabase(const TDatabaseSettings& settings) {
+    PrepareFirebirdEnvironment();
+    if (settings.Embedded() && !QFileInfo::exists(settings.DatabasePath())) return TDatabaseState::Missing;
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    const QByteArray path = settings.ConnectionString().toUtf8();
+    const TParameterBlock dpb = Credentials(settings);
+    if (isc_attach_database(status, 0, path.constData(), &db, dpb.Size(), dpb.Data())) {
+        if (IsFileNotFound(status)) return TDatabaseState::Missing;
+        throw TDatabaseError(
+            ("Cannot open " + settings.ConnectionString() + ": " + StatusText(status)).toStdString());
+    }
+    isc_detach_database(status, &db);
+    return TDatabaseState::Exists;
+}
+
+void OpenConnection(const TDatabaseSettings& settings, const QString& connectionName) {
+    PrepareFirebirdEnvironment();
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase("QIBASE", connectionName);
+    if (!db.isValid()) throw TDatabaseError("The Firebird driver of Qt (QIBASE) is not available");
+    db.setHostName(settings.host);
+    db.setPort(settings.Embedded() ? -1 : settings.port);
+    db.setDatabaseName(settings.DatabasePath());
+    db.setUserName(settings.user);
+    db.setPassword(settings.Embedded() ? QString() : settings.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open())
+        throw TDatabaseError(
+            ("Cannot open " + settings.ConnectionString() + ": " + db.lastError().text()).toStdString());
+}
+
+void CreateDatabase(const TDatabaseSettings& settings, TSchemaLayout layout) {
+    PrepareFirebirdEnvironment();
+    TDatabaseSettings target = settings;
+    if (settings.Embedded()) {
+        if (!settings.dataFolder.isEmpty() && !QDir().mkpath(settings.dataFolder))
+            throw TDatabaseError(("Cannot create the data folder " + settings.dataFolder).toStdString());
+        if (QFileInfo::exists(settings.DatabasePath()))
+            throw TDatabaseError(
+                ("The database " + settings.DatabasePath() + " exists already").toStdString());
+        target.fileName = settings.fileName + QStringLiteral(".new");
+        QFile::remove(target.DatabasePath()); // left over by an interrupted creation
+    }
+
+    TParameterBlock dpb = Credentials(target);
+    dpb.Add(isc_dpb_set_db_charset, "UTF8");
+    dpb.AddInt(isc_dpb_sql_dialect, 3);
+    dpb.AddInt(isc_dpb_page_size, 16384);
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    const QByteArray path = target.ConnectionString().toUtf8();
+    if (isc_create_database(status, 0, path.constData(), &handle, dpb.Size(), dpb.Data(), 0))
+        throw TDatabaseError(
+            ("Cannot create " + target.ConnectionString() + ": " + StatusText(status)).toStdString());
+    isc_detach_database(status, &handle);
+
+    const QString name = QStringLiteral("vantri-create-%1").arg(reinterpret_cast<quintptr>(&target));
+    QString failure;
+    {
+        try {
+            OpenConnection(target, name);
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            CreateSchema(db, layout);
+            db.close();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+
+    if (!failure.isEmpty()) {
+        // Drop the half-built database.
+        handle = 0;
+        const TParameterBlock again = Credentials(target);
+        if (!isc_attach_database(status, 0, path.constData(), &handle, again.Size(), again.Data()))
+            isc_drop_database(status, &handle);
+        if (settings.Embedded()) QFile::remove(target.DatabasePath());
+        throw TDatabaseError(failure.toStdString());
+    }
+    if (settings.Embedded() && !QFile::rename(target.DatabasePath(), settings.DatabasePath())) {
+        QFile::remove(target.DatabasePath());
+        throw TDatabaseError(("Cannot move the new database to " + settings.DatabasePath()).toStdString());
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Where the practice database is and how to reach it, creation of a new database file, and
+// the process environment the embedded Firebird engine needs.
+//
+// Embedded mode (no server host): the database file is opened in-process by the Firebird
+// engine that the client library loads; only one process can have the file open at a time.
+// Server mode: the file is reached through a Firebird server, named by host and port.
+#include "app/db/schema.h"
+
+#include <QString>
+
+// Connection settings, filled by the start-up from the main settings file.
+struct TDatabaseSettings {
+    QString host;       // empty: embedded, the file is opened in-process
+    int port = 3050;    // server port (server mode only)
+    QString dataFolder; // folder of the database file (on the server in server mode)
+    QString fileName = QStringLiteral("DBVantri.fdb");
+    QString user = QStringLiteral("SYSDBA");
+    QString password = QStringLiteral("masterkey"); // server mode only; embedded needs none
+
+    bool Embedded() const { return host.isEmpty(); }
+    // Database path as the engine sees it: data folder + file name.
+    QString DatabasePath() const;
+    // Connection string of the client library: "host/port:path" or the path alone.
+    QString ConnectionString() const;
+};
+
+// Sets the engine's lock and temporary folders to private per-user folders, unless the
+// environment already names them. Firebird's shared default lock folder is created with
+// permissions that shut out every other user, so without this the first user to open a
+// database embedded would lock everyone else out. Must run before the client library first
+// opens a database in the process; called by the functions below.
+void PrepareFirebirdEnvironment();
+
+enum class TDatabaseState { Exists, Missing };
+
+// Whether the database file exists, asked of the engine (or server) that would open it.
+// Throws TDatabaseError when the database cannot be reached for another reason (server
+// down, wrong password, not a database), so that a fault never passes for a missing file.
+TDatabaseState ProbeDatabase(const TDatabaseSettings& settings);
+
+// Creates a new database file with the complete current schema and its CLEFS row. In
+// embedded mode the data folder is created when missing and the database is built under a
+// temporary name and renamed when complete, so an interrupted creation never leaves a
+// half-built "DBVantri.fdb". Throws TDatabaseError; nothing is left behind on failure.
+void CreateDatabase(const TDatabaseSettings& settings, TSchemaLayout layout = TSchemaLayout::Current);
+
+// Opens a Qt connection named `connectionName` (QIBASE driver, UTF-8). Throws TDatabaseError.
+void OpenConnection(const TDatabaseSettings& settings, const QString& connectionName);

@@ -1,0 +1,1041 @@
+#include "app/options/options.h"
+
+#include "app/db/database.h"
+#include "model/globals.h"
+#include "model/inifile.h"
+#include "model/palette.h"
+#include "model/settings.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TOptionsHooks OptionsHooks;
+TfmOptions* fmOptions = nullptr;
+QString TfmOptions::WifiToolPath;
+std::function<QDate()> TfmOptions::CurrentDate;
+
+namespace {
+
+const QString kOptions = QStringLiteral("Options");
+const QString kGraphes = QStringLiteral("Graphes");
+const QString kCouleurs = QStringLiteral("Couleurs");
+
+int hookInt(const std::function<int()>& f, int dflt) {
+    return f ? f() : dflt;
+}
+
+bool isInteger(const QString& text, int& value) {
+    bool ok = false;
+    value = text.trimmed().toInt(&ok);
+    return ok;
+}
+
+// Swatch names and tags of the colour page (Tag below 200: palette entry; 1..20: scale).
+struct TSwatchDef {
+    QString name;
+    int tag;
+};
+
+std::vector<TSwatchDef> SwatchDefs() {
+    std::vector<TSwatchDef> d;
+    for (int i = 1; i <= 4; ++i) {
+        d.push_back({QStringLiteral("shLigne%1").arg(i), 200});
+        d.push_back({QStringLiteral("siLigne%1").arg(i), 200});
+        d.push_back({QStringLiteral("shOutil%1").arg(i), 200});
+        d.push_back({QStringLiteral("siOutil%1").arg(i), 200});
+    }
+    d.push_back({QStringLiteral("Shape0"), clColorBack});
+    for (int i = 1; i <= 20; ++i)
+        d.push_back({QStringLiteral("Shape%1").arg(i), i});
+    for (int i = 21; i <= 26; ++i)
+        d.push_back({QStringLiteral("Shape%1").arg(i), 80 + i}); // 101..106
+    for (int i = 31; i <= 33; ++i)
+        d.push_back({QStringLiteral("Shape%1").arg(i), 80 + i}); // 111..113
+    d.push_back({QStringLiteral("Shape36"), clVirtualPos});
+    d.push_back({QStringLiteral("Si0"), clColorBack});
+    for (int i = 21; i <= 26; ++i)
+        d.push_back({QStringLiteral("si%1").arg(i), 80 + i});
+    for (int i = 31; i <= 33; ++i)
+        d.push_back({QStringLiteral("si%1").arg(i), 80 + i});
+    d.push_back({QStringLiteral("Si36"), clVirtualPos});
+    for (int i = 1; i <= 7; ++i)
+        d.push_back({QStringLiteral("Zone%1").arg(i), 200});
+    return d;
+}
+
+// Screen swatch -> palette entry, in the order creation applies them.
+const std::vector<std::pair<QString, int>>& ScreenPaletteSwatches() {
+    static const std::vector<std::pair<QString, int>> m = {
+        {"Shape0", clColorBack},  {"Shape21", clColorText},  {"Shape22", clColorLine},
+        {"Shape23", clColorBord}, {"Shape31", clGaitLine},   {"Shape32", clMaxLine},
+        {"Shape33", clShadow},    {"Shape36", clVirtualPos}, {"Shape24", clColorISO1},
+        {"Shape25", clColorISO2}, {"Shape26", clColorISO3}};
+    return m;
+}
+
+TColor swapBlackWhite(TColor c) {
+    if (c == clWhiteColor) return clBlackColor;
+    if (c == clBlackColor) return clWhiteColor;
+    return c;
+}
+
+} // namespace
+
+// --- Colour swatch -------------------------------------------------------------------------
+
+TColorSwatch::TColorSwatch(const QString& name, int tag, QWidget* parent) : QFrame(parent), Tag(tag) {
+    setObjectName(name);
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    setFixedSize(24, 18);
+    SetColor(0);
+}
+
+void TColorSwatch::SetColor(TColor c) {
+    color_ = c;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ColorToQColor(c));
+    setPalette(p);
+}
+
+void TColorSwatch::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) emit clicked(this);
+}
+
+// --- Files -----------------------------------------------------------------------------------
+
+QString TfmOptions::OptionsFileName() {
+    return ExePath + QStringLiteral("options.ini");
+}
+
+QString TfmOptions::MainIniFileName() {
+    return ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
+}
+
+bool TfmOptions::CanWriteOptions() const {
+    return !loading_ && isVisible() && QFileInfo::exists(OptionsFileName());
+}
+
+void TfmOptions::Message(const QString& text) {
+    QMessageBox::information(this, windowTitle(), text);
+}
+
+// --- Construction ----------------------------------------------------------------------------
+
+QCheckBox* TfmOptions::AddCheck(QWidget* page, const char* name, const QString& caption) {
+    auto* box = new QCheckBox(caption, page);
+    box->setObjectName(QString::fromLatin1(name));
+    if (page->layout()) page->layout()->addWidget(box);
+    return box;
+}
+
+QLineEdit* TfmOptions::AddEdit(QWidget* page, const char* name, const QString& label, const QString& text,
+                               bool numeric) {
+    auto* edit = new QLineEdit(text, page);
+    edit->setObjectName(QString::fromLatin1(name));
+    if (numeric) {
+        // Digits, sign, point and the system's decimal separator; anything else is dropped.
+        const QString sep = QRegularExpression::escape(fSettings.decimalPoint());
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[-0-9." + sep + "]*"), edit));
+    }
+    if (auto* form = qobject_cast<QFormLayout*>(page->layout()))
+        form->addRow(label, edit);
+    else if (page->layout()) {
+        page->layout()->addWidget(new QLabel(label, page));
+        page->layout()->addWidget(edit);
+    }
+    return edit;
+}
+
+TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fmOptions"));
+    setWindowTitle(QStringLiteral("Options de configuration"));
+    auto* top = new QVBoxLayout(this);
+    PC_Page = new QTabWidget(this);
+    PC_Page->setObjectName(QStringLiteral("PC_Page"));
+    top->addWidget(PC_Page);
+
+    BuildGeneralPage();
+    BuildDatabasePage();
+    BuildCommunicationPage();
+    BuildColourPage();
+    BuildGraphPage();
+    BuildPosturePage();
+
+    // 1. The line and histogram settings stay hidden.
+    P_Lignes->hide();
+    // 2. Main settings file.
+    ReadMainIni();
+    // 3. Sleep delay, treadmill, posture page and frequency panel.
+    sleepDelay_ = OptionsHooks.GetSleepTime ? OptionsHooks.GetSleepTime() : sleepDelay_;
+    eSleepTime->setText(QString::number(sleepDelay_));
+    P_Tapis->setVisible(OptionsHooks.TreadmillOn && OptionsHooks.TreadmillOn());
+    const bool posturo = plateMinor_ == 17 || plateMinor_ == 67;
+    PC_Page->setTabVisible(5, posturo);
+    P_Posturo->setVisible(plateMinor_ == 67);
+    P_Dravel->setVisible(posturo);
+    P_Scan->setVisible(true);
+    // The board's own name and channel, with or without "options.ini": validating the
+    // design caption would rename the board's access point "RACINE_SVR_".
+    if (!P_TORVO15->isHidden()) RecupParamWifi();
+    // 4. Pressure unit only in the metric system.
+    lUnitPressure->setVisible(mesureSystem_ == 0);
+    UnitPressure->setVisible(mesureSystem_ == 0);
+    // 5. User preferences.
+    if (QFileInfo::exists(OptionsFileName())) ReadOptionsIni();
+    if (hookInt(OptionsHooks.PlateMajorType, -1) == 14) {
+        CalibratePiedDyn->setChecked(false);
+        CalibratePiedDyn->hide();
+    }
+    // 6. Theme fit.
+    ApplyThemeFit();
+    loading_ = false;
+}
+
+TfmOptions::~TfmOptions() {
+    if (fmOptions == this) fmOptions = nullptr;
+}
+
+void TfmOptions::BuildGeneralPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TS_General"));
+    auto* lay = new QVBoxLayout(page);
+    AutoRotate = AddCheck(page, "AutoRotate", QStringLiteral("Acquisition dynamique redressée"));
+    AutoCenter = AddCheck(page, "AutoCenter", QStringLiteral("Acquisition recentrée automatiquement"));
+    CalibratePiedDyn = AddCheck(page, "CalibratePiedDyn", QStringLiteral("Dynamique calibrée par pied"));
+    Cpei = AddCheck(page, "Cpei", QStringLiteral("Afficher le CPEI"));
+    FootType = AddCheck(page, "FootType", QStringLiteral("Afficher le type de pied"));
+    DynGlo = AddCheck(page, "DynGlo", QStringLiteral("Image globale"));
+    TextIso = AddCheck(page, "TextIso", QStringLiteral("Afficher les chiffres"));
+    BordIso = AddCheck(page, "BordIso", QStringLiteral("Afficher les contours"));
+    Preview = AddCheck(page, "Preview", QStringLiteral("Avoir l'aperçu d'impression"));
+    PrintDate = AddCheck(page, "PrintDate", QStringLiteral("Afficher la date de l'impression"));
+    PrintHalvik = AddCheck(page, "PrintHalvik", QStringLiteral("Rapport automatique V2.0"));
+    PrintHalvik->setVisible((codeDistrib == 35 || codeDistrib == 70) && CurLg == 4);
+    StatMoy = AddCheck(page, "StatMoy", QStringLiteral("Temps de moy. statique (s)"));
+    StatTemps = AddEdit(page, "StatTemps", QString(), QStringLiteral("5"), true);
+    Beep = AddCheck(page, "Beep", QStringLiteral("Acquisition avec beep sonore"));
+    Beep->hide();
+    Sample = AddCheck(page, "Sample", QStringLiteral("Légende des couleurs"));
+    DarkTheme = AddCheck(page, "DarkTheme", QStringLiteral("Thème sombre"));
+    DarkTheme->setChecked(ThemeDark);
+    DarkTheme->setVisible(codeDistrib != 65);
+    IdxSym = AddCheck(page, "IdxSym", QStringLiteral("Analyse 2 zones avec index de symétrie"));
+    Link = AddCheck(page, "Link", QStringLiteral("Activer le couplage avec un logiciel externe"));
+    Link->setChecked(AddOn);
+
+    Expert = new QPushButton(QStringLiteral("Mode Expert"), page);
+    Expert->setObjectName(QStringLiteral("Expert"));
+    Expert->setCheckable(true);
+    Expert->setChecked(true);
+    lay->addWidget(Expert);
+
+    auto* res = new QWidget(page);
+    auto* resLay = new QHBoxLayout(res);
+    resolutionGroup = new QButtonGroup(this);
+    auto addRes = [&](QRadioButton*& rb, const char* name, const QString& caption, int tag) {
+        rb = new QRadioButton(caption, res);
+        rb->setObjectName(QString::fromLatin1(name));
+        resLay->addWidget(rb);
+        resolutionGroup->addButton(rb, tag);
+        connect(rb, &QRadioButton::toggled, this, [this, tag](bool on) {
+            if (on) ResolutionClicked(tag);
+        });
+    };
+    addRes(Normal, "Normal", QStringLiteral("Faible"), 0);
+    addRes(Quad, "Quad", QStringLiteral("Moyenne"), 4);
+    addRes(Oct, "Oct", QStringLiteral("Elevée"), 8);
+    {
+        const QSignalBlocker block(Normal);
+        Normal->setChecked(true);
+    }
+    lay->addWidget(res);
+
+    PercentRisk = new QComboBox(page);
+    PercentRisk->setObjectName(QStringLiteral("PercentRisk"));
+    PercentRisk->setEditable(true);
+    for (int v = 10; v <= 90; v += 10)
+        PercentRisk->addItem(QString::number(v));
+    PercentRisk->setCurrentText(QStringLiteral("80"));
+    lay->addWidget(PercentRisk);
+    Phase1 = AddEdit(page, "Phase1", QStringLiteral("Phase taligrade"), QStringLiteral("20"), true);
+    Phase2 = AddEdit(page, "Phase2", QStringLiteral("Phase plantigrade"), QStringLiteral("60"), true);
+    Phase3 = AddEdit(page, "Phase3", QStringLiteral("Phase digitigrade"), QStringLiteral("20"), true);
+    cbCompress = new QComboBox(page);
+    cbCompress->setObjectName(QStringLiteral("cbCompress"));
+    cbCompress->addItems({QStringLiteral("Pas de compression"), QStringLiteral("Compression automatique"),
+                          QStringLiteral("Sélection de la compression")});
+    cbCompress->setCurrentIndex(1);
+    lay->addWidget(cbCompress);
+    lUnitPressure = new QLabel(QStringLiteral("Unité de pression"), page);
+    lay->addWidget(lUnitPressure);
+    UnitPressure = new QComboBox(page);
+    UnitPressure->setObjectName(QStringLiteral("UnitPressure"));
+    UnitPressure->addItems({QStringLiteral("g/cm²"), QStringLiteral("KPa"), QStringLiteral("N/cm²")});
+    lay->addWidget(UnitPressure);
+
+    P_Scan = new QWidget(page);
+    P_Scan->setObjectName(QStringLiteral("P_Scan"));
+    auto* scanLay = new QHBoxLayout(P_Scan);
+    scanLay->addWidget(new QLabel(QStringLiteral("Source scan"), P_Scan));
+    ListSourcesScan = new QComboBox(P_Scan);
+    ListSourcesScan->setObjectName(QStringLiteral("ListSourcesScan"));
+    scanLay->addWidget(ListSourcesScan);
+    B_Scan = new QPushButton(QStringLiteral("..."), P_Scan);
+    B_Scan->setObjectName(QStringLiteral("B_Scan"));
+    B_Scan->setToolTip(QStringLiteral("Paramètres de capture"));
+    scanLay->addWidget(B_Scan);
+    lay->addWidget(P_Scan);
+    PC_Page->addTab(page, QStringLiteral("Générales"));
+
+    // Writers.
+    struct {
+        QCheckBox* box;
+        const char* key;
+        bool def;
+    } const general[] = {{AutoRotate, "AutoRotate", true},
+                         {AutoCenter, "AutoCenter", false},
+                         {CalibratePiedDyn, "CalibratePiedDyn", true},
+                         {Cpei, "Cpei", true},
+                         {FootType, "FootType", false},
+                         {DynGlo, "DynGlo", true},
+                         {TextIso, "TextIso", false},
+                         {BordIso, "BordIso", false},
+                         {Preview, "Preview", true},
+                         {PrintDate, "PrintDate", false},
+                         {Beep, "Beep", false},
+                         {Sample, "Sample", true}};
+    for (const auto& g : general)
+        checkKeys_.push_back({g.box, kOptions, QString::fromLatin1(g.key), g.def});
+    for (auto* box : {AutoRotate, AutoCenter, CalibratePiedDyn, Cpei, FootType, DynGlo, TextIso, BordIso,
+                      Preview, PrintDate, PrintHalvik, StatMoy, Beep, Sample})
+        connect(box, &QCheckBox::toggled, this, [this, box] { CheckBoxChanged(box); });
+    connect(StatTemps, &QLineEdit::textChanged, this, [this] { EditChanged(StatTemps, kOptions); });
+    for (auto* e : {Phase1, Phase2, Phase3})
+        connect(e, &QLineEdit::textChanged, this, [this, e] { EditChanged(e, kOptions); });
+    for (auto* e : {Phase1, Phase2})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { PhaseLeft(e); });
+    connect(Expert, &QPushButton::clicked, this, [this] { ExpertClick(); });
+    connect(PercentRisk, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        int v = 0;
+        if (!isInteger(text, v)) return;
+        PercentFocus = std::uint8_t(v / 10);
+        if (!CanWriteOptions()) return;
+        TIniFile(OptionsFileName()).WriteString(kOptions, QStringLiteral("PercentRisk"), text);
+        if (OptionsHooks.DrawDynamicView) OptionsHooks.DrawDynamicView();
+    });
+    connect(cbCompress, &QComboBox::currentIndexChanged, this, [this](int index) {
+        static constexpr int modes[] = {0, 4, 3};
+        if (index < 0 || index > 2) return;
+        CompressMode = modes[index];
+        if (OptionsHooks.SetAviCompressMode) OptionsHooks.SetAviCompressMode(CompressMode);
+        if (CanWriteOptions())
+            TIniFile(OptionsFileName()).WriteInteger(kOptions, QStringLiteral("CompressAvi"), CompressMode);
+    });
+    // Main settings file: written while the dialog shows, then the restart message.
+    for (QCheckBox* box : {DarkTheme, IdxSym}) {
+        connect(box, &QCheckBox::toggled, this, [this, box](bool on) {
+            if (loading_ || !isVisible() || !QFileInfo::exists(MainIniFileName())) return;
+            TIniFile(MainIniFileName()).WriteBool(kOptions, box->objectName(), on);
+            Message(kMsgRestart);
+        });
+    }
+    connect(Link, &QCheckBox::toggled, this, [this](bool on) {
+        if (loading_ || !isVisible()) return;
+        if (!blnMsgChangeLink) {
+            blnMsgChangeLink = true;
+            Message(kMsgRestart);
+        }
+        if (QFileInfo::exists(MainIniFileName()))
+            TIniFile(MainIniFileName()).WriteBool(kOptions, QStringLiteral("Link"), on);
+    });
+    connect(UnitPressure, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (loading_) return;
+        if (QFileInfo::exists(MainIniFileName()))
+            TIniFile(MainIniFileName())
+                .WriteInteger(QStringLiteral("Main"), QStringLiteral("UnitPressure"), index);
+        if (!blnMsgChangeUnitPressure && isVisible()) {
+            blnMsgChangeUnitPressure = true;
+            Message(kMsgRestart);
+        }
+    });
+}
+
+void TfmOptions::BuildDatabasePage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TS_Base"));
+    auto* lay = new QFormLayout(page);
+    SaveDir =
+        AddEdit(page, "SaveDir", QStringLiteral("Répertoire de sauvegarde"), ExePath + "data.sav", false);
+    B_SaveDir = new QPushButton(QStringLiteral("..."), page);
+    B_SaveDir->setObjectName(QStringLiteral("B_SaveDir"));
+    lay->addRow(QString(), B_SaveDir);
+    SaveFreq = new QSpinBox(page);
+    SaveFreq->setObjectName(QStringLiteral("SaveFreq"));
+    SaveFreq->setRange(1, 10);
+    SaveFreq->setValue(1);
+    lay->addRow(QStringLiteral("Fréquence"), SaveFreq);
+    cbUserFilter = new QCheckBox(QStringLiteral("Filtrer les données par utilisateur"), page);
+    cbUserFilter->setObjectName(QStringLiteral("cbUserFilter"));
+    lay->addRow(cbUserFilter);
+    edUser = new QLineEdit(QStringLiteral("1"), page);
+    edUser->setObjectName(QStringLiteral("edUser"));
+    edUser->hide();
+    eUserName = new QLineEdit(page);
+    eUserName->setObjectName(QStringLiteral("eUserName"));
+    eUserName->setReadOnly(true);
+    B_User = new QPushButton(QStringLiteral("..."), page);
+    B_User->setObjectName(QStringLiteral("B_User"));
+    lay->addRow(eUserName, B_User);
+    dblUser = new QListWidget(page);
+    dblUser->setObjectName(QStringLiteral("dblUser"));
+    dblUser->hide();
+    lay->addRow(dblUser);
+    lNbExa = new QLabel(page);
+    lNbMes = new QLabel(page);
+    lNbPat = new QLabel(page);
+    lSizeDB = new QLabel(page);
+    lay->addRow(QStringLiteral("Examens"), lNbExa);
+    lay->addRow(QStringLiteral("Mesures"), lNbMes);
+    lay->addRow(QStringLiteral("Patients"), lNbPat);
+    lay->addRow(QStringLiteral("Taille"), lSizeDB);
+    PC_Page->addTab(page, QStringLiteral("Base de données"));
+
+    connect(SaveDir, &QLineEdit::textChanged, this, [this] { EditChanged(SaveDir, kOptions); });
+    connect(SaveDir, &QLineEdit::editingFinished, this, [this] {
+        if (!QDir(SaveDir->text()).exists()) Message(QStringLiteral("Le répertoire n'existe pas."));
+    });
+    connect(B_SaveDir, &QPushButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, QString(), ExePath);
+        if (!dir.isEmpty()) SaveDir->setText(dir);
+    });
+    connect(SaveFreq, &QSpinBox::valueChanged, this, [this](int v) {
+        if (CanWriteOptions())
+            TIniFile(OptionsFileName()).WriteString(kOptions, QStringLiteral("SaveFreq"), QString::number(v));
+    });
+    connect(cbUserFilter, &QCheckBox::toggled, this, [this](bool on) {
+        if (CanWriteOptions())
+            TIniFile(OptionsFileName()).WriteBool(kOptions, QStringLiteral("UserFilter"), on);
+        ApplyUserFilter(on);
+    });
+    connect(edUser, &QLineEdit::textChanged, this, [this] { UserChanged(); });
+    connect(B_User, &QPushButton::clicked, this, [this] {
+        dblUser->clear();
+        if (F_Data && F_Data->tUser->Active()) {
+            for (int r = 0; r < F_Data->tUser->RecordCount(); ++r) {
+                auto* item = new QListWidgetItem(F_Data->tUser->ValueAt(r, "NOM").toString(), dblUser);
+                item->setData(Qt::UserRole, F_Data->tUser->ValueAt(r, "PK_USE"));
+            }
+        }
+        dblUser->setVisible(dblUser->isHidden());
+        if (dblUser->isVisible()) dblUser->setFocus();
+    });
+    connect(dblUser, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (F_Data) F_Data->tUser->Locate("PK_USE", item->data(Qt::UserRole));
+        eUserName->setText(item->text());
+        dblUser->hide();
+    });
+}
+
+void TfmOptions::BuildColourPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TS_Couleurs"));
+    auto* grid = new QGridLayout(page);
+    int n = 0;
+    for (const auto& d : SwatchDefs()) {
+        auto* s = new TColorSwatch(d.name, d.tag, page);
+        grid->addWidget(s, n / 10, n % 10);
+        ++n;
+        swatches.push_back(s);
+        connect(s, &TColorSwatch::clicked, this, [this](TColorSwatch* sw) {
+            if (sw->Tag >= 1 && sw->Tag <= 20) return;
+            const QColor c = QColorDialog::getColor(ColorToQColor(sw->Color()), this);
+            if (c.isValid()) SwatchChosen(sw, ColorFromRgb(c.rgb()));
+        });
+    }
+    // Swatches start from the palette (print colours with black and white swapped), so that
+    // a file without some colour keys does not turn those colours black.
+    if (curPalette) {
+        for (auto* s : swatches) {
+            const QString name = s->objectName();
+            if (name.startsWith("Shape") && (s->Tag < 1 || s->Tag > 20))
+                s->SetColor(curPalette->Colors[s->Tag]);
+            else if (name.startsWith("si", Qt::CaseInsensitive) && !name.startsWith("siLigne") &&
+                     !name.startsWith("siOutil"))
+                s->SetColor(swapBlackWhite(curPalette->Colors[s->Tag]));
+            else if (name.startsWith("shLigne") || name.startsWith("siLigne"))
+                s->SetColor(curPalette->Colors[clColorG1 + name.right(1).toInt() - 1]);
+        }
+    }
+    B_Reset = new QPushButton(QStringLiteral("Ré&initialiser"), page);
+    B_Reset->setObjectName(QStringLiteral("B_Reset"));
+    grid->addWidget(B_Reset, n / 10 + 1, 0, 1, 4);
+    connect(B_Reset, &QPushButton::clicked, this, [this] {
+        if (QMessageBox::question(this, windowTitle(),
+                                  QStringLiteral("Initialisation des couleurs par défaut ?")) ==
+            QMessageBox::Yes)
+            ResetColors();
+    });
+    PC_Page->addTab(page, QStringLiteral("Couleurs"));
+}
+
+void TfmOptions::BuildGraphPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TS_Graphes"));
+    auto* lay = new QVBoxLayout(page);
+    P_Lignes = new QWidget(page);
+    auto* lines = new QFormLayout(P_Lignes);
+    lay->addWidget(P_Lignes);
+    NoLigne = AddCheck(P_Lignes, "NoLigne", QStringLiteral("Aucune ligne"));
+    LigneMoy = AddCheck(P_Lignes, "LigneMoy", QStringLiteral("Moyenne"));
+    LigneMinMax = AddCheck(P_Lignes, "LigneMinMax", QStringLiteral("Min / Max"));
+    LigneEType = AddCheck(P_Lignes, "LigneEType", QStringLiteral("Ecart type"));
+    NoLigne->setChecked(true);
+    sens = new QComboBox(P_Lignes);
+    sens->setObjectName(QStringLiteral("sens"));
+    sens->addItems({QStringLiteral("Sens Horizontal"), QStringLiteral("Sens Vertical")});
+    sens->setCurrentIndex(0);
+    lines->addRow(sens);
+    Histo_XMin = AddEdit(P_Lignes, "Histo_XMin", "X min", "-35", true);
+    Histo_XMax = AddEdit(P_Lignes, "Histo_XMax", "X max", "35", true);
+    Histo_XAuto = AddCheck(P_Lignes, "Histo_XAuto", "Auto");
+    Histo_YMin = AddEdit(P_Lignes, "Histo_YMin", "Y min", "-75", true);
+    Histo_YMax = AddEdit(P_Lignes, "Histo_YMax", "Y max", "15", true);
+    Histo_YAuto = AddCheck(P_Lignes, "Histo_YAuto", "Auto");
+    Histo_Pas = AddEdit(P_Lignes, "Histo_Pas", "Pas", "5", true);
+
+    P_Dravel = new QWidget(page);
+    P_Dravel->setObjectName(QStringLiteral("P_Dravel"));
+    auto* fft = new QFormLayout(P_Dravel);
+    fft->addRow(new QLabel(QStringLiteral("FFT (Dravel)"), P_Dravel));
+    lay->addWidget(P_Dravel);
+    FFT_XMin = AddEdit(P_Dravel, "FFT_XMin", "X min", "0", true);
+    FFT_XMax = AddEdit(P_Dravel, "FFT_XMax", "X max", "3", true);
+    FFT_XAuto = AddCheck(P_Dravel, "FFT_XAuto", "Auto");
+    FFT_YMin = AddEdit(P_Dravel, "FFT_YMin", "Y min", "0", true);
+    FFT_YMax = AddEdit(P_Dravel, "FFT_YMax", "Y max", "3", true);
+    FFT_YAuto = AddCheck(P_Dravel, "FFT_YAuto", "Auto");
+    borne1 = AddEdit(P_Dravel, "borne1", "1", "1", true);
+    borne2 = AddEdit(P_Dravel, "borne2", "2", "1", true);
+    borne3 = AddEdit(P_Dravel, "borne3", "3", "1", true);
+    borne4 = AddEdit(P_Dravel, "borne4", "4", "1", true);
+
+    rbImg = new QRadioButton(QStringLiteral("Images"), page);
+    rbImg->setObjectName(QStringLiteral("rbImg"));
+    rbTps = new QRadioButton(QStringLiteral("Temps"), page);
+    rbTps->setObjectName(QStringLiteral("rbTps"));
+    rbImg->setChecked(true);
+    lay->addWidget(rbImg);
+    lay->addWidget(rbTps);
+    B_PenDown = new QPushButton(QStringLiteral("-"), page);
+    B_PenUp = new QPushButton(QStringLiteral("+"), page);
+    lay->addWidget(B_PenDown);
+    lay->addWidget(B_PenUp);
+    PC_Page->addTab(page, QStringLiteral("Graphes"));
+
+    connect(rbTps, &QRadioButton::toggled, this, [this](bool on) {
+        if (CanWriteOptions()) TIniFile(OptionsFileName()).WriteBool(kGraphes, QStringLiteral("AbsTps"), on);
+    });
+    auto pen = [this](int delta) {
+        PenWidth = std::clamp(PenWidth + delta, 1, 10);
+        SetGraphConfig();
+        if (CanWriteOptions())
+            TIniFile(OptionsFileName()).WriteInteger(kGraphes, QStringLiteral("PenWidth"), PenWidth);
+    };
+    connect(B_PenDown, &QPushButton::clicked, this, [pen] { pen(-1); });
+    connect(B_PenUp, &QPushButton::clicked, this, [pen] { pen(+1); });
+    const std::pair<QCheckBox*, const char*> lineKeys[] = {{NoLigne, "Noligne"},
+                                                           {LigneMoy, "ligneMoy"},
+                                                           {LigneMinMax, "ligneMinMax"},
+                                                           {LigneEType, "ligneEType"}};
+    for (const auto& [box, key] : lineKeys) {
+        checkKeys_.push_back({box, kGraphes, QString::fromLatin1(key), box == NoLigne});
+        connect(box, &QCheckBox::toggled, this, [this, box = box](bool on) {
+            CheckBoxChanged(box);
+            if (modifLigne || !on) return;
+            modifLigne = true;
+            if (box == NoLigne) {
+                for (auto* other : {LigneMoy, LigneMinMax, LigneEType})
+                    other->setChecked(false);
+            } else {
+                NoLigne->setChecked(false);
+            }
+            modifLigne = false;
+        });
+    }
+    connect(sens, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (CanWriteOptions()) TIniFile(OptionsFileName()).WriteInteger(kGraphes, QStringLiteral("sens"), i);
+    });
+    for (auto* e : {Histo_XMin, Histo_XMax, Histo_YMin, Histo_YMax, Histo_Pas, FFT_XMin, FFT_XMax, FFT_YMin,
+                    FFT_YMax, borne1, borne2, borne3, borne4})
+        connect(e, &QLineEdit::textChanged, this, [this, e] { EditChanged(e, kGraphes); });
+    const std::tuple<QCheckBox*, QLineEdit*, QLineEdit*> autos[] = {{FFT_XAuto, FFT_XMin, FFT_XMax},
+                                                                    {FFT_YAuto, FFT_YMin, FFT_YMax},
+                                                                    {Histo_XAuto, Histo_XMin, Histo_XMax},
+                                                                    {Histo_YAuto, Histo_YMin, Histo_YMax}};
+    for (const auto& [box, lo, hi] : autos) {
+        checkKeys_.push_back({box, kGraphes, box->objectName(), false});
+        connect(box, &QCheckBox::toggled, this, [this, box = box, lo = lo, hi = hi](bool on) {
+            CheckBoxChanged(box);
+            lo->setEnabled(!on);
+            hi->setEnabled(!on);
+            Histo_Pas->setEnabled(!(Histo_XAuto->isChecked() && Histo_YAuto->isChecked()));
+        });
+    }
+}
+
+// --- Reading ---------------------------------------------------------------------------------
+
+void TfmOptions::ReadOptionsIni() {
+    const TIniFile ini(OptionsFileName());
+    // Colours: swatches, then the palette from the screen swatches.
+    // A missing key keeps the swatch's colour from the palette (see BuildColourPage).
+    for (auto* s : swatches)
+        if (s->Tag < 1 || s->Tag > 20)
+            s->SetColor(TColor(ini.ReadInteger(kCouleurs, s->objectName(), int(s->Color()))));
+    if (curPalette)
+        for (const auto& [name, entry] : ScreenPaletteSwatches())
+            curPalette->Colors[entry] = Swatch(name)->Color();
+
+    for (const auto& c : checkKeys_)
+        c.box->setChecked(ini.ReadBool(c.section, c.key, c.def));
+    if (PrintHalvik->isVisibleTo(this) || !PrintHalvik->isHidden())
+        PrintHalvik->setChecked(ini.ReadBool(kOptions, QStringLiteral("PrintHalvik"), true));
+    else
+        PrintHalvik->setChecked(false);
+    StatMoy->setChecked(
+        ini.ReadBool(kOptions, QStringLiteral("StatMoy"), codeDistrib == 40 || codeDistrib == 70));
+    StatTemps->setText(ini.ReadString(kOptions, QStringLiteral("StatTemps"), QStringLiteral("5")));
+    Normes85->setChecked(ini.ReadBool(kOptions, QStringLiteral("Normes85"), true));
+    ReadCommunicationOptions();
+
+    DrawRes = std::uint8_t(ini.ReadInteger(kOptions, QStringLiteral("DrawMode"), 8));
+    if (QAbstractButton* b = resolutionGroup->button(DrawRes)) {
+        b->setChecked(true);
+    } else {
+        resolutionGroup->setExclusive(false);
+        for (auto* rb : resolutionGroup->buttons())
+            rb->setChecked(false);
+        resolutionGroup->setExclusive(true);
+    }
+    PercentRisk->setCurrentText(
+        ini.ReadString(kOptions, QStringLiteral("PercentRisk"), QStringLiteral("80")));
+    int pr = 0;
+    if (isInteger(PercentRisk->currentText(), pr)) PercentFocus = std::uint8_t(pr / 10);
+    Phase1->setText(ini.ReadString(kOptions, QStringLiteral("Phase1"), QStringLiteral("20")));
+    Phase2->setText(ini.ReadString(kOptions, QStringLiteral("Phase2"), QStringLiteral("60")));
+    Phase3->setText(ini.ReadString(kOptions, QStringLiteral("Phase3"), QStringLiteral("20")));
+    for (int i = 0; i < 3; ++i) {
+        int v = 0;
+        if (isInteger((i == 0 ? Phase1 : i == 1 ? Phase2 : Phase3)->text(), v)) PhaseMarche[i] = v;
+    }
+    swTexteIso = TextIso->isChecked();
+    swBordsIso = BordIso->isChecked();
+    swGlob = DynGlo->isChecked();
+    Referto_Enabled = PrintHalvik->isChecked();
+    const bool expertOn = ini.ReadBool(kOptions, QStringLiteral("Expert"), true);
+    modeExpert = expertOn && plateMinor_ != 89;
+    Expert->setChecked(modeExpert);
+    if (plateMinor_ == 89) Expert->hide();
+    typeEasy = ini.ReadInteger(kOptions, QStringLiteral("TypeEasy"), 0);
+    Expert->setText(QStringLiteral("Mode Expert"));
+    CompressMode = ini.ReadInteger(kOptions, QStringLiteral("CompressAvi"), 4);
+    {
+        const QSignalBlocker block(cbCompress);
+        cbCompress->setCurrentIndex(CompressMode == 0 ? 0 : CompressMode == 3 ? 2 : 1);
+    }
+    Link->setChecked(AddOn);
+
+    const bool saveActive = ini.ReadBool(kOptions, QStringLiteral("SaveActive"), true);
+    const int saveIndex = ini.ReadInteger(kOptions, QStringLiteral("SaveIndex"), 1);
+    SaveFreq->setValue(ini.ReadInteger(kOptions, QStringLiteral("SaveFreq"), 1));
+    SaveDir->setText(ini.ReadString(kOptions, QStringLiteral("SaveDir"), ExePath + "data.sav"));
+    SauvegardeDB = saveActive && saveIndex >= ini.ReadInteger(kOptions, QStringLiteral("SaveFreq"), 1);
+    QString user = ini.ReadString(kOptions, QStringLiteral("LastUser"), QStringLiteral("1"));
+    int userKey = 0;
+    if (!isInteger(user, userKey)) user = QStringLiteral("1");
+    edUser->setText(user);
+    if (F_Data && F_Data->tUser->Active()) F_Data->tUser->Locate("PK_USE", user.toInt());
+    cbUserFilter->setChecked(ini.ReadBool(kOptions, QStringLiteral("UserFilter"), false));
+
+    sens->setCurrentIndex(ini.ReadInteger(kGraphes, QStringLiteral("sens"), 0));
+    const std::pair<QLineEdit*, const char*> ranges[] = {
+        {Histo_XMin, "-35"}, {Histo_XMax, "35"}, {Histo_YMin, "-75"}, {Histo_YMax, "15"}, {Histo_Pas, "5"},
+        {FFT_XMin, "0"},     {FFT_XMax, "3"},    {FFT_YMin, "0"},     {FFT_YMax, "3"},    {borne1, "0"},
+        {borne2, "0"},       {borne3, "0"},      {borne4, "0"}};
+    for (const auto& [edit, dflt] : ranges)
+        edit->setText(ini.ReadString(kGraphes, edit->objectName(), QString::fromLatin1(dflt)));
+    PenWidth = std::clamp(ini.ReadInteger(kGraphes, QStringLiteral("PenWidth"), 2), 1, 10);
+    (ini.ReadBool(kGraphes, QStringLiteral("AbsTps"), false) ? rbTps : rbImg)->setChecked(true);
+
+    if (SauvegardeDB && !QDir(SaveDir->text()).exists())
+        Message(QStringLiteral("Le répertoire de sauvegarde n'existe pas"));
+}
+
+void TfmOptions::ApplyThemeFit() {
+    if (!curPalette) return;
+    const TColor back = curPalette->Colors[clColorBack];
+    if ((ThemeDark && back == clWhiteColor) || (!ThemeDark && back == clBlackColor)) InvertColorTheme();
+    curPalette->SetGrayScale(!ThemeDark);
+}
+
+void TfmOptions::InvertColorTheme() {
+    const std::pair<const char*, const char*> pairs[] = {{"Shape0", "Si0"},
+                                                         {"Shape21", "si21"},
+                                                         {"Shape22", "si22"},
+                                                         {"Shape23", "si23"},
+                                                         {"Shape31", "si31"}};
+    for (const auto& [screen, print] : pairs) {
+        TColorSwatch* s = Swatch(screen);
+        s->SetColor(Swatch(print)->Color());
+        if (curPalette) curPalette->Colors[s->Tag] = s->Color();
+    }
+    TColorSwatch* l1 = Swatch("shLigne1");
+    if (ThemeDark && l1->Color() == 128)
+        l1->SetColor(65535);
+    else if (!ThemeDark && l1->Color() == 65535)
+        l1->SetColor(128);
+}
+
+// --- Writers ---------------------------------------------------------------------------------
+
+void TfmOptions::CheckBoxChanged(QCheckBox* box) {
+    if (CanWriteOptions()) {
+        QString section = kOptions, key = box->objectName();
+        for (const auto& c : checkKeys_)
+            if (c.box == box) section = c.section, key = c.key;
+        TIniFile(OptionsFileName()).WriteBool(section, key, box->isChecked());
+    }
+    if (loading_) return;
+    swTexteIso = TextIso->isChecked();
+    swBordsIso = BordIso->isChecked();
+    swGlob = DynGlo->isChecked();
+    Referto_Enabled = PrintHalvik->isChecked();
+    if (box == FootType && OptionsHooks.FootTypeChanged) OptionsHooks.FootTypeChanged(box->isChecked());
+    if (box == Cpei && OptionsHooks.CpeiChanged) OptionsHooks.CpeiChanged(box->isChecked());
+}
+
+void TfmOptions::EditChanged(QLineEdit* edit, const QString& section) {
+    if (loading_) return;
+    if (edit == StatTemps) {
+        int v = 0;
+        if (!isInteger(StatTemps->text(), v)) return;
+        const QString fixed = (v > 10 || v < 0) ? QStringLiteral("10")
+                              : v == 0          ? QStringLiteral("1")
+                                                : QString();
+        if (!fixed.isEmpty() && fixed != StatTemps->text()) {
+            StatTemps->setText(fixed); // writes through the nested change
+            return;
+        }
+    }
+    if (edit->text().isEmpty() || !CanWriteOptions()) return;
+    TIniFile(OptionsFileName()).WriteString(section, edit->objectName(), edit->text());
+}
+
+void TfmOptions::PhaseLeft(QLineEdit*) {
+    int p1 = 0, p2 = 0;
+    if (isInteger(Phase1->text(), p1) && isInteger(Phase2->text(), p2) && 100 - p1 - p2 > 0)
+        Phase3->setText(QString::number(100 - p1 - p2));
+    else
+        Phase3->clear();
+}
+
+void TfmOptions::ResolutionClicked(int tag) {
+    DrawRes = std::uint8_t(tag);
+    swCarre = tag == 4;
+    swDimMax = tag != 0;
+    if (!isVisible() || loading_) return;
+    if (OptionsHooks.RedrawAnalysis) OptionsHooks.RedrawAnalysis();
+    if (QFileInfo::exists(OptionsFileName()))
+        TIniFile(OptionsFileName()).WriteInteger(kOptions, QStringLiteral("DrawMode"), tag);
+}
+
+void TfmOptions::ExpertClick() {
+    modeExpert = Expert->isChecked();
+    if (OptionsHooks.ApplyExpertLayout) OptionsHooks.ApplyExpertLayout(modeExpert);
+    if (QFileInfo::exists(OptionsFileName()))
+        TIniFile(OptionsFileName()).WriteBool(kOptions, QStringLiteral("Expert"), modeExpert);
+}
+
+void TfmOptions::ApplyUserFilter(bool filtered) {
+    if (!F_Data || !F_Data->tPat->Active()) return;
+    const QVariant exa = F_Data->tExa->Active() ? F_Data->tExa->KeyValue() : QVariant();
+    if (filtered)
+        F_Data->tPat->SetFilter("FK_USE", edUser->text().toInt());
+    else
+        F_Data->tPat->ClearFilter();
+    F_Data->tPat->Refresh();
+    const QVariant after = F_Data->tExa->Active() ? F_Data->tExa->KeyValue() : QVariant();
+    if (exa != after && !loading_ && OptionsHooks.ReloadMeasurement) OptionsHooks.ReloadMeasurement();
+}
+
+void TfmOptions::UserChanged() {
+    if (edUser->text().isEmpty()) return;
+    if (cbUserFilter->isChecked()) ApplyUserFilter(true);
+    if (!loading_ && QFileInfo::exists(OptionsFileName()))
+        TIniFile(OptionsFileName()).WriteString(kOptions, QStringLiteral("LastUser"), edUser->text());
+}
+
+void TfmOptions::SetGraphConfig() {
+    for (int i = 1; i <= 4; ++i)
+        if (OptionsHooks.ApplySeriesColor)
+            OptionsHooks.ApplySeriesColor(i - 1, Swatch(QStringLiteral("shLigne%1").arg(i))->Color());
+    if (OptionsHooks.ApplyPenWidth) OptionsHooks.ApplyPenWidth(PenWidth);
+}
+
+void TfmOptions::SwatchChosen(TColorSwatch* swatch, TColor c) {
+    if (swatch->Tag >= 1 && swatch->Tag <= 20) return;
+    swatch->SetColor(c);
+    if (swatch->Tag < 200) {
+        if (curPalette) curPalette->Colors[swatch->Tag] = c;
+        if (swatch->Tag >= clColorISO1 && swatch->Tag <= clColorISO3 && OptionsHooks.IsoPanelColor)
+            OptionsHooks.IsoPanelColor(swatch->Tag - clColorISO1 + 1, c);
+    }
+    if (QFileInfo::exists(OptionsFileName()))
+        TIniFile(OptionsFileName()).WriteInteger(kCouleurs, swatch->objectName(), int(c));
+    if (OptionsHooks.RedrawAnalysis) OptionsHooks.RedrawAnalysis();
+}
+
+void TfmOptions::ResetColors() {
+    if (!curPalette) return;
+    curPalette->InitColors();
+    if (QFileInfo::exists(OptionsFileName())) {
+        TIniFile ini(OptionsFileName());
+        auto set = [&](const QString& name, TColor c) {
+            Swatch(name)->SetColor(c);
+            ini.WriteInteger(kCouleurs, name, int(c));
+        };
+        set("Shape0", curPalette->Colors[clColorBack]);
+        set("Si0", swapBlackWhite(curPalette->Colors[clColorBack]));
+        for (int i = 21; i <= 33; ++i) {
+            if (i >= 27 && i <= 30) continue;
+            set(QStringLiteral("Shape%1").arg(i), curPalette->Colors[80 + i]);
+            set(QStringLiteral("si%1").arg(i), swapBlackWhite(curPalette->Colors[80 + i]));
+        }
+        for (int i = 1; i <= 4; ++i) {
+            set(QStringLiteral("shLigne%1").arg(i), curPalette->Colors[clColorG1 + i - 1]);
+            set(QStringLiteral("siLigne%1").arg(i), curPalette->Colors[clColorG1 + i - 1]);
+        }
+        set("Shape36", curPalette->Colors[clVirtualPos]);
+        set("Si36", curPalette->Colors[clVirtualPos]);
+    }
+    if (OptionsHooks.IsoPanelColor)
+        for (int i = 0; i < 3; ++i)
+            OptionsHooks.IsoPanelColor(i + 1, curPalette->Colors[clColorISO1 + i]);
+    ApplyThemeFit();
+    if (OptionsHooks.RedrawAnalysis) OptionsHooks.RedrawAnalysis();
+}
+
+// --- Showing and closing ---------------------------------------------------------------------
+
+int TfmOptions::ShowModal(int page) {
+    if (F_Data && F_Data->tUser->Active()) {
+        F_Data->tUser->Locate("PK_USE", edUser->text().toInt());
+        eUserName->setText(F_Data->tUser->AsString("NOM"));
+    }
+    PC_Page->setCurrentIndex(page);
+    return exec() == QDialog::Accepted ? mrOk : mrCancel;
+}
+
+QString TfmOptions::FormatDatabaseSize(qint64 bytes) {
+    const double k = double(bytes) / 1024.0;
+    if (k < 1000) return QStringLiteral("< 1 mo");
+    if (k < 1000000) return QString::asprintf("%5.1f Mo", k / 1000).replace('.', fSettings.decimalPoint());
+    return QString::asprintf("%5.1f Go", k / 1000000).replace('.', fSettings.decimalPoint());
+}
+
+void TfmOptions::FillDatabaseStatistics() {
+    auto count = [](const char* table) {
+        QSqlQuery q = F_Data->Query();
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QuoteIdentifier(table)) || !q.next()) return 0;
+        return q.value(0).toInt();
+    };
+    auto folderSize = [](const QString& folder) {
+        qint64 total = 0;
+        if (folder.isEmpty()) return total;
+        for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+            total += fi.size();
+        return total;
+    };
+    if (F_Data && F_Data->Connected()) {
+        lNbExa->setText(QString::number(count("EXAMEN")));
+        lNbMes->setText(QString::number(count("MESURE")));
+        lNbPat->setText(QString::number(F_Data->tPat->RecordCount()));
+        lSizeDB->setText(
+            FormatDatabaseSize(folderSize(F_Data->Settings().dataFolder) + folderSize(VideoPath)));
+    }
+    if (OptionsHooks.TwoZoneSymmetry) {
+        const bool old = loading_;
+        loading_ = true; // the run's own value: not a change
+        IdxSym->setChecked(OptionsHooks.TwoZoneSymmetry());
+        loading_ = old;
+    }
+}
+
+void TfmOptions::showEvent(QShowEvent* e) {
+    FillDatabaseStatistics();
+    QDialog::showEvent(e);
+}
+
+void TfmOptions::closeEvent(QCloseEvent* e) {
+    if (StimulationEditing()) {
+        Message(kMsgEditMode);
+        e->ignore();
+        return;
+    }
+    FormCloseDone();
+    QDialog::closeEvent(e);
+}
+
+void TfmOptions::FormCloseDone() {
+    if (F_Data && F_Data->tUser->Active() && !F_Data->tUser->IsEmpty())
+        edUser->setText(F_Data->tUser->KeyValue().toString());
+    blnMsgChangeUnitPressure = false;
+    blnMsgChangeLink = false;
+    int p[3];
+    if (isInteger(Phase1->text(), p[0]) && isInteger(Phase2->text(), p[1]) &&
+        isInteger(Phase3->text(), p[2])) {
+        if (p[0] + p[1] + p[2] > 100) p[2] = 100 - p[0] - p[1];
+        PhaseMarche = {p[0], p[1], p[2]};
+    } else {
+        PhaseMarche = {33, 33, 34};
+    }
+}
+
+// --- Typed reading ---------------------------------------------------------------------------
+
+bool TfmOptions::autoRotate() const {
+    return AutoRotate->isChecked();
+}
+bool TfmOptions::autoCenter() const {
+    return AutoCenter->isChecked();
+}
+bool TfmOptions::calibratePiedDyn() const {
+    return CalibratePiedDyn->isChecked();
+}
+bool TfmOptions::cpei() const {
+    return Cpei->isChecked();
+}
+bool TfmOptions::footType() const {
+    return FootType->isChecked();
+}
+bool TfmOptions::dynGlo() const {
+    return DynGlo->isChecked();
+}
+bool TfmOptions::textIso() const {
+    return TextIso->isChecked();
+}
+bool TfmOptions::bordIso() const {
+    return BordIso->isChecked();
+}
+bool TfmOptions::preview() const {
+    return Preview->isChecked();
+}
+bool TfmOptions::printDate() const {
+    return PrintDate->isChecked();
+}
+bool TfmOptions::printHalvik() const {
+    return PrintHalvik->isChecked();
+}
+bool TfmOptions::statMoy() const {
+    return StatMoy->isChecked();
+}
+int TfmOptions::statTemps() const {
+    return StatTemps->text().toInt();
+}
+bool TfmOptions::normes85() const {
+    return Normes85->isChecked();
+}
+bool TfmOptions::sample() const {
+    return Sample->isChecked();
+}
+bool TfmOptions::acqPossible() const {
+    return AcqPossible->isChecked();
+}
+bool TfmOptions::veilleWifi() const {
+    return VeilleWifi->isChecked();
+}
+bool TfmOptions::entretienTapis() const {
+    return EntretienTapis->isChecked();
+}
+int TfmOptions::jourEntretien() const {
+    return JourEntretien->currentIndex();
+}
+bool TfmOptions::expert() const {
+    return Expert->isChecked();
+}
+int TfmOptions::drawMode() const {
+    return resolutionGroup->checkedId();
+}
+bool TfmOptions::oct() const {
+    return Oct->isChecked();
+}
+int TfmOptions::percentRisk() const {
+    return PercentRisk->currentText().toInt();
+}
+QString TfmOptions::saveDir() const {
+    return SaveDir->text();
+}
+int TfmOptions::saveFreq() const {
+    return SaveFreq->value();
+}
+bool TfmOptions::userFilter() const {
+    return cbUserFilter->isChecked();
+}
+int TfmOptions::lastUser() const {
+    return edUser->text().toInt();
+}
+bool TfmOptions::absTps() const {
+    return rbTps->isChecked();
+}
+int TfmOptions::sensIndex() const {
+    return sens->currentIndex();
+}
+int TfmOptions::interfaceIndex() const {
+    return rbInterface->currentIndex();
+}
+bool TfmOptions::multiplePlate() const {
+    return MultiplePlate->isChecked();
+}
+bool TfmOptions::boardPanelVisible() const {
+    return !P_TORVO15->isHidden();
+}
+bool TfmOptions::treadmillPanelVisible() const {
+    return !P_Tapis->isHidden();
+}
+int TfmOptions::scanSourceIndex() const {
+    return ListSourcesScan->currentIndex();
+}
+TColorSwatch* TfmOptions::Swatch(const QString& name) const {
+    for (auto* s : swatches)
+        if (s->objectName().compare(name, Qt::CaseInsensitive) == 0) return s;
+    return nullptr;
+}
+TColor TfmOptions::swatchColor(const QString& name) const {
+    const TColorSwatch* s = Swatch(name);
+    return s ? s->Color() : 0;
+}
+QString TfmOptions::stimulationName(int i) const {
+    return (i >= 1 && i <= 6) ? eStimu[i - 1]->text() : QString();
+}

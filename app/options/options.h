@@ -1,0 +1,297 @@
+#pragma once
+// TfmOptions: the options dialog and, at the same time, the settings store of the run.
+//
+// Created second at start-up and kept until the end of the run. Its constructor reads the
+// user preferences of "options.ini" (program folder) and a few keys of the main settings
+// file "vantrid10.ini" into its controls and into the program-wide variables (DrawRes,
+// swCarre, PercentFocus, PhaseMarche, modeExpert, ...). Other windows read the settings
+// through the typed getters below, which read the controls; the controls keep their
+// design names so that a window may also reach a control itself.
+//
+// "options.ini" is read and written only when it already exists: without it every
+// setting keeps its design default and nothing is ever written. Each change made in the
+// dialog is written at once, key by key. "vantrid10.ini" follows the same rule, except
+// for the scanner source index, which creates the file.
+//
+// The plate, the board, the platform configuration and the windows of other parts of the
+// program are reached through OptionsHooks (wired by the start-up); a hook that is not set
+// answers "nothing there" (no plate, no board, no treadmill) and actions on it do nothing.
+#include "app/dialogs/messages.h"
+#include "app/dialogs/modalresult.h"
+#include "model/color.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QWidget;
+class TIniFile;
+
+// The Wi-Fi parameter block of the acquisition board as the options dialog shows it.
+struct TOptionsWifiParams {
+    QString name;                  // access point name
+    int channel = 0;               // Wi-Fi channel
+    bool channelAvailable = false; // the firmware lets the channel be chosen
+};
+
+// Services of the plate, the board and other windows, wired by the start-up.
+struct TOptionsHooks {
+    std::function<int()> PlateMajorType; // major type code of the active plate, -1 without
+    std::function<int()> PlateMinorType; // minor type code of the active plate, -1 without
+    std::function<bool()> PlateInitialized;
+    std::function<bool(TOptionsWifiParams&)> ReadParamWifi;  // false: block not readable
+    std::function<int(const QString&, int)> ChangeParamWifi; // name, channel -> result
+    std::function<int()> BoardSleep;                         // the board's sleep command
+    std::function<int()> MatrixChoice;                       // platform configuration
+    std::function<int()> BoardChoice;                        // platform configuration
+    std::function<bool()> TreadmillOn;                       // platform configuration
+    std::function<int()> GetSleepTime;                       // sleep delay, minutes
+    std::function<void(int)> SetSleepTime;                   // sleep delay, minutes
+    std::function<void(int)> SetSleepTimerInterval;          // main window timer, ms
+    std::function<bool()> AdminLogin;                        // service access login; true on OK
+    std::function<bool()> SearchSpeedSensor;                 // treadmill port search
+    std::function<void()> ScanSourceSetup;                   // scanner source dialog
+    std::function<void()> RedrawAnalysis;                    // analysis host redraw
+    std::function<void()> DrawDynamicView;                   // host's accumulated view
+    std::function<void(int)> SetAviCompressMode;             // host's AVI writer
+    std::function<void()> ReloadMeasurement;                 // TfmLoad.ChangeMesure
+    std::function<void(bool)> ApplyExpertLayout;             // main window and pages
+    std::function<void(int)> ApplyPenWidth;                  // curves of the screens
+    std::function<void(int, TColor)> ApplySeriesColor;       // comparison series 0..3
+    std::function<void(bool)> FootTypeChanged;               // static screen
+    std::function<void(bool)> CpeiChanged;                   // dynamic screen
+    std::function<void(int, TColor)> IsoPanelColor;          // iso window panels 1..3
+    std::function<bool()> TwoZoneSymmetry;                   // run's two-zone setting
+};
+extern TOptionsHooks OptionsHooks;
+
+// A colour swatch of the colour page: a frame filled with its colour.
+class TColorSwatch : public QFrame {
+    Q_OBJECT
+public:
+    TColorSwatch(const QString& name, int tag, QWidget* parent);
+    TColor Color() const { return color_; }
+    void SetColor(TColor c);
+    int Tag;
+
+signals:
+    void clicked(TColorSwatch* swatch);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    TColor color_ = 0;
+};
+
+class TfmOptions : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmOptions(QWidget* parent = nullptr); // FormCreate
+    ~TfmOptions() override;
+
+    // Opens on the page after making the USERS row of edUser current.
+    int ShowModal(int page);
+    void SetGraphConfig();
+    void ExpertClick();
+    void InvertColorTheme();
+    void RecupParamWifi();
+    void B_ValidParamWifiClick();
+    // Statistics of the "Base de données" page (run when the dialog shows).
+    void FillDatabaseStatistics();
+    // The chosen colour of a swatch, as after OK in the colour dialog.
+    void SwatchChosen(TColorSwatch* swatch, TColor c);
+    // "Ré&initialiser" after its confirmation.
+    void ResetColors();
+
+    // Files of the store.
+    static QString OptionsFileName(); // ExePath + "options.ini"
+    static QString MainIniFileName(); // ExePath + IniFileName
+    // Where the Wi-Fi configuration tool is; empty: "qzwificfg" in the program folder.
+    static QString WifiToolPath;
+    // Today's date for the treadmill reminder; empty: the system date.
+    static std::function<QDate()> CurrentDate;
+    static QString DefaultWifiToolPath();
+    // The tool's arguments for a server name and the program folder.
+    static QStringList WifiToolArguments(const QString& serverName, const QString& programFolder);
+    // Splits an access point name into its root and number ("plate_svr_12": "plate_svr_"
+    // and "12"); names of three characters or fewer give the name and an empty number.
+    static void SplitServerName(const QString& name, QString& root, QString& number);
+    // "< 1 mo", "%5.1f Mo" or "%5.1f Go" of a size in bytes.
+    static QString FormatDatabaseSize(qint64 bytes);
+
+    // --- Typed reading of the settings ---------------------------------------------------
+    bool autoRotate() const;
+    bool autoCenter() const;
+    bool calibratePiedDyn() const;
+    bool cpei() const;
+    bool footType() const;
+    bool dynGlo() const;
+    bool textIso() const;
+    bool bordIso() const;
+    bool preview() const;
+    bool printDate() const;
+    bool printHalvik() const;
+    bool statMoy() const;
+    int statTemps() const;
+    bool normes85() const;
+    bool sample() const;
+    bool acqPossible() const;
+    bool veilleWifi() const;
+    bool entretienTapis() const;
+    int jourEntretien() const;
+    bool expert() const;
+    int drawMode() const; // Tag of the checked resolution: 0, 4, 8; -1 for none
+    bool oct() const;
+    int percentRisk() const;
+    int compressMode() const { return CompressMode; }
+    QString saveDir() const;
+    int saveFreq() const;
+    bool userFilter() const;
+    int lastUser() const;
+    bool absTps() const;
+    int penWidth() const { return PenWidth; }
+    int sensIndex() const;
+    int interfaceIndex() const; // rbInterface: 0 USB, 1 WIFI
+    bool multiplePlate() const;
+    bool boardPanelVisible() const;
+    bool treadmillPanelVisible() const;
+    int scanSourceIndex() const;
+    TColor swatchColor(const QString& name) const; // 0 for an unknown name
+    TColorSwatch* Swatch(const QString& name) const;
+    QString stimulationName(int i) const; // 1..6
+
+    // Fields.
+    int PenWidth = 2;
+    int CompressMode = 4;
+    bool blnMsgChangeUnitPressure = false;
+    bool blnMsgChangeLink = false;
+    bool modifLigne = false;
+
+    // --- Controls -------------------------------------------------------------------------
+    QTabWidget* PC_Page;
+    // General page.
+    QCheckBox *AutoRotate, *AutoCenter, *CalibratePiedDyn, *Cpei, *FootType, *DynGlo, *TextIso, *BordIso,
+        *Preview, *PrintDate, *PrintHalvik, *StatMoy, *Beep, *Normes85, *Sample, *AcqPossible, *VeilleWifi,
+        *EntretienTapis, *DarkTheme, *IdxSym, *Link;
+    QLineEdit *StatTemps, *Phase1, *Phase2, *Phase3;
+    QPushButton* Expert;
+    QRadioButton *Normal, *Quad, *Oct;
+    QButtonGroup* resolutionGroup;
+    QComboBox *PercentRisk, *cbCompress, *UnitPressure;
+    QLabel* lUnitPressure;
+    QWidget* P_Scan;
+    QComboBox* ListSourcesScan;
+    QPushButton* B_Scan;
+    // Database page.
+    QLineEdit *SaveDir, *edUser, *eUserName;
+    QSpinBox* SaveFreq;
+    QPushButton *B_SaveDir, *B_User;
+    QCheckBox* cbUserFilter;
+    QListWidget* dblUser;
+    QLabel *lNbExa, *lNbMes, *lNbPat, *lSizeDB;
+    // Communication page.
+    QCheckBox* MultiplePlate;
+    QWidget* P_TORVO15;
+    QPushButton* B_Veille;
+    QLineEdit* eSleepTime;
+    QComboBox* rbInterface;
+    QLabel* lRacineSvr;
+    QLineEdit* eSVR_NUM;
+    QPushButton* B_ValidParamWifi;
+    QWidget* P_Canal;
+    QComboBox* CanalWifi;
+    QWidget* P_Tapis;
+    QPushButton* B_Vitesse;
+    QComboBox* JourEntretien;
+    QWidget* P_Posturo;
+    QLineEdit *eCoefG, *eCoefC, *eCoefD;
+    // Colour page.
+    std::vector<TColorSwatch*> swatches;
+    QPushButton* B_Reset;
+    // Graph page.
+    QCheckBox *NoLigne, *LigneMoy, *LigneMinMax, *LigneEType;
+    QWidget* P_Lignes;
+    QComboBox* sens;
+    QLineEdit *Histo_XMin, *Histo_XMax, *Histo_YMin, *Histo_YMax, *Histo_Pas;
+    QCheckBox *Histo_XAuto, *Histo_YAuto, *FFT_XAuto, *FFT_YAuto;
+    QLineEdit *FFT_XMin, *FFT_XMax, *FFT_YMin, *FFT_YMax, *borne1, *borne2, *borne3, *borne4;
+    QWidget* P_Dravel;
+    QRadioButton *rbImg, *rbTps;
+    QPushButton *B_PenDown, *B_PenUp;
+    // Posture page.
+    QWidget* TS_Posturo;
+    QLineEdit *Freq_Coupure, *Axe_Pied, *CF_Pied, *CG_Taille;
+    std::array<QLineEdit*, 6> eStimu{};
+    QPushButton *B_Modif, *B_Cancel, *B_OK;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void BuildGeneralPage();
+    void BuildDatabasePage();
+    void BuildCommunicationPage();
+    void BuildColourPage();
+    void BuildGraphPage();
+    void BuildPosturePage();
+    void ReadMainIni();
+    void ReadOptionsIni();
+    void ReadCommunicationOptions();
+    void ApplyThemeFit();
+    void ResolutionClicked(int tag);
+    void CheckBoxChanged(QCheckBox* box);
+    void EditChanged(QLineEdit* edit, const QString& section);
+    void PhaseLeft(QLineEdit* edit);
+    void UserChanged();
+    void ApplyUserFilter(bool filtered);
+    void SleepTimeChanged();
+    void InterfaceClicked(int index);
+    void MultiplePlateClicked(bool checked);
+    void StimulationEditing(bool on);
+    bool StimulationEditing() const;
+    void FormCloseDone();
+    bool CanWriteOptions() const; // options.ini exists and the dialog shows
+    void Message(const QString& text);
+    QCheckBox* AddCheck(QWidget* page, const char* name, const QString& caption);
+    QLineEdit* AddEdit(QWidget* page, const char* name, const QString& label, const QString& text,
+                       bool numeric);
+
+    bool loading_ = true;
+    int mesureSystem_ = 0;
+    int plateMinor_ = -1;
+    int sleepDelay_ = 10;
+    int lastPage_ = 0;
+    struct TCheckKey {
+        QCheckBox* box;
+        QString section;
+        QString key;
+        bool def;
+    };
+    std::vector<TCheckKey> checkKeys_;
+};
+
+// The options of the run (created by the start-up, never freed before its end).
+extern TfmOptions* fmOptions;
+
+// Messages of the options dialog.
+inline const QString kMsgRestart =
+    QStringLiteral("Les modifications ne seront prises en compte qu'au prochain démarrage de l'application.");

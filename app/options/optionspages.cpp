@@ -1,0 +1,394 @@
+// The communication and posture pages of the options dialog: the acquisition board and its
+// Wi-Fi parameters, the treadmill, the posture plate, the scanner source and the names of
+// the posture stimulations.
+#include "app/options/options.h"
+
+#include "model/globals.h"
+#include "model/inifile.h"
+#include "model/settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kPlate = QStringLiteral("Plate");
+const QString kPosturo = QStringLiteral("Posturo");
+} // namespace
+
+QString TfmOptions::DefaultWifiToolPath() {
+#ifdef Q_OS_WIN
+    return ExePath + QStringLiteral("qzwificfg.exe");
+#else
+    return ExePath + QStringLiteral("qzwificfg");
+#endif
+}
+
+QStringList TfmOptions::WifiToolArguments(const QString& serverName, const QString& programFolder) {
+    return {QStringLiteral("profile=") + serverName, QStringLiteral("path=") + programFolder};
+}
+
+void TfmOptions::SplitServerName(const QString& name, QString& root, QString& number) {
+    root = name;
+    number.clear();
+    if (name.size() <= 3) return;
+    int digits = 0;
+    if (name.at(name.size() - 3) == QLatin1Char('_'))
+        digits = 2;
+    else if (name.at(name.size() - 2) == QLatin1Char('_'))
+        digits = 1;
+    number = name.right(digits);
+    root = name.left(name.size() - digits);
+}
+
+void TfmOptions::BuildCommunicationPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TS_Communication"));
+    auto* lay = new QVBoxLayout(page);
+    MultiplePlate = AddCheck(page, "MultiplePlate", QStringLiteral("Plusieurs plateformes"));
+    MultiplePlate->hide();
+
+    P_TORVO15 = new QWidget(page);
+    P_TORVO15->setObjectName(QStringLiteral("P_TORVO15"));
+    auto* wl = new QVBoxLayout(P_TORVO15);
+    B_Veille = new QPushButton(QStringLiteral("Mise en veille"), P_TORVO15);
+    B_Veille->setObjectName(QStringLiteral("B_Veille"));
+    wl->addWidget(B_Veille);
+    auto* sleepRow = new QHBoxLayout;
+    VeilleWifi = new QCheckBox(QStringLiteral("Activer la veille après"), P_TORVO15);
+    VeilleWifi->setObjectName(QStringLiteral("VeilleWifi"));
+    eSleepTime = new QLineEdit(P_TORVO15);
+    eSleepTime->setObjectName(QStringLiteral("eSleepTime"));
+    sleepRow->addWidget(VeilleWifi);
+    sleepRow->addWidget(eSleepTime);
+    sleepRow->addWidget(new QLabel(QStringLiteral("minutes"), P_TORVO15));
+    wl->addLayout(sleepRow);
+    wl->addWidget(new QLabel(
+        QStringLiteral(
+            "Attention ! Désactiver la veille WiFi diminue fortement la durée de vie de votre batterie."),
+        P_TORVO15));
+    rbInterface = new QComboBox(P_TORVO15);
+    rbInterface->setObjectName(QStringLiteral("rbInterface"));
+    rbInterface->addItems({QStringLiteral("USB"), QStringLiteral("WIFI")});
+    wl->addWidget(rbInterface);
+    auto* server = new QGroupBox(QStringLiteral("Serveur WiFi"), P_TORVO15);
+    auto* sl = new QHBoxLayout(server);
+    lRacineSvr = new QLabel(QStringLiteral("RACINE_SVR_"), server);
+    lRacineSvr->setObjectName(QStringLiteral("lRacineSvr"));
+    eSVR_NUM = new QLineEdit(QStringLiteral("0"), server);
+    eSVR_NUM->setObjectName(QStringLiteral("eSVR_NUM"));
+    B_ValidParamWifi = new QPushButton(QStringLiteral("OK"), server);
+    B_ValidParamWifi->setObjectName(QStringLiteral("B_ValidParamWifi"));
+    B_ValidParamWifi->setToolTip(QStringLiteral("Valider"));
+    P_Canal = new QWidget(server);
+    P_Canal->setObjectName(QStringLiteral("P_Canal"));
+    auto* cl = new QHBoxLayout(P_Canal);
+    cl->addWidget(new QLabel(QStringLiteral("Canal WiFi"), P_Canal));
+    CanalWifi = new QComboBox(P_Canal);
+    CanalWifi->setObjectName(QStringLiteral("CanalWifi"));
+    for (int i = 1; i <= 14; ++i)
+        CanalWifi->addItem(QString::number(i));
+    cl->addWidget(CanalWifi);
+    for (QWidget* w : {static_cast<QWidget*>(lRacineSvr), static_cast<QWidget*>(eSVR_NUM),
+                       static_cast<QWidget*>(B_ValidParamWifi), P_Canal})
+        sl->addWidget(w);
+    wl->addWidget(server);
+    lay->addWidget(P_TORVO15);
+
+    P_Tapis = new QWidget(page);
+    P_Tapis->setObjectName(QStringLiteral("P_Tapis"));
+    auto* tl = new QHBoxLayout(P_Tapis);
+    B_Vitesse = new QPushButton(QStringLiteral("Scan Com Tapis"), P_Tapis);
+    B_Vitesse->setObjectName(QStringLiteral("B_Vitesse"));
+    EntretienTapis = new QCheckBox(QStringLiteral("Rappel Entretien"), P_Tapis);
+    EntretienTapis->setObjectName(QStringLiteral("EntretienTapis"));
+    JourEntretien = new QComboBox(P_Tapis);
+    JourEntretien->setObjectName(QStringLiteral("JourEntretien"));
+    JourEntretien->addItems({QStringLiteral("Dimanche"), QStringLiteral("Lundi"), QStringLiteral("Mardi"),
+                             QStringLiteral("Mercredi"), QStringLiteral("Jeudi"), QStringLiteral("Vendredi"),
+                             QStringLiteral("Samedi")});
+    JourEntretien->setCurrentIndex(1);
+    tl->addWidget(B_Vitesse);
+    tl->addWidget(EntretienTapis);
+    tl->addWidget(JourEntretien);
+    lay->addWidget(P_Tapis);
+
+    P_Posturo = new QGroupBox(QStringLiteral("Plate forme posturo"), page);
+    P_Posturo->setObjectName(QStringLiteral("P_Posturo"));
+    auto* pl = new QFormLayout(P_Posturo);
+    AcqPossible =
+        new QCheckBox(QStringLiteral("Acquisitions accessibles avec calibrage peson modifié"), P_Posturo);
+    AcqPossible->setObjectName(QStringLiteral("AcqPossible"));
+    AcqPossible->hide();
+    pl->addRow(AcqPossible);
+    eCoefG = AddEdit(P_Posturo, "eCoefG", QStringLiteral("Gauche"), QString(), true);
+    eCoefC = AddEdit(P_Posturo, "eCoefC", QStringLiteral("Avant"), QString(), true);
+    eCoefD = AddEdit(P_Posturo, "eCoefD", QStringLiteral("Droite"), QString(), true);
+    pl->addRow(
+        new QLabel(QStringLiteral("Faire descendre le patient de la plate-forme et relancer l''application "
+                                  "pour accéder aux acquisitions !"),
+                   P_Posturo));
+    auto* scanCom = new QPushButton(QStringLiteral("&Scan Com"), P_Posturo);
+    auto* testVide = new QPushButton(QStringLiteral("&Test à vide"), P_Posturo);
+    auto* lectCoeff = new QPushButton(QStringLiteral("&Lecture Coeff."), P_Posturo);
+    testVide->setEnabled(false);
+    lectCoeff->setEnabled(false);
+    pl->addRow(scanCom);
+    pl->addRow(testVide);
+    pl->addRow(lectCoeff);
+    lay->addWidget(P_Posturo);
+    PC_Page->addTab(page, QStringLiteral("Communication"));
+
+    for (QCheckBox* box : {VeilleWifi, EntretienTapis, AcqPossible})
+        connect(box, &QCheckBox::toggled, this, [this, box] { CheckBoxChanged(box); });
+    connect(B_Veille, &QPushButton::clicked, this, [this] {
+        if (!OptionsHooks.PlateInitialized || !OptionsHooks.PlateInitialized() || !OptionsHooks.BoardSleep)
+            return;
+        if (OptionsHooks.BoardSleep() < 0)
+            Message(QStringLiteral("La plateforme ne répond pas. Enlever la batterie"));
+    });
+    connect(eSleepTime, &QLineEdit::editingFinished, this, [this] { SleepTimeChanged(); });
+    connect(rbInterface, &QComboBox::activated, this, [this](int i) { InterfaceClicked(i); });
+    connect(MultiplePlate, &QCheckBox::clicked, this, [this](bool on) { MultiplePlateClicked(on); });
+    connect(B_ValidParamWifi, &QPushButton::clicked, this, [this] { B_ValidParamWifiClick(); });
+    connect(B_Vitesse, &QPushButton::clicked, this, [this] {
+        if (OptionsHooks.SearchSpeedSensor && OptionsHooks.SearchSpeedSensor())
+            Message(QStringLiteral("Opération réussie..."));
+    });
+    connect(JourEntretien, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (CanWriteOptions())
+            TIniFile(OptionsFileName())
+                .WriteInteger(QStringLiteral("Options"), QStringLiteral("JourEntretien"), i);
+    });
+    connect(ListSourcesScan, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (loading_ || i < 0) return;
+        // The scanner source is kept even in a settings file that does not exist yet.
+        TIniFile(MainIniFileName()).WriteInteger(QStringLiteral("Scan"), QStringLiteral("SourceIndex"), i);
+    });
+    connect(B_Scan, &QPushButton::clicked, this, [] {
+        if (OptionsHooks.ScanSourceSetup) OptionsHooks.ScanSourceSetup();
+    });
+}
+
+void TfmOptions::BuildPosturePage() {
+    TS_Posturo = new QWidget;
+    TS_Posturo->setObjectName(QStringLiteral("TS_Posturo"));
+    auto* lay = new QFormLayout(TS_Posturo);
+    Normes85 = AddCheck(TS_Posturo, "Normes85", QStringLiteral("Appliquer par défaut les normes 85 à 5 Hz"));
+    Normes85->setChecked(false);
+    Freq_Coupure = AddEdit(TS_Posturo, "Freq_Coupure", QStringLiteral("Fréquence de coupure"),
+                           QStringLiteral("0.4"), true);
+    Freq_Coupure->setEnabled(false);
+    Axe_Pied =
+        AddEdit(TS_Posturo, "Axe_Pied", QStringLiteral("Axe InterMalléolaire en % du Pied"), "23", true);
+    CF_Pied = AddEdit(TS_Posturo, "CF_Pied", QStringLiteral("Centre des Forces en % du Pied"), "40", true);
+    CG_Taille = AddEdit(TS_Posturo, "CG_Taille", QStringLiteral("CG en % de la Taille"), "55", true);
+    lay->addRow(new QLabel(QStringLiteral("Nom des stimulations"), TS_Posturo));
+    for (int i = 0; i < 6; ++i) {
+        eStimu[i] = new QLineEdit(TS_Posturo);
+        eStimu[i]->setObjectName(QStringLiteral("eStimu%1").arg(i + 1));
+        eStimu[i]->setEnabled(false);
+        lay->addRow(QStringLiteral("Stimulation n°%1 :").arg(i + 1), eStimu[i]);
+    }
+    B_Modif = new QPushButton(QStringLiteral("Modifier"), TS_Posturo);
+    B_Cancel = new QPushButton(QStringLiteral("Annuler"), TS_Posturo);
+    B_OK = new QPushButton(QStringLiteral("Valider"), TS_Posturo);
+    B_Cancel->setEnabled(false);
+    B_OK->setEnabled(false);
+    lay->addRow(B_Modif);
+    lay->addRow(B_Cancel);
+    lay->addRow(B_OK);
+    PC_Page->addTab(TS_Posturo, QStringLiteral("Posturologie"));
+
+    connect(Normes85, &QCheckBox::toggled, this, [this] { CheckBoxChanged(Normes85); });
+    for (QLineEdit* e : {Freq_Coupure, Axe_Pied, CF_Pied, CG_Taille}) {
+        connect(e, &QLineEdit::textChanged, this, [this, e] {
+            if (loading_ || !isVisible() || e->text().isEmpty() || !QFileInfo::exists(MainIniFileName()))
+                return;
+            TIniFile(MainIniFileName()).WriteString(kPosturo, e->objectName(), e->text());
+        });
+    }
+    connect(B_Modif, &QPushButton::clicked, this, [this] { StimulationEditing(true); });
+    connect(B_Cancel, &QPushButton::clicked, this, [this] { StimulationEditing(false); });
+    connect(B_OK, &QPushButton::clicked, this, [this] { StimulationEditing(false); });
+    // Changing page while the stimulation names are edited is refused.
+    connect(PC_Page, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index != lastPage_ && StimulationEditing()) {
+            const QSignalBlocker block(PC_Page);
+            PC_Page->setCurrentIndex(lastPage_);
+            Message(kMsgEditMode);
+            return;
+        }
+        lastPage_ = index;
+    });
+}
+
+void TfmOptions::StimulationEditing(bool on) {
+    for (auto* e : eStimu)
+        e->setEnabled(on);
+    B_Cancel->setEnabled(on);
+    B_OK->setEnabled(on);
+    B_Modif->setEnabled(!on);
+}
+
+bool TfmOptions::StimulationEditing() const {
+    return B_OK->isEnabled();
+}
+
+void TfmOptions::ReadMainIni() {
+    plateMinor_ = OptionsHooks.PlateMinorType ? OptionsHooks.PlateMinorType() : -1;
+    const bool exists = QFileInfo::exists(MainIniFileName());
+    const TIniFile ini(MainIniFileName());
+    const int carte = exists ? ini.ReadInteger(kPlate, QStringLiteral("Carte"), -1) : -1;
+    P_TORVO15->setVisible(carte == 1);
+    const bool wifi = exists && ini.ReadInteger(kPlate, QStringLiteral("Interface"), -1) == 1;
+    rbInterface->setCurrentIndex(wifi ? 1 : 0);
+    MultiplePlate->setChecked(exists && ini.ReadBool(kPlate, QStringLiteral("Multiple"), false));
+    const bool showMultiple = OptionsHooks.MatrixChoice && OptionsHooks.BoardChoice &&
+                              OptionsHooks.MatrixChoice() == 0 && OptionsHooks.BoardChoice() < 3;
+    MultiplePlate->setVisible(showMultiple);
+    if (!showMultiple) MultiplePlate->setChecked(false);
+    if (wifi) {
+        MultiplePlate->setEnabled(false);
+        MultiplePlate->setChecked(false);
+    }
+    if (MultiplePlate->isChecked()) rbInterface->setEnabled(false);
+
+    if (exists && (plateMinor_ == 17 || plateMinor_ == 67)) {
+        CG_Taille->setText(ini.ReadString(kPosturo, QStringLiteral("CG_Taille"), QStringLiteral("55")));
+        CF_Pied->setText(ini.ReadString(kPosturo, QStringLiteral("CF_Pied"), QStringLiteral("40")));
+        Axe_Pied->setText(ini.ReadString(kPosturo, QStringLiteral("Axe_Pied"), QStringLiteral("23")));
+        const QString pp = QStringLiteral("PlatePosturo");
+        eCoefG->setText(QString::number(ini.ReadInteger(pp, QStringLiteral("CCalibration0"), 1000) / 1000));
+        eCoefD->setText(QString::number(ini.ReadInteger(pp, QStringLiteral("CCalibration1"), 1000) / 1000));
+        eCoefC->setText(QString::number(ini.ReadInteger(pp, QStringLiteral("CCalibration2"), 1000) / 1000));
+        deltaPoids = ini.ReadInteger(pp, QStringLiteral("DeltaPoids"), 2);
+        if (ini.ReadBool(QStringLiteral("Old"), QStringLiteral("flag2"), false))
+            Message(QStringLiteral(
+                "La plate-forme doit être contrôlée. Veuillez contacter le service après-vente."));
+    }
+    if (exists) {
+        mesureSystem_ = ini.ReadInteger(QStringLiteral("Main"), QStringLiteral("MesureSystem"), 0);
+        const int src = ini.ReadInteger(QStringLiteral("Scan"), QStringLiteral("SourceIndex"), -1);
+        if (src >= 0 && src < ListSourcesScan->count()) ListSourcesScan->setCurrentIndex(src);
+        int sleep = ini.ReadInteger(QStringLiteral("wifi"), QStringLiteral("sleep_time"), 10);
+        sleepDelay_ = sleep <= 0 ? 1 : sleep;
+        const QSignalBlocker block(UnitPressure);
+        UnitPressure->setCurrentIndex(
+            std::clamp(ini.ReadInteger(QStringLiteral("Main"), QStringLiteral("UnitPressure"), 0), 0, 2));
+    }
+}
+
+void TfmOptions::ReadCommunicationOptions() {
+    const TIniFile ini(OptionsFileName());
+    const QString o = QStringLiteral("Options");
+    if (!P_TORVO15->isHidden()) {
+        VeilleWifi->setChecked(ini.ReadBool(o, QStringLiteral("VeilleWifi"), true));
+    } else {
+        VeilleWifi->setChecked(false);
+    }
+    if (!P_Tapis->isHidden()) {
+        EntretienTapis->setChecked(ini.ReadBool(o, QStringLiteral("EntretienTapis"), true));
+        JourEntretien->setCurrentIndex(
+            std::clamp(ini.ReadInteger(o, QStringLiteral("JourEntretien"), 1), 0, 6));
+        const QDate today = CurrentDate ? CurrentDate() : QDate::currentDate();
+        if (EntretienTapis->isChecked() && today.dayOfWeek() % 7 == JourEntretien->currentIndex())
+            Message(QStringLiteral("Le tapis doit être lubrifié toutes les semaines"));
+    } else {
+        EntretienTapis->setChecked(false);
+    }
+    AcqPossible->setChecked(ini.ReadBool(o, QStringLiteral("AcqPossible"), false));
+    if (AcqPossible->isChecked()) AcqPossible->show();
+}
+
+void TfmOptions::RecupParamWifi() {
+    if (!OptionsHooks.PlateInitialized || !OptionsHooks.PlateInitialized() || !OptionsHooks.ReadParamWifi)
+        return;
+    TOptionsWifiParams p;
+    if (!OptionsHooks.ReadParamWifi(p)) return;
+    P_Canal->setVisible(p.channelAvailable);
+    if (p.channelAvailable && p.channel >= 1 && p.channel <= 14) CanalWifi->setCurrentIndex(p.channel - 1);
+    if (p.name.size() > 3) {
+        QString root, number;
+        SplitServerName(p.name, root, number);
+        lRacineSvr->setText(root);
+        if (!number.isEmpty()) eSVR_NUM->setText(number);
+    }
+}
+
+void TfmOptions::B_ValidParamWifiClick() {
+    if (OptionsHooks.AdminLogin && OptionsHooks.AdminLogin() && OptionsHooks.ChangeParamWifi) {
+        const QString name = lRacineSvr->text() + eSVR_NUM->text();
+        if (OptionsHooks.ChangeParamWifi(name, CanalWifi->currentText().toInt()) > 0) {
+            // The tool path is ours, never taken from the board or the user; no shell.
+            const QString tool = WifiToolPath.isEmpty() ? DefaultWifiToolPath() : WifiToolPath;
+            QProcess::startDetached(tool, WifiToolArguments(name, ExePath));
+            Message(QStringLiteral(
+                "Veuillez redémarrer la plate-forme afin que les modifications soient prises en compte."));
+            return;
+        }
+        Message(QStringLiteral("Echec... "));
+    }
+    RecupParamWifi();
+}
+
+void TfmOptions::SleepTimeChanged() {
+    if (loading_) return;
+    bool ok = false;
+    int delay = eSleepTime->text().trimmed().toInt(&ok);
+    if (!ok) {
+        Message(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(eSleepTime->text()));
+        return;
+    }
+    if (delay <= 0) delay = 1;
+    sleepDelay_ = delay;
+    if (OptionsHooks.SetSleepTime) OptionsHooks.SetSleepTime(delay);
+    if (QFileInfo::exists(MainIniFileName()))
+        TIniFile(MainIniFileName()).WriteInteger(QStringLiteral("wifi"), QStringLiteral("sleep_time"), delay);
+    if (OptionsHooks.SetSleepTimerInterval) OptionsHooks.SetSleepTimerInterval(delay * 60000);
+}
+
+void TfmOptions::InterfaceClicked(int index) {
+    if (!isVisible() || !QFileInfo::exists(MainIniFileName())) return;
+    TIniFile ini(MainIniFileName());
+    ini.WriteInteger(kPlate, QStringLiteral("Interface"), index);
+    MultiplePlate->setEnabled(index == 0);
+    if (index == 1 && ini.ReadInteger(kPlate, QStringLiteral("Carte"), -1) < 0) {
+        ini.WriteInteger(kPlate, QStringLiteral("Carte"), 1);
+        ini.WriteInteger(kPlate, QStringLiteral("Code"), 19);
+    }
+    Message(kMsgRestart);
+}
+
+void TfmOptions::MultiplePlateClicked(bool checked) {
+    if (!QFileInfo::exists(MainIniFileName())) return;
+    TIniFile ini(MainIniFileName());
+    ini.WriteBool(kPlate, QStringLiteral("Multiple"), checked);
+    if (checked && ini.ReadInteger(kPlate, QStringLiteral("Carte"), -1) >= 0)
+        ini.WriteInteger(kPlate, QStringLiteral("Carte"), -1);
+    rbInterface->setEnabled(!checked);
+}
+
+void TfmOptions::keyPressEvent(QKeyEvent* e) {
+    if (PC_Page->currentIndex() == 2 && e->text() == QStringLiteral("y")) {
+        if (AcqPossible->isHidden()) {
+            AcqPossible->show();
+        } else {
+            AcqPossible->hide();
+            AcqPossible->setChecked(false);
+        }
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,554 @@
+#include "app/records/examen.h"
+
+#include "app/db/database.h"
+#include "app/records/patient.h"
+#include "app/dialogs/shareddialogs.h"
+#include "model/helpers.h"
+#include "model/settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <memory>
+
+TfmExamen* fmExamen = nullptr;
+
+namespace {
+
+constexpr const char* kDateFormat = "dd/MM/yyyy";
+
+QLineEdit* Edit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QPushButton* Button(QToolBar* bar, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(caption);
+    bar->addWidget(b);
+    return b;
+}
+
+QVariant IntOfText(const QString& text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? QVariant(v) : QVariant();
+}
+
+QVariant RealOfText(const QString& text) {
+    if (text.trimmed().isEmpty()) return {};
+    try {
+        return QVariant(double(MyStrToFloat(text.trimmed())));
+    } catch (const EConvertError&) {
+        return {};
+    }
+}
+
+QString IntText(const QVariant& v) {
+    return v.isValid() && !v.isNull() ? QString::number(v.toLongLong()) : QString();
+}
+
+QString RealText(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    QLocale l = fSettings;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
+
+// NOM of the row of `table` whose key equals `fk`; the cursor moves to it. Empty when none.
+QString NameOfKey(TDataTable& table, const QVariant& fk) {
+    if (!fk.isValid() || fk.isNull() || fk.toInt() == 0) return {};
+    if (!table.Locate(table.Def().key, fk)) return {};
+    return table.AsString("NOM");
+}
+
+bool NameExists(TDataTable& table, const QString& name) {
+    for (int i = 0; i < table.RecordCount(); ++i)
+        if (table.ValueAt(i, "NOM").toString().compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+QString PharmacyNote(const QString& nom, const QString& adresse, const QString& tel, const QString& mail,
+                     const QString& web) {
+    if (nom.isEmpty()) return {};
+    QString note = QStringLiteral("Envoyé par ") + nom + "\r\n";
+    for (const QString& line : {adresse, tel, mail, web})
+        if (!line.isEmpty()) note += line + "\r\n";
+    return note;
+}
+
+TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fmExamen"));
+    auto* root = new QVBoxLayout(this);
+    auto* bars = new QHBoxLayout;
+    root->addLayout(bars);
+    tbExa = new QToolBar(this);
+    tbExa->setObjectName(QStringLiteral("tbExa"));
+    tbExa->setFocusPolicy(Qt::StrongFocus);
+    B_New = Button(tbExa, "B_New", QStringLiteral("Nouveau"));
+    B_Load = Button(tbExa, "B_Load", QStringLiteral("Recherche"));
+    B_Load->setCheckable(true);
+    B_Print = Button(tbExa, "B_Print", QStringLiteral("Imprimer"));
+    B_Modif = Button(tbExa, "B_Modif", QStringLiteral("Modifier"));
+    B_OK = Button(tbExa, "B_OK", QStringLiteral("Valider"));
+    B_Cancel = Button(tbExa, "B_Cancel", QStringLiteral("Annuler"));
+    B_Del = Button(tbExa, "B_Del", QStringLiteral("Supprimer"));
+    tbExport = new QToolBar(this);
+    B_Export = Button(tbExport, "B_Export", QStringLiteral("Exporter l'examen"));
+    bars->addWidget(tbExa);
+    bars->addWidget(tbExport);
+    bars->addStretch();
+
+    pcExamen = new QTabWidget(this);
+    pcExamen->setObjectName(QStringLiteral("pcExamen"));
+    TS_Exa = new QWidget;
+    TS_Docs = new QWidget;
+    TS_FPI = new QWidget;
+    TS_Hist = new QWidget;
+    pcExamen->addTab(TS_Exa, QStringLiteral("Examen"));
+    pcExamen->addTab(TS_Docs, QStringLiteral("Documents liés"));
+    pcExamen->addTab(TS_FPI, QStringLiteral("FPI"));
+    pcExamen->addTab(TS_Hist, QStringLiteral("Historique"));
+    for (QWidget* w : {TS_Docs, TS_FPI, TS_Hist})
+        new QVBoxLayout(w);
+    root->addWidget(pcExamen, 1);
+
+    auto* page = new QHBoxLayout(TS_Exa);
+    auto* col = new QVBoxLayout;
+    page->addLayout(col, 1);
+    gbExamen = new QGroupBox(QStringLiteral("Examen"), TS_Exa);
+    gbExamen->setObjectName(QStringLiteral("gbExamen"));
+    auto* g = new QGridLayout(gbExamen);
+    int row = 0;
+    auto label = [this](const QString& text) { return new QLabel(text, this); };
+    auto add = [&](QGridLayout* grid, QWidget* l, QWidget* w, QWidget* extra = nullptr) {
+        grid->addWidget(l, row, 0);
+        grid->addWidget(w, row, 1);
+        if (extra) grid->addWidget(extra, row, 2);
+        ++row;
+    };
+    T_Date = Edit(gbExamen, "T_Date");
+    T_Date->setEnabled(false);
+    lExaAge = label(QString());
+    lExaAge->setObjectName(QStringLiteral("lExaAge"));
+    T_Intitule = Edit(gbExamen, "T_Intitule");
+    T_Intitule->setMaxLength(60);
+    T_Poids = Edit(gbExamen, "T_Poids");
+    T_Taille = Edit(gbExamen, "T_Taille");
+    T_Pointure = Edit(gbExamen, "T_Pointure");
+    E_IMC = Edit(gbExamen, "E_IMC");
+    E_IMC->setReadOnly(true);
+    T_Adulte = new QCheckBox(QStringLiteral("Adulte"), gbExamen);
+    T_Adulte->setObjectName(QStringLiteral("T_Adulte"));
+    T_Adulte->setEnabled(false);
+    T_Path = new QComboBox(gbExamen);
+    T_Path->setObjectName(QStringLiteral("T_Path"));
+    T_Path->setEditable(true);
+    T_Path->setInsertPolicy(QComboBox::NoInsert);
+    T_PathEdit = Edit(gbExamen, "T_PathEdit");
+    T_PathEdit->setReadOnly(true);
+    T_PathEdit->setFrame(false);
+    TM_Note = new QPlainTextEdit(gbExamen);
+    TM_Note->setObjectName(QStringLiteral("TM_Note"));
+    lExaPoids = label(QStringLiteral("Poids (%1)").arg(Msg_UnitPoids));
+    lExaTaille = label(QStringLiteral("Taille (%1)").arg(Msg_UnitLong));
+    add(g, label(QStringLiteral("Date")), T_Date, lExaAge);
+    add(g, label(QStringLiteral("Intitulé")), T_Intitule);
+    add(g, lExaPoids, T_Poids, T_Adulte);
+    add(g, lExaTaille, T_Taille);
+    add(g, label(QStringLiteral("Pointure")), T_Pointure);
+    add(g, label(QStringLiteral("IMC")), E_IMC);
+    add(g, label(QStringLiteral("Pathologie")), T_Path, T_PathEdit);
+    g->addWidget(label(QStringLiteral("Notes de l'examen")), row++, 0, 1, 3);
+    g->addWidget(TM_Note, row++, 0, 1, 3);
+    col->addWidget(gbExamen);
+
+    gbCorrespondant = new QGroupBox(QStringLiteral("Correspondant"), TS_Exa);
+    gbCorrespondant->setObjectName(QStringLiteral("gbCorrespondant"));
+    auto* gc = new QGridLayout(gbCorrespondant);
+    row = 0;
+    T_Pres = new QComboBox(gbCorrespondant);
+    T_Pres->setObjectName(QStringLiteral("T_Pres"));
+    T_Pres->setEditable(true);
+    T_Pres->setInsertPolicy(QComboBox::NoInsert);
+    T_Presc = Edit(gbCorrespondant, "T_Presc");
+    T_PrescDT = Edit(gbCorrespondant, "T_PrescDT");
+    T_PrescDT->setInputMask(QStringLiteral("00/00/0000; "));
+    add(gc, label(QStringLiteral("Adressé par")), T_Pres);
+    add(gc, label(QStringLiteral("Notes")), T_Presc);
+    add(gc, label(QStringLiteral("Date")), T_PrescDT);
+    col->addWidget(gbCorrespondant);
+    col->addStretch();
+
+    connect(B_New, &QPushButton::clicked, this, &TfmExamen::B_NewClick);
+    connect(B_Modif, &QPushButton::clicked, this, &TfmExamen::B_ModifClick);
+    connect(B_OK, &QPushButton::clicked, this, &TfmExamen::B_OKClick);
+    connect(B_Cancel, &QPushButton::clicked, this, &TfmExamen::B_CancelClick);
+    connect(B_Del, &QPushButton::clicked, this, &TfmExamen::B_DelClick);
+    connect(B_Load, &QPushButton::clicked, this, &TfmExamen::B_LoadClick);
+    connect(B_Print, &QPushButton::clicked, this, &TfmExamen::B_PrintClick);
+    connect(B_Export, &QPushButton::clicked, this, &TfmExamen::B_ExportClick);
+    connect(T_Poids, &QLineEdit::editingFinished, this, &TfmExamen::T_PoidsExit);
+    connect(T_Path->lineEdit(), &QLineEdit::editingFinished, this, &TfmExamen::T_PathExit);
+    connect(T_Pres->lineEdit(), &QLineEdit::editingFinished, this, &TfmExamen::T_PresExit);
+    T_Path->lineEdit()->installEventFilter(this);
+    connect(pcExamen, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == lastTab_) return;
+        if (!pcExamenChanging()) {
+            pcExamen->blockSignals(true);
+            pcExamen->setCurrentIndex(lastTab_);
+            pcExamen->blockSignals(false);
+            return;
+        }
+        lastTab_ = index;
+    });
+
+    auto key = [this](Qt::Key k, QPushButton* b) {
+        auto* s = new QShortcut(QKeySequence(k), this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, b, [b] {
+            if (b->isEnabled() && b->isVisible()) b->click();
+        });
+    };
+    key(Qt::Key_F2, B_New);
+    key(Qt::Key_F3, B_Modif);
+    key(Qt::Key_F4, B_Del);
+    key(Qt::Key_F6, B_Load);
+
+    if (F_Data) {
+        FillCombo(T_Pres, *F_Data->tPres, QStringLiteral("NOM"));
+        FillCombo(T_Path, *F_Data->tPath, QStringLiteral("NOM"));
+        connect(F_Data, &TF_Data::sExaDataChange, this, [this] {
+            if (!editing_) InitExamen();
+        });
+    }
+    InitExamen();
+    T_Adulte->hide();
+    Maj(false);
+    InitNavigation();
+}
+
+void TfmExamen::DockPage(int tab, QWidget* page) {
+    QWidget* host = tab == 1 ? TS_Docs : tab == 2 ? TS_FPI : tab == 3 ? TS_Hist : nullptr;
+    if (!host || !page) return;
+    page->setParent(host);
+    host->layout()->addWidget(page);
+}
+
+void TfmExamen::LoadControls() {
+    TDataTable* t = F_Data ? F_Data->tExa.get() : nullptr;
+    const bool has = t && t->Active() && (t->RecNo() >= 0 || t->Editing());
+    auto str = [&](const char* f) { return has ? t->AsString(QString::fromLatin1(f)) : QString(); };
+    const QDate date = has ? t->FieldByName("DATE_EXA").toDate() : QDate();
+    T_Date->setText(date.isValid() ? date.toString(kDateFormat) : QString());
+    T_Intitule->setText(str("INTITULE"));
+    T_Poids->setText(has ? IntText(t->FieldByName("POIDS")) : QString());
+    T_Taille->setText(has ? IntText(t->FieldByName("TAILLE")) : QString());
+    T_Pointure->setText(has ? RealText(t->FieldByName("POINTURE")) : QString());
+    T_Adulte->setChecked(has && t->FieldByName("CLASSE").toBool());
+    TM_Note->setPlainText(str("NOTE"));
+    T_Presc->setText(str("PRESC"));
+    const QDate presc = has ? t->FieldByName("PRESCDT").toDate() : QDate();
+    T_PrescDT->setText(presc.isValid() ? presc.toString(kDateFormat) : QString());
+}
+
+void TfmExamen::WriteControls() {
+    TDataTable& t = *F_Data->tExa;
+    auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    t.SetField("INTITULE", text(T_Intitule->text()));
+    t.SetField("POIDS", IntOfText(T_Poids->text()));
+    t.SetField("TAILLE", IntOfText(T_Taille->text()));
+    t.SetField("POINTURE", RealOfText(T_Pointure->text()));
+    t.SetField("NOTE", text(TM_Note->toPlainText()));
+    t.SetField("PRESC", text(T_Presc->text()));
+    const QDate presc = QDate::fromString(T_PrescDT->text(), kDateFormat);
+    t.SetField("PRESCDT", presc.isValid() ? QVariant(presc) : QVariant());
+}
+
+void TfmExamen::ShowRefNames() {
+    if (!F_Data) return;
+    const bool has = F_Data->tExa->RecNo() >= 0 || F_Data->tExa->Editing();
+    const QString pres = has ? NameOfKey(*F_Data->tPres, F_Data->tExa->FieldByName("FK_PRE")) : QString();
+    const QString path = has ? NameOfKey(*F_Data->tPath, F_Data->tExa->FieldByName("FK_PTH")) : QString();
+    T_Pres->setEditText(pres);
+    T_Path->blockSignals(true);
+    T_Path->setEditText(path);
+    T_Path->blockSignals(false);
+    T_PathEdit->setText(path);
+}
+
+void TfmExamen::ShowDocsCaption() {
+    const int n = F_Data && F_Data->tExa->RecNo() >= 0 ? F_Data->tExa->AsInteger("FLAG1") : 0;
+    pcExamen->setTabText(1, n < 1 ? QStringLiteral("Documents liés") : QStringLiteral("Documents liés*"));
+}
+
+void TfmExamen::InitExamen() {
+    int age = 0;
+    if (F_Data && F_Data->tPat->RecNo() >= 0) age = CalculAge(F_Data->tPat->FieldByName("BIRTHDT").toDate());
+    lExaAge->setText(age != 0 ? QString::number(age) + " " + QStringLiteral("ans") : QString());
+    LoadControls();
+    ShowRefNames();
+    T_PoidsExit();
+    ShowDocsCaption();
+}
+
+void TfmExamen::T_PoidsExit() {
+    const int poids = IntOfText(T_Poids->text()).toInt();
+    if (poids == 0) {
+        PaintEditColor(T_Poids, Qt::red);
+        T_Poids->setToolTip(QString::fromUtf8(kMsgPoidsAbsent));
+    } else {
+        PaintEditColor(T_Poids, QApplication::palette(T_Poids).color(QPalette::Base));
+        T_Poids->setToolTip(QString());
+    }
+    E_IMC->setText(FormatIMC(poids, IntOfText(T_Taille->text()).toInt()));
+}
+
+void TfmExamen::Maj(bool Flag) {
+    editing_ = Flag;
+    T_PathEdit->setVisible(!Flag);
+    T_Path->setVisible(Flag);
+    for (QLineEdit* e : {T_Intitule, T_Poids, T_Taille, T_Pointure})
+        e->setReadOnly(!Flag);
+    TM_Note->setReadOnly(!Flag);
+    gbCorrespondant->setEnabled(Flag);
+    B_Cancel->setEnabled(Flag);
+    B_OK->setEnabled(Flag);
+    for (QPushButton* b : {B_Load, B_Modif, B_New, B_Del, B_Print})
+        b->setEnabled(!Flag);
+    if (SetNavigationEnabled) SetNavigationEnabled(!Flag);
+    if (Flag) T_Intitule->setFocus();
+}
+
+void TfmExamen::InitNavigation() {
+    pcExamen->tabBar()->setVisible(modeExpert);
+    tbExport->setVisible(typeEasy == 2);
+}
+
+void TfmExamen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    InitNavigation();
+}
+
+bool TfmExamen::eventFilter(QObject* o, QEvent* e) {
+    // At rest the pathology cannot be typed into.
+    if (o == T_Path->lineEdit() && e->type() == QEvent::KeyPress && !editing_) return true;
+    return QWidget::eventFilter(o, e);
+}
+
+void TfmExamen::NewExamen() {
+    ModeNew = true;
+    if (!F_Data || F_Data->tPat->RecNo() < 0) return;
+    TDataTable& pat = *F_Data->tPat;
+    TDataTable& exa = *F_Data->tExa;
+    exa.Append();
+    exa.SetField("FK_PAT", pat.KeyValue());
+    exa.SetField("DATE_EXA", QDate::currentDate());
+    for (const char* f : {"POIDS", "TAILLE", "POINTURE", "CLASSE"})
+        exa.SetField(f, pat.FieldByName(f));
+    if (typeEasy == 2 && F_Data->tClefs->RecNo() >= 0) {
+        TDataTable& c = *F_Data->tClefs;
+        const QString note = PharmacyNote(c.AsString("NOM").trimmed(), c.AsString("ADRESSE").trimmed(),
+                                          c.AsString("TEL").trimmed(), c.AsString("MAIL").trimmed(),
+                                          c.AsString("WEB").trimmed());
+        if (!note.isEmpty()) exa.SetField("NOTE", note);
+    }
+    exa.Post();
+    exa.Edit();
+    F_Data->tBilan->Append();
+}
+
+void TfmExamen::ValidExamen() {
+    if (!F_Data) return;
+    TDataTable& exa = *F_Data->tExa;
+    TDataTable& bilan = *F_Data->tBilan;
+    if (bilan.Editing()) bilan.Post();
+    if (exa.Editing()) exa.Post();
+    if (ModeNew && bilan.RecNo() >= 0) {
+        bilan.Edit();
+        bilan.SetField("FK_EXA", exa.KeyValue());
+        bilan.Post();
+    }
+}
+
+void TfmExamen::B_NewClick() {
+    NewExamen();
+    if (!F_Data || !F_Data->tExa->Editing()) return; // no current patient
+    InitExamen();
+    Maj(true);
+}
+
+void TfmExamen::B_ModifClick() {
+    if (!F_Data || F_Data->tExa->RecNo() < 0) return;
+    ModeNew = false;
+    TDataTable& exa = *F_Data->tExa;
+    exa.Edit();
+    TDataTable& bilan = *F_Data->tBilan;
+    if (bilan.IsEmpty()) {
+        bilan.Append();
+        bilan.SetField("FK_EXA", exa.KeyValue());
+    } else {
+        bilan.Edit();
+    }
+    Maj(true);
+}
+
+void TfmExamen::B_OKClick() {
+    if (!F_Data || !F_Data->tExa->Editing()) return;
+    tbExa->setFocus();
+    const int minor = PlateMinorType ? PlateMinorType() : -1;
+    if ((minor == 17 || minor == 67) &&
+        (T_Pointure->text().trimmed().isEmpty() || T_Taille->text().trimmed().isEmpty())) {
+        ShowRecordMessage(this, QString::fromUtf8(kMsgChampsObligatoires));
+        return;
+    }
+    TDataTable& exa = *F_Data->tExa;
+    WriteControls();
+    const QString path = T_Path->currentText().trimmed();
+    if (path.isEmpty())
+        exa.SetField("FK_PTH", QVariant());
+    else if (F_Data->tPath->Locate("NOM", path, true))
+        exa.SetField("FK_PTH", F_Data->tPath->KeyValue());
+    const QString pres = T_Pres->currentText().trimmed();
+    if (pres.isEmpty())
+        exa.SetField("FK_PRE", QVariant());
+    else if (F_Data->tPres->Locate("NOM", pres, true))
+        exa.SetField("FK_PRE", F_Data->tPres->KeyValue());
+    ValidExamen();
+    Maj(false);
+    InitExamen();
+    if (ModeNew && InterfaceInitialized && InterfaceInitialized()) {
+        if (ShowAcquisitionPage) ShowAcquisitionPage();
+        if (NewMeasurement) NewMeasurement();
+    }
+}
+
+void TfmExamen::B_CancelClick() {
+    if (!F_Data) return;
+    TDataTable& exa = *F_Data->tExa;
+    TDataTable& bilan = *F_Data->tBilan;
+    if (bilan.Editing()) bilan.Cancel();
+    if (ModeNew) {
+        if (exa.Editing()) exa.Cancel();
+        if (exa.RecNo() >= 0) exa.Delete();
+    } else if (exa.Editing()) {
+        exa.Cancel();
+    }
+    Maj(false);
+    InitExamen();
+}
+
+void TfmExamen::B_DelClick() {
+    if (!F_Data || F_Data->tExa->RecNo() < 0) return;
+    if (!AskConfirmation(this, QString::fromUtf8(kMsgSupprimerExamen))) return;
+    F_Data->tExa->Delete();
+    InitExamen();
+}
+
+void TfmExamen::B_LoadClick() {
+    B_Load->setChecked(true);
+    if (ShowMeasurementBrowser) ShowMeasurementBrowser();
+    B_Load->setChecked(false);
+}
+
+void TfmExamen::B_PrintClick() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    B_Print->setEnabled(false);
+    if (PrintExamen) PrintExamen();
+    B_Print->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void TfmExamen::B_ExportClick() {
+    if (ExportExamen) ExportExamen();
+}
+
+void TfmExamen::T_PathExit() {
+    if (!F_Data || inExit_ || !editing_) return;
+    const QString name = T_Path->currentText().trimmed();
+    TDataTable& path = *F_Data->tPath;
+    if (name.isEmpty() || NameExists(path, name)) return;
+    inExit_ = true;
+    const bool ok = AskConfirmation(this, QStringLiteral("Ajout de la pathologie") + " : \"" + name + "\"");
+    inExit_ = false;
+    if (ok) {
+        path.Append();
+        path.SetField("NOM", name);
+        path.Post();
+        path.Refresh();
+        FillCombo(T_Path, path, QStringLiteral("NOM"));
+        T_Path->setEditText(name);
+    } else {
+        T_Path->setEditText(NameOfKey(path, F_Data->tExa->FieldByName("FK_PTH")));
+    }
+}
+
+void TfmExamen::T_PresExit() {
+    if (!F_Data || inExit_ || !editing_) return;
+    const QString name = T_Pres->currentText().trimmed();
+    TDataTable& pres = *F_Data->tPres;
+    if (name.isEmpty() || NameExists(pres, name)) return;
+    inExit_ = true;
+    bool added = false;
+    if (AskConfirmation(this, QStringLiteral("Ajout du correspondant") + " : \"" + name + "\"")) {
+        TfmInputBox* box = fmInputBox;
+        std::unique_ptr<TfmInputBox> own;
+        if (!box) {
+            own = std::make_unique<TfmInputBox>(this);
+            box = own.get();
+        }
+        QString nom;
+        box->ShowModal(QStringLiteral("Correspondants"), QStringLiteral("Prénom"), nom, true, QString(), name);
+        nom = nom.trimmed();
+        const QString prenom = box->ed2emeChamp->text().trimmed();
+        if (!nom.isEmpty()) {
+            QSqlQuery q = F_Data->Query();
+            q.prepare(QStringLiteral("select count(*) From Pres Where (NOM=? and PRENOM=?)"));
+            q.addBindValue(nom);
+            q.addBindValue(prenom);
+            if (q.exec() && q.next() && q.value(0).toInt() > 0) {
+                ShowRecordMessage(this, QString::fromUtf8(kMsgReferenceExistante));
+            } else {
+                pres.Append();
+                pres.SetField("NOM", nom);
+                pres.SetField("PRENOM", prenom.isEmpty() ? QVariant() : QVariant(prenom));
+                pres.Post();
+                pres.Refresh();
+                if (EditPrescriber) EditPrescriber();
+                FillCombo(T_Pres, pres, QStringLiteral("NOM"));
+                T_Pres->setEditText(nom);
+                added = true;
+            }
+        }
+    }
+    inExit_ = false;
+    if (!added) T_Pres->setEditText(NameOfKey(pres, F_Data->tExa->FieldByName("FK_PRE")));
+}
+
+bool TfmExamen::pcExamenChanging() {
+    if (B_OK->isEnabled() || (FPIEditing && FPIEditing())) {
+        ShowRecordMessage(this, kMsgEditMode);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,537 @@
+#include "app/records/fpi.h"
+
+#include "app/records/clinicalui.h"
+#include "app/db/database.h"
+#include "model/helpers.h"
+#include "model/settings.h"
+
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTemporaryFile>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <xlsxwriter.h>
+
+TfmFPI* fmFPI = nullptr;
+std::function<void(bool)> TfmFPI::SetNavigationEnabled;
+std::function<void(TfmFPI&)> TfmFPI::PrintSheet;
+std::function<bool(const QString&)> TfmFPI::OpenFile = [](const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+};
+QString TfmFPI::ExportFolder;
+
+namespace {
+const char* const kFactors[] = {"Palpation de la tête du talus",
+                                "Courbures sur et sous la malléole latérale",
+                                "Inversion / éversion du calcaneus",
+                                "Congruence talo-naviculaire",
+                                "Hauteur de l'arche médial",
+                                "Abd-Adduction de l'avant-pied",
+                                "Total"};
+const char* const kPlanes[] = {"Transverse", "Frontal / Transverse", "Frontal", "Transverse",
+                               "Sagittal",   "Transverse",           ""};
+constexpr int kDefaultColWidth = 120;
+
+QString Blank(const char* text) {
+    return " " + QString::fromUtf8(text);
+}
+
+// Score entry: the keys 0, 1, 2, "-", "." and backspace.
+class TScoreDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression("[012.\\-]*"), e));
+        return w;
+    }
+};
+
+class TWaitCursor {
+public:
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+int FpiTotal(const QStringList& scores) {
+    int total = 0;
+    for (const QString& s : scores) {
+        if (s.isEmpty()) continue;
+        bool ok = false;
+        const int v = s.trimmed().toInt(&ok);
+        if (!ok) throw EConvertError(("'" + s + "' is not a valid integer value").toStdString());
+        total += v;
+    }
+    return total;
+}
+
+QColor FpiTotalColour(const QString& totalText, const QColor& empty) {
+    bool ok = false;
+    const int t = totalText.trimmed().toInt(&ok);
+    if (totalText.trimmed().isEmpty() || !ok) return empty;
+    if (t >= 0 && t <= 5) return QColor(0, 128, 0);
+    if ((t >= 6 && t <= 9) || (t >= -4 && t <= -1)) return QColor(255, 147, 30);
+    return QColor(255, 0, 0);
+}
+
+void WriteFpiWorkbook(const QString& path, const TFpiSheet& sheet) {
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook* wb = workbook_new(file.constData());
+    if (!wb) throw TFpiWorkbookError(("Cannot create the workbook " + path).toStdString());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* textFormat = workbook_add_format(wb);
+    format_set_num_format(textFormat, "@");
+    auto text = [&](int row, int col, const QString& s, lxw_format* f = nullptr) {
+        if (s.isEmpty() && !f) return;
+        worksheet_write_string(ws, row, col, s.toUtf8().constData(), f);
+    };
+    const double widths[] = {15, 52, 19, 15, 15};
+    for (int c = 0; c < 5; ++c)
+        worksheet_set_column(ws, c, c, widths[c], nullptr);
+    text(4, 0, "Arrière-pied");
+    text(7, 0, "Avant-pied");
+    text(1, 2, "Date");
+    text(2, 2, "Notes");
+    for (int k = 1; k <= sheet.dates.size(); ++k) {
+        const int col = 2 * k + 1; // column 2k + 2, counted from 1
+        text(0, col, "Score " + QString::number(k));
+        text(1, col, sheet.dates[k - 1], textFormat);
+        text(2, col, k - 1 < sheet.notes.size() ? sheet.notes[k - 1] : QString());
+    }
+    for (int c = 0; c < sheet.columns.size(); ++c)
+        for (int r = 0; r < sheet.columns[c].size(); ++r) {
+            const QString& s = sheet.columns[c][r];
+            bool ok = false;
+            const int n = s.toInt(&ok);
+            if (ok)
+                worksheet_write_number(ws, r + 3, c + 1, n, nullptr);
+            else
+                text(r + 3, c + 1, s);
+        }
+    const lxw_error err = workbook_close(wb);
+    if (err != LXW_NO_ERROR)
+        throw TFpiWorkbookError(
+            ("Cannot write the workbook " + path + ": " + lxw_strerror(err)).toStdString());
+}
+
+// ---- Window --------------------------------------------------------------------------------
+
+QString TfmFPI::DateText(const QDate& date) {
+    return date.toString("dd/MM/yyyy");
+}
+
+TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
+    setObjectName("fmFPI");
+    auto tool = [this](QToolButton*& b, const char* name, const char* hint) {
+        b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setText(QString::fromUtf8(hint));
+        b->setToolTip(QString::fromUtf8(hint));
+    };
+    tool(B_New, "B_New", "Nouveau");
+    tool(B_Print, "B_Print", "Imprimer");
+    tool(B_Modif, "B_Modif", "Modifier");
+    tool(B_OK, "B_OK", "Valider");
+    tool(B_Cancel, "B_Cancel", "Annuler");
+    tool(B_Excel, "B_Excel", "Exporter les séries dans Excel");
+    tool(B_Aide, "B_Aide", "Manuel");
+    connect(B_New, &QToolButton::clicked, this, [this] { B_NewClick(); });
+    connect(B_Print, &QToolButton::clicked, this, [this] { B_PrintClick(); });
+    connect(B_Modif, &QToolButton::clicked, this, [this] { B_ModifClick(); });
+    connect(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(); });
+    connect(B_Cancel, &QToolButton::clicked, this, [this] { B_CancelClick(); });
+    connect(B_Excel, &QToolButton::clicked, this, [this] { B_ExcelClick(); });
+    connect(B_Aide, &QToolButton::clicked, this, [this] { B_AideClick(); });
+    auto* bar = new QHBoxLayout;
+    for (QToolButton* b : {B_New, B_Print, B_Modif, B_OK, B_Cancel, B_Excel, B_Aide})
+        bar->addWidget(b);
+    bar->addStretch();
+
+    heads_ = new QHBoxLayout;
+    heads_->addSpacing(200 + kDefaultColWidth);
+
+    sgRes = new QTableWidget(FPI_NB_ROWS, FPI_FIXED_COLS, this);
+    sgRes->setObjectName("sgRes");
+    sgRes->horizontalHeader()->hide();
+    sgRes->verticalHeader()->hide();
+    sgRes->horizontalHeader()->setDefaultSectionSize(kDefaultColWidth);
+    sgRes->verticalHeader()->setDefaultSectionSize(48);
+    sgRes->setColumnWidth(0, 200);
+    sgRes->setItemDelegate(new TScoreDelegate(sgRes));
+    sgRes->setWordWrap(true);
+    sgRes->viewport()->installEventFilter(this);
+    connect(sgRes, &QTableWidget::cellChanged, this, [this](int row, int col) { CellChanged(row, col); });
+
+    auto* side = new QVBoxLayout;
+    auto* refs = new QPlainTextEdit(this);
+    refs->setReadOnly(true);
+    refs->setPlainText("Normal = 0 à +5\nEn pronation = +6 à +9.\nHautement en pronation >= 10\n"
+                       "En supination = -1 à -4.\nHautement en supination =< -5");
+    side->addWidget(new QLabel("Valeurs de références", this));
+    side->addWidget(refs);
+    for (int n = 1; n <= 6; ++n) {
+        auto* help = new QPushButton("?", this);
+        help->setObjectName(QString("B_Help%1").arg(n));
+        help->setToolTip("Aide");
+        connect(help, &QPushButton::clicked, this, [this, n] { AfficheAide(n); });
+        side->addWidget(help);
+    }
+
+    auto* grid = new QHBoxLayout;
+    grid->addWidget(sgRes, 1);
+    grid->addLayout(side);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addLayout(heads_);
+    layout->addLayout(grid, 1);
+
+    // Illustration panel, above everything.
+    pAide = new QWidget(this);
+    pAide->setObjectName("pAide");
+    pAide->setAutoFillBackground(true);
+    labAide = new QLabel(pAide);
+    auto* close = new QPushButton("X", pAide);
+    imAide = new QLabel(pAide);
+    imAide->installEventFilter(this);
+    auto* title = new QHBoxLayout;
+    title->addWidget(labAide, 1);
+    title->addWidget(close);
+    auto* aide = new QVBoxLayout(pAide);
+    aide->setContentsMargins(0, 0, 0, 0);
+    aide->addLayout(title);
+    aide->addWidget(imAide);
+    connect(close, &QPushButton::clicked, pAide, &QWidget::hide);
+    pAide->hide();
+
+    loading_ = true;
+    sgRes->setItem(0, 0, new QTableWidgetItem(Blank("Facteur")));
+    sgRes->setItem(0, 1, new QTableWidgetItem(Blank("Plan")));
+    for (int r = 1; r < FPI_NB_ROWS; ++r) {
+        sgRes->setItem(r, 0, new QTableWidgetItem(Blank(kFactors[r - 1])));
+        sgRes->setItem(r, 1, new QTableWidgetItem(r == FPI_TOTAL_ROW ? QString() : Blank(kPlanes[r - 1])));
+        for (int c = 0; c < FPI_FIXED_COLS; ++c) {
+            sgRes->item(r, c)->setBackground(palette().color(QPalette::Window));
+        }
+    }
+    for (int c = 0; c < FPI_FIXED_COLS; ++c)
+        for (int r = 0; r < FPI_NB_ROWS; ++r)
+            sgRes->item(r, c)->setFlags(Qt::ItemIsEnabled);
+    loading_ = false;
+    CreateFPI(false);
+    FillFPI();
+    if (eDate[0]->text().isEmpty()) eDate[0]->setText(DateText(QDate::currentDate()));
+    Maj(false);
+}
+
+void TfmFPI::CreateFPI(bool NewOne) {
+    const int k = ++nbScores_;
+    const bool wasLoading = loading_;
+    loading_ = true;
+    const int first = FPI_FIXED_COLS + 2 * (k - 1);
+    sgRes->setColumnCount(first + 2);
+    for (int c = first; c < first + 2; ++c) {
+        sgRes->setColumnWidth(c, kDefaultColWidth);
+        for (int r = 0; r < FPI_NB_ROWS; ++r) {
+            auto* item = new QTableWidgetItem;
+            if (r == 0) item->setText(c == first ? Blank("Gauche -2 à +2") : Blank("Droite -2 à +2"));
+            if (r == 0 || r == FPI_TOTAL_ROW) item->setFlags(Qt::ItemIsEnabled);
+            sgRes->setItem(r, c, item);
+        }
+    }
+    auto* box = new QWidget(this);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* score = new QLabel("Score " + QString::number(k), box);
+    score->setObjectName("pScore" + QString::number(k));
+    QFont bold = score->font();
+    bold.setBold(true);
+    score->setFont(bold);
+    score->setAlignment(Qt::AlignCenter);
+    auto* date = new QLineEdit(box);
+    date->setObjectName("eDate" + QString::number(k));
+    date->setReadOnly(true);
+    auto* notes = new QLineEdit(box);
+    notes->setObjectName("eNotes" + QString::number(k));
+    v->addWidget(score);
+    v->addWidget(date);
+    v->addWidget(notes);
+    box->setFixedWidth(2 * kDefaultColWidth);
+    heads_->insertWidget(heads_->count(), box);
+    eDate.push_back(date);
+    eNotes.push_back(notes);
+    pScore.push_back(score);
+    connect(notes, &QLineEdit::textEdited, this, [this] { MsgChange = true; });
+    if (NewOne) date->setText(DateText(QDate::currentDate()));
+    notes->setReadOnly(!B_OK || !B_OK->isEnabled());
+    loading_ = wasLoading;
+    PaintTotals();
+}
+
+void TfmFPI::FillFPI() {
+    TDataTable& t = *F_Data->tFPI;
+    nbScoreLoaded = 0;
+    loading_ = true;
+    for (int row = 0; row < t.RecordCount(); ++row) {
+        if (row > 0 && row >= nbScores_) CreateFPI(false);
+        const int first = FPI_FIXED_COLS + 2 * row;
+        for (int r = 1; r <= 6; ++r) {
+            sgRes->item(r, first)->setText(t.ValueAt(row, QString("PARAMG_%1").arg(r)).toString());
+            sgRes->item(r, first + 1)->setText(t.ValueAt(row, QString("PARAMD_%1").arg(r)).toString());
+        }
+        eDate[row]->setText(DateText(t.ValueAt(row, "DATE_FPI").toDate()));
+        eNotes[row]->setText(t.ValueAt(row, "NOTE").toString());
+        ++nbScoreLoaded;
+        loading_ = false;
+        UpdateTotal(first);
+        UpdateTotal(first + 1);
+        loading_ = true;
+    }
+    if (nbScoreLoaded == 0)
+        for (int c = FPI_FIXED_COLS; c < FPI_FIXED_COLS + 2; ++c)
+            for (int r = 1; r < FPI_NB_ROWS; ++r)
+                sgRes->item(r, c)->setText(QString());
+    loading_ = false;
+    PaintTotals();
+}
+
+void TfmFPI::UpdateTotal(int col) {
+    QStringList scores;
+    for (int r = 1; r <= 6; ++r)
+        scores << sgRes->item(r, col)->text();
+    const int total = FpiTotal(scores);
+    const bool was = loading_;
+    loading_ = true;
+    sgRes->item(FPI_TOTAL_ROW, col)->setText(QString::number(total));
+    loading_ = was;
+    PaintTotals();
+}
+
+void TfmFPI::CellChanged(int row, int col) {
+    if (loading_ || row < 1 || row > 6 || col < FPI_FIXED_COLS) return;
+    const QString text = sgRes->item(row, col)->text();
+    if (text != "-") {
+        try {
+            UpdateTotal(col);
+        } catch (const EConvertError& e) {
+            ClinicalMessage(QString::fromUtf8(e.what()), this);
+        }
+    }
+    MsgChange = true;
+}
+
+void TfmFPI::SetScore(int col, int row, const QString& text) {
+    if (QTableWidgetItem* item = sgRes->item(row, col)) item->setText(text);
+}
+
+QColor TfmFPI::ColorResult(int ACol) const {
+    const QTableWidgetItem* item = sgRes->item(FPI_TOTAL_ROW, ACol);
+    return FpiTotalColour(item ? item->text() : QString(), palette().color(QPalette::Base));
+}
+
+void TfmFPI::PaintTotals() {
+    for (int c = FPI_FIXED_COLS; c < sgRes->columnCount(); ++c)
+        if (QTableWidgetItem* item = sgRes->item(FPI_TOTAL_ROW, c)) {
+            const bool was = loading_;
+            loading_ = true;
+            item->setBackground(ColorResult(c));
+            item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+            loading_ = was;
+        }
+}
+
+void TfmFPI::Maj(bool Flag) {
+    sgRes->setEnabled(Flag);
+    sgRes->setEditTriggers(Flag ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    B_Cancel->setEnabled(Flag);
+    B_OK->setEnabled(Flag);
+    for (QToolButton* b : {B_Print, B_Modif, B_New, B_Excel, B_Aide})
+        b->setEnabled(!Flag);
+    for (QLineEdit* e : eNotes)
+        e->setReadOnly(!Flag);
+    if (SetNavigationEnabled) SetNavigationEnabled(!Flag);
+    if (Flag) {
+        nbScoreCreated = 0;
+        MsgChange = false;
+    }
+}
+
+void TfmFPI::B_NewClick() {
+    CreateFPI(true);
+    ++nbScoreCreated;
+    const int created = nbScoreCreated;
+    Maj(true);
+    nbScoreCreated = created;
+}
+
+void TfmFPI::B_ModifClick() {
+    Maj(true);
+}
+
+void TfmFPI::B_OKClick() {
+    if (MsgChange) {
+        try {
+            SaveFPI();
+        } catch (const std::exception& e) {
+            // Nothing was stored: the sheet stays in editing mode.
+            ClinicalMessage(QString::fromUtf8(e.what()), this);
+            return;
+        }
+    }
+    Maj(false);
+}
+
+void TfmFPI::Rebuild() {
+    // Back to one assessment, then the stored ones.
+    while (nbScores_ > 1) {
+        --nbScores_;
+        delete eDate.takeLast()->parentWidget();
+        eNotes.removeLast();
+        pScore.removeLast();
+    }
+    sgRes->setColumnCount(FPI_FIXED_COLS + 2);
+    eDate[0]->clear();
+    eNotes[0]->clear();
+    FillFPI();
+    if (eDate[0]->text().isEmpty()) eDate[0]->setText(DateText(QDate::currentDate()));
+}
+
+void TfmFPI::B_CancelClick() {
+    Maj(false);
+    F_Data->tFPI->Refresh();
+    Rebuild();
+}
+
+void TfmFPI::SaveFPI() {
+    TDataTable& t = *F_Data->tFPI;
+    const QVariant patient = F_Data->tPat->FieldByName("PK_PAT");
+    if (!patient.isValid()) return;
+    try {
+        TTransaction tx(F_Data->Session());
+        int stored = 0;
+        for (int k = 1; k <= nbScores_; ++k) {
+            const int left = FPI_FIXED_COLS + 2 * (k - 1);
+            if (sgRes->item(FPI_TOTAL_ROW, left)->text().isEmpty() &&
+                sgRes->item(FPI_TOTAL_ROW, left + 1)->text().isEmpty())
+                continue;
+            if (stored < t.RecordCount()) {
+                t.MoveTo(stored);
+                t.Edit();
+            } else {
+                t.Append();
+            }
+            ++stored;
+            t.SetField("FK_PAT", patient);
+            t.SetField("DATE_FPI", QDate::fromString(eDate[k - 1]->text(), "dd/MM/yyyy"));
+            t.SetField("NOTE", eNotes[k - 1]->text());
+            for (int r = 1; r <= 6; ++r) {
+                const QString g = sgRes->item(r, left)->text();
+                const QString d = sgRes->item(r, left + 1)->text();
+                t.SetField(QString("PARAMG_%1").arg(r), g.isEmpty() ? QVariant() : QVariant(g));
+                t.SetField(QString("PARAMD_%1").arg(r), d.isEmpty() ? QVariant() : QVariant(d));
+            }
+            t.Post();
+        }
+        tx.Commit();
+    } catch (...) {
+        t.Refresh();
+        throw;
+    }
+}
+
+TFpiSheet TfmFPI::Sheet() const {
+    TFpiSheet s;
+    for (int c = 0; c < sgRes->columnCount(); ++c) {
+        QStringList col;
+        for (int r = 0; r < FPI_NB_ROWS; ++r)
+            col << (sgRes->item(r, c) ? sgRes->item(r, c)->text() : QString());
+        s.columns << col;
+    }
+    for (int k = 0; k < nbScores_; ++k) {
+        s.dates << eDate[k]->text();
+        s.notes << eNotes[k]->text();
+    }
+    return s;
+}
+
+void TfmFPI::B_ExcelClick() {
+    TWaitCursor wait;
+    const QString folder = ExportFolder.isEmpty() ? QDir::tempPath() : ExportFolder;
+    QTemporaryFile file(QDir(folder).filePath("FPI-XXXXXX.xlsx"));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        ClinicalMessage("Cannot create a file in " + folder, this);
+        return;
+    }
+    const QString path = file.fileName();
+    file.close();
+    try {
+        WriteFpiWorkbook(path, Sheet());
+    } catch (const std::exception& e) {
+        QFile::remove(path);
+        ClinicalMessage(QString::fromUtf8(e.what()), this);
+        return;
+    }
+    OpenFile(path);
+}
+
+void TfmFPI::B_PrintClick() {
+    TWaitCursor wait;
+    B_Print->setEnabled(false);
+    if (PrintSheet) PrintSheet(*this);
+    B_Print->setEnabled(true);
+}
+
+void TfmFPI::B_AideClick() {
+    const QString path = QDir(KXdocPath).filePath("FPI-manual.pdf");
+    if (KXdocPath.isEmpty() || !QFileInfo(path).isFile()) {
+        ClinicalMessage("Le fichier n'existe pas.", this);
+        return;
+    }
+    OpenFile(path);
+}
+
+void TfmFPI::AfficheAide(int numAide) {
+    if (numAide < 1 || numAide > 6) return;
+    const QString path = QDir(ExePath).filePath(QString("pepites/FPI_%1.bmp").arg(numAide));
+    if (!QFileInfo(path).isFile()) return;
+    const QPixmap picture(path);
+    if (picture.isNull()) return;
+    labAide->setText(sgRes->item(numAide, 0)->text());
+    imAide->setPixmap(picture);
+    const int titleHeight = labAide->sizeHint().height() + 4;
+    pAide->setGeometry(8, B_New->height(), picture.width(), picture.height() + titleHeight);
+    pAide->show();
+    pAide->raise();
+}
+
+bool TfmFPI::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonRelease) {
+        if (o == imAide) {
+            pAide->hide();
+        } else if (o == sgRes->viewport()) {
+            const auto* me = static_cast<QMouseEvent*>(e);
+            const QModelIndex i = sgRes->indexAt(me->position().toPoint());
+            if (i.isValid() && i.column() == 0 && i.row() >= 1) AfficheAide(i.row());
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}

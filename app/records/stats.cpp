@@ -1,0 +1,500 @@
+#include "app/records/stats.h"
+
+#include "app/db/database.h"
+#include "model/settings.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// --- Statements --------------------------------------------------------------------------------
+
+QString StatStatement(TStat kind, TStatSex sex, const TStatFilter& filter) {
+    const char* sexLetter = sex == TStatSex::Male ? "M" : "F";
+    QStringList lines;
+    QString groupBy, orderBy;
+    switch (kind) {
+    case tsPath:
+        lines << "SELECT Path.Nom AS Item, Count(Examen.FK_PTH) AS Cpt"
+              << "FROM Examen INNER JOIN Path ON Examen.FK_PTH = Path.PK_PTH "
+                 "INNER JOIN Patient ON Examen.FK_PAT = Patient.PK_PAT";
+        lines << (sex == TStatSex::All
+                      ? QStringLiteral("WHERE ((Not (Examen.FK_PTH) Is Null Or (Examen.FK_PTH)>0))")
+                      : QStringLiteral("WHERE ((Not (Examen.FK_PTH) Is Null) AND ((Patient.Sexe)='%1') "
+                                       "AND ((Examen.FK_PTH)<>0))")
+                            .arg(sexLetter));
+        groupBy = "GROUP BY Path.Nom";
+        orderBy = "ORDER BY Path.Nom";
+        break;
+    case tsSize:
+        lines << "SELECT Pointure AS Item, Count(Patient.Pointure) AS Cpt"
+              << "FROM Patient";
+        lines << (sex == TStatSex::All
+                      ? QStringLiteral("WHERE not Pointure is null and Pointure>0.0 ")
+                      : QStringLiteral("WHERE not Pointure is null and Pointure>0.0 and Sexe='%1' ")
+                            .arg(sexLetter));
+        groupBy = "GROUP BY Pointure";
+        break;
+    case tsPres:
+        lines << "SELECT Pres.Nom AS Item, Count(Examen.FK_PRE) AS Cpt, Pres.Prenom"
+              << "FROM Examen INNER JOIN Pres ON Examen.FK_PRE = Pres.PK_PRE "
+                 "INNER JOIN Patient ON Examen.FK_PAT = Patient.PK_PAT"
+              << "WHERE ((Not (Examen.FK_PRE) Is Null Or (Examen.FK_PRE)>0))";
+        groupBy = "GROUP BY Pres.Nom, Pres.Prenom";
+        orderBy = "ORDER BY Pres.Nom, Pres.Prenom";
+        break;
+    case tsProf:
+        lines << "SELECT Prof.Nom AS Item, Count(Patient.FK_PRO) AS Cpt"
+              << "FROM Prof INNER JOIN Patient ON Prof.PK_PRO = Patient.FK_PRO";
+        lines << (sex == TStatSex::All
+                      ? QStringLiteral("WHERE ((Not (Patient.FK_PRO) Is Null Or (Patient.FK_PRO)>0))")
+                      : QStringLiteral("WHERE ((Not (Patient.FK_PRO) Is Null) AND ((Patient.Sexe)='%1') "
+                                       "AND ((Patient.FK_PRO)<>0))")
+                            .arg(sexLetter));
+        groupBy = "GROUP BY Prof.Nom";
+        break;
+    }
+    if (filter.byDate) lines << "AND Patient.DATE_PAT between :Deb and :Fin ";
+    if (filter.byUser) lines << "and Patient.FK_USE=:Use";
+    lines << groupBy;
+    if (!orderBy.isEmpty()) lines << orderBy;
+    return lines.join('\n');
+}
+
+std::vector<TStatRow> RunStat(const QSqlDatabase& db, TStat kind, TStatSex sex, const TStatFilter& filter) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(StatStatement(kind, sex, filter)))
+        throw TDatabaseError(("Cannot prepare the statistics: " + q.lastError().text()).toStdString());
+    if (filter.byDate) {
+        q.bindValue(":Deb", filter.deb);
+        q.bindValue(":Fin", filter.fin);
+    }
+    if (filter.byUser) q.bindValue(":Use", filter.userKey);
+    if (!q.exec())
+        throw TDatabaseError(("Cannot read the statistics: " + q.lastError().text()).toStdString());
+    std::vector<TStatRow> rows;
+    while (q.next())
+        rows.push_back({q.value(0), q.value(1).toInt()});
+    return rows;
+}
+
+int CountRows(const QSqlDatabase& db, const QString& table) {
+    QSqlQuery q(db);
+    if (!q.exec("SELECT COUNT(*) FROM " + QuoteIdentifier(table)) || !q.next())
+        throw TDatabaseError(("Cannot count " + table + ": " + q.lastError().text()).toStdString());
+    return q.value(0).toInt();
+}
+
+namespace {
+// The system short date format with two-digit day and month and a four-digit year.
+QString MaskedDateFormat() {
+    QString fmt = fSettings.dateFormat(QLocale::ShortFormat);
+    fmt.replace(QRegularExpression("d+"), "dd").replace(QRegularExpression("M+"), "MM");
+    fmt.replace(QRegularExpression("y+"), "yyyy");
+    if (!fmt.contains("dd") || !fmt.contains("MM") || !fmt.contains("yyyy")) fmt = "dd/MM/yyyy";
+    return fmt;
+}
+} // namespace
+
+QDate ReadMaskedDate(const QString& text) {
+    return QDate::fromString(text.trimmed(), MaskedDateFormat());
+}
+
+QString MaskedDateText(const QDate& date) {
+    return date.toString(MaskedDateFormat());
+}
+
+std::vector<TListRow> RunList(const QSqlDatabase& db, TLst kind, const QString& filterText) {
+    static const QString patName = "TRIM(COALESCE(PA.NOM, '') || ' ' || COALESCE(PA.PRENOM, ''))";
+    QString sql;
+    QString nameColumn;
+    switch (kind) {
+    case lstPres:
+        nameColumn = "PRES.NOM";
+        sql = "SELECT DISTINCT TRIM(COALESCE(PRES.NOM, '') || ' ' || COALESCE(PRES.PRENOM, '')), " + patName +
+              ", PA.BIRTHDT FROM PRES JOIN EXAMEN E ON E.FK_PRE = PRES.PK_PRE JOIN PATIENT PA ON PA.PK_PAT = "
+              "E.FK_PAT";
+        break;
+    case lstPath:
+        nameColumn = "PATH.NOM";
+        sql = "SELECT DISTINCT PATH.NOM, " + patName +
+              ", PA.BIRTHDT FROM PATH JOIN EXAMEN E ON E.FK_PTH = PATH.PK_PTH JOIN PATIENT PA ON PA.PK_PAT = "
+              "E.FK_PAT";
+        break;
+    case lstProf:
+        nameColumn = "PROF.NOM";
+        sql = "SELECT DISTINCT PROF.NOM, " + patName +
+              ", PA.BIRTHDT FROM PROF JOIN PATIENT PA ON PA.FK_PRO = PROF.PK_PRO";
+        break;
+    }
+    // The typed text is a bound prefix: no quoting, no wildcard.
+    if (!filterText.isEmpty()) sql += " WHERE UPPER(" + nameColumn + ") STARTING WITH ?";
+    sql += " ORDER BY 1, 2";
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw TDatabaseError(("Cannot prepare the list: " + q.lastError().text()).toStdString());
+    if (!filterText.isEmpty()) q.addBindValue(filterText.toUpper());
+    if (!q.exec()) throw TDatabaseError(("Cannot read the list: " + q.lastError().text()).toStdString());
+    std::vector<TListRow> rows;
+    while (q.next())
+        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDate()});
+    return rows;
+}
+
+namespace {
+
+void MaximiseOverWorkArea(QWidget* w) {
+    if (QScreen* s = w->screen()) w->setGeometry(s->availableGeometry());
+}
+
+QString DateText(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+} // namespace
+
+// --- Patient lists -------------------------------------------------------------------------------
+
+TfmList::TfmList(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* top = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("Sélection :"), this));
+    edFilter = new QLineEdit(this);
+    bar->addWidget(edFilter);
+    btPrint = new QPushButton(QStringLiteral("Imprimer"), this);
+    bar->addWidget(btPrint);
+    top->addLayout(bar);
+    presModel_ = new QStandardItemModel(0, 3, this);
+    presModel_->setHorizontalHeaderLabels(
+        {QStringLiteral("Correspondant"), QStringLiteral("Patient"), QStringLiteral("Date nais.")});
+    pathModel_ = new QStandardItemModel(0, 3, this);
+    pathModel_->setHorizontalHeaderLabels(
+        {QStringLiteral("Pathologie"), QStringLiteral("Patient"), QStringLiteral("Date nais.")});
+    dbgPres = new QTableView(this);
+    dbgPres->setModel(presModel_);
+    dbgPath = new QTableView(this);
+    dbgPath->setModel(pathModel_);
+    for (QTableView* g : {dbgPres, dbgPath}) {
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->verticalHeader()->hide();
+        top->addWidget(g);
+    }
+    connect(edFilter, &QLineEdit::textChanged, this, [this] {
+        // Upper-case entry.
+        const QString up = edFilter->text().toUpper();
+        if (up != edFilter->text()) {
+            edFilter->setText(up);
+            return;
+        }
+        edFilterChange();
+    });
+    connect(btPrint, &QPushButton::clicked, this, &TfmList::btPrintClick);
+}
+
+void TfmList::Prepare(TLst TypeLst) {
+    CurTypeLst = TypeLst;
+    static const char* captions[] = {"Liste des patients par correspondant",
+                                     "Liste des patients par pathologie",
+                                     "Liste des patients par profession"};
+    setWindowTitle(QString::fromUtf8(captions[TypeLst]));
+    dbgPres->setVisible(TypeLst == lstPres);
+    dbgPath->setVisible(TypeLst != lstPres);
+    pathModel_->setHeaderData(
+        0, Qt::Horizontal, TypeLst == lstProf ? QStringLiteral("Profession") : QStringLiteral("Pathologie"));
+    Fill();
+}
+
+int TfmList::ShowModal(TLst TypeLst) {
+    Prepare(TypeLst);
+    MaximiseOverWorkArea(this);
+    return exec();
+}
+
+void TfmList::Fill() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        Rows = RunList(data_.Session().Database(), CurTypeLst, edFilter->text());
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));
+        return;
+    }
+    QStandardItemModel* m = CurTypeLst == lstPres ? presModel_ : pathModel_;
+    m->setRowCount(0);
+    for (const auto& r : Rows)
+        m->appendRow({new QStandardItem(r.Name), new QStandardItem(r.PatName),
+                      new QStandardItem(DateText(r.BirthDt))});
+    QApplication::restoreOverrideCursor();
+}
+
+void TfmList::edFilterChange() {
+    Fill();
+}
+
+void TfmList::btPrintClick() {
+    btPrint->setEnabled(false);
+    if (PrintList) PrintList(CurTypeLst, windowTitle(), Rows);
+    btPrint->setEnabled(true);
+}
+
+// --- Statistics --------------------------------------------------------------------------------
+
+QString TStatChart::LabelOf(const TStatRow& r, bool oneDecimal) const {
+    if (!Percent) return QString::number(r.Cpt);
+    int total = 0;
+    for (const auto& x : *Rows)
+        total += x.Cpt;
+    const double pct = total ? 100.0 * r.Cpt / total : 0.0;
+    QString text = fSettings.toString(pct, 'f', 1);
+    if (!oneDecimal && text.endsWith(QLatin1Char('0'))) text.chop(2); // "##0.#": no trailing zero
+    return text + QStringLiteral(" %");
+}
+
+void TStatChart::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (!Rows || Rows->empty()) return;
+    int top = 1;
+    for (const auto& r : *Rows)
+        top = std::max(top, r.Cpt);
+    const int n = static_cast<int>(Rows->size());
+    const int margin = 30;
+    const double slot = double(width() - 2 * margin) / n;
+    const int base = height() - margin;
+    for (int i = 0; i < n; ++i) {
+        const TStatRow& r = (*Rows)[i];
+        const int h = static_cast<int>((base - margin) * double(r.Cpt) / top);
+        const QRectF bar(margin + slot * i + slot * 0.2, base - h, slot * 0.6, h);
+        const QColor c = Colourful ? QColor::fromHsv((i * 47) % 360, 200, 230) : SeriesColour;
+        if (View3D) p.fillRect(bar.translated(4, -4), c.darker());
+        p.fillRect(bar, c);
+        p.drawText(QRectF(margin + slot * i, base, slot, margin), Qt::AlignCenter, r.Item.toString());
+        if (Labels)
+            p.drawText(QRectF(margin + slot * i, base - h - 18, slot, 16), Qt::AlignCenter,
+                       LabelOf(r, OneDecimal));
+    }
+}
+
+TfmStat::TfmStat(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* top = new QVBoxLayout(this);
+
+    auto* counters = new QHBoxLayout;
+    auto counter = [&](const QString& label) {
+        counters->addWidget(new QLabel(label, this));
+        auto* e = new QLineEdit(this);
+        e->setReadOnly(true);
+        counters->addWidget(e);
+        return e;
+    };
+    NbPat = counter(QStringLiteral("Nombre de patients"));
+    NbExa = counter(QStringLiteral("Nombre d'examens"));
+    NbMes = counter(QStringLiteral("Nombre de mesures"));
+    top->addLayout(counters);
+
+    auto* options = new QHBoxLayout;
+    rbGraph = new QRadioButton(QStringLiteral("Graphique"), this);
+    rbList = new QRadioButton(QStringLiteral("Liste"), this);
+    rbGraph->setChecked(true);
+    auto* viewGroup = new QButtonGroup(this);
+    viewGroup->addButton(rbGraph);
+    viewGroup->addButton(rbList);
+    options->addWidget(rbGraph);
+    options->addWidget(rbList);
+    cb3D = new QCheckBox(QStringLiteral("3D"), this);
+    cbPercent = new QCheckBox(QStringLiteral("Pourcentages"), this);
+    cbLib = new QCheckBox(QStringLiteral("Libellés"), this);
+    cbColor = new QCheckBox(QStringLiteral("Colorier"), this);
+    cbPercent->setChecked(true);
+    cbLib->setChecked(true);
+    for (QCheckBox* c : {cb3D, cbPercent, cbLib, cbColor})
+        options->addWidget(c);
+    rbAll = new QRadioButton(QStringLiteral("Total"), this);
+    rbMale = new QRadioButton(QStringLiteral("Hommes"), this);
+    rbFemale = new QRadioButton(QStringLiteral("Femmes"), this);
+    rbAll->setChecked(true);
+    auto* sexGroup = new QButtonGroup(this);
+    for (QRadioButton* b : {rbAll, rbMale, rbFemale}) {
+        sexGroup->addButton(b);
+        options->addWidget(b);
+    }
+    top->addLayout(options);
+
+    auto* dates = new QHBoxLayout;
+    cbDate = new QCheckBox(QStringLiteral("Filtrer les patients"), this);
+    meDateDeb = new QLineEdit(this);
+    meDateFin = new QLineEdit(this);
+    for (QLineEdit* e : {meDateDeb, meDateFin})
+        e->setInputMask(QStringLiteral("99/99/9999;_"));
+    meDateDeb->setText(QStringLiteral("01/01/2017"));
+    meDateFin->setText(QStringLiteral("31/12/2017"));
+    B_ValidFiltre = new QPushButton(QStringLiteral("Valider"), this);
+    B_ValidFiltre->setEnabled(false);
+    dates->addWidget(cbDate);
+    dates->addWidget(new QLabel(QStringLiteral("du"), this));
+    dates->addWidget(meDateDeb);
+    dates->addWidget(new QLabel(QStringLiteral("au"), this));
+    dates->addWidget(meDateFin);
+    dates->addWidget(B_ValidFiltre);
+    btPrint = new QPushButton(QStringLiteral("Imprimer"), this);
+    dates->addWidget(btPrint);
+    top->addLayout(dates);
+
+    ch = new TStatChart(this);
+    ch->setMinimumSize(400, 250);
+    top->addWidget(ch, 1);
+    listModel_ = new QStandardItemModel(0, 2, this);
+    listModel_->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Cpt")});
+    dbg = new QTableView(this);
+    dbg->setModel(listModel_);
+    dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbg->hide();
+    top->addWidget(dbg, 1);
+
+    for (QRadioButton* b : {rbAll, rbMale, rbFemale})
+        connect(b, &QRadioButton::clicked, this, &TfmStat::rbAllClick);
+    for (QRadioButton* b : {rbGraph, rbList})
+        connect(b, &QRadioButton::clicked, this, &TfmStat::rbGraphClick);
+    connect(cb3D, &QCheckBox::toggled, this, [this](bool on) {
+        ch->View3D = on;
+        ch->update();
+    });
+    connect(cbPercent, &QCheckBox::toggled, this, [this](bool on) {
+        ch->Percent = on;
+        ch->update();
+    });
+    connect(cbLib, &QCheckBox::toggled, this, [this](bool on) {
+        ch->Labels = on;
+        cbPercent->setVisible(on);
+        ch->update();
+    });
+    connect(cbColor, &QCheckBox::toggled, this, [this](bool on) {
+        ch->Colourful = on;
+        ch->update();
+    });
+    connect(cbDate, &QCheckBox::clicked, this, &TfmStat::cbDateClick);
+    connect(B_ValidFiltre, &QPushButton::clicked, this, &TfmStat::B_ValidFiltreClick);
+    connect(btPrint, &QPushButton::clicked, this, &TfmStat::btPrintClick);
+}
+
+int TfmStat::ShowModal(TStat StatType) {
+    CurType = StatType;
+    GenereStat();
+    MaximiseOverWorkArea(this);
+    return exec();
+}
+
+TStatFilter TfmStat::CurrentFilter() const {
+    TStatFilter f;
+    if (cbDate->isChecked()) {
+        f.byDate = true;
+        f.deb = ReadMaskedDate(meDateDeb->text());
+        f.fin = ReadMaskedDate(meDateFin->text());
+    }
+    if (UserFilterOn && UserFilterOn()) {
+        f.byUser = true;
+        f.userKey = CurrentUserKey ? CurrentUserKey() : 0;
+    }
+    return f;
+}
+
+bool TfmStat::GenereStat() {
+    static const char* captions[] = {"Pathologies", "Pointures", "Correspondants", "Professions"};
+    const TStatFilter filter = CurrentFilter();
+    const QSqlDatabase db = data_.Session().Database();
+    std::vector<TStatRow> all, male, female;
+    int nbExa = 0, nbMes = 0;
+    try {
+        nbExa = CountRows(db, QStringLiteral("EXAMEN"));
+        nbMes = CountRows(db, QStringLiteral("MESURE"));
+        all = RunStat(db, CurType, TStatSex::All, filter);
+        if (CurType != tsPres) {
+            male = RunStat(db, CurType, TStatSex::Male, filter);
+            female = RunStat(db, CurType, TStatSex::Female, filter);
+        }
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));
+        return false;
+    }
+    NbPat->setText(QString::number(data_.tPat->RecordCount()));
+    NbExa->setText(QString::number(nbExa));
+    NbMes->setText(QString::number(nbMes));
+    setWindowTitle(QString::fromUtf8(captions[CurType]));
+    StatAll = std::move(all);
+    StatMale = std::move(male);
+    StatFemale = std::move(female);
+    const bool sexes = CurType != tsPres;
+    for (QRadioButton* b : {rbAll, rbMale, rbFemale})
+        b->setVisible(sexes);
+    if (!sexes) rbAll->setChecked(true);
+    rbAllClick();
+    return true;
+}
+
+const std::vector<TStatRow>& TfmStat::Shown() const {
+    return rbMale->isChecked() ? StatMale : rbFemale->isChecked() ? StatFemale : StatAll;
+}
+
+void TfmStat::rbAllClick() {
+    ch->Rows = &Shown();
+    ch->OneDecimal = rbAll->isChecked();
+    ch->SeriesColour = rbFemale->isChecked() ? QColor(Qt::blue)
+                       : rbMale->isChecked() ? QColor(Qt::green)
+                                             : QColor(Qt::red);
+    ch->update();
+    // The list grid shows the statement of all patients.
+    listModel_->setRowCount(0);
+    for (const auto& r : StatAll)
+        listModel_->appendRow(
+            {new QStandardItem(r.Item.toString()), new QStandardItem(QString::number(r.Cpt))});
+}
+
+void TfmStat::rbGraphClick() {
+    const bool graph = rbGraph->isChecked();
+    ch->setVisible(graph);
+    for (QCheckBox* c : {cb3D, cbLib, cbColor})
+        c->setVisible(graph);
+    cbPercent->setVisible(graph && cbLib->isChecked());
+    dbg->setVisible(!graph);
+}
+
+void TfmStat::cbDateClick() {
+    B_ValidFiltre->setEnabled(cbDate->isChecked());
+    if (!cbDate->isChecked()) GenereStat();
+}
+
+void TfmStat::B_ValidFiltreClick() {
+    if (!cbDate->isChecked()) return;
+    if (!ReadMaskedDate(meDateDeb->text()).isValid() || !ReadMaskedDate(meDateFin->text()).isValid()) {
+        QMessageBox::warning(this, windowTitle(), kMsgFormatDates);
+        return;
+    }
+    GenereStat();
+}
+
+void TfmStat::btPrintClick() {
+    btPrint->setEnabled(false);
+    if (PrintStat)
+        PrintStat(rbGraph->isChecked(), windowTitle(), {NbPat->text(), NbExa->text(), NbMes->text()},
+                  Shown());
+    btPrint->setEnabled(true);
+}

@@ -1,0 +1,612 @@
+#include "app/shell/mainwindow.h"
+
+#include "app/dialogs/confirm.h"
+#include "app/db/database.h"
+#include "app/dialogs/shareddialogs.h"
+#include "app/shell/about.h"
+#include "app/shell/hooks.h"
+#include "app/shell/login.h"
+#include "model/inifile.h"
+#include "model/settings.h"
+#include "model/trace.h"
+#include "platform/registered_messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TfmVantriMain* fmVantriMain = nullptr;
+TShellHooks ShellHooks;
+
+namespace {
+std::vector<TFormCreation>& creations() {
+    static std::vector<TFormCreation> list;
+    return list;
+}
+
+QString WithSlash(QString p) {
+    if (!p.isEmpty() && !p.endsWith('/')) p += '/';
+    return p;
+}
+
+bool CopyFile(const QString& from, const QString& to) {
+    // Through a temporary name, so an interrupted copy never replaces a good one.
+    const QString tmp = to + QStringLiteral(".part");
+    QFile::remove(tmp);
+    if (!QFile::copy(from, tmp)) return false;
+    QFile::remove(to);
+    return QFile::rename(tmp, to);
+}
+
+// Runs a Firebird tool with an argument list; the credentials go through the environment,
+// never on the command line.
+bool RunFirebirdTool(const QString& tool, const QStringList& args, const TDatabaseSettings& s) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), s.user);
+    env.insert(QStringLiteral("ISC_PASSWORD"), s.password);
+    p.setProcessEnvironment(env);
+    p.start(tool, args);
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        outstring(QStringLiteral("%1 %2 failed: %3")
+                      .arg(tool, args.value(0), QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void RegisterFormCreation(int group, const QString& name, std::function<void(TfmVantriMain&)> create) {
+    creations().push_back({group, name, std::move(create)});
+}
+const std::vector<TFormCreation>& FormCreations() {
+    return creations();
+}
+void ClearFormCreations() {
+    creations().clear();
+}
+
+TDataFolders DataFoldersOf(const QString& databasePath) {
+    const QString data = WithSlash(QFileInfo(databasePath).absolutePath());
+    TDataFolders f;
+    f.KXdocPath = data + QStringLiteral("Documents/");
+    f.VideoPath = data + QStringLiteral("Movies/");
+    f.ScanPath = data + QStringLiteral("Scans/");
+    f.AttachPath = f.KXdocPath + QStringLiteral("Attached/");
+    f.CourrierPath = f.KXdocPath + QStringLiteral("Mails/");
+    return f;
+}
+
+bool CopyFolder(const QString& source, const QString& target) {
+    QString src = QDir::cleanPath(source.trimmed());
+    QString dst = QDir::cleanPath(target.trimmed());
+    const QDir srcDir(src);
+    if (src.isEmpty() || dst.isEmpty() || !srcDir.exists()) return false;
+    const QString root = QDir(dst).filePath(srcDir.dirName());
+    bool ok = QDir().mkpath(root);
+    QDirIterator it(src, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::Dirs,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink()) continue;
+        const QString to = QDir(root).filePath(srcDir.relativeFilePath(path));
+        if (info.isDir())
+            ok = QDir().mkpath(to) && ok;
+        else
+            ok = CopyFile(path, to) && ok;
+    }
+    return ok;
+}
+
+// --- Creation -------------------------------------------------------------------------------
+
+TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("fmVantriMain"));
+    setWindowTitle(QApplication::applicationName());
+    ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
+
+    if (const QScreen* s = QApplication::primaryScreen()) workarea = s->availableGeometry();
+    minW = 1366;
+    minH = 768;
+    TitresOK = TIniFile(ExePath + IniFileName).ReadBool("Main", "Titres", true);
+    fontId_ = QFontDatabase::addApplicationFont(ExePath + QStringLiteral("Audiowide-Regular.TTF"));
+
+    ListBox0 = {QStringLiteral("Patient"), QStringLiteral("Examen"),      QStringLiteral("Acquisition"),
+                QStringLiteral("Analyse"), QStringLiteral("Comparaison"), QStringLiteral("Rapport")};
+    ListBox1 = {QStringLiteral(" Outils"), QStringLiteral("Manuel"), QStringLiteral("TeamViewer"),
+                QStringLiteral("Solvane")};
+
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Toolbar.
+    pnlToolbar = new QWidget(central);
+    pnlToolbar->setObjectName(QStringLiteral("pnlToolbar"));
+    pnlToolbar->setFixedHeight(50);
+    pnlToolbar->setAutoFillBackground(true);
+    QPalette tp = pnlToolbar->palette();
+    tp.setColor(QPalette::Window, ColorTheme[0]);
+    pnlToolbar->setPalette(tp);
+    auto* tl = new QHBoxLayout(pnlToolbar);
+    auto tool = [this](const char* name, const QString& hint) {
+        auto* b = new QToolButton(pnlToolbar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        return b;
+    };
+    imgMenu = tool("imgMenu", QString());
+    imgMenu->setText(QStringLiteral("≡"));
+    lblTitle = new QLabel(pnlToolbar);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont tf(QStringLiteral("Audiowide"));
+    tf.setPixelSize(27);
+    lblTitle->setFont(tf);
+    imgPrec = tool("imgPrec", QString());
+    imgPrec->setText(QStringLiteral("<"));
+    imgPrec->setProperty("Tag", 0);
+    imgSuiv = tool("imgSuiv", QString());
+    imgSuiv->setText(QStringLiteral(">"));
+    imgSuiv->setProperty("Tag", 1);
+    imgPat = tool("imgPat", QString());
+    imgPat->setText(QStringLiteral("+"));
+    imgPat->setProperty("Tag", 2);
+    for (auto* b : {imgPrec, imgSuiv, imgPat})
+        b->hide();
+    imgParam = tool("imgParam", QStringLiteral("Paramètres"));
+    imgParam->setText(QStringLiteral("⚙"));
+    imgSynchro = tool("imgSynchro", QStringLiteral("Synchronisation mobile"));
+    imgSynchro->setText(QStringLiteral("⇅"));
+    tl->addWidget(imgMenu);
+    tl->addWidget(lblTitle);
+    tl->addStretch();
+    for (auto* b : {imgPrec, imgSuiv, imgPat, imgSynchro, imgParam})
+        tl->addWidget(b);
+    outer->addWidget(pnlToolbar);
+
+    // Page buttons and page slots.
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    SV = new QWidget(central);
+    SV->setObjectName(QStringLiteral("SV"));
+    SV->setFixedWidth(TitresOK ? 200 : 80);
+    auto* sv = new QVBoxLayout(SV);
+    buttons_ = new QButtonGroup(this);
+    buttons_->setExclusive(true);
+    for (int k = 0; k < kPageCount; ++k) {
+        auto* b = new QToolButton(SV);
+        b->setObjectName(QStringLiteral("catMenuItems%1").arg(k));
+        b->setText(ListBox0.value(k));
+        b->setToolTip(ListBox0.value(k));
+        b->setCheckable(true);
+        b->setMinimumHeight(66);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buttons_->addButton(b, k);
+        sv->addWidget(b);
+        PageButtons[k] = b;
+    }
+    sv->addStretch();
+    // Selecting a page button fires the page change (catMenuItemsCategories0Items0Click).
+    connect(buttons_, &QButtonGroup::idClicked, this, [this](int k) { ChargePageControl(k); });
+    connect(imgMenu, &QToolButton::clicked, this, [this] { SV->setVisible(!SV->isVisible()); });
+    for (auto* b : {imgPrec, imgSuiv, imgPat})
+        connect(b, &QToolButton::clicked, this, [this, b] { imgPrecClick(b->property("Tag").toInt()); });
+    connect(imgParam, &QToolButton::clicked, this, [] {
+        if (ShellHooks.ShowOptions) ShellHooks.ShowOptions();
+    });
+
+    Pages = new QStackedWidget(central);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    for (int k = 0; k < kPageCount; ++k) {
+        auto* placeholder =
+            new QLabel(QStringLiteral("%1 : page non disponible").arg(ListBox0.value(k)), Pages);
+        placeholder->setAlignment(Qt::AlignCenter);
+        placeholder->setObjectName(QStringLiteral("placeholder%1").arg(k));
+        Pages->addWidget(placeholder);
+    }
+    body->addWidget(SV);
+    body->addWidget(Pages, 1);
+    outer->addLayout(body, 1);
+    setCentralWidget(central);
+
+    // Main menu.
+    QMenuBar* bar = menuBar();
+    mnuFile = bar->addMenu(QStringLiteral("Fichiers"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    AddEntry(mnuFile, "mnuPres", QStringLiteral("Correspondants"));
+    AddEntry(mnuFile, "mnuBilan", QStringLiteral("Examen clinique"));
+    AddEntry(mnuFile, "mnuPath", QStringLiteral("Pathologies"));
+    AddEntry(mnuFile, "mnuProf", QStringLiteral("Professions"));
+    mnuFile->addSeparator();
+    AddEntry(mnuFile, "mnuQuit", QStringLiteral("Quitter"));
+    mnuUtil = bar->addMenu(QStringLiteral("Utilitaires"));
+    mnuUtil->setObjectName(QStringLiteral("mnuUtil"));
+    AddEntry(mnuUtil, "mnuExport", QStringLiteral("Exportation examens"));
+    AddEntry(mnuUtil, "mnuImport", QStringLiteral("Importation examens"));
+    AddEntry(mnuUtil, "mnuPubli", QStringLiteral("Publipostage"));
+    AddEntry(mnuUtil, "mnuSynchro", QStringLiteral("Synchronisation mobile"));
+    mnuStat = bar->addMenu(QStringLiteral("Statistiques"));
+    mnuStat->setObjectName(QStringLiteral("mnuStat"));
+    QMenu* graphs = mnuStat->addMenu(QStringLiteral("Graphiques"));
+    AddEntry(graphs, "mnuGraphPres", QStringLiteral("Correspondants"), 2);
+    AddEntry(graphs, "mnuGraphPath", QStringLiteral("Pathologies"), 0);
+    AddEntry(graphs, "mnuGraphPointure", QStringLiteral("Pointures"), 1);
+    AddEntry(graphs, "mnuGraphProf", QStringLiteral("Professions"), 3);
+    QMenu* lists = mnuStat->addMenu(QStringLiteral("Listes"));
+    AddEntry(lists, "mnuListPres", QStringLiteral("Patients par correspondant"), 0);
+    AddEntry(lists, "mnuListPath", QStringLiteral("Patients par pathologie"), 1);
+    AddEntry(lists, "mnuListProf", QStringLiteral("Patients par profession"), 2);
+    mnuParametres = bar->addMenu(QStringLiteral("Configuration"));
+    mnuParametres->setObjectName(QStringLiteral("mnuParametres"));
+    AddEntry(mnuParametres, "mnuCabinet", QStringLiteral("Cabinet médical"));
+    AddEntry(mnuParametres, "mnuDroits", QStringLiteral("Droits d'accès"));
+    AddEntry(mnuParametres, "mnuParam", QStringLiteral("Paramètres"));
+    AddEntry(mnuParametres, "mnuPlate", QStringLiteral("Plate-forme"));
+    AddEntry(mnuParametres, "mnuLangue", QStringLiteral("Langue"));
+    mnuAide = bar->addMenu(QStringLiteral("Aide"));
+    mnuAide->setObjectName(QStringLiteral("mnuAide"));
+    AddEntry(mnuAide, "mnuBessou", QStringLiteral("Légende Bessou"), 0);
+    AddEntry(mnuAide, "mnuCPEI", QStringLiteral("Légende CPEI"), 1);
+    AddEntry(mnuAide, "mnuMM", QStringLiteral("Légende M/M"));
+    AddEntry(mnuAide, "mnuNews", QStringLiteral("Nouveautés"));
+    AddEntry(mnuAide, "mnuAbout", QStringLiteral("A propos"));
+    MenuAction("mnuPlate")->setVisible(ConfigPlateOK);
+    MenuAction("mnuLangue")->setEnabled(false); // no translation dictionary in this build
+    if (codeDistrib == 36)
+        for (const char* n : {"mnuBilan", "mnuPath", "mnuListPath", "mnuGraphPath"})
+            MenuAction(n)->setVisible(false);
+
+    SetMenuHandler("mnuQuit", [this] { close(); });
+    SetMenuHandler("mnuDroits", [this] { ShowUserRights(this); });
+    SetMenuHandler("mnuParam", [] {
+        if (ShellHooks.ShowOptions) ShellHooks.ShowOptions();
+    });
+    SetMenuHandler("mnuAbout", [] {
+        if (!F_About) return;
+        F_About->labWait->hide();
+        F_About->exec();
+    });
+    auto help = [this](int tag) {
+        auto* h = new TfmHelp(this); // frees itself when closed
+        if (tag == 1)
+            h->ShowModal(1, MenuAction("mnuCPEI")->text());
+        else
+            h->ShowModal(2, MenuAction("mnuBessou")->text());
+    };
+    SetMenuHandler("mnuBessou", [help] { help(0); });
+    SetMenuHandler("mnuCPEI", [help] { help(1); });
+    SetMenuHandler("mnuMM", [this] { OpenFile(KXdocPath + QStringLiteral("MM-manual.pdf")); });
+
+    tmSleepMode = new QTimer(this);
+    tmSleepMode->setObjectName(QStringLiteral("tmSleepMode"));
+    tmSleepMode->setSingleShot(true);
+    connect(tmSleepMode, &QTimer::timeout, this, [this] {
+        tmSleepMode->stop();
+        if (!ShellHooks.PlateSleep) return;
+        const std::optional<int> r = ShellHooks.PlateSleep(false);
+        if (r && *r < 0) ShowMessage(QStringLiteral("La plateforme ne répond pas. Enlever la batterie"));
+    });
+
+    // Window messages: the broadcast messages and the private message of practice software.
+    platform::RegisterPrivateMessage(QString::fromLatin1(kMsgTwPatient), TW_PATIENT);
+    connect(&platform::MessageBus::instance(), &platform::MessageBus::received, this,
+            [this](quint32 msg, qint64 w, qint64 l) { WndProc(msg, w, l); });
+}
+
+TfmVantriMain::~TfmVantriMain() {
+    if (fontId_ >= 0) QFontDatabase::removeApplicationFont(fontId_);
+    if (fmVantriMain == this) fmVantriMain = nullptr;
+}
+
+QAction* TfmVantriMain::AddEntry(QMenu* menu, const QString& name, const QString& caption, int tag) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    a->setData(tag);
+    a->setEnabled(false);
+    actions_[name] = a;
+    connect(a, &QAction::triggered, this, [this, name] {
+        auto it = handlers_.find(name);
+        if (it != handlers_.end() && it->second) it->second();
+    });
+    return a;
+}
+
+void TfmVantriMain::SetMenuHandler(const QString& objectName, std::function<void()> handler) {
+    handlers_[objectName] = std::move(handler);
+    if (QAction* a = MenuAction(objectName)) a->setEnabled(static_cast<bool>(handlers_[objectName]));
+}
+
+QAction* TfmVantriMain::MenuAction(const QString& objectName) const {
+    auto it = actions_.find(objectName);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void TfmVantriMain::OpenFile(const QString& path) {
+    if (QFileInfo::exists(path))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    else
+        ShowMessage(QStringLiteral("Le fichier n'existe pas."));
+}
+
+bool TfmVantriMain::DockPage(int index, QWidget* page) {
+    if (index < 0 || index >= kPageCount || !page) return false;
+    QWidget* old = Pages->widget(index);
+    Pages->insertWidget(index, page);
+    Pages->removeWidget(old);
+    old->deleteLater();
+    pages_[index] = page;
+    return true;
+}
+
+QWidget* TfmVantriMain::Page(int index) const {
+    return index >= 0 && index < kPageCount ? pages_[index] : nullptr;
+}
+
+int TfmVantriMain::CurrentPage() const {
+    return Pages->currentIndex();
+}
+
+// --- First show -----------------------------------------------------------------------------
+
+void TfmVantriMain::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TfmVantriMain::FormShow() {
+    if (!workarea.isEmpty() && (workarea.height() + pnlToolbar->height() < minH || workarea.width() < minW))
+        ShowMessage(QStringLiteral(
+            "Votre résolution est trop basse pour garantir le bon affichage des informations."));
+    if (ShellHooks.SleepMinutes) tmSleepMode->setInterval(ShellHooks.SleepMinutes() * 60000);
+    if (ShellHooks.SleepEnabled && ShellHooks.SleepEnabled() && ShellHooks.PlateSleep) tmSleepMode->start();
+    if (ShellHooks.CreateReportComposer) ShellHooks.CreateReportComposer(*this);
+    PageButtons[0]->setChecked(true);
+    ChargePageControl(0);
+    // The data folders come first here, so that coupling files and an automatic
+    // measurement already find them.
+    GetSoftPath();
+    if (ShellHooks.CouplingEnabled && ShellHooks.CouplingEnabled() && ProcessCouplingFiles() &&
+        codeDistrib == 64) {
+        PageButtons[2]->setChecked(true);
+        ChargePageControl(2);
+        if (ShellHooks.StartNewMeasurement) ShellHooks.StartNewMeasurement();
+    }
+    mnuFile->menuAction()->setVisible(modeExpert);
+    mnuStat->menuAction()->setVisible(modeExpert);
+    if (typeEasy == 2) {
+        MenuAction("mnuCabinet")->setText(QStringLiteral("Pharmacie"));
+        QPalette tp = pnlToolbar->palette();
+        tp.setColor(QPalette::Window, QColor(62, 183, 173));
+        pnlToolbar->setPalette(tp);
+    }
+    MenuAction("mnuNews")->setVisible(false);
+}
+
+void TfmVantriMain::GetSoftPath() {
+    szDocPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!F_Data) return;
+    const TDataFolders f = DataFoldersOf(F_Data->Settings().DatabasePath());
+    KXdocPath = f.KXdocPath;
+    VideoPath = f.VideoPath;
+    ScanPath = f.ScanPath;
+    AttachPath = f.AttachPath;
+    CourrierPath = f.CourrierPath;
+    // One level each; a failure is not reported.
+    for (const QString& p : {KXdocPath, VideoPath, ScanPath, AttachPath, CourrierPath})
+        QDir().mkdir(p);
+}
+
+bool TfmVantriMain::ProcessCouplingFiles() {
+    if (!ShellHooks.CheckExchangeFile) return false;
+    const bool noLink =
+        LinkPath.isEmpty() || LinkPath == QLatin1String("\\") || LinkPath == QLatin1String("/");
+    if (!noLink && ShellHooks.CheckExchangeFile(LinkPath)) return true;
+    return ShellHooks.CheckExchangeFile(ExePath);
+}
+
+// --- Pages ----------------------------------------------------------------------------------
+
+void TfmVantriMain::ChargePageControl(int whatPage) {
+    if (whatPage < 0 || whatPage >= kPageCount) return;
+    if (Pages->currentIndex() == 3 && whatPage != 3 && ShellHooks.LeaveAnalysis) ShellHooks.LeaveAnalysis();
+    Pages->setCurrentIndex(whatPage);
+    if (!PageButtons[whatPage]->isChecked()) PageButtons[whatPage]->setChecked(true);
+    if (!modeExpert) {
+        imgPrec->setVisible(whatPage != 0);
+        imgSuiv->setVisible(whatPage != 3);
+        imgPat->setVisible(!imgSuiv->isVisible());
+        PageActive = static_cast<std::uint8_t>(whatPage);
+    }
+    if (ShellHooks.PreparePage) ShellHooks.PreparePage(whatPage);
+    lblTitle->setText(ListBox0.value(whatPage));
+    const QString title = QApplication::applicationName();
+    setWindowTitle(whatPage >= 4 ? title : title + QStringLiteral(" - ") + ChangeCaption(whatPage));
+    emit pageChanged(whatPage);
+}
+
+void TfmVantriMain::imgPrecClick(int tag) {
+    if (PageActive == 3 && ShellHooks.LeaveAnalysis) ShellHooks.LeaveAnalysis();
+    int page = PageActive;
+    if (tag == 2) {
+        page = 0;
+        PageActive = 0;
+        std::unique_ptr<TF_Confirm> own;
+        TF_Confirm* confirm = F_Confirm;
+        if (!confirm) {
+            own = std::make_unique<TF_Confirm>();
+            confirm = own.get();
+        }
+        if (confirm->ShowModal(QStringLiteral("Voulez-vous créer un nouveau patient ?")) == mrOk) {
+            ChargePageControl(0);
+            if (ShellHooks.NewPatient) ShellHooks.NewPatient();
+            return;
+        }
+    } else if (tag == 1) {
+        page = (PageActive == 0 && typeEasy != 2) ? 2 : PageActive + 1;
+    } else {
+        page = (PageActive == 2 && typeEasy != 2) ? 0 : PageActive - 1;
+    }
+    page = std::clamp(page, 0, kPageCount - 1);
+    PageActive = static_cast<std::uint8_t>(page);
+    ChargePageControl(page);
+}
+
+QString TfmVantriMain::ChangeCaption(int whatPage) const {
+    if (!F_Data || !F_Data->tPat->Active() || F_Data->tPat->RecNo() < 0) return QString();
+    QString s = F_Data->tPat->AsString("NOM").trimmed() + ' ' + F_Data->tPat->AsString("PRENOM").trimmed();
+    if (whatPage == 3)
+        s += QStringLiteral(" - ") +
+             F_Data->tExa->FieldByName("DATE_EXA").toDate().toString(QStringLiteral("dd/MM/yyyy")) +
+             QStringLiteral(" - ") +
+             F_Data->tMes->FieldByName("HEURE").toTime().toString(QStringLiteral("HH:mm:ss"));
+    return s;
+}
+
+void TfmVantriMain::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::WindowStateChange && isMinimized()) JustMinimized = true;
+    QMainWindow::changeEvent(e);
+}
+
+// --- Window messages ------------------------------------------------------------------------
+
+void TfmVantriMain::WndProc(std::uint32_t msg, qint64 wParam, qint64 lParam) {
+    if (ShellHooks.VideoSyncRecording && ShellHooks.VideoSyncRecording()) {
+        if (msg == WM_QZ_1stImpact && ShellHooks.RecSynchro)
+            ShellHooks.RecSynchro(lParam);
+        else if (msg == WM_QZ_StartAcqui && ShellHooks.StartTWCapture)
+            ShellHooks.StartTWCapture();
+        else if (msg == WM_QZ_StopAcqui && ShellHooks.StopTWCapture)
+            ShellHooks.StopTWCapture();
+        return; // the private message is not handled while recording
+    }
+    if (msg != TW_PATIENT) return;
+    if (ShellHooks.EditInProgress && ShellHooks.EditInProgress()) {
+        ShowMessage(kMsgEditMode);
+        return;
+    }
+    if (wParam != 0) {
+        if (F_Data && F_Data->tPat->Active()) F_Data->tPat->Locate("PK_PAT", static_cast<qlonglong>(wParam));
+        return;
+    }
+    if (ShellHooks.CouplingEnabled && ShellHooks.CouplingEnabled() && ProcessCouplingFiles()) {
+        const int page = codeDistrib == 64 ? 2 : 0;
+        ChargePageControl(page);
+        if (page == 2 && ShellHooks.StartNewMeasurement) ShellHooks.StartNewMeasurement();
+    }
+}
+
+// --- Shut-down ------------------------------------------------------------------------------
+
+bool TfmVantriMain::FormCloseQuery() {
+    if (ShellHooks.EditInProgress && ShellHooks.EditInProgress()) {
+        ShowMessage(kMsgEditMode);
+        return false;
+    }
+    std::unique_ptr<TF_Confirm> own;
+    TF_Confirm* confirm = F_Confirm;
+    if (!confirm) {
+        own = std::make_unique<TF_Confirm>();
+        confirm = own.get();
+    }
+    const QString text = QStringLiteral("Voulez-vous quitter ?\n\nNous vous rappelons qu'il faut sauvegarder "
+                                        "régulièrement votre fichier patient sur un support externe");
+    if (confirm->ShowModal(text) != mrOk) return false;
+    if (ShellHooks.PlateSleep) {
+        const std::optional<int> r = ShellHooks.PlateSleep(true);
+        if (r && *r < 0) ShowMessage(QStringLiteral("La plateforme ne répond pas. Enlever la batterie"));
+    }
+    return true;
+}
+
+void TfmVantriMain::FormClose() {
+    const QString folder = ShellHooks.BackupFolder ? ShellHooks.BackupFolder().trimmed() : QString();
+    const bool folderExists = !folder.isEmpty() && QDir(folder).exists();
+    backupDue_ = SauvegardeDB;
+    if (SauvegardeDB && folderExists) {
+        if (fmDisplay) fmDisplay->Show(QStringLiteral("Sauvegarde en cours ... Patientez"), false);
+        Backup(folder);
+        if (fmDisplay) fmDisplay->close();
+    }
+    const QString options = ExePath + QStringLiteral("options.ini");
+    if (!QFileInfo::exists(options)) return;
+    try {
+        TIniFile ini(options);
+        const int old = ini.ReadInteger("Options", "SaveIndex", 1);
+        const int index = backupDue_ ? 0 : folderExists ? old + 1 : 0;
+        ini.WriteInteger("Options", "SaveIndex", index);
+        ini.WriteInteger("Options", "LastUser", CurrentUserKey ? CurrentUserKey() : 0);
+    } catch (const std::exception& ex) {
+        outstring(QString::fromUtf8(ex.what()));
+    }
+}
+
+bool TfmVantriMain::Backup(const QString& folder) {
+    backupDone_ = true;
+    bool ok = true;
+    if (F_Data) {
+        const TDatabaseSettings s = F_Data->Settings();
+        const QString db = s.DatabasePath();
+        const QString copy = QDir(folder).filePath(QStringLiteral("DBVantri.fdb"));
+        if (s.Embedded()) {
+            // Embedded: the file is ours alone once the module has closed it.
+            F_Data->CloseAll();
+            ok = CopyFile(db, copy);
+        } else {
+            // Server: gbak reads the database through the server into a backup file, and a
+            // local restore of that file makes the copy, a database of its own.
+            QTemporaryDir work;
+            const QString fbk = QDir(work.path()).filePath(QStringLiteral("DBVantri.fbk"));
+            const QString part = copy + QStringLiteral(".part");
+            QFile::remove(part);
+            ok = work.isValid() &&
+                 RunFirebirdTool(QStringLiteral("gbak"), {QStringLiteral("-b"), s.ConnectionString(), fbk},
+                                 s) &&
+                 RunFirebirdTool(QStringLiteral("gbak"), {QStringLiteral("-c"), fbk, part}, s);
+            if (ok) {
+                QFile::remove(copy);
+                ok = QFile::rename(part, copy);
+            } else {
+                QFile::remove(part);
+            }
+        }
+        if (!ok) outstring(QStringLiteral("Backup of the database failed"));
+    }
+    for (const QString& p : {KXdocPath, VideoPath, ScanPath})
+        if (!p.isEmpty() && QDir(p).exists()) ok = CopyFolder(p, folder) && ok;
+    return ok;
+}
+
+void TfmVantriMain::closeEvent(QCloseEvent* e) {
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}

@@ -1,0 +1,140 @@
+#pragma once
+// TfmVantriMain: the main window, navigator of the program. Six page slots (0 patient,
+// 1 examination, 2 acquisition, 3 analysis, 4 comparison, 5 report composer) shown one at a
+// time; a slot shows a placeholder until its page window is docked with DockPage. The window
+// receives the broadcast messages of the video-synchronised recordings and the private
+// message TW_PATIENT of practice software from the message bus, sets up the data folders at
+// its first show, and runs the shut-down (confirmation, backup, options.ini) when closed.
+//
+// Ownership: the window owns its controls and the docked pages (Qt parents); the global
+// fmVantriMain points at the instance the start-up created.
+#include "app/dialogs/messages.h"
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+// The private message of practice software: select patient WParam, or process the coupling
+// files when WParam is 0. Other programs send it through the local message endpoint as the
+// line "tw_patient <wParam> <lParam>".
+constexpr std::uint32_t TW_PATIENT = 32531;
+inline constexpr const char* kMsgTwPatient = "tw_patient";
+
+
+// The data folders of a database path ("…/Data/DBVantri.fdb" gives "…/Data/Documents/", …),
+// each with a trailing '/'. GetSoftPath sets the globals from it and creates the folders.
+struct TDataFolders {
+    QString KXdocPath, VideoPath, ScanPath, AttachPath, CourrierPath;
+};
+TDataFolders DataFoldersOf(const QString& databasePath);
+
+// Copies the folder `source` into `target` (target receives a sub-folder of the same name),
+// replacing files of the same name. True when every file was copied.
+bool CopyFolder(const QString& source, const QString& target);
+
+class TfmVantriMain : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kPageCount = 6;
+
+    explicit TfmVantriMain(QWidget* parent = nullptr); // FormCreate
+    ~TfmVantriMain() override;                         // FormDestroy
+
+    // Puts a page window into slot `index` (0..5), replacing the placeholder; the window
+    // becomes a child of the main window. False for an index out of range.
+    bool DockPage(int index, QWidget* page);
+    QWidget* Page(int index) const;
+
+    void ChargePageControl(int whatPage);
+    // Simple-mode navigation of the three toolbar images (Tag 0 previous, 1 next, 2 patient).
+    void imgPrecClick(int tag);
+    QString ChangeCaption(int whatPage) const;
+    int CurrentPage() const;
+    // Sets the data folders from the connection's database path and creates them.
+    void GetSoftPath();
+    // The window procedure for a message of the bus.
+    void WndProc(std::uint32_t msg, qint64 wParam, qint64 lParam);
+    // Coupling files: the link folder, then (when that processed nothing) the program folder.
+    bool ProcessCouplingFiles();
+
+    // Shut-down: whether the window may close (asks the confirmation), then the backup and
+    // the options.ini keys. Both run from closeEvent.
+    bool FormCloseQuery();
+    void FormClose();
+    // The backup when due: database copy and the documents, movies and scans folders into
+    // `folder`. True when everything was copied.
+    bool Backup(const QString& folder);
+    // Whether the backup of this run was done (or attempted).
+    bool BackupDone() const { return backupDone_; }
+
+    // A menu entry's action (by the entry's object name: "mnuPres", "mnuStat_Pres", …);
+    // entries without an action are disabled.
+    void SetMenuHandler(const QString& objectName, std::function<void()> handler);
+    QAction* MenuAction(const QString& objectName) const;
+
+    QRect workarea;
+    int minW = 1366;
+    int minH = 768;
+    bool TitresOK = true;
+    std::uint8_t PageActive = 0;
+    bool JustMinimized = false;
+
+    QWidget* pnlToolbar;
+    QLabel* lblTitle;
+    QToolButton* imgMenu;
+    QToolButton* imgPrec;
+    QToolButton* imgSuiv;
+    QToolButton* imgPat;
+    QToolButton* imgParam;
+    QToolButton* imgSynchro;
+    QWidget* SV;                                        // the column of page buttons
+    std::array<QToolButton*, kPageCount> PageButtons{}; // category 0 of the buttons control
+    QStackedWidget* Pages;
+    QStringList ListBox0;
+    QStringList ListBox1;
+    QMenu* mnuFile;
+    QMenu* mnuUtil;
+    QMenu* mnuStat;
+    QMenu* mnuParametres;
+    QMenu* mnuAide;
+    QTimer* tmSleepMode;
+
+    // Hook for the message boxes of the window (tests answer them); default QMessageBox.
+    std::function<void(const QString&)> ShowMessage;
+
+signals:
+    void pageChanged(int page);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void FormShow();
+    QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption, int tag = 0);
+    void OpenFile(const QString& path);
+
+    std::array<QWidget*, kPageCount> pages_{};
+    std::map<QString, std::function<void()>> handlers_;
+    std::map<QString, QAction*> actions_;
+    bool shown_ = false;
+    bool backupDone_ = false;
+    bool backupDue_ = false;
+    int fontId_ = -1;
+    QButtonGroup* buttons_;
+};
+
+extern TfmVantriMain* fmVantriMain;

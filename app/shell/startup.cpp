@@ -1,0 +1,303 @@
+#include "app/shell/startup.h"
+
+#include "app/dialogs/confirm.h"
+#include "app/db/database.h"
+#include "app/dialogs/shareddialogs.h"
+#include "app/shell/about.h"
+#include "app/shell/hooks.h"
+#include "app/shell/login.h"
+#include "app/shell/mainwindow.h"
+#include "model/acquisition.h"
+#include "model/palette.h"
+#include "model/settings.h"
+#include "model/trace.h"
+#include "platform/registered_messages.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <cstdio>
+
+TStyleServices LStyle;
+
+// --- Single instance ------------------------------------------------------------------------
+
+TSingleInstance::TSingleInstance(const QString& programFolder, QObject* parent) : QObject(parent) {
+    const QString folder = QDir(programFolder).absolutePath();
+    lock_ = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("TfmVantriMain.lock")));
+    lock_->setStaleLockTime(0); // only a lock whose process is gone is stale
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
+    const QByteArray h = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    serverName_ = QStringLiteral("TfmVantriMain-%1-%2").arg(user, QString::fromLatin1(h));
+}
+
+TSingleInstance::~TSingleInstance() {
+    if (server_) server_->close();
+    if (lock_) lock_->unlock();
+}
+
+bool TSingleInstance::Acquire() {
+    if (lock_->tryLock(0)) {
+        server_ = new QLocalServer(this);
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+        QLocalServer::removeServer(serverName_); // left behind by a run that died
+        if (!server_->listen(serverName_))
+            outstring(QStringLiteral("Single instance: cannot listen on %1").arg(serverName_));
+        connect(server_, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket* peer = server_->nextPendingConnection()) {
+                connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+                    if (peer->canReadLine() && peer->readLine(16).trimmed() == "raise") emit raiseRequested();
+                    peer->disconnectFromServer();
+                });
+                connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            }
+        });
+        return true;
+    }
+    // Another instance runs: ask it to come forward.
+    QLocalSocket s;
+    s.connectToServer(serverName_);
+    if (s.waitForConnected(1000)) {
+        s.write("raise\n");
+        s.waitForBytesWritten(1000);
+        s.disconnectFromServer();
+    }
+    return false;
+}
+
+QString RunningSiblingProgram(const QString& procFolder) {
+    static const QStringList names = {QStringLiteral("trelvo"), QStringLiteral("equilon"),
+                                      QStringLiteral("archivon")};
+    const QDir proc(procFolder);
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        pid.toInt(&isNumber);
+        if (!isNumber) continue;
+        QFile f(proc.filePath(pid + QStringLiteral("/comm")));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        QString comm = QString::fromUtf8(f.read(64)).trimmed().toLower();
+        if (comm.endsWith(QStringLiteral(".exe"))) comm.chop(4);
+        for (const QString& n : names)
+            if (comm == n) return n.at(0).toUpper() + n.mid(1);
+    }
+    return {};
+}
+
+bool EnsureDefaultUser(TF_Data& data) {
+    QSqlQuery q = data.Query();
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM USERS")) || !q.next() || q.value(0).toInt() != 0)
+        return false;
+    q.finish();
+    TDataTable& t = *data.tUser;
+    if (!t.Active()) t.Open();
+    t.Append();
+    t.SetField("NOM", QStringLiteral("ADMIN"));
+    t.SetField("PASS_WD", QString());
+    t.Post();
+    return true;
+}
+
+// --- Start-up -------------------------------------------------------------------------------
+
+TVantriStartup::TVantriStartup() {
+    ShowError = [](const QString& text) {
+        QMessageBox::critical(nullptr, QApplication::applicationName(), text);
+    };
+}
+
+TVantriStartup::~TVantriStartup() {
+    // Reverse order of creation; the main window first (FormDestroy).
+    fmVantriMain = nullptr;
+    main_.reset();
+    fmInputBox = nullptr;
+    inputBox_.reset();
+    F_Confirm = nullptr;
+    confirm_.reset();
+    fmInputPhrase = nullptr;
+    inputPhrase_.reset();
+    F_About = nullptr;
+    about_.reset();
+    fmDisplay = nullptr;
+    display_.reset();
+    fmLogin = nullptr;
+    login_.reset();
+    TgAcquisition::ClearInstance();
+    F_Data = nullptr;
+    data_.reset();
+    platform::MessageBus::instance().closeEndpoint();
+    instance_.reset();
+    palette_.reset();
+}
+
+void TVantriStartup::InitUnits() {
+    InitRunGlobals();
+    palette_ = std::make_unique<PaletteOwner>();
+    InitSettings();
+    QDir().mkpath(ExePath);
+}
+
+TVantriStartup::TResult TVantriStartup::CheckInstance() {
+    if (!OneShot) return rsRun;
+    instance_ = std::make_unique<TSingleInstance>(ExePath);
+    if (!instance_->Acquire()) {
+        instance_.reset();
+        return rsAlreadyRunning;
+    }
+    if (!RunningSiblingProgram().isEmpty()) {
+        ShowError(QStringLiteral("Veuillez fermer les autres applications Varonel !"));
+        instance_.reset();
+        return rsSiblingRunning;
+    }
+    return rsRun;
+}
+
+void TVantriStartup::ApplyStyle() {
+    LStyle.name = codeDistrib == 65 ? QStringLiteral("Norda")
+                  : ThemeDark       ? QStringLiteral("QZDark")
+                                    : QStringLiteral("QZLight");
+    // The three looks are the Fusion style with a dark or a light palette.
+    if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
+    QPalette p = QApplication::style()->standardPalette();
+    if (LStyle.name == QLatin1String("QZDark")) {
+        p.setColor(QPalette::Window, QColor(45, 45, 48));
+        p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        p.setColor(QPalette::Base, QColor(30, 30, 30));
+        p.setColor(QPalette::Text, QColor(230, 230, 230));
+        p.setColor(QPalette::Button, QColor(60, 60, 64));
+        p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    }
+    QApplication::setPalette(p);
+    LStyle.windowColor = p.color(QPalette::Window);
+    LStyle.labelTextColor = p.color(QPalette::WindowText);
+}
+
+TVantriStartup::TResult TVantriStartup::OpenDatabase() {
+    data_ = std::make_unique<TF_Data>();
+    F_Data = data_.get();
+    if (!data_->DataModuleCreate() || !data_->Connected()) {
+        outstring(data_->ErrorDetail());
+        ShowError(data_->ErrorMessage());
+        F_Data = nullptr;
+        data_.reset();
+        return rsDatabaseFailed;
+    }
+    try {
+        EnsureDefaultUser(*data_);
+    } catch (const std::exception& ex) {
+        outstring(QString::fromUtf8(ex.what()));
+    }
+    return rsRun;
+}
+
+void TVantriStartup::StartEndpoint() {
+    registerSynchroMessages();
+    platform::RegisterPrivateMessage(QString::fromLatin1(kMsgTwPatient), TW_PATIENT);
+    if (!platform::MessageBus::instance().listen()) outstring(QStringLiteral("Message endpoint not started"));
+}
+
+void TVantriStartup::CreateLoginWindows() {
+    login_ = std::make_unique<TfmLogin>();
+    fmLogin = login_.get();
+    display_ = std::make_unique<TfmDisplay>();
+    fmDisplay = display_.get();
+    about_ = std::make_unique<TF_About>(fmLogin);
+    F_About = about_.get();
+    F_About->show();
+    F_About->repaint();
+}
+
+TVantriStartup::TResult TVantriStartup::WaitLogin() {
+    Progress(10, QStringLiteral("IDENTIFICATION"));
+    if (ShowLogin) {
+        if (qEnvironmentVariableIntValue("VANTRI_QUIT_AT_LOGIN") == 1) {
+            // Used by the smoke test of the program: the login window is up, leave.
+            std::fputs("vantri99: login window shown\n", stdout);
+            std::fflush(stdout);
+            QTimer::singleShot(0, F_About, [] { F_About->close(); });
+        }
+        QEventLoop loop;
+        QObject::connect(fmLogin, &TfmLogin::passWdChanged, &loop, &QEventLoop::quit);
+        if (fmLogin->passWdOK == PASSWD_NONE) loop.exec();
+    } else {
+        fmLogin->passWdOK = PASSWD_OK;
+    }
+    if (fmLogin->passWdOK != PASSWD_OK) return rsLoginRefused;
+    if (fmLogin->LoggedUser != 0 && SetCurrentUserKey) SetCurrentUserKey(fmLogin->LoggedUser);
+    return rsRun;
+}
+
+void TVantriStartup::Progress(int step, const QString& text) {
+    Steps << text;
+    if (F_About) F_About->IncreaseProgressBar(step, text);
+}
+
+void TVantriStartup::CreateForms() {
+    auto runGroup = [this](int group) {
+        for (const TFormCreation& c : FormCreations())
+            if (c.group == group && c.create) c.create(*main_);
+    };
+    main_ = std::make_unique<TfmVantriMain>();
+    fmVantriMain = main_.get();
+    runGroup(1);
+    Progress(10, QStringLiteral("Chargement de Main"));
+    runGroup(2);
+    Progress(10, QStringLiteral("Chargement de Patient"));
+    runGroup(3);
+    Progress(10, QStringLiteral("Chargement de Examen"));
+    runGroup(4);
+    Progress(10, QStringLiteral("Chargement de Acquisition"));
+    runGroup(5);
+    Progress(10, QStringLiteral("Chargement de Analyse"));
+    inputPhrase_ = std::make_unique<TfmInputPhrase>();
+    fmInputPhrase = inputPhrase_.get();
+    runGroup(6);
+    Progress(10, QStringLiteral("Chargement de Outils analyse"));
+    runGroup(7);
+    Progress(10, QStringLiteral("Chargement de Comparaison"));
+    runGroup(8);
+    Progress(10, QStringLiteral("Chargement de Outils impression"));
+    confirm_ = std::make_unique<TF_Confirm>();
+    F_Confirm = confirm_.get();
+    inputBox_ = std::make_unique<TfmInputBox>();
+    fmInputBox = inputBox_.get();
+    runGroup(9);
+    Progress(10, QStringLiteral("Chargement de Outils logiciel"));
+    Progress(0, QStringLiteral("Chargement terminé"));
+}
+
+void TVantriStartup::ShowMain() {
+    if (F_About) F_About->Tidy();
+    if (instance_)
+        QObject::connect(instance_.get(), &TSingleInstance::raiseRequested, main_.get(), [w = main_.get()] {
+            w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            w->show();
+            w->raise();
+            w->activateWindow();
+        });
+    main_->showMaximized();
+}
+
+int TVantriStartup::Exec() {
+    InitUnits();
+    if (CheckInstance() != rsRun) return 0;
+    ApplyStyle();
+    if (OpenDatabase() != rsRun) return 1;
+    StartEndpoint();
+    CreateLoginWindows();
+    if (WaitLogin() != rsRun) return 0;
+    CreateForms();
+    ShowMain();
+    return QApplication::exec();
+}
