@@ -130,8 +130,11 @@ int TLiveFrames::Feed(const std::uint8_t* p, int n, const TFrameGeometry& g, int
     if (n <= 0) return -1;
     buf_.insert(buf_.end(), p, p + n);
     walker_.lastStart = -1;
-    walker_.markerAt = -1; // a live stream has no end: three 255 are skipped as noise
-    walker_.Walk(buf_.data(), qint64(buf_.size()), FrameHeaderSize(option), g);
+    // A live stream has no end: three 255 at a boundary are stepped over as noise.
+    while (walker_.Walk(buf_.data(), qint64(buf_.size()), FrameHeaderSize(option), g)) {
+        walker_.next = walker_.markerAt + 3;
+        walker_.markerAt = -1;
+    }
     int tag = -1;
     if (walker_.lastStart >= 0) {
         image.assign(size_t(std::max(g.dimImage(), 0)), 0);

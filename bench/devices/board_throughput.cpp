@@ -96,7 +96,7 @@ void Live(benchmark::State& state, bool wifi) {
         QElapsedTimer t;
         t.start();
         int worst = 0;
-        long rssStart = -1, rssMax = 0, reads = 0, lost = 0;
+        long rssStart = -1, rssMax = 0, reads = 0, lost = 0, withinPoll = 0;
         double lagSum = 0;
         while (t.elapsed() < gSeconds * 1000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -109,6 +109,7 @@ void Live(benchmark::State& state, bool wifi) {
             rssMax = std::max(rssMax, RssKb());
             const int lag = int((newest - tag) & 0xFF);
             worst = std::max(worst, lag);
+            if (lag <= kRate / 10) ++withinPoll; // one 100 ms poll
             lagSum += lag;
             ++reads;
         }
@@ -117,6 +118,7 @@ void Live(benchmark::State& state, bool wifi) {
         state.counters["lag_max_frames"] = worst;
         state.counters["lag_max_ms"] = worst * 1000.0 / kRate;
         state.counters["lag_mean_frames"] = reads ? lagSum / double(reads) : -1;
+        state.counters["within_one_poll_pct"] = reads ? 100.0 * double(withinPoll) / double(reads) : -1;
         state.counters["lost_reads"] = double(lost);
         state.counters["frames_sent"] = double(l.board->Produced());
         state.counters["rss_growth_kB"] = double(rssEnd - rssStart);

@@ -327,6 +327,28 @@ TEST(FrameWalker, EndMarkerOnlyAtAFrameBoundary) {
     EXPECT_EQ(n.frames, 1);
 }
 
+TEST(LiveFrames, NewestCompleteFrameOfReadsOfAnySize) {
+    const TFrameGeometry g{4, 4, 80, 80};
+    std::uint8_t a[4] = {1, 2, 3, 4}, b[4] = {9, 255, 255, 255};
+    const QByteArray stream = EncodeImageFrame(1, 0, 0, 1, 4, a) + QByteArray(3, char(255)) +
+                              EncodeImageFrame(2, 1, 0, 1, 4, b) + EncodeImageFrame(3, 2, 0, 1, 4, a);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(stream.constData());
+    TLiveFrames live;
+    TFrameCounters c;
+    std::vector<std::uint8_t> image;
+    QList<int> tags;
+    for (int at = 0; at < stream.size(); at += 5) { // reads that cut frames anywhere
+        const int tag = live.Feed(p + at, std::min<int>(5, int(stream.size()) - at), g, 0, image, c);
+        if (tag >= 0) tags << tag;
+        EXPECT_LT(live.Held(), 16) << "no more than the frame in progress";
+    }
+    EXPECT_EQ(tags, (QList<int>{1, 2, 3})) << "three 255 between frames do not stop the live view";
+    EXPECT_EQ(image, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0}));
+    // One read holding all of them: only the newest is decoded.
+    TLiveFrames once;
+    EXPECT_EQ(once.Feed(p, int(stream.size()), g, 0, image, c), 3);
+}
+
 // ---- Several boards ---------------------------------------------------------------------
 
 TEST_F(BoardFaults, SearchGoesPastABoardOfAnotherProduct) {
