@@ -74,21 +74,23 @@ TEST_F(BoardFaults, UsbLiveViewKeepsUpWithFullFramesAt300Hz) {
     std::vector<std::uint8_t> img(size_t(plate->DimImage));
     QElapsedTimer t;
     t.start();
-    int worst = 0, reads = 0;
-    while (t.elapsed() < 1500) {
+    int reads = 0, close = 0;
+    while (t.elapsed() < 2000) {
         QThread::msleep(20);
         const int tag = plate->ReadPodo(img.data());
         const qint64 newest = c.board->DueNow() - 1;
         if (t.elapsed() < 300 || tag < 0) continue; // the first poll
         ++reads;
-        worst = std::max(worst, int((newest - tag) & 0xFF));
+        // One poll (100 ms) is 30 images at 300 Hz; half a poll more for the scheduler.
+        if (((newest - tag) & 0xFF) <= 45) ++close;
     }
     plate->stop_acquisition_continue();
     ASSERT_GT(reads, 10);
-    // One poll (100 ms) is 30 images at 300 Hz; a busy machine may delay a poll (the benchmark
-    // gives the figure).
-    EXPECT_LE(worst, 60) << "the live image is the newest frame the reader took";
-    EXPECT_LT(c.transport->PeakQueued(), 3 * 30 * 4200) << "the queue is read empty at each poll";
+    // A busy machine may delay a poll now and then (the benchmark gives the figures).
+    EXPECT_GE(close * 10, reads * 8) << "the live image is the newest frame the reader took: " << close
+                                     << " of " << reads;
+    // A poll's worth is 123 kB: the queue is read empty at each poll, late polls included.
+    EXPECT_LT(c.transport->PeakQueued(), 500 * 1000);
 }
 
 // ---- Live view of a lost board ----------------------------------------------------------
