@@ -75,23 +75,26 @@ void TSimBoard::Gauges(int t, std::uint16_t g[3]) {
     g[2] = 3000;
 }
 
-QByteArray TSimBoard::Frame(int tag, const std::vector<std::uint8_t>& image, bool withGauges) const {
+TSimBoard::TRect TSimBoard::sentRect(const std::vector<std::uint8_t>& image) const {
     const int rows = cfg_.rows, cols = cfg_.cols;
-    int r0 = 0, c0 = 0, r1 = rows - 1, c1 = cols - 1;
-    if (cfg_.cropping) {
-        r0 = rows;
-        c0 = cols;
-        r1 = c1 = -1;
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < cols; ++x)
-                if (image[size_t(y * cols + x)] != 0) {
-                    r0 = std::min(r0, y);
-                    r1 = std::max(r1, y);
-                    c0 = std::min(c0, x);
-                    c1 = std::max(c1, x);
-                }
-        if (r1 < 0) r0 = c0 = 0;
-    }
+    TRect r{0, 0, rows - 1, cols - 1};
+    if (!cfg_.cropping) return r;
+    r = {rows, cols, -1, -1};
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+            if (image[size_t(y * cols + x)] != 0) {
+                r.r0 = std::min(r.r0, y);
+                r.r1 = std::max(r.r1, y);
+                r.c0 = std::min(r.c0, x);
+                r.c1 = std::max(r.c1, x);
+            }
+    if (r.r1 < 0) r.r0 = r.c0 = 0;
+    return r;
+}
+
+QByteArray TSimBoard::Frame(int tag, const std::vector<std::uint8_t>& image, bool withGauges) const {
+    const int cols = cfg_.cols;
+    const auto [r0, c0, r1, c1] = sentRect(image);
     const int nr = r1 - r0 + 1, nc = c1 - c0 + 1;
     std::vector<std::uint8_t> cells(size_t(std::max(0, nr * nc)));
     for (int y = 0; y < nr; ++y)
@@ -314,22 +317,10 @@ TSimBoardConfig TSimBoard::Config() {
 
 std::vector<std::uint8_t> TSimBoard::Shaped(std::vector<std::uint8_t> image) const {
     if (!cfg_.saturated) return image;
-    const int rows = cfg_.rows, cols = cfg_.cols;
-    // The last two cells the frame carries: those of the active rectangle's last row when the
-    // board crops, else those of the matrix.
-    int r1 = rows - 1, c1 = cols - 1, c0 = 0;
-    if (cfg_.cropping) {
-        r1 = c1 = -1;
-        c0 = cols;
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < cols; ++x)
-                if (image[size_t(y * cols + x)] != 0) {
-                    r1 = std::max(r1, y);
-                    c1 = std::max(c1, x);
-                    c0 = std::min(c0, x);
-                }
-        if (r1 < 0) return image; // an empty frame carries no cell
-    }
+    // The last two cells the frame carries: those of the last row of what it sends.
+    const auto [r0, c0, r1, c1] = sentRect(image);
+    if (r1 < 0) return image; // an empty frame carries no cell
+    const int cols = cfg_.cols;
     for (int x = std::max(c0, c1 - 1); x <= c1; ++x)
         image[size_t(r1 * cols + x)] = 255;
     return image;

@@ -89,6 +89,12 @@ public:
 
 private:
     enum class Mode { Idle, Live, Recording, Recorded };
+    // The rectangle a frame of the image carries (first and last row and column): the
+    // non-zero cells when the board crops (r1 = -1 for none), else the matrix.
+    struct TRect {
+        int r0, c0, r1, c1;
+    };
+    TRect sentRect(const std::vector<std::uint8_t>& image) const;
     void handle(const QByteArray& cmd);
     void advance();
     void reply(std::initializer_list<int> b);
