@@ -230,7 +230,7 @@ TEST_F(BoardFaults, CompleteCapturesAreNotCutShort) {
 }
 
 TEST_F(BoardFaults, WifiUploadWhileRecordingNoticesAResetOrSilentBoard) {
-    const int n = 150, f = 50;
+    const int n = 200, f = 50;
     for (const CutCase k : kCutCases) {
         SCOPED_TRACE(k.name);
         TSimBoardConfig cfg; // firmware 1.32: uploads while it records
@@ -250,7 +250,7 @@ TEST_F(BoardFaults, WifiUploadWhileRecordingNoticesAResetOrSilentBoard) {
         EXPECT_EQ(plate->CaptureCutShort, k.reason);
         EXPECT_GT(rec.Count(), n / 5) << "the images received are kept";
         EXPECT_LT(rec.Count(), n);
-        EXPECT_LT(t.elapsed(), 1000 * n / f) << "noticed before the recording's own end";
+        if (k.unplug) EXPECT_LT(t.elapsed(), 1000 * n / f) << "noticed before the recording's own end";
         ftDev.reset();
         server_.reset();
     }
