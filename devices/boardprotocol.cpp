@@ -187,6 +187,16 @@ QString zeroTerminated(const std::uint8_t* p, int maxLen) {
 }
 } // namespace
 
+bool EncodeServerName(const QString& name, QByteArray& bytes) {
+    bytes.clear();
+    for (const QChar c : name) {
+        if (c.unicode() > 0xFF) return false;
+        bytes.append(char(std::uint8_t(c.unicode())));
+    }
+    bytes = bytes.left(16);
+    return true;
+}
+
 TParam_Server DecodeWifiBlock(const std::uint8_t* block) {
     TParam_Server prm;
     prm.name = zeroTerminated(block, 16);
@@ -212,6 +222,14 @@ QByteArray EncodeWifiBlock(const TParam_Server& prm) {
     std::memcpy(b.data() + 24, key.constData(), size_t(key.size()));
     b[38] = char(std::uint8_t(prm.noCanal - 1));
     return b;
+}
+
+bool CoeffsFitBlock(const float coeff[4]) {
+    for (int i = 0; i < 4; ++i) {
+        const double v = double(coeff[i]) * 1000.0;
+        if (!(v >= 0.0) || vantri::RoundHalfEven(v) > 0xFFFFFF) return false; // NaN fails too
+    }
+    return true;
 }
 
 void DecodeCoeffBlock(const std::uint8_t* block, float coeff[4], QString& date) {
@@ -485,4 +503,63 @@ qint64 DetectEndMarker(const std::uint8_t* stream, qint64 pos) {
         return pos;
     }
     return -1;
+}
+
+namespace {
+
+// Length of the complete frame at p; 0 while its bytes are not all there; -1 when p holds no
+// frame (wrong start or header size, rectangle out of the matrix, no end byte).
+qint64 frameLengthAt(const std::uint8_t* s, qint64 p, qint64 len, int hdr, const TFrameGeometry& g) {
+    if (s[p] != CAR_DEBUT_IMAGE) return -1;
+    if (p + 2 >= len) return 0;
+    if (s[p + 2] != hdr) return -1;
+    if (p + hdr > len) return 0;
+    if (outOfMatrix(s[p + 3], s[p + 4], s[p + 5], s[p + 6], g)) return -1;
+    const qint64 total = hdr + qint64(s[p + 5]) * s[p + 6] + 1;
+    if (p + total > len) return 0;
+    return s[p + total - 1] == CAR_FIN_TRAME ? total : -1;
+}
+
+bool isMarker(const std::uint8_t* s, qint64 p, qint64 len) {
+    return p + 2 < len && s[p] == CAR_FIN_TRAME && s[p + 1] == CAR_FIN_TRAME && s[p + 2] == CAR_FIN_TRAME;
+}
+
+} // namespace
+
+bool TFrameWalker::Walk(const std::uint8_t* s, qint64 len, int hdr, const TFrameGeometry& g) {
+    if (!s) return false;
+    while (markerAt < 0 && next < len) {
+        const qint64 p = next;
+        if (s[p] == CAR_FIN_TRAME) {
+            if (p + 2 >= len) return false; // the marker may be arriving
+            if (isMarker(s, p, len)) {
+                markerAt = p;
+                outstring(QStringLiteral("3x255 ms position %1").arg(p + 3));
+                return true;
+            }
+        } else {
+            const qint64 size = frameLengthAt(s, p, len, hdr, g);
+            if (size == 0) return false;
+            if (size > 0) {
+                lastStart = p;
+                lastLength = size;
+                ++frames;
+                next = p + size;
+                continue;
+            }
+        }
+        // Out of step: on to the next possible frame start, or to a marker that closes the
+        // bytes given.
+        ++errors;
+        next = p + 1;
+        while (next < len && s[next] != CAR_DEBUT_IMAGE && !(next + 3 == len && isMarker(s, next, len)))
+            ++next;
+    }
+    return markerAt >= 0;
+}
+
+void TFrameWalker::Drop(qint64 n) {
+    next = std::max<qint64>(0, next - n);
+    if (lastStart >= 0) lastStart = lastStart >= n ? lastStart - n : -1;
+    if (markerAt >= 0) markerAt = markerAt >= n ? markerAt - n : -1;
 }

@@ -126,10 +126,17 @@ bool AcceptMatrix(int rows, int cols);
 // Pitch in tenths of a millimetre for a column count.
 int PitchForColumns(int cols);
 
+// The access-point name as the board stores it: Latin-1 bytes, at most 16 (one byte per
+// character, so the cut never falls inside a character). False when a character has no
+// Latin-1 byte.
+bool EncodeServerName(const QString& name, QByteArray& bytes);
 // The Wi-Fi EEPROM block (40 bytes) as a record, and the block of a record.
 TParam_Server DecodeWifiBlock(const std::uint8_t* block);
 QByteArray EncodeWifiBlock(const TParam_Server& prm);
 // The calibration block at 30 (15 bytes): four coefficients and the date of writing.
+// True when every coefficient has a 24-bit form (0 .. 16777.215); the encoder clamps the
+// others, so a writer refuses them first.
+bool CoeffsFitBlock(const float coeff[4]);
 void DecodeCoeffBlock(const std::uint8_t* block, float coeff[4], QString& date);
 QByteArray EncodeCoeffBlock(const float coeff[4], int day, int month, int year);
 // The five diagnostic thresholds, 255 replaced by its default.
@@ -177,3 +184,22 @@ int ExtractRecording(const std::uint8_t* stream, qint64 len, qint64 bufSize, con
 
 // Position of a stream whose three bytes before pos are 255; else -1.
 qint64 DetectEndMarker(const std::uint8_t* stream, qint64 pos);
+
+// Walks the frames of a byte stream from one frame boundary to the next, so that the end
+// marker (three bytes 255) is recognised only where a frame can end: cells of 255 at the end
+// of a frame never look like it. A frame is complete when its header size matches, its
+// rectangle lies in the matrix and its end byte is 255; a boundary holding anything else is
+// skipped up to the next byte 15 (or to an end marker that closes the bytes given).
+struct TFrameWalker {
+    qint64 next = 0;       // the next frame boundary
+    qint64 lastStart = -1; // the newest complete frame: its first byte and its length
+    qint64 lastLength = 0;
+    qint64 markerAt = -1; // where the end marker starts, once seen
+    qint64 frames = 0, errors = 0;
+    void Reset() { *this = TFrameWalker{}; }
+    // Walks the complete frames of stream[0, len) from `next` on; true once the end marker
+    // stands at a boundary. hdr is the header size of the frames.
+    bool Walk(const std::uint8_t* stream, qint64 len, int hdr, const TFrameGeometry& g);
+    // Forgets the first n bytes (the caller dropped them): positions move back by n.
+    void Drop(qint64 n);
+};

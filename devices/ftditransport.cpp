@@ -1,8 +1,12 @@
 // USB transport over libftdi1. libftdi has no queue query: QueueStatus reads what the chip
-// holds into a local buffer and reports its size; Read serves from that buffer.
+// holds into a local buffer and reports its size; Read serves from that buffer. One libftdi
+// read returns at most one chunk, so the query reads chunk after chunk until the chip has
+// nothing more (a board at full rate sends far more than a chunk between two queries).
 #include "devices/boardtransport.h"
 
 #include <QThread>
+#include <algorithm>
+#include <climits>
 #include <ftdi.h>
 #include <libusb.h>
 #include <mutex>
@@ -11,6 +15,9 @@
 namespace {
 
 constexpr int kVendor = 0x0403;
+// libftdi's USB transfer size, and the most a queue query holds at once.
+constexpr unsigned kChunk = 65536;
+constexpr size_t kMaxPending = 16u * 1024 * 1024;
 constexpr int kProducts[] = {0x6014, 0x6015};
 
 int deviceTypeOf(ftdi_chip_type t) {
@@ -74,6 +81,7 @@ public:
             if (rc == 0) {
                 open_ = true;
                 product_ = product;
+                ftdi_read_data_set_chunksize(ctx_, kChunk);
                 return 0;
             }
             return rc == -3 ? TRANSPORT_DEVICE_NOT_FOUND : TRANSPORT_IO_ERROR;
@@ -121,11 +129,14 @@ public:
     int QueueStatus() override {
         std::lock_guard lock(m_);
         if (!open_) return TRANSPORT_IO_ERROR;
-        unsigned char chunk[4096];
-        const int n = ftdi_read_data(ctx_, chunk, sizeof chunk);
-        if (n < 0) return TRANSPORT_IO_ERROR;
-        pending_.insert(pending_.end(), chunk, chunk + n);
-        return int(pending_.size());
+        std::vector<unsigned char> chunk(kChunk);
+        while (pending_.size() < kMaxPending) {
+            const int n = ftdi_read_data(ctx_, chunk.data(), int(chunk.size()));
+            if (n < 0) return TRANSPORT_IO_ERROR;
+            if (n == 0) break;
+            pending_.insert(pending_.end(), chunk.begin(), chunk.begin() + n);
+        }
+        return int(std::min<size_t>(pending_.size(), size_t(INT_MAX)));
     }
 
     int Read(std::uint8_t* buf, int n) override {

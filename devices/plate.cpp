@@ -1,7 +1,6 @@
 #include "devices/plate.h"
 
 #include "devices/platetorvo15.h"
-#include "devices/torvo15.h"
 #include "devices/vendorplate.h"
 #include "devices/walkwayplate.h"
 
@@ -49,7 +48,7 @@ int TPlate::init_unconnected() {
     SetDimCapteurs();
     if (PlateSensors(typePF, NbCapX, NbCapY) < 0) return -1;
     DimImage = NbCapX * NbCapY;
-    if ((typePFMajor == 15 || typePFMajor == 16) && ftDev) ftDev->SetGeometry(NbCapX, NbCapY);
+    // A geometry-only plate never reaches the board object of the live plate.
     return 1;
 }
 
@@ -78,6 +77,19 @@ int TPlateGeometryOnly::createDynamicCapture(TTypeAcq, int, int, TSampleList&) {
 
 int TPlateGeometryOnly::createPosturoCapture(TTypeAcq, TPreviewTarget*, int, int, TSampleList&) {
     throw ENotInitialized();
+}
+
+QString CaptureCutShortText(int reason) {
+    switch (reason) {
+    case 0:
+        return {};
+    case ERROR_PLATE_LOST:
+        return QStringLiteral("Acquisition interrompue : la plate-forme a été déconnectée. "
+                              "Les images reçues ont été conservées.");
+    default:
+        return QStringLiteral("Acquisition interrompue : la plate-forme ne répond plus. "
+                              "Les images reçues ont été conservées.");
+    }
 }
 
 QString PlateFamilyName(int major) {

@@ -30,6 +30,8 @@ constexpr int ERROR_TIMEOUT = -12;
 constexpr int ERROR_TYPE_INTERFACE = -13;
 constexpr int ERROR_TESSOR_INIT = -21;
 constexpr int ERROR_READ_EEPROM = -24;
+// The plate was lost: unplugged, its connection reset, or silent while it should stream.
+constexpr int ERROR_PLATE_LOST = -25;
 
 enum TTYPE_INTERFACE : std::uint8_t { iUSB = 0, iWIFI = 1, iSerie = 2, iBlueTooth = 3 };
 
@@ -85,6 +87,10 @@ public:
     float DimCapX = 0, DimCapY = 0;
     int DimImage = 0;
     bool InterfaceInitialized = false;
+    // Why the last capture ended before the recording was complete: 0 when it did not,
+    // ERROR_PLATE_LOST (unplugged, connection reset) or ERROR_TIMEOUT (the plate fell
+    // silent). The images received are kept in the caller's recording.
+    int CaptureCutShort = 0;
 
     // Opens the hardware link and fills the geometry.
     virtual int init_interface() = 0;
@@ -148,6 +154,9 @@ public:
     int TestPresencePlate() override { return ERROR_TYPE_PRODUIT; }
     bool IsGeometryOnly() const override { return true; }
 };
+
+// The message that tells the user a capture was cut short (CaptureCutShort), or empty.
+QString CaptureCutShortText(int reason);
 
 // Creates the plate object of a type code: major 8 gives a geometry-only plate; majors 13,
 // 14, 15 and 16 give their driver family. Any other code (below 100 included) raises

@@ -132,6 +132,7 @@ int TPlateTorvo15::start_acquisition_continue(int Freq, int startMode, int nbWai
         startMode = 1;
     }
     const int sampling = qint64(Freq) * DimImage < 480001 ? 2 : 1;
+    lostTraced_ = false;
     {
         std::lock_guard lock(ftDev->ms.lock);
         ftDev->ms.SetSize(DimImage);
@@ -151,7 +152,13 @@ int TPlateTorvo15::stop_acquisition_continue() {
 
 int TPlateTorvo15::ReadPodo(std::uint8_t* pPodo) {
     CheckInit();
-    const int r = ftDev->Get_Last_Image(pPodo, DimImage);
+    int r = ftDev->Get_Last_Image(pPodo, DimImage);
+    // A board unplugged, disconnected or silent while it streams is lost, not frozen.
+    if (mesure_en_continue && !ftDev->measuring && ftDev->LinkState(kLiveSilenceMs) != 0) {
+        if (!lostTraced_) outstring(QStringLiteral("plate lost during live view"));
+        lostTraced_ = true;
+        r = ERROR_PLATE_LOST;
+    }
     if (cfgPositioneur > 0) {
         auto clear = [&](const int* list, int n) {
             for (int i = 0; i < n; ++i)
@@ -182,6 +189,8 @@ int TPlateTorvo15::createDynamicCapture(TTypeAcq typeAcquisition, int freq, int 
                                         TSampleList& sampleList) {
     frequence = freq;
     userCancel = false;
+    CaptureCutShort = 0;
+    pendingCut_ = 0;
     typeAcq = typeAcquisition;
     WaitCursor cursor;
     postMessage(WM_QZ_StartAcqui);
@@ -232,6 +241,12 @@ int TPlateTorvo15::createDynamicCapture(TTypeAcq typeAcquisition, int freq, int 
     if (tmDiffTag <= 10 && !userCancel) {
         outstring(QStringLiteral("duree max acqui atteinte"));
         userCancel = true;
+        // A streamed recording whose board went quiet keeps what it sent.
+        if (ftDev && ftDev->StreamPosition() > 0 && (acqUpldMode || typePFMajor == 16)) {
+            userCancel = false;
+            pendingCut_ = ERROR_TIMEOUT;
+            tmDiffTag = int(std::min<qint64>(ftDev->StreamPosition(), INT_MAX));
+        }
     } else if (tmDiffTag > 10) {
         outstring(QStringLiteral("duree acqui %1").arg(TimeMesure.elapsed() / 1000.0, 3, 'f', 1));
     }
@@ -254,6 +269,13 @@ int TPlateTorvo15::createDynamicCapture(TTypeAcq typeAcquisition, int freq, int 
     const int images = torvo_Dechargement_Mesure(nbImages, size, data, nullptr);
     tmDiff_->stop();
     tmDiff_.reset();
+    // Cut short: the end was not the board's, and fewer images came than were asked for.
+    if (pendingCut_ != 0 && images < nbImages) CaptureCutShort = pendingCut_;
+    if (CaptureCutShort != 0)
+        outstring(QStringLiteral("capture cut short (%1): %2 images of %3 kept")
+                      .arg(CaptureCutShort)
+                      .arg(std::max(images, 0))
+                      .arg(nbImages));
 
     if (images > 0) {
         const auto n32 = std::uint32_t(images);
@@ -307,6 +329,19 @@ void TPlateTorvo15::tmDiffTimer() {
 
 int TPlateTorvo15::check_end_acquisition(int& fi, int& li, int& bufSize) {
     if (!ftDev) return -3;
+    const bool streamed = typePFMajor == 16 || (typePFMajor == 15 && acqUpldMode);
+    if (streamed && !ftDev->Z91finAcq) {
+        // A stream that stopped coming (reset connection, silent board) ends the capture
+        // with what has arrived.
+        const int link = ftDev->LinkState(kStreamSilenceMs);
+        if (link != 0) {
+            outstring(QStringLiteral("stream ended early: %1").arg(link));
+            ftDev->Z91finAcq = true;
+            ftDev->measuring = false;
+        }
+    }
+    if (streamed && ftDev->Z91finAcq && !ftDev->endMarkerSeen)
+        pendingCut_ = ftDev->linkLost != 0 ? ERROR_PLATE_LOST : ERROR_TIMEOUT;
     if (typePFMajor == 16) {
         if (!ftDev->Z91finAcq) return -3;
         fi = li = 1;
@@ -317,7 +352,7 @@ int TPlateTorvo15::check_end_acquisition(int& fi, int& li, int& bufSize) {
     if (!acqUpldMode) return ftDev->Read_Fin_Acquisition(fi, li, bufSize);
     outstring(QStringLiteral("ms %1").arg(ftDev->StreamPosition()));
     if (!ftDev->Z91finAcq) return -1;
-    if (ftDev->Get_Param_Acquisition(fi, li, bufSize) == 1) {
+    if (pendingCut_ == 0 && ftDev->Get_Param_Acquisition(fi, li, bufSize) == 1) {
         outstring(QStringLiteral("read fin acq ok + bufSize %1").arg(bufSize));
     } else {
         outstring(QStringLiteral("err read fin acqui "));
@@ -374,6 +409,12 @@ int TPlateTorvo15::torvo_Dechargement_Mesure(int nbImages, qint64 bufSize, QByte
             QThread::msleep(1);
         }
         outstring(QStringLiteral("Déchargement terminé en %1 itérations").arg(turns));
+        const qint64 got = ftDev->StreamPosition();
+        if (got < bufSize && !ftDev->endMarkerSeen) {
+            // The download stalled or the board went away: the images that came are kept.
+            pendingCut_ = ftDev->linkLost != 0 ? ERROR_PLATE_LOST : ERROR_TIMEOUT;
+            bufSize = got;
+        }
     }
     ftDev->Stop_Mesure();
     outstring(QStringLiteral("extract "));
@@ -442,9 +483,13 @@ int TPlateTorvo15::read_param_wifi(TParam_Server& wifiPrm) {
 
 int TPlateTorvo15::change_param_wifi(const QString& nomSvr, int canal) {
     if (!ftDev) return -1;
-    QByteArray name = nomSvr.toUtf8();
-    outstring(QStringLiteral("nom svr utf8 ") + QString::fromLatin1(name.toHex(' ')));
-    name = name.left(16);
+    // The board keeps the name in Latin-1, as it is read back and sent.
+    QByteArray name;
+    if (!EncodeServerName(nomSvr, name)) {
+        outstring(QStringLiteral("nom svr: character without a Latin-1 byte"));
+        return -5;
+    }
+    outstring(QStringLiteral("nom svr latin1 ") + QString::fromLatin1(name.toHex(' ')));
     name.append(QByteArray(16 - name.size(), '\0'));
     int r =
         ftDev->Write_Eeprom(ADRESSE_PARAM_WIFI, 16, reinterpret_cast<const std::uint8_t*>(name.constData()));

@@ -16,6 +16,9 @@
 class QTimer;
 
 constexpr int MAX_TIME_FOR_DYN_ACQ = 30000;
+// Silence after which a streaming board is taken as lost: live view, streamed capture (ms).
+constexpr int kLiveSilenceMs = 1000;
+constexpr int kStreamSilenceMs = 1000;
 
 // State of the running capture.
 extern bool acqUpldMode;
@@ -65,6 +68,8 @@ public:
 private:
     void CheckInit() const;
     void thin(TSampleList& list);
+    bool lostTraced_ = false;
+    int pendingCut_ = 0; // why the running capture's stream ended early, if it did
 
     std::unique_ptr<QTimer> tmDiff_;
 };

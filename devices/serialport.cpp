@@ -117,6 +117,7 @@ void TComPort::onError(int error) {
 }
 
 void TComPort::SetTerminator(const QString& TermStr) {
+    if (TermStr.mid(1).isEmpty()) throw EComError("Terminator string cannot be empty!");
     const QStringList pieces = TermStr.mid(1).split(QLatin1Char('#'));
     QString result;
     for (const QString& piece : pieces) {
@@ -129,7 +130,6 @@ void TComPort::SetTerminator(const QString& TermStr) {
         }
         result += QChar(code);
     }
-    if (result.isEmpty()) throw EComError("Terminator string cannot be empty!");
     FTerminator = result;
 }
 

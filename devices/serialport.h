@@ -63,7 +63,9 @@ public:
     void SetRTS(bool Status);
     // Writes len bytes when the port is open; false otherwise or when the write fails.
     bool Send(const char* data, int len);
-    // "#13#10" form: each character as '#' and its decimal code.
+    // "#13#10" form: each character as '#' and its decimal code. Nothing after the first
+    // character raises "Terminator string cannot be empty!"; a piece that is no number
+    // restores CR LF and raises "Illegal terminator string...".
     void SetTerminator(const QString& TermStr);
     QString GetTerminator() const;
 

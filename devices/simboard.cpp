@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr int kMaxCatchUp = 20; // images sent at most per output taken
+// A board sends every image at its rate; only output nobody took for this long is lost, as
+// the chip's queue of a real board would overflow.
+constexpr qint64 kMaxBacklogMs = 5000;
 constexpr std::uint8_t kMaxCell = 249;
 
 std::uint8_t ellipseValue(double x, double y, double cx, double cy, double rx, double ry, double peak) {
@@ -73,23 +75,26 @@ void TSimBoard::Gauges(int t, std::uint16_t g[3]) {
     g[2] = 3000;
 }
 
-QByteArray TSimBoard::Frame(int tag, const std::vector<std::uint8_t>& image, bool withGauges) const {
+TSimBoard::TRect TSimBoard::sentRect(const std::vector<std::uint8_t>& image) const {
     const int rows = cfg_.rows, cols = cfg_.cols;
-    int r0 = 0, c0 = 0, r1 = rows - 1, c1 = cols - 1;
-    if (cfg_.cropping) {
-        r0 = rows;
-        c0 = cols;
-        r1 = c1 = -1;
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < cols; ++x)
-                if (image[size_t(y * cols + x)] != 0) {
-                    r0 = std::min(r0, y);
-                    r1 = std::max(r1, y);
-                    c0 = std::min(c0, x);
-                    c1 = std::max(c1, x);
-                }
-        if (r1 < 0) r0 = c0 = 0;
-    }
+    TRect r{0, 0, rows - 1, cols - 1};
+    if (!cfg_.cropping) return r;
+    r = {rows, cols, -1, -1};
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+            if (image[size_t(y * cols + x)] != 0) {
+                r.r0 = std::min(r.r0, y);
+                r.r1 = std::max(r.r1, y);
+                r.c0 = std::min(r.c0, x);
+                r.c1 = std::max(r.c1, x);
+            }
+    if (r.r1 < 0) r.r0 = r.c0 = 0;
+    return r;
+}
+
+QByteArray TSimBoard::Frame(int tag, const std::vector<std::uint8_t>& image, bool withGauges) const {
+    const int cols = cfg_.cols;
+    const auto [r0, c0, r1, c1] = sentRect(image);
     const int nr = r1 - r0 + 1, nc = c1 - c0 + 1;
     std::vector<std::uint8_t> cells(size_t(std::max(0, nr * nc)));
     for (int y = 0; y < nr; ++y)
@@ -161,6 +166,7 @@ void TSimBoard::startMeasure(int freq, bool deferred, int nImg, int option, bool
     option_ = option;
     z91_ = z91;
     sent_ = 0;
+    sentBytes_ = 0;
     recorded_.clear();
     firstHit_ = lastHit_ = 0;
     mode_ = deferred ? Mode::Recording : Mode::Live;
@@ -218,6 +224,7 @@ void TSimBoard::handle(const QByteArray& cmd) {
         break;
     }
     case CMD_VIDE_MEMOIRE:
+        sentBytes_ = 0;
         if (mode_ == Mode::Recorded) {
             out_.append(recorded_);
             reply({CAR_FIN_TRAME, CAR_FIN_TRAME, CAR_FIN_TRAME});
@@ -257,15 +264,17 @@ void TSimBoard::advance() {
     qint64 due = clock_.elapsed() * freq_ / 1000;
     const bool withGauges = (option_ & 1) != 0;
     if (mode_ == Mode::Live) {
-        if (due - sent_ > kMaxCatchUp) sent_ = due - kMaxCatchUp;
+        const qint64 backlog = kMaxBacklogMs * freq_ / 1000;
+        if (due - sent_ > backlog) sent_ = due - backlog;
         for (; sent_ < due; ++sent_)
-            out_.append(Frame(int(sent_ % 256), LiveImage(int(sent_), cfg_.rows, cfg_.cols), withGauges));
+            out_.append(
+                Frame(int(sent_ % 256), Shaped(LiveImage(int(sent_), cfg_.rows, cfg_.cols)), withGauges));
         return;
     }
     due = std::min<qint64>(due, nImg_);
     for (; sent_ < due; ++sent_) {
         const int i = int(sent_);
-        const auto image = PassImage(i, nImg_, cfg_.rows, cfg_.cols);
+        const auto image = Shaped(PassImage(i, nImg_, cfg_.rows, cfg_.cols));
         if (std::any_of(image.begin(), image.end(), [](std::uint8_t v) { return v != 0; })) {
             if (firstHit_ == 0) firstHit_ = i;
             lastHit_ = i;
@@ -288,6 +297,11 @@ QByteArray TSimBoard::TakeOutput() {
     if (cfg_.answers) advance();
     QByteArray o;
     o.swap(out_);
+    if (cfg_.silentAfterBytes >= 0 && sentBytes_ + o.size() > cfg_.silentAfterBytes) {
+        o.truncate(std::max<qint64>(0, cfg_.silentAfterBytes - sentBytes_));
+        cfg_.answers = false; // stalled: nothing more comes
+    }
+    sentBytes_ += o.size();
     return o;
 }
 
@@ -299,6 +313,33 @@ int TSimBoard::Pending() {
 TSimBoardConfig TSimBoard::Config() {
     std::lock_guard lock(m_);
     return cfg_;
+}
+
+std::vector<std::uint8_t> TSimBoard::Shaped(std::vector<std::uint8_t> image) const {
+    if (!cfg_.saturated) return image;
+    // The last two cells the frame carries: those of the last row of what it sends.
+    const auto [r0, c0, r1, c1] = sentRect(image);
+    if (r1 < 0) return image; // an empty frame carries no cell
+    const int cols = cfg_.cols;
+    for (int x = std::max(c0, c1 - 1); x <= c1; ++x)
+        image[size_t(r1 * cols + x)] = 255;
+    return image;
+}
+
+void TSimBoard::Inject(const QByteArray& bytes) {
+    std::lock_guard lock(m_);
+    out_.append(bytes);
+}
+
+qint64 TSimBoard::DueNow() {
+    std::lock_guard lock(m_);
+    if (mode_ != Mode::Live || !cfg_.answers) return sent_;
+    return std::max(sent_, clock_.elapsed() * freq_ / 1000);
+}
+
+qint64 TSimBoard::Produced() {
+    std::lock_guard lock(m_);
+    return sent_;
 }
 
 void TSimBoard::SetAnswers(bool answers) {
@@ -340,7 +381,9 @@ bool TSimBoard::Streaming() {
 
 int TSimBoardUsbTransport::Open(int index) {
     std::lock_guard lock(m_);
-    if (unplugged_ || index != 0) return TRANSPORT_DEVICE_NOT_FOUND;
+    if (unplugged_ || index < 0 || index >= int(boards_.size())) return TRANSPORT_DEVICE_NOT_FOUND;
+    board_ = boards_[size_t(index)];
+    pending_.clear();
     open_ = true;
     return 0;
 }
@@ -358,6 +401,7 @@ int TSimBoardUsbTransport::QueueStatus() {
     std::lock_guard lock(m_);
     if (!open_ || unplugged_) return TRANSPORT_IO_ERROR;
     pending_.append(board_->TakeOutput());
+    peak_ = std::max<qint64>(peak_, pending_.size());
     return int(pending_.size());
 }
 
@@ -365,7 +409,14 @@ int TSimBoardUsbTransport::Read(std::uint8_t* buf, int n) {
     std::lock_guard lock(m_);
     if (!open_ || unplugged_) return TRANSPORT_IO_ERROR;
     if (pending_.size() < n) pending_.append(board_->TakeOutput());
-    const int take = std::min<int>(n, int(pending_.size()));
+    peak_ = std::max<qint64>(peak_, pending_.size());
+    int take = std::min<int>(n, int(pending_.size()));
+    if (ReadLimit > 0) take = std::min(take, ReadLimit);
+    if (UnplugAfterBytes >= 0 && read_ + take >= UnplugAfterBytes) {
+        take = int(std::max<qint64>(0, UnplugAfterBytes - read_));
+        unplugged_ = true; // this read is the last one
+    }
+    read_ += take;
     std::copy_n(pending_.constData(), take, reinterpret_cast<char*>(buf));
     pending_.remove(0, take);
     return take;
@@ -434,12 +485,29 @@ void TSimBoardServer::onNewConnection() {
 
 void TSimBoardServer::pump() {
     if (!client_ || client_->state() != QAbstractSocket::ConnectedState) return;
-    const QByteArray out = board_->TakeOutput();
-    if (!out.isEmpty()) client_->write(out);
+    QByteArray out = board_->TakeOutput();
+    if (out.isEmpty()) return;
+    if (dropAfter_ >= 0 && out.size() >= dropAfter_) {
+        client_->write(out.left(dropAfter_));
+        client_->flush();
+        dropAfter_ = -1;
+        client_->abort(); // a reset connection
+        return;
+    }
+    if (dropAfter_ >= 0) dropAfter_ -= out.size();
+    client_->write(out);
 }
 
-std::shared_ptr<TSimBoard> UseSimulatedBoard(TSimBoardConfig cfg) {
+std::shared_ptr<TSimBoard> UseSimulatedBoard(TSimBoardConfig cfg, int readLimit) {
     auto board = std::make_shared<TSimBoard>(std::move(cfg));
-    boardUsbTransportFactory = [board] { return std::make_unique<TSimBoardUsbTransport>(board); };
+    boardUsbTransportFactory = [board, readLimit] {
+        auto t = std::make_unique<TSimBoardUsbTransport>(board);
+        t->ReadLimit = readLimit;
+        return t;
+    };
     return board;
+}
+
+void UseSimulatedBoards(const std::vector<std::shared_ptr<TSimBoard>>& boards) {
+    boardUsbTransportFactory = [boards] { return std::make_unique<TSimBoardUsbTransport>(boards); };
 }

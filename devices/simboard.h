@@ -7,7 +7,9 @@
 //
 // The board produces its images in real time from its clock: a live stream sends the
 // images that are due whenever its output is taken; a deferred measurement of n images at
-// f Hz lasts n / f seconds. Cell values stay below 250.
+// f Hz lasts n / f seconds. Cell values stay below 250, unless the board is configured to
+// saturate: then the last cells of every non-empty frame are 255, as a full-scale sensor
+// sends them.
 #include "devices/boardprotocol.h"
 #include "devices/boardtransport.h"
 
@@ -32,7 +34,11 @@ struct TSimBoardConfig {
     int fpga = 0x0103;
     bool answers = true;       // false: the board stays silent (time-outs)
     bool endsRecording = true; // false: a deferred measurement never ends
-    TParam_Server wifi;        // the Wi-Fi block of its EEPROM
+    bool saturated = false;    // the last cells of each non-empty frame are 255
+    // Fault switch: the board falls silent (as SetAnswers(false)) once it has sent this many
+    // bytes after a measurement start or an upload request; -1 never.
+    qint64 silentAfterBytes = -1;
+    TParam_Server wifi; // the Wi-Fi block of its EEPROM
 };
 
 class TSimBoard {
@@ -56,13 +62,24 @@ public:
     static std::vector<std::uint8_t> LiveImage(int t, int rows, int cols);
     // Gauge readings sent with image tag t (right, left, front).
     static void Gauges(int t, std::uint16_t g[3]);
+    // An image as this board measures it: with saturation configured, the last two cells its
+    // frame carries are 255.
+    std::vector<std::uint8_t> Shaped(std::vector<std::uint8_t> image) const;
     // The frame of an image as this board sends it (cropped to the active rectangle when the
     // board crops; with gauges when the option asks for them).
     QByteArray Frame(int tag, const std::vector<std::uint8_t>& image, bool withGauges) const;
 
     // What a test may look at or change.
     TSimBoardConfig Config();
+    // false: the board falls silent (no reply, no frame) as a stalled board does.
     void SetAnswers(bool answers);
+    // Puts bytes on the line ahead of what the board sends next (a stray byte, a stale reply).
+    void Inject(const QByteArray& bytes);
+    // Images produced since the last measurement start (the newest live tag is this - 1).
+    qint64 Produced();
+    // Images a live stream has measured by now (sent or about to be): the newest live tag is
+    // this - 1, whoever has taken the output yet.
+    qint64 DueNow();
     std::vector<std::uint8_t> Eeprom();
     QByteArray LastCommand();
     int Starts();
@@ -72,6 +89,12 @@ public:
 
 private:
     enum class Mode { Idle, Live, Recording, Recorded };
+    // The rectangle a frame of the image carries (first and last row and column): the
+    // non-zero cells when the board crops (r1 = -1 for none), else the matrix.
+    struct TRect {
+        int r0, c0, r1, c1;
+    };
+    TRect sentRect(const std::vector<std::uint8_t>& image) const;
     void handle(const QByteArray& cmd);
     void advance();
     void reply(std::initializer_list<int> b);
@@ -93,20 +116,29 @@ private:
     int firstHit_ = 0, lastHit_ = 0;
     int starts_ = 0, stops_ = 0;
     bool asleep_ = false;
+    qint64 sentBytes_ = 0; // since the last start or upload request
 };
 
 // The simulated board behind the USB transport interface: one device (type 8, or 9 for a
 // second-generation product) that the reader thread and the GUI thread may both call.
 class TSimBoardUsbTransport final : public TBoardUsbTransport {
 public:
-    explicit TSimBoardUsbTransport(std::shared_ptr<TSimBoard> board) : board_(std::move(board)) {}
-    int DeviceCount() override { return 1; }
+    explicit TSimBoardUsbTransport(std::shared_ptr<TSimBoard> board) : boards_{std::move(board)} {
+        board_ = boards_.front();
+    }
+    // Several boards, one device index each.
+    explicit TSimBoardUsbTransport(std::vector<std::shared_ptr<TSimBoard>> boards)
+        : boards_(std::move(boards)) {
+        board_ = boards_.empty() ? nullptr : boards_.front();
+    }
+    int DeviceCount() override { return int(boards_.size()); }
     int Open(int index) override;
     bool IsOpen() const override { return open_; }
     int GetDeviceInfo(TUsbDeviceInfo& info) override;
     int Configure(int, int, int, int, bool) override { return open_ ? 0 : TRANSPORT_IO_ERROR; }
     void SetTimeouts(int, int) override {}
     int QueueStatus() override;
+    // At most the chip's share per read when limited (ReadLimit), else up to n bytes.
     int Read(std::uint8_t* buf, int n) override;
     int Write(const std::uint8_t* buf, int n) override;
     int Purge() override;
@@ -114,9 +146,21 @@ public:
     int Close() override;
     // Unplugs the device: every later call fails as for a device that is gone.
     void Unplug() { unplugged_ = true; }
+    // Bytes a read returns at most, as a real chip hands its queue over in packets (0: no
+    // limit).
+    int ReadLimit = 0;
+    // Fault switch: the device is unplugged once this many bytes were read; -1 never.
+    std::atomic<qint64> UnplugAfterBytes{-1};
+    // Bytes read so far.
+    qint64 BytesRead() const { return read_; }
+    // Most bytes held in the queue at once (a test's look at the memory of a run).
+    qint64 PeakQueued() const { return peak_; }
 
 private:
+    std::vector<std::shared_ptr<TSimBoard>> boards_;
     std::shared_ptr<TSimBoard> board_;
+    std::atomic<qint64> peak_{0};
+    std::atomic<qint64> read_{0};
     std::mutex m_;
     QByteArray pending_;
     bool open_ = false;
@@ -135,6 +179,9 @@ public:
     TSimBoard& Board() { return *board_; }
     // Drops the client connection.
     void DropClient();
+    // Fault switch: the connection is reset once this many bytes were sent to the client
+    // after the switch was set; -1 never.
+    void DropAfterBytes(qint64 n) { dropAfter_ = n; }
 
 private:
     void onNewConnection();
@@ -144,8 +191,12 @@ private:
     QTcpServer* server_;
     QPointer<QTcpSocket> client_;
     QTimer* timer_;
+    qint64 dropAfter_ = -1;
 };
 
 // Makes every board object created from now on reach this simulated board over its USB
-// transport: the program then runs without hardware. Returns the board.
-std::shared_ptr<TSimBoard> UseSimulatedBoard(TSimBoardConfig cfg = {});
+// transport: the program then runs without hardware. Returns the board. readLimit caps the
+// bytes of one read (see TSimBoardUsbTransport::ReadLimit).
+std::shared_ptr<TSimBoard> UseSimulatedBoard(TSimBoardConfig cfg = {}, int readLimit = 0);
+// The same with several boards on the bus, device index i for boards[i].
+void UseSimulatedBoards(const std::vector<std::shared_ptr<TSimBoard>>& boards);

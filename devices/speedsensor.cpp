@@ -66,10 +66,29 @@ bool TPavoSpeed::CloseComm() {
 void TPavoSpeed::ComReceiveCallBack(const char* data, int count) {
     inBuffer += QString::fromLatin1(data, count);
     if (inBuffer.size() > kMaxInBuffer) inBuffer = inBuffer.right(kMaxInBuffer);
-    if (mesure_en_continu) {
-        QString ignored;
-        traitAnswer(QStringLiteral("start"), ignored);
+    if (mesure_en_continu) takeCounts();
+}
+
+void TPavoSpeed::takeCounts() {
+    for (;;) {
+        qsizetype end = -1;
+        for (qsizetype i = 0; i < inBuffer.size() && end < 0; ++i)
+            if (inBuffer[i] == QLatin1Char('\r') || inBuffer[i] == QLatin1Char('\n')) end = i;
+        if (end < 0) break;
+        const QString line = inBuffer.left(end).trimmed();
+        inBuffer.remove(0, end + 1);
+        // The echo of the start command is dropped; a count is a whole non-negative number.
+        if (line.isEmpty() || line.toLower().contains(QLatin1String("start"))) continue;
+        bool ok = false;
+        const int value = line.toInt(&ok, 10);
+        if (ok && value >= 0) curSpeed = float(value);
     }
+    // The start of a count waits for its line end; bytes no line of the box holds are noise.
+    for (const QChar c : inBuffer)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
+            inBuffer.clear();
+            break;
+        }
 }
 
 int TPavoSpeed::sendCommand(const QString& strCmd) {
@@ -98,12 +117,7 @@ void TPavoSpeed::traitAnswer(const QString& strCmd, QString& result) {
     if (inBuffer.isEmpty()) pumpFor(timeOut, [this] { return !inBuffer.isEmpty(); });
     const QString lower = inBuffer.toLower();
     if (strCmd == QLatin1String("start")) {
-        if (!lower.contains(QLatin1String("start"))) {
-            bool ok = false;
-            const int value = inBuffer.trimmed().toInt(&ok, 10);
-            if (ok && value >= 0) curSpeed = float(value);
-        }
-        inBuffer.clear();
+        takeCounts();
     } else if (strCmd == QLatin1String("init")) {
         if (lower.contains(QLatin1String("pavo"))) {
             result = inBuffer.mid(4, inBuffer.size() - 5);

@@ -8,6 +8,7 @@
 //   "stop"       -> ends the continuous reading
 //   "resetmrvx"  -> a text containing "resetmrvx" (resets the walkway through the box)
 //   "test"       -> allowed, not used
+// Answers are framed on line ends: a count is read once its line is complete.
 // Every byte from the line is untrusted: text that is not a count leaves the last count as
 // it was, and the text waiting to be interpreted is bounded.
 //
@@ -52,4 +53,9 @@ public:
     // Waits for text (at most timeOut ms) and interprets it for strCmd.
     void traitAnswer(const QString& strCmd, QString& result);
     void ComReceiveCallBack(const char* data, int count);
+
+private:
+    // Continuous reading: interprets each complete line of inBuffer (a count, or the echo);
+    // a count split over two reads waits for its line end.
+    void takeCounts();
 };

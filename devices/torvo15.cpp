@@ -114,8 +114,39 @@ bool TBoardStream::Write(const std::uint8_t* p, qint64 n) {
     return true;
 }
 
-bool TBoardStream::EndsWithMarker() const {
-    return DetectEndMarker(data.data(), position) >= 0;
+qint64 SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void TLiveFrames::Reset() {
+    buf_.clear();
+    walker_.Reset();
+}
+
+int TLiveFrames::Feed(const std::uint8_t* p, int n, const TFrameGeometry& g, int option,
+                      std::vector<std::uint8_t>& image, TFrameCounters& c) {
+    if (n <= 0) return -1;
+    buf_.insert(buf_.end(), p, p + n);
+    walker_.lastStart = -1;
+    // A live stream has no end: three 255 at a boundary are stepped over as noise.
+    while (walker_.Walk(buf_.data(), qint64(buf_.size()), FrameHeaderSize(option), g)) {
+        walker_.next = walker_.markerAt + 3;
+        walker_.markerAt = -1;
+    }
+    int tag = -1;
+    if (walker_.lastStart >= 0) {
+        image.assign(size_t(std::max(g.dimImage(), 0)), 0);
+        tag = ExtractLiveImage(buf_.data() + walker_.lastStart, int(walker_.lastLength), g, option,
+                               image.data(), nullptr, 1, c);
+    }
+    // Only the frame in progress is kept.
+    const qint64 used = std::min<qint64>(walker_.next, qint64(buf_.size()));
+    buf_.erase(buf_.begin(), buf_.begin() + used);
+    walker_.Drop(used);
+    walker_.lastStart = -1;
+    return tag;
 }
 
 // ---- Reader thread -------------------------------------------------------------------
@@ -149,6 +180,7 @@ int TFTDIThread::Start_acquisition() {
     if (board_.typeInterface == iWIFI || !started) return -1;
     {
         std::lock_guard lock(m_);
+        live_.Reset();
         run_ = true;
     }
     cv_.notify_all();
@@ -184,45 +216,47 @@ void TFTDIThread::Execute() {
             }
             parked_ = false;
         }
+        // Polls keep their period whatever a poll took.
+        const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(sleepTime);
         poll(elapsed, dataSeen);
         std::unique_lock lock(m_);
-        cv_.wait_for(lock, std::chrono::milliseconds(sleepTime), [this] { return !run_ || terminated_; });
+        cv_.wait_until(lock, due, [this] { return !run_ || terminated_; });
     }
 }
 
 void TFTDIThread::poll(QElapsedTimer& elapsed, bool& dataSeen) {
     TBoardUsbTransport* usb = board_.usb();
-    const int queued = usb ? usb->QueueStatus() : -1;
-    PortStatus = queued;
-    if (queued > 0) {
-        const int n = usb->Read(board_.inBuf.data(), std::min(queued, BOARD_BUFFER_SIZE));
-        if (n > 0) {
-            board_.inCount = n;
-            if (board_.measuring) {
-                {
-                    std::lock_guard lock(board_.ms.lock);
-                    if (!board_.ms.Write(board_.inBuf.data(), n)) outstring(QStringLiteral("stream full"));
-                    board_.inCount = 0;
-                    if (board_.ms.position > 100 && board_.ms.EndsWithMarker()) board_.Z91finAcq = true;
-                }
-                thEvent_.Set();
-            } else {
-                std::lock_guard lock(board_.ms.lock);
-                const TFrameGeometry g = board_.Geometry();
-                image_.assign(size_t(std::max(g.dimImage(), 0)), 0);
-                const int tag = ExtractLiveImage(board_.inBuf.data(), n, g, board_.dataOption, image_.data(),
-                                                 nullptr, 1, board_.counters);
-                board_.inCount = 0;
-                if (qint64(board_.ms.data.size()) < qint64(image_.size()))
-                    board_.ms.data.resize(image_.size());
-                std::copy(image_.begin(), image_.end(), board_.ms.data.begin());
-                lstTag = tag;
-                if (tag < 0) outstring(QStringLiteral("thread err %1").arg(tag));
-            }
-            elapsed.restart();
-            dataSeen = true;
+    qint64 total = 0;
+    // The whole queue, read after read: a chip returns only part of it per read.
+    while (total < kMaxPollBytes) {
+        const int queued = usb ? usb->QueueStatus() : -1;
+        PortStatus = queued;
+        if (queued < 0) {
+            if (board_.linkLost == 0) outstring(QStringLiteral("usb dev no present"));
+            board_.linkLost = ERROR_PLATE_LOST;
+            if (board_.measuring) board_.Z91finAcq = true;
+            return;
         }
-    } else if (dataSeen && elapsed.elapsed() > silenceEndMs) {
+        if (queued == 0) break;
+        const int n = usb->Read(board_.inBuf.data(), std::min(queued, BOARD_BUFFER_SIZE));
+        if (n <= 0) break;
+        total += n;
+        board_.inCount = n;
+        if (board_.measuring) {
+            if (board_.AppendToStream(board_.inBuf.data(), n)) board_.Z91finAcq = true;
+            thEvent_.Set();
+        } else {
+            const int tag = board_.FeedLive(live_, board_.inBuf.data(), n, image_);
+            if (tag >= 0) lstTag = tag;
+        }
+        board_.inCount = 0;
+    }
+    if (total > 0) {
+        elapsed.restart();
+        dataSeen = true;
+        board_.lastDataMs = SteadyMs();
+    } else if (dataSeen && elapsed.elapsed() > silenceEndMs && !board_.Z91finAcq) {
+        board_.endBySilence = true;
         board_.Z91finAcq = true;
     }
 }
@@ -390,9 +424,15 @@ int TTorvo15::Read_Eeprom(std::uint8_t Adresse, std::uint8_t nbOctets, std::uint
     const int got = std::min(Wait_Data(), BOARD_BUFFER_SIZE);
     const int r = DecodeReadEeprom(inBuf.data(), std::max(got, 0), nbOctets, Buffer);
     if (r == -2) outstring(QStringLiteral("Read_Eeprom: err nb octet reçu %1/%2").arg(got).arg(nbOctets + 2));
-    if (r == -3)
-        outstring(QStringLiteral("Read_Eeprom: err trame reponse.  ") +
-                  hexList(inBuf.data(), std::min(got, 64)));
+    if (r == -3) {
+        // The Wi-Fi block holds the access point's key: its bytes are never traced.
+        const int keyFirst = ADRESSE_PARAM_WIFI + 24, keyEnd = ADRESSE_PARAM_WIFI + 38;
+        if (Adresse < keyEnd && Adresse + nbOctets > keyFirst)
+            outstring(QStringLiteral("Read_Eeprom: err trame reponse.  %1 bytes").arg(got));
+        else
+            outstring(QStringLiteral("Read_Eeprom: err trame reponse.  ") +
+                      hexList(inBuf.data(), std::min(got, 64)));
+    }
     return r;
 }
 
@@ -447,9 +487,7 @@ int TTorvo15::Get_ParamVolatil(TParamVolatil Param) {
 void TTorvo15::keepStreamStart(int got) {
     // Bytes that came with the start acknowledgement already belong to the stream.
     const int extra = std::min(got, BOARD_BUFFER_SIZE) - 3;
-    if (extra <= 0) return;
-    std::lock_guard lock(ms.lock);
-    ms.Write(inBuf.data() + 3, extra);
+    if (extra > 0 && AppendToStream(inBuf.data() + 3, extra)) Z91finAcq = true;
 }
 
 int TTorvo15::Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int option) {
@@ -479,11 +517,7 @@ int TTorvo15::Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int optio
         return -3;
     }
     if (Decl != 0 && (option & 4)) {
-        {
-            std::lock_guard lock(ms.lock);
-            ms.SetSize(400000);
-            ms.Rewind();
-        }
+        RestartStream(400000);
         keepStreamStart(got);
         inCount = 0;
         measuring = true;
@@ -498,6 +532,8 @@ int TTorvo15::Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int optio
         return 1;
     }
     nbWaited = quint32(5 * std::max(dimImage, 1));
+    wifiLive_.Reset();
+    lastDataMs = SteadyMs();
     outstring(QStringLiteral("start mesure immediat à %1Hz").arg(Freq));
     if (typeInterface == iUSB) return thread_ ? thread_->Start_acquisition() : -1;
     return written;
@@ -514,11 +550,7 @@ int TTorvo15::Start_Mesure_Z91(int Freq, int decl, int nImg) {
         return -2;
     }
     if (decl != 0) {
-        {
-            std::lock_guard lock(ms.lock);
-            ms.SetSize(qint64(nImg) * dimImage + 20000);
-            ms.Rewind();
-        }
+        RestartStream(qint64(nImg) * dimImage + 20000);
         keepStreamStart(got);
         measuring = true;
         outstring(QStringLiteral("start mesure diff à %1Hz. Buffer sized to %2")
@@ -526,6 +558,8 @@ int TTorvo15::Start_Mesure_Z91(int Freq, int decl, int nImg) {
                       .arg(nImg * dimImage + 20000));
     } else {
         measuring = false;
+        wifiLive_.Reset();
+        lastDataMs = SteadyMs();
         std::lock_guard lock(ms.lock);
         ms.SetSize(dimImage);
     }
@@ -549,7 +583,9 @@ int TTorvo15::Stop_Mesure() {
     return stopWith(FrameStopMesure());
 }
 
-int TTorvo15::Stop_Mesure_Z91() { return stopWith(FrameCommand(CMD_STOP_Z91)); }
+int TTorvo15::Stop_Mesure_Z91() {
+    return stopWith(FrameCommand(CMD_STOP_Z91));
+}
 
 int TTorvo15::stopWith(const QByteArray& frame) {
     const int written = send(frame);
@@ -564,13 +600,8 @@ int TTorvo15::stopWith(const QByteArray& frame) {
     return written;
 }
 
-
 int TTorvo15::Vide_Memoire(qint64 bufSize) {
-    {
-        std::lock_guard lock(ms.lock);
-        ms.SetSize(bufSize + 30000);
-        ms.Rewind();
-    }
+    RestartStream(bufSize + 30000);
     Vide_Buffer();
     const int written = send(FrameCommand(CMD_VIDE_MEMOIRE));
     nbWaited = quint32(8 * std::max(dimImage, 1));
@@ -640,6 +671,12 @@ int TTorvo15::Read_Coeff_Calibration(float pCoeff[4], QString& date) {
 }
 
 int TTorvo15::Write_Coeff_Calibration(const float pCoeff[4]) {
+    // The block holds 0 .. 16777.215 only: a coefficient outside is refused, never stored as
+    // another value.
+    if (!CoeffsFitBlock(pCoeff)) {
+        outstring(QStringLiteral("Write Coeff Error: coefficient out of range"));
+        return -4;
+    }
     const QDate today = QDate::currentDate();
     const QByteArray block = EncodeCoeffBlock(pCoeff, today.day(), today.month(), today.year());
     const int r = Write_Eeprom(ADRESSE_COEFF_POSTURO, TAILLE_COEFF_POSTURO,
@@ -744,7 +781,7 @@ int TTorvo15::Z91_Set_Param_Comm() {
 int TTorvo15::Usb_Find_Dedicated_Device(int codeProd) {
     if (!usb_) return -1;
     const int count = usb_->DeviceCount();
-    int found = -1;
+    int found = -1, failure = -1;
     for (int index = 0; index < count && found < 0; ++index) {
         const int rc = usb_->Open(index);
         if (rc != 0) {
@@ -774,13 +811,15 @@ int TTorvo15::Usb_Find_Dedicated_Device(int codeProd) {
             if (r == 1) {
                 found = index;
             } else {
-                usb_->Close();
-                return r;
+                // Another board (or one that did not answer): the search goes on.
+                outstring(QStringLiteral("device %1 refused: %2").arg(index).arg(r));
+                failure = r;
             }
         }
         usb_->Close();
     }
-    return found;
+    // No matching board: the failure of the last board tried, else -1.
+    return found >= 0 ? found : failure;
 }
 
 int TTorvo15::Usb_Init_Interface(int DeviceIndex) {
@@ -833,20 +872,11 @@ void TTorvo15::wifiConnect() {
     typeInterface = iWIFI;
     durTimeOut = 450;
     typePlate = 0;
+    // A board left streaming would bury the replies under its frames: stop it first.
+    send(FrameStopMesure());
+    flushAfterStop();
     Find_Dedicated_Device(-1);
     Card_Setting();
-}
-
-void TTorvo15::liveImageFromInput() {
-    const TFrameGeometry g = Geometry();
-    std::vector<std::uint8_t> image(size_t(std::max(g.dimImage(), 0)), 0);
-    const int r = Extract_Buffer_Recadre(image.data(), nullptr, 1);
-    {
-        std::lock_guard lock(ms.lock);
-        if (ms.data.size() < image.size()) ms.data.resize(image.size());
-        std::copy(image.begin(), image.end(), ms.data.begin());
-    }
-    if (r < 0) outstring(QStringLiteral("wifi extract err %1").arg(r));
 }
 
 void TTorvo15::wifiRead() {
@@ -857,17 +887,22 @@ void TTorvo15::wifiRead() {
         const auto* p = reinterpret_cast<const std::uint8_t*>(chunk.constData());
         int n = int(chunk.size());
         if (measuring) {
-            {
-                std::lock_guard lock(ms.lock);
-                if (!ms.Write(p, n)) outstring(QStringLiteral("stream full"));
-                if (ms.EndsWithMarker()) {
-                    Z91finAcq = true;
-                    measuring = false;
-                }
+            lastDataMs = SteadyMs();
+            if (AppendToStream(p, n)) {
+                Z91finAcq = true;
+                measuring = false;
             }
             frameEvt.Set();
             continue;
         }
+        if (initialized && qint64(dimImage) < qint64(nbWaited)) {
+            // Live streaming: frames go straight to the live image, the newest one winning.
+            lastDataMs = SteadyMs();
+            inCount = 0;
+            FeedLive(wifiLive_, p, n, wifiImage_);
+            continue;
+        }
+        // A command waits for its reply in the input buffer.
         if (inCount + n > BOARD_BUFFER_SIZE) {
             outstring(QStringLiteral("OVERLOAD buffer wifi"));
             inCount = 0;
@@ -875,7 +910,6 @@ void TTorvo15::wifiRead() {
         }
         std::memcpy(inBuf.data() + inCount, p, size_t(n));
         inCount += n;
-        if (initialized && qint64(dimImage) < qint64(nbWaited)) liveImageFromInput();
     }
 }
 
@@ -886,6 +920,7 @@ void TTorvo15::wifiError(int socketError) {
         dimImage = 999;
         return;
     }
+    if (wifi && wifi->state() != QAbstractSocket::ConnectedState) linkGone(QStringLiteral("socket error"));
     switch (e) {
     case QAbstractSocket::RemoteHostClosedError:
         outstring(QStringLiteral("Error closing a connection"));
@@ -901,6 +936,55 @@ void TTorvo15::wifiError(int socketError) {
 
 void TTorvo15::wifiDisconnect() {
     outstring(QStringLiteral("Disconnect"));
+    if (wifiWasConnected_) linkGone(QStringLiteral("disconnected"));
+}
+
+void TTorvo15::linkGone(const QString& why) {
+    if (linkLost == 0) outstring(QStringLiteral("board link lost: ") + why);
+    linkLost = ERROR_PLATE_LOST;
+    // A streamed measurement ends with what has arrived.
+    if (measuring) {
+        Z91finAcq = true;
+        measuring = false;
+        frameEvt.Set();
+    }
+}
+
+int TTorvo15::LinkState(int silenceMs) const {
+    if (linkLost != 0) return linkLost;
+    const qint64 last = lastDataMs;
+    return last > 0 && SteadyMs() - last > silenceMs ? ERROR_TIMEOUT : 0;
+}
+
+bool TTorvo15::AppendToStream(const std::uint8_t* p, qint64 n) {
+    std::lock_guard lock(ms.lock);
+    if (!ms.Write(p, n)) outstring(QStringLiteral("stream full"));
+    const bool ended = streamWalker_.Walk(ms.data.data(), ms.position, streamHeaderSize(), Geometry());
+    if (ended) endMarkerSeen = true;
+    return ended;
+}
+
+void TTorvo15::RestartStream(qint64 size) {
+    {
+        std::lock_guard lock(ms.lock);
+        ms.SetSize(size);
+        ms.Rewind();
+        streamWalker_.Reset();
+    }
+    endMarkerSeen = false;
+    endBySilence = false;
+    lastDataMs = 0; // a deferred board may wait for its trigger before it sends anything
+}
+
+int TTorvo15::FeedLive(TLiveFrames& live, const std::uint8_t* p, int n, std::vector<std::uint8_t>& image) {
+    const TFrameGeometry g = Geometry();
+    const int tag = live.Feed(p, n, g, dataOption, image, counters);
+    if (tag < 0) return tag;
+    lastLiveTag = tag;
+    std::lock_guard lock(ms.lock);
+    if (ms.data.size() < image.size()) ms.data.resize(image.size());
+    std::copy(image.begin(), image.end(), ms.data.begin());
+    return tag;
 }
 
 int TTorvo15::Extract_Buffer_Recadre(std::uint8_t* Buff, std::uint8_t* posBuff, int nbimg) {
@@ -918,7 +1002,8 @@ int TTorvo15::Extract_Buffer_Recadre2(std::uint8_t* Buff, qint64 BuffLen, std::u
 
 qint64 TTorvo15::Detect_Fin_Dechargement() {
     std::lock_guard lock(ms.lock);
-    return DetectEndMarker(ms.data.data(), ms.position);
+    if (!streamWalker_.Walk(ms.data.data(), ms.position, streamHeaderSize(), Geometry())) return -1;
+    return streamWalker_.markerAt + 3;
 }
 
 qint64 TTorvo15::StreamPosition() {

@@ -24,6 +24,7 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -79,9 +80,28 @@ public:
     }
     // Writes at the position, growing the stream; false (nothing written) past kMaxBytes.
     bool Write(const std::uint8_t* p, qint64 n);
-    // True when the three bytes before the position are 255.
-    bool EndsWithMarker() const;
 };
+
+// The live images of a stream of frames that arrives in reads of any size: the bytes of the
+// frame in progress are kept for the next read, and of each read only the newest complete
+// frame is decoded, so the live image never falls behind the board and the memory held
+// stays below one frame.
+class TLiveFrames {
+public:
+    void Reset();
+    // Takes n bytes; the tag of the newest frame they completed, decoded into image
+    // (g.dimImage() bytes), or -1 when they completed none (image untouched).
+    int Feed(const std::uint8_t* p, int n, const TFrameGeometry& g, int option,
+             std::vector<std::uint8_t>& image, TFrameCounters& c);
+    qint64 Held() const { return qint64(buf_.size()); }
+
+private:
+    std::vector<std::uint8_t> buf_;
+    TFrameWalker walker_;
+};
+
+// Milliseconds of a steady clock.
+qint64 SteadyMs();
 
 class TTorvo15;
 
@@ -101,6 +121,8 @@ public:
     int nWaitingPict = 0;
     // Silence after data that ends a streamed measurement (ms).
     int silenceEndMs = 500;
+    // Most bytes taken in one poll (the queue is read until empty up to this).
+    static constexpr int kMaxPollBytes = 16 * 1024 * 1024;
 
     // Resumes polling once the board has started sending: 1, or -1 (Wi-Fi, or no data).
     int Start_acquisition();
@@ -118,6 +140,7 @@ private:
     std::condition_variable cv_;
     bool run_ = false, parked_ = true, terminated_ = false;
     std::vector<std::uint8_t> image_;
+    TLiveFrames live_;
     std::thread th_;
 };
 
@@ -145,6 +168,20 @@ public:
     quint32 lastTickTrame = 0;
     std::array<bool, 8> capability{};
     TFrameEvent frameEvt;
+
+    // The link: 0 while it holds, ERROR_PLATE_LOST once the device or the connection is gone
+    // (set by the reader thread or the socket events); the steady time of the last bytes
+    // received while the board streams; how a streamed measurement ended (marker seen, or
+    // silence after data).
+    std::atomic<int> linkLost{0};
+    std::atomic<qint64> lastDataMs{0};
+    std::atomic<bool> endMarkerSeen{false};
+    std::atomic<bool> endBySilence{false};
+    // Tag of the newest live image decoded (USB reader thread or socket), -1 before any.
+    std::atomic<int> lastLiveTag{-1};
+    // 0 while bytes keep coming; ERROR_PLATE_LOST when the link is gone; ERROR_TIMEOUT when
+    // nothing came for more than silenceMs.
+    int LinkState(int silenceMs) const;
 
     // Transfer buffers and frame counters.
     std::vector<std::uint8_t> outBuf, inBuf;
@@ -202,7 +239,15 @@ public:
     int Extract_Buffer_Recadre(std::uint8_t* Buff, std::uint8_t* posBuff, int nbimg);
     int Extract_Buffer_Recadre2(std::uint8_t* Buff, qint64 BuffLen, std::uint8_t* posBuff, qint64 posLen,
                                 qint64 bufSize, int nbimg);
+    // The end marker at a frame boundary of the stream: the position after it, else -1.
     qint64 Detect_Fin_Dechargement();
+    // Appends bytes to the measurement stream and walks its frames (stream lock taken);
+    // true once the end marker has come.
+    bool AppendToStream(const std::uint8_t* p, qint64 n);
+    // Rewinds the measurement stream to size bytes and restarts its walk and the link watch.
+    void RestartStream(qint64 size);
+    // Takes live bytes: the newest complete frame becomes the live image; its tag or -1.
+    int FeedLive(TLiveFrames& live, const std::uint8_t* p, int n, std::vector<std::uint8_t>& image);
     // Copies the live image (at most buffLen bytes) into buff: 1 on Wi-Fi, the thread's last
     // image tag on USB (-1 when none yet).
     int Get_Last_Image(std::uint8_t* buff, int buffLen);
@@ -219,9 +264,13 @@ private:
     void flushAfterStop();
     int stopWith(const QByteArray& frame);
     void keepStreamStart(int got);
-    void liveImageFromInput();
     bool threadRunning();
+    void linkGone(const QString& why);
+    int streamHeaderSize() const { return (dataOption & 1) ? 15 : 7; }
 
+    TFrameWalker streamWalker_; // under ms.lock
+    TLiveFrames wifiLive_;
+    std::vector<std::uint8_t> wifiImage_;
     std::unique_ptr<TBoardUsbTransport> usb_;
     std::unique_ptr<TFTDIThread> thread_;
     bool wifiWasConnected_ = false;

@@ -1,6 +1,7 @@
 #include "devices/wifi.h"
 
 #include "devices/torvo15.h"
+#include "model/globals.h"
 #include "model/inifile.h"
 #include "model/trace.h"
 
@@ -17,15 +18,6 @@ QString svrExePath;
 namespace {
 
 constexpr int kNmcliWait = 5000;
-
-// Runs nmcli with an argument list; false when it cannot run or fails.
-bool runNmcli(const QStringList& args, QString& output) {
-    QProcess p;
-    p.start(QStringLiteral("nmcli"), args);
-    if (!p.waitForStarted(kNmcliWait) || !p.waitForFinished(kNmcliWait)) return false;
-    output = QString::fromUtf8(p.readAllStandardOutput());
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 // Splits one terse nmcli line at unescaped colons.
 QStringList terseFields(const QString& line) {
@@ -47,38 +39,41 @@ QStringList terseFields(const QString& line) {
 
 class NmcliWifiApi final : public TWifiNetworkApi {
 public:
+    explicit NmcliWifiApi(QString program) : program_(std::move(program)) {}
+
     void Connect(const QString& ssid, const QString& interfaceName) override {
-        QProcess::startDetached(QStringLiteral("nmcli"),
-                                {QStringLiteral("device"), QStringLiteral("wifi"), QStringLiteral("connect"),
-                                 ssid, QStringLiteral("ifname"), interfaceName});
+        QStringList args{QStringLiteral("device"), QStringLiteral("wifi"), QStringLiteral("connect"), ssid};
+        // Only a device the system has: NetworkManager picks one otherwise.
+        if (wifiDevices().contains(interfaceName))
+            args << QStringLiteral("ifname") << interfaceName;
+        else
+            outstring(QStringLiteral("no Wi-Fi interface ") + interfaceName);
+        QProcess::startDetached(program_, args);
     }
     void Disconnect(const QString& interfaceName) override {
-        QProcess::startDetached(QStringLiteral("nmcli"),
+        if (!wifiDevices().contains(interfaceName)) return;
+        QProcess::startDetached(program_,
                                 {QStringLiteral("device"), QStringLiteral("disconnect"), interfaceName});
     }
     int Available(const QString& adapter, const QString& ssid, bool& connected) override {
         QString devices;
-        if (!runNmcli({QStringLiteral("-t"), QStringLiteral("-f"), QStringLiteral("DEVICE,TYPE,STATE"),
-                       QStringLiteral("device")},
-                      devices))
+        if (!run({QStringLiteral("-t"), QStringLiteral("-f"), QStringLiteral("DEVICE,TYPE,STATE"),
+                  QStringLiteral("device")},
+                 devices))
             return -1;
         int result = 0;
         for (const QString& line : devices.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QStringList f = terseFields(line);
             if (f.size() < 3 || f[1] != QLatin1String("wifi")) continue;
-            QString product;
-            if (!runNmcli({QStringLiteral("-g"), QStringLiteral("GENERAL.PRODUCT"), QStringLiteral("device"),
-                           QStringLiteral("show"), f[0]},
-                          product))
-                return -2;
-            product = product.trimmed();
-            outstring(product);
-            if (product != adapter) continue;
+            QString description;
+            if (!describe(f[0], description)) return -2;
+            outstring(description);
+            if (description != adapter) continue;
             QString networks;
-            if (!runNmcli({QStringLiteral("-t"), QStringLiteral("-f"), QStringLiteral("SSID,SIGNAL"),
-                           QStringLiteral("device"), QStringLiteral("wifi"), QStringLiteral("list"),
-                           QStringLiteral("ifname"), f[0]},
-                          networks)) {
+            if (!run({QStringLiteral("-t"), QStringLiteral("-f"), QStringLiteral("SSID,SIGNAL"),
+                      QStringLiteral("device"), QStringLiteral("wifi"), QStringLiteral("list"),
+                      QStringLiteral("ifname"), f[0]},
+                     networks)) {
                 outstring(QStringLiteral("-3"));
                 return -3;
             }
@@ -94,12 +89,73 @@ public:
         }
         return result;
     }
+    QString InterfaceOf(const QString& adapter) override {
+        for (const QString& device : wifiDevices()) {
+            QString description;
+            if (describe(device, description) && description == adapter) return device;
+        }
+        return {};
+    }
+
+private:
+    // Runs nmcli with an argument list; false when it cannot run or fails.
+    bool run(const QStringList& args, QString& output) const {
+        QProcess p;
+        p.start(program_, args);
+        if (!p.waitForStarted(kNmcliWait) || !p.waitForFinished(kNmcliWait)) return false;
+        output = QString::fromUtf8(p.readAllStandardOutput());
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    QStringList wifiDevices() const {
+        QString out;
+        QStringList devices;
+        if (!run({QStringLiteral("-t"), QStringLiteral("-f"), QStringLiteral("DEVICE,TYPE"),
+                  QStringLiteral("device")},
+                 out))
+            return devices;
+        for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList f = terseFields(line);
+            if (f.size() >= 2 && f[1] == QLatin1String("wifi") && !f[0].isEmpty()) devices << f[0];
+        }
+        return devices;
+    }
+
+    // The description the Wi-Fi tool records for a device: vendor and product, else the
+    // driver, else the device's name.
+    bool describe(const QString& device, QString& description) const {
+        QString out;
+        if (!run({QStringLiteral("-t"), QStringLiteral("-e"), QStringLiteral("yes"), QStringLiteral("-f"),
+                  QStringLiteral("GENERAL.VENDOR,GENERAL.PRODUCT,GENERAL.DRIVER"), QStringLiteral("device"),
+                  QStringLiteral("show"), device},
+                 out))
+            return false;
+        QString vendor, product, driver;
+        for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            if (colon <= 0) continue;
+            const QString value = terseFields(line.mid(colon + 1)).join(QLatin1Char(':')).trimmed();
+            const QString key = line.left(colon);
+            if (key == QLatin1String("GENERAL.VENDOR"))
+                vendor = value;
+            else if (key == QLatin1String("GENERAL.PRODUCT"))
+                product = value;
+            else if (key == QLatin1String("GENERAL.DRIVER"))
+                driver = value;
+        }
+        description = (vendor + QLatin1Char(' ') + product).trimmed();
+        if (description.isEmpty()) description = driver;
+        if (description.isEmpty()) description = device;
+        return true;
+    }
+
+    QString program_;
 };
 
 } // namespace
 
-std::unique_ptr<TWifiNetworkApi> CreateNmcliWifiApi() {
-    return std::make_unique<NmcliWifiApi>();
+std::unique_ptr<TWifiNetworkApi> CreateNmcliWifiApi(const QString& program) {
+    return std::make_unique<NmcliWifiApi>(program);
 }
 
 std::unique_ptr<TWifiNetworkApi> wifiNetworkApi = CreateNmcliWifiApi();
@@ -108,16 +164,25 @@ void svrSetName(const QString& name) {
     gSvrName = name;
 }
 
+QString WifiToolSettingsFile() {
+    return QDir(ExePath).filePath(QStringLiteral("qzwificfg.ini"));
+}
+
 void svrLoadAdapterName() {
-    const QString rel = QStringLiteral("driversQZ/wifi/qzwificfg.ini");
-    QString path = QDir::rootPath() + rel;
-    if (!QFile::exists(path)) path = QStringLiteral("c:/") + rel;
+    const QString path = WifiToolSettingsFile();
+    bool interfaceRecorded = false;
     if (QFile::exists(path)) {
         const TIniFile ini(path);
         const QString adapter =
             ini.ReadString(QStringLiteral("default"), QStringLiteral("qzwifi"), QString());
         const QString itf = ini.ReadString(QStringLiteral("default"), QStringLiteral("interface"), QString());
         if (!adapter.isEmpty()) gAdapterName = adapter;
+        if (!itf.isEmpty()) gInterfaceName = itf;
+        interfaceRecorded = !itf.isEmpty();
+    }
+    // A settings file without the interface: the system's name of the recorded adapter.
+    if (!interfaceRecorded && !gAdapterName.isEmpty() && wifiNetworkApi) {
+        const QString itf = wifiNetworkApi->InterfaceOf(gAdapterName);
         if (!itf.isEmpty()) gInterfaceName = itf;
     }
     outstring(QStringLiteral("Wifi Inter/Adapter ") + gInterfaceName + QStringLiteral("/") + gAdapterName);
@@ -145,6 +210,11 @@ int svrIsServerAvailable() {
 
 void svrConnexionLoop() {
     svrConnect();
+    if (gAdapterName.isEmpty()) {
+        // No adapter description: no check can ever see the access point, so no wait either.
+        outstring(QStringLiteral("NOT connected: no Wi-Fi adapter recorded"));
+        return;
+    }
     int left = 2;
     for (int wait : {3000, 8000}) {
         if (svrConnected) break;

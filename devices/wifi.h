@@ -22,19 +22,27 @@ public:
     // joined), 0 when not seen, -1 no Wi-Fi client, -2 interfaces not listed, -3 a network
     // list unreadable.
     virtual int Available(const QString& adapter, const QString& ssid, bool& connected) = 0;
+    // The system's name of the adapter of that description; empty when none has it.
+    virtual QString InterfaceOf(const QString&) { return {}; }
 };
 
-std::unique_ptr<TWifiNetworkApi> CreateNmcliWifiApi();
+// NetworkManager through its client (program: the nmcli to run). An adapter's description is
+// the one the Wi-Fi tool records: vendor and product, else the driver, else the device name.
+std::unique_ptr<TWifiNetworkApi> CreateNmcliWifiApi(const QString& program = QStringLiteral("nmcli"));
 // The network service in use (NetworkManager unless replaced).
 extern std::unique_ptr<TWifiNetworkApi> wifiNetworkApi;
 
 void svrSetName(const QString& name);
-// Reads the Wi-Fi tool's settings file ("driversQZ/wifi/qzwificfg.ini" at the root of the
-// current drive, section "default", keys "qzwifi" and "interface"); missing values keep
-// the current ones.
+// The Wi-Fi tool's settings file: "qzwificfg.ini" in the program folder (ExePath), where the
+// tool records the adapter it prepared.
+QString WifiToolSettingsFile();
+// Reads the tool's settings file (section "default": "qzwifi" the adapter description into
+// gAdapterName, "interface" the system's name of it into gInterfaceName); missing values keep
+// the current ones, and a file without the interface takes the name of the recorded adapter.
 void svrLoadAdapterName();
 void svrConnect();
 void svrDisconnect();
 int svrIsServerAvailable();
-// Joins and waits: at most two availability checks, 3 s and 8 s after asking to join.
+// Joins and waits: at most two availability checks, 3 s and 8 s after asking to join. Without
+// an adapter description it asks to join and returns at once.
 void svrConnexionLoop();

@@ -16,7 +16,12 @@ TLocalizedTexts TextsForLanguage(int languageIndex) {
                 QStringLiteral("Invalid Password"),
                 QStringLiteral("Have you connected the provided Wifi Key ?"),
                 QStringLiteral("No interface found"),
-                QStringLiteral(" Interface found ")};
+                QStringLiteral(" Interface found "),
+                QStringLiteral("The Wi-Fi interfaces could not be listed."),
+                QStringLiteral("The Wi-Fi interface could not be set up: renaming it or registering the "
+                               "profile failed."),
+                QStringLiteral("Network name refused: it must have 1 to 32 characters of the Windows code "
+                               "page and no control character.")};
     case 10:
         return {QStringLiteral("1- Seleccione la interfaz Wifi para la plataforma"),
                 QStringLiteral("2 - Clic en \"Guardar\""),
@@ -26,7 +31,12 @@ TLocalizedTexts TextsForLanguage(int languageIndex) {
                 QStringLiteral("Contraseña no válida"),
                 QStringLiteral("¿Ha conectado la clave Wifi provista?"),
                 QStringLiteral("Interfaz no encontrada"),
-                QStringLiteral(" Interfaz encontrada ")};
+                QStringLiteral(" Interfaz encontrada "),
+                QStringLiteral("No se han podido listar las interfaces Wifi."),
+                QStringLiteral("No se ha podido configurar la interfaz Wifi: el cambio de nombre o el "
+                               "registro del perfil ha fallado."),
+                QStringLiteral("Nombre de red rechazado: debe tener de 1 a 32 caracteres de la página de "
+                               "códigos de Windows y ningún carácter de control.")};
     default:
         return {QStringLiteral("1- Sélectionnez l'interface Wifi pour la plateforme"),
                 QStringLiteral("2 - Cliquez sur \"Enregistrer"),
@@ -36,7 +46,12 @@ TLocalizedTexts TextsForLanguage(int languageIndex) {
                 QStringLiteral("Invalid Password"),
                 QStringLiteral("Avez vous bien connecté la clé Wifi fournie ?"),
                 QStringLiteral("Aucune Interface sélectionnée"),
-                QStringLiteral(" interface found ")};
+                QStringLiteral(" interface found "),
+                QStringLiteral("Impossible de lister les interfaces Wifi."),
+                QStringLiteral("L'interface Wifi n'a pas pu être configurée : le renommage ou "
+                               "l'enregistrement du profil a échoué."),
+                QStringLiteral("Nom de réseau refusé : il doit compter de 1 à 32 caractères de la page de "
+                               "codes Windows, sans caractère de contrôle.")};
     }
 }
 

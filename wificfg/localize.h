@@ -13,6 +13,10 @@ struct TLocalizedTexts {
     QString keyQuestion;
     QString nothingChosen;
     QString adapterFound;
+    // Failures the original left unsaid.
+    QString listingFailed; // the adapters could not be listed
+    QString setupFailed;   // the rename or the profile registration failed
+    QString invalidSsid;   // a refused access point name, with the rule it breaks
 };
 
 // The texts of a language index: 9 English, 10 Spanish, any other French.

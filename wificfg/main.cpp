@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     const int debugIndex = ReadDebugIndex(toolFolder);
     int result = 0;
     {
-        TForm1 form(toolFolder, QApplication::arguments().mid(1), std::make_unique<NmWifiBackend>());
+        TForm1 form(toolFolder, QApplication::arguments().mid(1), std::make_unique<NmWifiBackend>(), {},
+                    nullptr, ToolProgramFolder(toolFolder));
         form.show();
         result = app.exec();
     }

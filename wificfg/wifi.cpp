@@ -29,6 +29,7 @@ QString TWifi::svrReadInterfaceName(const QString& nameWord) {
     const QString file = InterFile();
     if (QFile::exists(file) && !QFile::remove(file)) traceOut(QStringLiteral("cannot delete ") + file);
     QString listing;
+    listingFailed_ = true;
     if (!backend_.ListInterfaces(nameWord, listing)) {
         traceOut(QStringLiteral("interfaces not listed"));
         return {};
@@ -39,6 +40,7 @@ QString TWifi::svrReadInterfaceName(const QString& nameWord) {
         traceOut(QStringLiteral("cannot write ") + file);
         return {};
     }
+    listingFailed_ = false;
     const QString name = FirstInterfaceName(ReadInterFile(), nameWord);
     traceOut(QStringLiteral("interface ") + name);
     return name;

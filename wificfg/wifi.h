@@ -32,6 +32,10 @@ public:
     // line containing nameWord (traced as "interface " + name). Empty when nothing is listed.
     QString svrReadInterfaceName(const QString& nameWord);
 
+    // True when the last listing failed (the backend could not list, or "inter.txt" could
+    // not be written).
+    bool ListingFailed() const { return listingFailed_; }
+
     // The lines of "inter.txt"; empty when it does not exist.
     QStringList ReadInterFile() const;
 
@@ -44,4 +48,5 @@ public:
 
 private:
     WifiBackend& backend_;
+    bool listingFailed_ = false;
 };

@@ -30,10 +30,17 @@ void writeFile(const QString& fileName, const QByteArray& bytes) {
 
 } // namespace
 
+QString ToolProgramFolder(const QString& toolFolder) {
+    const QString home = qEnvironmentVariable("VANTRI_HOME");
+    return home.isEmpty() ? toolFolder : QDir(home).absolutePath();
+}
+
 TForm1::TForm1(QString toolFolder, const QStringList& arguments, std::unique_ptr<WifiBackend> backend,
-               TFormTimings timings, QWidget* parent)
-    : QWidget(parent), toolFolder_(std::move(toolFolder)), backend_(std::move(backend)),
-      wifi_(std::make_unique<TWifi>(*backend_, toolFolder_)), timings_(timings), texts_(TextsForLanguage(0)) {
+               TFormTimings timings, QWidget* parent, QString programFolder)
+    : QWidget(parent), toolFolder_(std::move(toolFolder)),
+      programFolder_(programFolder.isEmpty() ? toolFolder_ : std::move(programFolder)),
+      backend_(std::move(backend)), wifi_(std::make_unique<TWifi>(*backend_, toolFolder_)), timings_(timings),
+      texts_(TextsForLanguage(0)) {
     setObjectName(QStringLiteral("Form1"));
     resize(624, 292);
     setFont(QFont(QStringLiteral("Verdana")));
@@ -122,7 +129,7 @@ void TForm1::ProfileMode() {
     if (!IsValidSsid(ssid)) {
         // An empty or over-long name would be written over the main program's access point name.
         traceOut(QStringLiteral("invalid profile name"));
-        ShowMessage(QStringLiteral("Invalid profile name"));
+        ShowMessage(texts_.invalidSsid);
         return;
     }
     try {
@@ -137,6 +144,7 @@ void TForm1::ProfileMode() {
     traceOut(QStringLiteral("path: ") + folder);
     if (folder.isEmpty()) return; // not the current folder by accident
     const QDir dir(folder);
+    if (dir.exists()) programFolder_ = dir.absolutePath();
     for (const QString& name : {QStringLiteral("vantribox.ini"), QStringLiteral("vantrid10.ini")}) {
         const QString file = dir.filePath(name);
         if (!QFile::exists(file)) continue;
@@ -190,6 +198,7 @@ void TForm1::RefreshInterfaces() {
     ListBox1->clear();
     ListBox2->clear();
     wifi_->svrReadInterfaceName(NameWord);
+    if (wifi_->ListingFailed()) ShowMessage(texts_.listingFailed);
     const QStringList lines = wifi_->ReadInterFile();
     QList<TListedAdapter> adapters = ListInterfacesByGuid(lines);
     if (adapters.isEmpty()) adapters = ListInterfacesByName(lines, NameWord);
@@ -223,8 +232,8 @@ void TForm1::AutomaticSearch() {
         for (const QString& card : KnownCards) {
             if (!line.contains(card)) continue;
             traceOut(texts_.adapterFound + card);
-            wifi_->svrRenameAdapter(ListBox2->item(i)->text(), QStringLiteral("qzwifi"));
-            ShowMessage(texts_.adapterFound + card);
+            const bool done = wifi_->svrRenameAdapter(ListBox2->item(i)->text(), QStringLiteral("qzwifi"));
+            ShowMessage(done ? texts_.adapterFound + card : texts_.setupFailed);
             close();
             return;
         }
@@ -254,8 +263,10 @@ void TForm1::Button3Click() {
             ShowMessage(texts_.nothingChosen);
         return;
     }
-    wifi_->svrRenameAdapter(ListBox2->item(index)->text(), QStringLiteral("qzwifi"));
+    const bool done = wifi_->svrRenameAdapter(ListBox2->item(index)->text(), QStringLiteral("qzwifi"));
+    // Recorded under the name the system knows it by (the list still holds it).
     SaveAdapterChoice(index);
+    if (!done) ShowMessage(texts_.setupFailed);
     SetBusy(true);
     QTimer::singleShot(timings_.beforeRelist, this, [this] {
         RefreshInterfaces();
@@ -268,8 +279,11 @@ void TForm1::SaveAdapterChoice(int index) {
     const QString line = ListBox1->item(index)->text();
     if (!line.contains(QLatin1Char(':'))) return;
     try {
-        TIniFile(QDir(toolFolder_).filePath(QStringLiteral("qzwificfg.ini")))
-            .WriteString(QStringLiteral("default"), QStringLiteral("qzwifi"), ValueOfLine(line));
+        TIniFile ini(QDir(programFolder_).filePath(QStringLiteral("qzwificfg.ini")));
+        ini.WriteString(QStringLiteral("default"), QStringLiteral("qzwifi"), ValueOfLine(line));
+        if (index < ListBox2->count())
+            ini.WriteString(QStringLiteral("default"), QStringLiteral("interface"),
+                            ListBox2->item(index)->text());
     } catch (const IniFileError& e) {
         traceOut(QString::fromStdString(e.what()));
         ShowMessage(QString::fromStdString(e.what()));

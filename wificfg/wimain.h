@@ -2,8 +2,10 @@
 // TForm1: the tool's one window. It applies the command line (cmdline.h) when it is
 // created, then always runs the interactive set-up: 100 ms after creation it asks whether the
 // Wi-Fi key is connected, lists the adapters, and lets the user save one: the adapter is
-// renamed "qzwifi", "defprofile.xml" is registered for it and its description is written as
-// [default] qzwifi into "qzwificfg.ini" of the tool folder.
+// renamed "qzwifi", "defprofile.xml" is registered for it, and "qzwificfg.ini" of the main
+// program's folder records it for the program's Wi-Fi link: [default] qzwifi = its
+// description, [default] interface = the name the system knows it by. A listing, rename or
+// registration that fails is shown, never passed over.
 //
 // The window owns its Wi-Fi backend and the run's settings (TWifi). The waits of the set-up
 // are timers, not sleeps; while one runs the buttons are disabled so that the steps keep
@@ -30,20 +32,29 @@ struct TFormTimings {
     int notFound = 2000;    // automatic search without a match: before the close
 };
 
+// The main program's folder as the program itself finds it when the tool is started without a
+// path: $VANTRI_HOME when set, else the tool's own folder (installed next to the program).
+QString ToolProgramFolder(const QString& toolFolder);
+
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // The built-in adapter names of the automatic mode, in their order.
     static const QStringList KnownCards;
 
+    // programFolder: the main program's folder (empty: the tool folder); a profile-mode path
+    // argument naming an existing folder replaces it.
     TForm1(QString toolFolder, const QStringList& arguments, std::unique_ptr<WifiBackend> backend,
-           TFormTimings timings = {}, QWidget* parent = nullptr);
+           TFormTimings timings = {}, QWidget* parent = nullptr, QString programFolder = {});
     ~TForm1() override;
 
     // Empties both lists, lists the adapters again into them and selects the first.
     void RefreshInterfaces();
-    // Writes the description of the visible line at index into "qzwificfg.ini".
+    // Records the adapter at index (description and system name) in "qzwificfg.ini" of the
+    // program folder.
     void SaveAdapterChoice(int index);
+    // Where "qzwificfg.ini" is written: the main program's folder.
+    QString ProgramFolder() const { return programFolder_; }
     // Language of the installation in folder, then its texts on the window.
     void ReadLanguage(const QString& folder);
     void ApplyLanguage();
@@ -83,6 +94,7 @@ private:
     void SetBusy(bool busy);
 
     QString toolFolder_;
+    QString programFolder_;
     std::unique_ptr<WifiBackend> backend_;
     std::unique_ptr<TWifi> wifi_;
     TFormTimings timings_;

@@ -50,25 +50,33 @@ TEST_F(BoardUsb, ConnectsReadsItsSettingsAndServesLiveImages) {
     EXPECT_EQ(ftThread, nullptr);
 }
 
-TEST_F(BoardUsb, UnconnectedGeometryOfABoardCodeReachesTheBoardObject) {
+TEST_F(BoardUsb, GeometryOnlyPlateNeverChangesTheLivePlate) {
     UsbBoard();
     auto plate = Plate(1515, iUSB);
     ASSERT_EQ(plate->init_interface(), PAS_ERREUR);
     ASSERT_EQ(ftDev->dimImage, 48 * 48);
-    ASSERT_EQ(TPlateFactory(1521)->init_unconnected(), 1);
-    EXPECT_EQ(ftDev->nbCptx, 64);
-    EXPECT_EQ(ftDev->dimImage, 64 * 64);
-    ASSERT_EQ(TPlateFactory(813)->init_unconnected(), 1);
-    EXPECT_EQ(ftDev->dimImage, 64 * 64) << "only board codes touch the board object";
+    // Plates made for stored recordings of other boards: the live board keeps its geometry.
+    for (int code : {1521, 1688, 813}) {
+        SCOPED_TRACE(code);
+        auto stored = TPlateFactory(code);
+        ASSERT_EQ(stored->init_unconnected(), 1);
+        EXPECT_EQ(ftDev->nbCptx, 48);
+        EXPECT_EQ(ftDev->nbCpty, 48);
+        EXPECT_EQ(ftDev->dimImage, 48 * 48);
+    }
+    EXPECT_EQ(TPlateFactory(1521)->DimImage, 0) << "until init_unconnected";
 
-    // A live image of the board's real 48 x 48 frames into the plate's 48 x 48 image: the
-    // board object's larger geometry never writes past the plate's buffer.
+    // The live images keep coming whole into the plate's 48 x 48 image, never past it.
     ASSERT_EQ(plate->start_acquisition_continue(100, 0, 0, false), 1);
     std::vector<std::uint8_t> img(size_t(plate->DimImage) + 8, 0xEE);
-    for (int i = 0; i < 20; ++i) {
+    int tag = -1;
+    for (int i = 0; i < 100 && tag <= 0; ++i) {
         QThread::msleep(10);
-        plate->ReadPodo(img.data());
+        tag = plate->ReadPodo(img.data());
     }
+    ASSERT_GT(tag, 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(img.begin(), img.begin() + plate->DimImage),
+              TSimBoard::LiveImage(tag, 48, 48));
     for (size_t i = size_t(plate->DimImage); i < img.size(); ++i)
         ASSERT_EQ(img[i], 0xEE);
     plate->stop_acquisition_continue();

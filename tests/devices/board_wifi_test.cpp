@@ -190,6 +190,8 @@ TEST(WifiAccessPoint, JoiningLoopStopsOnceConnected) {
     auto api = std::make_unique<Counting>();
     Counting* c = api.get();
     wifiNetworkApi = std::move(api);
+    const QString adapter = gAdapterName;
+    gAdapterName = QStringLiteral("Realtek RTL8188EUS 802.11n"); // the adapter the tool recorded
     svrConnexionLoop();
     EXPECT_EQ(c->checks, 1);
     EXPECT_TRUE(svrConnected);
@@ -198,6 +200,7 @@ TEST(WifiAccessPoint, JoiningLoopStopsOnceConnected) {
     svrConnexionLoop();
     EXPECT_EQ(c->checks, 2) << "at most two attempts";
     EXPECT_FALSE(svrConnected);
+    gAdapterName = adapter;
     wifiNetworkApi = std::move(saved);
     boardDelayScale = scale;
 }

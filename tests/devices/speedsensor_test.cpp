@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +103,33 @@ TEST_F(SpeedSensor, TextThatIsNotACountLeavesTheSpeed) {
     }
 }
 
+TEST_F(SpeedSensor, CountsAreFramedOnLineEnds) {
+    sensor.mesure_en_continu = true;
+    QList<float> seen;
+    // Every count the driver takes, as the acquisition page would read it.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (seen.isEmpty() || seen.last() != sensor.curSpeed) seen << sensor.curSpeed;
+    });
+    watch.start(1);
+    ASSERT_TRUE(box.Write("1"));
+    QTest::qWait(60); // a read of its own
+    EXPECT_EQ(sensor.curSpeed, 0.f) << "half a count is no count";
+    ASSERT_TRUE(box.Write("37\r\n"));
+    ASSERT_TRUE(waitFor([&] { return sensor.curSpeed == 137.f; }));
+    ASSERT_TRUE(box.Write("12\r\n345\r\n"));
+    ASSERT_TRUE(waitFor([&] { return sensor.curSpeed == 345.f; })) << "two counts in one read: the last";
+    ASSERT_TRUE(box.Write("start_5\r\n6"));
+    QTest::qWait(60);
+    ASSERT_TRUE(box.Write("0\r\n"));
+    ASSERT_TRUE(waitFor([&] { return sensor.curSpeed == 60.f; })) << "the echo dropped, 6 and 0 joined";
+    watch.stop();
+    EXPECT_FALSE(seen.contains(1.f));
+    EXPECT_FALSE(seen.contains(37.f));
+    EXPECT_FALSE(seen.contains(6.f));
+    EXPECT_TRUE(sensor.inBuffer.isEmpty());
+}
+
 TEST_F(SpeedSensor, TextWaitingForInterpretationIsBounded) {
     const QByteArray chunk(1000, 'z');
     for (int i = 0; i < 10; ++i)
@@ -144,6 +172,16 @@ TEST(ComPort, TerminatorText) {
                      "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10");
     }
     EXPECT_EQ(port.FTerminator, QStringLiteral("\r\n")) << "restored";
+    port.SetTerminator(QStringLiteral("#10"));
+    for (const QString& empty : {QStringLiteral("#"), QString()}) {
+        try {
+            port.SetTerminator(empty);
+            ADD_FAILURE() << "no exception";
+        } catch (const EComError& e) {
+            EXPECT_STREQ(e.what(), "Terminator string cannot be empty!");
+        }
+        EXPECT_EQ(port.FTerminator, QStringLiteral("\n")) << "kept";
+    }
     EXPECT_EQ(TComPort::StrToParity(TComPort::ParityToStr(ptMARK)), ptMARK);
     EXPECT_EQ(TComPort::StrToStopb(QStringLiteral("snTWO")), snTWO);
     EXPECT_THROW(TComPort::StrToParity(QStringLiteral("odd-ish")), EComError);

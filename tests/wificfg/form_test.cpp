@@ -2,6 +2,7 @@
 #include "print_qstring.h"
 #include "wificfg/dbgtool.h"
 #include "wificfg/fakewifibackend.h"
+#include "wificfg/wifiprofile.h"
 #include "wificfg/wimain.h"
 
 #include <QApplication>
@@ -112,7 +113,7 @@ private:
 
 TEST_F(WifiForm, StartWithoutArgumentsListsAndSavesTheChosenAdapter) {
     writeFile(toolFile("qzwificfg.ini"),
-              "; tool settings\r\n[default]\r\ninterface=myif\r\n[other]\r\nk=1\r\n");
+              "; tool settings\r\n[default]\r\ninterface=myif\r\nkeep=1\r\n[other]\r\nk=1\r\n");
     start({});
     EXPECT_EQ(form->windowTitle(), "qzWifiCfg V1.62");
     ASSERT_TRUE(listed());
@@ -130,9 +131,11 @@ TEST_F(WifiForm, StartWithoutArgumentsListsAndSavesTheChosenAdapter) {
     EXPECT_EQ(fake->calls, (QStringList{"list", "rename wlx00c0ca qzwifi",
                                         "add " + toolFile("defprofile.xml") + " qzwifi", "list"}));
     EXPECT_TRUE(fake->profiles.isEmpty()) << "no profile file was written in this run";
+    EXPECT_EQ(answers->texts.value(1), form->Texts().setupFailed) << "the failed registration is shown";
     const TIniFile ini(toolFile("qzwificfg.ini"));
     EXPECT_EQ(ini.ReadString("default", "qzwifi", ""), kRealtek);
-    EXPECT_EQ(ini.ReadString("default", "interface", ""), "myif") << "other keys are kept";
+    EXPECT_EQ(ini.ReadString("default", "interface", ""), "wlx00c0ca") << "the system's name of it";
+    EXPECT_EQ(ini.ReadString("default", "keep", ""), "1") << "other keys are kept";
     EXPECT_EQ(ini.ReadString("other", "k", ""), "1");
     EXPECT_TRUE(readFile(toolFile("qzwificfg.ini")).startsWith("; tool settings\r\n"));
 }
@@ -249,7 +252,10 @@ TEST_F(WifiForm, BadFolderOrNameChangesNothing) {
         QFile::remove(toolFile("defprofile.xml"));
         answers = std::make_unique<MessageBoxAnswerer>();
         start({arg, "path=" + appDir.path()});
-        EXPECT_EQ(answers->texts.value(0), "Invalid profile name");
+        EXPECT_EQ(answers->texts.value(0),
+                  "Nom de réseau refusé : il doit compter de 1 à 32 caractères de la page de codes Windows, "
+                  "sans caractère de contrôle.")
+            << "why, in the tool's language";
         EXPECT_EQ(TIniFile(appFile("vantrid10.ini")).ReadString("wifi", "svr_name", ""), "PLATE_SVR_1");
         EXPECT_FALSE(QFile::exists(toolFile("defprofile.xml")));
         ASSERT_TRUE(listed());
@@ -280,12 +286,61 @@ TEST_F(WifiForm, AutomaticModeRenamesTheKnownCard) {
     // The search is due before the key question is answered: it waits for the adapters.
     TFormTimings t = fast();
     t.start = 50;
+    writeFile(toolFile("defprofile.xml"), ProfileXml("PLATE_SVR_0"));
     start({"auto", "othercard"}, defaultAdapters(), t);
     ASSERT_TRUE(closed());
     EXPECT_EQ(answers->texts,
               (QStringList{"Avez vous bien connecté la clé Wifi fournie ?", " interface found rtl8188eu"}));
     EXPECT_EQ(fake->calls.mid(0, 2), (QStringList{"list", "rename wlx00c0ca qzwifi"}));
     EXPECT_FALSE(QFile::exists(toolFile("qzwificfg.ini"))) << "the automatic mode keeps the tool's settings";
+}
+
+TEST_F(WifiForm, FailuresOfTheSetUpAreShown) {
+    // The automatic mode whose profile cannot be registered (no profile file): no success.
+    start({"auto"});
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(answers->texts.value(1),
+              "L'interface Wifi n'a pas pu être configurée : le renommage ou l'enregistrement du profil a "
+              "échoué.");
+    EXPECT_FALSE(answers->texts.join('|').contains("interface found"));
+    form.reset();
+
+    // A listing that fails says so, in the main program's language.
+    writeFile(appFile("Cadeno.ini"), "[Main]\r\nLanguage=9\r\n");
+    answers = std::make_unique<MessageBoxAnswerer>();
+    auto backend = std::make_unique<FakeWifiBackend>();
+    backend->listFails = true;
+    fake = backend.get();
+    form =
+        std::make_unique<TForm1>(toolDir.path(), QStringList{"profile=plate_svr_1", "path=" + appDir.path()},
+                                 std::move(backend), fast());
+    form->show();
+    ASSERT_TRUE(listed());
+    EXPECT_EQ(answers->texts.value(1), "The Wi-Fi interfaces could not be listed.");
+    EXPECT_EQ(form->ListBox1->count(), 0);
+}
+
+TEST_F(WifiForm, AdapterIsRecordedInTheMainProgramsFolder) {
+    writeFile(toolFile("defprofile.xml"), ProfileXml("PLATE_SVR_2"));
+    start({"profile=plate_svr_2", "path=" + appDir.path()});
+    ASSERT_TRUE(listed());
+    EXPECT_EQ(form->ProgramFolder(), QDir(appDir.path()).absolutePath());
+    form->ListBox1->setCurrentRow(0);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    ASSERT_TRUE(closed());
+    const TIniFile ini(appFile("qzwificfg.ini"));
+    EXPECT_EQ(ini.ReadString("default", "qzwifi", ""), kIntel);
+    EXPECT_EQ(ini.ReadString("default", "interface", ""), "wlan0");
+    EXPECT_FALSE(QFile::exists(toolFile("qzwificfg.ini")));
+    EXPECT_EQ(answers->texts.size(), 1) << "no failure to show";
+
+    // Without a path the tool finds the program folder as the program does.
+    const QByteArray saved = qgetenv("VANTRI_HOME");
+    qputenv("VANTRI_HOME", appDir.path().toLocal8Bit());
+    EXPECT_EQ(ToolProgramFolder(toolDir.path()), QDir(appDir.path()).absolutePath());
+    qunsetenv("VANTRI_HOME");
+    EXPECT_EQ(ToolProgramFolder(toolDir.path()), toolDir.path());
+    qputenv("VANTRI_HOME", saved);
 }
 
 TEST_F(WifiForm, AutomaticModeWithoutAKnownCard) {
