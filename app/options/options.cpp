@@ -480,6 +480,7 @@ void TfmOptions::BuildColourPage() {
     auto group = [&](const QString& title, int row, int col) {
         auto* g = new QGroupBox(title, page);
         auto* grid = new QGridLayout(g);
+        grid->setAlignment(Qt::AlignTop);
         grid->addWidget(new QLabel(QStringLiteral("Écran"), g), 0, 1);
         grid->addWidget(new QLabel(QStringLiteral("Impression"), g), 0, 2);
         pageLay->addWidget(g, row, col);
@@ -520,6 +521,7 @@ void TfmOptions::BuildColourPage() {
     {
         auto* g = new QGroupBox(QStringLiteral("Zones"), page);
         auto* grid = new QGridLayout(g);
+        grid->setAlignment(Qt::AlignTop);
         for (int i = 1; i <= 7; ++i) {
             grid->addWidget(new QLabel(QStringLiteral("Zone %1").arg(i), g), i - 1, 0);
             grid->addWidget(Swatch(QStringLiteral("Zone%1").arg(i)), i - 1, 1);
@@ -551,7 +553,8 @@ void TfmOptions::BuildColourPage() {
             else if (name.startsWith("si", Qt::CaseInsensitive) && !name.startsWith("siLigne") &&
                      !name.startsWith("siOutil"))
                 s->SetColor(swapBlackWhite(curPalette->Colors[s->Tag]));
-            else if (name.startsWith("shLigne") || name.startsWith("siLigne"))
+            else if (name.startsWith("shLigne") || name.startsWith("siLigne") || name.startsWith("shOutil") ||
+                     name.startsWith("siOutil"))
                 s->SetColor(curPalette->Colors[clColorG1 + name.right(1).toInt() - 1]);
         }
     }
@@ -628,24 +631,24 @@ void TfmOptions::BuildGraphPage() {
     abscissaLay->addWidget(rbTps);
     abscissaLay->addStretch();
     lay->addWidget(abscissa);
-    auto* pen = new QGroupBox(QStringLiteral("Epaisseur des courbes"), page);
-    pen->setObjectName(QStringLiteral("gbPenWidth"));
-    auto* penLay = new QHBoxLayout(pen);
-    B_PenDown = new QPushButton(QStringLiteral("-"), pen);
+    auto* penBox = new QGroupBox(QStringLiteral("Epaisseur des courbes"), page);
+    penBox->setObjectName(QStringLiteral("gbPenWidth"));
+    auto* penLay = new QHBoxLayout(penBox);
+    B_PenDown = new QPushButton(QStringLiteral("-"), penBox);
     B_PenDown->setObjectName(QStringLiteral("B_PenDown"));
     B_PenDown->setToolTip(QStringLiteral("Diminuer l'épaisseur"));
-    lPenWidth = new QLabel(QString::number(PenWidth), pen);
+    lPenWidth = new QLabel(QString::number(PenWidth), penBox);
     lPenWidth->setObjectName(QStringLiteral("lPenWidth"));
     lPenWidth->setAlignment(Qt::AlignCenter);
     lPenWidth->setMinimumWidth(30);
-    B_PenUp = new QPushButton(QStringLiteral("+"), pen);
+    B_PenUp = new QPushButton(QStringLiteral("+"), penBox);
     B_PenUp->setObjectName(QStringLiteral("B_PenUp"));
     B_PenUp->setToolTip(QStringLiteral("Augmenter l'épaisseur"));
     for (QWidget* w : {static_cast<QWidget*>(B_PenDown), static_cast<QWidget*>(lPenWidth),
                        static_cast<QWidget*>(B_PenUp)})
         penLay->addWidget(w);
     penLay->addStretch();
-    lay->addWidget(pen);
+    lay->addWidget(penBox);
     lay->addStretch();
     PC_Page->addTab(page, QStringLiteral("Graphes"));
 

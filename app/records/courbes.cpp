@@ -128,7 +128,8 @@ void TfmCourbes::rgCourbesClick(int index) {
     }
     const double margin = std::max(1.0, (hi - lo) * 0.1);
     axisY->setRange(lo - margin, hi + margin);
-    axisX->setRange(-0.5, std::max<qsizetype>(1, pts.size()) - 0.5);
+    // One tick per examination (the newest at 0).
+    axisX->setRange(0, std::max<qsizetype>(1, pts.size() - 1));
     axisX->setTickCount(static_cast<int>(std::clamp<qsizetype>(pts.size(), 2, 12)));
 }
 

@@ -238,14 +238,49 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
 
     auto* grid = new QHBoxLayout;
     grid->setSpacing(0);
-    grid->addWidget(feet);
-    grid->addWidget(sgRes, 1);
-    grid->addWidget(side);
+    grid->addWidget(feet, 0, Qt::AlignTop);
+    grid->addWidget(sgRes, 0, Qt::AlignTop);
+    grid->addWidget(side, 0, Qt::AlignTop);
+    grid->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addLayout(heads_);
-    layout->addLayout(grid, 1);
+    layout->addLayout(grid);
+    layout->addStretch(1);
 
+    // Illustration panel, above everything.
+    pAide = new QWidget(this);
+    pAide->setObjectName("pAide");
+    pAide->setAutoFillBackground(true);
+    labAide = new QLabel(pAide);
+    auto* close = new QPushButton("X", pAide);
+    imAide = new QLabel(pAide);
+    imAide->installEventFilter(this);
+    auto* title = new QHBoxLayout;
+    title->addWidget(labAide, 1);
+    title->addWidget(close);
+    auto* aide = new QVBoxLayout(pAide);
+    aide->setContentsMargins(0, 0, 0, 0);
+    aide->addLayout(title);
+    aide->addWidget(imAide);
+    connect(close, &QPushButton::clicked, pAide, &QWidget::hide);
+    pAide->hide();
+
+    loading_ = true;
+    sgRes->setItem(0, 0, new QTableWidgetItem(Blank("Facteur")));
+    sgRes->setItem(0, 1, new QTableWidgetItem(Blank("Plan")));
+    for (int r = 1; r < FPI_NB_ROWS; ++r) {
+        sgRes->setItem(r, 0, new QTableWidgetItem(Blank(kFactors[r - 1])));
+        sgRes->setItem(r, 1, new QTableWidgetItem(r == FPI_TOTAL_ROW ? QString() : Blank(kPlanes[r - 1])));
+        for (int c = 0; c < FPI_FIXED_COLS; ++c) {
+            sgRes->item(r, c)->setBackground(palette().color(QPalette::Window));
+        }
+    }
+    for (int c = 0; c < FPI_FIXED_COLS; ++c)
+        for (int r = 0; r < FPI_NB_ROWS; ++r)
+            sgRes->item(r, c)->setFlags(Qt::ItemIsEnabled);
+    loading_ = false;
+    CreateFPI(false);
     FillFPI();
     if (eDate[0]->text().isEmpty()) eDate[0]->setText(DateText(QDate::currentDate()));
     Maj(false);
@@ -285,6 +320,11 @@ void TfmFPI::CreateFPI(bool NewOne) {
     v->addWidget(notes);
     box->setFixedWidth(2 * kDefaultColWidth);
     heads_->insertWidget(heads_->count() - 1, box); // before the closing stretch
+    // The grid is as wide as its columns, so that what stands beside it stays beside it.
+    int width = 2 * sgRes->frameWidth();
+    for (int c = 0; c < sgRes->columnCount(); ++c)
+        width += sgRes->columnWidth(c);
+    sgRes->setFixedSize(width, 2 * sgRes->frameWidth() + FPI_NB_ROWS * kRowHeight);
     eDate.push_back(date);
     eNotes.push_back(notes);
     pScore.push_back(score);

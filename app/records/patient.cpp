@@ -601,7 +601,10 @@ void TfmPatient::T_PoidsExit() {
 
 void TfmPatient::Maj(bool Flag) {
     editing_ = Flag;
-    gbIdentite->setEnabled(Flag);
+    // The identity group's fields follow the mode; its curve buttons open the curves dialog
+    // at rest too (RefreshHookedButtons).
+    for (QWidget* w : gbIdentite->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != B_Poids && w != B_Taille && w != B_IMC && w != B_Pointure) w->setEnabled(Flag);
     gbInfos->setEnabled(Flag);
     gbCoord->setEnabled(Flag);
     TM_Note->setReadOnly(!Flag);

@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScreen>
@@ -208,6 +209,9 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(hint);
         b->setAutoRaise(true);
+        QFont f = b->font();
+        f.setPixelSize(24);
+        b->setFont(f);
         return b;
     };
     imgMenu = tool("imgMenu", QString());
@@ -296,7 +300,9 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     SV->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; }"
                                      "QToolButton:hover { background: rgba(127,127,127,60); }"
                                      "QToolButton:checked { background: %1; color: white;"
-                                     " border-left: 5px solid %2; }")
+                                     " border-left: 5px solid %2; }"
+                                     "QToolButton#catTools:checked { background: transparent;"
+                                     " color: palette(window-text); border: none; }")
                           .arg(ColorToQColor(4079166).name(), ColorTheme[0].isValid() ? ColorTheme[0].name()
                                                                                        : QStringLiteral("#ff931e")));
     // Pop-up menu of the split view: the titles under the page buttons.

@@ -251,7 +251,7 @@ void TVantriStartup::ApplyStyle() {
         p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
         p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
         p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-        p.setColor(QPalette::Disabled, QPalette::Base, QColor(38, 38, 40));
+        p.setColor(QPalette::Disabled, QPalette::Base, QColor(28, 28, 30));
         p.setColor(QPalette::Disabled, QPalette::Button, QColor(50, 50, 53));
         p.setColor(QPalette::Disabled, QPalette::Window, QColor(45, 45, 48));
         p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(70, 70, 74));

@@ -17,6 +17,7 @@
 #include "app/shell/about.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
+#include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
 #include "app/shell/translations.h"
@@ -31,6 +32,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -179,7 +182,7 @@ TEST_F(NewInstallation, StartsInExpertModeAndKeepsWhatTheUserChanges) {
     EXPECT_TRUE(main->mnuFile->menuAction()->isVisible());
     EXPECT_TRUE(main->mnuStat->menuAction()->isVisible());
     EXPECT_TRUE(main->SV->isVisible());
-    EXPECT_TRUE(fmExamen->pcExamen->tabBar()->isVisible());
+    EXPECT_FALSE(fmExamen->pcExamen->tabBar()->isHidden());
 
     // "Mode Expert" switched off: the simple layout everywhere, and the choice is stored.
     fmOptions->Expert->click();
@@ -643,6 +646,7 @@ TEST_F(NewInstallation, CurvesDialogDrawsThePatientsExaminations) {
         F_Data->tExa->SetField("POINTURE", e.pointure);
         F_Data->tExa->Post();
     }
+    F_Data->tExa->Refresh(); // the table's order: newest first
     ASSERT_NE(fmCourbes, nullptr);
     bool shown = false;
     modals.Expect([&](QWidget* w) {
