@@ -217,7 +217,8 @@ QString TfmHelp::PageFileName(int kind, int language) {
 }
 
 QString TfmHelp::MissingPageText(const QString& file) {
-    return QStringLiteral("La page d'aide \"%1\" est absente de l'installation.").arg(QFileInfo(file).fileName());
+    return QStringLiteral("La page d'aide \"%1\" est absente de l'installation.")
+        .arg(QFileInfo(file).fileName());
 }
 
 int TfmHelp::ShowModal(int kind, const QString& title) {

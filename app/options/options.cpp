@@ -644,8 +644,8 @@ void TfmOptions::BuildGraphPage() {
     B_PenUp = new QPushButton(QStringLiteral("+"), penBox);
     B_PenUp->setObjectName(QStringLiteral("B_PenUp"));
     B_PenUp->setToolTip(QStringLiteral("Augmenter l'épaisseur"));
-    for (QWidget* w : {static_cast<QWidget*>(B_PenDown), static_cast<QWidget*>(lPenWidth),
-                       static_cast<QWidget*>(B_PenUp)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(B_PenDown), static_cast<QWidget*>(lPenWidth), static_cast<QWidget*>(B_PenUp)})
         penLay->addWidget(w);
     penLay->addStretch();
     lay->addWidget(penBox);

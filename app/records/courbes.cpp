@@ -14,8 +14,8 @@
 #include <QLinearGradient>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
@@ -103,7 +103,8 @@ void TfmCourbes::InitCourbes() {
         s->clear();
         QPen pen = s->pen();
         pen.setWidth(penWidth);
-        if (fmOptions) pen.setColor(ColorToQColor(fmOptions->swatchColor(QStringLiteral("shLigne%1").arg(i + 1))));
+        if (fmOptions)
+            pen.setColor(ColorToQColor(fmOptions->swatchColor(QStringLiteral("shLigne%1").arg(i + 1))));
         s->setPen(pen);
         s->replace(points.series[i]);
     }
@@ -121,8 +122,8 @@ void TfmCourbes::rgCourbesClick(int index) {
     const QList<QPointF> pts = series[index]->points();
     double lo = 0, hi = 1;
     if (!pts.isEmpty()) {
-        const auto [mn, mx] = std::minmax_element(pts.begin(), pts.end(),
-                                                  [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+        const auto [mn, mx] = std::minmax_element(
+            pts.begin(), pts.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
         lo = mn->y();
         hi = mx->y();
     }

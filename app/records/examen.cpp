@@ -382,7 +382,8 @@ void TfmExamen::InitNavigation() {
     // group never in the dental edition.
     for (const char* name : {"gbClinical", "T_RGFormule", "gbOrtheses"})
         if (auto* g = TS_Exa->findChild<QWidget*>(QString::fromLatin1(name))) g->setVisible(modeExpert);
-    if (auto* g = TS_Exa->findChild<QWidget*>(QStringLiteral("gbWear"))) g->setVisible(modeExpert && codeDistrib != 36);
+    if (auto* g = TS_Exa->findChild<QWidget*>(QStringLiteral("gbWear")))
+        g->setVisible(modeExpert && codeDistrib != 36);
 }
 
 void TfmExamen::resizeEvent(QResizeEvent* e) {

@@ -188,7 +188,9 @@ bool AskConfirmation(QWidget* parent, const QString& text) {
 }
 
 QColor ReadableTextColor(const QColor& background, const QColor& preferred) {
-    auto luminance = [](const QColor& c) { return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF(); };
+    auto luminance = [](const QColor& c) {
+        return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF();
+    };
     // The style's text colour where it stands out from the background, else black or white.
     if (std::abs(luminance(background) - luminance(preferred)) >= 0.45) return preferred;
     return luminance(background) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);

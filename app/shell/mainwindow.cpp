@@ -1,13 +1,13 @@
 #include "app/shell/mainwindow.h"
 
-#include "app/dialogs/confirm.h"
 #include "app/db/database.h"
+#include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
+#include "app/options/options.h"
 #include "app/shell/about.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/translations.h"
-#include "app/options/options.h"
 #include "model/color.h"
 #include "model/inifile.h"
 #include "model/settings.h"
@@ -33,8 +33,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -171,8 +171,8 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
             names << l.name;
         }
         bool ok = false;
-        const QString name = QInputDialog::getItem(this, QStringLiteral("Langue"), QStringLiteral("Langue"), names,
-                                                   at, false, &ok);
+        const QString name = QInputDialog::getItem(this, QStringLiteral("Langue"), QStringLiteral("Langue"),
+                                                   names, at, false, &ok);
         if (!ok) return -1;
         for (const TLanguage& l : Languages())
             if (l.name == name) return l.index;
@@ -303,8 +303,8 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
                                      " border-left: 5px solid %2; }"
                                      "QToolButton#catTools:checked { background: transparent;"
                                      " color: palette(window-text); border: none; }")
-                          .arg(ColorToQColor(4079166).name(), ColorTheme[0].isValid() ? ColorTheme[0].name()
-                                                                                       : QStringLiteral("#ff931e")));
+                          .arg(ColorToQColor(4079166).name(),
+                               ColorTheme[0].isValid() ? ColorTheme[0].name() : QStringLiteral("#ff931e")));
     // Pop-up menu of the split view: the titles under the page buttons.
     popMenu = new QMenu(this);
     popMenu->setObjectName(QStringLiteral("popMenu"));
@@ -328,6 +328,11 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
         connect(b, &QToolButton::clicked, this, [this, b] { imgPrecClick(b->property("Tag").toInt()); });
     connect(imgParam, &QToolButton::clicked, this, [] {
         if (ShellHooks.ShowOptions) ShellHooks.ShowOptions();
+    });
+    // Disabled until the synchronisation window is there (SetMenuHandler "mnuSynchro").
+    imgSynchro->setEnabled(false);
+    connect(imgSynchro, &QToolButton::clicked, this, [this] {
+        if (QAction* a = MenuAction(QStringLiteral("mnuSynchro")); a && a->isEnabled()) a->trigger();
     });
 
     Pages = new QStackedWidget(central);
@@ -459,7 +464,10 @@ QAction* TfmVantriMain::AddEntry(QMenu* menu, const QString& name, const QString
 
 void TfmVantriMain::SetMenuHandler(const QString& objectName, std::function<void()> handler) {
     handlers_[objectName] = std::move(handler);
-    if (QAction* a = MenuAction(objectName)) a->setEnabled(static_cast<bool>(handlers_[objectName]));
+    const bool built = static_cast<bool>(handlers_[objectName]);
+    if (QAction* a = MenuAction(objectName)) a->setEnabled(built);
+    // The synchronisation image is the menu entry's twin.
+    if (objectName == QLatin1String("mnuSynchro")) imgSynchro->setEnabled(built);
 }
 
 QAction* TfmVantriMain::MenuAction(const QString& objectName) const {
@@ -504,6 +512,9 @@ void TfmVantriMain::showEvent(QShowEvent* e) {
 
 void TfmVantriMain::FormShow() {
     ApplySizeLimits();
+    // The options dialog is reached only when it exists.
+    imgParam->setEnabled(static_cast<bool>(ShellHooks.ShowOptions));
+    MenuAction(QStringLiteral("mnuParam"))->setEnabled(static_cast<bool>(ShellHooks.ShowOptions));
     if (!workarea.isEmpty() && (workarea.height() + pnlToolbar->height() < minH || workarea.width() < minW))
         ShowMessage(QStringLiteral(
             "Votre résolution est trop basse pour garantir le bon affichage des informations."));
@@ -620,7 +631,8 @@ void TfmVantriMain::popTitresClick(int tag) {
 void TfmVantriMain::catMenuItemsCategories1Items0Click(int item) {
     switch (item) {
     case 0:
-        OpenFile(KXdocPath + (CurLg == 5 ? QStringLiteral("ManuelUtilisation.pdf") : QStringLiteral("UserManual.pdf")));
+        OpenFile(KXdocPath +
+                 (CurLg == 5 ? QStringLiteral("ManuelUtilisation.pdf") : QStringLiteral("UserManual.pdf")));
         break;
     case 1:
         OpenFile(ExePath + QStringLiteral("TeamViewer.exe"));
@@ -639,7 +651,8 @@ void TfmVantriMain::mnuLangueClick() {
     const int chosen = ChooseLanguage ? ChooseLanguage(CurLg) : -1;
     if (chosen >= 0) {
         const QString ini = ExePath + IniFileName;
-        if (!IniFileName.isEmpty() && QFileInfo::exists(ini)) TIniFile(ini).WriteInteger("Main", "Language", chosen);
+        if (!IniFileName.isEmpty() && QFileInfo::exists(ini))
+            TIniFile(ini).WriteInteger("Main", "Language", chosen);
         ShowMessage(kMsgRestart);
     }
     mnuParametres->menuAction()->setEnabled(true);

@@ -1,7 +1,7 @@
 #include "app/shell/startup.h"
 
-#include "app/dialogs/confirm.h"
 #include "app/db/database.h"
+#include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/shell/about.h"
 #include "app/shell/hooks.h"
@@ -187,7 +187,7 @@ int TVantriStartup::InstallProgramFiles(const QString& from) {
         else
             QFile::remove(part);
     };
-    static const char* const pages[] = {"FPI.html",  "FPI_EN.html", "CPEI.html",    "CPEI_EN.html",
+    static const char* const pages[] = {"FPI.html",    "FPI_EN.html",    "CPEI.html",     "CPEI_EN.html",
                                         "Bessou.html", "Bessou_EN.html", "Bessou_IT.html"};
     for (const char* page : pages)
         if (QFileInfo::exists(source.filePath(QLatin1String(page)))) install(QLatin1String(page));

@@ -9,12 +9,15 @@
 #include <QTranslator>
 
 const std::vector<TLanguage>& Languages() {
-    static const std::vector<TLanguage> list = {
-        {5, QStringLiteral("fr"), QStringLiteral("Français")},  {2, QStringLiteral("en"), QStringLiteral("English")},
-        {1, QStringLiteral("de"), QStringLiteral("Deutsch")},   {4, QStringLiteral("es"), QStringLiteral("Español")},
-        {6, QStringLiteral("it"), QStringLiteral("Italiano")},  {0, QStringLiteral("da"), QStringLiteral("Dansk")},
-        {8, QStringLiteral("nl"), QStringLiteral("Nederlands")}, {9, QStringLiteral("pl"), QStringLiteral("Polski")},
-        {10, QStringLiteral("pt"), QStringLiteral("Português")}};
+    static const std::vector<TLanguage> list = {{5, QStringLiteral("fr"), QStringLiteral("Français")},
+                                                {2, QStringLiteral("en"), QStringLiteral("English")},
+                                                {1, QStringLiteral("de"), QStringLiteral("Deutsch")},
+                                                {4, QStringLiteral("es"), QStringLiteral("Español")},
+                                                {6, QStringLiteral("it"), QStringLiteral("Italiano")},
+                                                {0, QStringLiteral("da"), QStringLiteral("Dansk")},
+                                                {8, QStringLiteral("nl"), QStringLiteral("Nederlands")},
+                                                {9, QStringLiteral("pl"), QStringLiteral("Polski")},
+                                                {10, QStringLiteral("pt"), QStringLiteral("Português")}};
     return list;
 }
 
@@ -25,7 +28,8 @@ QString LanguageCodeOf(int curLg) {
 }
 
 QStringList QtTranslationFolders() {
-    return {QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral("/usr/share/qt6/translations")};
+    return {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+            QStringLiteral("/usr/share/qt6/translations")};
 }
 
 TTranslations::TTranslations() = default;

@@ -290,7 +290,8 @@ TEST(MainWindowLimits, FormCanResizeCutsTheHeightAndRefusesTooSmall) {
                           {{639, 700}, false, 700}, {{800, 479}, false, 479}, {{640, 480}, true, 480}};
     for (const Case& c : cases) {
         QSize s = c.asked;
-        EXPECT_EQ(TfmVantriMain::FormCanResize(area, s), c.accepted) << c.asked.width() << "x" << c.asked.height();
+        EXPECT_EQ(TfmVantriMain::FormCanResize(area, s), c.accepted)
+            << c.asked.width() << "x" << c.asked.height();
         EXPECT_EQ(s.height(), c.height);
     }
 }
@@ -303,8 +304,8 @@ TEST_F(NewInstallation, LanguageDialogStoresTheChoiceForTheNextStart) {
     bool menusOffMeanwhile = false;
     main->ChooseLanguage = [&](int current) {
         EXPECT_EQ(current, 5);
-        menusOffMeanwhile = !main->mnuParametres->menuAction()->isEnabled() &&
-                            !main->mnuAide->menuAction()->isEnabled();
+        menusOffMeanwhile =
+            !main->mnuParametres->menuAction()->isEnabled() && !main->mnuAide->menuAction()->isEnabled();
         return 6;
     };
     messages.clear();
@@ -349,10 +350,12 @@ TEST_F(NewInstallation, DarkStyleKeepsFieldsReadableAndDisabledEntriesDimmed) {
     const QPalette p = QApplication::palette();
     // Disabled entries: dimmer than enabled ones, never the same colour.
     EXPECT_NE(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Active, QPalette::Text));
-    EXPECT_LT(Luminance(p.color(QPalette::Disabled, QPalette::Text)), Luminance(p.color(QPalette::Active, QPalette::Text)));
+    EXPECT_LT(Luminance(p.color(QPalette::Disabled, QPalette::Text)),
+              Luminance(p.color(QPalette::Active, QPalette::Text)));
     EXPECT_LT(Luminance(p.color(QPalette::Disabled, QPalette::ButtonText)),
               Luminance(p.color(QPalette::Active, QPalette::ButtonText)));
-    EXPECT_LE(Luminance(p.color(QPalette::Disabled, QPalette::Base)), Luminance(p.color(QPalette::Active, QPalette::Base)));
+    EXPECT_LE(Luminance(p.color(QPalette::Disabled, QPalette::Base)),
+              Luminance(p.color(QPalette::Active, QPalette::Base)));
 
     // Mandatory fields: dark text on their light background.
     ScreenSize(QSize(1600, 1000));
@@ -458,8 +461,8 @@ TEST_F(NewInstallation, ColourPageLabelsItsSwatchesAndStartsFromThePalette) {
     EXPECT_EQ(zones.size(), 7u);
     EXPECT_EQ(zones.count(0), 0u);
     // Every editable palette swatch stands on a labelled row.
-    for (const char* name : {"Shape0", "Shape21", "Shape22", "Shape23", "Shape24", "Shape31", "Shape36", "shLigne1",
-                             "shOutil4"}) {
+    for (const char* name : {"Shape0", "Shape21", "Shape22", "Shape23", "Shape24", "Shape31", "Shape36",
+                             "shLigne1", "shOutil4"}) {
         auto* label = fmOptions->findChild<QLabel*>(QString("lbl") + name);
         ASSERT_NE(label, nullptr) << name;
         EXPECT_FALSE(label->text().isEmpty()) << name;
@@ -498,7 +501,9 @@ TEST_F(NewInstallation, FPIHelpButtonsAndScoreHeadersStandBesideTheirRowsAndColu
         auto* help = fmFPI->findChild<QPushButton*>(QString("B_Help%1").arg(n));
         ASSERT_NE(help, nullptr);
         const int rowCentre =
-            grid->viewport()->mapTo(fmFPI, QPoint(0, grid->rowViewportPosition(n) + grid->rowHeight(n) / 2)).y();
+            grid->viewport()
+                ->mapTo(fmFPI, QPoint(0, grid->rowViewportPosition(n) + grid->rowHeight(n) / 2))
+                .y();
         const int helpCentre = help->mapTo(fmFPI, QPoint(0, help->height() / 2)).y();
         EXPECT_NEAR(helpCentre, rowCentre, 4) << n;
         EXPECT_GT(help->mapTo(fmFPI, QPoint(0, 0)).x(), grid->mapTo(fmFPI, QPoint(grid->width(), 0)).x() - 1);
@@ -547,8 +552,8 @@ TEST_F(NewInstallation, HelpPagesAndPicturesComeWithTheProgram) {
     QFile kept(Ini("FPI.html"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "<p>local</p>");
-    for (const char* page : {"FPI_EN.html", "CPEI.html", "CPEI_EN.html", "Bessou.html", "Bessou_EN.html",
-                             "Bessou_IT.html"})
+    for (const char* page :
+         {"FPI_EN.html", "CPEI.html", "CPEI_EN.html", "Bessou.html", "Bessou_EN.html", "Bessou_IT.html"})
         EXPECT_TRUE(QFileInfo::exists(Ini(page))) << page;
     EXPECT_EQ(st->InstallProgramFiles(program.path()), 0);
 
@@ -620,6 +625,15 @@ TEST_F(NewInstallation, ButtonsWithoutTheirSideAreDisabledUntilTheirHookIsSet) {
     fmExamen->PrintExamen = [] {};
     fmExamen->RefreshHookedButtons();
     EXPECT_TRUE(fmExamen->B_Print->isEnabled());
+
+    // The synchronisation image follows its menu entry.
+    EXPECT_FALSE(main->imgSynchro->isEnabled());
+    int synchro = 0;
+    main->SetMenuHandler("mnuSynchro", [&] { ++synchro; });
+    EXPECT_TRUE(main->imgSynchro->isEnabled());
+    main->imgSynchro->click();
+    EXPECT_EQ(synchro, 1);
+    EXPECT_TRUE(main->imgParam->isEnabled());
 
     // The measurement browser deletes measurements only through the window that owns them.
     fmLoad->Hooks.DeleteMesure = nullptr;
