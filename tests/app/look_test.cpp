@@ -146,6 +146,13 @@ protected:
         main->resize(main->workarea.size());
         QApplication::processEvents();
     }
+    // A patient with accented names becomes the current one.
+    static void AddPatient(const QString& nom, const QString& prenom) {
+        F_Data->tPat->Append();
+        F_Data->tPat->SetField("NOM", nom);
+        F_Data->tPat->SetField("PRENOM", prenom);
+        F_Data->tPat->Post();
+    }
     QString Ini(const QString& name) const { return QDir(home.path()).filePath(name); }
 
     QTemporaryDir home;
@@ -419,10 +426,7 @@ TEST_F(NewInstallation, SimpleModeHidesTheClinicalGroupsOfTheExaminationPage) {
 TEST_F(NewInstallation, DentalEditionRelabelsTheExaminationPage) {
     Start(36);
     ScreenSize(QSize(1600, 1000));
-    F_Data->tPat->Append();
-    F_Data->tPat->SetField("NOM", QString("García"));
-    F_Data->tPat->SetField("PRENOM", QString("Lucía"));
-    F_Data->tPat->Post();
+    AddPatient("García", "Lucía");
     main->ChargePageControl(1);
     EXPECT_EQ(fmExamen->lIntitule->text(), "Cita");
     EXPECT_EQ(fmExamen->lPath->text(), "Registro");
@@ -488,10 +492,7 @@ TEST_F(NewInstallation, ColourPageLabelsItsSwatchesAndStartsFromThePalette) {
 TEST_F(NewInstallation, FPIHelpButtonsAndScoreHeadersStandBesideTheirRowsAndColumns) {
     Start();
     ScreenSize(QSize(1600, 1000));
-    F_Data->tPat->Append();
-    F_Data->tPat->SetField("NOM", QString("Lefèvre"));
-    F_Data->tPat->SetField("PRENOM", QString("Élodie"));
-    F_Data->tPat->Post();
+    AddPatient("Lefèvre", "Élodie");
     main->ChargePageControl(1);
     fmExamen->pcExamen->setCurrentIndex(2);
     QApplication::processEvents();
@@ -595,10 +596,7 @@ TEST_F(NewInstallation, HelpPagesAndPicturesComeWithTheProgram) {
 
 TEST_F(NewInstallation, ButtonsWithoutTheirSideAreDisabledUntilTheirHookIsSet) {
     Start();
-    F_Data->tPat->Append();
-    F_Data->tPat->SetField("NOM", QString("Lefèvre"));
-    F_Data->tPat->SetField("PRENOM", QString("Élodie"));
-    F_Data->tPat->Post();
+    AddPatient("Lefèvre", "Élodie");
     F_Data->tExa->Append();
     F_Data->tExa->SetField("DATE_EXA", QDate::currentDate());
     F_Data->tExa->Post();
@@ -644,10 +642,7 @@ TEST_F(NewInstallation, ButtonsWithoutTheirSideAreDisabledUntilTheirHookIsSet) {
 
 TEST_F(NewInstallation, CurvesDialogDrawsThePatientsExaminations) {
     Start();
-    F_Data->tPat->Append();
-    F_Data->tPat->SetField("NOM", QString("Lefèvre"));
-    F_Data->tPat->SetField("PRENOM", QString("Élodie"));
-    F_Data->tPat->Post();
+    AddPatient("Lefèvre", "Élodie");
     struct Exam {
         int days, poids, taille;
         double pointure;
