@@ -111,6 +111,9 @@ protected:
         QApplication::setPalette(savedPalette);
         qputenv("VANTRI_HOME", oldHome);
     }
+    // Screens and colours do not depend on where the database is: the run of the suite on the
+    // test server leaves them out.
+    static bool LookOnly() { return TestServerMode(); }
     // The program's start-up up to the shown main window; `edition` is applied after the
     // settings are read, as a settings file would give it.
     void Start(int edition = -1) {
@@ -236,6 +239,7 @@ TEST_F(NewInstallation, SettingsFilesThatExistAreLeftAsTheyAre) {
 // --- The main window ------------------------------------------------------------------------
 
 TEST_F(NewInstallation, MainWindowFitsTheSmallestScreenAndUsesALargeOne) {
+    if (LookOnly()) GTEST_SKIP() << "screens are tested on the embedded run";
     Start();
     ScreenSize(QSize(1366, 768));
     EXPECT_LE(main->frameGeometry().height(), 768 - 40 + 10);
@@ -304,6 +308,7 @@ TEST(MainWindowLimits, FormCanResizeCutsTheHeightAndRefusesTooSmall) {
 }
 
 TEST_F(NewInstallation, LanguageDialogStoresTheChoiceForTheNextStart) {
+    if (LookOnly()) GTEST_SKIP() << "screens are tested on the embedded run";
     if (!TranslationDictionaryAvailable()) GTEST_SKIP() << "no translation catalogue installed";
     Start();
     QAction* langue = main->MenuAction("mnuLangue");
@@ -352,6 +357,7 @@ TEST(Translations, QtStandardDialogsSpeakTheProgramsLanguage) {
 // --- Colours of the dark style --------------------------------------------------------------
 
 TEST_F(NewInstallation, DarkStyleKeepsFieldsReadableAndDisabledEntriesDimmed) {
+    if (LookOnly()) GTEST_SKIP() << "screens are tested on the embedded run";
     Start(); // the dark theme is the default
     ASSERT_TRUE(ThemeDark);
     const QPalette p = QApplication::palette();
@@ -407,6 +413,7 @@ TEST(StatisticsChart, LabelsAreDarkOnTheWhiteChartInTheDarkStyle) {
 // --- The examination page -------------------------------------------------------------------
 
 TEST_F(NewInstallation, SimpleModeHidesTheClinicalGroupsOfTheExaminationPage) {
+    if (LookOnly()) GTEST_SKIP() << "screens are tested on the embedded run";
     Start();
     ScreenSize(QSize(1600, 1000));
     main->ChargePageControl(1);
@@ -424,6 +431,7 @@ TEST_F(NewInstallation, SimpleModeHidesTheClinicalGroupsOfTheExaminationPage) {
 }
 
 TEST_F(NewInstallation, DentalEditionRelabelsTheExaminationPage) {
+    if (LookOnly()) GTEST_SKIP() << "screens are tested on the embedded run";
     Start(36);
     ScreenSize(QSize(1600, 1000));
     AddPatient("García", "Lucía");
@@ -449,6 +457,7 @@ TEST_F(NewInstallation, DentalEditionRelabelsTheExaminationPage) {
 // --- Options: colours and graphs -------------------------------------------------------------
 
 TEST_F(NewInstallation, ColourPageLabelsItsSwatchesAndStartsFromThePalette) {
+    if (LookOnly()) GTEST_SKIP() << "screens are tested on the embedded run";
     Start();
     ASSERT_NE(curPalette, nullptr);
     // The pressure scale shows the palette's classes, low to high, never black.
@@ -490,6 +499,7 @@ TEST_F(NewInstallation, ColourPageLabelsItsSwatchesAndStartsFromThePalette) {
 // --- The FPI sheet --------------------------------------------------------------------------
 
 TEST_F(NewInstallation, FPIHelpButtonsAndScoreHeadersStandBesideTheirRowsAndColumns) {
+    if (LookOnly()) GTEST_SKIP() << "screens are tested on the embedded run";
     Start();
     ScreenSize(QSize(1600, 1000));
     AddPatient("Lefèvre", "Élodie");
@@ -526,6 +536,7 @@ TEST_F(NewInstallation, FPIHelpButtonsAndScoreHeadersStandBesideTheirRowsAndColu
 // --- Help pages and pictures ----------------------------------------------------------------
 
 TEST_F(NewInstallation, HelpPagesAndPicturesComeWithTheProgram) {
+    if (LookOnly()) GTEST_SKIP() << "screens are tested on the embedded run";
     Start();
     // A page that is not there is said to be missing, never an empty window.
     {
@@ -595,6 +606,7 @@ TEST_F(NewInstallation, HelpPagesAndPicturesComeWithTheProgram) {
 // --- Buttons of parts not built yet, and the curves dialog ----------------------------------
 
 TEST_F(NewInstallation, ButtonsWithoutTheirSideAreDisabledUntilTheirHookIsSet) {
+    if (LookOnly()) GTEST_SKIP() << "screens are tested on the embedded run";
     Start();
     AddPatient("Lefèvre", "Élodie");
     F_Data->tExa->Append();
@@ -641,6 +653,7 @@ TEST_F(NewInstallation, ButtonsWithoutTheirSideAreDisabledUntilTheirHookIsSet) {
 }
 
 TEST_F(NewInstallation, CurvesDialogDrawsThePatientsExaminations) {
+    if (LookOnly()) GTEST_SKIP() << "screens are tested on the embedded run";
     Start();
     AddPatient("Lefèvre", "Élodie");
     struct Exam {
