@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the marker icons of the program folder's "pepites" folder (this project's own artwork).
+"""Draws the pictures of the program folder's "pepites" folder (this project's own artwork).
 
 Each icon is 11 x 11 pixels, 32-bit with a fully opaque or fully transparent alpha, its
 centre on pixel (5, 5) so that a marker drawn 5 pixels up and left of a point sits on it.
@@ -7,11 +7,16 @@ centre on pixel (5, 5) so that a marker drawn 5 pixels up and left of a point si
   ICO_MAX.ico / ICO_MAX_PRINT.ico  maximum marker: a ring target (screen: white on black,
                                    print: black on white)
   ICO_CG.ico / ICO_CG_PRINT.ico    centre of pressure: a disc of alternate quarters
+  splash.png                       picture of the splash window and about box: two plantar
+                                   pressure prints on a blue gradient
+  FPI_1.bmp ... FPI_6.bmp          illustrations of the six observations of the Foot Posture
+                                   Index sheet: schematic feet with the observed site in red
 """
 import math
 import os
 import struct
 import sys
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "resources", "pepites")
@@ -72,12 +77,152 @@ def write_ico(name, pixel):
         f.write(icondir + entry + image)
 
 
+# --- Raster pictures -----------------------------------------------------------------------
+
+
+class Canvas:
+    def __init__(self, w, h, colour):
+        self.w, self.h = w, h
+        self.px = [[colour] * w for _ in range(h)]
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = c
+
+    def disc(self, cx, cy, r, c):
+        for y in range(int(cy - r), int(cy + r) + 1):
+            for x in range(int(cx - r), int(cx + r) + 1):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                    self.set(x, y, c)
+
+    def line(self, x0, y0, x1, y1, c, width=3):
+        n = int(max(abs(x1 - x0), abs(y1 - y0))) + 1
+        for i in range(n + 1):
+            t = i / n
+            self.disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width / 2, c)
+
+    def ellipse(self, cx, cy, rx, ry, c, width=3, start=0.0, end=2 * math.pi):
+        steps = int(4 * (rx + ry))
+        for i in range(steps + 1):
+            a = start + (end - start) * i / steps
+            self.disc(cx + rx * math.cos(a), cy + ry * math.sin(a), width / 2, c)
+
+    def curve(self, points, c, width=3):
+        for (x0, y0), (x1, y1) in zip(points, points[1:]):
+            self.line(x0, y0, x1, y1, c, width)
+
+
+def write_png(path, canvas):
+    raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in canvas.px)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    ihdr = struct.pack(">IIBBBBB", canvas.w, canvas.h, 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def write_bmp(path, canvas):
+    pad = (4 - canvas.w * 3 % 4) % 4
+    rows = b"".join(bytes(v for p in row for v in (p[2], p[1], p[0])) + b"\x00" * pad for row in reversed(canvas.px))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, canvas.w, canvas.h, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + rows)
+
+
+def scale_colour(v):
+    """Pressure scale, 0 (low) to 1 (high): blue, cyan, green, yellow, red."""
+    stops = [(0.0, (30, 60, 200)), (0.25, (0, 180, 220)), (0.5, (40, 190, 70)), (0.75, (250, 220, 30)),
+             (1.0, (220, 30, 30))]
+    v = max(0.0, min(1.0, v))
+    for (a, ca), (b, cb) in zip(stops, stops[1:]):
+        if v <= b:
+            t = (v - a) / (b - a)
+            return tuple(int(ca[i] + (cb[i] - ca[i]) * t) for i in range(3))
+    return stops[-1][1]
+
+
+def footprint(canvas, ox, oy, mirror):
+    """A plantar pressure print, heel at the bottom, 120 x 230 pixels from (ox, oy)."""
+    # Loaded areas: heel, lateral midfoot, metatarsal heads, big toe and small toes.
+    blobs = [(60, 195, 34, 30, 1.0), (78, 135, 16, 34, 0.35), (55, 70, 44, 24, 0.85), (28, 72, 18, 16, 1.0),
+             (30, 22, 14, 16, 0.7), (55, 28, 8, 9, 0.45), (72, 34, 7, 8, 0.4), (86, 42, 7, 7, 0.35),
+             (98, 52, 6, 6, 0.3)]
+    for y in range(0, 235):
+        for x in range(0, 125):
+            best = 0.0
+            for bx, by, rx, ry, peak in blobs:
+                if mirror:
+                    bx = 120 - bx
+                d = ((x - bx) / rx) ** 2 + ((y - by) / ry) ** 2
+                if d <= 1.0:
+                    best = max(best, peak * (1.0 - 0.75 * d))
+            if best > 0:
+                canvas.set(ox + x, oy + y, scale_colour(best))
+
+
+def splash():
+    w, h = 600, 280
+    c = Canvas(w, h, (0, 0, 0))
+    for y in range(h):
+        t = y / (h - 1)
+        row = (int(20 + 25 * t), int(50 + 60 * t), int(90 + 90 * t))
+        c.px[y] = [row] * w
+    footprint(c, 190, 25, mirror=True)  # left foot: big toe on the inner (right) side
+    footprint(c, 300, 25, mirror=False)
+    # A gait line through each print.
+    for ox, m in ((190, True), (300, False)):
+        pts = [(60, 215), (70, 160), (64, 100), (52, 60), (40, 25)]
+        c.curve([(ox + (120 - x if m else x), 25 + y) for x, y in pts], (255, 255, 255), 2)
+    return c
+
+
+INK = (30, 30, 30)
+MARK = (220, 30, 30)
+
+
+def fpi_picture(n):
+    c = Canvas(240, 180, (255, 255, 255))
+    if n == 1:  # talar head palpation: foot seen from above, the talar head between two fingers
+        c.ellipse(120, 95, 48, 80, INK, 3)
+        c.ellipse(120, 105, 30, 18, INK, 2)
+        c.disc(82, 105, 7, MARK)
+        c.disc(158, 105, 7, MARK)
+    elif n == 2:  # curves above and below the lateral malleolus: leg and heel seen from behind
+        c.line(100, 10, 100, 110, INK)
+        c.line(140, 10, 140, 110, INK)
+        c.ellipse(120, 135, 38, 32, INK, 3, 0, math.pi)
+        c.curve([(140, 70), (156, 92), (150, 112), (160, 130)], MARK, 4)
+        c.disc(150, 100, 5, INK)
+    elif n == 3:  # calcaneal frontal plane: heel seen from behind, its axis against the vertical
+        c.ellipse(120, 110, 40, 55, INK, 3)
+        c.line(120, 20, 120, 175, (150, 150, 150), 2)
+        c.line(108, 60, 134, 165, MARK, 4)
+    elif n == 4:  # prominence of the talo-navicular joint: medial side of the foot
+        c.curve([(20, 150), (60, 150), (110, 120), (160, 110), (220, 140), (220, 160), (20, 165), (20, 150)], INK, 3)
+        c.disc(120, 112, 12, MARK)
+    elif n == 5:  # congruence of the medial longitudinal arch: medial side, the arch line
+        c.curve([(20, 160), (220, 160)], INK, 3)
+        c.curve([(40, 160), (70, 130), (110, 115), (150, 125), (190, 158)], MARK, 4)
+        c.ellipse(40, 150, 20, 12, INK, 3)
+    else:  # abduction / adduction of the forefoot: feet seen from behind, toes beside the heel
+        c.ellipse(120, 120, 34, 48, INK, 3)
+        c.ellipse(168, 90, 18, 10, MARK, 3)
+        c.line(120, 20, 120, 75, INK)
+    return c
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_ico("ICO_MAX.ico", target(WHITE, BLACK))
     write_ico("ICO_MAX_PRINT.ico", target(BLACK, WHITE))
     write_ico("ICO_CG.ico", gravity(WHITE, BLACK))
     write_ico("ICO_CG_PRINT.ico", gravity(BLACK, WHITE))
+    write_png(os.path.join(OUT, "splash.png"), splash())
+    for n in range(1, 7):
+        write_bmp(os.path.join(OUT, "FPI_%d.bmp" % n), fpi_picture(n))
     return 0
 
 

@@ -216,6 +216,11 @@ QString TfmHelp::PageFileName(int kind, int language) {
     return ExePath + QLatin1String(names[kind]) + suffix + QStringLiteral(".html");
 }
 
+QString TfmHelp::MissingPageText(const QString& file) {
+    return QStringLiteral("La page d'aide \"%1\" est absente de l'installation.")
+        .arg(QFileInfo(file).fileName());
+}
+
 int TfmHelp::ShowModal(int kind, const QString& title) {
     if (kind == tQRCODE) {
         resize(700, 700);
@@ -224,7 +229,10 @@ int TfmHelp::ShowModal(int kind, const QString& title) {
         if (PatientQRCode) ImQRCode->setPixmap(QPixmap::fromImage(PatientQRCode()));
     } else {
         pageFile_ = PageFileName(kind, CurLg);
-        if (QFileInfo::exists(pageFile_)) web->setSource(QUrl::fromLocalFile(pageFile_));
+        if (QFileInfo::exists(pageFile_))
+            web->setSource(QUrl::fromLocalFile(pageFile_));
+        else // never an empty window: say which page is missing
+            web->setHtml(QStringLiteral("<p>%1</p>").arg(MissingPageText(pageFile_).toHtmlEscaped()));
     }
     setWindowTitle(title);
     return exec();

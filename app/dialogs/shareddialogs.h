@@ -106,6 +106,8 @@ public:
     // The local page of a kind for a language index: ExePath + "FPI", "CPEI" or "Bessou",
     // then "" (language 5), "_IT" (Bessou in language 6) or "_EN", then ".html".
     static QString PageFileName(int kind, int language);
+    // The text shown instead of a help page that is not installed.
+    static QString MissingPageText(const QString& file);
     // The page shown (empty for the QR code).
     QString PageFile() const { return pageFile_; }
 

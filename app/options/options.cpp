@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -458,15 +459,16 @@ void TfmOptions::BuildDatabasePage() {
     });
 }
 
+// Default colours of the zone analysis ($BBGGRR): red, orange, yellow, green, cyan, blue,
+// magenta, for a settings file without them.
+constexpr TColor kZoneDefaults[7] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00C000, 0xC0C000, 0xFF0000, 0xFF00FF};
+
 void TfmOptions::BuildColourPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TS_Couleurs"));
-    auto* grid = new QGridLayout(page);
-    int n = 0;
+    auto* pageLay = new QGridLayout(page);
     for (const auto& d : SwatchDefs()) {
         auto* s = new TColorSwatch(d.name, d.tag, page);
-        grid->addWidget(s, n / 10, n % 10);
-        ++n;
         swatches.push_back(s);
         connect(s, &TColorSwatch::clicked, this, [this](TColorSwatch* sw) {
             if (sw->Tag >= 1 && sw->Tag <= 20) return;
@@ -474,23 +476,95 @@ void TfmOptions::BuildColourPage() {
             if (c.isValid()) SwatchChosen(sw, ColorFromRgb(c.rgb()));
         });
     }
+    // Each swatch on a labelled row, the screen colour beside the print colour.
+    auto group = [&](const QString& title, int row, int col) {
+        auto* g = new QGroupBox(title, page);
+        auto* grid = new QGridLayout(g);
+        grid->setAlignment(Qt::AlignTop);
+        grid->addWidget(new QLabel(QStringLiteral("Écran"), g), 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Impression"), g), 0, 2);
+        pageLay->addWidget(g, row, col);
+        return grid;
+    };
+    auto pair = [&](QGridLayout* grid, const QString& caption, const QString& screen, const QString& print) {
+        const int r = grid->rowCount();
+        auto* label = new QLabel(caption, grid->parentWidget());
+        label->setObjectName(QStringLiteral("lbl") + screen);
+        grid->addWidget(label, r, 0);
+        grid->addWidget(Swatch(screen), r, 1);
+        if (!print.isEmpty()) grid->addWidget(Swatch(print), r, 2);
+        return label;
+    };
+    QGridLayout* image = group(QStringLiteral("Images"), 0, 0);
+    pair(image, QStringLiteral("Fond"), "Shape0", "Si0");
+    pair(image, QStringLiteral("Textes"), "Shape21", "si21");
+    pair(image, QStringLiteral("Axes"), "Shape22", "si22");
+    pair(image, QStringLiteral("Contour"), "Shape23", "si23");
+    pair(image, QStringLiteral("Iso 1"), "Shape24", "si24");
+    pair(image, QStringLiteral("Iso 2"), "Shape25", "si25");
+    pair(image, QStringLiteral("Iso 3"), "Shape26", "si26");
+    pair(image, QStringLiteral("GaitLine"), "Shape31", "si31");
+    pair(image, QStringLiteral("MaxLine"), "Shape32", "si32");
+    // Palette entry 113 has no visible swatch.
+    pair(image, QStringLiteral("Ombre"), "Shape33", "si33")->hide();
+    Swatch("Shape33")->hide();
+    Swatch("si33")->hide();
+    pair(image, QStringLiteral("Position."), "Shape36", "Si36");
+    QGridLayout* curves = group(QStringLiteral("Courbes"), 0, 1);
+    for (int i = 1; i <= 4; ++i)
+        pair(curves, QStringLiteral("Série %1").arg(i), QStringLiteral("shLigne%1").arg(i),
+             QStringLiteral("siLigne%1").arg(i));
+    QGridLayout* tools = group(QStringLiteral("Ellipses et centres de pression"), 1, 1);
+    for (int i = 1; i <= 4; ++i)
+        pair(tools, QStringLiteral("Outil %1").arg(i), QStringLiteral("shOutil%1").arg(i),
+             QStringLiteral("siOutil%1").arg(i));
+    {
+        auto* g = new QGroupBox(QStringLiteral("Zones"), page);
+        auto* grid = new QGridLayout(g);
+        grid->setAlignment(Qt::AlignTop);
+        for (int i = 1; i <= 7; ++i) {
+            grid->addWidget(new QLabel(QStringLiteral("Zone %1").arg(i), g), i - 1, 0);
+            grid->addWidget(Swatch(QStringLiteral("Zone%1").arg(i)), i - 1, 1);
+        }
+        pageLay->addWidget(g, 1, 0);
+    }
+    {
+        // The pressure scale, low to high; it shows the palette and cannot be edited.
+        auto* g = new QGroupBox(QStringLiteral("Échelle des pressions"), page);
+        auto* grid = new QGridLayout(g);
+        for (int i = 1; i <= 20; ++i) {
+            auto* n = new QLabel(QString::number(i), g);
+            n->setAlignment(Qt::AlignCenter);
+            grid->addWidget(n, 0, i - 1);
+            grid->addWidget(Swatch(QStringLiteral("Shape%1").arg(i)), 1, i - 1);
+        }
+        pageLay->addWidget(g, 2, 0, 1, 2);
+    }
     // Swatches start from the palette (print colours with black and white swapped), so that
-    // a file without some colour keys does not turn those colours black.
+    // a file without some colour keys does not turn those colours black; the scale shows the
+    // palette's pressure classes, the zones their own defaults.
     if (curPalette) {
         for (auto* s : swatches) {
             const QString name = s->objectName();
-            if (name.startsWith("Shape") && (s->Tag < 1 || s->Tag > 20))
+            if (name.startsWith("Shape") && s->Tag >= 1 && s->Tag <= 20)
+                s->SetColor(curPalette->Colors[s->Tag * NBColors / 20]); // the 100 classes in 20 steps
+            else if (name.startsWith("Shape"))
                 s->SetColor(curPalette->Colors[s->Tag]);
             else if (name.startsWith("si", Qt::CaseInsensitive) && !name.startsWith("siLigne") &&
                      !name.startsWith("siOutil"))
                 s->SetColor(swapBlackWhite(curPalette->Colors[s->Tag]));
-            else if (name.startsWith("shLigne") || name.startsWith("siLigne"))
+            else if (name.startsWith("shLigne") || name.startsWith("siLigne") || name.startsWith("shOutil") ||
+                     name.startsWith("siOutil"))
                 s->SetColor(curPalette->Colors[clColorG1 + name.right(1).toInt() - 1]);
         }
     }
+    for (int i = 1; i <= 7; ++i)
+        Swatch(QStringLiteral("Zone%1").arg(i))->SetColor(kZoneDefaults[i - 1]);
+    const int n = 3;
     B_Reset = new QPushButton(QStringLiteral("Ré&initialiser"), page);
     B_Reset->setObjectName(QStringLiteral("B_Reset"));
-    grid->addWidget(B_Reset, n / 10 + 1, 0, 1, 4);
+    pageLay->addWidget(B_Reset, n, 0);
+    pageLay->setRowStretch(n + 1, 1);
     connect(B_Reset, &QPushButton::clicked, this, [this] {
         if (QMessageBox::question(this, windowTitle(),
                                   QStringLiteral("Initialisation des couleurs par défaut ?")) ==
@@ -528,7 +602,11 @@ void TfmOptions::BuildGraphPage() {
     P_Dravel = new QWidget(page);
     P_Dravel->setObjectName(QStringLiteral("P_Dravel"));
     auto* fft = new QFormLayout(P_Dravel);
-    fft->addRow(new QLabel(QStringLiteral("FFT (Dravel)"), P_Dravel));
+    auto* fftTitle = new QLabel(QStringLiteral("FFT (Dravel)"), P_Dravel);
+    QFont bold = fftTitle->font();
+    bold.setBold(true);
+    fftTitle->setFont(bold);
+    fft->addRow(fftTitle);
     lay->addWidget(P_Dravel);
     FFT_XMin = AddEdit(P_Dravel, "FFT_XMin", "X min", "0", true);
     FFT_XMax = AddEdit(P_Dravel, "FFT_XMax", "X max", "3", true);
@@ -541,17 +619,37 @@ void TfmOptions::BuildGraphPage() {
     borne3 = AddEdit(P_Dravel, "borne3", "3", "1", true);
     borne4 = AddEdit(P_Dravel, "borne4", "4", "1", true);
 
-    rbImg = new QRadioButton(QStringLiteral("Images"), page);
+    auto* abscissa = new QGroupBox(QStringLiteral("Abscisse des courbes"), page);
+    abscissa->setObjectName(QStringLiteral("gbAbscisse"));
+    auto* abscissaLay = new QHBoxLayout(abscissa);
+    rbImg = new QRadioButton(QStringLiteral("Images"), abscissa);
     rbImg->setObjectName(QStringLiteral("rbImg"));
-    rbTps = new QRadioButton(QStringLiteral("Temps"), page);
+    rbTps = new QRadioButton(QStringLiteral("Temps"), abscissa);
     rbTps->setObjectName(QStringLiteral("rbTps"));
     rbImg->setChecked(true);
-    lay->addWidget(rbImg);
-    lay->addWidget(rbTps);
-    B_PenDown = new QPushButton(QStringLiteral("-"), page);
-    B_PenUp = new QPushButton(QStringLiteral("+"), page);
-    lay->addWidget(B_PenDown);
-    lay->addWidget(B_PenUp);
+    abscissaLay->addWidget(rbImg);
+    abscissaLay->addWidget(rbTps);
+    abscissaLay->addStretch();
+    lay->addWidget(abscissa);
+    auto* penBox = new QGroupBox(QStringLiteral("Epaisseur des courbes"), page);
+    penBox->setObjectName(QStringLiteral("gbPenWidth"));
+    auto* penLay = new QHBoxLayout(penBox);
+    B_PenDown = new QPushButton(QStringLiteral("-"), penBox);
+    B_PenDown->setObjectName(QStringLiteral("B_PenDown"));
+    B_PenDown->setToolTip(QStringLiteral("Diminuer l'épaisseur"));
+    lPenWidth = new QLabel(QString::number(PenWidth), penBox);
+    lPenWidth->setObjectName(QStringLiteral("lPenWidth"));
+    lPenWidth->setAlignment(Qt::AlignCenter);
+    lPenWidth->setMinimumWidth(30);
+    B_PenUp = new QPushButton(QStringLiteral("+"), penBox);
+    B_PenUp->setObjectName(QStringLiteral("B_PenUp"));
+    B_PenUp->setToolTip(QStringLiteral("Augmenter l'épaisseur"));
+    for (QWidget* w :
+         {static_cast<QWidget*>(B_PenDown), static_cast<QWidget*>(lPenWidth), static_cast<QWidget*>(B_PenUp)})
+        penLay->addWidget(w);
+    penLay->addStretch();
+    lay->addWidget(penBox);
+    lay->addStretch();
     PC_Page->addTab(page, QStringLiteral("Graphes"));
 
     connect(rbTps, &QRadioButton::toggled, this, [this](bool on) {
@@ -559,6 +657,7 @@ void TfmOptions::BuildGraphPage() {
     });
     auto pen = [this](int delta) {
         PenWidth = std::clamp(PenWidth + delta, 1, 10);
+        lPenWidth->setText(QString::number(PenWidth));
         SetGraphConfig();
         if (CanWriteOptions())
             TIniFile(OptionsFileName()).WriteInteger(kGraphes, QStringLiteral("PenWidth"), PenWidth);
@@ -687,6 +786,7 @@ void TfmOptions::ReadOptionsIni() {
     for (const auto& [edit, dflt] : ranges)
         edit->setText(ini.ReadString(kGraphes, edit->objectName(), QString::fromLatin1(dflt)));
     PenWidth = std::clamp(ini.ReadInteger(kGraphes, QStringLiteral("PenWidth"), 2), 1, 10);
+    lPenWidth->setText(QString::number(PenWidth));
     (ini.ReadBool(kGraphes, QStringLiteral("AbsTps"), false) ? rbTps : rbImg)->setChecked(true);
 
     if (SauvegardeDB && !QDir(SaveDir->text()).exists())

@@ -235,6 +235,7 @@ public:
     QWidget* P_Dravel;
     QRadioButton *rbImg, *rbTps;
     QPushButton *B_PenDown, *B_PenUp;
+    QLabel* lPenWidth;
     // Posture page.
     QWidget* TS_Posturo;
     QLineEdit *Freq_Coupure, *Axe_Pied, *CF_Pied, *CG_Taille;

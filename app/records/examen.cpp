@@ -153,6 +153,11 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     lExaAge->setObjectName(QStringLiteral("lExaAge"));
     T_Intitule = Edit(gbExamen, "T_Intitule");
     T_Intitule->setMaxLength(60);
+    T_Cita = new QComboBox(gbExamen);
+    T_Cita->setObjectName(QStringLiteral("T_Cita"));
+    T_Cita->addItems({QStringLiteral("Primera visita"), QStringLiteral("Seguimiento"),
+                      QStringLiteral("Fin de tratamiento")});
+    T_Cita->hide();
     T_Poids = Edit(gbExamen, "T_Poids");
     T_Taille = Edit(gbExamen, "T_Taille");
     T_Pointure = Edit(gbExamen, "T_Pointure");
@@ -173,12 +178,23 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     lExaPoids = label(QStringLiteral("Poids (%1)").arg(Msg_UnitPoids));
     lExaTaille = label(QStringLiteral("Taille (%1)").arg(Msg_UnitLong));
     add(g, label(QStringLiteral("Date")), T_Date, lExaAge);
-    add(g, label(QStringLiteral("Intitulé")), T_Intitule);
+    lIntitule = label(QStringLiteral("Intitulé"));
+    lPath = label(QStringLiteral("Pathologie"));
+    lPres = label(QStringLiteral("Adressé par"));
+    {
+        // The title edit and the dental edition's choice list share one cell.
+        auto* cell = new QWidget(gbExamen);
+        auto* h = new QHBoxLayout(cell);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(T_Intitule);
+        h->addWidget(T_Cita);
+        add(g, lIntitule, cell);
+    }
     add(g, lExaPoids, T_Poids, T_Adulte);
     add(g, lExaTaille, T_Taille);
     add(g, label(QStringLiteral("Pointure")), T_Pointure);
     add(g, label(QStringLiteral("IMC")), E_IMC);
-    add(g, label(QStringLiteral("Pathologie")), T_Path, T_PathEdit);
+    add(g, lPath, T_Path, T_PathEdit);
     g->addWidget(label(QStringLiteral("Notes de l'examen")), row++, 0, 1, 3);
     g->addWidget(TM_Note, row++, 0, 1, 3);
     col->addWidget(gbExamen);
@@ -194,7 +210,7 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     T_Presc = Edit(gbCorrespondant, "T_Presc");
     T_PrescDT = Edit(gbCorrespondant, "T_PrescDT");
     T_PrescDT->setInputMask(QStringLiteral("00/00/0000; "));
-    add(gc, label(QStringLiteral("Adressé par")), T_Pres);
+    add(gc, lPres, T_Pres);
     add(gc, label(QStringLiteral("Notes")), T_Presc);
     add(gc, label(QStringLiteral("Date")), T_PrescDT);
     col->addWidget(gbCorrespondant);
@@ -244,8 +260,19 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     }
     InitExamen();
     T_Adulte->hide();
+    if (codeDistrib == 36) InitOPM();
     Maj(false);
     InitNavigation();
+}
+
+void TfmExamen::InitOPM() {
+    T_Adulte->show();
+    lIntitule->setText(QStringLiteral("Cita"));
+    T_Intitule->hide();
+    T_Cita->show();
+    lPath->setText(QStringLiteral("Registro"));
+    lPres->setText(QStringLiteral("Remitido por"));
+    LoadControls();
 }
 
 void TfmExamen::DockPage(int tab, QWidget* page) {
@@ -262,6 +289,7 @@ void TfmExamen::LoadControls() {
     const QDate date = has ? t->FieldByName("DATE_EXA").toDate() : QDate();
     T_Date->setText(date.isValid() ? date.toString(kDateFormat) : QString());
     T_Intitule->setText(str("INTITULE"));
+    T_Cita->setCurrentIndex(T_Cita->findText(str("INTITULE")));
     T_Poids->setText(has ? IntText(t->FieldByName("POIDS")) : QString());
     T_Taille->setText(has ? IntText(t->FieldByName("TAILLE")) : QString());
     T_Pointure->setText(has ? RealText(t->FieldByName("POINTURE")) : QString());
@@ -275,7 +303,7 @@ void TfmExamen::LoadControls() {
 void TfmExamen::WriteControls() {
     TDataTable& t = *F_Data->tExa;
     auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-    t.SetField("INTITULE", text(T_Intitule->text()));
+    t.SetField("INTITULE", text(T_Cita->isHidden() ? T_Intitule->text() : T_Cita->currentText()));
     t.SetField("POIDS", IntOfText(T_Poids->text()));
     t.SetField("TAILLE", IntOfText(T_Taille->text()));
     t.SetField("POINTURE", RealOfText(T_Pointure->text()));
@@ -331,18 +359,31 @@ void TfmExamen::Maj(bool Flag) {
     for (QLineEdit* e : {T_Intitule, T_Poids, T_Taille, T_Pointure})
         e->setReadOnly(!Flag);
     TM_Note->setReadOnly(!Flag);
+    T_Cita->setEnabled(Flag);
     gbCorrespondant->setEnabled(Flag);
     B_Cancel->setEnabled(Flag);
     B_OK->setEnabled(Flag);
     for (QPushButton* b : {B_Load, B_Modif, B_New, B_Del, B_Print})
         b->setEnabled(!Flag);
+    RefreshHookedButtons();
     if (SetNavigationEnabled) SetNavigationEnabled(!Flag);
     if (Flag) T_Intitule->setFocus();
+}
+
+void TfmExamen::RefreshHookedButtons() {
+    B_Print->setEnabled(!editing_ && PrintExamen);
+    B_Export->setEnabled(static_cast<bool>(ExportExamen));
 }
 
 void TfmExamen::InitNavigation() {
     pcExamen->tabBar()->setVisible(modeExpert);
     tbExport->setVisible(typeEasy == 2);
+    // The clinical groups of the page (their own window) show only in expert mode; the wear
+    // group never in the dental edition.
+    for (const char* name : {"gbClinical", "T_RGFormule", "gbOrtheses"})
+        if (auto* g = TS_Exa->findChild<QWidget*>(QString::fromLatin1(name))) g->setVisible(modeExpert);
+    if (auto* g = TS_Exa->findChild<QWidget*>(QStringLiteral("gbWear")))
+        g->setVisible(modeExpert && codeDistrib != 36);
 }
 
 void TfmExamen::resizeEvent(QResizeEvent* e) {
@@ -475,7 +516,7 @@ void TfmExamen::B_PrintClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     B_Print->setEnabled(false);
     if (PrintExamen) PrintExamen();
-    B_Print->setEnabled(true);
+    RefreshHookedButtons();
     QApplication::restoreOverrideCursor();
 }
 

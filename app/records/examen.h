@@ -57,6 +57,11 @@ public:
     void InitExamen();
     void Maj(bool Flag);
     void InitNavigation();
+    // Print and export are enabled only while their hooks are set; run again after setting one.
+    void RefreshHookedButtons();
+    // Dental edition: the title becomes the choice list "Cita", the pathology "Registro",
+    // the prescriber "Remitido por", and the adult box shows (run at creation in edition 36).
+    void InitOPM();
 
     void B_NewClick();
     void B_ModifClick();
@@ -81,9 +86,9 @@ public:
     QGroupBox *gbExamen, *gbCorrespondant;
     QLineEdit *T_Date, *T_Intitule, *T_Poids, *T_Taille, *T_Pointure, *E_IMC, *T_PathEdit, *T_Presc, *T_PrescDT;
     QCheckBox* T_Adulte;
-    QComboBox *T_Path, *T_Pres;
+    QComboBox *T_Path, *T_Pres, *T_Cita;
     QPlainTextEdit* TM_Note;
-    QLabel *lExaAge, *lExaPoids, *lExaTaille;
+    QLabel *lExaAge, *lExaPoids, *lExaTaille, *lIntitule, *lPath, *lPres;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

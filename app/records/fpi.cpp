@@ -47,6 +47,8 @@ const char* const kFactors[] = {"Palpation de la tête du talus",
 const char* const kPlanes[] = {"Transverse", "Frontal / Transverse", "Frontal", "Transverse",
                                "Sagittal",   "Transverse",           ""};
 constexpr int kDefaultColWidth = 120;
+constexpr int kRowHeight = 48;
+constexpr int kFeetPanelWidth = 90;
 
 QString Blank(const char* text) {
     return " " + QString::fromUtf8(text);
@@ -166,43 +168,85 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
         bar->addWidget(b);
     bar->addStretch();
 
-    heads_ = new QHBoxLayout;
-    heads_->addSpacing(200 + kDefaultColWidth);
-
     sgRes = new QTableWidget(FPI_NB_ROWS, FPI_FIXED_COLS, this);
     sgRes->setObjectName("sgRes");
     sgRes->horizontalHeader()->hide();
     sgRes->verticalHeader()->hide();
     sgRes->horizontalHeader()->setDefaultSectionSize(kDefaultColWidth);
-    sgRes->verticalHeader()->setDefaultSectionSize(48);
+    sgRes->verticalHeader()->setDefaultSectionSize(kRowHeight);
     sgRes->setColumnWidth(0, 200);
     sgRes->setItemDelegate(new TScoreDelegate(sgRes));
     sgRes->setWordWrap(true);
     sgRes->viewport()->installEventFilter(this);
     connect(sgRes, &QTableWidget::cellChanged, this, [this](int row, int col) { CellChanged(row, col); });
+    const int frame = sgRes->frameWidth();
 
-    auto* side = new QVBoxLayout;
-    auto* refs = new QPlainTextEdit(this);
+    // The panels "Arrière-pied" (rows 1 to 3) and "Avant-pied" (rows 4 to 6) beside their rows.
+    auto* feet = new QWidget(this);
+    feet->setFixedWidth(kFeetPanelWidth);
+    auto* feetLay = new QVBoxLayout(feet);
+    feetLay->setContentsMargins(0, frame + kRowHeight, 0, 0);
+    feetLay->setSpacing(0);
+    for (const char* name : {"Arrière-pied", "Avant-pied"}) {
+        auto* panel = new QLabel(QString::fromUtf8(name), feet);
+        panel->setObjectName(QString::fromUtf8(name) == "Avant-pied" ? "pAvantPied" : "pArrierePied");
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setWordWrap(true);
+        panel->setFrameShape(QFrame::Box);
+        panel->setFixedHeight(3 * kRowHeight);
+        QFont bold = panel->font();
+        bold.setBold(true);
+        panel->setFont(bold);
+        feetLay->addWidget(panel);
+    }
+    feetLay->addStretch();
+
+    // One "?" beside each observation row, then the reference values.
+    auto* side = new QWidget(this);
+    auto* sideLay = new QVBoxLayout(side);
+    sideLay->setContentsMargins(4, frame + kRowHeight, 0, 0);
+    sideLay->setSpacing(0);
+    for (int n = 1; n <= 6; ++n) {
+        auto* slot = new QWidget(side);
+        slot->setFixedHeight(kRowHeight);
+        auto* slotLay = new QHBoxLayout(slot);
+        slotLay->setContentsMargins(0, 0, 0, 0);
+        auto* help = new QPushButton("?", slot);
+        help->setObjectName(QString("B_Help%1").arg(n));
+        help->setToolTip("Aide");
+        help->setFixedSize(28, 28);
+        connect(help, &QPushButton::clicked, this, [this, n] { AfficheAide(n); });
+        slotLay->addWidget(help);
+        slotLay->addStretch();
+        sideLay->addWidget(slot);
+    }
+    auto* refs = new QPlainTextEdit(side);
     refs->setReadOnly(true);
     refs->setPlainText("Normal = 0 à +5\nEn pronation = +6 à +9.\nHautement en pronation >= 10\n"
                        "En supination = -1 à -4.\nHautement en supination =< -5");
-    side->addWidget(new QLabel("Valeurs de références", this));
-    side->addWidget(refs);
-    for (int n = 1; n <= 6; ++n) {
-        auto* help = new QPushButton("?", this);
-        help->setObjectName(QString("B_Help%1").arg(n));
-        help->setToolTip("Aide");
-        connect(help, &QPushButton::clicked, this, [this, n] { AfficheAide(n); });
-        side->addWidget(help);
-    }
+    refs->setFixedSize(230, 100);
+    sideLay->addSpacing(12);
+    sideLay->addWidget(new QLabel("Valeurs de références", side));
+    sideLay->addWidget(refs);
+    sideLay->addStretch();
+
+    // The score headers stand above their two columns.
+    heads_ = new QHBoxLayout;
+    heads_->setSpacing(0);
+    heads_->addSpacing(kFeetPanelWidth + frame + 200 + kDefaultColWidth);
+    heads_->addStretch();
 
     auto* grid = new QHBoxLayout;
-    grid->addWidget(sgRes, 1);
-    grid->addLayout(side);
+    grid->setSpacing(0);
+    grid->addWidget(feet, 0, Qt::AlignTop);
+    grid->addWidget(sgRes, 0, Qt::AlignTop);
+    grid->addWidget(side, 0, Qt::AlignTop);
+    grid->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addLayout(heads_);
-    layout->addLayout(grid, 1);
+    layout->addLayout(grid);
+    layout->addStretch(1);
 
     // Illustration panel, above everything.
     pAide = new QWidget(this);
@@ -275,7 +319,12 @@ void TfmFPI::CreateFPI(bool NewOne) {
     v->addWidget(date);
     v->addWidget(notes);
     box->setFixedWidth(2 * kDefaultColWidth);
-    heads_->insertWidget(heads_->count(), box);
+    heads_->insertWidget(heads_->count() - 1, box); // before the closing stretch
+    // The grid is as wide as its columns, so that what stands beside it stays beside it.
+    int width = 2 * sgRes->frameWidth();
+    for (int c = 0; c < sgRes->columnCount(); ++c)
+        width += sgRes->columnWidth(c);
+    sgRes->setFixedSize(width, 2 * sgRes->frameWidth() + FPI_NB_ROWS * kRowHeight);
     eDate.push_back(date);
     eNotes.push_back(notes);
     pScore.push_back(score);
@@ -365,6 +414,7 @@ void TfmFPI::Maj(bool Flag) {
     B_OK->setEnabled(Flag);
     for (QToolButton* b : {B_Print, B_Modif, B_New, B_Excel, B_Aide})
         b->setEnabled(!Flag);
+    B_Print->setEnabled(!Flag && PrintSheet); // printing comes with the print module
     for (QLineEdit* e : eNotes)
         e->setReadOnly(!Flag);
     if (SetNavigationEnabled) SetNavigationEnabled(!Flag);
@@ -497,7 +547,7 @@ void TfmFPI::B_PrintClick() {
     TWaitCursor wait;
     B_Print->setEnabled(false);
     if (PrintSheet) PrintSheet(*this);
-    B_Print->setEnabled(true);
+    B_Print->setEnabled(static_cast<bool>(PrintSheet));
 }
 
 void TfmFPI::B_AideClick() {

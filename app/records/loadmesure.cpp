@@ -329,7 +329,11 @@ void TfmLoad::UpdateDeleteButton() {
     TDataTable* t = page == P_Patient  ? data_.tPat.get()
                     : page == P_Examen ? data_.tExa.get()
                                        : data_.tMes.get();
-    btnDelete->setEnabled(t->Active() && t->RecNo() >= 0);
+    // Each page deletes through the window that owns its rows; without it the button is off.
+    const bool hooked = page == P_Patient  ? static_cast<bool>(Hooks.DeletePatient)
+                        : page == P_Examen ? static_cast<bool>(Hooks.DeleteExamen)
+                                           : static_cast<bool>(Hooks.DeleteMesure);
+    btnDelete->setEnabled(hooked && t->Active() && t->RecNo() >= 0);
 }
 
 void TfmLoad::btnDeleteClick() {

@@ -187,11 +187,29 @@ bool AskConfirmation(QWidget* parent, const QString& text) {
     return dialog.ShowModal(text) == mrOk;
 }
 
+QColor ReadableTextColor(const QColor& background, const QColor& preferred) {
+    auto luminance = [](const QColor& c) {
+        return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF();
+    };
+    // The style's text colour where it stands out from the background, else black or white.
+    if (std::abs(luminance(background) - luminance(preferred)) >= 0.45) return preferred;
+    return luminance(background) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 void PaintEditColor(QWidget* w, const QColor& background) {
     QPalette p = w->palette();
     const QPalette style = QApplication::palette(w);
-    p.setColor(QPalette::Base, background);
-    p.setColor(QPalette::Text, style.color(QPalette::Text));
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Base, background);
+        p.setColor(g, QPalette::Text, ReadableTextColor(background, style.color(g, QPalette::Text)));
+    }
+    // Disabled: the same background with dimmed text, halfway to the background, so a
+    // disabled field keeps its colour and still reads as disabled.
+    const QColor text = ReadableTextColor(background, style.color(QPalette::Active, QPalette::Text));
+    p.setColor(QPalette::Disabled, QPalette::Base, background);
+    p.setColor(QPalette::Disabled, QPalette::Text,
+               QColor((text.red() + background.red()) / 2, (text.green() + background.green()) / 2,
+                      (text.blue() + background.blue()) / 2));
     w->setPalette(p);
 }
 
@@ -585,7 +603,10 @@ void TfmPatient::T_PoidsExit() {
 
 void TfmPatient::Maj(bool Flag) {
     editing_ = Flag;
-    gbIdentite->setEnabled(Flag);
+    // The identity group's fields follow the mode; its curve buttons open the curves dialog
+    // at rest too (RefreshHookedButtons).
+    for (QWidget* w : gbIdentite->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != B_Poids && w != B_Taille && w != B_IMC && w != B_Pointure) w->setEnabled(Flag);
     gbInfos->setEnabled(Flag);
     gbCoord->setEnabled(Flag);
     TM_Note->setReadOnly(!Flag);
@@ -593,9 +614,16 @@ void TfmPatient::Maj(bool Flag) {
     B_OK->setEnabled(Flag);
     for (QPushButton* b : {B_Load, B_Modif, B_New, B_Del, B_Print})
         b->setEnabled(!Flag);
+    RefreshHookedButtons();
     if (SetNavigationEnabled) SetNavigationEnabled(!Flag);
     T_PoidsExit();
     if (Flag) T_Nom->setFocus();
+}
+
+void TfmPatient::RefreshHookedButtons() {
+    B_Print->setEnabled(!editing_ && PrintPatient);
+    for (QPushButton* b : {B_Poids, B_Taille, B_IMC, B_Pointure})
+        b->setEnabled(static_cast<bool>(ShowCurves));
 }
 
 void TfmPatient::InitNavigation() {
@@ -736,7 +764,7 @@ void TfmPatient::B_PrintClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     B_Print->setEnabled(false);
     if (PrintPatient) PrintPatient();
-    B_Print->setEnabled(true);
+    RefreshHookedButtons();
     QApplication::restoreOverrideCursor();
 }
 

@@ -70,8 +70,11 @@ TCourbesPoints CourbesPoints(TDataTable& exa);
 void ShowRecordMessage(QWidget* parent, const QString& text);
 // Asks the confirmation dialog (F_Confirm, or a temporary one when the run has none); true on OK.
 bool AskConfirmation(QWidget* parent, const QString& text);
-// Paints an edit's background (and resets its text colour to the style's).
+// Paints an edit's background; its text takes the style's text colour where that is readable
+// on the background, else black or white. Disabled, the text is dimmed halfway to the background.
 void PaintEditColor(QWidget* w, const QColor& background);
+// The text colour readable on `background`: `preferred` when it contrasts enough.
+QColor ReadableTextColor(const QColor& background, const QColor& preferred);
 // Fills a combo box with the sorted texts of one column of a table.
 void FillCombo(QComboBox* combo, TDataTable& table, const QString& field);
 
@@ -97,6 +100,9 @@ public:
     QImage QRCodeImage(); // the QR code of the current values on a 700 x 700 image
     void Maj(bool Flag);
     void InitNavigation();
+    // Buttons whose action lives in another part of the program (print, curves) are enabled
+    // only while that part's hook is set; run again after setting such a hook.
+    void RefreshHookedButtons();
     void recupListeVilles();
 
     void B_NewClick();

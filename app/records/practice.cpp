@@ -255,6 +255,7 @@ TfmHist::TfmHist(QWidget* historyTab) : QWidget(historyTab) {
         historyTab->layout()->addWidget(this);
     }
     connect(B_Print, &QPushButton::clicked, this, [this] { B_PrintClick(); });
+    B_Print->setEnabled(static_cast<bool>(PrintNotes)); // printing comes with the print module
 }
 
 TfmHist::~TfmHist() {
@@ -278,11 +279,11 @@ void TfmHist::B_PrintClick() {
         }
     } catch (...) {
         if (moved) exa->Prior();
-        B_Print->setEnabled(true);
+        B_Print->setEnabled(static_cast<bool>(PrintNotes));
         QApplication::restoreOverrideCursor();
         throw;
     }
     if (moved) exa->Prior();
-    B_Print->setEnabled(true);
+    B_Print->setEnabled(static_cast<bool>(PrintNotes));
     QApplication::restoreOverrideCursor();
 }

@@ -208,6 +208,7 @@ TfmList::TfmList(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
         edFilterChange();
     });
     connect(btPrint, &QPushButton::clicked, this, &TfmList::btPrintClick);
+    btPrint->setEnabled(static_cast<bool>(PrintList)); // printing comes with the print module
 }
 
 void TfmList::Prepare(TLst TypeLst) {
@@ -253,7 +254,7 @@ void TfmList::edFilterChange() {
 void TfmList::btPrintClick() {
     btPrint->setEnabled(false);
     if (PrintList) PrintList(CurTypeLst, windowTitle(), Rows);
-    btPrint->setEnabled(true);
+    btPrint->setEnabled(static_cast<bool>(PrintList));
 }
 
 // --- Statistics --------------------------------------------------------------------------------
@@ -272,6 +273,7 @@ QString TStatChart::LabelOf(const TStatRow& r, bool oneDecimal) const {
 void TStatChart::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
+    p.setPen(Qt::black); // the chart is white in both themes: its texts are black
     if (!Rows || Rows->empty()) return;
     int top = 1;
     for (const auto& r : *Rows)
@@ -394,6 +396,7 @@ TfmStat::TfmStat(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     connect(cbDate, &QCheckBox::clicked, this, &TfmStat::cbDateClick);
     connect(B_ValidFiltre, &QPushButton::clicked, this, &TfmStat::B_ValidFiltreClick);
     connect(btPrint, &QPushButton::clicked, this, &TfmStat::btPrintClick);
+    btPrint->setEnabled(static_cast<bool>(PrintStat)); // printing comes with the print module
 }
 
 int TfmStat::ShowModal(TStat StatType) {
@@ -496,5 +499,5 @@ void TfmStat::btPrintClick() {
     if (PrintStat)
         PrintStat(rbGraph->isChecked(), windowTitle(), {NbPat->text(), NbExa->text(), NbMes->text()},
                   Shown());
-    btPrint->setEnabled(true);
+    btPrint->setEnabled(static_cast<bool>(PrintStat));
 }

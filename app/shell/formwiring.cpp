@@ -1,22 +1,23 @@
 #include "app/shell/formwiring.h"
 
-#include "app/records/clinical.h"
-#include "app/dialogs/confirm.h"
 #include "app/db/database.h"
+#include "app/dialogs/confirm.h"
+#include "app/dialogs/shareddialogs.h"
+#include "app/options/options.h"
+#include "app/records/clinical.h"
+#include "app/records/courbes.h"
 #include "app/records/docs.h"
 #include "app/records/examen.h"
 #include "app/records/fpi.h"
 #include "app/records/loadmesure.h"
 #include "app/records/mailing.h"
-#include "app/options/options.h"
 #include "app/records/patient.h"
 #include "app/records/practice.h"
 #include "app/records/reflist.h"
-#include "app/dialogs/shareddialogs.h"
+#include "app/records/stats.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
-#include "app/records/stats.h"
 #include "model/globals.h"
 #include "model/helpers.h"
 
@@ -88,6 +89,12 @@ bool RecordEditInProgress() {
 void CreatePatientForms(QWidget* parent) {
     Tracked(new TfmPatient(parent), fmPatient);
     fmPatient->ShowMeasurementBrowser = &ShowMeasurementBrowser;
+    // The patient's curves (weight, height, body-mass index, shoe size).
+    Tracked(new TfmCourbes(parent), fmCourbes);
+    fmPatient->ShowCurves = [](int curve) {
+        if (fmCourbes) fmCourbes->ShowModal(curve);
+    };
+    fmPatient->RefreshHookedButtons();
 }
 
 void CreateExamenForms(QWidget* parent) {
@@ -100,6 +107,7 @@ void CreateExamenForms(QWidget* parent) {
     fmClinicalExam->InitAllParams();
     if (codeDistrib == kDentalEdition) fmClinicalExam->InitOPM();
     fmClinicalExam->Maj(false);
+    fmExamen->InitNavigation(); // the clinical groups follow the mode
 
     // Documents and FPI tabs.
     Tracked(new TfmLoadDocs(fmExamen->TS_Docs), fmLoadDocs);
@@ -182,6 +190,7 @@ void FreeRecordForms() {
     delete fmLoad;
     // The clinical, documents and FPI pages are children of the examination page.
     delete fmExamen;
+    delete fmCourbes;
     delete fmPatient;
     TfmFPI::SetNavigationEnabled = nullptr;
     Nav = {};
@@ -302,6 +311,13 @@ void RegisterOptionsForms() {
         CurrentUserKey = [] { return fmOptions ? fmOptions->edUser->text().toInt() : 0; };
         SetCurrentUserKey = [](int key) {
             if (fmOptions) fmOptions->edUser->setText(QString::number(key));
+        };
+        // The expert switch lays out the main window, the record pages and the others.
+        OptionsHooks.ApplyExpertLayout = [](bool expert) {
+            if (fmVantriMain) fmVantriMain->ApplyExpertLayout(expert);
+            if (fmPatient) fmPatient->InitNavigation();
+            if (fmExamen) fmExamen->InitNavigation();
+            if (ShellHooks.ExpertLayoutChanged) ShellHooks.ExpertLayoutChanged(expert);
         };
     });
     RegisterFormCreation(9, QStringLiteral("fmCab"), [](TfmVantriMain& main) {

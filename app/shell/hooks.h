@@ -37,6 +37,9 @@ struct TShellHooks {
     // Page-specific preparation when a page is shown, and leaving the analysis host.
     std::function<void(int page)> PreparePage;
     std::function<void()> LeaveAnalysis;
+    // The expert or simple layout was applied (after the main window and the record pages):
+    // the other pages re-evaluate theirs. Chain a previous hook when replacing it.
+    std::function<void(bool expert)> ExpertLayoutChanged;
     // The options dialog on page 0.
     std::function<void()> ShowOptions;
     // The splash creates the platform set-up (it owns it: `splash` is its parent), which

@@ -1,11 +1,14 @@
 #include "app/shell/mainwindow.h"
 
-#include "app/dialogs/confirm.h"
 #include "app/db/database.h"
+#include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
+#include "app/options/options.h"
 #include "app/shell/about.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
+#include "app/shell/translations.h"
+#include "model/color.h"
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "model/trace.h"
@@ -22,11 +25,16 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -47,6 +55,36 @@ std::vector<TFormCreation>& creations() {
 QString WithSlash(QString p) {
     if (!p.isEmpty() && !p.endsWith('/')) p += '/';
     return p;
+}
+
+// Icons of the page and tool buttons, drawn here: a disc with the page's initials.
+QIcon BadgeIcon(const QString& text, const QColor& colour) {
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(4, 4, 56, 56));
+    QFont f = p.font();
+    f.setPixelSize(26);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 64, 64), Qt::AlignCenter, text);
+    return QIcon(pm);
+}
+
+QIcon PageIcon(int page) {
+    static const char* const initials[] = {"Pa", "Ex", "Ac", "An", "Co", "Ra"};
+    static const QColor colours[] = {QColor(52, 120, 190), QColor(40, 150, 110), QColor(200, 90, 40),
+                                     QColor(150, 70, 170), QColor(190, 60, 90),  QColor(90, 110, 130)};
+    return BadgeIcon(QString::fromLatin1(initials[page]), colours[page]);
+}
+
+QIcon ToolIcon(int tool) {
+    static const char* const initials[] = {"?", "TV", "S"};
+    return BadgeIcon(QString::fromLatin1(initials[tool]), QColor(110, 110, 110));
 }
 
 bool CopyFile(const QString& from, const QString& to) {
@@ -125,6 +163,21 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("fmVantriMain"));
     setWindowTitle(QApplication::applicationName());
     ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
+    ChooseLanguage = [this](int current) {
+        QStringList names;
+        int at = 0;
+        for (const TLanguage& l : Languages()) {
+            if (l.index == current) at = names.size();
+            names << l.name;
+        }
+        bool ok = false;
+        const QString name = QInputDialog::getItem(this, QStringLiteral("Langue"), QStringLiteral("Langue"),
+                                                   names, at, false, &ok);
+        if (!ok) return -1;
+        for (const TLanguage& l : Languages())
+            if (l.name == name) return l.index;
+        return -1;
+    };
 
     if (const QScreen* s = QApplication::primaryScreen()) workarea = s->availableGeometry();
     minW = 1366;
@@ -156,6 +209,9 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(hint);
         b->setAutoRaise(true);
+        QFont f = b->font();
+        f.setPixelSize(24);
+        b->setFont(f);
         return b;
     };
     imgMenu = tool("imgMenu", QString());
@@ -181,8 +237,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     imgSynchro = tool("imgSynchro", QStringLiteral("Synchronisation mobile"));
     imgSynchro->setText(QStringLiteral("⇅"));
     tl->addWidget(imgMenu);
-    tl->addWidget(lblTitle);
-    tl->addStretch();
+    tl->addWidget(lblTitle, 1);
     for (auto* b : {imgPrec, imgSuiv, imgPat, imgSynchro, imgParam})
         tl->addWidget(b);
     outer->addWidget(pnlToolbar);
@@ -193,7 +248,10 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     SV = new QWidget(central);
     SV->setObjectName(QStringLiteral("SV"));
     SV->setFixedWidth(TitresOK ? 200 : 80);
+    SV->setAutoFillBackground(true);
     auto* sv = new QVBoxLayout(SV);
+    sv->setContentsMargins(2, 2, 2, 2);
+    sv->setSpacing(2);
     buttons_ = new QButtonGroup(this);
     buttons_->setExclusive(true);
     for (int k = 0; k < kPageCount; ++k) {
@@ -201,6 +259,8 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
         b->setObjectName(QStringLiteral("catMenuItems%1").arg(k));
         b->setText(ListBox0.value(k));
         b->setToolTip(ListBox0.value(k));
+        b->setIcon(PageIcon(k));
+        b->setIconSize(QSize(32, 32));
         b->setCheckable(true);
         b->setMinimumHeight(66);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -208,7 +268,59 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
         sv->addWidget(b);
         PageButtons[k] = b;
     }
+    // Category 1, the tools, collapsed at first: its caption opens and closes it.
+    catTools = new QToolButton(SV);
+    catTools->setObjectName(QStringLiteral("catTools"));
+    catTools->setText(ListBox1.value(0));
+    catTools->setIcon(BadgeIcon(QStringLiteral("+"), QColor(110, 110, 110)));
+    catTools->setIconSize(QSize(24, 24));
+    catTools->setCheckable(true);
+    catTools->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    sv->addWidget(catTools);
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QToolButton(SV);
+        b->setObjectName(QStringLiteral("catMenuItemsTool%1").arg(i));
+        b->setText(ListBox1.value(i + 1));
+        b->setToolTip(ListBox1.value(i + 1));
+        b->setIcon(ToolIcon(i));
+        b->setIconSize(QSize(24, 24));
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->hide();
+        sv->addWidget(b);
+        ToolButtons[i] = b;
+        connect(b, &QToolButton::clicked, this, [this, i] { catMenuItemsCategories1Items0Click(i); });
+    }
+    connect(catTools, &QToolButton::toggled, this, [this](bool open) {
+        for (auto* b : ToolButtons)
+            b->setVisible(open);
+    });
     sv->addStretch();
+    // The current page's button is filled with the hot-button colour (4079166, dark grey)
+    // and marked with the theme accent, readable in both themes.
+    SV->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; }"
+                                     "QToolButton:hover { background: rgba(127,127,127,60); }"
+                                     "QToolButton:checked { background: %1; color: white;"
+                                     " border-left: 5px solid %2; }"
+                                     "QToolButton#catTools:checked { background: transparent;"
+                                     " color: palette(window-text); border: none; }")
+                          .arg(ColorToQColor(4079166).name(),
+                               ColorTheme[0].isValid() ? ColorTheme[0].name() : QStringLiteral("#ff931e")));
+    // Pop-up menu of the split view: the titles under the page buttons.
+    popMenu = new QMenu(this);
+    popMenu->setObjectName(QStringLiteral("popMenu"));
+    popTitres = popMenu->addAction(QStringLiteral("Cacher les titres"));
+    popTitres->setObjectName(QStringLiteral("popTitres"));
+    popTitresOK = popMenu->addAction(QStringLiteral("Afficher les titres"));
+    popTitresOK->setObjectName(QStringLiteral("popTitresOK"));
+    popTitres->setVisible(TitresOK);
+    popTitresOK->setVisible(!TitresOK);
+    connect(popTitres, &QAction::triggered, this, [this] { popTitresClick(0); });
+    connect(popTitresOK, &QAction::triggered, this, [this] { popTitresClick(1); });
+    SV->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(SV, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (SV->property("popMenu").toBool()) popMenu->popup(SV->mapToGlobal(at));
+    });
+    ShowPageCaptions(TitresOK);
     // Selecting a page button fires the page change (catMenuItemsCategories0Items0Click).
     connect(buttons_, &QButtonGroup::idClicked, this, [this](int k) { ChargePageControl(k); });
     connect(imgMenu, &QToolButton::clicked, this, [this] { SV->setVisible(!SV->isVisible()); });
@@ -216,6 +328,11 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
         connect(b, &QToolButton::clicked, this, [this, b] { imgPrecClick(b->property("Tag").toInt()); });
     connect(imgParam, &QToolButton::clicked, this, [] {
         if (ShellHooks.ShowOptions) ShellHooks.ShowOptions();
+    });
+    // Disabled until the synchronisation window is there (SetMenuHandler "mnuSynchro").
+    imgSynchro->setEnabled(false);
+    connect(imgSynchro, &QToolButton::clicked, this, [this] {
+        if (QAction* a = MenuAction(QStringLiteral("mnuSynchro")); a && a->isEnabled()) a->trigger();
     });
 
     Pages = new QStackedWidget(central);
@@ -227,13 +344,24 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
         placeholder->setObjectName(QStringLiteral("placeholder%1").arg(k));
         Pages->addWidget(placeholder);
     }
+    // The pages scroll when the window is smaller than a page, so the window always fits
+    // the screen (1366 x 768 included).
+    auto* scroller = new QScrollArea(central);
+    scroller->setObjectName(QStringLiteral("PagesScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(Pages);
     body->addWidget(SV);
-    body->addWidget(Pages, 1);
+    body->addWidget(scroller, 1);
     outer->addLayout(body, 1);
     setCentralWidget(central);
 
     // Main menu.
     QMenuBar* bar = menuBar();
+    mnuMenu = bar->addAction(QStringLiteral("≡"));
+    mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
+    mnuMenu->setVisible(false);
+    connect(mnuMenu, &QAction::triggered, this, [this] { SV->setVisible(!SV->isVisible()); });
     mnuFile = bar->addMenu(QStringLiteral("Fichiers"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     AddEntry(mnuFile, "mnuPres", QStringLiteral("Correspondants"));
@@ -274,12 +402,12 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     AddEntry(mnuAide, "mnuNews", QStringLiteral("Nouveautés"));
     AddEntry(mnuAide, "mnuAbout", QStringLiteral("A propos"));
     MenuAction("mnuPlate")->setVisible(ConfigPlateOK);
-    MenuAction("mnuLangue")->setEnabled(false); // no translation dictionary in this build
     if (codeDistrib == 36)
         for (const char* n : {"mnuBilan", "mnuPath", "mnuListPath", "mnuGraphPath"})
             MenuAction(n)->setVisible(false);
 
     SetMenuHandler("mnuQuit", [this] { close(); });
+    if (TranslationDictionaryAvailable()) SetMenuHandler("mnuLangue", [this] { mnuLangueClick(); });
     SetMenuHandler("mnuDroits", [this] { ShowUserRights(this); });
     SetMenuHandler("mnuParam", [] {
         if (ShellHooks.ShowOptions) ShellHooks.ShowOptions();
@@ -336,7 +464,10 @@ QAction* TfmVantriMain::AddEntry(QMenu* menu, const QString& name, const QString
 
 void TfmVantriMain::SetMenuHandler(const QString& objectName, std::function<void()> handler) {
     handlers_[objectName] = std::move(handler);
-    if (QAction* a = MenuAction(objectName)) a->setEnabled(static_cast<bool>(handlers_[objectName]));
+    const bool built = static_cast<bool>(handlers_[objectName]);
+    if (QAction* a = MenuAction(objectName)) a->setEnabled(built);
+    // The synchronisation image is the menu entry's twin.
+    if (objectName == QLatin1String("mnuSynchro")) imgSynchro->setEnabled(built);
 }
 
 QAction* TfmVantriMain::MenuAction(const QString& objectName) const {
@@ -380,6 +511,10 @@ void TfmVantriMain::showEvent(QShowEvent* e) {
 }
 
 void TfmVantriMain::FormShow() {
+    ApplySizeLimits();
+    // The options dialog is reached only when it exists.
+    imgParam->setEnabled(static_cast<bool>(ShellHooks.ShowOptions));
+    MenuAction(QStringLiteral("mnuParam"))->setEnabled(static_cast<bool>(ShellHooks.ShowOptions));
     if (!workarea.isEmpty() && (workarea.height() + pnlToolbar->height() < minH || workarea.width() < minW))
         ShowMessage(QStringLiteral(
             "Votre résolution est trop basse pour garantir le bon affichage des informations."));
@@ -388,6 +523,14 @@ void TfmVantriMain::FormShow() {
     if (ShellHooks.CreateReportComposer) ShellHooks.CreateReportComposer(*this);
     PageButtons[0]->setChecked(true);
     ChargePageControl(0);
+    // The expert switch follows the stored mode (its change runs the switch-over), and the
+    // window is laid out for that mode in any case, so the run starts in one mode. This
+    // comes before the coupling files, which may move to the acquisition page.
+    if (fmOptions && fmOptions->Expert->isChecked() != modeExpert) {
+        fmOptions->Expert->setChecked(modeExpert);
+        fmOptions->ExpertClick();
+    }
+    ApplyExpertLayout(modeExpert);
     // The data folders come first here, so that coupling files and an automatic
     // measurement already find them.
     GetSoftPath();
@@ -397,8 +540,6 @@ void TfmVantriMain::FormShow() {
         ChargePageControl(2);
         if (ShellHooks.StartNewMeasurement) ShellHooks.StartNewMeasurement();
     }
-    mnuFile->menuAction()->setVisible(modeExpert);
-    mnuStat->menuAction()->setVisible(modeExpert);
     if (typeEasy == 2) {
         MenuAction("mnuCabinet")->setText(QStringLiteral("Pharmacie"));
         QPalette tp = pnlToolbar->palette();
@@ -406,6 +547,116 @@ void TfmVantriMain::FormShow() {
         pnlToolbar->setPalette(tp);
     }
     MenuAction("mnuNews")->setVisible(false);
+}
+
+// --- Layout ---------------------------------------------------------------------------------
+
+namespace {
+constexpr int kToolbarHeight = 50;
+}
+
+void TfmVantriMain::ApplyExpertLayout(bool expert) {
+    imgParam->setVisible(expert);
+    imgSynchro->setVisible(expert && typeEasy != 2);
+    imgMenu->setVisible(expert);
+    mnuFile->menuAction()->setVisible(expert);
+    mnuStat->menuAction()->setVisible(expert);
+    SV->setVisible(expert);
+    const bool hideToolbar = expert && kToolbarHeight + 768 >= height();
+    pnlToolbar->setVisible(!hideToolbar);
+    mnuMenu->setVisible(hideToolbar);
+    lblTitle->setAlignment(expert ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    if (expert)
+        for (auto* b : {imgPrec, imgSuiv, imgPat})
+            b->hide();
+    PageActive = 0;
+    if (expert) PageButtons[0]->setChecked(true);
+    ChargePageControl(0);
+}
+
+void TfmVantriMain::ShowPageCaptions(bool shown) {
+    for (auto* b : PageButtons)
+        b->setToolButtonStyle(shown ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    for (auto* b : ToolButtons)
+        b->setToolButtonStyle(shown ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    catTools->setToolButtonStyle(shown ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+}
+
+void TfmVantriMain::FormResize() {
+    if (isMinimized()) {
+        JustMinimized = true;
+        return;
+    }
+    if (!fmOptions || fmOptions->isVisible()) return;
+    Tag = 1;
+    const bool hideToolbar = modeExpert && kToolbarHeight + 768 >= height();
+    pnlToolbar->setVisible(!hideToolbar);
+    mnuMenu->setVisible(hideToolbar);
+    const int client = centralWidget() ? centralWidget()->width() : width();
+    const int svWidth = client >= 1500 && TitresOK ? 200 : 80;
+    SV->setFixedWidth(svWidth);
+    const bool hints = svWidth < 100 || !TitresOK;
+    ShowPageCaptions(!hints);
+    for (auto* b : PageButtons)
+        b->setToolTip(hints ? b->text() : QString());
+    catTools->setText(hints ? QString() : ListBox1.value(0));
+    SV->setProperty("popMenu", client >= 1500);
+    Tag = 0;
+}
+
+bool TfmVantriMain::FormCanResize(const QRect& area, QSize& newSize) {
+    if (!area.isEmpty() && newSize.height() > area.height() + 10) newSize.setHeight(area.height() + 10);
+    return newSize.height() >= 480 && newSize.width() >= 640;
+}
+
+void TfmVantriMain::ApplySizeLimits() {
+    setMinimumSize(640, 480);
+    setMaximumHeight(workarea.isEmpty() ? QWIDGETSIZE_MAX : workarea.height() + 10);
+}
+
+void TfmVantriMain::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    FormResize();
+}
+
+void TfmVantriMain::popTitresClick(int tag) {
+    TitresOK = tag != 0;
+    popTitres->setVisible(TitresOK);
+    popTitresOK->setVisible(!TitresOK);
+    const QString ini = ExePath + IniFileName;
+    if (!IniFileName.isEmpty() && QFileInfo::exists(ini)) TIniFile(ini).WriteBool("Main", "Titres", TitresOK);
+    FormResize();
+}
+
+void TfmVantriMain::catMenuItemsCategories1Items0Click(int item) {
+    switch (item) {
+    case 0:
+        OpenFile(KXdocPath +
+                 (CurLg == 5 ? QStringLiteral("ManuelUtilisation.pdf") : QStringLiteral("UserManual.pdf")));
+        break;
+    case 1:
+        OpenFile(ExePath + QStringLiteral("TeamViewer.exe"));
+        break;
+    case 2:
+        OpenFile(SolvaneFileName);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmVantriMain::mnuLangueClick() {
+    mnuParametres->menuAction()->setEnabled(false);
+    mnuAide->menuAction()->setEnabled(false);
+    const int chosen = ChooseLanguage ? ChooseLanguage(CurLg) : -1;
+    if (chosen >= 0) {
+        const QString ini = ExePath + IniFileName;
+        if (!IniFileName.isEmpty() && QFileInfo::exists(ini))
+            TIniFile(ini).WriteInteger("Main", "Language", chosen);
+        ShowMessage(kMsgRestart);
+    }
+    mnuParametres->menuAction()->setEnabled(true);
+    mnuAide->menuAction()->setEnabled(true);
 }
 
 void TfmVantriMain::GetSoftPath() {

@@ -69,6 +69,26 @@ public:
     // Coupling files: the link folder, then (when that processed nothing) the program folder.
     bool ProcessCouplingFiles();
 
+    // Expert or simple layout of the window (the main window's share of the options' expert
+    // switch): images, menus and page column, toolbar, title, simple-mode images, page 0.
+    void ApplyExpertLayout(bool expert);
+    // Layout rules (FormResize): toolbar hidden in expert mode when the window is not more
+    // than 768 + toolbar height high, split view 200 or 80 wide, hints, tools caption and
+    // the titles pop-up by the client width. Runs on every resize while the options dialog
+    // exists and is not showing.
+    void FormResize();
+    // Size limits (FormCanResize): a height above the work area's + 10 is cut to it; a
+    // height below 480 or a width below 640 is refused (false).
+    static bool FormCanResize(const QRect& workarea, QSize& newSize);
+    // The limits of FormCanResize on the window, for the work area `workarea`.
+    void ApplySizeLimits();
+    // "Cacher les titres" (tag 0) / "Afficher les titres" (tag 1).
+    void popTitresClick(int tag);
+    // A tool of the tools category: 0 manual, 1 remote help, 2 in-shoe program.
+    void catMenuItemsCategories1Items0Click(int item);
+    // "Langue": the language dialog, then [Main] Language and the restart message.
+    void mnuLangueClick();
+
     // Shut-down: whether the window may close (asks the confirmation), then the backup and
     // the options.ini keys. Both run from closeEvent.
     bool FormCloseQuery();
@@ -90,6 +110,7 @@ public:
     bool TitresOK = true;
     std::uint8_t PageActive = 0;
     bool JustMinimized = false;
+    int Tag = 0; // 1 while the window lays itself out
 
     QWidget* pnlToolbar;
     QLabel* lblTitle;
@@ -101,6 +122,12 @@ public:
     QToolButton* imgSynchro;
     QWidget* SV;                                        // the column of page buttons
     std::array<QToolButton*, kPageCount> PageButtons{}; // category 0 of the buttons control
+    QToolButton* catTools;                              // caption of category 1 (tools)
+    std::array<QToolButton*, 3> ToolButtons{};          // "Manuel", "TeamViewer", "Solvane"
+    QMenu* popMenu;                                     // pop-up menu of the split view
+    QAction* popTitres;
+    QAction* popTitresOK;
+    QAction* mnuMenu; // picture-only entry of the main menu: toggles the split view
     QStackedWidget* Pages;
     QStringList ListBox0;
     QStringList ListBox1;
@@ -113,6 +140,9 @@ public:
 
     // Hook for the message boxes of the window (tests answer them); default QMessageBox.
     std::function<void(const QString&)> ShowMessage;
+    // The language dialog: the chosen language index, or -1 when none was chosen. Default:
+    // a list of the languages whose translations are installed.
+    std::function<int(int current)> ChooseLanguage;
 
 signals:
     void pageChanged(int page);
@@ -121,11 +151,13 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void FormShow();
     QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption, int tag = 0);
     void OpenFile(const QString& path);
+    void ShowPageCaptions(bool shown);
 
     std::array<QWidget*, kPageCount> pages_{};
     std::map<QString, std::function<void()>> handlers_;

@@ -1,12 +1,13 @@
 #include "app/shell/startup.h"
 
-#include "app/dialogs/confirm.h"
 #include "app/db/database.h"
+#include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/shell/about.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
+#include "app/shell/translations.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
 #include "model/settings.h"
@@ -16,12 +17,15 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QStyleFactory>
@@ -138,6 +142,7 @@ TVantriStartup::~TVantriStartup() {
     data_.reset();
     platform::MessageBus::instance().closeEndpoint();
     instance_.reset();
+    translations_.reset();
     palette_.reset();
 }
 
@@ -146,6 +151,57 @@ void TVantriStartup::InitUnits() {
     palette_ = std::make_unique<PaletteOwner>();
     InitSettings();
     QDir().mkpath(ExePath);
+}
+
+QStringList TVantriStartup::CreateSettingsFiles() {
+    QStringList created;
+    const QString main = ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
+    const QString options = ExePath + QStringLiteral("options.ini");
+    for (const QString& file : {main, options}) {
+        if (QFileInfo::exists(file)) continue;
+        QSaveFile f(file);
+        if (f.open(QIODevice::WriteOnly) && f.commit())
+            created << QFileInfo(file).fileName();
+        else
+            outstring(QStringLiteral("Cannot create %1").arg(file));
+    }
+    // The backup folder the options name by default, so that the backup that a new
+    // "options.ini" makes due finds its folder.
+    if (created.contains(QStringLiteral("options.ini"))) QDir().mkpath(ExePath + QStringLiteral("data.sav"));
+    return created;
+}
+
+int TVantriStartup::InstallProgramFiles(const QString& from) {
+    const QDir source(from);
+    const QDir target(ExePath);
+    if (from.isEmpty() || !source.exists() || source.canonicalPath() == target.canonicalPath()) return 0;
+    int copied = 0;
+    auto install = [&](const QString& relative) {
+        const QString to = target.filePath(relative);
+        if (QFileInfo::exists(to)) return;
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        const QString part = to + QStringLiteral(".part");
+        QFile::remove(part);
+        if (QFile::copy(source.filePath(relative), part) && QFile::rename(part, to))
+            ++copied;
+        else
+            QFile::remove(part);
+    };
+    static const char* const pages[] = {"FPI.html",    "FPI_EN.html",    "CPEI.html",     "CPEI_EN.html",
+                                        "Bessou.html", "Bessou_EN.html", "Bessou_IT.html"};
+    for (const char* page : pages)
+        if (QFileInfo::exists(source.filePath(QLatin1String(page)))) install(QLatin1String(page));
+    QDirIterator it(source.filePath(QStringLiteral("pepites")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileInfo().isSymLink()) install(source.relativeFilePath(it.filePath()));
+    }
+    return copied;
+}
+
+void TVantriStartup::LoadTranslations() {
+    if (!translations_) translations_ = std::make_unique<TTranslations>();
+    translations_->Install(CurLg);
 }
 
 TVantriStartup::TResult TVantriStartup::CheckInstance() {
@@ -177,6 +233,30 @@ void TVantriStartup::ApplyStyle() {
         p.setColor(QPalette::Text, QColor(230, 230, 230));
         p.setColor(QPalette::Button, QColor(60, 60, 64));
         p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        p.setColor(QPalette::AlternateBase, QColor(40, 40, 43));
+        p.setColor(QPalette::ToolTipBase, QColor(60, 60, 64));
+        p.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+        p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+        p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+        p.setColor(QPalette::HighlightedText, Qt::white);
+        p.setColor(QPalette::Link, QColor(100, 170, 240));
+        p.setColor(QPalette::BrightText, Qt::red);
+        p.setColor(QPalette::Light, QColor(75, 75, 80));
+        p.setColor(QPalette::Midlight, QColor(62, 62, 66));
+        p.setColor(QPalette::Mid, QColor(50, 50, 53));
+        p.setColor(QPalette::Dark, QColor(30, 30, 32));
+        p.setColor(QPalette::Shadow, QColor(15, 15, 15));
+        // Disabled controls are dimmed: grey text on a background darker than an enabled
+        // entry's, never brighter than the enabled look.
+        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+        p.setColor(QPalette::Disabled, QPalette::Base, QColor(28, 28, 30));
+        p.setColor(QPalette::Disabled, QPalette::Button, QColor(50, 50, 53));
+        p.setColor(QPalette::Disabled, QPalette::Window, QColor(45, 45, 48));
+        p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(70, 70, 74));
+        p.setColor(QPalette::Disabled, QPalette::HighlightedText, QColor(140, 140, 140));
+        p.setColor(QPalette::Disabled, QPalette::Light, QColor(45, 45, 48));
     }
     QApplication::setPalette(p);
     LStyle.windowColor = p.color(QPalette::Window);
@@ -292,6 +372,9 @@ void TVantriStartup::ShowMain() {
 int TVantriStartup::Exec() {
     InitUnits();
     if (CheckInstance() != rsRun) return 0;
+    CreateSettingsFiles();
+    InstallProgramFiles(QCoreApplication::applicationDirPath());
+    LoadTranslations();
     ApplyStyle();
     if (OpenDatabase() != rsRun) return 1;
     StartEndpoint();

@@ -25,6 +25,7 @@ class TfmInputBox;
 class TfmInputPhrase;
 class TfmLogin;
 class TfmVantriMain;
+class TTranslations;
 
 // The active visual style's services (name and the two colours other windows read).
 struct TStyleServices {
@@ -75,6 +76,18 @@ public:
 
     // Steps, in order (tests run them one by one).
     void InitUnits();
+    // A new installation: the main settings file and "options.ini" are created (empty: every
+    // setting at its default, expert mode) when missing, with the default backup folder
+    // "data.sav", so that what the user changes is kept from the first run on. Files that
+    // exist are left as they are. The names of the files created.
+    QStringList CreateSettingsFiles();
+    // The files that come with the program (the "pepites" pictures and the help pages) are
+    // copied from the program's own folder `from` into the program folder when they are
+    // missing there (a program folder outside the executable's folder starts without them).
+    // Files already there are kept. The number of files copied.
+    int InstallProgramFiles(const QString& from);
+    // Qt's catalogues and the program's for the interface language CurLg.
+    void LoadTranslations();
     TResult CheckInstance();
     void ApplyStyle();
     TResult OpenDatabase();
@@ -94,6 +107,7 @@ private:
     void Progress(int step, const QString& text);
 
     std::unique_ptr<PaletteOwner> palette_;
+    std::unique_ptr<TTranslations> translations_;
     std::unique_ptr<TSingleInstance> instance_;
     std::unique_ptr<TF_Data> data_;
     std::unique_ptr<TfmLogin> login_;

@@ -476,10 +476,14 @@ TEST_F(ShellTest, PractiseSoftwareMessageThroughTheEndpoint) {
     QLocalSocket peer;
     peer.connectToServer(name);
     ASSERT_TRUE(peer.waitForConnected(5000));
+    // Each line is waited for until the window has handled it (a loaded machine may take
+    // longer than a fixed pause); a line the endpoint refuses is given two seconds.
+    QSignalSpy received(&platform::MessageBus::instance(), &platform::MessageBus::received);
     auto send = [&](qint64 w) {
+        const qsizetype before = received.count();
         peer.write(QByteArray("tw_patient ") + QByteArray::number(w) + " 0\n");
         peer.flush();
-        QTest::qWait(100);
+        QTest::qWaitFor([&] { return received.count() > before; }, 2000);
     };
     // A patient key selects that patient.
     send(b);

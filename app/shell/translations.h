@@ -1,0 +1,45 @@
+#pragma once
+// Languages of the interface: the language index of the main settings file ([Main]
+// Language, CurLg) and the translation catalogues loaded with it: Qt's own (qtbase_fr.qm,
+// ... from Qt's translations folder, so that the standard dialogs speak the language) and
+// the program's ("vantri_<code>.qm" in the program folder's "translations" folder).
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QTranslator;
+
+struct TLanguage {
+    int index;    // CurLg
+    QString code; // ISO 639-1
+    QString name; // in the language itself
+};
+
+// The languages of the interface, French first.
+const std::vector<TLanguage>& Languages();
+// ISO code of a language index; "en" for an index without a language of its own.
+QString LanguageCodeOf(int curLg);
+// Folders searched for Qt's catalogues (Qt's translations folder); tests may replace it.
+QStringList QtTranslationFolders();
+
+// The catalogues of one language, installed in the application while the object lives.
+class TTranslations {
+public:
+    TTranslations();
+    ~TTranslations();
+    // Removes what was installed, then installs the catalogues of `curLg`. The number of
+    // catalogues installed (0 for English, whose texts need none from Qt).
+    int Install(int curLg);
+    // Names of the catalogue files installed.
+    QStringList Installed() const { return files_; }
+
+private:
+    void Clear();
+    std::vector<std::unique_ptr<QTranslator>> translators_;
+    QStringList files_;
+};
+
+// Whether a translation dictionary is there to choose a language from: Qt's French
+// catalogue (the standard dialogs) or the program's own translations folder.
+bool TranslationDictionaryAvailable();
