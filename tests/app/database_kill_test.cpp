@@ -113,6 +113,9 @@ TEST(DatabaseKill, KilledDuringSaveLeavesAValidDatabaseWithPreviousRows) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VANTRI_KILL_CHILD_DB", folder);
+        // The child runs the writer alone, whichever shard of the suite this run is.
+        env.remove("GTEST_TOTAL_SHARDS");
+        env.remove("GTEST_SHARD_INDEX");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DatabaseKill.ChildWriter"});
