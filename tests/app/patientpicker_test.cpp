@@ -148,4 +148,23 @@ TEST_F(PatientPicker, IncompleteOrInvalidDataIsRefused) {
     }
 }
 
+// A name longer than the column makes the look-up fail: that is said, the dialog stays open
+// and neither a patient is created nor the highlighted one returned.
+TEST_F(PatientPicker, FailedLookUpIsAnErrorShownNotAnAnswer) {
+    dlg->newPat = true;
+    const QString longName(45, 'L');
+    row = {longName, "Kim", "05/03/2001", "", "", "", "", ""};
+    bool stillOpen = false;
+    const int r = Run([&](TfmSelectPat& d) {
+        QTest::mouseClick(d.B_OK, Qt::LeftButton);
+        stillOpen = d.isVisible();
+        QTest::mouseClick(d.B_Cancel, Qt::LeftButton);
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(r, mrCancel);
+    EXPECT_TRUE(modals.texts.value(1).startsWith(QString::fromUtf8(kMsgRecherchePatient))) << modals.texts.value(1).toStdString();
+    EXPECT_TRUE(dlg->NomPatSelected.isEmpty());
+    EXPECT_EQ(Count("PATIENT"), 5);
+}
+
 } // namespace
