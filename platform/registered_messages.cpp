@@ -4,6 +4,7 @@
 #include <QLocalSocket>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTimer>
 
 namespace platform {
 
@@ -89,7 +90,14 @@ void MessageBus::relay(std::uint32_t msg, qint64 wParam, qint64 lParam) {
     const QString name = RegisteredMessageName(msg);
     if (name.isEmpty()) return;
     const QByteArray line = name.toUtf8() + ' ' + QByteArray::number(wParam) + ' ' + QByteArray::number(lParam) + '\n';
-    for (QLocalSocket* peer : std::as_const(peers_)) peer->write(line);
+    const QList<QLocalSocket*> peers = peers_;
+    for (QLocalSocket* peer : peers) {
+        // A peer that does not read is not allowed to make the program keep its output.
+        if (peer->bytesToWrite() + line.size() > kMaxPeerBacklog)
+            dropPeer(peer);
+        else
+            peer->write(line);
+    }
 }
 
 bool MessageBus::parseLine(const QByteArray& line, std::uint32_t& msg, qint64& wParam, qint64& lParam) {
@@ -99,6 +107,9 @@ bool MessageBus::parseLine(const QByteArray& line, std::uint32_t& msg, qint64& w
     wParam = parts[1].toLongLong(&okW);
     lParam = parts[2].toLongLong(&okL);
     if (!okW || !okL) return false;
+    // The message parameters of the registered messages are 32 bits wide: a value that does
+    // not fit is refused here rather than reaching a receiver.
+    if (wParam < 0 || wParam > kMaxWParam || lParam < kMinLParam || lParam > kMaxLParam) return false;
     const QString name = QString::fromUtf8(parts[0]);
     std::uint32_t id = identifierOf(name);
     // Accepted only when this program registered the name itself.
@@ -111,12 +122,28 @@ bool MessageBus::parseLine(const QByteArray& line, std::uint32_t& msg, qint64& w
 
 bool MessageBus::listen(const QString& name) {
     closeEndpoint();
+    name_ = name;
+    if (!openServer()) {
+        name_.clear();
+        return false;
+    }
+    if (!watchdog_) {
+        watchdog_ = new QTimer(this);
+        watchdog_->setInterval(kReopenInterval);
+        connect(watchdog_, &QTimer::timeout, this, &MessageBus::reopenIfClosed);
+    }
+    watchdog_->start();
+    return true;
+}
+
+bool MessageBus::openServer() {
+    delete server_;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name)) {
+    if (!server_->listen(name_)) {
         // A previous run that died leaves its socket file behind.
-        QLocalServer::removeServer(name);
-        if (!server_->listen(name)) {
+        QLocalServer::removeServer(name_);
+        if (!server_->listen(name_)) {
             delete server_;
             server_ = nullptr;
             return false;
@@ -126,7 +153,16 @@ bool MessageBus::listen(const QString& name) {
     return true;
 }
 
+// QLocalServer closes itself (and removes its socket) when accepting fails; the endpoint is
+// opened again as soon as that succeeds. The peers already connected are kept.
+void MessageBus::reopenIfClosed() {
+    if (name_.isEmpty() || (server_ && server_->isListening())) return;
+    openServer();
+}
+
 void MessageBus::closeEndpoint() {
+    name_.clear();
+    if (watchdog_) watchdog_->stop();
     for (QLocalSocket* peer : std::as_const(peers_)) {
         peer->disconnect(this);
         peer->abort();
@@ -140,17 +176,27 @@ void MessageBus::closeEndpoint() {
     }
 }
 
-QString MessageBus::endpointName() const { return server_ ? server_->serverName() : QString(); }
+QString MessageBus::endpointName() const { return server_ && server_->isListening() ? server_->serverName() : QString(); }
 
 void MessageBus::onNewConnection() {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
+        if (peers_.size() >= kMaxPeers) {
+            // Full: the newcomer is turned away at once, so that its descriptor is free again.
+            peer->abort();
+            peer->deleteLater();
+            continue;
+        }
         peers_.append(peer);
         connect(peer, &QLocalSocket::readyRead, this, [this, peer] { onPeerReadyRead(peer); });
-        connect(peer, &QLocalSocket::disconnected, this, [this, peer] {
-            peers_.removeOne(peer);
-            peer->deleteLater();
-        });
+        connect(peer, &QLocalSocket::disconnected, this, [this, peer] { dropPeer(peer); });
     }
+}
+
+void MessageBus::dropPeer(QLocalSocket* peer) {
+    peers_.removeOne(peer);
+    peer->disconnect(this);
+    peer->abort();
+    peer->deleteLater();
 }
 
 void MessageBus::onPeerReadyRead(QLocalSocket* peer) {
@@ -159,10 +205,7 @@ void MessageBus::onPeerReadyRead(QLocalSocket* peer) {
         std::uint32_t msg = 0;
         qint64 w = 0, l = 0;
         if (!line.endsWith('\n') || !parseLine(line, msg, w, l)) {
-            peers_.removeOne(peer);
-            peer->disconnect(this);
-            peer->abort();
-            peer->deleteLater();
+            dropPeer(peer);
             return;
         }
         // A message from outside reaches the program's receivers only, never back out.

@@ -10,7 +10,12 @@
 // bytes ending in '\n'):  "<registered name> <wParam> <lParam>"  with decimal integers.
 // Every message broadcast in the program is written to every peer in that form; a line a
 // peer sends is accepted only when its name was registered by this program and both
-// parameters are integers. Any other line closes that peer's connection.
+// parameters fit the message parameters (wParam 0..4294967295, lParam a signed 32-bit
+// integer). Any other line closes that peer's connection.
+// At most kMaxPeers peers are kept (a connection beyond them is closed at once), a peer that
+// does not read what is written to it is dropped once kMaxPeerBacklog bytes wait for it, and
+// an endpoint that stopped listening after an error (no descriptor left to accept with, say)
+// is opened again under its name.
 // Private messages of a fixed identifier (below 0xC000, such as the message of practice
 // software) travel the same way under the name they were registered with through
 // RegisterPrivateMessage.
@@ -22,6 +27,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 namespace platform {
 
@@ -36,6 +42,13 @@ QString RegisteredMessageName(std::uint32_t id);
 class MessageBus : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kMaxPeers = 32;
+    static constexpr qint64 kMaxPeerBacklog = 64 * 1024;
+    static constexpr qint64 kMaxWParam = 0xFFFFFFFFll;
+    static constexpr qint64 kMinLParam = -0x80000000ll, kMaxLParam = 0x7FFFFFFFll;
+    // How often a closed endpoint is looked at and opened again (milliseconds).
+    static constexpr int kReopenInterval = 250;
+
     static MessageBus& instance();
 
     // Delivers to every receiver in the program (queued) and to every endpoint peer.
@@ -62,8 +75,13 @@ private:
     void relay(std::uint32_t msg, qint64 wParam, qint64 lParam);
     void onNewConnection();
     void onPeerReadyRead(QLocalSocket* peer);
+    void dropPeer(QLocalSocket* peer);
+    bool openServer();
+    void reopenIfClosed();
 
     QLocalServer* server_ = nullptr;
+    QString name_; // the endpoint's name while it is meant to be open
+    QTimer* watchdog_ = nullptr;
     QList<QLocalSocket*> peers_;
 };
 

@@ -16,6 +16,12 @@ namespace {
 std::atomic<int> connectionCounter{0};
 }
 
+QString TablesErrorMessage(const QString& cause) {
+    return QStringLiteral("Erreur à l'ouverture des tables de la base de données. Le logiciel ne peut être "
+                          "lancé.\n%1")
+        .arg(cause);
+}
+
 QString ConnectionErrorMessage(const QString& databasePath) {
     return QStringLiteral("Erreur à la connexion de \"%1\". Le logiciel ne peut être lancé.")
         .arg(databasePath);
@@ -147,8 +153,10 @@ bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings) {
         for (auto* t : AllTables())
             t->Open();
     } catch (const std::exception& e) {
-        errorMessage_ = VersionErrorMessage;
+        // Reading the version, upgrading or opening a table failed: that is what is said,
+        // not a version that is too old.
         errorDetail_ = QString::fromUtf8(e.what());
+        errorMessage_ = TablesErrorMessage(errorDetail_);
         CloseAll();
         return false;
     }

@@ -98,6 +98,9 @@ inline TF_Data* F_Data = nullptr;
 
 // Messages shown by the start-up when DataModuleCreate fails.
 QString ConnectionErrorMessage(const QString& databasePath);
+// The message when the database is reached but its version cannot be read, its upgrade
+// fails or a table cannot be opened; `cause` says what failed.
+QString TablesErrorMessage(const QString& cause);
 inline const QString VersionErrorMessage =
     QStringLiteral("Version des tables incompatible ! Veuillez faire la mise à jour de la base de données.");
 

@@ -3,3 +3,5 @@
 #include <QString>
 
 inline const QString kMsgEditMode = QStringLiteral("Mode édition activé ... Vous devez valider ou annuler !");
+inline const QString kMsgFormatDates =
+    QStringLiteral("Format incorrect pour les dates ... Corrigez S.V.P. !");

@@ -1,12 +1,13 @@
 // vantri99: the main program.
 #include "acquisition/forms.h"
+#include "app/shell/application.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/startup.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TVantriApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantri99"));
     QApplication::setOrganizationName(QStringLiteral("Vantri"));
     QApplication::setQuitOnLastWindowClosed(true);

@@ -447,6 +447,41 @@ void TClinicalExam::InitBDD_OPM() {
     }
 }
 
+bool TClinicalExam::ClinicalListsEmpty() {
+    if (!F_Data) return false;
+    QSqlQuery q = F_Data->Query();
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM BILANPARAM")) || !q.next())
+        throw TDatabaseError(("Cannot count the clinical lists: " + q.lastError().text()).toStdString());
+    return q.value(0).toInt() == 0;
+}
+
+void TClinicalExam::InitBDD_Default() {
+    static const char* const english[NB_PARAM + 1] = {
+        nullptr,  "Foot",    "Rearfoot", "Forefoot", "Lower limb", "Knee",
+        "Pelvis", "Pelvis",  "Shoulder", "Leg length", "Orthoses", "Shoe size"};
+    TDataTable& param = *F_Data->tBilanParam;
+    try {
+        TTransaction tx(F_Data->Session());
+        for (int type = 1; type <= NB_PARAM; ++type) {
+            param.Append();
+            param.SetField("TYPE", type);
+            param.SetField("COTE", C_NOM);
+            // Every language column is filled (a blank caption would hide the design text):
+            // English in NOM_9, the French design texts in the others.
+            for (const TColumnDef& c : param.Def().columns)
+                if (c.name.startsWith(QLatin1String("NOM_")))
+                    param.SetField(c.name, QString::fromUtf8(c.name == QLatin1String("NOM_9") ? english[type]
+                                                             : type == 10 ? "Orthèses"
+                                                                          : kParams[type].caption));
+            param.Post();
+        }
+        tx.Commit();
+    } catch (...) {
+        param.Refresh();
+        throw;
+    }
+}
+
 int ShowBilanEditor(QWidget* parent) {
     TfmBilan editor(parent);
     return editor.exec();

@@ -67,6 +67,13 @@ public:
     // after an installation, writes the dental lists.
     void InitOPM();
     void InitBDD_OPM();
+    // The lists of a new database (other editions than the dental one): the caption row of
+    // each of the eleven parameters, in English in NOM_9 and as the French design texts in
+    // the other language columns, so that the page and the editor label them and the user
+    // can rename them and fill their lists.
+    void InitBDD_Default();
+    // True when BILANPARAM holds no row at all (a database that was never initialised).
+    static bool ClinicalListsEmpty();
     // Appends a symptom of the dental pop-up menu to the interrogation while editing.
     void mnuPathItemClick(const QString& caption);
     // Ticks the dental age-class boxes (age = CalculAge of the birth date).

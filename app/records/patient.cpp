@@ -1,6 +1,7 @@
 #include "app/records/patient.h"
 
 #include "app/dialogs/confirm.h"
+#include "app/dialogs/messages.h"
 #include "app/db/database.h"
 #include "app/records/examen.h"
 #include "app/dialogs/shareddialogs.h"
@@ -25,12 +26,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <qrencode.h>
 
+#include <algorithm>
 #include <memory>
 
 TfmPatient* fmPatient = nullptr;
@@ -135,9 +138,15 @@ QString PatientQRText(const TPatientQRData& d) {
 
 QImage QRCodeBitmap(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    std::unique_ptr<QRcode, void (*)(QRcode*)> code(
-        QRcode_encodeData(int(utf8.size()), reinterpret_cast<const unsigned char*>(utf8.constData()), 0, QR_ECLEVEL_L),
-        &QRcode_free);
+    // Bytes without a marker are read as ISO-8859-1: text beyond ASCII says it is UTF-8 (ECI 26).
+    std::unique_ptr<QRinput, void (*)(QRinput*)> input(QRinput_new2(0, QR_ECLEVEL_L), &QRinput_free);
+    if (!input) return {};
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    constexpr unsigned int kEciUtf8 = 26;
+    if (!ascii && QRinput_appendECIheader(input.get(), kEciUtf8) != 0) return {};
+    if (QRinput_append(input.get(), QR_MODE_8, int(utf8.size()), reinterpret_cast<const unsigned char*>(utf8.constData())) != 0)
+        return {};
+    std::unique_ptr<QRcode, void (*)(QRcode*)> code(QRcode_encodeInput(input.get()), &QRcode_free);
     if (!code) return {};
     constexpr int quiet = 2;
     const int n = code->width;
@@ -211,6 +220,24 @@ void PaintEditColor(QWidget* w, const QColor& background) {
                QColor((text.red() + background.red()) / 2, (text.green() + background.green()) / 2,
                       (text.blue() + background.blue()) / 2));
     w->setPalette(p);
+}
+
+int CountPatients(TF_Data& data, const QString& nom, const QString& prenom, const std::optional<QDate>& birth,
+                  const QVariant& exceptKey) {
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM PATIENT WHERE NOM = ? AND PRENOM = ?");
+    if (birth) sql += QStringLiteral(" AND BIRTHDT IS NOT DISTINCT FROM ?");
+    if (exceptKey.isValid()) sql += QStringLiteral(" AND PK_PAT <> ?");
+    QSqlQuery q = data.Query();
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw TDatabaseError(("Cannot look for the patient: " + q.lastError().text()).toStdString());
+    q.addBindValue(nom);
+    q.addBindValue(prenom);
+    if (birth) q.addBindValue(birth->isValid() ? QVariant(*birth) : QVariant(QMetaType::fromType<QDate>()));
+    if (exceptKey.isValid()) q.addBindValue(exceptKey);
+    if (!q.exec() || !q.next())
+        throw TDatabaseError(("Cannot look for the patient: " + q.lastError().text()).toStdString());
+    return q.value(0).toInt();
 }
 
 void FillCombo(QComboBox* combo, TDataTable& table, const QString& field) {
@@ -692,14 +719,28 @@ void TfmPatient::B_OKClick() {
     tbPat->setFocus();
     // 3. edition 58: no birth date means 01/01/1900.
     if (codeDistrib == 58 && BirthDateBlank()) T_BirthDT->setText(QStringLiteral("01/01/1900"));
-    // 4. mandatory fields; a typed date that is not a date counts as missing.
-    bool missing = T_Nom->text().trimmed().isEmpty() || T_Prenom->text().trimmed().isEmpty() ||
-                   !TypedBirthDate().isValid();
+    // 4. mandatory fields; a typed date that is not a date is said to be one.
+    bool missing = T_Nom->text().trimmed().isEmpty() || T_Prenom->text().trimmed().isEmpty() || BirthDateBlank();
     const int minor = PlateMinorType ? PlateMinorType() : -1;
     if (minor == 17 || minor == 67)
         missing = missing || T_Pointure->text().trimmed().isEmpty() || T_Taille->text().trimmed().isEmpty();
     if (missing) {
         ShowRecordMessage(this, QString::fromUtf8(kMsgChampsObligatoires));
+        return;
+    }
+    if (!TypedBirthDate().isValid()) {
+        ShowRecordMessage(this, kMsgFormatDates);
+        return;
+    }
+    // A patient of the same names and birth date is not stored twice.
+    try {
+        if (CountPatients(*F_Data, T_Nom->text().trimmed(), T_Prenom->text().trimmed(), TypedBirthDate(),
+                          t.KeyValue()) > 0) {
+            ShowRecordMessage(this, QString::fromUtf8(kMsgPatientExistant));
+            return;
+        }
+    } catch (const std::exception& ex) {
+        ShowRecordMessage(this, QString::fromUtf8(kMsgRecherchePatient) + "\n" + QString::fromUtf8(ex.what()));
         return;
     }
     // 5. QR code of the values being validated.

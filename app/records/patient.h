@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <functional>
 
 class QComboBox;
@@ -28,6 +29,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 class TDataTable;
+class TF_Data;
 
 // Colour of the mandatory fields ($BBGGRR light blue).
 inline constexpr TColor kMandatoryColor = 16244682;
@@ -36,6 +38,7 @@ inline constexpr const char* kMsgChampsObligatoires = "Les champs en couleur son
 inline constexpr const char* kMsgMailIncorrect = "Format incorrect pour l'adresse mail ... Corrigez S.V.P. !";
 inline constexpr const char* kMsgPatientExistant =
     "Patient existant ... Annuler les modifications et rechercher le patient !";
+inline constexpr const char* kMsgRecherchePatient = "Recherche du patient impossible :";
 inline constexpr const char* kMsgPoidsAbsent =
     "Attention ! Le poids n'est pas renseigné, les valeurs relatives aux pressions ne seront pas calculées.";
 
@@ -51,7 +54,8 @@ struct TPatientQRData {
 // control characters of the values are escaped so that the text stays valid JSON; ordinary
 // names are written as they stand.
 QString PatientQRText(const TPatientQRData& d);
-// A QR symbol of the text (8-bit data, level L, quiet zone of 2 modules), one pixel per
+// A QR symbol of the text (8-bit data in UTF-8, with the UTF-8 marker (ECI 26) when the text
+// is not plain ASCII; level L, quiet zone of 2 modules), one pixel per
 // module, dark modules black and the others white. A null image when encoding fails.
 QImage QRCodeBitmap(const QString& text);
 // Draws the QR bitmap of the text stretched onto the image at (0, 0): scale = image height
@@ -65,6 +69,12 @@ struct TCourbesPoints {
     std::array<QVector<QPointF>, 4> series;
 };
 TCourbesPoints CourbesPoints(TDataTable& exa);
+
+// Number of PATIENT rows, other than the row of key `exceptKey` (when valid), with exactly
+// these last and first names and, when `birth` is given, this birth date. A query that
+// fails throws TDatabaseError: its failure is never a count.
+int CountPatients(TF_Data& data, const QString& nom, const QString& prenom, const std::optional<QDate>& birth,
+                  const QVariant& exceptKey = {});
 
 // Shows one of the page's messages in a plain message box.
 void ShowRecordMessage(QWidget* parent, const QString& text);

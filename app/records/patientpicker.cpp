@@ -195,11 +195,14 @@ void TfmSelectPat::B_OKClick() {
     // Without a last name nothing is created: the highlighted patient is the answer.
     if (newPat && !nom.isEmpty()) {
         const QString prenom = ePrenom->text().trimmed();
-        QSqlQuery q = F_Data->Query();
-        q.prepare(QStringLiteral("select count(*) From Patient Where (NOM=? and PRENOM=?)"));
-        q.addBindValue(nom);
-        q.addBindValue(prenom);
-        const int count = q.exec() && q.next() ? q.value(0).toInt() : -1;
+        int count = 0;
+        try {
+            count = CountPatients(*F_Data, nom, prenom, std::nullopt);
+        } catch (const std::exception& e) {
+            // A look-up that failed is no answer: the dialog stays open with the error.
+            ShowRecordMessage(this, QString::fromUtf8(kMsgRecherchePatient) + "\n" + QString::fromUtf8(e.what()));
+            return;
+        }
         if (count == 0) {
             const QDate birth = fSettings.toDate(eDate->text().trimmed(), QLocale::ShortFormat);
             if (!birth.isValid()) {

@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -103,22 +102,17 @@ int CountRows(const QSqlDatabase& db, const QString& table) {
 }
 
 namespace {
-// The system short date format with two-digit day and month and a four-digit year.
-QString MaskedDateFormat() {
-    QString fmt = fSettings.dateFormat(QLocale::ShortFormat);
-    fmt.replace(QRegularExpression("d+"), "dd").replace(QRegularExpression("M+"), "MM");
-    fmt.replace(QRegularExpression("y+"), "yyyy");
-    if (!fmt.contains("dd") || !fmt.contains("MM") || !fmt.contains("yyyy")) fmt = "dd/MM/yyyy";
-    return fmt;
-}
+// The date edits of the statistics and of the mailing are masked "99/99/9999": they hold a
+// day, a month and a year in that order, whatever the locale's own short format.
+const QString kMaskedDateFormat = QStringLiteral("dd/MM/yyyy");
 } // namespace
 
 QDate ReadMaskedDate(const QString& text) {
-    return QDate::fromString(text.trimmed(), MaskedDateFormat());
+    return QDate::fromString(text.trimmed(), kMaskedDateFormat);
 }
 
 QString MaskedDateText(const QDate& date) {
-    return date.toString(MaskedDateFormat());
+    return date.toString(kMaskedDateFormat);
 }
 
 std::vector<TListRow> RunList(const QSqlDatabase& db, TLst kind, const QString& filterText) {

@@ -10,6 +10,8 @@
 //
 // Ownership: both windows are created for one showing and delete themselves when closed;
 // they refer to the database module without owning it.
+#include "app/dialogs/messages.h"
+
 #include <QColor>
 #include <QDate>
 #include <QDialog>
@@ -34,9 +36,6 @@ enum TLst { lstPres = 0, lstPath = 1, lstProf = 2 };
 enum TStat { tsPath = 0, tsSize = 1, tsPres = 2, tsProf = 3 };
 enum class TStatSex { All, Male, Female };
 
-inline const QString kMsgFormatDates =
-    QStringLiteral("Format incorrect pour les dates ... Corrigez S.V.P. !");
-
 // Conditions on the counted patients.
 struct TStatFilter {
     bool byDate = false; // registration date DATE_PAT in [deb, fin], both ends included
@@ -57,8 +56,8 @@ QString StatStatement(TStat kind, TStatSex sex, const TStatFilter& filter);
 std::vector<TStatRow> RunStat(const QSqlDatabase& db, TStat kind, TStatSex sex, const TStatFilter& filter);
 int CountRows(const QSqlDatabase& db, const QString& table);
 
-// A date typed in a masked edit: read with the system short date format (two-digit day and
-// month, four-digit year); invalid when it is not a date.
+// A date typed in a masked edit "99/99/9999": day, month and year (dd/MM/yyyy) whatever the
+// locale; invalid when it is not a date.
 QDate ReadMaskedDate(const QString& text);
 // A date as the masked edits show it (the same format).
 QString MaskedDateText(const QDate& date);

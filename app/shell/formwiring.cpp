@@ -104,6 +104,9 @@ void CreateExamenForms(QWidget* parent) {
     Tracked(new TClinicalExam(fmExamen->TS_Exa), fmClinicalExam);
     if (auto* page = qobject_cast<QBoxLayout*>(fmExamen->TS_Exa->layout()))
         page->addWidget(fmClinicalExam, 2);
+    // The first run on a new database writes the clinical lists the edition starts with.
+    TClinicalExam::FirstRunAfterInstall = [] { return TClinicalExam::ClinicalListsEmpty(); };
+    if (codeDistrib != kDentalEdition && TClinicalExam::ClinicalListsEmpty()) fmClinicalExam->InitBDD_Default();
     fmClinicalExam->InitAllParams();
     if (codeDistrib == kDentalEdition) fmClinicalExam->InitOPM();
     fmClinicalExam->Maj(false);
@@ -193,6 +196,7 @@ void FreeRecordForms() {
     delete fmCourbes;
     delete fmPatient;
     TfmFPI::SetNavigationEnabled = nullptr;
+    TClinicalExam::FirstRunAfterInstall = nullptr;
     Nav = {};
 }
 
@@ -271,8 +275,9 @@ void ConnectRecordMenus(TfmVantriMain& main) {
     main.SetMenuHandler("mnuBilan", [w] { ShowBilanEditor(w); });
     main.SetMenuHandler("mnuPubli", [w] {
         if (!F_Data) return;
-        TfmPubli publi(*F_Data, w);
-        publi.exec();
+        // The window frees itself when it closes.
+        QPointer<TfmPubli> publi = new TfmPubli(*F_Data, w);
+        publi->exec();
     });
     const std::pair<const char*, TStat> graphs[] = {{"mnuGraphPath", tsPath},
                                                     {"mnuGraphPointure", tsSize},
@@ -282,9 +287,9 @@ void ConnectRecordMenus(TfmVantriMain& main) {
         main.SetMenuHandler(name, [w, kind = kind] {
             if (!F_Data) return;
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            TfmStat stat(*F_Data, w);
+            QPointer<TfmStat> stat = new TfmStat(*F_Data, w); // frees itself when closed
             QApplication::restoreOverrideCursor();
-            stat.ShowModal(kind);
+            stat->ShowModal(kind);
         });
     const std::pair<const char*, TLst> lists[] = {
         {"mnuListPres", lstPres}, {"mnuListPath", lstPath}, {"mnuListProf", lstProf}};
@@ -292,9 +297,9 @@ void ConnectRecordMenus(TfmVantriMain& main) {
         main.SetMenuHandler(name, [w, kind = kind] {
             if (!F_Data) return;
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            TfmList list(*F_Data, w);
+            QPointer<TfmList> list = new TfmList(*F_Data, w); // frees itself when closed
             QApplication::restoreOverrideCursor();
-            list.ShowModal(kind);
+            list->ShowModal(kind);
         });
 }
 
@@ -319,6 +324,9 @@ void RegisterOptionsForms() {
             if (fmExamen) fmExamen->InitNavigation();
             if (ShellHooks.ExpertLayoutChanged) ShellHooks.ExpertLayoutChanged(expert);
         };
+        // The statistics count only the current user's patients when the options say so.
+        TfmStat::UserFilterOn = [] { return fmOptions && fmOptions->cbUserFilter->isChecked(); };
+        TfmStat::CurrentUserKey = [] { return CurrentUserKey ? CurrentUserKey() : 0; };
     });
     RegisterFormCreation(9, QStringLiteral("fmCab"), [](TfmVantriMain& main) {
         Tracked(new TfmCab(&main), fmCab);

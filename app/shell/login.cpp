@@ -308,6 +308,8 @@ TfmUser::TfmUser(QWidget* parent) : QDialog(parent) {
         h->addWidget(b);
     }
     v->addLayout(h);
+    Search->installEventFilter(this);
+    dg_User->installEventFilter(this);
 
     TDataTable& t = *F_Data->tUser;
     if (!t.Active()) t.Open();
@@ -465,27 +467,38 @@ void TfmUser::FormCloseWork() {
     if (t.RecNo() >= 0 && SetCurrentUserKey) SetCurrentUserKey(t.KeyValue().toInt());
 }
 
-void TfmUser::keyReleaseEvent(QKeyEvent* e) {
-    switch (e->key()) {
+bool TfmUser::FunctionKey(int key) {
+    switch (key) {
     case Qt::Key_F2:
         B_NewClick();
-        break;
+        return true;
     case Qt::Key_F3:
         B_ModClick();
-        break;
+        return true;
     case Qt::Key_F4:
         B_DelClick();
-        break;
+        return true;
     case Qt::Key_F5:
         FormCloseWork();
-        break;
+        return true;
     case Qt::Key_F6:
         Search->setFocus();
-        break;
+        return true;
     default:
-        QDialog::keyReleaseEvent(e);
-        return;
+        return false;
     }
+}
+
+void TfmUser::keyReleaseEvent(QKeyEvent* e) {
+    if (!FunctionKey(e->key())) QDialog::keyReleaseEvent(e);
+}
+
+bool TfmUser::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyRelease && (o == Search || o == dg_User)) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (!k->isAutoRepeat() && FunctionKey(k->key())) return true;
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TfmUser::done(int r) {

@@ -114,9 +114,13 @@ public slots:
     void done(int r) override; // closing: FormCloseWork, then the window frees itself
 
 protected:
+    // Key preview: the function keys act whichever control of the window has the focus (the
+    // search edit and the grid accept their key releases themselves).
     void keyReleaseEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    bool FunctionKey(int key); // true when the key was one of the window's
     TDataTableModel* model_;
 };
 

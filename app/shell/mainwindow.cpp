@@ -43,6 +43,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <limits>
+
 TfmVantriMain* fmVantriMain = nullptr;
 TShellHooks ShellHooks;
 
@@ -762,7 +764,15 @@ void TfmVantriMain::WndProc(std::uint32_t msg, qint64 wParam, qint64 lParam) {
         return;
     }
     if (wParam != 0) {
-        if (F_Data && F_Data->tPat->Active()) F_Data->tPat->Locate("PK_PAT", static_cast<qlonglong>(wParam));
+        // A key that no PATIENT row can have (the column is a signed 32-bit integer) selects
+        // nothing, like an unknown key.
+        if (wParam < 0 || wParam > std::numeric_limits<qint32>::max()) return;
+        try {
+            if (F_Data && F_Data->tPat->Active()) F_Data->tPat->Locate("PK_PAT", static_cast<qint32>(wParam));
+        } catch (const std::exception& ex) {
+            // What another program asks for never ends this one.
+            outstring(QString::fromUtf8(ex.what()));
+        }
         return;
     }
     if (ShellHooks.CouplingEnabled && ShellHooks.CouplingEnabled() && ProcessCouplingFiles()) {

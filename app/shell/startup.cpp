@@ -4,6 +4,7 @@
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/shell/about.h"
+#include "app/shell/application.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
@@ -144,6 +145,7 @@ TVantriStartup::~TVantriStartup() {
     instance_.reset();
     translations_.reset();
     palette_.reset();
+    quitSignals_.reset();
 }
 
 void TVantriStartup::InitUnits() {
@@ -331,6 +333,10 @@ void TVantriStartup::CreateForms() {
     main_ = std::make_unique<TfmVantriMain>();
     fmVantriMain = main_.get();
     runGroup(1);
+    // The options, created now, start on the last user of the settings file: the user who
+    // logged in is the run's user.
+    if (fmLogin && fmLogin->passWdOK == PASSWD_OK && fmLogin->LoggedUser != 0 && SetCurrentUserKey)
+        SetCurrentUserKey(fmLogin->LoggedUser);
     Progress(10, QStringLiteral("Chargement de Main"));
     runGroup(2);
     Progress(10, QStringLiteral("Chargement de Patient"));
@@ -369,7 +375,33 @@ void TVantriStartup::ShowMain() {
     main_->showMaximized();
 }
 
+void TVantriStartup::WatchQuitSignals() {
+    if (!quitSignals_) {
+        quitSignals_ = std::make_unique<TQuitSignals>();
+        QObject::connect(quitSignals_.get(), &TQuitSignals::quitRequested,
+                         [this](int number) { QuitOnSignal(number); });
+    }
+    if (!TQuitSignals::Install()) outstring(QStringLiteral("Termination signals not handled"));
+}
+
+void TVantriStartup::QuitOnSignal(int signalNumber) {
+    outstring(QStringLiteral("Signal %1: the program ends").arg(signalNumber));
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    if (main_) {
+        try {
+            main_->FormClose();
+        } catch (const std::exception& ex) {
+            outstring(QString::fromUtf8(ex.what()));
+        }
+        QCoreApplication::exit(0);
+    } else if (F_About && fmLogin && fmLogin->passWdOK == PASSWD_NONE) {
+        F_About->close(); // abandons the login wait
+    }
+}
+
 int TVantriStartup::Exec() {
+    WatchQuitSignals();
     InitUnits();
     if (CheckInstance() != rsRun) return 0;
     CreateSettingsFiles();
@@ -377,10 +409,13 @@ int TVantriStartup::Exec() {
     LoadTranslations();
     ApplyStyle();
     if (OpenDatabase() != rsRun) return 1;
+    // Opening the database loaded the client library, which put in its own handlers.
+    WatchQuitSignals();
     StartEndpoint();
     CreateLoginWindows();
-    if (WaitLogin() != rsRun) return 0;
+    if (WaitLogin() != rsRun || quitRequested_) return 0;
     CreateForms();
     ShowMain();
+    if (quitRequested_) return 0;
     return QApplication::exec();
 }

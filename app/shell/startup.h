@@ -18,6 +18,7 @@ class QLocalServer;
 class QLockFile;
 class PaletteOwner;
 class TF_About;
+class TQuitSignals;
 class TF_Confirm;
 class TF_Data;
 class TfmDisplay;
@@ -96,6 +97,12 @@ public:
     TResult WaitLogin();
     void CreateForms();
     void ShowMain();
+    // SIGTERM and SIGINT end the run as the user's "Quitter" does, without the question: the
+    // login wait is abandoned, or the main window's closing work runs and the loop ends; the
+    // database is then closed as at every end of the run.
+    void WatchQuitSignals();
+    void QuitOnSignal(int signalNumber);
+    bool QuitRequested() const { return quitRequested_; }
 
     TSingleInstance* Instance() const { return instance_.get(); }
     // Error messages of the start-up (database, sibling program); QMessageBox by default.
@@ -106,6 +113,8 @@ public:
 private:
     void Progress(int step, const QString& text);
 
+    std::unique_ptr<TQuitSignals> quitSignals_;
+    bool quitRequested_ = false;
     std::unique_ptr<PaletteOwner> palette_;
     std::unique_ptr<TTranslations> translations_;
     std::unique_ptr<TSingleInstance> instance_;

@@ -2,12 +2,15 @@
 // version 4.20 and the connection failures.
 #include "dbtest_util.h"
 
+#include "app/db/databaseconnection.h"
+
 #include "model/inifile.h"
 #include "model/settings.h"
 
 #include <QLocale>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 
@@ -233,6 +236,33 @@ TEST_F(SchemaUpgrade, DuplicateKeysStopTheUpgradeAndLoseNothing) {
     TF_Data data;
     ASSERT_TRUE(data.DataModuleCreate(settings)) << data.ErrorDetail().toStdString();
     EXPECT_EQ(data.CheckVersion(), SchemaVersionCurrent);
+}
+
+// A table that cannot be opened is reported as what it is, not as an old version.
+TEST(DatabaseOpening, TableThatCannotBeOpenedIsSaidNotAVersionError) {
+    QTemporaryDir tmp;
+    const auto settings = TestDatabaseSettings(tmp.path());
+    {
+        TF_Data data;
+        ASSERT_TRUE(data.DataModuleCreate(settings));
+    }
+    {
+        // Dropped through a connection of its own, once no one uses the table.
+        OpenConnection(settings, "vantri-test-drop");
+        QSqlDatabase db = QSqlDatabase::database("vantri-test-drop", false);
+        {
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec("ALTER TABLE PATIENT DROP BIRTHPLACE")) << q.lastError().text().toStdString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("vantri-test-drop");
+    TF_Data data;
+    EXPECT_FALSE(data.DataModuleCreate(settings));
+    EXPECT_FALSE(data.Connected());
+    EXPECT_NE(data.ErrorMessage(), VersionErrorMessage);
+    EXPECT_TRUE(data.ErrorDetail().contains("PATIENT")) << data.ErrorDetail().toStdString();
+    EXPECT_EQ(data.ErrorMessage(), TablesErrorMessage(data.ErrorDetail()));
 }
 
 TEST(DateMask, DerivedFromTheShortDateFormat) {

@@ -4,11 +4,15 @@
 // page and a patient change gives a new FPI sheet.
 #include "app/shell/formwiring.h"
 
+#include "app/shell/application.h"
+
 #include "app/records/clinical.h"
 #include "app/records/docs.h"
 #include "app/records/examen.h"
 #include "app/records/fpi.h"
 #include "app/records/loadmesure.h"
+#include "app/records/mailing.h"
+#include "app/records/stats.h"
 #include "app/dialogs/messages.h"
 #include "app/options/options.h"
 #include "app/records/patient.h"
@@ -32,6 +36,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -193,6 +198,23 @@ TEST_F(FormWiring, DentalEditionShowsTheAgeClassesOfTheExamination) {
     }
 }
 
+// The first run on a new database writes the caption of each clinical parameter once: the
+// page and the list editor show them, and the user can rename them.
+TEST_F(FormWiring, NewDatabaseGetsTheCaptionsOfTheClinicalLists) {
+    EXPECT_EQ(Count("BILANPARAM"), NB_PARAM);
+    EXPECT_EQ(Count("BILANPARAM", "COTE = 0 AND NOM_12 IS NOT NULL AND NOM_9 IS NOT NULL AND NOM_22 IS NOT NULL"), NB_PARAM);
+    EXPECT_EQ(Count("BILANPARAM", "TYPE = 10 AND NOM_12 = ?", {"Orthèses"}), 1);
+    EXPECT_EQ(fmClinicalExam->labParam[3]->text(), "Av. pied");
+    {
+        TfmBilan editor;
+        for (int type = 1; type <= NB_PARAM; ++type)
+            EXPECT_FALSE(editor.RadioButton[type]->text().isEmpty()) << type;
+    }
+    FreeRecordForms();
+    CreateRecordForms(host.get(), {});
+    EXPECT_EQ(Count("BILANPARAM"), NB_PARAM) << "written on the first run only";
+}
+
 TEST_F(FormWiring, FreeingTheMainWindowClearsTheRecordWindows) {
     host.reset();
     EXPECT_EQ(fmPatient, nullptr);
@@ -303,6 +325,78 @@ TEST_F(MainWindowWiring, ReferenceListMenuRefillsTheExaminationPathology) {
     EXPECT_EQ(fmExamen->T_Path->currentText(), "Hallux rigidus");
     EXPECT_GE(fmExamen->T_Path->findText("Hallux rigidus"), 0);
     EXPECT_EQ(fmExamen->T_PathEdit->text(), "Hallux rigidus");
+}
+
+// The mailing, statistics and list windows free themselves when closed (Ok, Cancel or
+// Escape); opening them from the menu and closing them leaves nothing behind.
+TEST_F(MainWindowWiring, MenuWindowsFreeThemselvesWhenClosed) {
+    const char* entries[] = {"mnuPubli", "mnuGraphPath", "mnuGraphPointure", "mnuGraphPres",
+                             "mnuGraphProf", "mnuListPres", "mnuListPath", "mnuListProf"};
+    const std::function<void(QWidget*)> closers[] = {
+        [](QWidget* w) { static_cast<QDialog*>(w)->accept(); },
+        [](QWidget* w) { static_cast<QDialog*>(w)->reject(); },
+        [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); },
+        [](QWidget* w) { w->close(); },
+    };
+    for (const char* entry : entries)
+        for (const auto& close : closers) {
+            SCOPED_TRACE(entry);
+            bool shown = false;
+            modals.Expect([&](QWidget* w) {
+                shown = true;
+                close(w);
+            });
+            main->MenuAction(entry)->trigger();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(shown);
+        }
+    EXPECT_TRUE(main->findChildren<TfmStat*>().isEmpty());
+    EXPECT_TRUE(main->findChildren<TfmList*>().isEmpty());
+    EXPECT_TRUE(main->findChildren<TfmPubli*>().isEmpty());
+}
+
+// A database error in what a click started is reported in a dialog; the program goes on and
+// the page stays at rest.
+TEST_F(MainWindowWiring, DatabaseErrorOfAUserActionIsReportedAndTheProgramGoesOn) {
+    AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}});
+    main->ChargePageControl(kPagePatient);
+    QSqlDatabase db = data->Session().Database();
+    db.close(); // the database goes away under the program
+    modals.texts.clear();
+    QTest::mouseClick(fmPatient->B_New, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modals.texts.isEmpty(); }, 5000));
+    EXPECT_TRUE(modals.texts.first().startsWith(ActionErrorText(QString()).trimmed()))
+        << modals.texts.first().toStdString();
+    EXPECT_TRUE(modals.texts.first().contains("PATIENT"));
+    EXPECT_FALSE(fmPatient->B_OK->isEnabled());
+    ASSERT_TRUE(db.open());
+}
+
+// The statistics follow the options' per-user filter: only the current user's patients count.
+TEST_F(MainWindowWiring, StatisticsFollowTheUserFilterOfTheOptions) {
+    const QVariant mason = AddRow(*data->tProf, {{"NOM", "Maçon"}});
+    const QVariant nurse = AddRow(*data->tProf, {{"NOM", "Infirmière"}});
+    AddRow(*data->tPat, {{"NOM", "A"}, {"PRENOM", "a"}, {"FK_USE", 7}, {"FK_PRO", mason}});
+    AddRow(*data->tPat, {{"NOM", "B"}, {"PRENOM", "b"}, {"FK_USE", 8}, {"FK_PRO", nurse}});
+    AddRow(*data->tPat, {{"NOM", "C"}, {"PRENOM", "c"}, {"FK_USE", 8}, {"FK_PRO", nurse}});
+    SetCurrentUserKey(7);
+    auto professions = [&] {
+        QStringList seen;
+        modals.Expect([&](QWidget* w) {
+            auto* stat = qobject_cast<TfmStat*>(w);
+            ASSERT_NE(stat, nullptr);
+            for (const TStatRow& r : stat->StatAll) seen << r.Item.toString() + "=" + QString::number(r.Cpt);
+            stat->reject();
+        });
+        main->MenuAction("mnuGraphProf")->trigger();
+        seen.sort();
+        return seen;
+    };
+    fmOptions->cbUserFilter->setChecked(false);
+    EXPECT_EQ(professions(), (QStringList{"Infirmière=2", "Maçon=1"}));
+    fmOptions->cbUserFilter->setChecked(true);
+    EXPECT_EQ(professions(), (QStringList{"Maçon=1"}));
+    fmOptions->cbUserFilter->setChecked(false);
 }
 
 // The program's own start-up with the registered windows.

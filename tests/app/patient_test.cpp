@@ -112,7 +112,9 @@ TEST_F(PatientPage, MissingMandatoryFieldsOrBadMailAreRefused) {
         {"", "Jean", "05031961", "", -1, kMsgChampsObligatoires},
         {"NOM", "", "05031961", "", -1, kMsgChampsObligatoires},
         {"NOM", "Jean", "", "", -1, kMsgChampsObligatoires},
-        {"NOM", "Jean", "31021961", "", -1, kMsgChampsObligatoires}, // not a date
+        {"NOM", "Jean", "31021961", "", -1, "Format incorrect pour les dates ... Corrigez S.V.P. !"}, // not a date
+        {"NOM", "Jean", "05139961", "", -1, "Format incorrect pour les dates ... Corrigez S.V.P. !"},
+        {"NOM", "Jean", "0503", "", -1, "Format incorrect pour les dates ... Corrigez S.V.P. !"}, // half typed
         {"NOM", "Jean", "05031961", "jean@", -1, kMsgMailIncorrect},
         {"NOM", "Jean", "05031961", "", 17, kMsgChampsObligatoires}, // posture plate: size needed
         {"NOM", "Jean", "05031961", "", 67, kMsgChampsObligatoires},
@@ -139,6 +141,47 @@ TEST_F(PatientPage, MissingMandatoryFieldsOrBadMailAreRefused) {
             EXPECT_EQ(page->lWeight->text(), QString::fromUtf8(kMsgPoidsAbsent));
         }
     }
+}
+
+// A second patient of the same names and birth date is refused with "Patient existant" and
+// the page stays in editing mode; another birth date, or modifying the patient himself, is
+// accepted.
+TEST_F(PatientPage, DuplicatePatientIsRefused) {
+    struct Case {
+        const char* nom;
+        const char* prenom;
+        const char* birth;
+        bool refused;
+    } cases[] = {
+        {"D'ALEMBERT", "Élise", "05031961", false},
+        {"D'ALEMBERT", "Élise", "05031961", true},
+        {"D'ALEMBERT", "Élise", "06031961", false},
+        {"D'ALEMBERT", "Jean", "05031961", false},
+    };
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.nom) + "/" + c.prenom + "/" + c.birth);
+        modals.texts.clear();
+        TypeNew(QString::fromUtf8(c.nom), QString::fromUtf8(c.prenom), c.birth);
+        page->ModeNew = false; // no chaining into the next step
+        QTest::mouseClick(page->B_OK, Qt::LeftButton);
+        if (c.refused) {
+            EXPECT_EQ(modals.texts, QStringList{QString::fromUtf8(kMsgPatientExistant)});
+            EXPECT_TRUE(page->B_OK->isEnabled());
+            QTest::mouseClick(page->B_Cancel, Qt::LeftButton);
+        } else {
+            EXPECT_TRUE(modals.texts.isEmpty()) << modals.texts.join("|").toStdString();
+            ++stored;
+        }
+        EXPECT_EQ(Count("PATIENT"), stored);
+    }
+    // The stored patient modified and validated again is not his own duplicate.
+    ASSERT_TRUE(data->tPat->Locate("PRENOM", "Jean"));
+    modals.texts.clear();
+    QTest::mouseClick(page->B_Modif, Qt::LeftButton);
+    QTest::mouseClick(page->B_OK, Qt::LeftButton);
+    EXPECT_TRUE(modals.texts.isEmpty()) << modals.texts.join("|").toStdString();
+    EXPECT_FALSE(page->B_OK->isEnabled());
 }
 
 TEST_F(PatientPage, ModifyingTurnsASyncedPatientIntoAModifiedOne) {
@@ -423,6 +466,33 @@ TEST(PatientQR, PictureDecodesToTheText) {
     p.start(zbar, {"--raw", "-q", "-Sbinary", file});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).toStdString(), text.toStdString());
+}
+
+// A reader that decodes the text by itself (no raw bytes asked for) reads accented names
+// exactly: the symbol says its bytes are UTF-8.
+TEST(PatientQR, AccentedNamesAreReadBackExactly) {
+    const QString zbar = QStandardPaths::findExecutable("zbarimg");
+    if (zbar.isEmpty()) GTEST_SKIP() << "zbarimg not installed";
+    const TPatientQRData patients[] = {
+        {"Élise", "Lefèvre", 70, 175, QDate(1961, 3, 5), 42.0},
+        {"Zoë", "Müller-Çelik", 55, 160, QDate(1990, 12, 31), 38.5},
+        {"Jean", "DURAND", 80, 180, QDate(1950, 1, 1), 44.0}, // plain ASCII
+    };
+    QTemporaryDir dir;
+    for (const auto& d : patients) {
+        const QString text = PatientQRText(d);
+        QImage img(400, 400, QImage::Format_RGB32);
+        ASSERT_TRUE(DrawQRCode(text, img));
+        const QString file = dir.filePath("qr.png");
+        ASSERT_TRUE(img.save(file));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C.UTF-8");
+        p.setProcessEnvironment(env);
+        p.start(zbar, {"--raw", "-q", file});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString(), text.toStdString());
+    }
 }
 
 } // namespace

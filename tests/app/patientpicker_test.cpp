@@ -118,22 +118,25 @@ TEST_F(PatientPicker, EmptyNameReturnsTheHighlightedPatientEvenForAPhonePatient)
     EXPECT_EQ(Count("PATIENT"), 5);
 }
 
-// Refused input keeps the dialog open and creates nothing.
+// Refused input keeps the dialog open and creates nothing. A name longer than the column
+// makes the look-up fail: that is said, never taken as an answer.
 TEST_F(PatientPicker, IncompleteOrInvalidDataIsRefused) {
     struct Case {
+        QString nom;
         const char* prenom;
         const char* date;
-        QString message;
+        QString message; // the start of the message
     } cases[] = {
-        {"", "05/03/2001", QString::fromUtf8(kMsgChampsObligatoires)},
-        {"Kim", "", QString::fromUtf8(kMsgChampsObligatoires)},
-        {"Kim", "31/02/2001", QStringLiteral("Date de naissance incorrecte : 31/02/2001")},
+        {"NOUVEAU", "", "05/03/2001", QString::fromUtf8(kMsgChampsObligatoires)},
+        {"NOUVEAU", "Kim", "", QString::fromUtf8(kMsgChampsObligatoires)},
+        {"NOUVEAU", "Kim", "31/02/2001", QStringLiteral("Date de naissance incorrecte : 31/02/2001")},
+        {QString(45, 'L'), "Kim", "05/03/2001", QString::fromUtf8(kMsgRecherchePatient)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         modals.texts.clear();
         dlg->newPat = true;
-        row = {"NOUVEAU", c.prenom, c.date, "", "", "", "", ""};
+        row = {c.nom, c.prenom, c.date, "", "", "", "", ""};
         bool stillOpen = false;
         const int r = Run([&](TfmSelectPat& d) {
             QTest::mouseClick(d.B_OK, Qt::LeftButton);
@@ -142,7 +145,7 @@ TEST_F(PatientPicker, IncompleteOrInvalidDataIsRefused) {
         });
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(r, mrCancel);
-        EXPECT_EQ(modals.texts.value(1), c.message);
+        EXPECT_TRUE(modals.texts.value(1).startsWith(c.message)) << modals.texts.value(1).toStdString();
         EXPECT_EQ(Count("PATIENT"), 5);
         EXPECT_FALSE(data->tPat->Editing());
     }

@@ -2,6 +2,8 @@
 // server) in a temporary program folder.
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
+#include "app/options/options.h"
+#include "app/shell/formwiring.h"
 #include "app/shell/about.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +37,9 @@
 #include <QUuid>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -269,6 +275,39 @@ TEST_F(ShellTest, ClearTextPasswordOfAnOlderProgramIsReplacedByItsHashAtLogin) {
     EXPECT_TRUE(st->Steps.contains("IDENTIFICATION"));
 }
 
+// The user who logs in on the splash is the run's user: new patients are his and he is the
+// last user written at the end, whatever the settings file said before.
+TEST_F(ShellTest, UserWhoLogsInOnTheSplashIsTheRunsUser) {
+    const auto savedUserKey = CurrentUserKey;
+    const auto savedSetUserKey = SetCurrentUserKey;
+    RegisterOptionsForms();
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun);
+    const int previous = AddUser("MARTIN", HashPassWord("Other1"));
+    const int dupont = AddUser("DUPONT", HashPassWord("Secret1"));
+    const QString options = ExePath + "options.ini";
+    TIniFile(options).WriteInteger("Options", "LastUser", previous);
+    TIniFile(options).WriteBool("Options", "SaveActive", false); // no backup reminder
+    st->CreateLoginWindows();
+    ShowLogin = true;
+    QTimer::singleShot(0, [] {
+        F_About->eLogin->clear();
+        QTest::keyClicks(F_About->eLogin, "DUPONT");
+        QTest::keyClicks(F_About->ePassWd, "Secret1");
+        F_About->B_Login->click();
+    });
+    ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+    st->CreateForms();
+    ASSERT_NE(fmOptions, nullptr);
+    EXPECT_EQ(fmOptions->edUser->text().toInt(), dupont);
+    EXPECT_EQ(CurrentUserKey(), dupont);
+    fmVantriMain->ShowMessage = [](const QString&) {};
+    fmVantriMain->FormClose();
+    EXPECT_EQ(TIniFile(options).ReadInteger("Options", "LastUser", -1), dupont);
+    st.reset();
+    CurrentUserKey = savedUserKey;
+    SetCurrentUserKey = savedSetUserKey;
+}
+
 TEST_F(ShellTest, ClosingTheSplashAbandonsTheLogin) {
     ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun);
     st->CreateLoginWindows();
@@ -319,6 +358,34 @@ TEST_F(ShellTest, AdministratorLoginGuardsTheUsersEditor) {
     ShowUserRights(main);
     EXPECT_EQ(shown, "Utilisateur ou mot de passe incorrect !");
     EXPECT_TRUE(editorShown);
+}
+
+// The function keys of the users editor act while the search edit or the grid has the focus.
+TEST_F(ShellTest, UsersEditorFunctionKeysWorkFromTheSearchEdit) {
+    StartToMain();
+    const int dupont = AddUser("DUPONT", HashPassWord("Secret1"));
+    auto* editor = new TfmUser(main);
+    editor->show();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    SetCurrentUserKey(0);
+    editor->Search->setFocus();
+    QTest::keyClicks(editor->Search, "DUP");
+    ASSERT_EQ(F_Data->tUser->AsString("NOM"), "DUPONT");
+    QTest::keyClick(editor->Search, Qt::Key_F5); // the current user becomes the run's user
+    EXPECT_EQ(CurrentUserKey(), dupont);
+    EXPECT_EQ(editor->Search->text(), "DUP");
+    editor->dg_User->setFocus();
+    QTest::keyClick(editor->dg_User, Qt::Key_F6); // back to the search edit
+    EXPECT_TRUE(editor->Search->hasFocus());
+    bool asked = false;
+    whenModal([&](QWidget*) {
+        asked = true;
+        fmInputBox->B_Cancel->click();
+    });
+    QTest::keyClick(editor->Search, Qt::Key_F2);
+    EXPECT_TRUE(asked);
+    editor->close();
 }
 
 TEST_F(ShellTest, UsersEditorRoundTrip) {
@@ -525,6 +592,31 @@ TEST_F(ShellTest, PractiseSoftwareMessageThroughTheEndpoint) {
     platform::MessageBus::instance().closeEndpoint();
 }
 
+// A key that does not fit the key column, from a peer or from inside, selects nothing and
+// never ends the program; the endpoint refuses values beyond the message parameters.
+TEST_F(ShellTest, PractiseSoftwareMessageWithAKeyOutOfRange) {
+    StartToMain();
+    const int a = AddPatient("ALPHA");
+    F_Data->tPat->Refresh();
+    ASSERT_TRUE(F_Data->tPat->Locate("PK_PAT", a));
+    for (qint64 key : {qint64(9999999999), qint64(2147483648), qint64(4294967295), qint64(-5)}) {
+        main->WndProc(TW_PATIENT, key, 0);
+        EXPECT_EQ(F_Data->tPat->KeyValue().toInt(), a) << key;
+    }
+    const QString name = "vantri-test-" + QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_TRUE(platform::MessageBus::instance().listen(name));
+    for (const char* line : {"tw_patient 9999999999 0\n", "tw_patient 3000000000 0\n"}) {
+        QLocalSocket peer;
+        peer.connectToServer(name);
+        ASSERT_TRUE(peer.waitForConnected(5000));
+        peer.write(line);
+        peer.flush();
+        QTest::qWait(100);
+        EXPECT_EQ(F_Data->tPat->KeyValue().toInt(), a) << line;
+    }
+    platform::MessageBus::instance().closeEndpoint();
+}
+
 // --- Shut-down ------------------------------------------------------------------------------
 
 TEST_F(ShellTest, QuittingWhileEditingKeepsTheProgramRunning) {
@@ -652,3 +744,54 @@ TEST(Program, StartsToTheLoginWindowAndLeaves) {
 }
 
 } // namespace
+
+// SIGTERM and SIGINT end the program as a normal close does (exit code 0, the closing work
+// done, the database closed), at the login wait and with the main window up.
+TEST(Program, TerminationSignalsEndTheRunCleanly) {
+    const QString exe = ProgramPath();
+    if (exe.isEmpty()) GTEST_SKIP() << "vantri99 not built";
+    if (TestServerMode()) GTEST_SKIP() << "the program runs embedded";
+    struct Case {
+        int signal;
+        bool login; // at the login wait, else with the main window shown
+    };
+    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, true}}) {
+        SCOPED_TRACE(c.signal);
+        QTemporaryDir home;
+        const QDir h(home.path());
+        if (!c.login) {
+            TIniFile ini(h.filePath("vantrid10.ini"));
+            ini.WriteInteger("Main", "Language", 1);
+            ini.WriteBool("Main", "ShowLog", false);
+            TIniFile(h.filePath("options.ini")).WriteInteger("Options", "SaveIndex", 7);
+            TIniFile(h.filePath("options.ini")).WriteBool("Options", "SaveActive", false);
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VANTRI_HOME", home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(exe, {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        // The login wait, or the creation and first show of the main window, follow the
+        // database's creation.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(h.filePath("Data/DBVantri.fdb")); }, 60000));
+        QTest::qWait(3000);
+        ASSERT_EQ(p.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(p.processId()), c.signal);
+        ASSERT_TRUE(p.waitForFinished(30000)) << "still running after the signal";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        if (!c.login) {
+            EXPECT_EQ(TIniFile(h.filePath("options.ini")).ReadInteger("Options", "SaveIndex", -1), 0);
+        }
+        // The database was closed properly: another connection opens it and finds its user.
+        TF_Data again;
+        TDatabaseSettings embedded;
+        embedded.dataFolder = h.filePath("Data");
+        ASSERT_TRUE(again.DataModuleCreate(embedded)) << again.ErrorDetail().toStdString();
+        QSqlQuery q = again.Query();
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM USERS") && q.next());
+        EXPECT_GE(q.value(0).toInt(), 1);
+    }
+}

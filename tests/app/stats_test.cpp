@@ -286,14 +286,21 @@ TEST(StatChart, LabelsAsValuesOrPercentages) {
     fSettings = keep;
 }
 
-TEST(MaskedDates, ReadWithTheSystemShortFormat) {
+// The masks hold day/month/year: so are the dates read under every locale (C.UTF-8 gives
+// Qt's C locale, whose short format is not day/month/year).
+TEST(MaskedDates, ReadAsDayMonthYearWhateverTheLocale) {
     const QLocale keep = fSettings;
-    fSettings = QLocale(QLocale::French, QLocale::France);
-    EXPECT_EQ(ReadMaskedDate("31/12/2020"), QDate(2020, 12, 31));
-    EXPECT_EQ(ReadMaskedDate("01/02/2020"), QDate(2020, 2, 1));
-    EXPECT_FALSE(ReadMaskedDate("31/02/2020").isValid());
-    EXPECT_FALSE(ReadMaskedDate("  /  /    ").isValid());
-    EXPECT_EQ(MaskedDateText(QDate(2020, 2, 1)), "01/02/2020");
+    for (const QLocale& l : {QLocale(QLocale::French, QLocale::France), QLocale::c(),
+                             QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+        SCOPED_TRACE(l.name().toStdString());
+        fSettings = l;
+        EXPECT_EQ(ReadMaskedDate("31/12/2020"), QDate(2020, 12, 31));
+        EXPECT_EQ(ReadMaskedDate("01/02/2020"), QDate(2020, 2, 1));
+        EXPECT_EQ(ReadMaskedDate("01/01/2017"), QDate(2017, 1, 1));
+        EXPECT_FALSE(ReadMaskedDate("31/02/2020").isValid());
+        EXPECT_FALSE(ReadMaskedDate("  /  /    ").isValid());
+        EXPECT_EQ(MaskedDateText(QDate(2020, 2, 1)), "01/02/2020");
+    }
     fSettings = keep;
 }
 

@@ -3,12 +3,18 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#ifdef VANTRI_TEST_PROGRAM_APPLICATION
+#include "app/shell/application.h"
+using TTestApplication = TVantriApplication; // the shell's suite runs under the program's own
+#else
+using TTestApplication = QApplication;
+#endif
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("VANTRI_HOME")) qputenv("VANTRI_HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    TTestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,15 @@
 #include "platform/registered_messages.h"
 
+#include <QDir>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
 
 using platform::MessageBus;
 using platform::RegisterSystemMessage;
@@ -26,6 +31,26 @@ TEST(RegisteredMessages, ParseAcceptsOnlyTheDocumentedFormOfRegisteredNames) {
     EXPECT_EQ(l, 1250);
     const char* refused[] = {"qz_impact 0\n", "qz_impact a b\n", "never_registered_here 1 2\n", "qz_impact 1 2 3\n", "\n"};
     for (const char* line : refused) EXPECT_FALSE(MessageBus::parseLine(line, msg, w, l)) << line;
+}
+
+// The message parameters are 32 bits wide: wParam unsigned, lParam signed.
+TEST(RegisteredMessages, ParametersOutOfRangeAreRefused) {
+    RegisterSystemMessage("qz_impact");
+    struct Case {
+        const char* line;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"qz_impact 4294967295 2147483647\n", true},  {"qz_impact 0 -2147483648\n", true},
+        {"qz_impact 4294967296 0\n", false},          {"qz_impact 9999999999 0\n", false},
+        {"qz_impact -1 0\n", false},                  {"qz_impact 0 2147483648\n", false},
+        {"qz_impact 0 -2147483649\n", false},         {"qz_impact 99999999999999999999 0\n", false},
+    };
+    for (const auto& c : cases) {
+        std::uint32_t msg = 0;
+        qint64 w = 0, l = 0;
+        EXPECT_EQ(MessageBus::parseLine(c.line, msg, w, l), c.accepted) << c.line;
+    }
 }
 
 class EndpointTest : public ::testing::Test {
@@ -79,4 +104,72 @@ TEST_F(EndpointTest, OverlongLineClosesThePeer) {
     client.write(QByteArray(400, 'a'));
     client.flush();
     EXPECT_TRUE(QTest::qWaitFor([] { return MessageBus::instance().peerCount() == 0; }, 5000));
+}
+
+// A fresh peer connects and its message reaches the program.
+void ExpectEndpointServes(const QString& name) {
+    const auto id = RegisterSystemMessage("qz_stop_exevid");
+    QSignalSpy inside(&MessageBus::instance(), &MessageBus::received);
+    QLocalSocket fresh;
+    fresh.connectToServer(name);
+    ASSERT_TRUE(fresh.waitForConnected(2000)) << fresh.errorString().toStdString();
+    fresh.write("qz_stop_exevid 5 6\n");
+    fresh.flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inside.size() == 1; }, 5000));
+    EXPECT_EQ(inside[0][0].toUInt(), id);
+}
+
+TEST_F(EndpointTest, ManyConnectionsAreBoundedAndTheEndpointKeepsServing) {
+    constexpr int kClients = 150;
+    std::vector<std::unique_ptr<QLocalSocket>> crowd;
+    for (int i = 0; i < kClients; ++i) {
+        crowd.push_back(std::make_unique<QLocalSocket>());
+        crowd.back()->connectToServer(name);
+    }
+    // Every newcomer is either kept or turned away; never more than the bound are kept.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int closed = 0;
+            for (const auto& c : crowd) closed += c->state() == QLocalSocket::UnconnectedState;
+            return closed >= kClients - MessageBus::kMaxPeers;
+        },
+        10000));
+    EXPECT_LE(MessageBus::instance().peerCount(), MessageBus::kMaxPeers);
+    EXPECT_EQ(MessageBus::instance().endpointName(), name);
+    // Once the crowd leaves, a newcomer is served again.
+    crowd.clear();
+    client.abort();
+    ASSERT_TRUE(QTest::qWaitFor([] { return MessageBus::instance().peerCount() == 0; }, 5000));
+    ExpectEndpointServes(name);
+}
+
+TEST_F(EndpointTest, PeerThatNeverReadsIsDropped) {
+    const auto id = RegisterSystemMessage("qz_start_acquisition");
+    // The client never reads: what waits for it grows until the endpoint lets it go.
+    for (int i = 0; i < 20000 && MessageBus::instance().peerCount() > 0; ++i) MessageBus::instance().post(id, i, i);
+    EXPECT_EQ(MessageBus::instance().peerCount(), 0);
+    QTest::qWait(10); // the queued deliveries inside the program run
+}
+
+// With no descriptor left, accepting fails and Qt closes the server and removes its socket;
+// the endpoint comes back by itself once descriptors are free again.
+TEST_F(EndpointTest, EndpointReopensAfterAnAcceptError) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int open = static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(open + 16);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<std::unique_ptr<QLocalSocket>> crowd;
+    for (int i = 0; i < 64; ++i) {
+        crowd.push_back(std::make_unique<QLocalSocket>());
+        crowd.back()->connectToServer(name);
+    }
+    const bool closed = QTest::qWaitFor([] { return MessageBus::instance().endpointName().isEmpty(); }, 5000);
+    crowd.clear();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(closed) << "the accept error did not happen";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageBus::instance().endpointName() == name; },
+                                20 * MessageBus::kReopenInterval));
+    ExpectEndpointServes(name);
 }
