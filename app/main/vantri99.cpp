@@ -1,5 +1,6 @@
 // vantri99: the main program.
 #include "acquisition/forms.h"
+#include "analysis/forms.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/startup.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         RegisterOptionsForms();
         RegisterRecordForms();
         RegisterAcquisitionForms();
+        RegisterAnalysisForms();
         TVantriStartup startup;
         code = startup.Exec();
     }
