@@ -431,7 +431,8 @@ void TfmAnalyse::InitNavigation(TTypeAcq kind) {
                walk = kind == taMarvex, run = kind == taRunning;
     const bool row = hasCurrentRow();
     const bool piste = run && B_RunPiste->isChecked();
-    setTabShown(0, modeExpert);
+    // Page 0's sheet always shows; out of expert mode the tabs themselves are hidden.
+    setTabShown(0, true);
     setTabShown(1, modeExpert && !stat);
     setTabShown(2, modeExpert && row);
     setTabShown(3, modeExpert && stat);

@@ -314,7 +314,7 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     auto* podo = new QGridLayout(gbPodo);
     T_Global = new QLabel(gbPodo);
     T_Global->setObjectName(QStringLiteral("T_Global"));
-    podo->addWidget(T_Global, 0, 0, 1, 9);
+    podo->addWidget(T_Global, 0, 0, 1, 12);
     const auto label = [&](const QString& name, int r, int c) {
         auto* l = new QLabel(QStringLiteral("0"), gbPodo);
         l->setObjectName(name);
@@ -326,7 +326,7 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     const QString names[4] = {QStringLiteral("GH"), QStringLiteral("GB"), QStringLiteral("DH"),
                               QStringLiteral("DB")};
     for (int k = 0; k < 4; ++k) {
-        const int r = 1 + (k % 2), c = (k / 2) * 5;
+        const int r = 1 + (k % 2), c = (k / 2) * 6;
         podo->addWidget(new QLabel(names[k] + QStringLiteral("  ") + unitS, gbPodo), r, c);
         label(QStringLiteral("T_%1S").arg(names[k]), r, c + 1);
         podo->addWidget(new QLabel(QStringLiteral("P. (%) :"), gbPodo), r, c + 2);
@@ -338,7 +338,7 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     const QString weight = QStringLiteral("Poids (%1) :").arg(Msg_UnitPoids);
     for (int side = 0; side < 2; ++side) {
         const QString f = side == 0 ? QStringLiteral("G") : QStringLiteral("D");
-        const int c = side * 5;
+        const int c = side * 6;
         podo->addWidget(new QLabel(surf, gbPodo), 3, c);
         label(QStringLiteral("T_%1TS").arg(f), 3, c + 1);
         podo->addWidget(new QLabel(QStringLiteral("Poussée (%) :"), gbPodo), 3, c + 2);

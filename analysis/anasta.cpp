@@ -33,7 +33,7 @@ QChartView* chartView(QWidget* parent, const QString& name) {
     auto* v = new QChartView(parent);
     v->setObjectName(name);
     v->setRenderHint(QPainter::Antialiasing);
-    v->setMinimumSize(140, 120);
+    v->setMinimumSize(210, 170);
     return v;
 }
 

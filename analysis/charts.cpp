@@ -1,5 +1,7 @@
 #include "analysis/charts.h"
 
+#include "model/rounding.h"
+
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QtCharts/QBarCategoryAxis>
@@ -63,8 +65,10 @@ std::unique_ptr<QChart> MakeChart(const TChartData& data) {
     for (const auto& series : data.series)
         for (std::size_t i = 0; i < series.size() && i < pts.size(); ++i) {
             auto* set = new QBarSet(series[i].label);
+            // Bars show whole numbers, as their labels do.
+            const double shown = double(vantri::RoundHalfEven(series[i].value));
             for (std::size_t j = 0; j < pts.size(); ++j)
-                *set << (i == j ? series[i].value : 0.0);
+                *set << (i == j ? shown : 0.0);
             set->setColor(series[i].color);
             set->setBorderColor(series[i].color.darker());
             set->setLabelColor(Qt::black);

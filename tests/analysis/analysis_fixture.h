@@ -16,7 +16,12 @@ namespace analysis_fixture {
 
 // The template of one foot: rows from the toes (row 0) to the heel.
 inline std::vector<std::vector<double>> FootTemplate(bool left) {
-    QFile f(QStringLiteral(VANTRI_SHARED_DATA "/mun104/") + (left ? "MUN104L.csv" : "MUN104R.csv"));
+    // The shared data folder beside the repository, or beside the folder of work trees.
+    const QString name = QLatin1String(left ? "MUN104L.csv" : "MUN104R.csv");
+    QFile f(QStringLiteral(VANTRI_SHARED_DATA "/mun104/") + name);
+    if (!f.exists())
+        f.setFileName(
+            QDir::cleanPath(QStringLiteral(VANTRI_SHARED_DATA "/../../../shared/data/mun104/") + name));
     std::vector<std::vector<double>> rows;
     if (!f.open(QIODevice::ReadOnly)) return rows;
     QTextStream in(&f);

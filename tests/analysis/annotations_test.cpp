@@ -299,9 +299,9 @@ TEST_F(Annotations, HitTestsFollowTheLines) {
 TEST_F(Annotations, AngleAndCreationRules) {
     TFormeAngle a;
     a.P = {{0, 10}, {10, 10}, {10, 0}}; // left and up from the vertex
-    EXPECT_DOUBLE_EQ(std::round(a.AngleDegrees() * 10) / 10, 90.0);
+    EXPECT_EQ(QString::asprintf("%0.1f", a.AngleDegrees()), "90.0");
     a.P = {{0, 10}, {10, 10}, {20, 10}};
-    EXPECT_DOUBLE_EQ(std::round(a.AngleDegrees() * 10) / 10, 180.0);
+    EXPECT_EQ(QString::asprintf("%0.1f", a.AngleDegrees()), "180.0");
 
     // A polyline ended by clicking twice on the last vertex keeps it once.
     TFormePolyligne p;

@@ -360,17 +360,21 @@ TEST_F(Workspace, AnnotationsRoundTripThroughTheDatabase) {
     host->B_MesureClick();
     ASSERT_TRUE(tool->isVisible());
     TAnaImage* img = sta->Image1;
-    const auto click = [&](QPoint p) {
-        img->MouseDown(new QMouseEvent(QEvent::MouseButtonPress, p, p, Qt::LeftButton, Qt::LeftButton, {}));
-        img->MouseUp(new QMouseEvent(QEvent::MouseButtonRelease, p, p, Qt::LeftButton, Qt::NoButton, {}));
+    const auto drag = [&](QPoint from, QPoint to) {
+        QMouseEvent down(QEvent::MouseButtonPress, from, from, Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent up(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, Qt::NoButton, {});
+        img->MouseDown(&down);
+        img->MouseMove(&move);
+        img->MouseUp(&up);
     };
+    const auto click = [&](QPoint p) { drag(p, p); };
     tool->btnZoneClick();
     EXPECT_TRUE(tool->btnCancel->isEnabled());
-    click({60, 60});
-    click({200, 200}); // one drag: press at the first point, release at the second
+    drag({150, 330}, {260, 480}); // the rectangle is one drag
     tool->btnPressureClick();
-    click({120, 150});
-    click({180, 150});
+    click({200, 300});
+    click({250, 250});
     tool->btnCommentClick();
     click({300, 100});
     click({340, 60});
