@@ -398,7 +398,11 @@ void TfmAnalyse::ShowLoaded(TTypeAcq kind, const TAnalyseState& state) {
     }
     Screens->setCurrentWidget(screen->Widget());
     screen->ShowNote(NoteMes);
+    // Nothing of the previous measurement stays on the picture.
     TAnaImage* img = screen->Image();
+    img->Picture = QImage();
+    img->Annot = QImage();
+    img->update();
     ObjMan->SetImages(&img->Annot, &img->Picture);
     ReadAnnotationFromDB();
     screen->Load();
