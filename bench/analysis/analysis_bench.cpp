@@ -19,17 +19,6 @@ namespace {
 
 constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "analysis_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
-
 // Two feet standing on the plate, their load swaying with frame i.
 TSample Frame(int i) {
     TSample s;
@@ -40,7 +29,8 @@ TSample Frame(int i) {
             const double cx = x < 24 ? 12 : 36, dx = (x - cx) / 6.0, dy = (y - 24) / 16.0;
             if (dx * dx + dy * dy >= 1) continue;
             const double f = 1 + (y < 24 ? a : -a) + (x < 24 ? b : -b);
-            s.Buffer[std::size_t(x + y * 48)] = std::uint8_t(std::min(255.0, 60 + 120 * (1 - dx * dx - dy * dy) * f));
+            s.Buffer[std::size_t(x + y * 48)] =
+                std::uint8_t(std::min(255.0, 60 + 120 * (1 - dx * dx - dy * dy) * f));
         }
     return s;
 }
@@ -51,7 +41,6 @@ struct Workspace {
     TfmAnaSta* sta;
     TfmAnaPost* post;
     explicit Workspace(QSize size) {
-        App();
         InitMetrique(0, 0);
         host = std::make_unique<TfmAnalyse>(nullptr);
         sta = new TfmAnaSta(*host, host->Screens);
@@ -77,7 +66,8 @@ QByteArray Stored(const QString& code, int frames) {
 // Reads the stored payload as the loader does and makes it the current measurement.
 std::unique_ptr<TAcquisition> Load(const QString& code, const QByteArray& stored, int frames) {
     auto acq = TgAcquisition::Create(code);
-    QByteArray payload = TgAcquisition::Inflate(stored, TgAcquisition::PayloadBound(code, frames, kPlate), code);
+    QByteArray payload =
+        TgAcquisition::Inflate(stored, TgAcquisition::PayloadBound(code, frames, kPlate), code);
     QBuffer buffer(&payload);
     buffer.open(QIODevice::ReadOnly);
     acq->ReadFromStream(buffer);
@@ -162,3 +152,15 @@ void BM_StoredPostureModelOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_StoredPostureModelOnly)->Unit(benchmark::kMillisecond);
 } // namespace
+
+// Widgets need the application object for the whole run, and it must go before the exit
+// handlers run: this program has its own main.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
