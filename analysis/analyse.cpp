@@ -175,8 +175,11 @@ TfmAnalyse::TfmAnalyse(TF_Data* data, QWidget* parent) : QWidget(parent), data_(
     timerAnime->setInterval(50);
     connect(timerAnime, &QTimer::timeout, this, &TfmAnalyse::timerAnimeTimer);
 
-    connect(pcAnalyse, &QTabWidget::currentChanged, this, [this](int) {
+    // Leaving a page: the palette closes, and leaving the detail page leaves the analysis.
+    connect(pcAnalyse, &QTabWidget::currentChanged, this, [this](int index) {
         if (CloseMeasuringPalette) CloseMeasuringPalette();
+        if (index != 0 && lastPage_ == 0) OutAnalyse();
+        lastPage_ = index;
     });
     setFocusPolicy(Qt::StrongFocus);
     ReportError = [this](const QString& text) {

@@ -229,6 +229,7 @@ private:
     std::vector<QString> captions_;
     bool zoomDrag_ = false;
     QPoint bandStart_;
+    int lastPage_ = 0;
     QPlainTextEdit* noteMemo_ = nullptr; // memo of the last note edit
 };
 

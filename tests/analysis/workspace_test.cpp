@@ -404,8 +404,18 @@ TEST_F(Workspace, AnnotationsRoundTripThroughTheDatabase) {
     EXPECT_EQ(host->ObjMan->ObjList[1]->Text(), pressure);
     EXPECT_EQ(host->ObjMan->ObjList[2]->Text(), "Hallux. Valgus");
 
-    // Deleting everything clears the column; the next load shows nothing.
+    // A full stop is text like any other; the Delete key deletes the selected shape.
     host->B_MesureClick();
+    host->ObjMan->ObjSelected = host->ObjMan->ObjList[0].get();
+    QKeyEvent stop(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."));
+    QApplication::sendEvent(tool.get(), &stop);
+    EXPECT_EQ(host->ObjMan->ObjList.size(), 3u);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(tool.get(), &del);
+    ASSERT_EQ(host->ObjMan->ObjList.size(), 2u);
+    EXPECT_EQ(host->ObjMan->ObjSelected, nullptr);
+
+    // Deleting everything clears the column; the next load shows nothing.
     tool->btnClearAllClick();
     tool->close();
     EXPECT_TRUE(StoredAnnotation(key).isNull());
