@@ -15,6 +15,7 @@
 #include <cmath>
 
 void SetGraphColor(QChart& chart, const QColor& from, const QColor& to) {
+    if (!from.isValid() || !to.isValid()) return; // no theme read yet
     QLinearGradient g(0, 0, 0, 1);
     g.setCoordinateMode(QGradient::ObjectBoundingMode);
     g.setColorAt(0, from);

@@ -482,3 +482,31 @@ TEST_F(Workspace, PostureCalculationDialog) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Workspace, ClickingACurveSelectsTheImageUnderTheCursor) {
+    SavePosture(StandingImage(48, 48), 30, 50);
+    Open();
+    QChartView* view = post->grX;
+    QChart* chart = view->chart();
+    const auto at = [&](double x) {
+        const QPointF p = chart->mapToPosition(QPointF(x, 0), chart->series().first());
+        return view->mapFromScene(chart->mapToScene(p));
+    };
+    host->AnaGraphMouseDown(view, at(10), false);
+    EXPECT_EQ(host->CurImage, 10);
+    EXPECT_EQ(post->SampleActif, &gAcqPosturo->SampleList[9]);
+    host->AnaGraphMouseMove(view, at(-40), false); // left of the first point
+    EXPECT_EQ(host->CurImage, 1);
+    host->AnaGraphMouseUp();
+    host->AnaGraphMouseMove(view, at(20), false); // button released: nothing
+    EXPECT_EQ(host->CurImage, 1);
+    // A time abscissa of a posture chart is in seconds: 0.2 s at 50 images a second (one
+    // pixel of the chart is more than one image here).
+    host->AnaGraphMouseDown(view, at(0.2), true);
+    EXPECT_NEAR(host->CurImage, 10, 1);
+    host->AnaGraphMouseUp();
+}
+
+} // namespace
