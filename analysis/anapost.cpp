@@ -233,7 +233,7 @@ TPostureCurves InstabilityCurves(const TAcqPosturo& acq, const TPostureCurveOpti
 }
 
 SampleDrawContext PaintPosturePicture(Canvas& C, QSize size, const TAcqPosturo& acq, int numImg,
-                                      const TPosturePictureOptions& o) {
+                                      const TPictureOptions& o) {
     if (!acq.SampleMax || acq.SampleMax->NbrCptX == 0 || acq.SampleMax->NbrCptY == 0) return {};
     const TColor gait = curPalette ? curPalette->Colors[clGaitLine] : 0;
     const int n = acq.SampleList.Count();
@@ -534,68 +534,43 @@ void TfmAnaPost::showCurves() {
         moveCursor(grX->chart(), -1e9);
 }
 
+namespace {
+TPicturePainter paintPosture(int numImg) {
+    return [numImg](Canvas& C, QSize size, const TPictureOptions& o) {
+        return PaintPosturePicture(C, size, *gAcqPosturo, numImg, o);
+    };
+}
+} // namespace
+
 void TfmAnaPost::Draw(int curImage) {
     if (!HasMeasurement()) return;
     if (globalDrawMode == DrawModeLoad || globalDrawMode == DrawModeTime || globalDrawMode == DrawModeRisk) {
         DrawDynamicView();
         return;
     }
-    Image1->Picture = NewPicture();
-    QPainter painter(&Image1->Picture);
-    Canvas C(painter);
-    TPosturePictureOptions o;
-    o.DrawMode = globalDrawMode;
-    o.DisplayAxe = Host.DisplayAxe;
-    o.DisplayHorPos = Host.DisplayHorPos;
-    o.DisplayDiaPos = Host.DisplayDiaPos;
-    o.Zoom = Host.SaveRect;
-    const SampleDrawContext sdc = PaintPosturePicture(C, Image1->Picture.size(), *gAcqPosturo, curImage, o);
-    painter.end();
     SampleActif = PostureImage(*gAcqPosturo, curImage);
     imColor->setVisible(globalDrawMode != DrawModeISO && globalDrawMode != DrawModeTrace);
-    DrawLegend();
+    PaintPicture(paintPosture(curImage));
     MAJDonneesPression();
-    Annotate(sdc);
     // The cursor of the curves follows the image (beyond the curve: no cursor).
-    const auto cursorX = [&](const TCurveData& d) {
+    const bool vertical = CurveOptions().Vertical;
+    const auto cursorX = [&](const TCurveData& d, bool lateral) {
         if (d.series.empty() || curImage < 1 || curImage > int(d.series.front().points.size())) return -1e9;
         const QPointF p = d.series.front().points[std::size_t(curImage - 1)];
-        return CurveOptions().Vertical && &d == &Curves.grX ? p.y() : p.x();
+        return vertical && lateral ? p.y() : p.x();
     };
-    moveCursor(grX->chart(), cursorX(Curves.grX));
-    moveCursor(grY->chart(), cursorX(Curves.grY));
+    moveCursor(grX->chart(), cursorX(Curves.grX, true));
+    moveCursor(grY->chart(), cursorX(Curves.grY, false));
 }
 
 void TfmAnaPost::DrawDynamicView() {
     if (!HasMeasurement()) return;
-    Image1->Picture = NewPicture();
-    QPainter painter(&Image1->Picture);
-    Canvas C(painter);
-    TPosturePictureOptions o;
-    o.DrawMode = globalDrawMode;
-    o.DisplayAxe = Host.DisplayAxe;
-    o.DisplayHorPos = Host.DisplayHorPos;
-    o.DisplayDiaPos = Host.DisplayDiaPos;
-    o.Zoom = Host.SaveRect;
-    const SampleDrawContext sdc = PaintPosturePicture(C, Image1->Picture.size(), *gAcqPosturo, 0, o);
-    painter.end();
     imColor->setVisible(true);
-    DrawLegend();
-    Annotate(sdc);
+    PaintPicture(paintPosture(0));
 }
 
 void TfmAnaPost::ImagePaint(QImage& target, int numImg) {
-    if (!HasMeasurement() || target.isNull()) return;
-    target.fill(curPalette ? ColorToRgb(curPalette->Colors[clColorBack]) : 0xFF000000);
-    QPainter painter(&target);
-    Canvas C(painter);
-    TPosturePictureOptions o;
-    o.DrawMode = globalDrawMode;
-    o.DisplayAxe = Host.DisplayAxe;
-    o.DisplayHorPos = Host.DisplayHorPos;
-    o.DisplayDiaPos = Host.DisplayDiaPos;
-    const SampleDrawContext sdc = PaintPosturePicture(C, target.size(), *gAcqPosturo, numImg, o);
-    Host.ObjMan->DrawOn(C, sdc, Host.GetSDC(nullptr, Image1->Picture.size(), MeasuredSample()));
+    if (HasMeasurement()) PaintWithAnnotations(target, paintPosture(numImg));
 }
 
 bool TfmAnaPost::Calculs() {

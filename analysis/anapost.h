@@ -79,16 +79,11 @@ TPostureCurves DeviationCurves(const TAcqPosturo& acq, const TPostureCurveOption
 // Instability curve (speed of the centre of pressure) with its trend (mean of 2 points).
 TPostureCurves InstabilityCurves(const TAcqPosturo& acq, const TPostureCurveOptions& o);
 
-struct TPosturePictureOptions {
-    TDrawModes DrawMode = DrawModeNormal;
-    bool DisplayAxe = true, DisplayHorPos = false, DisplayDiaPos = false;
-    QRect Zoom;
-};
 // Paints image numImg (1..N, N + 1 the maximum image) with its number, time, maximum marker
 // and the paths up to it; in modes 4..6 the accumulated map. Returns the drawing context
 // (empty without a maximum image).
 SampleDrawContext PaintPosturePicture(Canvas& C, QSize size, const TAcqPosturo& acq, int numImg,
-                                      const TPosturePictureOptions& o);
+                                      const TPictureOptions& o);
 
 class TfmAnaPost : public TPictureScreen {
     Q_OBJECT

@@ -126,7 +126,7 @@ TStaticView ComputeStaticView(const TAcqStatique& acq, const TStaticInputs& in, 
 }
 
 SampleDrawContext PaintStaticPicture(Canvas& C, QSize size, const TAcqStatique& acq,
-                                     const TStaticPictureOptions& o) {
+                                     const TPictureOptions& o) {
     if (!acq.sample || acq.sample->NbrCptX == 0 || acq.sample->NbrCptY == 0 || !acq.Res) return {};
     const TSample& s = *acq.sample;
     const SampleDrawContext sdc = AnalysisDrawContext(&C, size, &s, o.Zoom);
@@ -317,40 +317,25 @@ void TfmAnaSta::showCharts() {
     ShowChart(chPoids, MakeChart(View.chPoids));
 }
 
-void TfmAnaSta::Draw(int) {
-    if (!HasMeasurement()) return;
-    Image1->Picture = NewPicture();
-    QPainter painter(&Image1->Picture);
-    Canvas C(painter);
-    TStaticPictureOptions o;
-    o.DrawMode = globalDrawMode;
-    o.DisplayAxe = Host.DisplayAxe;
-    o.DisplayHorPos = Host.DisplayHorPos;
-    o.DisplayDiaPos = Host.DisplayDiaPos;
+void TfmAnaSta::BessouLines(TPictureOptions& o) const {
     o.GaitLine = cbGaitLine->isChecked();
     o.MaxLine = cbMaxLine->isChecked();
-    o.Zoom = Host.SaveRect;
-    const SampleDrawContext sdc = PaintStaticPicture(C, Image1->Picture.size(), *gAcqStatique, o);
-    painter.end();
+}
+
+namespace {
+SampleDrawContext paintStatic(Canvas& C, QSize size, const TPictureOptions& o) {
+    return PaintStaticPicture(C, size, *gAcqStatique, o);
+}
+} // namespace
+
+void TfmAnaSta::Draw(int) {
+    if (!HasMeasurement()) return;
     imColor->setVisible(globalDrawMode == DrawModeNormal || globalDrawMode == DrawModePCT);
-    DrawLegend();
-    Annotate(sdc);
+    PaintPicture(paintStatic);
 }
 
 void TfmAnaSta::ImagePaint(QImage& target, int) {
-    if (!HasMeasurement() || target.isNull()) return;
-    target.fill(curPalette ? ColorToRgb(curPalette->Colors[clColorBack]) : 0xFF000000);
-    QPainter painter(&target);
-    Canvas C(painter);
-    TStaticPictureOptions o;
-    o.DrawMode = globalDrawMode;
-    o.DisplayAxe = Host.DisplayAxe;
-    o.DisplayHorPos = Host.DisplayHorPos;
-    o.DisplayDiaPos = Host.DisplayDiaPos;
-    o.GaitLine = cbGaitLine->isChecked();
-    o.MaxLine = cbMaxLine->isChecked();
-    const SampleDrawContext sdc = PaintStaticPicture(C, target.size(), *gAcqStatique, o);
-    Host.ObjMan->DrawOn(C, sdc, Host.GetSDC(nullptr, Image1->Picture.size(), MeasuredSample()));
+    if (HasMeasurement()) PaintWithAnnotations(target, paintStatic);
 }
 
 void TfmAnaSta::MoveImage(int tag) {

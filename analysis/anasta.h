@@ -53,17 +53,10 @@ void ComputeStaticQuadrants(TStaticView& v, const TAcqStatique& acq, const TStat
 std::pair<QColor, QColor> CouleurPiedDominant(double valG, double valD, const QString& pied,
                                               const TStaticColors& colors = {});
 
-// Switches of the static picture.
-struct TStaticPictureOptions {
-    TDrawModes DrawMode = DrawModeNormal;
-    bool DisplayAxe = true, DisplayHorPos = false, DisplayDiaPos = false;
-    bool GaitLine = false, MaxLine = false; // Bessou construction on centres / maxima
-    QRect Zoom;                             // zoom rectangle; empty: whole image
-};
 // Paints the static picture into a canvas of `size` pixels; returns its drawing context
 // (empty without an image).
 SampleDrawContext PaintStaticPicture(Canvas& C, QSize size, const TAcqStatique& acq,
-                                     const TStaticPictureOptions& o);
+                                     const TPictureOptions& o);
 
 class TfmAnaSta : public TPictureScreen {
     Q_OBJECT
@@ -93,6 +86,7 @@ public:
 
 protected:
     void SplitChanged() override { MAJDonneesPression(); }
+    void BessouLines(TPictureOptions& o) const override;
     void MoveImage(int tag) override;
     const TSample* CursorSample() const override { return MeasuredSample(); }
     std::uint32_t CursorSommeMax() const override { return View.StaticSommeMax; }

@@ -216,18 +216,47 @@ void TPictureScreen::DrawLegend() {
     imColor->setPixmap(QPixmap::fromImage(legend));
 }
 
-QImage TPictureScreen::NewPicture() const {
-    QImage pic(std::max(pDessin->width(), 1), std::max(pDessin->height(), 1), QImage::Format_RGB32);
-    pic.fill(curPalette ? ColorToRgb(curPalette->Colors[clColorBack]) : 0xFF000000);
-    return pic;
+TPictureOptions TPictureScreen::PictureOptions(bool zoomed) const {
+    TPictureOptions o;
+    o.DrawMode = globalDrawMode;
+    o.DisplayAxe = Host.DisplayAxe;
+    o.DisplayHorPos = Host.DisplayHorPos;
+    o.DisplayDiaPos = Host.DisplayDiaPos;
+    if (zoomed) o.Zoom = Host.SaveRect;
+    BessouLines(o);
+    return o;
 }
 
-void TPictureScreen::Annotate(const SampleDrawContext& sdc) {
+namespace {
+QRgb background() {
+    return curPalette ? ColorToRgb(curPalette->Colors[clColorBack]) : 0xFF000000;
+}
+} // namespace
+
+SampleDrawContext TPictureScreen::PaintPicture(const TPicturePainter& paint) {
+    Image1->Picture =
+        QImage(std::max(pDessin->width(), 1), std::max(pDessin->height(), 1), QImage::Format_RGB32);
+    Image1->Picture.fill(background());
+    QPainter painter(&Image1->Picture);
+    Canvas C(painter);
+    const SampleDrawContext sdc = paint(C, Image1->Picture.size(), PictureOptions(true));
+    painter.end();
+    DrawLegend();
     TObjMan& man = *Host.ObjMan;
     man.SetImages(&Image1->Annot, &Image1->Picture);
     man.RecalcFromSample(sdc);
     man.Draw();
     Image1->update();
+    return sdc;
+}
+
+void TPictureScreen::PaintWithAnnotations(QImage& target, const TPicturePainter& paint) {
+    if (target.isNull()) return;
+    target.fill(background());
+    QPainter painter(&target);
+    Canvas C(painter);
+    const SampleDrawContext sdc = paint(C, target.size(), PictureOptions(false));
+    Host.ObjMan->DrawOn(C, sdc, Host.GetSDC(nullptr, Image1->Picture.size(), MeasuredSample()));
 }
 
 void TPictureScreen::cursorReadout(QPoint p) {

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -49,6 +51,16 @@ QColor DesignColor(TColor c);
 // Cell under a picture pixel and its pressure in the display unit (rounded); 0 outside.
 int PressureUnderCursor(const TSample& s, const SampleDrawContext& sdc, QPoint p, int poids,
                         std::uint32_t sommeMax);
+
+// Switches of a screen's picture (the Bessou lines are the static screen's).
+struct TPictureOptions {
+    TDrawModes DrawMode = DrawModeNormal;
+    bool DisplayAxe = true, DisplayHorPos = false, DisplayDiaPos = false;
+    bool GaitLine = false, MaxLine = false; // Bessou construction on centres / maxima
+    QRect Zoom;                             // zoom rectangle; empty: whole image
+};
+// Paints a picture of `size` pixels on a canvas and returns its drawing context.
+using TPicturePainter = std::function<SampleDrawContext(Canvas&, QSize, const TPictureOptions&)>;
 
 // Sets a chart view's chart, freeing the previous one.
 void ShowChart(QChartView* view, std::unique_ptr<QChart> chart);
@@ -101,10 +113,14 @@ protected:
     virtual std::uint32_t CursorSommeMax() const = 0;
     // Lays the drawing area out again (its container was resized).
     virtual void Relayout() = 0;
-    // A fresh picture of the drawing area's size, filled with the palette's background.
-    QImage NewPicture() const;
-    // After drawing the picture with sdc: annotations over it, then the control repaints.
-    void Annotate(const SampleDrawContext& sdc);
+    // The host's switches and draw mode, with its zoom rectangle when `zoomed`.
+    TPictureOptions PictureOptions(bool zoomed) const;
+    // The screen's picture painted afresh, annotated and shown; returns its drawing context.
+    SampleDrawContext PaintPicture(const TPicturePainter& paint);
+    // Any picture painted unzoomed with the annotations over it (the screen keeps its own).
+    void PaintWithAnnotations(QImage& target, const TPicturePainter& paint);
+    // Gait and maxima lines of the picture (the static screen's check boxes).
+    virtual void BessouLines(TPictureOptions&) const {}
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
