@@ -1,5 +1,6 @@
 // vantri99: the main program.
 #include "acquisition/forms.h"
+#include "analysis/forms.h"
 #include "app/shell/application.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/startup.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         RegisterOptionsForms();
         RegisterRecordForms();
         RegisterAcquisitionForms();
+        RegisterAnalysisForms();
         TVantriStartup startup;
         code = startup.Exec();
     }

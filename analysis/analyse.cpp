@@ -1,0 +1,769 @@
+#include "analysis/analyse.h"
+
+#include "app/db/database.h"
+#include "app/db/datatable.h"
+#include "app/options/options.h"
+#include "app/records/loadmesure.h"
+#include "model/acquisition.h"
+#include "model/rounding.h"
+#include "model/sample.h"
+#include "model/settings.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtCharts/QChartView>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kNoteMaxLength = 200;
+constexpr int kNoteMaxLines = 4;
+
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text, bool checkable = false) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(text);
+    b->setCheckable(checkable);
+    b->setMinimumHeight(40);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (parent->layout()) parent->layout()->addWidget(b);
+    return b;
+}
+
+QWidget* toolGroup(QWidget* parent, const QString& name) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    parent->layout()->addWidget(w);
+    return w;
+}
+
+// Restores the cursor and re-enables a button when the command ends, even by an error.
+class CommandGuard {
+public:
+    explicit CommandGuard(QWidget* button) : button_(button) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (button_) button_->setEnabled(false);
+    }
+    ~CommandGuard() {
+        if (button_) button_->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    }
+    CommandGuard(const CommandGuard&) = delete;
+    CommandGuard& operator=(const CommandGuard&) = delete;
+
+private:
+    QWidget* button_;
+};
+
+} // namespace
+
+SampleDrawContext AnalysisDrawContext(Canvas* C, QSize size, const TSample* sample, const QRect& zoom) {
+    const bool zoomed = zoom.width() > 0 && zoom.height() > 0;
+    const int coeff = zoomed ? size.width() * 100 / zoom.width() : 100;
+    const QPoint offset = zoomed ? zoom.topLeft() : QPoint();
+    return SampleDrawContext::Create(C, size, sample, coeff, offset);
+}
+
+// --- Picture control ----------------------------------------------------------------------------
+
+TAnaImage::TAnaImage(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(10, 10);
+}
+
+void TAnaImage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    const QImage& shown = Annot.isNull() ? Picture : Annot;
+    if (!shown.isNull()) p.drawImage(rect(), shown);
+    if (!RubberBand.isEmpty()) {
+        p.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(RubberBand.adjusted(0, 0, -1, -1));
+    }
+}
+
+void TAnaImage::mousePressEvent(QMouseEvent* e) {
+    if (MouseDown) MouseDown(e);
+}
+void TAnaImage::mouseMoveEvent(QMouseEvent* e) {
+    if (MouseMove) MouseMove(e);
+}
+void TAnaImage::mouseReleaseEvent(QMouseEvent* e) {
+    if (MouseUp) MouseUp(e);
+}
+void TAnaImage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (Resized) Resized();
+}
+
+// --- Host ---------------------------------------------------------------------------------------
+
+TfmAnalyse::TfmAnalyse(TF_Data* data, QWidget* parent) : QWidget(parent), data_(data) {
+    setObjectName(QStringLiteral("fmAnalyse"));
+    NbImages = -1;
+    PropSample = 1.0f;
+    DisplayAxe = true;
+    DisplayDiaPos = false;
+    DisplayHorPos = false;
+    ObjMan = std::make_unique<TObjMan>();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pcAnalyse = new QTabWidget(this);
+    pcAnalyse->setObjectName(QStringLiteral("pcAnalyse"));
+    pcAnalyse->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
+    layout->addWidget(pcAnalyse);
+
+    const std::pair<const char*, QString> pages[] = {
+        {"TS_Detail", QStringLiteral("Analyse")},       {"TS_Mosaique", QStringLiteral("Mosaïque")},
+        {"TS_Video", QStringLiteral("Vidéo")},          {"TS_Scan", QStringLiteral("Scanner")},
+        {"TS_MedLat", QStringLiteral("Médio-latéral")}, {"TS_ZONE", QStringLiteral("Analyse par zones")},
+        {"TS_Butterfly", QStringLiteral("Papillon")},   {"TS_RunPas", QStringLiteral("Analyse des pas")},
+    };
+    for (const auto& [name, caption] : pages) {
+        auto* page = new QWidget;
+        page->setObjectName(QString::fromLatin1(name));
+        pages_.push_back(page);
+        captions_.push_back(caption);
+        pcAnalyse->addTab(page, caption);
+    }
+    TS_Detail = pages_[0];
+    TS_Mosaique = pages_[1];
+    TS_Video = pages_[2];
+    TS_Scan = pages_[3];
+    TS_MedLat = pages_[4];
+    TS_ZONE = pages_[5];
+    TS_Butterfly = pages_[6];
+    TS_RunPas = pages_[7];
+    // The other pages' screens dock in later; until then their tabs stay disabled.
+    for (int i = 1; i < 8; ++i)
+        pcAnalyse->setTabEnabled(i, false);
+
+    auto* detail = new QVBoxLayout(TS_Detail);
+    detail->setContentsMargins(0, 0, 0, 0);
+    detail->setSpacing(0);
+    buildToolbar(TS_Detail);
+    Screens = new QStackedWidget(TS_Detail);
+    Screens->setObjectName(QStringLiteral("Screens"));
+    Screens->addWidget(new QWidget); // empty until a screen is added
+    detail->addWidget(Screens, 1);
+
+    timerAnime = new QTimer(this);
+    timerAnime->setInterval(50);
+    connect(timerAnime, &QTimer::timeout, this, &TfmAnalyse::timerAnimeTimer);
+
+    // Leaving a page: the palette closes, and leaving the detail page leaves the analysis.
+    connect(pcAnalyse, &QTabWidget::currentChanged, this, [this](int index) {
+        if (CloseMeasuringPalette) CloseMeasuringPalette();
+        if (index != 0 && lastPage_ == 0) OutAnalyse();
+        lastPage_ = index;
+    });
+    setFocusPolicy(Qt::StrongFocus);
+    ReportError = [this](const QString& text) {
+        QMessageBox::warning(this, QStringLiteral("Analyse"), text);
+    };
+}
+
+TfmAnalyse::~TfmAnalyse() {
+    if (fmAnalyse == this) fmAnalyse = nullptr;
+}
+
+void TfmAnalyse::buildToolbar(QWidget* detail) {
+    TB_Analyse = new QFrame(detail);
+    TB_Analyse->setObjectName(QStringLiteral("TB_Analyse"));
+    TB_Analyse->setFocusPolicy(Qt::StrongFocus);
+    auto* bar = new QHBoxLayout(TB_Analyse);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->setSpacing(6);
+    detail->layout()->addWidget(TB_Analyse);
+
+    tbRunning = toolGroup(TB_Analyse, QStringLiteral("tbRunning"));
+    B_RunTapis = toolButton(tbRunning, QStringLiteral("B_RunTapis"), QStringLiteral("Visu tapis"), true);
+    B_RunPiste = toolButton(tbRunning, QStringLiteral("B_RunPiste"), QStringLiteral("Visu piste"), true);
+    B_RunTapis->setChecked(true);
+    B_RunTapis->setEnabled(false); // the running screens are not there yet
+    B_RunPiste->setEnabled(false);
+
+    auto* tbAna = toolGroup(TB_Analyse, QStringLiteral("tbAna"));
+    B_Load = toolButton(tbAna, QStringLiteral("B_Load"), QStringLiteral("Recherche"));
+    B_Print = toolButton(tbAna, QStringLiteral("B_Print"), QStringLiteral("Imprimer"));
+    PopPrint = new QMenu(B_Print);
+    popPrintAttach = PopPrint->addAction(QStringLiteral("Attacher à l'examen"));
+    popPrintReal = PopPrint->addAction(QStringLiteral("Impression taille réelle"));
+    popPrintSpecific = PopPrint->addAction(QStringLiteral("Rapport spécifique"));
+    popPrintSynthDyn = PopPrint->addAction(QStringLiteral("Synthèse des résultats"));
+    popPrintDiabetik = PopPrint->addAction(QStringLiteral("Rapport pied diabétique"));
+    for (QAction* a : PopPrint->actions())
+        a->setEnabled(false); // the report side is not there yet
+    B_Print->setMenu(PopPrint);
+    B_Print->setPopupMode(QToolButton::MenuButtonPopup);
+    B_Save2file = toolButton(tbAna, QStringLiteral("B_Save2file"), QStringLiteral("Enregistre l'image"));
+    B_Save2file->setVisible(false);
+    B_Mesure = toolButton(tbAna, QStringLiteral("B_Mesure"), QStringLiteral("Mesure"));
+
+    tbVisu = toolGroup(TB_Analyse, QStringLiteral("tbVisu"));
+    B_Visu = toolButton(tbVisu, QStringLiteral("B_Visu"), QStringLiteral("Visualisation"));
+    PopVisu = new QMenu(B_Visu);
+    const auto addMode = [this](const QString& text, TDrawModes mode, bool accumulated) {
+        QAction* a = PopVisu->addAction(text);
+        a->setData(int(mode));
+        connect(a, &QAction::triggered, this, [this, mode, accumulated] {
+            if (accumulated)
+                popDureeClick(mode);
+            else
+                popNormalClick(mode);
+        });
+        return a;
+    };
+    popNormal = addMode(QStringLiteral("Normal"), DrawModeNormal, false);
+    popIsopression = addMode(QStringLiteral("Isopression"), DrawModeISO, false);
+    popCentresdepression = addMode(QStringLiteral("Centres de pression"), DrawModeTrace, false);
+    popPourcentages = addMode(QStringLiteral("Pourcentages"), DrawModePCT, false);
+    popDuree = addMode(QStringLiteral("Durée de contact"), DrawModeTime, true);
+    popImpulse = addMode(QStringLiteral("Durée x Pression"), DrawModeLoad, true);
+    popRisque = addMode(QStringLiteral("Risque potentiel"), DrawModeRisk, true);
+    pop3D = PopVisu->addAction(QStringLiteral("3D"));
+    pop3D->setEnabled(false); // the 3-D view is not there yet
+    B_Visu->setMenu(PopVisu);
+    B_Visu->setPopupMode(QToolButton::InstantPopup);
+
+    auto* tbCustom = toolGroup(TB_Analyse, QStringLiteral("tbCustom"));
+    B_Calcul = toolButton(tbCustom, QStringLiteral("B_Calcul"), QStringLiteral("Calculs"));
+    B_Zoom = toolButton(tbCustom, QStringLiteral("B_Zoom"), QStringLiteral("Echelle graphe 1:1"));
+    B_Convert = toolButton(tbCustom, QStringLiteral("B_Convert"), QStringLiteral("Convertir en mesure 'D'"));
+    B_Convert->setEnabled(false);
+    B_Export = toolButton(tbCustom, QStringLiteral("B_Export"), QStringLiteral("Referto"));
+    B_Export->setEnabled(false);
+    B_Export->setVisible(Referto_Enabled || QFile::exists(ExePath + QStringLiteral("exportcfg.xml")));
+    if (QFile::exists(ExePath + QStringLiteral("exportcfg.xml")))
+        B_Export->setToolTip(QStringLiteral("Export"));
+
+    tbMM = new QFrame(TB_Analyse);
+    tbMM->setObjectName(QStringLiteral("tbMM"));
+    auto* mm = new QGridLayout(tbMM);
+    mm->setContentsMargins(0, 0, 0, 0);
+    const std::pair<QColor, QString> legend[] = {{Qt::red, QStringLiteral("Ratio Pied Diabétique > 2")},
+                                                 {Qt::red, QStringLiteral("Risque élevé")},
+                                                 {Qt::yellow, QStringLiteral("Ratio Pied Diabétique < 2")},
+                                                 {Qt::yellow, QStringLiteral("Risque limité")}};
+    for (int i = 0; i < 2; ++i) {
+        auto* sw = new QLabel(tbMM);
+        sw->setFixedSize(12, 12);
+        sw->setStyleSheet(QStringLiteral("background:%1").arg(legend[i * 2].first.name()));
+        mm->addWidget(sw, i, 0);
+        mm->addWidget(
+            new QLabel(legend[i * 2].second + QStringLiteral(" - ") + legend[i * 2 + 1].second, tbMM), i, 1);
+    }
+    bar->addWidget(tbMM);
+    tbMM->setVisible(false);
+
+    tbAnaAnime = toolGroup(TB_Analyse, QStringLiteral("tbAnaAnime"));
+    B_First = toolButton(tbAnaAnime, QStringLiteral("B_First"), QStringLiteral("Première image"));
+    B_Prev = toolButton(tbAnaAnime, QStringLiteral("B_Prev"), QStringLiteral("Image précédente"));
+    B_Anime = toolButton(tbAnaAnime, QStringLiteral("B_Anime"), QStringLiteral("Animer"), true);
+    B_Next = toolButton(tbAnaAnime, QStringLiteral("B_Next"), QStringLiteral("Image suivante"));
+    B_Last = toolButton(tbAnaAnime, QStringLiteral("B_Last"), QStringLiteral("Image globale"));
+    B_Speed = toolButton(tbAnaAnime, QStringLiteral("B_Speed"), QStringLiteral("Vitesse d'animation"), true);
+    B_Speed->setEnabled(false); // the playback-speed window is not there yet
+
+    tbAuto = toolGroup(TB_Analyse, QStringLiteral("tbAuto"));
+    B_Stat = toolButton(tbAuto, QStringLiteral("B_Stat"), QStringLiteral("Statique"), true);
+    B_Post = toolButton(tbAuto, QStringLiteral("B_Post"), QStringLiteral("Posturo"), true);
+    B_Dyn = toolButton(tbAuto, QStringLiteral("B_Dyn"), QStringLiteral("Dynamique"), true);
+    bar->addStretch(1);
+
+    connect(B_Load, &QToolButton::clicked, this, &TfmAnalyse::B_LoadClick);
+    connect(B_Print, &QToolButton::clicked, this, &TfmAnalyse::B_PrintClick);
+    connect(B_Mesure, &QToolButton::clicked, this, &TfmAnalyse::B_MesureClick);
+    connect(B_Calcul, &QToolButton::clicked, this, &TfmAnalyse::B_CalculClick);
+    connect(B_Zoom, &QToolButton::clicked, this, &TfmAnalyse::B_ZoomClick);
+    connect(B_Anime, &QToolButton::toggled, this, &TfmAnalyse::B_AnimeClick);
+    const std::pair<QToolButton*, int> nav[] = {{B_First, 1}, {B_Prev, 2}, {B_Next, 3}, {B_Last, 4}};
+    for (const auto& [b, tag] : nav)
+        connect(b, &QToolButton::clicked, this, [this, tag = tag] { B_FirstClick(tag); });
+    const std::pair<QToolButton*, int> simple[] = {{B_Stat, 0}, {B_Dyn, 1}, {B_Post, 2}};
+    for (const auto& [b, tag] : simple)
+        connect(b, &QToolButton::clicked, this, [this, tag = tag] { SimpleModeClick(tag); });
+}
+
+QWidget* TfmAnalyse::PageAt(int index) const {
+    return index >= 0 && index < int(pages_.size()) ? pages_[std::size_t(index)] : nullptr;
+}
+
+void TfmAnalyse::AddScreen(TAnalysisScreen* screen) {
+    if (!screen) return;
+    screens_.push_back(screen);
+    Screens->addWidget(screen->Widget());
+    if (TAnaImage* img = screen->Image()) {
+        img->MouseDown = [this, screen](QMouseEvent* e) {
+            if (MeasuringPaletteVisible && MeasuringPaletteVisible()) {
+                ObjMan->ViewSize = screen->Image()->size();
+                ObjMan->HandleMouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+                screen->Image()->update();
+            } else if (e->button() == Qt::LeftButton) {
+                ZoomMouseDown(*screen, e->position().toPoint());
+            }
+        };
+        img->MouseMove = [this, screen](QMouseEvent* e) {
+            if (MeasuringPaletteVisible && MeasuringPaletteVisible()) {
+                ObjMan->ViewSize = screen->Image()->size();
+                ObjMan->HandleMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
+                screen->Image()->update();
+            } else if (zoomDrag_) {
+                ZoomMouseMove(*screen, e->position().toPoint());
+            } else {
+                screen->CursorMoved(e->position().toPoint());
+            }
+        };
+        img->MouseUp = [this, screen](QMouseEvent* e) {
+            if (MeasuringPaletteVisible && MeasuringPaletteVisible()) {
+                TAnaImage* im = screen->Image();
+                ObjMan->ViewSize = im->size();
+                const SampleDrawContext sdc = GetSDC(nullptr, im->Picture.size(), screen->MeasuredSample());
+                ObjMan->HandleMouseUp(e->position().toPoint().x(), e->position().toPoint().y(), sdc);
+                im->update();
+            } else if (e->button() == Qt::LeftButton) {
+                ZoomMouseUp(*screen, e->position().toPoint());
+            }
+        };
+    }
+}
+
+TAnalysisScreen* TfmAnalyse::Screen(TTypeAcq kind) const {
+    for (TAnalysisScreen* s : screens_)
+        if (s->Kind() == kind) return s;
+    return nullptr;
+}
+
+int TfmAnalyse::Poids() const {
+    if (!data_ || !data_->tExa || !data_->tExa->Active() || data_->tExa->RecNo() < 0) return 0;
+    return data_->tExa->AsInteger(QStringLiteral("POIDS"));
+}
+
+QString TfmAnalyse::Pied() const {
+    if (!data_ || !data_->tPat || !data_->tPat->Active() || data_->tPat->RecNo() < 0) return {};
+    return data_->tPat->AsString(QStringLiteral("PIED"));
+}
+
+bool TfmAnalyse::LocateLoaded() {
+    if (!data_ || !data_->tMes || !LoadedKey.isValid()) return false;
+    TDataTable& mes = *data_->tMes;
+    if (mes.RecNo() >= 0 && mes.KeyValue() == LoadedKey) return true;
+    if (mes.Active() && mes.Locate(mes.Def().key, LoadedKey)) return true;
+    if (ReportError)
+        ReportError(QStringLiteral("La mesure affichée n'est plus sélectionnée : rechargez-la."));
+    return false;
+}
+
+bool TfmAnalyse::hasCurrentRow() const {
+    return data_ && data_->tMes && data_->tMes->Active() && data_->tMes->RecNo() >= 0;
+}
+
+void TfmAnalyse::setTabShown(int index, bool shown) {
+    pcAnalyse->setTabVisible(index, shown);
+}
+
+void TfmAnalyse::ShowLoaded(TTypeAcq kind, const TAnalyseState& state) {
+    NbImages = state.NbImages;
+    CurImage = state.CurImage;
+    NoteMes = state.NoteMes;
+    NoteChanged = false;
+    PropSample = float(state.PropSample);
+    if (state.CurIdMes.isValid()) CurIdMes = state.CurIdMes;
+    LoadedKey = hasCurrentRow() ? data_->tMes->KeyValue() : QVariant();
+    TAnalysisScreen* screen = Screen(kind);
+    if (!screen) {
+        Screens->setCurrentIndex(0);
+        return;
+    }
+    Screens->setCurrentWidget(screen->Widget());
+    screen->ShowNote(NoteMes);
+    // Nothing of the previous measurement stays on the picture.
+    TAnaImage* img = screen->Image();
+    img->Picture = QImage();
+    img->Annot = QImage();
+    img->update();
+    ObjMan->SetImages(&img->Annot, &img->Picture);
+    ReadAnnotationFromDB();
+    screen->Load();
+}
+
+void TfmAnalyse::ReadAnnotationFromDB() {
+    AnnotationsRefused = false;
+    AnnotationError.clear();
+    TDataTable* annot = data_ ? data_->tAnnot.get() : nullptr;
+    const bool stored =
+        annot && annot->Active() && annot->RecNo() >= 0 && !annot->IsNull(QStringLiteral("ANALYSE_1"));
+    if (!stored) {
+        ObjMan->DeleteAll();
+        ObjMan->ObjEnCreation.reset();
+        return;
+    }
+    try {
+        ObjMan->ReadFromStream(annot->AsBytes(QStringLiteral("ANALYSE_1")));
+    } catch (const AnnotationStreamError& e) {
+        ObjMan->DeleteAll();
+        AnnotationsRefused = true;
+        AnnotationError = QString::fromUtf8(e.what());
+        if (ReportError) ReportError(QStringLiteral("Annotations illisibles : ") + AnnotationError);
+    }
+}
+
+void TfmAnalyse::InitNavigation(TTypeAcq kind) {
+    CurAcq = kind;
+    const bool stat = kind == taStatic, dyn = kind == taDynamic, post = kind == taPosturo,
+               walk = kind == taMarvex, run = kind == taRunning;
+    const bool row = hasCurrentRow();
+    const bool piste = run && B_RunPiste->isChecked();
+    // Page 0's sheet always shows; out of expert mode the tabs themselves are hidden.
+    setTabShown(0, true);
+    setTabShown(1, modeExpert && !stat);
+    setTabShown(2, modeExpert && row);
+    setTabShown(3, modeExpert && stat);
+    setTabShown(4, modeExpert && (dyn || walk));
+    setTabShown(5, modeExpert && dyn);
+    setTabShown(6, modeExpert && (dyn || walk));
+    setTabShown(7, modeExpert && run);
+    pcAnalyse->tabBar()->setVisible(modeExpert);
+
+    popDuree->setVisible(!stat);
+    popImpulse->setVisible(!stat);
+    popRisque->setVisible(dyn);
+    popPrintDiabetik->setVisible(dyn);
+    pop3D->setVisible(!walk && !run);
+    const bool halvik = fmOptions && fmOptions->PrintHalvik && !fmOptions->PrintHalvik->isHidden();
+    popPrintSpecific->setVisible(halvik && (stat || dyn || post));
+    popPrintSynthDyn->setVisible(stat || dyn || walk || piste);
+    B_Convert->setVisible(modeExpert && (walk || piste));
+    tbAnaAnime->setVisible(!stat);
+    tbRunning->setVisible(run);
+    tbVisu->setVisible(row);
+    B_Calcul->setVisible(post || walk);
+    B_Calcul->setEnabled(Screen(kind) != nullptr);
+    B_Mesure->setVisible(!dyn && !run);
+    B_Stat->setVisible(!modeExpert);
+    B_Dyn->setVisible(!modeExpert);
+    B_Post->setVisible(!modeExpert && typeEasy == 2);
+    if (!modeExpert) {
+        B_Stat->setChecked(stat);
+        B_Dyn->setChecked(dyn || walk);
+        B_Post->setChecked(post);
+    }
+    B_Save2file->setEnabled(false); // the picture folder export is not there yet
+    B_Mesure->setEnabled(row);
+    B_Print->setEnabled(bool(PrintMono));
+    if (Referto_Enabled && codeDistrib != 55 && !QFile::exists(ExePath + QStringLiteral("exportcfg.xml")))
+        B_Export->setVisible(stat || dyn);
+    SaveRect = QRect();
+    SaveRect2 = QRect();
+}
+
+void TfmAnalyse::OutAnalyse() {
+    if (timerAnime->isActive()) {
+        const QSignalBlocker block(B_Anime);
+        B_Anime->setChecked(false);
+        B_AnimeClick(false);
+    }
+    if (globalDrawMode != DrawModeNormal) popNormalClick(DrawModeNormal);
+    if (CloseMeasuringPalette) CloseMeasuringPalette();
+    if (NoteChanged && noteMemo_) ed_NoteExit(noteMemo_);
+}
+
+SampleDrawContext TfmAnalyse::GetSDC(Canvas* C, QSize size, const TSample* sample, TFoot foot) const {
+    return AnalysisDrawContext(C, size, sample, foot == tfRight ? SaveRect2 : SaveRect);
+}
+
+void TfmAnalyse::Draw() {
+    TAnalysisScreen* screen = ActiveScreen();
+    if (!screen || !screen->HasMeasurement()) return;
+    if (globalDrawMode == DrawModeLoad || globalDrawMode == DrawModeTime || globalDrawMode == DrawModeRisk)
+        screen->DrawDynamicView();
+    else
+        screen->Draw(CurImage);
+}
+
+void TfmAnalyse::DrawDynamicView() {
+    TAnalysisScreen* screen = ActiveScreen();
+    if (!screen || !screen->HasMeasurement()) return;
+    screen->DrawDynamicView();
+}
+
+void TfmAnalyse::popNormalClick(TDrawModes mode) {
+    globalDrawMode = mode;
+    B_Mesure->setEnabled(hasCurrentRow());
+    tbAnaAnime->setVisible(CurAcq != taStatic);
+    tbMM->setVisible(false);
+    for (QAction* a : PopVisu->actions())
+        if (a->data().toInt() == int(mode) && !a->data().isNull()) B_Visu->setText(a->text());
+    Draw();
+}
+
+void TfmAnalyse::popDureeClick(TDrawModes mode) {
+    globalDrawMode = mode;
+    B_Mesure->setEnabled(false);
+    if (CloseMeasuringPalette) CloseMeasuringPalette();
+    tbAnaAnime->setVisible(false);
+    tbMM->setVisible(mode == DrawModeRisk);
+    for (QAction* a : PopVisu->actions())
+        if (a->data().toInt() == int(mode) && !a->data().isNull()) B_Visu->setText(a->text());
+    DrawDynamicView();
+}
+
+void TfmAnalyse::B_FirstClick(int tag) {
+    switch (tag) {
+    case 1:
+        CurImage = 1;
+        break;
+    case 2:
+        if (CurImage > 1) --CurImage;
+        break;
+    case 3:
+        if (CurImage <= NbImages) ++CurImage;
+        break;
+    case 4:
+        CurImage = NbImages + 1;
+        break;
+    default:
+        return;
+    }
+    Draw();
+}
+
+void TfmAnalyse::B_AnimeClick(bool down) {
+    if (down)
+        timerAnime->start();
+    else
+        timerAnime->stop();
+    B_Anime->setText(down ? QStringLiteral("Stop") : QStringLiteral("Animer"));
+}
+
+void TfmAnalyse::timerAnimeTimer() {
+    CurImage += std::max(SpeedStep, 1);
+    if (CurImage > NbImages) CurImage = 1;
+    Draw();
+}
+
+void TfmAnalyse::B_ZoomClick() {
+    B_Mesure->setEnabled(hasCurrentRow());
+    SaveRect = QRect();
+    SaveRect2 = QRect();
+    if (TAnalysisScreen* s = ActiveScreen(); s && s->Image()) {
+        s->Image()->Picture = QImage();
+        s->Image()->Annot = QImage();
+    }
+    Draw();
+}
+
+void TfmAnalyse::B_LoadClick() {
+    OutAnalyse();
+    if (ShowBrowser) ShowBrowser();
+    B_Load->setDown(false);
+}
+
+void TfmAnalyse::B_MesureClick() {
+    if (CurAcq == taDynamic || CurAcq == taRunning) return;
+    if (AnnotationsRefused) {
+        if (ReportError) ReportError(QStringLiteral("Annotations illisibles : ") + AnnotationError);
+        return;
+    }
+    if (OpenMeasuringPalette) OpenMeasuringPalette();
+}
+
+void TfmAnalyse::B_CalculClick() {
+    if (TAnalysisScreen* s = ActiveScreen()) s->Calculs();
+}
+
+void TfmAnalyse::B_PrintClick() {
+    if (!PrintMono) return;
+    try {
+        CommandGuard guard(B_Print);
+        if (timerAnime->isActive()) {
+            const QSignalBlocker block(B_Anime);
+            B_Anime->setChecked(false);
+            B_AnimeClick(false);
+        }
+        if (CloseMeasuringPalette) CloseMeasuringPalette();
+        if (NoteChanged && noteMemo_) ed_NoteExit(noteMemo_);
+        PrintMono();
+    } catch (const std::exception& e) {
+        if (ReportError) ReportError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfmAnalyse::SimpleModeClick(int tag) {
+    if (!modeExpert) OutAnalyse();
+    if (SimpleModeLoad) SimpleModeLoad(tag);
+}
+
+bool TfmAnalyse::FormKeyPress(QChar key) {
+    if (key == QLatin1Char('+'))
+        DisplayAxe = !DisplayAxe;
+    else if (key == QLatin1Char('-'))
+        DisplayHorPos = !DisplayHorPos;
+    else if (key == QLatin1Char('/'))
+        DisplayDiaPos = !DisplayDiaPos;
+    else
+        return false;
+    Draw();
+    return true;
+}
+
+void TfmAnalyse::keyPressEvent(QKeyEvent* e) {
+    if (!e->text().isEmpty() && FormKeyPress(e->text().at(0))) return;
+    QWidget::keyPressEvent(e);
+}
+
+void TfmAnalyse::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (!isVisible()) {
+        SizeChanged = true;
+        return;
+    }
+    if (NbImages != -1) QTimer::singleShot(0, this, [this] { Draw(); });
+}
+
+// --- Note ---------------------------------------------------------------------------------------
+
+void TfmAnalyse::WireNote(QPlainTextEdit* memo) {
+    memo->setProperty("tag", 0);
+    memo->installEventFilter(this);
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
+        if (memo->toPlainText().size() > kNoteMaxLength) {
+            const QSignalBlocker block(memo);
+            memo->setPlainText(memo->toPlainText().left(kNoteMaxLength));
+            memo->moveCursor(QTextCursor::End);
+        }
+        ed_NoteChange(memo);
+    });
+}
+
+bool TfmAnalyse::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(watched)) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (ed_NoteKeyPress(memo, k->key())) return true;
+            if (!k->text().isEmpty() && memo->toPlainText().size() >= kNoteMaxLength &&
+                k->text().at(0).isPrint() && !memo->textCursor().hasSelection())
+                return true;
+        } else if (event->type() == QEvent::FocusOut) {
+            ed_NoteExit(memo);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfmAnalyse::ed_NoteChange(QPlainTextEdit* memo) {
+    if (memo->property("tag").toInt() != 0) return;
+    NoteChanged = true;
+    noteMemo_ = memo;
+}
+
+bool TfmAnalyse::ed_NoteKeyPress(QPlainTextEdit* memo, int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    return memo->document()->blockCount() >= kNoteMaxLines;
+}
+
+void TfmAnalyse::ed_NoteExit(QPlainTextEdit* memo) {
+    if (!NoteChanged) return;
+    NoteMes = memo->toPlainText();
+    writeNote(NoteMes);
+    NoteChanged = false;
+}
+
+void TfmAnalyse::writeNote(const QString& note) {
+    if (!data_ || !data_->tMes || !LoadedKey.isValid() || LoadedKey.isNull()) return;
+    TDataTable& mes = *data_->tMes;
+    try {
+        if (mes.Active() && mes.RecNo() >= 0 && mes.KeyValue() == LoadedKey) {
+            if (!mes.Editing()) mes.Edit();
+            mes.SetField(QStringLiteral("NOTE"), note);
+            mes.Post();
+            return;
+        }
+        // The cursor stands elsewhere: the note goes to the loaded measurement's own row.
+        TDataTable row(data_->Session(), mes.Def());
+        row.SetFilter(mes.Def().key, LoadedKey);
+        row.Open();
+        if (row.RecNo() < 0) return;
+        row.Edit();
+        row.SetField(QStringLiteral("NOTE"), note);
+        row.Post();
+        if (mes.Active()) mes.Refresh();
+    } catch (const std::exception& e) {
+        if (ReportError) ReportError(QString::fromUtf8(e.what()));
+    }
+}
+
+// --- Curve cursor -------------------------------------------------------------------------------
+
+void TfmAnalyse::AnaGraphMouseDown(QChartView* chart, QPoint pos, bool timeAxis) {
+    btDown = true;
+    AnaGraphMouseMove(chart, pos, timeAxis);
+}
+
+void TfmAnalyse::AnaGraphMouseMove(QChartView* view, QPoint pos, bool timeAxis) {
+    if (!btDown || !view || !view->chart() || view->chart()->series().isEmpty()) return;
+    QChart* chart = view->chart();
+    double value = chart->mapToValue(chart->mapFromScene(view->mapToScene(pos)), chart->series().first()).x();
+    if (timeAxis && gAcquisition) {
+        const double freq = gAcquisition->Freq;
+        value = CurAcq == taPosturo ? value * freq : value * freq / 1000.0;
+    }
+    const double r = std::isfinite(value) ? double(vantri::RoundHalfEven(std::clamp(value, -1e9, 1e9))) : 1.0;
+    CurImage = std::max(1, int(r));
+    Draw();
+}
+
+void TfmAnalyse::AnaGraphMouseUp() {
+    btDown = false;
+}
+
+// --- Zoom rectangle -----------------------------------------------------------------------------
+
+void TfmAnalyse::ZoomMouseDown(TAnalysisScreen& screen, QPoint p) {
+    B_Mesure->setEnabled(false);
+    zoomDrag_ = true;
+    bandStart_ = p;
+    screen.Image()->RubberBand = QRect(p, QSize(0, 0));
+}
+
+void TfmAnalyse::ZoomMouseMove(TAnalysisScreen& screen, QPoint p) {
+    if (!zoomDrag_) return;
+    screen.Image()->RubberBand = QRect(bandStart_, p).normalized();
+    screen.Image()->update();
+}
+
+void TfmAnalyse::ZoomMouseUp(TAnalysisScreen& screen, QPoint p) {
+    if (!zoomDrag_) return;
+    zoomDrag_ = false;
+    screen.Image()->RubberBand = QRect();
+    const int l = std::min(bandStart_.x(), p.x()), r = std::max(bandStart_.x(), p.x());
+    const int t = std::min(bandStart_.y(), p.y()), b = std::max(bandStart_.y(), p.y());
+    // A click without a drag sets no zoom and never moves the picture.
+    SaveRect = (r > l && b > t) ? QRect(l, t, r - l, b - t) : QRect();
+    Draw();
+    screen.Image()->update();
+}

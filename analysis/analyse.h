@@ -1,0 +1,241 @@
+#pragma once
+// The analysis host "Analyse" (page 3 of the main window): the page control that holds every
+// analysis screen, the state of the loaded measurement that the screens share (kind, image
+// count, current image, aspect ratio, zoom rectangles, annotation manager, note), the toolbar
+// and the draw-mode menu, image stepping and animation, the curve cursor and the note
+// handlers shared by the screens.
+//
+// Screens plug in through TAnalysisScreen: the host knows nothing of a screen but that
+// interface, so later screens are added with AddScreen without touching the host. A screen
+// is a widget stacked on the detail page; the host brings the one of the loaded kind to the
+// front, asks it to fill itself, to draw an image, or to paint an image into any picture.
+//
+// Ownership: the screens are widgets of the detail page (Qt parent); the host owns its
+// annotation manager. It refers to the database module without owning it. fmAnalyse points
+// at the instance the start-up created.
+#include "analysis/annotations.h"
+#include "model/drawcontext.h"
+#include "model/globals.h"
+
+#include <QImage>
+#include <QRect>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QChart;
+class QChartView;
+class QFrame;
+class QMenu;
+class QPlainTextEdit;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TF_Data;
+class TSample;
+struct TAnalyseState;
+
+// The picture of a screen: shows its annotation picture stretched over the control, draws
+// the rubber band while it is dragged, and hands the mouse to its owner.
+class TAnaImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAnaImage(QWidget* parent = nullptr);
+    QImage Picture;   // the pressure picture (annotation background)
+    QImage Annot;     // the picture shown: pressure picture and annotations
+    QRect RubberBand; // shown while not empty
+    std::function<void(QMouseEvent*)> MouseDown, MouseMove, MouseUp;
+    std::function<void()> Resized;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+};
+
+// A screen of the detail page.
+class TAnalysisScreen {
+public:
+    virtual ~TAnalysisScreen() = default;
+    virtual TTypeAcq Kind() const = 0;
+    virtual QWidget* Widget() = 0;
+    // The screen's measurement object exists (and can be drawn).
+    virtual bool HasMeasurement() const = 0;
+    // Fills the screen for the measurement just loaded (note, results, charts).
+    virtual void Load() = 0;
+    // Repaints the screen for image curImage.
+    virtual void Draw(int curImage) = 0;
+    // The accumulated view of the current draw mode (modes 4..6); nothing by default.
+    virtual void DrawDynamicView() {}
+    // Paints image numImg with its annotations into target (its size is kept).
+    virtual void ImagePaint(QImage& target, int numImg) = 0;
+    // The picture control the annotations and the zoom rectangle work on.
+    virtual TAnaImage* Image() = 0;
+    // The image the measuring palette measures and its body-weight raw sum.
+    virtual const TSample* MeasuredSample() const = 0;
+    virtual std::uint32_t MeasuredSommeMax() const = 0;
+    // The "Calculs" command of the kind; false when the kind has none.
+    virtual bool Calculs() { return false; }
+    // Shows the note text without marking it changed.
+    virtual void ShowNote(const QString& note) = 0;
+    // The mouse moved over the picture outside any drag (pressure readout).
+    virtual void CursorMoved(QPoint) {}
+};
+
+class TfmAnalyse : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfmAnalyse(TF_Data* data, QWidget* parent = nullptr); // FormCreate
+    ~TfmAnalyse() override;                                        // FormDestroy
+
+    // State of the loaded measurement.
+    bool btDown = false;
+    bool ZoneOk = true;
+    std::unique_ptr<TObjMan> ObjMan;
+    std::uint8_t DrawResSave = 0;
+    QRect SaveRect, SaveRect2; // zoom rectangles, screen pixels; empty: no zoom
+    TTypeAcq CurAcq = taStatic;
+    int NbImages = -1;
+    int CurImage = 1;
+    QVariant CurIdMes;
+    bool NoteChanged = false;
+    QString NoteMes;
+    bool DisplayAxe = true, DisplayDiaPos = false, DisplayHorPos = false;
+    bool SizeChanged = false;
+    float PropSample = 1.0f;
+    // MESURE.PK_MES of the measurement shown: the note and the annotations belong to it.
+    QVariant LoadedKey;
+    // Images per animation tick (the playback-speed window's step).
+    int SpeedStep = 1;
+    // The stored annotations of the loaded measurement could not be read: they are left alone
+    // and the measuring palette does not open over them.
+    bool AnnotationsRefused = false;
+    QString AnnotationError;
+
+    // Services of other parts of the program (empty: not there, the command is disabled).
+    std::function<void()> PrintMono;             // TF_Print.PrintMono
+    std::function<void()> ShowBrowser;           // measurement browser, modal
+    std::function<void(int tag)> SimpleModeLoad; // B_Stat / B_Dyn / B_Post
+    std::function<void()> OpenMeasuringPalette;  // B_Mesure
+    std::function<void()> CloseMeasuringPalette; // palette closed if visible
+    std::function<bool()> MeasuringPaletteVisible;
+    std::function<int()> PlateMajor; // configured plate's major type
+    // The posture measurement of the comparison page's active child (the loaded one).
+    std::function<const class TAcqPosturo*()> ComparePosture;
+    // Error messages of the commands (a message box unless replaced).
+    std::function<void(const QString&)> ReportError;
+
+    void AddScreen(TAnalysisScreen* screen);
+    // EXAMEN.POIDS and PATIENT.PIED of the current rows (0 and empty without them).
+    int Poids() const;
+    QString Pied() const;
+    TAnalysisScreen* Screen(TTypeAcq kind) const;
+    TAnalysisScreen* ActiveScreen() const { return Screen(CurAcq); }
+
+    // Loader entry: state of the load, screen to the front, note and annotations read.
+    void ShowLoaded(TTypeAcq kind, const TAnalyseState& state);
+    void InitNavigation(TTypeAcq kind);
+    void OutAnalyse();
+    void ReadAnnotationFromDB();
+    // Makes the loaded measurement's row the current MESURE row (before it is saved again);
+    // false, with a message, when it is not in the cursor any more.
+    bool LocateLoaded();
+
+    // Drawing context of an image in a picture of `size` pixels under the zoom rectangle.
+    SampleDrawContext GetSDC(Canvas* C, QSize size, const TSample* sample, TFoot foot = tfTwice) const;
+    void Draw();
+    void DrawDynamicView();
+
+    // Commands.
+    void popNormalClick(TDrawModes mode);
+    void popDureeClick(TDrawModes mode);
+    void B_FirstClick(int tag);
+    void B_AnimeClick(bool down);
+    void timerAnimeTimer();
+    void B_ZoomClick();
+    void B_LoadClick();
+    void B_MesureClick();
+    void B_CalculClick();
+    void B_PrintClick();
+    void SimpleModeClick(int tag);
+    // "+", "-", "/": the overlay switches; true when the key was used.
+    bool FormKeyPress(QChar key);
+
+    // Note memo handlers shared by the screens.
+    void ed_NoteChange(QPlainTextEdit* memo);
+    void ed_NoteExit(QPlainTextEdit* memo);
+    // True when the key must be discarded (a fifth line).
+    bool ed_NoteKeyPress(QPlainTextEdit* memo, int key);
+    // Sets up a screen's note memo: 200 characters at most, the shared handlers.
+    void WireNote(QPlainTextEdit* memo);
+
+    // Curve cursor: a press and drag on a curve chart (Tag 10 charts: time abscissa in
+    // seconds for posture, milliseconds otherwise) selects the image under the cursor.
+    void AnaGraphMouseDown(QChartView* chart, QPoint pos, bool timeAxis);
+    void AnaGraphMouseMove(QChartView* chart, QPoint pos, bool timeAxis);
+    void AnaGraphMouseUp();
+
+    // Rubber band of the zoom rectangle on a screen's picture (screen pixels).
+    void ZoomMouseDown(TAnalysisScreen& screen, QPoint p);
+    void ZoomMouseMove(TAnalysisScreen& screen, QPoint p);
+    void ZoomMouseUp(TAnalysisScreen& screen, QPoint p);
+    bool ZoomDragging() const { return zoomDrag_; }
+
+    // Controls.
+    QTabWidget* pcAnalyse;
+    QWidget *TS_Detail, *TS_Mosaique, *TS_Video, *TS_Scan, *TS_MedLat, *TS_ZONE, *TS_Butterfly, *TS_RunPas;
+    QFrame* TB_Analyse;
+    QStackedWidget* Screens;
+    QToolButton *B_RunTapis, *B_RunPiste;
+    QToolButton *B_Load, *B_Print, *B_Save2file, *B_Mesure;
+    QToolButton* B_Visu;
+    QToolButton *B_Calcul, *B_Zoom, *B_Convert, *B_Export;
+    QFrame* tbMM;
+    QWidget *tbRunning, *tbAnaAnime, *tbAuto, *tbVisu;
+    QToolButton *B_First, *B_Prev, *B_Anime, *B_Next, *B_Last, *B_Speed;
+    QToolButton *B_Stat, *B_Post, *B_Dyn;
+    QMenu* PopVisu;
+    QAction *popNormal, *popIsopression, *popCentresdepression, *popPourcentages, *popDuree, *popImpulse,
+        *popRisque, *pop3D;
+    QMenu* PopPrint;
+    QAction *popPrintAttach, *popPrintReal, *popPrintSpecific, *popPrintSynthDyn, *popPrintDiabetik;
+    QTimer* timerAnime;
+
+    // Pages by index, in tab order.
+    QWidget* PageAt(int index) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolbar(QWidget* detail);
+    void setTabShown(int index, bool shown);
+    bool hasCurrentRow() const;
+    // Writes the note to the row of the loaded measurement, wherever the cursor stands.
+    void writeNote(const QString& note);
+
+    TF_Data* data_;
+    std::vector<TAnalysisScreen*> screens_;
+    std::vector<QWidget*> pages_;
+    std::vector<QString> captions_;
+    bool zoomDrag_ = false;
+    QPoint bandStart_;
+    int lastPage_ = 0;
+    QPlainTextEdit* noteMemo_ = nullptr; // memo of the last note edit
+};
+
+// The host of the run (created by the start-up, not owned here).
+inline TfmAnalyse* fmAnalyse = nullptr;
+
+// The drawing context that maps an image onto a picture of `size` pixels under a zoom
+// rectangle (empty or not positive: no zoom, no offset).
+SampleDrawContext AnalysisDrawContext(Canvas* C, QSize size, const TSample* sample, const QRect& zoom);

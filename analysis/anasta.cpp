@@ -1,0 +1,375 @@
+#include "analysis/anasta.h"
+
+#include "app/options/options.h"
+#include "model/acquisition.h"
+#include "model/canvas.h"
+#include "model/palette.h"
+#include "model/rounding.h"
+#include "model/sampledraw.h"
+#include "model/settings.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtCharts/QChartView>
+
+namespace {
+
+QString format3(const QString& name, double v, const QString& unit) {
+    return QStringLiteral("%1=%2 %3").arg(name, QString::asprintf("%.0f", v), unit);
+}
+
+double roundHalfEven(double v) {
+    return double(vantri::RoundHalfEven(v));
+}
+
+QChartView* chartView(QWidget* parent, const QString& name) {
+    auto* v = new QChartView(parent);
+    v->setObjectName(name);
+    v->setRenderHint(QPainter::Antialiasing);
+    v->setMinimumSize(210, 170);
+    return v;
+}
+
+} // namespace
+
+std::pair<QColor, QColor> CouleurPiedDominant(double valG, double valD, const QString& pied,
+                                              const TStaticColors& colors) {
+    std::pair<QColor, QColor> c{colors.G, colors.D};
+    if (pied.isEmpty()) return c;
+    if (pied == QStringLiteral("Droit"))
+        c.second = DominantFootColor(valD);
+    else
+        c.first = DominantFootColor(valG);
+    return c;
+}
+
+void ComputeStaticQuadrants(TStaticView& v, const TAcqStatique& acq, const TStaticInputs& in,
+                            const TStaticColors& colors) {
+    v.Quadrants = acq.sample ? ComputeQuadrants(*acq.sample, in.SplitFactor) : TQuadrants{};
+    const TQuadrants& q = v.Quadrants;
+    const QString G = QStringLiteral("G"), D = QStringLiteral("D");
+    v.chSurf = {TChartData::Donut,
+                QStringLiteral("Surface par cadran (%1)").arg(Msg_UnitSurface),
+                {{{QStringLiteral("HG"), q.HG.Surface, colors.HG},
+                  {QStringLiteral("BG"), q.BG.Surface, colors.BG},
+                  {QStringLiteral("BD"), q.BD.Surface, colors.BD},
+                  {QStringLiteral("HD"), q.HD.Surface, colors.HD}}},
+                in.FootType ? 90.0 : 0.0};
+    v.chSurfGD = {TChartData::Bar,
+                  QStringLiteral("Surface G/D\n(%1)").arg(Msg_UnitSurface),
+                  {{{G, q.HG.Surface + q.BG.Surface, colors.G}, {D, q.HD.Surface + q.BD.Surface, colors.D}}},
+                  0};
+    v.chThrust = {TChartData::Donut,
+                  QStringLiteral("Poussée par cadran (%)"),
+                  {{{QStringLiteral("HG"), q.HG.Thrust, colors.HG},
+                    {QStringLiteral("BG"), q.BG.Thrust, colors.BG},
+                    {QStringLiteral("BD"), q.BD.Thrust, colors.BD},
+                    {QStringLiteral("HD"), q.HD.Thrust, colors.HD}}},
+                  90.0};
+    const double left = q.HG.Thrust + q.BG.Thrust, right = q.HD.Thrust + q.BD.Thrust;
+    std::tie(v.colorThrustPG, v.colorThrustPD) = CouleurPiedDominant(left, right, in.Pied, colors);
+    v.chThrustGD = {TChartData::Bar,
+                    QStringLiteral("Poussée G/D\n(%)"),
+                    {{{G, left, v.colorThrustPG}, {D, right, v.colorThrustPD}}},
+                    0};
+    v.chRepart = {
+        TChartData::Bar,
+        QStringLiteral("Répartition Av/Arr \n(%)"),
+        {{{G, roundHalfEven(q.BG.Distrib), colors.BG}, {D, roundHalfEven(q.BD.Distrib), colors.BD}},
+         {{G, roundHalfEven(q.HG.Distrib), colors.HG}, {D, roundHalfEven(q.HD.Distrib), colors.HD}}},
+        0};
+    // The examination weight is kept in the display weight unit, the one of the caption.
+    v.chPoids = {TChartData::Bar,
+                 QStringLiteral("Poids G/D\n(%1)").arg(Msg_UnitPoids),
+                 {{{G, roundHalfEven(in.Poids * left * 0.01), colors.G},
+                   {D, roundHalfEven(in.Poids * right * 0.01), colors.D}}},
+                 0};
+}
+
+TStaticView ComputeStaticView(const TAcqStatique& acq, const TStaticInputs& in, const TStaticColors& colors) {
+    TStaticView v;
+    v.ImgArch = QStringLiteral("pepites/piedb2.png");
+    const bool image = acq.sample && acq.sample->NbrCptX > 0 && acq.sample->NbrCptY > 0;
+    if (image) {
+        v.Global = ComputeGlobal(*acq.sample, in.Poids, 0);
+        v.StaticSommeMax = v.Global.SommeRaw;
+    }
+    v.T_Surface = format3(QStringLiteral("Surface"), v.Global.Surface, Msg_UnitSurface);
+    v.T_PMax = format3(QStringLiteral("P.Max"), v.Global.PMax, Msg_UnitPressure);
+    v.T_PMoy = format3(QStringLiteral("P.Moy"), v.Global.PMoy, Msg_UnitPressure);
+    if (in.FootType) {
+        static const char* const kArch[3] = {"Pied plat", "Pied creux", "Pied normal"};
+        v.TypePied = acq.Res ? acq.Res->TypePied : -1;
+        const int t = v.TypePied;
+        if (t < 0 || t > 2) {
+            v.lbl_Arch = QStringLiteral("Erreur Réponse");
+            v.ImgArch.clear();
+            for (int k = 0; k < 3; ++k)
+                v.imPied[std::size_t(k)] = QStringLiteral("pepites/piedzb%1.png").arg(k);
+        } else {
+            v.lbl_Arch = QString::fromUtf8(kArch[t]).toUpper();
+            v.ImgArch = QStringLiteral("pepites/piedv%1.png").arg(t);
+            for (int k = 0; k < 3; ++k)
+                v.imPied[std::size_t(k)] =
+                    QString::fromLatin1(k == t ? "pepites/piedzv%1.png" : "pepites/piedzb%1.png").arg(k);
+        }
+    }
+    ComputeStaticQuadrants(v, acq, in, colors);
+    return v;
+}
+
+SampleDrawContext PaintStaticPicture(Canvas& C, QSize size, const TAcqStatique& acq,
+                                     const TPictureOptions& o) {
+    if (!acq.sample || acq.sample->NbrCptX == 0 || acq.sample->NbrCptY == 0 || !acq.Res) return {};
+    const TSample& s = *acq.sample;
+    const SampleDrawContext sdc = AnalysisDrawContext(&C, size, &s, o.Zoom);
+    try {
+        s.Draw(sdc, o.DrawMode, false);
+    } catch (const DrawError&) {
+        // A mode the image does not draw leaves the background.
+    }
+    s.DrawAxes(sdc, o.DisplayAxe, o.DisplayAxe, o.DisplayDiaPos, o.DisplayHorPos, true);
+    s.DrawMax(sdc);
+    acq.Res->DrawCdP(sdc, true);
+    if (o.GaitLine) acq.Res->DrawBessou(sdc, tcCdp);
+    if (o.MaxLine) acq.Res->DrawBessou(sdc, tcMax);
+    return sdc;
+}
+
+// --- Window -------------------------------------------------------------------------------------
+
+TfmAnaSta::TfmAnaSta(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host, parent) {
+    setObjectName(QStringLiteral("fmAnaSta"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 8, 8, 8);
+
+    P_Info = new QWidget(this);
+    auto* info = new QVBoxLayout(P_Info);
+    info->setContentsMargins(0, 0, 0, 0);
+    auto* arch = new QWidget(P_Info);
+    arch->setObjectName(QStringLiteral("P_Arch"));
+    auto* archLayout = new QVBoxLayout(arch);
+    lbl_Arch = new QLabel(arch);
+    lbl_Arch->setObjectName(QStringLiteral("lbl_Arch"));
+    ImgArch = new QLabel(arch);
+    ImgArch->setObjectName(QStringLiteral("ImgArch"));
+    P_Pieds = new QWidget(arch);
+    auto* pieds = new QHBoxLayout(P_Pieds);
+    const QString captions[3] = {QStringLiteral("Plat"), QStringLiteral("Creux"), QStringLiteral("Normal")};
+    for (int k = 0; k < 3; ++k) {
+        auto* box = new QVBoxLayout;
+        imPied[std::size_t(k)] = new QLabel(P_Pieds);
+        imPied[std::size_t(k)]->setObjectName(QStringLiteral("imPied%1").arg(k));
+        box->addWidget(imPied[std::size_t(k)]);
+        box->addWidget(new QLabel(captions[k], P_Pieds));
+        pieds->addLayout(box);
+    }
+    archLayout->addWidget(lbl_Arch);
+    archLayout->addWidget(ImgArch);
+    archLayout->addWidget(P_Pieds);
+    info->addWidget(arch);
+    auto* calculs = new QWidget(P_Info);
+    calculs->setObjectName(QStringLiteral("P_Calculs"));
+    auto* grid = new QGridLayout(calculs);
+    grid->setContentsMargins(0, 0, 0, 0);
+    chSurf = chartView(calculs, QStringLiteral("chSurf"));
+    chThrust = chartView(calculs, QStringLiteral("chThrust"));
+    chSurfGD = chartView(calculs, QStringLiteral("chSurfGD"));
+    chThrustGD = chartView(calculs, QStringLiteral("chThrustGD"));
+    chRepart = chartView(calculs, QStringLiteral("chRepart"));
+    chPoids = chartView(calculs, QStringLiteral("chPoids"));
+    grid->addWidget(chSurf, 0, 0);
+    grid->addWidget(chThrust, 0, 1);
+    grid->addWidget(chSurfGD, 1, 0);
+    grid->addWidget(chThrustGD, 1, 1);
+    grid->addWidget(chRepart, 2, 0);
+    grid->addWidget(chPoids, 2, 1);
+    info->addWidget(calculs, 1);
+    row->addWidget(P_Info, 0);
+
+    auto* ana = new QWidget(this);
+    ana->setObjectName(QStringLiteral("P_Ana"));
+    auto* anaLayout = new QVBoxLayout(ana);
+    anaLayout->setContentsMargins(0, 0, 0, 0);
+    auto* labels = new QHBoxLayout;
+    T_Surface = new QLabel(ana);
+    T_PMax = new QLabel(ana);
+    T_PMoy = new QLabel(ana);
+    T_Surface->setObjectName(QStringLiteral("T_Surface"));
+    T_PMax->setObjectName(QStringLiteral("T_PMax"));
+    T_PMoy->setObjectName(QStringLiteral("T_PMoy"));
+    labels->addWidget(T_Surface);
+    labels->addWidget(T_PMax);
+    labels->addWidget(T_PMoy);
+    cbGaitLine = new QCheckBox(QStringLiteral("G"), ana);
+    cbMaxLine = new QCheckBox(QStringLiteral("M"), ana);
+    labels->addWidget(cbGaitLine);
+    labels->addWidget(cbMaxLine);
+    labels->addStretch(1);
+    anaLayout->addLayout(labels);
+    auto* area = new QWidget(ana);
+    area->setObjectName(QStringLiteral("area"));
+    pDessin->setParent(area);
+    imColor->setParent(area);
+    anaLayout->addWidget(area, 1);
+    gbControls->setParent(ana);
+    anaLayout->addWidget(gbControls);
+    row->addWidget(ana, 1);
+
+    // "G" and "M" exclude each other; either repaints the picture.
+    connect(cbGaitLine, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && cbMaxLine->isChecked()) {
+            cbMaxLine->setChecked(false);
+            return;
+        }
+        Host.Draw();
+    });
+    connect(cbMaxLine, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && cbGaitLine->isChecked()) {
+            cbGaitLine->setChecked(false);
+            return;
+        }
+        Host.Draw();
+    });
+    area->installEventFilter(this);
+    for (QChartView* v : {chSurf, chThrust, chSurfGD, chThrustGD, chRepart, chPoids})
+        ShowChart(v, std::make_unique<QChart>());
+    fmAnaSta = this;
+}
+
+TfmAnaSta::~TfmAnaSta() {
+    if (fmAnaSta == this) fmAnaSta = nullptr;
+}
+
+bool TfmAnaSta::HasMeasurement() const {
+    return gAcqStatique && gAcqStatique->sample && gAcqStatique->sample->NbrCptX > 0 &&
+           gAcqStatique->sample->NbrCptY > 0 && gAcqStatique->Res;
+}
+
+const TSample* TfmAnaSta::MeasuredSample() const {
+    return HasMeasurement() ? gAcqStatique->sample.get() : nullptr;
+}
+
+TStaticInputs TfmAnaSta::inputs() const {
+    TStaticInputs in;
+    in.Poids = Host.Poids();
+    in.Pied = Host.Pied();
+    in.SplitFactor = SplitFactor();
+    in.FootType = fmOptions && fmOptions->FootType && fmOptions->FootType->isChecked();
+    return in;
+}
+
+void TfmAnaSta::GereInfosAnaSta() {
+    if (PropSample != Host.PropSample) {
+        PropSample = Host.PropSample;
+        Relayout();
+    }
+    if (!gAcqStatique) {
+        View = TStaticView{};
+    } else {
+        View = ComputeStaticView(*gAcqStatique, inputs(), Colors);
+    }
+    T_Surface->setText(View.T_Surface);
+    T_PMax->setText(View.T_PMax);
+    T_PMoy->setText(View.T_PMoy);
+    showArch();
+    showCharts();
+}
+
+void TfmAnaSta::MAJDonneesPression() {
+    if (!gAcqStatique) return;
+    ComputeStaticQuadrants(View, *gAcqStatique, inputs(), Colors);
+    showCharts();
+}
+
+void TfmAnaSta::showArch() {
+    const bool footType = fmOptions && fmOptions->FootType && fmOptions->FootType->isChecked();
+    lbl_Arch->setVisible(footType);
+    P_Pieds->setVisible(footType);
+    lbl_Arch->setText(View.lbl_Arch);
+    const auto load = [](QLabel* label, const QString& file) {
+        if (file.isEmpty()) {
+            label->clear();
+            return;
+        }
+        const QString path = ExePath + file;
+        if (QFile::exists(path)) label->setPixmap(QPixmap(path));
+    };
+    load(ImgArch, View.ImgArch);
+    if (footType)
+        for (int k = 0; k < 3; ++k)
+            load(imPied[std::size_t(k)], View.imPied[std::size_t(k)]);
+}
+
+void TfmAnaSta::showCharts() {
+    ShowChart(chSurf, MakeChart(View.chSurf));
+    ShowChart(chThrust, MakeChart(View.chThrust));
+    ShowChart(chSurfGD, MakeChart(View.chSurfGD));
+    ShowChart(chThrustGD, MakeChart(View.chThrustGD));
+    ShowChart(chRepart, MakeChart(View.chRepart));
+    ShowChart(chPoids, MakeChart(View.chPoids));
+}
+
+void TfmAnaSta::BessouLines(TPictureOptions& o) const {
+    o.GaitLine = cbGaitLine->isChecked();
+    o.MaxLine = cbMaxLine->isChecked();
+}
+
+namespace {
+SampleDrawContext paintStatic(Canvas& C, QSize size, const TPictureOptions& o) {
+    return PaintStaticPicture(C, size, *gAcqStatique, o);
+}
+} // namespace
+
+void TfmAnaSta::Draw(int) {
+    if (!HasMeasurement()) return;
+    imColor->setVisible(globalDrawMode == DrawModeNormal || globalDrawMode == DrawModePCT);
+    PaintPicture(paintStatic);
+}
+
+void TfmAnaSta::ImagePaint(QImage& target, int) {
+    if (HasMeasurement()) PaintWithAnnotations(target, paintStatic);
+}
+
+void TfmAnaSta::MoveImage(int tag) {
+    if (!HasMeasurement()) return;
+    if (!Host.LocateLoaded()) return;
+    TSample& s = *gAcqStatique->sample;
+    if (tag >= 0 && tag <= 3)
+        s.Move(TDir(tag), 1, true);
+    else if (tag == 4)
+        s.Rotate(false);
+    else if (tag == 5)
+        s.Rotate(true);
+    else if (tag == 6)
+        s.Center(true, true);
+    else
+        return;
+    try {
+        TgAcquisition::SaveToDB();
+    } catch (const std::exception& e) {
+        if (Host.ReportError) Host.ReportError(QString::fromUtf8(e.what()));
+    }
+    gAcqStatique->Res = std::make_unique<TResStat>(s, false);
+    Draw(Host.CurImage);
+    MAJDonneesPression();
+}
+
+void TfmAnaSta::Relayout() {
+    QWidget* area = pDessin->parentWidget();
+    const int wi = area->width() - imColor->width() - 8;
+    const int he = area->height();
+    const QSize s = FitToProportion(std::max(wi, 1), std::max(he, 1), PropSample);
+    LayoutPicture(s.width(), s.height());
+    if (HasMeasurement() && Host.NbImages != -1 && Host.ActiveScreen() == this) {
+        Draw(Host.CurImage);
+        MAJDonneesPression();
+    }
+}

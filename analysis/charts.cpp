@@ -1,0 +1,198 @@
+#include "analysis/charts.h"
+
+#include "model/rounding.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QStackedBarSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+void SetGraphColor(QChart& chart, const QColor& from, const QColor& to) {
+    if (!from.isValid() || !to.isValid()) return; // no theme read yet
+    QLinearGradient g(0, 0, 0, 1);
+    g.setCoordinateMode(QGradient::ObjectBoundingMode);
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    chart.setBackgroundBrush(g);
+}
+
+std::unique_ptr<QChart> MakeChart(const TChartData& data) {
+    auto chart = std::make_unique<QChart>();
+    chart->setTitle(data.title);
+    chart->legend()->hide();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    if (data.kind == TChartData::Donut) {
+        const int rings = int(data.series.size());
+        for (int r = 0; r < rings; ++r) {
+            auto* pie = new QPieSeries;
+            const double outer = 0.85 - 0.25 * r;
+            pie->setPieSize(std::max(outer, 0.3));
+            pie->setHoleSize(std::max(outer - 0.3, 0.1));
+            pie->setPieStartAngle(data.rotation);
+            pie->setPieEndAngle(data.rotation + 360);
+            double total = 0;
+            for (const TChartPoint& p : data.series[std::size_t(r)])
+                total += std::max(p.value, 0.0);
+            for (const TChartPoint& p : data.series[std::size_t(r)]) {
+                QPieSlice* s = pie->append(p.label, std::max(p.value, 0.0));
+                s->setColor(p.color);
+                s->setBorderColor(Qt::white);
+                s->setLabel(QString::number(p.value, 'f', 0));
+                s->setLabelVisible(total > 0 && p.value > 0);
+                s->setLabelColor(Qt::black);
+                s->setLabelPosition(QPieSlice::LabelInsideNormal);
+            }
+            chart->addSeries(pie);
+        }
+        return chart;
+    }
+    // Bars: one stacked set per point of every series, so that each bar part takes its own
+    // colour; the categories are the first series' labels.
+    auto* bars = new QStackedBarSeries;
+    const std::vector<TChartPoint> pts =
+        data.series.empty() ? std::vector<TChartPoint>{} : data.series.front();
+    QStringList categories;
+    for (const TChartPoint& p : pts)
+        categories << p.label;
+    std::vector<double> stack(pts.size(), 0.0);
+    for (const auto& series : data.series)
+        for (std::size_t i = 0; i < series.size() && i < pts.size(); ++i) {
+            auto* set = new QBarSet(series[i].label);
+            // Bars show whole numbers, as their labels do.
+            const double shown = double(vantri::RoundHalfEven(series[i].value));
+            for (std::size_t j = 0; j < pts.size(); ++j)
+                *set << (i == j ? shown : 0.0);
+            set->setColor(series[i].color);
+            set->setBorderColor(series[i].color.darker());
+            set->setLabelColor(Qt::black);
+            bars->append(set);
+            stack[i] += std::max(series[i].value, 0.0);
+        }
+    const double top = stack.empty() ? 0.0 : *std::max_element(stack.begin(), stack.end());
+    bars->setLabelsVisible(true);
+    bars->setLabelsFormat(QStringLiteral("@value"));
+    chart->addSeries(bars);
+    auto* x = new QBarCategoryAxis;
+    x->append(categories);
+    auto* y = new QValueAxis;
+    y->setRange(0, top > 0 ? top * 1.15 : 1);
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    bars->attachAxis(x);
+    bars->attachAxis(y);
+    return chart;
+}
+
+std::optional<std::pair<double, double>> YExtent(const TCurveData& data) {
+    std::optional<std::pair<double, double>> r;
+    for (const TCurveSeries& s : data.series)
+        for (const QPointF& p : s.points) {
+            if (!r)
+                r = std::make_pair(p.y(), p.y());
+            else
+                r = std::make_pair(std::min(r->first, p.y()), std::max(r->second, p.y()));
+        }
+    return r;
+}
+
+double XMaximum(const TCurveData& data) {
+    double m = 0;
+    for (const TCurveSeries& s : data.series)
+        for (const QPointF& p : s.points)
+            m = std::max(m, p.x());
+    return m;
+}
+
+std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
+    auto chart = std::make_unique<QChart>();
+    chart->setTitle(data.title);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    if (!data.legend) chart->legend()->hide();
+    auto* x = new QValueAxis;
+    auto* y = new QValueAxis;
+    x->setTitleText(data.bottomTitle);
+    y->setTitleText(data.leftTitle);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    double xmin = 0, xmax = 1, ymin = 0, ymax = 1;
+    bool any = false;
+    for (const TCurveSeries& s : data.series) {
+        auto* line = new QLineSeries;
+        line->setName(s.name);
+        QPen pen(s.color);
+        pen.setWidth(s.penWidth);
+        line->setPen(pen);
+        QList<QPointF> pts(s.points.begin(), s.points.end());
+        line->replace(pts);
+        for (const QPointF& p : s.points) {
+            if (!any) {
+                xmin = xmax = p.x();
+                ymin = ymax = p.y();
+                any = true;
+            }
+            xmin = std::min(xmin, p.x());
+            xmax = std::max(xmax, p.x());
+            ymin = std::min(ymin, p.y());
+            ymax = std::max(ymax, p.y());
+        }
+        chart->addSeries(line);
+        line->attachAxis(x);
+        line->attachAxis(y);
+    }
+    if (xmax <= xmin) xmax = xmin + 1;
+    if (ymax <= ymin) {
+        ymin -= 1;
+        ymax += 1;
+    }
+    if (data.bottomRange)
+        x->setRange(data.bottomRange->first, data.bottomRange->second);
+    else
+        x->setRange(xmin, xmax);
+    if (data.leftRange)
+        y->setRange(data.leftRange->first, data.leftRange->second);
+    else
+        y->setRange(ymin, ymax);
+    if (data.leftTick > 0) {
+        y->setTickType(QValueAxis::TicksDynamic);
+        y->setTickAnchor(0);
+        y->setTickInterval(data.leftTick);
+    }
+    if (data.marker >= 0 && !data.series.empty() && data.marker < int(data.series.front().points.size())) {
+        const QPointF p = data.series.front().points[std::size_t(data.marker)];
+        auto* cross = new QLineSeries;
+        cross->setName(QStringLiteral("cursor"));
+        QPen pen(Qt::black);
+        pen.setWidth(1);
+        cross->setPen(pen);
+        cross->setPointsVisible(false);
+        chart->addSeries(cross);
+        cross->attachAxis(x);
+        cross->attachAxis(y);
+        // A vertical stroke across the plot at the point: the image shown.
+        cross->append(p.x(), y->min());
+        cross->append(p.x(), y->max());
+    }
+    return chart;
+}
+
+void RenderChart(QPainter& painter, const QRectF& target, QChart& chart) {
+    QGraphicsScene scene;
+    const bool owned = chart.scene() == nullptr;
+    if (owned) scene.addItem(&chart);
+    QGraphicsScene* sc = chart.scene();
+    chart.resize(target.size());
+    chart.setPos(0, 0);
+    sc->setSceneRect(QRectF(QPointF(0, 0), target.size()));
+    sc->render(&painter, target, QRectF(QPointF(0, 0), target.size()));
+    if (owned) scene.removeItem(&chart);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Chart values of the analysis screens and the functions that turn them into Qt Charts.
+//
+// A screen keeps what its charts show in the plain values below; the screen, the reports and
+// the comparison page build their charts from the same values with MakeChart / MakeCurveChart
+// and may paint them on any QPainter (screen, printer, PDF) with RenderChart.
+#include <QColor>
+#include <QPointF>
+#include <QString>
+#include <QtCharts/QChart>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QRectF;
+
+struct TChartPoint {
+    QString label;
+    double value = 0;
+    QColor color;
+    friend bool operator==(const TChartPoint&, const TChartPoint&) = default;
+};
+
+// A donut (one ring per series) or bar chart (one bar per point, in the point's colour).
+struct TChartData {
+    enum Kind { Donut, Bar };
+    Kind kind = Donut;
+    QString title;
+    std::vector<std::vector<TChartPoint>> series;
+    double rotation = 0; // degrees the donut is turned by
+};
+
+// Line curves over images or time.
+struct TCurveSeries {
+    QString name;
+    QColor color;
+    int penWidth = 2;
+    std::vector<QPointF> points;
+};
+struct TCurveData {
+    QString title;
+    QString leftTitle, bottomTitle;
+    std::vector<TCurveSeries> series;
+    std::optional<std::pair<double, double>> leftRange; // fixed range, else automatic
+    std::optional<std::pair<double, double>> bottomRange;
+    double leftTick = 0; // increment of the left axis, 0 automatic
+    bool legend = false;
+    // Marks point `marker` (0-based) of the first series with a cross in a circle; -1 none.
+    int marker = -1;
+};
+
+// Gradient background of a chart from one theme colour to another.
+void SetGraphColor(QChart& chart, const QColor& from, const QColor& to);
+
+std::unique_ptr<QChart> MakeChart(const TChartData& data);
+std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data);
+
+// Paints a chart into the rectangle of any painter.
+void RenderChart(QPainter& painter, const QRectF& target, QChart& chart);
+
+// Smallest and largest Y of the points of every series; nullopt without points.
+std::optional<std::pair<double, double>> YExtent(const TCurveData& data);
+double XMaximum(const TCurveData& data);

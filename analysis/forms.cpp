@@ -1,0 +1,136 @@
+#include "analysis/forms.h"
+
+#include "analysis/analyse.h"
+#include "analysis/anapost.h"
+#include "analysis/anasta.h"
+#include "analysis/toolmesure.h"
+#include "app/db/database.h"
+#include "app/db/datatable.h"
+#include "app/options/options.h"
+#include "app/records/loadmesure.h"
+#include "app/shell/formwiring.h"
+#include "app/shell/hooks.h"
+#include "app/shell/mainwindow.h"
+#include "model/acquisition.h"
+#include "model/settings.h"
+
+#include <QStackedWidget>
+
+namespace {
+
+// The global pointer of a window is cleared when the window goes.
+template <class T> T* Tracked(T* w, T*& global) {
+    global = w;
+    QObject::connect(w, &QObject::destroyed, [&global, w] {
+        if (global == w) global = nullptr;
+    });
+    return w;
+}
+
+} // namespace
+
+void ConnectBrowserToAnalysis(TfmAnalyse& host) {
+    if (!fmLoad) return;
+    fmLoad->Hooks.InitNavigation = [](TTypeAcq kind) {
+        if (fmAnalyse) fmAnalyse->InitNavigation(kind);
+    };
+    fmLoad->Hooks.ShowScreen = [](TTypeAcq kind, const TAnalyseState& state) {
+        if (fmAnalyse) fmAnalyse->ShowLoaded(kind, state);
+    };
+    fmLoad->Hooks.Draw = [] {
+        if (fmAnalyse) fmAnalyse->Draw();
+    };
+    fmLoad->Hooks.ZoomReset = [] {
+        if (fmAnalyse) fmAnalyse->B_ZoomClick();
+    };
+    host.ShowBrowser = [] {
+        if (fmLoad) fmLoad->exec();
+    };
+    // Simple mode: the examination's first measurement of the kind ("S", "D", "P").
+    host.SimpleModeLoad = [](int tag) {
+        if (!fmLoad || !F_Data || !F_Data->tMes->Active()) return;
+        const QString letter = tag == 0   ? QStringLiteral("S")
+                               : tag == 2 ? QStringLiteral("P")
+                                          : QStringLiteral("D");
+        if (F_Data->tMes->Locate(QStringLiteral("TYPE"), letter)) fmLoad->ChangeMesure(true);
+    };
+}
+
+namespace {
+
+void WireShell(TfmAnalyse& host) {
+    auto previousPrepare = ShellHooks.PreparePage;
+    ShellHooks.PreparePage = [previousPrepare](int page) {
+        if (page == kPageAnalyse && fmAnalyse) {
+            // The first visit loads the current measurement; a resize while hidden redraws.
+            if (fmAnalyse->NbImages == -1 && fmLoad)
+                fmLoad->ChangeMesure(false);
+            else if (fmAnalyse->SizeChanged) {
+                fmAnalyse->SizeChanged = false;
+                fmAnalyse->Draw();
+            }
+        }
+        if (previousPrepare) previousPrepare(page);
+    };
+    auto previousLeave = ShellHooks.LeaveAnalysis;
+    ShellHooks.LeaveAnalysis = [previousLeave] {
+        if (fmAnalyse) fmAnalyse->OutAnalyse();
+        if (previousLeave) previousLeave();
+    };
+    OptionsHooks.RedrawAnalysis = [] {
+        if (fmAnalyse) fmAnalyse->Draw();
+    };
+    OptionsHooks.DrawDynamicView = [] {
+        if (fmAnalyse) fmAnalyse->DrawDynamicView();
+    };
+    OptionsHooks.FootTypeChanged = [](bool on) {
+        if (on && fmAnaSta && gAcqStatique) fmAnaSta->GereInfosAnaSta();
+    };
+    (void)host;
+}
+
+} // namespace
+
+void ConnectMeasuringPalette(TfmAnalyse& host) {
+    host.OpenMeasuringPalette = [] {
+        if (!fmToolMesure || !fmAnalyse) return;
+        TAnalysisScreen* screen = fmAnalyse->ActiveScreen();
+        if (!screen || !screen->HasMeasurement()) return;
+        fmToolMesure->typeActif = tAnalyse;
+        fmToolMesure->ObjMan = fmAnalyse->ObjMan.get();
+        const TSample* sample = screen->MeasuredSample();
+        fmToolMesure->InitSample(sample, fmAnalyse->GetSDC(nullptr, screen->Image()->Picture.size(), sample),
+                                 screen->MeasuredSommeMax(), fmAnalyse->Poids());
+        fmToolMesure->show();
+        fmToolMesure->raise();
+    };
+    host.CloseMeasuringPalette = [] {
+        if (fmToolMesure && fmToolMesure->isVisible()) fmToolMesure->close();
+    };
+    host.MeasuringPaletteVisible = [] { return fmToolMesure && fmToolMesure->isVisible(); };
+    host.ObjMan->OnSelChanged = [] {
+        if (fmToolMesure) fmToolMesure->SelectionUpdated();
+    };
+    host.ObjMan->OnObjectCreated = [](TForme* shape) {
+        if (!fmToolMesure || !fmAnalyse) return;
+        fmToolMesure->SetCancel(false);
+        fmAnalyse->ObjMan->ObjSelected = shape;
+        fmToolMesure->SelectionUpdated();
+    };
+}
+
+void RegisterAnalysisForms() {
+    RegisterFormCreation(5, QStringLiteral("fmAnalyse"), [](TfmVantriMain& main) {
+        auto* host = Tracked(new TfmAnalyse(F_Data, &main), fmAnalyse);
+        main.DockPage(kPageAnalyse, host);
+        // The screens are the detail page's; the host reaches them through their interface.
+        host->AddScreen(new TfmAnaSta(*host, host->Screens));
+        host->AddScreen(new TfmAnaPost(*host, host->Screens));
+        ConnectBrowserToAnalysis(*host);
+        WireShell(*host);
+    });
+    RegisterFormCreation(6, QStringLiteral("fmToolMesure"), [](TfmVantriMain& main) {
+        Tracked(new TfmToolMesure(F_Data, fmAnalyse, &main), fmToolMesure);
+        if (fmAnalyse) ConnectMeasuringPalette(*fmAnalyse);
+    });
+}

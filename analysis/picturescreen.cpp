@@ -1,0 +1,295 @@
+#include "analysis/picturescreen.h"
+
+#include "app/db/database.h"
+#include "model/canvas.h"
+#include "model/palette.h"
+#include "model/respression.h"
+#include "model/rounding.h"
+#include "model/sample.h"
+#include "model/settings.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtCharts/QChartView>
+
+#include <algorithm>
+
+TQuadrants ComputeQuadrants(const TSample& s, double splitFactor) {
+    TQuadrants q;
+    q.LimiteX = s.NbrCptX / 2;
+    q.LimiteY = int(vantri::RoundHalfEven(s.NbrCptY * std::clamp(splitFactor, 0.0, 1.0)));
+    if (s.NbrCptX == 0 || s.NbrCptY == 0) return q;
+    TResPression hg, hd, bg, bd;
+    try {
+        if (q.LimiteY <= 0) {
+            // The line at the very top: no front part. (The summary takes a limit of 0 as
+            // the last row, so the split is made at the bottom and the parts exchanged.)
+            TResPression::ComputeCadrans(s, q.LimiteX, s.NbrCptY, bg, bd, hg, hd);
+        } else {
+            TResPression::ComputeCadrans(s, q.LimiteX, q.LimiteY, hg, hd, bg, bd);
+        }
+    } catch (const ZoneSummaryError&) {
+        return q;
+    }
+    const auto take = [](const TResPression& r) {
+        return TQuadrant{r.Surface * CoeffUnitSurface, r.Thrust, r.Distrib};
+    };
+    q.HG = take(hg);
+    q.HD = take(hd);
+    q.BG = take(bg);
+    q.BD = take(bd);
+    q.valid = true;
+    return q;
+}
+
+TGlobalValues ComputeGlobal(const TSample& s, int poids, std::uint32_t sommeMax) {
+    TGlobalValues g;
+    if (s.NbrCptX == 0 || s.NbrCptY == 0) return g;
+    TResPression r(&s);
+    r.ComputeRaw({0, 0, s.NbrCptX - 1, s.NbrCptY - 1});
+    g.SommeRaw = r.SommePressionRaw;
+    r.ComputePressions(std::uint16_t(std::clamp(poids, 0, 65535)), int(sommeMax ? sommeMax : g.SommeRaw), 0);
+    g.Surface = r.Surface * CoeffUnitSurface;
+    g.PMax = r.MaxVal * CoeffUnitPressure;
+    g.PMoy = r.MoyennePression * CoeffUnitPressure;
+    return g;
+}
+
+QColor DominantFootColor(double dominantShare) {
+    const auto v = std::uint16_t(vantri::RoundHalfEven(dominantShare));
+    if (v < 50) return DesignColor(32768);
+    if (v == 50) return DesignColor(2003967);
+    return DesignColor(255);
+}
+
+QColor DesignColor(TColor c) {
+    return ColorToQColor(c);
+}
+
+int PressureUnderCursor(const TSample& s, const SampleDrawContext& sdc, QPoint p, int poids,
+                        std::uint32_t sommeMax) {
+    if (s.NbrCptX == 0 || s.NbrCptY == 0) return 0;
+    const long long col = vantri::RoundHalfEven(sdc.UnScaleX(p.x()));
+    const long long row = vantri::RoundHalfEven(sdc.UnScaleY(p.y()));
+    std::uint8_t raw = 0;
+    if (col >= 0 && row >= 0 && col < s.NbrCptX && row < s.NbrCptY) {
+        const std::size_t index = std::size_t(row) * s.NbrCptX + std::size_t(col);
+        if (index < s.Buffer.size()) raw = s.Buffer[index];
+    }
+    TResPression r(&s);
+    r.ComputeRaw({0, 0, s.NbrCptX - 1, s.NbrCptY - 1});
+    const double v = r.ComputePressions(std::uint16_t(std::clamp(poids, 0, 65535)), int(sommeMax), raw);
+    return int(vantri::RoundHalfEven(v * CoeffUnitPressure));
+}
+
+void ShowChart(QChartView* view, std::unique_ptr<QChart> chart) {
+    QChart* old = view->chart();
+    view->setChart(chart.release());
+    delete old;
+}
+
+// --- Screen -------------------------------------------------------------------------------------
+
+TPictureScreen::TPictureScreen(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(host) {
+    pDessin = new QFrame(this);
+    pDessin->setObjectName(QStringLiteral("pDessin"));
+    pDessin->setStyleSheet(QStringLiteral("#pDessin { background: black; }"));
+    Image1 = new TAnaImage(pDessin);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    pLigne = new QFrame(pDessin);
+    pLigne->setObjectName(QStringLiteral("pLigne"));
+    pLigne->setFixedHeight(4);
+    pLigne->setStyleSheet(QStringLiteral("background: white;"));
+    pLigne->setCursor(Qt::PointingHandCursor);
+    pLigne->installEventFilter(this);
+    pHauteur = new QLabel(QStringLiteral("50"), pDessin);
+    pHauteur->setObjectName(QStringLiteral("pHauteur"));
+    pHauteur->setStyleSheet(QStringLiteral("background: white; color: black;"));
+    pHauteur->setAlignment(Qt::AlignCenter);
+    pHauteur->setFixedSize(26, 16);
+    pHauteur->installEventFilter(this);
+    imColor = new QLabel(this);
+    imColor->setObjectName(QStringLiteral("imColor"));
+    imColor->setFixedWidth(24);
+
+    gbControls = new QWidget(this);
+    gbControls->setObjectName(QStringLiteral("gbControls"));
+    auto* controls = new QHBoxLayout(gbControls);
+    controls->setContentsMargins(0, 0, 0, 0);
+    const std::pair<int, QString> moves[] = {{0, QStringLiteral("←")},      {1, QStringLiteral("↑")},
+                                             {2, QStringLiteral("→")},      {3, QStringLiteral("↓")},
+                                             {4, QStringLiteral("↺")},      {5, QStringLiteral("↻")},
+                                             {6, QStringLiteral("Centrer")}};
+    for (const auto& [tag, text] : moves) {
+        auto* b = new QPushButton(text, gbControls);
+        b->setProperty("tag", tag);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMaximumWidth(tag == 6 ? 70 : 30);
+        controls->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, tag = tag] { MoveImage(tag); });
+        MoveButtons.push_back(b);
+    }
+    B_Zoom = new QPushButton(QStringLiteral("Plein écran"), gbControls);
+    B_Zoom->setEnabled(false); // the full-screen view is not there yet
+    controls->addWidget(B_Zoom);
+    labCurseur = new QLabel(QStringLiteral("Curseur (%1)").arg(Msg_UnitPressure), gbControls);
+    controls->addWidget(labCurseur);
+    edVal = new QLineEdit(gbControls);
+    edVal->setObjectName(QStringLiteral("edVal"));
+    edVal->setReadOnly(true);
+    edVal->setMaximumWidth(60);
+    controls->addWidget(edVal);
+    ed_Note = new QPlainTextEdit(gbControls);
+    ed_Note->setObjectName(QStringLiteral("ed_Note"));
+    ed_Note->setToolTip(QStringLiteral("Notes de la mesure"));
+    ed_Note->setMaximumHeight(70);
+    controls->addWidget(ed_Note, 1);
+    Host.WireNote(ed_Note);
+
+    Image1->MouseMove = nullptr; // set by the host when the screen is added
+    Image1->Resized = [this] { Image1->Annot = QImage(); };
+}
+
+void TPictureScreen::ShowNote(const QString& note) {
+    ed_Note->setProperty("tag", 1);
+    ed_Note->setPlainText(note);
+    ed_Note->setProperty("tag", 0);
+}
+
+double TPictureScreen::SplitFactor() const {
+    if (pDessin->height() < 1) return 1.0;
+    return double(pLigne->y()) / double(pDessin->height());
+}
+
+void TPictureScreen::DropSplitLine(int y) {
+    y = std::clamp(y, 0, std::max(pDessin->height() - pLigne->height(), 0));
+    pLigne->move(0, y);
+    pHauteur->move(std::max(pDessin->width() - pHauteur->width(), 0), y - pHauteur->height() / 2);
+    if (pDessin->height() != 0)
+        pHauteur->setText(QString::number(vantri::RoundHalfEven(y * 100.0 / pDessin->height())));
+    SplitChanged();
+}
+
+void TPictureScreen::ResetSplitLine() {
+    const int y = std::max((pDessin->height() - pLigne->height()) / 2, 0);
+    pLigne->move(0, y);
+    pHauteur->move(std::max(pDessin->width() - pHauteur->width(), 0), y - pHauteur->height() / 2);
+    pHauteur->setText(QStringLiteral("50"));
+}
+
+QSize TPictureScreen::FitToProportion(int wi, int he, double prop) {
+    if (prop <= 0) prop = 1;
+    if (int(vantri::RoundHalfEven(wi / prop)) < he)
+        he = int(vantri::RoundHalfEven(wi / prop));
+    else
+        wi = int(vantri::RoundHalfEven(he * prop));
+    return {std::max(wi, 1), std::max(he, 1)};
+}
+
+void TPictureScreen::LayoutPicture(int wi, int he) {
+    wi = std::max(wi, 1);
+    he = std::max(he, 1);
+    pDessin->resize(wi, he);
+    Image1->setGeometry(0, 0, wi, he);
+    pLigne->setGeometry(0, pLigne->y(), wi, pLigne->height());
+    ResetSplitLine();
+    pLigne->raise();
+    pHauteur->raise();
+    imColor->setGeometry(pDessin->x() + wi, pDessin->y(), imColor->width(), he);
+    DrawLegend();
+}
+
+void TPictureScreen::DrawLegend() {
+    if (!curPalette || imColor->height() < 4) return;
+    QImage legend(imColor->width(), imColor->height(), QImage::Format_RGB32);
+    legend.fill(Qt::black);
+    QPainter p(&legend);
+    Canvas C(p);
+    curPalette->DrawPalette(C, TRect{4, 4, legend.width() - 4, legend.height() - 4}, globalDrawMode);
+    p.end();
+    imColor->setPixmap(QPixmap::fromImage(legend));
+}
+
+TPictureOptions TPictureScreen::PictureOptions(bool zoomed) const {
+    TPictureOptions o;
+    o.DrawMode = globalDrawMode;
+    o.DisplayAxe = Host.DisplayAxe;
+    o.DisplayHorPos = Host.DisplayHorPos;
+    o.DisplayDiaPos = Host.DisplayDiaPos;
+    if (zoomed) o.Zoom = Host.SaveRect;
+    BessouLines(o);
+    return o;
+}
+
+namespace {
+QRgb background() {
+    return curPalette ? ColorToRgb(curPalette->Colors[clColorBack]) : 0xFF000000;
+}
+} // namespace
+
+SampleDrawContext TPictureScreen::PaintPicture(const TPicturePainter& paint) {
+    Image1->Picture =
+        QImage(std::max(pDessin->width(), 1), std::max(pDessin->height(), 1), QImage::Format_RGB32);
+    Image1->Picture.fill(background());
+    QPainter painter(&Image1->Picture);
+    Canvas C(painter);
+    const SampleDrawContext sdc = paint(C, Image1->Picture.size(), PictureOptions(true));
+    painter.end();
+    DrawLegend();
+    TObjMan& man = *Host.ObjMan;
+    man.SetImages(&Image1->Annot, &Image1->Picture);
+    man.RecalcFromSample(sdc);
+    man.Draw();
+    Image1->update();
+    return sdc;
+}
+
+void TPictureScreen::PaintWithAnnotations(QImage& target, const TPicturePainter& paint) {
+    if (target.isNull()) return;
+    target.fill(background());
+    QPainter painter(&target);
+    Canvas C(painter);
+    const SampleDrawContext sdc = paint(C, target.size(), PictureOptions(false));
+    Host.ObjMan->DrawOn(C, sdc, Host.GetSDC(nullptr, Image1->Picture.size(), MeasuredSample()));
+}
+
+void TPictureScreen::cursorReadout(QPoint p) {
+    const TSample* s = CursorSample();
+    if (!s) return;
+    const SampleDrawContext sdc = Host.GetSDC(nullptr, Image1->size(), s);
+    edVal->setText(QString::number(PressureUnderCursor(*s, sdc, p, Host.Poids(), CursorSommeMax())));
+}
+
+bool TPictureScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pLigne) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            lineDrag_ = true;
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && lineDrag_) {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            const int y = pLigne->mapTo(pDessin, m->position().toPoint()).y();
+            pLigne->move(0, std::clamp(y, 0, std::max(pDessin->height() - pLigne->height(), 0)));
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && lineDrag_) {
+            lineDrag_ = false;
+            const auto* m = static_cast<QMouseEvent*>(event);
+            DropSplitLine(pLigne->mapTo(pDessin, m->position().toPoint()).y());
+            return true;
+        }
+    } else if (watched == pDessin->parentWidget() && event->type() == QEvent::Resize) {
+        Relayout();
+    } else if (watched == pHauteur && event->type() == QEvent::MouseButtonDblClick) {
+        ResetSplitLine();
+        SplitChanged();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

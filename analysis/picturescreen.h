@@ -1,0 +1,129 @@
+#pragma once
+// What the static and posture screens share: the drawing area with the pressure picture and
+// its annotations, the split line that divides the feet into front and back, the colour
+// legend, the pressure under the cursor, the note and the re-centring and rotation buttons.
+#include "analysis/analyse.h"
+#include "model/color.h"
+#include "model/geometry.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QGroupBox;
+class QChartView;
+class QChart;
+
+// Quadrants of an image split after column NbrCptX div 2 and row round(NbrCptY x factor),
+// with surfaces in the display unit and shares in percent.
+struct TQuadrant {
+    double Surface = 0; // display unit
+    double Thrust = 0;  // % of the whole image
+    double Distrib = 0; // % of its foot (front or back)
+    friend bool operator==(const TQuadrant&, const TQuadrant&) = default;
+};
+struct TQuadrants {
+    TQuadrant HG, HD, BG, BD; // upper (front) left / right, lower (back) left / right
+    int LimiteX = 0, LimiteY = 0;
+    bool valid = false; // false for an image without cells
+};
+TQuadrants ComputeQuadrants(const TSample& s, double splitFactor);
+
+// Whole-image summary in display units.
+struct TGlobalValues {
+    std::uint32_t SommeRaw = 0;
+    double Surface = 0, PMax = 0, PMoy = 0; // display units
+};
+TGlobalValues ComputeGlobal(const TSample& s, int poids, std::uint32_t sommeMax);
+
+// Colour of the dominant foot's load share rounded half to even: green under 50 %, orange
+// at 50, red above.
+QColor DominantFootColor(double dominantShare);
+
+// Colour of a colour number of the screens' design.
+QColor DesignColor(TColor c);
+
+// Cell under a picture pixel and its pressure in the display unit (rounded); 0 outside.
+int PressureUnderCursor(const TSample& s, const SampleDrawContext& sdc, QPoint p, int poids,
+                        std::uint32_t sommeMax);
+
+// Switches of a screen's picture (the Bessou lines are the static screen's).
+struct TPictureOptions {
+    TDrawModes DrawMode = DrawModeNormal;
+    bool DisplayAxe = true, DisplayHorPos = false, DisplayDiaPos = false;
+    bool GaitLine = false, MaxLine = false; // Bessou construction on centres / maxima
+    QRect Zoom;                             // zoom rectangle; empty: whole image
+};
+// Paints a picture of `size` pixels on a canvas and returns its drawing context.
+using TPicturePainter = std::function<SampleDrawContext(Canvas&, QSize, const TPictureOptions&)>;
+
+// Sets a chart view's chart, freeing the previous one.
+void ShowChart(QChartView* view, std::unique_ptr<QChart> chart);
+
+class TPictureScreen : public QWidget, public TAnalysisScreen {
+    Q_OBJECT
+public:
+    TPictureScreen(TfmAnalyse& host, QWidget* parent = nullptr);
+
+    QWidget* Widget() override { return this; }
+    TAnaImage* Image() override { return Image1; }
+    void ShowNote(const QString& note) override;
+    void CursorMoved(QPoint p) override { cursorReadout(p); }
+
+    // Height of the split line over the picture: 0 top .. 1 bottom (1 with no picture height).
+    double SplitFactor() const;
+    // Drops the split line at Y pixels of the drawing area and recomputes.
+    void DropSplitLine(int y);
+    // The line back to the middle with "50".
+    void ResetSplitLine();
+    // Lays the drawing area out at wi x he pixels (never below 1) with the legend at its right.
+    void LayoutPicture(int wi, int he);
+    // Fits (wi, he) to the picture's aspect ratio.
+    static QSize FitToProportion(int wi, int he, double prop);
+    // Paints the legend of the draw mode.
+    void DrawLegend();
+
+    TfmAnalyse& Host;
+    QFrame* pDessin;
+    TAnaImage* Image1;
+    QFrame* pLigne;
+    QLabel* pHauteur;
+    QLabel* imColor;
+    QLabel* labCurseur;
+    QLineEdit* edVal;
+    QPlainTextEdit* ed_Note;
+    QPushButton* B_Zoom;
+    QWidget* gbControls;
+    // Move buttons: Tag 0..3 directions, 4 turn left, 5 turn right, 6 centre.
+    std::vector<QPushButton*> MoveButtons;
+    double PropSample = 1.0;
+
+protected:
+    // Recomputes what depends on the split line.
+    virtual void SplitChanged() = 0;
+    // Re-centring and rotation of the stored image (Tag 0..6).
+    virtual void MoveImage(int tag) = 0;
+    // The image under the cursor and its body-weight raw sum.
+    virtual const TSample* CursorSample() const = 0;
+    virtual std::uint32_t CursorSommeMax() const = 0;
+    // Lays the drawing area out again (its container was resized).
+    virtual void Relayout() = 0;
+    // The host's switches and draw mode, with its zoom rectangle when `zoomed`.
+    TPictureOptions PictureOptions(bool zoomed) const;
+    // The screen's picture painted afresh, annotated and shown; returns its drawing context.
+    SampleDrawContext PaintPicture(const TPicturePainter& paint);
+    // Any picture painted unzoomed with the annotations over it (the screen keeps its own).
+    void PaintWithAnnotations(QImage& target, const TPicturePainter& paint);
+    // Gait and maxima lines of the picture (the static screen's check boxes).
+    virtual void BessouLines(TPictureOptions&) const {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cursorReadout(QPoint p);
+    bool lineDrag_ = false;
+};

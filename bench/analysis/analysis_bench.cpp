@@ -1,0 +1,166 @@
+// Analysis screens: from a stored measurement (its compressed payload) to the screen fully
+// drawn offscreen, and one animation step on a full-HD window.
+#include "analysis/anapost.h"
+#include "analysis/anasta.h"
+#include "app/records/loadmesure.h"
+#include "model/acquisition.h"
+#include "model/palette.h"
+#include "model/settings.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QStackedWidget>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+
+// Two feet standing on the plate, their load swaying with frame i.
+TSample Frame(int i) {
+    TSample s;
+    s.SetBuffer(48, 48, 8, 8);
+    const double a = 0.25 * std::sin(i * 0.05), b = 0.15 * std::cos(i * 0.03);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const double cx = x < 24 ? 12 : 36, dx = (x - cx) / 6.0, dy = (y - 24) / 16.0;
+            if (dx * dx + dy * dy >= 1) continue;
+            const double f = 1 + (y < 24 ? a : -a) + (x < 24 ? b : -b);
+            s.Buffer[std::size_t(x + y * 48)] =
+                std::uint8_t(std::min(255.0, 60 + 120 * (1 - dx * dx - dy * dy) * f));
+        }
+    return s;
+}
+
+struct Workspace {
+    PaletteOwner palette;
+    std::unique_ptr<TfmAnalyse> host;
+    TfmAnaSta* sta;
+    TfmAnaPost* post;
+    explicit Workspace(QSize size) {
+        InitMetrique(0, 0);
+        host = std::make_unique<TfmAnalyse>(nullptr);
+        sta = new TfmAnaSta(*host, host->Screens);
+        post = new TfmAnaPost(*host, host->Screens);
+        host->AddScreen(sta);
+        host->AddScreen(post);
+        host->resize(size);
+        host->show();
+        QApplication::processEvents();
+    }
+};
+
+// The stored (compressed) payload of a measurement.
+QByteArray Stored(const QString& code, int frames) {
+    auto acq = TgAcquisition::Create(code);
+    if (auto* s = dynamic_cast<TAcqStatique*>(acq.get())) s->sample = std::make_unique<TSample>(Frame(0));
+    if (auto* p = dynamic_cast<TAcqPosturo*>(acq.get()))
+        for (int i = 0; i < frames; ++i)
+            p->SampleList.Add(std::make_unique<TSample>(Frame(i)));
+    return TgAcquisition::Compress(TgAcquisition::Payload(*acq));
+}
+
+// Reads the stored payload as the loader does and makes it the current measurement.
+std::unique_ptr<TAcquisition> Load(const QString& code, const QByteArray& stored, int frames) {
+    auto acq = TgAcquisition::Create(code);
+    QByteArray payload =
+        TgAcquisition::Inflate(stored, TgAcquisition::PayloadBound(code, frames, kPlate), code);
+    QBuffer buffer(&payload);
+    buffer.open(QIODevice::ReadOnly);
+    acq->ReadFromStream(buffer);
+    acq->Freq = 100;
+    acq->ID_Plate = kPlate;
+    if (auto* p = dynamic_cast<TAcqPosturo*>(acq.get())) {
+        p->SampleList.Freq = 100;
+        p->SampleList.ID_Plate = kPlate;
+        p->CompleteResults();
+    }
+    gAcquisition = acq.get();
+    gAcqStatique = dynamic_cast<TAcqStatique*>(acq.get());
+    gAcqPosturo = dynamic_cast<TAcqPosturo*>(acq.get());
+    return acq;
+}
+
+void Show(Workspace& w, TTypeAcq kind) {
+    TAnalyseState state;
+    state.NbImages = MeasurementImageCount(*gAcquisition);
+    state.CurImage = kind == taStatic ? 1 : state.NbImages + 1;
+    state.PropSample = 1.0;
+    w.host->ShowLoaded(kind, state);
+    w.host->InitNavigation(kind);
+    w.host->Draw();
+}
+
+void BM_StoredPostureToScreen(benchmark::State& state) {
+    Workspace w(QSize(1600, 900));
+    const int frames = 6000; // 60 s at 100 Hz
+    const QByteArray stored = Stored("P", frames);
+    for (auto _ : state) {
+        auto acq = Load("P", stored, frames);
+        Show(w, taPosturo);
+        benchmark::DoNotOptimize(w.post->Image1->Annot.constBits());
+        gAcquisition = nullptr;
+        gAcqPosturo = nullptr;
+    }
+}
+BENCHMARK(BM_StoredPostureToScreen)->Unit(benchmark::kMillisecond);
+
+void BM_StoredStaticToScreen(benchmark::State& state) {
+    Workspace w(QSize(1600, 900));
+    const QByteArray stored = Stored("S", 1);
+    for (auto _ : state) {
+        auto acq = Load("S", stored, 1);
+        Show(w, taStatic);
+        benchmark::DoNotOptimize(w.sta->Image1->Annot.constBits());
+        gAcquisition = nullptr;
+        gAcqStatique = nullptr;
+    }
+}
+BENCHMARK(BM_StoredStaticToScreen)->Unit(benchmark::kMillisecond);
+
+void BM_AnimationStepFullHd(benchmark::State& state) {
+    Workspace w(QSize(1920, 1080));
+    const int frames = 600;
+    auto acq = Load("P", Stored("P", frames), frames);
+    Show(w, taPosturo);
+    w.host->CurImage = 1;
+    for (auto _ : state) {
+        w.host->timerAnimeTimer();
+        benchmark::DoNotOptimize(w.post->Image1->Annot.constBits());
+    }
+    gAcquisition = nullptr;
+    gAcqPosturo = nullptr;
+}
+BENCHMARK(BM_AnimationStepFullHd)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+// The part of the posture load that is the model's: inflating, reading and the results.
+void BM_StoredPostureModelOnly(benchmark::State& state) {
+    const int frames = 6000;
+    const QByteArray stored = Stored("P", frames);
+    for (auto _ : state) {
+        auto acq = Load("P", stored, frames);
+        benchmark::DoNotOptimize(acq.get());
+        gAcquisition = nullptr;
+        gAcqPosturo = nullptr;
+    }
+}
+BENCHMARK(BM_StoredPostureModelOnly)->Unit(benchmark::kMillisecond);
+} // namespace
+
+// Widgets need the application object for the whole run, and it must go before the exit
+// handlers run: this program has its own main.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,129 @@
+// Every screen opens every measurement kind it serves on every plate geometry of the plate
+// table, including empty and one-frame recordings, and every command then runs safely.
+#include "analysis/anapost.h"
+#include "analysis/anasta.h"
+#include "analysis_fixture.h"
+#include "app/records/loadmesure.h"
+#include "model/acquisition.h"
+#include "model/palette.h"
+#include "model/plategeometry.h"
+#include "model/settings.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+using namespace analysis_fixture;
+
+namespace {
+
+// Every code of the plate table with sensor counts.
+constexpr int kPlateCodes[] = {810,  811,  813,  814,  1365, 1367, 1370, 1374, 1482,
+                               1483, 1484, 1515, 1519, 1521, 1688, 1689, 1698, 1699};
+
+class Robustness : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMetrique(0, 0);
+        CurFilter = 5;
+        globalDrawMode = DrawModeNormal;
+        host = std::make_unique<TfmAnalyse>(nullptr);
+        sta = new TfmAnaSta(*host, host->Screens);
+        post = new TfmAnaPost(*host, host->Screens);
+        host->AddScreen(sta);
+        host->AddScreen(post);
+        host->ReportError = [](const QString&) {};
+        host->resize(900, 600);
+        host->show();
+    }
+    void TearDown() override {
+        host.reset();
+        TgAcquisition::ClearInstance();
+        globalDrawMode = DrawModeNormal;
+    }
+
+    // The measurement as the loader leaves it after reading it back from its payload.
+    void Install(const QString& code, int plate, int frames) {
+        int cols = 0, rows = 0;
+        ASSERT_EQ(PlateSensors(plate, cols, rows), 1);
+        float dx = 0, dy = 0;
+        PlatePitch(plate, dx, dy);
+        const TSample base = StandingImage(cols, rows, dx > 0 ? dx : 8, dy > 0 ? dy : 8);
+        TgAcquisition::InitFromType(code);
+        if (gAcqStatique && frames > 0) gAcqStatique->sample = std::make_unique<TSample>(base);
+        if (gAcqPosturo)
+            for (int i = 0; i < frames; ++i)
+                gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+        QByteArray payload = TgAcquisition::Payload(*gAcquisition);
+        QBuffer buffer(&payload);
+        buffer.open(QIODevice::ReadOnly);
+        gAcquisition->ReadFromStream(buffer);
+        gAcquisition->Freq = 100;
+        gAcquisition->ID_Plate = std::uint16_t(plate);
+        if (gAcqPosturo) {
+            gAcqPosturo->SampleList.Freq = 100;
+            gAcqPosturo->SampleList.ID_Plate = std::uint16_t(plate);
+            gAcqPosturo->CompleteResults();
+        }
+    }
+
+    std::unique_ptr<TfmAnalyse> host;
+    TfmAnaSta* sta = nullptr;
+    TfmAnaPost* post = nullptr;
+    PaletteOwner palette;
+};
+
+TEST_F(Robustness, EveryScreenOpensEveryPlateGeometryAndRecordingLength) {
+    for (const int plate : kPlateCodes)
+        for (const char* code : {"S", "P"})
+            for (const int frames : {0, 1, 3}) {
+                SCOPED_TRACE(
+                    QStringLiteral("%1 on %2, %3 frames").arg(code).arg(plate).arg(frames).toStdString());
+                ASSERT_NO_FATAL_FAILURE(Install(QString::fromLatin1(code), plate, frames));
+                const TTypeAcq kind = MeasurementKind(*gAcquisition);
+                TAnalyseState state;
+                state.NbImages = MeasurementImageCount(*gAcquisition);
+                state.CurImage = kind == taStatic ? 1 : state.NbImages + 1;
+                state.PropSample = 1.0;
+                host->InitNavigation(kind);
+                host->ShowLoaded(kind, state);
+                TAnalysisScreen* screen = host->ActiveScreen();
+                ASSERT_NE(screen, nullptr);
+                // A recording needs two frames for its maximum image, the picture it shows.
+                const bool shown = kind == taStatic ? frames > 0 : frames > 1;
+                EXPECT_EQ(screen->HasMeasurement(), shown);
+                host->Draw();
+                EXPECT_EQ(screen->Image()->Annot.isNull(), !shown);
+                for (const int k : {-1, 0, 1, 2, frames, frames + 1, frames + 7}) {
+                    host->CurImage = k;
+                    host->Draw();
+                    QImage out(64, 48, QImage::Format_RGB32);
+                    screen->ImagePaint(out, k);
+                    screen->CursorMoved(QPoint(5, 5));
+                }
+                for (int tag = 1; tag <= 4; ++tag)
+                    host->B_FirstClick(tag);
+                host->timerAnimeTimer();
+                host->popDureeClick(DrawModeTime);
+                host->popDureeClick(DrawModeRisk);
+                host->popNormalClick(DrawModePCT);
+                host->popNormalClick(DrawModeNormal);
+                host->ZoomMouseDown(*screen, {3, 3});
+                host->ZoomMouseUp(*screen, {40, 30});
+                host->Draw();
+                host->B_ZoomClick();
+                auto* pictures = dynamic_cast<TPictureScreen*>(screen);
+                pictures->DropSplitLine(0);
+                pictures->DropSplitLine(10000);
+                if (kind == taPosturo) {
+                    post->cbGraph->setCurrentIndex(1);
+                    post->cbGraph->setCurrentIndex(0);
+                    EXPECT_EQ(post->Curves.grX.series[0].points.size(), std::size_t(frames));
+                }
+                host->OutAnalyse();
+            }
+}
+
+} // namespace
