@@ -268,7 +268,7 @@ namespace {
 
 // Copies a frame's active rectangle into an image of g's geometry.
 void copyCells(const std::uint8_t* cells, int firstRow, int firstCol, int rows, int cols,
-               const TFrameGeometry& g, std::uint8_t* image) {
+               const TBoardFrameGeometry& g, std::uint8_t* image) {
     const int dim = g.dimImage();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
@@ -281,13 +281,13 @@ void copyCells(const std::uint8_t* cells, int firstRow, int firstCol, int rows, 
         }
 }
 
-bool outOfMatrix(int firstRow, int firstCol, int rows, int cols, const TFrameGeometry& g) {
+bool outOfMatrix(int firstRow, int firstCol, int rows, int cols, const TBoardFrameGeometry& g) {
     return firstRow + rows > g.nbCpty || firstCol + cols > g.nbCptx;
 }
 
 } // namespace
 
-int ExtractLiveImage(const std::uint8_t* q, int len, const TFrameGeometry& g, int option, std::uint8_t* Buff,
+int ExtractLiveImage(const std::uint8_t* q, int len, const TBoardFrameGeometry& g, int option, std::uint8_t* Buff,
                      std::uint8_t* posBuff, int nbimg, TFrameCounters& c) {
     if (len <= 0) return -1;
     if (len > LOCAL_BUFFER_SIZE) {
@@ -384,7 +384,7 @@ int ExtractLiveImage(const std::uint8_t* q, int len, const TFrameGeometry& g, in
     return tag;
 }
 
-int ExtractRecording(const std::uint8_t* s, qint64 len, qint64 bufSize, const TFrameGeometry& g, int option,
+int ExtractRecording(const std::uint8_t* s, qint64 len, qint64 bufSize, const TBoardFrameGeometry& g, int option,
                      std::uint8_t* Buff, qint64 BuffLen, std::uint8_t* posBuff, qint64 posLen, int nbimg,
                      TFrameCounters& c) {
     constexpr int kHeader = 14;

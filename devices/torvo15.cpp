@@ -208,7 +208,7 @@ void TFTDIThread::poll(QElapsedTimer& elapsed, bool& dataSeen) {
                 thEvent_.Set();
             } else {
                 std::lock_guard lock(board_.ms.lock);
-                const TFrameGeometry g = board_.Geometry();
+                const TBoardFrameGeometry g = board_.Geometry();
                 image_.assign(size_t(std::max(g.dimImage(), 0)), 0);
                 const int tag = ExtractLiveImage(board_.inBuf.data(), n, g, board_.dataOption, image_.data(),
                                                  nullptr, 1, board_.counters);
@@ -838,7 +838,7 @@ void TTorvo15::wifiConnect() {
 }
 
 void TTorvo15::liveImageFromInput() {
-    const TFrameGeometry g = Geometry();
+    const TBoardFrameGeometry g = Geometry();
     std::vector<std::uint8_t> image(size_t(std::max(g.dimImage(), 0)), 0);
     const int r = Extract_Buffer_Recadre(image.data(), nullptr, 1);
     {

@@ -153,7 +153,7 @@ public:
 
     TBoardUsbTransport* usb() { return usb_.get(); }
     TFTDIThread* thread() { return thread_.get(); }
-    TFrameGeometry Geometry() const { return {nbCptx, nbCpty, dimCptx, dimCpty}; }
+    TBoardFrameGeometry Geometry() const { return {nbCptx, nbCpty, dimCptx, dimCpty}; }
     // Sets the sensor counts and image size (under the stream lock).
     void SetGeometry(int nbx, int nby);
 
