@@ -407,7 +407,7 @@ int TfmAcqui::TimerRealTime() {
     try {
         DrawLiveFrame(Picture, *SampleRT);
     } catch (const std::exception&) {
-        return 1;
+        return 1; // nothing to draw with: the last picture stays
     }
     Image1->setPixmap(QPixmap::fromImage(Picture));
     ++FramesShown;

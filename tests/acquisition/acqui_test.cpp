@@ -54,7 +54,7 @@ TEST_F(AcquiPageTest, StaticOnABoardStoresTheLiveFrameInTheDaysExamination) {
 TEST_F(AcquiPageTest, FortyByTwentyPlateTakesTwoHalves) {
     BoardPlate(1689, [] {
         TSimBoardConfig c;
-        c.product = 16;
+        c.product = 89; // the board answers with its plate's minor code
         c.rows = 20;
         c.cols = 40;
         return c;
@@ -113,7 +113,9 @@ TEST_F(AcquiPageTest, DynamicLeftThenRightEachConfirmed) {
     EXPECT_EQ(m.AsInteger("FREQUENCE"), 100);
     // Both feet are brought to a common maximum: the highest cell is 255.
     EXPECT_EQ(std::max(gAcqDynamique->SampleLeft.GetMax(), gAcqDynamique->SampleRight.GetMax()), 255);
-    EXPECT_EQ(shown, std::vector<int>{24});
+    // In simple mode the analysis page opens on the examination's static screen.
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(staticScreens, 1);
 }
 
 TEST_F(AcquiPageTest, CancelDuringTheRightFootSavesNothing) {

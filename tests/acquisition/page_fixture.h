@@ -11,6 +11,7 @@
 #include "devices/simvendor.h"
 #include "devices/torvo15.h"
 #include "devices/vendorlink.h"
+#include "model/palette.h"
 #include "model/settings.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,7 @@ protected:
         ExePath = tmp.path() + "/";
         VideoPath = tmp.path() + "/movies/";
         F_Data = data.get();
+        palette_ = std::make_unique<PaletteOwner>();
     }
 
     void TearDown() override {
@@ -58,6 +60,7 @@ protected:
         VideoPath = savedVideo_;
         needCalibration = savedCalibration_;
         F_Data = nullptr;
+        palette_.reset();
         AcqDatabaseFixture::TearDown();
     }
 
@@ -101,6 +104,7 @@ protected:
         page->Hooks.TypePlateforme = [] { return ActivePlate->typePF; };
         page->Hooks.SetBusy = [this](bool b) { busy.push_back(b); };
         page->Hooks.ChangeMesure = [this](int n) { shown.push_back(n); };
+        page->Hooks.ShowStaticScreen = [this] { ++staticScreens; };
         page->Hooks.tapisOn = [this] { return tapisOn; };
         page->Hooks.manualVit = [this] { return manualVit; };
         page->Prompt = [this](const QString& text, TPromptKind, std::function<void(bool)> answer) {
@@ -143,10 +147,12 @@ protected:
     std::vector<int> paramTypes;
     std::vector<bool> busy;
     std::vector<int> shown;
+    int staticScreens = 0;
     bool cancelParams = false;
     bool tapisOn = false, manualVit = false;
 
 private:
+    std::unique_ptr<PaletteOwner> palette_;
     double savedScale_ = 1;
     TBoardUsbTransportFactory savedFactory_;
     bool savedExpert_ = false;
