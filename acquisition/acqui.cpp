@@ -22,6 +22,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDate>
+#include <QEvent>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -282,6 +283,8 @@ TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
     };
 
     if (F_Data) gTblAcquisition = F_Data->tMes.get();
+    // The page's own area is the first tab's: it is laid out when that one is resized.
+    TabSheet1->installEventFilter(this);
     UpdatePlateState();
     Relayout();
 }
@@ -1213,17 +1216,16 @@ void TfmAcqui::tmTapisTimer() {
 
 // ---- Layout ----
 
-void TfmAcqui::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    Relayout();
+bool TfmAcqui::eventFilter(QObject* o, QEvent* e) {
+    if (o == TabSheet1 && e->type() == QEvent::Resize) Relayout();
+    return QWidget::eventFilter(o, e);
 }
 
 void TfmAcqui::Relayout() {
     if (Hooks.RefuseResize && Hooks.RefuseResize()) return;
     const int cols = PlateReady() ? ActivePlate->GetNbCapX() : 0;
     const int rows = PlateReady() ? ActivePlate->GetNbCapY() : 0;
-    const QSize page = TabSheet1->size().isValid() && TabSheet1->width() > 0 ? TabSheet1->size() : size();
-    const TAcquiLayout l = AcquiLayout(page, kImageTop, kNotesHeight, 16, cols, rows);
+    const TAcquiLayout l = AcquiLayout(TabSheet1->size(), kImageTop, kNotesHeight, 16, cols, rows);
     pImage->setGeometry(l.image);
     Image1->setGeometry(0, 0, l.image.width(), l.image.height());
     gbNotes->setGeometry(l.notes);

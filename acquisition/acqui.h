@@ -176,7 +176,7 @@ public:
     QImage Picture;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void SetType(int type);
