@@ -37,6 +37,11 @@ std::unique_ptr<TAcqDynamique> Feet(int seed) {
     return acq;
 }
 
+// The seed of a stored row, from its note.
+int Seed(TDataTable& mes) {
+    return mes.AsString("NOTE").section(' ', -1).toInt();
+}
+
 // The payload a finished save of that seed stores.
 QByteArray FinishedPayload(int seed) {
     auto acq = Feet(seed);
@@ -67,7 +72,7 @@ TEST(SaveKill, ChildStoresDynamicMeasurements) {
     int next = 0;
     for (int i = 0; i < data.tMes->RecordCount(); ++i) {
         data.tMes->MoveTo(i);
-        next = std::max(next, data.tMes->AsInteger("NBIMAGE"));
+        next = std::max(next, Seed(*data.tMes));
     }
     for (++next;; ++next) {
         TgAcquisition::InitFromType("D");
@@ -76,9 +81,9 @@ TEST(SaveKill, ChildStoresDynamicMeasurements) {
         gAcqDynamique->SampleRight = std::move(feet->SampleRight);
         RescaleFeet(*gAcqDynamique, false);
         TMesureValues v;
-        v.nbImage = next; // the seed
+        v.nbImage = kFrames;
         v.idPla = 1521;
-        v.note = QStringLiteral("mesure d'essai");
+        v.note = QStringLiteral("mesure d'essai %1").arg(next); // the seed
         std::printf("saving %d\n", next);
         std::fflush(stdout);
         StoreMesure(data, TMesKind::Dynamic, v, [] {
@@ -165,7 +170,7 @@ TEST(SaveKill, KilledDuringASaveLeavesNoHalfWrittenMeasurement) {
         std::map<int, bool> intact;
         for (int i = 0; i < data.tMes->RecordCount(); ++i) {
             data.tMes->MoveTo(i);
-            const int seed = data.tMes->AsInteger("NBIMAGE");
+            const int seed = Seed(*data.tMes);
             gTblAcquisition = data.tMes.get();
             const auto acq = TgAcquisition::GetAcqFromDB();
             gTblAcquisition = nullptr;
