@@ -50,6 +50,7 @@ TF_About::TF_About(TfmLogin* login, QWidget* parent) : QDialog(parent), login_(l
     pBar->setValue(0);
     lVantriVersion = new QLabel(GetVersionInfo(QStringLiteral("FileVersion")), P_Info);
     lVantriVersion->setObjectName(QStringLiteral("lVantriVersion"));
+    if (ShellHooks.CreatePlateConfig) ShellHooks.CreatePlateConfig(this);
     lPlate = new QLabel(ShellHooks.PlateCaption ? ShellHooks.PlateCaption() : QString(), P_Info);
     lPlate->setObjectName(QStringLiteral("lPlate"));
     labWait = new QLabel(QStringLiteral("Chargement en cours ... Patientez S.V.P."), P_Info);

@@ -39,6 +39,10 @@ struct TShellHooks {
     std::function<void()> LeaveAnalysis;
     // The options dialog on page 0.
     std::function<void()> ShowOptions;
+    // The splash creates the platform set-up (it owns it: `splash` is its parent), which
+    // initialises the configured plate and is shown modally when the saved choices are
+    // incomplete.
+    std::function<void(QWidget* splash)> CreatePlateConfig;
     // Platform caption of the splash (board, matrix, interface), from the platform set-up.
     std::function<QString()> PlateCaption;
     // First-show work of other modules (report composer page and its print module).

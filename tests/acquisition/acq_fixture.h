@@ -1,42 +1,174 @@
 #pragma once
-// Fixtures of the acquisition tests: recordings with a known shape, and a database with a
-// patient and an examination.
-#include "app/dbtest_util.h"
-#include "model/acquisition.h"
+// Fixture of the platform configuration and acquisition parameter tests: a program folder
+// of its own with its "vantrid10.ini", the run globals the dialogs change put back after
+// each test, short board pauses, message boxes answered and kept, and golden pictures.
+#include "acquisition/configplate.h"
+#include "acquisition/paramacq.h"
+#include "acquisition/radiogroup.h"
+#include "devices/boardtransport.h"
+#include "devices/plate.h"
+#include "devices/simboard.h"
+#include "devices/simvendor.h"
+#include "devices/torvo15.h"
+#include "devices/vendorlink.h"
+#include "devices/wifi.h"
+#include "model/globals.h"
+#include "model/inifile.h"
+#include "model/settings.h"
 
-#include <QDate>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 
-// A frame of w x h cells with a 3 x 3 blob of value v centred on (x, y).
-inline std::unique_ptr<TSample> BlobFrame(int w, int h, int x, int y, int v) {
-    auto s = std::make_unique<TSample>();
-    s->SetBuffer(std::uint16_t(w), std::uint16_t(h), 7.5f, 7.5f);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int cx = x + dx, cy = y + dy;
-            if (cx >= 0 && cx < w && cy >= 0 && cy < h) s->Buffer[std::size_t(cy * w + cx)] = std::uint8_t(v);
+namespace acqtest {
+
+// Answers every message box that comes up (in any event loop) and keeps its text.
+class MessageCatcher {
+public:
+    MessageCatcher() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible()) {
+                texts << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer_.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
+// Clicks a check box or a choice on its indicator, as a user would.
+inline void ClickIndicator(QAbstractButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
+
+// Clicks item i of a group of choices as a user would.
+inline void Choose(TRadioGroup* group, int i) {
+    ASSERT_NE(group->Button(i), nullptr) << group->objectName().toStdString() << " item " << i;
+    ClickIndicator(group->Button(i));
+}
+
+// Ends a dialog that an action should have closed, so that a failing test does not hang.
+inline void EnsureClosed(QDialog* d) {
+    if (d->isVisible()) {
+        ADD_FAILURE() << d->objectName().toStdString() << " still open";
+        d->reject();
+    }
+}
+
+// Runs `act` on the dialog once it is shown modally (the dialog must end itself or be
+// ended by `act`); a dialog that never shows fails the test after a while.
+template <class D> void WhenShown(D* dialog, std::function<void(D*)> act) {
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [dialog, act, weak = std::weak_ptr(attempt)](int left) {
+        if (QApplication::activeModalWidget() == dialog && dialog->isVisible()) {
+            act(dialog);
+            EnsureClosed(dialog);
+        } else if (left > 0) {
+            QTimer::singleShot(10, [self = weak.lock(), left] { (*self)(left - 1); });
+        } else {
+            ADD_FAILURE() << "the dialog was not shown";
         }
-    return s;
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(300); });
 }
 
-// A step of n frames whose blob walks from column x0 by dx a frame, highest value vmax.
-inline TSampleList Step(int n, int x0, int dx, int vmax, int w = 32, int h = 32) {
-    TSampleList l;
-    for (int i = 0; i < n; ++i)
-        l.Add(BlobFrame(w, h, x0 + i * dx, h / 2, std::max(10, vmax - (n - 1 - i) * 3)));
-    return l;
+// Runs the GUI events until `done` holds or ms have passed.
+inline bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
 }
 
-// A database with one patient and one examination dated `examDate`, current.
-class AcqDatabaseFixture : public DatabaseFixture {
+// Saves a picture of the widget for a person to look at, under the build folder.
+inline void WriteGolden(QWidget* w, const QString& name) {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/golden");
+    QDir().mkpath(dir);
+    w->adjustSize();
+    EXPECT_TRUE(w->grab().save(dir + QLatin1Char('/') + name)) << name.toStdString();
+}
+
+class AcqEnv : public ::testing::Test {
 protected:
     void SetUp() override {
-        DatabaseFixture::SetUp();
-        if (HasFatalFailure()) return;
-        AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Jeanne"}});
-        AddRow(*data->tExa, {{"DATE_EXA", QDate::currentDate().addDays(-3)}});
+        ASSERT_TRUE(home.isValid());
+        savedExePath_ = ExePath;
+        savedIniName_ = IniFileName;
+        savedScale_ = boardDelayScale;
+        savedCalibration_ = needCalibration;
+        savedFactory_ = boardUsbTransportFactory;
+        savedIp_ = ipAddr;
+        savedSleep_ = sleepTime;
+        savedSvr_ = wifiSvrName;
+        ExePath = home.path() + QLatin1Char('/');
+        IniFileName = QStringLiteral("vantrid10.ini");
+        boardDelayScale = 0.05;
+        needCalibration = false;
+        catcher = std::make_unique<MessageCatcher>();
     }
     void TearDown() override {
-        TgAcquisition::ClearInstance();
-        gTblAcquisition = nullptr;
+        delete fmParamAcq;
+        delete fmConfigPlate; // frees ActivePlate and the simulated devices
+        ActivePlate.reset();
+        ftThread = nullptr;
+        ftDev.reset();
+        catcher.reset();
+        SetVendorTransport(nullptr);
+        ExePath = savedExePath_;
+        IniFileName = savedIniName_;
+        boardDelayScale = savedScale_;
+        needCalibration = savedCalibration_;
+        boardUsbTransportFactory = savedFactory_;
+        ipAddr = savedIp_;
+        sleepTime = savedSleep_;
+        wifiSvrName = savedSvr_;
+        interfaceWifi = false;
     }
+
+    QString IniPath() const { return home.path() + QStringLiteral("/vantrid10.ini"); }
+    TIniFile Ini() const { return TIniFile(IniPath()); }
+    // A settings file with the three choices (a negative one is left out) and the
+    // simulation switch.
+    void SaveChoices(int carte, int matrice, int itf, bool simulation = true) {
+        TIniFile ini = Ini();
+        if (carte >= 0) ini.WriteInteger("Plate", "Carte", carte);
+        if (matrice >= 0) ini.WriteInteger("Plate", "Matrice", matrice);
+        if (itf >= 0) ini.WriteInteger("Plate", "Interface", itf);
+        ini.WriteBool("Plate", "Simulation", simulation);
+    }
+    // The platform configuration of the run, created as the splash creates it.
+    TfmConfigPlate* CreateConfig() {
+        fmConfigPlate = new TfmConfigPlate;
+        return fmConfigPlate;
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<MessageCatcher> catcher;
+
+private:
+    QString savedExePath_, savedIniName_, savedIp_, savedSvr_;
+    double savedScale_ = 1;
+    bool savedCalibration_ = true;
+    TBoardUsbTransportFactory savedFactory_;
+    int savedSleep_ = 10;
 };
+
+} // namespace acqtest

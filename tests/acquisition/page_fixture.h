@@ -3,7 +3,7 @@
 // by the plate factory on a simulated board (USB transport) or a simulated vendor plate or
 // walkway, the page with the type chooser and the progress window, and a user who answers
 // the page's messages and questions from a script.
-#include "acq_fixture.h"
+#include "mesure_fixture.h"
 #include "acquisition/acqui.h"
 #include "acquisition/typechoice.h"
 #include "devices/plate.h"

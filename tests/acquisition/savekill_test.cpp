@@ -1,7 +1,7 @@
 // A program killed while it stores a dynamic measurement (row, payload, turned payload)
 // leaves no half-written measurement: gfix finds the database valid and every row holds
 // the finished, turned measurement of its seed.
-#include "acq_fixture.h"
+#include "mesure_fixture.h"
 #include "acquisition/savemesure.h"
 
 #include <QCoreApplication>

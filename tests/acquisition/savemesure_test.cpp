@@ -1,6 +1,6 @@
 // Storing a measurement: the plate codes, the preparation of each kind's recording, and
 // the MESURE row written in one transaction, read back from a real database.
-#include "acq_fixture.h"
+#include "mesure_fixture.h"
 #include "acquisition/savemesure.h"
 
 #include <QFile>

@@ -615,6 +615,15 @@ TEST(Program, StartsToTheLoginWindowAndLeaves) {
     const QString exe = ProgramPath();
     if (exe.isEmpty()) GTEST_SKIP() << "vantri99 not built";
     QTemporaryDir home;
+    // A platform saved as complete (the simulated board on USB) is initialised without a
+    // dialog before the login.
+    {
+        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
+        ini.WriteBool("Plate", "Simulation", true);
+        ini.WriteInteger("Plate", "Carte", 1);
+        ini.WriteInteger("Plate", "Matrice", 1);
+        ini.WriteInteger("Plate", "Interface", 0);
+    }
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VANTRI_HOME", home.path());

@@ -1,0 +1,576 @@
+#include "acquisition/configplate.h"
+
+#include "acquisition/platesimulation.h"
+#include "acquisition/radiogroup.h"
+#include "app/dialogs/modalresult.h"
+#include "app/dialogs/shareddialogs.h"
+#include "devices/plate.h"
+#include "devices/serialport.h"
+#include "devices/simspeedsensor.h"
+#include "devices/speedsensor.h"
+#include "devices/torvo15.h"
+#include "devices/wifi.h"
+#include "model/globals.h"
+#include "model/helpers.h"
+#include "model/inifile.h"
+#include "model/settings.h"
+#include "model/trace.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+bool interfaceWifi = false;
+QString wifiSvrName = QStringLiteral("plate_svr_0");
+int sleepTime = 10;
+TfmConfigPlate* fmConfigPlate = nullptr;
+
+namespace {
+
+const QString kPlate = QStringLiteral("Plate");
+const QString kWifi = QStringLiteral("wifi");
+const QString kDefaultCoefA = QStringLiteral("0.5853");
+const QString kDefaultCoefB = QStringLiteral("-0.1618");
+constexpr int kSensorBaud = 9600;
+
+// Plate type code of a choice of board, matrix and interface (the rules of the dialog).
+struct TTypeChoice {
+    int code = 0;
+    bool tapisIhm = false;
+    bool tapisOn = false;
+    bool forceUsb = false;
+};
+
+TTypeChoice TypeOfChoice(int carte, int matrice, int itf, bool plateSolo) {
+    TTypeChoice c;
+    switch (carte) {
+    case CARTE_TESSOR:
+        c.code = matrice == 1 ? 1365 : matrice == 2 ? 1370 : 1374;
+        break;
+    case CARTE_TORVO15:
+        if (itf == iSerie) break;
+        c.code = matrice == 0 ? 1519 : matrice == 1 ? 1515 : matrice == 2 ? 1521 : 0;
+        break;
+    case CARTE_Z91:
+        c.code = itf == iSerie ? 0 : 1688;
+        break;
+    case CARTE_MARVEX:
+        if (matrice == 0) c.code = 1482;
+        if (matrice == 1) c.code = 1484;
+        if (matrice == 2) {
+            c.code = 1482;
+            c.tapisIhm = true;
+            c.tapisOn = !plateSolo;
+        }
+        break;
+    case CARTE_EQUILON:
+        c.code = 902;
+        break;
+    case CARTE_PETIRA:
+        c.forceUsb = true;
+        c.code = 1689;
+        break;
+    case CARTE_TRIVANO:
+        c.forceUsb = true;
+        c.code = 1699;
+        break;
+    default: // DRAVEL and no choice
+        break;
+    }
+    return c;
+}
+
+// A coefficient text with either decimal separator; the default text when it is not a number.
+float CoefOf(const QString& text, const QString& fallback) {
+    try {
+        return MyStrToFloat(text);
+    } catch (const EConvertError&) {
+        return MyStrToFloat(fallback);
+    }
+}
+
+QPushButton* Button(const QString& caption, const QString& name, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+TfmConfigPlate::TfmConfigPlate(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fmConfigPlate"));
+    setWindowTitle(QStringLiteral("Configuration plate-forme"));
+    ShowMessage = [this](const QString& text) {
+        QMessageBox::information(isVisible() ? this : parentWidget(), windowTitle(), text);
+    };
+
+    auto* v = new QVBoxLayout(this);
+    pcConfig = new QTabWidget(this);
+    pcConfig->setObjectName(QStringLiteral("pcConfig"));
+    v->addWidget(pcConfig);
+
+    // Page "Plate-forme".
+    TS_PF = new QWidget(pcConfig);
+    TS_PF->setObjectName(QStringLiteral("TS_PF"));
+    pcConfig->addTab(TS_PF, QStringLiteral("Plate-forme"));
+    auto* pf = new QVBoxLayout(TS_PF);
+    auto* choices = new QHBoxLayout;
+    rgCarte = new TRadioGroup(QStringLiteral("Type de Carte"), {}, TS_PF);
+    rgCarte->setObjectName(QStringLiteral("rgCarte"));
+    rgCarte->SetItems({QStringLiteral("TESSOR"), QStringLiteral("TORVO15"), QStringLiteral("Z91"),
+                       QStringLiteral("MARVEX"), QStringLiteral("DRAVEL"), QStringLiteral("Equilon"),
+                       QStringLiteral("PETIRA"), QStringLiteral("TRIVANO")});
+    rgCarte->SetItemIndex(CARTE_TORVO15);
+    rgMatrice = new TRadioGroup(QStringLiteral("Taille Matrice"), {}, TS_PF);
+    rgMatrice->setObjectName(QStringLiteral("rgMatrice"));
+    rgMatrice->SetItems({QStringLiteral("40"), QStringLiteral("48"), QStringLiteral("64")});
+    rgInterface = new TRadioGroup(QStringLiteral("Interface"), {}, TS_PF);
+    rgInterface->setObjectName(QStringLiteral("rgInterface"));
+    rgInterface->SetItems({QStringLiteral("USB"), QStringLiteral("WIFI"), QStringLiteral("Série"),
+                           QStringLiteral("Bluetooth")});
+    rgInterface->SetItemIndex(0);
+    choices->addWidget(rgCarte);
+    choices->addWidget(rgMatrice);
+    choices->addWidget(rgInterface);
+    pf->addLayout(choices);
+    chkSimulation = new QCheckBox(QStringLiteral("Simulation (sans matériel)"), TS_PF);
+    chkSimulation->setObjectName(QStringLiteral("chkSimulation"));
+    pf->addWidget(chkSimulation);
+    Memo1 = new QPlainTextEdit(TS_PF);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->hide();
+    pf->addWidget(Memo1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    B_Init = Button(QStringLiteral("Initialiser"), QStringLiteral("B_Init"), TS_PF);
+    B_Cancel = Button(QStringLiteral("&Annuler"), QStringLiteral("B_Cancel"), TS_PF);
+    buttons->addWidget(B_Init);
+    buttons->addWidget(B_Cancel);
+    pf->addLayout(buttons);
+
+    // Page "Vitesse tapis".
+    TS_Tapis = new QWidget(pcConfig);
+    TS_Tapis->setObjectName(QStringLiteral("TS_Tapis"));
+    pcConfig->addTab(TS_Tapis, QStringLiteral("Vitesse tapis"));
+    auto* tp = new QGridLayout(TS_Tapis);
+    cbPorts = new QComboBox(TS_Tapis);
+    cbPorts->setObjectName(QStringLiteral("cbPorts"));
+    B_Open = Button(QStringLiteral("Open"), QStringLiteral("B_Open"), TS_Tapis);
+    B_Close = Button(QStringLiteral("Close"), QStringLiteral("B_Close"), TS_Tapis);
+    tp->addWidget(cbPorts, 0, 0, 1, 2);
+    tp->addWidget(B_Open, 0, 2);
+    tp->addWidget(B_Close, 0, 3);
+    B_Start = Button(QStringLiteral("Start"), QStringLiteral("B_Start"), TS_Tapis);
+    B_Stop = Button(QStringLiteral("Stop"), QStringLiteral("B_Stop"), TS_Tapis);
+    B_Reset = Button(QStringLiteral("Reset"), QStringLiteral("B_Reset"), TS_Tapis);
+    B_StartRead = Button(QStringLiteral("Start Read"), QStringLiteral("B_StartRead"), TS_Tapis);
+    B_StopRead = Button(QStringLiteral("Stop"), QStringLiteral("B_StopRead"), TS_Tapis);
+    int column = 0;
+    for (QPushButton* b : {B_Start, B_Stop, B_Reset, B_StartRead, B_StopRead})
+        tp->addWidget(b, 1, column++);
+    udInterval = new QSpinBox(TS_Tapis);
+    udInterval->setObjectName(QStringLiteral("udInterval"));
+    udInterval->setRange(100, 2000);
+    udInterval->setSingleStep(100);
+    udInterval->setValue(500);
+    udInterval->setSuffix(QStringLiteral(" ms"));
+    lVit = new QLabel(TS_Tapis);
+    lVit->setObjectName(QStringLiteral("lVit"));
+    lOK = new QLabel(TS_Tapis);
+    lOK->setObjectName(QStringLiteral("lOK"));
+    tp->addWidget(udInterval, 2, 0);
+    tp->addWidget(lVit, 2, 1);
+    tp->addWidget(lOK, 2, 2, 1, 3);
+    MemoTapis = new QPlainTextEdit(TS_Tapis);
+    MemoTapis->setObjectName(QStringLiteral("MemoTapis"));
+    MemoTapis->setReadOnly(true);
+    tp->addWidget(MemoTapis, 3, 0, 1, 5);
+    tmTapis = new QTimer(this);
+    tmTapis->setObjectName(QStringLiteral("tmTapis"));
+    tmTapis->setInterval(1500);
+
+    connect(rgCarte, &TRadioGroup::clicked, this, [this] { rgCarteClick(); });
+    connect(rgMatrice, &TRadioGroup::clicked, this, [this] { refreshTapisPage(); });
+    connect(rgInterface, &TRadioGroup::clicked, this, [this] { refreshTapisPage(); });
+    connect(B_Init, &QPushButton::clicked, this, [this] { B_InitClick(); });
+    connect(B_Cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connect(B_Open, &QPushButton::clicked, this, [this] { B_OpenClick(); });
+    connect(B_Close, &QPushButton::clicked, this, [this] { B_CloseClick(); });
+    int tag = 1;
+    for (QPushButton* b : {B_Start, B_Stop, B_Reset, B_StartRead, B_StopRead})
+        connect(b, &QPushButton::clicked, this, [this, t = tag++] { manageTapisClick(t); });
+    connect(tmTapis, &QTimer::timeout, this, [this] { tmTapisTimer(); });
+
+    // FormCreate.
+    pcConfig->setCurrentIndex(0);
+    const QString file = settingsFile();
+    if (QFileInfo::exists(file)) {
+        TIniFile ini(file);
+        chkSimulation->setChecked(ini.ReadBool(kPlate, QStringLiteral("Simulation"), false));
+        int carte = ini.ReadInteger(kPlate, QStringLiteral("Carte"), -1);
+        rgCarte->SetItemIndex(carte);
+        if (carte < 0) {
+            carte = autoDetectKestra();
+            rgCarte->SetItemIndex(carte);
+            if (carte < 0) {
+                ShowMessage(QStringLiteral("Type plate-forme incorrect"));
+            } else {
+                ini.WriteInteger(kPlate, QStringLiteral("Carte"), carte);
+                if (carte == CARTE_Z91) ini.WriteInteger(kPlate, QStringLiteral("Code"), 88);
+            }
+        }
+        if (rgCarte->ItemIndex() >= 0) rgCarteClick();
+        rgMatrice->SetItemIndex(ini.ReadInteger(kPlate, QStringLiteral("Matrice"), -1));
+        rgInterface->SetItemIndex(ini.ReadInteger(kPlate, QStringLiteral("Interface"), -1));
+        rightSide = ini.ReadBool(kPlate, QStringLiteral("RightSide"), true);
+        plateSolo = ini.ReadBool(kPlate, QStringLiteral("PlateSolo"), false);
+        manualVit = ini.ReadBool(kPlate, QStringLiteral("ManualVit"), false);
+        wifiSvrName = ini.ReadString(kWifi, QStringLiteral("svr_name"), QStringLiteral("plate_svr_0"));
+        wifi_Set_IP_Address(
+            ini.ReadString(kWifi, QStringLiteral("svr_ip_address"), QStringLiteral("192.168.40.40")));
+        delaiAcqui = ini.ReadInteger(kPlate, QStringLiteral("Delai"), 0);
+        sleepTime = ini.ReadInteger(kWifi, QStringLiteral("sleep_time"), 10);
+        if (sleepTime <= 0) sleepTime = 1;
+    }
+    interfaceWifi = rgInterface->ItemIndex() == iWIFI;
+    refreshTapisPage();
+    if (rgCarte->ItemIndex() >= 0 && rgMatrice->ItemIndex() >= 0 && rgInterface->ItemIndex() >= 0) {
+        showUI = false;
+        B_InitClick();
+    } else {
+        showUI = true;
+    }
+}
+
+TfmConfigPlate::~TfmConfigPlate() {
+    tmTapis->stop();
+    releasePlate();
+    if (pavo) pavo->CloseComm();
+    pavo.reset();
+    sim_.reset();
+    if (fmConfigPlate == this) fmConfigPlate = nullptr;
+}
+
+QString TfmConfigPlate::settingsFile() const {
+    return ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
+}
+
+bool TfmConfigPlate::Simulation() const {
+    return chkSimulation->isChecked();
+}
+
+int TfmConfigPlate::ShowModal() {
+    return exec() == QDialog::Accepted ? mrOk : mrCancel;
+}
+
+void TfmConfigPlate::done(int r) {
+    FormClose();
+    QDialog::done(r);
+}
+
+void TfmConfigPlate::FormClose() {
+    const QString file = settingsFile();
+    if (!QFileInfo::exists(file)) return;
+    TIniFile ini(file);
+    ini.WriteInteger(kPlate, QStringLiteral("Carte"), rgCarte->ItemIndex());
+    ini.WriteInteger(kPlate, QStringLiteral("Matrice"), rgMatrice->ItemIndex());
+    ini.WriteInteger(kPlate, QStringLiteral("Interface"), rgInterface->ItemIndex());
+    ini.WriteBool(kPlate, QStringLiteral("Simulation"), chkSimulation->isChecked());
+}
+
+void TfmConfigPlate::releaseInterface() {
+    if (!ActivePlate || plateReleased_) return;
+    try {
+        ActivePlate->Release_Interface();
+    } catch (const std::exception& e) {
+        outstring(QStringLiteral("Release PF: %1").arg(QString::fromUtf8(e.what())));
+    }
+    // A released link is no longer initialised, whatever the driver left in its field.
+    ActivePlate->InterfaceInitialized = false;
+    plateReleased_ = true;
+}
+
+void TfmConfigPlate::releasePlate() {
+    releaseInterface();
+    ActivePlate.reset();
+    plateReleased_ = false;
+    // The board object belongs to the board plate that was just freed.
+    ftThread = nullptr;
+    ftDev.reset();
+}
+
+void TfmConfigPlate::B_InitClick() {
+    releaseInterface();
+    TypePlateforme = getTypePlateFromUI();
+    if (TypePlateforme == 0) {
+        ShowMessage(QStringLiteral("Type plate-forme incorrect"));
+        return;
+    }
+    interfaceWifi = rgInterface->ItemIndex() == iWIFI;
+    if (fmDisplay) fmDisplay->Show(QStringLiteral("Connexion à la plateforme, patientez "), false);
+    const int result = InitPlate(TypePlateforme, rgInterface->ItemIndex());
+    if (fmDisplay) fmDisplay->close();
+    Memo1->appendPlainText(QStringLiteral("Init PF: %1; major %2; Minor %3")
+                               .arg(result)
+                               .arg(ActivePlate ? ActivePlate->typePFMajor : 0)
+                               .arg(ActivePlate ? ActivePlate->typePFMinor : 0));
+    QGuiApplication::setApplicationDisplayName(getNameSoftFromUI());
+    if (result < 0) {
+        ShowMessage(QStringLiteral("Plate-forme podo absente ou défectueuse !"));
+    } else if (isVisible()) {
+        ShowMessage(QStringLiteral("Opération réussie..."));
+        done(QDialog::Accepted);
+    }
+}
+
+int TfmConfigPlate::InitPlate(int typePF, int indexInterface) {
+    releasePlate();
+    if (!Simulation()) sim_.reset();
+    try {
+        if (Simulation()) {
+            if (!sim_) sim_ = std::make_unique<TPlateSimulation>();
+            svrSetName(wifiSvrName); // the simulated access point takes the configured name
+            if (!sim_->Prepare(typePF, indexInterface))
+                outstring(QStringLiteral("No simulated device for plate %1").arg(typePF));
+        }
+        ActivePlate = TPlateFactory(typePF);
+        ActivePlate->typeInterface = TTYPE_INTERFACE(std::clamp(indexInterface, 0, 3));
+        if (indexInterface == iWIFI) {
+            svrSetName(wifiSvrName);
+            svrLoadAdapterName();
+        }
+        const int result = ActivePlate->init_interface();
+        ActivePlate->InterfaceInitialized = result > 0;
+        if (tapisOn && result > 0 && !manualVit) {
+            if (!pavo) pavo = std::make_unique<TPavoSpeed>();
+            InitVitesseTapis(false);
+        }
+        return result;
+    } catch (const std::exception& e) {
+        outstring(QStringLiteral("InitPlate %1: %2").arg(typePF).arg(QString::fromUtf8(e.what())));
+        return -1;
+    }
+}
+
+int TfmConfigPlate::autoDetectKestra() {
+    releasePlate();
+    const std::pair<int, int> candidates[] = {{1688, CARTE_Z91}, {1374, CARTE_TESSOR}};
+    for (const auto& [code, carte] : candidates) {
+        try {
+            if (Simulation()) {
+                if (!sim_) sim_ = std::make_unique<TPlateSimulation>();
+                sim_->Prepare(code, iUSB);
+            }
+            std::unique_ptr<TPlate> plate = TPlateFactory(code);
+            plate->typeInterface = iUSB;
+            const bool found = plate->init_interface() > 0;
+            if (found) plate->Release_Interface();
+            plate.reset();
+            ftThread = nullptr;
+            ftDev.reset();
+            if (found) return carte;
+        } catch (const std::exception& e) {
+            outstring(QStringLiteral("Detection %1: %2").arg(code).arg(QString::fromUtf8(e.what())));
+        }
+    }
+    return -1;
+}
+
+int TfmConfigPlate::getTypePlateFromUI() {
+    tapisOn = false;
+    tapisIhm = false;
+    const TTypeChoice c =
+        TypeOfChoice(rgCarte->ItemIndex(), rgMatrice->ItemIndex(), rgInterface->ItemIndex(), plateSolo);
+    if (c.forceUsb) rgInterface->SetItemIndex(iUSB);
+    tapisIhm = c.tapisIhm;
+    tapisOn = c.tapisOn;
+    pcConfig->setTabVisible(pcConfig->indexOf(TS_Tapis), tapisIhm);
+    return c.code;
+}
+
+void TfmConfigPlate::refreshTapisPage() {
+    const TTypeChoice c =
+        TypeOfChoice(rgCarte->ItemIndex(), rgMatrice->ItemIndex(), rgInterface->ItemIndex(), plateSolo);
+    pcConfig->setTabVisible(pcConfig->indexOf(TS_Tapis), c.tapisIhm);
+}
+
+QString TfmConfigPlate::getNameSoftFromUI() const {
+    const int m = rgMatrice->ItemIndex();
+    switch (rgCarte->ItemIndex()) {
+    case CARTE_TESSOR:
+    case CARTE_TORVO15:
+        if (m == 0) return QStringLiteral("R-Deck");
+        if (m == 1) return QStringLiteral("Cadeno");
+        if (m == 2) return QStringLiteral("R-Deck 30th");
+        return {};
+    case CARTE_Z91:
+        return QStringLiteral("R-Deck");
+    case CARTE_MARVEX:
+        if (m == 0) return QStringLiteral("Marvex MINI");
+        if (m == 1) return QStringLiteral("Marvex");
+        if (m == 2) return QStringLiteral("Tapis");
+        return {};
+    case CARTE_DRAVEL:
+        return QStringLiteral("Equilon");
+    default:
+        return {};
+    }
+}
+
+QString TfmConfigPlate::PlateCaption() const {
+    const int carte = rgCarte->ItemIndex();
+    if (carte < 0) return {};
+    if (carte == CARTE_TESSOR || carte == CARTE_TORVO15) {
+        QString s = rgCarte->ItemText() + QLatin1Char('-') + rgMatrice->ItemText();
+        if (carte == CARTE_TORVO15) s += QLatin1Char('-') + rgInterface->ItemText();
+        return s;
+    }
+    if (carte == CARTE_MARVEX) return getNameSoftFromUI();
+    return rgCarte->ItemText();
+}
+
+void TfmConfigPlate::rgCarteClick() {
+    const int carte = rgCarte->ItemIndex();
+    if (carte == CARTE_MARVEX)
+        rgMatrice->SetItems({QStringLiteral("1m"), QStringLiteral("1.5m"), QStringLiteral("tapis")});
+    else if (carte == CARTE_TRIVANO)
+        rgMatrice->SetItems({QStringLiteral("40 x 60")});
+    else
+        rgMatrice->SetItems(
+            {QStringLiteral("40 x 40"), QStringLiteral("48 x 48"), QStringLiteral("64 x 64")});
+    rgMatrice->SetItemIndex(0);
+    refreshTapisPage();
+}
+
+// --- Speed sensor -----------------------------------------------------------------------
+
+bool TfmConfigPlate::openSensorPort(const QString& port) {
+    if (port.isEmpty()) return false;
+    if (!pavo) pavo = std::make_unique<TPavoSpeed>();
+    if (pavo->comPort && pavo->comPort->FOpen) pavo->CloseComm();
+    if (!pavo->OpenComm(port, kSensorBaud)) return false;
+    pavo->inBuffer.clear(); // what another port said is no answer of this one
+    // Only a device that answers as the speed sensor does is taken for it.
+    if (pavo->Init() == QLatin1String("-1")) {
+        outstring(QStringLiteral("%1: no speed sensor answers").arg(port));
+        pavo->CloseComm();
+        return false;
+    }
+    return true;
+}
+
+bool TfmConfigPlate::InitVitesseTapis(bool forceScan) {
+    if (cbPorts->count() == 0) {
+        QStringList ports;
+        EnumPorts(ports);
+        if (Simulation()) {
+            if (!sim_) sim_ = std::make_unique<TPlateSimulation>();
+            ports.prepend(sim_->SpeedSensorPort());
+        }
+        cbPorts->addItems(ports);
+    }
+    const QString file = settingsFile();
+    if (!QFileInfo::exists(file)) return false;
+    TIniFile ini(file);
+    const QString saved =
+        forceScan ? QString() : ini.ReadString(kPlate, QStringLiteral("PortTapis"), QString());
+    PavoCoefA = CoefOf(ini.ReadString(kPlate, QStringLiteral("PavoCoefA"), kDefaultCoefA), kDefaultCoefA);
+    PavoCoefB = CoefOf(ini.ReadString(kPlate, QStringLiteral("PavoCoefB"), kDefaultCoefB), kDefaultCoefB);
+    QString port = saved;
+    bool opened = openSensorPort(saved);
+    if (!opened) {
+        for (int i = 0; i < cbPorts->count() && !opened; ++i) {
+            if (cbPorts->itemText(i) == saved) continue;
+            if (openSensorPort(cbPorts->itemText(i))) {
+                opened = true;
+                port = cbPorts->itemText(i);
+                cbPorts->setCurrentIndex(i);
+                // A pseudo-terminal of the simulation is no port to remember.
+                if (!Simulation()) ini.WriteString(kPlate, QStringLiteral("PortTapis"), port);
+            }
+        }
+    }
+    if (opened) {
+        const int i = cbPorts->findText(port);
+        if (i >= 0) cbPorts->setCurrentIndex(i);
+        MemoTapis->appendPlainText(QStringLiteral("Port ouvert ") + port);
+    } else {
+        MemoTapis->appendPlainText(QStringLiteral("Erreur ouvert. ") + port);
+        ShowMessage(QStringLiteral("Connexion tapis absente ou défectueuse !"));
+    }
+    return opened;
+}
+
+void TfmConfigPlate::B_OpenClick() {
+    if (cbPorts->count() == 0) return;
+    const QString port = cbPorts->currentText();
+    if (!pavo) pavo = std::make_unique<TPavoSpeed>();
+    const bool ok = pavo->OpenComm(port, kSensorBaud);
+    MemoTapis->appendPlainText((ok ? QStringLiteral("port ouvert ") : QStringLiteral("Erreur ouvert. ")) +
+                               port);
+}
+
+void TfmConfigPlate::B_CloseClick() {
+    const QString port = cbPorts->currentText();
+    const bool ok = pavo && pavo->CloseComm();
+    MemoTapis->appendPlainText((ok ? QStringLiteral("Port fermé ") : QStringLiteral("Erreur fermet. ")) +
+                               port);
+}
+
+void TfmConfigPlate::manageTapisClick(int tag) {
+    if (!pavo || !pavo->comPort || !pavo->comPort->FOpen) return;
+    switch (tag) {
+    case 1:
+        pavo->startAcqui(udInterval->value());
+        tapisTag_ = 1;
+        tmTapis->setInterval(300);
+        tmTapis->start();
+        break;
+    case 2:
+        pavo->stopAcqui();
+        tmTapis->stop();
+        break;
+    case 3:
+        MemoTapis->appendPlainText(pavo->resetMarvex() > 0 ? QStringLiteral(" reset ok")
+                                                           : QStringLiteral(" Erreur Reset"));
+        break;
+    case 4:
+        tapisTag_ = 2;
+        tmTapis->setInterval(1500);
+        tmTapis->start();
+        cptOk = 0;
+        cptKo = 0;
+        break;
+    case 5:
+        tmTapis->stop();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmConfigPlate::tmTapisTimer() {
+    const int p = udInterval->value();
+    if (p <= 0 || !pavo) return;
+    const double speed = double(pavo->curSpeed) * 1000.0 / p * PavoCoefA + PavoCoefB;
+    if (speed >= 0) {
+        lVit->setText(QString::asprintf("%3.1f", speed));
+        ++cptOk;
+    } else {
+        ++cptKo;
+    }
+    lOK->setText(QStringLiteral("ok %1 / ko %2").arg(cptOk).arg(cptKo));
+}

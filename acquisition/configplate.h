@@ -1,0 +1,160 @@
+#pragma once
+// TfmConfigPlate: the platform configuration dialog. It decides which plate driver the run
+// uses (board, matrix size and interface, mapped to a plate type code), creates and
+// initialises that driver into ActivePlate, tests the treadmill speed sensor on its second
+// page, and holds the platform settings other windows read (treadmill, right side, speed
+// typed by hand, pause after a capture, Wi-Fi access point, sleep delay).
+//
+// Ownership: the dialog owns ActivePlate. Each initialisation releases and frees the plate
+// of the run before it makes the new one; the dialog's destruction releases and frees the
+// plate, then closes and frees the speed sensor. It also owns the simulated devices when
+// the simulation is chosen ([Plate] Simulation, or the "Simulation" check box): the
+// simulated board (USB and Wi-Fi over loopback TCP), the simulated vendor plates and
+// walkway, and the simulated speed sensor, so that every platform runs without hardware.
+//
+// Settings: "vantrid10.ini" in the program folder, sections [Plate] and [wifi]; read and
+// written only when the file exists.
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+class QWidget;
+class TPavoSpeed;
+class TPlateSimulation;
+class TRadioGroup;
+
+// Board choices (items of rgCarte).
+constexpr int CARTE_TESSOR = 0;
+constexpr int CARTE_TORVO15 = 1;
+constexpr int CARTE_Z91 = 2;
+constexpr int CARTE_MARVEX = 3;
+constexpr int CARTE_DRAVEL = 4;
+constexpr int CARTE_EQUILON = 5;
+constexpr int CARTE_PETIRA = 6;
+constexpr int CARTE_TRIVANO = 7;
+
+// The interface choice is Wi-Fi (item 1).
+extern bool interfaceWifi;
+// The board access point's name ([wifi] svr_name).
+extern QString wifiSvrName;
+// Minutes before a Wi-Fi board is put to sleep ([wifi] sleep_time, at least 1).
+extern int sleepTime;
+
+class TfmConfigPlate;
+// The single instance of the run (null when there is none).
+extern TfmConfigPlate* fmConfigPlate;
+
+class TfmConfigPlate : public QDialog {
+    Q_OBJECT
+public:
+    // FormCreate: reads the saved choices (detecting the board when none is saved) and,
+    // when board, matrix and interface are all chosen, initialises the plate at once
+    // without showing anything (showUI false); otherwise showUI is set and the creator
+    // shows the dialog.
+    explicit TfmConfigPlate(QWidget* parent = nullptr);
+    // FormDestroy: releases and frees ActivePlate, closes and frees the speed sensor.
+    ~TfmConfigPlate() override;
+
+    // --- Page "Plate-forme" ---------------------------------------------------------------
+    QTabWidget* pcConfig;
+    QWidget* TS_PF;
+    TRadioGroup* rgCarte;     // "Type de Carte"
+    TRadioGroup* rgMatrice;   // "Taille Matrice"
+    TRadioGroup* rgInterface; // "Interface": "USB", "WIFI", "Série", "Bluetooth"
+    QCheckBox* chkSimulation; // "Simulation (sans matériel)": simulated devices
+    QPushButton* B_Init;      // "Initialiser"
+    QPushButton* B_Cancel;    // "&Annuler"
+    QPlainTextEdit* Memo1;    // hidden; one line per initialisation
+
+    // --- Page "Vitesse tapis" (shown when tapisIhm) ---------------------------------------
+    QWidget* TS_Tapis;
+    QComboBox* cbPorts;
+    QPushButton* B_Open;
+    QPushButton* B_Close;
+    QPlainTextEdit* MemoTapis;
+    QPushButton* B_Start;     // "Start" (Tag 1)
+    QPushButton* B_Stop;      // "Stop" (Tag 2)
+    QPushButton* B_Reset;     // "Reset" (Tag 3)
+    QPushButton* B_StartRead; // "Start Read" (Tag 4)
+    QPushButton* B_StopRead;  // "Stop" (Tag 5)
+    QSpinBox* udInterval;     // 100 .. 2000 ms, step 100, position 500 (its edit is edInterval)
+    QLabel* lVit;             // speed
+    QLabel* lOK;              // "ok %d / ko %d"
+    QTimer* tmTapis;          // disabled, 1500 ms
+
+    // --- Fields ---------------------------------------------------------------------------
+    int cptOk = 0, cptKo = 0;
+    bool plateSolo = false; // the walkway is used without its treadmill
+    bool showUI = false;    // the dialog asks to be shown
+    bool tapisOn = false;   // treadmill in use
+    bool tapisIhm = false;  // a treadmill-capable choice
+    bool rightSide = true;
+    std::unique_ptr<TPavoSpeed> pavo; // the speed sensor, once created
+    float PavoCoefA = 0.5853f, PavoCoefB = -0.1618f;
+    bool manualVit = false; // the belt speed is typed by hand
+    int delaiAcqui = 0;     // ms
+    int TypePlateforme = 0; // type code of the last initialisation
+
+    // The dialog modally; the modal result.
+    int ShowModal();
+
+    // Initialises the chosen plate (also called by other windows to re-initialise).
+    void B_InitClick();
+    // Creates the driver of typePF on that interface as the new ActivePlate and initialises
+    // it: the init_interface result, -1 when the driver could not be created.
+    int InitPlate(int typePF, int indexInterface);
+    // Opens the speed sensor's port (the saved one unless forceScan, else the first port
+    // whose device answers as the sensor does); true when opened.
+    bool InitVitesseTapis(bool forceScan);
+    // Board choice found by detection (Z91 over USB, then a TESSOR plate), or -1. No driver
+    // is left in ActivePlate.
+    int autoDetectKestra();
+    // Plate type code of the choices (0: no plate); clears and sets tapisOn and tapisIhm.
+    int getTypePlateFromUI();
+    // Application title of the choices (empty for some boards).
+    QString getNameSoftFromUI() const;
+    // The splash's platform caption from the choices.
+    QString PlateCaption() const;
+
+    void rgCarteClick();
+    void B_OpenClick();
+    void B_CloseClick();
+    void manageTapisClick(int tag);
+    void tmTapisTimer();
+    // FormClose: writes the three choices (and the simulation switch).
+    void FormClose();
+
+    // The simulated devices are in use.
+    bool Simulation() const;
+    // The simulated devices of the run (null without simulation).
+    TPlateSimulation* SimulatedDevices() const { return sim_.get(); }
+
+    // Message boxes (a QMessageBox by default); tests read them.
+    std::function<void(const QString&)> ShowMessage;
+    // Run after the dialog was shown again from the main menu ("Plate-forme"), so that the
+    // acquisition page follows the plate (its buttons, its live image's geometry).
+    std::function<void()> PlateConfigured;
+
+protected:
+    void done(int r) override;
+
+private:
+    // Closes the link of ActivePlate (once); releasePlate also frees it and the board object.
+    void releaseInterface();
+    void releasePlate();
+    void refreshTapisPage();
+    bool openSensorPort(const QString& port);
+    QString settingsFile() const;
+    std::unique_ptr<TPlateSimulation> sim_;
+    int tapisTag_ = 0;
+    bool plateReleased_ = false;
+};

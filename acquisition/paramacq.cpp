@@ -1,0 +1,394 @@
+#include "acquisition/paramacq.h"
+
+#include "acquisition/configplate.h"
+#include "app/dialogs/modalresult.h"
+#include "devices/plate.h"
+#include "devices/torvo15.h"
+#include "devices/walkwayplate.h"
+#include "model/helpers.h"
+#include "model/inifile.h"
+#include "model/rounding.h"
+#include "model/settings.h"
+#include "model/trace.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+TfmParamAcq* fmParamAcq = nullptr;
+
+namespace {
+
+const QString kDynamic = QStringLiteral("DYNAMIC");
+const QString kPosturo = QStringLiteral("POSTURO");
+
+// Keeps the widget's place in the layout while it blinks.
+void KeepPlaceWhenHidden(QWidget* w) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+}
+
+// The picture shown while the belt speed settles.
+QPixmap SpeedPicture(const QWidget* w) {
+    return w->style()->standardIcon(QStyle::SP_BrowserReload).pixmap(24, 24);
+}
+
+std::uint16_t Word(int v) {
+    return std::uint16_t(std::clamp(v, 0, 65535));
+}
+
+} // namespace
+
+TfmParamAcq::TfmParamAcq(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("fmParamAcq"));
+    setWindowTitle(QStringLiteral("Paramètres d'acquisition"));
+    ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+
+    auto* v = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("Fréquence"), this), 0, 0);
+    cbType = new QComboBox(this);
+    cbType->setObjectName(QStringLiteral("cbType"));
+    g->addWidget(cbType, 0, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Durée"), this), 1, 0);
+    EditDuree = new QLineEdit(this);
+    EditDuree->setObjectName(QStringLiteral("EditDuree"));
+    EditDuree->setMaxLength(3);
+    // Backspace, digits, "." and the system's decimal separator only.
+    const QString sep = QRegularExpression::escape(QLocale().decimalPoint());
+    EditDuree->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.%1]*").arg(sep)), EditDuree));
+    g->addWidget(EditDuree, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("s"), this), 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Nombre d'images"), this), 2, 0);
+    EditNbImg = new QLineEdit(this);
+    EditNbImg->setObjectName(QStringLiteral("EditNbImg"));
+    EditNbImg->setReadOnly(true);
+    g->addWidget(EditNbImg, 2, 1);
+    v->addLayout(g);
+    chkVideo = new QCheckBox(QStringLiteral("Enregistrement vidéo"), this);
+    chkVideo->setObjectName(QStringLiteral("chkVideo"));
+    v->addWidget(chkVideo);
+    labMsg = new QLabel(QStringLiteral("Faites descendre le patient de la plateforme"), this);
+    labMsg->setObjectName(QStringLiteral("labMsg"));
+    labMsg->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    KeepPlaceWhenHidden(labMsg);
+    v->addWidget(labMsg);
+    auto* vit = new QHBoxLayout;
+    ImgVit = new QLabel(this);
+    ImgVit->setObjectName(QStringLiteral("ImgVit"));
+    ImgVit->setPixmap(SpeedPicture(this));
+    ImgVit->setFixedSize(24, 24);
+    labVit = new QLabel(QStringLiteral("Stabilisation de la vitesse"), this);
+    labVit->setObjectName(QStringLiteral("labVit"));
+    vit->addWidget(ImgVit);
+    vit->addWidget(labVit);
+    vit->addStretch();
+    v->addLayout(vit);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    v->addLayout(buttons);
+    labVit->hide();
+    ImgVit->hide();
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(500);
+    TimerVit = new QTimer(this);
+    TimerVit->setObjectName(QStringLiteral("TimerVit"));
+    TimerVit->setInterval(1000);
+    TimerImg = new QTimer(this);
+    TimerImg->setObjectName(QStringLiteral("TimerImg"));
+    TimerImg->setInterval(500);
+
+    connect(cbType, &QComboBox::currentIndexChanged, this, [this](int i) { cbTypeChange(i); });
+    connect(EditDuree, &QLineEdit::textEdited, this, [this] { EditDureeChange(); });
+    connect(chkVideo, &QCheckBox::clicked, this, [this] { chkVideoClick(); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    connect(TimerImg, &QTimer::timeout, this, [this] { TimerImgTimer(); });
+    connect(TimerVit, &QTimer::timeout, this, [this] { TimerVitTimer(); });
+
+    // FormCreate.
+    const QString file = settingsFile();
+    if (QFileInfo::exists(file)) {
+        const TIniFile ini(file);
+        DynaNbImgMax = Word(ini.ReadInteger(kDynamic, QStringLiteral("NBImgMax"), 200));
+        DynaFreqSlow = Word(ini.ReadInteger(kDynamic, QStringLiteral("FreqSlow"), 30));
+        DynaFreqNorm = Word(ini.ReadInteger(kDynamic, QStringLiteral("FreqNorm"), 60));
+        settingsFreqFast_ = Word(ini.ReadInteger(kDynamic, QStringLiteral("FreqFast"), 80));
+        settingsFreqRun_ = Word(ini.ReadInteger(kDynamic, QStringLiteral("FreqRun"), 100));
+        CheckVit = ini.ReadBool(kDynamic, QStringLiteral("CheckVit"), true);
+        PostNbImgMax = Word(ini.ReadInteger(kPosturo, QStringLiteral("NBImgMax"), 512));
+        VideoOn = ini.ReadBool(kPosturo, QStringLiteral("Video"), false);
+    }
+    readDurations();
+    ReadPlateLimits();
+}
+
+TfmParamAcq::~TfmParamAcq() {
+    if (fmParamAcq == this) fmParamAcq = nullptr;
+}
+
+QString TfmParamAcq::settingsFile() const {
+    return ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
+}
+
+void TfmParamAcq::readDurations() {
+    const QString file = settingsFile();
+    if (!QFileInfo::exists(file)) return;
+    const TIniFile ini(file);
+    DynaFreq = Word(ini.ReadInteger(kDynamic, QStringLiteral("Freq"), 100));
+    DynaDuree = std::max(0, ini.ReadInteger(kDynamic, QStringLiteral("Duree"), 1000));
+    PostFreq = Word(ini.ReadInteger(kPosturo, QStringLiteral("Freq"), 40));
+    PostDuree = std::max(0, ini.ReadInteger(kPosturo, QStringLiteral("Duree"), 30000));
+}
+
+void TfmParamAcq::ReadPlateLimits() {
+    DynaFreqMax = 100;
+    PostFreqMax = 40;
+    DynaFreqFast = settingsFreqFast_;
+    DynaFreqRun = settingsFreqRun_;
+    if (!ActivePlate) return;
+    const int major = ActivePlate->typePFMajor, minor = ActivePlate->typePFMinor;
+    if (major == 13) DynaFreqMax = minor == 74 ? 100 : 150;
+    if (major == 14) DynaFreqMax = 200;
+    if (major == 15) {
+        DynaFreqMax = 150;
+        if (minor == 15) {
+            const bool dyn300 = ftDev && ftDev->capability[capDyn300];
+            DynaFreqMax = dyn300 ? 300 : 200;
+            DynaFreqFast = dyn300 ? 200 : 150;
+            DynaFreqRun = dyn300 ? 300 : 200;
+        }
+    }
+    if (major == 16) DynaFreqMax = 100;
+}
+
+bool TfmParamAcq::walkwayRecentFirmware() const {
+    auto* walkway = dynamic_cast<TPlateMarvex*>(ActivePlate.get());
+    if (!walkway || !walkway->InterfaceInitialized) return false;
+    try {
+        int fpga = 0, firmware = 0;
+        return walkway->Lire_EmbededVersions(fpga, firmware) > 0 && firmware >= 200;
+    } catch (const std::exception& e) {
+        outstring(QStringLiteral("Walkway versions: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+int TfmParamAcq::ShowModal(TTypeAcq typeacq, bool ShowVid) {
+    chkVideo->setVisible(ShowVid);
+    chkVideo->setEnabled(CameraPresent && CameraPresent());
+    chkVideo->setChecked(ShowVid && chkVideo->isEnabled() && VideoOn);
+    if (ParamChanged) readDurations();
+    ParamChanged = false;
+    CurTypeAcq = typeacq;
+    ReadPlateLimits();
+    InitializeLabels();
+    CalcNbImg();
+
+    const bool tapisOn = fmConfigPlate && fmConfigPlate->tapisOn;
+    labMsg->setVisible(typeacq != taPosturo && !tapisOn);
+    if (labMsg->isVisibleTo(this)) {
+        Timer->setInterval(500);
+        Timer->start();
+    }
+    const bool checkSpeed = typeacq == taDynamic && tapisOn && CheckVit;
+    labVit->setVisible(checkSpeed);
+    ImgVit->setVisible(checkSpeed);
+    btnOK->setEnabled(!checkSpeed);
+    if (checkSpeed) {
+        if (ClearSpeedText) ClearSpeedText();
+        VitSaved = 0;
+        TimerVit->start();
+        TimerImg->start();
+    }
+    const int r = exec();
+    Timer->stop();
+    TimerVit->stop();
+    TimerImg->stop();
+    return r == QDialog::Accepted ? mrOk : mrCancel;
+}
+
+void TfmParamAcq::InitializeLabels() {
+    int highest = 0, count = 0;
+    switch (CurTypeAcq) {
+    case taDynamic:
+        NbImgMax = DynaNbImgMax;
+        highest = DynaFreqMax;
+        FreqAcq = DynaFreq;
+        DureeAcq = DynaDuree;
+        F = {DynaFreqSlow, DynaFreqNorm, DynaFreqFast, DynaFreqRun};
+        count = 4;
+        break;
+    case taPosturo:
+        NbImgMax = PostNbImgMax;
+        highest = PostFreqMax;
+        FreqAcq = PostFreq;
+        DureeAcq = PostDuree;
+        F = {5, 40, 0, 0};
+        count = 2;
+        break;
+    case taMarvex:
+        NbImgMax = DynaNbImgMax;
+        highest = 200;
+        FreqAcq = DynaFreq;
+        DureeAcq = DynaDuree;
+        if (walkwayRecentFirmware())
+            F = {40, 50, 100, 200};
+        else
+            F = {DynaFreqSlow, DynaFreqNorm, DynaFreqFast, DynaFreqRun};
+        count = 4;
+        break;
+    default:
+        break;
+    }
+    const QSignalBlocker block(cbType);
+    cbType->clear();
+    for (int i = 0; i < count; ++i) {
+        if (F[std::size_t(i)] > highest) F[std::size_t(i)] = std::uint16_t(highest);
+        cbType->addItem(QStringLiteral("%1 %2").arg(F[std::size_t(i)]).arg(QStringLiteral("Hz")));
+    }
+    cbType->setCurrentIndex(-1);
+    for (int i = 0; i < count; ++i)
+        if (F[std::size_t(i)] == FreqAcq) {
+            cbType->setCurrentIndex(i);
+            break;
+        }
+    EditDuree->setText(QString::number(DureeAcq / 1000.0));
+}
+
+void TfmParamAcq::CalcNbImg() {
+    // Computed whole, then held in the 16-bit count: a count beyond it is refused at OK.
+    const std::int64_t n = vantri::RoundHalfEven(double(FreqAcq) * double(DureeAcq) / 1000.0);
+    NbImgAcq = std::uint16_t(std::clamp<std::int64_t>(n, 0, 65535));
+    EditNbImg->setText(QString::number(NbImgAcq));
+}
+
+void TfmParamAcq::cbTypeChange(int index) {
+    if (index < 0 || index >= int(F.size())) return;
+    FreqAcq = F[std::size_t(index)];
+    CalcNbImg();
+    ParamChanged = true;
+}
+
+void TfmParamAcq::EditDureeChange() {
+    const QString text = EditDuree->text().trimmed();
+    double seconds = 0;
+    if (!text.isEmpty()) {
+        try {
+            seconds = MyStrToFloat(text);
+        } catch (const EConvertError&) {
+            seconds = 0;
+        }
+    }
+    DureeAcq = int(vantri::RoundHalfEven(seconds * 1000.0));
+    CalcNbImg();
+    ParamChanged = true;
+}
+
+void TfmParamAcq::chkVideoClick() {
+    VideoOn = chkVideo->isChecked();
+    ParamChanged = true;
+}
+
+void TfmParamAcq::btnOKClick() {
+    if (NbImgAcq == 0 || NbImgAcq > NbImgMax) {
+        ShowMessage(QStringLiteral("Le nombre d'images est limité à %1").arg(NbImgMax));
+        return;
+    }
+    if (FreqAcq != 0 && DureeAcq > 0) {
+        done(QDialog::Accepted);
+        return;
+    }
+    ShowMessage(QStringLiteral("Paramètre hors limite"));
+}
+
+void TfmParamAcq::btnCancelClick() {
+    done(QDialog::Rejected);
+}
+
+void TfmParamAcq::done(int r) {
+    FormClose();
+    QDialog::done(r);
+}
+
+void TfmParamAcq::FormClose() {
+    if (!ParamChanged) return;
+    // The run keeps the values even without a settings file.
+    if (CurTypeAcq == taPosturo) {
+        PostFreq = FreqAcq;
+        PostDuree = DureeAcq;
+    } else {
+        DynaFreq = FreqAcq;
+        DynaDuree = DureeAcq;
+    }
+    const QString file = settingsFile();
+    if (!QFileInfo::exists(file)) return;
+    TIniFile ini(file);
+    const QString& section = CurTypeAcq == taPosturo ? kPosturo : kDynamic;
+    ini.WriteInteger(section, QStringLiteral("Freq"), FreqAcq);
+    ini.WriteInteger(section, QStringLiteral("Duree"), DureeAcq);
+    ini.WriteBool(kPosturo, QStringLiteral("Video"), VideoOn);
+}
+
+void TfmParamAcq::TimerTimer() {
+    labMsg->setVisible(!labMsg->isVisibleTo(this));
+    Timer->setInterval(labMsg->isVisibleTo(this) ? 800 : 250);
+}
+
+void TfmParamAcq::TimerImgTimer() {
+    // The picture blinks in place: its label keeps its size while the picture is off.
+    const bool shown = !ImgVit->pixmap().isNull();
+    ImgVit->setPixmap(shown ? QPixmap() : SpeedPicture(this));
+    TimerImg->setInterval(shown ? 250 : 800);
+}
+
+void TfmParamAcq::TimerVitTimer() {
+    const QString text = SpeedText ? SpeedText().trimmed() : QString();
+    if (text.isEmpty()) return;
+    float speed = 0;
+    try {
+        speed = MyStrToFloat(text);
+    } catch (const EConvertError&) {
+        return;
+    }
+    if (VitSaved != 0 && std::abs(speed - VitSaved) <= 0.05f * std::abs(VitSaved)) {
+        labVit->hide();
+        ImgVit->hide();
+        ImgVit->setPixmap(SpeedPicture(this));
+        btnOK->setEnabled(true);
+        TimerImg->stop();
+        return;
+    }
+    VitSaved = speed;
+    labVit->show();
+    ImgVit->show();
+    btnOK->setEnabled(false);
+    TimerImg->start();
+}

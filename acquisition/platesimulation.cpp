@@ -1,0 +1,119 @@
+#include "acquisition/platesimulation.h"
+
+#include "devices/boardtransport.h"
+#include "devices/simboard.h"
+#include "devices/simspeedsensor.h"
+#include "devices/simvendor.h"
+#include "devices/torvo15.h"
+#include "devices/vendorlink.h"
+#include "devices/wifi.h"
+#include "model/plategeometry.h"
+
+namespace {
+
+// Images of one simulated pass: a foot lands, rolls and leaves.
+constexpr int kPassImages = 100;
+
+// The access point of the simulated board is always in range and joined.
+class SimulatedAccessPoint : public TWifiNetworkApi {
+public:
+    void Connect(const QString&, const QString&) override {}
+    void Disconnect(const QString&) override {}
+    int Available(const QString&, const QString&, bool& connected) override {
+        connected = true;
+        return 1;
+    }
+};
+
+} // namespace
+
+struct TPlateSimulation::Saved {
+    TBoardUsbTransportFactory usbFactory = boardUsbTransportFactory;
+    QString ip = ipAddr;
+    int port = wifiPort;
+    std::unique_ptr<TWifiNetworkApi> wifiApi;
+    bool wifiApiReplaced = false;
+    bool vendorReplaced = false;
+};
+
+TPlateSimulation::TPlateSimulation() : saved_(std::make_unique<Saved>()) {}
+
+TPlateSimulation::~TPlateSimulation() {
+    Server.reset();
+    Board.reset();
+    boardUsbTransportFactory = saved_->usbFactory;
+    ipAddr = saved_->ip;
+    wifiPort = saved_->port;
+    if (saved_->wifiApiReplaced) wifiNetworkApi = std::move(saved_->wifiApi);
+    if (saved_->vendorReplaced) SetVendorTransport(nullptr);
+    Vendor.reset();
+    pavo_.reset();
+}
+
+bool TPlateSimulation::Prepare(int typePF, int indexInterface) {
+    const int major = PlateTypeMajor(typePF), minor = PlateTypeMinor(typePF);
+    const TPlateGeometry g = UnconnectedGeometry(typePF);
+    if (major == 15 || major == 16) {
+        if (g.NbCapX <= 0 || g.NbCapY <= 0) return false;
+        TSimBoardConfig cfg;
+        cfg.product = minor;
+        cfg.rows = g.NbCapY;
+        cfg.cols = g.NbCapX;
+        cfg.wifi.name = gSvrName.isEmpty() ? QStringLiteral("plate_svr_0") : gSvrName.left(16);
+        cfg.wifi.tabIP = {192, 168, 40, 40};
+        cfg.wifi.port = 5001;
+        cfg.wifi.noCanal = 6;
+        Server.reset();
+        Board = std::make_shared<TSimBoard>(cfg);
+        boardUsbTransportFactory = [board = Board] { return std::make_unique<TSimBoardUsbTransport>(board); };
+        if (indexInterface == 1) {
+            Server = std::make_unique<TSimBoardServer>(Board);
+            const int port = Server->Listen(0);
+            if (port <= 0) return false;
+            ipAddr = QStringLiteral("127.0.0.1");
+            wifiPort = port;
+            if (!saved_->wifiApiReplaced) {
+                saved_->wifiApi = std::move(wifiNetworkApi);
+                saved_->wifiApiReplaced = true;
+            }
+            wifiNetworkApi = std::make_unique<SimulatedAccessPoint>();
+        }
+        return true;
+    }
+    if (major == 13 || major == 14) {
+        if (g.NbCapX <= 0) return false;
+        Vendor = std::make_shared<TSimVendorTransport>();
+        if (major == 13) {
+            auto plate = std::make_shared<TSimTessor>(minor, g.NbCapX);
+            const int matrix = g.NbCapX;
+            plate->Frame = [matrix](int index) {
+                return TSimBoard::PassImage(index % kPassImages, kPassImages, matrix, matrix);
+            };
+            Vendor->Add(plate);
+        } else {
+            auto walkway = std::make_shared<TSimMarvex>(minor, g.NbCapX / 64);
+            const int cols = walkway->Columns();
+            walkway->Frame = [cols](int index) {
+                return TSimBoard::PassImage(index % kPassImages, kPassImages, 64, cols);
+            };
+            walkway->Version.Bytes = {1, 2, 3, 1, 0, 2, 0, 0}; // firmware 2.00
+            Vendor->Add(walkway);
+        }
+        SetVendorTransport(Vendor);
+        saved_->vendorReplaced = true;
+        return true;
+    }
+    return false;
+}
+
+TSimPavo& TPlateSimulation::SpeedSensor() {
+    if (!pavo_) {
+        pavo_ = std::make_unique<TSimPavo>();
+        pavo_->Count = kSensorCount;
+    }
+    return *pavo_;
+}
+
+QString TPlateSimulation::SpeedSensorPort() {
+    return SpeedSensor().SlavePath();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The simulated devices of a run without hardware: the plate of the chosen type code is
+// made to reach a simulated device that speaks its real protocol, through the same
+// drivers as the hardware.
+//   - acquisition boards (majors 15, 16) over USB: a simulated board behind the USB
+//     transport; over Wi-Fi: the same board as a TCP server on the loopback address, with
+//     an access point that is always in range and joined;
+//   - vendor-driver plates (major 13) and the walkway (major 14): simulated plates behind
+//     the vendor transport;
+//   - the treadmill speed sensor: a simulated sensor on a pseudo-terminal.
+// Each simulated plate shows a foot that lands and leaves again, over and over.
+//
+// Ownership: the object owns its simulated devices and, while it lives, replaces the
+// board's USB transport factory, the board's address and port, the Wi-Fi network service
+// and the vendor transport; its destruction puts back what was there before (the driver
+// using them must be gone by then).
+#include <QString>
+#include <memory>
+
+class TSimBoard;
+class TSimBoardServer;
+class TSimPavo;
+class TSimVendorTransport;
+
+class TPlateSimulation {
+public:
+    TPlateSimulation();
+    ~TPlateSimulation();
+    TPlateSimulation(const TPlateSimulation&) = delete;
+    TPlateSimulation& operator=(const TPlateSimulation&) = delete;
+
+    // Makes the next plate of typePF on that interface (0 USB, 1 Wi-Fi) reach a simulated
+    // device of that product and geometry. False for a code no simulated device serves.
+    bool Prepare(int typePF, int indexInterface);
+
+    // The simulated speed sensor (created at the first call); its serial port is
+    // SpeedSensorPort().
+    TSimPavo& SpeedSensor();
+    QString SpeedSensorPort();
+
+    // The devices prepared last (null when not prepared).
+    std::shared_ptr<TSimBoard> Board;            // board over USB or Wi-Fi
+    std::unique_ptr<TSimBoardServer> Server;     // the board's Wi-Fi access point
+    std::shared_ptr<TSimVendorTransport> Vendor; // vendor plates and walkway
+
+    // Belt count the simulated speed sensor reports.
+    static constexpr int kSensorCount = 5;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+    std::unique_ptr<TSimPavo> pavo_;
+};

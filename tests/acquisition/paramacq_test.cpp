@@ -1,0 +1,227 @@
+// The acquisition parameters dialog driven through its widgets, on simulated plates.
+#include "acq_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace acqtest;
+
+namespace {
+
+using ParamAcq = AcqEnv;
+
+QStringList Rates(const TfmParamAcq* d) {
+    QStringList r;
+    for (int i = 0; i < d->cbType->count(); ++i)
+        r << d->cbType->itemText(i);
+    return r;
+}
+
+// Shows the dialog for a kind; `act` runs inside it and must end it.
+int Show(TfmParamAcq* d, TTypeAcq kind, std::function<void(TfmParamAcq*)> act, bool showVid = false) {
+    WhenShown<TfmParamAcq>(d, std::move(act));
+    return d->ShowModal(kind, showVid);
+}
+
+void TypeDuration(TfmParamAcq* d, const QString& text) {
+    d->EditDuree->selectAll();
+    QTest::keyClick(d->EditDuree, Qt::Key_Backspace);
+    QTest::keyClicks(d->EditDuree, text);
+}
+
+struct RateCase {
+    int carte, matrice;
+    TTypeAcq kind;
+    QStringList rates;
+};
+
+TEST_F(ParamAcq, RatesFollowThePlateAndTheKind) {
+    const RateCase cases[] = {
+        // A 1515 board able of 300 Hz: slow, normal, fast 200, run 300.
+        {CARTE_TORVO15, 1, taDynamic, {"30 Hz", "60 Hz", "200 Hz", "300 Hz"}},
+        {CARTE_TESSOR, 0, taDynamic, {"30 Hz", "60 Hz", "80 Hz", "100 Hz"}},
+        // Z91 boards go up to 100 Hz.
+        {CARTE_Z91, 0, taDynamic, {"30 Hz", "60 Hz", "80 Hz", "100 Hz"}},
+        {CARTE_TORVO15, 1, taPosturo, {"5 Hz", "40 Hz"}},
+        // A walkway with firmware 2.00.
+        {CARTE_MARVEX, 0, taMarvex, {"40 Hz", "50 Hz", "100 Hz", "200 Hz"}},
+        {CARTE_TORVO15, 1, taStatic, {}},
+    };
+    for (const RateCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "board " << c.carte << " kind " << int(c.kind));
+        SaveChoices(c.carte, c.matrice, 0);
+        CreateConfig();
+        ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
+        fmParamAcq = new TfmParamAcq;
+        QStringList shown;
+        EXPECT_EQ(Show(fmParamAcq, c.kind,
+                       [&shown](TfmParamAcq* d) {
+                           shown = Rates(d);
+                           QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+                       }),
+                  2);
+        EXPECT_EQ(shown, c.rates);
+        delete fmParamAcq;
+        delete fmConfigPlate;
+    }
+}
+
+TEST_F(ParamAcq, DurationGivesTheImageCount) {
+    SaveChoices(CARTE_TORVO15, 1, 0);
+    CreateConfig();
+    fmParamAcq = new TfmParamAcq;
+    EXPECT_EQ(Show(fmParamAcq, taDynamic,
+                   [](TfmParamAcq* d) {
+                       EXPECT_EQ(d->cbType->currentIndex(), -1) << "no 100 Hz rate on this board";
+                       QTest::keyClick(d->cbType, Qt::Key_Down); // 30 Hz
+                       QTest::keyClick(d->cbType, Qt::Key_Down); // 60 Hz
+                       EXPECT_EQ(d->FreqAcq, 60);
+                       TypeDuration(d, "1.5");
+                       EXPECT_EQ(d->EditNbImg->text(), "90");
+                       EXPECT_EQ(d->DureeAcq, 1500);
+                       QTest::keyClick(d->cbType, Qt::Key_Down); // 200 Hz
+                       EXPECT_EQ(d->EditNbImg->text(), "300");
+                       QTest::keyClick(d->cbType, Qt::Key_Up);
+                       QTest::keyClick(d->cbType, Qt::Key_Up); // 30 Hz
+                       TypeDuration(d, "2");
+                       QTest::keyClicks(d->EditDuree, "x-"); // refused characters
+                       EXPECT_EQ(d->EditDuree->text(), "2");
+                       QTest::mouseClick(d->btnOK, Qt::LeftButton);
+                   }),
+              1);
+    EXPECT_EQ(fmParamAcq->FreqAcq, 30);
+    EXPECT_EQ(fmParamAcq->DureeAcq, 2000);
+    EXPECT_EQ(fmParamAcq->NbImgAcq, 60);
+    EXPECT_TRUE(catcher->texts.isEmpty());
+    // Saved for the next run.
+    EXPECT_EQ(Ini().ReadInteger("DYNAMIC", "Freq", 0), 30);
+    EXPECT_EQ(Ini().ReadInteger("DYNAMIC", "Duree", 0), 2000);
+    EXPECT_FALSE(Ini().ReadBool("POSTURO", "Video", true));
+    delete fmParamAcq;
+    fmParamAcq = new TfmParamAcq;
+    Show(fmParamAcq, taDynamic, [](TfmParamAcq* d) {
+        EXPECT_EQ(d->cbType->currentText(), "30 Hz");
+        EXPECT_EQ(d->EditDuree->text(), "2");
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(fmParamAcq->NbImgAcq, 60);
+}
+
+TEST_F(ParamAcq, HundredHertzAndOneAndAHalfSecondsGiveOneHundredFiftyImages) {
+    SaveChoices(CARTE_TESSOR, 0, 0);
+    CreateConfig();
+    fmParamAcq = new TfmParamAcq;
+    Show(fmParamAcq, taDynamic, [](TfmParamAcq* d) {
+        EXPECT_EQ(d->cbType->currentText(), "100 Hz");
+        TypeDuration(d, "1.5");
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(fmParamAcq->NbImgAcq, 150);
+    EXPECT_EQ(fmParamAcq->FreqAcq, 100);
+}
+
+TEST_F(ParamAcq, PostureCountAboveTheLimitKeepsTheDialogOpen) {
+    SaveChoices(CARTE_TORVO15, 1, 0);
+    CreateConfig();
+    fmParamAcq = new TfmParamAcq;
+    EXPECT_EQ(Show(fmParamAcq, taPosturo,
+                   [this](TfmParamAcq* d) {
+                       EXPECT_EQ(d->cbType->currentText(), "40 Hz");
+                       EXPECT_EQ(d->EditDuree->text(), "30");
+                       EXPECT_EQ(d->EditNbImg->text(), "1200");
+                       EXPECT_FALSE(d->labMsg->isVisible()) << "no reminder for a posture";
+                       QTest::mouseClick(d->btnOK, Qt::LeftButton);
+                       EXPECT_EQ(catcher->texts, QStringList{"Le nombre d'images est limité à 512"});
+                       EXPECT_TRUE(d->isVisible());
+                       TypeDuration(d, "");
+                       QTest::mouseClick(d->btnOK, Qt::LeftButton);
+                       EXPECT_EQ(catcher->texts.size(), 2) << "no image at all";
+                       TypeDuration(d, "10");
+                       WriteGolden(d, "fmParamAcq.png");
+                       QTest::mouseClick(d->btnOK, Qt::LeftButton);
+                   }),
+              1);
+    EXPECT_EQ(fmParamAcq->NbImgAcq, 400);
+    EXPECT_EQ(Ini().ReadInteger("POSTURO", "Duree", 0), 10000);
+    EXPECT_FALSE(Ini().ValueExists("DYNAMIC", "Duree"));
+}
+
+TEST_F(ParamAcq, VideoChoiceNeedsACamera) {
+    SaveChoices(CARTE_TORVO15, 1, 0);
+    Ini().WriteBool("POSTURO", "Video", true);
+    CreateConfig();
+    fmParamAcq = new TfmParamAcq;
+    Show(
+        fmParamAcq, taDynamic,
+        [](TfmParamAcq* d) {
+            EXPECT_TRUE(d->chkVideo->isVisible());
+            EXPECT_FALSE(d->chkVideo->isEnabled());
+            EXPECT_FALSE(d->chkVideo->isChecked());
+            QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+        },
+        true);
+    fmParamAcq->CameraPresent = [] { return true; };
+    Show(
+        fmParamAcq, taDynamic,
+        [](TfmParamAcq* d) {
+            EXPECT_TRUE(d->chkVideo->isChecked()) << "the saved choice";
+            ClickIndicator(d->chkVideo);
+            QTest::mouseClick(d->btnOK, Qt::LeftButton);
+        },
+        true);
+    EXPECT_FALSE(Ini().ReadBool("POSTURO", "Video", true));
+    Show(fmParamAcq, taDynamic, [](TfmParamAcq* d) {
+        EXPECT_FALSE(d->chkVideo->isVisible()) << "not offered";
+        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+    });
+}
+
+TEST_F(ParamAcq, TreadmillWaitsForTheBeltSpeedToSettle) {
+    SaveChoices(CARTE_MARVEX, 2, 0);
+    Ini().WriteBool("Plate", "ManualVit", true);
+    CreateConfig();
+    ASSERT_TRUE(fmConfigPlate->tapisOn);
+    fmParamAcq = new TfmParamAcq;
+    QStringList speeds = {"", "4.0", "5.0", "5.2"};
+    int cleared = 0, reads = 0;
+    fmParamAcq->ClearSpeedText = [&cleared] { ++cleared; };
+    fmParamAcq->SpeedText = [&] { return speeds.value(reads++, "5.1"); };
+    fmParamAcq->TimerVit->setInterval(20);
+    EXPECT_EQ(Show(fmParamAcq, taDynamic,
+                   [&](TfmParamAcq* d) {
+                       EXPECT_FALSE(d->labMsg->isVisible()) << "no reminder on a treadmill";
+                       EXPECT_TRUE(d->labVit->isVisible());
+                       EXPECT_FALSE(d->btnOK->isEnabled());
+                       // 4.0 then 5.0 differ by more than 5 %; 5.0 then 5.2 by less.
+                       ASSERT_TRUE(PumpUntil([d] { return d->btnOK->isEnabled(); }));
+                       EXPECT_EQ(reads, 4);
+                       EXPECT_FALSE(d->labVit->isVisible());
+                       EXPECT_FLOAT_EQ(d->VitSaved, 5.0f);
+                       EXPECT_FALSE(d->TimerImg->isActive());
+                       QTest::mouseClick(d->btnOK, Qt::LeftButton);
+                   }),
+              1);
+    EXPECT_EQ(cleared, 1);
+}
+
+TEST_F(ParamAcq, ReminderBlinks) {
+    SaveChoices(CARTE_TORVO15, 1, 0);
+    CreateConfig();
+    fmParamAcq = new TfmParamAcq;
+    Show(fmParamAcq, taDynamic, [](TfmParamAcq* d) {
+        EXPECT_TRUE(d->labMsg->isVisible());
+        EXPECT_TRUE(d->Timer->isActive());
+        WriteGolden(d, "fmParamAcq_dynamic.png");
+        ASSERT_TRUE(PumpUntil([d] { return !d->labMsg->isVisible(); }));
+        EXPECT_EQ(d->Timer->interval(), 250);
+        ASSERT_TRUE(PumpUntil([d] { return d->labMsg->isVisible(); }));
+        EXPECT_EQ(d->Timer->interval(), 800);
+        QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(fmParamAcq->Timer->isActive());
+}
+
+} // namespace
