@@ -1,8 +1,11 @@
 // The acquisition page, the type chooser and the progress window in the start-up (group 4),
 // docked as page 2 and connected to the main window, the record pages and the browser.
 #include "acquisition/acqui.h"
+#include "acquisition/configplate.h"
 #include "acquisition/forms.h"
+#include "acquisition/paramacq.h"
 #include "acquisition/typechoice.h"
+#include "app/dialogs/modalresult.h"
 #include "app/options/options.h"
 #include "app/records/examen.h"
 #include "app/records/loadmesure.h"
@@ -11,9 +14,11 @@
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "devices/plate.h"
+#include "devices/speedsensor.h"
 #include "model/settings.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -33,6 +38,62 @@ void SetMainBusy(TfmVantriMain& main, bool busy) {
             main.tmSleepMode->stop();
         else if (ShellHooks.PlateSleep)
             main.tmSleepMode->start();
+    }
+}
+
+// The page reaches the platform configuration and the acquisition parameters.
+void WirePlateConfig(TAcquiHooks& h) {
+    h.TypePlateforme = [] { return fmConfigPlate ? fmConfigPlate->TypePlateforme : 0; };
+    h.InitPlate = [] {
+        if (!fmConfigPlate) return false;
+        fmConfigPlate->B_InitClick();
+        const bool ok = ActivePlate && ActivePlate->InterfaceInitialized;
+        if (ok && fmAcqui) fmAcqui->CreateSamples(); // the geometry may have changed
+        return ok;
+    };
+    h.tapisOn = [] { return fmConfigPlate && fmConfigPlate->tapisOn; };
+    h.manualVit = [] { return fmConfigPlate && fmConfigPlate->manualVit; };
+    h.rightSide = [] { return fmConfigPlate && fmConfigPlate->rightSide; };
+    h.tapisIhm = [] { return fmConfigPlate && fmConfigPlate->tapisIhm; };
+    h.SetTapisOn = [](bool on) {
+        if (fmConfigPlate) fmConfigPlate->tapisOn = on;
+    };
+    h.SpeedSensor = []() -> TPavoSpeed* { return fmConfigPlate ? fmConfigPlate->pavo.get() : nullptr; };
+    h.InitSpeedSensor = [] { return fmConfigPlate && fmConfigPlate->InitVitesseTapis(false); };
+    h.PavoCoefA = [] { return fmConfigPlate ? double(fmConfigPlate->PavoCoefA) : 1.0; };
+    h.PavoCoefB = [] { return fmConfigPlate ? double(fmConfigPlate->PavoCoefB) : 0.0; };
+    h.WifiServerName = [] { return interfaceWifi ? wifiSvrName : QString(); };
+    h.ParamAcq = [](int type, bool showVid) -> std::optional<TAcqParams> {
+        if (!fmParamAcq) return std::nullopt;
+        if (fmParamAcq->ShowModal(type == 2 ? taPosturo : taDynamic, showVid) != mrOk) return std::nullopt;
+        TAcqParams p;
+        p.FreqAcq = fmParamAcq->FreqAcq;
+        p.DureeAcq = fmParamAcq->DureeAcq;
+        p.NbImgAcq = fmParamAcq->NbImgAcq;
+        p.chkVideo = fmParamAcq->chkVideo->isChecked();
+        return p;
+    };
+    if (fmParamAcq) {
+        fmParamAcq->SpeedText = [] { return fmAcqui ? fmAcqui->edVitesse->text() : QString(); };
+        fmParamAcq->ClearSpeedText = [] {
+            if (fmAcqui) fmAcqui->edVitesse->clear();
+        };
+    }
+    if (fmType) {
+        fmType->Config.tapisOn = [] { return fmConfigPlate && fmConfigPlate->tapisOn; };
+        fmType->Config.manualVit = [] { return fmConfigPlate && fmConfigPlate->manualVit; };
+        fmType->Config.speedSensorReady = [] {
+            return fmConfigPlate && fmConfigPlate->pavo && fmConfigPlate->pavo->initialized;
+        };
+    }
+    if (fmConfigPlate) {
+        auto previous = fmConfigPlate->PlateConfigured;
+        fmConfigPlate->PlateConfigured = [previous] {
+            if (previous) previous();
+            if (!fmAcqui) return;
+            fmAcqui->CreateSamples();
+            fmAcqui->UpdatePlateState();
+        };
     }
 }
 
@@ -66,6 +127,7 @@ void CreateAcquisitionPage(TfmVantriMain& main) {
         fmExamen->ValidExamen();
     };
     h.RefuseResize = [w] { return !w || w->property("Tag").toInt() == 1 || w->isMinimized(); };
+    WirePlateConfig(h);
     fmAcqui->UpdatePlateState();
     main.DockPage(kPageAcquisition, fmAcqui);
 

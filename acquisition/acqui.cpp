@@ -314,7 +314,7 @@ void TfmAcqui::UpdatePlateState() {
 }
 
 void TfmAcqui::CreateSamples() {
-    if (!ActivePlate) return;
+    if (!PlateReady()) return;
     const int x = ActivePlate->GetNbCapX(), y = ActivePlate->GetNbCapY();
     const float dx = ActivePlate->GetDimCapX(), dy = ActivePlate->GetDimCapY();
     SampleRT = std::make_unique<TSample>();
