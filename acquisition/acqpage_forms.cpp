@@ -28,8 +28,8 @@ namespace {
 
 // Busy mode of the main window while a measurement runs.
 void SetMainBusy(TfmVantriMain& main, bool busy) {
-    for (QWidget* w : {main.pnlToolbar, main.SV, static_cast<QWidget*>(main.imgPrec),
-                       static_cast<QWidget*>(main.imgSuiv)})
+    for (QWidget* w :
+         {main.pnlToolbar, main.SV, static_cast<QWidget*>(main.imgPrec), static_cast<QWidget*>(main.imgSuiv)})
         w->setEnabled(!busy);
     for (QMenu* m : {main.mnuFile, main.mnuUtil, main.mnuStat, main.mnuParametres, main.mnuAide})
         m->menuAction()->setEnabled(!busy);
@@ -136,7 +136,8 @@ void CreateAcquisitionPage(TfmVantriMain& main) {
     };
     auto previousEdit = ShellHooks.EditInProgress;
     ShellHooks.EditInProgress = [previousEdit] {
-        return (fmAcqui && (fmAcqui->Measuring() || fmAcqui->Capturing())) || (previousEdit && previousEdit());
+        return (fmAcqui && (fmAcqui->Measuring() || fmAcqui->Capturing())) ||
+               (previousEdit && previousEdit());
     };
     if (fmExamen) {
         fmExamen->InterfaceInitialized = [] { return ActivePlate && ActivePlate->InterfaceInitialized; };

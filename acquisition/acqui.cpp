@@ -67,6 +67,18 @@ bool IsBoard(int major) {
     return major == 15 || major == 16;
 }
 
+// Runs a plate operation: the message for the user when it raised or returned a failure
+// (r then holds the result, -1 when it raised), else an empty text.
+QString RunPlate(const std::function<int()>& op, int& r) {
+    try {
+        r = op();
+    } catch (const std::exception& e) {
+        r = -1;
+        return QString::fromUtf8(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what());
+    }
+    return r < 0 ? QString::fromUtf8(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r) : QString();
+}
+
 // The posture capture's preview: the driver draws into the page's picture.
 class TPagePreview : public TPreviewTarget {
 public:
@@ -271,11 +283,9 @@ TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
     pcAcqui->tabBar()->setVisible(modeExpert);
 
     Prompt = [this](const QString& text, TPromptKind kind, std::function<void(bool)> answer) {
-        auto* box = new QMessageBox(kind == TPromptKind::Question ? QMessageBox::Question : QMessageBox::Information,
-                                    QString(), text,
-                                    kind == TPromptKind::Question ? QMessageBox::Ok | QMessageBox::Cancel
-                                                                  : QMessageBox::Ok,
-                                    this);
+        auto* box = new QMessageBox(
+            kind == TPromptKind::Question ? QMessageBox::Question : QMessageBox::Information, QString(), text,
+            kind == TPromptKind::Question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         connect(box, &QMessageBox::finished, this,
                 [answer = std::move(answer)](int r) { answer(r == QMessageBox::Ok); });
@@ -370,17 +380,15 @@ int TfmAcqui::StartRealTime() {
     if (!PlateReady()) return -1;
     if (!SampleRT) CreateSamples();
     int r;
-    try {
-        if (IsBoard(PlateMajor()))
-            r = ActivePlate->start_acquisition_continue(80, 0, 0, false);
-        else
-            r = ActivePlate->start_acquisition_continue(eFreq->text().toInt() > 0 ? eFreq->text().toInt() : 40);
-    } catch (const std::exception& e) {
-        Fail(QString::fromUtf8(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what()));
-        return -1;
-    }
-    if (r < 0) {
-        Fail(QString::fromUtf8(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
+    const QString fault = RunPlate(
+        [this] {
+            if (IsBoard(PlateMajor())) return ActivePlate->start_acquisition_continue(80, 0, 0, false);
+            const int freq = eFreq->text().toInt();
+            return ActivePlate->start_acquisition_continue(freq > 0 ? freq : 40);
+        },
+        r);
+    if (!fault.isEmpty()) {
+        Fail(fault);
         return r;
     }
     live_ = true;
@@ -392,7 +400,7 @@ int TfmAcqui::TimerRealTime() {
     int r;
     try {
         r = ActivePlate->ReadPodo(*SampleRT);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         r = -1;
         liveFailures_ = kLiveFailLimit;
     }
@@ -405,8 +413,7 @@ int TfmAcqui::TimerRealTime() {
         return 1;
     }
     liveFailures_ = 0;
-    if (Picture.size() != Image1->size() || Picture.isNull())
-        Picture = QImage(Image1->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    EnsurePicture();
     try {
         DrawLiveFrame(Picture, *SampleRT);
     } catch (const std::exception&) {
@@ -421,22 +428,21 @@ int TfmAcqui::StopRealTime() {
     if (!live_ || !ActivePlate) return 1;
     live_ = false;
     int r;
-    try {
-        r = ActivePlate->stop_acquisition_continue();
-    } catch (const std::exception& e) {
-        Message(QString::fromUtf8(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what()));
-        return -1;
-    }
-    if (r < 0) {
-        Message(QString::fromUtf8(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
+    const QString fault = RunPlate([] { return ActivePlate->stop_acquisition_continue(); }, r);
+    if (!fault.isEmpty()) {
+        Message(fault);
         return r;
     }
     return 1;
 }
 
-void TfmAcqui::ShowPicture(const TSample* img) {
+void TfmAcqui::EnsurePicture() {
     if (Picture.size() != Image1->size() || Picture.isNull())
         Picture = QImage(Image1->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+}
+
+void TfmAcqui::ShowPicture(const TSample* img) {
+    EnsurePicture();
     Picture.fill(Background());
     if (img && img->NbrCptX > 0) {
         QPainter painter(&Picture);
@@ -650,8 +656,8 @@ void TfmAcqui::DoStatic() {
     }
     if (!gAcqStatique->sample) {
         gAcqStatique->sample = std::make_unique<TSample>();
-        gAcqStatique->sample->SetBuffer(ActivePlate->GetNbCapX(), ActivePlate->GetNbCapY(), ActivePlate->GetDimCapX(),
-                                        ActivePlate->GetDimCapY());
+        gAcqStatique->sample->SetBuffer(ActivePlate->GetNbCapX(), ActivePlate->GetNbCapY(),
+                                        ActivePlate->GetDimCapX(), ActivePlate->GetDimCapY());
     }
     if (SampleRT) *gAcqStatique->sample = *SampleRT;
     FinishStatic(true);
@@ -839,9 +845,10 @@ void TfmAcqui::CaptureFoot() {
             self->NextFoot();
         } else {
             self->StopVideo();
-            const bool saved = self->SaveDynamic(Checked(&TfmOptions::AutoRotate), Checked(&TfmOptions::AutoCenter),
-                                                 self->ed_Note->toPlainText())
-                                   .isValid();
+            const bool saved =
+                self->SaveDynamic(Checked(&TfmOptions::AutoRotate), Checked(&TfmOptions::AutoCenter),
+                                  self->ed_Note->toPlainText())
+                    .isValid();
             self->FinishDynamic(saved);
         }
     });
@@ -865,11 +872,13 @@ void TfmAcqui::FinishDynamic(bool saved) {
 
 QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strNote) {
     if (!gAcqDynamique || gAcqDynamique->SampleLeft.Count() == 0 || gAcqDynamique->SampleRight.Count() == 0) {
-        Message(QString::fromUtf8(kMsgSaveFailed) + QStringLiteral("\nLes deux pieds n'ont pas été enregistrés."));
+        Message(QString::fromUtf8(kMsgSaveFailed) +
+                QStringLiteral("\nLes deux pieds n'ont pas été enregistrés."));
         return {};
     }
     TMesureValues v = Values(Params.NbImgAcq, Params.DureeAcq, Params.FreqAcq, strNote);
-    v.idPla = StoredPlateCode(TMesKind::Dynamic, ConfiguredCode(), PlateMajor(), ActivePlate ? ActivePlate->NbCapX : 0);
+    v.idPla = StoredPlateCode(TMesKind::Dynamic, ConfiguredCode(), PlateMajor(),
+                              ActivePlate ? ActivePlate->NbCapX : 0);
     if (EnrVideoSynch) v.media = {{ExePath + "_left.avi", tfLeft, 0}, {ExePath + "_right.avi", tfRight, 0}};
     RescaleFeet(*gAcqDynamique, Checked(&TfmOptions::CalibratePiedDyn));
     const QVariant key = Store(TMesKind::Dynamic, v, [this, doRotate, doCenter] {
@@ -880,7 +889,8 @@ QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strN
         }
     });
     if (key.isValid())
-        AfterSave(TMesKind::Dynamic, std::max(gAcqDynamique->SampleLeft.Count(), gAcqDynamique->SampleRight.Count()));
+        AfterSave(TMesKind::Dynamic,
+                  std::max(gAcqDynamique->SampleLeft.Count(), gAcqDynamique->SampleRight.Count()));
     return key;
 }
 
@@ -898,7 +908,8 @@ void TfmAcqui::StartPosture() {
         const int run = run_;
         QPointer<TfmAcqui> self(this);
         QTimer::singleShot(0, this, [self, run] {
-            if (self && self->run_ == run) self->DoPosturo(self->Params.FreqAcq, self->Params.DureeAcq / 1000);
+            if (self && self->run_ == run)
+                self->DoPosturo(self->Params.FreqAcq, self->Params.DureeAcq / 1000);
         });
         return;
     }
@@ -911,11 +922,12 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
     const bool walkway = PlateMajor() == kWalkwayMajor;
     needCalibration = walkway;
     TPagePreview preview(*this);
-    if (Picture.isNull()) Picture = QImage(Image1->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    EnsurePicture();
     int r;
     capturing_ = true;
     try {
-        r = ActivePlate->createPosturoCapture(taPosturo, &preview, freq, duree * freq, gAcqPosturo->SampleList);
+        r = ActivePlate->createPosturoCapture(taPosturo, &preview, freq, duree * freq,
+                                              gAcqPosturo->SampleList);
     } catch (const std::exception& e) {
         capturing_ = false;
         StopVideo();
@@ -1034,12 +1046,14 @@ int TfmAcqui::DoTrack(int freq, int nbImages) {
     if (cancelled_) return 0;
     if (r == 0) {
         // The driver waits for the walk as long as the recording lasts plus 20 s.
-        const int wait = int((vantri::RoundHalfEven(double(nbImages) / std::max(freq, 1) * 1000.0) + 20000) / 1000);
+        const int wait =
+            int((vantri::RoundHalfEven(double(nbImages) / std::max(freq, 1) * 1000.0) + 20000) / 1000);
         Message(QStringLiteral("Le patient doit commencer la marche avant %1 sec").arg(wait));
     } else if (r < 0) {
         Message(QString::fromUtf8(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
     } else {
-        TurnTrackIfNeeded(gAcqTrack->SampleList, Yes(Hooks.tapisOn), Yes(Hooks.rightSide), ActivePlate->NbCapX);
+        TurnTrackIfNeeded(gAcqTrack->SampleList, Yes(Hooks.tapisOn), Yes(Hooks.rightSide),
+                          ActivePlate->NbCapX);
     }
     return r;
 }
@@ -1075,7 +1089,8 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
     if (!F_Data) return {};
     try {
         if (EnrVideoSynch && fmDisplay && !values.media.empty())
-            fmDisplay->Show(QStringLiteral("Compression et enregistrement des vidéos en cours ... Patientez"), false);
+            fmDisplay->Show(QStringLiteral("Compression et enregistrement des vidéos en cours ... Patientez"),
+                            false);
         const QVariant key = StoreMesure(*F_Data, kind, values, after);
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();
         LastStored = key;

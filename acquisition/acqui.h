@@ -200,6 +200,7 @@ private:
     int DoDynamic(int freq, int nbImages, TSampleList& sList);
     QVariant Store(TMesKind kind, const TMesureValues& values, const TAfterFirstWrite& after = {});
     void AfterSave(TMesKind kind, int nbImages);
+    void EnsurePicture();
     void ShowPicture(const TSample* img);
     void ClearPicture();
     void Fail(const QString& text);

@@ -92,8 +92,10 @@ QString TypeLetter(TMesKind kind) {
     return {};
 }
 
-QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values, const TAfterFirstWrite& afterWrite) {
-    if (!data.tExa || data.tExa->RecNo() < 0) throw std::runtime_error("No current examination to store into");
+QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
+                     const TAfterFirstWrite& afterWrite) {
+    if (!data.tExa || data.tExa->RecNo() < 0)
+        throw std::runtime_error("No current examination to store into");
     if (!HoldsKind(kind)) throw std::runtime_error("Invalid Acquisition type");
     TDataTable& mes = *data.tMes;
     gTblAcquisition = &mes;

@@ -3,8 +3,13 @@
 // day's examination; cancel, delete, faults of the plate; the layout and speed rules.
 #include "page_fixture.h"
 
+#include "app/options/options.h"
+
+#include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -83,6 +88,37 @@ TEST_F(AcquiPageTest, FortyByTwentyPlateTakesTwoHalves) {
     EXPECT_EQ(data->tMes->AsInteger("ID_PLA"), 1689);
 }
 
+TEST_F(AcquiPageTest, StaticAveragingTakesThreeImagesAndBadDurationTextIsSaid) {
+    BoardPlate(1515);
+    MakePage();
+    TfmOptions options;
+    fmOptions = &options;
+    options.StatMoy->setChecked(true);
+    options.StatTemps->setText("1");
+    page->B_New->click();
+    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 1; }));
+    QElapsedTimer clock;
+    clock.start();
+    page->B_Acqui->click();
+    EXPECT_TRUE(page->Measuring()) << "measuring until the third image";
+    EXPECT_FALSE(page->B_New->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }));
+    EXPECT_GE(clock.elapsed(), 1000);
+    ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
+    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*gAcquisition));
+
+    options.StatTemps->setText("2,5 s");
+    page->B_New->click();
+    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 3; }));
+    page->B_Acqui->click();
+    EXPECT_FALSE(page->Measuring());
+    EXPECT_TRUE(page->B_New->isEnabled());
+    EXPECT_TRUE(prompts.last().startsWith("Durée de la moyenne statique incorrecte"))
+        << prompts.join("|").toStdString();
+    EXPECT_EQ(Count("MESURE"), 1);
+    fmOptions = nullptr;
+}
+
 // ---- Dynamic ----
 
 TEST_F(AcquiPageTest, DynamicLeftThenRightEachConfirmed) {
@@ -147,7 +183,8 @@ TEST_F(AcquiPageTest, UnpluggedBoardDuringACaptureIsReportedAndThePageStaysUsabl
     page->B_NewClick(1);
     ASSERT_TRUE(WaitFor([&] { return !page->Measuring() && !page->Capturing(); }, 60000))
         << prompts.join("|").toStdString();
-    EXPECT_TRUE(prompts.filter("La plate-forme ne répond plus").size() == 1) << prompts.join("|").toStdString();
+    EXPECT_TRUE(prompts.filter("La plate-forme ne répond plus").size() == 1)
+        << prompts.join("|").toStdString();
     EXPECT_EQ(Count("MESURE"), 0);
     EXPECT_FALSE(page->B_Cancel->isEnabled());
     EXPECT_TRUE(page->B_Test->isEnabled());
@@ -161,7 +198,8 @@ TEST_F(AcquiPageTest, StalledBoardSaysNothingWasRecordedAndCancelEnds) {
     params.NbImgAcq = 20;
     MakePage(params);
     onPrompt = [this](const QString& text) {
-        if (text.startsWith("Aucune image")) QTimer::singleShot(0, page.get(), [this] { page->B_Cancel->click(); });
+        if (text.startsWith("Aucune image"))
+            QTimer::singleShot(0, page.get(), [this] { page->B_Cancel->click(); });
     };
     page->B_NewClick(1);
     ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
@@ -250,7 +288,8 @@ TEST_F(AcquiPageTest, NobodyWalkingShowsTheStartMessageAndSavesNothing) {
     ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
     EXPECT_EQ(Count("MESURE"), 0);
     // The driver waits for the walk the recording's 3 s plus 20 s.
-    EXPECT_TRUE(prompts.contains("Le patient doit commencer la marche avant 23 sec")) << prompts.join("|").toStdString();
+    EXPECT_TRUE(prompts.contains("Le patient doit commencer la marche avant 23 sec"))
+        << prompts.join("|").toStdString();
 }
 
 // ---- Podoscope, cancel, delete, guard ----

@@ -3,7 +3,6 @@
 // by the plate factory on a simulated board (USB transport) or a simulated vendor plate or
 // walkway, the page with the type chooser and the progress window, and a user who answers
 // the page's messages and questions from a script.
-#include "mesure_fixture.h"
 #include "acquisition/acqui.h"
 #include "acquisition/typechoice.h"
 #include "devices/plate.h"
@@ -11,6 +10,7 @@
 #include "devices/simvendor.h"
 #include "devices/torvo15.h"
 #include "devices/vendorlink.h"
+#include "mesure_fixture.h"
 #include "model/palette.h"
 #include "model/settings.h"
 

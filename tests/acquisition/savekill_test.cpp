@@ -1,8 +1,9 @@
 // A program killed while it stores a dynamic measurement (row, payload, turned payload)
 // leaves no half-written measurement: gfix finds the database valid and every row holds
 // the finished, turned measurement of its seed.
-#include "mesure_fixture.h"
 #include "acquisition/savemesure.h"
+#include "app/kill_util.h"
+#include "mesure_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,18 +49,6 @@ QByteArray FinishedPayload(int seed) {
     RescaleFeet(*acq, false);
     OrientFeet(*acq, true, true);
     return TgAcquisition::Payload(*acq);
-}
-
-QString Validate(const QString& gfix, const TDatabaseSettings& settings) {
-    QProcess check;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!settings.Embedded()) env.insert("ISC_PASSWORD", settings.password);
-    check.setProcessEnvironment(env);
-    check.setProcessChannelMode(QProcess::MergedChannels);
-    check.start(gfix, {"-v", "-full", "-user", settings.user, settings.ConnectionString()});
-    EXPECT_TRUE(check.waitForFinished(120000));
-    EXPECT_EQ(check.exitCode(), 0);
-    return QString::fromLocal8Bit(check.readAll()).trimmed();
 }
 
 // The child: stores dynamic measurements until it is killed, saying when each save starts
@@ -115,55 +104,13 @@ TEST(SaveKill, KilledDuringASaveLeavesNoHalfWrittenMeasurement) {
     qint64 saveMs = 300;
     for (double fraction : {0.2, 0.55, 0.9}) {
         SCOPED_TRACE(fraction);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("VANTRI_SAVEKILL_CHILD_DB", folder);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SaveKill.ChildStoresDynamicMeasurements"});
-        ASSERT_TRUE(child.waitForStarted());
-        int saved = 0;
-        bool killed = false;
-        QElapsedTimer clock, total;
-        total.start();
-        QByteArray pending;
-        while (!killed && total.elapsed() < 120000) {
-            if (!child.waitForReadyRead(1000) && child.state() != QProcess::Running) break;
-            pending += child.readAllStandardOutput();
-            qsizetype eol;
-            while ((eol = pending.indexOf('\n')) >= 0) {
-                const QByteArray line = pending.left(eol).trimmed();
-                pending.remove(0, eol + 1);
-                if (line.startsWith("saving ")) {
-                    if (saved > 0) {
-                        QThread::msleep(static_cast<unsigned long>(saveMs * fraction));
-                        child.kill();
-                        killed = true;
-                        break;
-                    }
-                    clock.start();
-                } else if (line.startsWith("saved ")) {
-                    saved = line.mid(6).toInt();
-                    saveMs = std::max<qint64>(clock.elapsed(), 1);
-                }
-            }
-        }
-        ASSERT_TRUE(killed) << child.readAllStandardError().toStdString();
-        child.waitForFinished();
+        const int saved = KillDuringSave("SaveKill.ChildStoresDynamicMeasurements",
+                                         "VANTRI_SAVEKILL_CHILD_DB", folder, fraction, saveMs);
+        ASSERT_GE(saved, 0);
         EXPECT_GT(saved, savedBefore);
         savedBefore = saved;
 
-        // gfix may free pages an interrupted blob write had allocated (warnings, a pass at
-        // a time); it never reports an error and comes to find nothing.
-        QString report;
-        for (int pass = 0; pass < 4; ++pass) {
-            report = Validate(gfix, settings);
-            if (report.isEmpty()) break;
-            for (const QString& line : report.split('\n', Qt::SkipEmptyParts)) {
-                const QString l = line.trimmed();
-                EXPECT_TRUE(l == "Summary of validation errors" || l.contains(" warnings")) << report.toStdString();
-            }
-        }
-        EXPECT_EQ(report.toStdString(), "");
+        ExpectValidAfterKill(gfix, settings);
 
         TF_Data data;
         ASSERT_TRUE(data.DataModuleCreate(settings)) << data.ErrorDetail().toStdString();
@@ -174,13 +121,16 @@ TEST(SaveKill, KilledDuringASaveLeavesNoHalfWrittenMeasurement) {
             gTblAcquisition = data.tMes.get();
             const auto acq = TgAcquisition::GetAcqFromDB();
             gTblAcquisition = nullptr;
-            intact[seed] = data.tMes->AsString("TYPE") == "D" && TgAcquisition::Payload(*acq) == FinishedPayload(seed);
+            intact[seed] =
+                data.tMes->AsString("TYPE") == "D" && TgAcquisition::Payload(*acq) == FinishedPayload(seed);
         }
         for (int n = 1; n <= saved; ++n)
             EXPECT_TRUE(intact.count(n) && intact[n]) << "measurement " << n;
         for (const auto& [n, ok] : intact)
             EXPECT_TRUE(ok) << "measurement " << n << " is half written";
-        EXPECT_LE(static_cast<int>(intact.size()), saved + 1);
+        // The rows are the measurements 1 .. n without a gap (the child may have committed
+        // one or two more than the parent had read when it killed it).
+        EXPECT_EQ(intact.empty() ? 0 : intact.rbegin()->first, static_cast<int>(intact.size()));
     }
 }
 

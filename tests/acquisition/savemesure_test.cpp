@@ -1,7 +1,7 @@
 // Storing a measurement: the plate codes, the preparation of each kind's recording, and
 // the MESURE row written in one transaction, read back from a real database.
-#include "mesure_fixture.h"
 #include "acquisition/savemesure.h"
+#include "mesure_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,11 +17,11 @@ struct PlateCodeCase {
 
 TEST(StoredPlateCode, FollowsTheKindAndThePlate) {
     const PlateCodeCase cases[] = {
-        {TMesKind::Static, 1548, 15, 48, 0, 1548},     {TMesKind::Static, 1407, 14, 192, 0, 1483},
-        {TMesKind::Static, 1632, 16, 32, 0, 810},      {TMesKind::Static, 1664, 16, 64, 0, 1664},
-        {TMesKind::Posture, 1407, 14, 128, 128, 1482}, {TMesKind::Posture, 1407, 14, 128, 64, 1483},
-        {TMesKind::Posture, 1632, 16, 32, 0, 810},     {TMesKind::Dynamic, 1632, 16, 32, 0, 810},
-        {TMesKind::Dynamic, 1407, 14, 128, 0, 1407},   {TMesKind::Dynamic, 1532, 15, 32, 0, 1532},
+        {TMesKind::Static, 1548, 15, 48, 0, 1548},      {TMesKind::Static, 1407, 14, 192, 0, 1483},
+        {TMesKind::Static, 1632, 16, 32, 0, 810},       {TMesKind::Static, 1664, 16, 64, 0, 1664},
+        {TMesKind::Posture, 1407, 14, 128, 128, 1482},  {TMesKind::Posture, 1407, 14, 128, 64, 1483},
+        {TMesKind::Posture, 1632, 16, 32, 0, 810},      {TMesKind::Dynamic, 1632, 16, 32, 0, 810},
+        {TMesKind::Dynamic, 1407, 14, 128, 0, 1407},    {TMesKind::Dynamic, 1532, 15, 32, 0, 1532},
         {TMesKind::Static40x20, 1689, 16, 32, 0, 1689}, {TMesKind::Walkway, 1407, 14, 128, 0, 1407},
         {TMesKind::Running, 1632, 16, 32, 0, 1632},
     };
@@ -62,7 +62,7 @@ TEST(TurnsLeft, ByTheWalkingDirection) {
 
 TEST(OrientFeet, TurnsEachFootItsOwnWay) {
     TAcqDynamique acq;
-    acq.SampleLeft = Step(6, 4, 4, 200, 32, 16);   // walks right: a quarter to the left
+    acq.SampleLeft = Step(6, 4, 4, 200, 32, 16);    // walks right: a quarter to the left
     acq.SampleRight = Step(6, 28, -4, 200, 32, 16); // walks left: a quarter to the right
     TSample left0 = acq.SampleLeft[0], right0 = acq.SampleRight[0];
     OrientFeet(acq, true, false);
@@ -157,8 +157,9 @@ TEST_F(StoreMesureTest, EachKindReadsBackIdenticalWithItsColumns) {
         TMesKind kind;
         const char* code;
     };
-    for (const Case c : {Case{TMesKind::Static, "S"}, Case{TMesKind::Dynamic, "D"}, Case{TMesKind::Posture, "P"},
-                         Case{TMesKind::Walkway, "T"}, Case{TMesKind::Running, "R"}}) {
+    for (const Case c :
+         {Case{TMesKind::Static, "S"}, Case{TMesKind::Dynamic, "D"}, Case{TMesKind::Posture, "P"},
+          Case{TMesKind::Walkway, "T"}, Case{TMesKind::Running, "R"}}) {
         SCOPED_TRACE(c.code);
         TgAcquisition::InitFromType(c.kind == TMesKind::Running ? "T" : c.code);
         if (gAcqStatique) gAcqStatique->sample = BlobFrame(48, 48, 20, 20, 200);

@@ -5,8 +5,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -41,8 +41,10 @@ TEST_F(TypeChoice, ButtonsGiveTheirTypeByPlate) {
         const char* postureCaption;
     };
     const Case cases[] = {
-        {15, 15, 1, 10, 2, true, true, "Posturologique"}, {14, 82, 5, 20, 2, true, false, "Posturologique"},
-        {13, 67, 1, 10, 4, true, true, "Couplage"},        {16, 89, 1, 10, 2, false, true, "Posturologique"},
+        {15, 15, 1, 10, 2, true, true, "Posturologique"},
+        {14, 82, 5, 20, 2, true, false, "Posturologique"},
+        {13, 67, 1, 10, 4, true, true, "Couplage"},
+        {16, 89, 1, 10, 2, false, true, "Posturologique"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.major * 100 + c.minor);
