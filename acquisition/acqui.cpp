@@ -1124,7 +1124,12 @@ void TfmAcqui::B_CancelClick() {
         fmProgress->Timer1->stop();
         fmProgress->hide();
     }
-    average_.reset();
+    // The static averaging waits on timers of its own, which the new run number stops; only
+    // a driver's capture is still to return.
+    if (average_) {
+        average_.reset();
+        capturing_ = false;
+    }
     ++run_;
     if (capturing_) {
         // The capture returns and ends the measurement; the page stays measuring until then.

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -106,6 +107,18 @@ TEST_F(AcquiPageTest, StaticAveragingTakesThreeImagesAndBadDurationTextIsSaid) {
     EXPECT_GE(clock.elapsed(), 1000);
     ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
     EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*gAcquisition));
+
+    // "Annuler" during the averaging ends it: nothing stored, the page idle again.
+    page->B_New->click();
+    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 3; }));
+    page->B_Acqui->click();
+    ASSERT_TRUE(page->Capturing());
+    page->B_Cancel->click();
+    EXPECT_FALSE(page->Measuring());
+    EXPECT_FALSE(page->Capturing());
+    EXPECT_TRUE(page->B_New->isEnabled());
+    QTest::qWait(1200);
+    EXPECT_EQ(Count("MESURE"), 1);
 
     options.StatTemps->setText("2,5 s");
     page->B_New->click();
