@@ -1,3 +1,167 @@
+// The acquisition page, the type chooser and the progress window in the start-up (group 4),
+// docked as page 2 and connected to the main window, the record pages and the browser.
+#include "acquisition/acqui.h"
+#include "acquisition/configplate.h"
 #include "acquisition/forms.h"
+#include "acquisition/paramacq.h"
+#include "acquisition/typechoice.h"
+#include "app/dialogs/modalresult.h"
+#include "app/options/options.h"
+#include "app/records/examen.h"
+#include "app/records/loadmesure.h"
+#include "app/records/patient.h"
+#include "app/shell/formwiring.h"
+#include "app/shell/hooks.h"
+#include "app/shell/mainwindow.h"
+#include "devices/plate.h"
+#include "devices/speedsensor.h"
+#include "model/settings.h"
 
-void RegisterAcquisitionPageForms() {}
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// Busy mode of the main window while a measurement runs.
+void SetMainBusy(TfmVantriMain& main, bool busy) {
+    for (QWidget* w :
+         {main.pnlToolbar, main.SV, static_cast<QWidget*>(main.imgPrec), static_cast<QWidget*>(main.imgSuiv)})
+        w->setEnabled(!busy);
+    for (QMenu* m : {main.mnuFile, main.mnuUtil, main.mnuStat, main.mnuParametres, main.mnuAide})
+        m->menuAction()->setEnabled(!busy);
+    if (fmOptions && fmOptions->VeilleWifi->isChecked()) {
+        if (busy)
+            main.tmSleepMode->stop();
+        else if (ShellHooks.PlateSleep)
+            main.tmSleepMode->start();
+    }
+}
+
+// The page reaches the platform configuration and the acquisition parameters.
+void WirePlateConfig(TAcquiHooks& h) {
+    h.TypePlateforme = [] { return fmConfigPlate ? fmConfigPlate->TypePlateforme : 0; };
+    h.InitPlate = [] {
+        if (!fmConfigPlate) return false;
+        fmConfigPlate->B_InitClick();
+        const bool ok = ActivePlate && ActivePlate->InterfaceInitialized;
+        if (ok && fmAcqui) fmAcqui->CreateSamples(); // the geometry may have changed
+        return ok;
+    };
+    h.tapisOn = [] { return fmConfigPlate && fmConfigPlate->tapisOn; };
+    h.manualVit = [] { return fmConfigPlate && fmConfigPlate->manualVit; };
+    h.rightSide = [] { return fmConfigPlate && fmConfigPlate->rightSide; };
+    h.tapisIhm = [] { return fmConfigPlate && fmConfigPlate->tapisIhm; };
+    h.SetTapisOn = [](bool on) {
+        if (fmConfigPlate) fmConfigPlate->tapisOn = on;
+    };
+    h.SpeedSensor = []() -> TPavoSpeed* { return fmConfigPlate ? fmConfigPlate->pavo.get() : nullptr; };
+    h.InitSpeedSensor = [] { return fmConfigPlate && fmConfigPlate->InitVitesseTapis(false); };
+    h.PavoCoefA = [] { return fmConfigPlate ? double(fmConfigPlate->PavoCoefA) : 1.0; };
+    h.PavoCoefB = [] { return fmConfigPlate ? double(fmConfigPlate->PavoCoefB) : 0.0; };
+    h.WifiServerName = [] { return interfaceWifi ? wifiSvrName : QString(); };
+    h.ParamAcq = [](int type, bool showVid) -> std::optional<TAcqParams> {
+        if (!fmParamAcq) return std::nullopt;
+        if (fmParamAcq->ShowModal(type == 2 ? taPosturo : taDynamic, showVid) != mrOk) return std::nullopt;
+        TAcqParams p;
+        p.FreqAcq = fmParamAcq->FreqAcq;
+        p.DureeAcq = fmParamAcq->DureeAcq;
+        p.NbImgAcq = fmParamAcq->NbImgAcq;
+        p.chkVideo = fmParamAcq->chkVideo->isChecked();
+        return p;
+    };
+    if (fmParamAcq) {
+        fmParamAcq->SpeedText = [] { return fmAcqui ? fmAcqui->edVitesse->text() : QString(); };
+        fmParamAcq->ClearSpeedText = [] {
+            if (fmAcqui) fmAcqui->edVitesse->clear();
+        };
+    }
+    if (fmType) {
+        fmType->Config.tapisOn = [] { return fmConfigPlate && fmConfigPlate->tapisOn; };
+        fmType->Config.manualVit = [] { return fmConfigPlate && fmConfigPlate->manualVit; };
+        fmType->Config.speedSensorReady = [] {
+            return fmConfigPlate && fmConfigPlate->pavo && fmConfigPlate->pavo->initialized;
+        };
+    }
+    if (fmConfigPlate) {
+        auto previous = fmConfigPlate->PlateConfigured;
+        fmConfigPlate->PlateConfigured = [previous] {
+            if (previous) previous();
+            if (!fmAcqui) return;
+            fmAcqui->CreateSamples();
+            fmAcqui->UpdatePlateState();
+        };
+    }
+}
+
+void CreateAcquisitionPage(TfmVantriMain& main) {
+    const int major = ActivePlate ? ActivePlate->typePFMajor : -1;
+    const int minor = ActivePlate ? ActivePlate->typePFMinor : -1;
+    fmType = new TfmType(major, minor, &main);
+    fmProgress = new TfmProgress(&main);
+    fmProgress->CancelPlate = [] {
+        if (ActivePlate) ActivePlate->CancelAcqui();
+    };
+    fmAcqui = new TfmAcqui(&main);
+    QPointer<TfmVantriMain> w(&main);
+    TAcquiHooks& h = fmAcqui->Hooks;
+    h.SetBusy = [w](bool busy) {
+        if (w) SetMainBusy(*w, busy);
+    };
+    h.ShowPage = [w](int page) {
+        if (!w) return;
+        w->PageButtons[std::size_t(page)]->setChecked(true);
+        w->ChargePageControl(page);
+    };
+    h.ChangeMesure = [](int nbImages) {
+        if (!fmLoad) return;
+        fmLoad->NbImages = nbImages;
+        fmLoad->ChangeMesure(true);
+    };
+    h.NewExamen = [] {
+        if (!fmExamen) return;
+        fmExamen->NewExamen();
+        fmExamen->ValidExamen();
+    };
+    h.RefuseResize = [w] { return !w || w->property("Tag").toInt() == 1 || w->isMinimized(); };
+    WirePlateConfig(h);
+    fmAcqui->UpdatePlateState();
+    main.DockPage(kPageAcquisition, fmAcqui);
+
+    ShellHooks.StartNewMeasurement = [] {
+        if (fmAcqui) fmAcqui->B_NewClick(0);
+    };
+    auto previousEdit = ShellHooks.EditInProgress;
+    ShellHooks.EditInProgress = [previousEdit] {
+        return (fmAcqui && (fmAcqui->Measuring() || fmAcqui->Capturing())) ||
+               (previousEdit && previousEdit());
+    };
+    if (fmExamen) {
+        fmExamen->InterfaceInitialized = [] { return ActivePlate && ActivePlate->InterfaceInitialized; };
+        fmExamen->ShowAcquisitionPage = [w] {
+            if (!w) return;
+            w->PageButtons[kPageAcquisition]->setChecked(true);
+            w->ChargePageControl(kPageAcquisition);
+        };
+        fmExamen->NewMeasurement = [] {
+            if (fmAcqui) fmAcqui->B_NewClick(0);
+        };
+    }
+    if (fmPatient)
+        fmPatient->NewMeasurement = [] {
+            if (fmAcqui) fmAcqui->B_NewClick(0);
+        };
+    if (fmLoad)
+        fmLoad->Hooks.DeleteMesure = [] {
+            if (fmAcqui) fmAcqui->B_DelClick();
+        };
+}
+
+} // namespace
+
+void RegisterAcquisitionPageForms() {
+    RegisterFormCreation(4, QStringLiteral("fmAcqui"), &CreateAcquisitionPage);
+}

@@ -286,7 +286,7 @@ namespace {
 
 // Copies a frame's active rectangle into an image of g's geometry.
 void copyCells(const std::uint8_t* cells, int firstRow, int firstCol, int rows, int cols,
-               const TFrameGeometry& g, std::uint8_t* image) {
+               const TBoardFrameGeometry& g, std::uint8_t* image) {
     const int dim = g.dimImage();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
@@ -299,13 +299,13 @@ void copyCells(const std::uint8_t* cells, int firstRow, int firstCol, int rows, 
         }
 }
 
-bool outOfMatrix(int firstRow, int firstCol, int rows, int cols, const TFrameGeometry& g) {
+bool outOfMatrix(int firstRow, int firstCol, int rows, int cols, const TBoardFrameGeometry& g) {
     return firstRow + rows > g.nbCpty || firstCol + cols > g.nbCptx;
 }
 
 } // namespace
 
-int ExtractLiveImage(const std::uint8_t* q, int len, const TFrameGeometry& g, int option, std::uint8_t* Buff,
+int ExtractLiveImage(const std::uint8_t* q, int len, const TBoardFrameGeometry& g, int option, std::uint8_t* Buff,
                      std::uint8_t* posBuff, int nbimg, TFrameCounters& c) {
     if (len <= 0) return -1;
     if (len > LOCAL_BUFFER_SIZE) {
@@ -402,7 +402,7 @@ int ExtractLiveImage(const std::uint8_t* q, int len, const TFrameGeometry& g, in
     return tag;
 }
 
-int ExtractRecording(const std::uint8_t* s, qint64 len, qint64 bufSize, const TFrameGeometry& g, int option,
+int ExtractRecording(const std::uint8_t* s, qint64 len, qint64 bufSize, const TBoardFrameGeometry& g, int option,
                      std::uint8_t* Buff, qint64 BuffLen, std::uint8_t* posBuff, qint64 posLen, int nbimg,
                      TFrameCounters& c) {
     constexpr int kHeader = 14;
@@ -509,7 +509,7 @@ namespace {
 
 // Length of the complete frame at p; 0 while its bytes are not all there; -1 when p holds no
 // frame (wrong start or header size, rectangle out of the matrix, no end byte).
-qint64 frameLengthAt(const std::uint8_t* s, qint64 p, qint64 len, int hdr, const TFrameGeometry& g) {
+qint64 frameLengthAt(const std::uint8_t* s, qint64 p, qint64 len, int hdr, const TBoardFrameGeometry& g) {
     if (s[p] != CAR_DEBUT_IMAGE) return -1;
     if (p + 2 >= len) return 0;
     if (s[p + 2] != hdr) return -1;
@@ -526,7 +526,7 @@ bool isMarker(const std::uint8_t* s, qint64 p, qint64 len) {
 
 } // namespace
 
-bool TFrameWalker::Walk(const std::uint8_t* s, qint64 len, int hdr, const TFrameGeometry& g) {
+bool TFrameWalker::Walk(const std::uint8_t* s, qint64 len, int hdr, const TBoardFrameGeometry& g) {
     if (!s) return false;
     while (markerAt < 0 && next < len) {
         const qint64 p = next;

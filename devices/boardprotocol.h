@@ -153,7 +153,7 @@ QByteArray EncodeImageFrame(std::uint8_t tag, int firstRow, int firstCol, int ro
                             const std::uint8_t* cells, const std::uint16_t* gauges = nullptr);
 
 // Sensor geometry of the board the frames come from.
-struct TFrameGeometry {
+struct TBoardFrameGeometry {
     int nbCptx = 48, nbCpty = 48;   // columns, rows
     int dimCptx = 80, dimCpty = 80; // pitch in tenths of a millimetre
     int dimImage() const { return nbCptx * nbCpty; }
@@ -170,7 +170,7 @@ struct TFrameCounters {
 // and, with the gauge option, 6 gauge bytes per image into posBuff (may be null). Result:
 // tag of the last image read, 0 for an empty image, -1 when nothing usable came (Buff and
 // the gauge bytes then cleared).
-int ExtractLiveImage(const std::uint8_t* queue, int len, const TFrameGeometry& g, int option,
+int ExtractLiveImage(const std::uint8_t* queue, int len, const TBoardFrameGeometry& g, int option,
                      std::uint8_t* Buff, std::uint8_t* posBuff, int nbimg, TFrameCounters& c);
 
 // Download parser over the first bufSize bytes of a measurement stream (bufSize is cut to
@@ -178,7 +178,7 @@ int ExtractLiveImage(const std::uint8_t* queue, int len, const TFrameGeometry& g
 // the images into Buff of BuffLen bytes (14 + nbimg * dimImage expected, zero-filled) and,
 // with the gauge option, 6 gauge bytes per image into posBuff of posLen bytes (may be
 // null). Result: images decoded (never more than Buff holds).
-int ExtractRecording(const std::uint8_t* stream, qint64 len, qint64 bufSize, const TFrameGeometry& g,
+int ExtractRecording(const std::uint8_t* stream, qint64 len, qint64 bufSize, const TBoardFrameGeometry& g,
                      int option, std::uint8_t* Buff, qint64 BuffLen, std::uint8_t* posBuff, qint64 posLen,
                      int nbimg, TFrameCounters& c);
 
@@ -199,7 +199,7 @@ struct TFrameWalker {
     void Reset() { *this = TFrameWalker{}; }
     // Walks the complete frames of stream[0, len) from `next` on; true once the end marker
     // stands at a boundary. hdr is the header size of the frames.
-    bool Walk(const std::uint8_t* stream, qint64 len, int hdr, const TFrameGeometry& g);
+    bool Walk(const std::uint8_t* stream, qint64 len, int hdr, const TBoardFrameGeometry& g);
     // Forgets the first n bytes (the caller dropped them): positions move back by n.
     void Drop(qint64 n);
 };

@@ -125,7 +125,7 @@ void TLiveFrames::Reset() {
     walker_.Reset();
 }
 
-int TLiveFrames::Feed(const std::uint8_t* p, int n, const TFrameGeometry& g, int option,
+int TLiveFrames::Feed(const std::uint8_t* p, int n, const TBoardFrameGeometry& g, int option,
                       std::vector<std::uint8_t>& image, TFrameCounters& c) {
     if (n <= 0) return -1;
     buf_.insert(buf_.end(), p, p + n);
@@ -977,7 +977,7 @@ void TTorvo15::RestartStream(qint64 size) {
 }
 
 int TTorvo15::FeedLive(TLiveFrames& live, const std::uint8_t* p, int n, std::vector<std::uint8_t>& image) {
-    const TFrameGeometry g = Geometry();
+    const TBoardFrameGeometry g = Geometry();
     const int tag = live.Feed(p, n, g, dataOption, image, counters);
     if (tag < 0) return tag;
     lastLiveTag = tag;

@@ -91,7 +91,7 @@ public:
     void Reset();
     // Takes n bytes; the tag of the newest frame they completed, decoded into image
     // (g.dimImage() bytes), or -1 when they completed none (image untouched).
-    int Feed(const std::uint8_t* p, int n, const TFrameGeometry& g, int option,
+    int Feed(const std::uint8_t* p, int n, const TBoardFrameGeometry& g, int option,
              std::vector<std::uint8_t>& image, TFrameCounters& c);
     qint64 Held() const { return qint64(buf_.size()); }
 
@@ -190,7 +190,7 @@ public:
 
     TBoardUsbTransport* usb() { return usb_.get(); }
     TFTDIThread* thread() { return thread_.get(); }
-    TFrameGeometry Geometry() const { return {nbCptx, nbCpty, dimCptx, dimCpty}; }
+    TBoardFrameGeometry Geometry() const { return {nbCptx, nbCpty, dimCptx, dimCpty}; }
     // Sets the sensor counts and image size (under the stream lock).
     void SetGeometry(int nbx, int nby);
 

@@ -1,6 +1,7 @@
 // A process killed in the middle of saving a measurement leaves the database valid
 // (gfix -v -full finds nothing) and every measurement saved before intact.
 #include "dbtest_util.h"
+#include "kill_util.h"
 #include "model/acquisition.h"
 
 #include <QCoreApplication>
@@ -36,20 +37,6 @@ std::unique_ptr<TAcqPosturo> Posture(int seed) {
 
 QByteArray PosturePayload(int seed) {
     return TgAcquisition::Payload(*Posture(seed));
-}
-
-// Output of `gfix -v -full` on the database (empty when it finds nothing).
-QString Validate(const QString& gfix, const TDatabaseSettings& settings) {
-    QProcess check;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!settings.Embedded()) env.insert("ISC_PASSWORD", settings.password);
-    check.setProcessEnvironment(env);
-    check.setProcessChannelMode(QProcess::MergedChannels);
-    check.start(gfix, {"-v", "-full", "-user", settings.user, settings.ConnectionString()});
-    EXPECT_TRUE(check.waitForFinished(120000));
-    EXPECT_EQ(check.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(check.exitCode(), 0);
-    return QString::fromLocal8Bit(check.readAll()).trimmed();
 }
 
 // The child: saves measurements with large payloads until it is killed, saying on its
@@ -110,65 +97,13 @@ TEST(DatabaseKill, KilledDuringSaveLeavesAValidDatabaseWithPreviousRows) {
     const double fractions[] = {0.15, 0.5, 0.85};
     for (double fraction : fractions) {
         SCOPED_TRACE(fraction);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("VANTRI_KILL_CHILD_DB", folder);
-        // The child runs the writer alone, whichever shard of the suite this run is.
-        env.remove("GTEST_TOTAL_SHARDS");
-        env.remove("GTEST_SHARD_INDEX");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DatabaseKill.ChildWriter"});
-        ASSERT_TRUE(child.waitForStarted());
-
-        // Wait for one committed save (to time it), then kill at a fraction of a save.
-        int saved = 0;
-        QElapsedTimer clock, total;
-        total.start();
-        bool killed = false;
-        QByteArray pending;
-        while (!killed && total.elapsed() < 120000) {
-            if (!child.waitForReadyRead(1000) && child.state() != QProcess::Running) break;
-            pending += child.readAllStandardOutput();
-            qsizetype eol;
-            while ((eol = pending.indexOf('\n')) >= 0) {
-                const QByteArray line = pending.left(eol).trimmed();
-                pending.remove(0, eol + 1);
-                if (line.startsWith("saving ")) {
-                    if (saved > 0) {
-                        QThread::msleep(static_cast<unsigned long>(saveMs * fraction));
-                        child.kill();
-                        killed = true;
-                        break;
-                    }
-                    clock.start();
-                } else if (line.startsWith("saved ")) {
-                    saved = line.mid(6).toInt();
-                    saveMs = std::max<qint64>(clock.elapsed(), 1);
-                }
-            }
-        }
-        ASSERT_TRUE(killed) << child.readAllStandardError().toStdString();
-        child.waitForFinished();
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        const int saved =
+            KillDuringSave("DatabaseKill.ChildWriter", "VANTRI_KILL_CHILD_DB", folder, fraction, saveMs);
+        ASSERT_GE(saved, 0);
         EXPECT_GT(saved, savedBefore);
         savedBefore = saved;
 
-        // An embedded engine killed while writing a blob leaves the pages it had allocated for
-        // it unlinked, and may leave a pointer page's flags stale: gfix reports these as
-        // warnings (never errors) and frees them, a pass at a time. No error may ever be
-        // reported, and validation must come to find nothing at all.
-        QString report;
-        for (int pass = 0; pass < 4; ++pass) {
-            report = Validate(gfix, settings);
-            if (report.isEmpty()) break;
-            for (const QString& line : report.split('\n', Qt::SkipEmptyParts)) {
-                const QString l = line.trimmed();
-                EXPECT_TRUE(l == "Summary of validation errors" || l.contains(" warnings"))
-                    << report.toStdString();
-            }
-        }
-        EXPECT_EQ(report.toStdString(), "");
+        ExpectValidAfterKill(gfix, settings);
 
         TF_Data data;
         ASSERT_TRUE(data.DataModuleCreate(settings)) << data.ErrorDetail().toStdString();

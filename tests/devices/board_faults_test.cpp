@@ -307,7 +307,7 @@ TEST_F(BoardFaults, FramesEndingOnSaturatedCellsAreNotTheEndMarker) {
 }
 
 TEST(FrameWalker, EndMarkerOnlyAtAFrameBoundary) {
-    const TFrameGeometry g{4, 4, 80, 80};
+    const TBoardFrameGeometry g{4, 4, 80, 80};
     const std::uint8_t full[4] = {9, 255, 255, 255};
     const QByteArray frame = EncodeImageFrame(1, 0, 0, 1, 4, full); // ends 255 255 255 255
     const auto U = [](const QByteArray& b) { return reinterpret_cast<const std::uint8_t*>(b.constData()); };
@@ -330,7 +330,7 @@ TEST(FrameWalker, EndMarkerOnlyAtAFrameBoundary) {
 }
 
 TEST(LiveFrames, NewestCompleteFrameOfReadsOfAnySize) {
-    const TFrameGeometry g{4, 4, 80, 80};
+    const TBoardFrameGeometry g{4, 4, 80, 80};
     std::uint8_t a[4] = {1, 2, 3, 4}, b[4] = {9, 255, 255, 255};
     const QByteArray stream = EncodeImageFrame(1, 0, 0, 1, 4, a) + QByteArray(3, char(255)) +
                               EncodeImageFrame(2, 1, 0, 1, 4, b) + EncodeImageFrame(3, 2, 0, 1, 4, a);

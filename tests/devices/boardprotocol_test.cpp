@@ -189,7 +189,7 @@ TEST(BoardEeprom, CalibrationBlockAndThresholds) {
 
 // ---- Live parser ------------------------------------------------------------------------
 
-const TFrameGeometry kGeo{8, 6, 100, 100}; // 8 columns, 6 rows
+const TBoardFrameGeometry kGeo{8, 6, 100, 100}; // 8 columns, 6 rows
 
 QByteArray frame(int tag, int r0, int c0, int rows, int cols, int fill,
                  const std::uint16_t* gauges = nullptr) {
@@ -260,7 +260,7 @@ TEST(BoardLiveParser, GaugeBytesOnlyWithTheirMarker) {
 TEST(BoardLiveParser, CellsPastTheImageAreNeverWritten) {
     // A geometry smaller than the frame's matrix check would allow cannot happen; a frame
     // whose rectangle fits rows but runs past the last row is refused.
-    const TFrameGeometry tiny{4, 2, 100, 100};
+    const TBoardFrameGeometry tiny{4, 2, 100, 100};
     const QByteArray f = frame(3, 1, 0, 2, 4, 10);
     std::vector<std::uint8_t> guard(size_t(tiny.dimImage()) + 16, 0xEE);
     TFrameCounters c;

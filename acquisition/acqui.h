@@ -1,0 +1,249 @@
+#pragma once
+// TfmAcqui: the acquisition page (page 2 of the main window, instance fmAcqui). It starts a
+// new measurement, shows the live image of the active plate, captures each kind of
+// measurement (static, 40 x 20 static in two halves, dynamic left then right, posture,
+// walkway or treadmill), cancels, deletes, reads the treadmill belt speed, and hands each
+// finished recording to the saving functions (acquisition/savemesure.h).
+//
+// Everything runs on the GUI thread, driven by timers and queued calls: a button handler
+// only changes the page's state and queues the next step, so no handler waits in a loop of
+// its own. The plate drivers' captures pump events while they wait; the page is in
+// measuring mode then (its buttons and the main window's navigation disabled), so nothing
+// re-enters a capture. Questions to the user are asked through the Prompt hook, which
+// answers later through a callback (a window-modal message box by default).
+//
+// Ownership: the page owns its widgets, the live frame SampleRT and the two half images of
+// the 40 x 20 plate. It reaches the plate only through ActivePlate and the configuration
+// and parameters through the hooks of TAcquiHooks.
+#include "acquisition/savemesure.h"
+#include "model/sample.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QCheckBox;
+class QPlainTextEdit;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QSpinBox;
+class TPavoSpeed;
+
+// The values of the acquisition-parameters dialog after Ok.
+struct TAcqParams {
+    int FreqAcq = 100;
+    int DureeAcq = 5000; // ms
+    int NbImgAcq = 500;
+    bool chkVideo = false;
+};
+
+// Messages of the page.
+inline constexpr const char* kMsgAttenteGauche = "Attente pied gauche";
+inline constexpr const char* kMsgAttenteDroit = "Attente pied droit";
+inline constexpr const char* kMsgAcqCorrecte = "L'acquisition est-elle correcte ?";
+inline constexpr const char* kMsgSupprimerMesure = "Voulez-vous supprimer cette mesure ?";
+inline constexpr const char* kMsgModeEdition = "Mode édition activé ... Vous devez valider ou annuler !";
+inline constexpr const char* kMsgPlateSilent =
+    "La plate-forme ne répond plus : vérifiez son branchement, puis recommencez la mesure.";
+inline constexpr const char* kMsgNothingRecorded =
+    "Aucune image n'a été reçue de la plate-forme : la mesure de ce pied est recommencée.";
+inline constexpr const char* kMsgSaveFailed = "La mesure n'a pas pu être enregistrée :";
+inline constexpr const char* kMsgBadStatTemps = "Durée de la moyenne statique incorrecte :";
+inline constexpr const char* kMsgBadSpeed = "Vitesse incorrecte :";
+
+// What the page asks of the rest of the program; the start-up wires it. An empty entry
+// answers "no" or does nothing.
+struct TAcquiHooks {
+    // Platform configuration: type code recorded with new measurements, re-initialisation of
+    // the configured plate (true when its interface is initialised afterwards), treadmill.
+    std::function<int()> TypePlateforme;
+    std::function<bool()> InitPlate;
+    std::function<bool()> tapisOn, manualVit, rightSide, tapisIhm;
+    // The speed sensor of the configuration (null when none) and its coefficients.
+    std::function<TPavoSpeed*()> SpeedSensor;
+    std::function<bool()> InitSpeedSensor;
+    std::function<double()> PavoCoefA, PavoCoefB;
+    // The acquisition-parameters dialog for a type, with the video choice offered or not;
+    // nullopt when cancelled.
+    std::function<std::optional<TAcqParams>(int typeacq, bool showVid)> ParamAcq;
+    // The main window: busy mode (measuring), page change, loading the new row into the
+    // analysis (TfmLoad.ChangeMesure), the simple-mode static screen.
+    std::function<void(bool busy)> SetBusy;
+    std::function<void(int page)> ShowPage;
+    std::function<void(int nbImages)> ChangeMesure;
+    std::function<void()> ShowStaticScreen;
+    // The page may not be laid out now (main window minimised or being arranged).
+    std::function<bool()> RefuseResize;
+    // Name of the board's access point, for the waiting window of a Wi-Fi link.
+    std::function<QString()> WifiServerName;
+    // "Plate forme au sol" switches the treadmill off (false) or on (true).
+    std::function<void(bool)> SetTapisOn;
+    // The day's examination: creates a new examination dated today for the current patient.
+    std::function<void()> NewExamen;
+    // Automatic export of a stored measurement (its type letter); empty until it exists.
+    std::function<void(const QString& type)> AutoExport;
+};
+
+// Kinds of question of the Prompt hook: a message with Ok, or a question with Ok / Cancel.
+enum class TPromptKind { Message, Question };
+
+class TfmAcqui : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfmAcqui(QWidget* parent = nullptr); // FormCreate
+    ~TfmAcqui() override;
+
+    TAcquiHooks Hooks;
+    // Shows a message or a question and calls `answer` (true for Ok) once the user answered.
+    std::function<void(const QString& text, TPromptKind kind, std::function<void(bool)> answer)> Prompt;
+
+    // Page modes and live preview.
+    void MajAcqui(bool Flag);
+    int StartRealTime();
+    int TimerRealTime();
+    int StopRealTime();
+    // Allocates SampleRT and the two half images with the plate's geometry.
+    void CreateSamples();
+    // Follows the configured plate: "Nouveau" and "Podoscope", the images, the treadmill
+    // panel (after the configuration changed, and once the hooks are wired).
+    void UpdatePlateState();
+
+    // Buttons. B_NewClick takes the sender's tag (B_New 0, B_Easy its Tag).
+    void B_NewClick(int senderTag = 0);
+    void B_AcquiClick();
+    void B_CancelClick();
+    void B_TestClick();
+    void B_DelClick();
+    void cbPlateSoloClick();
+    // Tab guard: whether the tab may change now (shows the message when not).
+    bool pcAcquiChanging();
+    void tmTapisTimer();
+    // The layout rule (OnResize).
+    void Relayout();
+
+    // Stores the current dynamic / walkway or running measurement; the key or an invalid
+    // value when nothing was stored (the error has been shown).
+    QVariant SaveDynamic(bool doRotate, bool doCenter, const QString& strNote);
+    QVariant SaveTrack(const QString& strNote);
+
+    // The measurement in progress: type chosen, capture running.
+    int TypeAcqui() const;
+    bool Measuring() const;
+    bool Capturing() const { return capturing_; }
+    // The day's examination is current (found by date or created).
+    void EnsureDayExamen();
+
+    std::int32_t cptOk = 0, cptKo = 0;
+    std::int32_t cptLunetra = 1;
+    std::array<std::unique_ptr<TSample>, 2> SampleLunetra;
+    std::int32_t vitTapis = 0;
+    std::unique_ptr<TSample> SampleRT;
+    bool EnrVideoSynch = false;
+    TAcqParams Params; // of the running measurement
+    // Live frames drawn since the page was created (read by tests and benchmarks).
+    qint64 FramesShown = 0;
+    // Key and image count of the last measurement stored by the page.
+    QVariant LastStored;
+    int LastNbImages = 0;
+
+    QTabWidget* pcAcqui;
+    QWidget *TabSheet1, *TS_Balance, *TS_VisuCG;
+    QToolButton *B_New, *B_Acqui, *B_Cancel, *B_Test, *B_Del, *B_Easy;
+    QLabel* lAttente;
+    QFrame* pImage;
+    QLabel* Image1;
+    QGroupBox* gbNotes;
+    QPlainTextEdit* ed_Note;
+    QWidget* vwPreview;
+    QWidget* P_Vitesse;
+    QLabel *labVitesse, *lOK;
+    QLineEdit* edVitesse;
+    QCheckBox* cbPlateSolo;
+    QWidget* P_Debug;
+    QSpinBox* udInterval;
+    QLineEdit* eFreq;
+    QTimer *tmAcq, *tmTapis;
+    // The picture shown in Image1.
+    QImage Picture;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void SetType(int type);
+    void ContinueNew(int type);
+    void AfterStatic();
+    void StartVideo();
+    void StopVideo();
+    void StartStatic();
+    void StartDynamic();
+    void StartPosture();
+    void StartTrack();
+    void NextFoot();
+    void CaptureFoot();
+    void FinishDynamic(bool saved);
+    void DoStatic();
+    void StaticAveragingStep();
+    void FinishStatic(bool stored);
+    int DoStaticLunetra();
+    int DoPosturo(int freq, int duree);
+    int DoTrack(int freq, int nbImages);
+    int DoDynamic(int freq, int nbImages, TSampleList& sList);
+    QVariant Store(TMesKind kind, const TMesureValues& values, const TAfterFirstWrite& after = {});
+    void AfterSave(TMesKind kind, int nbImages);
+    void EnsurePicture();
+    void ShowPicture(const TSample* img);
+    void ClearPicture();
+    void Fail(const QString& text);
+    void Message(const QString& text, std::function<void()> then = {});
+    void Ask(const QString& text, std::function<void(bool)> answer);
+    void Chain(int tag);
+    void StartSpeedReadout();
+    void StopSpeedReadout();
+    bool PlateReady() const;
+    int PlateMajor() const;
+    int ConfiguredCode() const;
+    TMesureValues Values(int nbImage, int duree, int freq, const QString& note) const;
+
+    int type_ = 0;
+    bool measuring_ = false;
+    bool capturing_ = false;
+    bool cancelled_ = false;
+    bool live_ = false;
+    int liveFailures_ = 0;
+    // Incremented whenever the running measurement ends or a new one starts: a queued step
+    // of an older run does nothing.
+    int run_ = 0;
+    int foot_ = 0; // dynamic: 0 left, 1 right
+    // Static averaging: images read so far and the clock of the three reads.
+    std::unique_ptr<TSampleList> average_;
+    int averageMs_ = 0;
+};
+
+extern TfmAcqui* fmAcqui;
+
+// Treadmill speed of a sensor count: (count / 10) x A + B km/h; accepted readings lie
+// strictly between 0 and 25 km/h and give the belt speed in m/h (rounded half to even).
+std::optional<int> TreadmillSpeed(float curSpeed, double coefA, double coefB, float* kmh = nullptr);
+// A typed belt speed in km/h ("8,5" or "8.5") in m/h; nullopt for text that is not a speed
+// strictly between 0 and 25 km/h.
+std::optional<int> TypedSpeed(const QString& text);
+// The live picture of a frame: the image in normal mode, the axes, the four-quadrant load
+// percentages, the maximum marker and the partial static centres of pressure.
+void DrawLiveFrame(QImage& picture, const TSample& frame);
+// The layout rule of the page: image panel and notes group rectangles for a page of
+// `page` size, image top `imageTop`, notes height `notesHeight`, a plate of cols x rows
+// (0 when none). Never negative.
+struct TAcquiLayout {
+    QRect image, notes, vitesse;
+};
+TAcquiLayout AcquiLayout(QSize page, int imageTop, int notesHeight, int notesLeft, int cols, int rows);

@@ -1,0 +1,221 @@
+#include "acquisition/savemesure.h"
+
+#include "app/db/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kWalkwayMajor = 14;
+
+// The measurement object the kind stores.
+bool HoldsKind(TMesKind kind) {
+    switch (kind) {
+    case TMesKind::Static:
+    case TMesKind::Static40x20:
+        return gAcqStatique && !gAcqStatique->IsEmpty();
+    case TMesKind::Dynamic:
+        return gAcqDynamique != nullptr;
+    case TMesKind::Posture:
+        return gAcqPosturo != nullptr;
+    case TMesKind::Walkway:
+        return gAcqTrack != nullptr;
+    case TMesKind::Running:
+        return gAcqTrack != nullptr || gAcqRunning != nullptr;
+    }
+    return false;
+}
+
+// Copies a recorded video into the movies folder under a temporary name and renames it
+// into place. The name placed, or empty when the copy failed (nothing left behind).
+QString PlaceMedia(const TMediaFile& m, const QString& moviesFolder, const QVariant& key) {
+    if (moviesFolder.isEmpty() || !QFileInfo::exists(m.source)) return {};
+    const QString suffix = QFileInfo(m.source).suffix();
+    const QString name = QStringLiteral("media%1%2%3")
+                             .arg(key.toLongLong())
+                             .arg(m.foot == tfRight ? QStringLiteral("r") : QStringLiteral("l"))
+                             .arg(suffix.isEmpty() ? QString() : "." + suffix);
+    const QDir dir(moviesFolder);
+    const QString target = dir.filePath(name);
+    const QString temp = target + QStringLiteral(".part");
+    QFile::remove(temp);
+    if (!QFile::copy(m.source, temp)) return {};
+    QFile::remove(target);
+    if (!QFile::rename(temp, target)) {
+        QFile::remove(temp);
+        return {};
+    }
+    return name;
+}
+
+} // namespace
+
+int StoredPlateCode(TMesKind kind, int configured, int major, int nbCapX, int cropWidth) {
+    const bool board32 = major == 16 && nbCapX == 32;
+    switch (kind) {
+    case TMesKind::Static:
+        if (major == kWalkwayMajor) return 1483;
+        return board32 ? 810 : configured;
+    case TMesKind::Posture:
+        if (major == kWalkwayMajor) return cropWidth == 64 ? 1483 : 1482;
+        return board32 ? 810 : configured;
+    case TMesKind::Dynamic:
+        return board32 ? 810 : configured;
+    case TMesKind::Static40x20:
+    case TMesKind::Walkway:
+    case TMesKind::Running:
+        return configured;
+    }
+    return configured;
+}
+
+QString TypeLetter(TMesKind kind) {
+    switch (kind) {
+    case TMesKind::Static:
+    case TMesKind::Static40x20:
+        return QStringLiteral("S");
+    case TMesKind::Dynamic:
+        return QStringLiteral("D");
+    case TMesKind::Posture:
+        return QStringLiteral("P");
+    case TMesKind::Walkway:
+        return QStringLiteral("T");
+    case TMesKind::Running:
+        return QStringLiteral("R");
+    }
+    return {};
+}
+
+QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
+                     const TAfterFirstWrite& afterWrite) {
+    if (!data.tExa || data.tExa->RecNo() < 0)
+        throw std::runtime_error("No current examination to store into");
+    if (!HoldsKind(kind)) throw std::runtime_error("Invalid Acquisition type");
+    TDataTable& mes = *data.tMes;
+    gTblAcquisition = &mes;
+    std::vector<QString> placed;
+    QVariant key;
+    try {
+        TTransaction tx(data.Session());
+        mes.Append();
+        key = mes.KeyValue();
+        mes.SetField("FK_EXA", data.tExa->KeyValue());
+        mes.SetField("HEURE", QTime::currentTime());
+        mes.SetField("TYPE", TypeLetter(kind));
+        mes.SetField("ID_PLA", values.idPla);
+        mes.SetField("NBIMAGE", values.nbImage);
+        mes.SetField("DUREE", values.duree);
+        mes.SetField("FREQUENCE", values.frequence);
+        mes.SetField("NOTE", values.note);
+        if (kind == TMesKind::Running) mes.SetField("VITESSE", values.vitesse);
+        // Media first, so that their columns go out with the row only once the file is there.
+        for (const TMediaFile& m : values.media) {
+            const QString name = PlaceMedia(m, values.moviesFolder, key);
+            if (name.isEmpty()) continue;
+            placed.push_back(QDir(values.moviesFolder).filePath(name));
+            const bool right = m.foot == tfRight;
+            mes.SetField(right ? "VIDEO_RIGHT" : "VIDEO_LEFT", name);
+            mes.SetField(right ? "FLAG2" : "FLAG1", static_cast<qint32>(static_cast<quint32>(m.offset)));
+        }
+        gAcquisition->NoteMes = values.note;
+        TgAcquisition::SaveToDB(); // posts the row with its payload
+        if (afterWrite) afterWrite();
+        tx.Commit();
+    } catch (...) {
+        for (const QString& f : placed)
+            QFile::remove(f);
+        mes.Cancel();
+        mes.Refresh();
+        throw;
+    }
+    // The temporary recordings go once the measurement holds their copies.
+    for (const TMediaFile& m : values.media)
+        QFile::remove(m.source);
+    mes.Locate(mes.Def().key, key);
+    return key;
+}
+
+void PrepareStatic(TSample& image, bool walkway, bool autoCenter) {
+    if (walkway && image.NbrCptX > 64) image.Crop(-1, 64);
+    if (autoCenter) image.Center(true, true);
+}
+
+int PreparePosture(TSampleList& list, bool walkway, bool autoCenter) {
+    int width = 0;
+    if (walkway)
+        width = list.Crop();
+    else
+        list.Normalize(list.GetMax());
+    if (autoCenter) list.Center(true, true, nullptr);
+    return width;
+}
+
+void RescaleFeet(TAcqDynamique& acq, bool eachFoot) {
+    const int l = acq.SampleLeft.GetMax();
+    const int r = acq.SampleRight.GetMax();
+    if (eachFoot) {
+        acq.SampleLeft.Normalize(l);
+        acq.SampleRight.Normalize(r);
+    } else {
+        const int m = std::max(l, r);
+        acq.SampleLeft.Normalize(m);
+        acq.SampleRight.Normalize(m);
+    }
+}
+
+bool TurnsLeft(const TSampleList& foot) {
+    if (foot.Count() == 0) return false;
+    int i = foot.Count() - 1;
+    TPointF pi = foot[i].CalculeCdp(tfTwice);
+    while (pi.X == 0 && pi.Y == 0 && i > 0) {
+        --i;
+        pi = foot[i].CalculeCdp(tfTwice);
+    }
+    const TPointF p0 = foot[0].CalculeCdp(tfTwice);
+    return pi.X > p0.X || std::isnan(pi.X) || std::isnan(p0.X);
+}
+
+void OrientFeet(TAcqDynamique& acq, bool doRotate, bool doCenter) {
+    if (doRotate)
+        for (TSampleList* foot : {&acq.SampleLeft, &acq.SampleRight})
+            if (foot->Count() > 0) foot->Rotate(!TurnsLeft(*foot));
+    if (doCenter) {
+        acq.SampleLeft.Center(true, true, nullptr);
+        acq.SampleRight.Center(true, true, nullptr);
+    }
+    acq.RecalMax(tfTwice);
+}
+
+std::unique_ptr<TSample> AssembleHalves(const TSample& first, const TSample& second) {
+    const int C = first.NbrCptX, R = first.NbrCptY;
+    if (second.NbrCptX != C || second.NbrCptY != R || C != 2 * R || C > kMaxCells ||
+        first.Buffer.size() < std::size_t(C) * R || second.Buffer.size() < std::size_t(C) * R)
+        throw std::invalid_argument("The two halves of the static image do not make a square image");
+    auto image = std::make_unique<TSample>();
+    // C columns x 2R rows; the halves fill it turned each its own way.
+    image->SetBuffer(std::uint16_t(C), std::uint16_t(2 * R), first.DimCptX, first.DimCptY);
+    for (int i = 0; i < R; ++i)
+        for (int j = 0; j < C; ++j) {
+            const std::size_t src = std::size_t(i) * C + j;
+            image->Buffer[std::size_t(C - 1 - j) * C + i] = first.Buffer[src];
+            image->Buffer[std::size_t(j) * C + (2 * R - 1 - i)] = second.Buffer[src];
+        }
+    return image;
+}
+
+bool TurnTrackIfNeeded(TSampleList& list, bool tapisOn, bool rightSide, int nbCapX) {
+    if (list.Count() == 0) return false;
+    const TRect r = list[0].GetRectUtile(tfTwice);
+    const bool turn = tapisOn ? rightSide : r.Left > nbCapX / 2;
+    if (turn) {
+        list.Rotate(true);
+        list.Rotate(true);
+    }
+    return turn;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// Storing a finished measurement: the preparation of each kind's recording (cropping,
+// rescaling, turning, centring, the assembly of the two halves of a 40 x 20 static capture),
+// the plate code stored with it, and the new MESURE row with its payload and media.
+//
+// A save is one transaction of the database module: the row, its payload (written twice
+// for a dynamic measurement that is turned or centred after the first write) and its media
+// columns are committed together or not at all. A media column is written only once its
+// file has been copied into the movies folder; the temporary recording it came from is
+// deleted only after the commit. On failure the MESURE cursor is read again and the error
+// is thrown.
+//
+// Nothing here knows a window: the acquisition page gathers the values of the parameters
+// and of the configuration into TMesureValues and calls these functions.
+#include "model/acquisition.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TF_Data;
+
+// The kinds of stored measurement as the plate code rules tell them apart.
+enum class TMesKind { Static, Static40x20, Dynamic, Posture, Walkway, Running };
+
+// The plate code stored in ID_PLA. `configured` is the configured type code, `major` and
+// `nbCapX` those of the active plate; `cropWidth` is the width a walkway posture recording
+// was cropped to (64 or 128). A static or posture measurement on the walkway (major 14)
+// gets 1483 (posture: 1482 unless cropped to 64 columns); a static, posture or dynamic one
+// on a 32-column board of major 16 gets 810; every other case the configured code.
+int StoredPlateCode(TMesKind kind, int configured, int major, int nbCapX, int cropWidth = 0);
+
+// The type letter stored in TYPE.
+QString TypeLetter(TMesKind kind);
+
+// A video recorded in step with the capture, to be copied into the movies folder under
+// the new key ("media<key>l.avi" / "media<key>r.avi"); its first-impact offset in 100-ns
+// units goes into FLAG1 or FLAG2 (low 32 bits).
+struct TMediaFile {
+    QString source;
+    TFoot foot = tfLeft;
+    qint64 offset = 0;
+};
+
+// Everything a new MESURE row takes besides the measurement object.
+struct TMesureValues {
+    int idPla = 0;
+    int nbImage = 0;
+    int duree = 0; // ms
+    int frequence = 0;
+    QString note;
+    int vitesse = 0; // m/h, stored with a running measurement only
+    std::vector<TMediaFile> media;
+    QString moviesFolder; // VideoPath
+};
+
+// Runs between the first write of the payload and the commit (the automatic export sees
+// the measurement at this point); empty: nothing.
+using TAfterFirstWrite = std::function<void()>;
+
+// Appends the row of `kind` under the current EXAMEN row of `data`, writes the payload of
+// the current measurement (gAcquisition, which must be of that kind), places the media,
+// runs `afterWrite` (which may change the measurement and call TgAcquisition::SaveToDB
+// again) and commits. The new row is then the current MESURE row; returns its key. Throws
+// std::runtime_error when there is no current examination, no current measurement of the
+// kind, or the database refuses a write; nothing is then stored.
+QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
+                     const TAfterFirstWrite& afterWrite = {});
+
+// ---- Preparation of the recordings ----
+
+// Static image: on the walkway cropped to 64 columns starting at its active area; centred
+// both ways when asked.
+void PrepareStatic(TSample& image, bool walkway, bool autoCenter);
+// Posture recording: on the walkway cropped (the new width, 64 or 128, is returned), on
+// other plates rescaled so that its highest value becomes 255 (0 returned); centred both
+// ways when asked.
+int PreparePosture(TSampleList& list, bool walkway, bool autoCenter);
+// Both feet of a dynamic measurement brought to 255: each to its own maximum when
+// `eachFoot` (the option CalibratePiedDyn), else both by the factor of the higher one.
+void RescaleFeet(TAcqDynamique& acq, bool eachFoot);
+// Whether a foot recording is turned a quarter to the left: the centre of pressure of the
+// last loaded frame lies right of the first frame's, or the two cannot be compared. An
+// empty recording compares two zero points and is turned to the right.
+bool TurnsLeft(const TSampleList& foot);
+// Turns each foot by that rule and/or centres both, as asked.
+void OrientFeet(TAcqDynamique& acq, bool doRotate, bool doCenter);
+// The 40 x 40 static image of the two halves of a 40 x 20 plate (C columns, R rows each):
+// cell i * C + j of the first half goes to (i, C - 1 - j), of the second to
+// (2R - 1 - i, j). Throws std::invalid_argument unless both halves are C x R with C = 2R
+// (what the 40 x 20 plate gives).
+std::unique_ptr<TSample> AssembleHalves(const TSample& first, const TSample& second);
+// Turns a walkway or treadmill recording half a turn when it was walked the other way:
+// treadmill on and the plate on the right side, or treadmill off and the active area of
+// the first frame starting right of the plate's middle (left column > nbCapX div 2).
+bool TurnTrackIfNeeded(TSampleList& list, bool tapisOn, bool rightSide, int nbCapX);

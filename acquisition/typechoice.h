@@ -1,0 +1,84 @@
+#pragma once
+// The two small windows of the acquisition page: the measurement type chooser TfmType
+// ("Type de mesure", instance fmType), which also holds the chosen type for the whole page,
+// the positioner setting and the wish to scan the feet afterwards; and the modeless
+// countdown TfmProgress ("Progression", instance fmProgress) shown during timed captures,
+// whose button cancels the plate's capture.
+//
+// Both are created once by the start-up and live until the end of the run; the globals
+// point at them without owning them.
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+// What the chooser reads of the platform configuration (the configuration form answers;
+// an empty entry counts as false).
+struct TTypeChoiceConfig {
+    std::function<bool()> tapisOn;          // the treadmill is on
+    std::function<bool()> manualVit;        // its speed is typed by hand
+    std::function<bool()> speedSensorReady; // the speed sensor object exists and is initialised
+};
+
+class TfmType : public QDialog {
+    Q_OBJECT
+public:
+    // Creation with the plate configured then (major and minor type codes, -1 without a
+    // plate); reads [Main] Positioneur and Scan from the main settings file when it exists.
+    TfmType(int plateMajor, int plateMinor, QWidget* parent = nullptr);
+
+    TTypeChoiceConfig Config;
+
+    std::int32_t intPos = 0;
+    std::uint16_t TypeAcqui = 0;
+    bool DoScan = false;
+    bool SilentMode = false;
+
+    // Type buttons (shared handler), positioner box and the close of the window.
+    void B_StatClick(QPushButton* button);
+    void cbPosClick();
+
+    QPushButton *B_Stat, *B_Dyn, *B_DynMulti, *B_Posturo, *btnCancel;
+    QCheckBox *cbPos, *cbScan;
+    QWidget* pScan;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override; // FormClose
+
+private:
+    int minor_;
+};
+
+class TfmProgress : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmProgress(QWidget* parent = nullptr);
+
+    // Shows the window modeless for iDuree ms and starts the countdown.
+    void Show(int iDuree);
+    void TimerTick();
+    void B_CancelClick();
+
+    // Cancels the plate's capture (ActivePlate.CancelAcqui when a plate exists).
+    std::function<void()> CancelPlate;
+
+    std::int32_t tic = 0;
+    std::int32_t totDuree = 0;
+    bool Abandon = false;
+
+    QLabel* T_Duree;
+    QProgressBar* Progress;
+    QPushButton* B_Cancel;
+    QTimer* Timer1;
+};
+
+extern TfmType* fmType;
+extern TfmProgress* fmProgress;

@@ -1,0 +1,413 @@
+// The acquisition page end to end on simulated plates: each kind of measurement recorded
+// through the page's own handlers, stored, and read back identical from the database; the
+// day's examination; cancel, delete, faults of the plate; the layout and speed rules.
+#include "page_fixture.h"
+
+#include "app/options/options.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// ---- Static ----
+
+TEST_F(AcquiPageTest, StaticOnABoardStoresTheLiveFrameInTheDaysExamination) {
+    BoardPlate(1515);
+    MakePage();
+    ASSERT_TRUE(page->B_New->isEnabled());
+    page->ed_Note->setPlainText("appui bipodal");
+    page->B_New->click();
+    EXPECT_TRUE(page->Measuring());
+    EXPECT_TRUE(page->B_Acqui->isEnabled());
+    EXPECT_FALSE(page->B_New->isEnabled());
+    EXPECT_EQ(busy, std::vector<bool>{true});
+    // The day's examination was created (the current one is three days old).
+    EXPECT_EQ(data->tExa->FieldByName("DATE_EXA").toDate(), QDate::currentDate());
+    EXPECT_EQ(Count("EXAMEN"), 2);
+    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 2 && !page->SampleRT->IsEmpty(); }));
+    const TSample live = *page->SampleRT;
+
+    page->B_Acqui->click();
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }));
+    ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
+    EXPECT_EQ(busy.back(), false);
+    ASSERT_TRUE(gAcqStatique && gAcqStatique->sample);
+    EXPECT_EQ(gAcqStatique->sample->Buffer, live.Buffer);
+    const QByteArray payload = TgAcquisition::Payload(*gAcquisition);
+    EXPECT_EQ(StoredPayload(page->LastStored), payload);
+    EXPECT_EQ(data->tMes->AsString("TYPE"), "S");
+    EXPECT_EQ(data->tMes->AsInteger("ID_PLA"), 1515);
+    EXPECT_EQ(data->tMes->AsInteger("NBIMAGE"), 1);
+    EXPECT_EQ(data->tMes->AsString("NOTE"), "appui bipodal");
+    EXPECT_EQ(data->tMes->FieldByName("FK_EXA"), data->tExa->KeyValue());
+
+    // A second measurement the same day goes into the same examination.
+    page->B_New->click();
+    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 4; }));
+    page->B_Acqui->click();
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }));
+    EXPECT_EQ(Count("EXAMEN"), 2);
+    EXPECT_EQ(Count("MESURE", "FK_EXA = ?", {data->tExa->KeyValue()}), 2);
+}
+
+TEST_F(AcquiPageTest, FortyByTwentyPlateTakesTwoHalves) {
+    BoardPlate(1689, [] {
+        TSimBoardConfig c;
+        c.product = 89; // the board answers with its plate's minor code
+        c.rows = 20;
+        c.cols = 40;
+        return c;
+    }());
+    MakePage();
+    page->B_New->click();
+    EXPECT_EQ(page->lAttente->text().trimmed(), "Attente pied gauche");
+    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 1 && !page->SampleRT->IsEmpty(); }));
+    const TSample first = *page->SampleRT;
+    page->B_Acqui->click();
+    EXPECT_EQ(Count("MESURE"), 0);
+    EXPECT_TRUE(page->Measuring());
+    EXPECT_EQ(page->lAttente->text().trimmed(), "Attente pied droit");
+    const qint64 shownBefore = page->FramesShown;
+    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= shownBefore + 2; }));
+    const TSample second = *page->SampleRT;
+    page->B_Acqui->click();
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }));
+    ASSERT_EQ(Count("MESURE"), 1);
+    const auto expected = AssembleHalves(first, second);
+    ASSERT_TRUE(gAcqStatique && gAcqStatique->sample);
+    EXPECT_EQ(gAcqStatique->sample->NbrCptX, 40);
+    EXPECT_EQ(gAcqStatique->sample->NbrCptY, 40);
+    EXPECT_EQ(gAcqStatique->sample->Buffer, expected->Buffer);
+    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*gAcquisition));
+    EXPECT_EQ(data->tMes->AsInteger("ID_PLA"), 1689);
+}
+
+TEST_F(AcquiPageTest, StaticAveragingTakesThreeImagesAndBadDurationTextIsSaid) {
+    BoardPlate(1515);
+    MakePage();
+    TfmOptions options;
+    fmOptions = &options;
+    options.StatMoy->setChecked(true);
+    options.StatTemps->setText("1");
+    page->B_New->click();
+    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 1; }));
+    QElapsedTimer clock;
+    clock.start();
+    page->B_Acqui->click();
+    EXPECT_TRUE(page->Measuring()) << "measuring until the third image";
+    EXPECT_FALSE(page->B_New->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }));
+    EXPECT_GE(clock.elapsed(), 1000);
+    ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
+    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*gAcquisition));
+
+    // "Annuler" during the averaging ends it: nothing stored, the page idle again.
+    page->B_New->click();
+    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 3; }));
+    page->B_Acqui->click();
+    ASSERT_TRUE(page->Capturing());
+    page->B_Cancel->click();
+    EXPECT_FALSE(page->Measuring());
+    EXPECT_FALSE(page->Capturing());
+    EXPECT_TRUE(page->B_New->isEnabled());
+    QTest::qWait(1200);
+    EXPECT_EQ(Count("MESURE"), 1);
+
+    options.StatTemps->setText("2,5 s");
+    page->B_New->click();
+    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 3; }));
+    page->B_Acqui->click();
+    EXPECT_FALSE(page->Measuring());
+    EXPECT_TRUE(page->B_New->isEnabled());
+    EXPECT_TRUE(prompts.last().startsWith("Durée de la moyenne statique incorrecte"))
+        << prompts.join("|").toStdString();
+    EXPECT_EQ(Count("MESURE"), 1);
+    fmOptions = nullptr;
+}
+
+// ---- Dynamic ----
+
+TEST_F(AcquiPageTest, DynamicLeftThenRightEachConfirmed) {
+    BoardPlate(1515);
+    TAcqParams params;
+    params.FreqAcq = 100;
+    params.NbImgAcq = 30;
+    params.DureeAcq = 300;
+    MakePage(params);
+    answers = {true, false, true, true, true, true}; // the first left foot is rejected
+    page->B_NewClick(1);
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
+    EXPECT_EQ(paramTypes, std::vector<int>{1});
+    const QStringList expected = {"Attente pied gauche", "L'acquisition est-elle correcte ?",
+                                  "Attente pied gauche", "L'acquisition est-elle correcte ?",
+                                  "Attente pied droit",  "L'acquisition est-elle correcte ?"};
+    EXPECT_EQ(prompts, expected);
+    ASSERT_TRUE(page->LastStored.isValid());
+    ASSERT_TRUE(gAcqDynamique);
+    EXPECT_EQ(gAcqDynamique->SampleLeft.Count(), 24);
+    EXPECT_EQ(gAcqDynamique->SampleRight.Count(), 24);
+    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*gAcquisition));
+    TDataTable& m = *data->tMes;
+    EXPECT_EQ(m.AsString("TYPE"), "D");
+    EXPECT_EQ(m.AsInteger("ID_PLA"), 1515);
+    EXPECT_EQ(m.AsInteger("NBIMAGE"), 30);
+    EXPECT_EQ(m.AsInteger("DUREE"), 300);
+    EXPECT_EQ(m.AsInteger("FREQUENCE"), 100);
+    // Both feet are brought to a common maximum: the highest cell is 255.
+    EXPECT_EQ(std::max(gAcqDynamique->SampleLeft.GetMax(), gAcqDynamique->SampleRight.GetMax()), 255);
+    // In simple mode the analysis page opens on the examination's static screen.
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(staticScreens, 1);
+}
+
+TEST_F(AcquiPageTest, CancelDuringTheRightFootSavesNothing) {
+    BoardPlate(1515);
+    TAcqParams params;
+    params.NbImgAcq = 30;
+    MakePage(params);
+    onPrompt = [this](const QString& text) {
+        if (text == "Attente pied droit")
+            QTimer::singleShot(150, page.get(), [this] { page->B_Cancel->click(); });
+    };
+    page->B_NewClick(1);
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
+    EXPECT_EQ(Count("MESURE"), 0);
+    EXPECT_FALSE(page->LastStored.isValid());
+    EXPECT_TRUE(page->B_New->isEnabled());
+    EXPECT_FALSE(page->Capturing());
+}
+
+TEST_F(AcquiPageTest, UnpluggedBoardDuringACaptureIsReportedAndThePageStaysUsable) {
+    BoardPlate(1515);
+    TAcqParams params;
+    params.NbImgAcq = 300; // three seconds: the plug is pulled meanwhile
+    MakePage(params);
+    onPrompt = [this](const QString& text) {
+        if (text == "Attente pied gauche" && transport)
+            QTimer::singleShot(300, page.get(), [this] { transport->Unplug(); });
+    };
+    page->B_NewClick(1);
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring() && !page->Capturing(); }, 60000))
+        << prompts.join("|").toStdString();
+    EXPECT_TRUE(prompts.filter("La plate-forme ne répond plus").size() == 1)
+        << prompts.join("|").toStdString();
+    EXPECT_EQ(Count("MESURE"), 0);
+    EXPECT_FALSE(page->B_Cancel->isEnabled());
+    EXPECT_TRUE(page->B_Test->isEnabled());
+}
+
+TEST_F(AcquiPageTest, StalledBoardSaysNothingWasRecordedAndCancelEnds) {
+    TSimBoardConfig cfg;
+    cfg.endsRecording = false;
+    BoardPlate(1515, cfg);
+    TAcqParams params;
+    params.NbImgAcq = 20;
+    MakePage(params);
+    onPrompt = [this](const QString& text) {
+        if (text.startsWith("Aucune image"))
+            QTimer::singleShot(0, page.get(), [this] { page->B_Cancel->click(); });
+    };
+    page->B_NewClick(1);
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
+    EXPECT_EQ(prompts.filter("Aucune image").size(), 1);
+    EXPECT_EQ(Count("MESURE"), 0);
+    EXPECT_TRUE(page->B_New->isEnabled());
+}
+
+// ---- Posture ----
+
+TEST_F(AcquiPageTest, PostureOnABoardRecordsForTheChosenDuration) {
+    BoardPlate(1515);
+    TAcqParams params;
+    params.FreqAcq = 20;
+    params.DureeAcq = 1000;
+    MakePage(params);
+    page->B_NewClick(2);
+    EXPECT_EQ(paramTypes, std::vector<int>{2});
+    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 1; }));
+    page->B_Acqui->click();
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
+    ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
+    ASSERT_TRUE(gAcqPosturo);
+    EXPECT_GT(gAcqPosturo->SampleList.Count(), 0);
+    EXPECT_EQ(gAcqPosturo->SampleList.GetMax(), 255); // rescaled on a plate
+    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*gAcquisition));
+    EXPECT_EQ(data->tMes->AsString("TYPE"), "P");
+    EXPECT_EQ(data->tMes->AsInteger("NBIMAGE"), 20);
+    EXPECT_EQ(data->tMes->AsInteger("DUREE"), 1000);
+    EXPECT_EQ(data->tMes->AsInteger("FREQUENCE"), 20);
+}
+
+// ---- Walkway and treadmill ----
+
+std::vector<std::uint8_t> WalkFrame(int columns, int index) {
+    std::vector<std::uint8_t> img(std::size_t(columns) * 64, 0);
+    const int x = 4 + index % 40;
+    for (int dy = 0; dy < 6; ++dy)
+        for (int dx = 0; dx < 3; ++dx)
+            img[std::size_t((20 + dy) * columns + x + dx)] = std::uint8_t(60 + index % 100);
+    return img;
+}
+
+TEST_F(AcquiPageTest, WalkwayAndTreadmillRecordingsAreStoredAsTheirKind) {
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running);
+        auto sim = std::make_shared<TSimMarvex>(82, 2);
+        sim->Frame = [](int i) { return WalkFrame(128, i); };
+        VendorPlate(1482, sim);
+        TAcqParams params;
+        params.FreqAcq = 100;
+        params.NbImgAcq = 60;
+        params.DureeAcq = 600;
+        MakePage(params);
+        tapisOn = running;
+        manualVit = false;
+        page->B_NewClick(5);
+        ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
+        ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
+        ASSERT_TRUE(gAcqTrack);
+        EXPECT_EQ(gAcqTrack->SampleList.Count(), 60);
+        EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*gAcquisition));
+        EXPECT_EQ(data->tMes->AsString("TYPE"), running ? "R" : "T");
+        EXPECT_EQ(data->tMes->AsInteger("ID_PLA"), 1482);
+        EXPECT_EQ(data->tMes->IsNull("VITESSE"), !running);
+        page.reset();
+        delete fmType;
+        delete fmProgress;
+        fmType = nullptr;
+        fmProgress = nullptr;
+        ActivePlate->Release_Interface();
+        ActivePlate.reset();
+    }
+    EXPECT_EQ(Count("MESURE"), 2);
+}
+
+TEST_F(AcquiPageTest, NobodyWalkingShowsTheStartMessageAndSavesNothing) {
+    auto sim = std::make_shared<TSimMarvex>(82, 2);
+    sim->StallAfter = 0; // the walkway never counts an image
+    VendorPlate(1482, sim);
+    TAcqParams params;
+    params.FreqAcq = 100;
+    params.NbImgAcq = 300;
+    MakePage(params);
+    page->B_NewClick(5);
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
+    EXPECT_EQ(Count("MESURE"), 0);
+    // The driver waits for the walk the recording's 3 s plus 20 s.
+    EXPECT_TRUE(prompts.contains("Le patient doit commencer la marche avant 23 sec"))
+        << prompts.join("|").toStdString();
+}
+
+// ---- Podoscope, cancel, delete, guard ----
+
+TEST_F(AcquiPageTest, PodoscopeKeepsAcquisitionDisabledAndCancelReturnsToIdle) {
+    BoardPlate(1515);
+    MakePage();
+    page->B_Test->click();
+    EXPECT_TRUE(page->Measuring());
+    EXPECT_FALSE(page->B_Acqui->isEnabled());
+    EXPECT_TRUE(page->B_Cancel->isEnabled());
+    EXPECT_EQ(page->TypeAcqui(), 3);
+    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 2; }));
+    EXPECT_FALSE(page->pcAcquiChanging());
+    EXPECT_EQ(prompts.back(), "Mode édition activé ... Vous devez valider ou annuler !");
+    page->B_Cancel->click();
+    EXPECT_FALSE(page->Measuring());
+    EXPECT_TRUE(page->B_New->isEnabled());
+    EXPECT_TRUE(page->pcAcquiChanging());
+    EXPECT_FALSE(board->Streaming());
+    EXPECT_EQ(Count("MESURE"), 0);
+}
+
+TEST_F(AcquiPageTest, DeleteActsOnTheMeasurementAskedAbout) {
+    BoardPlate(1515);
+    MakePage();
+    TgAcquisition::InitFromType("S");
+    gAcqStatique->sample = BlobFrame(48, 48, 10, 10, 100);
+    const QVariant first = StoreMesure(*data, TMesKind::Static, {});
+    const QVariant second = StoreMesure(*data, TMesKind::Static, {});
+    ASSERT_TRUE(data->tMes->Locate("PK_MES", first));
+    // The cursor moves before the user answers: the row asked about goes, not the other.
+    answers = {true};
+    page->Prompt = [this, first, second](const QString& text, TPromptKind, std::function<void(bool)> answer) {
+        prompts << text;
+        data->tMes->Locate("PK_MES", prompts.size() == 1 ? QVariant(second) : QVariant(first));
+        QTimer::singleShot(0, page.get(), [answer] { answer(true); });
+    };
+    page->B_DelClick();
+    ASSERT_TRUE(WaitFor([&] { return Count("MESURE") == 1; }));
+    EXPECT_EQ(prompts, QStringList{"Voulez-vous supprimer cette mesure ?"});
+    EXPECT_EQ(Count("MESURE", "PK_MES = ?", {second}), 1);
+    // Cancel keeps the row.
+    page->Prompt = [](const QString&, TPromptKind, std::function<void(bool)> answer) { answer(false); };
+    page->B_DelClick();
+    EXPECT_EQ(Count("MESURE"), 1);
+}
+
+TEST_F(AcquiPageTest, NoPlateLeavesNewDisabledAndCreatesNothing) {
+    BoardPlate(1515);
+    MakePage();
+    int inits = 0;
+    page->Hooks.InitPlate = [&inits] {
+        ++inits;
+        return false;
+    };
+    transport->Unplug();
+    ActivePlate->InterfaceInitialized = false;
+    page->B_NewClick(0);
+    EXPECT_EQ(inits, 1);
+    EXPECT_FALSE(page->Measuring());
+    EXPECT_FALSE(page->B_New->isEnabled());
+    EXPECT_EQ(Count("EXAMEN"), 1);
+}
+
+// ---- Pure rules ----
+
+TEST(AcquiLayout, SquareWideAndTooLowPages) {
+    // Square plate: side = min(w, height - top - 80).
+    TAcquiLayout l = AcquiLayout({900, 700}, 48, 110, 16, 48, 48);
+    EXPECT_EQ(l.image, QRect((900 - 572) / 2, 48, 572, 572));
+    EXPECT_EQ(l.notes.bottom(), l.image.bottom());
+    EXPECT_EQ(l.notes.width(), (900 - 572) / 2 - 32);
+    // 64 x 32 keeps its 2:1 ratio.
+    l = AcquiLayout({900, 700}, 48, 110, 16, 64, 32);
+    EXPECT_EQ(l.image.size(), QSize(868, 434));
+    EXPECT_EQ(l.notes.top(), 48 + 434 + 16);
+    EXPECT_EQ(l.notes.left(), l.image.left());
+    // Too low: shrinks keeping the ratio.
+    l = AcquiLayout({900, 400}, 48, 110, 16, 64, 32);
+    EXPECT_EQ(l.image.height(), 400 - 48 - 110 - 60);
+    EXPECT_EQ(l.image.width(), l.image.height() * 2);
+    // Tiny pages give empty, never negative, rectangles.
+    for (const QSize s : {QSize(10, 10), QSize(0, 0), QSize(-5, 30)})
+        for (const auto& [c, r] : {std::pair{48, 48}, std::pair{64, 32}, std::pair{0, 0}}) {
+            l = AcquiLayout(s, 48, 110, 16, c, r);
+            EXPECT_GE(l.image.width(), 0);
+            EXPECT_GE(l.image.height(), 0);
+            EXPECT_GE(l.notes.width(), 0);
+            EXPECT_GE(l.notes.top(), 0);
+        }
+}
+
+TEST(TreadmillSpeed, AcceptsStrictlyBetweenZeroAndTwentyFive) {
+    EXPECT_EQ(TreadmillSpeed(249, 1, 0), 24900);
+    EXPECT_FALSE(TreadmillSpeed(250, 1, 0));
+    EXPECT_FALSE(TreadmillSpeed(0, 1, 0));
+    EXPECT_FALSE(TreadmillSpeed(-10, 1, 0));
+    EXPECT_EQ(TreadmillSpeed(40, 2, 0.5), 8500);
+    EXPECT_EQ(TypedSpeed("8,5"), 8500);
+    EXPECT_EQ(TypedSpeed(" 12.25 "), 12250);
+    EXPECT_FALSE(TypedSpeed("vite"));
+    EXPECT_FALSE(TypedSpeed(""));
+    EXPECT_FALSE(TypedSpeed("25"));
+    EXPECT_FALSE(TypedSpeed("-3"));
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// The program as it starts: the simulated board chosen in the settings, the windows created
+// by the start-up, a patient, "Nouveau" and "Acquisition" on the acquisition page, and the
+// static measurement found in the measurement browser.
+#include "acquisition/acqui.h"
+#include "acquisition/configplate.h"
+#include "acquisition/forms.h"
+#include "acquisition/typechoice.h"
+#include "app/dbtest_util.h"
+#include "app/records/loadmesure.h"
+#include "app/shell/formwiring.h"
+#include "app/shell/hooks.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/startup.h"
+#include "devices/plate.h"
+#include "devices/torvo15.h"
+#include "model/inifile.h"
+#include "model/settings.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        oldHome_ = qgetenv("VANTRI_HOME");
+        qputenv("VANTRI_HOME", home.path().toLocal8Bit());
+        savedScale_ = boardDelayScale;
+        boardDelayScale = 0.05;
+        savedExpert_ = modeExpert;
+        const TDatabaseSettings s = TestDatabaseSettings(QDir(home.path()).filePath("Data"));
+        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
+        ini.WriteString("Main", "DirDB", s.dataFolder);
+        if (!s.Embedded()) {
+            ini.WriteString("Main", "ServerName", s.host);
+            ini.WriteInteger("Main", "ServerPort", s.port);
+            ini.WriteString("Main", "ServerPassword", s.password);
+        }
+        // The simulated board, matrix 48, over USB.
+        ini.WriteInteger("Plate", "Carte", CARTE_TORVO15);
+        ini.WriteInteger("Plate", "Matrice", 1);
+        ini.WriteInteger("Plate", "Interface", 0);
+        ini.WriteBool("Plate", "Simulation", true);
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        RegisterOptionsForms();
+        RegisterRecordForms();
+        RegisterAcquisitionForms();
+        st = std::make_unique<TVantriStartup>();
+        st->ShowError = [this](const QString& e) { errors << e; };
+        st->InitUnits();
+    }
+    void TearDown() override {
+        st.reset();
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        ActivePlate.reset();
+        ftDev.reset();
+        boardDelayScale = savedScale_;
+        modeExpert = savedExpert_;
+        qputenv("VANTRI_HOME", oldHome_);
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<TVantriStartup> st;
+    QStringList errors;
+
+private:
+    QByteArray oldHome_;
+    double savedScale_ = 1;
+    bool savedExpert_ = false;
+};
+
+TEST_F(Program, StaticMeasurementOfTheSimulatedBoardReachesTheBrowser) {
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
+    st->CreateLoginWindows();
+    ShowLogin = false;
+    ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+    ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized) << "initialised by the splash";
+    st->CreateForms();
+    TfmVantriMain* main = fmVantriMain;
+    main->ShowMessage = [](const QString&) {};
+    st->ShowMain();
+    ASSERT_TRUE(fmAcqui);
+    EXPECT_EQ(main->Page(kPageAcquisition), fmAcqui);
+    fmAcqui->Prompt = [](const QString&, TPromptKind, std::function<void(bool)> answer) { answer(true); };
+
+    // A patient, then the acquisition page in expert mode.
+    TDataTable& pat = *F_Data->tPat;
+    pat.Append();
+    pat.SetField("NOM", "LEGRAND");
+    pat.SetField("PRENOM", "Paul");
+    pat.Post();
+    modeExpert = true;
+    main->ChargePageControl(kPageAcquisition);
+    ASSERT_TRUE(fmAcqui->B_New->isEnabled());
+    fmAcqui->B_New->click();
+    ASSERT_TRUE(fmType->isVisible());
+    fmType->B_Stat->click();
+    ASSERT_TRUE(fmAcqui->Measuring());
+    EXPECT_FALSE(main->SV->isEnabled()) << "busy while measuring";
+    EXPECT_TRUE(ShellHooks.EditInProgress());
+    ASSERT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2; }));
+    fmAcqui->B_Acqui->click();
+    ASSERT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }));
+    EXPECT_TRUE(main->SV->isEnabled());
+    ASSERT_TRUE(fmAcqui->LastStored.isValid());
+
+    // The analysis page was asked for and the loader holds the new measurement.
+    EXPECT_EQ(main->Pages->currentIndex(), kPageAnalyse);
+    ASSERT_TRUE(gAcqStatique && gAcqStatique->sample);
+    EXPECT_EQ(fmLoad->Analyse.CurIdMes.isValid() ? fmLoad->Analyse.CurIdMes : F_Data->tMes->KeyValue(),
+              fmAcqui->LastStored);
+    EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "S");
+    EXPECT_EQ(F_Data->tMes->AsInteger("ID_PLA"), 1515);
+    EXPECT_EQ(F_Data->tExa->FieldByName("DATE_EXA").toDate(), QDate::currentDate());
+    // The browser's measurement grid lists it.
+    ASSERT_TRUE(fmLoad->dbgMesure->model());
+    EXPECT_EQ(fmLoad->dbgMesure->model()->rowCount(), 1);
+}
+
+} // namespace
