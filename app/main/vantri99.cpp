@@ -1,7 +1,9 @@
 // vantri99: the main program.
 #include "acquisition/forms.h"
+#include "analyses/forms.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/startup.h"
+#include "reports/forms.h"
 
 #include <QApplication>
 
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
         RegisterOptionsForms();
         RegisterRecordForms();
         RegisterAcquisitionForms();
+        RegisterAnalysesForms();
+        RegisterReportForms();
         TVantriStartup startup;
         code = startup.Exec();
     }
