@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -193,7 +194,14 @@ void TfmPreview::PageBoxEnter() {
 }
 
 void TfmPreview::PrintClick() {
-    PrintToPrinter(report_, this);
+    // A print that fails is reported; the window stays usable.
+    try {
+        PrintToPrinter(report_, this);
+    } catch (const std::exception& e) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Impossible d'imprimer le rapport.\n") +
+                                 QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void TfmPreview::SyncZoomButtons() {

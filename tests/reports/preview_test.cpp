@@ -1,5 +1,6 @@
 // The preview window: its pages, page count, navigation, zoom and print, under the offscreen
 // platform, with a picture of the window for a person to look at.
+#include "app/records_testutil.h"
 #include "reports/pdf_util.h"
 #include "reports/preview.h"
 #include "reports/printcore.h"
@@ -122,6 +123,26 @@ TEST(Preview, DoPrintPreviewsModallyAndPrintsFromThePreview) {
     PrintRedirect = {};
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(fmPreview, nullptr);
+}
+
+TEST(Preview, AFailedPrintIsReportedAndTheWindowStays) {
+    QTemporaryDir out;
+    QFile blocker(out.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PrintRedirect = {out.filePath("file/sub"), {}}; // a folder that cannot be made
+    auto* w = new TfmPreview;
+    w->SetReport(ThreePages());
+    w->show();
+    ModalDriver driver; // answers the warning
+    w->spbPreviewPrint->click();
+    EXPECT_EQ(driver.texts.size(), 1);
+    EXPECT_TRUE(driver.texts.value(0).startsWith("Impossible d'imprimer le rapport."));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->spbPreviewPrint->isEnabled());
+    PrintRedirect = {};
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

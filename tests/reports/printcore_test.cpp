@@ -154,7 +154,7 @@ TEST_F(FramePrint, FullFrameReadsTheCurrentRowsAndPrintsThemWithAccents) {
     EXPECT_EQ(page.pixelColor(24 + 96 + 48, top + 400 + 48), QColor(255, 0, 0));
     EXPECT_EQ(page.pixelColor(24 + 96 + 48, top + 400 + 120), QColor(255, 255, 255));
     EXPECT_EQ(page.pixelColor(24 + 53, 24 + 53), QColor(0, 0, 255)); // the logo, stretched to its square
-    pdftest::Render(pdf, 1, 96, pdftest::GoldenFolder()).save(pdftest::GoldenFolder() + "/full_frame.png");
+    page.save(pdftest::GoldenFolder() + "/full_frame.png");
 }
 
 TEST_F(FramePrint, CompactFrameAndNoDateWhenTheOptionIsOff) {
