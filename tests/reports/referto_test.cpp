@@ -1,7 +1,10 @@
 // The automatic text report: its composition rules, sentence by sentence.
+#include "model/acquisition.h"
+#include "model/recording_fixture.h"
 #include "model/settings.h"
 #include "reports/referto.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -287,6 +290,82 @@ TEST_F(RefertoTest, SpanishEditionTexts) {
                          " y su presión máxima es de 901 " + Msg_UnitPressure +
                          " representada en la colorimetría de la dinámica con la letra \"M\". ");
     EXPECT_TRUE(dl[1].startsWith("Para el pie derecho, la superficie total del pie es 95 "));
+}
+
+} // namespace
+
+// The figures taken from real measurement objects.
+namespace {
+
+TEST_F(RefertoTest, StaticFiguresOfAnImage) {
+    TSample s;
+    s.SetBuffer(20, 16, 10, 10);
+    rectest::fillRect(s, 2, 2, 7, 13, 40);   // left foot
+    rectest::fillRect(s, 12, 2, 17, 13, 40); // right foot
+    rectest::setCell(s, 14, 12, 90);         // the maximum: right heel
+    rectest::setCell(s, 15, 12, 90);         // equal, later: not taken
+    TRefertoStaFigures f = Sta();
+    StaticImageFigures(s, 70, f);
+    EXPECT_EQ(f.maxX, 14);
+    EXPECT_EQ(f.maxY, 12);
+    EXPECT_DOUBLE_EQ(f.surface, 144.0); // 144 loaded cells of 1 cm²
+    EXPECT_GT(f.maxPressure, f.meanPressure);
+    EXPECT_TRUE(Sentences(FormatRefertoSta(f, 5))[1].endsWith("située sur l'arrière pied droit."));
+    // An empty image gives zero figures, not a crash.
+    TSample empty;
+    TRefertoStaFigures z;
+    StaticImageFigures(empty, 70, z);
+    EXPECT_EQ(z.surface, 0);
+}
+
+TAcqDynamique Loaded(int frames) {
+    TAcqDynamique source;
+    source.SampleLeft = rectest::stepRecording(frames, 24, 40, tfLeft);
+    source.SampleRight = rectest::stepRecording(frames, 24, 40, tfRight);
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    source.WriteToStream(buf);
+    buf.close();
+    buf.open(QIODevice::ReadOnly);
+    TAcqDynamique d;
+    d.ReadFromStream(buf);
+    d.Freq = 100;
+    return d;
+}
+
+TEST_F(RefertoTest, DynamicFiguresComputeTheMedioLateralSeriesOnce) {
+    TAcqDynamique d = Loaded(12);
+    ASSERT_TRUE(d.ResLeft && d.SampleMaxLeft);
+    ASSERT_TRUE(d.ResLeft->ResMedLat[cLateral].empty());
+    TRefertoDynFigures f;
+    DynamicMeasureFigures(d, 70, 0, f);
+    EXPECT_EQ(f.freq, 100);
+    EXPECT_DOUBLE_EQ(f.halfRows, 20.0);
+    EXPECT_EQ(f.left.frames, 12);
+    EXPECT_EQ(f.left.maxAv, d.ResLeft->MaxAv);
+    EXPECT_EQ(f.left.maxRow, d.SampleMaxLeft->CalculeMax({0, 0, 23, 39}).Y);
+    // The series stay in the step results (one entry per frame and the maximum image).
+    EXPECT_EQ(d.ResLeft->ResMedLat[cLateral].size(), 13u);
+    EXPECT_EQ(f.right.medial.size(), 13u);
+    const auto kept = d.ResLeft->ResMedLat[cLateral];
+    DynamicMeasureFigures(d, 90, 0, f); // another weight: the kept series are used
+    EXPECT_EQ(d.ResLeft->ResMedLat[cLateral][3].Surface, kept[3].Surface);
+    EXPECT_EQ(d.ResLeft->ResMedLat[cLateral][3].Average, kept[3].Average);
+    const QString t = FormatRefertoDyn(f, true, 5);
+    EXPECT_TRUE(t.contains("Le temps de contact au sol du pied gauche est de 120 ms")) << t.toStdString();
+}
+
+TEST_F(RefertoTest, DynamicFiguresOfOneFrameAndNoFrame) {
+    TAcqDynamique d = Loaded(1); // no maximum image, no medio-lateral series
+    TRefertoDynFigures f;
+    DynamicMeasureFigures(d, 70, 0, f);
+    EXPECT_EQ(f.left.frames, 1);
+    EXPECT_TRUE(f.left.lateral.empty());
+    EXPECT_NO_THROW(FormatRefertoDyn(f, true, 5));
+    TAcqDynamique none;
+    TRefertoDynFigures g;
+    DynamicMeasureFigures(none, 70, 0, g);
+    EXPECT_TRUE(FormatRefertoDyn(g, true, 5).contains("est de 0 ms"));
 }
 
 } // namespace
