@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,6 +145,35 @@ TEST(Preview, AFailedPrintIsReportedAndTheWindowStays) {
     PrintRedirect = {};
     w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+namespace {
+
+// Without the preview option a report goes to its own device: the print dialog for the
+// printer, the standard preview for the screen. Cancelling ends the print silently.
+TEST(Preview, WithoutThePreviewOptionEachReportUsesItsDevice) {
+    PreviewOption = [] { return false; };
+    ModalDriver driver;
+    driver.Expect([](QWidget* w) {
+        EXPECT_NE(qobject_cast<QPrintDialog*>(w), nullptr) << w->metaObject()->className();
+        static_cast<QDialog*>(w)->reject();
+    });
+    driver.Expect([](QWidget* w) {
+        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(w), nullptr) << w->metaObject()->className();
+        static_cast<QDialog*>(w)->reject();
+    });
+    TReport printer = ThreePages();
+    DoPrint(printer);
+    TReport screen = ThreePages();
+    screen.name = "ppStaNote";
+    screen.device = TDeviceType::Screen;
+    DoPrint(screen);
+    PreviewOption = nullptr;
+    EXPECT_EQ(driver.texts.size(), 2);
+    EXPECT_FALSE(driver.Pending());
+    EXPECT_EQ(fmPreview, nullptr); // our preview window was not used
 }
 
 } // namespace
