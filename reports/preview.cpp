@@ -125,6 +125,9 @@ TfmPreview::TfmPreview(QWidget* parent) : QDialog(parent), printer_(std::make_un
 }
 
 TfmPreview::~TfmPreview() {
+    // The viewer goes before the printer it shows.
+    delete ppViewer1;
+    ppViewer1 = nullptr;
     if (fmPreview == this) fmPreview = nullptr;
 }
 

@@ -58,6 +58,24 @@ TF_Print& PrintModule(std::unique_ptr<TF_Print>& own) {
 
 constexpr double kTop = kFullDetailTop;
 
+// One fill of a text report: the print module and its lock for the fill's duration, and the
+// A4 portrait page in the full frame with the logo and the print date.
+struct TRefertoPage {
+    std::unique_ptr<TF_Print> own;
+    TF_Print& print;
+    TReportFill fill;
+    TReport r;
+    TReportBand& d;
+    double w;
+    TRefertoPage(const QString& name, const QString& title, const TReportData& data,
+                 const TReportOptions& options)
+        : print(PrintModule(own)), fill(print), r(name, QPageSize::A4, QPageLayout::Portrait, 1),
+          d(r.Detail(0)), w(r.ContentSize(0).width()) {
+        BuildFullFrame(r, title, data, efAll);
+        SetLogoAndDate(r, options.logo, options.showDate);
+    }
+};
+
 } // namespace
 
 TReportOptions CurrentReportOptions() {
@@ -74,13 +92,11 @@ TReportOptions CurrentReportOptions() {
 
 TReport BuildRefertoSta(const TStaticReportView& view, const TReportData& data,
                         const TReportOptions& options) {
-    std::unique_ptr<TF_Print> own;
-    TF_Print& print = PrintModule(own);
-    TReportFill fill(print);
-    TReport r(QStringLiteral("ppReferSta"), QPageSize::A4, QPageLayout::Portrait, 1);
-    BuildFullFrame(r, tr("Analyse statique"), data, efAll);
-    TReportBand& d = r.Detail(0);
-    const double w = r.ContentSize(0).width();
+    TRefertoPage page(QStringLiteral("ppReferSta"), tr("Analyse statique"), data, options);
+    TF_Print& print = page.print;
+    TReport& r = page.r;
+    TReportBand& d = page.d;
+    const double w = page.w;
     // Footprint, scale, iso legend and foot types on the left; the six charts on the right.
     d.Add(PictureItem("ppStaticImage", {0, kTop, 460, 345}));
     d.Add(PictureItem("ppColor", {466, kTop, 24, 345}));
@@ -99,7 +115,6 @@ TReport BuildRefertoSta(const TStaticReportView& view, const TReportData& data,
     d.Add(MemoItem("ppRefMemo", {0, kTop + 380, MmToUnits(121.7), MmToUnits(78.6)}, QString(), 10));
     d.Add(PictureItem("ppQRCode", {500, kTop + 380, 90, 90})).visible = false;
 
-    SetLogoAndDate(r, options.logo, options.showDate);
     FillIsoLegend(r, QStringLiteral("ppIso"), false, view.isoColours);
     for (int i = 0; i < 3; ++i) {
         TReportItem& lab = r.Item("ppStaticLab" + QString::number(i));
@@ -119,13 +134,11 @@ TReport BuildRefertoSta(const TStaticReportView& view, const TReportData& data,
 
 TReport BuildRefertoDyn(const TDynamicReportView& view, const TReportData& data,
                         const TReportOptions& options) {
-    std::unique_ptr<TF_Print> own;
-    TF_Print& print = PrintModule(own);
-    TReportFill fill(print);
-    TReport r(QStringLiteral("ppReferDyn"), QPageSize::A4, QPageLayout::Portrait, 1);
-    BuildFullFrame(r, tr("Analyse dynamique"), data, efAll);
-    TReportBand& d = r.Detail(0);
-    const double w = r.ContentSize(0).width();
+    TRefertoPage page(QStringLiteral("ppReferDyn"), tr("Analyse dynamique"), data, options);
+    TF_Print& print = page.print;
+    TReport& r = page.r;
+    TReportBand& d = page.d;
+    const double w = page.w;
     d.Add(PictureItem("ppDyn2Image1", {0, kTop, 220, 330}));
     d.Add(PictureItem("ppDyn2Image3", {226, kTop, 220, 330}));
     d.Add(PictureItem("ppPhaseLeft", {452, kTop, 150, 150}));
@@ -149,7 +162,6 @@ TReport BuildRefertoDyn(const TDynamicReportView& view, const TReportData& data,
     d.Add(PictureItem("ppDynCalculs", {0, y + 24, w, 200}));
     d.Add(MemoItem("ppRefMemoDyn", {0, y + 232, w, 200}, QString(), 10));
 
-    SetLogoAndDate(r, options.logo, options.showDate);
     for (const char* n : {"ppGaitLabel", "ppMaxLabel"})
         r.Item(n).visible = false;
     for (const char* n : {"ppGaitSquare", "ppMaxSquare"})
