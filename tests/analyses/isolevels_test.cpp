@@ -1,5 +1,8 @@
 // The iso-pressure levels: their order rules, the tool window and the settings file.
+#include "analyses/forms.h"
 #include "analyses/isolevels.h"
+#include "app/options/options.h"
+#include "app/shell/hooks.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/sampledraw.h"
@@ -94,6 +97,23 @@ TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
     EXPECT_EQ(ini.ReadInteger("IsoPression", "PC1", 0), 80);
     EXPECT_EQ(ini.ReadInteger("IsoPression", "PC2", 0), 55);
     EXPECT_EQ(ini.ReadInteger("IsoPression", "PC3", 0), 10);
+}
+
+// The window is created by the start-up with the analysis tools; the options dialog's iso
+// colours reach its panels.
+TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
+    ClearFormCreations();
+    RegisterAnalysesForms();
+    ASSERT_EQ(FormCreations().size(), 1u);
+    EXPECT_EQ(FormCreations()[0].group, 6);
+    EXPECT_EQ(FormCreations()[0].name, "F_Iso");
+    ClearFormCreations();
+    TF_Iso w;
+    ASSERT_EQ(F_Iso, &w);
+    ASSERT_TRUE(OptionsHooks.IsoPanelColor);
+    OptionsHooks.IsoPanelColor(2, RGBToColor(10, 20, 30));
+    EXPECT_EQ(w.IsoColours()[1], QColor(10, 20, 30));
+    OptionsHooks.IsoPanelColor = nullptr;
 }
 
 } // namespace

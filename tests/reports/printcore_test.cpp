@@ -1,8 +1,10 @@
 // The print core: text handlers, report frames on the current rows, the scratch picture and
 // the output of DoPrint, read back from the PDF files with the poppler tools.
 #include "app/records_testutil.h"
+#include "app/shell/hooks.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
+#include "reports/forms.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
 #include "reports/reportrender.h"
@@ -311,6 +313,25 @@ TEST(PrintScratch, AButtonComesBackAfterAFailedReport) {
     } catch (const TReportError&) {
     }
     EXPECT_TRUE(button.isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The print module is created by the start-up in the printing group, and lives with the main
+// window; the preview follows the options dialog (none: no preview).
+TEST(PrintForms, PrintModuleRegisteredInThePrintingGroup) {
+    ClearFormCreations();
+    RegisterReportForms();
+    const auto& forms = FormCreations();
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0].group, 8);
+    EXPECT_EQ(forms[0].name, "F_Print");
+    ASSERT_TRUE(PreviewOption);
+    EXPECT_FALSE(PreviewOption());
+    ClearFormCreations();
+    PreviewOption = nullptr;
 }
 
 } // namespace
