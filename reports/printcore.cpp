@@ -366,6 +366,14 @@ void TF_Print::ChartToPicture(TReportItem& picture, const std::function<void(boo
     picture.picture = Scratch;
 }
 
+void TF_Print::ScreenToPicture(TReportItem& picture, QWidget* control) {
+    if (!control) return;
+    QImage shot = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ReplaceColor(shot, QColor(0, 0, 0), QColor(255, 255, 255));
+    Scratch = shot;
+    picture.picture = Scratch;
+}
+
 TReportFill::TReportFill(TF_Print& print) : print_(print) {
     if (print_.filling_) throw TReportBusy();
     print_.filling_ = true;

@@ -156,6 +156,10 @@ public:
     void ChartToPicture(TReportItem& picture, const std::function<void(bool printLook)>& setLook,
                         const std::function<QImage()>& grab);
 
+    // Screen capture to report picture: the control as it shows on screen, its black
+    // background made white (ScreenShot with a white background).
+    void ScreenToPicture(TReportItem& picture, QWidget* control);
+
 private:
     friend class TReportFill;
     bool filling_ = false;

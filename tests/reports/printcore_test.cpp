@@ -304,6 +304,26 @@ TEST(PrintScratch, ChartLookComesBackAndOneFillAtATime) {
     TReportFill again(print);
 }
 
+TEST(PrintScratch, ScreenCaptureWithAWhiteBackground) {
+    TF_Print print;
+    QWidget panel;
+    panel.resize(40, 30);
+    QPalette pal = panel.palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    panel.setPalette(pal);
+    panel.setAutoFillBackground(true);
+    QWidget spot(&panel);
+    spot.setGeometry(10, 10, 10, 10);
+    pal.setColor(QPalette::Window, QColor(0, 128, 0));
+    spot.setPalette(pal);
+    spot.setAutoFillBackground(true);
+    TReportItem pic = PictureItem("ppFPI_Img", {0, 0, 400, 300});
+    print.ScreenToPicture(pic, &panel);
+    ASSERT_EQ(pic.picture.size(), QSize(40, 30));
+    EXPECT_EQ(pic.picture.pixelColor(2, 2), QColor(255, 255, 255));
+    EXPECT_EQ(pic.picture.pixelColor(15, 15), QColor(0, 128, 0));
+}
+
 TEST(PrintScratch, AButtonComesBackAfterAFailedReport) {
     QPushButton button;
     try {
