@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QFileDevice>
 
+#include "model/payloadreader.h"
+
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,7 +14,7 @@ namespace {
 
 void EmptyTarget(QIODevice& S) {
     if (auto* b = qobject_cast<QBuffer*>(&S)) {
-        b->buffer().clear();
+        b->buffer().resize(0); // keeps the room a caller reserved
         b->seek(0);
     } else if (auto* f = qobject_cast<QFileDevice*>(&S)) {
         f->resize(0);
@@ -24,17 +27,26 @@ void WriteVersion(QIODevice& S) {
     if (S.write(&version, 1) != 1) throw StreamError("Measurement payload: cannot write");
 }
 
-void ReadVersion(QIODevice& S) {
+void ReadVersion(PayloadReader& R) {
     char version = 0;
-    if (S.read(&version, 1) != 1) throw StreamError("Measurement payload: no version byte");
+    if (R.Read(&version, 1) != 1) throw StreamError("Measurement payload: no version byte");
 }
 
-void CheckEnd(QIODevice& S) {
-    const qint64 left = S.bytesAvailable();
+void CheckEnd(const PayloadReader& R) {
+    const std::size_t left = R.Left();
     if (left > 0) throw StreamError("Measurement payload: " + std::to_string(left) + " bytes after its end");
 }
 
 } // namespace
+
+void TAcquisition::ReadFromStream(QIODevice& S) {
+    // The rest of the stream, in one block that the frames then share.
+    const qint64 size = std::max<qint64>(S.bytesAvailable(), 0);
+    const auto block = NewPayloadBlock(std::size_t(size));
+    const qint64 read = size > 0 ? S.read(reinterpret_cast<char*>(block.get()), size) : 0;
+    PayloadReader R(block, block.get(), std::size_t(std::max<qint64>(read, 0)));
+    ReadFromPayload(R);
+}
 
 // ---- kinds ----
 
@@ -45,17 +57,17 @@ void TAcqStatique::WriteToStream(QIODevice& S) const {
     sample->WriteToStream(S, false);
 }
 
-void TAcqStatique::ReadFromStream(QIODevice& S) {
+void TAcqStatique::ReadFromPayload(PayloadReader& R) {
     char version = 0;
-    if (S.read(&version, 1) != 1 || version == 0) {
-        CheckEnd(S);
+    if (R.Read(&version, 1) != 1 || version == 0) {
+        CheckEnd(R);
         Res.reset();
         sample.reset();
         return;
     }
     auto image = std::make_unique<TSample>();
-    image->ReadFromStream(S);
-    CheckEnd(S);
+    image->ReadFromPayload(R);
+    CheckEnd(R);
     Res.reset();
     sample = std::move(image);
     Res = std::make_unique<TResStat>(*sample, false);
@@ -68,22 +80,27 @@ void TAcqDynamique::WriteToStream(QIODevice& S) const {
     SampleRight.WriteToStream(S);
 }
 
-void TAcqDynamique::ReadFromStream(QIODevice& S) {
-    ReadVersion(S);
+void TAcqDynamique::ReadFromPayload(PayloadReader& R) {
+    ReadVersion(R);
     TSampleList left, right;
-    left.ReadFromStream(S);
-    right.ReadFromStream(S);
-    CheckEnd(S);
+    left.ReadFromPayload(R);
+    right.ReadFromPayload(R);
+    CheckEnd(R);
     ResLeft.reset();
     ResRight.reset();
     SampleLeft.Samples = std::move(left.Samples);
     SampleRight.Samples = std::move(right.Samples);
-    RecalMax(tfTwice);
-    ResLeft = std::make_unique<TResDyn>(SampleLeft, tfLeft, SampleMaxLeft.get());
-    ResRight = std::make_unique<TResDyn>(SampleRight, tfRight, SampleMaxRight.get());
+    // One pass over each foot's frames gives its maximum image, its paths and its raw sums.
+    constexpr unsigned needs =
+        TFrameScan::MaxImage | TFrameScan::Centre | TFrameScan::MaxCell | TFrameScan::RawSums;
+    TFrameScan scanLeft = SampleLeft.Scan(needs), scanRight = SampleRight.Scan(needs);
+    SampleMaxLeft = std::move(scanLeft.Max);
+    SampleMaxRight = std::move(scanRight.Max);
+    ResLeft = std::make_unique<TResDyn>(SampleLeft, tfLeft, SampleMaxLeft.get(), &scanLeft);
+    ResRight = std::make_unique<TResDyn>(SampleRight, tfRight, SampleMaxRight.get(), &scanRight);
     if (SommeMax == 0) {
-        SommeMax = std::max(SampleLeft.CalculSommeMax(), SampleRight.CalculSommeMax());
-        coefPoids = SampleLeft.CalculCoefPoids();
+        SommeMax = std::max(scanLeft.SommeMax(), scanRight.SommeMax());
+        coefPoids = scanLeft.CoefPoids();
     }
 }
 
@@ -101,15 +118,18 @@ void TAcqRecording::WriteToStream(QIODevice& S) const {
     SampleList.WriteToStream(S);
 }
 
-void TAcqRecording::ReadFromStream(QIODevice& S) {
-    ReadVersion(S);
+void TAcqRecording::ReadFromPayload(PayloadReader& R) {
+    ReadVersion(R);
     TSampleList list;
-    list.ReadFromStream(S);
-    CheckEnd(S);
+    list.ReadFromPayload(R);
+    CheckEnd(R);
     SampleList.Samples = std::move(list.Samples);
-    RecalMax();
-    ComputeResults();
-    if (SommeMax == 0) ComputeWeightReferences();
+    // One pass over the frames gives the maximum image and what the results read of each frame.
+    TFrameScan scan = SampleList.Scan(ScanNeeds());
+    SampleMax = std::move(scan.Max);
+    MaxChanged();
+    ComputeResults(scan);
+    if (SommeMax == 0) ComputeWeightReferences(scan);
 }
 
 void TAcqRecording::RecalMax() {
@@ -117,14 +137,24 @@ void TAcqRecording::RecalMax() {
     MaxChanged();
 }
 
-void TAcqRecording::ComputeWeightReferences() {
-    SommeMax = SampleList.CalculSommeMax();
+void TAcqRecording::ComputeWeightReferences(const TFrameScan& scan) {
+    SommeMax = scan.SommeMax();
 }
 
-void TAcqPosturo::ComputeResults() {
-    Res = TResPost::Create(SampleList, SampleMax.get());
-    ResLeft = TResPost::Create(SampleList, SampleMax.get());
-    ResRight = TResPost::Create(SampleList, SampleMax.get());
+unsigned TAcqPosturo::ScanNeeds() const {
+    return TAcqRecording::ScanNeeds() | TFrameScan::Halves | TFrameScan::Centre;
+}
+
+void TAcqPosturo::ComputeResults(const TFrameScan& scan) {
+    // The three records hold the same centres; each one-foot record keeps arrays of its own
+    // for the halves, and takes the whole-image record's foot path as its path.
+    Res = TResPost::Create(SampleList, scan);
+    ResLeft = Res;
+    ResRight = Res;
+    for (TResPost* r : {&ResLeft, &ResRight}) {
+        r->CdPLeft.SetLength(r->CdPLeft.size());
+        r->CdPRight.SetLength(r->CdPRight.size());
+    }
     ResLeft.CdPTotal = Res.CdPLeft; // the same points, shared
     ResRight.CdPTotal = Res.CdPRight;
 }
@@ -135,9 +165,13 @@ void TAcqPosturo::CompleteResults() {
     ResRight.TreatAll();
 }
 
-void TAcqTrack::ComputeResults() {
+unsigned TAcqTrack::ScanNeeds() const {
+    return TAcqRecording::ScanNeeds() | TFrameScan::Centre | TFrameScan::MaxCell;
+}
+
+void TAcqTrack::ComputeResults(const TFrameScan& scan) {
     Res.reset();
-    if (SampleMax) Res = std::make_unique<TResTrack>(SampleList, *SampleMax);
+    if (SampleMax) Res = std::make_unique<TResTrack>(SampleList, *SampleMax, scan);
 }
 
 void TAcqTrack::MaxChanged() {
@@ -150,14 +184,18 @@ void TAcqTrack::CompleteResults() {
     Res->FillRectFoot();
 }
 
-void TAcqRunning::ComputeResults() {
-    Res.reset();
-    if (SampleList.Count() > 0) Res = std::make_unique<TResRunning>(SampleList, SampleMax.get());
+unsigned TAcqRunning::ScanNeeds() const {
+    return TAcqRecording::ScanNeeds() | TFrameScan::Centre | TFrameScan::MaxCell;
 }
 
-void TAcqTrack::ComputeWeightReferences() {
-    SommeMax = SampleList.CalculSommeMax();
-    coefPoids = SampleList.CalculCoefPoids();
+void TAcqRunning::ComputeResults(const TFrameScan& scan) {
+    Res.reset();
+    if (SampleList.Count() > 0) Res = std::make_unique<TResRunning>(SampleList, scan);
+}
+
+void TAcqTrack::ComputeWeightReferences(const TFrameScan& scan) {
+    SommeMax = scan.SommeMax();
+    coefPoids = scan.CoefPoids();
 }
 
 // ---- TgAcquisition ----
@@ -211,80 +249,225 @@ void TgAcquisition::InitFromType(const QString& AcqCode) {
     Install(Create(AcqCode));
 }
 
+namespace {
+
+// Bytes of the uncompressed payload of Acq.
+qint64 PayloadSize(const TAcquisition& Acq) {
+    const auto recording = [](const TSampleList& l) {
+        return l.Count() > 0 ? TSampleList::StreamSize(l.Count(), l[0].NbrCptX, l[0].NbrCptY)
+                             : qint64(kSampleListHeaderSize);
+    };
+    if (const auto* s = dynamic_cast<const TAcqStatique*>(&Acq))
+        return s->IsEmpty() ? 0 : 1 + TSample::StreamSize(s->sample->NbrCptX, s->sample->NbrCptY);
+    if (const auto* d = dynamic_cast<const TAcqDynamique*>(&Acq))
+        return 1 + recording(d->SampleLeft) + recording(d->SampleRight);
+    if (const auto* r = dynamic_cast<const TAcqRecording*>(&Acq)) return 1 + recording(r->SampleList);
+    return 0;
+}
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// zlib's default level, which the stored form keeps.
+constexpr int kDefaultLevel = 6;
+
+libdeflate_compressor& Compressor() {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> c(
+        libdeflate_alloc_compressor(kDefaultLevel));
+    if (!c) throw std::bad_alloc();
+    return *c;
+}
+
+libdeflate_decompressor& Decompressor() {
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
+        libdeflate_alloc_decompressor());
+    if (!d) throw std::bad_alloc();
+    return *d;
+}
+
+// Deflate cannot expand its input by more than 1032 to 1 (a 258-byte match in two bits): the
+// most a stored payload can inflate to.
+qint64 MostInflated(const QByteArray& stored) {
+    return qint64(stored.size()) * 1032 + 1024;
+}
+
+// The first bytes a stored payload inflates to, read in order through zlib's stream
+// decompressor (only the headers are read this way; the payload itself is inflated once).
+class HeaderPeek {
+public:
+    HeaderPeek(const QByteArray& stored, const QString& what) : what(what) {
+        if (inflateInit(&z) != Z_OK)
+            throw PayloadError((what + ": cannot start decompression").toStdString());
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.constData()));
+        z.avail_in = static_cast<uInt>(stored.size());
+    }
+    ~HeaderPeek() { inflateEnd(&z); }
+    HeaderPeek(const HeaderPeek&) = delete;
+    HeaderPeek& operator=(const HeaderPeek&) = delete;
+
+    // Reads up to n bytes into `to` (null: skips them); fewer at the end of the stream.
+    qint64 Read(std::uint8_t* to, qint64 n) {
+        qint64 got = 0;
+        std::uint8_t scratch[16384];
+        while (got < n && !ended) {
+            const qint64 chunk = to ? n - got : std::min<qint64>(n - got, sizeof scratch);
+            z.next_out = to ? to + got : scratch;
+            z.avail_out = static_cast<uInt>(std::min<qint64>(chunk, 1 << 30));
+            const uInt before = z.avail_out;
+            const int rc = inflate(&z, Z_NO_FLUSH);
+            got += before - z.avail_out;
+            if (rc == Z_STREAM_END)
+                ended = true;
+            else if (rc == Z_BUF_ERROR && z.avail_in == 0)
+                ended = true; // input ends: reading tells
+            else if (rc != Z_OK)
+                throw PayloadError(QString("%1: DATA is not valid compressed data (%2)")
+                                       .arg(what, z.msg ? QString::fromLatin1(z.msg) : QString("zlib error"))
+                                       .toStdString());
+        }
+        total += got;
+        return got;
+    }
+    qint64 Total() const { return total; }
+
+private:
+    z_stream z{};
+    QString what;
+    bool ended = false;
+    qint64 total = 0;
+};
+
+} // namespace
+
 QByteArray TgAcquisition::Payload(const TAcquisition& Acq) {
-    QBuffer buffer;
+    QByteArray bytes;
+    bytes.reserve(qsizetype(PayloadSize(Acq))); // written once, never grown
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadWrite);
     Acq.WriteToStream(buffer);
-    return buffer.data();
+    buffer.close();
+    return bytes;
 }
 
 QByteArray TgAcquisition::Compress(const QByteArray& payload) {
-    uLongf size = compressBound(static_cast<uLong>(payload.size()));
-    QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
-    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                             reinterpret_cast<const Bytef*>(payload.constData()),
-                             static_cast<uLong>(payload.size()), Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK)
-        throw std::runtime_error("Cannot compress the measurement payload (zlib error " + std::to_string(rc) +
-                                 ")");
-    out.truncate(static_cast<qsizetype>(size));
+    libdeflate_compressor& c = Compressor();
+    QByteArray out(qsizetype(libdeflate_zlib_compress_bound(&c, std::size_t(payload.size()))),
+                   Qt::Uninitialized);
+    const std::size_t size = libdeflate_zlib_compress(&c, payload.constData(), std::size_t(payload.size()),
+                                                      out.data(), std::size_t(out.size()));
+    if (size == 0) throw std::runtime_error("Cannot compress the measurement payload");
+    out.truncate(qsizetype(size));
     return out;
 }
 
 QByteArray TgAcquisition::Inflate(const QByteArray& stored, qint64 maxBytes, const QString& what) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) throw PayloadError((what + ": cannot start decompression").toStdString());
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.constData()));
-    z.avail_in = static_cast<uInt>(stored.size());
-    QByteArray out;
-    int rc = Z_OK;
-    // The stored form is usually 3 to 10 times smaller than the payload: start there and
-    // double, so that large payloads are not copied over and over.
-    out.reserve(static_cast<qsizetype>(std::min<qint64>(maxBytes + 1, qint64(stored.size()) * 8 + 4096)));
-    while (rc != Z_STREAM_END) {
-        const qint64 chunk =
-            std::max<qint64>(out.capacity() - out.size(), std::max<qint64>(out.size(), 1 << 16));
-        const qint64 room = std::min<qint64>(chunk, maxBytes + 1 - out.size());
-        if (room <= 0) {
-            inflateEnd(&z);
-            throw PayloadError(QString("%1: DATA inflates past %2 bytes, more than the measurement can hold")
-                                   .arg(what)
-                                   .arg(maxBytes)
-                                   .toStdString());
-        }
-        const qsizetype before = out.size();
-        out.resize(before + room);
-        z.next_out = reinterpret_cast<Bytef*>(out.data() + before);
-        z.avail_out = static_cast<uInt>(room);
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.resize(before + room - z.avail_out);
-        if (rc == Z_BUF_ERROR && z.avail_in == 0) rc = Z_DATA_ERROR; // input ends before the stream does
-        if (rc != Z_OK && rc != Z_STREAM_END) {
-            const QString msg = z.msg ? QString::fromLatin1(z.msg) : QString("truncated compressed data");
-            inflateEnd(&z);
-            throw PayloadError(
-                QString("%1: DATA is not valid compressed data (%2)").arg(what, msg).toStdString());
-        }
-    }
-    const uInt trailing = z.avail_in;
-    inflateEnd(&z);
-    if (trailing > 0)
-        throw PayloadError(
-            QString("%1: %2 bytes follow the compressed DATA").arg(what).arg(trailing).toStdString());
-    if (out.size() > maxBytes)
-        throw PayloadError(QString("%1: DATA inflates past %2 bytes").arg(what).arg(maxBytes).toStdString());
+    QByteArray out(qsizetype(std::max<qint64>(std::min(maxBytes, MostInflated(stored)), 0)),
+                   Qt::Uninitialized);
+    out.truncate(qsizetype(
+        InflateInto(stored, reinterpret_cast<std::uint8_t*>(out.data()), std::size_t(out.size()), what)));
     return out;
 }
 
-qint64 TgAcquisition::PayloadBound(const QString& code, int nbImage, int idPlate) {
+std::size_t TgAcquisition::InflateInto(const QByteArray& stored, std::uint8_t* out, std::size_t room,
+                                       const QString& what) {
+    std::size_t usedIn = 0, written = 0;
+    const libdeflate_result rc = libdeflate_zlib_decompress_ex(
+        &Decompressor(), stored.constData(), std::size_t(stored.size()), out, room, &usedIn, &written);
+    if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
+        throw PayloadError(QString("%1: DATA inflates past %2 bytes, more than the measurement can hold")
+                               .arg(what)
+                               .arg(room)
+                               .toStdString());
+    if (rc != LIBDEFLATE_SUCCESS)
+        throw PayloadError(
+            QString("%1: DATA is not valid compressed data (%2)")
+                .arg(what, rc == LIBDEFLATE_BAD_DATA ? "invalid or truncated zlib stream" : "error")
+                .toStdString());
+    if (usedIn < std::size_t(stored.size()))
+        throw PayloadError(QString("%1: %2 bytes follow the compressed DATA")
+                               .arg(what)
+                               .arg(stored.size() - qint64(usedIn))
+                               .toStdString());
+    return written;
+}
+
+qint64 TgAcquisition::FrameCellsBound(int idPlate) {
     qint64 cells = qint64(kMaxCells) * kMaxCells;
     int x = 0, y = 0;
     if (PlateSensors(idPlate, x, y) == 1 && x > 0 && y > 0)
         cells = std::min<qint64>(cells, 4 * qint64(x) * y);
-    const qint64 frames = 2 * qint64(std::max(nbImage, 1)) + 16;
-    if (code == "S") return 1 + kSampleHeaderSize + cells;
-    const qint64 recording = TAILLE_ENTETE_SAMPLELIST + frames * cells;
-    return 1 + (code == "D" ? 2 : 1) * recording;
+    return cells;
+}
+
+qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QString& code, int idPlate,
+                                          const QString& what) {
+    HeaderPeek peek(stored, what);
+    const qint64 cellsBound = FrameCellsBound(idPlate);
+    const qint64 most = MostInflated(stored);
+    const auto tooLarge = [&](const QString& why) {
+        return PayloadError(QString("%1: DATA declares %2").arg(what, why).toStdString());
+    };
+    // Frame 0's header: its cells, or -1 when the data ends within it.
+    const auto frameCells = [&]() -> qint64 {
+        std::uint8_t h[kSampleHeaderSize];
+        if (peek.Read(h, kSampleHeaderSize) != kSampleHeaderSize) return -1;
+        const int x = h[1] | (h[2] << 8), y = h[3] | (h[4] << 8);
+        if (x > kMaxCells || y > kMaxCells)
+            throw PayloadError(QString("%1: Image stream: size %2 x %3 exceeds 255 x 255")
+                                   .arg(what)
+                                   .arg(x)
+                                   .arg(y)
+                                   .toStdString());
+        if (qint64(x) * y > cellsBound)
+            throw tooLarge(QString("frames of %1 x %2 cells, more than the plate can deliver").arg(x).arg(y));
+        return qint64(x) * y;
+    };
+    // A recording: its size, or -1 when the data ends within its headers (or within its cells,
+    // skipped when `skip`).
+    const auto recording = [&](bool skip) {
+        std::uint8_t h[kSampleListHeaderSize];
+        if (peek.Read(h, kSampleListHeaderSize) != kSampleListHeaderSize) return qint64(-1);
+        const auto n = std::int32_t(std::uint32_t(h[1]) | std::uint32_t(h[2]) << 8 |
+                                    std::uint32_t(h[3]) << 16 | std::uint32_t(h[4]) << 24);
+        if (n < 0)
+            throw PayloadError(
+                QString("%1: Recording stream: negative frame count %2").arg(what).arg(n).toStdString());
+        if (n == 0) return qint64(kSampleListHeaderSize);
+        const qint64 cells = frameCells();
+        if (cells < 0) return qint64(-1);
+        const qint64 size = TAILLE_ENTETE_SAMPLELIST + qint64(n) * cells;
+        if (size > most)
+            throw tooLarge(QString("%1 frames of %2 cells, more than its %3 stored bytes can hold")
+                               .arg(n)
+                               .arg(cells)
+                               .arg(stored.size()));
+        if (skip && peek.Read(nullptr, size - TAILLE_ENTETE_SAMPLELIST) != size - TAILLE_ENTETE_SAMPLELIST)
+            return qint64(-1);
+        return size;
+    };
+
+    std::uint8_t version = 0;
+    if (peek.Read(&version, 1) != 1) return 0;
+    qint64 size = -1;
+    if (code == "S") {
+        if (version == 0) return 1;
+        const qint64 cells = frameCells();
+        if (cells >= 0) size = 1 + kSampleHeaderSize + cells;
+    } else if (code == "D") {
+        const qint64 left = recording(true);
+        const qint64 right = left >= 0 ? recording(false) : -1;
+        if (right >= 0) size = 1 + left + right;
+    } else {
+        const qint64 list = recording(false);
+        if (list >= 0) size = 1 + list;
+    }
+    // A header cut short by the end of the data: the bytes that are there, which reading then
+    // refuses with what is missing.
+    return size >= 0 ? size : peek.Total();
 }
 
 void TgAcquisition::LoadFromDB(TAcquisition& Acq) {
@@ -293,14 +476,20 @@ void TgAcquisition::LoadFromDB(TAcquisition& Acq) {
     if (stored.isEmpty()) return;
     const QString what = Describe(row);
     const QString type = row.FieldByName("TYPE").toString();
-    const QByteArray payload = Inflate(
-        stored, PayloadBound(type, row.FieldByName("NBIMAGE").toInt(), row.FieldByName("ID_PLA").toInt()),
-        what);
-    QBuffer buffer;
-    buffer.setData(payload);
-    buffer.open(QIODevice::ReadOnly);
+    // One block, sized once from the payload's own headers (never from the row's frame
+    // count), receives the whole payload; the frames are read as slices of it.
+    const qint64 size = DeclaredPayloadSize(stored, Acq.TypeCode(), row.FieldByName("ID_PLA").toInt(), what);
+    std::shared_ptr<std::uint8_t> block;
     try {
-        Acq.ReadFromStream(buffer);
+        block = NewPayloadBlock(std::size_t(size));
+    } catch (const std::bad_alloc&) {
+        throw PayloadError(
+            QString("%1: no memory for a payload of %2 bytes").arg(what).arg(size).toStdString());
+    }
+    const std::size_t written = InflateInto(stored, block.get(), std::size_t(size), what);
+    PayloadReader reader(block, block.get(), written);
+    try {
+        Acq.ReadFromPayload(reader);
     } catch (const StreamError& e) {
         throw PayloadError((what + ": " + QString::fromUtf8(e.what())).toStdString());
     } catch (const ListIndexError& e) {

@@ -6,7 +6,7 @@
 // Payload (uncompressed, little-endian): S: nothing when empty, else version byte 1 and the
 // image in full form; D: version byte 1, left recording, right recording; P, T, R: version
 // byte 1 and the recording. The DATA column holds it compressed in the zlib format at the
-// default level.
+// default level (written and read with libdeflate; zlib reads and writes the same format).
 //
 // Ownership: each object owns its images, recordings and results (the results refer to the
 // object's own recordings and maximum images, and go first). TgAcquisition owns the current
@@ -29,6 +29,7 @@
 #include <stdexcept>
 
 class QIODevice;
+class PayloadReader;
 
 // A stored payload that cannot be read: not zlib data, larger than the measurement can be,
 // short or inconsistent. The message names the measurement.
@@ -55,9 +56,12 @@ public:
     virtual bool IsEmpty() const = 0;
     // Writes the uncompressed payload; the target is emptied first.
     virtual void WriteToStream(QIODevice& S) const = 0;
-    // Reads an uncompressed payload and rebuilds the derived images. Throws StreamError when
-    // it is short or inconsistent, leaving the object as it was.
-    virtual void ReadFromStream(QIODevice& S) = 0;
+    // Reads an uncompressed payload (the rest of S) and rebuilds the derived images. Throws
+    // StreamError when it is short or inconsistent, leaving the object as it was.
+    virtual void ReadFromStream(QIODevice& S);
+    // The same from a payload block: the frames are slices of the block, and every derived
+    // image and result is computed once, from one pass over the frames.
+    virtual void ReadFromPayload(PayloadReader& R) = 0;
     // Type letter of the kind ("S", "D", "P", "T", "R").
     virtual QString TypeCode() const = 0;
 };
@@ -68,7 +72,7 @@ public:
     std::unique_ptr<TResStat> Res;   // complete static results of sample; null with it
     bool IsEmpty() const override { return !sample || sample->NbrCptX == 0; }
     void WriteToStream(QIODevice& S) const override;
-    void ReadFromStream(QIODevice& S) override;
+    void ReadFromPayload(PayloadReader& R) override;
     QString TypeCode() const override { return QStringLiteral("S"); }
 };
 
@@ -81,7 +85,7 @@ public:
     std::int32_t coefPoids = 0;
     bool IsEmpty() const override { return SampleLeft.Count() == 0 && SampleRight.Count() == 0; }
     void WriteToStream(QIODevice& S) const override;
-    void ReadFromStream(QIODevice& S) override;
+    void ReadFromPayload(PayloadReader& R) override;
     QString TypeCode() const override { return QStringLiteral("D"); }
     // Recomputes the maximum image of the foot (tfTwice: both); null with fewer than two frames.
     void RecalMax(TFoot foot);
@@ -95,19 +99,21 @@ public:
     std::int32_t SommeMax = 0;
     bool IsEmpty() const override { return SampleList.Count() == 0; }
     void WriteToStream(QIODevice& S) const override;
-    void ReadFromStream(QIODevice& S) override;
+    void ReadFromPayload(PayloadReader& R) override;
     void RecalMax();
     // Completes the results once the recording's frame rate and plate type are known (the
     // loader calls it after setting them).
     virtual void CompleteResults() {}
 
 protected:
-    // Called after a read, on the new recording and maximum image.
-    virtual void ComputeResults() = 0;
+    // The per-frame quantities the results of the kind read (TFrameScan flags).
+    virtual unsigned ScanNeeds() const { return TFrameScan::MaxImage | TFrameScan::RawSums; }
+    // Called after a read, on the new recording and maximum image, with the recording's scan.
+    virtual void ComputeResults(const TFrameScan& scan) = 0;
     // Called when RecalMax has replaced the maximum image.
     virtual void MaxChanged() {}
     // Called after a read, with SommeMax still 0.
-    virtual void ComputeWeightReferences();
+    virtual void ComputeWeightReferences(const TFrameScan& scan);
 };
 
 class TAcqPosturo : public TAcqRecording {
@@ -120,7 +126,8 @@ public:
     void CompleteResults() override;
 
 protected:
-    void ComputeResults() override;
+    unsigned ScanNeeds() const override;
+    void ComputeResults(const TFrameScan& scan) override;
 };
 
 class TAcqTrack : public TAcqRecording {
@@ -132,9 +139,10 @@ public:
     void CompleteResults() override;
 
 protected:
-    void ComputeResults() override;
+    unsigned ScanNeeds() const override;
+    void ComputeResults(const TFrameScan& scan) override;
     void MaxChanged() override;
-    void ComputeWeightReferences() override;
+    void ComputeWeightReferences(const TFrameScan& scan) override;
 };
 
 class TAcqRunning : public TAcqRecording {
@@ -143,7 +151,8 @@ public:
     QString TypeCode() const override { return QStringLiteral("R"); }
 
 protected:
-    void ComputeResults() override;
+    unsigned ScanNeeds() const override;
+    void ComputeResults(const TFrameScan& scan) override;
 };
 
 // The current measurement of the run (null when none) and the same object by kind: at most
@@ -164,8 +173,11 @@ public:
     // Replaces the current measurement by an empty one of the kind AcqCode. Throws
     // AcqCodeError for another code, leaving no current measurement.
     static void InitFromType(const QString& AcqCode);
-    // Fills Acq from the current row of gTblAcquisition. An empty DATA loads nothing. A DATA
-    // that cannot be read throws PayloadError naming the measurement, and Acq is unchanged.
+    // Fills Acq from the current row of gTblAcquisition. An empty DATA loads nothing. The
+    // payload is inflated once into one block sized from its own headers (bounded by the
+    // plate's geometry and what the stored bytes can hold, never by NBIMAGE), and the frames
+    // are slices of that block. A DATA that cannot be read throws PayloadError naming the
+    // measurement, and Acq is unchanged.
     static void LoadFromDB(TAcquisition& Acq);
     static void LoadFromDB();
     // InitFromType(TYPE of the current row), then LoadFromDB. When the payload cannot be
@@ -179,17 +191,29 @@ public:
 
     // A new empty object of the kind AcqCode; throws AcqCodeError for another code.
     static std::unique_ptr<TAcquisition> Create(const QString& AcqCode);
-    // The uncompressed payload of a measurement, and its stored (compressed) form.
+    // The uncompressed payload of a measurement, and its stored (compressed) form: the zlib
+    // format at the default level.
     static QByteArray Payload(const TAcquisition& Acq);
     static QByteArray Compress(const QByteArray& payload);
-    // Inflates a stored payload. Throws PayloadError (the message starting with `what`) when
-    // it is not complete zlib data or would inflate past `maxBytes`.
+    // Inflates a stored payload into a buffer of maxBytes, sized once. Throws PayloadError
+    // (the message starting with `what`) when it is not complete zlib data or would inflate
+    // past maxBytes.
     static QByteArray Inflate(const QByteArray& stored, qint64 maxBytes, const QString& what);
-    // Largest payload a measurement of type `code` declaring `nbImage` frames, recorded on
-    // a plate of type `idPlate`, can have, with a generous margin: four times the plate's
-    // cells a frame (255 x 255 when the type is unknown, and never more), and twice the
-    // declared frames plus 16.
-    static qint64 PayloadBound(const QString& code, int nbImage, int idPlate = 0);
+    // The same into the `room` bytes at `out`; returns the bytes written.
+    static std::size_t InflateInto(const QByteArray& stored, std::uint8_t* out, std::size_t room,
+                                   const QString& what);
+    // Size of the payload that a stored payload of a measurement of type `code` declares in its
+    // headers (its recordings' frame counts and frame sizes), read from the first bytes it
+    // inflates to. Throws PayloadError when a frame is larger than the plate of type
+    // `idPlate` can deliver (4 times its cells; 255 x 255 when the type is unknown), or the
+    // declared size is more than the stored bytes can inflate to; the frame count of the row
+    // is not used. A short or inconsistent header gives the bytes that are there (reading
+    // them then tells what is wrong).
+    static qint64 DeclaredPayloadSize(const QByteArray& stored, const QString& code, int idPlate,
+                                      const QString& what);
+    // Largest frame a plate of type `idPlate` can deliver: four times its cells, 255 x 255
+    // when the type is unknown, and never more.
+    static qint64 FrameCellsBound(int idPlate);
 
 private:
     static void Install(std::unique_ptr<TAcquisition> acq);

@@ -78,12 +78,19 @@ QString msText(double v) {
 
 } // namespace
 
-TResDyn::TResDyn(const TSampleList& S, TFoot theFoot, const TSample* sample) {
+TResDyn::TResDyn(const TSampleList& S, TFoot theFoot, const TSample* sample, const TFrameScan* scan) {
     // No frame, or no maximum image (a one-frame recording has none): empty results.
     if (S.Count() == 0 || !sample || sample->NbrCptX == 0 || sample->NbrCptY == 0) return;
     RefFoot = theFoot;
     RefSampleMax = sample;
-    Refresh(S);
+    if (scan && scan->CdPTotal.size() == std::size_t(S.Count()) &&
+        scan->MaxTotal.size() == scan->CdPTotal.size()) {
+        RefSample = &S;
+        CdPTotal = scan->CdPTotal;
+        MaxTotal = scan->MaxTotal;
+    } else {
+        Refresh(S);
+    }
 
     // The zone analyses drive the construction themselves.
     Zone = std::make_unique<TResZone>(*sample, theFoot);
@@ -111,16 +118,9 @@ TResDyn::~TResDyn() = default;
 void TResDyn::Refresh(const TSampleList& S) {
     if (S.Count() == 0) return;
     RefSample = &S;
-    const int n = S.Count();
-    CdPTotal.assign(std::size_t(n), TPointF{});
-    MaxTotal.assign(std::size_t(n), TPointF{});
-    const TSample& f0 = S[0];
-    const TRect R{0, 0, f0.NbrCptX - 1, f0.NbrCptY - 1};
-    for (int i = 0; i < n; ++i) {
-        const TSample& s = S[i];
-        CdPTotal[std::size_t(i)] = s.CalculeCdp(tfTwice);
-        MaxTotal[std::size_t(i)] = s.CalculeMax(R);
-    }
+    TFrameScan scan = S.Scan(TFrameScan::Centre | TFrameScan::MaxCell);
+    CdPTotal = std::move(scan.CdPTotal);
+    MaxTotal = std::move(scan.MaxTotal);
     sideMaps.clear();
 }
 

@@ -36,6 +36,7 @@
 #include <vector>
 
 class TSampleList;
+struct TFrameScan;
 struct SampleDrawContext;
 
 class TResDyn {
@@ -56,7 +57,9 @@ public:
     TPoint MaxArrXY; // position of MaxArr
 
     // The results of recording S of foot theFoot with maximum image `sample` (may be null).
-    TResDyn(const TSampleList& S, TFoot theFoot, const TSample* sample);
+    // A scan of S holding its centres and maxima (TFrameScan::Centre, MaxCell) is used instead
+    // of reading the frames again.
+    TResDyn(const TSampleList& S, TFoot theFoot, const TSample* sample, const TFrameScan* scan = nullptr);
     TResDyn(const TResDyn&) = delete;
     TResDyn& operator=(const TResDyn&) = delete;
     ~TResDyn();

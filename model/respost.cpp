@@ -11,56 +11,11 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-TPointF centreOf(std::int64_t s, std::int64_t sx, std::int64_t sy) {
-    if (s > 1) return TPointF{float(double(sx) / double(s)), float(double(sy) / double(s))};
-    return TPointF{};
-}
-
-// The centres of pressure of the left half, the right half and the whole image in one pass
-// over the cells. The halves cover every column, so the whole image's sums are the sums of
-// the halves' and the three centres are exactly those of TSample::CalculeCdp.
-void frameCentres(const TSample& s, TPointF& left, TPointF& right, TPointF& total) {
-    const int W = s.NbrCptX, H = s.NbrCptY, half = W / 2;
-    if (s.Buffer.size() < std::size_t(W) * std::size_t(H)) {
-        left = s.CalculeCdp(tfLeft);
-        right = s.CalculeCdp(tfRight);
-        total = s.CalculeCdp(tfTwice);
-        return;
-    }
-    // Column sums give the X moments, row sums of each half the Y moments.
-    thread_local std::vector<std::uint32_t> col;
-    col.assign(std::size_t(W), 0);
-    std::uint32_t* c = col.data();
-    std::int64_t sL = 0, yL = 0, sR = 0, yR = 0;
-    for (int y = 0; y < H; ++y) {
-        const std::uint8_t* p = s.Buffer.data() + std::size_t(y) * std::size_t(W);
-        std::uint32_t rsL = 0, rsR = 0;
-        for (int x = 0; x < W; ++x)
-            c[x] += p[x];
-        for (int x = 0; x < half; ++x)
-            rsL += p[x];
-        for (int x = half; x < W; ++x)
-            rsR += p[x];
-        sL += rsL;
-        yL += std::int64_t(y) * rsL;
-        sR += rsR;
-        yR += std::int64_t(y) * rsR;
-    }
-    std::int64_t xL = 0, xR = 0;
-    for (int x = 0; x < half; ++x)
-        xL += std::int64_t(x) * c[x];
-    for (int x = half; x < W; ++x)
-        xR += std::int64_t(x) * c[x];
-    left = centreOf(sL, xL, yL);
-    right = centreOf(sR, xR, yR);
-    total = centreOf(sL + sR, xL + xR, yL + yR);
-}
-
-} // namespace
-
 TResPost TResPost::Create(const TSampleList& S2, const TSample* /*Smax*/) {
+    return Create(S2, S2.Scan(TFrameScan::Halves | TFrameScan::Centre));
+}
+
+TResPost TResPost::Create(const TSampleList& S2, const TFrameScan& scan) {
     TResPost r;
     const std::size_t n = std::size_t(S2.Count());
     r.CdPLeft.SetLength(n);
@@ -68,20 +23,23 @@ TResPost TResPost::Create(const TSampleList& S2, const TSample* /*Smax*/) {
     r.CdPTotal.SetLength(n);
     r.ResultOk.assign(n, false);
     r.Vit.assign(n, 0.0f);
-    r.Refresh(S2);
+    r.fill(S2, scan);
     return r;
 }
 
 void TResPost::Refresh(const TSampleList& S2) {
+    fill(S2, S2.Scan(TFrameScan::Halves | TFrameScan::Centre));
+}
+
+void TResPost::fill(const TSampleList& S2, const TFrameScan& scan) {
     RefSample = &S2;
-    const std::size_t n = std::min(
-        {std::size_t(S2.Count()), CdPLeft.size(), CdPRight.size(), CdPTotal.size(), ResultOk.size()});
+    const std::size_t n = std::min({std::size_t(S2.Count()), CdPLeft.size(), CdPRight.size(), CdPTotal.size(),
+                                    ResultOk.size(), scan.CdPLeft.size(), scan.CdPTotal.size()});
     for (std::size_t i = 0; i < n; ++i) {
-        TPointF l, r, t;
-        frameCentres(S2[int(i)], l, r, t);
+        const TPointF l = scan.CdPLeft[i], r = scan.CdPRight[i];
         CdPLeft[i] = l;
         CdPRight[i] = r;
-        CdPTotal[i] = t;
+        CdPTotal[i] = scan.CdPTotal[i];
         ResultOk[i] = !(l == TPointF{} && r == TPointF{});
     }
 }

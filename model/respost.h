@@ -21,6 +21,7 @@
 
 class TSample;
 class TSampleList;
+struct TFrameScan;
 struct SampleDrawContext;
 
 struct TResPost {
@@ -80,6 +81,8 @@ struct TResPost {
     // Sizes the per-frame arrays to the frames of S2 and computes the centres. Smax is
     // accepted for the callers' sake and not used.
     static TResPost Create(const TSampleList& S2, const TSample* Smax = nullptr);
+    // The same from a scan of S2 holding its halves and centres (TFrameScan::Halves, Centre).
+    static TResPost Create(const TSampleList& S2, const TFrameScan& scan);
 
     // Centres and validity flags of every frame of S2 (the arrays keep their length; frames
     // beyond it are not read).
@@ -94,4 +97,7 @@ struct TResPost {
     // The left, right and whole-image paths up to frame NoSample, 1-pixel lines in theColor;
     // (0, 0) points are skipped.
     void DrawCG(const SampleDrawContext& sdc, int NoSample, TColor theColor) const;
+
+private:
+    void fill(const TSampleList& S2, const TFrameScan& scan);
 };

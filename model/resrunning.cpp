@@ -208,25 +208,24 @@ std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZone(const TRect& Zone, int
 // ---- Running results ---------------------------------------------------------------------------
 
 TResRunning::TResRunning(const TSampleList& S2, const TSample* /*Smax*/) {
-    CdPTotal.resize(std::size_t(S2.Count()));
-    MaxTotal.resize(std::size_t(S2.Count()));
     Refresh(S2);
+}
+
+TResRunning::TResRunning(const TSampleList& S2, const TFrameScan& scan) {
+    S2.Get(0); // a recording without frames has no results
+    RefSample = &S2;
+    CdPTotal = scan.CdPTotal;
+    MaxTotal = scan.MaxTotal;
 }
 
 TResRunning::~TResRunning() = default;
 
 void TResRunning::Refresh(const TSampleList& S2) {
+    S2.Get(0); // a recording without frames has no results
     RefSample = &S2;
-    const TSample& first = S2.Get(0);
-    const TRect R = wholeImage(first.NbrCptX, first.NbrCptY);
-    const int n = S2.Count();
-    CdPTotal.resize(std::size_t(n));
-    MaxTotal.resize(std::size_t(n));
-    for (int i = 0; i < n; ++i) {
-        const TSample& s = S2.Get(i);
-        CdPTotal[std::size_t(i)] = s.CalculeCdp(tfTwice);
-        MaxTotal[std::size_t(i)] = s.CalculeMax(R);
-    }
+    TFrameScan scan = S2.Scan(TFrameScan::Centre | TFrameScan::MaxCell);
+    CdPTotal = std::move(scan.CdPTotal);
+    MaxTotal = std::move(scan.MaxTotal);
 }
 
 void TResRunning::ComputePas(float interImg) {

@@ -82,6 +82,8 @@ class TResRunning {
 public:
     // Smax is accepted and not used. Throws ListIndexError for a recording without frames.
     TResRunning(const TSampleList& S2, const TSample* Smax = nullptr);
+    // The same from a scan of S2 holding its centres and maxima (TFrameScan::Centre, MaxCell).
+    TResRunning(const TSampleList& S2, const TFrameScan& scan);
     ~TResRunning();
     TResRunning(const TResRunning&) = delete;
     TResRunning& operator=(const TResRunning&) = delete;

@@ -50,13 +50,19 @@ TResTrack::TResTrack(const TSampleList& S2, const TSample& Smax)
     init(Smax);
 }
 
+TResTrack::TResTrack(const TSampleList& S2, const TSample& Smax, const TFrameScan& scan)
+    : ownFrames(std::make_unique<TSampleListFrames>(S2)), frames(ownFrames.get()) {
+    RefSample = &S2;
+    init(Smax, &scan);
+}
+
 TResTrack::TResTrack(const TTrackFrames& f, const TSample& Smax) : frames(&f) {
     init(Smax);
 }
 
 TResTrack::~TResTrack() = default;
 
-void TResTrack::init(const TSample& Smax) {
+void TResTrack::init(const TSample& Smax, const TFrameScan* scan) {
     const int n = frames->FrameCount();
     const TFrameGeometry g = frames->Geometry(); // list index error without frames
     RefMax = &Smax;
@@ -75,6 +81,11 @@ void TResTrack::init(const TSample& Smax) {
     endFoot.assign(entries, -1);
     topFoot.assign(entries, -1);
     bottomFoot.assign(entries, -1);
+    if (scan && scan->CdPTotal.size() == std::size_t(n) && scan->MaxTotal.size() == std::size_t(n)) {
+        CdPTotal = scan->CdPTotal;
+        MaxTotal = scan->MaxTotal;
+        return;
+    }
     CdPTotal.resize(std::size_t(n));
     MaxTotal.resize(std::size_t(n));
     const TRect whole{0, 0, g.NbrCptX - 1, g.NbrCptY - 1};

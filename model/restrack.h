@@ -51,6 +51,9 @@ public:
     // Results of recording S2 with its maximum image Smax. Throws ListIndexError for a
     // recording without frames.
     TResTrack(const TSampleList& S2, const TSample& Smax);
+    // The same from a scan of S2 holding its centres and maxima (TFrameScan::Centre, MaxCell),
+    // all frames of frame 0's size.
+    TResTrack(const TSampleList& S2, const TSample& Smax, const TFrameScan& scan);
     // Results of frames that are not held as a TSampleList (the virtual walkway of a
     // treadmill trial); RefSample is then null.
     TResTrack(const TTrackFrames& frames, const TSample& Smax);
@@ -124,7 +127,7 @@ public:
     int FrameCount() const { return frames->FrameCount(); }
 
 private:
-    void init(const TSample& Smax);
+    void init(const TSample& Smax, const TFrameScan* scan = nullptr);
     // Entry i of a per-footprint array, -1 past its end.
     static std::int32_t at(const std::vector<std::int32_t>& v, int i);
     bool rowActive(int row) const;

@@ -1,5 +1,6 @@
 #include "model/sample.h"
 
+#include "model/payloadreader.h"
 #include "model/rounding.h"
 #include "model/trace.h"
 
@@ -16,7 +17,8 @@ std::uint16_t pitchWord(float dim) {
 }
 
 std::uint16_t readU16(const char* p) {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(p[0]) | (static_cast<std::uint8_t>(p[1]) << 8));
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(p[0]) |
+                                      (static_cast<std::uint8_t>(p[1]) << 8));
 }
 
 void writeU16(char* p, std::uint16_t v) {
@@ -52,20 +54,26 @@ std::uint8_t TSample::GetVal(std::int16_t X, std::int16_t Y) const {
 
 std::uint8_t TSample::getMax() const {
     std::uint8_t m = 0;
-    for (std::uint8_t v : Buffer) m = std::max(m, v);
+    for (std::uint8_t v : Buffer)
+        m = std::max(m, v);
     return m;
 }
 
 int TSample::getSurface() const {
     const std::uint8_t f = CurFilter;
     int n = 0;
-    for (std::uint8_t v : Buffer) n += (v >= f);
+    for (std::uint8_t v : Buffer)
+        n += (v >= f);
     return n;
 }
 
-int TSample::firstCol(TFoot Foot) const { return Foot == tfRight ? NbrCptX / 2 : 0; }
+int TSample::firstCol(TFoot Foot) const {
+    return Foot == tfRight ? NbrCptX / 2 : 0;
+}
 
-int TSample::lastCol(TFoot Foot) const { return Foot == tfLeft ? NbrCptX / 2 - 1 : NbrCptX - 1; }
+int TSample::lastCol(TFoot Foot) const {
+    return Foot == tfLeft ? NbrCptX / 2 - 1 : NbrCptX - 1;
+}
 
 TRect TSample::FootRect(TFoot Foot) const {
     return TRect{firstCol(Foot), 0, lastCol(Foot), NbrCptY - 1};
@@ -104,10 +112,12 @@ TRect TSample::GetRectUtile(TFoot Foot) const {
     for (int y = 0; y < NbrCptY; ++y) {
         const std::uint8_t* p = Buffer.data() + std::size_t(y) * NbrCptX;
         int x0 = c0;
-        while (x0 <= c1 && p[x0] <= f) ++x0;
+        while (x0 <= c1 && p[x0] <= f)
+            ++x0;
         if (x0 > c1) continue;
         int x1 = c1;
-        while (p[x1] <= f) --x1;
+        while (p[x1] <= f)
+            --x1;
         if (!found) {
             r = TRect{x0, y, x1, y};
             found = true;
@@ -120,7 +130,9 @@ TRect TSample::GetRectUtile(TFoot Foot) const {
     return r;
 }
 
-TPointF TSample::CalculeCdp(TFoot Foot) const { return CalculeCdp(FootRect(Foot)); }
+TPointF TSample::CalculeCdp(TFoot Foot) const {
+    return CalculeCdp(FootRect(Foot));
+}
 
 TPointF TSample::CalculeCdp(const TRect& Zone) const {
     std::int64_t s = 0, sx = 0, sy = 0;
@@ -217,10 +229,18 @@ int TSample::Move(TDir Dir, int Nbr, bool /*CheckEmpty*/) {
     for (int k = 0; k < Nbr; ++k) {
         bool active = false;
         switch (Dir) {
-        case tdLeft: active = CheckCol(std::uint16_t(k), 0, 999); break;
-        case tdRight: active = k < NbrCptX && CheckCol(std::uint16_t(NbrCptX - 1 - k), 0, 999); break;
-        case tdUp: active = CheckRow(tfTwice, std::uint16_t(std::min(k, 0xFFFF))); break;
-        case tdDown: active = k < NbrCptY && CheckRow(tfTwice, std::uint16_t(NbrCptY - 1 - k)); break;
+        case tdLeft:
+            active = CheckCol(std::uint16_t(k), 0, 999);
+            break;
+        case tdRight:
+            active = k < NbrCptX && CheckCol(std::uint16_t(NbrCptX - 1 - k), 0, 999);
+            break;
+        case tdUp:
+            active = CheckRow(tfTwice, std::uint16_t(std::min(k, 0xFFFF)));
+            break;
+        case tdDown:
+            active = k < NbrCptY && CheckRow(tfTwice, std::uint16_t(NbrCptY - 1 - k));
+            break;
         }
         if (active) {
             Nbr = k;
@@ -241,7 +261,8 @@ void TSample::Center(bool Horizontal, bool Vertical) {
 }
 
 void TSample::Crop(int debX, int nbX) {
-    if (nbX < 0 || nbX > NbrCptX) throw std::invalid_argument("TSample.Crop: more columns than the image has");
+    if (nbX < 0 || nbX > NbrCptX)
+        throw std::invalid_argument("TSample.Crop: more columns than the image has");
     int start = debX == -1 ? GetRectUtile(tfTwice).Left : debX;
     if (start > 0) --start; // one column of margin
     if (NbrCptX - start < nbX) start = NbrCptX - nbX;
@@ -311,29 +332,66 @@ void TSample::WriteToStream(QIODevice& S, bool Partial) const {
     writeAll(S, reinterpret_cast<const char*>(Buffer.data()), qint64(Buffer.size()));
 }
 
-std::uint8_t TSample::ReadFromStream(QIODevice& S) {
-    char head[kSampleHeaderSize];
-    const qint64 got = S.read(head, kSampleHeaderSize);
+namespace {
+
+// The full form's header; throws StreamError when it is short or declares more than 255 rows
+// or columns.
+struct ImageHeader {
+    std::uint8_t version = 0;
+    std::uint16_t x = 0, y = 0;
+    float dimX = 0, dimY = 0;
+    std::size_t cells() const { return std::size_t(x) * y; }
+};
+
+ImageHeader parseHeader(const char* head, qint64 got) {
     if (got != kSampleHeaderSize)
         throw StreamError("Image stream: header is short (" + std::to_string(std::max<qint64>(got, 0)) +
                           " of 9 bytes)");
-    const std::uint16_t x = readU16(head + 1), y = readU16(head + 3);
-    if (x > kMaxCells || y > kMaxCells)
-        throw StreamError("Image stream: size " + std::to_string(x) + " x " + std::to_string(y) +
+    ImageHeader h;
+    h.version = static_cast<std::uint8_t>(head[0]);
+    h.x = readU16(head + 1);
+    h.y = readU16(head + 3);
+    if (h.x > kMaxCells || h.y > kMaxCells)
+        throw StreamError("Image stream: size " + std::to_string(h.x) + " x " + std::to_string(h.y) +
                           " exceeds 255 x 255");
-    const std::size_t cells = std::size_t(x) * y;
-    std::vector<std::uint8_t> data(cells);
-    const qint64 read = cells ? S.read(reinterpret_cast<char*>(data.data()), qint64(cells)) : 0;
-    if (read != qint64(cells))
-        throw StreamError("Image stream: " + std::to_string(x) + " x " + std::to_string(y) + " image needs " +
-                          std::to_string(cells) + " cell bytes, " + std::to_string(std::max<qint64>(read, 0)) +
-                          " follow");
+    h.dimX = float(readU16(head + 5) / 10.0);
+    h.dimY = float(readU16(head + 7) / 10.0);
+    return h;
+}
+
+void checkCells(const ImageHeader& h, qint64 there) {
+    if (there < qint64(h.cells()))
+        throw StreamError("Image stream: " + std::to_string(h.x) + " x " + std::to_string(h.y) +
+                          " image needs " + std::to_string(h.cells()) + " cell bytes, " +
+                          std::to_string(std::max<qint64>(there, 0)) + " follow");
+}
+
+} // namespace
+
+void TSample::setFromHeader(std::uint16_t x, std::uint16_t y, float dimX, float dimY, CellBuffer cells) {
     NbrCptX = x;
     NbrCptY = y;
-    DimCptX = float(readU16(head + 5) / 10.0);
-    DimCptY = float(readU16(head + 7) / 10.0);
-    Buffer = std::move(data);
-    return static_cast<std::uint8_t>(head[0]);
+    DimCptX = dimX;
+    DimCptY = dimY;
+    Buffer = std::move(cells);
+}
+
+std::uint8_t TSample::ReadFromStream(QIODevice& S) {
+    char head[kSampleHeaderSize];
+    const ImageHeader h = parseHeader(head, S.read(head, kSampleHeaderSize));
+    std::vector<std::uint8_t> data(h.cells());
+    const qint64 read = h.cells() ? S.read(reinterpret_cast<char*>(data.data()), qint64(h.cells())) : 0;
+    checkCells(h, read);
+    setFromHeader(h.x, h.y, h.dimX, h.dimY, std::move(data));
+    return h.version;
+}
+
+std::uint8_t TSample::ReadFromPayload(PayloadReader& R) {
+    char head[kSampleHeaderSize];
+    const ImageHeader h = parseHeader(head, qint64(R.Read(head, kSampleHeaderSize)));
+    checkCells(h, qint64(R.Left()));
+    setFromHeader(h.x, h.y, h.dimX, h.dimY, R.Cells(h.cells()));
+    return h.version;
 }
 
 void TSample::ReadFromStreamPartial(QIODevice& S, std::uint8_t /*FileVersion*/, const TSample& RefSample) {
@@ -376,7 +434,8 @@ void TSample::display() const {
 
 void MemMax(const std::uint8_t* buffer, int Size, std::uint8_t& ValMax, int& Index) {
     std::uint8_t m = 0;
-    for (int i = 0; i < Size; ++i) m = std::max(m, buffer[i]);
+    for (int i = 0; i < Size; ++i)
+        m = std::max(m, buffer[i]);
     ValMax = m;
     Index = 0;
     if (m == 0) return;
@@ -394,7 +453,8 @@ void MemAverage(const std::uint8_t* Srce, std::uint8_t* Dest, int Size, std::uin
     if (NbImg == 0) return;
     for (int m = 0; m < Size; ++m) {
         std::uint32_t sum = 0;
-        for (int n = 0; n < NbImg; ++n) sum += Srce[m + std::size_t(n) * Size];
+        for (int n = 0; n < NbImg; ++n)
+            sum += Srce[m + std::size_t(n) * Size];
         Dest[m] = static_cast<std::uint8_t>(sum / NbImg);
     }
 }
@@ -415,10 +475,12 @@ float Calibrate(std::uint8_t* Buffer, int dimImg, int nbImg, std::uint8_t Level)
 
 void MemRotateRight(const std::uint8_t* Srce, std::uint8_t* Dest, std::uint8_t SizeX, std::uint8_t SizeY) {
     for (int y = 0; y < SizeY; ++y)
-        for (int x = 0; x < SizeX; ++x) Dest[x * SizeY + (SizeY - 1 - y)] = Srce[x + y * SizeX];
+        for (int x = 0; x < SizeX; ++x)
+            Dest[x * SizeY + (SizeY - 1 - y)] = Srce[x + y * SizeX];
 }
 
 void MemRotateLeft(const std::uint8_t* Srce, std::uint8_t* Dest, std::uint8_t SizeX, std::uint8_t SizeY) {
     for (int y = 0; y < SizeY; ++y)
-        for (int x = 0; x < SizeX; ++x) Dest[y + SizeY * (SizeX - 1 - x)] = Srce[x + y * SizeX];
+        for (int x = 0; x < SizeX; ++x)
+            Dest[y + SizeY * (SizeX - 1 - x)] = Srce[x + y * SizeX];
 }

@@ -10,6 +10,7 @@
 //   full form:    u8 version (1), u16 NbrCptX, u16 NbrCptY, u16 round(DimCptX*10),
 //                 u16 round(DimCptY*10), then NbrCptX*NbrCptY cells
 //   partial form: the cells alone (only meaningful after a full image of the same size)
+#include "model/cellbuffer.h"
 #include "model/geometry.h"
 #include "model/globals.h"
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 class QIODevice;
+class PayloadReader;
 class QString;
 class SampleDrawContext;
 
@@ -31,8 +33,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-inline bool AtOrAboveFilter(std::uint8_t v) { return v >= CurFilter; }
-inline bool AboveFilter(std::uint8_t v) { return v > CurFilter; }
+inline bool AtOrAboveFilter(std::uint8_t v) {
+    return v >= CurFilter;
+}
+inline bool AboveFilter(std::uint8_t v) {
+    return v > CurFilter;
+}
 
 // Largest row or column count of an image (the turning routines take 8-bit sizes).
 constexpr int kMaxCells = 255;
@@ -40,7 +46,7 @@ constexpr int kSampleHeaderSize = 9;
 
 class TSample {
 public:
-    std::vector<std::uint8_t> Buffer;
+    CellBuffer Buffer; // a vector of its own, or a slice of a loaded recording's block
     std::uint16_t NbrCptX = 0;
     std::uint16_t NbrCptY = 0;
     float DimCptX = 0;
@@ -72,6 +78,8 @@ public:
     // than the cells it declares, or declares more than 255 rows or columns; the image is
     // then left as it was.
     std::uint8_t ReadFromStream(QIODevice& S);
+    // The same from a payload block; the cells are a slice of the block.
+    std::uint8_t ReadFromPayload(PayloadReader& R);
     // Reads the cells of an image sized like RefSample; what the stream does not supply
     // keeps its previous value.
     void ReadFromStreamPartial(QIODevice& S, std::uint8_t FileVersion, const TSample& RefSample);
@@ -83,13 +91,16 @@ public:
     void Draw(const SampleDrawContext& sdc, TDrawModes DrawMode, bool modeTransparent) const;
     void DrawDynamicView(const SampleDrawContext& sdc, TDrawModes DrawMode, int leMax) const;
     void DrawTiming(const SampleDrawContext& sdc, const QString& textNumImg, const QString& textTime) const;
-    void DrawAxes(const SampleDrawContext& sdc, bool AxeVertOn, bool AxeHoriOn, bool DiagPosOn, bool HoriPosOn,
-                  bool colorHoriPos) const;
+    void DrawAxes(const SampleDrawContext& sdc, bool AxeVertOn, bool AxeHoriOn, bool DiagPosOn,
+                  bool HoriPosOn, bool colorHoriPos) const;
     void DrawRepart(const SampleDrawContext& sdc) const;
     void DrawMax(const SampleDrawContext& sdc) const;
 
     // Stream bytes of a full image of X x Y cells.
     static qint64 StreamSize(int X, int Y) { return kSampleHeaderSize + qint64(X) * Y; }
+
+    // Geometry and cells of an image read from a stream (no check).
+    void setFromHeader(std::uint16_t x, std::uint16_t y, float dimX, float dimY, CellBuffer cells);
 
 private:
     int firstCol(TFoot Foot) const;

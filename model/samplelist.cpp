@@ -1,5 +1,6 @@
 #include "model/samplelist.h"
 
+#include "model/payloadreader.h"
 #include "model/respression.h"
 #include "model/rounding.h"
 #include "model/settings.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -129,25 +131,50 @@ std::unique_ptr<TSample> TSampleList::ComputeTime(std::uint8_t typeCalcul, int& 
     const std::size_t cells = result->Buffer.size();
     const std::uint8_t f = CurFilter;
 
-    // M[k]: number of frames in which cell k is loaded (at or above the threshold).
+    // M[k]: number of frames in which cell k is loaded (at or above the threshold), counted
+    // in 16 bits for up to 65535 frames at a time. The maximum image that DynamicViewLoad
+    // weighs the counts with is built in the same pass. Runs of W cells without a loaded cell
+    // (most of a frame) add no count.
+    const bool load = typeCalcul == DynamicViewLoad;
     std::vector<std::int32_t> M(cells, 0);
+    std::vector<std::uint16_t> part(cells, 0);
+    std::vector<std::uint8_t> top(load ? cells : 0, 0);
+    const std::size_t W = std::max<std::size_t>(first.NbrCptX, 1);
+    int inPart = 0;
+    const auto flush = [&] {
+        for (std::size_t k = 0; k < cells; ++k)
+            M[k] += part[k];
+        std::fill(part.begin(), part.end(), std::uint16_t(0));
+        inPart = 0;
+    };
     for (const auto& s : Samples) {
         const std::uint8_t* p = s->Buffer.data();
         const std::size_t n = std::min(cells, s->Buffer.size());
-        for (std::size_t k = 0; k < n; ++k)
-            M[k] += p[k] >= f;
+        for (std::size_t start = 0; start < n; start += W) {
+            const std::size_t end = std::min(n, start + W);
+            std::uint8_t runTop = 0;
+            for (std::size_t k = start; k < end; ++k)
+                runTop = std::max(runTop, p[k]);
+            if (runTop >= f) // with a threshold of 0 every cell counts
+                for (std::size_t k = start; k < end; ++k)
+                    part[k] = std::uint16_t(part[k] + (p[k] >= f));
+            if (load && runTop > 0)
+                for (std::size_t k = start; k < end; ++k)
+                    top[k] = std::max(top[k], p[k]);
+        }
+        if (++inPart == 0xFFFF) flush();
     }
+    flush();
     leMax = 0;
     for (std::int32_t m : M)
         leMax = std::max(leMax, int(m));
     scaleDown(M, leMax);
 
-    if (typeCalcul == DynamicViewLoad) {
+    if (load) {
         // Time weighted by the cell's highest value; cells never loaded enough count 0.
-        const auto maxImage = ComputeMax();
         leMax = 0;
         for (std::size_t k = 0; k < cells; ++k) {
-            const std::uint8_t v = maxImage->Buffer[k];
+            const std::uint8_t v = top[k];
             M[k] = v < f ? 0 : M[k] * v;
             leMax = std::max(leMax, int(M[k]));
         }
@@ -223,15 +250,16 @@ int TSampleList::CalculSommeMax() const {
     return int(best);
 }
 
-int TSampleList::CalculCoefPoids() const {
+namespace {
+
+// The weight coefficient from the raw sums of frames h + 1 .. h + NB_IMG_CALC (h = count div 2
+// + 2); rawSumOf(p) gives the raw sum of frame p.
+template <class RawSumOf> int coefPoids(int count, RawSumOf rawSumOf) {
     // S[k], k = 1 .. NB_IMG_CALC: raw sums of the frames h + k; entries without a frame are 0.
     std::array<std::int32_t, NB_IMG_CALC + 1> S{};
-    const int h = Count() / 2 + 2;
-    if (!Samples.empty()) {
-        const TRect whole = wholeImage(*Samples[0]);
-        for (int k = 1; k <= NB_IMG_CALC && h + k < Count(); ++k)
-            S[std::size_t(k)] = std::int32_t(rawSum(*Samples[std::size_t(h + k)], whole));
-    }
+    const int h = count / 2 + 2;
+    for (int k = 1; k <= NB_IMG_CALC && h + k < count; ++k)
+        S[std::size_t(k)] = std::int32_t(rawSumOf(h + k));
     std::int32_t best = 0;
     for (std::size_t p = 3; p <= NB_IMG_CALC; ++p) {
         const std::int32_t d1 = wrapSquare(wrapSub(S[p], S[p - 1]));
@@ -242,6 +270,166 @@ int TSampleList::CalculCoefPoids() const {
         best = std::max(best, S[p]);
     }
     return best;
+}
+
+TPointF centreOf(std::int64_t s, std::int64_t sx, std::int64_t sy) {
+    if (s > 1) return TPointF{float(double(sx) / double(s)), float(double(sy) / double(s))};
+    return TPointF{};
+}
+
+// One frame of W x H cells (all there), read once for everything `what` asks, row by row: a
+// row without pressure (most rows of a frame) adds nothing to any sum, maximum or the maximum
+// image, so its highest cell is found first and the rest of the row is read only when it is
+// not 0.
+struct FrameScanner {
+    unsigned what = 0;
+    int W = 0, H = 0;
+    std::uint8_t filter = 0;
+    std::vector<std::uint16_t> col; // column sums of the frame (255 rows of 255 at most)
+    std::uint8_t* max = nullptr;    // maximum image being built, or null
+
+    void scan(const std::uint8_t* cells, TFrameScan& out, std::size_t i) {
+        const bool centres = what & (TFrameScan::Halves | TFrameScan::Centre);
+        const int half = W / 2;
+        std::uint16_t* c = col.data();
+        if (centres) std::fill(col.begin(), col.end(), std::uint16_t(0));
+        std::int64_t sL = 0, yL = 0, sR = 0, yR = 0;
+        int top = 0, topRow = -1;
+        std::uint64_t rawSum = 0, rawCount = 0;
+        const std::uint8_t f = filter;
+        const std::uint8_t* p = cells;
+        for (int y = 0; y < H; ++y, p += W) {
+            std::uint8_t rowTop = 0;
+            for (int x = 0; x < W; ++x)
+                rowTop = std::max(rowTop, p[x]);
+            if (rowTop == 0) continue;
+            if (rowTop > top) {
+                top = rowTop;
+                topRow = y;
+            }
+            if (centres) {
+                // Sums within a row fit 16 bits (255 cells of 255 at most).
+                std::uint16_t rsL = 0, rsR = 0;
+                for (int x = 0; x < W; ++x)
+                    c[x] = std::uint16_t(c[x] + p[x]);
+                for (int x = 0; x < half; ++x)
+                    rsL = std::uint16_t(rsL + p[x]);
+                for (int x = half; x < W; ++x)
+                    rsR = std::uint16_t(rsR + p[x]);
+                sL += rsL;
+                yL += std::int64_t(y) * rsL;
+                sR += rsR;
+                yR += std::int64_t(y) * rsR;
+            }
+            if ((what & TFrameScan::RawSums) && rowTop > f) {
+                std::uint16_t rs = 0, rc = 0;
+                for (int x = 0; x < W; ++x) {
+                    const bool loaded = p[x] > f;
+                    rs = std::uint16_t(rs + (loaded ? p[x] : 0));
+                    rc = std::uint16_t(rc + loaded);
+                }
+                rawSum += rs;
+                rawCount += rc;
+            }
+            if (max) {
+                std::uint8_t* m = max + std::size_t(y) * std::size_t(W);
+                for (int x = 0; x < W; ++x)
+                    m[x] = std::max(m[x], p[x]);
+            }
+        }
+        if (centres) {
+            std::int64_t xL = 0, xR = 0;
+            for (int x = 0; x < half; ++x)
+                xL += std::int64_t(x) * c[x];
+            for (int x = half; x < W; ++x)
+                xR += std::int64_t(x) * c[x];
+            if (what & TFrameScan::Halves) {
+                out.CdPLeft[i] = centreOf(sL, xL, yL);
+                out.CdPRight[i] = centreOf(sR, xR, yR);
+            }
+            if (what & TFrameScan::Centre) out.CdPTotal[i] = centreOf(sL + sR, xL + xR, yL + yR);
+        }
+        if ((what & TFrameScan::MaxCell) && topRow >= 0) {
+            // The first cell of the highest value in reading order, as TSample::CalculeMax.
+            const std::uint8_t* row = cells + std::size_t(topRow) * std::size_t(W);
+            const auto* first = static_cast<const std::uint8_t*>(std::memchr(row, top, std::size_t(W)));
+            out.MaxTotal[i] = TPointF{float(first - row), float(topRow)};
+        }
+        // The zone summary of the whole image: nothing for a single row or column, and
+        // nothing below a sum of 2 or 4 loaded cells.
+        if (what & TFrameScan::RawSums)
+            out.RawSum[i] = W > 1 && H > 1 && rawSum >= 2 && rawCount >= 4 ? std::uint32_t(rawSum) : 0;
+    }
+};
+
+} // namespace
+
+int TSampleList::CalculCoefPoids() const {
+    if (Samples.empty()) return coefPoids(0, [](int) { return 0u; });
+    const TRect whole = wholeImage(*Samples[0]);
+    return coefPoids(Count(), [&](int p) { return rawSum(*Samples[std::size_t(p)], whole); });
+}
+
+int TFrameScan::SommeMax() const {
+    std::uint32_t best = 0;
+    for (std::uint32_t v : RawSum)
+        best = std::max(best, v);
+    return int(best);
+}
+
+int TFrameScan::CoefPoids() const {
+    return coefPoids(int(RawSum.size()), [this](int p) { return RawSum[std::size_t(p)]; });
+}
+
+TFrameScan TSampleList::Scan(unsigned what) const {
+    TFrameScan out;
+    const std::size_t n = Samples.size();
+    if (what & TFrameScan::Halves) {
+        out.CdPLeft.assign(n, TPointF{});
+        out.CdPRight.assign(n, TPointF{});
+    }
+    if (what & TFrameScan::Centre) out.CdPTotal.assign(n, TPointF{});
+    if (what & TFrameScan::MaxCell) out.MaxTotal.assign(n, TPointF{});
+    if (what & TFrameScan::RawSums) out.RawSum.assign(n, 0);
+    if (n == 0) return out;
+
+    const TSample& first = *Samples[0];
+    FrameScanner scanner;
+    scanner.what = what;
+    scanner.W = first.NbrCptX;
+    scanner.H = first.NbrCptY;
+    scanner.filter = CurFilter;
+    scanner.col.assign(std::size_t(scanner.W), 0);
+    if ((what & TFrameScan::MaxImage) && n >= 2) {
+        out.Max = std::make_unique<TSample>();
+        out.Max->SetBuffer(first.NbrCptX, first.NbrCptY, first.DimCptX, first.DimCptY);
+    }
+    const std::size_t cells = std::size_t(scanner.W) * std::size_t(scanner.H);
+    const TRect whole = wholeImage(first);
+    for (std::size_t i = 0; i < n; ++i) {
+        const TSample& s = *Samples[i];
+        if (s.NbrCptX == first.NbrCptX && s.NbrCptY == first.NbrCptY && s.Buffer.size() >= cells &&
+            first.NbrCptX <= kMaxCells && first.NbrCptY <= kMaxCells) {
+            scanner.max = out.Max ? out.Max->Buffer.data() : nullptr;
+            scanner.scan(s.Buffer.data(), out, i);
+            continue;
+        }
+        // A frame of another size (or an image larger than a plate's): each operation on its
+        // own, as they read it.
+        if (what & TFrameScan::Halves) {
+            out.CdPLeft[i] = s.CalculeCdp(tfLeft);
+            out.CdPRight[i] = s.CalculeCdp(tfRight);
+        }
+        if (what & TFrameScan::Centre) out.CdPTotal[i] = s.CalculeCdp(tfTwice);
+        if (what & TFrameScan::MaxCell) out.MaxTotal[i] = s.CalculeMax(whole);
+        if (what & TFrameScan::RawSums) out.RawSum[i] = rawSum(s, whole);
+        if (out.Max) {
+            const std::size_t m = std::min(cells, s.Buffer.size());
+            for (std::size_t k = 0; k < m; ++k)
+                out.Max->Buffer[k] = std::max(out.Max->Buffer[k], s.Buffer[k]);
+        }
+    }
+    return out;
 }
 
 int TSampleList::Crop() {
@@ -292,21 +480,45 @@ void TSampleList::WriteToStream(QIODevice& S) const {
 }
 
 void TSampleList::ReadFromStream(QIODevice& S) {
-    char head[kSampleListHeaderSize];
-    const qint64 got = S.read(head, kSampleListHeaderSize);
-    if (got != kSampleListHeaderSize)
-        throw StreamError("Recording stream: header is short (" + std::to_string(std::max<qint64>(got, 0)) +
-                          " of 5 bytes)");
+    // The header and frame 0's header tell how many cell bytes follow; those that are there
+    // (no more) are read into one block, which the frames then share.
+    char head[TAILLE_ENTETE_SAMPLELIST];
+    qint64 got = std::max<qint64>(S.read(head, kSampleListHeaderSize), 0);
+    qint64 cellBytes = 0;
+    if (got == kSampleListHeaderSize && frameCount(head) > 0) {
+        got += std::max<qint64>(S.read(head + got, kSampleHeaderSize), 0);
+        if (got == TAILLE_ENTETE_SAMPLELIST) {
+            const qint64 cells = qint64(std::uint8_t(head[6]) | (std::uint8_t(head[7]) << 8)) *
+                                 qint64(std::uint8_t(head[8]) | (std::uint8_t(head[9]) << 8));
+            cellBytes = std::min<qint64>(cells * frameCount(head), S.bytesAvailable());
+        }
+    }
+    const auto block = NewPayloadBlock(std::size_t(got + cellBytes));
+    std::memcpy(block.get(), head, std::size_t(got));
+    const qint64 read = cellBytes > 0 ? S.read(reinterpret_cast<char*>(block.get()) + got, cellBytes) : 0;
+    PayloadReader R(block, block.get(), std::size_t(got + std::max<qint64>(read, 0)));
+    ReadFromPayload(R);
+}
+
+std::int32_t TSampleList::frameCount(const char* head) {
     std::uint32_t raw = 0;
     for (int b = 0; b < 4; ++b)
         raw |= std::uint32_t(std::uint8_t(head[1 + b])) << (8 * b);
-    const auto n = std::int32_t(raw);
+    return std::int32_t(raw);
+}
+
+void TSampleList::ReadFromPayload(PayloadReader& R) {
+    char head[kSampleListHeaderSize];
+    const std::size_t got = R.Read(head, kSampleListHeaderSize);
+    if (got != kSampleListHeaderSize)
+        throw StreamError("Recording stream: header is short (" + std::to_string(got) + " of 5 bytes)");
+    const std::int32_t n = frameCount(head);
     if (n < 0) throw StreamError("Recording stream: negative frame count " + std::to_string(n));
 
     std::vector<std::unique_ptr<TSample>> frames;
     if (n > 0) {
         auto first = std::make_unique<TSample>();
-        first->ReadFromStream(S); // checks its own header and cells
+        first->ReadFromPayload(R); // checks its own header and cells
         const int X = first->NbrCptX, Y = first->NbrCptY;
         const qint64 cells = qint64(X) * Y;
         const qint64 further = qint64(n) - 1;
@@ -314,7 +526,7 @@ void TSampleList::ReadFromStream(QIODevice& S) {
             if (cells == 0)
                 throw StreamError("Recording stream: " + std::to_string(n) + " frames of " + sizeText(X, Y) +
                                   " cells");
-            const qint64 available = S.bytesAvailable();
+            const qint64 available = qint64(R.Left());
             if (further > available / cells)
                 throw StreamError("Recording stream: " + std::to_string(further) + " further frames of " +
                                   sizeText(X, Y) + " cells need " + std::to_string(further * cells) +
@@ -325,12 +537,8 @@ void TSampleList::ReadFromStream(QIODevice& S) {
         const TSample& ref = *frames.front();
         for (qint64 i = 1; i < n; ++i) {
             auto frame = std::make_unique<TSample>();
-            frame->SetBuffer(ref.NbrCptX, ref.NbrCptY, ref.DimCptX, ref.DimCptY);
-            const qint64 read = S.read(reinterpret_cast<char*>(frame->Buffer.data()), cells);
-            if (read != cells)
-                throw StreamError("Recording stream: frame " + std::to_string(i) + " is short (" +
-                                  std::to_string(std::max<qint64>(read, 0)) + " of " + std::to_string(cells) +
-                                  " bytes)");
+            frame->setFromHeader(ref.NbrCptX, ref.NbrCptY, ref.DimCptX, ref.DimCptY,
+                                 R.Cells(std::size_t(cells)));
             frames.push_back(std::move(frame));
         }
     }

@@ -24,6 +24,7 @@
 #include <vector>
 
 class QIODevice;
+class PayloadReader;
 
 constexpr int NB_IMG_CALC = 100;         // frames examined by CalculCoefPoids
 constexpr int kSampleListHeaderSize = 5; // version and frame count
@@ -38,6 +39,26 @@ public:
 class MatrixExportError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Per-frame quantities of a recording computed in one pass over its frames (Scan). Each array
+// has one entry per frame when asked for, and is empty otherwise.
+struct TFrameScan {
+    enum : unsigned {
+        MaxImage = 1, // Max: ComputeMax
+        Halves = 2,   // CdPLeft, CdPRight: TSample::CalculeCdp(tfLeft), (tfRight)
+        Centre = 4,   // CdPTotal: TSample::CalculeCdp(tfTwice)
+        MaxCell = 8,  // MaxTotal: TSample::CalculeMax of the whole image
+        RawSums = 16, // RawSum: the whole-image raw sum of CalculSommeMax
+        All = 31,
+    };
+    std::unique_ptr<TSample> Max; // null with fewer than two frames
+    std::vector<TPointF> CdPLeft, CdPRight, CdPTotal, MaxTotal;
+    std::vector<std::uint32_t> RawSum;
+
+    // CalculSommeMax and CalculCoefPoids from RawSum.
+    int SommeMax() const;
+    int CoefPoids() const;
 };
 
 class TSampleList {
@@ -89,6 +110,9 @@ public:
     int CalculSommeMax() const;
     // Weight coefficient from the second half of the recording; 0 when it is too short.
     int CalculCoefPoids() const;
+    // The quantities `what` (TFrameScan flags) of every frame, each frame read once, with the
+    // results of the single-purpose operations above.
+    TFrameScan Scan(unsigned what) const;
     // Cuts every frame to 64 or 128 columns around the recording's active area and returns
     // the width. 64 only when the 64-column window keeps every active column.
     int Crop();
@@ -97,8 +121,11 @@ public:
     void WriteToStream(QIODevice& S) const;
     // Throws StreamError when the stream is short or its frame count or frame size does not
     // fit the bytes that follow (S.bytesAvailable(): the whole recording must be readable);
-    // the recording is then left as it was. Bytes after the recording stay unread.
+    // the recording is then left as it was. Bytes after the recording stay unread. The cells
+    // are read into one block that the frames share as slices (see CellBuffer).
     void ReadFromStream(QIODevice& S);
+    // The same from a payload block: the frames' cells are slices of the block.
+    void ReadFromPayload(PayloadReader& R);
     // Matrix text file of every frame (see TSample::ExportMatrix); throws on file errors.
     void ExportMatrix(const QString& fname, std::uint8_t exformat) const;
 
@@ -108,6 +135,8 @@ public:
     }
 
 private:
+    // Frame count of a recording stream's header.
+    static std::int32_t frameCount(const char* head);
     // The maximum image the geometry operations work on: ComputeMax, or a copy of the only
     // frame, or an empty image for an empty recording.
     std::unique_ptr<TSample> workingMax() const;

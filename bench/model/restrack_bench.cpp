@@ -4,60 +4,21 @@
 // (/proc/self/clear_refs, 5), so the counter peak_MB is the highest resident size of the
 // process during the pass, the input recordings included; before_MB is the resident size when
 // the pass starts and input_MB the recording's own cells.
+#include "bench/model/recordings.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
-#include "tests/model/gaitfixture.h"
 
 #include <benchmark/benchmark.h>
-#include <fstream>
-#include <string>
 
 namespace {
 
-void resetPeak() {
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-}
-
-double statusMB(const char* key) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::string(key).size())) / 1024.0;
-    return 0;
-}
-double peakMB() {
-    return statusMB("VmHWM:");
-}
-double residentMB() {
-    return statusMB("VmRSS:");
-}
-
-// 10 s at 200 Hz on a 192 x 64 walkway: four steps in the first 2.5 s, then an empty walkway.
 const TSampleList& walkwayRecording() {
-    static const TSampleList list = [] {
-        gaitfixture::Gait g;
-        g.X = 192;
-        g.StepLength = 380;
-        g.Frames = 2000;
-        return gaitfixture::record(g);
-    }();
+    static const TSampleList list = benchrec::Walkway10s();
     return list;
 }
 
-// 30 s at 200 Hz on a 128 x 64 plate under a belt at 4 km/h, 105 steps a minute.
 const TSampleList& treadmillRecording() {
-    static const TSampleList list = [] {
-        gaitfixture::Gait g;
-        g.X = 128;
-        g.Frames = 6000;
-        g.Cadence = 105;
-        g.Steps = 52;
-        g.StanceSteps = 1.2f;
-        g.FirstHeel = 720;
-        g.BeltMmPerFrame = 4.0f / 3.6f * 1000.0f / 200.0f;
-        return gaitfixture::record(g);
-    }();
+    static const TSampleList list = benchrec::Treadmill30s();
     return list;
 }
 
@@ -65,8 +26,8 @@ void BM_WalkwayResults(benchmark::State& state) {
     const TSampleList& rec = walkwayRecording();
     CurFilter = 5;
     int feet = 0;
-    resetPeak();
-    const double before = residentMB();
+    benchrec::ResetPeak();
+    const double before = benchrec::ResidentMB();
     for (auto _ : state) {
         auto max = rec.ComputeMax();
         TResTrack r(rec, *max);
@@ -76,7 +37,7 @@ void BM_WalkwayResults(benchmark::State& state) {
         benchmark::DoNotOptimize(r.cadence);
     }
     state.counters["footprints"] = feet;
-    state.counters["peak_MB"] = peakMB();
+    state.counters["peak_MB"] = benchrec::PeakMB();
     state.counters["before_MB"] = before;
     state.counters["input_MB"] = double(rec.Count()) * 192 * 64 / 1e6;
 }
@@ -89,8 +50,8 @@ void BM_TreadmillVirtualWalkway(benchmark::State& state) {
     TResRunning run(rec);
     double cells = 0, full = 0;
     int feet = 0;
-    resetPeak();
-    const double before = residentMB();
+    benchrec::ResetPeak();
+    const double before = benchrec::ResidentMB();
     for (auto _ : state) {
         run.ComputePas(interImg);
         cells = double(run.SamplePasList->CellBytes());
@@ -99,7 +60,7 @@ void BM_TreadmillVirtualWalkway(benchmark::State& state) {
         feet = run.ResPas ? run.ResPas->nbFullFeet : 0;
     }
     state.counters["footprints"] = feet;
-    state.counters["peak_MB"] = peakMB();
+    state.counters["peak_MB"] = benchrec::PeakMB();
     state.counters["before_MB"] = before;
     state.counters["input_MB"] = double(rec.Count()) * 128 * 64 / 1e6;
     state.counters["walkway_MB"] = cells / 1e6;

@@ -1,5 +1,6 @@
 // Step and posture results on recordings of realistic size: one 200-frame step of 64 x 64
 // (2 s at 100 Hz) and a 60 s posture recording at 100 Hz (6,000 frames of 64 x 64).
+#include "bench/model/recordings.h"
 #include "model/canvas.h"
 #include "model/drawcontext.h"
 #include "model/globals.h"
@@ -17,33 +18,8 @@ namespace {
 
 constexpr int kSide = 64;
 
-// One left step rolling from the heel to the toes: an elongated footprint whose loaded rows
-// follow a front that runs up the plate, the heel lifting in the second half.
 const TSampleList& step() {
-    static const TSampleList list = [] {
-        TSampleList l;
-        l.ID_Plate = 1521;
-        l.Freq = 100;
-        const int n = 200;
-        for (int i = 0; i < n; ++i) {
-            auto s = std::make_unique<TSample>();
-            s->SetBuffer(kSide, kSide, 7.8f, 7.8f);
-            const double t = double(i) / (n - 1);
-            const double front = 60 - t * 100, heel = t < 0.6 ? 64 : 60 - (t - 0.6) / 0.4 * 50;
-            for (int y = 4; y < 61; ++y) {
-                if (y < front || y > heel) continue;
-                const double half = y < 26 ? 11 : y < 42 ? 5 : 8;
-                const double cx = 32 + (y >= 26 && y < 42 ? -4 : 0) + 0.1 * (y - 32);
-                for (int x = 0; x < kSide; ++x) {
-                    const double d = (x - cx) / half;
-                    if (std::fabs(d) <= 1)
-                        s->Buffer[std::size_t(x + y * kSide)] = std::uint8_t(40 + 180 * (1 - d * d));
-                }
-            }
-            l.Add(std::move(s));
-        }
-        return l;
-    }();
+    static const TSampleList list = benchrec::Step();
     return list;
 }
 

@@ -165,11 +165,11 @@ TEST_F(MeasurementRows, BadDataLosesNothing) {
     Fill(big.SampleList, 40, 5); // forty frames where the row declares one
     const QByteArray goodPayload = TgAcquisition::Payload(big);
     const QByteArray cases[] = {
-        QByteArray("\x78\x9c garbage", 10), // does not inflate
-        TgAcquisition::Compress(QByteArray(TgAcquisition::PayloadBound("P", 1) + 1, '\0')), // past the bound
-        TgAcquisition::Compress(goodPayload.left(goodPayload.size() / 2)),                  // short payload
-        TgAcquisition::Compress(goodPayload + "x"),                     // bytes after the end
-        TgAcquisition::Compress(QByteArray("\x01\xff\xff\xff\x7f", 5)), // absurd frame count
+        QByteArray("\x78\x9c garbage", 10),                                // does not inflate
+        TgAcquisition::Compress(QByteArray(1 << 20, '\0')),                // past what its header declares
+        TgAcquisition::Compress(goodPayload.left(goodPayload.size() / 2)), // short payload
+        TgAcquisition::Compress(goodPayload + "x"),                        // bytes after the end
+        TgAcquisition::Compress(QByteArray("\x01\xff\xff\xff\x7f", 5)),    // absurd frame count
     };
     for (const auto& stored : cases) {
         AddRow(*data->tMes, {{"TYPE", "P"}, {"NBIMAGE", 1}, {"DATA", stored}});

@@ -189,15 +189,13 @@ TEST(AcquisitionPayload, InflateRefusesBadData) {
     EXPECT_EQ(TgAcquisition::Inflate(stored, 100000, "m"), payload);
 }
 
-TEST(AcquisitionPayload, BoundCoversTheLargestMeasurement) {
-    // 60 s at 100 Hz on a plate of the largest geometry fits; ten times that does not.
-    EXPECT_GE(TgAcquisition::PayloadBound("P", 6000), 1 + TSampleList::StreamSize(6000, 255, 255));
-    EXPECT_LT(TgAcquisition::PayloadBound("P", 6000), 1 + TSampleList::StreamSize(60000, 255, 255));
-    EXPECT_GE(TgAcquisition::PayloadBound("D", 0), 1 + 2 * TSampleList::StreamSize(1, 255, 255));
-    EXPECT_EQ(TgAcquisition::PayloadBound("S", 0), 1 + TSample::StreamSize(255, 255));
-    // A known plate bounds the cells of a frame: 4 x its 32 x 32 sensors for the 810 type.
-    EXPECT_EQ(TgAcquisition::PayloadBound("T", 10, 810), 1 + 14 + (2 * 10 + 16) * 4 * 32 * 32);
-    EXPECT_EQ(TgAcquisition::PayloadBound("S", 1, 810), 1 + 9 + 4 * 32 * 32);
+TEST(AcquisitionPayload, FrameBoundFromThePlate) {
+    // Four times the plate's cells, and never more than 255 x 255 (also for an unknown type).
+    EXPECT_EQ(TgAcquisition::FrameCellsBound(810), 4 * 32 * 32);
+    EXPECT_EQ(TgAcquisition::FrameCellsBound(1370), 4 * 64 * 64);
+    EXPECT_EQ(TgAcquisition::FrameCellsBound(1484), 4 * 192 * 64);
+    EXPECT_EQ(TgAcquisition::FrameCellsBound(0), 255 * 255);
+    EXPECT_EQ(TgAcquisition::FrameCellsBound(1517), 255 * 255); // no sensor counts
 }
 
 TEST(Acquisition, InitFromType) {

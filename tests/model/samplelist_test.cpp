@@ -268,6 +268,59 @@ TEST_F(SampleListTest, LoadViewWeightsTimeByTheHighestValue) {
     EXPECT_EQ(leMax, 254);
 }
 
+// The contact-time image against the plain definition: count per cell over every frame, the
+// maximum image weighing it, on recordings with empty rows, a threshold of 0, frames shorter
+// than frame 0 and more frames than 16-bit counts hold.
+TEST_F(SampleListTest, ContactTimeMatchesThePlainCount) {
+    const auto plain = [](const TSampleList& l, std::uint8_t kind, int& leMax) {
+        const std::size_t cells = l[0].Buffer.size();
+        std::vector<std::int64_t> M(cells, 0), top(cells, 0);
+        for (const auto& s : l.Samples)
+            for (std::size_t k = 0; k < std::min(cells, s->Buffer.size()); ++k) {
+                M[k] += s->Buffer[k] >= CurFilter;
+                top[k] = std::max<std::int64_t>(top[k], s->Buffer[k]);
+            }
+        const auto scale = [&] {
+            leMax = int(*std::max_element(M.begin(), M.end()));
+            if (leMax <= 255) return;
+            const float r = float(double(leMax) / 255.0);
+            for (auto& m : M)
+                m = std::int64_t(double(m) / double(r));
+            leMax = int(*std::max_element(M.begin(), M.end()));
+        };
+        scale();
+        if (kind == DynamicViewLoad) {
+            for (std::size_t k = 0; k < cells; ++k)
+                M[k] = top[k] < CurFilter ? 0 : M[k] * top[k];
+            scale();
+        }
+        std::vector<std::uint8_t> out(cells);
+        for (std::size_t k = 0; k < cells; ++k)
+            out[k] = std::uint8_t(std::min<std::int64_t>(M[k], 255));
+        return out;
+    };
+    TSampleList moving = recording(300, 9, 7, [](int i, TSample& s) {
+        fill(s, i % 7, (i / 7) % 5, i % 7 + 2, (i / 7) % 5 + 1, std::uint8_t(3 + i % 200));
+    });
+    moving.Samples[10]->Buffer.resize(20); // a frame shorter than frame 0
+    TSampleList many = recording(70000, 3, 2, [](int i, TSample& s) {
+        s.Buffer[1] = 9;
+        s.Buffer[4] = std::uint8_t(i % 3 == 0 ? 6 : 0);
+    });
+    for (const TSampleList* l : {&moving, &many})
+        for (std::uint8_t filter : {0, 5})
+            for (std::uint8_t kind : {DynamicViewDuration, DynamicViewLoad}) {
+                SCOPED_TRACE(std::to_string(l->Count()) + " frames, filter " + std::to_string(filter) +
+                             ", kind " + std::to_string(kind));
+                CurFilter = filter;
+                int leMax = -1, expectedMax = -2;
+                const auto t = l->ComputeTime(kind, leMax);
+                ASSERT_NE(t, nullptr);
+                EXPECT_EQ(t->Buffer, plain(*l, kind, expectedMax));
+                EXPECT_EQ(leMax, expectedMax);
+            }
+}
+
 struct NormalizeCase {
     int lMax;
     std::uint8_t cell;

@@ -1,0 +1,95 @@
+#include "model/payloadreader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+std::size_t PayloadReader::Read(void* to, std::size_t n) {
+    n = std::min(n, Left());
+    if (n > 0) std::memcpy(to, data + pos, n);
+    pos += n;
+    return n;
+}
+
+CellBuffer PayloadReader::Cells(std::size_t n) {
+    n = std::min(n, Left());
+    CellBuffer cells = CellBuffer::Slice(owner, data + pos, n);
+    pos += n;
+    return cells;
+}
+
+#ifdef __linux__
+namespace {
+
+// The block of the last recording freed, kept for the next load: measurements are loaded and
+// freed in turn (comparison, composer, thumbnails, switching measurements), and memory that
+// is already resident is filled many times faster than new memory.
+struct Spare {
+    std::mutex lock;
+    std::uint8_t* block = nullptr;
+    std::size_t size = 0;
+};
+
+Spare& TheSpare() {
+    static Spare* const spare = new Spare; // never destroyed: blocks may be freed at exit
+    return *spare;
+}
+
+std::shared_ptr<std::uint8_t> Recycled(std::uint8_t* block, std::size_t size) {
+    return std::shared_ptr<std::uint8_t>(block, [size](std::uint8_t* q) {
+        Spare& spare = TheSpare();
+        std::uint8_t* old = q;
+        std::size_t oldSize = size;
+        {
+            const std::lock_guard<std::mutex> hold(spare.lock);
+            std::swap(old, spare.block);
+            std::swap(oldSize, spare.size);
+        }
+        if (old) munmap(old, oldSize);
+    });
+}
+
+} // namespace
+#endif
+
+void ReleaseSparePayloadBlock() {
+#ifdef __linux__
+    Spare& spare = TheSpare();
+    std::uint8_t* old = nullptr;
+    std::size_t oldSize = 0;
+    {
+        const std::lock_guard<std::mutex> hold(spare.lock);
+        std::swap(old, spare.block);
+        std::swap(oldSize, spare.size);
+    }
+    if (old) munmap(old, oldSize);
+#endif
+}
+
+std::shared_ptr<std::uint8_t> NewPayloadBlock(std::size_t n) {
+#ifdef __linux__
+    // Large blocks: the spare one when it fits without wasting more than half of it, else one
+    // mapping populated at once, which costs far less than a fault on each page.
+    if (n >= (std::size_t(1) << 20)) {
+        Spare& spare = TheSpare();
+        {
+            const std::lock_guard<std::mutex> hold(spare.lock);
+            if (spare.block && spare.size >= n && spare.size / 2 <= n) {
+                std::uint8_t* block = std::exchange(spare.block, nullptr);
+                return Recycled(block, std::exchange(spare.size, 0));
+            }
+        }
+        void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return Recycled(static_cast<std::uint8_t*>(p), n);
+    }
+#endif
+    return std::shared_ptr<std::uint8_t>(new std::uint8_t[n > 0 ? n : 1],
+                                         std::default_delete<std::uint8_t[]>());
+}

@@ -1,0 +1,428 @@
+// Stored payloads: the zlib format both ways (zlib reads what is written, what zlib wrote
+// loads), the byte layout, the bound of the loader, frames held as slices of the inflated
+// block, and the results computed on reading against the single-purpose computations.
+#include "gaitfixture.h"
+#include "memoryrow.h"
+
+#include "model/acquisition.h"
+#include "model/payloadreader.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+
+namespace {
+
+std::unique_ptr<TSample> Frame(int X, int Y, int seed) {
+    auto s = std::make_unique<TSample>();
+    s->SetBuffer(std::uint16_t(X), std::uint16_t(Y), 7.8f, 7.8f);
+    for (int i = 0; i < X * Y; ++i)
+        s->Buffer[std::size_t(i)] = std::uint8_t((i * 31 + seed * 17) % 97 > 60 ? (i + seed) % 256 : 0);
+    return s;
+}
+
+// Two feet swaying on 63 x 48 cells (an odd width: the halves are 31 and 32 columns), with
+// frames without pressure and a frame of a single loaded cell.
+TSampleList Posture(int n) {
+    TSampleList l;
+    for (int f = 0; f < n; ++f) {
+        auto s = std::make_unique<TSample>();
+        s->SetBuffer(63, 48, 7.5f, 7.5f);
+        if (f % 17 == 5) {
+            l.Add(std::move(s));
+            continue;
+        }
+        if (f % 17 == 9) {
+            s->Buffer[40 + 7 * 63] = 3;
+            l.Add(std::move(s));
+            continue;
+        }
+        const double sway = std::sin(f * 0.1) * 2;
+        for (int foot = 0; foot < 2; ++foot) {
+            const double cx = (foot ? 44 : 18) + sway, cy = 24 + std::cos(f * 0.13) * 3;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 63; ++x) {
+                    const double dx = (x - cx) / 7.0, dy = (y - cy) / 18.0, r = dx * dx + dy * dy;
+                    if (r < 1.0)
+                        s->Buffer[std::size_t(x + y * 63)] = std::uint8_t(200 * (1.0 - r) + (x * y + f) % 7);
+                }
+        }
+        l.Add(std::move(s));
+    }
+    return l;
+}
+
+TSampleList Walkway() {
+    gaitfixture::Gait g;
+    g.X = 192;
+    g.StepLength = 380;
+    return gaitfixture::record(g);
+}
+
+TSampleList Treadmill() {
+    gaitfixture::Gait g;
+    g.X = 128;
+    g.Frames = 400;
+    g.Cadence = 105;
+    g.Steps = 5;
+    g.FirstHeel = 720;
+    g.BeltMmPerFrame = 5.5f;
+    return gaitfixture::record(g);
+}
+
+TSampleList Copy(const TSampleList& l) {
+    TSampleList c;
+    for (const auto& s : l.Samples)
+        c.Add(std::make_unique<TSample>(*s));
+    return c;
+}
+
+QByteArray ZlibCompress(const QByteArray& payload) {
+    uLongf size = compressBound(uLong(payload.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                        reinterpret_cast<const Bytef*>(payload.constData()), uLong(payload.size()),
+                        Z_DEFAULT_COMPRESSION),
+              Z_OK);
+    out.truncate(qsizetype(size));
+    return out;
+}
+
+QByteArray ZlibInflate(const QByteArray& stored, qsizetype size) {
+    QByteArray out(size + 1, '\0');
+    uLongf got = uLongf(out.size());
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &got,
+                         reinterpret_cast<const Bytef*>(stored.constData()), uLong(stored.size())),
+              Z_OK);
+    out.truncate(qsizetype(got));
+    return out;
+}
+
+class PayloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CurFilter = 5;
+        gTblAcquisition = &row;
+    }
+    void TearDown() override {
+        gTblAcquisition = nullptr;
+        TgAcquisition::ClearInstance();
+    }
+    void SetRow(const char* type, const QByteArray& data, int idPlate, int nbImage = 0) {
+        row.Fields = {{"PK_MES", 7},   {"TYPE", type},      {"NBIMAGE", nbImage}, {"FREQUENCE", 200},
+                      {"DUREE", 1000}, {"ID_PLA", idPlate}, {"DATA", data}};
+    }
+    std::unique_ptr<TAcquisition> Load() {
+        auto acq = TgAcquisition::Create(row.Fields["TYPE"].toString());
+        TgAcquisition::LoadFromDB(*acq);
+        return acq;
+    }
+    MemoryRow row;
+};
+
+// The payload keeps its byte layout: version byte, then the recording stream of frame 0 in
+// full form and the further frames as cells.
+TEST_F(PayloadTest, LayoutOfARecording) {
+    TAcqTrack t;
+    auto a = std::make_unique<TSample>();
+    a->SetBuffer(3, 2, 8.47f, 8.0f);
+    a->Buffer = {1, 2, 3, 4, 5, 6};
+    auto b = std::make_unique<TSample>(*a);
+    b->Buffer = {7, 8, 9, 10, 11, 12};
+    t.SampleList.Add(std::move(a));
+    t.SampleList.Add(std::move(b));
+    const char expected[] = {1, 1, 2, 0, 0, 0, 1, 3, 0, 2, 0,  85, 0, 80,
+                             0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(TgAcquisition::Payload(t), QByteArray(expected, sizeof expected));
+    // The stream API writes the same bytes into a device of the caller's.
+    QBuffer device;
+    device.open(QIODevice::ReadWrite);
+    device.write("old content");
+    t.WriteToStream(device);
+    EXPECT_EQ(device.data(), QByteArray(expected, sizeof expected));
+}
+
+// zlib reads what is stored, at the default level's header, back to the same payload; and a
+// blob that zlib wrote loads to the same frames and results.
+TEST_F(PayloadTest, ZlibFormatBothWays) {
+    TAcqDynamique d;
+    d.SampleLeft = Posture(30);
+    d.SampleRight = Copy(d.SampleLeft);
+    TAcqStatique s;
+    s.sample = Frame(60, 40, 3);
+    TAcqPosturo p;
+    p.SampleList = Posture(120);
+    TAcqTrack t;
+    t.SampleList = Walkway();
+    TAcqRunning r;
+    r.SampleList = Treadmill();
+    const TAcqStatique emptyStatic;
+    const TAcquisition* kinds[] = {&s, &d, &p, &t, &r, &emptyStatic};
+    for (const TAcquisition* acq : kinds) {
+        SCOPED_TRACE(acq->TypeCode().toStdString());
+        const QByteArray payload = TgAcquisition::Payload(*acq);
+        const QByteArray stored = TgAcquisition::Compress(payload);
+        ASSERT_GE(stored.size(), 2);
+        EXPECT_EQ(std::uint8_t(stored[0]), 0x78);
+        EXPECT_EQ(std::uint8_t(stored[1]), 0x9C);
+        EXPECT_EQ(ZlibInflate(stored, payload.size()), payload);
+
+        for (const QByteArray& data : {stored, ZlibCompress(payload)}) {
+            SetRow(acq->TypeCode().toLatin1().constData(), data, acq == &t ? 1484 : acq == &r ? 1482 : 1370);
+            const auto loaded = Load();
+            EXPECT_EQ(TgAcquisition::Payload(*loaded), payload);
+        }
+    }
+}
+
+// What the loader computes on reading equals the single-purpose computations on every frame.
+TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
+    std::vector<TSampleList> lists;
+    lists.push_back(Posture(150));
+    lists.push_back(Walkway());
+    lists.push_back(Treadmill());
+    for (const TSampleList& l : lists) {
+        const TSampleList* list = &l;
+        const TFrameScan scan = list->Scan(TFrameScan::All);
+        ASSERT_EQ(scan.CdPTotal.size(), std::size_t(list->Count()));
+        const TSample& f0 = (*list)[0];
+        const TRect whole{0, 0, f0.NbrCptX - 1, f0.NbrCptY - 1};
+        for (int i = 0; i < list->Count(); ++i) {
+            const TSample& s = (*list)[i];
+            const std::size_t k = std::size_t(i);
+            ASSERT_EQ(scan.CdPLeft[k], s.CalculeCdp(tfLeft)) << i;
+            ASSERT_EQ(scan.CdPRight[k], s.CalculeCdp(tfRight)) << i;
+            ASSERT_EQ(scan.CdPTotal[k], s.CalculeCdp(tfTwice)) << i;
+            ASSERT_EQ(scan.MaxTotal[k], s.CalculeMax(whole)) << i;
+        }
+        ASSERT_TRUE(scan.Max);
+        EXPECT_EQ(scan.Max->Buffer, list->ComputeMax()->Buffer);
+        EXPECT_EQ(scan.SommeMax(), list->CalculSommeMax());
+        EXPECT_EQ(scan.CoefPoids(), list->CalculCoefPoids());
+    }
+
+    // Each kind, loaded from DATA, against its results built from a copy of its recording.
+    TAcqPosturo p;
+    p.SampleList = Posture(150);
+    SetRow("P", TgAcquisition::Compress(TgAcquisition::Payload(p)), 1370);
+    auto loaded = Load();
+    auto& lp = dynamic_cast<TAcqPosturo&>(*loaded);
+    TSampleList ref = Copy(p.SampleList);
+    ref.Freq = 200;
+    ref.ID_Plate = 1370;
+    for (int i = 0; i < ref.Count(); ++i) {
+        const std::size_t k = std::size_t(i);
+        ASSERT_EQ(lp.Res.CdPLeft[k], ref[i].CalculeCdp(tfLeft));
+        ASSERT_EQ(lp.Res.CdPRight[k], ref[i].CalculeCdp(tfRight));
+        ASSERT_EQ(lp.Res.CdPTotal[k], ref[i].CalculeCdp(tfTwice));
+        ASSERT_EQ(lp.Res.ResultOk[k], !(lp.Res.CdPLeft[k] == TPointF{} && lp.Res.CdPRight[k] == TPointF{}));
+    }
+    EXPECT_TRUE(lp.ResLeft.CdPTotal.SharesWith(lp.Res.CdPLeft));
+    EXPECT_TRUE(lp.ResRight.CdPTotal.SharesWith(lp.Res.CdPRight));
+    EXPECT_FALSE(lp.ResLeft.CdPLeft.SharesWith(lp.Res.CdPLeft)); // arrays of its own, same points
+    EXPECT_EQ(lp.ResLeft.CdPLeft.vec(), lp.Res.CdPLeft.vec());
+    EXPECT_EQ(lp.SommeMax, ref.CalculSommeMax());
+    TResPost whole = TResPost::Create(ref), left = TResPost::Create(ref);
+    left.CdPTotal = whole.CdPLeft;
+    ASSERT_TRUE(whole.TreatAll());
+    ASSERT_TRUE(left.TreatAll());
+    EXPECT_EQ(lp.Res.Length, whole.Length);
+    EXPECT_EQ(lp.Res.Surface, whole.Surface);
+    EXPECT_EQ(lp.ResLeft.Length, left.Length);
+    EXPECT_EQ(lp.ResLeft.Vit, left.Vit);
+
+    TAcqTrack t;
+    t.SampleList = Walkway();
+    SetRow("T", TgAcquisition::Compress(TgAcquisition::Payload(t)), 1484);
+    loaded = Load();
+    auto& lt = dynamic_cast<TAcqTrack&>(*loaded);
+    TSampleList wref = Copy(t.SampleList);
+    wref.Freq = 200;
+    const auto wmax = wref.ComputeMax();
+    TResTrack tr(wref, *wmax); // the walkway's own frame reader
+    tr.Calculate();
+    tr.FillRectFoot();
+    ASSERT_TRUE(lt.Res);
+    EXPECT_GE(tr.nbFullFeet, 3); // the fixture's footprints are found
+    EXPECT_EQ(lt.Res->CdPTotal, tr.CdPTotal);
+    EXPECT_EQ(lt.Res->MaxTotal, tr.MaxTotal);
+    EXPECT_EQ(lt.Res->nbFullFeet, tr.nbFullFeet);
+    EXPECT_EQ(lt.Res->startImg, tr.startImg);
+    EXPECT_EQ(lt.Res->endImg, tr.endImg);
+    EXPECT_EQ(lt.Res->cadence, tr.cadence);
+    EXPECT_EQ(lt.Res->stepLength, tr.stepLength);
+    EXPECT_EQ(lt.Res->CdPFoot, tr.CdPFoot);
+    EXPECT_EQ(lt.SommeMax, wref.CalculSommeMax());
+    EXPECT_EQ(lt.coefPoids, wref.CalculCoefPoids());
+
+    TAcqRunning r;
+    r.SampleList = Treadmill();
+    SetRow("R", TgAcquisition::Compress(TgAcquisition::Payload(r)), 1482);
+    loaded = Load();
+    auto& lr = dynamic_cast<TAcqRunning&>(*loaded);
+    ASSERT_TRUE(lr.Res);
+    const TRect whole2{0, 0, 127, 63};
+    for (int i = 0; i < r.SampleList.Count(); ++i) {
+        ASSERT_EQ(lr.Res->CdPTotal[std::size_t(i)], r.SampleList[i].CalculeCdp(tfTwice));
+        ASSERT_EQ(lr.Res->MaxTotal[std::size_t(i)], r.SampleList[i].CalculeMax(whole2));
+    }
+    EXPECT_EQ(lr.SampleMax->Buffer, r.SampleList.ComputeMax()->Buffer);
+    EXPECT_EQ(lr.SommeMax, r.SampleList.CalculSommeMax());
+
+    TAcqDynamique d;
+    d.SampleLeft = Posture(40);
+    for (int i = 0; i < 25; ++i)
+        d.SampleRight.Add(Frame(63, 48, i));
+    SetRow("D", TgAcquisition::Compress(TgAcquisition::Payload(d)), 1521);
+    loaded = Load();
+    auto& ld = dynamic_cast<TAcqDynamique&>(*loaded);
+    for (const auto& [list, res, foot] : {std::tuple{&d.SampleLeft, ld.ResLeft.get(), tfLeft},
+                                          std::tuple{&d.SampleRight, ld.ResRight.get(), tfRight}}) {
+        ASSERT_TRUE(res);
+        const auto mx = list->ComputeMax();
+        const TResDyn expected(*list, foot, mx.get());
+        EXPECT_EQ(res->CdPTotal, expected.CdPTotal);
+        EXPECT_EQ(res->MaxTotal, expected.MaxTotal);
+        EXPECT_EQ(res->Cpei, expected.Cpei);
+        EXPECT_EQ(res->MaxAv, expected.MaxAv);
+        EXPECT_EQ(res->MaxArr, expected.MaxArr);
+    }
+    EXPECT_EQ(ld.SommeMax, std::max(d.SampleLeft.CalculSommeMax(), d.SampleRight.CalculSommeMax()));
+    EXPECT_EQ(ld.coefPoids, d.SampleLeft.CalculCoefPoids());
+}
+
+// The frames of a loaded recording are slices of the one block the payload was inflated
+// into; each is still an image of its own.
+TEST_F(PayloadTest, FramesAreSlicesOfOneBlock) {
+    TAcqPosturo p;
+    for (int i = 0; i < 4; ++i)
+        p.SampleList.Add(Frame(10, 8, i));
+    SetRow("P", TgAcquisition::Compress(TgAcquisition::Payload(p)), 1370);
+    auto loaded = Load();
+    TSampleList& l = dynamic_cast<TAcqPosturo&>(*loaded).SampleList;
+    ASSERT_EQ(l.Count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(l[i].Buffer.IsSlice());
+    EXPECT_EQ(l[1].Buffer.data(), l[0].Buffer.data() + 80); // consecutive in the block
+
+    const std::vector<std::uint8_t> second = l[1].Buffer;
+    l[0].Buffer[79] = 201; // the last cell of frame 0: frame 1 does not change
+    EXPECT_EQ(l[1].Buffer, second);
+
+    TSample copy = l[2];
+    EXPECT_FALSE(copy.Buffer.IsSlice());
+    copy.Buffer[0] = 77;
+    EXPECT_EQ(l[2].Buffer, p.SampleList[2].Buffer);
+
+    l[3].Rotate(true); // gets cells of its own; the others keep the block alive
+    EXPECT_FALSE(l[3].Buffer.IsSlice());
+    l[2].Buffer.resize(90, 9);
+    EXPECT_FALSE(l[2].Buffer.IsSlice());
+    EXPECT_EQ(std::vector<std::uint8_t>(l[2].Buffer.begin(), l[2].Buffer.begin() + 80),
+              std::vector<std::uint8_t>(p.SampleList[2].Buffer));
+    loaded.reset(); // frees the block with the last slice (checked by the sanitizers)
+}
+
+// The row's frame count plays no part: rows that state it wrongly load.
+TEST_F(PayloadTest, FrameCountOfTheRowIsNotUsed) {
+    TAcqTrack t;
+    for (int i = 0; i < 40; ++i)
+        t.SampleList.Add(Frame(64, 48, i));
+    const QByteArray payload = TgAcquisition::Payload(t);
+    for (int nbImage : {0, 1, 39, -5, 2000000000}) {
+        SCOPED_TRACE(nbImage);
+        SetRow("T", TgAcquisition::Compress(payload), 1370, nbImage);
+        EXPECT_EQ(TgAcquisition::Payload(*Load()), payload);
+    }
+}
+
+// Payloads whose headers declare more than the plate or the stored bytes can hold are refused
+// before anything is allocated for them, and bad data leaves the measurement as it was.
+TEST_F(PayloadTest, BoundFromPlateGeometryAndStoredBytes) {
+    const auto recording = [](int n, int X, int Y) {
+        TSampleList l;
+        for (int i = 0; i < n; ++i)
+            l.Add(Frame(X, Y, i));
+        return l;
+    };
+    TAcqPosturo big;
+    big.SampleList = recording(3, 70, 70); // 4900 cells: more than 4 x the 32 x 32 of an 810
+    const QByteArray bigFrames = TgAcquisition::Payload(big);
+    QByteArray manyFrames = TgAcquisition::Payload(big);
+    manyFrames[2] = char(0xff); // frame count 0x7fff..ff
+    manyFrames[3] = char(0xff);
+    manyFrames[4] = char(0xff);
+    manyFrames[5] = char(0x7f);
+    TAcqDynamique d;
+    d.SampleLeft = recording(2, 30, 30);
+    d.SampleRight = recording(2, 70, 70); // the right foot's frames are too large
+    TAcqDynamique leftOnly;
+    leftOnly.SampleLeft.Add(Frame(30, 30, 1));
+    const QByteArray goodD = TgAcquisition::Payload(leftOnly);
+    struct Case {
+        const char* type;
+        QByteArray stored;
+        int plate;
+        const char* expect;
+    } cases[] = {
+        {"P", TgAcquisition::Compress(bigFrames), 810,
+         "frames of 70 x 70 cells, more than the plate can deliver"},
+        {"P", TgAcquisition::Compress(manyFrames), 0, "2147483647 frames of 4900 cells, more than its"},
+        {"D", TgAcquisition::Compress(TgAcquisition::Payload(d)), 810, "frames of 70 x 70 cells"},
+        {"P", TgAcquisition::Compress(bigFrames) + "zz", 0, "2 bytes follow the compressed DATA"},
+        {"P", TgAcquisition::Compress(bigFrames).chopped(9), 0, "not valid compressed data"},
+        {"P", TgAcquisition::Compress(bigFrames + "x"), 0, "inflates past"},
+        {"P", TgAcquisition::Compress(bigFrames.chopped(1)), 0, "further frames"},
+        {"S", TgAcquisition::Compress(QByteArray("\x01\x01\x00\x01", 4)), 0, "header is short"},
+        {"D", TgAcquisition::Compress(goodD.chopped(2)), 0, "header is short"},
+        {"P", TgAcquisition::Compress(QByteArray("\x01\x01\xff\xff\xff\xff", 6)), 0, "negative frame count"},
+        {"S", TgAcquisition::Compress(QByteArray("\x01\x01\x00\x01\x02\x00", 6) + QByteArray(4, '\0')), 0,
+         "exceeds 255 x 255"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expect);
+        SetRow(c.type, c.stored, c.plate);
+        auto acq = TgAcquisition::Create(c.type);
+        if (auto* rec = dynamic_cast<TAcqRecording*>(acq.get())) rec->SampleList = recording(2, 8, 8);
+        const QByteArray before = TgAcquisition::Payload(*acq);
+        try {
+            TgAcquisition::LoadFromDB(*acq);
+            ADD_FAILURE() << "no error";
+        } catch (const PayloadError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find("Measurement 7"), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.expect), std::string::npos) << msg;
+        }
+        EXPECT_EQ(TgAcquisition::Payload(*acq), before);
+    }
+    // The same frames on a plate that can deliver them load.
+    SetRow("P", TgAcquisition::Compress(bigFrames), 1370);
+    EXPECT_EQ(TgAcquisition::Payload(*Load()), bigFrames);
+}
+
+// The stream API reads what the block reader reads, frames as slices of one block too.
+TEST_F(PayloadTest, StreamReadingSharesTheBlockReader) {
+    TAcqRunning r;
+    r.SampleList = Treadmill();
+    const QByteArray payload = TgAcquisition::Payload(r);
+    TAcqRunning back;
+    QBuffer b;
+    b.setData(payload);
+    b.open(QIODevice::ReadOnly);
+    back.ReadFromStream(b);
+    EXPECT_EQ(TgAcquisition::Payload(back), payload);
+    EXPECT_TRUE(back.SampleList[5].Buffer.IsSlice());
+
+    // A recording stream followed by other bytes: those stay unread.
+    QBuffer s;
+    s.setData(payload.mid(1) + "tail");
+    s.open(QIODevice::ReadOnly);
+    TSampleList l;
+    l.ReadFromStream(s);
+    EXPECT_EQ(l.Count(), r.SampleList.Count());
+    EXPECT_EQ(s.readAll(), QByteArray("tail"));
+}
+
+} // namespace
