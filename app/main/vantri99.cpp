@@ -1,9 +1,11 @@
 // vantri99: the main program.
 #include "acquisition/forms.h"
+#include "analyses/forms.h"
 #include "analysis/forms.h"
 #include "app/shell/application.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/startup.h"
+#include "reports/forms.h"
 
 #include <QApplication>
 
@@ -18,6 +20,8 @@ int main(int argc, char** argv) {
         RegisterRecordForms();
         RegisterAcquisitionForms();
         RegisterAnalysisForms();
+        RegisterAnalysesForms();
+        RegisterReportForms();
         TVantriStartup startup;
         code = startup.Exec();
     }

@@ -1,0 +1,171 @@
+#include "analyses/isolevels.h"
+
+#include "model/globals.h"
+#include "model/inifile.h"
+#include "model/palette.h"
+#include "model/sampledraw.h"
+#include "model/settings.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+TF_Iso* F_Iso = nullptr;
+std::function<void()> TF_Iso::Redraw;
+std::function<QPoint()> TF_Iso::LoadButtonOrigin;
+
+namespace {
+
+const QString kSection = QStringLiteral("IsoPression");
+
+std::uint8_t Byte(int v) {
+    return std::uint8_t(std::clamp(v, 0, 100));
+}
+
+} // namespace
+
+int SetIsoLevel(int level, int value) {
+    std::uint8_t v = Byte(value);
+    switch (level) {
+    case 1:
+        if (v < PCIso2) v = PCIso2;
+        PCIso1 = v;
+        break;
+    case 2:
+        if (v > PCIso1)
+            v = PCIso1;
+        else if (v < PCIso3)
+            v = PCIso3;
+        PCIso2 = v;
+        break;
+    case 3:
+        if (v > PCIso2) v = PCIso2;
+        PCIso3 = v;
+        break;
+    default:
+        return 0;
+    }
+    return v;
+}
+
+void ResetIsoLevels() {
+    PCIso1 = 75;
+    PCIso2 = 50;
+    PCIso3 = 0;
+}
+
+void ReadIsoLevels(const QString& iniFile) {
+    if (!QFileInfo(iniFile).isFile()) return;
+    const TIniFile ini(iniFile);
+    PCIso1 = Byte(ini.ReadInteger(kSection, QStringLiteral("PC1"), 75));
+    PCIso2 = Byte(ini.ReadInteger(kSection, QStringLiteral("PC2"), 50));
+    PCIso3 = Byte(ini.ReadInteger(kSection, QStringLiteral("PC3"), 0));
+}
+
+void WriteIsoLevels(const QString& iniFile) {
+    if (!QFileInfo(iniFile).isFile()) return;
+    TIniFile ini(iniFile);
+    ini.WriteInteger(kSection, QStringLiteral("PC1"), PCIso1);
+    ini.WriteInteger(kSection, QStringLiteral("PC2"), PCIso2);
+    ini.WriteInteger(kSection, QStringLiteral("PC3"), PCIso3);
+}
+
+TF_Iso::TF_Iso(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("F_Iso"));
+    setWindowTitle(QStringLiteral("Iso-pression"));
+    auto* grid = new QGridLayout(this);
+    QFrame** panels[] = {&P_Iso1, &P_Iso2, &P_Iso3};
+    QSpinBox** edits[] = {&eIso1, &eIso2, &eIso3};
+    for (int i = 0; i < 3; ++i) {
+        auto* p = new QFrame(this);
+        p->setObjectName(QStringLiteral("P_Iso%1").arg(i + 1));
+        p->setFixedSize(24, 24);
+        p->setFrameShape(QFrame::Box);
+        p->setAutoFillBackground(true);
+        *panels[i] = p;
+        auto* e = new QSpinBox(this);
+        e->setObjectName(QStringLiteral("eIso%1").arg(i + 1));
+        e->setRange(0, 100);
+        e->setSingleStep(1);
+        e->setSuffix(QStringLiteral(" %"));
+        *edits[i] = e;
+        grid->addWidget(p, i, 0);
+        grid->addWidget(e, i, 1);
+        connect(e, &QSpinBox::valueChanged, this, [this, i] { eIsoChange(i + 1); });
+    }
+    btnDefault = new QPushButton(QStringLiteral("Ré&initialiser"), this);
+    btnDefault->setObjectName(QStringLiteral("btnDefault"));
+    grid->addWidget(btnDefault, 3, 0, 1, 2);
+    connect(btnDefault, &QPushButton::clicked, this, &TF_Iso::btnDefaultClick);
+
+    const TColor defaults[3] = {TColor(0x0000FF), TColor(0x00FF00), TColor(0xFF0000)}; // red, green, blue
+    for (int i = 0; i < 3; ++i)
+        SetPanelColor(i + 1, curPalette ? curPalette->Colors[std::size_t(clColorISO1 + i)] : defaults[i]);
+    ReadIsoLevels(ExePath + IniFileName);
+    if (!F_Iso) F_Iso = this;
+}
+
+TF_Iso::~TF_Iso() {
+    if (F_Iso == this) F_Iso = nullptr;
+}
+
+void TF_Iso::SetPanelColor(int panel, TColor c) {
+    if (panel < 1 || panel > 3) return;
+    colours_[std::size_t(panel - 1)] = c;
+    QFrame* p = panel == 1 ? P_Iso1 : panel == 2 ? P_Iso2 : P_Iso3;
+    QPalette pal = p->palette();
+    pal.setColor(QPalette::Window, ColorToQColor(c));
+    p->setPalette(pal);
+}
+
+TColor TF_Iso::PanelColor(int panel) const {
+    return panel >= 1 && panel <= 3 ? colours_[std::size_t(panel - 1)] : 0;
+}
+
+std::array<QColor, 3> TF_Iso::IsoColours() const {
+    return {ColorToQColor(colours_[0]), ColorToQColor(colours_[1]), ColorToQColor(colours_[2])};
+}
+
+void TF_Iso::ShowLevels() {
+    const QSignalBlocker b1(eIso1), b2(eIso2), b3(eIso3);
+    eIso1->setValue(PCIso1);
+    eIso2->setValue(PCIso2);
+    eIso3->setValue(PCIso3);
+}
+
+void TF_Iso::showEvent(QShowEvent* e) {
+    valChange = false;
+    if (LoadButtonOrigin) move(LoadButtonOrigin() + QPoint(0, 5));
+    ControlsEnable = false;
+    ShowLevels();
+    ControlsEnable = true;
+    QDialog::showEvent(e);
+}
+
+void TF_Iso::eIsoChange(int level) {
+    if (!ControlsEnable) return;
+    QSpinBox* e = level == 1 ? eIso1 : level == 2 ? eIso2 : eIso3;
+    const int stored = SetIsoLevel(level, e->value());
+    if (stored != e->value()) {
+        const QSignalBlocker block(e);
+        e->setValue(stored);
+    }
+    if (Redraw) Redraw();
+    valChange = true;
+}
+
+void TF_Iso::btnDefaultClick() {
+    ResetIsoLevels();
+    ShowLevels();
+    if (Redraw) Redraw();
+    valChange = true;
+}
+
+void TF_Iso::hideEvent(QHideEvent* e) {
+    if (valChange) WriteIsoLevels(ExePath + IniFileName);
+    valChange = false;
+    QDialog::hideEvent(e);
+}

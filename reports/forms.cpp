@@ -1,0 +1,12 @@
+#include "reports/forms.h"
+
+#include "app/options/options.h"
+#include "app/shell/hooks.h"
+#include "app/shell/mainwindow.h"
+#include "reports/printcore.h"
+
+void RegisterReportForms() {
+    RegisterFormCreation(8, QStringLiteral("F_Print"),
+                         [](TfmVantriMain& main) { F_Print = new TF_Print(&main); });
+    PreviewOption = [] { return fmOptions && fmOptions->preview(); };
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the print module with the start-up sequence (created before the other print
+// modules) and wires the preview option. Called once by the program before the start-up runs.
+void RegisterReportForms();

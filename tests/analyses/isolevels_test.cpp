@@ -1,0 +1,119 @@
+// The iso-pressure levels: their order rules, the tool window and the settings file.
+#include "analyses/forms.h"
+#include "analyses/isolevels.h"
+#include "app/options/options.h"
+#include "app/shell/hooks.h"
+#include "model/globals.h"
+#include "model/inifile.h"
+#include "model/sampledraw.h"
+#include "model/settings.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class IsoLevels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        keepExe = ExePath;
+        keepIni = IniFileName;
+        IniFileName = QStringLiteral("vantrid10.ini");
+        ExePath = dir.path() + "/";
+        ResetIsoLevels();
+        TF_Iso::Redraw = [this] { ++redraws; };
+    }
+    void TearDown() override {
+        ExePath = keepExe;
+        IniFileName = keepIni;
+        ResetIsoLevels();
+        TF_Iso::Redraw = nullptr;
+    }
+    QString Ini() const { return ExePath + IniFileName; }
+    QTemporaryDir dir;
+    QString keepExe, keepIni;
+    int redraws = 0;
+};
+
+TEST_F(IsoLevels, OrderRules) {
+    // Level 1 typed under level 2 takes level 2's value.
+    EXPECT_EQ(SetIsoLevel(1, 40), 50);
+    EXPECT_EQ(PCIso1, 50);
+    ResetIsoLevels();
+    EXPECT_EQ(SetIsoLevel(2, 90), 75); // above level 1
+    EXPECT_EQ(SetIsoLevel(3, 20), 20);
+    EXPECT_EQ(SetIsoLevel(2, 10), 20); // below level 3
+    EXPECT_EQ(SetIsoLevel(3, 30), 20); // above level 2
+    EXPECT_EQ(SetIsoLevel(1, 100), 100);
+    EXPECT_EQ(PCIso1, 100);
+    EXPECT_EQ(PCIso2, 20);
+    EXPECT_EQ(PCIso3, 20);
+}
+
+TEST_F(IsoLevels, WindowEditsRedrawAndShowsTheStoredValue) {
+    TF_Iso w;
+    w.show();
+    EXPECT_TRUE(w.ControlsEnable);
+    EXPECT_EQ(w.eIso1->value(), 75);
+    w.eIso1->setValue(40); // typed under level 2
+    EXPECT_EQ(PCIso1, 50);
+    EXPECT_EQ(w.eIso1->value(), 50);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_TRUE(w.valChange);
+    w.btnDefault->click();
+    EXPECT_EQ(PCIso1, 75);
+    EXPECT_EQ(w.eIso1->value(), 75);
+    EXPECT_EQ(redraws, 2);
+    // The panels hold the palette's iso colours (red, green, blue by default).
+    EXPECT_EQ(w.IsoColours()[0], QColor(255, 0, 0));
+    EXPECT_EQ(w.IsoColours()[2], QColor(0, 0, 255));
+    w.hide();
+    EXPECT_FALSE(QFile::exists(Ini())); // a missing settings file is never created
+}
+
+TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
+    {
+        QFile f(Ini());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[IsoPression]\r\nPC1=80\r\nPC2=60\r\nPC3=10\r\n");
+    }
+    TF_Iso w;
+    EXPECT_EQ(PCIso1, 80);
+    EXPECT_EQ(PCIso3, 10);
+    w.show();
+    EXPECT_EQ(w.eIso2->value(), 60);
+    // Closing without a change writes nothing.
+    TIniFile(Ini()).WriteInteger("IsoPression", "PC2", 61);
+    w.hide();
+    EXPECT_EQ(TIniFile(Ini()).ReadInteger("IsoPression", "PC2", 0), 61);
+    w.show();
+    w.eIso2->setValue(55);
+    w.hide();
+    const TIniFile ini(Ini());
+    EXPECT_EQ(ini.ReadInteger("IsoPression", "PC1", 0), 80);
+    EXPECT_EQ(ini.ReadInteger("IsoPression", "PC2", 0), 55);
+    EXPECT_EQ(ini.ReadInteger("IsoPression", "PC3", 0), 10);
+}
+
+// The window is created by the start-up with the analysis tools; the options dialog's iso
+// colours reach its panels.
+TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
+    ClearFormCreations();
+    RegisterAnalysesForms();
+    ASSERT_EQ(FormCreations().size(), 1u);
+    EXPECT_EQ(FormCreations()[0].group, 6);
+    EXPECT_EQ(FormCreations()[0].name, "F_Iso");
+    ClearFormCreations();
+    TF_Iso w;
+    ASSERT_EQ(F_Iso, &w);
+    ASSERT_TRUE(OptionsHooks.IsoPanelColor);
+    OptionsHooks.IsoPanelColor(2, RGBToColor(10, 20, 30));
+    EXPECT_EQ(w.IsoColours()[1], QColor(10, 20, 30));
+    OptionsHooks.IsoPanelColor = nullptr;
+}
+
+} // namespace
