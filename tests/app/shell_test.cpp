@@ -550,7 +550,8 @@ TEST_F(ShellTest, PractiseSoftwareMessageThroughTheEndpoint) {
         const qsizetype before = received.count();
         peer.write(QByteArray("tw_patient ") + QByteArray::number(w) + " 0\n");
         peer.flush();
-        QTest::qWaitFor([&] { return received.count() > before; }, 2000);
+        // A refused line is never relayed: then the wait simply ends.
+        (void)QTest::qWaitFor([&] { return received.count() > before; }, 2000);
     };
     // A patient key selects that patient.
     send(b);

@@ -250,7 +250,9 @@ TEST_F(BoardFaults, WifiUploadWhileRecordingNoticesAResetOrSilentBoard) {
         EXPECT_EQ(plate->CaptureCutShort, k.reason);
         EXPECT_GT(rec.Count(), n / 5) << "the images received are kept";
         EXPECT_LT(rec.Count(), n);
-        if (k.unplug) EXPECT_LT(t.elapsed(), 1000 * n / f) << "noticed before the recording's own end";
+        if (k.unplug) {
+            EXPECT_LT(t.elapsed(), 1000 * n / f) << "noticed before the recording's own end";
+        }
         ftDev.reset();
         server_.reset();
     }
