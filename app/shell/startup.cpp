@@ -16,6 +16,8 @@
 #include "platform/registered_messages.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -302,6 +304,7 @@ void TVantriStartup::CreateLoginWindows() {
 
 TVantriStartup::TResult TVantriStartup::WaitLogin() {
     Progress(10, QStringLiteral("IDENTIFICATION"));
+    if (quitRequested_) return rsLoginRefused; // a signal came before the login window
     if (ShowLogin) {
         if (qEnvironmentVariableIntValue("VANTRI_QUIT_AT_LOGIN") == 1) {
             // Used by the smoke test of the program: the login window is up, leave.
@@ -384,10 +387,34 @@ void TVantriStartup::WatchQuitSignals() {
     if (!TQuitSignals::Install()) outstring(QStringLiteral("Termination signals not handled"));
 }
 
+namespace {
+// After a termination signal, answers "cancel" to every dialog that shows.
+class TRejectShownDialogs : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QDialog*>(watched))
+                QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+        }
+        return false;
+    }
+};
+} // namespace
+
 void TVantriStartup::QuitOnSignal(int signalNumber) {
     outstring(QStringLiteral("Signal %1: the program ends").arg(signalNumber));
     if (quitRequested_) return;
     quitRequested_ = true;
+    // A dialog waiting for an answer (the platform configuration before the login, a
+    // question) is answered "cancel", so that its wait ends and the closing work can run.
+    // One shown later (the signal may come while the start-up is still creating its windows)
+    // is answered as soon as it shows.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog && dialog->isVisible() && dialog->windowModality() != Qt::NonModal) dialog->reject();
+    }
+    qApp->installEventFilter(new TRejectShownDialogs(qApp));
     if (main_) {
         try {
             main_->FormClose();

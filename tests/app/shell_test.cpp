@@ -492,6 +492,7 @@ TEST_F(ShellTest, FormsAreCreatedInGroupsAndPagesDocked) {
 TEST_F(ShellTest, SimpleModeNavigationStepsAsTheLayoutSays) {
     StartToMain();
     modeExpert = false;
+    main->ApplyExpertLayout(false); // whatever mode and window size an earlier test left
     struct Case {
         int typeEasy, from, tag, to;
     };
@@ -755,11 +756,20 @@ TEST(Program, TerminationSignalsEndTheRunCleanly) {
     struct Case {
         int signal;
         bool login; // at the login wait, else with the main window shown
+        bool platformSaved = true; // else the platform configuration waits before the login
     };
-    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, true}}) {
+    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, true}, Case{SIGTERM, true, false}}) {
         SCOPED_TRACE(c.signal);
         QTemporaryDir home;
         const QDir h(home.path());
+        if (c.platformSaved) {
+            // A platform saved as complete: no configuration dialog before the login.
+            TIniFile ini(h.filePath("vantrid10.ini"));
+            ini.WriteBool("Plate", "Simulation", true);
+            ini.WriteInteger("Plate", "Carte", 1);
+            ini.WriteInteger("Plate", "Matrice", 1);
+            ini.WriteInteger("Plate", "Interface", 0);
+        }
         if (!c.login) {
             TIniFile ini(h.filePath("vantrid10.ini"));
             ini.WriteInteger("Main", "Language", 1);
