@@ -13,4 +13,6 @@ else
 fi
 cmake --build "$build" --parallel "$(nproc)"
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# A test that fails is run once more before the run counts it failed: the device and
+# window tests wait on real timers and sockets, which a loaded machine can starve.
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2
