@@ -66,8 +66,9 @@ QByteArray Stored(const QString& code, int frames) {
 // Reads the stored payload as the loader does and makes it the current measurement.
 std::unique_ptr<TAcquisition> Load(const QString& code, const QByteArray& stored, int frames) {
     auto acq = TgAcquisition::Create(code);
-    QByteArray payload =
-        TgAcquisition::Inflate(stored, TgAcquisition::PayloadBound(code, frames, kPlate), code);
+    (void)frames;
+    QByteArray payload = TgAcquisition::Inflate(
+        stored, TgAcquisition::DeclaredPayloadSize(stored, code, kPlate, code), code);
     QBuffer buffer(&payload);
     buffer.open(QIODevice::ReadOnly);
     acq->ReadFromStream(buffer);
