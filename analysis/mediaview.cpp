@@ -51,6 +51,10 @@ TVideoPlayback::TVideoPlayback(QObject* parent)
 }
 
 TVideoPlayback::~TVideoPlayback() {
+    // Stopping reports status changes: nobody hears them once the owner goes.
+    player_->disconnect(this);
+    sink_->disconnect(this);
+    loading_ = active_ = false;
     player_->stop();
 }
 

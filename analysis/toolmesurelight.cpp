@@ -114,7 +114,7 @@ TfmToolMesureLight::TfmToolMesureLight(QWidget* parent)
 
     EtalonVideo = 0;
     EtalonScan = 0.91f;
-    if (QFile::exists(ExePath + IniFileName)) {
+    if (!IniFileName.isEmpty() && QFile::exists(ExePath + IniFileName)) {
         const TIniFile ini(ExePath + IniFileName);
         const auto read = [&](const QString& section, const QString& def, float fallback) {
             try {
@@ -152,9 +152,13 @@ TfmToolMesureLight::TfmToolMesureLight(QWidget* parent)
 }
 
 TfmToolMesureLight::~TfmToolMesureLight() {
-    if (EtalonVideo != 0 && QFile::exists(ExePath + IniFileName)) {
-        TIniFile ini(ExePath + IniFileName);
-        ini.WriteFloat(QStringLiteral("Video"), QStringLiteral("Etalon"), EtalonVideo);
+    if (EtalonVideo != 0 && !IniFileName.isEmpty() && QFile::exists(ExePath + IniFileName)) {
+        try {
+            TIniFile ini(ExePath + IniFileName);
+            ini.WriteFloat(QStringLiteral("Video"), QStringLiteral("Etalon"), EtalonVideo);
+        } catch (const std::exception&) {
+            // The scale is not kept; nothing else depends on it.
+        }
     }
     if (fmToolMesureLight == this) fmToolMesureLight = nullptr;
 }

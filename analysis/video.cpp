@@ -31,6 +31,7 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -126,6 +127,7 @@ TfmVideo::TfmVideo(TF_Data* data, TfmAnalyse* host, QWidget* parent)
 }
 
 TfmVideo::~TfmVideo() {
+    player_->disconnect(this);
     if (fmVideo == this) fmVideo = nullptr;
 }
 
@@ -830,4 +832,29 @@ void TfmVideo::AttachPictureToExam() {
     }
     const int result = name.isEmpty() || !AttachDoc ? -1 : AttachDoc(name);
     if (ShowMessage) ShowMessage(result == 1 ? QStringLiteral("Opération réussie...") : QStringLiteral("Echec... "));
+}
+
+void DockVideoPage(TfmAnalyse& host, TfmVideo& video, TF_Data* data) {
+    auto* layout = new QVBoxLayout(host.TS_Video);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&video);
+    constexpr int kVideoPage = 2;
+    host.pcAnalyse->setTabEnabled(kVideoPage, true);
+    auto last = std::make_shared<int>(host.pcAnalyse->currentIndex());
+    QObject::connect(host.pcAnalyse, &QTabWidget::currentChanged, &video, [&video, data, last](int index) {
+        if (*last == kVideoPage && index != kVideoPage) {
+            video.sbPodoPlay->setChecked(false);
+            video.timerAnime->stop();
+            if (video.aviStatus == 2) video.VideoCmd(3);
+            video.StopGraph();
+            video.PodoInitialization(false);
+            if (fmToolMesureLight && fmToolMesureLight->isVisible()) fmToolMesureLight->close();
+        }
+        if (index == kVideoPage && *last != kVideoPage) {
+            const bool row = data && data->tMes && data->tMes->Active() && data->tMes->RecNo() >= 0;
+            video.VideoInitialization(row ? data->tMes->KeyValue() : QVariant());
+            video.PodoInitialization(true);
+        }
+        *last = index;
+    });
 }

@@ -135,3 +135,8 @@ private:
 };
 
 inline TfmVideo* fmVideo = nullptr;
+
+// Docks the page in the host's video page and follows the host's page changes: entering it
+// loads the current MESURE row's measurement and the image player; leaving it releases the
+// play buttons, stops the video, ends the image player and closes the light palette.
+void DockVideoPage(TfmAnalyse& host, TfmVideo& video, TF_Data* data);
