@@ -555,7 +555,7 @@ void TfmVideo::ImagePaint() {
     const QSize size = imgDessin->size();
     if (size.isEmpty()) return;
     QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::white);
+    picture.fill(Qt::black);
     if (Kind == taDynamic) {
         const TSampleList* list = nullptr;
         if (gAcqDynamique) list = RightFoot() ? &gAcqDynamique->SampleRight : &gAcqDynamique->SampleLeft;

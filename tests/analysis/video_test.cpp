@@ -567,3 +567,65 @@ TEST_F(LightPalette, VideoScaleIsKeptInTheSettingsFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VideoPage, DynamicMeasurementShowsTheMediumOfTheFootChosen) {
+    const TSample base = StandingImage(48, 48);
+    TgAcquisition::InitFromType("D");
+    for (int i = 0; i < 30; ++i)
+        gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+    for (int i = 0; i < 40; ++i)
+        gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(SwayFrame(base, i + 3)));
+    gAcquisition->Freq = 100;
+    data->tMes->Append();
+    data->tMes->SetField("TYPE", "D");
+    data->tMes->SetField("NBIMAGE", 70);
+    data->tMes->SetField("FREQUENCE", 100);
+    data->tMes->SetField("DUREE", 700);
+    data->tMes->SetField("ID_PLA", kPlate);
+    TgAcquisition::SaveToDB();
+    const QVariant key = data->tMes->KeyValue();
+    const QString name = QStringLiteral("media%1r.avi").arg(key.toLongLong());
+    ASSERT_TRUE(MakeVideo(Movie(name), 1, 50));
+    data->tMes->Edit();
+    data->tMes->SetField("VIDEO_RIGHT", name);
+    data->tMes->SetField("FLAG2", 2'000'000);
+    data->tMes->Post();
+
+    EnterPage();
+    EXPECT_EQ(video->CurID, key);
+    EXPECT_FALSE(video->B_RightFoot->isHidden());
+    EXPECT_TRUE(video->B_LeftFoot->isChecked());
+    EXPECT_EQ(video->nbValidImg, 30);
+    EXPECT_EQ(video->dureeValidImg, 300);
+    EXPECT_TRUE(video->MediaName.isEmpty());
+    EXPECT_FALSE(video->B_SyncVideo->isEnabled());
+    EXPECT_FALSE(video->imgDessin->Picture.isNull());
+
+    video->B_RightFoot->click();
+    EXPECT_EQ(video->nbValidImg, 40);
+    EXPECT_EQ(video->MediaName, name);
+    ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
+    EXPECT_TRUE(video->B_SyncVideo->isChecked());
+    for (int i = 0; i < 5; ++i)
+        video->sbPodoNext->click();
+    EXPECT_EQ(video->Player().Position(), 2'500'000);
+    // Synchronised again by hand at the video's start: FLAG2 of the right foot.
+    video->B_SyncVideo->click(); // off
+    EXPECT_EQ(Stored(key, "FLAG2").toInt(), -1);
+    video->sbVideoFirst->click();
+    video->B_SyncVideo->click(); // on, at 0
+    EXPECT_EQ(Stored(key, "FLAG2").toInt(), 0);
+    EXPECT_TRUE(Stored(key, "FLAG1").isNull());
+    // The dynamic frame of the right foot, with its time stamp, is painted.
+    const QImage painted = video->imgDessin->Picture;
+    int coloured = 0;
+    for (int y = 0; y < painted.height(); y += 4)
+        for (int x = 0; x < painted.width(); x += 4)
+            coloured += QColor(painted.pixel(x, y)).saturation() > 100 ? 1 : 0;
+    EXPECT_GT(coloured, 10);
+    Golden(host.get(), QStringLiteral("video_tab_dynamic_right"));
+}
+
+} // namespace
