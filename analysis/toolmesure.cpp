@@ -22,6 +22,25 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <cmath>
+
+void ReadEtalons(float& video, float& scan) {
+    video = 0;
+    scan = 0.91f;
+    if (IniFileName.isEmpty() || !QFile::exists(ExePath + IniFileName)) return;
+    const TIniFile ini(ExePath + IniFileName);
+    const auto read = [&](const QString& section, const QString& def, float fallback) {
+        try {
+            const float v = MyStrToFloat(ini.ReadString(section, QStringLiteral("Etalon"), def));
+            return std::isfinite(v) && v >= 0 ? v : fallback;
+        } catch (const std::exception&) {
+            return fallback;
+        }
+    };
+    video = read(QStringLiteral("Video"), QStringLiteral("0"), 0.0f);
+    scan = read(QStringLiteral("Scan"), QStringLiteral("0.91"), 0.91f);
+}
+
 TfmToolMesure::TfmToolMesure(TF_Data* data, TfmAnalyse* host, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), data_(data), host_(host) {
     setObjectName(QStringLiteral("fmToolMesure"));
@@ -76,15 +95,7 @@ TfmToolMesure::TfmToolMesure(TF_Data* data, TfmAnalyse* host, QWidget* parent)
         lstMarkNames << folder.filePath(file);
     }
     resize(200, sizeHint().height());
-    EtalonVideo = 0;
-    EtalonScan = 0.91f;
-    if (QFile::exists(ExePath + IniFileName)) {
-        const TIniFile ini(ExePath + IniFileName);
-        EtalonVideo = MyStrToFloat(
-            ini.ReadString(QStringLiteral("Video"), QStringLiteral("Etalon"), QStringLiteral("0")));
-        EtalonScan = MyStrToFloat(
-            ini.ReadString(QStringLiteral("Scan"), QStringLiteral("Etalon"), QStringLiteral("0.91")));
-    }
+    ReadEtalons(EtalonVideo, EtalonScan);
     cbEtalon->setChecked(EtalonVideo == 0);
 
     connect(BtnAngle, &QPushButton::clicked, this, &TfmToolMesure::BtnAngleClick);

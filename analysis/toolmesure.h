@@ -17,6 +17,11 @@ class QPushButton;
 class TF_Data;
 class TfmAnalyse;
 
+// The length scales of videos and scans (millimetres per pixel) from [Video] and [Scan]
+// "Etalon" of the main settings file: 0 and 0.91 without the file, and for a value that is
+// not a non-negative number.
+void ReadEtalons(float& video, float& scan);
+
 inline constexpr std::uint8_t tAnalyse = 0;
 inline constexpr std::uint8_t tAnaDyn = 1;
 inline constexpr std::uint8_t tScan = 3;

@@ -1,6 +1,7 @@
 #include "analysis/toolmesurelight.h"
 
 #include "analysis/annotations.h"
+#include "analysis/toolmesure.h"
 #include "model/globals.h"
 #include "model/helpers.h"
 #include "model/inifile.h"
@@ -112,21 +113,7 @@ TfmToolMesureLight::TfmToolMesureLight(QWidget* parent)
     move(10, 320);
     resize(255, sizeHint().height());
 
-    EtalonVideo = 0;
-    EtalonScan = 0.91f;
-    if (!IniFileName.isEmpty() && QFile::exists(ExePath + IniFileName)) {
-        const TIniFile ini(ExePath + IniFileName);
-        const auto read = [&](const QString& section, const QString& def, float fallback) {
-            try {
-                const float v = MyStrToFloat(ini.ReadString(section, QStringLiteral("Etalon"), def));
-                return std::isfinite(v) && v >= 0 ? v : fallback;
-            } catch (const std::exception&) {
-                return fallback;
-            }
-        };
-        EtalonVideo = read(QStringLiteral("Video"), QStringLiteral("0"), 0.0f);
-        EtalonScan = read(QStringLiteral("Scan"), QStringLiteral("0.91"), 0.91f);
-    }
+    ReadEtalons(EtalonVideo, EtalonScan);
     cbEtalon->setChecked(EtalonVideo == 0);
 
     connect(btnLength, &QPushButton::clicked, this, &TfmToolMesureLight::btnLengthClick);

@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <array>
+
 using namespace videosync;
 
 namespace {
@@ -45,6 +47,20 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hin
     b->setToolTip(hint);
     b->setText(text.isEmpty() ? hint : text);
     return b;
+}
+
+// The five stepping buttons of a player, Tags 1..5: first, previous, play (a toggle), next,
+// last; named prefix + "First" .. "Last".
+std::array<QToolButton*, 5> StepButtons(QWidget* parent, const QString& prefix) {
+    const char* names[] = {"First", "Prev", "Play", "Next", "Last"};
+    const QString hints[] = {QStringLiteral("Première image"), QStringLiteral("Image précédente"),
+                             QStringLiteral("Animer"), QStringLiteral("Image suivante"),
+                             QStringLiteral("Dernière image")};
+    const QString glyphs[] = {"|<", "<", "|>", ">", ">|"};
+    std::array<QToolButton*, 5> buttons{};
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        buttons[i] = toolButton(parent, prefix + QLatin1String(names[i]), hints[i], glyphs[i]);
+    return buttons;
 }
 
 // The kind of a stored measurement from its type letter.
@@ -189,12 +205,13 @@ void TfmVideo::buildUi() {
     P_CmdPodo = new QFrame(P_Video1);
     auto* podoCmd = new QHBoxLayout(P_CmdPodo);
     podoCmd->setContentsMargins(0, 0, 0, 0);
-    sbPodoFirst = toolButton(P_CmdPodo, QStringLiteral("sbPodoFirst"), QStringLiteral("Première image"), "|<");
-    sbPodoPrev = toolButton(P_CmdPodo, QStringLiteral("sbPodoPrev"), QStringLiteral("Image précédente"), "<");
-    sbPodoPlay = toolButton(P_CmdPodo, QStringLiteral("sbPodoPlay"), QStringLiteral("Animer"), "|>");
+    const auto podo = StepButtons(P_CmdPodo, QStringLiteral("sbPodo"));
+    sbPodoFirst = podo[0];
+    sbPodoPrev = podo[1];
+    sbPodoPlay = podo[2];
     sbPodoPlay->setCheckable(true);
-    sbPodoNext = toolButton(P_CmdPodo, QStringLiteral("sbPodoNext"), QStringLiteral("Image suivante"), ">");
-    sbPodoLast = toolButton(P_CmdPodo, QStringLiteral("sbPodoLast"), QStringLiteral("Dernière image"), ">|");
+    sbPodoNext = podo[3];
+    sbPodoLast = podo[4];
     B_RotLeft = toolButton(P_CmdPodo, QStringLiteral("B_RotLeft"), QStringLiteral("Rotation gauche"), "<-");
     B_RotRight = toolButton(P_CmdPodo, QStringLiteral("B_RotRight"), QStringLiteral("Rotation droite"), "->");
     podoTime = new QLabel(P_CmdPodo);
@@ -238,11 +255,12 @@ void TfmVideo::buildUi() {
     B_Grille->setCheckable(true);
     B_SyncVideo = toolButton(P_CmdVideo, QStringLiteral("B_SyncVideo"), QStringLiteral("Synchroniser la vidéo"));
     B_SyncVideo->setCheckable(true);
-    sbVideoFirst = toolButton(P_CmdVideo, QStringLiteral("sbVideoFirst"), QStringLiteral("Première image"), "|<");
-    sbVideoPrev = toolButton(P_CmdVideo, QStringLiteral("sbVideoPrev"), QStringLiteral("Image précédente"), "<");
-    sbVideoPlay = toolButton(P_CmdVideo, QStringLiteral("sbVideoPlay"), QStringLiteral("Animer"), "|>");
-    sbVideoNext = toolButton(P_CmdVideo, QStringLiteral("sbVideoNext"), QStringLiteral("Image suivante"), ">");
-    sbVideoLast = toolButton(P_CmdVideo, QStringLiteral("sbVideoLast"), QStringLiteral("Dernière image"), ">|");
+    const auto steps = StepButtons(P_CmdVideo, QStringLiteral("sbVideo"));
+    sbVideoFirst = steps[0];
+    sbVideoPrev = steps[1];
+    sbVideoPlay = steps[2];
+    sbVideoNext = steps[3];
+    sbVideoLast = steps[4];
     videoTime = new QLabel(P_CmdVideo);
     videoTime->setObjectName(QStringLiteral("videoTime"));
     for (QToolButton* b : {B_Grille, B_SyncVideo, sbVideoFirst, sbVideoPrev, sbVideoPlay, sbVideoNext, sbVideoLast})
@@ -265,15 +283,10 @@ void TfmVideo::buildUi() {
     timerAnime->setInterval(50);
     connect(timerAnime, &QTimer::timeout, this, &TfmVideo::timerAnimeTimer);
 
-    const std::pair<QToolButton*, int> podo[] = {
-        {sbPodoFirst, 1}, {sbPodoPrev, 2}, {sbPodoNext, 4}, {sbPodoLast, 5}};
-    for (const auto& [b, tag] : podo)
-        connect(b, &QToolButton::clicked, this, [this, tag = tag] { PodoCmd(tag); });
-    connect(sbPodoPlay, &QToolButton::clicked, this, [this] { PodoCmd(3); });
-    const std::pair<QToolButton*, int> video[] = {
-        {sbVideoFirst, 1}, {sbVideoPrev, 2}, {sbVideoPlay, 3}, {sbVideoNext, 4}, {sbVideoLast, 5}};
-    for (const auto& [b, tag] : video)
-        connect(b, &QToolButton::clicked, this, [this, tag = tag] { VideoCmd(tag); });
+    for (int tag = 1; tag <= 5; ++tag) {
+        connect(podo[std::size_t(tag - 1)], &QToolButton::clicked, this, [this, tag] { PodoCmd(tag); });
+        connect(steps[std::size_t(tag - 1)], &QToolButton::clicked, this, [this, tag] { VideoCmd(tag); });
+    }
     connect(tbPodo, &QSlider::valueChanged, this, &TfmVideo::tbPodoChange);
     connect(tbVideo, &QSlider::valueChanged, this, &TfmVideo::tbVideoChange);
     connect(B_SyncVideo, &QToolButton::clicked, this, &TfmVideo::SynchroVideo);

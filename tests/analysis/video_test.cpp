@@ -390,6 +390,28 @@ TEST_F(VideoPage, DeletingTheMediumAndAMissingFile) {
     EXPECT_TRUE(QFile::exists(away.filePath("x.png")));
 }
 
+TEST_F(VideoPage, AVideoThatCannotBeReadIsReportedAndNothingIsStored) {
+    const QVariant key = SavePosture(20, 100);
+    const QString name = QStringLiteral("media%1l.avi").arg(key.toLongLong());
+    {
+        QFile f(Movie(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("RIFF\x10\0\0\0AVI LIST") + QByteArray(200, '\x7f'));
+    }
+    SetMedium(name, 20'000'000);
+    EnterPage();
+    ASSERT_TRUE(WaitFor([&] { return !video->videoTime->text().isEmpty(); }));
+    EXPECT_FALSE(video->VideoReady());
+    EXPECT_FALSE(video->B_SyncVideo->isEnabled());
+    EXPECT_FALSE(video->B_SyncVideo->isChecked());
+    video->sbPodoNext->click(); // no video to move
+    video->VideoCmd(3);
+    EXPECT_EQ(video->aviStatus, 1);
+    EXPECT_EQ(Stored(key, "FLAG1").toInt(), 20'000'000);
+    EXPECT_EQ(Stored(key, "VIDEO_LEFT").toString(), name);
+    EXPECT_TRUE(QFile::exists(Movie(name)));
+}
+
 TEST_F(VideoPage, PicturesOfTheMediumAreSavedAndAttachedUnderNamesThatNeverCollide) {
     const QVariant key = SavePosture(20, 100);
     const QString name = QStringLiteral("media%1l.jpg").arg(key.toLongLong());
