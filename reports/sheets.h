@@ -66,6 +66,9 @@ struct TBalanceSheet {
 // Height of the mask over a gauge of `gaugeHeight` whose last load is `lastPercent`: the
 // whole gauge while fewer than 2 left values were recorded, else (100 - m) x height / 100
 // rounded.
+class TfmBalance;
+// The grids, the chart in its print look, the gauges' colours and the histories of the view.
+TBalanceSheet BalanceSheetOf(TfmBalance& view);
 int BalanceMaskHeight(const TBalanceSheet& sheet, double lastPercent, int gaugeHeight);
 TReport BuildBalance(const TBalanceSheet& sheet, const TReportData& data, const TReportOptions& options);
 
