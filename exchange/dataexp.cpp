@@ -58,6 +58,8 @@ TfmExport::TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString docu
     lp->addLayout(searchRow);
     gridPat = MakeGrid({QStringLiteral("Nom"), QStringLiteral("Prénom"), QStringLiteral("Date de nais.")}, tsPatient);
     gridPat->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridPat->setColumnWidth(0, 200);
+    gridPat->setColumnWidth(1, 150);
     lp->addWidget(gridPat, 1);
     btPatNext = new QPushButton(QStringLiteral("&Suivant >"), tsPatient);
     lp->addWidget(btPatNext, 0, Qt::AlignRight);
@@ -70,6 +72,7 @@ TfmExport::TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString docu
     le->addWidget(new QLabel(QStringLiteral("Sélectionner les examens à exporter :"), tsExamen));
     gridExa = MakeGrid({QStringLiteral("Date"), QStringLiteral("Titre")}, tsExamen);
     gridExa->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    gridExa->setColumnWidth(0, 120);
     le->addWidget(gridExa, 1);
     auto* exaButtons = new QHBoxLayout;
     btExaPrev = new QPushButton(QStringLiteral("< &Précédent"), tsExamen);
@@ -88,6 +91,7 @@ TfmExport::TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString docu
     auto* fileRow = new QHBoxLayout;
     edFile = new QLineEdit(tsDest);
     btBrowse = new QPushButton(QStringLiteral("..."), tsDest);
+    btBrowse->setFixedWidth(32);
     fileRow->addWidget(edFile, 1);
     fileRow->addWidget(btBrowse);
     ld->addLayout(fileRow);

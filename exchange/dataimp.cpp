@@ -25,6 +25,7 @@ TfmImport::TfmImport(TDbSession& session, TExchangeFolders folders, QString sett
     auto* row = new QHBoxLayout;
     edSource = new QLineEdit(this);
     btBrowse = new QPushButton(QStringLiteral("..."), this);
+    btBrowse->setFixedWidth(32);
     row->addWidget(edSource, 1);
     row->addWidget(btBrowse);
     outer->addLayout(row);

@@ -237,75 +237,96 @@ TEST(ArchiveNames, ProposedAndCheckedNames) {
 
 struct HostileCase {
     const char* name;
+    const char* reason; // part of the message
     // Python writing argv[1] from the genuine archive database argv[2], the folder argv[3]
     // and the genuine archive argv[4].
     const char* script;
 };
 
 const HostileCase kHostile[] = {
-    {"zip_slip_parent",
+    {"zip_slip_parent", "Nom d'entrée refusé",
      "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.write(sys.argv[2],'DBExport.FDB')\n"
      "z.writestr('../evil.txt','x')\nz.close()"},
-    {"absolute_name",
+    {"absolute_name", "Nom d'entrée refusé",
      "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.write(sys.argv[2],'DBExport.FDB')\n"
      "z.writestr(sys.argv[3]+'/evil.txt','x')\nz.close()"},
-    {"backslash_parent",
+    {"backslash_parent", "Nom d'entrée refusé",
      "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.write(sys.argv[2],'DBExport.FDB')\n"
      "z.writestr('..\\\\evil.txt','x')\nz.close()"},
-    {"folder_entry",
+    {"folder_entry", "Nom d'entrée refusé",
      "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.write(sys.argv[2],'DBExport.FDB')\n"
      "z.writestr('sub/evil.txt','x')\nz.close()"},
-    {"duplicate_names",
+    {"duplicate_names", "en double",
      "import zipfile,sys,warnings\nwarnings.simplefilter('ignore')\nz=zipfile.ZipFile(sys.argv[1],'w')\n"
      "z.write(sys.argv[2],'DBExport.FDB')\nz.write(sys.argv[2],'dbexport.fdb')\nz.close()"},
-    {"symlink_entry",
+    {"symlink_entry", "n'est pas un fichier",
      "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.write(sys.argv[2],'DBExport.FDB')\n"
      "i=zipfile.ZipInfo('link.avi')\ni.create_system=3\ni.external_attr=(0o120777<<16)\n"
      "z.writestr(i,'/etc/passwd')\nz.close()"},
-    {"declared_2GB",
+    {"declared_2GB", "trop grande",
      "import zipfile,sys,struct\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.write(sys.argv[2],'DBExport.FDB')\n"
      "z.writestr('big.avi','x'*100)\nz.close()\nb=bytearray(open(sys.argv[1],'rb').read())\n"
      "c=b.rfind(b'PK\\x01\\x02')\nb[c+24:c+28]=struct.pack('<I',0x80000000)\n"
      "l=b.rfind(b'PK\\x03\\x04',0,c)\nb[l+22:l+26]=struct.pack('<I',0x80000000)\nopen(sys.argv[1],'wb').write(b)"},
-    {"truncated",
+    {"truncated", "Archive illisible",
      "import sys\nb=open(sys.argv[4],'rb').read()\nopen(sys.argv[1],'wb').write(b[:len(b)//2])"},
-    {"not_a_zip", "import sys\nopen(sys.argv[1],'wb').write(b'MZ'+bytes(range(256))*40)"},
-    {"corrupt_data",
+    {"not_a_zip", "Archive illisible", "import sys\nopen(sys.argv[1],'wb').write(b'MZ'+bytes(range(256))*40)"},
+    {"corrupt_data", "corrompue",
      "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_STORED)\nz.write(sys.argv[2],'DBExport.FDB')\n"
      "z.close()\nb=bytearray(open(sys.argv[1],'rb').read())\nb[5000]^=0xFF\nopen(sys.argv[1],'wb').write(b)"},
-    {"corrupt_database",
+    {"corrupt_database", "archive database",
      "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.writestr('DBExport.FDB',b'\\x01'*32768)\nz.close()"},
-    {"no_database",
+    {"no_database", "pas de base",
      "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.writestr('video.avi','x')\nz.close()"},
-    {"empty_zip", "import zipfile,sys\nzipfile.ZipFile(sys.argv[1],'w').close()"},
+    {"empty_zip", "vide", "import zipfile,sys\nzipfile.ZipFile(sys.argv[1],'w').close()"},
 };
 
-class HostileArchive : public ExchangeFixture, public ::testing::WithParamInterface<HostileCase> {};
+// The genuine archive is written once for the whole table; each case imports into a fresh
+// installation.
+class HostileArchive : public ::testing::TestWithParam<HostileCase> {
+protected:
+    static void SetUpTestSuite() {
+        shared = new QTemporaryDir;
+        TInstallation source(shared->filePath("source"));
+        const qint64 pat = MakeSharedPatient(source);
+        TExchangeExport(source.Db(), source.folders).Export(shared->filePath("genuine.KVD"), pat, sharedExams);
+        QDir().mkpath(shared->filePath("genuine"));
+        ExtractKvdArchive(shared->filePath("genuine.KVD"), shared->filePath("genuine"));
+    }
+    static void TearDownTestSuite() {
+        delete shared;
+        shared = nullptr;
+    }
+    static qint64 MakeSharedPatient(TInstallation& s) {
+        const QVariant pat = s.Add("PATIENT", {{"NOM", "HOSTILE"}, {"BIRTHDT", QDate(1990, 1, 1)}});
+        const QVariant exam = s.Add("EXAMEN", {{"FK_PAT", pat}, {"DATE_EXA", QDate(2024, 1, 1)}});
+        s.WriteFile(s.folders.movies + "v.avi", Payload('v', 8000));
+        s.Add("MESURE", {{"FK_EXA", exam}, {"TYPE", "D"}, {"DATA", Payload('d', 8000)}, {"VIDEO_LEFT", "v.avi"}});
+        sharedExams = {exam.toLongLong()};
+        return pat.toLongLong();
+    }
+    static inline QTemporaryDir* shared = nullptr;
+    static inline QList<qint64> sharedExams;
+};
 
 TEST_P(HostileArchive, IsRefusedAndChangesNothing) {
-    const qint64 pat = MakePatient();
-    TExchangeExport(source->Db(), source->folders).Export(Archive(), pat, examKeys);
-    // The genuine database of the archive, for the crafted ones that carry it.
-    const QString genuine = tmp.filePath("genuine");
-    QDir().mkpath(genuine);
-    ExtractKvdArchive(Archive(), genuine);
+    QTemporaryDir tmp;
+    TInstallation target(tmp.filePath("target"));
     const QString crafted = tmp.filePath("crafted.KVD");
-    Python(QString::fromUtf8(GetParam().script), {crafted, genuine + "/DBExport.FDB", tmp.path(), Archive()});
-
+    Python(QString::fromUtf8(GetParam().script),
+           {crafted, shared->filePath("genuine/DBExport.FDB"), tmp.path(), shared->filePath("genuine.KVD")});
+    target.Add("PATIENT", {{"NOM", "EXISTANT"}});
     const QStringList filesBefore = FilesUnder(tmp.path());
-    const QStringList sourceBefore = Snapshot(*source, pat);
-    target->Add("PATIENT", {{"NOM", "EXISTANT"}});
     try {
-        TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "").Import(crafted);
+        TExchangeImport(target.data->Session(), target.folders, target.settingsFile, "").Import(crafted);
         FAIL() << "crafted archive imported";
     } catch (const TExchangeError& e) {
-        EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QString::fromUtf8(GetParam().reason)), -1) << e.what();
     }
-    EXPECT_EQ(target->Count("PATIENT"), 1);
-    EXPECT_EQ(target->Count("EXAMEN"), 0);
-    EXPECT_EQ(target->Count("MESURE"), 0);
+    EXPECT_EQ(target.Count("PATIENT"), 1);
+    EXPECT_EQ(target.Count("EXAMEN"), 0);
+    EXPECT_EQ(target.Count("MESURE"), 0);
     EXPECT_EQ(FilesUnder(tmp.path()), filesBefore);
-    EXPECT_EQ(Snapshot(*source, pat), sourceBefore);
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("evil.txt")));
 }
 
