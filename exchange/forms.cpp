@@ -10,9 +10,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 
 namespace {
 
@@ -44,8 +42,7 @@ void RegisterExchangeForms() {
             if (!F_Data) return false;
             QStringList messages;
             const bool processed = CheckExchangeFile(*F_Data, folder, &messages);
-            if (!messages.isEmpty())
-                QMessageBox::warning(&main, QApplication::applicationName(), messages.join('\n'));
+            if (!messages.isEmpty() && main.ShowMessage) main.ShowMessage(messages.join('\n'));
             return processed;
         };
     });
