@@ -139,6 +139,8 @@ TVideoWriter::TVideoWriter(const QString& fileName, int width, int height, int f
     c->thread_count = 0; // as many slice threads as the machine has
     c->thread_type = FF_THREAD_SLICE;
     if (d_->fmt->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // The standard Huffman tables: one pass per frame instead of two.
+    av_opt_set(c->priv_data, "huffman", "default", 0);
     rc = avcodec_open2(c, mjpeg, nullptr);
     if (rc < 0) fail("Cannot open the Motion-JPEG encoder", rc);
     rc = avcodec_parameters_from_context(d_->stream->codecpar, c);
@@ -175,8 +177,10 @@ void TVideoWriter::AddFrame(const QImage& picture) {
         // machines.
         const AVPixelFormat in =
             QSysInfo::ByteOrder == QSysInfo::LittleEndian ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
-        d_->sws = sws_getContext(d_->srcW, d_->srcH, in, width_, height_, AV_PIX_FMT_YUVJ420P, SWS_BILINEAR,
-                                 nullptr, nullptr, nullptr);
+        // Frames of the video's own size only change colour space: no filter is needed.
+        const int flags = d_->srcW == width_ && d_->srcH == height_ ? SWS_POINT : SWS_BILINEAR;
+        d_->sws = sws_getContext(d_->srcW, d_->srcH, in, width_, height_, AV_PIX_FMT_YUVJ420P, flags, nullptr,
+                                 nullptr, nullptr);
         if (!d_->sws) fail("Cannot convert the video frame");
     }
     int rc = av_frame_make_writable(d_->frame);
