@@ -317,7 +317,7 @@ void TfmAnalyse::AddScreen(TAnalysisScreen* screen) {
     if (!screen) return;
     screens_.push_back(screen);
     Screens->addWidget(screen->Widget());
-    if (TAnaImage* img = screen->Image()) {
+    if (TAnaImage* img = screen->Image(); img && !screen->OwnsMouse()) {
         img->MouseDown = [this, screen](QMouseEvent* e) {
             if (MeasuringPaletteVisible && MeasuringPaletteVisible()) {
                 ObjMan->ViewSize = screen->Image()->size();

@@ -87,6 +87,8 @@ public:
     virtual void ShowNote(const QString& note) = 0;
     // The mouse moved over the picture outside any drag (pressure readout).
     virtual void CursorMoved(QPoint) {}
+    // The screen handles the mouse on its pictures itself (the host does not wire Image()).
+    virtual bool OwnsMouse() const { return false; }
 };
 
 class TfmAnalyse : public QWidget {
@@ -133,6 +135,8 @@ public:
     std::function<void(const QString&)> ReportError;
 
     void AddScreen(TAnalysisScreen* screen);
+    // The database module the host works on (null in a host without database).
+    TF_Data* Data() const { return data_; }
     // EXAMEN.POIDS and PATIENT.PIED of the current rows (0 and empty without them).
     int Poids() const;
     QString Pied() const;

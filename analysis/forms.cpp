@@ -1,5 +1,6 @@
 #include "analysis/forms.h"
 
+#include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
@@ -83,6 +84,11 @@ void WireShell(TfmAnalyse& host) {
     OptionsHooks.DrawDynamicView = [] {
         if (fmAnalyse) fmAnalyse->DrawDynamicView();
     };
+    OptionsHooks.CpeiChanged = [](bool on) {
+        if (!fmAnaDyn) return;
+        for (QWidget* p : fmAnaDyn->P_CPEI)
+            p->setVisible(on);
+    };
     OptionsHooks.FootTypeChanged = [](bool on) {
         if (on && fmAnaSta && gAcqStatique) fmAnaSta->GereInfosAnaSta();
     };
@@ -126,6 +132,7 @@ void RegisterAnalysisForms() {
         // The screens are the detail page's; the host reaches them through their interface.
         host->AddScreen(new TfmAnaSta(*host, host->Screens));
         host->AddScreen(new TfmAnaPost(*host, host->Screens));
+        host->AddScreen(new TfmAnaDyn(*host, host->Screens));
         ConnectBrowserToAnalysis(*host);
         WireShell(*host);
     });
