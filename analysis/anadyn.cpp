@@ -540,22 +540,11 @@ void TfmAnaDyn::GereInfosAnaDyn() {
 
 void TfmAnaDyn::ReadAnnotationFromDB() {
     TF_Data* data = Host.Data();
-    TDataTable* annot = data ? data->tAnnot.get() : nullptr;
     ObjManRight->SetImages(&ImgRight->Annot, &ImgRight->Picture);
-    const bool stored =
-        annot && annot->Active() && annot->RecNo() >= 0 && !annot->IsNull(QStringLiteral("ANALYSE_2"));
-    if (!stored) {
-        ObjManRight->DeleteAll();
-        ObjManRight->ObjEnCreation.reset();
-        return;
-    }
-    try {
-        ObjManRight->ReadFromStream(annot->AsBytes(QStringLiteral("ANALYSE_2")));
-    } catch (const AnnotationStreamError& e) {
-        ObjManRight->DeleteAll();
-        if (Host.ReportError)
-            Host.ReportError(QStringLiteral("Annotations illisibles : ") + QString::fromUtf8(e.what()));
-    }
+    RightAnnotationsRefused = !ReadAnnotationColumn(
+        data ? data->tAnnot.get() : nullptr, QStringLiteral("ANALYSE_2"), *ObjManRight, RightAnnotationError);
+    if (RightAnnotationsRefused && Host.ReportError)
+        Host.ReportError(QStringLiteral("Annotations illisibles : ") + RightAnnotationError);
 }
 
 void TfmAnaDyn::displayCPEI() {
@@ -775,14 +764,7 @@ bool TfmAnaDyn::eventFilter(QObject* watched, QEvent* event) {
 // --- Pictures -----------------------------------------------------------------------------------
 
 void TfmAnaDyn::drawLegend() {
-    if (!curPalette || imColor->height() < 4 || imColor->width() < 4) return;
-    QImage legend(imColor->width(), imColor->height(), QImage::Format_RGB32);
-    legend.fill(Qt::black);
-    QPainter p(&legend);
-    Canvas C(p);
-    curPalette->DrawPalette(C, TRect{2, 4, legend.width() - 2, legend.height() - 4}, globalDrawMode);
-    p.end();
-    imColor->setPixmap(QPixmap::fromImage(legend));
+    ShowPaletteLegend(imColor, 2);
 }
 
 void TfmAnaDyn::PaintFoot(TFoot foot) {
@@ -963,9 +945,11 @@ void TfmAnaDyn::B_MesClick(TFoot foot, bool down) {
     otherMark->show();
     otherMark->raise();
     if (!fmToolMesure || !HasMeasurement()) return;
-    if (foot == tfLeft && Host.AnnotationsRefused) {
+    // Stored annotations that could not be read are left alone: no palette over them.
+    if (foot == tfLeft ? Host.AnnotationsRefused : RightAnnotationsRefused) {
         if (Host.ReportError)
-            Host.ReportError(QStringLiteral("Annotations illisibles : ") + Host.AnnotationError);
+            Host.ReportError(QStringLiteral("Annotations illisibles : ") +
+                             (foot == tfLeft ? Host.AnnotationError : RightAnnotationError));
         return;
     }
     const TSample* max =

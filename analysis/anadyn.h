@@ -108,6 +108,9 @@ public:
     bool ButtonDown2 = false;
     std::uint8_t cptTimer = 0;
     QString PhaseError; // the stored phases could not be read
+    // The stored right-foot annotations could not be read (left alone, no palette over them).
+    bool RightAnnotationsRefused = false;
+    QString RightAnnotationError;
 
     QFrame *P_ImgLeft, *P_ImgRight;
     TAnaImage *ImgLeft, *ImgRight;

@@ -37,6 +37,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TF_Data;
+class TDataTable;
 class TSample;
 struct TAnalyseState;
 
@@ -239,6 +240,11 @@ private:
 
 // The host of the run (created by the start-up, not owned here).
 inline TfmAnalyse* fmAnalyse = nullptr;
+
+// Reads an annotation column of the current ANNOTATION row into `man` (emptied when there is
+// no row or the column is null). A stream that cannot be read empties the manager, sets
+// `error` and returns false; the stored column is left alone.
+bool ReadAnnotationColumn(TDataTable* annot, const QString& column, TObjMan& man, QString& error);
 
 // The drawing context that maps an image onto a picture of `size` pixels under a zoom
 // rectangle (empty or not positive: no zoom, no offset).

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QtCharts/QChartView>
 #include <QtEndian>
 
@@ -100,7 +101,8 @@ protected:
         gTblAcquisition = data->tMes.get();
         host = std::make_unique<TfmAnalyse>(data.get());
         fmAnalyse = host.get();
-        host->AddScreen(new TfmAnaSta(*host, host->Screens));
+        sta = new TfmAnaSta(*host, host->Screens);
+        host->AddScreen(sta);
         dyn = new TfmAnaDyn(*host, host->Screens);
         host->AddScreen(dyn);
         host->ReportError = [this](const QString& t) { errors << t; };
@@ -164,6 +166,7 @@ protected:
 
     std::unique_ptr<PaletteOwner> palette;
     std::unique_ptr<TfmAnalyse> host;
+    TfmAnaSta* sta = nullptr;
     TfmAnaDyn* dyn = nullptr;
     std::unique_ptr<TfmLoad> load;
     std::unique_ptr<TfmToolMesure> tool;
@@ -666,6 +669,119 @@ TEST(ZoomViews, PassViewDrawsTheMaximumAndGivesTheResolutionBack) {
     }
     EXPECT_EQ(DrawRes, 4);
     DrawRes = before;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Dynamic, RiskPanelBlinksTheFirstTimeOnly) {
+    SaveDynamic(20, 20);
+    Open();
+    host->popDureeClick(DrawModeRisk);
+    EXPECT_TRUE(dyn->TimerDanger->isActive());
+    EXPECT_TRUE(dyn->P_Danger->isVisibleTo(dyn));
+    ASSERT_FALSE(dyn->ImgLeft->Picture.isNull());
+    std::vector<bool> shown;
+    for (int tick = 0; tick < 6; ++tick) {
+        dyn->TimerDangerTimer();
+        shown.push_back(dyn->P_Danger->isVisibleTo(dyn));
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false, true, false, true}));
+    EXPECT_FALSE(dyn->TimerDanger->isActive());
+    host->popNormalClick(DrawModeNormal);
+    EXPECT_FALSE(dyn->P_Danger->isVisibleTo(dyn));
+    // The second showing in the run stays on from the first tick.
+    host->popDureeClick(DrawModeRisk);
+    dyn->TimerDangerTimer();
+    EXPECT_TRUE(dyn->P_Danger->isVisibleTo(dyn));
+    EXPECT_FALSE(dyn->TimerDanger->isActive());
+    host->popNormalClick(DrawModeNormal);
+}
+
+TEST_F(Dynamic, MeasuringButtonsWorkOnTheirFootAndMarkTheOther) {
+    SaveDynamic(20, 20);
+    Open();
+    dyn->B_MesRight->click();
+    EXPECT_TRUE(dyn->ImgNotLeft->isVisibleTo(dyn));
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(tool->ObjMan, dyn->ObjManRight.get());
+    EXPECT_EQ(tool->typeActif, tAnaDyn);
+    dyn->B_MesRight->click();
+    EXPECT_FALSE(dyn->ImgNotLeft->isVisibleTo(dyn));
+    EXPECT_FALSE(tool->isVisible());
+    dyn->B_MesLeft->click();
+    EXPECT_TRUE(dyn->ImgNotRight->isVisibleTo(dyn));
+    EXPECT_EQ(tool->ObjMan, host->ObjMan.get());
+    EXPECT_EQ(tool->typeActif, tAnalyse);
+    dyn->B_MesLeft->click();
+    EXPECT_FALSE(dyn->ImgNotRight->isVisibleTo(dyn));
+}
+
+TEST(DynamicPictures, FootContextCentresANarrowFoot) {
+    TSample s;
+    s.SetBuffer(48, 48, 8, 8);
+    // A square picture (the video export) has no horizontal shift.
+    EXPECT_EQ(DynDrawContext(nullptr, {500, 500}, {}, &s).Offset, QPoint(0, 0));
+    const SampleDrawContext c = DynDrawContext(nullptr, {200, 400}, {}, &s);
+    EXPECT_EQ(c.Offset, QPoint(100, 0)); // (48 - 24) x 400 / 96
+    EXPECT_EQ(c.DispSize, QSize(400, 400));
+    const SampleDrawContext z = DynDrawContext(nullptr, {200, 400}, QRect(10, 20, 100, 200), &s);
+    EXPECT_EQ(z.Offset, QPoint(110, 20));
+    EXPECT_EQ(z.coeffZoom, 200);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Dynamic, UnreadableRightFootAnnotationsAreLeftAlone) {
+    const QVariant key = SaveDynamic(20, 20);
+    const QByteArray junk("not an annotation stream");
+    AddRow(*data->tAnnot, {{"FK_MES", key}, {"ANALYSE_2", junk}});
+    ASSERT_TRUE(data->tMes->Locate(QStringLiteral("PK_MES"), key));
+    Open();
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.last().startsWith(QStringLiteral("Annotations illisibles")))
+        << errors.last().toStdString();
+    EXPECT_TRUE(dyn->RightAnnotationsRefused);
+    dyn->B_MesRight->click();
+    EXPECT_FALSE(tool->isVisible());
+    dyn->B_MesRight->click();
+    QSqlQuery q = data->Query();
+    q.prepare("SELECT ANALYSE_2 FROM ANNOTATION WHERE FK_MES = ?");
+    q.addBindValue(key);
+    ASSERT_TRUE(q.exec());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toByteArray(), junk);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Dynamic, StaticScreenOpensTheFullScreenViewWithoutTrackBar) {
+    TgAcquisition::InitFromType("S");
+    gAcqStatique->sample = std::make_unique<TSample>(StandingImage(kSide, kSide));
+    data->tMes->Append();
+    data->tMes->SetField("TYPE", "S");
+    data->tMes->SetField("NBIMAGE", 1);
+    data->tMes->SetField("FREQUENCE", 10);
+    data->tMes->SetField("ID_PLA", kPlate);
+    TgAcquisition::SaveToDB();
+    Open();
+    ASSERT_EQ(host->Screens->currentWidget(), sta);
+    sta->B_Zoom->click();
+    ASSERT_TRUE(fmZoom);
+    fmZoom->ShowFor(taStatic, QSize(900, 700));
+    QApplication::processEvents();
+    EXPECT_FALSE(fmZoom->TrackBar1->isVisible());
+    EXPECT_FALSE(fmZoom->ImgZoom2->isVisible());
+    int coloured = 0;
+    for (int y = 0; y < fmZoom->Picture1.height(); y += 4)
+        for (int x = 0; x < fmZoom->Picture1.width(); x += 4)
+            if (fmZoom->Picture1.pixel(x, y) != ColorToRgb(curPalette->Colors[clColorBack])) ++coloured;
+    EXPECT_GT(coloured, 50);
 }
 
 } // namespace
