@@ -13,6 +13,7 @@
 #include "model/rounding.h"
 #include "model/settings.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -335,10 +336,6 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     ed_Note->setToolTip(QStringLiteral("Notes de la mesure"));
     ed_Note->setMaximumHeight(60);
     noteRow->addWidget(ed_Note, 1);
-    B_Switch = new QPushButton(QStringLiteral("Intervertir PG/PD"), middle);
-    B_Switch->setObjectName(QStringLiteral("B_Switch"));
-    B_Switch->setFocusPolicy(Qt::NoFocus);
-    noteRow->addWidget(B_Switch);
     ml->addLayout(noteRow);
     data->addWidget(middle, 1);
     data->addWidget(rightTools);
@@ -408,7 +405,11 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
             trackBar(foot)->setValue(Host.NbImages + 1);
             PaintFoot(foot);
         });
-    connect(B_Switch, &QPushButton::clicked, this, &TfmAnaDyn::SwitchFoot);
+    // The host's image menu "Intervertir PG/PD" exchanges the feet.
+    if (Host.popSwitchFoot) {
+        Host.popSwitchFoot->setEnabled(true);
+        connect(Host.popSwitchFoot, &QAction::triggered, this, &TfmAnaDyn::SwitchFoot);
+    }
     connect(B_Zoom, &QPushButton::clicked, this, &TfmAnaDyn::B_ZoomClick);
 
     // Annotations of the right foot and the measuring palette.

@@ -75,6 +75,13 @@ public:
     const TSample* MeasuredSample() const override;
     std::uint32_t MeasuredSommeMax() const override;
     void ShowNote(const QString& note) override;
+    bool OwnsMouse() const override { return true; }
+    std::vector<std::pair<TAnaImage*, TFoot>> OutputImages() override {
+        return {{ImgLeft, tfLeft}, {ImgRight, tfRight}};
+    }
+    void ImagePaintFoot(QImage& target, int numImg, TFoot foot) override { ImagePaint(target, foot, numImg); }
+    TAnaImage* ReferenceImage(TFoot foot) override { return foot == tfRight ? ImgRight : ImgLeft; }
+    const TSample* MaximumImage() const override { return MeasuredSample(); }
 
     // One foot into any picture (zoom window, exports): image numImg, its annotations.
     void ImagePaint(QImage& target, TFoot theFoot, int numImg);
@@ -127,7 +134,7 @@ public:
     QCheckBox *cbGaitLine, *cbMaxLine, *cbPhases;
     QWidget* P_DataDyn;
     QPushButton *B_MesLeft, *B_MesRight, *B_RAZ_G, *B_RAZ_D;
-    QPushButton *B_RotLeft, *B_RotRight, *BitBtn1, *BitBtn2, *B_Switch, *B_Zoom;
+    QPushButton *B_RotLeft, *B_RotRight, *BitBtn1, *BitBtn2, *B_Zoom;
     QChartView *chPhasesLeft, *chPhasesRight;
     QPlainTextEdit* ed_Note;
     std::array<QWidget*, 2> P_CPEI{};

@@ -5,6 +5,8 @@
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "analysis/toolmesure.h"
+#include "analysis/toolmesurelight.h"
+#include "analysis/video.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/options/options.h"
@@ -139,5 +141,17 @@ void RegisterAnalysisForms() {
     RegisterFormCreation(6, QStringLiteral("fmToolMesure"), [](TfmVantriMain& main) {
         Tracked(new TfmToolMesure(F_Data, fmAnalyse, &main), fmToolMesure);
         if (fmAnalyse) ConnectMeasuringPalette(*fmAnalyse);
+    });
+    // The video page docks in the host; its light measuring palette is a tool window.
+    RegisterFormCreation(6, QStringLiteral("fmVideo"), [](TfmVantriMain& main) {
+        if (!fmAnalyse) return;
+        DockVideoPage(*fmAnalyse, *Tracked(new TfmVideo(F_Data, fmAnalyse), fmVideo), F_Data);
+        // The video page turns the dynamic screen's feet without writing them back.
+        fmVideo->RotateFeet = [](TFoot foot, bool right) {
+            if (fmAnaDyn)
+                fmAnaDyn->ImageRotate(foot, right ? std::uint8_t(tdRight) : std::uint8_t(tdLeft), true);
+        };
+        fmVideo->UpdateHooks();
+        Tracked(new TfmToolMesureLight(&main), fmToolMesureLight);
     });
 }

@@ -554,7 +554,8 @@ TEST_F(Dynamic, SwitchedFeetKeepTheirPhasesAndAnnotations) {
     EXPECT_EQ(host->ObjMan->ObjList.size(), 1u);
     EXPECT_TRUE(dyn->ObjManRight->ObjList.empty());
 
-    dyn->B_Switch->click();
+    ASSERT_TRUE(host->popSwitchFoot->isEnabled());
+    host->popSwitchFoot->trigger();
     QApplication::processEvents();
     ASSERT_TRUE(gAcqDynamique);
     EXPECT_EQ(gAcqDynamique->SampleLeft.Count(), 30);
