@@ -322,7 +322,7 @@ void TfmAnalyse::AddScreen(TAnalysisScreen* screen) {
     screens_.push_back(screen);
     Screens->addWidget(screen->Widget());
     wireOutputs(screen);
-    if (TAnaImage* img = screen->Image()) {
+    if (TAnaImage* img = screen->Image(); img && !screen->OwnsMouse()) {
         img->MouseDown = [this, screen](QMouseEvent* e) {
             if (MeasuringPaletteVisible && MeasuringPaletteVisible()) {
                 ObjMan->ViewSize = screen->Image()->size();
@@ -416,25 +416,29 @@ void TfmAnalyse::ShowLoaded(TTypeAcq kind, const TAnalyseState& state) {
     screen->Load();
 }
 
-void TfmAnalyse::ReadAnnotationFromDB() {
-    AnnotationsRefused = false;
-    AnnotationError.clear();
-    TDataTable* annot = data_ ? data_->tAnnot.get() : nullptr;
-    const bool stored =
-        annot && annot->Active() && annot->RecNo() >= 0 && !annot->IsNull(QStringLiteral("ANALYSE_1"));
+bool ReadAnnotationColumn(TDataTable* annot, const QString& column, TObjMan& man, QString& error) {
+    error.clear();
+    const bool stored = annot && annot->Active() && annot->RecNo() >= 0 && !annot->IsNull(column);
     if (!stored) {
-        ObjMan->DeleteAll();
-        ObjMan->ObjEnCreation.reset();
-        return;
+        man.DeleteAll();
+        man.ObjEnCreation.reset();
+        return true;
     }
     try {
-        ObjMan->ReadFromStream(annot->AsBytes(QStringLiteral("ANALYSE_1")));
+        man.ReadFromStream(annot->AsBytes(column));
     } catch (const AnnotationStreamError& e) {
-        ObjMan->DeleteAll();
-        AnnotationsRefused = true;
-        AnnotationError = QString::fromUtf8(e.what());
-        if (ReportError) ReportError(QStringLiteral("Annotations illisibles : ") + AnnotationError);
+        man.DeleteAll();
+        error = QString::fromUtf8(e.what());
+        return false;
     }
+    return true;
+}
+
+void TfmAnalyse::ReadAnnotationFromDB() {
+    AnnotationsRefused = !ReadAnnotationColumn(data_ ? data_->tAnnot.get() : nullptr,
+                                               QStringLiteral("ANALYSE_1"), *ObjMan, AnnotationError);
+    if (AnnotationsRefused && ReportError)
+        ReportError(QStringLiteral("Annotations illisibles : ") + AnnotationError);
 }
 
 void TfmAnalyse::InitNavigation(TTypeAcq kind) {

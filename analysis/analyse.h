@@ -37,6 +37,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TF_Data;
+class TDataTable;
 class TSample;
 struct TAnalyseState;
 
@@ -87,6 +88,8 @@ public:
     virtual void ShowNote(const QString& note) = 0;
     // The mouse moved over the picture outside any drag (pressure readout).
     virtual void CursorMoved(QPoint) {}
+    // The screen handles the mouse on its pictures itself (the host does not wire Image()).
+    virtual bool OwnsMouse() const { return false; }
 
     // Picture outputs (image save, attachments, videos, real size).
     // The picture controls the host's image menu works on, with the foot each shows (tfTwice
@@ -189,6 +192,8 @@ public:
     TFoot PopupFoot = tfTwice; // foot of the picture the image menu was opened on
 
     void AddScreen(TAnalysisScreen* screen);
+    // The database module the host works on (null in a host without database).
+    TF_Data* Data() const { return data_; }
     // EXAMEN.POIDS and PATIENT.PIED of the current rows (0 and empty without them).
     int Poids() const;
     QString Pied() const;
@@ -297,6 +302,11 @@ private:
 
 // The host of the run (created by the start-up, not owned here).
 inline TfmAnalyse* fmAnalyse = nullptr;
+
+// Reads an annotation column of the current ANNOTATION row into `man` (emptied when there is
+// no row or the column is null). A stream that cannot be read empties the manager, sets
+// `error` and returns false; the stored column is left alone.
+bool ReadAnnotationColumn(TDataTable* annot, const QString& column, TObjMan& man, QString& error);
 
 // The drawing context that maps an image onto a picture of `size` pixels under a zoom
 // rectangle (empty or not positive: no zoom, no offset).

@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
+#include <QtCharts/QScatterSeries>
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 
@@ -104,6 +106,13 @@ std::optional<std::pair<double, double>> YExtent(const TCurveData& data) {
     return r;
 }
 
+std::optional<std::pair<double, double>> YExtent(const TCurveData& data, bool rightAxis) {
+    TCurveData side;
+    for (const TCurveSeries& s : data.series)
+        if (s.rightAxis == rightAxis) side.series.push_back(s);
+    return YExtent(side);
+}
+
 double XMaximum(const TCurveData& data) {
     double m = 0;
     for (const TCurveSeries& s : data.series)
@@ -124,9 +133,33 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
     y->setTitleText(data.leftTitle);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
+    QValueAxis* yr = nullptr;
+    if (std::any_of(data.series.begin(), data.series.end(),
+                    [](const TCurveSeries& s) { return s.rightAxis; })) {
+        yr = new QValueAxis;
+        yr->setTitleText(data.rightTitle);
+        chart->addAxis(yr, Qt::AlignRight);
+        const auto e = YExtent(data, true);
+        if (data.rightRange)
+            yr->setRange(data.rightRange->first, data.rightRange->second);
+        else if (e)
+            yr->setRange(e->first, e->second > e->first ? e->second : e->first + 1);
+    }
     double xmin = 0, xmax = 1, ymin = 0, ymax = 1;
     bool any = false;
     for (const TCurveSeries& s : data.series) {
+        if (s.rightAxis) {
+            auto* line = new QLineSeries;
+            line->setName(s.name);
+            QPen pen(s.color);
+            pen.setWidth(s.penWidth);
+            line->setPen(pen);
+            line->replace(QList<QPointF>(s.points.begin(), s.points.end()));
+            chart->addSeries(line);
+            line->attachAxis(x);
+            line->attachAxis(yr);
+            continue;
+        }
         auto* line = new QLineSeries;
         line->setName(s.name);
         QPen pen(s.color);
@@ -182,6 +215,35 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         cross->append(p.x(), y->min());
         cross->append(p.x(), y->max());
     }
+    for (const TCurveMark& m : data.marks) {
+        // A vertical stroke over the whole plot, its text at the foot of the stroke.
+        auto* line = new QLineSeries;
+        line->setName(QStringLiteral("mark ") + m.text);
+        line->setPen(QPen(Qt::black, 1));
+        chart->addSeries(line);
+        line->attachAxis(x);
+        line->attachAxis(y);
+        line->append(m.x, y->min());
+        line->append(m.x, y->max());
+        auto* label = new QScatterSeries;
+        label->setName(m.text);
+        label->setMarkerSize(1);
+        label->setPen(Qt::NoPen);
+        label->setBrush(Qt::NoBrush);
+        label->setPointLabelsFormat(m.text);
+        label->setPointLabelsVisible(true);
+        label->setPointLabelsClipping(false);
+        chart->addSeries(label);
+        label->attachAxis(x);
+        label->attachAxis(y);
+        label->append(m.x + (x->max() - x->min()) * 0.01, y->min() + (y->max() - y->min()) * 0.04);
+    }
+    if (data.legend)
+        for (QAbstractSeries* s : chart->series())
+            if (s->name() == QLatin1String("cursor") || s->name().startsWith(QLatin1String("mark")) ||
+                qobject_cast<QScatterSeries*>(s))
+                for (QLegendMarker* lm : chart->legend()->markers(s))
+                    lm->setVisible(false);
     return chart;
 }
 

@@ -38,6 +38,12 @@ struct TCurveSeries {
     QColor color;
     int penWidth = 2;
     std::vector<QPointF> points;
+    bool rightAxis = false; // drawn against the right axis
+};
+// A vertical mark across the plot at abscissa x with its text near the bottom.
+struct TCurveMark {
+    double x = 0;
+    QString text;
 };
 struct TCurveData {
     QString title;
@@ -49,6 +55,10 @@ struct TCurveData {
     bool legend = false;
     // Marks point `marker` (0-based) of the first series with a cross in a circle; -1 none.
     int marker = -1;
+    // Right axis: shown when a series uses it.
+    QString rightTitle;
+    std::optional<std::pair<double, double>> rightRange;
+    std::vector<TCurveMark> marks;
 };
 
 // Gradient background of a chart from one theme colour to another.
@@ -60,6 +70,8 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data);
 // Paints a chart into the rectangle of any painter.
 void RenderChart(QPainter& painter, const QRectF& target, QChart& chart);
 
-// Smallest and largest Y of the points of every series; nullopt without points.
+// Smallest and largest Y of the points of every series (of the left or the right axis);
+// nullopt without points.
 std::optional<std::pair<double, double>> YExtent(const TCurveData& data);
+std::optional<std::pair<double, double>> YExtent(const TCurveData& data, bool rightAxis);
 double XMaximum(const TCurveData& data);

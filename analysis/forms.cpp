@@ -1,5 +1,6 @@
 #include "analysis/forms.h"
 
+#include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
@@ -85,6 +86,11 @@ void WireShell(TfmAnalyse& host) {
     OptionsHooks.DrawDynamicView = [] {
         if (fmAnalyse) fmAnalyse->DrawDynamicView();
     };
+    OptionsHooks.CpeiChanged = [](bool on) {
+        if (!fmAnaDyn) return;
+        for (QWidget* p : fmAnaDyn->P_CPEI)
+            p->setVisible(on);
+    };
     OptionsHooks.FootTypeChanged = [](bool on) {
         if (on && fmAnaSta && gAcqStatique) fmAnaSta->GereInfosAnaSta();
     };
@@ -128,6 +134,7 @@ void RegisterAnalysisForms() {
         // The screens are the detail page's; the host reaches them through their interface.
         host->AddScreen(new TfmAnaSta(*host, host->Screens));
         host->AddScreen(new TfmAnaPost(*host, host->Screens));
+        host->AddScreen(new TfmAnaDyn(*host, host->Screens));
         ConnectBrowserToAnalysis(*host);
         WireShell(*host);
     });
@@ -139,7 +146,12 @@ void RegisterAnalysisForms() {
     RegisterFormCreation(6, QStringLiteral("fmVideo"), [](TfmVantriMain& main) {
         if (!fmAnalyse) return;
         DockVideoPage(*fmAnalyse, *Tracked(new TfmVideo(F_Data, fmAnalyse), fmVideo), F_Data);
+        // The video page turns the dynamic screen's feet without writing them back.
+        fmVideo->RotateFeet = [](TFoot foot, bool right) {
+            if (fmAnaDyn)
+                fmAnaDyn->ImageRotate(foot, right ? std::uint8_t(tdRight) : std::uint8_t(tdLeft), true);
+        };
+        fmVideo->UpdateHooks();
         Tracked(new TfmToolMesureLight(&main), fmToolMesureLight);
     });
-
 }

@@ -1,5 +1,7 @@
 #include "analysis/picturescreen.h"
 
+#include "analysis/zoom.h"
+
 #include "app/db/database.h"
 #include "model/canvas.h"
 #include "model/palette.h"
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QtCharts/QChartView>
 
 #include <algorithm>
@@ -136,7 +139,13 @@ TPictureScreen::TPictureScreen(TfmAnalyse& host, QWidget* parent) : QWidget(pare
         MoveButtons.push_back(b);
     }
     B_Zoom = new QPushButton(QStringLiteral("Plein écran"), gbControls);
-    B_Zoom->setEnabled(false); // the full-screen view is not there yet
+    connect(B_Zoom, &QPushButton::clicked, this, [this] {
+        if (!HasMeasurement()) return;
+        if (!fmZoom) fmZoom = new TfmZoom(window());
+        fmZoom->TrackBar1->setMaximum(Host.NbImages + 1);
+        fmZoom->TrackBar1->setValue(Host.CurImage);
+        fmZoom->ShowFor(Kind());
+    });
     controls->addWidget(B_Zoom);
     labCurseur = new QLabel(QStringLiteral("Curseur (%1)").arg(Msg_UnitPressure), gbControls);
     controls->addWidget(labCurseur);
@@ -205,15 +214,20 @@ void TPictureScreen::LayoutPicture(int wi, int he) {
     DrawLegend();
 }
 
-void TPictureScreen::DrawLegend() {
-    if (!curPalette || imColor->height() < 4) return;
-    QImage legend(imColor->width(), imColor->height(), QImage::Format_RGB32);
+void ShowPaletteLegend(QLabel* label, int margin) {
+    if (!curPalette || label->height() < 4 || label->width() <= 2 * margin) return;
+    QImage legend(label->width(), label->height(), QImage::Format_RGB32);
     legend.fill(Qt::black);
     QPainter p(&legend);
     Canvas C(p);
-    curPalette->DrawPalette(C, TRect{4, 4, legend.width() - 4, legend.height() - 4}, globalDrawMode);
+    curPalette->DrawPalette(C, TRect{margin, 4, legend.width() - margin, legend.height() - 4},
+                            globalDrawMode);
     p.end();
-    imColor->setPixmap(QPixmap::fromImage(legend));
+    label->setPixmap(QPixmap::fromImage(legend));
+}
+
+void TPictureScreen::DrawLegend() {
+    ShowPaletteLegend(imColor);
 }
 
 TPictureOptions TPictureScreen::PictureOptions(bool zoomed) const {

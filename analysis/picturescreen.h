@@ -62,6 +62,10 @@ struct TPictureOptions {
 // Paints a picture of `size` pixels on a canvas and returns its drawing context.
 using TPicturePainter = std::function<SampleDrawContext(Canvas&, QSize, const TPictureOptions&)>;
 
+// Paints the palette's legend of the current draw mode into a label (horizontal margin
+// `margin` pixels).
+void ShowPaletteLegend(QLabel* label, int margin = 4);
+
 // Sets a chart view's chart, freeing the previous one.
 void ShowChart(QChartView* view, std::unique_ptr<QChart> chart);
 
