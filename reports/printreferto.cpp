@@ -43,34 +43,16 @@ void StoreNote(const QString& note) {
     F_Data->tMes->Post();
 }
 
-void CopyChart(TF_Print& print, TReportItem& picture, const TChartSource& chart) {
-    if (!chart.grab) return;
-    print.ChartToPicture(picture, chart.setLook, chart.grab);
-}
-
-// The picture copied from the scratch of the print module of the run, or a module of the
-// fill's own when the run has none.
-TF_Print& PrintModule(std::unique_ptr<TF_Print>& own) {
-    if (F_Print) return *F_Print;
-    own = std::make_unique<TF_Print>();
-    return *own;
-}
-
 constexpr double kTop = kFullDetailTop;
 
 // One fill of a text report: the print module and its lock for the fill's duration, and the
 // A4 portrait page in the full frame with the logo and the print date.
-struct TRefertoPage {
-    std::unique_ptr<TF_Print> own;
-    TF_Print& print;
-    TReportFill fill;
-    TReport r;
+struct TRefertoPage : TReportFillPage {
     TReportBand& d;
     double w;
     TRefertoPage(const QString& name, const QString& title, const TReportData& data,
                  const TReportOptions& options)
-        : print(PrintModule(own)), fill(print), r(name, QPageSize::A4, QPageLayout::Portrait, 1),
-          d(r.Detail(0)), w(r.ContentSize(0).width()) {
+        : TReportFillPage(name), d(r.Detail(0)), w(r.ContentSize(0).width()) {
         BuildFullFrame(r, title, data, efAll);
         SetLogoAndDate(r, options.logo, options.showDate);
     }
@@ -87,6 +69,8 @@ TReportOptions CurrentReportOptions() {
     }
     o.lang = CurLg;
     o.edition = codeDistrib;
+    o.visu3D = Visu3D;
+    o.resultPosturoLight = ResultPosturoLight;
     return o;
 }
 

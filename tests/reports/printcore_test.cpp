@@ -42,6 +42,19 @@ protected:
     QTemporaryDir& out = state.out;
 };
 
+// Report dates are in the program's format whatever the locale of the run.
+TEST(PrintHandlers, DatesInTheProgramsFormatUnderEveryLocale) {
+    const QLocale keep = fSettings;
+    for (const QLocale& l : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                             QLocale(QLocale::French), QLocale(QLocale::German)}) {
+        fSettings = l;
+        EXPECT_EQ(PrintDateText(QDate(2026, 12, 14)), "14/12/2026") << l.name().toStdString();
+        EXPECT_EQ(PrintDateText(QDate(2026, 1, 5)), "05/01/2026") << l.name().toStdString();
+    }
+    EXPECT_EQ(PrintDateText(QDate()), "");
+    fSettings = keep;
+}
+
 TEST(PrintHandlers, AgeText) {
     const QDate today(2026, 6, 15);
     struct Case {
@@ -145,7 +158,7 @@ TEST_F(FramePrint, FullFrameReadsTheCurrentRowsAndPrintsThemWithAccents) {
           QStringLiteral("Examen du :"), QStringLiteral("Bilan de contrôle"),
           QStringLiteral("64 ") + Msg_UnitPoids, QStringLiteral("Hallux valgus"), QStringLiteral("12 s"),
           QStringLiteral("100 Hz"), QStringLiteral("Pieds nus"), QStringLiteral("KRB Products - Netherlands"),
-          PrintDateText(QDate(2026, 12, 14))})
+          QStringLiteral("14/12/2026")})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
 
     // The page at 96 dpi: report units are pixels inside the 6.35 mm (24 px) margins.

@@ -1,0 +1,253 @@
+#include "reports/printmono.h"
+
+#include "analyses/isolevels.h"
+#include "analysis/analyse.h"
+#include "app/db/database.h"
+#include "app/dialogs/shareddialogs.h"
+#include "app/options/options.h"
+#include "model/acquisition.h"
+#include "model/color.h"
+#include "model/palette.h"
+#include "model/settings.h"
+#include "reports/chartlook.h"
+#include "reports/reportrender.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QtCharts/QChartView>
+
+std::function<QString(const QString&, const QString&)> NoteEditor;
+
+namespace {
+
+// Logical sizes (pixels) at which the charts are laid out for the reports: twice the size
+// of their report pictures, drawn three times larger again by the chart pictures.
+constexpr QSize kNarrowDonut(276, 200), kWideDonut(370, 200), kCurve(940, 262);
+
+// Image numImg of the screen in printer colours, with its annotations, at the rectangle's size.
+TImageSave ImageSaveOf(TAnalysisScreen& screen, int numImg) {
+    return [&screen, numImg](const QRect& rect, QImage& target) {
+        if (!screen.HasMeasurement() || rect.isEmpty()) return false;
+        QImage img(rect.size(), QImage::Format_RGB32);
+        std::unique_ptr<PaletteSaveGuard> printer;
+        if (curPalette) printer = std::make_unique<PaletteSaveGuard>(*curPalette, true);
+        img.fill(Qt::white);
+        screen.ImagePaint(img, numImg);
+        target = img;
+        return true;
+    };
+}
+
+TChartSource DonutSource(QChartView* view, const TChartData& data, QSize logical) {
+    return {[view](bool print) {
+                if (view && view->chart()) FormatDonutGraph(*view->chart(), print);
+            },
+            [data, logical] { return DonutPicture(data, logical); }};
+}
+
+// The options' colour of curve line 1: print ("siLigne1") or screen ("shLigne1"); without the
+// options, black on paper and none on the screen.
+QColor Line1Colour(bool print) {
+    if (!fmOptions) return print ? QColor(Qt::black) : QColor();
+    return ColorToQColor(
+        fmOptions->swatchColor(print ? QStringLiteral("siLigne1") : QStringLiteral("shLigne1")));
+}
+
+TChartSource CurveSource(QChartView* view, const TCurveData& data) {
+    // Back on the screen the first curve takes the options' screen colour, or the colour the
+    // screen gave it.
+    const QColor shown = data.series.empty() ? QColor() : data.series.front().color;
+    return {[view, shown](bool print) {
+                const QColor c = Line1Colour(print);
+                if (view) FormatGraph(*view, print, c.isValid() ? c : shown);
+            },
+            [data] { return CurvePicture(data, kCurve, Line1Colour(true)); }};
+}
+
+QImage PixmapImage(const QLabel* label) {
+    return label ? label->pixmap().toImage() : QImage();
+}
+
+std::array<QColor, 3> IsoColours() {
+    if (F_Iso) return F_Iso->IsoColours();
+    return {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
+}
+
+TReportData CurrentData() {
+    return F_Data ? ReadReportData(*F_Data) : TReportData{};
+}
+
+TfmAnaSta& StaticScreen() {
+    if (!fmAnaSta || !fmAnalyse) throw TReportError("The static analysis screen is not there");
+    return *fmAnaSta;
+}
+
+TfmAnaPost& PostureScreen() {
+    if (!fmAnaPost || !fmAnalyse) throw TReportError("The posture analysis screen is not there");
+    return *fmAnaPost;
+}
+
+// The note dialog; a text left not empty becomes the loaded measurement's note.
+void AskNote(TfmAnalyse& host, TAnalysisScreen& screen) {
+    const QString title = QStringLiteral("Saisissez votre texte");
+    const QString stored = F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty()
+                               ? F_Data->tMes->AsString(QStringLiteral("NOTE"))
+                               : QString();
+    QString note;
+    if (NoteEditor) {
+        note = NoteEditor(title, stored);
+    } else {
+        TfmInputPhrase dialog(QApplication::activeWindow());
+        dialog.CreateReport(title, stored, 1, QString());
+        note = dialog.Memo1->toPlainText();
+    }
+    if (note.isEmpty()) return;
+    try {
+        if (host.LocateLoaded()) {
+            F_Data->tMes->Edit();
+            F_Data->tMes->SetField(QStringLiteral("NOTE"), note);
+            F_Data->tMes->Post();
+        }
+    } catch (const std::exception&) {
+        // The report prints the note as stored.
+        if (F_Data && F_Data->tMes) F_Data->tMes->Cancel();
+    }
+    if (F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty())
+        screen.ShowNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
+}
+
+void PrintNote(TAnalysisScreen& screen, TfmAnalyse& host, int image, const QLabel* scale,
+               std::map<QString, QString> cells) {
+    AskNote(host, screen);
+    TNoteReportView view;
+    view.footprint = ImageSaveOf(screen, image);
+    view.propSample = host.PropSample;
+    view.scaleVisible = scale && !scale->isHidden();
+    view.scale = PixmapImage(scale);
+    view.cells = std::move(cells);
+    DoPrint(BuildStaNote(view, CurrentData(), CurrentReportOptions()));
+}
+
+TRefertoStaFigures StaticFigures(const TStaticView& v, int poids) {
+    TRefertoStaFigures f;
+    if (gAcqStatique && gAcqStatique->sample) StaticImageFigures(*gAcqStatique->sample, poids, f);
+    const auto at = [](const TChartData& c, std::size_t s, std::size_t p) {
+        return s < c.series.size() && p < c.series[s].size() ? c.series[s][p].value : 0.0;
+    };
+    f.leftShare = at(v.chThrustGD, 0, 0);
+    f.rightShare = at(v.chThrustGD, 0, 1);
+    for (std::size_t i = 0; i < 4; ++i) {
+        f.thrust[i] = at(v.chThrust, 0, i);
+        f.surf[i] = at(v.chSurf, 0, i);
+    }
+    f.surfGD = {at(v.chSurfGD, 0, 0), at(v.chSurfGD, 0, 1)};
+    f.repart = {at(v.chRepart, 1, 0), at(v.chRepart, 0, 0), at(v.chRepart, 1, 1), at(v.chRepart, 0, 1)};
+    if (gAcqStatique && gAcqStatique->Res) {
+        f.typePiedLeft = gAcqStatique->Res->TypePiedLeft;
+        f.typePiedRight = gAcqStatique->Res->TypePiedRight;
+    }
+    return f;
+}
+
+} // namespace
+
+TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host) {
+    TStaticReportView v;
+    v.footprint = ImageSaveOf(screen, 1);
+    v.propSample = host.PropSample;
+    const TStaticView& s = screen.View;
+    v.charts = {DonutSource(screen.chSurf, s.chSurf, kWideDonut),
+                DonutSource(screen.chThrust, s.chThrust, kWideDonut),
+                DonutSource(screen.chSurfGD, s.chSurfGD, kNarrowDonut),
+                DonutSource(screen.chThrustGD, s.chThrustGD, kNarrowDonut),
+                DonutSource(screen.chRepart, s.chRepart, kWideDonut),
+                DonutSource(screen.chPoids, s.chPoids, kNarrowDonut)};
+    for (std::size_t i = 0; i < 3; ++i)
+        v.footTypes[i] = PixmapImage(screen.imPied[i]);
+    v.surfaceText = screen.T_Surface->text();
+    v.pmaxText = screen.T_PMax->text();
+    v.pmoyText = screen.T_PMoy->text();
+    v.isoMode = globalDrawMode == DrawModeISO;
+    v.isoColours = IsoColours();
+    v.scaleVisible = !screen.imColor->isHidden();
+    v.scale = PixmapImage(screen.imColor);
+    v.figures = StaticFigures(s, host.Poids());
+    return v;
+}
+
+TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host) {
+    TPosturoReportView v;
+    v.footprint = ImageSaveOf(screen, host.CurImage);
+    v.propSample = host.PropSample;
+    v.labels = screen.View;
+    if (screen.SampleActif)
+        v.global = ComputeGlobal(*screen.SampleActif, host.Poids(), screen.MeasuredSommeMax());
+    if (gAcqPosturo) v.lightRows = PosturoLightRows(gAcqPosturo->Res, gAcqPosturo->Duree);
+    v.curveChoice = screen.cbGraph ? screen.cbGraph->currentIndex() : 0;
+    v.graph1 = CurveSource(screen.grX, screen.Curves.grX);
+    if (v.curveChoice == 0) v.graph2 = CurveSource(screen.grY, screen.Curves.grY);
+    v.isoMode = globalDrawMode == DrawModeISO;
+    v.isoColours = IsoColours();
+    v.scaleVisible = !screen.imColor->isHidden();
+    v.scale = PixmapImage(screen.imColor);
+    return v;
+}
+
+TReport PrintStatic() {
+    TfmAnaSta& screen = StaticScreen();
+    return BuildStatic(StaticReportViewOf(screen, *fmAnalyse), CurrentData(), CurrentReportOptions(),
+                       ExePath + QStringLiteral("img3D.jpg"));
+}
+
+TReport PrintPosturo() {
+    TfmAnaPost& screen = PostureScreen();
+    return BuildPosturo(PosturoReportViewOf(screen, *fmAnalyse), CurrentData(), CurrentReportOptions());
+}
+
+void PrintStaticNote() {
+    TfmAnaSta& screen = StaticScreen();
+    PrintNote(screen, *fmAnalyse, 1, screen.imColor, StaticNoteCells(screen.View));
+}
+
+void PrintPosturoNote() {
+    TfmAnaPost& screen = PostureScreen();
+    PrintNote(screen, *fmAnalyse, fmAnalyse->CurImage, screen.imColor, PosturoNoteCells(screen.View));
+}
+
+bool PrintMonoServes(TTypeAcq kind) {
+    return kind == taStatic || kind == taPosturo;
+}
+
+void PrintMono() {
+    if (!fmAnalyse) return;
+    switch (fmAnalyse->CurAcq) {
+    case taStatic:
+        DoPrint(PrintStatic());
+        break;
+    case taPosturo:
+        DoPrint(PrintPosturo());
+        break;
+    default:
+        break; // no report for that kind
+    }
+}
+
+void ConnectPrintToAnalysis(TfmAnalyse& host) {
+    host.PrintMono = PrintMono;
+    host.PrintServes = PrintMonoServes;
+    host.PrintSpecific.run = [](TTypeAcq kind) {
+        if (kind == taStatic) PrintStaticNote();
+        if (kind == taPosturo) PrintPosturoNote();
+    };
+    host.PrintSpecific.serves = PrintMonoServes;
+    host.PrintSynthesis.run = [](TTypeAcq kind) {
+        if (kind != taStatic || !fmAnalyse) return;
+        PrintRefertoSta(StaticReportViewOf(StaticScreen(), *fmAnalyse), CurrentData(),
+                        CurrentReportOptions());
+    };
+    host.PrintSynthesis.serves = [](TTypeAcq kind) { return kind == taStatic; };
+}
