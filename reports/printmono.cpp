@@ -24,9 +24,10 @@ std::function<QString(const QString&, const QString&)> NoteEditor;
 
 namespace {
 
-// Logical sizes (pixels) at which the charts are laid out for the reports: twice the size
-// of their report pictures, drawn three times larger again by the chart pictures.
-constexpr QSize kNarrowDonut(276, 200), kWideDonut(370, 200), kCurve(940, 262);
+// Logical sizes (pixels) at which the charts are laid out for the reports, about twice the
+// size of their report pictures (which keep the chart's proportions); the chart pictures are
+// drawn three times larger again.
+constexpr QSize kDonut(290, 210), kCurve(940, 262);
 
 // Image numImg of the screen in printer colours, with its annotations, at the rectangle's size.
 TImageSave ImageSaveOf(TAnalysisScreen& screen, int numImg) {
@@ -160,12 +161,12 @@ TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host) {
     v.footprint = ImageSaveOf(screen, 1);
     v.propSample = host.PropSample;
     const TStaticView& s = screen.View;
-    v.charts = {DonutSource(screen.chSurf, s.chSurf, kWideDonut),
-                DonutSource(screen.chThrust, s.chThrust, kWideDonut),
-                DonutSource(screen.chSurfGD, s.chSurfGD, kNarrowDonut),
-                DonutSource(screen.chThrustGD, s.chThrustGD, kNarrowDonut),
-                DonutSource(screen.chRepart, s.chRepart, kWideDonut),
-                DonutSource(screen.chPoids, s.chPoids, kNarrowDonut)};
+    v.charts = {DonutSource(screen.chSurf, s.chSurf, kDonut),
+                DonutSource(screen.chThrust, s.chThrust, kDonut),
+                DonutSource(screen.chSurfGD, s.chSurfGD, kDonut),
+                DonutSource(screen.chThrustGD, s.chThrustGD, kDonut),
+                DonutSource(screen.chRepart, s.chRepart, kDonut),
+                DonutSource(screen.chPoids, s.chPoids, kDonut)};
     for (std::size_t i = 0; i < 3; ++i)
         v.footTypes[i] = PixmapImage(screen.imPied[i]);
     v.surfaceText = screen.T_Surface->text();
