@@ -97,23 +97,8 @@ TReport BuildStatic(const TStaticReportView& view, const TReportData& data, cons
 
     // The fill.
     SetLogoAndDate(r, options.logo, options.showDate);
-    FillIsoLegend(r, QStringLiteral("ppStaticIso"), false, view.isoColours);
-    for (int i = 0; i < 3; ++i) {
-        TReportItem& lab = r.Item("ppStaticLab" + QString::number(i));
-        TReportItem& pic = r.Item("ppStaticImPied" + QString::number(i));
-        lab.visible = pic.visible = options.footType;
-        if (pic.visible) pic.picture = view.footTypes[std::size_t(i)];
-    }
-    r.Item("ppStaticCalculs").text =
-        view.surfaceText + QStringLiteral("     ") + view.pmaxText + QStringLiteral("     ") + view.pmoyText;
-    // chSurf, chThrust, chSurfGD, chThrustGD, chRepart, chPoids, in that order.
-    static const char* const order[6] = {"ppStaticSurf",     "ppStaticThrust", "ppStaticSurfGD",
-                                         "ppStaticThrustGD", "ppStaticRepart", "ppStaticPoids"};
-    for (int i = 0; i < 6; ++i)
-        CopyChart(page.print, r.Item(QString::fromLatin1(order[i])), view.charts[std::size_t(i)]);
-    FillIsoLegend(r, QStringLiteral("ppStaticIso"), view.isoMode, view.isoColours);
-    FillColorScale(r.Item("ppStaticImg_Ech"), view.scaleVisible, view.scale);
-    page.print.PressureToPicture(r.Item("ppStaticFootImage"), view.footprint, true, view.propSample);
+    FillStaticFigures(r, page.print, view, options, QStringLiteral("ppStaticIso"),
+                      QStringLiteral("ppStaticImg_Ech"), QStringLiteral("ppStaticFootImage"));
     TReportItem& image3D = r.Item("ppImage1");
     TReportItem& qr = r.Item("ppStaticQRCode");
     image3D.visible = qr.visible = options.visu3D;

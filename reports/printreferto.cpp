@@ -74,6 +74,28 @@ TReportOptions CurrentReportOptions() {
     return o;
 }
 
+void FillStaticFigures(TReport& r, TF_Print& print, const TStaticReportView& view,
+                       const TReportOptions& options, const QString& isoPrefix, const QString& scale,
+                       const QString& footprint) {
+    FillIsoLegend(r, isoPrefix, false, view.isoColours);
+    for (int i = 0; i < 3; ++i) {
+        TReportItem& lab = r.Item("ppStaticLab" + QString::number(i));
+        TReportItem& pic = r.Item("ppStaticImPied" + QString::number(i));
+        lab.visible = pic.visible = options.footType;
+        if (pic.visible) pic.picture = view.footTypes[std::size_t(i)];
+    }
+    r.Item("ppStaticCalculs").text =
+        view.surfaceText + QStringLiteral("     ") + view.pmaxText + QStringLiteral("     ") + view.pmoyText;
+    // chSurf, chThrust, chSurfGD, chThrustGD, chRepart, chPoids, in that order.
+    static const char* const charts[6] = {"ppStaticSurf",     "ppStaticThrust", "ppStaticSurfGD",
+                                          "ppStaticThrustGD", "ppStaticRepart", "ppStaticPoids"};
+    for (int i = 0; i < 6; ++i)
+        CopyChart(print, r.Item(QString::fromLatin1(charts[i])), view.charts[std::size_t(i)]);
+    FillIsoLegend(r, isoPrefix, view.isoMode, view.isoColours);
+    FillColorScale(r.Item(scale), view.scaleVisible, view.scale);
+    print.PressureToPicture(r.Item(footprint), view.footprint, true, view.propSample);
+}
+
 TReport BuildRefertoSta(const TStaticReportView& view, const TReportData& data,
                         const TReportOptions& options) {
     TRefertoPage page(QStringLiteral("ppReferSta"), tr("Analyse statique"), data, options);
@@ -99,20 +121,8 @@ TReport BuildRefertoSta(const TStaticReportView& view, const TReportData& data,
     d.Add(MemoItem("ppRefMemo", {0, kTop + 380, MmToUnits(121.7), MmToUnits(78.6)}, QString(), 10));
     d.Add(PictureItem("ppQRCode", {500, kTop + 380, 90, 90})).visible = false;
 
-    FillIsoLegend(r, QStringLiteral("ppIso"), false, view.isoColours);
-    for (int i = 0; i < 3; ++i) {
-        TReportItem& lab = r.Item("ppStaticLab" + QString::number(i));
-        TReportItem& pic = r.Item("ppStaticImPied" + QString::number(i));
-        lab.visible = pic.visible = options.footType;
-        if (pic.visible) pic.picture = view.footTypes[std::size_t(i)];
-    }
-    r.Item("ppStaticCalculs").text =
-        view.surfaceText + QStringLiteral("     ") + view.pmaxText + QStringLiteral("     ") + view.pmoyText;
-    for (int i = 0; i < 6; ++i)
-        CopyChart(print, r.Item(chartNames[i]), view.charts[std::size_t(i)]);
-    FillIsoLegend(r, QStringLiteral("ppIso"), view.isoMode, view.isoColours);
-    FillColorScale(r.Item("ppColor"), view.scaleVisible, view.scale);
-    print.PressureToPicture(r.Item("ppStaticImage"), view.footprint, true, view.propSample);
+    FillStaticFigures(r, print, view, options, QStringLiteral("ppIso"), QStringLiteral("ppColor"),
+                      QStringLiteral("ppStaticImage"));
     return r;
 }
 

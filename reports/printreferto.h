@@ -61,6 +61,13 @@ extern std::function<QString(const QString& title, const QString& text)> Referto
 // row). Unset: the database module's measurement table.
 extern std::function<void(const QString& note)> RefertoStoreNote;
 
+// The fill shared by the static reports: foot types (with the option), the calculation line,
+// the six charts through their look switch, the iso legend, the colour scale and the
+// footprint into the report's items of those names.
+void FillStaticFigures(TReport& r, TF_Print& print, const TStaticReportView& view,
+                       const TReportOptions& options, const QString& isoPrefix, const QString& scale,
+                       const QString& footprint);
+
 // The reports, filled but not printed (the text memo empty).
 TReport BuildRefertoSta(const TStaticReportView& view, const TReportData& data,
                         const TReportOptions& options);

@@ -45,12 +45,9 @@ QImage chart(QSize size, int seed) {
     return img;
 }
 
-void BM_StaticTextReportToPdf(benchmark::State& state) {
-    PaletteOwner palette;
-    InitMetrique(0, 0);
-    const TSample s = staticFootprint();
-    TStaticReportView v;
-    v.footprint = [&s](const QRect& r, QImage& target) {
+// The footprint drawn in printer colours at the picture's size.
+TImageSave PrinterFootprint(const TSample& s) {
+    return [&s](const QRect& r, QImage& target) {
         target = QImage(r.size(), QImage::Format_RGB32);
         QPainter painter(&target);
         Canvas canvas(painter, true);
@@ -59,6 +56,14 @@ void BM_StaticTextReportToPdf(benchmark::State& state) {
         s.Draw(sdc, DrawModeNormal, false);
         return true;
     };
+}
+
+void BM_StaticTextReportToPdf(benchmark::State& state) {
+    PaletteOwner palette;
+    InitMetrique(0, 0);
+    const TSample s = staticFootprint();
+    TStaticReportView v;
+    v.footprint = PrinterFootprint(s);
     v.propSample = double(s.NbrCptX) / s.NbrCptY;
     for (int i = 0; i < 6; ++i)
         v.charts[std::size_t(i)] = {[](bool) {}, [i] { return chart({292, 224}, i); }};
@@ -88,15 +93,7 @@ void BM_StaticReportToPdf(benchmark::State& state) {
     InitMetrique(0, 0);
     const TSample s = staticFootprint();
     TStaticReportView v;
-    v.footprint = [&s](const QRect& r, QImage& target) {
-        target = QImage(r.size(), QImage::Format_RGB32);
-        QPainter painter(&target);
-        Canvas canvas(painter, true);
-        PaletteSaveGuard printer(*curPalette, true);
-        const SampleDrawContext sdc = SampleDrawContext::Create(&canvas, r.size(), &s);
-        s.Draw(sdc, DrawModeNormal, false);
-        return true;
-    };
+    v.footprint = PrinterFootprint(s);
     v.propSample = double(s.NbrCptX) / s.NbrCptY;
     TChartData donut{TChartData::Donut, QStringLiteral("Surface par cadran (cm²)"), {{}}, 90};
     for (int q = 0; q < 4; ++q)
