@@ -27,7 +27,7 @@ namespace {
 // Logical sizes (pixels) at which the charts are laid out for the reports, about twice the
 // size of their report pictures (which keep the chart's proportions); the chart pictures are
 // drawn three times larger again.
-constexpr QSize kDonut(290, 210), kCurve(940, 262);
+constexpr QSize kDonut(290, 210), kCurve(940, 262), kTallCurve(940, 524);
 
 // Image numImg of the screen in printer colours, with its annotations, at the rectangle's size.
 TImageSave ImageSaveOf(TAnalysisScreen& screen, int numImg) {
@@ -58,7 +58,7 @@ QColor Line1Colour(bool print) {
         fmOptions->swatchColor(print ? QStringLiteral("siLigne1") : QStringLiteral("shLigne1")));
 }
 
-TChartSource CurveSource(QChartView* view, const TCurveData& data) {
+TChartSource CurveSource(QChartView* view, const TCurveData& data, QSize logical) {
     // Back on the screen the first curve takes the options' screen colour, or the colour the
     // screen gave it.
     const QColor shown = data.series.empty() ? QColor() : data.series.front().color;
@@ -66,7 +66,7 @@ TChartSource CurveSource(QChartView* view, const TCurveData& data) {
                 const QColor c = Line1Colour(print);
                 if (view) FormatGraph(*view, print, c.isValid() ? c : shown);
             },
-            [data] { return CurvePicture(data, kCurve, Line1Colour(true)); }};
+            [data, logical] { return CurvePicture(data, logical, Line1Colour(true)); }};
 }
 
 QImage PixmapImage(const QLabel* label) {
@@ -189,8 +189,9 @@ TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host) {
         v.global = ComputeGlobal(*screen.SampleActif, host.Poids(), screen.MeasuredSommeMax());
     if (gAcqPosturo) v.lightRows = PosturoLightRows(gAcqPosturo->Res, gAcqPosturo->Duree);
     v.curveChoice = screen.cbGraph ? screen.cbGraph->currentIndex() : 0;
-    v.graph1 = CurveSource(screen.grX, screen.Curves.grX);
-    if (v.curveChoice == 0) v.graph2 = CurveSource(screen.grY, screen.Curves.grY);
+    // One tall curve without the second one.
+    v.graph1 = CurveSource(screen.grX, screen.Curves.grX, v.curveChoice == 0 ? kCurve : kTallCurve);
+    if (v.curveChoice == 0) v.graph2 = CurveSource(screen.grY, screen.Curves.grY, kCurve);
     v.isoMode = globalDrawMode == DrawModeISO;
     v.isoColours = IsoColours();
     v.scaleVisible = !screen.imColor->isHidden();
