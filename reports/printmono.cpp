@@ -7,7 +7,6 @@
 #include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/color.h"
-#include "model/palette.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
 #include "reports/reportrender.h"
@@ -29,17 +28,12 @@ namespace {
 // drawn three times larger again.
 constexpr QSize kDonut(290, 210), kCurve(940, 262), kTallCurve(940, 524);
 
-// Image numImg of the screen in printer colours, with its annotations, at the rectangle's size.
-TImageSave ImageSaveOf(TAnalysisScreen& screen, int numImg) {
-    return [&screen, numImg](const QRect& rect, QImage& target) {
-        if (!screen.HasMeasurement() || rect.isEmpty()) return false;
-        QImage img(rect.size(), QImage::Format_RGB32);
-        std::unique_ptr<PaletteSaveGuard> printer;
-        if (curPalette) printer = std::make_unique<PaletteSaveGuard>(*curPalette, true);
-        img.fill(Qt::white);
-        screen.ImagePaint(img, numImg);
-        target = img;
-        return true;
+// Image numImg of the active screen in printer colours, both feet, with its annotations, at
+// the rectangle's size (TfmAnalyse.ImageSave without a file).
+TImageSave ImageSaveOf(TfmAnalyse& host, int numImg) {
+    return [&host, numImg](const QRect& rect, QImage& target) {
+        target = host.RenderImage(numImg, rect.size(), tfTwice);
+        return !target.isNull();
     };
 }
 
@@ -125,7 +119,7 @@ void PrintNote(TAnalysisScreen& screen, TfmAnalyse& host, int image, const QLabe
                std::map<QString, QString> cells) {
     AskNote(host, screen);
     TNoteReportView view;
-    view.footprint = ImageSaveOf(screen, image);
+    view.footprint = ImageSaveOf(host, image);
     view.propSample = host.PropSample;
     view.scaleVisible = scale && !scale->isHidden();
     view.scale = PixmapImage(scale);
@@ -158,7 +152,7 @@ TRefertoStaFigures StaticFigures(const TStaticView& v, int poids) {
 
 TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host) {
     TStaticReportView v;
-    v.footprint = ImageSaveOf(screen, 1);
+    v.footprint = ImageSaveOf(host, 1);
     v.propSample = host.PropSample;
     const TStaticView& s = screen.View;
     v.charts = {DonutSource(screen.chSurf, s.chSurf, kDonut),
@@ -182,7 +176,7 @@ TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host) {
 
 TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host) {
     TPosturoReportView v;
-    v.footprint = ImageSaveOf(screen, host.CurImage);
+    v.footprint = ImageSaveOf(host, host.CurImage);
     v.propSample = host.PropSample;
     v.labels = screen.View;
     if (screen.SampleActif)
@@ -252,4 +246,16 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
                         CurrentReportOptions());
     };
     host.PrintSynthesis.serves = [](TTypeAcq kind) { return kind == taStatic; };
+    // The attachment of the current analysis's report (Tag 1) as a PDF file, and the
+    // automatic text after the export.
+    host.PrintReportToPdf = [](int tag, const QString& pdfFile) {
+        if (tag != 1 || !fmAnalyse || !PrintMonoServes(fmAnalyse->CurAcq)) return false;
+        WriteReportPdf(fmAnalyse->CurAcq == taStatic ? PrintStatic() : PrintPosturo(), pdfFile);
+        return true;
+    };
+    host.PrintReferto = [](TTypeAcq kind) {
+        if (kind == taStatic && fmAnalyse)
+            PrintRefertoSta(StaticReportViewOf(StaticScreen(), *fmAnalyse), CurrentData(),
+                            CurrentReportOptions());
+    };
 }
