@@ -358,9 +358,12 @@ TEST(PrintForms, PrintModuleRegisteredInThePrintingGroup) {
     ClearFormCreations();
     RegisterReportForms();
     const auto& forms = FormCreations();
-    ASSERT_EQ(forms.size(), 1u);
+    // The print module first, then the record sheets' module, in the printing group.
+    ASSERT_EQ(forms.size(), 2u);
     EXPECT_EQ(forms[0].group, 8);
     EXPECT_EQ(forms[0].name, "F_Print");
+    EXPECT_EQ(forms[1].group, 8);
+    EXPECT_EQ(forms[1].name, "F_Print2");
     ASSERT_TRUE(PreviewOption);
     EXPECT_FALSE(PreviewOption());
     ClearFormCreations();
