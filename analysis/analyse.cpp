@@ -301,6 +301,10 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
 
     connect(B_Load, &QToolButton::clicked, this, &TfmAnalyse::B_LoadClick);
     connect(B_Print, &QToolButton::clicked, this, &TfmAnalyse::B_PrintClick);
+    for (auto [action, command] : printCommands())
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (command->run) RunPrint([this, command] { command->run(CurAcq); });
+        });
     connect(B_Mesure, &QToolButton::clicked, this, &TfmAnalyse::B_MesureClick);
     connect(B_Calcul, &QToolButton::clicked, this, &TfmAnalyse::B_CalculClick);
     connect(B_Zoom, &QToolButton::clicked, this, &TfmAnalyse::B_ZoomClick);
@@ -482,7 +486,9 @@ void TfmAnalyse::InitNavigation(TTypeAcq kind) {
         B_Post->setChecked(post);
     }
     B_Mesure->setEnabled(row);
-    B_Print->setEnabled(bool(PrintMono));
+    B_Print->setEnabled(bool(PrintMono) && (!PrintServes || PrintServes(kind)));
+    for (auto [action, command] : printCommands())
+        action->setEnabled(command->run && command->serves && command->serves(kind));
     if (Referto_Enabled && codeDistrib != 55 && !QFile::exists(ExePath + QStringLiteral("exportcfg.xml")))
         B_Export->setVisible(stat || dyn);
     SaveRect = QRect();
@@ -605,8 +611,15 @@ void TfmAnalyse::B_CalculClick() {
     if (TAnalysisScreen* s = ActiveScreen()) s->Calculs();
 }
 
+std::array<std::pair<QAction*, TfmAnalyse::TPrintCommand*>, 2> TfmAnalyse::printCommands() {
+    return {{{popPrintSpecific, &PrintSpecific}, {popPrintSynthDyn, &PrintSynthesis}}};
+}
+
 void TfmAnalyse::B_PrintClick() {
-    if (!PrintMono) return;
+    if (PrintMono) RunPrint(PrintMono);
+}
+
+void TfmAnalyse::RunPrint(const std::function<void()>& print) {
     try {
         CommandGuard guard(B_Print);
         if (timerAnime->isActive()) {
@@ -616,7 +629,7 @@ void TfmAnalyse::B_PrintClick() {
         }
         if (CloseMeasuringPalette) CloseMeasuringPalette();
         if (NoteChanged && noteMemo_) ed_NoteExit(noteMemo_);
-        PrintMono();
+        print();
     } catch (const std::exception& e) {
         if (ReportError) ReportError(QString::fromUtf8(e.what()));
     }

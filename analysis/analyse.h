@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -134,7 +135,15 @@ public:
     QString AnnotationError;
 
     // Services of other parts of the program (empty: not there, the command is disabled).
-    std::function<void()> PrintMono;             // TF_Print.PrintMono
+    std::function<void()> PrintMono;           // TF_Print.PrintMono
+    std::function<bool(TTypeAcq)> PrintServes; // kinds PrintMono prints; unset: every kind
+    // A command of the print menu for the kinds it serves.
+    struct TPrintCommand {
+        std::function<void(TTypeAcq)> run;
+        std::function<bool(TTypeAcq)> serves;
+    };
+    TPrintCommand PrintSpecific;                 // "Rapport spécifique"
+    TPrintCommand PrintSynthesis;                // "Synthèse des résultats"
     std::function<void()> ShowBrowser;           // measurement browser, modal
     std::function<void(int tag)> SimpleModeLoad; // B_Stat / B_Dyn / B_Post
     std::function<void()> OpenMeasuringPalette;  // B_Mesure
@@ -225,6 +234,9 @@ public:
     void B_MesureClick();
     void B_CalculClick();
     void B_PrintClick();
+    // A print command: the print button disabled meanwhile, the animation and the measuring
+    // palette stopped, the note saved; an error is reported.
+    void RunPrint(const std::function<void()>& print);
     void SimpleModeClick(int tag);
     // "+", "-", "/": the overlay switches; true when the key was used.
     bool FormKeyPress(QChar key);
@@ -286,6 +298,8 @@ private:
     bool writePatientInfo(const QString& fileName, bool french);
     QChartView* popupChart_ = nullptr;
     void setTabShown(int index, bool shown);
+    // The print menu's commands with their actions.
+    std::array<std::pair<QAction*, TPrintCommand*>, 2> printCommands();
     bool hasCurrentRow() const;
     // Writes the note to the row of the loaded measurement, wherever the cursor stands.
     void writeNote(const QString& note);

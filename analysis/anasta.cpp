@@ -17,7 +17,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QtCharts/QBarSet>
 #include <QtCharts/QChartView>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QStackedBarSeries>
 
 namespace {
 
@@ -123,6 +126,40 @@ TStaticView ComputeStaticView(const TAcqStatique& acq, const TStaticInputs& in, 
     }
     ComputeStaticQuadrants(v, acq, in, colors);
     return v;
+}
+
+QRect StaticHoverRect(TStaticChart chart, int series, int point, QSize picture, int L) {
+    const int W = picture.width(), H = picture.height(), half = W / 2;
+    const QRect HG(0, 0, half, L), BG(0, L, half, H - L), BD(half, L, half, H - L), HD(half, 0, half, L);
+    switch (chart) {
+    case TStaticChart::Surf:
+    case TStaticChart::Thrust: {
+        if (series != 0) return {};
+        const QRect q[4] = {HG, BG, BD, HD};
+        return point >= 0 && point < 4 ? q[point] : QRect();
+    }
+    case TStaticChart::SurfGD:
+    case TStaticChart::ThrustGD:
+    case TStaticChart::Poids:
+        if (series != 0) return {};
+        return point == 0 ? QRect(0, 0, half, H) : point == 1 ? QRect(half, 0, half, H) : QRect();
+    case TStaticChart::Repart:
+        if (series == 0) return point == 0 ? BG : point == 1 ? BD : QRect();
+        if (series == 1) return point == 0 ? HG : point == 1 ? HD : QRect();
+        return {};
+    }
+    return {};
+}
+
+TShInfo::TShInfo(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ShInfo"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void TShInfo::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QBrush(Color, Qt::DiagCrossPattern));
 }
 
 SampleDrawContext PaintStaticPicture(Canvas& C, QSize size, const TAcqStatique& acq,
@@ -239,6 +276,8 @@ TfmAnaSta::TfmAnaSta(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host, p
         Host.Draw();
     });
     area->installEventFilter(this);
+    ShInfo = new TShInfo(pDessin);
+    ShInfo->stackUnder(pLigne);
     for (QChartView* v : {chSurf, chThrust, chSurfGD, chThrustGD, chRepart, chPoids})
         ShowChart(v, std::make_unique<QChart>());
     fmAnaSta = this;
@@ -309,12 +348,54 @@ void TfmAnaSta::showArch() {
 }
 
 void TfmAnaSta::showCharts() {
-    ShowChart(chSurf, MakeChart(View.chSurf));
-    ShowChart(chThrust, MakeChart(View.chThrust));
-    ShowChart(chSurfGD, MakeChart(View.chSurfGD));
-    ShowChart(chThrustGD, MakeChart(View.chThrustGD));
-    ShowChart(chRepart, MakeChart(View.chRepart));
-    ShowChart(chPoids, MakeChart(View.chPoids));
+    ShInfo->hide();
+    showChart(TStaticChart::Surf, chSurf, View.chSurf);
+    showChart(TStaticChart::Thrust, chThrust, View.chThrust);
+    showChart(TStaticChart::SurfGD, chSurfGD, View.chSurfGD);
+    showChart(TStaticChart::ThrustGD, chThrustGD, View.chThrustGD);
+    showChart(TStaticChart::Repart, chRepart, View.chRepart);
+    showChart(TStaticChart::Poids, chPoids, View.chPoids);
+}
+
+void TfmAnaSta::showChart(TStaticChart which, QChartView* view, const TChartData& data) {
+    std::unique_ptr<QChart> chart = MakeChart(data);
+    // A donut has a pie series per series of the data; bars have one set per point of every
+    // series, series after series.
+    const QList<QAbstractSeries*> series = chart->series();
+    for (int k = 0; k < series.size(); ++k) {
+        if (auto* pie = qobject_cast<QPieSeries*>(series[k])) {
+            connect(pie, &QPieSeries::hovered, this, [this, which, k, pie](QPieSlice* slice, bool on) {
+                ChartHover(which, on ? k : -1, int(pie->slices().indexOf(slice)));
+            });
+        } else if (auto* bars = qobject_cast<QStackedBarSeries*>(series[k])) {
+            const int points = data.series.empty() ? 0 : int(data.series.front().size());
+            connect(bars, &QStackedBarSeries::hovered, this,
+                    [this, which, bars, points](bool on, int, QBarSet* set) {
+                        const int index = int(bars->barSets().indexOf(set));
+                        if (!on || points == 0 || index < 0)
+                            ChartHover(which, -1, -1);
+                        else
+                            ChartHover(which, index / points, index % points);
+                    });
+        }
+    }
+    ShowChart(view, std::move(chart));
+}
+
+void TfmAnaSta::ChartHover(TStaticChart which, int series, int point) {
+    const TChartData* data[6] = {&View.chSurf,     &View.chThrust, &View.chSurfGD,
+                                 &View.chThrustGD, &View.chRepart, &View.chPoids};
+    const TChartData& d = *data[int(which)];
+    const QRect r = StaticHoverRect(which, series, point, Image1->size(), pLigne->y() - Image1->y());
+    if (series < 0 || std::size_t(series) >= d.series.size() || point < 0 ||
+        std::size_t(point) >= d.series[std::size_t(series)].size() || r.isEmpty()) {
+        ShInfo->hide();
+        return;
+    }
+    ShInfo->Color = d.series[std::size_t(series)][std::size_t(point)].color;
+    ShInfo->setGeometry(r.translated(Image1->pos()));
+    ShInfo->show();
+    ShInfo->update();
 }
 
 void TfmAnaSta::BessouLines(TPictureOptions& o) const {

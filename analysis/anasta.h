@@ -53,6 +53,25 @@ void ComputeStaticQuadrants(TStaticView& v, const TAcqStatique& acq, const TStat
 std::pair<QColor, QColor> CouleurPiedDominant(double valG, double valD, const QString& pied,
                                               const TStaticColors& colors = {});
 
+// The charts of the static screen, in the order of the screen's grid.
+enum class TStaticChart { Surf, Thrust, SurfGD, ThrustGD, Repart, Poids };
+// The part of the picture (W x H pixels, split line at L pixels from the top) that point
+// `point` of series `series` of a chart stands for: a quadrant (HG, BG, BD, HD for the
+// quadrant charts; the back then the front parts for the distribution chart) or a foot's
+// half; empty for a point that stands for none.
+QRect StaticHoverRect(TStaticChart chart, int series, int point, QSize picture, int L);
+
+// The hatched mark over the picture of the part a chart point stands for.
+class TShInfo : public QWidget {
+    Q_OBJECT
+public:
+    explicit TShInfo(QWidget* parent = nullptr);
+    QColor Color;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
 // Paints the static picture into a canvas of `size` pixels; returns its drawing context
 // (empty without an image).
 SampleDrawContext PaintStaticPicture(Canvas& C, QSize size, const TAcqStatique& acq,
@@ -83,6 +102,11 @@ public:
     std::array<QLabel*, 3> imPied{};
     QCheckBox *cbGaitLine, *cbMaxLine;
     QChartView *chSurf, *chThrust, *chSurfGD, *chThrustGD, *chRepart, *chPoids;
+    TShInfo* ShInfo;
+
+    // The mouse over a chart: point `point` of series `series` (-1: none) shows or hides the
+    // mark over its part of the picture.
+    void ChartHover(TStaticChart chart, int series, int point);
 
 protected:
     void SplitChanged() override { MAJDonneesPression(); }
@@ -95,6 +119,7 @@ protected:
 private:
     TStaticInputs inputs() const;
     void showCharts();
+    void showChart(TStaticChart which, QChartView* view, const TChartData& data);
     void showArch();
     QWidget* P_Info;
 };

@@ -1,7 +1,7 @@
 #include "reports/preview.h"
 
+#include "reports/pageviewer.h"
 #include "reports/printcore.h"
-#include "reports/reportrender.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -12,9 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,7 +33,7 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& capti
 
 } // namespace
 
-TfmPreview::TfmPreview(QWidget* parent) : QDialog(parent), printer_(std::make_unique<QPrinter>()) {
+TfmPreview::TfmPreview(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Aperçu avant impression"));
@@ -95,10 +92,9 @@ TfmPreview::TfmPreview(QWidget* parent) : QDialog(parent), printer_(std::make_un
     bar->addStretch(1);
     bar->addWidget(bEmail);
 
-    ppViewer1 = new QPrintPreviewWidget(printer_.get(), this);
+    ppViewer1 = new TPageViewer(this);
     ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
-    ppViewer1->setZoomMode(QPrintPreviewWidget::FitInView);
-    ppViewer1->setViewMode(QPrintPreviewWidget::SinglePageView);
+    ppViewer1->setZoomMode(TPageViewer::FitInView);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -106,14 +102,13 @@ TfmPreview::TfmPreview(QWidget* parent) : QDialog(parent), printer_(std::make_un
     layout->addWidget(P_Titre);
     layout->addWidget(ppViewer1, 1);
 
-    connect(ppViewer1, &QPrintPreviewWidget::paintRequested, this, &TfmPreview::PaintRequested);
-    connect(ppViewer1, &QPrintPreviewWidget::previewChanged, this, &TfmPreview::ViewerChanged);
+    connect(ppViewer1, &TPageViewer::previewChanged, this, &TfmPreview::ViewerChanged);
     connect(spbPreviewWhole, &QToolButton::clicked, this, [this] {
-        ppViewer1->setZoomMode(QPrintPreviewWidget::FitInView);
+        ppViewer1->setZoomMode(TPageViewer::FitInView);
         P_Titre->setFocus();
     });
     connect(spbPreviewWidth, &QToolButton::clicked, this, [this] {
-        ppViewer1->setZoomMode(QPrintPreviewWidget::FitToWidth);
+        ppViewer1->setZoomMode(TPageViewer::FitToWidth);
         P_Titre->setFocus();
     });
     connect(spbPreviewPrior, &QToolButton::clicked, this, &TfmPreview::PriorPage);
@@ -125,7 +120,7 @@ TfmPreview::TfmPreview(QWidget* parent) : QDialog(parent), printer_(std::make_un
 }
 
 TfmPreview::~TfmPreview() {
-    // The viewer goes before the printer it shows.
+    // The viewer goes before the report it shows.
     delete ppViewer1;
     ppViewer1 = nullptr;
     if (fmPreview == this) fmPreview = nullptr;
@@ -133,8 +128,7 @@ TfmPreview::~TfmPreview() {
 
 void TfmPreview::SetReport(const TReport& report) {
     report_ = report;
-    if (report_.paper == QPageSize::Custom) printer_->setPageSize(report_.PageSize());
-    printer_->setPageLayout(report_.Layout(0));
+    ppViewer1->setReport(&report_);
     // Generation runs in the viewer: the page box is disabled and the cursor busy meanwhile.
     mskPreviewPage->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -146,16 +140,6 @@ void TfmPreview::SetReport(const TReport& report) {
 
 int TfmPreview::ShowModal() {
     return exec();
-}
-
-void TfmPreview::PaintRequested(QPrinter* printer) {
-    // The preview printer's pages are painted like any paged device. Nothing may leave a
-    // slot by an exception: a page that cannot be painted stays blank.
-    try {
-        RenderReport(report_, *printer);
-    } catch (const std::exception& e) {
-        qWarning("Preview: %s", e.what());
-    }
 }
 
 void TfmPreview::ViewerChanged() {
@@ -208,8 +192,8 @@ void TfmPreview::PrintClick() {
 }
 
 void TfmPreview::SyncZoomButtons() {
-    spbPreviewWhole->setChecked(ppViewer1->zoomMode() == QPrintPreviewWidget::FitInView);
-    spbPreviewWidth->setChecked(ppViewer1->zoomMode() == QPrintPreviewWidget::FitToWidth);
+    spbPreviewWhole->setChecked(ppViewer1->zoomMode() == TPageViewer::FitInView);
+    spbPreviewWidth->setChecked(ppViewer1->zoomMode() == TPageViewer::FitToWidth);
 }
 
 void TfmPreview::changeEvent(QEvent* e) {

@@ -2,7 +2,7 @@
 // TfmPreview: the program's own preview window for reports: a maximised modal window with a
 // toolbar (whole page and page width zoom, previous page, page number box with the page
 // count, next page, print) over the page viewer, which shows the report's pages as they will
-// print.
+// print. Each page shows in its own orientation.
 //
 // Created anew for each preview by its caller (DoPrint, the real-size print, the record
 // prints), given its report, shown modally once, and deleted when it closes; the global
@@ -15,9 +15,8 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPrintPreviewWidget;
-class QPrinter;
 class QToolButton;
+class TPageViewer;
 
 class TfmPreview : public QDialog {
     Q_OBJECT
@@ -49,7 +48,7 @@ public:
         *bEmail;
     QLineEdit* mskPreviewPage;
     QLabel* lPageCount;
-    QPrintPreviewWidget* ppViewer1;
+    TPageViewer* ppViewer1;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -57,12 +56,10 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    void PaintRequested(QPrinter* printer);
     void ViewerChanged();
     void SyncZoomButtons();
     bool HandleKey(int key);
 
-    std::unique_ptr<QPrinter> printer_;
     TReport report_;
 };
 

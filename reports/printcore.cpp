@@ -28,7 +28,7 @@ QString tr(const char* text) {
 }
 
 QString DateText(const QDate& d) {
-    return d.isValid() ? fSettings.toString(d, QLocale::ShortFormat) : QString();
+    return PrintDateText(d);
 }
 
 // The NOM (and PRENOM) of the row of `table` whose key is `key`, without moving its cursor.
@@ -226,6 +226,11 @@ void BuildFullFrame(TReport& report, const QString& title, const TReportData& d,
     det.height = content.height() - kFullHeaderHeight - kFooterHeight;
     det.Add(TextItem("ppStaticNom", {0, 0, w / 2, 26}, ppStaticNomGetText(d.patNom, d.patPrenom), 14, true));
     det.Add(TextItem("ppTitre", {w / 2, 0, w / 2, 26}, title, 14, true, Qt::AlignRight | Qt::AlignVCenter));
+    if (fields != 0) AddExamBlock(det, d, fields, w);
+    Footer(report, w, true, pageNumbers);
+}
+
+void AddExamBlock(TReportBand& det, const TReportData& d, unsigned fields, double w) {
     det.Add(ShapeItem("ppExamBlock", {0, 30, w, 112}, Qt::transparent));
     auto add = [&](unsigned flag, TReportItem item) {
         item.visible = (fields & flag) != 0;
@@ -250,8 +255,40 @@ void BuildFullFrame(TReport& report, const QString& title, const TReportData& d,
     add(efPathologie, TextItem("ppPath", {300, r3, w - 306, 18}, ppDBPathGetText(d.fkPth, d.pathNom)));
     add(efNoteExa, MemoItem("ppNoteExa", {6, r4, w / 2 - 12, 46}, d.noteExa, 9));
     add(efNoteMes, MemoItem("ppNoteMes", {w / 2, r4, w / 2 - 6, 46}, d.noteMes, 9));
+}
 
-    Footer(report, w, true, pageNumbers);
+void AddExamColumn(TReportBand& det, const TReportData& d, unsigned fields, const QRectF& frame) {
+    det.Add(ShapeItem("ppExamBlock", frame, Qt::transparent));
+    const double x = frame.x() + 6, w = frame.width() - 12, lw = 78;
+    double y = frame.y() + 4;
+    auto row = [&](unsigned flag, const char* label, const char* name, const QString& value) {
+        if (!(fields & flag)) return;
+        if (label) det.Add(TextItem("l" + QString::fromLatin1(name), {x, y, lw, 17}, tr(label), 9, true));
+        det.Add(
+            TextItem(QString::fromLatin1(name), {label ? x + lw : x, y, label ? w - lw : w, 17}, value, 9));
+        y += 17;
+    };
+    row(efDateExa, "Examen du :", "ppDateExa", DateText(d.dateExa));
+    row(efIntitule, nullptr, "ppIntitule", d.intitule);
+    row(efAge, "Age :", "ppAge", ppStaticAgeGetText(d.birthDate));
+    row(efPoids, "Poids :", "ppPoids", ppPoidsGetText(d.poids));
+    row(efTaille, "Taille :", "ppTaille", ppTailleGetText(d.taille));
+    row(efPointure, "Pointure :", "ppPointure", d.pointure);
+    row(efDuree, "Durée :", "ppDuree", ppDureeGetText(d.duree));
+    row(efFrequence, "Fréquence :", "ppFreq", ppFreqGetText(d.frequence));
+    row(efPathologie, nullptr, "ppPath", ppDBPathGetText(d.fkPth, d.pathNom));
+    const double bottom = frame.bottom() - 4;
+    if (fields & efNoteExa) {
+        const double h = (fields & efNoteMes) ? (bottom - y) / 2 : bottom - y;
+        det.Add(MemoItem("ppNoteExa", {x, y + 2, w, std::max(h - 2, 0.0)}, d.noteExa, 9));
+        y += h;
+    }
+    if (fields & efNoteMes) {
+        // The measurement note at the bottom of the column.
+        TReportItem note = MemoItem("ppNoteMes", {x, y + 2, w, std::max(bottom - y - 2, 0.0)}, d.noteMes, 9);
+        note.align = Qt::AlignLeft | Qt::AlignBottom;
+        det.Add(std::move(note));
+    }
 }
 
 void BuildCompactFrame(TReport& report, const TReportData& d, bool withPatientStrip) {

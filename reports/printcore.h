@@ -105,9 +105,15 @@ constexpr double kCompactDetailTop = 84;
 // "ppCabMail", "ppCabWeb", second picture "ppLogo2", line "ppHeaderLine"), the detail band's
 // opening (patient name "ppStaticNom", title "ppTitre", examination block "ppExamBlock" with
 // the fields asked), and the footer ("ppFooter" text, "ppPrintDate"; "ppPageNo" with
-// pageNumbers). The detail band of page 0 is sized to the page.
+// pageNumbers). The detail band of page 0 is sized to the page; without fields, no
+// examination block.
 void BuildFullFrame(TReport& report, const QString& title, const TReportData& data, unsigned fields,
                     bool pageNumbers = false);
+// The examination block of the full frame across the band (at 30 units under its top), and
+// the same fields one under the other in a framed column (the notes fill its lower part, the
+// measurement note at the bottom). BuildFullFrame without fields leaves the block out.
+void AddExamBlock(TReportBand& band, const TReportData& data, unsigned fields, double width);
+void AddExamColumn(TReportBand& band, const TReportData& data, unsigned fields, const QRectF& frame);
 // The compact frame: header with logo, practice texts and the print date at its top right;
 // the patient strip "ppPatStrip" at the top of the detail band (unless withPatientStrip is
 // false); the footer text.

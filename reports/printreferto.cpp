@@ -43,34 +43,16 @@ void StoreNote(const QString& note) {
     F_Data->tMes->Post();
 }
 
-void CopyChart(TF_Print& print, TReportItem& picture, const TChartSource& chart) {
-    if (!chart.grab) return;
-    print.ChartToPicture(picture, chart.setLook, chart.grab);
-}
-
-// The picture copied from the scratch of the print module of the run, or a module of the
-// fill's own when the run has none.
-TF_Print& PrintModule(std::unique_ptr<TF_Print>& own) {
-    if (F_Print) return *F_Print;
-    own = std::make_unique<TF_Print>();
-    return *own;
-}
-
 constexpr double kTop = kFullDetailTop;
 
 // One fill of a text report: the print module and its lock for the fill's duration, and the
 // A4 portrait page in the full frame with the logo and the print date.
-struct TRefertoPage {
-    std::unique_ptr<TF_Print> own;
-    TF_Print& print;
-    TReportFill fill;
-    TReport r;
+struct TRefertoPage : TReportFillPage {
     TReportBand& d;
     double w;
     TRefertoPage(const QString& name, const QString& title, const TReportData& data,
                  const TReportOptions& options)
-        : print(PrintModule(own)), fill(print), r(name, QPageSize::A4, QPageLayout::Portrait, 1),
-          d(r.Detail(0)), w(r.ContentSize(0).width()) {
+        : TReportFillPage(name), d(r.Detail(0)), w(r.ContentSize(0).width()) {
         BuildFullFrame(r, title, data, efAll);
         SetLogoAndDate(r, options.logo, options.showDate);
     }
@@ -87,7 +69,31 @@ TReportOptions CurrentReportOptions() {
     }
     o.lang = CurLg;
     o.edition = codeDistrib;
+    o.visu3D = Visu3D;
+    o.resultPosturoLight = ResultPosturoLight;
     return o;
+}
+
+void FillStaticFigures(TReport& r, TF_Print& print, const TStaticReportView& view,
+                       const TReportOptions& options, const QString& isoPrefix, const QString& scale,
+                       const QString& footprint) {
+    FillIsoLegend(r, isoPrefix, false, view.isoColours);
+    for (int i = 0; i < 3; ++i) {
+        TReportItem& lab = r.Item("ppStaticLab" + QString::number(i));
+        TReportItem& pic = r.Item("ppStaticImPied" + QString::number(i));
+        lab.visible = pic.visible = options.footType;
+        if (pic.visible) pic.picture = view.footTypes[std::size_t(i)];
+    }
+    r.Item("ppStaticCalculs").text =
+        view.surfaceText + QStringLiteral("     ") + view.pmaxText + QStringLiteral("     ") + view.pmoyText;
+    // chSurf, chThrust, chSurfGD, chThrustGD, chRepart, chPoids, in that order.
+    static const char* const charts[6] = {"ppStaticSurf",     "ppStaticThrust", "ppStaticSurfGD",
+                                          "ppStaticThrustGD", "ppStaticRepart", "ppStaticPoids"};
+    for (int i = 0; i < 6; ++i)
+        CopyChart(print, r.Item(QString::fromLatin1(charts[i])), view.charts[std::size_t(i)]);
+    FillIsoLegend(r, isoPrefix, view.isoMode, view.isoColours);
+    FillColorScale(r.Item(scale), view.scaleVisible, view.scale);
+    print.PressureToPicture(r.Item(footprint), view.footprint, true, view.propSample);
 }
 
 TReport BuildRefertoSta(const TStaticReportView& view, const TReportData& data,
@@ -115,20 +121,8 @@ TReport BuildRefertoSta(const TStaticReportView& view, const TReportData& data,
     d.Add(MemoItem("ppRefMemo", {0, kTop + 380, MmToUnits(121.7), MmToUnits(78.6)}, QString(), 10));
     d.Add(PictureItem("ppQRCode", {500, kTop + 380, 90, 90})).visible = false;
 
-    FillIsoLegend(r, QStringLiteral("ppIso"), false, view.isoColours);
-    for (int i = 0; i < 3; ++i) {
-        TReportItem& lab = r.Item("ppStaticLab" + QString::number(i));
-        TReportItem& pic = r.Item("ppStaticImPied" + QString::number(i));
-        lab.visible = pic.visible = options.footType;
-        if (pic.visible) pic.picture = view.footTypes[std::size_t(i)];
-    }
-    r.Item("ppStaticCalculs").text =
-        view.surfaceText + QStringLiteral("     ") + view.pmaxText + QStringLiteral("     ") + view.pmoyText;
-    for (int i = 0; i < 6; ++i)
-        CopyChart(print, r.Item(chartNames[i]), view.charts[std::size_t(i)]);
-    FillIsoLegend(r, QStringLiteral("ppIso"), view.isoMode, view.isoColours);
-    FillColorScale(r.Item("ppColor"), view.scaleVisible, view.scale);
-    print.PressureToPicture(r.Item("ppStaticImage"), view.footprint, true, view.propSample);
+    FillStaticFigures(r, print, view, options, QStringLiteral("ppIso"), QStringLiteral("ppColor"),
+                      QStringLiteral("ppStaticImage"));
     return r;
 }
 

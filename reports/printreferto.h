@@ -7,28 +7,25 @@
 // The screens hand over what they show in the view structs below: pictures through the
 // scratch picture of the print core (a pressure picture by its ImageSave, a chart by its look
 // switch and its drawing), texts as shown, and the figures of the text.
-#include "reports/printcore.h"
+#include "reports/fillpage.h"
 #include "reports/referto.h"
 
 #include <QImage>
 #include <array>
 #include <functional>
 
-// A chart of a screen: switched to its print look and back, and drawn.
-struct TChartSource {
-    std::function<void(bool printLook)> setLook;
-    std::function<QImage()> grab;
-};
-
 // What every report fill reads of the options and the practice.
 struct TReportOptions {
     QImage logo;
-    bool showDate = true;  // "Afficher la date de l'impression"
-    bool footType = false; // "Afficher le type de pied"
-    int lang = 5;          // CurLg
-    int edition = 0;       // codeDistrib
+    bool showDate = true;            // "Afficher la date de l'impression"
+    bool footType = false;           // "Afficher le type de pied"
+    int lang = 5;                    // CurLg
+    int edition = 0;                 // codeDistrib
+    bool visu3D = false;             // Visu3D: the static report shows the 3-D picture
+    bool resultPosturoLight = false; // ResultPosturoLight: the posture report's extra rows
 };
-// The options of the run: fmOptions and fmCab when they exist, CurLg and codeDistrib.
+// The options of the run: fmOptions and fmCab when they exist, CurLg, codeDistrib, Visu3D
+// and ResultPosturoLight.
 TReportOptions CurrentReportOptions();
 
 struct TStaticReportView {
@@ -63,6 +60,13 @@ extern std::function<QString(const QString& title, const QString& text)> Referto
 // Where the edition-70 text is stored as the measurement's note (MESURE.NOTE of the current
 // row). Unset: the database module's measurement table.
 extern std::function<void(const QString& note)> RefertoStoreNote;
+
+// The fill shared by the static reports: foot types (with the option), the calculation line,
+// the six charts through their look switch, the iso legend, the colour scale and the
+// footprint into the report's items of those names.
+void FillStaticFigures(TReport& r, TF_Print& print, const TStaticReportView& view,
+                       const TReportOptions& options, const QString& isoPrefix, const QString& scale,
+                       const QString& footprint);
 
 // The reports, filled but not printed (the text memo empty).
 TReport BuildRefertoSta(const TStaticReportView& view, const TReportData& data,

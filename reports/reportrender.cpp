@@ -109,7 +109,7 @@ void PaintBand(QPainter& p, const TReportBand& band, const TPageScale& s, double
 } // namespace
 
 QString PrintDateText(const QDate& date) {
-    return fSettings.toString(date, QLocale::ShortFormat);
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 void RenderPage(const TReport& report, int pageIndex, QPainter& p, const QDateTime& printDate) {

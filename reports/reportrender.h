@@ -29,5 +29,6 @@ void RenderPage(const TReport& report, int pageIndex, QPainter& painter, const Q
 // is replaced only by a complete one. Throws TReportError with the file's name on failure.
 void WriteReportPdf(const TReport& report, const QString& fileName);
 
-// Text of the print-date system variable: the date in the run's short date format.
+// Text of a date on a report (the print date and the dates of the current rows): the
+// program's date format, dd/MM/yyyy, whatever the run's locale; empty for no date.
 QString PrintDateText(const QDate& date);

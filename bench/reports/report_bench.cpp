@@ -6,12 +6,14 @@
 #include "model/palette.h"
 #include "model/sample.h"
 #include "model/settings.h"
+#include "reports/chartlook.h"
+#include "reports/printanalysis.h"
 #include "reports/printreferto.h"
 #include "reports/reportrender.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -43,12 +45,9 @@ QImage chart(QSize size, int seed) {
     return img;
 }
 
-void BM_StaticTextReportToPdf(benchmark::State& state) {
-    PaletteOwner palette;
-    InitMetrique(0, 0);
-    const TSample s = staticFootprint();
-    TStaticReportView v;
-    v.footprint = [&s](const QRect& r, QImage& target) {
+// The footprint drawn in printer colours at the picture's size.
+TImageSave PrinterFootprint(const TSample& s) {
+    return [&s](const QRect& r, QImage& target) {
         target = QImage(r.size(), QImage::Format_RGB32);
         QPainter painter(&target);
         Canvas canvas(painter, true);
@@ -57,6 +56,14 @@ void BM_StaticTextReportToPdf(benchmark::State& state) {
         s.Draw(sdc, DrawModeNormal, false);
         return true;
     };
+}
+
+void BM_StaticTextReportToPdf(benchmark::State& state) {
+    PaletteOwner palette;
+    InitMetrique(0, 0);
+    const TSample s = staticFootprint();
+    TStaticReportView v;
+    v.footprint = PrinterFootprint(s);
     v.propSample = double(s.NbrCptX) / s.NbrCptY;
     for (int i = 0; i < 6; ++i)
         v.charts[std::size_t(i)] = {[](bool) {}, [i] { return chart({292, 224}, i); }};
@@ -79,13 +86,46 @@ void BM_StaticTextReportToPdf(benchmark::State& state) {
     state.counters["pdf_bytes"] = double(QFileInfo(file).size());
 }
 
+// The static analysis report: the same footprint, six charts built from chart values as the
+// screen's and drawn at three times their layout size, the examination column.
+void BM_StaticReportToPdf(benchmark::State& state) {
+    PaletteOwner palette;
+    InitMetrique(0, 0);
+    const TSample s = staticFootprint();
+    TStaticReportView v;
+    v.footprint = PrinterFootprint(s);
+    v.propSample = double(s.NbrCptX) / s.NbrCptY;
+    TChartData donut{TChartData::Donut, QStringLiteral("Surface par cadran (cm²)"), {{}}, 90};
+    for (int q = 0; q < 4; ++q)
+        donut.series[0].push_back({QString(), 30.0 + 5 * q, QColor(40 * q, 120, 200 - 40 * q)});
+    TChartData bars = donut;
+    bars.kind = TChartData::Bar;
+    bars.series[0].resize(2);
+    for (int i = 0; i < 6; ++i) {
+        const TChartData data = i % 2 == 0 ? donut : bars;
+        v.charts[std::size_t(i)] = {[](bool) {}, [data] { return DonutPicture(data, QSize(370, 200)); }};
+    }
+    v.surfaceText = QStringLiteral("Surface=181 cm²");
+    v.scaleVisible = true;
+    v.scale = chart({24, 345}, 4);
+    TReportData data;
+    data.patNom = QStringLiteral("LEFÈVRE");
+    data.patPrenom = QStringLiteral("Anaïs");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("static_analysis.pdf"));
+    for (auto _ : state)
+        WriteReportPdf(BuildStatic(v, data, TReportOptions{}), file);
+    state.counters["pdf_bytes"] = double(QFileInfo(file).size());
+}
+
 } // namespace
 
 BENCHMARK(BM_StaticTextReportToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticReportToPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // the charts are graphics widgets
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

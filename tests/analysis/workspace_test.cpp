@@ -26,11 +26,14 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QPieSeries>
 #include <QtEndian>
+#include <QtMath>
 
 using namespace analysis_fixture;
 
@@ -510,3 +513,88 @@ TEST_F(Workspace, ClickingACurveSelectsTheImageUnderTheCursor) {
 }
 
 } // namespace
+
+namespace {
+
+// The part of the picture each chart point stands for (W 200, H 100, split line at 40).
+TEST(StaticHover, EachChartPointMarksItsPartOfThePicture) {
+    const QSize pic(200, 100);
+    const QRect HG(0, 0, 100, 40), BG(0, 40, 100, 60), BD(100, 40, 100, 60), HD(100, 0, 100, 40),
+        left(0, 0, 100, 100), right(100, 0, 100, 100);
+    const struct {
+        TStaticChart chart;
+        int series, point;
+        QRect rect;
+    } cases[] = {
+        {TStaticChart::Surf, 0, 0, HG},        {TStaticChart::Surf, 0, 1, BG},
+        {TStaticChart::Surf, 0, 2, BD},        {TStaticChart::Surf, 0, 3, HD},
+        {TStaticChart::Thrust, 0, 0, HG},      {TStaticChart::Thrust, 0, 3, HD},
+        {TStaticChart::SurfGD, 0, 0, left},    {TStaticChart::ThrustGD, 0, 1, right},
+        {TStaticChart::Poids, 0, 1, right},    {TStaticChart::Repart, 0, 0, BG},
+        {TStaticChart::Repart, 0, 1, BD},      {TStaticChart::Repart, 1, 0, HG},
+        {TStaticChart::Repart, 1, 1, HD},      {TStaticChart::Surf, 0, 4, QRect()},
+        {TStaticChart::Surf, 1, 0, QRect()},   {TStaticChart::Poids, 0, 2, QRect()},
+        {TStaticChart::Repart, 2, 0, QRect()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StaticHoverRect(c.chart, c.series, c.point, pic, 40), c.rect)
+            << int(c.chart) << " " << c.series << " " << c.point;
+    // The split line at the top: the upper quadrants are empty, the lower ones the feet.
+    EXPECT_TRUE(StaticHoverRect(TStaticChart::Surf, 0, 0, pic, 0).isEmpty());
+    EXPECT_EQ(StaticHoverRect(TStaticChart::Surf, 0, 1, pic, 0), left);
+}
+
+} // namespace
+
+// Moving the mouse over a chart of the static screen hatches, in the point's colour, the part
+// of the picture the point stands for; leaving the point hides the mark.
+TEST_F(Workspace, HoveringAStaticChartHatchesItsPartOfThePicture) {
+    SaveStatic(StandingImage(48, 48));
+    Open();
+    ASSERT_EQ(host->Screens->currentWidget(), sta);
+    const auto viewPoint = [](QChartView* view, QPointF inChart) {
+        return view->mapFromScene(view->chart()->mapToScene(inChart));
+    };
+    const QSize pic = sta->Image1->size();
+    const int L = sta->pLigne->y() - sta->Image1->y();
+    EXPECT_FALSE(sta->ShInfo->isVisible());
+
+    // The right foot's bar of the surface per foot.
+    QChart* bars = sta->chSurfGD->chart();
+    const double right = sta->View.chSurfGD.series[0][1].value;
+    const QPoint onBar =
+        viewPoint(sta->chSurfGD, bars->mapToPosition(QPointF(1, right / 2), bars->series()[0]));
+    QTest::mouseMove(sta->chSurfGD->viewport(), onBar);
+    QApplication::processEvents();
+    ASSERT_TRUE(sta->ShInfo->isVisible());
+    EXPECT_EQ(sta->ShInfo->geometry(),
+              QRect(pic.width() / 2, 0, pic.width() / 2, pic.height()).translated(sta->Image1->pos()));
+    EXPECT_EQ(sta->ShInfo->Color, sta->Colors.D);
+    QTest::mouseMove(sta->chSurfGD->viewport(), QPoint(2, 2));
+    QApplication::processEvents();
+    EXPECT_FALSE(sta->ShInfo->isVisible());
+
+    // The upper-left quadrant's slice of the load per quadrant.
+    QChart* donut = sta->chThrust->chart();
+    auto* pie = qobject_cast<QPieSeries*>(donut->series()[0]);
+    ASSERT_NE(pie, nullptr);
+    QPieSlice* slice = pie->slices()[0];
+    const double a = qDegreesToRadians(slice->startAngle() + slice->angleSpan() / 2);
+    const QRectF plot = donut->plotArea();
+    const double radius = std::min(plot.width(), plot.height()) / 2 * (pie->pieSize() + pie->holeSize()) / 2;
+    const QPointF mid(plot.center().x() + radius * std::sin(a), plot.center().y() - radius * std::cos(a));
+    QTest::mouseMove(sta->chThrust->viewport(), viewPoint(sta->chThrust, mid));
+    QApplication::processEvents();
+    ASSERT_TRUE(sta->ShInfo->isVisible());
+    EXPECT_EQ(sta->ShInfo->geometry(), QRect(0, 0, pic.width() / 2, L).translated(sta->Image1->pos()));
+    EXPECT_EQ(sta->ShInfo->Color, sta->Colors.HG);
+    // The picture under the mark is hatched in the quadrant's colour, the rest untouched.
+    const QImage shot = Golden(QStringLiteral("analysis_static_hover"));
+    const QImage area = sta->pDessin->grab().toImage();
+    int hatched = 0;
+    for (int y = 0; y < L; ++y)
+        for (int x = 0; x < pic.width() / 2; ++x)
+            if (area.pixelColor(sta->Image1->x() + x, sta->Image1->y() + y) == sta->Colors.HG) ++hatched;
+    EXPECT_GT(hatched, pic.width() / 2 * L / 20);
+    (void)shot;
+}

@@ -1,6 +1,7 @@
 // The preview window: its pages, page count, navigation, zoom and print, under the offscreen
 // platform, with a picture of the window for a person to look at.
 #include "app/records_testutil.h"
+#include "reports/pageviewer.h"
 #include "reports/pdf_util.h"
 #include "reports/preview.h"
 #include "reports/printcore.h"
@@ -12,7 +13,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -90,12 +90,12 @@ TEST(Preview, ZoomStartsAtWholePageForEachPreview) {
     first->show();
     EXPECT_TRUE(first->spbPreviewWhole->isChecked());
     first->spbPreviewWidth->click();
-    EXPECT_EQ(first->ppViewer1->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    EXPECT_EQ(first->ppViewer1->zoomMode(), TPageViewer::FitToWidth);
     EXPECT_TRUE(first->spbPreviewWidth->isChecked());
     first->close();
     auto* second = new TfmPreview;
     second->SetReport(ThreePages());
-    EXPECT_EQ(second->ppViewer1->zoomMode(), QPrintPreviewWidget::FitInView);
+    EXPECT_EQ(second->ppViewer1->zoomMode(), TPageViewer::FitInView);
     EXPECT_TRUE(second->spbPreviewWhole->isChecked());
     second->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -174,6 +174,62 @@ TEST(Preview, WithoutThePreviewOptionEachReportUsesItsDevice) {
     EXPECT_EQ(driver.texts.size(), 2);
     EXPECT_FALSE(driver.Pending());
     EXPECT_EQ(fmPreview, nullptr); // our preview window was not used
+}
+
+} // namespace
+
+namespace {
+
+// A report whose pages differ in orientation shows each page in its own orientation, as the
+// PDF prints it.
+TEST(Preview, EachPageKeepsItsOwnOrientation) {
+    TReport r("ppSynthRun", QPageSize::A4, QPageLayout::Landscape, 0);
+    BuildFullFrame(r, "Synthèse course", {}, efDateExa, true);
+    r.Detail(0).Add(ShapeItem("wide", {0, 200, 1000, 60}, QColor(200, 40, 40)));
+    r.Detail(1).Add(ShapeItem("tall", {0, 200, 60, 700}, QColor(40, 40, 200)));
+    r.pages[1].orientation = QPageLayout::Portrait;
+    r.Detail(2).Add(TextItem("t", {0, 200, 400, 30}, "Page 3", 20, true));
+    r.pages[2].orientation = QPageLayout::Portrait;
+
+    auto* w = new TfmPreview;
+    w->SetReport(r);
+    w->resize(1000, 800);
+    w->show();
+    ASSERT_EQ(w->PageCount(), 3);
+    const struct {
+        int page;
+        bool landscape;
+    } cases[] = {{1, true}, {2, false}, {3, false}, {1, true}};
+    for (const auto& c : cases) {
+        w->GotoPage(c.page);
+        const QImage shown = w->ppViewer1->PageImage(c.page, 48);
+        EXPECT_EQ(shown.width() > shown.height(), c.landscape) << c.page;
+        const QSizeF pt = w->ppViewer1->PageSizePt(c.page);
+        EXPECT_EQ(qRound(pt.width()), c.landscape ? 842 : 595) << c.page;
+        // What the viewer shows is that page's picture, in its orientation.
+        const QPixmap p = w->ppViewer1->findChild<QLabel*>()->pixmap();
+        ASSERT_FALSE(p.isNull());
+        EXPECT_EQ(p.width() > p.height(), c.landscape) << c.page;
+    }
+    // The coloured strip of page 1 lies along the landscape page, that of page 2 down the
+    // portrait one: 200 units down and 30 across at 96 dpi inside the 24 px margins.
+    const QImage one = w->ppViewer1->PageImage(1, 96), two = w->ppViewer1->PageImage(2, 96);
+    const int top = 24 + int(kFullHeaderHeight) + 200;
+    EXPECT_EQ(one.pixelColor(24 + 900, top + 30), QColor(200, 40, 40));
+    EXPECT_EQ(two.pixelColor(24 + 30, top + 600), QColor(40, 40, 200));
+    w->GotoPage(2);
+    EXPECT_TRUE(w->grab().toImage().save(pdftest::GoldenFolder() + "/preview_portrait_after_landscape.png"));
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The PDF of the same report has the same orientations.
+    QTemporaryDir out;
+    PrintRedirect = {out.path(), {}};
+    DoPrint(r);
+    ASSERT_EQ(PrintRedirect.files.size(), 1u);
+    EXPECT_EQ(pdftest::PageSizePt(PrintRedirect.files[0], 1), QSize(842, 595));
+    EXPECT_EQ(pdftest::PageSizePt(PrintRedirect.files[0], 2), QSize(595, 842));
+    PrintRedirect = {};
 }
 
 } // namespace

@@ -42,6 +42,19 @@ protected:
     QTemporaryDir& out = state.out;
 };
 
+// Report dates are in the program's format whatever the locale of the run.
+TEST(PrintHandlers, DatesInTheProgramsFormatUnderEveryLocale) {
+    const QLocale keep = fSettings;
+    for (const QLocale& l : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                             QLocale(QLocale::French), QLocale(QLocale::German)}) {
+        fSettings = l;
+        EXPECT_EQ(PrintDateText(QDate(2026, 12, 14)), "14/12/2026") << l.name().toStdString();
+        EXPECT_EQ(PrintDateText(QDate(2026, 1, 5)), "05/01/2026") << l.name().toStdString();
+    }
+    EXPECT_EQ(PrintDateText(QDate()), "");
+    fSettings = keep;
+}
+
 TEST(PrintHandlers, AgeText) {
     const QDate today(2026, 6, 15);
     struct Case {
@@ -145,7 +158,7 @@ TEST_F(FramePrint, FullFrameReadsTheCurrentRowsAndPrintsThemWithAccents) {
           QStringLiteral("Examen du :"), QStringLiteral("Bilan de contrôle"),
           QStringLiteral("64 ") + Msg_UnitPoids, QStringLiteral("Hallux valgus"), QStringLiteral("12 s"),
           QStringLiteral("100 Hz"), QStringLiteral("Pieds nus"), QStringLiteral("KRB Products - Netherlands"),
-          PrintDateText(QDate(2026, 12, 14))})
+          QStringLiteral("14/12/2026")})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
 
     // The page at 96 dpi: report units are pixels inside the 6.35 mm (24 px) margins.
@@ -345,9 +358,12 @@ TEST(PrintForms, PrintModuleRegisteredInThePrintingGroup) {
     ClearFormCreations();
     RegisterReportForms();
     const auto& forms = FormCreations();
-    ASSERT_EQ(forms.size(), 1u);
+    // The print module first, then the record sheets' module, in the printing group.
+    ASSERT_EQ(forms.size(), 2u);
     EXPECT_EQ(forms[0].group, 8);
     EXPECT_EQ(forms[0].name, "F_Print");
+    EXPECT_EQ(forms[1].group, 8);
+    EXPECT_EQ(forms[1].name, "F_Print2");
     ASSERT_TRUE(PreviewOption);
     EXPECT_FALSE(PreviewOption());
     ClearFormCreations();

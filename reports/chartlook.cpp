@@ -1,0 +1,128 @@
+#include "reports/chartlook.h"
+
+#include "analysis/charts.h"
+#include "app/options/options.h"
+#include "app/shell/startup.h"
+#include "model/color.h"
+#include "reports/reportrender.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QSaveFile>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QAbstractSeries>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QChartView>
+#include <QtCharts/QXYSeries>
+
+namespace {
+
+// The options' colour of the texts: print swatch "si21" or screen swatch "Shape21".
+QColor TextColour(bool modePrint) {
+    if (!fmOptions) return Qt::black;
+    return ColorToQColor(
+        fmOptions->swatchColor(modePrint ? QStringLiteral("si21") : QStringLiteral("Shape21")));
+}
+
+constexpr const char* kScreenBrush = "vantriScreenBrush";
+
+void ColourFirstSeries(QChart& chart, const QColor& c) {
+    const QList<QAbstractSeries*> series = chart.series();
+    if (series.isEmpty() || !c.isValid()) return;
+    if (auto* xy = qobject_cast<QXYSeries*>(series.front())) {
+        QPen pen = xy->pen();
+        pen.setColor(c);
+        xy->setPen(pen);
+        xy->setColor(c);
+    } else if (auto* area = qobject_cast<QAreaSeries*>(series.front())) {
+        area->setColor(c);
+    }
+}
+
+} // namespace
+
+void FormatGraph(QChart& chart, bool modePrint, const QColor& colorSerie1) {
+    const QColor text = TextColour(modePrint);
+    if (modePrint) {
+        if (!chart.property(kScreenBrush).isValid())
+            chart.setProperty(kScreenBrush, QVariant::fromValue(chart.backgroundBrush()));
+        chart.setBackgroundBrush(Qt::white);
+    } else if (chart.property(kScreenBrush).isValid()) {
+        chart.setBackgroundBrush(chart.property(kScreenBrush).value<QBrush>());
+        chart.setProperty(kScreenBrush, QVariant());
+    }
+    chart.setTitleBrush(text);
+    for (QAbstractAxis* axis : chart.axes()) {
+        if (axis->alignment() == Qt::AlignTop) continue; // left, bottom and right axes
+        axis->setTitleBrush(text);
+        axis->setLabelsColor(text);
+        axis->setLinePenColor(text);
+    }
+    ColourFirstSeries(chart, colorSerie1);
+}
+
+void FormatGraph(QChartView& view, bool modePrint, const QColor& colorSerie1) {
+    if (modePrint) view.setUpdatesEnabled(false);
+    if (view.chart()) FormatGraph(*view.chart(), modePrint, colorSerie1);
+    QApplication::processEvents();
+    if (!modePrint) view.setUpdatesEnabled(true);
+}
+
+void FormatDonutGraph(QChart& chart, bool modePrint) {
+    if (modePrint) {
+        chart.setBackgroundBrush(Qt::white);
+        chart.setTitleBrush(QColor(Qt::black));
+    } else {
+        chart.setBackgroundBrush(LStyle.windowColor.isValid()
+                                     ? LStyle.windowColor
+                                     : QApplication::palette().color(QPalette::Window));
+        chart.setTitleBrush(LStyle.labelTextColor.isValid()
+                                ? LStyle.labelTextColor
+                                : QApplication::palette().color(QPalette::WindowText));
+    }
+}
+
+QImage ChartImage(QChart& chart, QSize logical, double scale) {
+    if (logical.isEmpty() || scale <= 0) return {};
+    QImage img((QSizeF(logical) * scale).toSize(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QGraphicsScene own;
+    const bool owned = chart.scene() == nullptr;
+    if (owned) own.addItem(&chart);
+    QGraphicsScene* scene = chart.scene();
+    chart.resize(logical);
+    chart.setPos(0, 0);
+    scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(logical)));
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        scene->render(&p, QRectF(QPointF(0, 0), QSizeF(img.size())), QRectF(QPointF(0, 0), QSizeF(logical)));
+    }
+    if (owned) own.removeItem(&chart);
+    return img;
+}
+
+void SaveChartHighRes(QChart& chart, const QString& fileName, int w, int h) {
+    const QImage img = ChartImage(chart, QSize(w, h), 1);
+    QSaveFile file(fileName);
+    const QByteArray format = QFileInfo(fileName).suffix().toLower() == QLatin1String("png") ? "PNG" : "BMP";
+    if (img.isNull() || !file.open(QIODevice::WriteOnly) || !img.save(&file, format.constData()) ||
+        !file.commit())
+        throw TReportError("Cannot write the chart picture " + fileName.toStdString());
+}
+
+QImage DonutPicture(const TChartData& data, QSize logical) {
+    std::unique_ptr<QChart> chart = MakeChart(data);
+    FormatDonutGraph(*chart, true);
+    return ChartImage(*chart, logical, 3);
+}
+
+QImage CurvePicture(const TCurveData& data, QSize logical, const QColor& colorSerie1) {
+    std::unique_ptr<QChart> chart = MakeCurveChart(data);
+    FormatGraph(*chart, true, colorSerie1);
+    return ChartImage(*chart, logical, 3);
+}

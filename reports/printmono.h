@@ -1,0 +1,38 @@
+#pragma once
+// The reports of the analysis host's screens: the views the live static and posture
+// screens hand to the report builders (their pictures in printer colours, their charts
+// through the look switch, their texts as shown), the fills of the print module
+// (PrintStatic, PrintPosturo, PrintStaticNote, PrintPosturoNote) and the print of whatever
+// analysis the host shows (PrintMono), wired to the host's print commands.
+#include "reports/printanalysis.h"
+
+#include <functional>
+
+class TfmAnalyse;
+
+// The views of the screens as they stand.
+TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host);
+TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host);
+
+// Fills (not printed) from the screens of the run (fmAnaSta, fmAnaPost, fmAnalyse) and the
+// current rows of the database module.
+TReport PrintStatic();
+TReport PrintPosturo();
+
+// The note dialog ("Saisissez votre texte", the stored note in one memo), then the note
+// report of the static or posture screen, printed. A note left not empty is stored as the
+// loaded measurement's note (a database error is ignored) and shown by the screen.
+void PrintStaticNote();
+void PrintPosturoNote();
+// The edit step of the note dialog: returns the text as the user left it. Unset: the shared
+// free-text dialog (TfmInputPhrase.CreateReport).
+extern std::function<QString(const QString& title, const QString& note)> NoteEditor;
+
+// Prints the report of the loaded measurement's kind (static, posture); nothing for a kind
+// whose report is not there.
+void PrintMono();
+// Whether PrintMono prints a report for that kind.
+bool PrintMonoServes(TTypeAcq kind);
+
+// The host's print button, its "Rapport spécifique" and "Synthèse des résultats" commands.
+void ConnectPrintToAnalysis(TfmAnalyse& host);

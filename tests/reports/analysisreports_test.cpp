@@ -1,0 +1,417 @@
+// The reports of the static and posture analyses, printed from the analysis host's commands
+// on stored measurements of a real database, read back with pdftotext and pdftoppm; a
+// picture of each page is left under the build folder for a person to look at.
+#include "analysis/analysis_fixture.h"
+#include "analysis/forms.h"
+#include "app/db/database.h"
+#include "app/dbtest_util.h"
+#include "app/records/loadmesure.h"
+#include "model/acquisition.h"
+#include "model/palette.h"
+#include "model/respost.h"
+#include "model/settings.h"
+#include "reports/pdf_util.h"
+#include "reports/printmono.h"
+#include "reports/reportrender.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace analysis_fixture;
+
+namespace {
+
+constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+
+class AnalysisReports : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(out.isValid());
+        InitMetrique(0, 0);
+        CurFilter = 5;
+        globalDrawMode = DrawModeNormal;
+        keepLocale = fSettings;
+        keepLanguage = CurLg;
+        CurLg = 5;                // French: the automatic text is composed
+        fSettings = QLocale::c(); // dates in the program's format whatever the locale
+        DatabaseFixture::SetUp();
+        F_Data = data.get();
+        palette = std::make_unique<PaletteOwner>();
+        AddRow(*data->tClefs, {{"NOM", "Cabinet Podologique du Marché"}, {"TEL", "01 02 03 04 05"}});
+        AddRow(*data->tPat,
+               {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}, {"PIED", "Droit"}, {"BIRTHDT", QDate(1980, 5, 2)}});
+        AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 4)}, {"POIDS", 72}, {"INTITULE", "Bilan annuel"}});
+        gTblAcquisition = data->tMes.get();
+        host = std::make_unique<TfmAnalyse>(data.get());
+        fmAnalyse = host.get();
+        sta = new TfmAnaSta(*host, host->Screens);
+        post = new TfmAnaPost(*host, host->Screens);
+        host->AddScreen(sta);
+        host->AddScreen(post);
+        host->ReportError = [this](const QString& t) { errors << t; };
+        load = std::make_unique<TfmLoad>(*data);
+        fmLoad = load.get();
+        ConnectBrowserToAnalysis(*host);
+        ConnectPrintToAnalysis(*host);
+        host->resize(1500, 900);
+        host->show();
+        QApplication::processEvents();
+        PrintRedirect = {out.path(), {}};
+    }
+    void TearDown() override {
+        PrintRedirect = {};
+        NoteEditor = nullptr;
+        RefertoEditor = nullptr;
+        load.reset();
+        host.reset();
+        fmLoad = nullptr;
+        fmAnalyse = nullptr;
+        F_Data = nullptr;
+        gTblAcquisition = nullptr;
+        TgAcquisition::ClearInstance();
+        globalDrawMode = DrawModeNormal;
+        ResultPosturoLight = false;
+        fSettings = keepLocale;
+        CurLg = keepLanguage;
+    }
+
+    QVariant Save(const QString& code, int frames, int freq, const QString& note) {
+        data->tMes->Append();
+        data->tMes->SetField("TYPE", code);
+        data->tMes->SetField("NBIMAGE", frames);
+        data->tMes->SetField("FREQUENCE", freq);
+        data->tMes->SetField("DUREE", frames * 1000 / freq);
+        data->tMes->SetField("ID_PLA", kPlate);
+        data->tMes->SetField("NOTE", note);
+        TgAcquisition::SaveToDB();
+        return data->tMes->KeyValue();
+    }
+    QVariant SaveStatic() {
+        TgAcquisition::InitFromType("S");
+        gAcqStatique->sample = std::make_unique<TSample>(StandingImage(48, 48));
+        return Save("S", 1, 10, "Pieds nus, appui équilibré");
+    }
+    QVariant SavePosture(int frames) {
+        TgAcquisition::InitFromType("P");
+        const TSample base = StandingImage(48, 48);
+        for (int i = 0; i < frames; ++i)
+            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+        return Save("P", frames, 50, "Yeux ouverts");
+    }
+    void Open() {
+        ASSERT_TRUE(load->ChangeMesure(true));
+        QApplication::processEvents();
+    }
+    QString StoredNote(const QVariant& key) {
+        QSqlQuery q = data->Query();
+        q.prepare("SELECT NOTE FROM MESURE WHERE PK_MES = ?");
+        q.addBindValue(key);
+        EXPECT_TRUE(q.exec());
+        return q.next() ? q.value(0).toString() : QString();
+    }
+    // The one PDF printed since the last call, with its text; its first page saved under the
+    // build folder.
+    QString Printed(const QString& golden, QString* text) {
+        EXPECT_EQ(PrintRedirect.files.size(), 1u);
+        if (PrintRedirect.files.empty()) return {};
+        const QString pdf = PrintRedirect.files.back();
+        PrintRedirect.files.clear();
+        *text = pdftest::Text(pdf);
+        page = pdftest::Render(pdf, 1, 96, out.path());
+        EXPECT_TRUE(page.save(pdftest::GoldenFolder() + "/" + golden + ".png"));
+        return pdf;
+    }
+    // Pixels of the page region (report units inside the margins, under the header) that
+    // are not white.
+    int Inked(const QRectF& region, double headerHeight) const {
+        int n = 0;
+        const QRect r = region.translated(24, 24 + headerHeight).toRect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (page.pixelColor(x, y) != Qt::white) ++n;
+        return n;
+    }
+
+    QTemporaryDir out;
+    QLocale keepLocale;
+    int keepLanguage = 0;
+    std::unique_ptr<PaletteOwner> palette;
+    std::unique_ptr<TfmAnalyse> host;
+    TfmAnaSta* sta = nullptr;
+    TfmAnaPost* post = nullptr;
+    std::unique_ptr<TfmLoad> load;
+    QStringList errors;
+    QImage page;
+};
+
+void ExpectAll(const QString& text, const QStringList& wanted) {
+    const QString flat = text.simplified();
+    for (const QString& s : wanted)
+        EXPECT_TRUE(flat.contains(s.simplified())) << s.toStdString() << "\n" << text.toStdString();
+}
+
+// The print button prints the report of the loaded kind: its page, the frame with the
+// patient's accented name, the Parts' labels and the numbers the screen shows.
+TEST_F(AnalysisReports, PrintButtonPrintsTheStaticReportWithTheScreensNumbers) {
+    SaveStatic();
+    Open();
+    ASSERT_EQ(host->Screens->currentWidget(), sta);
+    ASSERT_TRUE(host->B_Print->isEnabled());
+    host->B_Print->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_TRUE(host->B_Print->isEnabled());
+    QString text;
+    const QString pdf = Printed("report_static", &text);
+    EXPECT_TRUE(pdf.endsWith("ppStatic_1.pdf"));
+    EXPECT_EQ(pdftest::Pages(pdf), 1);
+    EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(595, 842));
+    ExpectAll(text, {"LEFÈVRE Anaïs", "Analyse statique", "Cabinet Podologique du Marché",
+                     "Examen du :", "04/03/2026", "Bilan annuel", "72 Kg", "Pieds nus, appui équilibré",
+                     sta->T_Surface->text(), sta->T_PMax->text(), sta->T_PMoy->text()});
+    EXPECT_FALSE(text.contains("Plat")); // foot types off
+    // The footprint and the six charts are drawn in their boxes.
+    const TReport r = PrintStatic();
+    PrintRedirect.files.clear();
+    for (const char* name : {"ppStaticFootImage", "ppStaticSurf", "ppStaticThrust", "ppStaticSurfGD",
+                             "ppStaticThrustGD", "ppStaticRepart", "ppStaticPoids"}) {
+        const TReportItem& item = r.Item(name);
+        EXPECT_FALSE(item.picture.isNull()) << name;
+        EXPECT_GT(Inked(item.rect, kFullHeaderHeight), item.rect.width() * item.rect.height() / 20) << name;
+    }
+    // The charts reach the report sharper than the screen shows them.
+    EXPECT_GE(r.Item("ppStaticSurf").picture.width(), 3 * int(r.Item("ppStaticSurf").rect.width()));
+    EXPECT_FALSE(r.Item("ppImage1").visible);
+}
+
+// A posture measurement prints its report from the same button, with the curves of the
+// screen's choice: both deviations at equal height, or one tall instability curve.
+TEST_F(AnalysisReports, PostureReportFollowsTheCurveChoice) {
+    SavePosture(40);
+    Open();
+    ASSERT_EQ(host->Screens->currentWidget(), post);
+    const struct {
+        int choice;
+        const char* golden;
+        bool secondCurve;
+    } cases[] = {{0, "report_posture", true}, {1, "report_posture_instability", false}};
+    for (const auto& c : cases) {
+        post->cbGraph->setCurrentIndex(c.choice);
+        QApplication::processEvents();
+        host->B_Print->click();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        QString text;
+        const QString pdf = Printed(c.golden, &text);
+        EXPECT_EQ(pdftest::Pages(pdf), 1);
+        const TPostureView& v = post->View;
+        ExpectAll(text, {"LEFÈVRE Anaïs", "Analyse posturologique", "Analyse de la trace", "Longueur (mm) :",
+                         "L/S (1/mm) :", "GLOBAL", "Poussée (%) :", v.edLong, v.edSurf, v.edLS, v.eEtdY,
+                         v.Poids_G, v.Poids_D, "Durée :", "50 Hz", "Yeux ouverts", "04/03/2026"});
+        EXPECT_FALSE(text.contains("Surface env. :")); // the light rows are hidden
+        const TReport r = PrintPosturo();
+        PrintRedirect.files.clear();
+        EXPECT_EQ(r.Item("ppPosturoGraph2").visible, c.secondCurve);
+        EXPECT_DOUBLE_EQ(r.Item("ppPosturoGraph1").rect.height(),
+                         c.secondCurve ? r.Item("ppPosturoGraph2").rect.height() : 262.0);
+        EXPECT_EQ(r.Item("ppPosturoSurfPG").text, QString::number(v.T_GTS));
+        EXPECT_EQ(r.Item("ppPosturoThrust_Top_Left").text, QString::number(v.GH.P));
+        EXPECT_EQ(r.Item("ppPosturoDistri_Bot_Right").text, QString::number(v.DB.R));
+        EXPECT_EQ(r.Item("ppDuree").text, "1 s"); // 800 ms
+        // The curves fill their boxes: the upper one, and the lower one or the tall one.
+        EXPECT_GT(Inked(r.Item("ppPosturoGraph1").rect.adjusted(10, 10, -10, -10), kFullHeaderHeight), 2000);
+        EXPECT_GT(Inked(r.Item("ppPosturoGraph2").rect.adjusted(10, 10, -10, -10), kFullHeaderHeight), 2000);
+        EXPECT_GT(Inked(r.Item("ppPosturoFootImage").rect, kFullHeaderHeight), 2000);
+    }
+}
+
+TEST_F(AnalysisReports, LightPostureResultsPrintTheirRowsAndOneFramePrints) {
+    ResultPosturoLight = true;
+    SavePosture(1); // one frame: 20 ms, the trace has no surface
+    Open();
+    host->B_Print->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    QString text;
+    Printed("report_posture_one_frame", &text);
+    ExpectAll(text, {"Surface env. :", "Surface rect. :", "Surface RMS :", "Long./Durée :",
+                     "Long./Surf. env. :", "Yeux ouverts"});
+    const TReport r = PrintPosturo();
+    EXPECT_EQ(r.Item("ppPosturoLES").text, "#"); // no envelope surface
+    EXPECT_EQ(r.Item("ppPosturoLT").text,
+              QString::asprintf("%3.2f ", gAcqPosturo->Res.Length / 0.02)); // 20 ms
+}
+
+// "Rapport spécifique": the note dialog, then the note report of the screen; a note typed is
+// stored as the loaded measurement's note, an emptied one leaves the stored note.
+TEST_F(AnalysisReports, NoteReportsOfTheStaticAndPostureScreens) {
+    const QVariant staticKey = SaveStatic();
+    const QVariant postureKey = SavePosture(30);
+    const struct {
+        QVariant key;
+        const char* typed;
+        const char* golden;
+        const char* note;
+    } cases[] = {{staticKey, "Semelle droite à revoir", "report_static_note", "Semelle droite à revoir"},
+                 {postureKey, "", "report_posture_note", "Yeux ouverts"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(data->tMes->Locate("PK_MES", c.key));
+        Open();
+        QString shown;
+        NoteEditor = [&](const QString& title, const QString& note) {
+            EXPECT_EQ(title, "Saisissez votre texte");
+            shown = note;
+            return QString::fromUtf8(c.typed);
+        };
+        host->popPrintSpecific->setVisible(true); // the options' specific report shown
+        ASSERT_TRUE(host->popPrintSpecific->isEnabled());
+        host->popPrintSpecific->trigger();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        EXPECT_FALSE(shown.isEmpty()); // the stored note was offered
+        EXPECT_EQ(StoredNote(c.key), QString::fromUtf8(c.note));
+        QString text;
+        const QString pdf = Printed(c.golden, &text);
+        EXPECT_TRUE(pdf.contains("ppStaNote"));
+        const std::map<QString, QString> cells =
+            host->CurAcq == taStatic ? StaticNoteCells(sta->View) : PosturoNoteCells(post->View);
+        QStringList wanted = {"LEFÈVRE",
+                              "Anaïs",
+                              "Résultats pied gauche",
+                              "Résultats pied droit",
+                              "Avant",
+                              "Arrière",
+                              "Total",
+                              "Répartition :",
+                              "Notes de la mesure",
+                              "100 %",
+                              QString::fromUtf8(c.note),
+                              "04/03/2026",
+                              "Bilan annuel"};
+        for (const auto& [name, value] : cells)
+            wanted << value;
+        ExpectAll(text, wanted);
+    }
+}
+
+// "Synthèse des résultats" of a static measurement prints the automatic text report.
+TEST_F(AnalysisReports, SynthesisOfAStaticPrintsTheAutomaticText) {
+    SaveStatic();
+    Open();
+    RefertoEditor = [](const QString&, const QString& text) { return text + "\nContrôle dans six mois."; };
+    ASSERT_TRUE(host->popPrintSynthDyn->isEnabled());
+    host->popPrintSynthDyn->trigger();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    QString text;
+    Printed("report_static_synthesis", &text);
+    ExpectAll(text, {"LEFÈVRE Anaïs", "La répartition de pression", "Contrôle dans six mois.",
+                     sta->T_Surface->text()});
+}
+
+// Kinds without a report: the print button and the print menu's commands are disabled.
+TEST_F(AnalysisReports, KindsWithoutAReportDisableTheCommands) {
+    for (TTypeAcq kind : {taDynamic, taMarvex, taRunning}) {
+        host->InitNavigation(kind);
+        host->popPrintSpecific->setVisible(true);
+        host->popPrintSynthDyn->setVisible(true);
+        EXPECT_FALSE(host->B_Print->isEnabled()) << int(kind);
+        EXPECT_FALSE(host->popPrintSpecific->isEnabled()) << int(kind);
+        EXPECT_FALSE(host->popPrintSynthDyn->isEnabled()) << int(kind);
+    }
+    host->CurAcq = taDynamic;
+    PrintMono();
+    EXPECT_TRUE(PrintRedirect.files.empty());
+    host->InitNavigation(taPosturo);
+    host->popPrintSynthDyn->setVisible(true);
+    EXPECT_TRUE(host->B_Print->isEnabled());
+    EXPECT_FALSE(host->popPrintSynthDyn->isEnabled());
+}
+
+// --- The builders alone ------------------------------------------------------------------------
+
+TEST(NoteCells, LoadsPrintRoundedAndTheFootTotalIsTheRoundedSum) {
+    InitMetrique(0, 0);
+    TStaticView v;
+    const auto donut = [](std::vector<double> values) {
+        TChartData c;
+        c.series.emplace_back();
+        for (double x : values)
+            c.series[0].push_back({QString(), x, Qt::red});
+        return c;
+    };
+    v.chThrust = donut({33.4, 16.4, 25.3, 24.9});
+    v.chSurf = donut({40.2, 30.6, 31.5, 39.4});
+    v.chSurfGD = donut({70.8, 70.9});
+    v.chRepart = donut({33, 49});
+    v.chRepart.series.push_back({{QString(), 67, Qt::red}, {QString(), 51, Qt::red}});
+    const std::map<QString, QString> c = StaticNoteCells(v);
+    const std::pair<const char*, const char*> expected[] = {
+        {"ThrustAvG", "33 %"}, {"ThrustArG", "16 %"}, {"ThrustPG", "50 %"},  {"ThrustArD", "25 %"},
+        {"ThrustAvD", "25 %"}, {"ThrustPD", "50 %"},  {"SurfAvG", "40 cm²"}, {"SurfArG", "31 cm²"},
+        {"SurfArD", "32 cm²"}, {"SurfAvD", "39 cm²"}, {"SurfPG", "71 cm²"},  {"SurfPD", "71 cm²"},
+        {"DistriAvG", "67 %"}, {"DistriArG", "33 %"}, {"DistriAvD", "51 %"}, {"DistriArD", "49 %"}};
+    for (const auto& [name, text] : expected)
+        EXPECT_EQ(c.at(QString::fromLatin1(name)), QString::fromUtf8(text)) << name;
+
+    TPostureView p;
+    p.GH = {12, 30, 60};
+    p.T_GTS = 80;
+    p.T_DTP = 49;
+    const std::map<QString, QString> pc = PosturoNoteCells(p);
+    EXPECT_EQ(pc.at("SurfAvG"), "12 cm²");
+    EXPECT_EQ(pc.at("ThrustAvG"), "30 %");
+    EXPECT_EQ(pc.at("DistriAvG"), "60 %");
+    EXPECT_EQ(pc.at("SurfPG"), "80 cm²");
+    EXPECT_EQ(pc.at("ThrustPD"), "49 %");
+}
+
+TEST(PosturoLight, RatiosWithoutDivisorAndUnits) {
+    const struct {
+        int metric;
+        float envArea, length;
+        int duree;
+        std::array<const char*, 5> rows;
+    } cases[] = {
+        {0, 250, 500, 10000, {"250.0", "0.0", "0.0", "50.00 ", "2.0"}},
+        {0, 0, 500, 0, {"0.0", "0.0", "0.0", "", "#"}},
+    };
+    for (const auto& c : cases) {
+        InitMetrique(c.metric, 0);
+        TResPost r;
+        r.EnvArea = c.envArea;
+        r.Length = c.length;
+        const auto rows = PosturoLightRows(r, c.duree);
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(rows[i], QString::fromLatin1(c.rows[i])) << i;
+    }
+}
+
+TEST(StaticReport, TheThreeDPictureIsReadOrTheFillStops) {
+    InitMetrique(0, 0);
+    QTemporaryDir dir;
+    TStaticReportView view;
+    TReportOptions options;
+    options.visu3D = true;
+    EXPECT_THROW(BuildStatic(view, {}, options, dir.filePath("img3D.jpg")), TReportError);
+    QImage pic(60, 60, QImage::Format_RGB32);
+    pic.fill(QColor(10, 200, 10));
+    ASSERT_TRUE(pic.save(dir.filePath("img3D.jpg")));
+    const TReport r = BuildStatic(view, {}, options, dir.filePath("img3D.jpg"));
+    EXPECT_TRUE(r.Item("ppImage1").visible);
+    EXPECT_FALSE(r.Item("ppImage1").picture.isNull());
+    EXPECT_TRUE(r.Item("ppStaticQRCode").visible);
+    EXPECT_TRUE(r.Item("ppStaticQRCode").picture.isNull());
+    // Foot types shown with the option, each with the screen's picture.
+    options.visu3D = false;
+    options.footType = true;
+    view.footTypes = {pic, pic, pic};
+    const TReport f = BuildStatic(view, {}, options);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(f.Item("ppStaticLab" + QString::number(i)).visible);
+        EXPECT_EQ(f.Item("ppStaticImPied" + QString::number(i)).picture, pic);
+    }
+    EXPECT_FALSE(f.Item("ppImage1").visible);
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+// The print and screen looks of the charts that reports copy, and charts drawn at a
+// resolution of their own.
+#include "analysis/charts.h"
+#include "app/options/options.h"
+#include "reports/chartlook.h"
+#include "reports/reportrender.h"
+
+#include <QTemporaryDir>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <gtest/gtest.h>
+
+namespace {
+
+TCurveData Curve() {
+    TCurveData c;
+    c.title = "Déviation Latéro-latéral";
+    c.series.push_back({"x", QColor(0, 0, 200), 2, {{1, 0}, {2, 3}, {3, -2}, {4, 1}}});
+    return c;
+}
+
+TEST(ChartLook, PrintLookIsWhiteAndTheScreenLookComesBack) {
+    std::unique_ptr<QChart> chart = MakeCurveChart(Curve());
+    QLinearGradient screen(0, 0, 0, 1);
+    screen.setColorAt(0, QColor(10, 20, 30));
+    screen.setColorAt(1, QColor(40, 50, 60));
+    chart->setBackgroundBrush(screen);
+    // Without the options dialog the texts are black in both looks.
+    FormatGraph(*chart, true, QColor(255, 0, 0));
+    EXPECT_EQ(chart->backgroundBrush().color(), QColor(Qt::white));
+    EXPECT_EQ(chart->backgroundBrush().gradient(), nullptr);
+    EXPECT_EQ(chart->titleBrush().color(), QColor(Qt::black));
+    for (QAbstractAxis* axis : chart->axes()) {
+        EXPECT_EQ(axis->labelsColor(), QColor(Qt::black));
+        EXPECT_EQ(axis->linePenColor(), QColor(Qt::black));
+    }
+    auto* line = qobject_cast<QLineSeries*>(chart->series().front());
+    EXPECT_EQ(line->pen().color(), QColor(255, 0, 0));
+    FormatGraph(*chart, false, QColor(0, 0, 200));
+    ASSERT_NE(chart->backgroundBrush().gradient(), nullptr);
+    EXPECT_EQ(chart->backgroundBrush().gradient()->stops(), screen.stops());
+    EXPECT_EQ(line->pen().color(), QColor(0, 0, 200));
+
+    // A chart view does not repaint while its chart is in the print look.
+    QChartView view;
+    view.setChart(MakeCurveChart(Curve()).release());
+    FormatGraph(view, true);
+    EXPECT_FALSE(view.updatesEnabled());
+    FormatGraph(view, false);
+    EXPECT_TRUE(view.updatesEnabled());
+
+    TChartData donut{
+        TChartData::Donut, "Poussée par cadran (%)", {{{"HG", 30, Qt::red}, {"BD", 70, Qt::blue}}}, 90};
+    std::unique_ptr<QChart> d = MakeChart(donut);
+    FormatDonutGraph(*d, true);
+    EXPECT_EQ(d->backgroundBrush().color(), QColor(Qt::white));
+    EXPECT_EQ(d->titleBrush().color(), QColor(Qt::black));
+}
+
+TEST(ChartLook, ChartsDrawnAtTheirOwnResolution) {
+    QTemporaryDir dir;
+    std::unique_ptr<QChart> chart = MakeCurveChart(Curve());
+    const struct {
+        const char* file;
+        int w, h;
+    } cases[] = {{"chart.png", 1200, 400}, {"chart.bmp", 640, 480}};
+    for (const auto& c : cases) {
+        SaveChartHighRes(*chart, dir.filePath(c.file), c.w, c.h);
+        const QImage read(dir.filePath(c.file));
+        ASSERT_FALSE(read.isNull()) << c.file;
+        EXPECT_EQ(read.size(), QSize(c.w, c.h)) << c.file;
+    }
+    EXPECT_THROW(SaveChartHighRes(*chart, dir.filePath("no/such/folder/chart.png"), 100, 100), TReportError);
+    // A picture for a report: laid out at its size, drawn three times larger, curve inked.
+    const QImage pic = CurvePicture(Curve(), QSize(300, 120), QColor(200, 0, 0));
+    EXPECT_EQ(pic.size(), QSize(900, 360));
+    int red = 0;
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x)
+            if (pic.pixelColor(x, y) == QColor(200, 0, 0)) ++red;
+    EXPECT_GT(red, 200);
+}
+
+} // namespace
