@@ -33,30 +33,34 @@ QStringList Series(const char* prefix, int count) {
 std::vector<TArchiveTable> BuildArchiveTables() {
     std::vector<TArchiveTable> t;
     t.push_back({"PATIENT", "PK_PAT", "PATIENT_PK_PAT_GEN",
-                 Cols({"PK_PAT", "FK_USE", "DATE_PAT", "NOM", "PRENOM", "BIRTHDT", "BIRTHPLACE", "SEXE", "ADRESSE",
-                       "CP", "VILLE", "TELOFF", "TELPRV", "MOBILE", "MAIL", "FK_PRO", "NOTE", "POINTURE", "POIDS",
-                       "TAILLE", "CLASSE", "FLAG", "FLAG1", "FLAG2", "PIED", "NUM_SECU"})});
+                 Cols({"PK_PAT", "FK_USE",  "DATE_PAT", "NOM",      "PRENOM",  "BIRTHDT", "BIRTHPLACE",
+                       "SEXE",   "ADRESSE", "CP",       "VILLE",    "TELOFF",  "TELPRV",  "MOBILE",
+                       "MAIL",   "FK_PRO",  "NOTE",     "POINTURE", "POIDS",   "TAILLE",  "CLASSE",
+                       "FLAG",   "FLAG1",   "FLAG2",    "PIED",     "NUM_SECU"})});
     t.push_back({"EXAMEN", "PK_EXA", "EXAMEN_PK_EXA_GEN",
-                 Cols({"PK_EXA", "DATE_EXA", "FK_PAT", "INTITULE", "POIDS", "TAILLE", "POINTURE", "CLASSE", "FK_PRE",
-                       "PRESCDT", "PRESC", "NOTE", "FK_PTH", "FLAG1", "FLAG2"})});
-    t.push_back({"MESURE", "PK_MES", "MESURE_PK_MES_GEN",
-                 Cols({"PK_MES", "HEURE", "ID_PLA", "TYPE", "NBIMAGE", "DUREE", "FREQUENCE", "NOTE", "FK_EXA",
-                       "FK_POST", "DATA", "FLAG1", "FLAG2", "VIDEO_LEFT", "VIDEO_RIGHT", "PHASE", "VITESSE"})});
+                 Cols({"PK_EXA", "DATE_EXA", "FK_PAT", "INTITULE", "POIDS", "TAILLE", "POINTURE", "CLASSE",
+                       "FK_PRE", "PRESCDT", "PRESC", "NOTE", "FK_PTH", "FLAG1", "FLAG2"})});
+    t.push_back(
+        {"MESURE", "PK_MES", "MESURE_PK_MES_GEN",
+         Cols({"PK_MES", "HEURE", "ID_PLA", "TYPE", "NBIMAGE", "DUREE", "FREQUENCE", "NOTE", "FK_EXA",
+               "FK_POST", "DATA", "FLAG1", "FLAG2", "VIDEO_LEFT", "VIDEO_RIGHT", "PHASE", "VITESSE"})});
     t.push_back({"POSTURO", "PK_POST", "POSTURO_PK_POST_GEN",
                  Cols({"PK_POST", "CODETYPE", "SITUATION", "DATA", "FK_NORM", "FK_STIMU"})});
-    t.push_back({"FPI", "", "",
-                 Cols({"FK_PAT", "DATE_FPI", "NOTE"}) + Series("PARAMG_", 6) + Series("PARAMD_", 6)});
     t.push_back(
-        {"BILAN", "", "",
-         Cols({"FK_EXA",       "INTERRO",      "PIED_G",       "PIED_D",       "ARP_G",        "ARP_D",
-               "ARPQ_G",       "ARPQ_D",       "AVP_G",        "AVP_D",        "MI_G",         "MI_D",
-               "GENOU_G",      "GENOU_D",      "GENOU_Q",      "BASSIN_G",     "BASSIN_D",     "BASSIN_Q",
-               "BASSIN_V_G",   "BASSIN_V_D",   "EPAULES_G",    "EPAULES_D",    "MI_TAILLE",    "MI_Q",
-               "MI_RV",        "ORTHESES",     "POINTURE",     "POINTURE_DECI", "STYPE",       "SFORME",
-               "DETAIL",       "FORMULES_META", "USURE_AI_G",  "USURE_AI_D",   "USURE_AE_G",   "USURE_AE_D",
-               "USURE_PI_G",   "USURE_PI_D",   "USURE_PE_G",   "USURE_PE_D",   "CHAUSS_SPORT", "CHAUSS_VILLE",
-               "CHAUSS_TALON", "CHAUSS_PLAT",  "CHAUSS_MES",   "CHAUSS_MEDI",  "CHAUSS_AUTRE", "DETAIL_AUTRE"})});
-    t.push_back({"DOCS", "", "", Cols({"DATE_COURRIER", "FK_PAT", "CHEMIN", "TYPE", "NOM", "FK_EXA", "FK_MES"})});
+        {"FPI", "", "", Cols({"FK_PAT", "DATE_FPI", "NOTE"}) + Series("PARAMG_", 6) + Series("PARAMD_", 6)});
+    t.push_back(
+        {"BILAN", "", "", Cols({"FK_EXA",       "INTERRO",       "PIED_G",        "PIED_D",      "ARP_G",
+                                "ARP_D",        "ARPQ_G",        "ARPQ_D",        "AVP_G",       "AVP_D",
+                                "MI_G",         "MI_D",          "GENOU_G",       "GENOU_D",     "GENOU_Q",
+                                "BASSIN_G",     "BASSIN_D",      "BASSIN_Q",      "BASSIN_V_G",  "BASSIN_V_D",
+                                "EPAULES_G",    "EPAULES_D",     "MI_TAILLE",     "MI_Q",        "MI_RV",
+                                "ORTHESES",     "POINTURE",      "POINTURE_DECI", "STYPE",       "SFORME",
+                                "DETAIL",       "FORMULES_META", "USURE_AI_G",    "USURE_AI_D",  "USURE_AE_G",
+                                "USURE_AE_D",   "USURE_PI_G",    "USURE_PI_D",    "USURE_PE_G",  "USURE_PE_D",
+                                "CHAUSS_SPORT", "CHAUSS_VILLE",  "CHAUSS_TALON",  "CHAUSS_PLAT", "CHAUSS_MES",
+                                "CHAUSS_MEDI",  "CHAUSS_AUTRE",  "DETAIL_AUTRE"})});
+    t.push_back(
+        {"DOCS", "", "", Cols({"DATE_COURRIER", "FK_PAT", "CHEMIN", "TYPE", "NOM", "FK_EXA", "FK_MES"})});
     t.push_back({"PROF", "PK_PRO", "PROF_PK_PRO_GEN", Cols({"PK_PRO", "NOM"})});
     t.push_back({"PATH", "PK_PTH", "PATH_PK_PTH_GEN", Cols({"PK_PTH", "NOM"})});
     t.push_back({"PRES", "PK_PRE", "PRES_PK_PRE_GEN",
@@ -70,15 +74,6 @@ void Exec(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql))
         throw TDatabaseError(("Cannot execute \"" + sql + "\": " + q.lastError().text()).toStdString());
-}
-
-QString StatusText(const ISC_STATUS* status) {
-    QStringList lines;
-    const ISC_STATUS* p = status;
-    char buf[1024];
-    while (fb_interpret(buf, sizeof buf, &p) > 0)
-        lines << QString::fromUtf8(buf);
-    return lines.join(QStringLiteral(" - "));
 }
 
 } // namespace
@@ -149,11 +144,12 @@ void CheckUntrustedDatabase(const QString& path) {
     isc_db_handle db = 0;
     const QByteArray file = QFile::encodeName(path);
     if (isc_attach_database(status, 0, file.constData(), &db, static_cast<short>(dpb.size()), dpb.data()))
-        throw TDatabaseError(("Cannot open the archive database: " + StatusText(status)).toStdString());
+        throw TDatabaseError(
+            ("Cannot open the archive database: " + FirebirdStatusText(status)).toStdString());
     isc_tr_handle tr = 0;
     QString failure;
     if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr)) {
-        failure = "Cannot start a transaction: " + StatusText(status);
+        failure = "Cannot start a transaction: " + FirebirdStatusText(status);
     } else {
         const char* checks[][2] = {
             {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND "
@@ -180,7 +176,7 @@ void CheckUntrustedDatabase(const QString& path) {
             out->sqlvar[0].sqldata = reinterpret_cast<ISC_SCHAR*>(&value);
             out->sqlvar[0].sqlind = &indicator;
             if (isc_dsql_exec_immed2(status, &db, &tr, 0, check[0], SQL_DIALECT_V6, nullptr, out)) {
-                failure = "Cannot read the archive database: " + StatusText(status);
+                failure = "Cannot read the archive database: " + FirebirdStatusText(status);
                 break;
             }
             if (value != 0) {

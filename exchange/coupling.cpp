@@ -58,14 +58,16 @@ QDate ParseDate(const QString& text) {
 // Checks the texts against the PATIENT columns they go to; empty when they fit.
 QString TooLong(const TCommand& c) {
     const std::pair<const char*, const QString*> fields[] = {
-        {"NOM", &c.Name},         {"PRENOM", &c.FirstName}, {"ADRESSE", &c.Adress}, {"VILLE", &c.City},
-        {"CP", &c.CityCode},      {"TELPRV", &c.Phone},     {"MOBILE", &c.Mobile},  {"MAIL", &c.Email},
-        {"BIRTHPLACE", &c.BirthPlace}};
+        {"NOM", &c.Name},      {"PRENOM", &c.FirstName}, {"ADRESSE", &c.Adress},
+        {"VILLE", &c.City},    {"CP", &c.CityCode},      {"TELPRV", &c.Phone},
+        {"MOBILE", &c.Mobile}, {"MAIL", &c.Email},       {"BIRTHPLACE", &c.BirthPlace}};
     const TTableDef& pat = SchemaTable(QStringLiteral("PATIENT"));
     for (const auto& [column, value] : fields) {
         const TColumnDef* def = pat.Column(QString::fromLatin1(column));
         if (def && def->size > 0 && value->size() > def->size)
-            return QStringLiteral("%1 trop long (%2 caractères au plus)").arg(QLatin1String(column)).arg(def->size);
+            return QStringLiteral("%1 trop long (%2 caractères au plus)")
+                .arg(QLatin1String(column))
+                .arg(def->size);
     }
     return {};
 }
@@ -103,10 +105,14 @@ QByteArray ReadWhole(const QString& path, QString& error) {
 
 QString NotFoundMsg() {
     switch (CurLg) {
-    case 12: return QStringLiteral("Introuvable : ");
-    case 7: return QStringLiteral("Nicht gefunden : ");
-    case 10: return QStringLiteral("No encontrado : ");
-    default: return QStringLiteral("Not found : ");
+    case 12:
+        return QStringLiteral("Introuvable : ");
+    case 7:
+        return QStringLiteral("Nicht gefunden : ");
+    case 10:
+        return QStringLiteral("No encontrado : ");
+    default:
+        return QStringLiteral("Not found : ");
     }
 }
 
@@ -155,7 +161,8 @@ void TCommandList::LoadFromBytes(const QByteArray& bytes) {
         c.FirstName = line(3).trimmed();
         c.BirthDate = ParseDate(line(4));
         double sex = 0, weight = 0, height = 0, foot = 0;
-        bool numbers = ParseNumber(line(5), sex) && ParseNumber(line(6), weight) && ParseNumber(line(7), height);
+        bool numbers =
+            ParseNumber(line(5), sex) && ParseNumber(line(6), weight) && ParseNumber(line(7), height);
         if (rec.size() >= 8) {
             numbers = numbers && ParseNumber(line(8), foot);
             c.Adress = line(9);
@@ -210,7 +217,8 @@ void TCommandList::LoadFromIniBytes(const QByteArray& bytes) {
     const QString birth = read("Patient", "DateNaissance");
     if (birth.size() == 8) c.BirthDate = QDate::fromString(birth, QStringLiteral("yyyyMMdd"));
     double sex = 0, weight = 0, height = 0, foot = 0;
-    const bool numbers = ParseNumber(read("Patient", "Sexe"), sex) && ParseNumber(read("DossierMedical", "Poids"), weight) &&
+    const bool numbers = ParseNumber(read("Patient", "Sexe"), sex) &&
+                         ParseNumber(read("DossierMedical", "Poids"), weight) &&
                          ParseNumber(read("DossierMedical", "Taille"), height) &&
                          ParseNumber(read("DossierMedical", "Pointure"), foot);
     c.Adress = (read("Patient", "Adr1") + ' ' + read("Patient", "Adr2")).trimmed();
@@ -238,7 +246,8 @@ int TCommandList::ProcessCommand(TF_Data& data) {
     for (TCommand& c : commands_) {
         // The patient of exactly that name, first name and birth date.
         QSqlQuery q = data.Query();
-        q.prepare("SELECT FIRST 1 \"PK_PAT\" FROM \"PATIENT\" WHERE \"NOM\" = ? AND \"PRENOM\" = ? AND \"BIRTHDT\" = ? "
+        q.prepare("SELECT FIRST 1 \"PK_PAT\" FROM \"PATIENT\" WHERE \"NOM\" = ? AND \"PRENOM\" = ? AND "
+                  "\"BIRTHDT\" = ? "
                   "ORDER BY \"PK_PAT\"");
         q.addBindValue(c.Name);
         q.addBindValue(c.FirstName);
@@ -320,7 +329,9 @@ void TCommandList::WriteToFile(QChar opCode, const QString& fileName, TDataTable
         pat.AsString(QStringLiteral("NOM")),
         pat.AsString(QStringLiteral("PRENOM")),
         pat.FieldByName(QStringLiteral("BIRTHDT")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
-        sexe.isEmpty() ? QString() : sexe == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2"),
+        sexe.isEmpty()               ? QString()
+        : sexe == QLatin1String("M") ? QStringLiteral("1")
+                                     : QStringLiteral("2"),
         pat.AsString(QStringLiteral("POIDS")),
         pat.AsString(QStringLiteral("TAILLE")),
         pat.AsString(QStringLiteral("POINTURE")),
@@ -357,7 +368,8 @@ bool CheckExchangeFile(TF_Data& data, const QString& folder, QStringList* messag
         QString error;
         const QByteArray bytes = ReadWhole(path, error);
         // Read whole, then removed, so that a file is never processed twice.
-        if (error.isEmpty() && !QFile::remove(path)) error = QStringLiteral("%1 ne peut être supprimé").arg(path);
+        if (error.isEmpty() && !QFile::remove(path))
+            error = QStringLiteral("%1 ne peut être supprimé").arg(path);
         if (!error.isEmpty()) {
             if (messages) *messages << error;
             continue;

@@ -22,9 +22,9 @@ class TDataTable;
 inline constexpr qint64 kCouplingFileLimit = 1 << 20;
 
 struct TCommand {
-    QChar OpCode;  // 'A' add, 'M' modify (handled alike), 'S' delete, 'R' require
-    int Cle = 0;   // the patient's key in the practice software
-    QString Name;  // upper-cased
+    QChar OpCode; // 'A' add, 'M' modify (handled alike), 'S' delete, 'R' require
+    int Cle = 0;  // the patient's key in the practice software
+    QString Name; // upper-cased
     QString FirstName;
     QDate BirthDate;
     std::uint16_t Sex = 0; // 1 male, 2 female

@@ -56,7 +56,8 @@ TfmExport::TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString docu
     edSearch->setObjectName(QStringLiteral("edSearch"));
     searchRow->addWidget(edSearch, 1);
     lp->addLayout(searchRow);
-    gridPat = MakeGrid({QStringLiteral("Nom"), QStringLiteral("Prénom"), QStringLiteral("Date de nais.")}, tsPatient);
+    gridPat = MakeGrid({QStringLiteral("Nom"), QStringLiteral("Prénom"), QStringLiteral("Date de nais.")},
+                       tsPatient);
     gridPat->setSelectionMode(QAbstractItemView::SingleSelection);
     gridPat->setColumnWidth(0, 200);
     gridPat->setColumnWidth(1, 150);
@@ -159,7 +160,9 @@ void TfmExport::LoadPatients() {
         gridPat->setItem(r, 0, Item(rows[r].value(QStringLiteral("NOM")).toString(), key));
         gridPat->setItem(r, 1, Item(rows[r].value(QStringLiteral("PRENOM")).toString(), key));
         gridPat->setItem(
-            r, 2, Item(rows[r].value(QStringLiteral("BIRTHDT")).toDate().toString(QStringLiteral("dd/MM/yyyy")), key));
+            r, 2,
+            Item(rows[r].value(QStringLiteral("BIRTHDT")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                 key));
     }
     if (!rows.isEmpty()) gridPat->selectRow(0);
 }
@@ -195,7 +198,9 @@ void TfmExport::btPatNextClick() {
     for (int r = 0; r < exams.size(); ++r) {
         const qint64 key = exams[r].value(QStringLiteral("PK_EXA")).toLongLong();
         gridExa->setItem(
-            r, 0, Item(exams[r].value(QStringLiteral("DATE_EXA")).toDate().toString(QStringLiteral("dd/MM/yyyy")), key));
+            r, 0,
+            Item(exams[r].value(QStringLiteral("DATE_EXA")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                 key));
         gridExa->setItem(r, 1, Item(exams[r].value(QStringLiteral("INTITULE")).toString(), key));
     }
     ShowExamPage();
@@ -214,11 +219,13 @@ void TfmExport::btExaNextClick() {
         if (gridExa->rowCount() > 0) chosen_ << gridExa->item(0, 0)->data(Qt::UserRole).toLongLong();
     } else {
         for (int r = 0; r < gridExa->rowCount(); ++r)
-            if (gridExa->item(r, 0)->isSelected()) chosen_ << gridExa->item(r, 0)->data(Qt::UserRole).toLongLong();
+            if (gridExa->item(r, 0)->isSelected())
+                chosen_ << gridExa->item(r, 0)->data(Qt::UserRole).toLongLong();
     }
     if (chosen_.isEmpty()) return;
     const int row = gridPat->currentRow();
-    edFile->setText(ProposedArchiveName(documentsFolder_, gridPat->item(row, 0)->text(), gridPat->item(row, 1)->text()));
+    edFile->setText(
+        ProposedArchiveName(documentsFolder_, gridPat->item(row, 0)->text(), gridPat->item(row, 1)->text()));
     Pages->setCurrentIndex(2);
 }
 
@@ -237,10 +244,11 @@ void TfmExport::btStartClick() {
     bool ok = false;
     try {
         const TExportResult r = exporter.Export(fileName, CurrentPatient(), chosen_);
-        message = QStringLiteral("Exportation réussie dans le fichier  %1\n\n%2 %3\n%4 examen(s)\n%5 mesure(s)")
-                      .arg(r.fileName, r.nom, r.prenom)
-                      .arg(r.cptExa)
-                      .arg(r.cptMes);
+        message =
+            QStringLiteral("Exportation réussie dans le fichier  %1\n\n%2 %3\n%4 examen(s)\n%5 mesure(s)")
+                .arg(r.fileName, r.nom, r.prenom)
+                .arg(r.cptExa)
+                .arg(r.cptMes);
         ok = true;
     } catch (const std::exception& e) {
         message = QStringLiteral("Echec à l'exportation !\n%1").arg(QString::fromUtf8(e.what()));

@@ -19,7 +19,8 @@ class QTableWidget;
 class TfmExport : public QDialog {
     Q_OBJECT
 public:
-    TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString documentsFolder, QWidget* parent = nullptr);
+    TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString documentsFolder,
+              QWidget* parent = nullptr);
 
     // Page of the wizard: 0 patient, 1 examinations, 2 destination.
     int CurrentPage() const;

@@ -12,8 +12,9 @@
 
 TfmImport::TfmImport(TDbSession& session, TExchangeFolders folders, QString settingsFile, QString currentUser,
                      QString documentsFolder, QWidget* parent)
-    : QDialog(parent), session_(session), folders_(std::move(folders)), settingsFile_(std::move(settingsFile)),
-      currentUser_(std::move(currentUser)), documentsFolder_(std::move(documentsFolder)) {
+    : QDialog(parent), session_(session), folders_(std::move(folders)),
+      settingsFile_(std::move(settingsFile)), currentUser_(std::move(currentUser)),
+      documentsFolder_(std::move(documentsFolder)) {
     setObjectName(QStringLiteral("fmImport"));
     setWindowTitle(QStringLiteral("Assistant pour l'importation"));
     resize(480, 220);
@@ -73,8 +74,9 @@ bool TfmImport::B_StartClick() {
                       .arg(r.cptExa)
                       .arg(r.cptMes);
         if (r.homonym)
-            message += QStringLiteral("\n\nUn patient de même nom mais d'une autre date de naissance existe : "
-                                      "un nouveau patient a été créé.");
+            message +=
+                QStringLiteral("\n\nUn patient de même nom mais d'une autre date de naissance existe : "
+                               "un nouveau patient a été créé.");
         if (!r.missingMedia.isEmpty())
             message += QStringLiteral("\n\nFichiers non importés :\n") + r.missingMedia.join('\n');
         ok = true;

@@ -41,7 +41,8 @@ public:
         const QFileInfo info(name);
         const QString base = info.completeBaseName();
         const QString suffix = info.suffix().isEmpty() ? QString() : '.' + info.suffix();
-        for (int n = 1; used_.contains(entry.toUpper()) || entry.toUpper() == kArchiveDatabaseName.toUpper(); ++n)
+        for (int n = 1; used_.contains(entry.toUpper()) || entry.toUpper() == kArchiveDatabaseName.toUpper();
+             ++n)
             entry = QStringLiteral("%1_%2%3").arg(base).arg(n).arg(suffix);
         used_.insert(entry.toUpper());
         bySource_.insert(path, entry);
@@ -92,7 +93,8 @@ public:
         TRowValues row;
         for (const QString& c : WithoutFirst(t.columns))
             row[c] = source.value(c);
-        row[QStringLiteral("FK_PRO")] = Reference(QStringLiteral("PROF"), source.value(QStringLiteral("FK_PRO")));
+        row[QStringLiteral("FK_PRO")] =
+            Reference(QStringLiteral("PROF"), source.value(QStringLiteral("FK_PRO")));
         if (options_.anonymize) {
             QString guid = source.value(QStringLiteral("GUID_PAT")).toString().trimmed();
             if (guid.size() < 18) guid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -127,8 +129,10 @@ public:
         TRowValues row = source;
         if (options_.anonymize) row[QStringLiteral("NOTE")] = QVariant();
         if (!options_.silent || options_.keepPatient) row[QStringLiteral("FK_PAT")] = patientKey_;
-        row[QStringLiteral("FK_PTH")] = Reference(QStringLiteral("PATH"), source.value(QStringLiteral("FK_PTH")));
-        row[QStringLiteral("FK_PRE")] = Reference(QStringLiteral("PRES"), source.value(QStringLiteral("FK_PRE")));
+        row[QStringLiteral("FK_PTH")] =
+            Reference(QStringLiteral("PATH"), source.value(QStringLiteral("FK_PTH")));
+        row[QStringLiteral("FK_PRE")] =
+            Reference(QStringLiteral("PRES"), source.value(QStringLiteral("FK_PRE")));
         const qint64 exam = NextGeneratorValue(arc_, t.generator);
         row[t.key] = exam;
         InsertRow(arc_, t.table, row);
@@ -146,8 +150,10 @@ public:
         for (TRowValues d : SelectRows(main_, docs.table, docs.columns, QStringLiteral("FK_EXA"), mainExam,
                                        QStringLiteral("ROW_ID"))) {
             d[QStringLiteral("FK_EXA")] = exam;
-            const QString folder = d.value(QStringLiteral("TYPE")).toInt() == 1 ? folders_.letters : folders_.attachments;
-            d[QStringLiteral("NOM")] = media.Add(TMediaList::Document, folder, d.value(QStringLiteral("NOM")).toString());
+            const QString folder =
+                d.value(QStringLiteral("TYPE")).toInt() == 1 ? folders_.letters : folders_.attachments;
+            d[QStringLiteral("NOM")] =
+                media.Add(TMediaList::Document, folder, d.value(QStringLiteral("NOM")).toString());
             InsertRow(arc_, docs.table, d);
         }
 
@@ -175,17 +181,18 @@ public:
             const QString type = m.value(QStringLiteral("TYPE")).toString();
             const QString left = m.value(QStringLiteral("VIDEO_LEFT")).toString();
             const QString right = m.value(QStringLiteral("VIDEO_RIGHT")).toString();
-            if (!left.isEmpty()) m[QStringLiteral("VIDEO_LEFT")] = media.Add(TMediaList::Movie, folders_.movies, left);
+            if (!left.isEmpty())
+                m[QStringLiteral("VIDEO_LEFT")] = media.Add(TMediaList::Movie, folders_.movies, left);
             if (!right.isEmpty())
-                m[QStringLiteral("VIDEO_RIGHT")] =
-                    type == QLatin1String("S") ? media.Add(TMediaList::Scan, folders_.scans, right)
-                                               : media.Add(TMediaList::Movie, folders_.movies, right);
+                m[QStringLiteral("VIDEO_RIGHT")] = type == QLatin1String("S")
+                                                       ? media.Add(TMediaList::Scan, folders_.scans, right)
+                                                       : media.Add(TMediaList::Movie, folders_.movies, right);
             if (options_.anonymize) m[QStringLiteral("NOTE")] = QVariant();
             const qint64 newMes = NextGeneratorValue(arc_, mes.generator);
             m[mes.key] = newMes;
             InsertRow(arc_, mes.table, m);
-            for (TRowValues a : SelectRows(main_, annot.table, annot.columns, QStringLiteral("FK_MES"), mainMes,
-                                           QStringLiteral("ROW_ID"))) {
+            for (TRowValues a : SelectRows(main_, annot.table, annot.columns, QStringLiteral("FK_MES"),
+                                           mainMes, QStringLiteral("ROW_ID"))) {
                 a[QStringLiteral("FK_MES")] = newMes;
                 InsertRow(arc_, annot.table, a);
             }
@@ -222,11 +229,11 @@ const QStringList& AnonymizedPatientFields() {
 TExchangeExport::TExchangeExport(QSqlDatabase mainDb, TExchangeFolders folders)
     : db_(std::move(mainDb)), folders_(std::move(folders)) {}
 
-TExportResult TExchangeExport::Export(const QString& fileName, qint64 patientKey, const QList<qint64>& examKeys,
-                                      const TExportOptions& options) {
+TExportResult TExchangeExport::Export(const QString& fileName, qint64 patientKey,
+                                      const QList<qint64>& examKeys, const TExportOptions& options) {
     const TArchiveTable& pat = ArchiveTable(QStringLiteral("PATIENT"));
-    const auto patients =
-        SelectRows(db_, pat.table, pat.columns + QStringList{QStringLiteral("GUID_PAT")}, pat.key, patientKey);
+    const auto patients = SelectRows(db_, pat.table, pat.columns + QStringList{QStringLiteral("GUID_PAT")},
+                                     pat.key, patientKey);
     if (patients.isEmpty()) throw TExchangeError("Patient introuvable.");
     const TArchiveTable& exa = ArchiveTable(QStringLiteral("EXAMEN"));
     QList<TRowValues> exams;
@@ -297,7 +304,8 @@ QString CheckedArchiveName(const QString& fileName) {
 
 int SilentExport(QSqlDatabase mainDb, const TExchangeFolders& folders, const QString& szPath, qint64 IdPat,
                  qint64 IdExa, bool keepPatient, bool anonymizePatient, QString* error) {
-    if (SelectRows(mainDb, QStringLiteral("PATIENT"), {QStringLiteral("PK_PAT")}, QStringLiteral("PK_PAT"), IdPat)
+    if (SelectRows(mainDb, QStringLiteral("PATIENT"), {QStringLiteral("PK_PAT")}, QStringLiteral("PK_PAT"),
+                   IdPat)
             .isEmpty())
         return -2;
     const auto exams = SelectRows(mainDb, QStringLiteral("EXAMEN"), {QStringLiteral("FK_PAT")},

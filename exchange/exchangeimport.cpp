@@ -47,7 +47,8 @@ QStringList ReadableColumns(TArchiveConnection& arc, const TArchiveTable& t) {
         if (present.contains(c))
             cols << c;
         else if (!(t.table == QLatin1String("PRES") && c == QLatin1String("MAIL")))
-            throw TExchangeError(("La table " + t.table + " de l'archive n'a pas de colonne " + c).toStdString());
+            throw TExchangeError(
+                ("La table " + t.table + " de l'archive n'a pas de colonne " + c).toStdString());
     }
     return cols;
 }
@@ -58,7 +59,9 @@ TArchiveContent ReadArchive(TArchiveConnection& arc) {
     for (const auto& t : ArchiveTables())
         cols.insert(t.table, ReadableColumns(arc, t));
     auto rows = [&](const QString& table, const QString& where, const QVariant& value, const QString& order,
-                    int limit = 100000) { return SelectRows(db, table, cols[table], where, value, order, limit); };
+                    int limit = 100000) {
+        return SelectRows(db, table, cols[table], where, value, order, limit);
+    };
 
     TArchiveContent c;
     const auto patients = rows(kPatient, {}, {}, QStringLiteral("PK_PAT"), 1000000);
@@ -81,7 +84,8 @@ TArchiveContent ReadArchive(TArchiveConnection& arc) {
                 if (!p.isEmpty()) c.posturo.insert(post.toLongLong(), p.first());
             }
             const QVariant mk = m.value(QStringLiteral("PK_MES"));
-            c.annotations.insert(mk.toLongLong(), rows(QStringLiteral("ANNOTATION"), QStringLiteral("FK_MES"), mk, {}, 1000));
+            c.annotations.insert(mk.toLongLong(),
+                                 rows(QStringLiteral("ANNOTATION"), QStringLiteral("FK_MES"), mk, {}, 1000));
         }
     }
     auto refs = [&](const QString& table, const QString& key, QHash<qint64, TRowValues>& into) {
@@ -100,7 +104,8 @@ public:
     TImportRun(const QSqlDatabase& db, const QString& extracted, const TExchangeFolders& folders,
                const QString& settingsFile)
         : db_(db), extracted_(extracted), folders_(folders), settingsFile_(settingsFile) {
-        nextVideo_ = TIniFile(settingsFile).ReadInteger(QStringLiteral("Video"), QStringLiteral("LastIndex"), 1);
+        nextVideo_ =
+            TIniFile(settingsFile).ReadInteger(QStringLiteral("Video"), QStringLiteral("LastIndex"), 1);
         firstVideo_ = nextVideo_;
     }
     ~TImportRun() {
@@ -112,7 +117,8 @@ public:
         keep_ = true;
         if (nextVideo_ == firstVideo_) return;
         try {
-            TIniFile(settingsFile_).WriteInteger(QStringLiteral("Video"), QStringLiteral("LastIndex"), nextVideo_);
+            TIniFile(settingsFile_)
+                .WriteInteger(QStringLiteral("Video"), QStringLiteral("LastIndex"), nextVideo_);
         } catch (const IniFileError&) {
             // The rows are stored; the next videos skip the names that exist.
         }
@@ -240,7 +246,8 @@ TExchangeImport::TExchangeImport(TDbSession& session, TExchangeFolders folders, 
       currentUser_(std::move(currentUser)) {}
 
 TImportResult TExchangeImport::Import(const QString& archive) {
-    if (!AcceptableImportSource(archive)) throw TExchangeError("Fichier source introuvable ou qui n'est pas un .KVD.");
+    if (!AcceptableImportSource(archive))
+        throw TExchangeError("Fichier source introuvable ou qui n'est pas un .KVD.");
     QTemporaryDir scratch; // private (owner only), removed with its content
     if (!scratch.isValid()) throw TExchangeError("Dossier temporaire impossible à créer.");
     TImportResult result;
@@ -266,7 +273,8 @@ TImportResult TExchangeImport::Import(const QString& archive) {
         const QString nom = ap.value(QStringLiteral("NOM")).toString();
         const QString prenom = ap.value(QStringLiteral("PRENOM")).toString();
         QSqlQuery q(db);
-        q.prepare("SELECT \"PK_PAT\", \"BIRTHDT\" FROM \"PATIENT\" WHERE \"NOM\" = ? AND \"PRENOM\" = ? ORDER BY 1");
+        q.prepare("SELECT \"PK_PAT\", \"BIRTHDT\" FROM \"PATIENT\" WHERE \"NOM\" = ? AND \"PRENOM\" = ? "
+                  "ORDER BY 1");
         q.addBindValue(nom);
         q.addBindValue(prenom);
         if (!q.exec()) throw TExchangeError("Lecture des patients impossible.");
@@ -280,8 +288,8 @@ TImportResult TExchangeImport::Import(const QString& archive) {
             result.newPatient = true;
             result.homonym = homonyms > 0;
             TRowValues row = WithoutKey(ap, QStringLiteral("PK_PAT"));
-            row[QStringLiteral("FK_PRO")] =
-                run.Reference(QStringLiteral("PROF"), content.prof, ap.value(QStringLiteral("FK_PRO")), {"NOM"});
+            row[QStringLiteral("FK_PRO")] = run.Reference(QStringLiteral("PROF"), content.prof,
+                                                          ap.value(QStringLiteral("FK_PRO")), {"NOM"});
             bool userOk = false;
             const int user = currentUser_.toInt(&userOk);
             row[QStringLiteral("FK_USE")] = userOk ? QVariant(user) : QVariant();
@@ -298,7 +306,8 @@ TImportResult TExchangeImport::Import(const QString& archive) {
             bool present = false;
             for (const auto& r : SelectRows(db, QStringLiteral("FPI"), {QStringLiteral("DATE_FPI")},
                                             QStringLiteral("FK_PAT"), result.patientKey))
-                present = present || SameValue(r.value(QStringLiteral("DATE_FPI")), f.value(QStringLiteral("DATE_FPI")));
+                present = present ||
+                          SameValue(r.value(QStringLiteral("DATE_FPI")), f.value(QStringLiteral("DATE_FPI")));
             if (!present) {
                 f[QStringLiteral("FK_PAT")] = result.patientKey;
                 f[RowIdColumn] = run.Key(QStringLiteral("FPI"));
@@ -310,19 +319,20 @@ TImportResult TExchangeImport::Import(const QString& archive) {
         for (const auto& ae : content.exams) {
             const qint64 archiveExam = ae.value(QStringLiteral("PK_EXA")).toLongLong();
             bool sameDate = false;
-            for (const auto& r : SelectRows(db, kExamen, {QStringLiteral("DATE_EXA")}, QStringLiteral("FK_PAT"),
-                                            result.patientKey))
-                sameDate = sameDate || SameValue(r.value(QStringLiteral("DATE_EXA")), ae.value(QStringLiteral("DATE_EXA")));
+            for (const auto& r : SelectRows(db, kExamen, {QStringLiteral("DATE_EXA")},
+                                            QStringLiteral("FK_PAT"), result.patientKey))
+                sameDate = sameDate || SameValue(r.value(QStringLiteral("DATE_EXA")),
+                                                 ae.value(QStringLiteral("DATE_EXA")));
             if (Progress) Progress(++done, static_cast<int>(content.exams.size()));
             if (sameDate) continue;
 
             TRowValues e = WithoutKey(ae, QStringLiteral("PK_EXA"));
             e[QStringLiteral("FK_PAT")] = result.patientKey;
-            e[QStringLiteral("FK_PTH")] =
-                run.Reference(QStringLiteral("PATH"), content.path, ae.value(QStringLiteral("FK_PTH")), {"NOM"});
-            e[QStringLiteral("FK_PRE")] = run.Reference(
-                QStringLiteral("PRES"), content.pres, ae.value(QStringLiteral("FK_PRE")),
-                {"NOM", "PRENOM", "ADRESSE", "CP", "VILLE", "TEL", "IDENT", "MAIL"});
+            e[QStringLiteral("FK_PTH")] = run.Reference(QStringLiteral("PATH"), content.path,
+                                                        ae.value(QStringLiteral("FK_PTH")), {"NOM"});
+            e[QStringLiteral("FK_PRE")] =
+                run.Reference(QStringLiteral("PRES"), content.pres, ae.value(QStringLiteral("FK_PRE")),
+                              {"NOM", "PRENOM", "ADRESSE", "CP", "VILLE", "TEL", "IDENT", "MAIL"});
             const qint64 exam = run.Key(kExamen);
             e[QStringLiteral("PK_EXA")] = exam;
             InsertRow(db, kExamen, e);
@@ -358,14 +368,16 @@ TImportResult TExchangeImport::Import(const QString& archive) {
                 m[QStringLiteral("PK_MES")] = mes;
                 m[QStringLiteral("FK_EXA")] = exam;
                 const QString type = am.value(QStringLiteral("TYPE")).toString();
-                m[QStringLiteral("VIDEO_LEFT")] = run.Video(am.value(QStringLiteral("VIDEO_LEFT")).toString());
+                m[QStringLiteral("VIDEO_LEFT")] =
+                    run.Video(am.value(QStringLiteral("VIDEO_LEFT")).toString());
                 const QString right = am.value(QStringLiteral("VIDEO_RIGHT")).toString();
                 m[QStringLiteral("VIDEO_RIGHT")] =
                     type == QLatin1String("S") ? run.Scan(right, mes) : run.Video(right);
                 QVariant post;
                 const QVariant fkPost = am.value(QStringLiteral("FK_POST"));
                 if (!fkPost.isNull() && fkPost.isValid() && content.posturo.contains(fkPost.toLongLong())) {
-                    TRowValues p = WithoutKey(content.posturo.value(fkPost.toLongLong()), QStringLiteral("PK_POST"));
+                    TRowValues p =
+                        WithoutKey(content.posturo.value(fkPost.toLongLong()), QStringLiteral("PK_POST"));
                     post = run.Key(QStringLiteral("POSTURO"));
                     p[QStringLiteral("PK_POST")] = post;
                     InsertRow(db, QStringLiteral("POSTURO"), p);

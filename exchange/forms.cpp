@@ -23,7 +23,8 @@ void ShowExport(TfmVantriMain& main) {
 void ShowImport(TfmVantriMain& main) {
     if (!F_Data) return;
     const QString user = fmOptions ? fmOptions->edUser->text() : QString();
-    TfmImport dlg(F_Data->Session(), TExchangeFolders::Current(), ExePath + IniFileName, user, szDocPath, &main);
+    TfmImport dlg(F_Data->Session(), TExchangeFolders::Current(), ExePath + IniFileName, user, szDocPath,
+                  &main);
     dlg.exec();
     // The main tables show what the import stored, on the imported patient.
     F_Data->tPat->Refresh();

@@ -19,6 +19,14 @@ QString ZipErrorText(zip_error_t* error) {
     return QString::fromUtf8(zip_error_strerror(error));
 }
 
+QString OpenErrorText(int code) {
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, code);
+    const QString text = ZipErrorText(&ze);
+    zip_error_fini(&ze);
+    return text;
+}
+
 QString ArchiveErrorText(zip_t* za) {
     return ZipErrorText(zip_get_error(za));
 }
@@ -57,13 +65,8 @@ void WriteKvdArchive(const QString& destination, const std::vector<TKvdEntrySour
     // libzip writes into a temporary file of the destination's folder and renames it over the
     // destination when the archive is closed complete.
     h.za = zip_open(QFile::encodeName(destination).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!h.za) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        const QString text = ZipErrorText(&ze);
-        zip_error_fini(&ze);
-        Fail(QStringLiteral("Impossible de créer l'archive %1 : %2").arg(destination, text));
-    }
+    if (!h.za)
+        Fail(QStringLiteral("Impossible de créer l'archive %1 : %2").arg(destination, OpenErrorText(error)));
     for (const auto& e : entries) {
         zip_source_t* src = zip_source_file(h.za, QFile::encodeName(e.filePath).constData(), 0, -1);
         if (!src) Fail(QStringLiteral("Fichier illisible %1 : %2").arg(e.filePath, ArchiveErrorText(h.za)));
@@ -75,7 +78,8 @@ void WriteKvdArchive(const QString& destination, const std::vector<TKvdEntrySour
         if (zip_set_file_compression(h.za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0)
             Fail(QStringLiteral("Compression refusée : %1").arg(ArchiveErrorText(h.za)));
     }
-    if (zip_close(h.za) < 0) Fail(QStringLiteral("Ecriture de l'archive impossible : %1").arg(ArchiveErrorText(h.za)));
+    if (zip_close(h.za) < 0)
+        Fail(QStringLiteral("Ecriture de l'archive impossible : %1").arg(ArchiveErrorText(h.za)));
     h.za = nullptr;
 }
 
@@ -83,13 +87,7 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
     int error = 0;
     TZipHandle h;
     h.za = zip_open(QFile::encodeName(source).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!h.za) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        const QString text = ZipErrorText(&ze);
-        zip_error_fini(&ze);
-        Fail(QStringLiteral("Archive illisible ou corrompue : %1").arg(text));
-    }
+    if (!h.za) Fail(QStringLiteral("Archive illisible ou corrompue : %1").arg(OpenErrorText(error)));
     const zip_int64_t count = zip_get_num_entries(h.za, 0);
     if (count <= 0) Fail(QStringLiteral("L'archive est vide."));
     if (count > limits.maxEntries) Fail(QStringLiteral("L'archive contient trop d'entrées (%1).").arg(count));

@@ -12,9 +12,7 @@
 #include <cerrno>
 #include <string>
 
-namespace {
-
-QString StatusText(const ISC_STATUS* status) {
+QString FirebirdStatusText(const std::intptr_t* status) {
     QStringList lines;
     const ISC_STATUS* p = status;
     char buf[1024];
@@ -22,6 +20,8 @@ QString StatusText(const ISC_STATUS* status) {
         lines << QString::fromUtf8(buf);
     return lines.join(QStringLiteral(" - "));
 }
+
+namespace {
 
 // True when the status vector says the file does not exist (on a Unix or Windows host). A
 // server sends the operating system's error as text, so that text is recognised too; any
@@ -119,7 +119,7 @@ TDatabaseState ProbeDatabase(const TDatabaseSettings& settings) {
     if (isc_attach_database(status, 0, path.constData(), &db, dpb.Size(), dpb.Data())) {
         if (IsFileNotFound(status)) return TDatabaseState::Missing;
         throw TDatabaseError(
-            ("Cannot open " + settings.ConnectionString() + ": " + StatusText(status)).toStdString());
+            ("Cannot open " + settings.ConnectionString() + ": " + FirebirdStatusText(status)).toStdString());
     }
     isc_detach_database(status, &db);
     return TDatabaseState::Exists;
@@ -146,7 +146,8 @@ void CreateDatabase(const TDatabaseSettings& settings, TSchemaLayout layout) {
     CreateDatabase(settings, [layout](QSqlDatabase& db) { CreateSchema(db, layout); });
 }
 
-void CreateDatabase(const TDatabaseSettings& settings, const std::function<void(QSqlDatabase&)>& buildSchema) {
+void CreateDatabase(const TDatabaseSettings& settings,
+                    const std::function<void(QSqlDatabase&)>& buildSchema) {
     PrepareFirebirdEnvironment();
     TDatabaseSettings target = settings;
     if (settings.Embedded()) {
@@ -168,7 +169,7 @@ void CreateDatabase(const TDatabaseSettings& settings, const std::function<void(
     const QByteArray path = target.ConnectionString().toUtf8();
     if (isc_create_database(status, 0, path.constData(), &handle, dpb.Size(), dpb.Data(), 0))
         throw TDatabaseError(
-            ("Cannot create " + target.ConnectionString() + ": " + StatusText(status)).toStdString());
+            ("Cannot create " + target.ConnectionString() + ": " + FirebirdStatusText(status)).toStdString());
     isc_detach_database(status, &handle);
 
     const QString name = QStringLiteral("vantri-create-%1").arg(reinterpret_cast<quintptr>(&target));

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class QSqlDatabase;
@@ -35,6 +36,9 @@ struct TDatabaseSettings {
 // database embedded would lock everyone else out. Must run before the client library first
 // opens a database in the process; called by the functions below.
 void PrepareFirebirdEnvironment();
+
+// The messages of a Firebird status vector (ISC_STATUS_ARRAY), joined by " - ".
+QString FirebirdStatusText(const std::intptr_t* status);
 
 enum class TDatabaseState { Exists, Missing };
 

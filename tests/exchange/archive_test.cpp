@@ -68,14 +68,17 @@ QStringList Snapshot(TInstallation& in, qint64 patient) {
                    {"FK_PRE", [&](const QVariant& v) { return RefName(in, "PRES", v); }}});
         s << Rows(in, "BILAN", "FK_EXA", exam, {"FK_EXA", "ROW_ID"});
         s << Rows(in, "DOCS", "FK_EXA", exam, {"FK_EXA", "FK_PAT", "ROW_ID", "NOM"},
-                  {{"CHEMIN", [](const QVariant& v) { return QString::fromUtf8(TInstallation::ReadFile(v.toString())); }}});
+                  {{"CHEMIN", [](const QVariant& v) {
+                        return QString::fromUtf8(TInstallation::ReadFile(v.toString()));
+                    }}});
         for (const auto& m : SelectRows(in.Db(), "MESURE", {"PK_MES", "TYPE"}, "FK_EXA", exam, "HEURE")) {
             const QVariant mes = m.value("PK_MES");
             const QString folder = m.value("TYPE").toString() == "S" ? in.folders.scans : in.folders.movies;
             auto media = [&in, folder](const QString& dir) {
                 return [dir](const QVariant& v) {
-                    return v.toString().isEmpty() ? QString("none")
-                                                  : QString::number(qHash(TInstallation::ReadFile(dir + v.toString())));
+                    return v.toString().isEmpty()
+                               ? QString("none")
+                               : QString::number(qHash(TInstallation::ReadFile(dir + v.toString())));
                 };
             };
             s << Rows(in, "MESURE", "PK_MES", mes, {"PK_MES", "FK_EXA"},
@@ -126,7 +129,7 @@ TEST_F(ArchiveRoundTrip, PatientWithEverythingArrivesIdentical) {
     EXPECT_EQ(er.cptExa, 2);
     EXPECT_EQ(er.cptMes, 7);
     EXPECT_EQ(UnzipList(Archive()), (QStringList{"DBExport.FDB", "scan7.png", "video1.avi", "video2.mp4",
-                                                  "lettre.pdf", "Photo.PNG"}));
+                                                 "lettre.pdf", "Photo.PNG"}));
     EXPECT_EQ(Snapshot(*source, pat), before) << "the export changes nothing stored";
     EXPECT_EQ(source->Count("MESURE"), sourceRows);
 
@@ -141,13 +144,15 @@ TEST_F(ArchiveRoundTrip, PatientWithEverythingArrivesIdentical) {
 
     EXPECT_EQ(Snapshot(*target, ir.patientKey).join('\n').toStdString(), before.join('\n').toStdString());
     // Media arrive under their new names; the video counter moves past them.
-    const auto mes = SelectRows(target->Db(), "MESURE", {"PK_MES", "TYPE", "VIDEO_LEFT", "VIDEO_RIGHT"}, {}, {}, "HEURE");
+    const auto mes =
+        SelectRows(target->Db(), "MESURE", {"PK_MES", "TYPE", "VIDEO_LEFT", "VIDEO_RIGHT"}, {}, {}, "HEURE");
     QStringList names;
     for (const auto& m : mes)
-        names << m.value("TYPE").toString() + ":" + m.value("VIDEO_LEFT").toString() + "/" + m.value("VIDEO_RIGHT").toString();
-    const qint64 scanMes =
-        SelectRows(target->Db(), "MESURE", {"PK_MES"}, "VIDEO_RIGHT", QStringLiteral("Scan%1.jpg").arg(mes[1].value("PK_MES").toLongLong()))
-            .size();
+        names << m.value("TYPE").toString() + ":" + m.value("VIDEO_LEFT").toString() + "/" +
+                     m.value("VIDEO_RIGHT").toString();
+    const qint64 scanMes = SelectRows(target->Db(), "MESURE", {"PK_MES"}, "VIDEO_RIGHT",
+                                      QStringLiteral("Scan%1.jpg").arg(mes[1].value("PK_MES").toLongLong()))
+                               .size();
     EXPECT_EQ(scanMes, 1) << names.join(' ').toStdString();
     EXPECT_TRUE(names.contains("D:media5.avi/")) << names.join(' ').toStdString();
     EXPECT_TRUE(names.contains("T:/media6.mp4")) << names.join(' ').toStdString();
@@ -169,12 +174,14 @@ TEST_F(ArchiveRoundTrip, PatientWithEverythingArrivesIdentical) {
 TEST_F(ArchiveRoundTrip, SameNameOtherBirthDateIsANewPatientAndDocumentsAreNotOverwritten) {
     const qint64 pat = MakePatient();
     TExchangeExport(source->Db(), source->folders).Export(Archive(), pat, {examKeys.last()});
-    const QVariant other = target->Add("PATIENT", {{"NOM", "DUPONT MARTIN"}, {"PRENOM", "Jean Luc"},
-                                                   {"BIRTHDT", QDate(1980, 1, 1)}, {"NOTE", "autre"}});
+    const QVariant other = target->Add("PATIENT", {{"NOM", "DUPONT MARTIN"},
+                                                   {"PRENOM", "Jean Luc"},
+                                                   {"BIRTHDT", QDate(1980, 1, 1)},
+                                                   {"NOTE", "autre"}});
     target->WriteFile(target->folders.attachments + "Photo.PNG", "already here");
     target->WriteFile(target->folders.attachments + "Photo_1.png", "also here");
-    const TImportResult ir = TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "")
-                                 .Import(Archive());
+    const TImportResult ir =
+        TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "").Import(Archive());
     EXPECT_TRUE(ir.newPatient);
     EXPECT_TRUE(ir.homonym);
     EXPECT_NE(ir.patientKey, other.toLongLong());
@@ -207,7 +214,9 @@ TEST_F(ArchiveRoundTrip, SilentExportChecksItsKeysAndAnonymises) {
     const QString folder = tmp.path() + "/";
     EXPECT_EQ(SilentExport(source->Db(), source->folders, folder, 999999, examKeys.first(), true, true), -2);
     EXPECT_EQ(SilentExport(source->Db(), source->folders, folder, pat, 999999, true, true), -1);
-    EXPECT_EQ(SilentExport(source->Db(), source->folders, folder, stranger.toLongLong(), examKeys.first(), true, true), -1);
+    EXPECT_EQ(SilentExport(source->Db(), source->folders, folder, stranger.toLongLong(), examKeys.first(),
+                           true, true),
+              -1);
     EXPECT_EQ(SilentExport(source->Db(), source->folders, folder, pat, examKeys.last(), true, true), 1);
     const QString file = folder + QStringLiteral("%1_%2.KVD").arg(pat).arg(examKeys.last());
     ASSERT_TRUE(QFileInfo::exists(file));
@@ -217,8 +226,9 @@ TEST_F(ArchiveRoundTrip, SilentExportChecksItsKeysAndAnonymises) {
     EXPECT_EQ(ir.nom, "ABCDEFGHIJKL");
     EXPECT_EQ(ir.prenom, "MNOPQR");
     EXPECT_EQ(ir.cptExa, 1);
-    const auto p = SelectRows(target->Db(), "PATIENT", {"BIRTHDT", "ADRESSE", "MAIL", "NUM_SECU", "NOTE", "TELPRV", "CP"},
-                              "PK_PAT", ir.patientKey);
+    const auto p = SelectRows(target->Db(), "PATIENT",
+                              {"BIRTHDT", "ADRESSE", "MAIL", "NUM_SECU", "NOTE", "TELPRV", "CP"}, "PK_PAT",
+                              ir.patientKey);
     EXPECT_EQ(p.first().value("BIRTHDT").toDate(), QDate(1900, 1, 1));
     for (const char* f : {"ADRESSE", "MAIL", "NUM_SECU", "NOTE", "TELPRV", "CP"})
         EXPECT_TRUE(p.first().value(f).isNull()) << f;
@@ -267,15 +277,20 @@ const HostileCase kHostile[] = {
      "import zipfile,sys,struct\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.write(sys.argv[2],'DBExport.FDB')\n"
      "z.writestr('big.avi','x'*100)\nz.close()\nb=bytearray(open(sys.argv[1],'rb').read())\n"
      "c=b.rfind(b'PK\\x01\\x02')\nb[c+24:c+28]=struct.pack('<I',0x80000000)\n"
-     "l=b.rfind(b'PK\\x03\\x04',0,c)\nb[l+22:l+26]=struct.pack('<I',0x80000000)\nopen(sys.argv[1],'wb').write(b)"},
+     "l=b.rfind(b'PK\\x03\\x04',0,c)\nb[l+22:l+26]=struct.pack('<I',0x80000000)\nopen(sys.argv[1],'wb')."
+     "write(b)"},
     {"truncated", "Archive illisible",
      "import sys\nb=open(sys.argv[4],'rb').read()\nopen(sys.argv[1],'wb').write(b[:len(b)//2])"},
-    {"not_a_zip", "Archive illisible", "import sys\nopen(sys.argv[1],'wb').write(b'MZ'+bytes(range(256))*40)"},
+    {"not_a_zip", "Archive illisible",
+     "import sys\nopen(sys.argv[1],'wb').write(b'MZ'+bytes(range(256))*40)"},
     {"corrupt_data", "corrompue",
-     "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_STORED)\nz.write(sys.argv[2],'DBExport.FDB')\n"
+     "import "
+     "zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_STORED)\nz.write(sys.argv[2],'DBExport.FDB')"
+     "\n"
      "z.close()\nb=bytearray(open(sys.argv[1],'rb').read())\nb[5000]^=0xFF\nopen(sys.argv[1],'wb').write(b)"},
     {"corrupt_database", "archive database",
-     "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.writestr('DBExport.FDB',b'\\x01'*32768)\nz.close()"},
+     "import "
+     "zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.writestr('DBExport.FDB',b'\\x01'*32768)\nz.close()"},
     {"no_database", "pas de base",
      "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.writestr('video.avi','x')\nz.close()"},
     {"empty_zip", "vide", "import zipfile,sys\nzipfile.ZipFile(sys.argv[1],'w').close()"},
@@ -289,7 +304,8 @@ protected:
         shared = new QTemporaryDir;
         TInstallation source(shared->filePath("source"));
         const qint64 pat = MakeSharedPatient(source);
-        TExchangeExport(source.Db(), source.folders).Export(shared->filePath("genuine.KVD"), pat, sharedExams);
+        TExchangeExport(source.Db(), source.folders)
+            .Export(shared->filePath("genuine.KVD"), pat, sharedExams);
         QDir().mkpath(shared->filePath("genuine"));
         ExtractKvdArchive(shared->filePath("genuine.KVD"), shared->filePath("genuine"));
     }
@@ -301,7 +317,8 @@ protected:
         const QVariant pat = s.Add("PATIENT", {{"NOM", "HOSTILE"}, {"BIRTHDT", QDate(1990, 1, 1)}});
         const QVariant exam = s.Add("EXAMEN", {{"FK_PAT", pat}, {"DATE_EXA", QDate(2024, 1, 1)}});
         s.WriteFile(s.folders.movies + "v.avi", Payload('v', 8000));
-        s.Add("MESURE", {{"FK_EXA", exam}, {"TYPE", "D"}, {"DATA", Payload('d', 8000)}, {"VIDEO_LEFT", "v.avi"}});
+        s.Add("MESURE",
+              {{"FK_EXA", exam}, {"TYPE", "D"}, {"DATA", Payload('d', 8000)}, {"VIDEO_LEFT", "v.avi"}});
         sharedExams = {exam.toLongLong()};
         return pat.toLongLong();
     }
@@ -341,11 +358,13 @@ TEST_F(ArchiveRoundTrip, DatabaseWithConnectTriggerIsRefused) {
     {
         TArchiveConnection c(folder + "/DBExport.FDB", false);
         QSqlQuery q(c.Database());
-        ASSERT_TRUE(q.exec("CREATE TRIGGER T_CONNECT ON CONNECT AS BEGIN END")) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("CREATE TRIGGER T_CONNECT ON CONNECT AS BEGIN END"))
+            << q.lastError().text().toStdString();
     }
     WriteKvdArchive(Archive("trig.KVD"), {{"DBExport.FDB", folder + "/DBExport.FDB"}});
     try {
-        TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "").Import(Archive("trig.KVD"));
+        TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "")
+            .Import(Archive("trig.KVD"));
         FAIL();
     } catch (const TExchangeError& e) {
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf("trigger"), -1) << e.what();

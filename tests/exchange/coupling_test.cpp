@@ -17,8 +17,8 @@ QByteArray Record(const QStringList& lines) {
 }
 
 QStringList Full(const QString& op, const QString& nom, const QString& birth, int count) {
-    QStringList l = {op, nom, "Anne", birth, "2", "0", "165", "39", "3 rue B", "Paris", "75001", "0102", "0607",
-                     "a@b.fr", "note", "4", "Nantes"};
+    QStringList l = {op,      nom,     "Anne", birth,  "2",      "0",    "165", "39",    "3 rue B",
+                     "Paris", "75001", "0102", "0607", "a@b.fr", "note", "4",   "Nantes"};
     return l.mid(0, count);
 }
 
@@ -39,7 +39,8 @@ protected:
     }
     QVariantMap Patient(const QString& nom, const QDate& birth = {}) {
         QSqlQuery q = data->Query();
-        q.prepare(birth.isValid() ? "SELECT * FROM PATIENT WHERE NOM = ? AND BIRTHDT = ?" : "SELECT * FROM PATIENT WHERE NOM = ?");
+        q.prepare(birth.isValid() ? "SELECT * FROM PATIENT WHERE NOM = ? AND BIRTHDT = ?"
+                                  : "SELECT * FROM PATIENT WHERE NOM = ?");
         q.addBindValue(nom);
         if (birth.isValid()) q.addBindValue(birth);
         QVariantMap m;
@@ -94,9 +95,10 @@ TEST_F(CouplingTest, BirthPlaceOnlyFromSeventeenLines) {
 }
 
 TEST_F(CouplingTest, ModifyAndDeleteNeedNamesAndBirthDate) {
-    const QVariant twin = AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Anne"}, {"BIRTHDT", QDate(1950, 1, 1)}});
-    const QVariant target = AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Anne"}, {"BIRTHDT", QDate(1960, 2, 1)},
-                                                  {"POIDS", 61}});
+    const QVariant twin =
+        AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Anne"}, {"BIRTHDT", QDate(1950, 1, 1)}});
+    const QVariant target = AddRow(
+        *data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Anne"}, {"BIRTHDT", QDate(1960, 2, 1)}, {"POIDS", 61}});
     data->tPat->Locate("PK_PAT", twin);
     AddRow(*data->tExa, {{"DATE_EXA", QDate(2020, 1, 1)}});
     data->tPat->Locate("PK_PAT", target);
@@ -156,7 +158,9 @@ TEST_F(CouplingTest, CouplageIni) {
     messages.clear();
     EXPECT_FALSE(CheckExchangeFile(*data, dir.path(), &messages)) << "ten characters";
     write("[Patient]\r\nCleUnique=77\r\nNom=petit\r\nPrenom=Léa\r\nSexe=2\r\nDateNaissance=20010203\r\n"
-          "Adr1=1 rue\r\nAdr2=bis\r\nRemarque=un##deux\r\n[DossierMedical]\r\nPoids=\r\nTaille=150\r\nPointure=36,5\r\n");
+          "Adr1=1 "
+          "rue\r\nAdr2=bis\r\nRemarque=un##deux\r\n[DossierMedical]\r\nPoids=\r\nTaille=150\r\nPointure=36,"
+          "5\r\n");
     EXPECT_TRUE(CheckExchangeFile(*data, dir.path()));
     const QVariantMap p = Patient("PETIT");
     EXPECT_EQ(p["PRENOM"].toString(), "Léa");
@@ -195,13 +199,21 @@ TEST_F(CouplingTest, ExchangeFileIsReadWholeThenRemovedAndOversizedFilesAreRefus
 }
 
 TEST_F(CouplingTest, WrittenRecordIsPrivateAndReadsBack) {
-    AddRow(*data->tPat, {{"NOM", "BERNARD"}, {"PRENOM", "Eve"}, {"BIRTHDT", QDate(1975, 12, 24)}, {"SEXE", "F"},
-                         {"POIDS", 58}, {"TAILLE", 168}, {"POINTURE", 38.5}, {"NOTE", "a\r\nb"}, {"BIRTHPLACE", "Brest"}});
+    AddRow(*data->tPat, {{"NOM", "BERNARD"},
+                         {"PRENOM", "Eve"},
+                         {"BIRTHDT", QDate(1975, 12, 24)},
+                         {"SEXE", "F"},
+                         {"POIDS", 58},
+                         {"TAILLE", 168},
+                         {"POINTURE", 38.5},
+                         {"NOTE", "a\r\nb"},
+                         {"BIRTHPLACE", "Brest"}});
     QTemporaryDir dir;
     const QString file = dir.filePath("EXCHANGE.TXT");
     TCommandList::WriteToFile('M', file, *data->tPat);
     TCommandList::WriteToFile('R', file, *data->tPat);
-    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+    EXPECT_EQ(QFile::permissions(file) &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

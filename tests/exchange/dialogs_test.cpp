@@ -92,7 +92,8 @@ TEST_F(ExchangeDialogs, ImportWindowImportsAndReportsFailures) {
     w.grab().save(GoldenFolder() + "/import.png");
     EXPECT_TRUE(w.B_StartClick());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith("Importation réussie !\n\nDUPONT MARTIN Jean Luc\n2 examen(s)\n7 mesure(s)"))
+    EXPECT_TRUE(messages.first().startsWith(
+        "Importation réussie !\n\nDUPONT MARTIN Jean Luc\n2 examen(s)\n7 mesure(s)"))
         << messages.first().toStdString();
     EXPECT_NE(w.ImportedPatient(), 0);
 

@@ -85,44 +85,65 @@ protected:
         TInstallation& s = *source;
         const QVariant prof = s.Add("PROF", {{"NOM", "Boulanger"}});
         const QVariant path = s.Add("PATH", {{"NOM", "Pied creux"}});
-        const QVariant pres = s.Add("PRES", {{"NOM", "LEGRAND"}, {"PRENOM", "Paul"}, {"VILLE", "Lyon"},
-                                             {"MAIL", "p@l.fr"}});
-        const QVariant pat = s.Add("PATIENT", {{"NOM", "DUPONT MARTIN"}, {"PRENOM", "Jean Luc"},
-                                               {"BIRTHDT", QDate(1970, 5, 17)}, {"SEXE", "M"}, {"ADRESSE", "1 rue A"},
-                                               {"CP", "69000"}, {"VILLE", "Lyon"}, {"TELPRV", "0102"},
-                                               {"MAIL", "j@d.fr"}, {"NOTE", "note patient"}, {"FK_PRO", prof},
-                                               {"POIDS", 70}, {"TAILLE", 175}, {"POINTURE", 42.5},
-                                               {"NUM_SECU", "170056912345"}, {"FK_USE", 1},
+        const QVariant pres =
+            s.Add("PRES", {{"NOM", "LEGRAND"}, {"PRENOM", "Paul"}, {"VILLE", "Lyon"}, {"MAIL", "p@l.fr"}});
+        const QVariant pat = s.Add("PATIENT", {{"NOM", "DUPONT MARTIN"},
+                                               {"PRENOM", "Jean Luc"},
+                                               {"BIRTHDT", QDate(1970, 5, 17)},
+                                               {"SEXE", "M"},
+                                               {"ADRESSE", "1 rue A"},
+                                               {"CP", "69000"},
+                                               {"VILLE", "Lyon"},
+                                               {"TELPRV", "0102"},
+                                               {"MAIL", "j@d.fr"},
+                                               {"NOTE", "note patient"},
+                                               {"FK_PRO", prof},
+                                               {"POIDS", 70},
+                                               {"TAILLE", 175},
+                                               {"POINTURE", 42.5},
+                                               {"NUM_SECU", "170056912345"},
+                                               {"FK_USE", 1},
                                                {"GUID_PAT", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}});
         s.Add("FPI", {{"FK_PAT", pat}, {"DATE_FPI", QDate(2024, 1, 2)}, {"PARAMG_1", 2}, {"PARAMD_6", -1}});
-        const QVariant e1 = s.Add("EXAMEN", {{"FK_PAT", pat}, {"DATE_EXA", QDate(2024, 3, 1)}, {"INTITULE", "Bilan"},
-                                             {"FK_PTH", path}, {"FK_PRE", pres}, {"POIDS", 70}, {"FLAG2", 0}});
-        const QVariant e2 = s.Add("EXAMEN", {{"FK_PAT", pat}, {"DATE_EXA", QDate(2025, 6, 9)}, {"INTITULE", "Suivi"},
-                                             {"FK_PRE", pres}, {"NOTE", "texte"}});
+        const QVariant e1 = s.Add("EXAMEN", {{"FK_PAT", pat},
+                                             {"DATE_EXA", QDate(2024, 3, 1)},
+                                             {"INTITULE", "Bilan"},
+                                             {"FK_PTH", path},
+                                             {"FK_PRE", pres},
+                                             {"POIDS", 70},
+                                             {"FLAG2", 0}});
+        const QVariant e2 = s.Add("EXAMEN", {{"FK_PAT", pat},
+                                             {"DATE_EXA", QDate(2025, 6, 9)},
+                                             {"INTITULE", "Suivi"},
+                                             {"FK_PRE", pres},
+                                             {"NOTE", "texte"}});
         s.Add("BILAN", {{"FK_EXA", e1}, {"PIED_G", "creux"}, {"USURE_AI_G", true}, {"DETAIL", "long texte"}});
         s.WriteFile(s.folders.letters + "lettre.pdf", "%PDF letter");
         s.WriteFile(s.folders.attachments + "Photo.PNG", "png bytes");
-        s.Add("DOCS", {{"FK_EXA", e1}, {"FK_PAT", pat}, {"TYPE", 1}, {"NOM", "lettre.pdf"},
-                       {"DATE_COURRIER", QDate(2024, 3, 2)}, {"CHEMIN", s.folders.letters + "lettre.pdf"}});
-        s.Add("DOCS", {{"FK_EXA", e1}, {"FK_PAT", pat}, {"TYPE", 2}, {"NOM", "Photo.PNG"},
+        s.Add("DOCS", {{"FK_EXA", e1},
+                       {"FK_PAT", pat},
+                       {"TYPE", 1},
+                       {"NOM", "lettre.pdf"},
+                       {"DATE_COURRIER", QDate(2024, 3, 2)},
+                       {"CHEMIN", s.folders.letters + "lettre.pdf"}});
+        s.Add("DOCS", {{"FK_EXA", e1},
+                       {"FK_PAT", pat},
+                       {"TYPE", 2},
+                       {"NOM", "Photo.PNG"},
                        {"CHEMIN", s.folders.attachments + "Photo.PNG"}});
         s.WriteFile(s.folders.movies + "video1.avi", Payload('v', 5000));
         s.WriteFile(s.folders.scans + "scan7.png", Payload('s', 700));
         int n = 0;
         for (const char* type : {"S", "D", "P", "T", "R", "C"}) {
-            std::map<QString, QVariant> m = {{"FK_EXA", e1},
-                                             {"TYPE", type},
-                                             {"HEURE", QTime(10, 0, n)},
-                                             {"NBIMAGE", 10 + n},
-                                             {"DUREE", 1000},
-                                             {"FREQUENCE", 100},
-                                             {"DATA", Payload(type[0])},
-                                             {"ID_PLA", 3},
-                                             {"VITESSE", n * 1000}};
+            std::map<QString, QVariant> m = {
+                {"FK_EXA", e1},       {"TYPE", type},     {"HEURE", QTime(10, 0, n)}, {"NBIMAGE", 10 + n},
+                {"DUREE", 1000},      {"FREQUENCE", 100}, {"DATA", Payload(type[0])}, {"ID_PLA", 3},
+                {"VITESSE", n * 1000}};
             if (QLatin1String(type) == "S") m["VIDEO_RIGHT"] = "scan7.png";
             if (QLatin1String(type) == "D") m["VIDEO_LEFT"] = "video1.avi";
             if (QLatin1String(type) == "C")
-                m["FK_POST"] = s.Add("POSTURO", {{"CODETYPE", "Romberg"}, {"SITUATION", "YO"}, {"DATA", Payload('p', 50)}});
+                m["FK_POST"] = s.Add(
+                    "POSTURO", {{"CODETYPE", "Romberg"}, {"SITUATION", "YO"}, {"DATA", Payload('p', 50)}});
             const QVariant mes = s.Add("MESURE", m);
             s.Add("ANNOTATION", {{"FK_MES", mes}, {"SCAN_1", Payload('a', 40)}});
             ++n;
