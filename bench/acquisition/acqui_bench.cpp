@@ -44,8 +44,9 @@ QApplication& App() {
     static char name[] = "bench_acquisition";
     static char* argv[] = {name, nullptr};
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the SQL driver's globals are gone by the time statics are.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Longest gap between two runs of a 10 ms timer on the GUI thread.
@@ -59,6 +60,8 @@ struct StallProbe {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             const qint64 now = clock.elapsed();
             worst = std::max(worst, now - last);
+            if (qEnvironmentVariableIsSet("VANTRI_BENCH_GAPS") && now - last > 40)
+                qWarning("GAP %lld ms", now - last);
             last = now;
         });
         timer.start();
@@ -108,12 +111,13 @@ struct WifiBoardThread {
     explicit WifiBoardThread(std::shared_ptr<TSimBoard> board) {
         server = new TSimBoardServer(std::move(board));
         server->moveToThread(&thread);
-        QObject::connect(&thread, &QThread::finished, server, &QObject::deleteLater);
         thread.start();
         QMetaObject::invokeMethod(
             server, [this] { port = server->Listen(0); }, Qt::BlockingQueuedConnection);
     }
     ~WifiBoardThread() {
+        QMetaObject::invokeMethod(
+            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
     }
