@@ -675,8 +675,14 @@ int TTorvo15::Get_Param_Acquisition(int& firstHit, int& lastHit, int& bufSize) {
 
 int TTorvo15::Read_Fin_Acquisition(int& firstHit, int& lastHit, int& bufSize) {
     nbWaited = 10;
-    const int got = Wait_Data();
-    if (DecodeFinAcquisition(inBuf.data(), std::max(got, 0), firstHit, lastHit, bufSize) != 1) return -1;
+    const int got = std::clamp(Wait_Data(), 0, BOARD_BUFFER_SIZE);
+    // A late reply of an earlier command (a stop acknowledged over a slow link) may come ahead
+    // of the end message: the message is looked for in all that came.
+    int at = 0;
+    while (at + 10 <= got && DecodeFinAcquisition(inBuf.data() + at, got - at, firstHit, lastHit, bufSize) != 1)
+        ++at;
+    if (at + 10 > got) return -1;
+    if (at > 0) outstring(QStringLiteral("fin acqui after %1 stray bytes").arg(at));
     outstring(QStringLiteral("Read_Fin_Acquisition  OK. Buffer à recevoir %1").arg(bufSize));
     return 1;
 }
