@@ -679,7 +679,8 @@ int TTorvo15::Read_Fin_Acquisition(int& firstHit, int& lastHit, int& bufSize) {
     // A late reply of an earlier command (a stop acknowledged over a slow link) may come ahead
     // of the end message: the message is looked for in all that came.
     int at = 0;
-    while (at + 10 <= got && DecodeFinAcquisition(inBuf.data() + at, got - at, firstHit, lastHit, bufSize) != 1)
+    while (at + 10 <= got &&
+           DecodeFinAcquisition(inBuf.data() + at, got - at, firstHit, lastHit, bufSize) != 1)
         ++at;
     if (at + 10 > got) return -1;
     if (at > 0) outstring(QStringLiteral("fin acqui after %1 stray bytes").arg(at));

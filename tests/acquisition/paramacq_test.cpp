@@ -123,11 +123,9 @@ TEST_F(ParamAcq, RateNotOfferedTakesTheNearestOne) {
     };
     const Case cases[] = {
         // A 48 x 48 board without the 300 Hz capability: 30, 60, 150, 200.
-        {false, 100, "60 Hz", 60},
-        {false, 120, "150 Hz", 150},
+        {false, 100, "60 Hz", 60},   {false, 120, "150 Hz", 150},
         {false, 105, "60 Hz", 60}, // as near as 150: the lower one
-        {false, 999, "200 Hz", 200},
-        {true, 250, "200 Hz", 200},
+        {false, 999, "200 Hz", 200}, {true, 250, "200 Hz", 200},
         {true, 300, "300 Hz", 300},
     };
     for (const Case& c : cases) {
