@@ -51,6 +51,10 @@ constexpr int kImageTop = 48;
 constexpr int kNotesHeight = 110;
 // Consecutive failed live reads after which the plate counts as gone (about 3 s).
 constexpr int kLiveFailLimit = 20;
+// Static averaging: how long an image may take to come after the live stream started, and
+// how often the plate is asked meanwhile (ms).
+constexpr int kAverageImageWaitMs = 2000;
+constexpr int kAverageRetryMs = 10;
 
 bool Yes(const std::function<bool()>& f) {
     return f && f();
@@ -652,6 +656,7 @@ void TfmAcqui::DoStatic() {
         capturing_ = true;
         if (fmProgress) fmProgress->Show(averageMs_);
         average_ = std::make_unique<TSampleList>();
+        averageWaits_ = 0;
         StaticAveragingStep();
         return;
     }
@@ -674,11 +679,24 @@ void TfmAcqui::StaticAveragingStep() {
         r = -1;
     }
     if (r < 0) {
+        // The live stream has just been (re)started: until its reader has taken the first
+        // image the plate has none to give. That is waited for, not taken as a silent plate;
+        // a lost plate, or no image within the wait, ends the averaging.
+        if (r != ERROR_PLATE_LOST && averageWaits_ < kAverageImageWaitMs / kAverageRetryMs) {
+            ++averageWaits_;
+            QPointer<TfmAcqui> self(this);
+            QTimer::singleShot(kAverageRetryMs, this, [self, run] {
+                if (self && self->run_ == run && !self->cancelled_ && self->average_)
+                    self->StaticAveragingStep();
+            });
+            return;
+        }
         average_.reset();
         StopRealTime();
         Fail(QString::fromUtf8(kMsgPlateSilent));
         return;
     }
+    averageWaits_ = 0;
     average_->Add(std::move(image));
     const int n = average_->Count();
     if (n < 3) {

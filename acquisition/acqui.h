@@ -227,6 +227,7 @@ private:
     // Static averaging: images read so far and the clock of the three reads.
     std::unique_ptr<TSampleList> average_;
     int averageMs_ = 0;
+    int averageWaits_ = 0; // reads retried while the plate had no image yet
 };
 
 extern TfmAcqui* fmAcqui;

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 TfmParamAcq* fmParamAcq = nullptr;
 
@@ -277,6 +278,19 @@ void TfmParamAcq::InitializeLabels() {
             cbType->setCurrentIndex(i);
             break;
         }
+    // A saved rate this plate does not offer (the default 100 Hz on a board whose rates are
+    // 30, 60, 150 and 200) would leave the list blank while the count is computed for a rate
+    // nobody sees: the nearest offered rate (the lower of two as near) is taken instead.
+    if (cbType->currentIndex() < 0 && count > 0) {
+        int best = 0;
+        for (int i = 1; i < count; ++i) {
+            const int d = std::abs(int(F[std::size_t(i)]) - int(FreqAcq));
+            const int bestD = std::abs(int(F[std::size_t(best)]) - int(FreqAcq));
+            if (d < bestD || (d == bestD && F[std::size_t(i)] < F[std::size_t(best)])) best = i;
+        }
+        cbType->setCurrentIndex(best);
+        FreqAcq = F[std::size_t(best)];
+    }
     EditDuree->setText(QString::number(DureeAcq / 1000.0));
 }
 

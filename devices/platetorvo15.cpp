@@ -175,14 +175,11 @@ int TPlateTorvo15::ReadPodo(std::uint8_t* pPodo) {
     return r;
 }
 
-void TPlateTorvo15::thin(TSampleList& list) {
-    if (userPostFreq <= 0) return;
-    int r = userPostFreq < 1 ? 1 : frequence / userPostFreq;
-    if (r < 1) r = 1;
+void ThinSamples(TSampleList& list, int step) {
+    if (step <= 1) return;
     const int n = list.Count();
     for (int i = n - 1; i >= 0; --i)
-        if ((n - 1 - i) % r != 0) list.Delete(i);
-    frequence = userPostFreq;
+        if ((n - 1 - i) % step != 0) list.Delete(i);
 }
 
 int TPlateTorvo15::createDynamicCapture(TTypeAcq typeAcquisition, int freq, int nbImages,
@@ -236,7 +233,7 @@ int TPlateTorvo15::createDynamicCapture(TTypeAcq typeAcquisition, int freq, int 
     TimeMesure.start();
     while (TimeMesure.elapsed() < limit && tmDiffTag <= 10 && !userCancel) {
         PumpMessages();
-        QThread::msleep(50);
+        QThread::msleep(5);
     }
     if (tmDiffTag <= 10 && !userCancel) {
         outstring(QStringLiteral("duree max acqui atteinte"));
@@ -264,9 +261,33 @@ int TPlateTorvo15::createDynamicCapture(TTypeAcq typeAcquisition, int freq, int 
     qint64 size = 0;
     if (typePFMajor == 15) size = tmDiffTag;
     tmDiffTag = 3;
-    QByteArray data(int(std::min<qint64>(qint64(nbImages) * DimImage + TAILLE_ENTETE_SAMPLELIST, INT_MAX)),
-                    '\0');
-    const int images = torvo_Dechargement_Mesure(nbImages, size, data, nullptr);
+    // The recording is parsed, read into images, thinned and trimmed off the GUI thread, into
+    // a list of its own that replaces the caller's once complete.
+    const int step = userPostFreq > 0 ? std::max(1, frequence / userPostFreq) : 0;
+    const bool trimEmpty = typeAcquisition == taDynamic;
+    TSampleList recorded;
+    QString refused;
+    QByteArray data;
+    const int images = extractAside(nbImages, size, data, nullptr, [&](int got) {
+        if (got <= 0) return;
+        const auto n32 = std::uint32_t(got);
+        for (int b = 0; b < 4; ++b)
+            data[1 + b] = char(std::uint8_t(n32 >> (8 * b)));
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        try {
+            recorded.ReadFromStream(buffer);
+        } catch (const StreamError& e) {
+            refused = QString::fromStdString(e.what());
+            return;
+        }
+        buffer.close();
+        data = QByteArray();
+        if (step > 0) ThinSamples(recorded, step);
+        if (trimEmpty)
+            while (recorded.Count() > 0 && recorded[recorded.Count() - 1].IsEmpty())
+                recorded.Delete(recorded.Count() - 1);
+    });
     tmDiff_->stop();
     tmDiff_.reset();
     // Cut short: the end was not the board's, and fewer images came than were asked for.
@@ -278,21 +299,12 @@ int TPlateTorvo15::createDynamicCapture(TTypeAcq typeAcquisition, int freq, int 
                       .arg(nbImages));
 
     if (images > 0) {
-        const auto n32 = std::uint32_t(images);
-        for (int b = 0; b < 4; ++b)
-            data[1 + b] = char(std::uint8_t(n32 >> (8 * b)));
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        try {
-            sampleList.ReadFromStream(buffer);
-        } catch (const StreamError& e) {
-            outstring(QStringLiteral("recording stream refused: ") + QString::fromStdString(e.what()));
+        if (!refused.isEmpty()) {
+            outstring(QStringLiteral("recording stream refused: ") + refused);
             return 1;
         }
-        thin(sampleList);
-        if (typeAcquisition == taDynamic)
-            while (sampleList.Count() > 0 && sampleList[sampleList.Count() - 1].IsEmpty())
-                sampleList.Delete(sampleList.Count() - 1);
+        sampleList = std::move(recorded);
+        if (step > 0) frequence = userPostFreq;
     }
     return 1;
 }
@@ -361,8 +373,7 @@ int TPlateTorvo15::check_end_acquisition(int& fi, int& li, int& bufSize) {
     return 1;
 }
 
-int TPlateTorvo15::torvo_Dechargement_Mesure(int nbImages, qint64 bufSize, QByteArray& bufData,
-                                             QByteArray* bufPost) {
+qint64 TPlateTorvo15::receiveMeasure(int nbImages, qint64 bufSize) {
     CheckInit();
     if (typePFMajor == 16) bufSize = ftDev->StreamPosition();
     outstring(QStringLiteral("torvo_Dechargement_Mesure %1").arg(bufSize));
@@ -418,16 +429,39 @@ int TPlateTorvo15::torvo_Dechargement_Mesure(int nbImages, qint64 bufSize, QByte
     }
     ftDev->Stop_Mesure();
     outstring(QStringLiteral("extract "));
-    const int images =
-        ftDev->Extract_Buffer_Recadre2(reinterpret_cast<std::uint8_t*>(bufData.data()), bufData.size(),
-                                       bufPost ? reinterpret_cast<std::uint8_t*>(bufPost->data()) : nullptr,
-                                       bufPost ? bufPost->size() : 0, bufSize, nbImages);
+    return bufSize;
+}
+
+int TPlateTorvo15::extractAside(int nbImages, qint64 bufSize, QByteArray& bufData, QByteArray* bufPost,
+                                const std::function<void(int images)>& then) {
+    bufSize = receiveMeasure(nbImages, bufSize);
+    if (bufSize < 0) return int(bufSize);
+    // The reader thread is parked: the stream leaves the board object, and the parsing, the
+    // large buffers and their release happen on a worker while the GUI thread goes on.
+    auto stream = std::make_shared<std::vector<std::uint8_t>>();
+    const qint64 len = ftDev->TakeStream(*stream);
+    const TBoardFrameGeometry g = ftDev->Geometry();
+    const int option = ftDev->dataOption;
+    const qint64 recordingBytes = qint64(nbImages) * DimImage + TAILLE_ENTETE_SAMPLELIST;
+    TFrameCounters counters = ftDev->counters;
+    int images = 0;
+    RunAside([&] {
+        if (bufData.isEmpty()) bufData = QByteArray(int(std::min<qint64>(recordingBytes, INT_MAX)), '\0');
+        images = ExtractRecording(stream->data(), len, bufSize, g, option,
+                                  reinterpret_cast<std::uint8_t*>(bufData.data()), bufData.size(),
+                                  bufPost ? reinterpret_cast<std::uint8_t*>(bufPost->data()) : nullptr,
+                                  bufPost ? bufPost->size() : 0, nbImages, counters);
+        stream.reset();
+        if (then) then(images);
+    });
+    if (ftDev) ftDev->counters = counters; // the events served meanwhile may have dropped the board
     mesure_en_continue = false;
-    {
-        std::lock_guard lock(ftDev->ms.lock);
-        ftDev->ms.Clear();
-    }
     return images;
+}
+
+int TPlateTorvo15::torvo_Dechargement_Mesure(int nbImages, qint64 bufSize, QByteArray& bufData,
+                                             QByteArray* bufPost) {
+    return extractAside(nbImages, bufSize, bufData, bufPost, {});
 }
 
 std::uint16_t TPlateTorvo15::GetNbCapX() {

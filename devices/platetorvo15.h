@@ -6,14 +6,21 @@
 // the message bus (WM_QZ_StartAcqui, WM_QZ_StopAcqui, WM_QZ_1stImpact).
 //
 // A capture runs on the GUI thread and pumps its events while it waits, so the acquisition
-// page stays live and may call CancelAcqui.
+// page stays live and may call CancelAcqui. The bytes come through the board's reader thread
+// (USB) or socket; once the board's end has come, the stream is parsed and read into images
+// on a worker thread (RunAside) while the GUI thread keeps pumping, and the images reach the
+// caller's list only when complete.
 #include "devices/boardprotocol.h"
 #include "devices/plate.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <memory>
 
 class QTimer;
+
+// Keeps every step-th image of a recording, counted from the last one (step 1 or less: all).
+void ThinSamples(TSampleList& list, int step);
 
 constexpr int MAX_TIME_FOR_DYN_ACQ = 30000;
 // Silence after which a streaming board is taken as lost: live view, streamed capture (ms).
@@ -53,6 +60,8 @@ public:
     void CancelAcqui() override { userCancel = true; }
     int TestPresencePlate() override;
 
+    // Waits for the download, stops the board and parses the stream into bufData (and the
+    // gauge bytes into bufPost); the images decoded, or a negative code.
     int torvo_Dechargement_Mesure(int nbImages, qint64 bufSize, QByteArray& bufData, QByteArray* bufPost);
     int check_end_acquisition(int& fi, int& li, int& bufSize);
     void tmDiffTimer();
@@ -67,7 +76,12 @@ public:
 
 private:
     void CheckInit() const;
-    void thin(TSampleList& list);
+    // The download wait: bufSize as finally received (the board stopped), or a negative code.
+    qint64 receiveMeasure(int nbImages, qint64 bufSize);
+    // receiveMeasure, then the parse into bufData (allocated when empty) and `then` on a
+    // worker thread; the images decoded, or a negative code.
+    int extractAside(int nbImages, qint64 bufSize, QByteArray& bufData, QByteArray* bufPost,
+                     const std::function<void(int images)>& then);
     bool lostTraced_ = false;
     int pendingCut_ = 0; // why the running capture's stream ended early, if it did
 

@@ -168,6 +168,10 @@ void TSimBoard::startMeasure(int freq, bool deferred, int nImg, int option, bool
     sent_ = 0;
     sentBytes_ = 0;
     recorded_.clear();
+    download_.clear();
+    downloadPos_ = 0;
+    // Room for the whole recording, as the board's memory: it never moves while it fills.
+    if (deferred) recorded_.reserve(qsizetype(std::max(nImg, 0)) * (cfg_.rows * cfg_.cols + 32));
     firstHit_ = lastHit_ = 0;
     mode_ = deferred ? Mode::Recording : Mode::Live;
     streamed_ = deferred && (z91 || (option & 4));
@@ -213,6 +217,8 @@ void TSimBoard::handle(const QByteArray& cmd) {
             stop = stop && at(i) == 0;
         if (stop) {
             ++stops_;
+            download_.clear(); // the upload in progress ends
+            downloadPos_ = 0;
             mode_ = mode_ == Mode::Recorded ? Mode::Recorded : Mode::Idle;
             reply({CMD_MESURE, 0, CAR_FIN_TRAME});
             break;
@@ -226,8 +232,10 @@ void TSimBoard::handle(const QByteArray& cmd) {
     case CMD_VIDE_MEMOIRE:
         sentBytes_ = 0;
         if (mode_ == Mode::Recorded) {
-            out_.append(recorded_);
-            reply({CAR_FIN_TRAME, CAR_FIN_TRAME, CAR_FIN_TRAME});
+            // Sent as the line carries it, a part at each look at the output, then the end.
+            download_ = recorded_;
+            downloadPos_ = 0;
+            if (download_.isEmpty()) reply({CAR_FIN_TRAME, CAR_FIN_TRAME, CAR_FIN_TRAME});
         }
         break;
     case CMD_VEILLE:
@@ -295,6 +303,16 @@ void TSimBoard::advance() {
 QByteArray TSimBoard::TakeOutput() {
     std::lock_guard lock(m_);
     if (cfg_.answers) advance();
+    if (cfg_.answers && downloadPos_ < download_.size()) {
+        const qsizetype n = std::min<qsizetype>(kDownloadPart, download_.size() - downloadPos_);
+        out_.append(download_.constData() + downloadPos_, n);
+        downloadPos_ += n;
+        if (downloadPos_ == download_.size()) {
+            download_.clear();
+            downloadPos_ = 0;
+            reply({CAR_FIN_TRAME, CAR_FIN_TRAME, CAR_FIN_TRAME});
+        }
+    }
     QByteArray o;
     o.swap(out_);
     if (cfg_.silentAfterBytes >= 0 && sentBytes_ + o.size() > cfg_.silentAfterBytes) {

@@ -7,9 +7,9 @@
 //
 // The board produces its images in real time from its clock: a live stream sends the
 // images that are due whenever its output is taken; a deferred measurement of n images at
-// f Hz lasts n / f seconds. Cell values stay below 250, unless the board is configured to
-// saturate: then the last cells of every non-empty frame are 255, as a full-scale sensor
-// sends them.
+// f Hz lasts n / f seconds, and its upload goes out a part at a time, as a line carries it.
+// Cell values stay below 250, unless the board is configured to saturate: then the last
+// cells of every non-empty frame are 255, as a full-scale sensor sends them.
 #include "devices/boardprotocol.h"
 #include "devices/boardtransport.h"
 
@@ -113,6 +113,11 @@ private:
     qint64 sent_ = 0; // images produced since the start
     QElapsedTimer clock_;
     QByteArray recorded_; // frames of a deferred measurement
+    // The upload in progress and how much of it was put out: at most kDownloadPart bytes at
+    // each TakeOutput, so that whoever looks at the line never takes a whole recording at once.
+    static constexpr qsizetype kDownloadPart = 1 << 20;
+    QByteArray download_;
+    qsizetype downloadPos_ = 0;
     int firstHit_ = 0, lastHit_ = 0;
     int starts_ = 0, stops_ = 0;
     bool asleep_ = false;

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 double boardDelayScale = 1.0;
 QString ipAddr = QStringLiteral("192.168.0.1");
@@ -68,6 +69,27 @@ void PauseMs(int ms) {
     } while (t.elapsed() < wait);
 }
 
+void RunAside(const std::function<void()>& job) {
+    if (!onGuiThread()) {
+        job();
+        return;
+    }
+    TFrameEvent done;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            job();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.Set();
+    });
+    while (!done.WaitFor(5))
+        PumpMessages();
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
 bool wifi_Set_IP_Address(const QString& ip) {
     if (!ip.startsWith(QLatin1String("192")) || ip.mid(4, 3) != QLatin1String("168")) return false;
     ipAddr = ip;
@@ -103,6 +125,18 @@ void TBoardStream::SetSize(qint64 n) {
     n = std::clamp<qint64>(n, 0, kMaxBytes);
     data.assign(size_t(n), 0);
     position = std::min(position, n);
+    published_ = position;
+}
+
+void TBoardStream::Reserve(qint64 n) {
+    n = std::clamp<qint64>(n, 0, kMaxBytes);
+    data.clear();
+    if (qint64(data.capacity()) < n) {
+        // A fresh block: the old one is given back, the new one not touched yet.
+        std::vector<std::uint8_t>().swap(data);
+        data.reserve(size_t(n));
+    }
+    Rewind();
 }
 
 bool TBoardStream::Write(const std::uint8_t* p, qint64 n) {
@@ -111,7 +145,16 @@ bool TBoardStream::Write(const std::uint8_t* p, qint64 n) {
     if (qint64(data.size()) < position + n) data.resize(size_t(position + n));
     std::memcpy(data.data() + position, p, size_t(n));
     position += n;
+    published_ = position;
     return true;
+}
+
+qint64 TBoardStream::Take(std::vector<std::uint8_t>& into) {
+    const qint64 n = std::min<qint64>(position, qint64(data.size()));
+    into.clear();
+    into.swap(data);
+    Rewind();
+    return n;
 }
 
 qint64 SteadyMs() {
@@ -517,7 +560,8 @@ int TTorvo15::Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int optio
         return -3;
     }
     if (Decl != 0 && (option & 4)) {
-        RestartStream(400000);
+        // Room for the whole recording, so that the stream never moves while it grows.
+        RestartStream(std::max<qint64>(400000, qint64(std::max(nImg, 0)) * (dimImage + 16) + 30000));
         keepStreamStart(got);
         inCount = 0;
         measuring = true;
@@ -631,8 +675,15 @@ int TTorvo15::Get_Param_Acquisition(int& firstHit, int& lastHit, int& bufSize) {
 
 int TTorvo15::Read_Fin_Acquisition(int& firstHit, int& lastHit, int& bufSize) {
     nbWaited = 10;
-    const int got = Wait_Data();
-    if (DecodeFinAcquisition(inBuf.data(), std::max(got, 0), firstHit, lastHit, bufSize) != 1) return -1;
+    const int got = std::clamp(Wait_Data(), 0, BOARD_BUFFER_SIZE);
+    // A late reply of an earlier command (a stop acknowledged over a slow link) may come ahead
+    // of the end message: the message is looked for in all that came.
+    int at = 0;
+    while (at + 10 <= got &&
+           DecodeFinAcquisition(inBuf.data() + at, got - at, firstHit, lastHit, bufSize) != 1)
+        ++at;
+    if (at + 10 > got) return -1;
+    if (at > 0) outstring(QStringLiteral("fin acqui after %1 stray bytes").arg(at));
     outstring(QStringLiteral("Read_Fin_Acquisition  OK. Buffer à recevoir %1").arg(bufSize));
     return 1;
 }
@@ -967,8 +1018,7 @@ bool TTorvo15::AppendToStream(const std::uint8_t* p, qint64 n) {
 void TTorvo15::RestartStream(qint64 size) {
     {
         std::lock_guard lock(ms.lock);
-        ms.SetSize(size);
-        ms.Rewind();
+        ms.Reserve(size);
         streamWalker_.Reset();
     }
     endMarkerSeen = false;
@@ -1007,8 +1057,13 @@ qint64 TTorvo15::Detect_Fin_Dechargement() {
 }
 
 qint64 TTorvo15::StreamPosition() {
+    return ms.Published();
+}
+
+qint64 TTorvo15::TakeStream(std::vector<std::uint8_t>& into) {
     std::lock_guard lock(ms.lock);
-    return ms.position;
+    streamWalker_.Reset();
+    return ms.Take(into);
 }
 
 int TTorvo15::Get_Last_Image(std::uint8_t* buff, int buffLen) {

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -41,6 +42,11 @@ int ScaledMs(int ms);
 void PumpMessages();
 // Waits ms (scaled) while pumping GUI events.
 void PauseMs(int ms);
+// Runs job on a worker thread and returns once it has finished; on the GUI thread the GUI
+// events are pumped meanwhile, so the window never waits on the job's work. The job must
+// touch nothing that those events may use (it works on data handed to it). An exception it
+// raises is raised again here.
+void RunAside(const std::function<void()>& job);
 
 // The board's IP address ("192.168.0.1" at start-up) and TCP port.
 extern QString ipAddr;
@@ -63,7 +69,9 @@ private:
     bool set_ = false;
 };
 
-// A memory stream: bytes, a position, and the lock that guards both.
+// A memory stream: bytes, a position, and the lock that guards both. The position is also
+// published without the lock (Published), so that a thread watching a download never waits
+// for the thread that writes it.
 class TBoardStream {
 public:
     static constexpr qint64 kMaxBytes = 400ll * 1024 * 1024;
@@ -72,14 +80,28 @@ public:
     qint64 position = 0;
     // The calls below expect `lock` held by the caller.
     void SetSize(qint64 n);
-    void Rewind() { position = 0; }
+    // Empties the stream and sets room aside for n bytes (at most kMaxBytes) without
+    // touching it: the memory is filled as the bytes come, by the thread that writes them.
+    void Reserve(qint64 n);
+    void Rewind() {
+        position = 0;
+        published_ = 0;
+    }
     void Clear() {
         data.clear();
         data.shrink_to_fit();
-        position = 0;
+        Rewind();
     }
     // Writes at the position, growing the stream; false (nothing written) past kMaxBytes.
     bool Write(const std::uint8_t* p, qint64 n);
+    // Moves the bytes up to the position out into `into` (the stream is left empty); the
+    // count of bytes taken.
+    qint64 Take(std::vector<std::uint8_t>& into);
+    // The position as last written; needs no lock.
+    qint64 Published() const { return published_; }
+
+private:
+    std::atomic<qint64> published_{0};
 };
 
 // The live images of a stream of frames that arrives in reads of any size: the bytes of the
@@ -244,8 +266,13 @@ public:
     // Appends bytes to the measurement stream and walks its frames (stream lock taken);
     // true once the end marker has come.
     bool AppendToStream(const std::uint8_t* p, qint64 n);
-    // Rewinds the measurement stream to size bytes and restarts its walk and the link watch.
+    // Rewinds the measurement stream, with room for size bytes, and restarts its walk and the
+    // link watch.
     void RestartStream(qint64 size);
+    // Moves the downloaded stream out of the board object into `into` (the stream is left
+    // empty), for parsing off the GUI thread; the count of bytes taken. Only once the reader
+    // thread is parked (Stop_Mesure).
+    qint64 TakeStream(std::vector<std::uint8_t>& into);
     // Takes live bytes: the newest complete frame becomes the live image; its tag or -1.
     int FeedLive(TLiveFrames& live, const std::uint8_t* p, int n, std::vector<std::uint8_t>& image);
     // Copies the live image (at most buffLen bytes) into buff: 1 on Wi-Fi, the thread's last

@@ -1,10 +1,14 @@
 // The acquisition page on the simulated board at the highest rate a board offers (300 Hz),
-// over USB and over Wi-Fi, with 64 x 64 full frames or a board that crops its frames:
-//   - live view: the page's preview timer for the duration; frames shown, the tags the
-//     board produced meanwhile, how far the shown frame is behind the newest one;
+// over USB and over Wi-Fi, with 64 x 64 full frames or frames cropped by the board:
+//   - live view (streamed by the board at the page's 80 Hz): the page's preview timer for
+//     the duration; frames due (measured by the
+//     board), sent, shown, and the delay from capture to screen: after each frame the page
+//     drew, how far the frame shown is behind the newest one the board has measured;
 //   - recording: a dynamic capture of duration x 300 frames stored through the page's
-//     saving; frames due, received, saved (read back from the database).
-// A 10 ms probe timer measures the longest time the GUI thread did not run its events.
+//     saving; frames due, sent by the board, received, saved (read back from the database).
+// A 10 ms probe timer measures the longest time the GUI thread did not run its events, during
+// the live view and during the capture (the save after it is timed on its own). The
+// simulated board runs on a thread of its own, as a real board is a device of its own.
 // The duration is 60 s; VANTRI_BENCH_SECONDS gives a shorter one.
 #include "acquisition/acqui.h"
 #include "acquisition/platesimulation.h"
@@ -18,12 +22,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 
 namespace {
+
+constexpr int kRate = 300;
+constexpr int kLiveRate = 80;     // the page streams its live view at 80 images a second
+constexpr int kPageTimerMs = 150; // the page's preview timer
 
 int Seconds() {
     const int s = qEnvironmentVariableIntValue("VANTRI_BENCH_SECONDS");
@@ -35,8 +44,9 @@ QApplication& App() {
     static char name[] = "bench_acquisition";
     static char* argv[] = {name, nullptr};
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the SQL driver's globals are gone by the time statics are.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Longest gap between two runs of a 10 ms timer on the GUI thread.
@@ -50,10 +60,40 @@ struct StallProbe {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             const qint64 now = clock.elapsed();
             worst = std::max(worst, now - last);
+            if (qEnvironmentVariableIsSet("VANTRI_BENCH_GAPS") && now - last > 40)
+                qWarning("GAP %lld ms", now - last);
             last = now;
         });
         timer.start();
     }
+    void Restart() {
+        last = clock.elapsed();
+        worst = 0;
+    }
+};
+
+// After each frame the page drew: frames between the one shown (the driver's newest live
+// tag, read right after the page read it) and the newest the board has measured.
+struct DelayProbe {
+    qint64 samples = 0, behind = 0;
+    double sumMs = 0, worstMs = 0;
+    DelayProbe(TfmAcqui& page, TSimBoard& board) {
+        QObject::connect(page.tmAcq, &QTimer::timeout, page.tmAcq, [this, &page, &board] {
+            if (page.FramesShown == lastShown_ || !ftDev) return;
+            lastShown_ = page.FramesShown;
+            const int tag = ftDev->lastLiveTag;
+            if (tag < 0) return;
+            const qint64 newest = board.DueNow() - 1;
+            const double ms = double((newest - tag) & 0xFF) * 1000.0 / kLiveRate;
+            ++samples;
+            sumMs += ms;
+            worstMs = std::max(worstMs, ms);
+            if (ms > kPageTimerMs) ++behind;
+        });
+    }
+
+private:
+    qint64 lastShown_ = -1;
 };
 
 void Pump(int ms) {
@@ -63,7 +103,27 @@ void Pump(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// args: interface (0 USB, 1 Wi-Fi), 1 full 64 x 64 frames / 0 cropped frames (USB only).
+// The simulated access point on a thread of its own.
+struct WifiBoardThread {
+    QThread thread;
+    TSimBoardServer* server = nullptr;
+    int port = -1;
+    explicit WifiBoardThread(std::shared_ptr<TSimBoard> board) {
+        server = new TSimBoardServer(std::move(board));
+        server->moveToThread(&thread);
+        thread.start();
+        QMetaObject::invokeMethod(
+            server, [this] { port = server->Listen(0); }, Qt::BlockingQueuedConnection);
+    }
+    ~WifiBoardThread() {
+        QMetaObject::invokeMethod(
+            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+};
+
+// args: interface (0 USB, 1 Wi-Fi), 1 full 64 x 64 frames / 0 cropped frames.
 void BM_AcquisitionPage(benchmark::State& state) {
     App();
     const int itf = int(state.range(0));
@@ -89,65 +149,91 @@ void BM_AcquisitionPage(benchmark::State& state) {
         TPlateSimulation sim;
         const int code = 1521; // 64 x 64 board
         sim.Prepare(code, itf);
+        std::unique_ptr<WifiBoardThread> accessPoint;
         if (sim.Board) {
             // The prepared board, with the wanted cropping.
             TSimBoardConfig cfg = sim.Board->Config();
             cfg.cropping = !full;
-            if (itf == 0) sim.Board = UseSimulatedBoard(cfg);
+            if (itf == 0) {
+                sim.Board = UseSimulatedBoard(cfg);
+            } else {
+                sim.Server.reset();
+                sim.Board = std::make_shared<TSimBoard>(cfg);
+                accessPoint = std::make_unique<WifiBoardThread>(sim.Board);
+                wifiPort = accessPoint->port;
+            }
         }
         ActivePlate = TPlateFactory(code);
         ActivePlate->typeInterface = itf == 1 ? iWIFI : iUSB;
-        if (ActivePlate->init_interface() != PAS_ERREUR) {
+        if (!sim.Board || ActivePlate->init_interface() != PAS_ERREUR) {
             state.SkipWithError("plate");
             break;
         }
+        TSimBoard& board = *sim.Board;
         {
             TfmAcqui page;
             page.resize(900, 700);
             page.show();
             StallProbe probe;
+            DelayProbe delay(page, board);
             // Live view.
+            probe.Restart();
             page.B_TestClick();
             const qint64 shownBefore = page.FramesShown;
+            const qint64 dueBefore = board.DueNow(), sentBefore = board.Produced();
             QElapsedTimer live;
             live.start();
             Pump(seconds * 1000);
             const double liveSeconds = live.elapsed() / 1000.0;
             const qint64 shown = page.FramesShown - shownBefore;
+            const qint64 liveDue = board.DueNow() - dueBefore, liveSent = board.Produced() - sentBefore;
             page.B_CancelClick();
             const qint64 liveStall = probe.worst;
-            probe.worst = 0;
 
             // Recording at 300 Hz, stored.
-            const int due = seconds * 300;
+            const int due = seconds * kRate;
             TgAcquisition::InitFromType("D");
-            const int r = ActivePlate->createDynamicCapture(taDynamic, 300, due, gAcqDynamique->SampleLeft);
+            probe.Restart();
+            const int r = ActivePlate->createDynamicCapture(taDynamic, kRate, due, gAcqDynamique->SampleLeft);
+            QCoreApplication::processEvents(); // the probe's last tick
+            const qint64 captureStall = probe.worst;
+            const qint64 recSent = board.Produced();
             const int received = gAcqDynamique->SampleLeft.Count();
             gAcqDynamique->SampleRight = TSampleList();
             gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(
                 gAcqDynamique->SampleLeft.Count() > 0 ? gAcqDynamique->SampleLeft[0] : TSample()));
-            const qint64 captureStall = probe.worst;
             int saved = 0;
+            double saveMs = 0;
             if (r > 0) {
                 TMesureValues v;
                 v.nbImage = due;
-                v.frequence = 300;
+                v.frequence = kRate;
                 v.idPla = code;
+                QElapsedTimer save;
+                save.start();
                 const QVariant key = StoreMesure(data, TMesKind::Dynamic, v);
+                saveMs = double(save.elapsed());
                 gTblAcquisition = data.tMes.get();
                 data.tMes->Locate("PK_MES", key);
                 const auto back = TgAcquisition::GetAcqFromDB();
                 saved = static_cast<TAcqDynamique&>(*back).SampleLeft.Count();
             }
             state.counters["live_s"] = liveSeconds;
+            state.counters["live_due"] = double(liveDue);
+            state.counters["live_sent"] = double(liveSent);
             state.counters["live_shown"] = double(shown);
             state.counters["live_shown_per_s"] = shown / std::max(liveSeconds, 0.001);
+            state.counters["live_delay_mean_ms"] = delay.samples ? delay.sumMs / double(delay.samples) : -1;
+            state.counters["live_delay_max_ms"] = delay.worstMs;
+            state.counters["live_behind_timer"] = double(delay.behind);
             state.counters["live_max_gui_gap_ms"] = double(liveStall);
             state.counters["rec_due"] = due;
+            state.counters["rec_sent"] = double(recSent);
             state.counters["rec_received"] = received;
             state.counters["rec_saved"] = saved;
             state.counters["rec_result"] = r;
             state.counters["rec_max_gui_gap_ms"] = double(captureStall);
+            state.counters["save_ms"] = saveMs;
         }
         TgAcquisition::ClearInstance();
         ActivePlate->Release_Interface();
@@ -161,7 +247,8 @@ void BM_AcquisitionPage(benchmark::State& state) {
 BENCHMARK(BM_AcquisitionPage)
     ->Args({0, 1})
     ->Args({0, 0})
-    ->Args({1, 0}) // the access point's board crops its frames
+    ->Args({1, 1})
+    ->Args({1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -75,8 +75,10 @@ TEST_F(ParamAcq, DurationGivesTheImageCount) {
     fmParamAcq = new TfmParamAcq;
     EXPECT_EQ(Show(fmParamAcq, taDynamic,
                    [](TfmParamAcq* d) {
-                       EXPECT_EQ(d->cbType->currentIndex(), -1) << "no 100 Hz rate on this board";
-                       QTest::keyClick(d->cbType, Qt::Key_Down); // 30 Hz
+                       // No 100 Hz rate on this board: the nearest one, 60 Hz, is shown.
+                       EXPECT_EQ(d->cbType->currentText(), "60 Hz");
+                       QTest::keyClick(d->cbType, Qt::Key_Up); // 30 Hz
+                       EXPECT_EQ(d->FreqAcq, 30);
                        QTest::keyClick(d->cbType, Qt::Key_Down); // 60 Hz
                        EXPECT_EQ(d->FreqAcq, 60);
                        TypeDuration(d, "1.5");
@@ -108,6 +110,50 @@ TEST_F(ParamAcq, DurationGivesTheImageCount) {
         QTest::mouseClick(d->btnOK, Qt::LeftButton);
     });
     EXPECT_EQ(fmParamAcq->NbImgAcq, 60);
+}
+
+// A saved rate the plate does not offer: the nearest offered rate is shown and used, and the
+// image count follows it.
+TEST_F(ParamAcq, RateNotOfferedTakesTheNearestOne) {
+    struct Case {
+        bool dyn300;
+        int savedFreq;
+        QString shown;
+        int freq;
+    };
+    const Case cases[] = {
+        // A 48 x 48 board without the 300 Hz capability: 30, 60, 150, 200.
+        {false, 100, "60 Hz", 60},   {false, 120, "150 Hz", 150},
+        {false, 105, "60 Hz", 60}, // as near as 150: the lower one
+        {false, 999, "200 Hz", 200}, {true, 250, "200 Hz", 200},
+        {true, 300, "300 Hz", 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "300 Hz " << c.dyn300 << " saved " << c.savedFreq);
+        SaveChoices(CARTE_TORVO15, 1, 0);
+        Ini().WriteInteger("DYNAMIC", "Freq", c.savedFreq);
+        Ini().WriteInteger("DYNAMIC", "Duree", 500);
+        CreateConfig();
+        ASSERT_TRUE(ftDev && ActivePlate && ActivePlate->InterfaceInitialized);
+        ftDev->capability[capDyn300] = c.dyn300;
+        fmParamAcq = new TfmParamAcq;
+        QString shown, count;
+        EXPECT_EQ(Show(fmParamAcq, taDynamic,
+                       [&](TfmParamAcq* d) {
+                           shown = d->cbType->currentText();
+                           count = d->EditNbImg->text();
+                           QTest::mouseClick(d->btnOK, Qt::LeftButton);
+                       }),
+                  1);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(count, QString::number(c.freq / 2)) << "half a second at the rate shown";
+        EXPECT_EQ(fmParamAcq->FreqAcq, c.freq);
+        EXPECT_EQ(fmParamAcq->NbImgAcq, c.freq / 2);
+        delete fmParamAcq;
+        fmParamAcq = nullptr;
+        delete fmConfigPlate;
+        fmConfigPlate = nullptr;
+    }
 }
 
 TEST_F(ParamAcq, HundredHertzAndOneAndAHalfSecondsGiveOneHundredFiftyImages) {

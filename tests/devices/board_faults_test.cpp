@@ -441,4 +441,30 @@ TEST_F(BoardFaults, CalibrationCoefficientsWithoutA24BitFormAreRefused) {
     EXPECT_FLOAT_EQ(back[0], 1.5f);
 }
 
+// A late reply of an earlier command that reaches the host ahead of the board's end message
+// (a slow link) does not hide the end: the recording is downloaded whole.
+TEST_F(BoardFaults, StaleReplyAheadOfTheEndMessage) {
+    auto board = UsbBoard(SimConfig(15, 48, 48));
+    auto plate = Plate(1515, iUSB);
+    ASSERT_EQ(plate->init_interface(), PAS_ERREUR);
+    const int starts = board->Starts();
+    bool injected = false;
+    QTimer inject;
+    inject.setInterval(1);
+    QObject::connect(&inject, &QTimer::timeout, [&] {
+        // Once the recording runs (its start acknowledged), before it ends.
+        if (injected || board->Starts() == starts) return;
+        const char stale[] = {char(CMD_MESURE), 0, char(CAR_FIN_TRAME)}; // a stop's acknowledgement
+        board->Inject(QByteArray(stale, 3));
+        injected = true;
+    });
+    inject.start();
+    const int n = 30;
+    TSampleList rec;
+    ASSERT_EQ(plate->createDynamicCapture(taDynamic, 100, n, rec), 1);
+    EXPECT_TRUE(injected);
+    EXPECT_EQ(rec.Count(), 4 * n / 5);
+    EXPECT_EQ(plate->CaptureCutShort, 0);
+}
+
 } // namespace
