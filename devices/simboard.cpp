@@ -44,10 +44,15 @@ TSimBoard::TSimBoard(TSimBoardConfig cfg) : cfg_(std::move(cfg)), eeprom_(256, 0
 }
 
 std::vector<std::uint8_t> TSimBoard::PassImage(int i, int n, int rows, int cols) {
+    return PassImage(i, n, rows, cols, false);
+}
+
+std::vector<std::uint8_t> TSimBoard::PassImage(int i, int n, int rows, int cols, bool reversed) {
     std::vector<std::uint8_t> img(size_t(rows * cols), 0);
     const int land = n / 5, leave = 4 * n / 5;
     if (i < land || i >= leave || leave <= land) return img;
-    const double t = double(i - land) / double(std::max(1, leave - land - 1));
+    double t = double(i - land) / double(std::max(1, leave - land - 1));
+    if (reversed) t = 1 - t;
     const double cy = rows * (0.75 - 0.5 * t), cx = cols * 0.25;
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x)
@@ -171,6 +176,11 @@ void TSimBoard::startMeasure(int freq, bool deferred, int nImg, int option, bool
     firstHit_ = lastHit_ = 0;
     mode_ = deferred ? Mode::Recording : Mode::Live;
     streamed_ = deferred && (z91 || (option & 4));
+    reversed_ = false;
+    if (deferred) {
+        if (!cfg_.passFeet.isEmpty()) reversed_ = cfg_.passFeet[passes_ % cfg_.passFeet.size()] == 'R';
+        ++passes_;
+    }
     clock_.restart();
 }
 
@@ -274,7 +284,7 @@ void TSimBoard::advance() {
     due = std::min<qint64>(due, nImg_);
     for (; sent_ < due; ++sent_) {
         const int i = int(sent_);
-        const auto image = Shaped(PassImage(i, nImg_, cfg_.rows, cfg_.cols));
+        const auto image = Shaped(PassImage(i, nImg_, cfg_.rows, cfg_.cols, reversed_));
         if (std::any_of(image.begin(), image.end(), [](std::uint8_t v) { return v != 0; })) {
             if (firstHit_ == 0) firstHit_ = i;
             lastHit_ = i;

@@ -35,6 +35,9 @@ struct TSimBoardConfig {
     bool answers = true;       // false: the board stays silent (time-outs)
     bool endsRecording = true; // false: a deferred measurement never ends
     bool saturated = false;    // the last cells of each non-empty frame are 255
+    // The feet of the recorded passes in turn, cycled: 'L' walks the plate one way (a left
+    // foot), 'R' the other (a right foot); empty: every pass as 'L'.
+    QByteArray passFeet;
     // Fault switch: the board falls silent (as SetAnswers(false)) once it has sent this many
     // bytes after a measurement start or an upload request; -1 never.
     qint64 silentAfterBytes = -1;
@@ -58,6 +61,8 @@ public:
     // The image i of a recorded pass of n images: a foot that lands at n / 5 and leaves at
     // 4n / 5 (empty before and after), rows x cols cells.
     static std::vector<std::uint8_t> PassImage(int i, int n, int rows, int cols);
+    // The same pass walked the other way (what a right foot looks like).
+    static std::vector<std::uint8_t> PassImage(int i, int n, int rows, int cols, bool reversed);
     // The image a live stream sends with tag t.
     static std::vector<std::uint8_t> LiveImage(int t, int rows, int cols);
     // Gauge readings sent with image tag t (right, left, front).
@@ -115,6 +120,8 @@ private:
     QByteArray recorded_; // frames of a deferred measurement
     int firstHit_ = 0, lastHit_ = 0;
     int starts_ = 0, stops_ = 0;
+    int passes_ = 0;        // deferred measurements started
+    bool reversed_ = false; // the current pass is walked the other way
     bool asleep_ = false;
     qint64 sentBytes_ = 0; // since the last start or upload request
 };

@@ -4,9 +4,11 @@
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "reports/printcore.h"
+#include "reports/printmultidyn.h"
 
 void RegisterReportForms() {
     RegisterFormCreation(8, QStringLiteral("F_Print"),
                          [](TfmVantriMain& main) { F_Print = new TF_Print(&main); });
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };
+    PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
 }
