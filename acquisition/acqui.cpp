@@ -959,7 +959,8 @@ void TfmAcqui::DoDynamicMultiple() {
     w->open();
 }
 
-QVariant TfmAcqui::StoreDynamicPair(const TSampleList& left, const TSampleList& right, const QString& strNote) {
+QVariant TfmAcqui::StoreDynamicPair(const TSampleList& left, const TSampleList& right,
+                                    const QString& strNote) {
     TgAcquisition::InitFromType("D");
     if (!gAcqDynamique) return {};
     gAcqDynamique->SampleLeft = CopyRecording(left);

@@ -90,28 +90,28 @@ void TfmSaveMultiWP::btnValidateClick() {
         return;
     }
     QPointer<TfmSaveMultiWP> self(this);
-    owner_.Prompt(QString::fromUtf8(kMsgAnotherPair), TPromptKind::Question, [self, a, b, left, right,
-                                                                                choose](bool ok) {
-        if (!self) return;
-        if (!ok) {
-            choose();
-            return;
-        }
-        const TSampleList* l = self->owner_.tabSList[0][std::size_t(left - 1)].get();
-        const TSampleList* r = self->owner_.tabSList[1][std::size_t(right - 1)].get();
-        if (!l || !r) return;
-        const QVariant key = self->owner_.StorePair(*l, *r, self->owner_.Note());
-        if (!key.isValid()) return; // the reason has been shown; the boxes stay as they were
-        self->Stored.push_back(key);
-        self->FirstSave = false;
-        for (int i : {a, b}) {
-            QCheckBox* box = self->CheckBoxes[std::size_t(i - 1)];
-            box->setStyleSheet("color: green; font-weight: bold;");
-            box->setTristate(true);
-            box->setCheckState(Qt::PartiallyChecked);
-            box->setEnabled(false);
-        }
-    });
+    owner_.Prompt(QString::fromUtf8(kMsgAnotherPair), TPromptKind::Question,
+                  [self, a, b, left, right, choose](bool ok) {
+                      if (!self) return;
+                      if (!ok) {
+                          choose();
+                          return;
+                      }
+                      const TSampleList* l = self->owner_.tabSList[0][std::size_t(left - 1)].get();
+                      const TSampleList* r = self->owner_.tabSList[1][std::size_t(right - 1)].get();
+                      if (!l || !r) return;
+                      const QVariant key = self->owner_.StorePair(*l, *r, self->owner_.Note());
+                      if (!key.isValid()) return; // the reason has been shown; the boxes stay as they were
+                      self->Stored.push_back(key);
+                      self->FirstSave = false;
+                      for (int i : {a, b}) {
+                          QCheckBox* box = self->CheckBoxes[std::size_t(i - 1)];
+                          box->setStyleSheet("color: green; font-weight: bold;");
+                          box->setTristate(true);
+                          box->setCheckState(Qt::PartiallyChecked);
+                          box->setEnabled(false);
+                      }
+                  });
 }
 
 // ---- Step-selection dialog ----

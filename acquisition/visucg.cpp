@@ -11,7 +11,9 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -240,8 +242,7 @@ void TfmVisuCG::B_StartClick() {
     if (!present && page_.Hooks.InitPlate) page_.Hooks.InitPlate();
     if (!(ActivePlate && ActivePlate->InterfaceInitialized)) {
         B_Start->setEnabled(false);
-        if (page_.Prompt)
-            page_.Prompt(QString::fromUtf8(kMsgPlateSilent), TPromptKind::Message, [](bool) {});
+        if (page_.Prompt) page_.Prompt(QString::fromUtf8(kMsgPlateSilent), TPromptKind::Message, [](bool) {});
         return;
     }
     if (!page_.SampleRT) page_.CreateSamples();
@@ -321,7 +322,8 @@ void TfmVisuCG::RunLive() {
                     : warning == TCgWarning::Up    ? WarnU
                                                    : WarnD;
         w->show();
-        if (cbSound->isChecked() && PlaySound) PlaySound(SoundFile(lateral ? "AlarmLat.wav" : "AlarmAnt.wav"));
+        if (cbSound->isChecked() && PlaySound)
+            PlaySound(SoundFile(lateral ? "AlarmLat.wav" : "AlarmAnt.wav"));
     }
     {
         QPainter painter(&Trace);

@@ -24,9 +24,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -55,7 +58,8 @@ QColor PanelColour() {
 class TThumb : public QLabel {
 public:
     TThumb(TfmXAcqDyn& w, int tag, QWidget* parent) : QLabel(parent), w_(w), tag_(tag) {
-        setObjectName(tag <= 8 ? QStringLiteral("imLeft%1").arg(tag) : QStringLiteral("imRight%1").arg(tag - 8));
+        setObjectName(tag <= 8 ? QStringLiteral("imLeft%1").arg(tag)
+                               : QStringLiteral("imRight%1").arg(tag - 8));
         setProperty("Tag", tag);
         setAlignment(Qt::AlignCenter);
     }
@@ -79,8 +83,10 @@ private:
 // "Moy" in black, twice as wide; the left axis shown unless `hideLeft`.
 void FillChart(QChart& chart, const TFootCurves& fc, bool hideLeft) {
     chart.removeAllSeries();
-    for (QAbstractAxis* a : chart.axes())
+    for (QAbstractAxis* a : chart.axes()) {
         chart.removeAxis(a);
+        delete a; // removed axes stay the caller's
+    }
     auto* ax = new QValueAxis;
     auto* ay = new QValueAxis;
     ax->setLabelFormat("%d");
@@ -170,7 +176,7 @@ TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setDefaultSuffix("jpg");
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().front()
-                                                                              : QString();
+                                                                             : QString();
     };
 
     for (int t = 1; t <= 16; ++t) {
@@ -228,6 +234,28 @@ TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
     btnBut->setObjectName("btnBut");
     btnBut->setToolTip(QStringLiteral("Papillon"));
     btnMultiValidate->setVisible(modeExpert);
+    pnlControl = new QWidget(this);
+    pnlControl->setObjectName("pnlControl");
+    auto* ctl = new QHBoxLayout(pnlControl);
+    ctl->setContentsMargins(16, 4, 16, 4);
+    auto column = [ctl](QWidget* a, QWidget* b) {
+        auto* v = new QVBoxLayout;
+        v->addWidget(a);
+        if (b) v->addWidget(b);
+        v->addStretch();
+        ctl->addLayout(v);
+    };
+    for (QWidget* x : std::initializer_list<QWidget*>{cbGraph, P_Scanning, ed_Note, btnPrint, btnBut,
+                                                      btnMultiValidate, btnValidate, btnClose})
+        x->setParent(pnlControl);
+    P_Scanning->setMinimumHeight(28);
+    ed_Note->setMaximumWidth(420);
+    column(cbGraph, P_Scanning);
+    ctl->addWidget(ed_Note, 1);
+    column(btnPrint, btnBut);
+    ctl->addStretch();
+    column(btnMultiValidate, nullptr);
+    column(btnValidate, btnClose);
 
     connect(cbGraph, &QComboBox::currentIndexChanged, this, &TfmXAcqDyn::cbGraphChange);
     connect(btnValidate, &QPushButton::clicked, this, &TfmXAcqDyn::btnValidateClick);
@@ -651,8 +679,9 @@ bool TfmXAcqDyn::PrintSheet() {
     TMultiDynSheet sheet;
     sheet.left = CapturePicture(1, iSelLeft);
     sheet.right = CapturePicture(2, iSelRight);
-    sheet.leftChart = ChartPicture(1, QSize(900, 500));
-    sheet.rightChart = ChartPicture(2, QSize(900, 500));
+    // The charts at the shape of their place on the sheet.
+    sheet.leftChart = ChartPicture(1, QSize(1100, 310));
+    sheet.rightChart = ChartPicture(2, QSize(1100, 310));
     try {
         PrintMultiDyn(sheet);
     } catch (const std::exception& e) {
@@ -721,8 +750,7 @@ void TfmXAcqDyn::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     const int W = width(), H = height();
     const int capH = 0, ctrlH = 110;
-    const int panelH = std::max(
-        0, int(vantri::RoundHalfEven((double(H) - ctrlH - capH - 0.4 * H) / 2)));
+    const int panelH = std::max(0, int(vantri::RoundHalfEven((double(H) - ctrlH - capH - 0.4 * H) / 2)));
     int th = std::max(1, panelH - 50);
     int tw = std::max(1, int(vantri::RoundHalfEven((W - 256) / 8.0)));
     const int nx = ActivePlate && ActivePlate->InterfaceInitialized ? ActivePlate->GetNbCapX() : 1;
@@ -749,15 +777,7 @@ void TfmXAcqDyn::resizeEvent(QResizeEvent* e) {
     const int half = (W - 64) / 2;
     ChartPG->setGeometry(16, chartTop, half, chartH);
     ChartPD->setGeometry(16 + half + 32, chartTop, W - 64 - half, chartH);
-    const int y = H - ctrlH + 8;
-    cbGraph->setGeometry(16, y, 140, 26);
-    P_Scanning->setGeometry(16, y + 36, 180, 30);
-    ed_Note->setGeometry(212, y, 360, ctrlH - 16);
-    btnPrint->setGeometry(588, y, 110, 28);
-    btnBut->setGeometry(588, y + 36, 110, 28);
-    btnMultiValidate->setGeometry(W - 220 - 16 - 180 - 8, y, 180, 28);
-    btnValidate->setGeometry(W - 220 - 16, y, 220, 28);
-    btnClose->setGeometry(W - 220 - 16, y + 36, 220, 28);
+    pnlControl->setGeometry(0, H - ctrlH, W, ctrlH);
     for (int f = 1; f <= 2; ++f)
         RedrawThumbs(f);
     PlaceFrames();

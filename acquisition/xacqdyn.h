@@ -67,9 +67,9 @@ public:
     std::function<QVariant(const TSampleList& left, const TSampleList& right, const QString& note)> StorePair;
     // The zoom view of a capture (foot 1 or 2, capture number); unset: not offered.
     std::function<void(int foot, int numImg)> ZoomView;
-    std::uint16_t Poids = 0;  // the patient's weight of the examination, kg
-    int delaiAcqui = 0;       // pause after each pass, ms
-    QString KXdocPath;        // initial folder of the picture save dialog
+    std::uint16_t Poids = 0; // the patient's weight of the examination, kg
+    int delaiAcqui = 0;      // pause after each pass, ms
+    QString KXdocPath;       // initial folder of the picture save dialog
     // Asks the file name of a saved picture; the default opens the save dialog.
     std::function<QString()> AskPictureFile;
 
@@ -131,6 +131,7 @@ public:
     QComboBox* cbGraph;
     QPushButton *btnValidate, *btnMultiValidate, *btnClose, *btnPrint, *btnBut;
     QPlainTextEdit* ed_Note;
+    QWidget* pnlControl;
     QMenu* PopTypePied;
     QTimer* tmStart;
 

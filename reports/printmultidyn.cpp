@@ -10,16 +10,17 @@ TReport MultiDynReport(const TMultiDynSheet& sheet, const TReportData& data, con
     const double w = r.ContentSize(0).width();
     const double half = (w - 20) / 2;
     double y = kCompactDetailTop + 28;
-    d.Add(TextItem("ppTitleLeft", {0, y, half, 20}, QStringLiteral("Pied gauche"), 11, true, Qt::AlignCenter));
+    d.Add(
+        TextItem("ppTitleLeft", {0, y, half, 20}, QStringLiteral("Pied gauche"), 11, true, Qt::AlignCenter));
     d.Add(TextItem("ppTitleRight", {half + 20, y, half, 20}, QStringLiteral("Pied droit"), 11, true,
                    Qt::AlignCenter));
     y += 24;
-    d.Add(PictureItem("ppLeft", {0, y, half, 400}, sheet.left));
-    d.Add(PictureItem("ppRight", {half + 20, y, half, 400}, sheet.right));
-    y += 412;
-    d.Add(PictureItem("ppChartPG", {0, y, w, 230}, sheet.leftChart));
-    y += 240;
-    d.Add(PictureItem("ppChartPD", {0, y, w, 230}, sheet.rightChart));
+    d.Add(PictureItem("ppLeft", {0, y, half, 340}, sheet.left));
+    d.Add(PictureItem("ppRight", {half + 20, y, half, 340}, sheet.right));
+    y += 350;
+    d.Add(PictureItem("ppChartPG", {0, y, w, 210}, sheet.leftChart));
+    y += 220;
+    d.Add(PictureItem("ppChartPD", {0, y, w, 210}, sheet.rightChart));
     return r;
 }
 

@@ -1,10 +1,11 @@
 // The live centre-of-pressure screen of the acquisition page on the simulated board: the
 // trace, the target rectangle and its warnings, the resets, a start that fails.
-#include "acquisition/visucg.h"
 #include "acq_fixture.h"
+#include "acquisition/visucg.h"
 #include "page_fixture.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -92,7 +93,7 @@ TEST_F(VisuCGTest, TraceWarnsWhenTheCentreLeavesTheTarget) {
     EXPECT_TRUE(cg->WarnL->isHidden() && cg->WarnU->isHidden() && cg->WarnD->isHidden());
     EXPECT_EQ(cg->LastColour, 0xFFFF0000u);
     EXPECT_EQ(cg->Trace.pixel(cg->LastPoint), 0xFFFF0000u);
-    acqtest::WriteGolden(page.get(), "fmVisuCG.png");
+    acqtest::WriteGolden(page.get(), "fmVisuCG.png", false);
 
     // "RAZ limites" clears the target: the trace goes on without warning, in the trace colour.
     cg->B_RAZlimits->click();
@@ -167,7 +168,8 @@ TEST_F(VisuCGTest, APlateThatCannotStartLeavesTheScreenStopped) {
     EXPECT_FALSE(cg->tmAcq->isActive());
     EXPECT_TRUE(cg->B_RAZ->isEnabled());
     EXPECT_TRUE(busy.empty()); // the main window was never taken
-    EXPECT_TRUE(prompts.filter("La plate-forme ne répond plus").size() == 1) << prompts.join("|").toStdString();
+    EXPECT_TRUE(prompts.filter("La plate-forme ne répond plus").size() == 1)
+        << prompts.join("|").toStdString();
     EXPECT_TRUE(page->pcAcquiChanging());
 }
 

@@ -8,8 +8,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QValueAxis>
@@ -20,7 +23,7 @@ namespace {
 std::unique_ptr<TSampleList> Pass(bool right, int n = 30, int size = 48) {
     auto list = std::make_unique<TSampleList>();
     for (int i = 0; i < n; ++i) {
-        auto cells = TSimBoard::PassImage(i, n, size, size, right);
+        auto cells = TSimBoard::PassImage(i, n, size, size, right, true);
         if (std::all_of(cells.begin(), cells.end(), [](std::uint8_t v) { return v == 0; })) continue;
         auto s = std::make_unique<TSample>();
         s->SetBuffer(std::uint16_t(size), std::uint16_t(size), 10, 10);
@@ -35,12 +38,25 @@ protected:
     void SetUp() override {
         AcquiPageTest::SetUp();
         modeExpert = true;
+        savedIni_ = IniFileName;
+        IniFileName = QStringLiteral("vantrid10.ini"); // the type chooser keeps its choice there
+        savedUnits_ = {CoeffUnitSurface, CoeffUnitPressure};
+        InitMetrique(0, 0); // display units: cm², g/cm²
         // The day's examination, with the patient's weight for the pressures.
         AddRow(*data->tExa, {{"DATE_EXA", QDate::currentDate()}, {"POIDS", 70}});
     }
+    void TearDown() override {
+        AcquiPageTest::TearDown();
+        IniFileName = savedIni_;
+        CoeffUnitSurface = savedUnits_.first;
+        CoeffUnitPressure = savedUnits_.second;
+    }
+    QString savedIni_;
+    std::pair<float, float> savedUnits_;
     TfmXAcqDyn* StartMultiple(const QByteArray& feet) {
         TSimBoardConfig cfg;
         cfg.passFeet = feet;
+        cfg.triggered = true;
         BoardPlate(1515, cfg);
         TAcqParams params;
         params.FreqAcq = 100;
@@ -69,8 +85,9 @@ TEST_F(XAcqDynPageTest, EightPassesPerFootThenThePairIsStoredAndReadsBackIdentic
     ASSERT_TRUE(w);
     EXPECT_EQ(paramTypes, std::vector<int>{1});
     EXPECT_FALSE(page->B_Cancel->isEnabled());
-    ASSERT_TRUE(WaitFor([w] { return w->cptLeft == 8 && w->cptRight == 8; }, 60000))
-        << w->cptLeft << " " << w->cptRight << " " << w->LoopError.toStdString();
+    ASSERT_TRUE(WaitFor([w] { return w->cptLeft == 8 && w->cptRight == 8; }, 20000))
+        << w->cptLeft << " " << w->cptRight << " passes " << w->Passes << " dropped " << w->Dropped << " "
+        << w->LoopError.toStdString();
     EXPECT_EQ(w->Dropped, 1);
     EXPECT_EQ(w->Passes, 17);
     EXPECT_TRUE(w->LoopError.isEmpty());
@@ -93,7 +110,9 @@ TEST_F(XAcqDynPageTest, EightPassesPerFootThenThePairIsStoredAndReadsBackIdentic
     EXPECT_EQ(w->ChartPG->chart()->series().size(), 9);
     EXPECT_EQ(w->ChartPD->chart()->series().size(), 9);
     EXPECT_TRUE(w->btnValidate->isEnabled());
-    acqtest::WriteGolden(w, "fmXAcqDyn.png");
+    w->showNormal();
+    w->resize(1280, 860);
+    acqtest::WriteGolden(w, "fmXAcqDyn.png", false);
 
     // The user picks left 3 and right 5 and keeps the pair.
     w->ThumbnailClick(3);
@@ -204,12 +223,17 @@ TEST_F(XAcqDynPageTest, ClosingThePairDialogStoresNothingAndTheWindowStays) {
 TEST_F(XAcqDynPageTest, AFailingCaptureLoopIsReportedAndTheCapturesStayUsable) {
     TfmXAcqDyn* w = StartMultiple("LR");
     ASSERT_TRUE(w);
+    // The third pass fails inside the capture.
+    w->Capture = [original = w->Capture, calls = 0](TSampleList& list) mutable -> int {
+        if (++calls > 2) throw std::runtime_error("Invalid frame size (3 bytes)");
+        return original(list);
+    };
     ASSERT_TRUE(WaitFor([w] { return w->cptLeft >= 1 && w->cptRight >= 1; }, 60000));
-    w->Capture = [](TSampleList&) -> int { throw std::runtime_error("Invalid frame size (3 bytes)"); };
     ASSERT_TRUE(WaitFor([w] { return !w->LoopRunning(); }, 10000));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->LoopError, "Invalid frame size (3 bytes)");
-    EXPECT_TRUE(prompts.filter("Invalid frame size (3 bytes)").size() == 1) << prompts.join("|").toStdString();
+    EXPECT_TRUE(prompts.filter("Invalid frame size (3 bytes)").size() == 1)
+        << prompts.join("|").toStdString();
     // The captures are still there and a pair can be kept.
     w->btnValidate->click();
     ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 10000));

@@ -17,11 +17,9 @@ TEST(SelectBestCapture, SmallestNonZeroDeviationWithTiesKeepingTheLowerNumber) {
         std::vector<double> deviations;
         int expected;
     } cases[] = {
-        {{40, 25, 30}, 2},
-        {{25, 40, 30}, 1},
-        {{40, 30, 30}, 2},     // tie: the lower number
-        {{40, 0, 30}, 3},      // a zero deviation is no candidate
-        {{0, 25, 30}, 1},      // capture 1 is the first candidate whatever its deviation
+        {{40, 25, 30}, 2},    {{25, 40, 30}, 1}, {{40, 30, 30}, 2}, // tie: the lower number
+        {{40, 0, 30}, 3},                                           // a zero deviation is no candidate
+        {{0, 25, 30}, 1}, // capture 1 is the first candidate whatever its deviation
         {{30, 20, 10, 5}, 4},
     };
     for (const Case& c : cases) {
@@ -51,7 +49,7 @@ TEST(CaptureCurves, AverageTakesTheCurvesThatHaveThePoint) {
     ASSERT_EQ(avg.size(), 3u); // as long as the first curve
     EXPECT_DOUBLE_EQ(avg[0], 3);
     EXPECT_DOUBLE_EQ(avg[1], 4);
-    EXPECT_DOUBLE_EQ(avg[2], 6); // (3 + 9) / 2
+    EXPECT_DOUBLE_EQ(avg[2], 6);                            // (3 + 9) / 2
     EXPECT_DOUBLE_EQ(CurveDeviation({1, 5, 3}, {2, 2}), 4); // the common points only
 
     TFootCurves one = FootCurves({{TResultGlo{}}}, TCurveKind::Surface);

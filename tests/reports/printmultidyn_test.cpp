@@ -6,8 +6,10 @@
 #include "reports/pdf_util.h"
 #include "reports/printmultidyn.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,7 +18,7 @@ namespace {
 std::unique_ptr<TSampleList> Pass(bool right, int n) {
     auto list = std::make_unique<TSampleList>();
     for (int i = 0; i < n; ++i) {
-        auto cells = TSimBoard::PassImage(i, n, 48, 48, right);
+        auto cells = TSimBoard::PassImage(i, n, 48, 48, right, true);
         if (std::all_of(cells.begin(), cells.end(), [](std::uint8_t v) { return v == 0; })) continue;
         auto s = std::make_unique<TSample>();
         s->SetBuffer(48, 48, 10, 10);
@@ -31,6 +33,8 @@ TEST(PrintMultiDyn, SheetOfTheSelectedCapturesAndBothCharts) {
     ASSERT_TRUE(out.isValid());
     PaletteOwner palette;
     PrintRedirect = {out.path(), {}};
+    const std::pair<float, float> units{CoeffUnitSurface, CoeffUnitPressure};
+    InitMetrique(0, 0);
     const QStringList before = QDir(ExePath).entryList(QDir::Files);
     TReportData data;
     data.patNom = "MARTIN";
@@ -56,6 +60,8 @@ TEST(PrintMultiDyn, SheetOfTheSelectedCapturesAndBothCharts) {
         w.btnPrint->click(); // no capture loop runs: printed at once
     }
     PrintMultiDyn = nullptr;
+    CoeffUnitSurface = units.first;
+    CoeffUnitPressure = units.second;
     const auto files = PrintRedirect.files;
     PrintRedirect = {};
     EXPECT_EQ(prints, 1);
@@ -79,8 +85,8 @@ TEST(PrintMultiDyn, SheetOfTheSelectedCapturesAndBothCharts) {
         return n;
     };
     const int top = 24 + int(kCompactDetailTop) + 52;
-    EXPECT_GT(coloured(24, 24 + 370, top, top + 400), 100);
-    EXPECT_GT(coloured(24 + 390, 24 + 760, top, top + 400), 100);
+    EXPECT_GT(coloured(24, 24 + 370, top, top + 340), 100);
+    EXPECT_GT(coloured(24 + 390, 24 + 760, top, top + 340), 100);
     page.save(pdftest::GoldenFolder() + "/ppMultiDyn.png");
     // Rendered in memory: no scratch file beside the program.
     EXPECT_EQ(QDir(ExePath).entryList(QDir::Files), before);
