@@ -126,6 +126,17 @@ void DrawLiveFrame(QImage& picture, const TSample& frame) {
     res.DrawCdP(sdc, true);
 }
 
+void DrawSampleNormal(QImage& picture, const TSample& img) {
+    QPainter painter(&picture);
+    Canvas canvas(painter);
+    const auto sdc = SampleDrawContext::Create(&canvas, picture.size(), &img);
+    try {
+        img.Draw(sdc, DrawModeNormal, false);
+    } catch (const std::exception&) {
+        // nothing to draw with: the picture stays
+    }
+}
+
 TAcquiLayout AcquiLayout(QSize page, int imageTop, int notesHeight, int notesLeft, int cols, int rows) {
     TAcquiLayout l;
     const int fw = std::max(page.width(), 0), fh = std::max(page.height(), 0);
@@ -454,15 +465,7 @@ void TfmAcqui::EnsurePicture() {
 void TfmAcqui::ShowPicture(const TSample* img) {
     EnsurePicture();
     Picture.fill(Background());
-    if (img && img->NbrCptX > 0) {
-        QPainter painter(&Picture);
-        Canvas canvas(painter);
-        const auto sdc = SampleDrawContext::Create(&canvas, Picture.size(), img);
-        try {
-            img->Draw(sdc, DrawModeNormal, false);
-        } catch (const std::exception&) {
-        }
-    }
+    if (img && img->NbrCptX > 0) DrawSampleNormal(Picture, *img);
     Image1->setPixmap(QPixmap::fromImage(Picture));
 }
 

@@ -253,6 +253,9 @@ std::optional<int> TypedSpeed(const QString& text);
 // The live picture of a frame: the image in normal mode, the axes, the four-quadrant load
 // percentages, the maximum marker and the partial static centres of pressure.
 void DrawLiveFrame(QImage& picture, const TSample& frame);
+// An image drawn in normal mode over the whole picture; an image that cannot be drawn
+// leaves the picture as it was.
+void DrawSampleNormal(QImage& picture, const TSample& img);
 // The layout rule of the page: image panel and notes group rectangles for a page of
 // `page` size, image top `imageTop`, notes height `notesHeight`, a plate of cols x rows
 // (0 when none). Never negative.

@@ -524,14 +524,9 @@ void TfmXAcqDyn::MoveCapture(int fromFoot, int k) {
     tabSList[d][dst] = std::move(tabSList[s][src]);
     SampleMax[d][dst] = std::move(SampleMax[s][src]);
     lstRes[d][dst] = std::move(lstRes[s][src]);
-    tabSList[s].erase(tabSList[s].begin() + std::ptrdiff_t(src));
-    tabSList[s].emplace_back();
-    SampleMax[s].erase(SampleMax[s].begin() + std::ptrdiff_t(src));
-    SampleMax[s].emplace_back();
-    lstRes[s].erase(lstRes[s].begin() + std::ptrdiff_t(src));
-    lstRes[s].emplace_back();
+    Remove(fromFoot, k);
     ++Count(to);
-    if (--Count(fromFoot) == 0) Sel(fromFoot) = -1;
+    if (Count(fromFoot) == 0) Sel(fromFoot) = -1;
     RefreshCharts();
     SelectBestStep(1);
     SelectBestStep(2);
@@ -540,16 +535,22 @@ void TfmXAcqDyn::MoveCapture(int fromFoot, int k) {
     UpdateButtons();
 }
 
+void TfmXAcqDyn::Remove(int foot, int n) {
+    const std::size_t f = std::size_t(foot - 1);
+    const auto at = std::ptrdiff_t(n - 1);
+    auto shift = [at](auto& list) {
+        list.erase(list.begin() + at);
+        list.emplace_back();
+    };
+    shift(tabSList[f]);
+    shift(SampleMax[f]);
+    shift(lstRes[f]);
+    --Count(foot);
+}
+
 void TfmXAcqDyn::DeleteCapture(int foot, int n) {
     if (n < 1 || n > Count(foot)) return;
-    const std::size_t f = std::size_t(foot - 1), i = std::size_t(n - 1);
-    tabSList[f].erase(tabSList[f].begin() + std::ptrdiff_t(i));
-    tabSList[f].emplace_back();
-    SampleMax[f].erase(SampleMax[f].begin() + std::ptrdiff_t(i));
-    SampleMax[f].emplace_back();
-    lstRes[f].erase(lstRes[f].begin() + std::ptrdiff_t(i));
-    lstRes[f].emplace_back();
-    --Count(foot);
+    Remove(foot, n);
     RefreshCharts();
     if (Count(foot) > 0)
         SelectBestStep(foot);
@@ -587,15 +588,7 @@ bool TfmXAcqDyn::ImagePaint(int theFoot, int numImg, const QString& strFileName)
         QLabel* thumb = Thumbs[std::size_t((theFoot - 1) * 8 + numImg - 1)];
         QImage pic(thumb->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         pic.fill(PanelColour());
-        if (img && numImg <= Count(theFoot)) {
-            QPainter painter(&pic);
-            Canvas canvas(painter);
-            const auto sdc = SampleDrawContext::Create(&canvas, pic.size(), img);
-            try {
-                img->Draw(sdc, DrawModeNormal, false);
-            } catch (const std::exception&) {
-            }
-        }
+        if (img && numImg <= Count(theFoot)) DrawSampleNormal(pic, *img);
         thumb->setPixmap(QPixmap::fromImage(pic));
         return true;
     }
@@ -628,15 +621,7 @@ QImage TfmXAcqDyn::CapturePicture(int theFoot, int numImg) const {
         curPalette->SetPrinterColors();
     }
     pic.fill(curPalette ? ColorToQColor(curPalette->Colors[clColorBack]) : QColor(Qt::white));
-    {
-        QPainter painter(&pic);
-        Canvas canvas(painter);
-        const auto sdc = SampleDrawContext::Create(&canvas, pic.size(), img);
-        try {
-            img->Draw(sdc, DrawModeNormal, false);
-        } catch (const std::exception&) {
-        }
-    }
+    DrawSampleNormal(pic, *img);
     if (curPalette) curPalette->RestorePalette();
     return pic;
 }

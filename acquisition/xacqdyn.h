@@ -156,6 +156,8 @@ private:
     int& Count(int foot) { return foot == 1 ? cptLeft : cptRight; }
     int& Sel(int foot) { return foot == 1 ? iSelLeft : iSelRight; }
     void Message(const QString& text);
+    // Takes capture n out of a foot's lists, the later ones moving down.
+    void Remove(int foot, int n);
 
     bool loopRunning_ = false;
     bool capturing_ = false;

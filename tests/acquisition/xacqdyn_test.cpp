@@ -4,6 +4,7 @@
 // moving and deleting captures; a failing capture loop; the step-selection dialog.
 #include "acq_fixture.h"
 #include "acquisition/xacqdyn.h"
+#include "common/simpass.h"
 #include "page_fixture.h"
 
 #include <QCheckBox>
@@ -18,20 +19,6 @@
 #include <QtCharts/QValueAxis>
 
 namespace {
-
-// A pass of the simulated board as the driver returns it: the frames where the foot is down.
-std::unique_ptr<TSampleList> Pass(bool right, int n = 30, int size = 48) {
-    auto list = std::make_unique<TSampleList>();
-    for (int i = 0; i < n; ++i) {
-        auto cells = TSimBoard::PassImage(i, n, size, size, right, true);
-        if (std::all_of(cells.begin(), cells.end(), [](std::uint8_t v) { return v == 0; })) continue;
-        auto s = std::make_unique<TSample>();
-        s->SetBuffer(std::uint16_t(size), std::uint16_t(size), 10, 10);
-        std::copy(cells.begin(), cells.end(), s->Buffer.data());
-        list->Add(std::move(s));
-    }
-    return list;
-}
 
 class XAcqDynPageTest : public AcquiPageTest {
 protected:
@@ -265,13 +252,13 @@ protected:
 };
 
 TEST_F(XAcqDynWindowTest, AverageDrawnFromTwoCapturesAndAxesFollowTheKind) {
-    EXPECT_EQ(w->AddCapture(Pass(false)), 1);
+    EXPECT_EQ(w->AddCapture(SimulatedPass(false)), 1);
     EXPECT_EQ(w->iSelLeft, 1);
     EXPECT_EQ(w->ChartPG->chart()->series().size(), 1); // one capture: no average
-    EXPECT_EQ(w->AddCapture(Pass(false, 40)), 1);
+    EXPECT_EQ(w->AddCapture(SimulatedPass(false, 40)), 1);
     EXPECT_EQ(w->ChartPG->chart()->series().size(), 3);
     EXPECT_EQ(w->ChartPG->chart()->series().back()->name(), "Moy");
-    EXPECT_EQ(w->AddCapture(Pass(true)), 2);
+    EXPECT_EQ(w->AddCapture(SimulatedPass(true)), 2);
     EXPECT_EQ(w->cptRight, 1);
     auto leftAxisVisible = [this] {
         const auto axes = w->ChartPG->chart()->axes(Qt::Vertical);
@@ -286,10 +273,10 @@ TEST_F(XAcqDynWindowTest, AverageDrawnFromTwoCapturesAndAxesFollowTheKind) {
 
 TEST_F(XAcqDynWindowTest, MovingAndDeletingCaptures) {
     for (int i = 0; i < 8; ++i)
-        ASSERT_EQ(w->AddCapture(Pass(false, 25 + i)), 1);
-    EXPECT_EQ(w->AddCapture(Pass(false)), 0); // a ninth left pass is dropped
+        ASSERT_EQ(w->AddCapture(SimulatedPass(false, 25 + i)), 1);
+    EXPECT_EQ(w->AddCapture(SimulatedPass(false)), 0); // a ninth left pass is dropped
     EXPECT_EQ(w->Dropped, 1);
-    ASSERT_EQ(w->AddCapture(Pass(true)), 2);
+    ASSERT_EQ(w->AddCapture(SimulatedPass(true)), 2);
     const TSampleList* right1 = w->tabSList[1][0].get();
     // Moving a right capture to a full left foot does nothing.
     w->MoveCapture(2, 1);
@@ -328,7 +315,7 @@ TEST_F(XAcqDynWindowTest, MovingAndDeletingCaptures) {
 }
 
 TEST_F(XAcqDynWindowTest, PictureFilesAndTheClipboard) {
-    ASSERT_EQ(w->AddCapture(Pass(false)), 1);
+    ASSERT_EQ(w->AddCapture(SimulatedPass(false)), 1);
     QTemporaryDir dir;
     const QString jpg = dir.filePath("pas.jpg"), bmp = dir.filePath("pas.BMP");
     ASSERT_TRUE(w->ImagePaint(1, 1, jpg));

@@ -1,6 +1,6 @@
 // The comparison sheet of the multiple dynamic capture: the window's selected captures and
 // charts printed in memory to PDF and read back.
-#include "devices/simboard.h"
+#include "common/simpass.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"
@@ -14,19 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::unique_ptr<TSampleList> Pass(bool right, int n) {
-    auto list = std::make_unique<TSampleList>();
-    for (int i = 0; i < n; ++i) {
-        auto cells = TSimBoard::PassImage(i, n, 48, 48, right, true);
-        if (std::all_of(cells.begin(), cells.end(), [](std::uint8_t v) { return v == 0; })) continue;
-        auto s = std::make_unique<TSample>();
-        s->SetBuffer(48, 48, 10, 10);
-        std::copy(cells.begin(), cells.end(), s->Buffer.data());
-        list->Add(std::move(s));
-    }
-    return list;
-}
 
 TEST(PrintMultiDyn, SheetOfTheSelectedCapturesAndBothCharts) {
     QTemporaryDir out;
@@ -51,10 +38,10 @@ TEST(PrintMultiDyn, SheetOfTheSelectedCapturesAndBothCharts) {
         TfmXAcqDyn w;
         w.Poids = 70;
         for (int n : {30, 40, 35})
-            ASSERT_EQ(w.AddCapture(Pass(false, n)), 1);
+            ASSERT_EQ(w.AddCapture(SimulatedPass(false, n)), 1);
         EXPECT_FALSE(w.btnPrint->isEnabled()); // one foot only
-        ASSERT_EQ(w.AddCapture(Pass(true, 30)), 2);
-        ASSERT_EQ(w.AddCapture(Pass(true, 45)), 2);
+        ASSERT_EQ(w.AddCapture(SimulatedPass(true, 30)), 2);
+        ASSERT_EQ(w.AddCapture(SimulatedPass(true, 45)), 2);
         w.cbGraph->setCurrentIndex(1); // surfaces
         ASSERT_TRUE(w.btnPrint->isEnabled());
         w.btnPrint->click(); // no capture loop runs: printed at once
