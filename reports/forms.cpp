@@ -5,10 +5,12 @@
 #include "app/shell/mainwindow.h"
 #include "reports/printcore.h"
 #include "reports/printmultidyn.h"
+#include "reports/sheets.h"
 
 void RegisterReportForms() {
     RegisterFormCreation(8, QStringLiteral("F_Print"),
                          [](TfmVantriMain& main) { F_Print = new TF_Print(&main); });
+    RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) { RegisterSheetPrinting(); });
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };
     PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
 }
