@@ -64,6 +64,7 @@ void WirePlateConfig(TAcquiHooks& h) {
     h.InitSpeedSensor = [] { return fmConfigPlate && fmConfigPlate->InitVitesseTapis(false); };
     h.PavoCoefA = [] { return fmConfigPlate ? double(fmConfigPlate->PavoCoefA) : 1.0; };
     h.PavoCoefB = [] { return fmConfigPlate ? double(fmConfigPlate->PavoCoefB) : 0.0; };
+    h.DelaiAcqui = [] { return fmConfigPlate ? fmConfigPlate->delaiAcqui : 0; };
     h.WifiServerName = [] { return interfaceWifi ? wifiSvrName : QString(); };
     h.ParamAcq = [](int type, bool showVid) -> std::optional<TAcqParams> {
         if (!fmParamAcq) return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include "acquisition/typechoice.h"
 #include "acquisition/videorecorder.h"
+#include "acquisition/visucg.h"
+#include "acquisition/xacqdyn.h"
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
@@ -127,6 +129,17 @@ void DrawLiveFrame(QImage& picture, const TSample& frame) {
     frame.DrawMax(sdc);
     TResStat res(frame, true);
     res.DrawCdP(sdc, true);
+}
+
+void DrawSampleNormal(QImage& picture, const TSample& img) {
+    QPainter painter(&picture);
+    Canvas canvas(painter);
+    const auto sdc = SampleDrawContext::Create(&canvas, picture.size(), &img);
+    try {
+        img.Draw(sdc, DrawModeNormal, false);
+    } catch (const std::exception&) {
+        // nothing to draw with: the picture stays
+    }
 }
 
 TAcquiLayout AcquiLayout(QSize page, int imageTop, int notesHeight, int notesLeft, int cols, int rows) {
@@ -277,14 +290,22 @@ TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
     connect(cbPlateSolo, &QCheckBox::clicked, this, &TfmAcqui::cbPlateSoloClick);
     connect(tmAcq, &QTimer::timeout, this, &TfmAcqui::TimerRealTime);
     connect(tmTapis, &QTimer::timeout, this, &TfmAcqui::tmTapisTimer);
+    // The live centre-of-pressure screen fills its tab.
+    auto* cgLay = new QVBoxLayout(TS_VisuCG);
+    cgLay->setContentsMargins(0, 0, 0, 0);
+    VisuCG = new TfmVisuCG(*this, TS_VisuCG);
+    cgLay->addWidget(VisuCG);
+    pcAcqui->tabBar()->installEventFilter(this);
     connect(pcAcqui, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index != 0 && !pcAcquiChanging()) pcAcqui->setCurrentIndex(0);
+        if (index == 2) {
+            VisuCG->MsgFeet = true;
+            VisuCG->InitCalculs();
+        }
     });
 
-    // The balance and live centre-of-pressure screens are not part of this program yet:
-    // their tabs are disabled in expert mode and the tab bar is hidden otherwise.
+    // The balance screen is not part of this program yet: its tab is disabled in expert
+    // mode and the tab bar is hidden otherwise.
     pcAcqui->setTabEnabled(1, false);
-    pcAcqui->setTabEnabled(2, false);
     pcAcqui->tabBar()->setVisible(modeExpert);
 
     Prompt = [this](const QString& text, TPromptKind kind, std::function<void(bool)> answer) {
@@ -449,15 +470,7 @@ void TfmAcqui::EnsurePicture() {
 void TfmAcqui::ShowPicture(const TSample* img) {
     EnsurePicture();
     Picture.fill(Background());
-    if (img && img->NbrCptX > 0) {
-        QPainter painter(&Picture);
-        Canvas canvas(painter);
-        const auto sdc = SampleDrawContext::Create(&canvas, Picture.size(), img);
-        try {
-            img->Draw(sdc, DrawModeNormal, false);
-        } catch (const std::exception&) {
-        }
-    }
+    if (img && img->NbrCptX > 0) DrawSampleNormal(Picture, *img);
     Image1->setPixmap(QPixmap::fromImage(Picture));
 }
 
@@ -580,8 +593,7 @@ void TfmAcqui::ContinueNew(int type) {
         break;
     case 10:
     case 20:
-        // The multiple capture windows are not part of this program yet.
-        MajAcqui(false);
+        DoDynamicMultiple();
         break;
     default:
         break; // podoscope, coupling: idle again on "Acquisition" or "Annuler"
@@ -926,6 +938,77 @@ QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strN
     return key;
 }
 
+// ---- Multiple dynamic capture ----
+
+void TfmAcqui::DoDynamicMultiple() {
+    if (PlateMajor() == kWalkwayMajor) {
+        // The multiple-pass walkway window is not part of this program yet.
+        MajAcqui(false);
+        return;
+    }
+    const auto p = Hooks.ParamAcq ? Hooks.ParamAcq(1, false) : std::optional<TAcqParams>(Params);
+    if (!p) {
+        MajAcqui(false);
+        return;
+    }
+    Params = *p;
+    Params.chkVideo = false;
+    B_Acqui->setEnabled(false);
+    B_Cancel->setEnabled(false);
+    needCalibration = false;
+    TgAcquisition::InitFromType("D");
+    auto* w = new TfmXAcqDyn(this);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Prompt = Prompt;
+    w->Poids = std::uint16_t(F_Data && F_Data->tExa->RecNo() >= 0 ? F_Data->tExa->AsInteger("POIDS") : 0);
+    w->delaiAcqui = Hooks.DelaiAcqui ? Hooks.DelaiAcqui() : 0;
+    w->KXdocPath = KXdocPath;
+    w->Capture = [this](TSampleList& list) {
+        try {
+            return DoDynamic(Params.FreqAcq, Params.NbImgAcq, list);
+        } catch (...) {
+            capturing_ = false;
+            throw;
+        }
+    };
+    w->StorePair = [this](const TSampleList& l, const TSampleList& r, const QString& note) {
+        return StoreDynamicPair(l, r, note);
+    };
+    const int run = run_;
+    QPointer<TfmAcqui> self(this);
+    connect(w, &QDialog::finished, this, [self, w, run](int result) {
+        if (!self) return;
+        if (result == QDialog::Accepted && self->run_ == run) {
+            TgAcquisition::InitFromType("D");
+            auto left = w->TakeCapture(1, w->iSelLeft);
+            auto right = w->TakeCapture(2, w->iSelRight);
+            if (left && right && gAcqDynamique) {
+                gAcqDynamique->SampleLeft = std::move(*left);
+                gAcqDynamique->SampleRight = std::move(*right);
+                self->SaveDynamic(false, false, w->Note());
+            }
+        }
+        if (self->measuring_) self->MajAcqui(false);
+    });
+    w->showMaximized();
+    w->open();
+}
+
+QVariant TfmAcqui::StoreDynamicPair(const TSampleList& left, const TSampleList& right,
+                                    const QString& strNote) {
+    TgAcquisition::InitFromType("D");
+    if (!gAcqDynamique) return {};
+    gAcqDynamique->SampleLeft = CopyRecording(left);
+    gAcqDynamique->SampleRight = CopyRecording(right);
+    TMesureValues v = Values(Params.NbImgAcq, Params.DureeAcq, Params.FreqAcq, strNote);
+    v.idPla = StoredPlateCode(TMesKind::Dynamic, ConfiguredCode(), PlateMajor(),
+                              ActivePlate ? ActivePlate->NbCapX : 0);
+    RescaleFeet(*gAcqDynamique, Checked(&TfmOptions::CalibratePiedDyn));
+    return Store(TMesKind::Dynamic, v, [this] {
+        if (Hooks.AutoExport) Hooks.AutoExport(QStringLiteral("D"));
+    });
+}
+
 // ---- Posture ----
 
 void TfmAcqui::StartPosture() {
@@ -1209,7 +1292,7 @@ void TfmAcqui::B_DelClick() {
 }
 
 bool TfmAcqui::pcAcquiChanging() {
-    if (B_Cancel->isEnabled()) {
+    if (B_Cancel->isEnabled() || (VisuCG && !VisuCG->B_RAZ->isEnabled())) {
         Message(QString::fromUtf8(kMsgModeEdition));
         return false;
     }
@@ -1272,6 +1355,11 @@ void TfmAcqui::tmTapisTimer() {
 
 bool TfmAcqui::eventFilter(QObject* o, QEvent* e) {
     if (o == TabSheet1 && e->type() == QEvent::Resize) Relayout();
+    // The tab guard: a click or key on the tab bar is refused while something runs.
+    if (o == pcAcqui->tabBar() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress ||
+                                   e->type() == QEvent::Wheel)) {
+        if (!pcAcquiChanging()) return true;
+    }
     return QWidget::eventFilter(o, e);
 }
 

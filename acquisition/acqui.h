@@ -37,6 +37,8 @@ class QTimer;
 class QToolButton;
 class QSpinBox;
 class TPavoSpeed;
+class TfmVisuCG;
+class TfmXAcqDyn;
 
 // The values of the acquisition-parameters dialog after Ok.
 struct TAcqParams {
@@ -89,6 +91,8 @@ struct TAcquiHooks {
     std::function<void(bool)> SetTapisOn;
     // The day's examination: creates a new examination dated today for the current patient.
     std::function<void()> NewExamen;
+    // Pause after each pass of the multiple dynamic capture ([Plate] Delai, ms).
+    std::function<int()> DelaiAcqui;
     // Automatic export of a stored measurement (its type letter); empty until it exists.
     std::function<void(const QString& type)> AutoExport;
 };
@@ -135,6 +139,13 @@ public:
     QVariant SaveDynamic(bool doRotate, bool doCenter, const QString& strNote);
     QVariant SaveTrack(const QString& strNote);
 
+    // Multiple dynamic capture: the capture window (fmXAcqDyn), opened window-modal; the
+    // pair it keeps is stored as the current dynamic measurement.
+    void DoDynamicMultiple();
+    // Stores a pair of the capture window as a new dynamic measurement (its own transaction),
+    // without leaving the window; the key or an invalid value (the error has been shown).
+    QVariant StoreDynamicPair(const TSampleList& left, const TSampleList& right, const QString& strNote);
+
     // The measurement in progress: type chosen, capture running.
     int TypeAcqui() const;
     bool Measuring() const;
@@ -155,6 +166,8 @@ public:
     QVariant LastStored;
     int LastNbImages = 0;
 
+    // The live centre-of-pressure screen of the "Visu CG" tab.
+    TfmVisuCG* VisuCG = nullptr;
     QTabWidget* pcAcqui;
     QWidget *TabSheet1, *TS_Balance, *TS_VisuCG;
     QToolButton *B_New, *B_Acqui, *B_Cancel, *B_Test, *B_Del, *B_Easy;
@@ -241,6 +254,9 @@ std::optional<int> TypedSpeed(const QString& text);
 // The live picture of a frame: the image in normal mode, the axes, the four-quadrant load
 // percentages, the maximum marker and the partial static centres of pressure.
 void DrawLiveFrame(QImage& picture, const TSample& frame);
+// An image drawn in normal mode over the whole picture; an image that cannot be drawn
+// leaves the picture as it was.
+void DrawSampleNormal(QImage& picture, const TSample& img);
 // The layout rule of the page: image panel and notes group rectangles for a page of
 // `page` size, image top `imageTop`, notes height `notesHeight`, a plate of cols x rows
 // (0 when none). Never negative.

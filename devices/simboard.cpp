@@ -44,10 +44,33 @@ TSimBoard::TSimBoard(TSimBoardConfig cfg) : cfg_(std::move(cfg)), eeprom_(256, 0
 }
 
 std::vector<std::uint8_t> TSimBoard::PassImage(int i, int n, int rows, int cols) {
+    return PassImage(i, n, rows, cols, false);
+}
+
+std::vector<std::uint8_t> TSimBoard::PassImage(int i, int n, int rows, int cols, bool reversed,
+                                               bool triggered) {
     std::vector<std::uint8_t> img(size_t(rows * cols), 0);
+    if (triggered) {
+        // A foot along the columns, down from the first image, its load rolling from heel to
+        // toe and drifting to one side (towards the first rows for a left foot).
+        const int leave = 4 * n / 5;
+        if (i >= leave) return img;
+        const double t = double(i) / double(std::max(1, leave - 1));
+        const double px = cols * (0.3 + 0.4 * t), py = rows * (0.5 + (reversed ? 0.08 : -0.08) * t);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < cols; ++x) {
+                const int base = ellipseValue(x, y, cols * 0.5, rows * 0.5, cols * 0.3, rows * 0.13, 90);
+                if (base == 0) continue;
+                const int bump = ellipseValue(x, y, px, py, cols * 0.14, rows * 0.14, 120);
+                img[size_t(y * cols + x)] = std::uint8_t(std::min<int>(kMaxCell, base + bump));
+            }
+        img[0] = 0;
+        return img;
+    }
     const int land = n / 5, leave = 4 * n / 5;
     if (i < land || i >= leave || leave <= land) return img;
-    const double t = double(i - land) / double(std::max(1, leave - land - 1));
+    double t = double(i - land) / double(std::max(1, leave - land - 1));
+    if (reversed) t = 1 - t;
     const double cy = rows * (0.75 - 0.5 * t), cx = cols * 0.25;
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x)
@@ -175,6 +198,11 @@ void TSimBoard::startMeasure(int freq, bool deferred, int nImg, int option, bool
     firstHit_ = lastHit_ = 0;
     mode_ = deferred ? Mode::Recording : Mode::Live;
     streamed_ = deferred && (z91 || (option & 4));
+    reversed_ = false;
+    if (deferred) {
+        if (!cfg_.passFeet.isEmpty()) reversed_ = cfg_.passFeet[passes_ % cfg_.passFeet.size()] == 'R';
+        ++passes_;
+    }
     clock_.restart();
 }
 
@@ -282,7 +310,7 @@ void TSimBoard::advance() {
     due = std::min<qint64>(due, nImg_);
     for (; sent_ < due; ++sent_) {
         const int i = int(sent_);
-        const auto image = Shaped(PassImage(i, nImg_, cfg_.rows, cfg_.cols));
+        const auto image = Shaped(PassImage(i, nImg_, cfg_.rows, cfg_.cols, reversed_, cfg_.triggered));
         if (std::any_of(image.begin(), image.end(), [](std::uint8_t v) { return v != 0; })) {
             if (firstHit_ == 0) firstHit_ = i;
             lastHit_ = i;

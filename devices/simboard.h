@@ -35,6 +35,13 @@ struct TSimBoardConfig {
     bool answers = true;       // false: the board stays silent (time-outs)
     bool endsRecording = true; // false: a deferred measurement never ends
     bool saturated = false;    // the last cells of each non-empty frame are 255
+    // The feet of the recorded passes in turn, cycled: 'L' walks the plate one way (a left
+    // foot), 'R' the other (a right foot); empty: every pass as 'L'.
+    QByteArray passFeet;
+    // A recorded pass starts on the impact (as a plate that triggers on the first step): a
+    // foot lying along the columns is down from the first image and its load rolls from
+    // heel to toe, instead of a foot landing at a fifth of the pass.
+    bool triggered = false;
     // Fault switch: the board falls silent (as SetAnswers(false)) once it has sent this many
     // bytes after a measurement start or an upload request; -1 never.
     qint64 silentAfterBytes = -1;
@@ -58,6 +65,11 @@ public:
     // The image i of a recorded pass of n images: a foot that lands at n / 5 and leaves at
     // 4n / 5 (empty before and after), rows x cols cells.
     static std::vector<std::uint8_t> PassImage(int i, int n, int rows, int cols);
+    // The same pass walked the other way (what a right foot looks like); when `triggered`,
+    // the rolling foot of TSimBoardConfig::triggered, its load drifting towards the first
+    // rows (left foot) or, reversed, the last ones (right foot).
+    static std::vector<std::uint8_t> PassImage(int i, int n, int rows, int cols, bool reversed,
+                                               bool triggered = false);
     // The image a live stream sends with tag t.
     static std::vector<std::uint8_t> LiveImage(int t, int rows, int cols);
     // Gauge readings sent with image tag t (right, left, front).
@@ -120,6 +132,8 @@ private:
     qsizetype downloadPos_ = 0;
     int firstHit_ = 0, lastHit_ = 0;
     int starts_ = 0, stops_ = 0;
+    int passes_ = 0;        // deferred measurements started
+    bool reversed_ = false; // the current pass is walked the other way
     bool asleep_ = false;
     qint64 sentBytes_ = 0; // since the last start or upload request
 };

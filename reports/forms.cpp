@@ -6,6 +6,7 @@
 #include "app/shell/mainwindow.h"
 #include "reports/printcore.h"
 #include "reports/printmono.h"
+#include "reports/printmultidyn.h"
 #include "reports/sheets.h"
 
 void RegisterReportForms() {
@@ -15,4 +16,5 @@ void RegisterReportForms() {
     });
     RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) { RegisterSheetPrinting(); });
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };
+    PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
 }

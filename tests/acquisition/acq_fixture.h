@@ -98,11 +98,12 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
     return done();
 }
 
-// Saves a picture of the widget for a person to look at, under the build folder.
-inline void WriteGolden(QWidget* w, const QString& name) {
+// Saves a picture of the widget for a person to look at, under the build folder; at its
+// preferred size unless `fit` is false (a window at its present size).
+inline void WriteGolden(QWidget* w, const QString& name, bool fit = true) {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/golden");
     QDir().mkpath(dir);
-    w->adjustSize();
+    if (fit) w->adjustSize();
     EXPECT_TRUE(w->grab().save(dir + QLatin1Char('/') + name)) << name.toStdString();
 }
 
