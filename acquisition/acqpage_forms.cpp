@@ -5,6 +5,7 @@
 #include "acquisition/forms.h"
 #include "acquisition/paramacq.h"
 #include "acquisition/typechoice.h"
+#include "acquisition/videorecorder.h"
 #include "app/dialogs/modalresult.h"
 #include "app/options/options.h"
 #include "app/records/examen.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -106,6 +108,17 @@ void CreateAcquisitionPage(TfmVantriMain& main) {
         if (ActivePlate) ActivePlate->CancelAcqui();
     };
     fmAcqui = new TfmAcqui(&main);
+    // The recording side of the video page: the camera when there is one, else the simulated
+    // recorder.
+    auto* recording = new TVideoRecording(MakeDefaultRecorder(), &main);
+    gVideoRecording = recording;
+    recording->Synchronised = [] { return fmAcqui && fmAcqui->EnrVideoSynch; };
+    recording->BoardSendsOffsets = [] {
+        return fmOptions && fmOptions->P_TORVO15 && !fmOptions->P_TORVO15->isHidden();
+    };
+    recording->ReportError = [w = QPointer<TfmVantriMain>(&main)](const QString& text) {
+        QMessageBox::warning(w, QStringLiteral("Vidéo"), text);
+    };
     QPointer<TfmVantriMain> w(&main);
     TAcquiHooks& h = fmAcqui->Hooks;
     h.SetBusy = [w](bool busy) {

@@ -1,6 +1,7 @@
 #include "acquisition/acqui.h"
 
 #include "acquisition/typechoice.h"
+#include "acquisition/videorecorder.h"
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
@@ -756,12 +757,25 @@ int TfmAcqui::DoStaticLunetra() {
 
 void TfmAcqui::StartVideo() {
     EnrVideoSynch = Params.chkVideo;
+    if (EnrVideoSynch && gVideoRecording) gVideoRecording->StartTWExevid();
     if (BroadcastON) platform::MessageBus::instance().post(WM_QZ_StartExeVid, 0, 0);
 }
 
 void TfmAcqui::StopVideo() {
+    if (gVideoRecording) gVideoRecording->StopTWExevid();
     if (BroadcastON) platform::MessageBus::instance().post(WM_QZ_StopExeVid, 0, 0);
 }
+
+namespace {
+// The recordings of the synchronised video and their first-impact offsets.
+std::vector<TMediaFile> SyncMedia(bool dynamic) {
+    std::vector<TMediaFile> media;
+    if (gVideoRecording)
+        for (const auto& m : gVideoRecording->Recorded(dynamic))
+            media.push_back({m.file, m.foot, m.offset});
+    return media;
+}
+} // namespace
 
 void TfmAcqui::StartDynamic() {
     const auto p = Hooks.ParamAcq ? Hooks.ParamAcq(1, true) : std::optional<TAcqParams>(Params);
@@ -879,7 +893,7 @@ QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strN
     TMesureValues v = Values(Params.NbImgAcq, Params.DureeAcq, Params.FreqAcq, strNote);
     v.idPla = StoredPlateCode(TMesKind::Dynamic, ConfiguredCode(), PlateMajor(),
                               ActivePlate ? ActivePlate->NbCapX : 0);
-    if (EnrVideoSynch) v.media = {{ExePath + "_left.avi", tfLeft, 0}, {ExePath + "_right.avi", tfRight, 0}};
+    if (EnrVideoSynch) v.media = SyncMedia(true);
     RescaleFeet(*gAcqDynamique, Checked(&TfmOptions::CalibratePiedDyn));
     const QVariant key = Store(TMesKind::Dynamic, v, [this, doRotate, doCenter] {
         if (Hooks.AutoExport) Hooks.AutoExport(QStringLiteral("D"));
@@ -957,7 +971,7 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
     const int crop = PreparePosture(gAcqPosturo->SampleList, walkway, Checked(&TfmOptions::AutoCenter));
     TMesureValues v = Values(duree * freq, duree * 1000, freq, ed_Note->toPlainText());
     v.idPla = StoredPlateCode(TMesKind::Posture, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX, crop);
-    if (EnrVideoSynch) v.media = {{ExePath + "_left.avi", tfLeft, 0}};
+    if (EnrVideoSynch) v.media = SyncMedia(false);
     const bool ok = Store(TMesKind::Posture, v, [this] {
                         if (Hooks.AutoExport) Hooks.AutoExport(QStringLiteral("P"));
                     }).isValid();
@@ -1065,7 +1079,7 @@ QVariant TfmAcqui::SaveTrack(const QString& strNote) {
     TMesureValues v = Values(Params.NbImgAcq, Params.DureeAcq, Params.FreqAcq, strNote);
     v.idPla = StoredPlateCode(kind, ConfiguredCode(), PlateMajor(), ActivePlate ? ActivePlate->NbCapX : 0);
     v.vitesse = vitTapis;
-    if (EnrVideoSynch) v.media = {{ExePath + "_left.avi", tfLeft, 0}};
+    if (EnrVideoSynch) v.media = SyncMedia(false);
     const QVariant key = Store(kind, v, [this, running] {
         if (!running && Hooks.AutoExport) Hooks.AutoExport(QStringLiteral("T"));
     });
@@ -1091,8 +1105,10 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
         if (EnrVideoSynch && fmDisplay && !values.media.empty())
             fmDisplay->Show(QStringLiteral("Compression et enregistrement des vidéos en cours ... Patientez"),
                             false);
-        const QVariant key = StoreMesure(*F_Data, kind, values, after);
+        QStringList mediaFailures;
+        const QVariant key = StoreMesure(*F_Data, kind, values, after, &mediaFailures);
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();
+        if (!mediaFailures.isEmpty()) Message(mediaFailures.join(QLatin1Char('\n')));
         LastStored = key;
         return key;
     } catch (const std::exception& e) {

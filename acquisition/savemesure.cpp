@@ -1,7 +1,9 @@
 #include "acquisition/savemesure.h"
 
+#include "acquisition/videorecorder.h"
 #include "app/db/database.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,29 +34,54 @@ bool HoldsKind(TMesKind kind) {
     return false;
 }
 
-// Copies a recorded video into the movies folder under a temporary name and renames it
-// into place. The name placed, or empty when the copy failed (nothing left behind).
-QString PlaceMedia(const TMediaFile& m, const QString& moviesFolder, const QVariant& key) {
-    if (moviesFolder.isEmpty() || !QFileInfo::exists(m.source)) return {};
+// Copies a recorded video into the movies folder under a temporary name, checks the copy
+// against its source and renames it into place. The name placed, or empty when the copy failed
+// (nothing left behind; why says what failed).
+QString PlaceMedia(const TMediaFile& m, const QString& moviesFolder, const QVariant& key, QString& why) {
+    if (moviesFolder.isEmpty() || !QFileInfo::exists(m.source)) {
+        why = QStringLiteral("Le fichier n'existe pas.") + QStringLiteral(" ") +
+              QDir::toNativeSeparators(m.source);
+        return {};
+    }
     const QString suffix = QFileInfo(m.source).suffix();
     const QString name = QStringLiteral("media%1%2%3")
                              .arg(key.toLongLong())
                              .arg(m.foot == tfRight ? QStringLiteral("r") : QStringLiteral("l"))
                              .arg(suffix.isEmpty() ? QString() : "." + suffix);
-    const QDir dir(moviesFolder);
-    const QString target = dir.filePath(name);
-    const QString temp = target + QStringLiteral(".part");
-    QFile::remove(temp);
-    if (!QFile::copy(m.source, temp)) return {};
-    QFile::remove(target);
-    if (!QFile::rename(temp, target)) {
-        QFile::remove(temp);
-        return {};
-    }
-    return name;
+    return PlaceVerifiedCopy(m.source, QDir(moviesFolder).filePath(name), why) ? name : QString();
+}
+
+// Same size and same bytes.
+bool SameContent(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    QCryptographicHash ha(QCryptographicHash::Sha256), hb(QCryptographicHash::Sha256);
+    return ha.addData(&fa) && hb.addData(&fb) && ha.result() == hb.result();
 }
 
 } // namespace
+
+bool PlaceVerifiedCopy(const QString& source, const QString& target, QString& why) {
+    const QString temp = target + QStringLiteral(".part");
+    QFile::remove(temp);
+    if (!QFile::copy(source, temp) || !SameContent(source, temp)) {
+        QFile::remove(temp);
+        why = QStringLiteral("Cannot copy the video to ") + QDir::toNativeSeparators(target);
+        return false;
+    }
+    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+        QFile::remove(temp);
+        why = QStringLiteral("Cannot replace ") + QDir::toNativeSeparators(target);
+        return false;
+    }
+    if (!QFile::rename(temp, target)) {
+        QFile::remove(temp);
+        why = QStringLiteral("Cannot copy the video to ") + QDir::toNativeSeparators(target);
+        return false;
+    }
+    return true;
+}
 
 int StoredPlateCode(TMesKind kind, int configured, int major, int nbCapX, int cropWidth) {
     const bool board32 = major == 16 && nbCapX == 32;
@@ -93,13 +120,14 @@ QString TypeLetter(TMesKind kind) {
 }
 
 QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
-                     const TAfterFirstWrite& afterWrite) {
+                     const TAfterFirstWrite& afterWrite, QStringList* mediaFailures) {
     if (!data.tExa || data.tExa->RecNo() < 0)
         throw std::runtime_error("No current examination to store into");
     if (!HoldsKind(kind)) throw std::runtime_error("Invalid Acquisition type");
     TDataTable& mes = *data.tMes;
     gTblAcquisition = &mes;
-    std::vector<QString> placed;
+    std::vector<QString> placed, sources;
+    QStringList failures;
     QVariant key;
     try {
         TTransaction tx(data.Session());
@@ -116,12 +144,23 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
         if (kind == TMesKind::Running) mes.SetField("VITESSE", values.vitesse);
         // Media first, so that their columns go out with the row only once the file is there.
         for (const TMediaFile& m : values.media) {
-            const QString name = PlaceMedia(m, values.moviesFolder, key);
-            if (name.isEmpty()) continue;
+            QString why;
+            const QString name = PlaceMedia(m, values.moviesFolder, key, why);
+            if (name.isEmpty()) {
+                failures << why;
+                continue;
+            }
             placed.push_back(QDir(values.moviesFolder).filePath(name));
+            sources.push_back(m.source);
             const bool right = m.foot == tfRight;
             mes.SetField(right ? "VIDEO_RIGHT" : "VIDEO_LEFT", name);
-            mes.SetField(right ? "FLAG2" : "FLAG1", static_cast<qint32>(static_cast<quint32>(m.offset)));
+            // An offset the 32-bit column cannot hold is stored as not synchronised.
+            const qint32 offset = StoredOffset(m.offset);
+            if (offset == -1 && m.offset != -1)
+                failures << QStringLiteral(
+                    "The first impact came more than 214 s after the start of the video: "
+                    "the video is stored without synchronisation.");
+            mes.SetField(right ? "FLAG2" : "FLAG1", offset);
         }
         gAcquisition->NoteMes = values.note;
         TgAcquisition::SaveToDB(); // posts the row with its payload
@@ -134,9 +173,11 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
         mes.Refresh();
         throw;
     }
-    // The temporary recordings go once the measurement holds their copies.
-    for (const TMediaFile& m : values.media)
-        QFile::remove(m.source);
+    // The temporary recordings go once the measurement holds their checked copies; one that
+    // could not be placed stays.
+    for (const QString& source : sources)
+        QFile::remove(source);
+    if (mediaFailures) *mediaFailures << failures;
     mes.Locate(mes.Def().key, key);
     return key;
 }

@@ -15,6 +15,7 @@
 #include "model/acquisition.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -38,7 +39,7 @@ QString TypeLetter(TMesKind kind);
 
 // A video recorded in step with the capture, to be copied into the movies folder under
 // the new key ("media<key>l.avi" / "media<key>r.avi"); its first-impact offset in 100-ns
-// units goes into FLAG1 or FLAG2 (low 32 bits).
+// units goes into FLAG1 or FLAG2 (-1, not synchronised, when it does not fit in 32 bits).
 struct TMediaFile {
     QString source;
     TFoot foot = tfLeft;
@@ -66,9 +67,15 @@ using TAfterFirstWrite = std::function<void()>;
 // runs `afterWrite` (which may change the measurement and call TgAcquisition::SaveToDB
 // again) and commits. The new row is then the current MESURE row; returns its key. Throws
 // std::runtime_error when there is no current examination, no current measurement of the
-// kind, or the database refuses a write; nothing is then stored.
+// kind, or the database refuses a write; nothing is then stored. A medium that could not be
+// placed is left where it was, its columns stay empty, and the reason goes to mediaFailures.
 QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
-                     const TAfterFirstWrite& afterWrite = {});
+                     const TAfterFirstWrite& afterWrite = {}, QStringList* mediaFailures = nullptr);
+
+// Copies source to target through a temporary name beside it, checks the copy's bytes against
+// the source, then replaces target. False, with the reason, when any step failed (target
+// unchanged, nothing left behind).
+bool PlaceVerifiedCopy(const QString& source, const QString& target, QString& why);
 
 // ---- Preparation of the recordings ----
 

@@ -166,6 +166,7 @@ TfmAnalyse::TfmAnalyse(TF_Data* data, QWidget* parent) : QWidget(parent), data_(
     detail->setContentsMargins(0, 0, 0, 0);
     detail->setSpacing(0);
     buildToolbar(TS_Detail);
+    buildOutputMenus();
     Screens = new QStackedWidget(TS_Detail);
     Screens->setObjectName(QStringLiteral("Screens"));
     Screens->addWidget(new QWidget); // empty until a screen is added
@@ -184,6 +185,9 @@ TfmAnalyse::TfmAnalyse(TF_Data* data, QWidget* parent) : QWidget(parent), data_(
     setFocusPolicy(Qt::StrongFocus);
     ReportError = [this](const QString& text) {
         QMessageBox::warning(this, QStringLiteral("Analyse"), text);
+    };
+    ShowMessage = [this](const QString& text) {
+        QMessageBox::information(this, QStringLiteral("Analyse"), text);
     };
 }
 
@@ -317,6 +321,7 @@ void TfmAnalyse::AddScreen(TAnalysisScreen* screen) {
     if (!screen) return;
     screens_.push_back(screen);
     Screens->addWidget(screen->Widget());
+    wireOutputs(screen);
     if (TAnaImage* img = screen->Image()) {
         img->MouseDown = [this, screen](QMouseEvent* e) {
             if (MeasuringPaletteVisible && MeasuringPaletteVisible()) {
@@ -472,13 +477,13 @@ void TfmAnalyse::InitNavigation(TTypeAcq kind) {
         B_Dyn->setChecked(dyn || walk);
         B_Post->setChecked(post);
     }
-    B_Save2file->setEnabled(false); // the picture folder export is not there yet
     B_Mesure->setEnabled(row);
     B_Print->setEnabled(bool(PrintMono));
     if (Referto_Enabled && codeDistrib != 55 && !QFile::exists(ExePath + QStringLiteral("exportcfg.xml")))
         B_Export->setVisible(stat || dyn);
     SaveRect = QRect();
     SaveRect2 = QRect();
+    updateOutputMenus();
 }
 
 void TfmAnalyse::OutAnalyse() {

@@ -87,6 +87,17 @@ public:
     virtual void ShowNote(const QString& note) = 0;
     // The mouse moved over the picture outside any drag (pressure readout).
     virtual void CursorMoved(QPoint) {}
+
+    // Picture outputs (image save, attachments, videos, real size).
+    // The picture controls the host's image menu works on, with the foot each shows (tfTwice
+    // for one-image screens; the dynamic screen's two feet tfLeft and tfRight).
+    virtual std::vector<std::pair<TAnaImage*, TFoot>> OutputImages() { return {{Image(), tfTwice}}; }
+    // Paints image numImg of one foot with its annotations into target, unzoomed.
+    virtual void ImagePaintFoot(QImage& target, int numImg, TFoot) { ImagePaint(target, numImg); }
+    // The screen picture whose width scales a zoom rectangle onto an output picture.
+    virtual TAnaImage* ReferenceImage(TFoot) { return Image(); }
+    // The maximum image whose plate width gives the real size (dynamic: the left one).
+    virtual const TSample* MaximumImage() const { return MeasuredSample(); }
 };
 
 class TfmAnalyse : public QWidget {
@@ -131,6 +142,51 @@ public:
     std::function<const class TAcqPosturo*()> ComparePosture;
     // Error messages of the commands (a message box unless replaced).
     std::function<void(const QString&)> ReportError;
+
+    // --- Picture outputs, attachments and exports (imageoutput.cpp) ---
+    // Outcome messages ("Opération réussie...", "Echec... "; a message box unless replaced).
+    std::function<void(const QString&)> ShowMessage;
+    // Asks for the file to write (default extension, filter of the save dialog, initial folder
+    // KXdocPath); empty when cancelled.
+    std::function<QString(const QString& defaultExt, const QString& filter)> AskSaveName;
+    // Registers a file of the attachments folder for the examination (TfmLoadDocs.AttacheDoc;
+    // 1 on success).
+    std::function<int(const QString& name)> AttacheDoc;
+    // Prints the report of a Tag (1 current analysis, 2 composed, 3 video, 4 scan) into a PDF
+    // file; false when nothing was printed. Empty: the attachment of reports is disabled.
+    std::function<bool(int tag, const QString& pdfFile)> PrintReportToPdf;
+    // The link-folder export of the matrices (1, or -1 on error) and the text of the patient
+    // information file (French keys when asked). Empty: the entries are disabled.
+    std::function<int(TTypeAcq kind, int format)> ExportMatrixFiles;
+    std::function<QByteArray(bool french)> PatientInfo;
+    std::function<void(TTypeAcq kind)> ExportXml;
+    std::function<void(TTypeAcq kind)> PrintReferto;
+
+    // Renders image nImg (1..NbImages + 1) of the active screen for a foot at `size` pixels in
+    // printer colours, cropped to the foot's zoom rectangle; a null picture without a screen.
+    QImage RenderImage(int nImg, QSize size, TFoot theFoot);
+    // RenderImage of R's size into strFileName (JPEG unless the extension is ".bmp"), or onto
+    // the clipboard for an empty name; true only when the whole file was written.
+    bool ImageSave(int nImg, QRect R, TFoot theFoot, const QString& strFileName);
+    void PopCopieImgClick(TFoot foot);
+    void PopSaveImgClick(TFoot foot);
+    void PopAttachImgClick(TFoot foot);
+    void PopCopieGraphClick(QChartView* chart);
+    void PopSaveGraphClick(QChartView* chart);
+    void popPrintAttachClick(int tag);
+    void popRealSizeClick(TFoot foot);
+    void popExportVideoClick();
+    void PopExportMatrixClipClick(int tag);
+    void B_ExportClick();
+    void B_Save2fileClick();
+    // Shows the image menu for the picture of a foot at a global position.
+    void ShowImageMenu(TFoot foot, QPoint globalPos);
+    QMenu* PopImage;
+    QAction *popCopieImg, *popSaveImg, *popConverD, *PopAttachImg, *popExportVideo, *popExportClip,
+        *PopExportMatrixClip, *popQuelcad, *popRealSize, *popSwitchFoot;
+    QMenu* PopGraph;
+    QAction *popCopieGraph, *popSaveGraph;
+    TFoot PopupFoot = tfTwice; // foot of the picture the image menu was opened on
 
     void AddScreen(TAnalysisScreen* screen);
     // EXAMEN.POIDS and PATIENT.PIED of the current rows (0 and empty without them).
@@ -218,6 +274,12 @@ protected:
 
 private:
     void buildToolbar(QWidget* detail);
+    void buildOutputMenus();
+    void wireOutputs(TAnalysisScreen* screen);
+    void updateOutputMenus();
+    // Writes a patient information file readable by its owner only; false on failure.
+    bool writePatientInfo(const QString& fileName, bool french);
+    QChartView* popupChart_ = nullptr;
     void setTabShown(int index, bool shown);
     bool hasCurrentRow() const;
     // Writes the note to the row of the loaded measurement, wherever the cursor stands.

@@ -4,6 +4,8 @@
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "analysis/toolmesure.h"
+#include "analysis/toolmesurelight.h"
+#include "analysis/video.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/options/options.h"
@@ -133,4 +135,11 @@ void RegisterAnalysisForms() {
         Tracked(new TfmToolMesure(F_Data, fmAnalyse, &main), fmToolMesure);
         if (fmAnalyse) ConnectMeasuringPalette(*fmAnalyse);
     });
+    // The video page docks in the host; its light measuring palette is a tool window.
+    RegisterFormCreation(6, QStringLiteral("fmVideo"), [](TfmVantriMain& main) {
+        if (!fmAnalyse) return;
+        DockVideoPage(*fmAnalyse, *Tracked(new TfmVideo(F_Data, fmAnalyse), fmVideo), F_Data);
+        Tracked(new TfmToolMesureLight(&main), fmToolMesureLight);
+    });
+
 }

@@ -4,9 +4,11 @@
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "reports/printcore.h"
+#include "reports/sheets.h"
 
 void RegisterReportForms() {
     RegisterFormCreation(8, QStringLiteral("F_Print"),
                          [](TfmVantriMain& main) { F_Print = new TF_Print(&main); });
+    RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) { RegisterSheetPrinting(); });
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };
 }

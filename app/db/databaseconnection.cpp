@@ -143,6 +143,10 @@ void OpenConnection(const TDatabaseSettings& settings, const QString& connection
 }
 
 void CreateDatabase(const TDatabaseSettings& settings, TSchemaLayout layout) {
+    CreateDatabase(settings, [layout](QSqlDatabase& db) { CreateSchema(db, layout); });
+}
+
+void CreateDatabase(const TDatabaseSettings& settings, const std::function<void(QSqlDatabase&)>& buildSchema) {
     PrepareFirebirdEnvironment();
     TDatabaseSettings target = settings;
     if (settings.Embedded()) {
@@ -173,7 +177,7 @@ void CreateDatabase(const TDatabaseSettings& settings, TSchemaLayout layout) {
         try {
             OpenConnection(target, name);
             QSqlDatabase db = QSqlDatabase::database(name, false);
-            CreateSchema(db, layout);
+            buildSchema(db);
             db.close();
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());

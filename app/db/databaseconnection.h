@@ -9,6 +9,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QSqlDatabase;
+
 // Connection settings, filled by the start-up from the main settings file.
 struct TDatabaseSettings {
     QString host;       // empty: embedded, the file is opened in-process
@@ -44,6 +48,9 @@ TDatabaseState ProbeDatabase(const TDatabaseSettings& settings);
 // temporary name and renamed when complete, so an interrupted creation never leaves a
 // half-built "DBVantri.fdb". Throws TDatabaseError; nothing is left behind on failure.
 void CreateDatabase(const TDatabaseSettings& settings, TSchemaLayout layout = TSchemaLayout::Current);
+// The same with another schema: `buildSchema` creates the tables on the new, open database
+// (throwing TDatabaseError on failure).
+void CreateDatabase(const TDatabaseSettings& settings, const std::function<void(QSqlDatabase&)>& buildSchema);
 
 // Opens a Qt connection named `connectionName` (QIBASE driver, UTF-8). Throws TDatabaseError.
 void OpenConnection(const TDatabaseSettings& settings, const QString& connectionName);

@@ -207,7 +207,9 @@ const std::vector<std::pair<QString, QStringList>>& IndexedColumns() {
     return idx;
 }
 
-QString SqlType(const TColumnDef& c) {
+} // namespace
+
+QString SqlColumnType(const TColumnDef& c) {
     switch (c.type) {
     case T::Integer:
         return "INTEGER";
@@ -232,6 +234,8 @@ QString SqlType(const TColumnDef& c) {
     }
     return {};
 }
+
+namespace {
 
 void Exec(QSqlDatabase& db, const QString& sql, const QVariantList& params = {}) {
     QSqlQuery q(db);
@@ -371,7 +375,7 @@ void CreateSchema(QSqlDatabase& db, TSchemaLayout layout) {
         const bool withKey = !legacy || !(HasRowIdKey(t) || t.table == "POSTURO" || t.table == "BILANPARAM");
         for (const auto& c : t.columns) {
             if (legacy && c.name == RowIdColumn) continue;
-            QString col = QuoteIdentifier(c.name) + ' ' + SqlType(c);
+            QString col = QuoteIdentifier(c.name) + ' ' + SqlColumnType(c);
             if (withKey && c.name == t.key) col += " NOT NULL";
             cols << col;
         }

@@ -58,6 +58,9 @@ const std::vector<TTableDef>& SchemaTables();
 // The definition of one table; throws TDatabaseError for a name that is not in the schema.
 const TTableDef& SchemaTable(const QString& table);
 
+// SQL type of a column in a CREATE TABLE statement ("VARCHAR(30)", "BLOB SUB_TYPE TEXT", ...).
+QString SqlColumnType(const TColumnDef& column);
+
 // Double-quoted SQL identifier of a name from the schema; refuses anything else.
 QString QuoteIdentifier(const QString& name);
 

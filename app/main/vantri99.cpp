@@ -5,6 +5,7 @@
 #include "app/shell/application.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/startup.h"
+#include "exchange/forms.h"
 #include "reports/forms.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         RegisterAnalysisForms();
         RegisterAnalysesForms();
         RegisterReportForms();
+        RegisterExchangeForms();
         TVantriStartup startup;
         code = startup.Exec();
     }

@@ -491,8 +491,10 @@ void TfmStat::B_ValidFiltreClick() {
 
 void TfmStat::btPrintClick() {
     btPrint->setEnabled(false);
-    if (PrintStat)
-        PrintStat(rbGraph->isChecked(), windowTitle(), {NbPat->text(), NbExa->text(), NbMes->text()},
-                  Shown());
+    if (PrintStat) {
+        const bool chart = rbGraph->isChecked();
+        PrintStat(chart, windowTitle(), {NbPat->text(), NbExa->text(), NbMes->text()}, Shown(),
+                  chart ? ch->grab().toImage() : QImage());
+    }
     btPrint->setEnabled(static_cast<bool>(PrintStat));
 }

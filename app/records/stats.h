@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QDate>
 #include <QDialog>
+#include <QImage>
 #include <QString>
 #include <QVariant>
 
@@ -140,9 +141,10 @@ public:
     // The options' user filter (cbUserFilter) and the current user's key (edUser).
     static inline std::function<bool()> UserFilterOn;
     static inline std::function<int()> CurrentUserKey;
-    // Printing by the print module: chart shown, window caption, counters, rows shown.
+    // Printing by the print module: chart shown, window caption, counters, rows shown, and
+    // the chart's picture when it is shown.
     static inline std::function<void(bool chart, const QString&, const QStringList&,
-                                     const std::vector<TStatRow>&)>
+                                     const std::vector<TStatRow>&, const QImage&)>
         PrintStat;
 
     TStat CurType = tsPath;

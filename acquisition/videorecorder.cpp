@@ -1,0 +1,364 @@
+#include "acquisition/videorecorder.h"
+
+#include "acquisition/savemesure.h"
+
+#include "app/db/database.h"
+#include "app/db/datatable.h"
+#include "devices/vendorcapture.h"
+#include "model/settings.h"
+#include "platform/registered_messages.h"
+#include "platform/videowriter.h"
+
+#include <QCamera>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QMediaFormat>
+#include <QMediaRecorder>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+
+#include <limits>
+
+namespace {
+
+constexpr int kStopWaitMs = 5000;
+
+// The camera recorder: a capture session of the first video input into a file.
+class TCameraRecorder : public TVideoRecorder {
+public:
+    TCameraRecorder() {
+        const auto inputs = QMediaDevices::videoInputs();
+        if (inputs.isEmpty()) return;
+        // The first input, or the second when the first has no name.
+        const QCameraDevice device =
+            inputs.size() >= 2 && inputs.first().description().isEmpty() ? inputs.at(1) : inputs.first();
+        camera_ = std::make_unique<QCamera>(device);
+        recorder_ = std::make_unique<QMediaRecorder>();
+        session_.setCamera(camera_.get());
+        session_.setRecorder(recorder_.get());
+        QMediaFormat format(QMediaFormat::AVI);
+        format.setVideoCodec(QMediaFormat::VideoCodec::MotionJPEG);
+        if (format.isSupported(QMediaFormat::Encode)) recorder_->setMediaFormat(format);
+    }
+    bool Available() const override { return camera_ && !QMediaDevices::videoInputs().isEmpty(); }
+    bool Start(const QString& fileName, QString& error) override {
+        if (!Available()) {
+            error = QStringLiteral("Source vidéo désactivée ou en veille");
+            return false;
+        }
+        camera_->start();
+        recorder_->setOutputLocation(QUrl::fromLocalFile(fileName));
+        recorder_->record();
+        if (recorder_->error() != QMediaRecorder::NoError) {
+            error = recorder_->errorString();
+            return false;
+        }
+        return true;
+    }
+    bool Stop(QString& error) override {
+        if (!recorder_ || recorder_->recorderState() == QMediaRecorder::StoppedState) return true;
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, &loop,
+                         [&loop](QMediaRecorder::RecorderState s) {
+                             if (s == QMediaRecorder::StoppedState) loop.quit();
+                         });
+        recorder_->stop();
+        limit.start(kStopWaitMs);
+        if (recorder_->recorderState() != QMediaRecorder::StoppedState) loop.exec();
+        camera_->stop();
+        if (recorder_->recorderState() != QMediaRecorder::StoppedState) {
+            error = QStringLiteral("The camera did not finish its recording in time");
+            return false;
+        }
+        if (recorder_->error() != QMediaRecorder::NoError) {
+            error = recorder_->errorString();
+            return false;
+        }
+        return true;
+    }
+    bool Recording() const override {
+        return recorder_ && recorder_->recorderState() == QMediaRecorder::RecordingState;
+    }
+
+private:
+    QMediaCaptureSession session_;
+    std::unique_ptr<QCamera> camera_;
+    std::unique_ptr<QMediaRecorder> recorder_;
+};
+
+} // namespace
+
+// --- Recorders --------------------------------------------------------------------------------
+
+TSimulatedRecorder::TSimulatedRecorder(int width, int height, int framesPerSecond)
+    : width_(width), height_(height), fps_(framesPerSecond), timer_(new QTimer(this)),
+      clock_(std::make_unique<QElapsedTimer>()) {
+    timer_->setInterval(1000 / std::max(fps_, 1));
+    connect(timer_, &QTimer::timeout, this, &TSimulatedRecorder::addFrame);
+}
+
+TSimulatedRecorder::~TSimulatedRecorder() = default;
+
+bool TSimulatedRecorder::Start(const QString& fileName, QString& error) {
+    try {
+        writer_ = std::make_unique<TVideoWriter>(fileName, width_, height_, fps_);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+    error_.clear();
+    clock_->start();
+    addFrame();
+    timer_->start();
+    return true;
+}
+
+void TSimulatedRecorder::addFrame() {
+    if (!writer_) return;
+    // The frames the elapsed time asks for, so the video lasts as long as the recording.
+    const qint64 due = clock_->elapsed() * fps_ / 1000 + 1;
+    try {
+        while (writer_->FrameCount() < due) {
+            const int n = writer_->FrameCount();
+            QImage frame(width_, height_, QImage::Format_RGB32);
+            frame.fill(QColor(30, 30, 60));
+            QPainter p(&frame);
+            p.fillRect((n * 7) % width_, 0, 8, height_, Qt::yellow);
+            p.setPen(Qt::white);
+            p.drawText(frame.rect(), Qt::AlignCenter, QString::number(n));
+            p.end();
+            writer_->AddFrame(frame);
+        }
+    } catch (const std::exception& e) {
+        error_ = QString::fromUtf8(e.what());
+        timer_->stop();
+    }
+}
+
+bool TSimulatedRecorder::Stop(QString& error) {
+    if (!writer_) return true;
+    timer_->stop();
+    addFrame();
+    std::unique_ptr<TVideoWriter> writer = std::move(writer_);
+    if (!error_.isEmpty()) {
+        error = error_;
+        return false;
+    }
+    try {
+        writer->Finish();
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<TVideoRecorder> MakeCameraRecorder() {
+    return std::make_unique<TCameraRecorder>();
+}
+
+std::unique_ptr<TVideoRecorder> MakeDefaultRecorder() {
+    if (!QMediaDevices::videoInputs().isEmpty()) return MakeCameraRecorder();
+    return std::make_unique<TSimulatedRecorder>();
+}
+
+qint32 StoredOffset(qint64 offset) {
+    if (offset < std::numeric_limits<qint32>::min() || offset > std::numeric_limits<qint32>::max()) return -1;
+    return qint32(offset);
+}
+
+// --- Recording side ---------------------------------------------------------------------------
+
+TVideoRecording::TVideoRecording(std::unique_ptr<TVideoRecorder> recorder, QObject* parent)
+    : QObject(parent), recorder_(std::move(recorder)) {
+    // The temporary recordings are this user's alone.
+    QFile::setPermissions(temp_.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    connect(&platform::MessageBus::instance(), &platform::MessageBus::received, this,
+            &TVideoRecording::onMessage);
+    ReportError = [](const QString&) {};
+}
+
+TVideoRecording::~TVideoRecording() {
+    if (recorder_ && recorder_->Recording()) {
+        QString ignored;
+        recorder_->Stop(ignored);
+    }
+    if (gVideoRecording == this) gVideoRecording = nullptr;
+}
+
+QString TVideoRecording::TempFolder() const {
+    return temp_.path();
+}
+
+QString TVideoRecording::TempFile(const QString& name) const {
+    return temp_.filePath(name);
+}
+
+bool TVideoRecording::CheckSource() const {
+    return recorder_ && recorder_->Available();
+}
+
+void TVideoRecording::fail(const QString& text) {
+    error_ = text;
+    if (ReportError) ReportError(text);
+}
+
+void TVideoRecording::onMessage(quint32 msg, qint64, qint64 lParam) {
+    if (msg == 0 || !synchro_ || (Synchronised && !Synchronised())) return;
+    if (msg == WM_QZ_StartAcqui)
+        StartTWCapture();
+    else if (msg == WM_QZ_StopAcqui)
+        StopTWCapture();
+    else if (msg == WM_QZ_1stImpact)
+        RecSynchro(lParam);
+}
+
+void TVideoRecording::StartTWExevid() {
+    for (const char* name : {"_vid.avi", "_left.avi", "_right.avi"})
+        QFile::remove(TempFile(QString::fromLatin1(name)));
+    curRecFile = TempFile(QStringLiteral("_vid.avi"));
+    frame1 = frame2 = 0;
+    error_.clear();
+    synchro_ = CheckSource();
+    if (!synchro_) fail(QStringLiteral("Source vidéo désactivée ou en veille"));
+}
+
+void TVideoRecording::StopTWExevid() {
+    if (recorder_ && recorder_->Recording()) StopTWCapture();
+    synchro_ = false;
+}
+
+void TVideoRecording::StartTWCapture() {
+    if (!synchro_ || recorder_->Recording()) return;
+    dwStart = quint32(PlateTickCount());
+    QString why;
+    if (!recorder_->Start(curRecFile, why)) fail(QStringLiteral("Message fail start: ") + why);
+}
+
+void TVideoRecording::StopTWCapture() {
+    if (!recorder_->Recording()) return;
+    QString why;
+    if (!recorder_->Stop(why)) {
+        fail(QStringLiteral("Message fail stop: ") + why);
+        QFile::remove(curRecFile);
+        return;
+    }
+    if (!QFileInfo::exists(curRecFile)) return;
+    // The first recording is the left foot's, the second the right's; a further one keeps its
+    // name (a rename never replaces a file).
+    const QString left = TempFile(QStringLiteral("_left.avi")),
+                  right = TempFile(QStringLiteral("_right.avi"));
+    if (!QFileInfo::exists(left))
+        QFile::rename(curRecFile, left);
+    else if (!QFileInfo::exists(right))
+        QFile::rename(curRecFile, right);
+}
+
+void TVideoRecording::RecSynchro(qint64 value) {
+    const bool board = BoardSendsOffsets && BoardSendsOffsets();
+    // A tick count is 32-bit in the messages of the other drivers: the difference wraps.
+    const qint64 ms = board ? value : qint64(qint32(quint32(value) - dwStart));
+    if (frame1 <= 0)
+        frame1 = ms * 10000;
+    else
+        frame2 = ms * 10000;
+}
+
+std::vector<TVideoRecording::TRecorded> TVideoRecording::Recorded(bool dynamic) const {
+    std::vector<TRecorded> media{{TempFile(QStringLiteral("_left.avi")), tfLeft, frame1}};
+    if (dynamic) media.push_back({TempFile(QStringLiteral("_right.avi")), tfRight, frame2});
+    return media;
+}
+
+bool TVideoRecording::StartManualRecording() {
+    if (!CheckSource()) {
+        fail(QStringLiteral("Source vidéo désactivée ou en veille"));
+        return false;
+    }
+    if (recorder_->Recording()) return false;
+    curRecFile = TempFile(QStringLiteral("_left.avi"));
+    QFile::remove(curRecFile);
+    QString why;
+    if (!recorder_->Start(curRecFile, why)) {
+        fail(QStringLiteral("Message fail start: ") + why);
+        return false;
+    }
+    return true;
+}
+
+bool TVideoRecording::StopManualRecording(TFoot foot) {
+    if (!recorder_->Recording()) return false;
+    QString why;
+    if (!recorder_->Stop(why)) {
+        fail(QStringLiteral("Message fail stop: ") + why);
+        QFile::remove(curRecFile);
+        return false;
+    }
+    if (!QFileInfo::exists(curRecFile)) {
+        fail(QStringLiteral("Le fichier n'existe pas."));
+        return false;
+    }
+    // A manual video is not synchronised: no offset of an earlier recording goes with it.
+    return copieVideo(curRecFile, foot, true, -1);
+}
+
+bool TVideoRecording::copieVideo(const QString& srcName, TFoot kelPied, bool delFile) {
+    return copieVideo(srcName, kelPied, delFile, kelPied == tfRight ? frame2 : frame1);
+}
+
+bool TVideoRecording::copieVideo(const QString& srcName, TFoot kelPied, bool delFile, qint64 offset) {
+    TF_Data* data = Data ? Data : F_Data;
+    if (!data || !data->tMes || !data->tMes->Active() || data->tMes->RecNo() < 0) {
+        fail(QStringLiteral("No current measurement for the video"));
+        return false;
+    }
+    TDataTable& mes = *data->tMes;
+    const QFileInfo source(srcName);
+    if (!source.isFile()) {
+        fail(QStringLiteral("Le fichier n'existe pas.") + QStringLiteral(" ") +
+             QDir::toNativeSeparators(srcName));
+        return false;
+    }
+    const QString suffix = source.suffix();
+    const QString name = QStringLiteral("media%1%2%3")
+                             .arg(mes.FieldByName(QStringLiteral("PK_MES")).toLongLong())
+                             .arg(kelPied == tfRight ? QStringLiteral("r") : QStringLiteral("l"))
+                             .arg(suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
+    // The copy goes in under a temporary name, is checked against its source, and only then
+    // replaces the old medium.
+    QString why;
+    if (VideoPath.isEmpty() || !PlaceVerifiedCopy(srcName, QDir(VideoPath).filePath(name), why)) {
+        fail(why.isEmpty() ? QStringLiteral("No movies folder") : why);
+        return false;
+    }
+    const qint32 stored = StoredOffset(offset);
+    try {
+        const bool right = kelPied == tfRight;
+        if (!mes.Editing()) mes.Edit();
+        mes.SetField(right ? QStringLiteral("VIDEO_RIGHT") : QStringLiteral("VIDEO_LEFT"), name);
+        mes.SetField(right ? QStringLiteral("FLAG2") : QStringLiteral("FLAG1"), stored);
+        mes.Post();
+    } catch (const std::exception& e) {
+        mes.Cancel();
+        fail(QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (delFile &&
+        QFileInfo(srcName).absoluteFilePath() != QFileInfo(QDir(VideoPath).filePath(name)).absoluteFilePath())
+        QFile::remove(srcName);
+    if (stored == -1 && offset != -1)
+        fail(
+            QStringLiteral("The first impact came more than 214 s after the start of the video: the video is "
+                           "stored without synchronisation."));
+    return true;
+}

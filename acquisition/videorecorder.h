@@ -1,0 +1,149 @@
+#pragma once
+// Video recording in step with an acquisition, and the copy of a recorded or chosen medium
+// into the movies folder under the measurement's key.
+//
+// A recorder records the camera into a file. Two recorders share one interface: the camera
+// recorder (Qt Multimedia) for machines with a camera, and the simulated recorder that writes
+// a small real AVI of test frames for tests and machines without a camera.
+//
+// TVideoRecording is the recording side of the video page: the synchronised recording driven
+// by the plate messages of the message bus (capture start, first impact, capture end), the
+// temporary recordings "_vid.avi", "_left.avi", "_right.avi" in a private temporary folder,
+// the first-impact offsets frame1 / frame2 (100-ns units), the manual recording, and
+// copieVideo, which copies a medium to "media<PK_MES><l|r><ext>" in the movies folder and
+// writes its name and offset into the current MESURE row.
+//
+// Rules kept here: a medium name goes into the row only once its copy is in place and checked
+// against its source; a source is deleted only after that; every wait on the recorder has a
+// time limit; a failure is reported (Error()) and returned, never taken for a success; a
+// manual recording is stored as not synchronised (offset -1); an offset beyond what the
+// 32-bit FLAG columns hold (about 214 s) is stored as not synchronised and reported.
+//
+// Ownership: TVideoRecording owns its recorder and its temporary folder; gVideoRecording
+// points at the instance the start-up created.
+#include "model/globals.h"
+
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+class QElapsedTimer;
+class QTimer;
+class TF_Data;
+class TVideoWriter;
+
+class TVideoRecorder {
+public:
+    virtual ~TVideoRecorder() = default;
+    // A video source exists.
+    virtual bool Available() const = 0;
+    // Starts recording into fileName; false with the reason in error.
+    virtual bool Start(const QString& fileName, QString& error) = 0;
+    // Stops and completes the file (waiting at most a few seconds); false with the reason.
+    virtual bool Stop(QString& error) = 0;
+    virtual bool Recording() const = 0;
+};
+
+// Test frames (a moving bar and the frame number) at a fixed rate, written with the AVI
+// writer while recording; the file appears complete when Stop returns.
+class TSimulatedRecorder : public QObject, public TVideoRecorder {
+    Q_OBJECT
+public:
+    explicit TSimulatedRecorder(int width = 160, int height = 120, int framesPerSecond = 10);
+    ~TSimulatedRecorder() override;
+    bool Available() const override { return true; }
+    bool Start(const QString& fileName, QString& error) override;
+    bool Stop(QString& error) override;
+    bool Recording() const override { return bool(writer_); }
+
+private:
+    void addFrame();
+    int width_, height_, fps_;
+    std::unique_ptr<TVideoWriter> writer_;
+    QTimer* timer_;
+    std::unique_ptr<QElapsedTimer> clock_;
+    QString error_;
+};
+
+// The camera recorder: the first (or the chosen) video input of Qt Multimedia.
+std::unique_ptr<TVideoRecorder> MakeCameraRecorder();
+// The camera recorder when a camera exists, else the simulated one.
+std::unique_ptr<TVideoRecorder> MakeDefaultRecorder();
+
+// Converts a first-impact offset in 100-ns units to the FLAG column's value: the offset
+// itself when it fits in 32 bits signed, else -1 (not synchronised).
+qint32 StoredOffset(qint64 offset);
+
+class TVideoRecording : public QObject {
+    Q_OBJECT
+public:
+    explicit TVideoRecording(std::unique_ptr<TVideoRecorder> recorder, QObject* parent = nullptr);
+    ~TVideoRecording() override;
+
+    // The private folder of the temporary recordings, and their paths.
+    QString TempFolder() const;
+    QString TempFile(const QString& name) const; // "_vid.avi", "_left.avi", "_right.avi"
+
+    // A video source exists (the recording buttons are enabled only then).
+    bool CheckSource() const;
+
+    // Synchronised recording with an acquisition.
+    void StartTWExevid();          // before the capture: old temporaries gone, offsets reset
+    void StopTWExevid();           // after the capture or on cancel
+    void StartTWCapture();         // a capture starts: recording into "_vid.avi"
+    void StopTWCapture();          // a capture ends: "_vid.avi" becomes "_left.avi" or "_right.avi"
+    void RecSynchro(qint64 value); // first impact: the offset of the capture
+    bool Synchronising() const { return synchro_; }
+
+    // Manual recording of the video page into "_left.avi", stored for foot with no offset.
+    bool StartManualRecording();
+    // Stops it and copies it for the foot; false when nothing was stored.
+    bool StopManualRecording(TFoot foot);
+
+    // Copies srcName into the movies folder as "media<PK_MES><l|r><ext of srcName>" for the
+    // current MESURE row and writes the name and the offset of the foot (frame2 for the right
+    // foot, else frame1) into that row. The source is deleted afterwards when delFile is set.
+    // False, with Error(), when the copy or the row could not be written: the row is then
+    // unchanged and the source kept.
+    bool copieVideo(const QString& srcName, TFoot kelPied, bool delFile);
+    // The same with the offset given.
+    bool copieVideo(const QString& srcName, TFoot kelPied, bool delFile, qint64 offset);
+
+    // The media of the last synchronised recording for a new measurement: path and offset.
+    struct TRecorded {
+        QString file;
+        TFoot foot;
+        qint64 offset;
+    };
+    std::vector<TRecorded> Recorded(bool dynamic) const;
+
+    QString curRecFile;
+    quint32 dwStart = 0;
+    qint64 frame1 = 0, frame2 = 0; // 100-ns units; 0: none
+    // True when the configured interface is an acquisition board: its drivers send the first
+    // impact in ms since the capture start, the others a tick count.
+    std::function<bool()> BoardSendsOffsets;
+    // Whether the acquisition page records video with the running capture (EnrVideoSynch).
+    std::function<bool()> Synchronised;
+    // The database module whose current MESURE row copieVideo writes (F_Data when empty).
+    TF_Data* Data = nullptr;
+    // Failure messages (the last one stays in Error()).
+    std::function<void(const QString&)> ReportError;
+    QString Error() const { return error_; }
+
+    TVideoRecorder& Recorder() { return *recorder_; }
+
+private:
+    void fail(const QString& text);
+    void onMessage(quint32 msg, qint64 wParam, qint64 lParam);
+    std::unique_ptr<TVideoRecorder> recorder_;
+    QTemporaryDir temp_;
+    bool synchro_ = false;
+    QString error_;
+};
+
+// The recording side of the run (created by the start-up, not owned here).
+inline TVideoRecording* gVideoRecording = nullptr;

@@ -1,0 +1,311 @@
+#include "analyses/balance.h"
+
+#include "model/respression.h"
+#include "model/rounding.h"
+#include "model/sample.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
+
+TfmBalance* fmBalance = nullptr;
+std::function<void(TfmBalance&)> TfmBalance::Print;
+
+namespace {
+
+int RoundInt(double v) {
+    return int(vantri::RoundHalfEven(v));
+}
+
+QString Number(double v) {
+    return QString::number(v, 'g', 10);
+}
+
+} // namespace
+
+// --- Shares and histories ---------------------------------------------------------------------
+
+TBalanceShares BalanceShares(const TSample& image) {
+    TBalanceShares s;
+    if (image.NbrCptX < 2 || image.NbrCptY < 1) return s;
+    TResPression hg, hd, bg, bd;
+    hg.Create(&image), hd.Create(&image), bg.Create(&image), bd.Create(&image);
+    try {
+        TResPression::ComputeCadrans(image, image.NbrCptX / 2, image.NbrCptY, hg, hd, bg, bd);
+    } catch (const ZoneSummaryError&) {
+        return s;
+    }
+    s.left = hg.Thrust;
+    s.right = hd.Thrust;
+    return s;
+}
+
+bool TBalanceHistory::Add(const TBalanceShares& s) {
+    if (s.left == 0 && s.right == 0) return false;
+    const double g = RoundInt(s.left), d = RoundInt(s.right);
+    left.push_back(g);
+    right.push_back(d);
+    minG = std::min(minG, g), maxG = std::max(maxG, g);
+    minD = std::min(minD, d), maxD = std::max(maxD, d);
+    return true;
+}
+
+int TBalanceHistory::Mean(const std::vector<double>& values) {
+    if (values.empty()) return 0;
+    return RoundInt(std::accumulate(values.begin(), values.end(), 0.0) / double(values.size()));
+}
+
+// --- Chart and gauges -------------------------------------------------------------------------
+
+void TBalanceChart::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    Paint(p, rect());
+}
+
+QImage TBalanceChart::Render(const QSize& size) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    Paint(p, img.rect());
+    return img;
+}
+
+void TBalanceChart::Paint(QPainter& p, const QRect& r) {
+    p.setRenderHint(QPainter::Antialiasing);
+    if (PrintLook) {
+        p.fillRect(r, Qt::white);
+    } else {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, from);
+        g.setColorAt(1, to);
+        p.fillRect(r, g);
+    }
+    const QFontMetrics fm(font());
+    const int left = r.left() + fm.horizontalAdvance(QStringLiteral("120")) + 14;
+    const QRectF plot(left, r.top() + 22, r.right() - left - 8, r.height() - 30);
+    // Left axis up to 120 "%", a grid line every 20.
+    p.setPen(QColor(160, 160, 160));
+    for (int v = 0; v <= 120; v += 20) {
+        const double y = plot.bottom() - v * plot.height() / 120.0;
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        p.setPen(Qt::black);
+        p.drawText(QRectF(r.left(), y - 8, left - r.left() - 4, 16), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(v));
+        p.setPen(QColor(160, 160, 160));
+    }
+    p.setPen(Qt::black);
+    p.drawText(QRectF(r.left(), r.top(), 20, 16), Qt::AlignLeft, QStringLiteral("%"));
+    p.drawLine(plot.bottomLeft(), plot.topLeft());
+    if (!History || History->left.empty()) return;
+    // The bottom axis runs from -15 to 15: the bars at -10.0 and +9.0, a fifth of the range wide.
+    auto bar = [&](double x, double lo, double hi, const QColor& c) {
+        const double cx = plot.left() + (x + 15.0) * plot.width() / 30.0;
+        const double w = plot.width() / 6.0;
+        const double top = plot.bottom() - hi * plot.height() / 120.0;
+        const double bottom = plot.bottom() - lo * plot.height() / 120.0;
+        QRectF b(cx - w / 2, top, w, std::max(2.0, bottom - top));
+        p.fillRect(b, c);
+        p.setPen(c.darker(150));
+        p.drawRect(b);
+    };
+    bar(-10.0, History->minG, History->maxG, ColorToQColor(kBalanceColourG));
+    bar(9.0, History->minD, History->maxD, ColorToQColor(kBalanceColourD));
+}
+
+void TBalanceGauge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    p.fillRect(r, Qt::white);
+    const int h = RoundInt(std::clamp(Value, 0, 100) * r.height() / 100.0);
+    p.fillRect(QRect(r.left(), r.bottom() - h + 1, r.width(), h), Colour);
+    p.setPen(Colour.darker(140));
+    p.drawRect(r);
+    p.setPen(Qt::black);
+    p.drawText(r, Qt::AlignHCenter | Qt::AlignTop, QString::number(Value) + QStringLiteral(" %"));
+}
+
+// --- The view ---------------------------------------------------------------------------------
+
+TfmBalance::TfmBalance(QWidget* balanceTab) : QWidget(balanceTab) {
+    setObjectName(QStringLiteral("fmBalance"));
+    fmBalance = this;
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QToolBar(this);
+    auto tool = [&](const char* name, const QString& hint) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(hint);
+        b->setToolTip(hint);
+        bar->addWidget(b);
+        return b;
+    };
+    B_Start = tool("B_Start", tr("Commencer"));
+    B_RAZ = tool("B_RAZ", tr("RAZ"));
+    B_Print = tool("B_Print", tr("Imprimer"));
+    lay->addWidget(bar);
+
+    // The graph panel: at most 1000 x 660, 16 pixels from the edges, centred under the tool bar.
+    area_ = new QWidget(this);
+    area_->installEventFilter(this);
+    lay->addWidget(area_, 1);
+    pnGraph = new QWidget(area_);
+    pnGraph->setObjectName(QStringLiteral("pnGraph"));
+    auto* row = new QHBoxLayout(pnGraph);
+    auto side = [&](const QString& caption, TBalanceGauge*& gauge, QTableWidget*& grid, TColor colour) {
+        auto* panel = new QWidget(pnGraph);
+        auto* v = new QVBoxLayout(panel);
+        auto* title = new QLabel(caption, panel);
+        title->setAlignment(Qt::AlignCenter);
+        v->addWidget(title);
+        gauge = new TBalanceGauge(panel);
+        gauge->Colour = ColorToQColor(colour);
+        gauge->setMinimumWidth(50);
+        v->addWidget(gauge, 1);
+        grid = new QTableWidget(3, 2, panel);
+        grid->horizontalHeader()->hide();
+        grid->verticalHeader()->hide();
+        grid->setEnabled(false);
+        QPalette readable = grid->palette(); // disabled, but as readable as the labels
+        readable.setColor(QPalette::Disabled, QPalette::Text, readable.color(QPalette::Active, QPalette::WindowText));
+        grid->setPalette(readable);
+        grid->setSelectionMode(QAbstractItemView::NoSelection);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setFixedHeight(3 * grid->verticalHeader()->defaultSectionSize() + 4);
+        grid->setFixedWidth(110);
+        grid->setColumnWidth(0, 50);
+        grid->setColumnWidth(1, 56);
+        const char* rows[3] = {"Max", "Moy", "Min"};
+        for (int i = 0; i < 3; ++i) {
+            grid->setItem(i, 0, new QTableWidgetItem(tr(rows[i])));
+            grid->setItem(i, 1, new QTableWidgetItem);
+        }
+        v->addWidget(grid, 0, Qt::AlignHCenter);
+        return panel;
+    };
+    QWidget* left = side(tr("Pied gauche"), GaugeG, sgResG, kBalanceColourG);
+    chP = new TBalanceChart(pnGraph);
+    chP->setObjectName(QStringLiteral("chP"));
+    chP->History = &History;
+    QWidget* right = side(tr("Pied droit"), GaugeD, sgResD, kBalanceColourD);
+    row->addWidget(left);
+    row->addWidget(chP, 1);
+    row->addWidget(right);
+
+    tmAcq = new QTimer(this);
+    tmAcq->setInterval(150);
+    connect(tmAcq, &QTimer::timeout, this, &TfmBalance::tmAcqTimer);
+    connect(B_Start, &QToolButton::clicked, this, &TfmBalance::B_StartClick);
+    connect(B_RAZ, &QToolButton::clicked, this, &TfmBalance::B_RAZClick);
+    connect(B_Print, &QToolButton::clicked, this, &TfmBalance::B_PrintClick);
+
+    if (balanceTab) {
+        if (!balanceTab->layout()) new QVBoxLayout(balanceTab);
+        balanceTab->layout()->setContentsMargins(0, 0, 0, 0);
+        balanceTab->layout()->addWidget(this);
+    }
+    InitCalculs();
+    RefreshButtons();
+}
+
+TfmBalance::~TfmBalance() {
+    if (running_ && StopRealTime) StopRealTime();
+    if (fmBalance == this) fmBalance = nullptr;
+}
+
+void TfmBalance::RefreshButtons() {
+    B_Start->setEnabled(running_ || (PlateInitialised && PlateInitialised()));
+    B_RAZ->setEnabled(!running_);
+    B_Print->setEnabled(!running_ && static_cast<bool>(Print));
+}
+
+void TfmBalance::InitCalculs() {
+    GaugeG->Value = GaugeD->Value = 0;
+    History.Reset();
+    for (QTableWidget* g : {sgResG, sgResD})
+        for (int i = 0; i < 3; ++i)
+            g->item(i, 1)->setText(QString());
+    GaugeG->update(), GaugeD->update(), chP->update();
+}
+
+void TfmBalance::ShowGrids() {
+    sgResG->item(0, 1)->setText(Number(History.maxG));
+    sgResG->item(1, 1)->setText(QString::number(TBalanceHistory::Mean(History.left)));
+    sgResG->item(2, 1)->setText(Number(History.minG));
+    sgResD->item(0, 1)->setText(Number(History.maxD));
+    sgResD->item(1, 1)->setText(QString::number(TBalanceHistory::Mean(History.right)));
+    sgResD->item(2, 1)->setText(Number(History.minD));
+}
+
+void TfmBalance::AddFrame(const TBalanceShares& s) {
+    if (!History.Add(s)) return; // nobody on the plate: the display stays
+    GaugeG->Value = int(History.left.back());
+    GaugeD->Value = int(History.right.back());
+    ShowGrids();
+    GaugeG->update(), GaugeD->update(), chP->update();
+}
+
+void TfmBalance::tmAcqTimer() {
+    const TSample* image = ReadLiveImage ? ReadLiveImage() : nullptr;
+    if (image) AddFrame(BalanceShares(*image));
+}
+
+void TfmBalance::B_StartClick() {
+    const bool starting = !running_;
+    if (starting && MsgFeet && ShowMessage) ShowMessage(tr(kMsgBalanceFeet));
+    MsgFeet = false;
+    if (starting) {
+        if (!CheckPlate || !CheckPlate()) {
+            RefreshButtons();
+            return;
+        }
+        if (!StartRealTime || StartRealTime() < 0) {
+            RefreshButtons();
+            return; // the acquisition page said why
+        }
+        running_ = true;
+        B_Start->setText(tr("Pause"));
+        B_Start->setToolTip(tr("Pause"));
+        if (SetBusy) SetBusy(true);
+        tmAcq->start();
+    } else {
+        tmAcq->stop();
+        running_ = false;
+        if (StopRealTime) StopRealTime();
+        B_Start->setText(tr("Commencer"));
+        B_Start->setToolTip(tr("Commencer"));
+        if (SetBusy) SetBusy(false);
+    }
+    RefreshButtons();
+}
+
+void TfmBalance::B_RAZClick() {
+    InitCalculs();
+}
+
+void TfmBalance::B_PrintClick() {
+    if (!Print) return;
+    B_Print->setEnabled(false);
+    Print(*this);
+    RefreshButtons();
+}
+
+bool TfmBalance::eventFilter(QObject* o, QEvent* e) {
+    if (o == area_ && e->type() == QEvent::Resize) {
+        // The graph panel: width min(client width - 32, 1000), height min(client height - 32,
+        // 660), centred under the tool bar.
+        const int w = std::max(0, std::min(area_->width() - 32, 1000));
+        const int h = std::max(0, std::min(area_->height() - 32, 660));
+        pnGraph->setGeometry((area_->width() - w) / 2, 16, w, h);
+    }
+    return QWidget::eventFilter(o, e);
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The balance view (TfmBalance, docked into the acquisition page's balance tab): the live
+// left / right load split of a patient standing on the plate, two gauges with the share of the
+// load on each half of the plate, and for each side the maximum, mean and minimum since the
+// last reset with a range bar per side. Nothing is stored; the print button prints the balance
+// report through the Print hook, which the print module sets.
+#include "model/color.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QTableWidget;
+class QTimer;
+class QToolButton;
+class TSample;
+
+// Left and right shares of the load of an image split at column (columns div 2) over its whole
+// height, in percent of the image's raw sum (cells above the noise threshold). Both 0 when
+// nobody stands on the plate.
+struct TBalanceShares {
+    double left = 0, right = 0;
+};
+TBalanceShares BalanceShares(const TSample& image);
+
+// The histories since the reset and what the grids and bars show of them.
+struct TBalanceHistory {
+    std::vector<double> left, right; // the gauge values (rounded shares)
+    double minG = 100, maxG = 0, minD = 100, maxD = 0;
+
+    void Reset() { *this = TBalanceHistory{}; }
+    // Adds one frame's shares; false (nothing changes) when both are 0.
+    bool Add(const TBalanceShares& s);
+    // Round(sum / count) of a side; 0 when empty.
+    static int Mean(const std::vector<double>& values);
+};
+
+constexpr TColor kBalanceColourG = 234;      // the left gauge
+constexpr TColor kBalanceColourD = 16624384; // the right gauge
+
+// The chart behind the gauges: the bottom axis from -15 to 15 (hidden), the left axis up to
+// 120 "%", the left range bar at -10.0 and the right one at +9.0.
+class TBalanceChart : public QWidget {
+public:
+    using QWidget::QWidget;
+    const TBalanceHistory* History = nullptr; // not owned
+    QColor from = QColor(255, 255, 255), to = QColor(225, 232, 245);
+    // Printer look: a white background.
+    bool PrintLook = false;
+    QImage Render(const QSize& size);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void Paint(QPainter& p, const QRect& r);
+};
+
+// A vertical gauge of 0..100.
+class TBalanceGauge : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor Colour;
+    int Value = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+class TfmBalance : public QWidget {
+    Q_OBJECT
+public:
+    // Docks into `balanceTab` (the acquisition page's balance tab) when given.
+    explicit TfmBalance(QWidget* balanceTab = nullptr);
+    ~TfmBalance() override;
+
+    // Gauges to 0, histories and bars cleared, value cells emptied, minima 100 and maxima 0.
+    void InitCalculs();
+    void B_StartClick();
+    void B_RAZClick();
+    void B_PrintClick();
+    // One live frame (the timer's work): reads the live image and adds its shares.
+    void tmAcqTimer();
+    // Adds one frame's shares to the view (what the timer does after reading the image).
+    void AddFrame(const TBalanceShares& s);
+    bool Running() const { return running_; }
+
+    // Print of the balance report (the print module); unset: the print button is disabled.
+    static std::function<void(TfmBalance&)> Print;
+    // Live acquisition of the acquisition page and its image, the plate's presence test and
+    // re-initialisation, and the main window's busy mode; wired by the start-up.
+    std::function<int()> StartRealTime, StopRealTime;
+    std::function<const TSample*()> ReadLiveImage; // null when no image could be read
+    std::function<bool()> PlateInitialised;
+    // The plate's presence test, re-initialising it when it does not answer; true when its
+    // interface is initialised afterwards.
+    std::function<bool()> CheckPlate;
+    std::function<void(bool)> SetBusy;
+    // Shows the positioning message.
+    std::function<void(const QString&)> ShowMessage;
+
+    bool MsgFeet = false;
+    TBalanceHistory History;
+    TBalanceChart* chP;
+    TBalanceGauge *GaugeG, *GaugeD;
+    QTableWidget *sgResG, *sgResD;
+    QToolButton *B_Start, *B_RAZ, *B_Print;
+    QTimer* tmAcq;
+    QWidget* pnGraph;
+
+    // Enables the buttons by the plate's state and the print hook.
+    void RefreshButtons();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void ShowGrids();
+    QWidget* area_;
+    bool running_ = false;
+};
+
+extern TfmBalance* fmBalance;
+
+inline constexpr const char* kMsgBalanceFeet = "Positionnez le patient en appui bi-podal !";

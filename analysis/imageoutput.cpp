@@ -1,0 +1,551 @@
+#include "analysis/imageoutput.h"
+
+#include "analysis/analyse.h"
+#include "app/db/database.h"
+#include "app/db/datatable.h"
+#include "app/dialogs/shareddialogs.h"
+#include "app/records/docs.h"
+#include "model/acquisition.h"
+#include "model/palette.h"
+#include "model/rounding.h"
+#include "model/sample.h"
+#include "model/settings.h"
+#include "platform/videowriter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QToolButton>
+#include <QtCharts/QChartView>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kSuccess = QStringLiteral("Opération réussie...");
+const QString kFailure = QStringLiteral("Echec... ");
+const QString kPictureFilter =
+    QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
+constexpr int kMenuPictureHeight = 500;
+
+bool isBitmapName(const QString& fileName) {
+    return QFileInfo(fileName).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0;
+}
+
+int roundInt(double v) {
+    return int(vantri::RoundHalfEven(v));
+}
+
+// The waiting window with its progress bar for the time of a long export.
+class WaitingWindow {
+public:
+    WaitingWindow(const QString& message, int maximum) {
+        if (!fmDisplay) return;
+        fmDisplay->Show(message, true);
+        fmDisplay->ProgressBar->setRange(0, maximum);
+        fmDisplay->ProgressBar->setValue(0);
+    }
+    ~WaitingWindow() {
+        if (fmDisplay) fmDisplay->close();
+    }
+    void Progress(int value) {
+        if (!fmDisplay) return;
+        fmDisplay->ProgressBar->setValue(value);
+        fmDisplay->ProgressBar->repaint();
+    }
+    WaitingWindow(const WaitingWindow&) = delete;
+    WaitingWindow& operator=(const WaitingWindow&) = delete;
+};
+
+} // namespace
+
+// --- Computations -----------------------------------------------------------------------------
+
+QString OutputStamp(const QDateTime& now) {
+    const QLocale locale = QLocale::system();
+    // The long time format without its time-zone field.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    QString text = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                   locale.toString(now.time(), timeFormat.trimmed());
+    text.remove(QLatin1Char('/'));
+    text.remove(QLatin1Char(':'));
+    text.remove(QLatin1Char(' '));
+    // Whatever else a locale writes stays inside a plain file name.
+    QString safe;
+    for (const QChar c : text)
+        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.'))
+            safe += c;
+    while (safe.contains(QLatin1String("..")))
+        safe.replace(QLatin1String(".."), QLatin1String("."));
+    return safe;
+}
+
+void CropBitmap(const QImage& input, QImage& output, int X, int Y, int W, int H) {
+    output = QImage(std::max(W, 1), std::max(H, 1),
+                    input.format() == QImage::Format_Invalid ? QImage::Format_RGB32 : input.format());
+    output.fill(Qt::black);
+    const QRect source = QRect(X, Y, W, H).intersected(input.rect());
+    if (source.isEmpty()) return;
+    const int bpp = input.depth() / 8;
+    for (int y = source.top(); y <= source.bottom(); ++y)
+        std::copy_n(input.constScanLine(y) + std::size_t(source.left()) * std::size_t(bpp),
+                    std::size_t(source.width()) * std::size_t(bpp),
+                    output.scanLine(y - Y) + std::size_t(source.left() - X) * std::size_t(bpp));
+}
+
+bool SavePictureFile(const QImage& picture, const QString& fileName, QString* error) {
+    const auto failed = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (picture.isNull()) return failed(QStringLiteral("nothing to write"));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
+    const QByteArray format = isBitmapName(fileName) ? "BMP" : "JPG";
+    QImageWriter writer(&file, format);
+    if (!writer.write(picture)) {
+        file.cancelWriting();
+        return failed(writer.errorString());
+    }
+    if (!file.commit()) return failed(file.errorString());
+    // What is under the name now must be the whole picture.
+    QImageReader back(fileName, format);
+    if (back.size() != picture.size() || back.read().isNull())
+        return failed(QStringLiteral("the written picture cannot be read back"));
+    return true;
+}
+
+bool WritePrivateFile(const QString& fileName, const QByteArray& bytes, QString* error) {
+    QSaveFile file(fileName);
+    const auto failed = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return failed(QStringLiteral("cannot restrict the file to its owner"));
+    if (file.write(bytes) != bytes.size()) return failed(file.errorString());
+    if (!file.commit()) return failed(file.errorString());
+    // A file replaced under that name keeps the owner-only permissions all the same.
+    if (!QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return failed(QStringLiteral("cannot restrict the file to its owner"));
+    return true;
+}
+
+QSize VideoFrameSize(float propSample) {
+    if (propSample == 2.0f) return {1000, 500};
+    if (propSample == 3.0f) return {900, 300};
+    return {500, 500};
+}
+
+int PlateWidthMm(const TSample& maxImage) {
+    const int mm = roundInt(double(maxImage.NbrCptX) * double(maxImage.DimCptX));
+    return mm == 0 ? 1 : mm;
+}
+
+QSize RealSizePixels(int plateWidthMm, float propSample, bool dynamic, QSize reference) {
+    int width = roundInt(plateWidthMm * 3.78);
+    const int height = roundInt(width / double(propSample > 0 ? propSample : 1.0f));
+    if (dynamic && reference.height() > 0)
+        width = roundInt(double(height) * reference.width() / reference.height());
+    return {std::max(width, 1), std::max(height, 1)};
+}
+
+QString ReportAttachPrefix(int tag, TTypeAcq kind, bool trackView) {
+    switch (tag) {
+    case 2:
+        return QStringLiteral("REPORT_");
+    case 3:
+        return QStringLiteral("VID_");
+    case 4:
+        return QStringLiteral("SCAN_");
+    default:
+        break;
+    }
+    switch (kind) {
+    case taDynamic:
+        return QStringLiteral("DYN_");
+    case taPosturo:
+        return QStringLiteral("POS_");
+    case taMarvex:
+        return QStringLiteral("TRK_");
+    case taRunning:
+        return trackView ? QStringLiteral("RUN2_") : QStringLiteral("RUN1_");
+    default:
+        return QStringLiteral("STA_");
+    }
+}
+
+QString PictureFolderFile(TTypeAcq kind, TFoot foot, qint64 pkPat, qint64 pkExa, qint64 pkMes,
+                          const QString& format) {
+    const QString keys = QStringLiteral("_%1_%2").arg(pkExa).arg(pkMes);
+    if (kind == taDynamic) {
+        // The right foot's picture carries the patient key followed by the digit 0.
+        if (foot == tfRight)
+            return QStringLiteral("DYN_") + QString::number(pkPat) + QStringLiteral("0") + keys +
+                   QStringLiteral("_R") + format;
+        return QStringLiteral("DYN_%1").arg(pkPat) + keys + QStringLiteral("_L") + format;
+    }
+    const QString prefix = kind == taPosturo   ? QStringLiteral("POS_")
+                           : kind == taMarvex  ? QStringLiteral("TRK_")
+                           : kind == taRunning ? QStringLiteral("RUN_")
+                                               : QStringLiteral("STA_");
+    return prefix + QString::number(pkPat) + keys + format;
+}
+
+// --- Host commands ----------------------------------------------------------------------------
+
+void TfmAnalyse::buildOutputMenus() {
+    PopImage = new QMenu(this);
+    PopImage->setObjectName(QStringLiteral("PopImage"));
+    popCopieImg = PopImage->addAction(QStringLiteral("Copier dans le presse papier"));
+    popSaveImg = PopImage->addAction(QStringLiteral("Enregistrer dans un fichier"));
+    popConverD = PopImage->addAction(QStringLiteral("Convertir en mesure 'D'"));
+    PopAttachImg = PopImage->addAction(QStringLiteral("Attacher à l'examen"));
+    popExportVideo = PopImage->addAction(QStringLiteral("Exporter une vidéo"));
+    popExportClip = PopImage->addAction(QStringLiteral("Exporter les séries dans Excel"));
+    PopExportMatrixClip = PopImage->addAction(QStringLiteral("Exporter les matrices"));
+    popQuelcad = PopImage->addAction(QStringLiteral("CadCam"));
+    popRealSize = PopImage->addAction(QStringLiteral("Enregistrer en taille réelle"));
+    popSwitchFoot = PopImage->addAction(QStringLiteral("Intervertir PG/PD"));
+    // Their sides are not there yet: conversion to a dynamic measurement, the spreadsheet
+    // export and the foot switch.
+    popConverD->setEnabled(false);
+    popExportClip->setEnabled(false);
+    popSwitchFoot->setEnabled(false);
+    connect(popCopieImg, &QAction::triggered, this, [this] { PopCopieImgClick(PopupFoot); });
+    connect(popSaveImg, &QAction::triggered, this, [this] { PopSaveImgClick(PopupFoot); });
+    connect(PopAttachImg, &QAction::triggered, this, [this] { PopAttachImgClick(PopupFoot); });
+    connect(popExportVideo, &QAction::triggered, this, &TfmAnalyse::popExportVideoClick);
+    connect(PopExportMatrixClip, &QAction::triggered, this, [this] { PopExportMatrixClipClick(0); });
+    connect(popQuelcad, &QAction::triggered, this, [this] { PopExportMatrixClipClick(1); });
+    connect(popRealSize, &QAction::triggered, this, [this] { popRealSizeClick(PopupFoot); });
+
+    PopGraph = new QMenu(this);
+    PopGraph->setObjectName(QStringLiteral("PopGraph"));
+    popCopieGraph = PopGraph->addAction(QStringLiteral("Copier dans le presse papier"));
+    popSaveGraph = PopGraph->addAction(QStringLiteral("Enregistrer dans un fichier"));
+    connect(popCopieGraph, &QAction::triggered, this, [this] { PopCopieGraphClick(popupChart_); });
+    connect(popSaveGraph, &QAction::triggered, this, [this] { PopSaveGraphClick(popupChart_); });
+
+    connect(popPrintAttach, &QAction::triggered, this, [this] { popPrintAttachClick(1); });
+    connect(B_Save2file, &QToolButton::clicked, this, &TfmAnalyse::B_Save2fileClick);
+    connect(B_Export, &QToolButton::clicked, this, &TfmAnalyse::B_ExportClick);
+
+    AttacheDoc = [](const QString& name) { return fmLoadDocs ? fmLoadDocs->AttacheDoc(name) : -1; };
+    AskSaveName = [this](const QString& defaultExt, const QString& filter) {
+        QFileDialog dialog(this, QString(), KXdocPath, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(defaultExt);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().first()
+                   : QString();
+    };
+    updateOutputMenus();
+}
+
+void TfmAnalyse::wireOutputs(TAnalysisScreen* screen) {
+    for (const auto& [image, foot] : screen->OutputImages()) {
+        if (!image) continue;
+        image->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(image, &QWidget::customContextMenuRequested, this,
+                [this, image = image, foot = foot](QPoint p) { ShowImageMenu(foot, image->mapToGlobal(p)); });
+    }
+    for (QChartView* chart : screen->Widget()->findChildren<QChartView*>()) {
+        chart->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(chart, &QWidget::customContextMenuRequested, this, [this, chart](QPoint p) {
+            popupChart_ = chart;
+            PopGraph->popup(chart->mapToGlobal(p));
+        });
+    }
+}
+
+void TfmAnalyse::updateOutputMenus() {
+    const bool stat = CurAcq == taStatic, dyn = CurAcq == taDynamic, walk = CurAcq == taMarvex,
+               run = CurAcq == taRunning;
+    const bool piste = run && B_RunPiste->isChecked();
+    PopAttachImg->setVisible(modeExpert);
+    popPrintAttach->setVisible(modeExpert);
+    popPrintAttach->setEnabled(bool(PrintReportToPdf));
+    popExportClip->setVisible(!stat && !run);
+    popExportVideo->setVisible(!stat && !piste);
+    popConverD->setVisible(modeExpert && (walk || piste));
+    popRealSize->setVisible(!piste);
+    popSwitchFoot->setVisible(dyn);
+    popQuelcad->setVisible(QuelcadInstalled == 1);
+    PopExportMatrixClip->setVisible(QuelcadInstalled != 1);
+    popQuelcad->setEnabled(bool(ExportMatrixFiles));
+    PopExportMatrixClip->setEnabled(bool(ExportMatrixFiles));
+    B_Save2file->setVisible(AddOn);
+    B_Save2file->setEnabled(hasCurrentRow() && bool(PatientInfo));
+    B_Export->setEnabled(bool(ExportMatrixFiles));
+}
+
+void TfmAnalyse::ShowImageMenu(TFoot foot, QPoint globalPos) {
+    PopupFoot = foot;
+    updateOutputMenus();
+    PopImage->popup(globalPos);
+}
+
+QImage TfmAnalyse::RenderImage(int nImg, QSize size, TFoot theFoot) {
+    TAnalysisScreen* screen = ActiveScreen();
+    if (!screen || !screen->HasMeasurement() || size.width() < 1 || size.height() < 1) return {};
+    std::unique_ptr<PaletteSaveGuard> colors;
+    if (curPalette) colors = std::make_unique<PaletteSaveGuard>(*curPalette, true);
+    QImage work(size, QImage::Format_RGB32);
+    // The zoom rectangle of the foot, scaled from its screen picture to the output.
+    const QRect zoom = theFoot == tfRight ? SaveRect2 : SaveRect;
+    double f = 0;
+    if (zoom.width() > 0) {
+        const TAnaImage* reference = screen->ReferenceImage(theFoot);
+        if (reference && reference->width() > 0) f = double(work.width()) / double(reference->width());
+    }
+    screen->ImagePaintFoot(work, nImg, theFoot);
+    if (f != 0) {
+        QImage crop;
+        CropBitmap(work, crop, roundInt(zoom.left() * f), roundInt(zoom.top() * f),
+                   roundInt(zoom.width() * f), roundInt(zoom.height() * f));
+        work = crop;
+    }
+    return work;
+}
+
+bool TfmAnalyse::ImageSave(int nImg, QRect R, TFoot theFoot, const QString& strFileName) {
+    const QImage picture = RenderImage(nImg, R.size(), theFoot);
+    if (picture.isNull()) return false;
+    if (strFileName.isEmpty()) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(picture);
+        return false;
+    }
+    QString why;
+    if (SavePictureFile(picture, strFileName, &why)) return true;
+    if (ReportError) ReportError(QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(strFileName), why));
+    return false;
+}
+
+namespace {
+// The menu's picture size: 500 pixels high, as wide as the picture control's proportions.
+QRect menuPictureRect(TAnalysisScreen* screen, TFoot foot) {
+    QWidget* image = nullptr;
+    for (const auto& [img, f] : screen->OutputImages())
+        if (f == foot || !image) image = img;
+    const int w = image && image->height() > 0 ? image->width() * kMenuPictureHeight / image->height()
+                                               : kMenuPictureHeight;
+    return {0, 0, std::max(w, 1), kMenuPictureHeight};
+}
+} // namespace
+
+void TfmAnalyse::PopCopieImgClick(TFoot foot) {
+    if (TAnalysisScreen* screen = ActiveScreen())
+        ImageSave(CurImage, menuPictureRect(screen, foot), foot, {});
+}
+
+void TfmAnalyse::PopSaveImgClick(TFoot foot) {
+    TAnalysisScreen* screen = ActiveScreen();
+    if (!screen || !AskSaveName) return;
+    const QString name = AskSaveName(QStringLiteral("jpg"), kPictureFilter);
+    if (name.isEmpty()) return;
+    ImageSave(CurImage, menuPictureRect(screen, foot), foot, name);
+}
+
+void TfmAnalyse::PopAttachImgClick(TFoot foot) {
+    TAnalysisScreen* screen = ActiveScreen();
+    if (!screen || !screen->HasMeasurement()) return;
+    // The picture goes straight to the attachments folder, never through the clipboard, under
+    // a name no other attachment has.
+    const QImage picture = RenderImage(CurImage, menuPictureRect(screen, foot).size(), foot);
+    QDir().mkpath(AttachPath);
+    const QString name =
+        FreeDocName(AttachPath, QStringLiteral("IMG_") + OutputStamp() + QStringLiteral(".jpg"));
+    QString why;
+    int result = -1;
+    if (SavePictureFile(picture, QDir(AttachPath).filePath(name), &why) && AttacheDoc) {
+        try {
+            result = AttacheDoc(name);
+        } catch (const std::exception& e) {
+            why = QString::fromUtf8(e.what());
+        }
+    }
+    if (ShowMessage) ShowMessage(result == 1 ? kSuccess : kFailure + why);
+}
+
+void TfmAnalyse::PopCopieGraphClick(QChartView* chart) {
+    if (!chart) return;
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(chart->grab().toImage());
+}
+
+void TfmAnalyse::PopSaveGraphClick(QChartView* chart) {
+    if (!chart || !AskSaveName) return;
+    const QString name = AskSaveName(QStringLiteral("jpg"), kPictureFilter);
+    if (name.isEmpty()) return;
+    QString why;
+    if (!SavePictureFile(chart->grab().toImage().convertToFormat(QImage::Format_RGB32), name, &why) &&
+        ReportError)
+        ReportError(QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(name), why));
+}
+
+void TfmAnalyse::popPrintAttachClick(int tag) {
+    if (!PrintReportToPdf) return;
+    QDir().mkpath(AttachPath);
+    const QString name = FreeDocName(AttachPath, ReportAttachPrefix(tag, CurAcq, B_RunPiste->isChecked()) +
+                                                     OutputStamp() + QStringLiteral(".pdf"));
+    const QString path = QDir(AttachPath).filePath(name);
+    QString why;
+    int result = -1;
+    try {
+        // Only a PDF really written is attached.
+        if (PrintReportToPdf(tag, path)) {
+            QFile pdf(path);
+            if (pdf.open(QIODevice::ReadOnly) && pdf.read(5) == "%PDF-" && pdf.size() > 64)
+                result = AttacheDoc ? AttacheDoc(name) : -1;
+            else
+                why = QStringLiteral("the report file was not written");
+        }
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
+    }
+    if (ShowMessage) ShowMessage(result == 1 ? kSuccess : kFailure + why);
+}
+
+void TfmAnalyse::popRealSizeClick(TFoot foot) {
+    TAnalysisScreen* screen = ActiveScreen();
+    if (!screen || !screen->HasMeasurement() || !screen->MaximumImage() || !AskSaveName) return;
+    const QString name = AskSaveName(QStringLiteral("jpg"), kPictureFilter);
+    if (name.isEmpty()) return;
+    const bool dyn = CurAcq == taDynamic;
+    const TAnaImage* reference = screen->ReferenceImage(dyn ? tfLeft : tfTwice);
+    const QSize size = RealSizePixels(PlateWidthMm(*screen->MaximumImage()), PropSample, dyn,
+                                      reference ? reference->size() : QSize());
+    ImageSave(CurImage, QRect(QPoint(0, 0), size), dyn ? foot : tfTwice, name);
+}
+
+void TfmAnalyse::popExportVideoClick() {
+    if (timerAnime->isActive()) {
+        const QSignalBlocker block(B_Anime);
+        B_Anime->setChecked(false);
+        B_AnimeClick(false);
+    }
+    TAnalysisScreen* screen = ActiveScreen();
+    if (!screen || !screen->HasMeasurement() || NbImages < 1 || !AskSaveName) return;
+    const QString chosen = AskSaveName(QStringLiteral("avi"), QStringLiteral("Vidéo AVI (*.avi)"));
+    if (chosen.isEmpty()) return;
+    const QSize frameSize = VideoFrameSize(PropSample);
+    const int rate = gAcquisition ? int(gAcquisition->Freq) : 0;
+    const bool dyn = CurAcq == taDynamic;
+    const QString stem = chosen.left(chosen.size() - 4);
+    const int frames = NbImages + 1; // the last frame is the maximum image
+    try {
+        WaitingWindow waiting(
+            QStringLiteral("Compression et enregistrement des vidéos en cours ... Patientez"), frames);
+        const auto record = [&](const QString& file, TFoot foot) {
+            waiting.Progress(0);
+            TVideoWriter writer(file, frameSize.width(), frameSize.height(), rate);
+            for (int i = 1; i <= frames; ++i) {
+                const QImage frame = RenderImage(i, frameSize, foot);
+                if (frame.isNull())
+                    throw VideoWriterError("The image " + std::to_string(i) + " cannot be drawn");
+                writer.AddFrame(frame);
+                waiting.Progress(writer.FrameCount());
+            }
+            writer.Finish();
+        };
+        if (dyn) {
+            record(stem + QStringLiteral("_L.avi"), tfLeft);
+            record(stem + QStringLiteral("_R.avi"), tfRight);
+        } else {
+            record(chosen, tfTwice);
+        }
+    } catch (const std::exception& e) {
+        if (ShowMessage) ShowMessage(kFailure + QString::fromUtf8(e.what()));
+        return;
+    }
+    if (ShowMessage) ShowMessage(kSuccess);
+}
+
+bool TfmAnalyse::writePatientInfo(const QString& fileName, bool french) {
+    if (!PatientInfo) return false;
+    QString why;
+    if (WritePrivateFile(fileName, PatientInfo(french), &why)) return true;
+    if (ReportError) ReportError(QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(fileName), why));
+    return false;
+}
+
+void TfmAnalyse::PopExportMatrixClipClick(int tag) {
+    if (!ExportMatrixFiles) return;
+    exFormat = tag != 0 ? 2 : 1; // fmASCII for CadCam, fmDECIMAL otherwise
+    int result = -1;
+    try {
+        result = ExportMatrixFiles(CurAcq, exFormat);
+    } catch (const std::exception& e) {
+        if (ReportError) ReportError(QString::fromUtf8(e.what()));
+    }
+    if (result <= 0) {
+        if (ShowMessage) ShowMessage(kFailure);
+        return;
+    }
+    QDir().mkpath(ExePath + QStringLiteral("link"));
+    const bool written = writePatientInfo(
+        QDir(ExePath + QStringLiteral("link")).filePath(QStringLiteral("patient.ini")), true);
+    if (ShowMessage)
+        ShowMessage(written ? kSuccess +
+                                  (exFormat == 2 ? QStringLiteral(" (Ascii)") : QStringLiteral(" (Decimal)"))
+                            : kFailure);
+}
+
+void TfmAnalyse::B_ExportClick() {
+    if (codeDistrib == 55 || !ExportMatrixFiles) return;
+    B_Export->setEnabled(false);
+    const auto enable = qScopeGuard([this] { B_Export->setEnabled(true); });
+    try {
+        if (ExportMatrixFiles(CurAcq, 2) > 0) {
+            QDir().mkpath(ExePath + QStringLiteral("link"));
+            writePatientInfo(QDir(ExePath + QStringLiteral("link")).filePath(QStringLiteral("patient.ini")),
+                             true);
+            if (Referto_Enabled && PrintReferto) PrintReferto(CurAcq);
+        }
+        if (QFile::exists(ExePath + QStringLiteral("exportcfg.xml")) && ExportXml) ExportXml(CurAcq);
+    } catch (const std::exception& e) {
+        if (ReportError) ReportError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfmAnalyse::B_Save2fileClick() {
+    if (!hasCurrentRow() || !data_->tPat || !data_->tExa || !PatientInfo) return;
+    const qint64 pat = data_->tPat->FieldByName(QStringLiteral("PK_PAT")).toLongLong();
+    const qint64 exa = data_->tExa->FieldByName(QStringLiteral("PK_EXA")).toLongLong();
+    const qint64 mes = data_->tMes->FieldByName(QStringLiteral("PK_MES")).toLongLong();
+    const QRect R(0, 0, std::max(roundInt(PropSample * 500.0), 1), 500);
+    QDir().mkpath(PictureDir);
+    const QDir folder(PictureDir);
+    bool ok = true;
+    if (CurAcq == taDynamic) {
+        ok = ImageSave(CurImage, R, tfLeft,
+                       folder.filePath(PictureFolderFile(CurAcq, tfLeft, pat, exa, mes, formatImg)));
+        ok = ImageSave(CurImage, R, tfRight,
+                       folder.filePath(PictureFolderFile(CurAcq, tfRight, pat, exa, mes, formatImg))) &&
+             ok;
+        ok = writePatientInfo(
+                 folder.filePath(QStringLiteral("INF_") + QString::number(pat) + QStringLiteral("0.ini")),
+                 true) &&
+             ok;
+    } else {
+        ok = ImageSave(CurImage, R, tfTwice,
+                       folder.filePath(PictureFolderFile(CurAcq, tfTwice, pat, exa, mes, formatImg)));
+    }
+    ok = writePatientInfo(folder.filePath(QStringLiteral("INF_%1.ini").arg(pat)), true) && ok;
+    if (!ok && ShowMessage) ShowMessage(kFailure);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// TfmExport: the export wizard "Assistant pour l'exportation" (patient, examinations,
+// destination file), writing an exchange archive through TExchangeExport.
+#include "exchange/exchangeexport.h"
+
+#include <QDialog>
+#include <QList>
+#include <QSqlDatabase>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+class TfmExport : public QDialog {
+    Q_OBJECT
+public:
+    TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString documentsFolder, QWidget* parent = nullptr);
+
+    // Page of the wizard: 0 patient, 1 examinations, 2 destination.
+    int CurrentPage() const;
+    void btPatNextClick();
+    void btExaNextClick();
+    void btStartClick();
+    // Examination keys chosen on the examination page (most recent first).
+    const QList<qint64>& ChosenExams() const { return chosen_; }
+
+    // How messages reach the user (a message box unless replaced).
+    std::function<void(const QString&)> ShowMessage;
+
+    QStackedWidget* Pages;
+    QLineEdit* edSearch;
+    QTableWidget* gridPat;
+    QPushButton* btPatNext;
+    QTableWidget* gridExa;
+    QPushButton* btExaPrev;
+    QPushButton* btExaNext;
+    QLineEdit* edFile;
+    QPushButton* btBrowse;
+    QProgressBar* ProgressBar;
+    QPushButton* btDestPrev;
+    QPushButton* btStart;
+    QPushButton* btCancel;
+    bool cellClick = false;
+
+private:
+    void LoadPatients();
+    void Search(const QString& text);
+    qint64 CurrentPatient() const;
+    void ShowExamPage();
+
+    QSqlDatabase db_;
+    TExchangeFolders folders_;
+    QString documentsFolder_;
+    QList<qint64> chosen_;
+};

@@ -1,0 +1,88 @@
+#include "exchange/dataimp.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfmImport::TfmImport(TDbSession& session, TExchangeFolders folders, QString settingsFile, QString currentUser,
+                     QString documentsFolder, QWidget* parent)
+    : QDialog(parent), session_(session), folders_(std::move(folders)), settingsFile_(std::move(settingsFile)),
+      currentUser_(std::move(currentUser)), documentsFolder_(std::move(documentsFolder)) {
+    setObjectName(QStringLiteral("fmImport"));
+    setWindowTitle(QStringLiteral("Assistant pour l'importation"));
+    resize(480, 220);
+    ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(new QLabel(QStringLiteral("<b>Choix de la source</b>"), this));
+    outer->addWidget(new QLabel(QStringLiteral("Fichier source :"), this));
+    auto* row = new QHBoxLayout;
+    edSource = new QLineEdit(this);
+    btBrowse = new QPushButton(QStringLiteral("..."), this);
+    btBrowse->setFixedWidth(32);
+    row->addWidget(edSource, 1);
+    row->addWidget(btBrowse);
+    outer->addLayout(row);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setValue(0);
+    outer->addWidget(ProgressBar);
+    outer->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    B_Start = new QPushButton(QStringLiteral("&Importer"), this);
+    btCancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    buttons->addStretch(1);
+    buttons->addWidget(B_Start);
+    buttons->addWidget(btCancel);
+    outer->addLayout(buttons);
+
+    auto browse = [this] {
+        const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir"), documentsFolder_,
+                                                       QStringLiteral("Fichiers échange Vantri (*.KVD)"));
+        if (!f.isEmpty()) edSource->setText(f);
+    };
+    connect(btBrowse, &QPushButton::clicked, this, browse);
+    connect(B_Start, &QPushButton::clicked, this, [this] {
+        if (B_StartClick()) accept();
+    });
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TfmImport::B_StartClick() {
+    const QString source = edSource->text().trimmed();
+    if (!AcceptableImportSource(source)) return false;
+    B_Start->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TExchangeImport importer(session_, folders_, settingsFile_, currentUser_);
+    importer.Progress = [this](int done, int total) {
+        ProgressBar->setMaximum(total);
+        ProgressBar->setValue(done);
+    };
+    QString message;
+    bool ok = false;
+    try {
+        const TImportResult r = importer.Import(source);
+        imported_ = r.patientKey;
+        message = QStringLiteral("Importation réussie !\n\n%1 %2\n%3 examen(s)\n%4 mesure(s)")
+                      .arg(r.nom, r.prenom)
+                      .arg(r.cptExa)
+                      .arg(r.cptMes);
+        if (r.homonym)
+            message += QStringLiteral("\n\nUn patient de même nom mais d'une autre date de naissance existe : "
+                                      "un nouveau patient a été créé.");
+        if (!r.missingMedia.isEmpty())
+            message += QStringLiteral("\n\nFichiers non importés :\n") + r.missingMedia.join('\n');
+        ok = true;
+    } catch (const std::exception& e) {
+        message = QStringLiteral("Echec à l'importation !\n%1").arg(QString::fromUtf8(e.what()));
+    }
+    QApplication::restoreOverrideCursor();
+    B_Start->setEnabled(true);
+    ShowMessage(message);
+    return ok;
+}

@@ -1,0 +1,180 @@
+#include "exchange/kvdzip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+[[noreturn]] void Fail(const QString& message) {
+    throw TKvdArchiveError(message.toStdString());
+}
+
+QString ZipErrorText(zip_error_t* error) {
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+QString ArchiveErrorText(zip_t* za) {
+    return ZipErrorText(zip_get_error(za));
+}
+
+// Closes (or discards) an archive handle when the scope ends without an explicit close.
+struct TZipHandle {
+    zip_t* za = nullptr;
+    ~TZipHandle() {
+        if (za) zip_discard(za);
+    }
+};
+
+} // namespace
+
+bool IsBareFileName(const QString& name) {
+    if (name.isEmpty() || name.size() > 255 || name.startsWith('.')) return false;
+    for (QChar c : name) {
+        if (c == '/' || c == '\\' || c == ':' || c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    }
+    return name.trimmed() == name;
+}
+
+void WriteKvdArchive(const QString& destination, const std::vector<TKvdEntrySource>& entries) {
+    QSet<QString> names;
+    for (const auto& e : entries) {
+        if (!IsBareFileName(e.entryName)) Fail(QStringLiteral("Nom d'entrée refusé : %1").arg(e.entryName));
+        if (names.contains(e.entryName.toUpper()))
+            Fail(QStringLiteral("Nom d'entrée en double : %1").arg(e.entryName));
+        names.insert(e.entryName.toUpper());
+        const QFileInfo info(e.filePath);
+        if (!info.isFile() || !info.isReadable())
+            Fail(QStringLiteral("Fichier introuvable ou illisible : %1").arg(e.filePath));
+    }
+    int error = 0;
+    TZipHandle h;
+    // libzip writes into a temporary file of the destination's folder and renames it over the
+    // destination when the archive is closed complete.
+    h.za = zip_open(QFile::encodeName(destination).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!h.za) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, error);
+        const QString text = ZipErrorText(&ze);
+        zip_error_fini(&ze);
+        Fail(QStringLiteral("Impossible de créer l'archive %1 : %2").arg(destination, text));
+    }
+    for (const auto& e : entries) {
+        zip_source_t* src = zip_source_file(h.za, QFile::encodeName(e.filePath).constData(), 0, -1);
+        if (!src) Fail(QStringLiteral("Fichier illisible %1 : %2").arg(e.filePath, ArchiveErrorText(h.za)));
+        const zip_int64_t index = zip_file_add(h.za, e.entryName.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(src);
+            Fail(QStringLiteral("Entrée %1 refusée : %2").arg(e.entryName, ArchiveErrorText(h.za)));
+        }
+        if (zip_set_file_compression(h.za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0)
+            Fail(QStringLiteral("Compression refusée : %1").arg(ArchiveErrorText(h.za)));
+    }
+    if (zip_close(h.za) < 0) Fail(QStringLiteral("Ecriture de l'archive impossible : %1").arg(ArchiveErrorText(h.za)));
+    h.za = nullptr;
+}
+
+QStringList ExtractKvdArchive(const QString& source, const QString& folder, const TKvdLimits& limits) {
+    int error = 0;
+    TZipHandle h;
+    h.za = zip_open(QFile::encodeName(source).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!h.za) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, error);
+        const QString text = ZipErrorText(&ze);
+        zip_error_fini(&ze);
+        Fail(QStringLiteral("Archive illisible ou corrompue : %1").arg(text));
+    }
+    const zip_int64_t count = zip_get_num_entries(h.za, 0);
+    if (count <= 0) Fail(QStringLiteral("L'archive est vide."));
+    if (count > limits.maxEntries) Fail(QStringLiteral("L'archive contient trop d'entrées (%1).").arg(count));
+
+    // Every entry is checked before anything is written.
+    QStringList names;
+    QSet<QString> seen;
+    std::uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(h.za, index, ZIP_FL_ENC_GUESS, &st) < 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE))
+            Fail(QStringLiteral("Entrée %1 illisible : %2").arg(i).arg(ArchiveErrorText(h.za)));
+        const QString name = QString::fromUtf8(st.name);
+        if (!IsBareFileName(name)) Fail(QStringLiteral("Nom d'entrée refusé : \"%1\"").arg(name));
+        if (seen.contains(name.toUpper())) Fail(QStringLiteral("Nom d'entrée en double : \"%1\"").arg(name));
+        seen.insert(name.toUpper());
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            Fail(QStringLiteral("Entrée chiffrée refusée : \"%1\"").arg(name));
+        if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
+            Fail(QStringLiteral("Compression non prise en charge : \"%1\"").arg(name));
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(h.za, index, 0, &opsys, &attributes) == 0 &&
+            opsys == ZIP_OPSYS_UNIX) {
+            const auto mode = static_cast<mode_t>(attributes >> 16);
+            if ((mode & S_IFMT) != 0 && (mode & S_IFMT) != S_IFREG)
+                Fail(QStringLiteral("Entrée qui n'est pas un fichier refusée : \"%1\"").arg(name));
+        }
+        if (st.size > limits.maxEntrySize)
+            Fail(QStringLiteral("Entrée trop grande : \"%1\" (%2 octets)").arg(name).arg(st.size));
+        total += st.size;
+        if (total > limits.maxTotalSize) Fail(QStringLiteral("Contenu de l'archive trop grand."));
+        names << name;
+    }
+
+    QStringList written;
+    try {
+        const QDir dir(folder);
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const auto index = static_cast<zip_uint64_t>(i);
+            const QString& name = names[static_cast<int>(i)];
+            zip_stat_t st;
+            zip_stat_init(&st);
+            zip_stat_index(h.za, index, 0, &st);
+            zip_file_t* zf = zip_fopen_index(h.za, index, 0);
+            if (!zf) Fail(QStringLiteral("Entrée \"%1\" illisible : %2").arg(name, ArchiveErrorText(h.za)));
+            QFile out(dir.filePath(name));
+            if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                zip_fclose(zf);
+                Fail(QStringLiteral("Impossible d'extraire \"%1\" : %2").arg(name, out.errorString()));
+            }
+            written << out.fileName();
+            std::uint64_t done = 0;
+            for (;;) {
+                const zip_int64_t n = zip_fread(zf, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+                if (n < 0) {
+                    const QString text = QString::fromUtf8(zip_file_strerror(zf));
+                    zip_fclose(zf);
+                    Fail(QStringLiteral("Entrée \"%1\" corrompue : %2").arg(name, text));
+                }
+                if (n == 0) break;
+                done += static_cast<std::uint64_t>(n);
+                if (done > st.size) {
+                    zip_fclose(zf);
+                    Fail(QStringLiteral("Entrée \"%1\" plus longue que déclarée").arg(name));
+                }
+                if (out.write(buffer.constData(), n) != n) {
+                    zip_fclose(zf);
+                    Fail(QStringLiteral("Ecriture impossible de \"%1\" : %2").arg(name, out.errorString()));
+                }
+            }
+            if (zip_fclose(zf) != 0) Fail(QStringLiteral("Entrée \"%1\" corrompue").arg(name));
+            if (done != st.size) Fail(QStringLiteral("Entrée \"%1\" tronquée").arg(name));
+            if (!out.flush()) Fail(QStringLiteral("Ecriture impossible de \"%1\"").arg(name));
+        }
+    } catch (...) {
+        for (const QString& f : written)
+            QFile::remove(f);
+        throw;
+    }
+    zip_discard(h.za);
+    h.za = nullptr;
+    return names;
+}

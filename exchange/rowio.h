@@ -1,0 +1,28 @@
+#pragma once
+// Reading and writing rows by column name on any connection (the practice database or an
+// archive database). Table and column names go through QuoteIdentifier, values are bound.
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <stdexcept>
+
+// Failure of an export or import; the message is for the user.
+class TExchangeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using TRowValues = QVariantMap;
+
+// Rows of `table` whose `whereColumn` equals `value` (every row when whereColumn is empty),
+// ordered by `orderBy` (a column name, optionally followed by " DESC"; several separated by
+// ","). At most `limit` rows are read; more raises TExchangeError.
+QList<TRowValues> SelectRows(const QSqlDatabase& db, const QString& table, const QStringList& columns,
+                             const QString& whereColumn = {}, const QVariant& value = {},
+                             const QString& orderBy = {}, int limit = 100000);
+// Inserts one row with the given columns.
+void InsertRow(const QSqlDatabase& db, const QString& table, const TRowValues& values);
+// New key from a generator.
+qint64 NextGeneratorValue(const QSqlDatabase& db, const QString& generator);

@@ -1,0 +1,555 @@
+#include "reports/sheets.h"
+
+#include "analyses/balance.h"
+#include "app/db/database.h"
+#include "app/records/clinical.h"
+#include "app/records/examen.h"
+#include "app/records/fpi.h"
+#include "app/records/patient.h"
+#include "app/records/practice.h"
+#include "model/rounding.h"
+#include "model/settings.h"
+#include "reports/reportrender.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <memory>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("TF_Print2", text);
+}
+
+QString SheetDate(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString Text(const QLineEdit* e) {
+    return e ? e->text() : QString();
+}
+QString Text(const QComboBox* c) {
+    return c ? c->currentText() : QString();
+}
+QString Text(const QLabel* l) {
+    return l ? l->text() : QString();
+}
+bool Checked(const QCheckBox* c) {
+    return c && c->isChecked();
+}
+
+// One fill of a record sheet: the print module and its lock for the fill's duration, and the
+// A4 report in the compact frame with the logo and the print date.
+struct TSheet {
+    std::unique_ptr<TF_Print> own;
+    TF_Print& print;
+    TReportFill fill;
+    TReport r;
+    double w;
+
+    static TF_Print& Module(std::unique_ptr<TF_Print>& own) {
+        if (F_Print) return *F_Print;
+        own = std::make_unique<TF_Print>();
+        return *own;
+    }
+    TSheet(const QString& name, const QString& title, const TReportData& data, const TReportOptions& options,
+           QPageLayout::Orientation o = QPageLayout::Portrait, bool patientStrip = false)
+        : print(Module(own)), fill(print), r(name, QPageSize::A4, o, 0), w(r.ContentSize(0).width()) {
+        BuildCompactFrame(r, data, patientStrip);
+        SetLogoAndDate(r, options.logo, options.showDate);
+        r.title.name = QStringLiteral("title");
+        r.title.height = 34;
+        r.title.Add(TextItem("ppTitre", {0, 0, w, 30}, title, 16, true, Qt::AlignCenter));
+    }
+    // Detail band of page `i`, sized to the room left under the header, title and footer.
+    TReportBand& Page(int i) {
+        TReportBand& d = r.Detail(i);
+        d.height = r.ContentSize(i).height() - kCompactHeaderHeight - kFooterHeight - (i == 0 ? r.title.height : 0);
+        return d;
+    }
+};
+
+// A label and its value on one line.
+void Field(TReportBand& d, const QString& name, double x, double y, double labelW, double valueW,
+           const QString& label, const QString& value) {
+    d.Add(TextItem("l" + name, {x, y, labelW, 18}, label, 10, true));
+    d.Add(TextItem(name, {x + labelW, y, valueW, 18}, value));
+}
+
+} // namespace
+
+// --- Patient sheet ----------------------------------------------------------------------------
+
+TPatientSheet PatientSheetOf(const TfmPatient& p) {
+    TPatientSheet s;
+    s.nom = Text(p.T_Nom);
+    s.prenom = Text(p.T_Prenom);
+    s.adresse = Text(p.T_Adresse);
+    s.cpostal = Text(p.T_CP);
+    s.ville = Text(p.T_Ville);
+    s.telPerso = Text(p.T_TelPrv);
+    s.telProf = Text(p.T_TelOff);
+    s.mobile = Text(p.T_Mobile);
+    s.mail = Text(p.T_Mail);
+    s.dateNais = Text(p.T_BirthDT);
+    s.lieuNais = Text(p.T_LieuNais);
+    s.sexe = Text(p.T_Sex);
+    s.taille = Text(p.T_Taille) + QLatin1Char(' ') + Msg_UnitLong;
+    s.poids = Text(p.T_Poids) + QLatin1Char(' ') + Msg_UnitPoids;
+    s.pointure = Text(p.T_Pointure);
+    s.profession = Text(p.T_Prof);
+    s.pied = Text(p.T_Pied);
+    s.note = p.TM_Note ? p.TM_Note->toPlainText() : QString();
+    return s;
+}
+
+TReport BuildFichePatient(const TPatientSheet& s, const TReportData& data, const TReportOptions& options) {
+    TSheet sheet(QStringLiteral("ppFichePatient"), tr("Fiche patient"), data, options);
+    TReportBand& d = sheet.Page(0);
+    const double w = sheet.w;
+    const double half = w / 2;
+    double y = 8;
+    auto row = [&](const char* name, const QString& label, const QString& value, double x = 0) {
+        Field(d, QString::fromLatin1(name), x, y, 130, half - 140, label, value);
+    };
+    row("ppFPNom", tr("Nom :"), s.nom);
+    row("ppFPPrenom", tr("Prénom :"), s.prenom, half);
+    y += 22;
+    row("ppFPDateNais", tr("Né(e) le :"), s.dateNais);
+    row("ppFPLieuNais", tr("à :"), s.lieuNais, half);
+    y += 22;
+    row("ppFPSexe", tr("Sexe :"), s.sexe);
+    row("ppFPProfession", tr("Profession :"), s.profession, half);
+    y += 34;
+    row("ppFPAdresse", tr("Adresse :"), s.adresse);
+    y += 22;
+    row("ppFPCPostal", tr("Code postal :"), s.cpostal);
+    row("ppFPVille", tr("Ville :"), s.ville, half);
+    y += 22;
+    row("ppFPTelPerso", tr("Tél. personnel :"), s.telPerso);
+    row("ppFPTelProf", tr("Tél. bureau :"), s.telProf, half);
+    y += 22;
+    row("ppFPMobile", tr("Portable :"), s.mobile);
+    row("ppFPMail", tr("E-mail :"), s.mail, half);
+    y += 34;
+    row("ppFPTaille", tr("Taille :"), s.taille);
+    row("ppFPPoids", tr("Poids :"), s.poids, half);
+    y += 22;
+    row("ppFPPointure", tr("Pointure :"), s.pointure);
+    row("ppFPPied", tr("Pied dominant :"), s.pied, half);
+    y += 34;
+    d.Add(TextItem("lNote", {0, y, 130, 18}, tr("Notes :"), 10, true));
+    d.Add(MemoItem("ppPatNote", {0, y + 20, w, d.height - y - 30}, s.note));
+    return sheet.r;
+}
+
+// --- Examination sheet ------------------------------------------------------------------------
+
+TExamSheet ExamSheetOf(const TfmExamen& p, const TClinicalExam& c, int edition) {
+    TExamSheet s;
+    s.intitule = Text(p.T_Intitule);
+    s.date = Text(p.T_Date);
+    if (F_Data && F_Data->tPat && F_Data->tPat->Active() && !F_Data->tPat->IsEmpty())
+        s.patient = ppStaticNomGetText(F_Data->tPat->AsString(QStringLiteral("NOM")),
+                                       F_Data->tPat->AsString(QStringLiteral("PRENOM")));
+    const bool adult = Checked(p.T_Adulte);
+    s.classe = adult ? p.T_Adulte->text() : (c.cbEnfant ? c.cbEnfant->text() : QString());
+    if (edition == 36 && !adult && !Checked(c.cbEnfant))
+        s.classe = Checked(c.cbDentTemp) ? c.cbDentTemp->text() : (c.cbAdo ? c.cbAdo->text() : QString());
+    s.taille = Text(p.T_Taille);
+    s.poids = Text(p.T_Poids);
+    s.pointure = Text(p.T_Pointure);
+    s.presc = Text(p.lPres) + QLatin1Char(' ') + Text(p.T_Pres);
+    if (ReadMaskedDate(Text(p.T_PrescDT)).isValid()) s.presc += QStringLiteral(" - ") + Text(p.T_PrescDT);
+    s.path = Text(p.T_Path);
+    s.note = p.TM_Note ? p.TM_Note->toPlainText() : QString();
+    s.interro = c.TM_Interro ? c.TM_Interro->toPlainText() : QString();
+    for (int k = 1; k <= kSheetParams; ++k) {
+        const std::size_t i = std::size_t(k);
+        s.labels[i] = c.labParam[i] ? c.labParam[i]->text() + QStringLiteral(" :") : QString();
+        s.left[i] = Text(c.dbCB[i][1]);
+        s.right[i] = Text(c.dbCB[i][2]);
+    }
+    s.labels[10].clear();
+    // The quantified values beside their rows (as on the page).
+    if (!Text(c.DBEd4).isEmpty() || !Text(c.DBEd5).isEmpty())
+        s.extra[2] = Text(c.DBEd4) + QStringLiteral(" / ") + Text(c.DBEd5);
+    s.extra[4] = Text(c.DBEd2);
+    s.extra[5] = Text(c.DBEd3);
+    s.extra[6] = Text(c.DBEd1);
+    s.left[11] = Text(c.DBEdit12);
+    s.right[11] = Text(c.dbCB[11][1]);
+    s.ortheses = Text(c.dbCB[10][1]);
+    for (std::size_t i = 0; i < 8; ++i)
+        s.wear[i] = Checked(c.Usure[i]);
+    for (std::size_t i = 1; i <= 7; ++i) {
+        s.shoes[i] = Checked(c.SHOES[i]);
+        s.shoeCaptions[i] = c.SHOES[i] ? c.SHOES[i]->text() : QString();
+    }
+    s.shoeOther = Text(c.DB_Autre);
+    s.formule.clear();
+    for (QRadioButton* f : c.Formule)
+        if (f && f->isChecked()) s.formule = f->text();
+    s.detail = c.DB_Detail ? c.DB_Detail->toPlainText() : QString();
+    s.pathHeading = tr("Pathologie");
+    s.formulaHeading = tr("Formule métatarsienne");
+    s.orthesesHeading = tr("Orthèses");
+    s.shoeExamHeading = tr("Usure des chaussures");
+    s.shoeTypeHeading = tr("Type de chaussures");
+    if (edition == 36) {
+        s.pathHeading = Text(p.lPath);
+        if (c.T_RGFormule && !c.T_RGFormule->title().isEmpty()) s.formulaHeading = c.T_RGFormule->title();
+        if (c.gbOrtheses) s.orthesesHeading = c.gbOrtheses->title();
+        if (c.gbWear) s.shoeExamHeading = c.gbWear->title();
+        s.shoeTypeHeading.clear();
+        s.labels[11].clear();
+        s.dentalFrame = true;
+    }
+    return s;
+}
+
+TReport BuildExamen(const TExamSheet& s, const TReportData& data, const TReportOptions& options) {
+    TSheet sheet(QStringLiteral("ppExamen"), s.intitule, data, options);
+    TReportBand& d = sheet.Page(0);
+    const double w = sheet.w;
+    double y = 0;
+    d.Add(TextItem("ppExaPatient", {0, y, w * 0.6, 20}, s.patient, 12, true));
+    d.Add(TextItem("ppExaDate", {w * 0.6, y, w * 0.4, 20}, s.date, 11, true, Qt::AlignRight | Qt::AlignVCenter));
+    y += 24;
+    d.Add(TextItem("ppExaClasse", {0, y, 150, 18}, s.classe, 10, true));
+    Field(d, "ppExaTaille", 160, y, 56, 80, tr("Taille :"), s.taille);
+    Field(d, "ppExaPoids", 310, y, 56, 80, tr("Poids :"), s.poids);
+    Field(d, "ppExaPointure", 460, y, 70, 80, tr("Pointure :"), s.pointure);
+    y += 22;
+    d.Add(TextItem("ppExaPresc", {0, y, w, 18}, s.presc));
+    y += 20;
+    Field(d, "ppExaPath", 0, y, 100, w - 100, s.pathHeading + QStringLiteral(" :"), s.path);
+    y += 22;
+    d.Add(MemoItem("ppExaNote", {0, y, w, 46}, s.note, 9));
+    y += 52;
+    d.Add(TextItem("lInterro", {0, y, 200, 18}, tr("Interrogatoire"), 10, true));
+    y += 18;
+    d.Add(MemoItem("ppExaInterro", {0, y, w, 70}, s.interro, 9));
+    y += 78;
+
+    // The clinical examination grid.
+    d.Add(TextItem("lGauche", {170, y, 150, 18}, tr("Gauche"), 10, true, Qt::AlignCenter));
+    d.Add(TextItem("lDroit", {330, y, 150, 18}, tr("Droit"), 10, true, Qt::AlignCenter));
+    y += 20;
+    for (int k = 1; k <= kSheetParams; ++k) {
+        const std::size_t i = std::size_t(k);
+        const QString n = QString::number(k);
+        d.Add(TextItem("ppExaLab_" + n, {0, y, 165, 18}, s.labels[i], 10, true));
+        if (k == 10) {
+            d.Add(TextItem("ppExaOrth", {170, y, w - 170, 18}, s.ortheses));
+        } else {
+            d.Add(TextItem("ppExaG_" + n, {170, y, 150, 18}, s.left[i], 10, false, Qt::AlignCenter)).frame = true;
+            d.Add(TextItem("ppExaD_" + n, {330, y, 150, 18}, s.right[i], 10, false, Qt::AlignCenter)).frame = true;
+            d.Add(TextItem("ppExaQ_" + n, {490, y, w - 490, 18}, s.extra[i]));
+        }
+        y += 21;
+    }
+    y += 8;
+
+    // Wear and shoes.
+    const double col = w / 3;
+    d.Add(TextItem("lWear", {0, y, col, 18}, s.shoeExamHeading, 10, true));
+    d.Add(TextItem("lShoes", {col, y, col, 18}, s.shoeTypeHeading, 10, true));
+    d.Add(TextItem("lFormule", {2 * col, y, col, 18}, s.formulaHeading, 10, true));
+    d.Add(TextItem("ppExaFormule", {2 * col, y + 20, col, 18}, s.formule));
+    static const char* wearTexts[4] = {"Antéro interne", "Antéro externe", "Postéro interne", "Postéro externe"};
+    auto box = [&](const QString& name, double x, double yy, bool on, const QString& caption) {
+        d.Add(TextItem(name, {x, yy, 14, 14}, on ? QStringLiteral("X") : QString(), 9, true, Qt::AlignCenter))
+            .frame = true;
+        d.Add(TextItem(name + "Lab", {x + 18, yy - 2, col - 24, 18}, caption, 9));
+    };
+    for (int i = 0; i < 8; ++i)
+        box("ppUsure_" + QString::number(i), i < 4 ? 0 : col / 2, y + 22 + (i % 4) * 18, s.wear[std::size_t(i)],
+            (i < 4 ? tr("G ") : tr("D ")) + tr(wearTexts[i % 4]));
+    for (int i = 1; i <= 7; ++i) {
+        QString caption = s.shoeCaptions[std::size_t(i)];
+        if (i == 7 && !s.shoeOther.isEmpty()) caption += QStringLiteral(" : ") + s.shoeOther;
+        box("ppShoes_" + QString::number(i), col, y + 22 + (i - 1) * 18, s.shoes[std::size_t(i)], caption);
+    }
+    y += 22 + 7 * 18 + 10;
+    d.Add(ShapeItem("ppSExam", {0, y - 4, w, 4}, Qt::transparent, 0)).visible = s.dentalFrame;
+    d.Add(TextItem("lDetail", {0, y, 200, 18}, tr("Détail"), 10, true));
+    d.Add(MemoItem("ppExaDetail", {0, y + 18, w, std::max(40.0, d.height - y - 24)}, s.detail, 9));
+    return sheet.r;
+}
+
+// --- Load balance -----------------------------------------------------------------------------
+
+TBalanceSheet BalanceSheetOf(TfmBalance& v) {
+    TBalanceSheet s;
+    auto cell = [](QTableWidget* g, int row) {
+        return g && g->item(row, 1) ? g->item(row, 1)->text() : QString();
+    };
+    // Left results: maximum (1, 0), mean (1, 1), minimum (1, 2); the right ones likewise.
+    s.maxG = cell(v.sgResG, 0), s.moyG = cell(v.sgResG, 1), s.minG = cell(v.sgResG, 2);
+    s.maxD = cell(v.sgResD, 0), s.moyD = cell(v.sgResD, 1), s.minD = cell(v.sgResD, 2);
+    v.chP->PrintLook = true;
+    s.chart = v.chP->Render(v.chP->size().isEmpty() ? QSize(600, 400) : v.chP->size());
+    v.chP->PrintLook = false;
+    s.colourG = v.GaugeG->Colour;
+    s.colourD = v.GaugeD->Colour;
+    s.loadG = v.History.left;
+    s.loadD = v.History.right;
+    return s;
+}
+
+int BalanceMaskHeight(const TBalanceSheet& s, double lastPercent, int gaugeHeight) {
+    if (s.loadG.size() < 2) return gaugeHeight;
+    return int(vantri::RoundHalfEven((100.0 - lastPercent) * gaugeHeight / 100.0));
+}
+
+TReport BuildBalance(const TBalanceSheet& s, const TReportData& data, const TReportOptions& options) {
+    TSheet sheet(QStringLiteral("ppBalance"), tr("Poussée Gauche / Droite"), data, options, QPageLayout::Portrait,
+                 true);
+    TReportBand& d = sheet.Page(0);
+    const double w = sheet.w;
+    double y = 90;
+    constexpr int kGaugeH = 300;
+    constexpr double kGaugeW = 60;
+    d.Add(PictureItem("ppBalanceImg", {kGaugeW + 40, y, w - 2 * kGaugeW - 80, kGaugeH}, s.chart));
+    auto gauge = [&](const QString& side, double x, const QColor& colour, const std::vector<double>& load) {
+        d.Add(ShapeItem("ppShape" + side, {x, y, kGaugeW, double(kGaugeH)}, colour));
+        const int mask = BalanceMaskHeight(s, load.empty() ? 0 : load.back(), kGaugeH);
+        TReportItem inside = ShapeItem("ppInside" + side, {x, y, kGaugeW, double(mask)}, Qt::white);
+        inside.penColor = colour;
+        d.Add(inside);
+    };
+    gauge(QStringLiteral("G"), 0, s.colourG, s.loadG);
+    gauge(QStringLiteral("D"), w - kGaugeW, s.colourD, s.loadD);
+    d.Add(TextItem("lPiedG", {0, y + kGaugeH + 4, 160, 18}, tr("Pied gauche"), 10, true));
+    d.Add(TextItem("lPiedD", {w - 160, y + kGaugeH + 4, 160, 18}, tr("Pied droit"), 10, true,
+                   Qt::AlignRight | Qt::AlignVCenter));
+    y += kGaugeH + 30;
+    const char* rows[3] = {"Max", "Moy", "Min"};
+    const QString g[3] = {s.maxG, s.moyG, s.minG};
+    const QString dr[3] = {s.maxD, s.moyD, s.minD};
+    const char* namesG[3] = {"ppMaxG", "ppMoyG", "ppMinG"};
+    const char* namesD[3] = {"ppMaxD", "ppMoyD", "ppMinD"};
+    for (int i = 0; i < 3; ++i) {
+        Field(d, namesG[i], 0, y + i * 20, 50, 60, tr(rows[i]), g[i] + QStringLiteral(" %"));
+        Field(d, namesD[i], w - 110, y + i * 20, 50, 60, tr(rows[i]), dr[i] + QStringLiteral(" %"));
+        if (g[i].isEmpty()) sheet.r.Item(namesG[i]).text.clear();
+        if (dr[i].isEmpty()) sheet.r.Item(namesD[i]).text.clear();
+    }
+    return sheet.r;
+}
+
+// --- Statistics and lists ---------------------------------------------------------------------
+
+TReport BuildStat(bool chart, const QString& caption, const QStringList& counters,
+                  const std::vector<TStatRow>& rows, const QImage& chartPicture, const TReportData& data,
+                  const TReportOptions& options) {
+    TSheet sheet(chart ? QStringLiteral("ppStat") : QStringLiteral("ppStatList"), caption, data, options);
+    const double w = sheet.w;
+    TReportBand* d = &sheet.Page(0);
+    double y = 6;
+    static const char* labels[3] = {"Nombre de patients :", "Nombre d'examens :", "Nombre de mesures :"};
+    for (int i = 0; i < 3; ++i) {
+        Field(*d, "ppStatNb" + QString::number(i), 0, y, 180, 100, tr(labels[i]),
+              i < counters.size() ? counters[i] : QString());
+        y += 20;
+    }
+    y += 10;
+    if (chart) {
+        sheet.r.pageLimit = 1;
+        d->Add(PictureItem("ppStatImg", {0, y, w, d->height - y - 10}, chartPicture));
+        return sheet.r;
+    }
+    int page = 0;
+    d->Add(TextItem("lItem", {0, y, w - 120, 18}, caption, 10, true));
+    d->Add(TextItem("lCpt", {w - 120, y, 120, 18}, tr("Total"), 10, true, Qt::AlignRight | Qt::AlignVCenter));
+    y += 22;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (y + 18 > d->height) {
+            d = &sheet.Page(++page);
+            y = 0;
+        }
+        const QString n = QString::number(i);
+        d->Add(TextItem("ppItem" + n, {0, y, w - 120, 18}, rows[i].Item.toString()));
+        d->Add(TextItem("ppCpt" + n, {w - 120, y, 120, 18}, QString::number(rows[i].Cpt), 10, false,
+                        Qt::AlignRight | Qt::AlignVCenter));
+        y += 18;
+    }
+    return sheet.r;
+}
+
+TReport BuildList(TLst kind, const std::vector<TListRow>& rows, const TReportData& data,
+                  const TReportOptions& options) {
+    static const char* names[3] = {"ppListPres", "ppListPath", "ppListProf"};
+    static const char* titles[3] = {"Liste des patients par correspondant", "Liste des patients par pathologie",
+                                    "Liste des patients par profession"};
+    const int k = std::clamp(int(kind), 0, 2);
+    TSheet sheet(QString::fromLatin1(names[k]), tr(titles[k]), data, options);
+    const double w = sheet.w;
+    int page = 0;
+    TReportBand* d = &sheet.Page(0);
+    double y = 4;
+    QString group;
+    bool first = true;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool newGroup = first || rows[i].Name != group;
+        const double need = newGroup ? 46 : 18;
+        if (y + need > d->height) {
+            d = &sheet.Page(++page);
+            y = 0;
+        }
+        const QString n = QString::number(i);
+        if (newGroup) {
+            y += first ? 0 : 8;
+            d->Add(TextItem("ppGroup" + n, {0, y, w, 20}, rows[i].Name, 11, true));
+            d->Add(LineItem("ppGroupLine" + n, {0, y + 20}, {w, y + 20}, 0.5));
+            y += 24;
+            group = rows[i].Name;
+            first = false;
+        }
+        d->Add(TextItem("ppPatName" + n, {20, y, w - 160, 18}, rows[i].PatName));
+        d->Add(TextItem("ppBirthDt" + n, {w - 140, y, 140, 18}, SheetDate(rows[i].BirthDt), 10, false,
+                        Qt::AlignRight | Qt::AlignVCenter));
+        y += 18;
+    }
+    return sheet.r;
+}
+
+// --- FPI sheet and notes history ----------------------------------------------------------------
+
+TReport BuildFPI(const QImage& grid, const TReportData& data, const TReportOptions& options) {
+    TSheet sheet(QStringLiteral("ppFPI"), tr("Foot Posture Index"), data, options, QPageLayout::Landscape);
+    sheet.r.pageLimit = 1;
+    TReportBand& d = sheet.Page(0);
+    const double w = sheet.w;
+    d.Add(TextItem("ppFPINom", {0, 0, w, 22}, ppStaticNomGetText(data.patNom, data.patPrenom), 12, true));
+    d.Add(PictureItem("ppFPI_Img", {0, 28, w, d.height - 34}, grid));
+    return sheet.r;
+}
+
+std::vector<TNoteRow> NotesFromCursor() {
+    std::vector<TNoteRow> rows;
+    TDataTable* exa = (F_Data && F_Data->tExa && F_Data->tExa->Active()) ? F_Data->tExa.get() : nullptr;
+    if (!exa || exa->IsEmpty()) return rows;
+    for (int r = std::max(0, exa->RecNo()); r < exa->RecordCount(); ++r)
+        rows.push_back({SheetDate(exa->ValueAt(r, QStringLiteral("DATE_EXA")).toDate()),
+                        exa->ValueAt(r, QStringLiteral("INTITULE")).toString(),
+                        exa->ValueAt(r, QStringLiteral("NOTE")).toString()});
+    return rows;
+}
+
+TReport BuildNotes(const std::vector<TNoteRow>& rows, const QString& patientNote, const TReportData& data,
+                   const TReportOptions& options) {
+    TSheet sheet(QStringLiteral("ppNotes"), tr("Examens antérieurs"), data, options);
+    const double w = sheet.w;
+    int page = 0;
+    TReportBand* d = &sheet.Page(0);
+    d->Add(TextItem("ppNotesNom", {0, 0, w - 120, 20}, ppStaticNomGetText(data.patNom, data.patPrenom), 12, true));
+    d->Add(TextItem("ppNotesAge", {w - 120, 0, 120, 20}, ppStaticAgeGetText(data.birthDate), 10, false,
+                    Qt::AlignRight | Qt::AlignVCenter));
+    d->Add(MemoItem("ppNotesPatNote", {0, 22, w, 40}, patientNote, 9));
+    double y = 70;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int lines = std::max(1, int(rows[i].note.count(QLatin1Char('\n'))) + 1);
+        const double noteH = std::min(200.0, 14.0 * lines + 6);
+        if (y + 22 + noteH > d->height) {
+            d = &sheet.Page(++page);
+            y = 0;
+        }
+        const QString n = QString::number(i);
+        d->Add(TextItem("ppNotesDate" + n, {0, y, 100, 18}, rows[i].date, 10, true));
+        d->Add(TextItem("ppNotesTitre" + n, {104, y, w - 104, 18}, rows[i].intitule, 10, true));
+        d->Add(MemoItem("ppNotesNote" + n, {20, y + 20, w - 20, noteH}, rows[i].note, 9));
+        y += 28 + noteH;
+    }
+    return sheet.r;
+}
+
+// --- Wiring -------------------------------------------------------------------------------------
+
+namespace {
+
+TReportData CurrentData() {
+    return F_Data ? ReadReportData(*F_Data) : TReportData{};
+}
+
+// Fills and prints with an hourglass; a failure of the output is said, not thrown through the
+// window's event handling.
+template <typename Build> void PrintSheet(QWidget* parent, Build build) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const TReport r = build();
+        DoPrint(r);
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        QMessageBox::warning(parent, QCoreApplication::applicationName(), QString::fromUtf8(e.what()));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+void RegisterSheetPrinting() {
+    if (fmPatient) {
+        fmPatient->PrintPatient = [] {
+            PrintSheet(fmPatient, [] {
+                return BuildFichePatient(PatientSheetOf(*fmPatient), CurrentData(), CurrentReportOptions());
+            });
+        };
+        fmPatient->RefreshHookedButtons();
+    }
+    if (fmExamen) {
+        fmExamen->PrintExamen = [] {
+            if (!fmClinicalExam) return;
+            PrintSheet(fmExamen, [] {
+                return BuildExamen(ExamSheetOf(*fmExamen, *fmClinicalExam, codeDistrib), CurrentData(),
+                                   CurrentReportOptions());
+            });
+        };
+        fmExamen->RefreshHookedButtons();
+    }
+    TfmFPI::PrintSheet = [](TfmFPI& page) {
+        PrintSheet(&page, [&page] {
+            QImage grid = page.sgRes ? page.sgRes->grab().toImage() : QImage();
+            return BuildFPI(grid, CurrentData(), CurrentReportOptions());
+        });
+    };
+    TfmHist::PrintNotes = [](const QImage& logo, bool showDate) {
+        TReportOptions o = CurrentReportOptions();
+        o.logo = logo;
+        o.showDate = showDate;
+        const TReportData data = CurrentData();
+        QString patientNote;
+        if (F_Data && F_Data->tPat && F_Data->tPat->Active() && !F_Data->tPat->IsEmpty())
+            patientNote = F_Data->tPat->AsString(QStringLiteral("NOTE"));
+        PrintSheet(fmHist, [&] { return BuildNotes(NotesFromCursor(), patientNote, data, o); });
+    };
+    TfmBalance::Print = [](TfmBalance& view) {
+        PrintSheet(&view, [&view] { return BuildBalance(BalanceSheetOf(view), CurrentData(), CurrentReportOptions()); });
+    };
+    if (fmBalance) fmBalance->RefreshButtons();
+    if (fmHist) fmHist->B_Print->setEnabled(true);
+    if (fmFPI) fmFPI->B_Print->setEnabled(!fmFPI->B_OK->isEnabled());
+    TfmList::PrintList = [](TLst kind, const QString&, const std::vector<TListRow>& rows) {
+        PrintSheet(QApplication::activeWindow(),
+                   [&] { return BuildList(kind, rows, CurrentData(), CurrentReportOptions()); });
+    };
+    TfmStat::PrintStat = [](bool chart, const QString& caption, const QStringList& counters,
+                            const std::vector<TStatRow>& rows, const QImage& picture) {
+        PrintSheet(QApplication::activeWindow(), [&] {
+            return BuildStat(chart, caption, counters, rows, picture, CurrentData(), CurrentReportOptions());
+        });
+    };
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The record sheets: the reports of the practice records rather than of the analyses
+// (TF_Print2): the patient sheet, the examination sheet with the clinical examination, the
+// load-balance report, the statistics reports, the patient lists, the Foot Posture Index
+// sheet and the history of examination notes.
+//
+// Every sheet is built from a plain view of what its screen shows at the time of printing
+// (unsaved edits print as shown); the *Of functions read those views from the screens, and
+// RegisterSheetPrinting wires the screens' print buttons to fill and print them with DoPrint.
+// All are A4 with the compact practice header (logo, practice texts, print date by option)
+// and the edition footer.
+#include "app/records/stats.h"
+#include "reports/printreferto.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <array>
+#include <vector>
+
+class TfmPatient;
+class TfmExamen;
+class TClinicalExam;
+class TfmFPI;
+
+// --- Patient sheet ----------------------------------------------------------------------------
+
+struct TPatientSheet {
+    QString nom, prenom, adresse, cpostal, ville, telPerso, telProf, mobile, mail, dateNais, lieuNais, sexe;
+    QString taille, poids; // value, a blank and the unit
+    QString pointure, profession, pied, note;
+};
+TPatientSheet PatientSheetOf(const TfmPatient& page);
+TReport BuildFichePatient(const TPatientSheet& sheet, const TReportData& data, const TReportOptions& options);
+
+// --- Examination sheet ------------------------------------------------------------------------
+
+constexpr int kSheetParams = 11;
+
+struct TExamSheet {
+    QString intitule, date, patient, classe, taille, poids, pointure;
+    QString presc; // "Adressé par" caption, the prescriber, " - " and the prescription date when given
+    QString path, note, interro;
+    std::array<QString, kSheetParams + 1> labels;             // [1..11] "<caption> :", 10 blank
+    std::array<QString, kSheetParams + 1> left, right, extra; // values of the grid rows
+    std::array<bool, 8> wear{};                               // AI_G, AE_G, PI_G, PE_G, AI_D, AE_D, PI_D, PE_D
+    std::array<bool, 8> shoes{};                              // [1..7]
+    std::array<QString, 8> shoeCaptions;                      // [1..7]
+    QString shoeOther, formule, ortheses, detail;
+    // Headings (the dental edition relabels them from the page).
+    QString pathHeading, formulaHeading, orthesesHeading, shoeExamHeading, shoeTypeHeading;
+    bool dentalFrame = false;
+};
+// `edition`: the edition code (36 is the dental and orthodontic variant).
+TExamSheet ExamSheetOf(const TfmExamen& page, const TClinicalExam& clinical, int edition);
+TReport BuildExamen(const TExamSheet& sheet, const TReportData& data, const TReportOptions& options);
+
+// --- Load balance -----------------------------------------------------------------------------
+
+struct TBalanceSheet {
+    QString maxG, moyG, minG, maxD, moyD, minD; // the grids' cells
+    QImage chart;                               // the view's chart in its print look
+    QColor colourG, colourD;                    // the gauges' colours
+    std::vector<double> loadG, loadD;           // every left and right share since the reset, %
+};
+// Height of the mask over a gauge of `gaugeHeight` whose last load is `lastPercent`: the
+// whole gauge while fewer than 2 left values were recorded, else (100 - m) x height / 100
+// rounded.
+class TfmBalance;
+// The grids, the chart in its print look, the gauges' colours and the histories of the view.
+TBalanceSheet BalanceSheetOf(TfmBalance& view);
+int BalanceMaskHeight(const TBalanceSheet& sheet, double lastPercent, int gaugeHeight);
+TReport BuildBalance(const TBalanceSheet& sheet, const TReportData& data, const TReportOptions& options);
+
+// --- Statistics and lists ---------------------------------------------------------------------
+
+// "ppStat": the three counters and the chart when the chart is shown; "ppStatList": the
+// rows as a two-column list (name, total) otherwise.
+TReport BuildStat(bool chart, const QString& caption, const QStringList& counters,
+                  const std::vector<TStatRow>& rows, const QImage& chartPicture, const TReportData& data,
+                  const TReportOptions& options);
+// The patients grouped by prescriber, pathology or profession, each with name and birth date;
+// as many pages as the rows need.
+TReport BuildList(TLst kind, const std::vector<TListRow>& rows, const TReportData& data,
+                  const TReportOptions& options);
+
+// --- FPI sheet and notes history ----------------------------------------------------------------
+
+TReport BuildFPI(const QImage& grid, const TReportData& data, const TReportOptions& options);
+
+struct TNoteRow {
+    QString date, intitule, note;
+};
+// The examinations from the examination cursor's row to the oldest one.
+std::vector<TNoteRow> NotesFromCursor();
+TReport BuildNotes(const std::vector<TNoteRow>& rows, const QString& patientNote, const TReportData& data,
+                   const TReportOptions& options);
+
+// --- Wiring -------------------------------------------------------------------------------------
+
+// Sets the print hooks of the patient, examination, FPI and history pages and of the
+// statistics and list windows, and enables their print buttons. Run once the pages exist.
+void RegisterSheetPrinting();

@@ -1,0 +1,248 @@
+// Video recording in step with an acquisition: the simulated recorder's files read back by
+// ffprobe, the plate messages of the message bus driving the recordings and their offsets,
+// and the media names and offsets in the stored MESURE row of a real database.
+#include "acquisition/savemesure.h"
+#include "acquisition/videorecorder.h"
+#include "app/db/database.h"
+#include "common/ffprobe.h"
+#include "devices/vendorcapture.h"
+#include "mesure_fixture.h"
+#include "model/settings.h"
+#include "platform/registered_messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <limits>
+
+namespace {
+
+TEST(VideoRecorder, SimulatedRecordingIsARealVideoOnlyOnceStopped) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("_vid.avi");
+    TSimulatedRecorder rec(160, 120, 20);
+    QString why;
+    ASSERT_TRUE(rec.Start(file, why)) << why.toStdString();
+    EXPECT_TRUE(rec.Recording());
+    QTest::qWait(260);
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_TRUE(rec.Stop(why)) << why.toStdString();
+    EXPECT_FALSE(rec.Recording());
+    const test_video::ProbedVideo v = test_video::Probe(file);
+    ASSERT_TRUE(v.ok) << v.error.toStdString();
+    EXPECT_EQ(QSize(v.width, v.height), QSize(160, 120));
+    EXPECT_EQ(v.frameRate, "20/1");
+    // As long as the recording lasted: about 260 ms at 20 frames a second.
+    EXPECT_GE(v.frames, 5);
+    EXPECT_LE(v.frames, 40);
+    // A folder that cannot hold the file: a clear failure, never a recording.
+    EXPECT_FALSE(rec.Start(dir.filePath("none/_vid.avi"), why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(rec.Recording());
+}
+
+TEST(VideoRecorder, WithoutACameraTheSimulatedRecorderStandsIn) {
+    std::unique_ptr<TVideoRecorder> camera = MakeCameraRecorder();
+    if (camera->Available()) GTEST_SKIP() << "this machine has a camera";
+    QTemporaryDir dir;
+    QString why;
+    EXPECT_FALSE(camera->Start(dir.filePath("_vid.avi"), why));
+    EXPECT_EQ(why, "Source vidéo désactivée ou en veille");
+    EXPECT_FALSE(QFile::exists(dir.filePath("_vid.avi")));
+    EXPECT_TRUE(MakeDefaultRecorder()->Available());
+}
+
+TEST(VideoRecorder, OffsetsBeyondThirtyTwoBitsAreStoredAsNotSynchronised) {
+    const std::pair<qint64, qint32> cases[] = {
+        {0, 0},
+        {15000000, 15000000},
+        {-1, -1},
+        {std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::max()},
+        {qint64(std::numeric_limits<qint32>::max()) + 1, -1},
+        {qint64(215000) * 10000, -1}};
+    for (const auto& [offset, stored] : cases)
+        EXPECT_EQ(StoredOffset(offset), stored) << offset;
+}
+
+class VideoRecordingTest : public AcqDatabaseFixture {
+protected:
+    void SetUp() override {
+        AcqDatabaseFixture::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterMessages();
+        savedVideoPath = VideoPath;
+        VideoPath = movies.path() + "/";
+        rec = std::make_unique<TVideoRecording>(std::make_unique<TSimulatedRecorder>(96, 64, 25));
+        rec->Data = data.get();
+        rec->ReportError = [this](const QString& t) { errors << t; };
+        rec->BoardSendsOffsets = [this] { return board; };
+    }
+    void TearDown() override {
+        rec.reset();
+        VideoPath = savedVideoPath;
+        AcqDatabaseFixture::TearDown();
+    }
+    static void RegisterMessages() {
+        if (!WM_QZ_StartAcqui) registerSynchroMessages();
+    }
+    // A plate message as the drivers post it, delivered.
+    static void Post(std::uint32_t msg, qint64 lParam = 0) {
+        platform::MessageBus::instance().post(msg, 0, lParam);
+        QTest::qWait(30);
+    }
+    // A stored dynamic measurement with the recorded media of the synchronised recording.
+    QVariant StoreDynamic() {
+        TgAcquisition::InitFromType("D");
+        gAcqDynamique->SampleLeft = Step(5, 4, 3, 180);
+        gAcqDynamique->SampleRight = Step(5, 28, -3, 120);
+        TMesureValues v;
+        v.moviesFolder = VideoPath;
+        for (const auto& m : rec->Recorded(true))
+            v.media.push_back({m.file, m.foot, m.offset});
+        return StoreMesure(*data, TMesKind::Dynamic, v);
+    }
+
+    QTemporaryDir movies;
+    QString savedVideoPath;
+    std::unique_ptr<TVideoRecording> rec;
+    QStringList errors;
+    bool board = false;
+};
+
+TEST_F(VideoRecordingTest, DynamicCaptureGivesLeftAndRightVideosWithTheirOffsets) {
+    board = true; // the acquisition board sends ms since the capture start
+    rec->StartTWExevid();
+    EXPECT_TRUE(rec->TempFolder().startsWith(QDir::tempPath()));
+    EXPECT_FALSE(rec->TempFolder().startsWith(QDir::currentPath() + "/"));
+    Post(WM_QZ_StartAcqui);
+    Post(WM_QZ_1stImpact, 1500);
+    Post(WM_QZ_StopAcqui);
+    EXPECT_TRUE(QFile::exists(rec->TempFile("_left.avi")));
+    Post(WM_QZ_StartAcqui);
+    Post(WM_QZ_1stImpact, 320);
+    Post(WM_QZ_StopAcqui);
+    rec->StopTWExevid();
+    EXPECT_EQ(rec->frame1, 1500LL * 10000);
+    EXPECT_EQ(rec->frame2, 320LL * 10000);
+    EXPECT_TRUE(QFile::exists(rec->TempFile("_right.avi")));
+    EXPECT_FALSE(QFile::exists(rec->TempFile("_vid.avi")));
+    // Messages after the end of the recording do nothing.
+    Post(WM_QZ_StartAcqui);
+    EXPECT_FALSE(rec->Recorder().Recording());
+
+    const QVariant key = StoreDynamic();
+    const QString left = QStringLiteral("media%1l.avi").arg(key.toInt()),
+                  right = QStringLiteral("media%1r.avi").arg(key.toInt());
+    EXPECT_EQ(data->tMes->AsString("VIDEO_LEFT"), left);
+    EXPECT_EQ(data->tMes->AsString("VIDEO_RIGHT"), right);
+    EXPECT_EQ(data->tMes->AsInteger("FLAG1"), 15000000);
+    EXPECT_EQ(data->tMes->AsInteger("FLAG2"), 3200000);
+    for (const QString& name : {left, right}) {
+        const test_video::ProbedVideo v = test_video::Probe(QDir(VideoPath).filePath(name));
+        ASSERT_TRUE(v.ok) << v.error.toStdString();
+        EXPECT_EQ(v.codec, "mjpeg");
+        EXPECT_EQ(QSize(v.width, v.height), QSize(96, 64));
+        EXPECT_GE(v.frames, 1);
+    }
+    // The temporaries go once the measurement holds their copies.
+    EXPECT_FALSE(QFile::exists(rec->TempFile("_left.avi")));
+    EXPECT_FALSE(QFile::exists(rec->TempFile("_right.avi")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(VideoRecordingTest, TickCountImpactsAreMeasuredFromTheCaptureStart) {
+    rec->StartTWExevid();
+    Post(WM_QZ_StartAcqui);
+    // A walkway first impact 1500 ms after the start tick.
+    Post(WM_QZ_1stImpact, qint64(rec->dwStart) + 1500);
+    Post(WM_QZ_StopAcqui);
+    rec->StopTWExevid();
+    EXPECT_EQ(rec->frame1, 1500LL * 10000);
+    // The next synchronised recording starts with no offset.
+    rec->StartTWExevid();
+    EXPECT_EQ(rec->frame1, 0);
+    EXPECT_FALSE(QFile::exists(rec->TempFile("_left.avi")));
+    rec->StopTWExevid();
+}
+
+TEST_F(VideoRecordingTest, CopieVideoKeepsTheExtensionsCaseAndChecksTheCopy) {
+    AddRow(*data->tMes, {{"PK_MES", 52}, {"FK_EXA", data->tExa->KeyValue()}, {"TYPE", "D"}});
+    ASSERT_TRUE(data->tMes->Locate("PK_MES", 52));
+    QTemporaryDir src;
+    const QString clip = src.filePath("Clip.MP4");
+    {
+        QFile f(clip);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100000, 'v'));
+    }
+    rec->frame2 = 4200000;
+    ASSERT_TRUE(rec->copieVideo(clip, tfRight, false));
+    EXPECT_EQ(data->tMes->AsString("VIDEO_RIGHT"), "media52r.MP4");
+    EXPECT_EQ(data->tMes->AsInteger("FLAG2"), 4200000);
+    EXPECT_TRUE(QFile::exists(clip)); // kept: delFile not set
+    EXPECT_EQ(QFileInfo(QDir(VideoPath).filePath("media52r.MP4")).size(), 100000);
+
+    // The movies folder cannot take it: nothing written into the row, the source kept, the
+    // failure reported.
+    VideoPath = movies.filePath("missing/");
+    EXPECT_FALSE(rec->copieVideo(clip, tfLeft, true));
+    EXPECT_TRUE(data->tMes->IsNull("VIDEO_LEFT"));
+    EXPECT_TRUE(QFile::exists(clip));
+    EXPECT_EQ(errors.size(), 1);
+    QSqlQuery q = data->Query();
+    ASSERT_TRUE(q.exec("SELECT VIDEO_LEFT, VIDEO_RIGHT FROM MESURE WHERE PK_MES = 52"));
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).isNull());
+    EXPECT_EQ(q.value(1).toString(), "media52r.MP4");
+}
+
+TEST_F(VideoRecordingTest, ManualRecordingIsStoredUnsynchronisedAndLongOffsetsAreRefused) {
+    AddRow(*data->tMes, {{"PK_MES", 60}, {"FK_EXA", data->tExa->KeyValue()}, {"TYPE", "S"}});
+    ASSERT_TRUE(data->tMes->Locate("PK_MES", 60));
+    rec->frame1 = 15000000; // left from an earlier synchronised recording
+    ASSERT_TRUE(rec->StartManualRecording());
+    QTest::qWait(120);
+    ASSERT_TRUE(rec->StopManualRecording(tfLeft)) << errors.join('\n').toStdString();
+    EXPECT_EQ(data->tMes->AsString("VIDEO_LEFT"), "media60l.avi");
+    EXPECT_EQ(data->tMes->AsInteger("FLAG1"), -1);
+    EXPECT_FALSE(QFile::exists(rec->TempFile("_left.avi")));
+    EXPECT_TRUE(test_video::Probe(QDir(VideoPath).filePath("media60l.avi")).ok);
+
+    // An impact 215 s into the video does not fit the 32-bit column: stored as not
+    // synchronised, and said.
+    QTemporaryDir src;
+    const QString clip = src.filePath("late.avi");
+    QFile f(clip);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("video");
+    f.close();
+    ASSERT_TRUE(rec->copieVideo(clip, tfRight, true, qint64(215000) * 10000));
+    EXPECT_EQ(data->tMes->AsInteger("FLAG2"), -1);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_FALSE(QFile::exists(clip));
+}
+
+TEST_F(VideoRecordingTest, AVideoThatCouldNotBePlacedIsKeptAndReported) {
+    QTemporaryDir program;
+    const QString left = program.filePath("_left.avi");
+    {
+        QFile f(left);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("left video");
+    }
+    TgAcquisition::InitFromType("D");
+    gAcqDynamique->SampleLeft = Step(5, 4, 3, 180);
+    gAcqDynamique->SampleRight = Step(5, 28, -3, 120);
+    TMesureValues v;
+    v.moviesFolder = movies.filePath("missing");
+    v.media = {{left, tfLeft, 15000000}};
+    QStringList failures;
+    const QVariant key = StoreMesure(*data, TMesKind::Dynamic, v, {}, &failures);
+    EXPECT_TRUE(key.isValid()); // the measurement is stored all the same
+    EXPECT_TRUE(data->tMes->IsNull("VIDEO_LEFT"));
+    EXPECT_TRUE(QFile::exists(left)); // the only copy of the recording stays
+    EXPECT_EQ(failures.size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,631 @@
+// The video page of the analysis host on a real database: a posture measurement beside real
+// videos made by FFmpeg's test source and played by Qt Multimedia, still pictures, and the
+// light measuring palette over them.
+#include "analysis/anapost.h"
+#include "analysis/anasta.h"
+#include "analysis/forms.h"
+#include "analysis/mediaview.h"
+#include "analysis/toolmesurelight.h"
+#include "analysis/video.h"
+#include "analysis_fixture.h"
+#include "app/db/database.h"
+#include "app/dbtest_util.h"
+#include "app/records/docs.h"
+#include "app/records/loadmesure.h"
+#include "model/acquisition.h"
+#include "model/inifile.h"
+#include "model/palette.h"
+#include "model/settings.h"
+#include "model/videosync.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace analysis_fixture;
+
+namespace {
+
+constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+
+// Waits (events running) until `ready` holds; false after 15 s.
+bool WaitFor(const std::function<bool()>& ready) {
+    QElapsedTimer t;
+    t.start();
+    while (!ready()) {
+        if (t.elapsed() > 15000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A test video of FFmpeg's test source: AVI with MJPEG at `rate` frames per second.
+bool MakeVideo(const QString& path, int seconds, int rate) {
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                       QStringLiteral("testsrc=duration=%1:size=320x240:rate=%2").arg(seconds).arg(rate),
+                                       "-c:v", "mjpeg", "-q:v", "5", path});
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A still picture with a white background, a black frame and a blue square.
+bool MakePicture(const QString& path) {
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setPen(QPen(Qt::black, 3));
+    p.drawRect(10, 10, 380, 280);
+    p.fillRect(150, 100, 100, 100, Qt::blue);
+    p.end();
+    return img.save(path);
+}
+
+class VideoPage : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        InitMetrique(0, 0);
+        CurFilter = 5;
+        globalDrawMode = DrawModeNormal;
+        modeExpert = true;
+        DatabaseFixture::SetUp();
+        F_Data = data.get();
+        VideoPath = tmp.filePath("movies");
+        AttachPath = tmp.filePath("attached") + "/";
+        KXdocPath = tmp.filePath("docs");
+        outside = tmp.filePath("elsewhere");
+        for (const QString& d : {VideoPath, AttachPath, KXdocPath, outside})
+            QDir().mkpath(d);
+        palette = std::make_unique<PaletteOwner>();
+        AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}, {"PIED", "Droit"}});
+        AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}, {"FLAG1", 0}});
+        gTblAcquisition = data->tMes.get();
+        host = std::make_unique<TfmAnalyse>(data.get());
+        fmAnalyse = host.get();
+        host->AddScreen(new TfmAnaSta(*host, host->Screens));
+        post = new TfmAnaPost(*host, host->Screens);
+        host->AddScreen(post);
+        host->ReportError = [this](const QString& t) { messages << t; };
+        load = std::make_unique<TfmLoad>(*data);
+        fmLoad = load.get();
+        ConnectBrowserToAnalysis(*host);
+        docs = std::make_unique<TfmLoadDocs>();
+        fmLoadDocs = docs.get();
+        video = new TfmVideo(data.get(), host.get());
+        fmVideo = video;
+        DockVideoPage(*host, *video, data.get());
+        light = std::make_unique<TfmToolMesureLight>();
+        fmToolMesureLight = light.get();
+        light->ShowMessage = [this](const QString& t) { messages << t; };
+        light->AskLength = [this](const QString& prompt) {
+            prompts << prompt;
+            return answer;
+        };
+        video->Confirm = [this](const QString& t) {
+            questions << t;
+            return confirm;
+        };
+        video->ShowMessage = [this](const QString& t) { messages << t; };
+        video->ChooseVideo = [this](const QString&) { return chosen; };
+        video->ChoosePicture = [this](const QString&) { return chosen; };
+        video->ChooseSaveName = [this](const QString&) { return chosen; };
+        host->resize(1200, 700);
+        host->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        light.reset();
+        host.reset();
+        docs.reset();
+        load.reset();
+        fmToolMesureLight = nullptr;
+        fmVideo = nullptr;
+        fmLoadDocs = nullptr;
+        fmLoad = nullptr;
+        fmAnalyse = nullptr;
+        gTblAcquisition = nullptr;
+        F_Data = nullptr;
+        VideoPath.clear();
+        AttachPath.clear();
+        KXdocPath.clear();
+        TgAcquisition::ClearInstance();
+    }
+
+    // A posture recording of `frames` images at `freq` Hz, stored and loaded for analysis.
+    QVariant SavePosture(int frames, int freq) {
+        const TSample base = StandingImage(48, 48);
+        TgAcquisition::InitFromType("P");
+        for (int i = 0; i < frames; ++i)
+            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+        data->tMes->Append();
+        data->tMes->SetField("TYPE", "P");
+        data->tMes->SetField("NBIMAGE", frames);
+        data->tMes->SetField("FREQUENCE", freq);
+        data->tMes->SetField("DUREE", frames * 1000 / freq);
+        data->tMes->SetField("ID_PLA", kPlate);
+        TgAcquisition::SaveToDB();
+        const QVariant key = data->tMes->KeyValue();
+        EXPECT_TRUE(load->ChangeMesure(true));
+        QApplication::processEvents();
+        return key;
+    }
+    void SetMedium(const QString& name, const QVariant& flag) {
+        data->tMes->Edit();
+        data->tMes->SetField("VIDEO_LEFT", name);
+        data->tMes->SetField("FLAG1", flag);
+        data->tMes->Post();
+    }
+    QVariant Stored(const QVariant& key, const char* column) {
+        QSqlQuery q = data->Query();
+        q.prepare(QStringLiteral("SELECT %1 FROM MESURE WHERE PK_MES = ?").arg(QLatin1String(column)));
+        q.addBindValue(key);
+        EXPECT_TRUE(q.exec());
+        return q.next() ? q.value(0) : QVariant(QStringLiteral("no row"));
+    }
+    // Opens the video page on the current measurement as the host's tab does.
+    void EnterPage() {
+        host->pcAnalyse->setCurrentIndex(0);
+        host->pcAnalyse->setCurrentIndex(2);
+        QApplication::processEvents();
+    }
+    QString Movie(const QString& name) const { return QDir(VideoPath).filePath(name); }
+    void Golden(QWidget* w, const QString& name) {
+        QApplication::processEvents();
+        EXPECT_TRUE(w->grab().toImage().save(QDir(GoldenFolder()).filePath(name + QStringLiteral(".png"))));
+    }
+
+    std::unique_ptr<PaletteOwner> palette;
+    std::unique_ptr<TfmAnalyse> host;
+    TfmAnaPost* post = nullptr;
+    std::unique_ptr<TfmLoad> load;
+    std::unique_ptr<TfmLoadDocs> docs;
+    TfmVideo* video = nullptr; // a widget of the host's video page
+    std::unique_ptr<TfmToolMesureLight> light;
+    QString outside, chosen, answer;
+    bool confirm = true;
+    QStringList questions, messages, prompts;
+};
+
+TEST_F(VideoPage, SynchronisedVideoFollowsThePressureImages) {
+    const QVariant key = SavePosture(300, 100);
+    const QString name = QStringLiteral("media%1l.avi").arg(key.toLongLong());
+    ASSERT_TRUE(MakeVideo(Movie(name), 4, 50));
+    SetMedium(name, 20'000'000); // image 1 at 2 s
+    EnterPage();
+    ASSERT_EQ(video->CurID, key);
+    ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); })) << video->videoTime->text().toStdString();
+    EXPECT_EQ(video->Player().Duration(), 40'000'000);
+    EXPECT_TRUE(video->B_SyncVideo->isChecked());
+    EXPECT_TRUE(video->B_SyncVideo->isEnabled());
+    EXPECT_TRUE(video->tbVideo->isHidden()); // a synchronised video follows the images only
+    EXPECT_TRUE(video->sbVideoPlay->isHidden());
+    EXPECT_EQ(video->nbValidImg, 300);
+    EXPECT_EQ(video->dureeValidImg, 3000);
+    EXPECT_EQ(video->Player().Position(), 20'000'000);
+
+    for (int i = 0; i < 10; ++i)
+        video->sbPodoNext->click();
+    EXPECT_EQ(video->CurImg, 11);
+    EXPECT_EQ(video->Player().Position(), 21'000'000);
+    EXPECT_EQ(video->podoTime->text(), QStringLiteral("110 / 3000 ms "));
+    // The frame shown is the one of 2.1 s (50 frames a second: within one frame).
+    ASSERT_TRUE(WaitFor([&] { return std::llabs(video->Player().FrameTime() - 21'000'000) <= 200'000; }))
+        << video->Player().FrameTime();
+    EXPECT_FALSE(video->dpVideo->Picture.isNull());
+    EXPECT_EQ(video->videoTime->text(), QStringLiteral("2100 / 4000 ms "));
+
+    // The image slider moves the video too; the last image is beyond the video's end.
+    video->tbPodo->setValue(151);
+    EXPECT_EQ(video->CurImg, 151);
+    EXPECT_EQ(video->Player().Position(), 35'000'000);
+    video->sbPodoLast->click();
+    EXPECT_EQ(video->CurImg, 300);
+    EXPECT_EQ(video->Player().Position(), 35'000'000); // 2 s + 2.99 s is past the 4 s: not moved
+    video->sbPodoFirst->click();
+    EXPECT_EQ(video->Player().Position(), 20'000'000);
+
+    video->B_Grille->setChecked(true);
+    ASSERT_TRUE(WaitFor([&] { return std::llabs(video->Player().FrameTime() - 20'000'000) <= 200'000; }));
+    const QImage shown = video->MediumPicture();
+    const QLine line = videosync::GridLines(shown.size()).front();
+    EXPECT_EQ(shown.pixelColor(line.p1().x() + 5, line.p1().y()), QColor(Qt::white));
+    Golden(host.get(), QStringLiteral("video_tab_synchronised"));
+
+    // Leaving the page stops the video.
+    host->pcAnalyse->setCurrentIndex(0);
+    EXPECT_FALSE(video->Player().Active());
+}
+
+TEST_F(VideoPage, SynchronisingByHandStoresTheOffsetAndReleasingClearsIt) {
+    const QVariant key = SavePosture(50, 100);
+    const QString name = QStringLiteral("media%1l.avi").arg(key.toLongLong());
+    ASSERT_TRUE(MakeVideo(Movie(name), 3, 50));
+    SetMedium(name, -1);
+    EnterPage();
+    ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
+    EXPECT_FALSE(video->B_SyncVideo->isChecked());
+    EXPECT_FALSE(video->tbVideo->isHidden());
+    // Ten steps of 10 ms, then synchronise there.
+    for (int i = 0; i < 10; ++i)
+        video->sbVideoNext->click();
+    EXPECT_EQ(video->Player().Position(), 1'000'000);
+    video->tbVideo->setValue(500); // half of 3 s
+    EXPECT_EQ(video->Player().Position(), 15'000'000);
+    EXPECT_EQ(video->videoTime->text(), QStringLiteral("1500 / 3000 ms "));
+    video->B_SyncVideo->click();
+    EXPECT_TRUE(video->B_SyncVideo->isChecked());
+    EXPECT_EQ(Stored(key, "FLAG1").toLongLong(), 15'000'000);
+    EXPECT_TRUE(video->tbVideo->isHidden());
+    video->sbPodoNext->click();
+    EXPECT_EQ(video->Player().Position(), 15'100'000);
+    video->B_SyncVideo->click();
+    EXPECT_EQ(Stored(key, "FLAG1").toInt(), -1);
+    EXPECT_EQ(video->frameStart, -1);
+    // The first and last commands, and play: the position follows the video while it plays.
+    video->sbVideoLast->click();
+    EXPECT_EQ(video->Player().Position(), 30'000'000);
+    video->sbVideoFirst->click();
+    EXPECT_EQ(video->Player().Position(), 0);
+    video->sbVideoPlay->click();
+    EXPECT_EQ(video->aviStatus, 2);
+    ASSERT_TRUE(WaitFor([&] { return video->tbVideo->value() > 0; }));
+    video->sbVideoPlay->click();
+    EXPECT_EQ(video->aviStatus, 1);
+}
+
+TEST_F(VideoPage, StoredMillisecondOffsetsAndOffsetsPastTheEnd) {
+    const QVariant key = SavePosture(50, 100);
+    const QString name = QStringLiteral("media%1l.avi").arg(key.toLongLong());
+    ASSERT_TRUE(MakeVideo(Movie(name), 3, 25));
+    SetMedium(name, 2000); // 2000 ms written by an older version
+    EnterPage();
+    ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
+    EXPECT_EQ(Stored(key, "FLAG1").toLongLong(), 20'000'000);
+    EXPECT_TRUE(video->B_SyncVideo->isChecked());
+    EXPECT_EQ(video->Player().Position(), 20'000'000);
+
+    SetMedium(name, 40'000'000); // past the 3 s of the video
+    EnterPage();
+    ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
+    EXPECT_FALSE(video->B_SyncVideo->isChecked());
+    EXPECT_EQ(video->frameStart, -1);
+    EXPECT_EQ(video->Player().Position(), 0);
+}
+
+TEST_F(VideoPage, AssociatingAVideoReplacesTheOldMediumOnlyOnceTheNewOneIsInPlace) {
+    const QVariant key = SavePosture(50, 100);
+    const QString old = QStringLiteral("media%1l.jpg").arg(key.toLongLong());
+    ASSERT_TRUE(MakePicture(Movie(old)));
+    SetMedium(old, 0);
+    const QString source = QDir(outside).filePath("walk.avi");
+    ASSERT_TRUE(MakeVideo(source, 2, 25));
+    EnterPage();
+    EXPECT_FALSE(video->B_SyncVideo->isEnabled()); // a still picture
+    EXPECT_FALSE(video->dpVideo->Picture.isNull());
+
+    // Declined confirmation, then a cancelled choice, then a file that cannot be copied: the
+    // old medium and the row stay as they were.
+    confirm = false;
+    video->B_LoadVideo->click();
+    confirm = true;
+    chosen.clear();
+    video->B_LoadVideo->click();
+    chosen = QDir(outside).filePath("missing.avi");
+    video->B_LoadVideo->click();
+    EXPECT_TRUE(QFile::exists(Movie(old)));
+    EXPECT_EQ(Stored(key, "VIDEO_LEFT").toString(), old);
+    EXPECT_EQ(questions.count(QStringLiteral("Un média existe pour cette mesure. Confirmez l'effacement")), 3);
+    EXPECT_EQ(messages.size(), 1);
+
+    chosen = source;
+    video->B_LoadVideo->click();
+    const QString name = QStringLiteral("media%1l.avi").arg(key.toLongLong());
+    EXPECT_EQ(Stored(key, "VIDEO_LEFT").toString(), name);
+    EXPECT_EQ(Stored(key, "FLAG1").toInt(), -1);
+    EXPECT_TRUE(QFile::exists(Movie(name)));
+    EXPECT_FALSE(QFile::exists(Movie(old)));
+    EXPECT_TRUE(QFile::exists(source)); // the source is kept
+    EXPECT_TRUE(QDir(VideoPath).entryList({"*.part"}, QDir::Files).isEmpty());
+    // The video just associated is not shown as synchronised.
+    ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
+    EXPECT_FALSE(video->B_SyncVideo->isChecked());
+    EXPECT_TRUE(video->B_SyncVideo->isEnabled());
+    EXPECT_FALSE(video->sbVideoPlay->isHidden());
+    EXPECT_EQ(video->eVideoFileName->text(), name);
+
+    // The same again replaces the file of the same name.
+    video->B_LoadVideo->click();
+    EXPECT_TRUE(QFile::exists(Movie(name)));
+    EXPECT_EQ(Stored(key, "VIDEO_LEFT").toString(), name);
+}
+
+TEST_F(VideoPage, DeletingTheMediumAndAMissingFile) {
+    const QVariant key = SavePosture(50, 100);
+    const QString name = QStringLiteral("media%1l.png").arg(key.toLongLong());
+    ASSERT_TRUE(MakePicture(Movie(name)));
+    SetMedium(name, 0);
+    EnterPage();
+    ASSERT_TRUE(video->B_Del->isEnabled());
+    confirm = false;
+    video->B_Del->click();
+    EXPECT_TRUE(QFile::exists(Movie(name)));
+    confirm = true;
+    video->B_Del->click();
+    EXPECT_EQ(questions.last(), QStringLiteral("Voulez-vous vraiment supprimer : ") + Movie(name));
+    EXPECT_FALSE(QFile::exists(Movie(name)));
+    EXPECT_TRUE(Stored(key, "VIDEO_LEFT").isNull());
+    EXPECT_FALSE(video->B_Del->isEnabled());
+    EXPECT_TRUE(video->dpVideo->isHidden());
+
+    // A dynamic measurement's row names a file that is not there: the reference is offered for
+    // removal. A name that leaves the movies folder counts as missing and is never opened.
+    QTemporaryDir away;
+    ASSERT_TRUE(MakePicture(away.filePath("x.png")));
+    for (const QString& stored : {QStringLiteral("gone.avi"), QStringLiteral("../x.png")}) {
+        data->tMes->Edit();
+        data->tMes->SetField("TYPE", "D");
+        data->tMes->SetField("VIDEO_LEFT", stored);
+        data->tMes->Post();
+        confirm = false;
+        video->VideoInitialization(key);
+        EXPECT_EQ(Stored(key, "VIDEO_LEFT").toString(), stored);
+        EXPECT_TRUE(video->dpVideo->isHidden());
+        confirm = true;
+        video->VideoInitialization(key);
+        EXPECT_TRUE(questions.last().startsWith(
+            QStringLiteral("Le fichier n'existe pas. Voulez vous supprimer la référence: ")));
+        EXPECT_TRUE(Stored(key, "VIDEO_LEFT").isNull());
+    }
+    EXPECT_TRUE(QFile::exists(away.filePath("x.png")));
+}
+
+TEST_F(VideoPage, PicturesOfTheMediumAreSavedAndAttachedUnderNamesThatNeverCollide) {
+    const QVariant key = SavePosture(20, 100);
+    const QString name = QStringLiteral("media%1l.jpg").arg(key.toLongLong());
+    ASSERT_TRUE(MakePicture(Movie(name)));
+    SetMedium(name, 0);
+    EnterPage();
+    for (const char* file : {"shot.bmp", "shot.jpg"}) {
+        chosen = QDir(outside).filePath(QLatin1String(file));
+        video->SavePictureToFile();
+        const QImage back(chosen);
+        ASSERT_FALSE(back.isNull()) << file;
+        EXPECT_EQ(back.size(), video->dpVideo->size());
+        QFile f(chosen);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.read(2), QLatin1String(file).endsWith(QLatin1String("bmp")) ? QByteArray("BM")
+                                                                                 : QByteArray("\xFF\xD8"));
+    }
+    // Two attachments within one second, the first name already taken by another file.
+    const QString wanted =
+        videosync::AttachedPictureName(QDateTime::currentDateTime().toString("dd/MM/yyyy hh:mm:ss"));
+    {
+        QFile other(QDir(AttachPath).filePath(wanted));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("not a picture");
+    }
+    video->AttachPictureToExam();
+    video->AttachPictureToExam();
+    EXPECT_EQ(messages.count(QStringLiteral("Opération réussie...")), 2);
+    QSqlQuery q = data->Query();
+    ASSERT_TRUE(q.exec("SELECT NOM FROM DOCS ORDER BY NOM"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_NE(names[0], names[1]);
+    for (const QString& n : names) {
+        EXPECT_TRUE(n.startsWith("IMG_") && n.endsWith(".jpg")) << n.toStdString();
+        EXPECT_FALSE(QImage(QDir(AttachPath).filePath(n)).isNull());
+    }
+    QFile other(QDir(AttachPath).filePath(wanted));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("not a picture")); // never replaced
+    EXPECT_TRUE(QDir(AttachPath).entryList({"*.part"}, QDir::Files).isEmpty());
+}
+
+// --- Light measuring palette ---------------------------------------------------------------------
+
+class LightPalette : public VideoPage {
+protected:
+    void SetUp() override {
+        VideoPage::SetUp();
+        key = SavePosture(20, 100);
+        const QString name = QStringLiteral("media%1l.png").arg(key.toLongLong());
+        ASSERT_TRUE(MakePicture(Movie(name)));
+        SetMedium(name, 0);
+        EnterPage();
+        video->B_Mesure->click();
+        QApplication::processEvents();
+    }
+    void Click(int x, int y) {
+        QTest::mouseMove(video->dpVideo, QPoint(x, y));
+        QTest::mousePress(video->dpVideo, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseRelease(video->dpVideo, Qt::LeftButton, {}, QPoint(x, y));
+    }
+    QVariant key;
+};
+
+TEST_F(LightPalette, MeasuresAKnownLengthAndAngleOnATestPicture) {
+    ASSERT_TRUE(light->isVisible());
+    EXPECT_EQ(light->hWndCli, video->dpVideo);
+    EXPECT_EQ(light->typeActif, kLightTargetVideo);
+    EXPECT_TRUE(light->cbEtalon->isChecked()); // no video scale yet
+
+    // Calibration: 100 mm over 200 pixels.
+    answer = QStringLiteral("100");
+    light->btnLength->click();
+    EXPECT_TRUE(light->btnCancel->isEnabled());
+    Click(50, 60);
+    EXPECT_EQ(light->NbPts, 1);
+    QTest::mouseMove(video->dpVideo, QPoint(150, 60));
+    EXPECT_EQ(light->edCoor->text(), QStringLiteral("(150/60)"));
+    Click(250, 60);
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("Donner la longueur réelle en mm :")});
+    EXPECT_FLOAT_EQ(light->EtalonVideo, 0.5f);
+    EXPECT_FALSE(light->cbEtalon->isChecked());
+    EXPECT_EQ(light->cbResults->currentText(), QStringLiteral("Longueur/100 mm"));
+
+    // A 50-pixel segment then reads 25.
+    light->btnLength->click();
+    Click(100, 240);
+    Click(100, 190);
+    EXPECT_EQ(light->cbResults->currentText(), QStringLiteral("Longueur/25 mm"));
+    EXPECT_EQ(prompts.size(), 1);
+
+    // An angle of three clicks, one of them twice: the second click is the vertex.
+    light->BtnAngle->click();
+    Click(200, 150);
+    Click(200, 150); // counts once
+    EXPECT_EQ(light->NbPts, 2);
+    Click(300, 150);
+    Click(300, 250);
+    EXPECT_EQ(light->cbResults->currentText(), QStringLiteral("Angle/90.0") + QChar(0x00B0));
+    ASSERT_EQ(light->Outils.size(), 3u);
+    EXPECT_EQ(light->Outils[2].X[1], 300.0);
+    EXPECT_EQ(light->Outils[2].Y[1], 150.0);
+
+    // Opposite rays.
+    light->BtnAngle->click();
+    Click(20, 280);
+    Click(120, 280);
+    Click(220, 280);
+    EXPECT_EQ(light->cbResults->currentText(), QStringLiteral("Angle/180.0") + QChar(0x00B0));
+
+    // The finished tools are drawn by the page's painter in magenta, 2 pixels wide.
+    const QImage shown = video->MediumPicture();
+    EXPECT_EQ(shown.pixelColor(150, 60), QColor(255, 0, 255));
+    EXPECT_EQ(shown.pixelColor(300, 200), QColor(255, 0, 255));
+    Golden(host.get(), QStringLiteral("video_tab_light_palette"));
+    Golden(light.get(), QStringLiteral("light_palette"));
+
+    // Clearing the selected result, then all.
+    light->btnClear->click();
+    EXPECT_EQ(light->Outils.size(), 3u);
+    EXPECT_EQ(light->cbResults->count(), 3);
+    light->btnClearAll->click();
+    EXPECT_TRUE(light->Outils.empty());
+}
+
+TEST_F(LightPalette, CalibrationInputIsValidated) {
+    for (const char* bad : {"", "abc", "0", "-20"}) {
+        answer = QString::fromLatin1(bad);
+        light->btnLength->click();
+        Click(10, 10);
+        Click(210, 10);
+        EXPECT_EQ(light->EtalonVideo, 0.0f) << bad;
+        EXPECT_TRUE(light->cbEtalon->isChecked()) << bad;
+        EXPECT_TRUE(light->Outils.empty()) << bad;
+        EXPECT_EQ(light->NbPts, 0) << bad;
+        EXPECT_TRUE(light->btnLength->isEnabled()) << bad;
+    }
+    EXPECT_EQ(messages.count(QStringLiteral("Veuillez faire un étalonnage avant de mesurer une longueur.")), 4);
+    // Without calibration requested and without scale, a length does not start.
+    light->cbEtalon->setChecked(false);
+    light->btnLength->click();
+    EXPECT_EQ(light->NbPts, 0);
+    EXPECT_EQ(messages.size(), 5);
+    // A comment is placed at its second click with its text.
+    light->cbComment->setEditText(QStringLiteral("Genou"));
+    light->btnComment->click();
+    Click(30, 30);
+    Click(80, 90);
+    EXPECT_EQ(light->cbResults->currentText(), QStringLiteral("Commentaire/Genou"));
+    EXPECT_EQ(light->cbComment->findText(QStringLiteral("Genou")), 0);
+}
+
+TEST_F(LightPalette, VideoScaleIsKeptInTheSettingsFile) {
+    const QString previous = ExePath, previousName = IniFileName;
+    ExePath = tmp.path() + "/";
+    IniFileName = QStringLiteral("vantrid10.ini");
+    {
+        TIniFile ini(ExePath + IniFileName);
+        ini.WriteString("Video", "Etalon", "0");
+    }
+    {
+        TfmToolMesureLight palette;
+        EXPECT_EQ(palette.EtalonVideo, 0.0f);
+        EXPECT_FLOAT_EQ(palette.EtalonScan, 0.91f);
+        palette.EtalonVideo = 0.25f;
+    }
+    TfmToolMesureLight again;
+    EXPECT_FLOAT_EQ(again.EtalonVideo, 0.25f);
+    EXPECT_FALSE(again.cbEtalon->isChecked());
+    ExePath = previous;
+    IniFileName = previousName;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VideoPage, DynamicMeasurementShowsTheMediumOfTheFootChosen) {
+    const TSample base = StandingImage(48, 48);
+    TgAcquisition::InitFromType("D");
+    for (int i = 0; i < 30; ++i)
+        gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+    for (int i = 0; i < 40; ++i)
+        gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(SwayFrame(base, i + 3)));
+    gAcquisition->Freq = 100;
+    data->tMes->Append();
+    data->tMes->SetField("TYPE", "D");
+    data->tMes->SetField("NBIMAGE", 70);
+    data->tMes->SetField("FREQUENCE", 100);
+    data->tMes->SetField("DUREE", 700);
+    data->tMes->SetField("ID_PLA", kPlate);
+    TgAcquisition::SaveToDB();
+    const QVariant key = data->tMes->KeyValue();
+    const QString name = QStringLiteral("media%1r.avi").arg(key.toLongLong());
+    ASSERT_TRUE(MakeVideo(Movie(name), 1, 50));
+    data->tMes->Edit();
+    data->tMes->SetField("VIDEO_RIGHT", name);
+    data->tMes->SetField("FLAG2", 2'000'000);
+    data->tMes->Post();
+
+    EnterPage();
+    EXPECT_EQ(video->CurID, key);
+    EXPECT_FALSE(video->B_RightFoot->isHidden());
+    EXPECT_TRUE(video->B_LeftFoot->isChecked());
+    EXPECT_EQ(video->nbValidImg, 30);
+    EXPECT_EQ(video->dureeValidImg, 300);
+    EXPECT_TRUE(video->MediaName.isEmpty());
+    EXPECT_FALSE(video->B_SyncVideo->isEnabled());
+    EXPECT_FALSE(video->imgDessin->Picture.isNull());
+
+    video->B_RightFoot->click();
+    EXPECT_EQ(video->nbValidImg, 40);
+    EXPECT_EQ(video->MediaName, name);
+    ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
+    EXPECT_TRUE(video->B_SyncVideo->isChecked());
+    for (int i = 0; i < 5; ++i)
+        video->sbPodoNext->click();
+    EXPECT_EQ(video->Player().Position(), 2'500'000);
+    // Synchronised again by hand at the video's start: FLAG2 of the right foot.
+    video->B_SyncVideo->click(); // off
+    EXPECT_EQ(Stored(key, "FLAG2").toInt(), -1);
+    video->sbVideoFirst->click();
+    video->B_SyncVideo->click(); // on, at 0
+    EXPECT_EQ(Stored(key, "FLAG2").toInt(), 0);
+    EXPECT_TRUE(Stored(key, "FLAG1").isNull());
+    // The dynamic frame of the right foot, with its time stamp, is painted.
+    const QImage painted = video->imgDessin->Picture;
+    int coloured = 0;
+    for (int y = 0; y < painted.height(); y += 4)
+        for (int x = 0; x < painted.width(); x += 4)
+            coloured += QColor(painted.pixel(x, y)).saturation() > 100 ? 1 : 0;
+    EXPECT_GT(coloured, 10);
+    Golden(host.get(), QStringLiteral("video_tab_dynamic_right"));
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// The export wizard and the import window: their flow and their golden pictures.
+#include "exchange/dataexp.h"
+#include "exchange/dataimp.h"
+#include "exchange_fixture.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+QString GoldenFolder() {
+    const QString dir = QDir::current().filePath(QStringLiteral("golden"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+class ExchangeDialogs : public ExchangeFixture {};
+
+TEST_F(ExchangeDialogs, WizardExportsTheMostRecentExaminationWithoutAClick) {
+    const qint64 pat = MakePatient();
+    source->Add("PATIENT", {{"NOM", "SANS EXAMEN"}});
+    TfmExport w(source->Db(), source->folders, tmp.path() + "/");
+    QStringList messages;
+    w.ShowMessage = [&](const QString& m) { messages << m; };
+    w.resize(520, 420);
+    w.show();
+    w.grab().save(GoldenFolder() + "/export_patient.png");
+
+    // A patient without examinations stays on the patient page.
+    QTest::keyClicks(w.edSearch, "sans");
+    EXPECT_EQ(w.edSearch->text(), "SANS");
+    w.btPatNextClick();
+    EXPECT_EQ(w.CurrentPage(), 0);
+
+    w.edSearch->clear();
+    QTest::keyClicks(w.edSearch, "dup");
+    w.btPatNextClick();
+    ASSERT_EQ(w.CurrentPage(), 1);
+    EXPECT_EQ(w.gridExa->rowCount(), 2);
+    EXPECT_EQ(w.gridExa->item(0, 1)->text(), "Suivi");
+    w.grab().save(GoldenFolder() + "/export_examens.png");
+    w.btExaNextClick();
+    ASSERT_EQ(w.CurrentPage(), 2);
+    EXPECT_EQ(w.ChosenExams(), QList<qint64>{examKeys.first()});
+    EXPECT_EQ(w.edFile->text(), tmp.path() + "/DUPONT_MARTIN_Jean_Luc.KVD");
+    w.grab().save(GoldenFolder() + "/export_destination.png");
+
+    // Another extension does nothing; a lower-case ".kvd" is taken.
+    w.edFile->setText(tmp.path() + "/x.zip");
+    w.btStartClick();
+    EXPECT_TRUE(messages.isEmpty());
+    w.edFile->setText(tmp.path() + "/out.kvd");
+    w.btStartClick();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("Exportation réussie")) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains("1 examen(s)\n1 mesure(s)")) << messages.first().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(tmp.path() + "/out.kvd"));
+    (void)pat;
+}
+
+TEST_F(ExchangeDialogs, ClickedRowsAreTheChoice) {
+    MakePatient();
+    TfmExport w(source->Db(), source->folders, tmp.path() + "/");
+    w.btPatNextClick();
+    ASSERT_EQ(w.CurrentPage(), 1);
+    w.gridExa->selectAll();
+    w.cellClick = true;
+    w.btExaNextClick();
+    EXPECT_EQ(w.ChosenExams(), examKeys);
+    // A click with nothing selected chooses nothing: the page stays.
+    w.Pages->setCurrentIndex(1);
+    w.gridExa->clearSelection();
+    w.btExaNextClick();
+    EXPECT_EQ(w.CurrentPage(), 1);
+}
+
+TEST_F(ExchangeDialogs, ImportWindowImportsAndReportsFailures) {
+    const qint64 pat = MakePatient();
+    TExchangeExport(source->Db(), source->folders).Export(Archive(), pat, examKeys);
+    TfmImport w(target->data->Session(), target->folders, target->settingsFile, "", tmp.path());
+    QStringList messages;
+    w.ShowMessage = [&](const QString& m) { messages << m; };
+    w.resize(480, 220);
+    w.show();
+    w.edSource->setText(Archive());
+    w.grab().save(GoldenFolder() + "/import.png");
+    EXPECT_TRUE(w.B_StartClick());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("Importation réussie !\n\nDUPONT MARTIN Jean Luc\n2 examen(s)\n7 mesure(s)"))
+        << messages.first().toStdString();
+    EXPECT_NE(w.ImportedPatient(), 0);
+
+    TInstallation::WriteFile(tmp.filePath("junk.KVD"), "not an archive");
+    w.edSource->setText(tmp.filePath("junk.KVD"));
+    EXPECT_FALSE(w.B_StartClick());
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().startsWith("Echec à l'importation !")) << messages.last().toStdString();
+    w.edSource->setText(tmp.filePath("missing.KVD"));
+    EXPECT_FALSE(w.B_StartClick());
+    EXPECT_EQ(messages.size(), 2) << "a missing source does nothing";
+}

@@ -1,0 +1,50 @@
+// The exchange windows as the start-up wires them into the main window.
+#include "app/records_testutil.h"
+#include "app/shell/formwiring.h"
+#include "app/shell/hooks.h"
+#include "app/shell/mainwindow.h"
+#include "exchange/forms.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+
+class ExchangeWiring : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        RegisterExchangeForms();
+        main = std::make_unique<TfmVantriMain>();
+        main->ShowMessage = [this](const QString& m) { messages << m; };
+        for (const TFormCreation& c : FormCreations())
+            c.create(*main);
+    }
+    void TearDown() override {
+        main.reset();
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        RecordsFixture::TearDown();
+    }
+    std::unique_ptr<TfmVantriMain> main;
+    QStringList messages;
+};
+
+TEST_F(ExchangeWiring, MenuEntriesAndCouplingHook) {
+    EXPECT_TRUE(main->MenuAction("mnuExport")->isEnabled());
+    EXPECT_TRUE(main->MenuAction("mnuImport")->isEnabled());
+    ASSERT_TRUE(ShellHooks.CheckExchangeFile);
+
+    QTemporaryDir link;
+    EXPECT_FALSE(ShellHooks.CheckExchangeFile(link.path()));
+    {
+        QFile f(link.filePath("EXCHANGE.TXT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("A\nROUX\nLina\n02/03/2004\n2\n50\n150\n#\nR\nABSENT\nX\n01/01/2000\n1\n1\n1\n#\n");
+    }
+    EXPECT_TRUE(ShellHooks.CheckExchangeFile(link.path()));
+    EXPECT_EQ(Count("PATIENT", "NOM = ?", {"ROUX"}), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().endsWith("ABSENT X")) << messages.first().toStdString();
+}

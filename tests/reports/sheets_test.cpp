@@ -1,0 +1,251 @@
+// The record sheets: filled from the record pages of a started main window (the print buttons
+// wired by the print module), or from their views, printed to PDF and read back.
+#include "app/records/clinical.h"
+#include "app/records/examen.h"
+#include "app/records/fpi.h"
+#include "app/records/patient.h"
+#include "app/records/practice.h"
+#include "app/records_testutil.h"
+#include "app/shell/formwiring.h"
+#include "app/shell/hooks.h"
+#include "app/shell/mainwindow.h"
+#include "reports/forms.h"
+#include "reports/pdf_util.h"
+#include "reports/sheets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Squeeze(const QString& s) {
+    return s.simplified();
+}
+
+class RecordSheets : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        ASSERT_TRUE(out.isValid());
+        PrintRedirect = {out.path(), {}};
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        RegisterOptionsForms();
+        RegisterRecordForms();
+        RegisterReportForms();
+        main = std::make_unique<TfmVantriMain>();
+        main->ShowMessage = [this](const QString& m) { modals.texts << m; };
+        for (int group = 1; group <= 9; ++group)
+            for (const TFormCreation& c : FormCreations())
+                if (c.group == group) c.create(*main);
+    }
+    void TearDown() override {
+        main.reset();
+        PrintRedirect = {};
+        TfmFPI::PrintSheet = nullptr;
+        TfmHist::PrintNotes = nullptr;
+        TfmList::PrintList = nullptr;
+        TfmStat::PrintStat = nullptr;
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        RecordsFixture::TearDown();
+    }
+    // The text of the only file printed so far.
+    QString PrintedText() {
+        EXPECT_EQ(PrintRedirect.files.size(), 1u);
+        return PrintRedirect.files.empty() ? QString() : Squeeze(pdftest::Text(PrintRedirect.files.back()));
+    }
+    void Golden(const QString& name) {
+        ASSERT_FALSE(PrintRedirect.files.empty());
+        const QImage page = pdftest::Render(PrintRedirect.files.back(), 1, 60, out.path());
+        ASSERT_FALSE(page.isNull());
+        page.save(QDir(pdftest::GoldenFolder()).filePath(name + ".png"));
+    }
+    QTemporaryDir out;
+    std::unique_ptr<TfmVantriMain> main;
+};
+
+TEST_F(RecordSheets, PatientSheetPrintsThePageAsShownWithItsUnsavedEdits) {
+    AddRow(*data->tPat, {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}, {"VILLE", "Lyon"}, {"NOTE", "Hallux valgus"}});
+    fmPatient->InitPatient();
+    ASSERT_TRUE(fmPatient->B_Print->isEnabled()) << "the print module enables the patient sheet";
+    fmPatient->B_ModifClick();
+    fmPatient->T_Mobile->setText("06 12 34 56 78");
+    fmPatient->T_Taille->setText("172");
+    fmPatient->PrintPatient();
+    const QString text = PrintedText();
+    EXPECT_TRUE(text.contains("Fiche patient")) << text.toStdString();
+    EXPECT_TRUE(text.contains("LEFÈVRE")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Anaïs"));
+    EXPECT_TRUE(text.contains("06 12 34 56 78")) << "unsaved edits print as shown";
+    EXPECT_TRUE(text.contains("172 " + Msg_UnitLong)) << text.toStdString();
+    EXPECT_TRUE(text.contains("Hallux valgus"));
+    Golden("sheet_patient");
+    fmPatient->B_CancelClick();
+}
+
+TEST_F(RecordSheets, ExaminationSheetPrescriberLineClassAndClinicalGrid) {
+    AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}});
+    fmPatient->InitPatient();
+    AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 2, 1)}, {"INTITULE", "Bilan annuel"}, {"CLASSE", 1}});
+    fmExamen->InitExamen();
+    ASSERT_TRUE(fmExamen->B_Print->isEnabled());
+    ASSERT_NE(fmClinicalExam, nullptr);
+    fmExamen->T_Pres->setEditText("Dr Martin");
+    fmExamen->T_PrescDT->setText(QString());
+    fmClinicalExam->dbCB[1][1]->setEditText("Plat");
+    fmClinicalExam->dbCB[1][2]->setEditText("Creux");
+    fmClinicalExam->Usure[1]->setChecked(true); // antero-external, left
+
+    TExamSheet sheet = ExamSheetOf(*fmExamen, *fmClinicalExam, -1);
+    EXPECT_EQ(sheet.presc, fmExamen->lPres->text() + " Dr Martin") << "no date: the prescriber only";
+    EXPECT_TRUE(sheet.labels[10].isEmpty()) << "label 10 is always blank";
+    EXPECT_EQ(sheet.labels[1], fmClinicalExam->labParam[1]->text() + " :");
+    fmExamen->T_PrescDT->setText("03/01/2025");
+    sheet = ExamSheetOf(*fmExamen, *fmClinicalExam, -1);
+    EXPECT_EQ(sheet.presc, fmExamen->lPres->text() + " Dr Martin - 03/01/2025");
+    // The class: the adult box when ticked, else the child box's caption.
+    fmExamen->T_Adulte->setChecked(true);
+    EXPECT_EQ(ExamSheetOf(*fmExamen, *fmClinicalExam, -1).classe, fmExamen->T_Adulte->text());
+    fmExamen->T_Adulte->setChecked(false);
+    EXPECT_EQ(ExamSheetOf(*fmExamen, *fmClinicalExam, -1).classe, fmClinicalExam->cbEnfant->text());
+    // Dental edition, neither adult nor child: temporary teeth when ticked, else adolescent.
+    fmClinicalExam->cbEnfant->setChecked(false);
+    fmClinicalExam->cbDentTemp->setChecked(true);
+    TExamSheet dental = ExamSheetOf(*fmExamen, *fmClinicalExam, 36);
+    EXPECT_EQ(dental.classe, fmClinicalExam->cbDentTemp->text());
+    EXPECT_TRUE(dental.dentalFrame);
+    EXPECT_TRUE(dental.labels[11].isEmpty());
+    EXPECT_TRUE(dental.shoeTypeHeading.isEmpty());
+    fmClinicalExam->cbDentTemp->setChecked(false);
+    EXPECT_EQ(ExamSheetOf(*fmExamen, *fmClinicalExam, 36).classe, fmClinicalExam->cbAdo->text());
+
+    fmExamen->PrintExamen();
+    const QString text = PrintedText();
+    EXPECT_TRUE(text.contains("Bilan annuel")) << text.toStdString();
+    EXPECT_TRUE(text.contains("DURAND Jean")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Dr Martin - 03/01/2025"));
+    EXPECT_TRUE(text.contains("Plat")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Creux"));
+    EXPECT_TRUE(text.contains("Interrogatoire"));
+    Golden("sheet_examination");
+}
+
+TEST_F(RecordSheets, BalanceGaugeMasks) {
+    struct Case {
+        std::vector<double> left;
+        double last;
+        int height, mask;
+    };
+    const Case cases[] = {
+        {{60}, 60, 200, 200},         // one frame recorded: both gauges empty
+        {{60, 60}, 60, 200, 80},      // 60 % on a gauge 200 high
+        {{55, 45}, 100, 200, 0},      // all the load: no mask
+        {{55, 45}, 0, 200, 200},      // none
+        {{50, 50}, 59.5, 100, 40},    // 40.5 rounds to the even 40
+        {{50, 50}, 58.5, 100, 42},    // 41.5 rounds to the even 42
+    };
+    for (const Case& c : cases) {
+        TBalanceSheet s;
+        s.loadG = c.left;
+        EXPECT_EQ(BalanceMaskHeight(s, c.last, c.height), c.mask) << c.last << " on " << c.height;
+    }
+}
+
+TEST_F(RecordSheets, BalanceReportShowsTheGridsAndGauges) {
+    AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}});
+    TBalanceSheet s;
+    s.maxG = "60", s.moyG = "59", s.minG = "55";
+    s.maxD = "45", s.moyD = "41", s.minD = "40";
+    s.loadG = {60, 60, 60, 55};
+    s.loadD = {40, 40, 40, 45};
+    s.colourG = QColor(234, 0, 0);
+    s.colourD = QColor(0, 0, 254);
+    s.chart = QImage(400, 300, QImage::Format_RGB32);
+    s.chart.fill(QColor(230, 230, 240));
+    const TReport r = BuildBalance(s, ReadReportData(*data), {});
+    EXPECT_DOUBLE_EQ(r.Item("ppInsideG").rect.height(), 135); // (100 - 55) x 300 / 100
+    EXPECT_DOUBLE_EQ(r.Item("ppInsideD").rect.height(), 165);
+    DoPrint(r);
+    const QString text = PrintedText();
+    EXPECT_TRUE(text.contains("Poussée Gauche / Droite")) << text.toStdString();
+    EXPECT_TRUE(text.contains("MARTIN Léa"));
+    for (const char* v : {"60 %", "59 %", "55 %", "45 %", "41 %", "40 %"})
+        EXPECT_TRUE(text.contains(v)) << v;
+    Golden("sheet_balance");
+}
+
+TEST_F(RecordSheets, ListsGroupAndRunOverPages) {
+    std::vector<TListRow> rows;
+    for (int g = 0; g < 3; ++g)
+        for (int i = 0; i < 30; ++i)
+            rows.push_back({QString("Pathologie %1").arg(g), QString("Patient %1-%2").arg(g).arg(i),
+                            QDate(1980 + i, 1 + g, 14)});
+    const TReport r = BuildList(lstPath, rows, ReadReportData(*data), {});
+    EXPECT_GT(r.PageCount(), 1);
+    DoPrint(r);
+    ASSERT_EQ(PrintRedirect.files.size(), 1u);
+    EXPECT_EQ(pdftest::Pages(PrintRedirect.files.back()), r.PageCount());
+    const QString text = Squeeze(pdftest::Text(PrintRedirect.files.back()));
+    EXPECT_TRUE(text.contains("Liste des patients par pathologie"));
+    EXPECT_EQ(text.count("Pathologie 1"), 1) << "each group heads once";
+    for (const TListRow& row : rows)
+        EXPECT_TRUE(text.contains(row.PatName + " " + row.BirthDt.toString("dd/MM/yyyy")))
+            << row.PatName.toStdString();
+}
+
+TEST_F(RecordSheets, StatisticsPrintTheChartOrTheList) {
+    const std::vector<TStatRow> rows{{QString("Hallux valgus"), 12}, {QString("Pied plat"), 7}};
+    QImage chart(300, 200, QImage::Format_RGB32);
+    chart.fill(Qt::red);
+    TReport withChart = BuildStat(true, "Pathologies", {"19", "25", "40"}, rows, chart, ReadReportData(*data), {});
+    EXPECT_EQ(withChart.PageCount(), 1);
+    EXPECT_FALSE(withChart.Item("ppStatImg").picture.isNull());
+    EXPECT_EQ(withChart.Find("ppItem0"), nullptr);
+    DoPrint(BuildStat(false, "Pathologies", {"19", "25", "40"}, rows, {}, ReadReportData(*data), {}));
+    const QString text = PrintedText();
+    EXPECT_TRUE(text.contains("Nombre de patients : 19")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Hallux valgus 12"));
+    EXPECT_TRUE(text.contains("Pied plat 7"));
+}
+
+TEST_F(RecordSheets, NotesRunFromTheCursorToTheOldestExamination) {
+    AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}});
+    fmPatient->InitPatient();
+    AddRow(*data->tExa, {{"DATE_EXA", QDate(2023, 5, 2)}, {"INTITULE", "Premier"}, {"NOTE", "Note un"}});
+    AddRow(*data->tExa, {{"DATE_EXA", QDate(2024, 6, 3)}, {"INTITULE", "Deuxième"}, {"NOTE", "Note deux"}});
+    AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 7, 4)}, {"INTITULE", "Troisième"}, {"NOTE", "Note trois"}});
+    data->tExa->Refresh();
+    data->tExa->First(); // the newest
+    ASSERT_EQ(data->tExa->AsString("INTITULE"), "Troisième");
+    ASSERT_NE(fmHist, nullptr);
+    ASSERT_TRUE(fmHist->B_Print->isEnabled());
+    fmHist->B_PrintClick(); // the history of the examinations before the current one
+    const QString text = PrintedText();
+    EXPECT_TRUE(text.contains("Examens antérieurs"));
+    EXPECT_FALSE(text.contains("Troisième")) << text.toStdString();
+    EXPECT_TRUE(text.contains("03/06/2024 Deuxième")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Note un"));
+    EXPECT_EQ(data->tExa->AsString("INTITULE"), "Troisième") << "the cursor comes back";
+}
+
+TEST_F(RecordSheets, FootPostureIndexSheetIsOneLandscapePage) {
+    AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}});
+    ASSERT_NE(fmFPI, nullptr);
+    ASSERT_TRUE(fmFPI->B_Print->isEnabled());
+    fmFPI->B_PrintClick();
+    const QString text = PrintedText();
+    EXPECT_TRUE(text.contains("Foot Posture Index"));
+    EXPECT_TRUE(text.contains("DURAND Jean"));
+    const QSize size = pdftest::PageSizePt(PrintRedirect.files.back(), 1);
+    EXPECT_GT(size.width(), size.height());
+}
+
+} // namespace
