@@ -4,6 +4,7 @@
 // next to nothing in size.
 #include "model/acquisition.h"
 #include "model/deflateparts.h"
+#include "zlibreader.h"
 
 #include <gtest/gtest.h>
 #include <libdeflate.h>
@@ -32,17 +33,6 @@ QByteArray Noise(std::size_t size) {
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     for (char& c : out)
         c = char(gen() & 0xFF);
-    return out;
-}
-
-// zlib's reader, the whole stream at once; fails on anything but one complete stream.
-QByteArray ZlibInflate(const QByteArray& stored, std::size_t size) {
-    QByteArray out(qsizetype(size + 1), '\0');
-    uLongf got = uLongf(out.size());
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &got,
-                         reinterpret_cast<const Bytef*>(stored.constData()), uLong(stored.size())),
-              Z_OK);
-    out.truncate(qsizetype(got));
     return out;
 }
 
@@ -110,7 +100,7 @@ TEST(DeflateParts, ZlibAndLibdeflateReadEveryCutOfEveryKindOfData) {
         ASSERT_GE(stored.size(), 6);
         EXPECT_EQ(std::uint8_t(stored[0]), 0x78);
         EXPECT_EQ(std::uint8_t(stored[1]), 0x9C);
-        EXPECT_EQ(ZlibInflate(stored, std::size_t(c.data.size())), c.data);
+        EXPECT_EQ(ZlibInflate(stored, c.data.size()), c.data);
         EXPECT_EQ(ZlibInflateInSteps(stored), c.data);
         EXPECT_EQ(TgAcquisition::Inflate(stored, c.data.size(), "m"), c.data);
         // The same bytes whatever the number of threads.

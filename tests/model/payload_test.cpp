@@ -6,6 +6,7 @@
 
 #include "model/acquisition.h"
 #include "model/payloadreader.h"
+#include "zlibreader.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -87,16 +88,6 @@ QByteArray ZlibCompress(const QByteArray& payload) {
                         Z_DEFAULT_COMPRESSION),
               Z_OK);
     out.truncate(qsizetype(size));
-    return out;
-}
-
-QByteArray ZlibInflate(const QByteArray& stored, qsizetype size) {
-    QByteArray out(size + 1, '\0');
-    uLongf got = uLongf(out.size());
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &got,
-                         reinterpret_cast<const Bytef*>(stored.constData()), uLong(stored.size())),
-              Z_OK);
-    out.truncate(qsizetype(got));
     return out;
 }
 
