@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFileDevice>
 
+#include "model/deflateparts.h"
 #include "model/payloadreader.h"
 
 #include <libdeflate.h>
@@ -265,22 +266,9 @@ qint64 PayloadSize(const TAcquisition& Acq) {
     return 0;
 }
 
-struct CompressorFree {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
 struct DecompressorFree {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
-
-// zlib's default level, which the stored form keeps.
-constexpr int kDefaultLevel = 6;
-
-libdeflate_compressor& Compressor() {
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> c(
-        libdeflate_alloc_compressor(kDefaultLevel));
-    if (!c) throw std::bad_alloc();
-    return *c;
-}
 
 libdeflate_decompressor& Decompressor() {
     thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
@@ -353,15 +341,9 @@ QByteArray TgAcquisition::Payload(const TAcquisition& Acq) {
     return bytes;
 }
 
-QByteArray TgAcquisition::Compress(const QByteArray& payload) {
-    libdeflate_compressor& c = Compressor();
-    QByteArray out(qsizetype(libdeflate_zlib_compress_bound(&c, std::size_t(payload.size()))),
-                   Qt::Uninitialized);
-    const std::size_t size = libdeflate_zlib_compress(&c, payload.constData(), std::size_t(payload.size()),
-                                                      out.data(), std::size_t(out.size()));
-    if (size == 0) throw std::runtime_error("Cannot compress the measurement payload");
-    out.truncate(qsizetype(size));
-    return out;
+QByteArray TgAcquisition::Compress(const QByteArray& payload, unsigned threads) {
+    return ZlibCompressParts(reinterpret_cast<const std::uint8_t*>(payload.constData()),
+                             std::size_t(payload.size()), threads);
 }
 
 QByteArray TgAcquisition::Inflate(const QByteArray& stored, qint64 maxBytes, const QString& what) {

@@ -192,9 +192,10 @@ public:
     // A new empty object of the kind AcqCode; throws AcqCodeError for another code.
     static std::unique_ptr<TAcquisition> Create(const QString& AcqCode);
     // The uncompressed payload of a measurement, and its stored (compressed) form: the zlib
-    // format at the default level.
+    // format at the default level, compressed in parts side by side on up to `threads`
+    // threads (0: one per core; the bytes are the same for any count).
     static QByteArray Payload(const TAcquisition& Acq);
-    static QByteArray Compress(const QByteArray& payload);
+    static QByteArray Compress(const QByteArray& payload, unsigned threads = 0);
     // Inflates a stored payload into a buffer of maxBytes, sized once. Throws PayloadError
     // (the message starting with `what`) when it is not complete zlib data or would inflate
     // past maxBytes.

@@ -17,18 +17,29 @@
 #include <numbers>
 #include <vector>
 
-double XVantriToOrtho(int typePF, double value) {
+TOrthoMapping::TOrthoMapping(int typePF) {
     CheckPlateFamily(typePF);
     const TPlateGeometry g = UnconnectedGeometry(typePF);
-    const double dim = g.DimCapX;
-    return ((value - g.NbCapX / 2.0) * dim + dim / 2) * CoeffPathLen;
+    dimX_ = g.DimCapX;
+    dimY_ = g.DimCapY;
+    nbX_ = g.NbCapX;
+    nbY_ = g.NbCapY;
+}
+
+double TOrthoMapping::X(double value) const {
+    return ((value - nbX_ / 2.0) * dimX_ + dimX_ / 2) * CoeffPathLen;
+}
+
+double TOrthoMapping::Y(double value) const {
+    return -((value - nbY_ / 2.0) * dimY_ + dimY_ / 2) * CoeffPathLen;
+}
+
+double XVantriToOrtho(int typePF, double value) {
+    return TOrthoMapping(typePF).X(value);
 }
 
 double YVantriToOrtho(int typePF, double value) {
-    CheckPlateFamily(typePF);
-    const TPlateGeometry g = UnconnectedGeometry(typePF);
-    const double dim = g.DimCapY;
-    return -((value - g.NbCapY / 2.0) * dim + dim / 2) * CoeffPathLen;
+    return TOrthoMapping(typePF).Y(value);
 }
 
 int CalcEquationDroite(TPointF pt0, TPointF pt1, float& a, float& b) {

@@ -17,6 +17,17 @@
 // table; an unknown family raises EInvalidPFType ("Invalid PF Type").
 double XVantriToOrtho(int typePF, double value);
 double YVantriToOrtho(int typePF, double value);
+// The same for many positions of one plate type: the geometry is looked up (and checked) once.
+class TOrthoMapping {
+public:
+    explicit TOrthoMapping(int typePF);
+    double X(double value) const;
+    double Y(double value) const;
+
+private:
+    double dimX_ = 0, dimY_ = 0;
+    int nbX_ = 0, nbY_ = 0;
+};
 
 // --- Straight lines y = a.x + b (each returns 1 unless said) --------------------------------
 int CalcEquationDroite(TPointF pt0, TPointF pt1, float& a, float& b);

@@ -61,10 +61,11 @@ bool TResPost::TreatAll() {
     // Positions in plate-centred millimetres; converted first so that an unknown plate type
     // leaves the record untouched.
     const int plate = RefSample->ID_Plate;
+    const TOrthoMapping ortho(plate);
     std::vector<double> x(un), y(un);
     for (std::size_t i = 0; i < un; ++i) {
-        x[i] = XVantriToOrtho(plate, CdPTotal[i].X);
-        y[i] = YVantriToOrtho(plate, CdPTotal[i].Y);
+        x[i] = ortho.X(CdPTotal[i].X);
+        y[i] = ortho.Y(CdPTotal[i].Y);
     }
     const double A = CoeffUnitSurface != 1 ? CoeffUnitSurface / 100.0 : 1.0;
     const double dn = n;

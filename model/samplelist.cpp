@@ -6,6 +6,10 @@
 #include "model/settings.h"
 
 #include <QFile>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -287,55 +291,137 @@ struct FrameScanner {
     std::uint8_t filter = 0;
     std::vector<std::uint16_t> col; // column sums of the frame (255 rows of 255 at most)
     std::uint8_t* max = nullptr;    // maximum image being built, or null
+    bool wide = false;              // rows read 16 cells at a time (W a multiple of 32)
+
+    // A row of W cells, read once for what `what` asks (cell by cell). Returns the row's
+    // highest cell; a row of zeros adds nothing and is left after its first read.
+    int narrowRow(const std::uint8_t* p, int y, bool centres, std::uint32_t& rsL, std::uint32_t& rsR,
+                  std::uint32_t& rs, std::uint32_t& rc) {
+        std::uint8_t rowTop = 0;
+        for (int x = 0; x < W; ++x)
+            rowTop = std::max(rowTop, p[x]);
+        if (rowTop == 0) return 0;
+        const int half = W / 2;
+        if (centres) {
+            std::uint16_t* c = col.data();
+            for (int x = 0; x < W; ++x)
+                c[x] = std::uint16_t(c[x] + p[x]);
+            for (int x = 0; x < half; ++x)
+                rsL += p[x];
+            for (int x = half; x < W; ++x)
+                rsR += p[x];
+        }
+        if ((what & TFrameScan::RawSums) && rowTop > filter) {
+            for (int x = 0; x < W; ++x) {
+                const bool loaded = p[x] > filter;
+                rs += loaded ? p[x] : 0;
+                rc += loaded;
+            }
+        }
+        if (max) {
+            std::uint8_t* m = max + std::size_t(y) * std::size_t(W);
+            for (int x = 0; x < W; ++x)
+                m[x] = std::max(m[x], p[x]);
+        }
+        return rowTop;
+    }
+
+#ifdef __SSE2__
+    // The same for a row whose halves are whole 16-cell blocks (W a multiple of 32), 16 cells
+    // at a time. The row's highest cell is worked out only when the maximum cell is asked;
+    // otherwise any non-zero value stands for it.
+    int wideRow(const std::uint8_t* p, int y, bool centres, std::uint32_t& rsL, std::uint32_t& rsR,
+                std::uint32_t& rs, std::uint32_t& rc) {
+        const int blocks = W / 16, halfBlocks = blocks / 2;
+        const __m128i zero = _mm_setzero_si128();
+        __m128i any = zero;
+        for (int j = 0; j < blocks; ++j)
+            any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) return 0;
+        int rowTop = 1;
+        if (what & TFrameScan::MaxCell) {
+            __m128i top = zero;
+            for (int j = 0; j < blocks; ++j)
+                top = _mm_max_epu8(top, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j)));
+            top = _mm_max_epu8(top, _mm_srli_si128(top, 8));
+            top = _mm_max_epu8(top, _mm_srli_si128(top, 4));
+            top = _mm_max_epu8(top, _mm_srli_si128(top, 2));
+            top = _mm_max_epu8(top, _mm_srli_si128(top, 1));
+            rowTop = _mm_cvtsi128_si32(top) & 0xFF;
+        }
+        // Loaded cells (above the threshold f): sum of (cell - f) over them, plus f per cell.
+        const bool raw = what & TFrameScan::RawSums;
+        const __m128i f = _mm_set1_epi8(char(filter)), ones = _mm_set1_epi8(1);
+        __m128i sumL = zero, sumR = zero, rawS = zero, rawC = zero;
+        std::uint8_t* m = max ? max + std::size_t(y) * std::size_t(W) : nullptr;
+        for (int j = 0; j < blocks; ++j) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j));
+            if (centres) {
+                auto* c = reinterpret_cast<__m128i*>(col.data() + 16 * j);
+                _mm_storeu_si128(c, _mm_add_epi16(_mm_loadu_si128(c), _mm_unpacklo_epi8(v, zero)));
+                _mm_storeu_si128(c + 1, _mm_add_epi16(_mm_loadu_si128(c + 1), _mm_unpackhi_epi8(v, zero)));
+                const __m128i sum = _mm_sad_epu8(v, zero);
+                if (j < halfBlocks)
+                    sumL = _mm_add_epi64(sumL, sum);
+                else
+                    sumR = _mm_add_epi64(sumR, sum);
+            }
+            if (raw) {
+                const __m128i over = _mm_subs_epu8(v, f);
+                rawS = _mm_add_epi64(rawS, _mm_sad_epu8(over, zero));
+                rawC = _mm_add_epi64(rawC, _mm_sad_epu8(_mm_min_epu8(over, ones), zero));
+            }
+            if (m) {
+                auto* mm = reinterpret_cast<__m128i*>(m + 16 * j);
+                _mm_storeu_si128(mm, _mm_max_epu8(_mm_loadu_si128(mm), v));
+            }
+        }
+        const auto total = [](__m128i a) {
+            return std::uint32_t(_mm_cvtsi128_si32(a)) +
+                   std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(a, 8)));
+        };
+        rsL += total(sumL);
+        rsR += total(sumR);
+        const std::uint32_t count = total(rawC);
+        rs += total(rawS) + count * filter;
+        rc += count;
+        return rowTop;
+    }
+#else
+    int wideRow(const std::uint8_t* p, int y, bool centres, std::uint32_t& rsL, std::uint32_t& rsR,
+                std::uint32_t& rs, std::uint32_t& rc) {
+        return narrowRow(p, y, centres, rsL, rsR, rs, rc);
+    }
+#endif
 
     void scan(const std::uint8_t* cells, TFrameScan& out, std::size_t i) {
         const bool centres = what & (TFrameScan::Halves | TFrameScan::Centre);
         const int half = W / 2;
-        std::uint16_t* c = col.data();
+        const std::uint16_t* c = col.data();
         if (centres) std::fill(col.begin(), col.end(), std::uint16_t(0));
         std::int64_t sL = 0, yL = 0, sR = 0, yR = 0;
         int top = 0, topRow = -1;
         std::uint64_t rawSum = 0, rawCount = 0;
-        const std::uint8_t f = filter;
         const std::uint8_t* p = cells;
         for (int y = 0; y < H; ++y, p += W) {
-            std::uint8_t rowTop = 0;
-            for (int x = 0; x < W; ++x)
-                rowTop = std::max(rowTop, p[x]);
+            // The row's sums: the halves' (when centres are asked) and the loaded cells'
+            // (above the noise threshold, when raw sums are asked).
+            std::uint32_t rsL = 0, rsR = 0, rs = 0, rc = 0;
+            const int rowTop =
+                wide ? wideRow(p, y, centres, rsL, rsR, rs, rc) : narrowRow(p, y, centres, rsL, rsR, rs, rc);
             if (rowTop == 0) continue;
             if (rowTop > top) {
                 top = rowTop;
                 topRow = y;
             }
             if (centres) {
-                // Sums within a row fit 16 bits (255 cells of 255 at most).
-                std::uint16_t rsL = 0, rsR = 0;
-                for (int x = 0; x < W; ++x)
-                    c[x] = std::uint16_t(c[x] + p[x]);
-                for (int x = 0; x < half; ++x)
-                    rsL = std::uint16_t(rsL + p[x]);
-                for (int x = half; x < W; ++x)
-                    rsR = std::uint16_t(rsR + p[x]);
                 sL += rsL;
                 yL += std::int64_t(y) * rsL;
                 sR += rsR;
                 yR += std::int64_t(y) * rsR;
             }
-            if ((what & TFrameScan::RawSums) && rowTop > f) {
-                std::uint16_t rs = 0, rc = 0;
-                for (int x = 0; x < W; ++x) {
-                    const bool loaded = p[x] > f;
-                    rs = std::uint16_t(rs + (loaded ? p[x] : 0));
-                    rc = std::uint16_t(rc + loaded);
-                }
-                rawSum += rs;
-                rawCount += rc;
-            }
-            if (max) {
-                std::uint8_t* m = max + std::size_t(y) * std::size_t(W);
-                for (int x = 0; x < W; ++x)
-                    m[x] = std::max(m[x], p[x]);
-            }
+            rawSum += rs;
+            rawCount += rc;
         }
         if (centres) {
             std::int64_t xL = 0, xR = 0;
@@ -400,6 +486,7 @@ TFrameScan TSampleList::Scan(unsigned what) const {
     scanner.H = first.NbrCptY;
     scanner.filter = CurFilter;
     scanner.col.assign(std::size_t(scanner.W), 0);
+    scanner.wide = scanner.W % 32 == 0;
     if ((what & TFrameScan::MaxImage) && n >= 2) {
         out.Max = std::make_unique<TSample>();
         out.Max->SetBuffer(first.NbrCptX, first.NbrCptY, first.DimCptX, first.DimCptY);

@@ -1,8 +1,9 @@
 #include "app/records/clinical.h"
 
-#include "app/records/clinicalui.h"
 #include "app/db/database.h"
+#include "app/dialogs/actionerror.h"
 #include "app/dialogs/modalresult.h"
+#include "app/records/clinicalui.h"
 #include "model/globals.h"
 #include "model/settings.h"
 
@@ -147,7 +148,8 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
         cb->setInsertPolicy(QComboBox::NoInsert);
         cb->lineEdit()->setMaxLength(MaxLength(column));
         const QString col = column;
-        connect(cb, &QComboBox::editTextChanged, this, [this, col](const QString& t) { Write(col, t); });
+        connect(cb, &QComboBox::editTextChanged, this,
+                Reporting([this, col](const QString& t) { Write(col, t); }));
         dbCB[param][side] = cb;
         return cb;
     };
@@ -174,11 +176,11 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
     labParam[11]->setObjectName("labParam_11");
     DBEdit12 = new QLineEdit(gbOrtheses);
     DBEdit12->setObjectName("DBEdit12");
-    connect(DBEdit12, &QLineEdit::textEdited, this, [this](const QString& t) {
-        bool ok = false;
-        const int v = t.trimmed().toInt(&ok);
-        Write("POINTURE", t.trimmed().isEmpty() || !ok ? QVariant() : QVariant(v));
-    });
+    connect(DBEdit12, &QLineEdit::textEdited, this, Reporting([this](const QString& t) {
+                bool ok = false;
+                const int v = t.trimmed().toInt(&ok);
+                Write("POINTURE", t.trimmed().isEmpty() || !ok ? QVariant() : QVariant(v));
+            }));
     auto* deci = combo(11, 1, "POINTURE_DECI", gbOrtheses);
     deci->addItems({"1", "2/3", "1/2"});
     orth->addWidget(labParam[11], 1, 0);
@@ -187,7 +189,7 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
     DB_Detail = new QPlainTextEdit(gbOrtheses);
     DB_Detail->setObjectName("DB_Detail");
     connect(DB_Detail, &QPlainTextEdit::textChanged, this,
-            [this] { Write("DETAIL", DB_Detail->toPlainText()); });
+            Reporting([this] { Write("DETAIL", DB_Detail->toPlainText()); }));
     orth->addWidget(DB_Detail, 2, 0, 1, 3);
 
     gbShoes = new QGroupBox("Type de chaussures", this);
@@ -197,7 +199,7 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
         SHOES[i] = new QCheckBox(QString::fromUtf8(kShoeTexts[i]), gbShoes);
         SHOES[i]->setObjectName(QString("SHOES_%1").arg(i));
         const QString col = kShoeColumns[i];
-        connect(SHOES[i], &QCheckBox::toggled, this, [this, col](bool on) { Write(col, on); });
+        connect(SHOES[i], &QCheckBox::toggled, this, Reporting([this, col](bool on) { Write(col, on); }));
         shoes->addWidget(SHOES[i]);
     }
     DB_Autre = Edit("DB_Autre", "DETAIL_AUTRE", gbShoes);
@@ -211,7 +213,7 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
         Usure[i] = new QCheckBox(QString::fromUtf8(kWearTexts[i % 4]), gbWear);
         Usure[i]->setObjectName(kWearColumns[i]);
         const QString col = kWearColumns[i];
-        connect(Usure[i], &QCheckBox::toggled, this, [this, col](bool on) { Write(col, on); });
+        connect(Usure[i], &QCheckBox::toggled, this, Reporting([this, col](bool on) { Write(col, on); }));
         wear->addWidget(Usure[i], i % 4, i / 4);
     }
 
@@ -225,13 +227,14 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
         formula_->addButton(Formule[i], i);
         formula->addWidget(Formule[i]);
     }
-    connect(formula_, &QButtonGroup::idClicked, this, [this](int id) { Write("FORMULES_META", id); });
+    connect(formula_, &QButtonGroup::idClicked, this,
+            Reporting([this](int id) { Write("FORMULES_META", id); }));
 
     labInterro = new QLabel("Interrogatoire", this);
     TM_Interro = new QPlainTextEdit(this);
     TM_Interro->setObjectName("TM_Interro");
     connect(TM_Interro, &QPlainTextEdit::textChanged, this,
-            [this] { Write("INTERRO", TM_Interro->toPlainText()); });
+            Reporting([this] { Write("INTERRO", TM_Interro->toPlainText()); }));
 
     cbAdo = new QCheckBox("Adolescent", this);
     cbEnfant = new QCheckBox("Enfant", this);
@@ -243,7 +246,7 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
     mnuPath = new QMenu(this);
     for (const char* s : kSymptoms) {
         QAction* a = mnuPath->addAction(QString::fromUtf8(s));
-        connect(a, &QAction::triggered, this, [this, a] { mnuPathItemClick(a->text()); });
+        connect(a, &QAction::triggered, this, Reporting([this, a] { mnuPathItemClick(a->text()); }));
     }
 
     auto* layout = new QGridLayout(this);
@@ -268,7 +271,8 @@ QLineEdit* TClinicalExam::Edit(const QString& name, const QString& column, QWidg
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setMaxLength(MaxLength(column.toUtf8().constData()));
-    connect(e, &QLineEdit::textEdited, this, [this, column](const QString& t) { Write(column, t); });
+    connect(e, &QLineEdit::textEdited, this,
+            Reporting([this, column](const QString& t) { Write(column, t); }));
     return e;
 }
 
@@ -456,9 +460,9 @@ bool TClinicalExam::ClinicalListsEmpty() {
 }
 
 void TClinicalExam::InitBDD_Default() {
-    static const char* const english[NB_PARAM + 1] = {
-        nullptr,  "Foot",    "Rearfoot", "Forefoot", "Lower limb", "Knee",
-        "Pelvis", "Pelvis",  "Shoulder", "Leg length", "Orthoses", "Shoe size"};
+    static const char* const english[NB_PARAM + 1] = {nullptr,      "Foot",       "Rearfoot", "Forefoot",
+                                                      "Lower limb", "Knee",       "Pelvis",   "Pelvis",
+                                                      "Shoulder",   "Leg length", "Orthoses", "Shoe size"};
     TDataTable& param = *F_Data->tBilanParam;
     try {
         TTransaction tx(F_Data->Session());
@@ -471,7 +475,7 @@ void TClinicalExam::InitBDD_Default() {
             for (const TColumnDef& c : param.Def().columns)
                 if (c.name.startsWith(QLatin1String("NOM_")))
                     param.SetField(c.name, QString::fromUtf8(c.name == QLatin1String("NOM_9") ? english[type]
-                                                             : type == 10 ? "Orthèses"
+                                                             : type == 10                     ? "Orthèses"
                                                                           : kParams[type].caption));
             param.Post();
         }
@@ -498,7 +502,7 @@ TfmBilan::TfmBilan(QWidget* parent) : QDialog(parent) {
     for (int t = 1; t <= NB_PARAM; ++t) {
         RadioButton[t] = new QRadioButton(this);
         RadioButton[t]->setObjectName(QString("RadioButton%1").arg(t));
-        connect(RadioButton[t], &QRadioButton::clicked, this, [this, t] { RadioButton1Click(t); });
+        connect(RadioButton[t], &QRadioButton::clicked, this, Reporting([this, t] { RadioButton1Click(t); }));
         params->addWidget(RadioButton[t]);
     }
     eNom = new QLineEdit(this);
@@ -535,13 +539,13 @@ TfmBilan::TfmBilan(QWidget* parent) : QDialog(parent) {
     pRight = new QWidget(this);
     pRight->setLayout(side(pRight, DG_D, "DG_D", SpeedButton2, "SpeedButton2", SpeedButton1, "SpeedButton1",
                            SpeedButton3, "SpeedButton3", new QLabel("Droite", pRight)));
-    connect(B_New, &QPushButton::clicked, this, [this] { B_NewClick(1); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { B_NewClick(2); });
-    connect(B_Modif_Titre, &QPushButton::clicked, this, [this] { B_ModifClick(0); });
-    connect(B_Modif, &QPushButton::clicked, this, [this] { B_ModifClick(1); });
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { B_ModifClick(2); });
-    connect(B_Del, &QPushButton::clicked, this, [this] { B_DelClick(1); });
-    connect(SpeedButton3, &QPushButton::clicked, this, [this] { B_DelClick(2); });
+    connect(B_New, &QPushButton::clicked, this, Reporting([this] { B_NewClick(1); }));
+    connect(SpeedButton2, &QPushButton::clicked, this, Reporting([this] { B_NewClick(2); }));
+    connect(B_Modif_Titre, &QPushButton::clicked, this, Reporting([this] { B_ModifClick(0); }));
+    connect(B_Modif, &QPushButton::clicked, this, Reporting([this] { B_ModifClick(1); }));
+    connect(SpeedButton1, &QPushButton::clicked, this, Reporting([this] { B_ModifClick(2); }));
+    connect(B_Del, &QPushButton::clicked, this, Reporting([this] { B_DelClick(1); }));
+    connect(SpeedButton3, &QPushButton::clicked, this, Reporting([this] { B_DelClick(2); }));
 
     auto* lists = new QHBoxLayout;
     lists->addLayout(left);

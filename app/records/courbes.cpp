@@ -1,6 +1,7 @@
 #include "app/records/courbes.h"
 
 #include "app/db/database.h"
+#include "app/dialogs/actionerror.h"
 #include "app/dialogs/modalresult.h"
 #include "app/options/options.h"
 #include "model/color.h"
@@ -79,7 +80,7 @@ TfmCourbes::TfmCourbes(QWidget* parent) : QDialog(parent) {
     close->setObjectName(QStringLiteral("B_Close"));
     choice->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(group_, &QButtonGroup::idClicked, this, &TfmCourbes::rgCourbesClick);
+    connect(group_, &QButtonGroup::idClicked, this, Reporting(this, &TfmCourbes::rgCourbesClick));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(chartView, 1);

@@ -1,9 +1,10 @@
 #include "app/records/docs.h"
 
-#include "app/records/clinicalui.h"
 #include "app/db/database.h"
 #include "app/db/datatable_model.h"
+#include "app/dialogs/actionerror.h"
 #include "app/dialogs/modalresult.h"
+#include "app/records/clinicalui.h"
 #include "model/settings.h"
 
 #include <QDesktopServices>
@@ -91,10 +92,10 @@ TfmLoadDocs::TfmLoadDocs(QWidget* parent) : QWidget(parent) {
     tool(B_Detach, "B_Detach", "Détacher un document");
     tool(B_Modif, "B_Modif", "Renommer");
     tool(B_Delete, "B_Delete", "Supprimer un document");
-    connect(B_Attach, &QToolButton::clicked, this, [this] { B_AttachClick(); });
-    connect(B_Detach, &QToolButton::clicked, this, [this] { B_DetachClick(); });
-    connect(B_Modif, &QToolButton::clicked, this, [this] { B_ModifClick(); });
-    connect(B_Delete, &QToolButton::clicked, this, [this] { B_DeleteClick(); });
+    connect(B_Attach, &QToolButton::clicked, this, Reporting([this] { B_AttachClick(); }));
+    connect(B_Detach, &QToolButton::clicked, this, Reporting([this] { B_DetachClick(); }));
+    connect(B_Modif, &QToolButton::clicked, this, Reporting([this] { B_ModifClick(); }));
+    connect(B_Delete, &QToolButton::clicked, this, Reporting([this] { B_DeleteClick(); }));
 
     dbgDocs = new QTableView(this);
     dbgDocs->setObjectName("dbgDocs");
@@ -104,7 +105,7 @@ TfmLoadDocs::TfmLoadDocs(QWidget* parent) : QWidget(parent) {
     dbgDocs->verticalHeader()->hide();
     dbgDocs->horizontalHeader()->setStretchLastSection(true);
     ClinicalBindGrid(dbgDocs, *F_Data->tDocs);
-    connect(dbgDocs, &QTableView::doubleClicked, this, [this] { dbgDocsDblClick(); });
+    connect(dbgDocs, &QTableView::doubleClicked, this, Reporting([this] { dbgDocsDblClick(); }));
 
     auto* bar = new QHBoxLayout;
     for (QToolButton* b : {B_Attach, B_Detach, B_Modif, B_Delete})

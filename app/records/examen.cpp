@@ -1,8 +1,9 @@
 #include "app/records/examen.h"
 
 #include "app/db/database.h"
-#include "app/records/patient.h"
+#include "app/dialogs/actionerror.h"
 #include "app/dialogs/shareddialogs.h"
+#include "app/records/patient.h"
 #include "model/helpers.h"
 #include "model/settings.h"
 
@@ -216,28 +217,28 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     col->addWidget(gbCorrespondant);
     col->addStretch();
 
-    connect(B_New, &QPushButton::clicked, this, &TfmExamen::B_NewClick);
-    connect(B_Modif, &QPushButton::clicked, this, &TfmExamen::B_ModifClick);
-    connect(B_OK, &QPushButton::clicked, this, &TfmExamen::B_OKClick);
-    connect(B_Cancel, &QPushButton::clicked, this, &TfmExamen::B_CancelClick);
-    connect(B_Del, &QPushButton::clicked, this, &TfmExamen::B_DelClick);
-    connect(B_Load, &QPushButton::clicked, this, &TfmExamen::B_LoadClick);
-    connect(B_Print, &QPushButton::clicked, this, &TfmExamen::B_PrintClick);
-    connect(B_Export, &QPushButton::clicked, this, &TfmExamen::B_ExportClick);
-    connect(T_Poids, &QLineEdit::editingFinished, this, &TfmExamen::T_PoidsExit);
-    connect(T_Path->lineEdit(), &QLineEdit::editingFinished, this, &TfmExamen::T_PathExit);
-    connect(T_Pres->lineEdit(), &QLineEdit::editingFinished, this, &TfmExamen::T_PresExit);
+    connect(B_New, &QPushButton::clicked, this, Reporting(this, &TfmExamen::B_NewClick));
+    connect(B_Modif, &QPushButton::clicked, this, Reporting(this, &TfmExamen::B_ModifClick));
+    connect(B_OK, &QPushButton::clicked, this, Reporting(this, &TfmExamen::B_OKClick));
+    connect(B_Cancel, &QPushButton::clicked, this, Reporting(this, &TfmExamen::B_CancelClick));
+    connect(B_Del, &QPushButton::clicked, this, Reporting(this, &TfmExamen::B_DelClick));
+    connect(B_Load, &QPushButton::clicked, this, Reporting(this, &TfmExamen::B_LoadClick));
+    connect(B_Print, &QPushButton::clicked, this, Reporting(this, &TfmExamen::B_PrintClick));
+    connect(B_Export, &QPushButton::clicked, this, Reporting(this, &TfmExamen::B_ExportClick));
+    connect(T_Poids, &QLineEdit::editingFinished, this, Reporting(this, &TfmExamen::T_PoidsExit));
+    connect(T_Path->lineEdit(), &QLineEdit::editingFinished, this, Reporting(this, &TfmExamen::T_PathExit));
+    connect(T_Pres->lineEdit(), &QLineEdit::editingFinished, this, Reporting(this, &TfmExamen::T_PresExit));
     T_Path->lineEdit()->installEventFilter(this);
-    connect(pcExamen, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == lastTab_) return;
-        if (!pcExamenChanging()) {
-            pcExamen->blockSignals(true);
-            pcExamen->setCurrentIndex(lastTab_);
-            pcExamen->blockSignals(false);
-            return;
-        }
-        lastTab_ = index;
-    });
+    connect(pcExamen, &QTabWidget::currentChanged, this, Reporting([this](int index) {
+                if (index == lastTab_) return;
+                if (!pcExamenChanging()) {
+                    pcExamen->blockSignals(true);
+                    pcExamen->setCurrentIndex(lastTab_);
+                    pcExamen->blockSignals(false);
+                    return;
+                }
+                lastTab_ = index;
+            }));
 
     auto key = [this](Qt::Key k, QPushButton* b) {
         auto* s = new QShortcut(QKeySequence(k), this);
@@ -559,7 +560,8 @@ void TfmExamen::T_PresExit() {
             box = own.get();
         }
         QString nom;
-        box->ShowModal(QStringLiteral("Correspondants"), QStringLiteral("Prénom"), nom, true, QString(), name);
+        box->ShowModal(QStringLiteral("Correspondants"), QStringLiteral("Prénom"), nom, true, QString(),
+                       name);
         nom = nom.trimmed();
         const QString prenom = box->ed2emeChamp->text().trimmed();
         if (!nom.isEmpty()) {

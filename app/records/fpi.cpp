@@ -1,7 +1,8 @@
 #include "app/records/fpi.h"
 
-#include "app/records/clinicalui.h"
 #include "app/db/database.h"
+#include "app/dialogs/actionerror.h"
+#include "app/records/clinicalui.h"
 #include "model/helpers.h"
 #include "model/settings.h"
 
@@ -156,13 +157,13 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
     tool(B_Cancel, "B_Cancel", "Annuler");
     tool(B_Excel, "B_Excel", "Exporter les séries dans Excel");
     tool(B_Aide, "B_Aide", "Manuel");
-    connect(B_New, &QToolButton::clicked, this, [this] { B_NewClick(); });
-    connect(B_Print, &QToolButton::clicked, this, [this] { B_PrintClick(); });
-    connect(B_Modif, &QToolButton::clicked, this, [this] { B_ModifClick(); });
-    connect(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(); });
-    connect(B_Cancel, &QToolButton::clicked, this, [this] { B_CancelClick(); });
-    connect(B_Excel, &QToolButton::clicked, this, [this] { B_ExcelClick(); });
-    connect(B_Aide, &QToolButton::clicked, this, [this] { B_AideClick(); });
+    connect(B_New, &QToolButton::clicked, this, Reporting([this] { B_NewClick(); }));
+    connect(B_Print, &QToolButton::clicked, this, Reporting([this] { B_PrintClick(); }));
+    connect(B_Modif, &QToolButton::clicked, this, Reporting([this] { B_ModifClick(); }));
+    connect(B_OK, &QToolButton::clicked, this, Reporting([this] { B_OKClick(); }));
+    connect(B_Cancel, &QToolButton::clicked, this, Reporting([this] { B_CancelClick(); }));
+    connect(B_Excel, &QToolButton::clicked, this, Reporting([this] { B_ExcelClick(); }));
+    connect(B_Aide, &QToolButton::clicked, this, Reporting([this] { B_AideClick(); }));
     auto* bar = new QHBoxLayout;
     for (QToolButton* b : {B_New, B_Print, B_Modif, B_OK, B_Cancel, B_Excel, B_Aide})
         bar->addWidget(b);
@@ -178,7 +179,8 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
     sgRes->setItemDelegate(new TScoreDelegate(sgRes));
     sgRes->setWordWrap(true);
     sgRes->viewport()->installEventFilter(this);
-    connect(sgRes, &QTableWidget::cellChanged, this, [this](int row, int col) { CellChanged(row, col); });
+    connect(sgRes, &QTableWidget::cellChanged, this,
+            Reporting([this](int row, int col) { CellChanged(row, col); }));
     const int frame = sgRes->frameWidth();
 
     // The panels "Arrière-pied" (rows 1 to 3) and "Avant-pied" (rows 4 to 6) beside their rows.
@@ -215,7 +217,7 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
         help->setObjectName(QString("B_Help%1").arg(n));
         help->setToolTip("Aide");
         help->setFixedSize(28, 28);
-        connect(help, &QPushButton::clicked, this, [this, n] { AfficheAide(n); });
+        connect(help, &QPushButton::clicked, this, Reporting([this, n] { AfficheAide(n); }));
         slotLay->addWidget(help);
         slotLay->addStretch();
         sideLay->addWidget(slot);
@@ -328,7 +330,7 @@ void TfmFPI::CreateFPI(bool NewOne) {
     eDate.push_back(date);
     eNotes.push_back(notes);
     pScore.push_back(score);
-    connect(notes, &QLineEdit::textEdited, this, [this] { MsgChange = true; });
+    connect(notes, &QLineEdit::textEdited, this, Reporting([this] { MsgChange = true; }));
     if (NewOne) date->setText(DateText(QDate::currentDate()));
     notes->setReadOnly(!B_OK || !B_OK->isEnabled());
     loading_ = wasLoading;

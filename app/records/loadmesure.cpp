@@ -2,6 +2,7 @@
 
 #include "app/db/database.h"
 #include "app/db/datatable_model.h"
+#include "app/dialogs/actionerror.h"
 #include "model/canvas.h"
 #include "model/color.h"
 #include "model/drawcontext.h"
@@ -176,23 +177,24 @@ TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
 
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnDelete, &QPushButton::clicked, this, &TfmLoad::btnDeleteClick);
-    connect(Timer, &QTimer::timeout, this, &TfmLoad::TimerTimer);
-    connect(btnPrior, &QPushButton::clicked, this, [this] { PlayerClick(1); });
-    connect(btnPlay, &QPushButton::clicked, this, [this] { PlayerClick(4); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { PlayerClick(2); });
-    connect(edSearchPat, &QLineEdit::textEdited, this, [this] {
-        if (edSearchPat->text().isEmpty()) return;
-        edSearchFirstName->clear();
-        SearchChanged();
-    });
-    connect(edSearchFirstName, &QLineEdit::textEdited, this, &TfmLoad::SearchChanged);
+    connect(btnDelete, &QPushButton::clicked, this, Reporting(this, &TfmLoad::btnDeleteClick));
+    connect(Timer, &QTimer::timeout, this, Reporting(this, &TfmLoad::TimerTimer));
+    connect(btnPrior, &QPushButton::clicked, this, Reporting([this] { PlayerClick(1); }));
+    connect(btnPlay, &QPushButton::clicked, this, Reporting([this] { PlayerClick(4); }));
+    connect(btnNext, &QPushButton::clicked, this, Reporting([this] { PlayerClick(2); }));
+    connect(edSearchPat, &QLineEdit::textEdited, this, Reporting([this] {
+                if (edSearchPat->text().isEmpty()) return;
+                edSearchFirstName->clear();
+                SearchChanged();
+            }));
+    connect(edSearchFirstName, &QLineEdit::textEdited, this, Reporting(this, &TfmLoad::SearchChanged));
     for (QTableView* g : {dbgPatient, dbgExamen, dbgMesure}) {
-        connect(g, &QTableView::clicked, this, [this, g](const QModelIndex& i) { GridClicked(g, i.row()); });
-        connect(g, &QTableView::doubleClicked, this, [this, g](const QModelIndex& i) {
-            GridClicked(g, i.row());
-            accept();
-        });
+        connect(g, &QTableView::clicked, this,
+                Reporting([this, g](const QModelIndex& i) { GridClicked(g, i.row()); }));
+        connect(g, &QTableView::doubleClicked, this, Reporting([this, g](const QModelIndex& i) {
+                    GridClicked(g, i.row());
+                    accept();
+                }));
     }
     for (TDataTable* t : {data_.tPat.get(), data_.tExa.get(), data_.tMes.get()})
         connect(t, &TDataTable::CurrentRowChanged, this, [this] {

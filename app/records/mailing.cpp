@@ -1,6 +1,7 @@
 #include "app/records/mailing.h"
 
 #include "app/db/database.h"
+#include "app/dialogs/actionerror.h"
 #include "app/records/loadmesure.h"
 #include "app/records/stats.h"
 #include "model/inifile.h"
@@ -205,8 +206,8 @@ TfmPubli::TfmPubli(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data
         {QStringLiteral("Format RTF (*.rtf)"), QStringLiteral("Fichier texte (*.txt)")});
 
     for (QRadioButton* b : {rbTous, rbPath, rbPres})
-        connect(b, &QRadioButton::clicked, this, &TfmPubli::rgCritereClick);
-    connect(B_OK, &QPushButton::clicked, this, &TfmPubli::B_OKClick);
+        connect(b, &QRadioButton::clicked, this, Reporting(this, &TfmPubli::rgCritereClick));
+    connect(B_OK, &QPushButton::clicked, this, Reporting(this, &TfmPubli::B_OKClick));
     connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // FormCreate: the reference lists, and the invoicing box as the settings file says.

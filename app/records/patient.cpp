@@ -1,10 +1,11 @@
 #include "app/records/patient.h"
 
+#include "app/db/database.h"
+#include "app/dialogs/actionerror.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/messages.h"
-#include "app/db/database.h"
-#include "app/records/examen.h"
 #include "app/dialogs/shareddialogs.h"
+#include "app/records/examen.h"
 #include "model/globals.h"
 #include "model/helpers.h"
 #include "model/rounding.h"
@@ -125,12 +126,14 @@ void SetCombo(QComboBox* c, const QString& text) {
 QString PatientQRText(const TPatientQRData& d) {
     const QDate b = d.Birthday.isValid() ? d.Birthday : QDate(1899, 12, 30);
     QString t;
-    t += QStringLiteral("{\"QRTYPE\":\"PATIENTS\",\"Infos\":{\"NumImg\":\"1\",\"NbImg\":\"1\",\"NbPat\":\"1\"},");
+    t += QStringLiteral(
+        "{\"QRTYPE\":\"PATIENTS\",\"Infos\":{\"NumImg\":\"1\",\"NbImg\":\"1\",\"NbPat\":\"1\"},");
     t += QStringLiteral("\"Patient\":[{\"FirstName\":\"") + JsonValue(d.FirstName);
     t += QStringLiteral("\",\"LastName\":\"") + JsonValue(d.LastName);
     t += QStringLiteral("\",\"Weight\":\"") + IntText(d.Weight);
     t += QStringLiteral("\", \"Size\":\"") + IntText(d.Size);
-    t += QStringLiteral("\",\"Birthday\":\"") + QString::asprintf("%.2d/%.2d/%d", b.day(), b.month(), b.year());
+    t += QStringLiteral("\",\"Birthday\":\"") +
+         QString::asprintf("%.2d/%.2d/%d", b.day(), b.month(), b.year());
     t += QStringLiteral("\",\"ShoeSize\":\"") + RealText(d.ShoeSize);
     t += QStringLiteral("\"}]}");
     return t;
@@ -141,10 +144,12 @@ QImage QRCodeBitmap(const QString& text) {
     // Bytes without a marker are read as ISO-8859-1: text beyond ASCII says it is UTF-8 (ECI 26).
     std::unique_ptr<QRinput, void (*)(QRinput*)> input(QRinput_new2(0, QR_ECLEVEL_L), &QRinput_free);
     if (!input) return {};
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     constexpr unsigned int kEciUtf8 = 26;
     if (!ascii && QRinput_appendECIheader(input.get(), kEciUtf8) != 0) return {};
-    if (QRinput_append(input.get(), QR_MODE_8, int(utf8.size()), reinterpret_cast<const unsigned char*>(utf8.constData())) != 0)
+    if (QRinput_append(input.get(), QR_MODE_8, int(utf8.size()),
+                       reinterpret_cast<const unsigned char*>(utf8.constData())) != 0)
         return {};
     std::unique_ptr<QRcode, void (*)(QRcode*)> code(QRcode_encodeInput(input.get()), &QRcode_free);
     if (!code) return {};
@@ -416,26 +421,27 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     // Pop-up menu of the page.
     setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* copy = new QAction(QStringLiteral("Copier dans le presse papier"), this);
-    connect(copy, &QAction::triggered, this, &TfmPatient::PopCopyClipClick);
+    connect(copy, &QAction::triggered, this, Reporting(this, &TfmPatient::PopCopyClipClick));
     addAction(copy);
 
-    connect(B_New, &QPushButton::clicked, this, &TfmPatient::B_NewClick);
-    connect(B_Modif, &QPushButton::clicked, this, &TfmPatient::B_ModifClick);
-    connect(B_OK, &QPushButton::clicked, this, &TfmPatient::B_OKClick);
-    connect(B_Cancel, &QPushButton::clicked, this, &TfmPatient::B_CancelClick);
-    connect(B_Del, &QPushButton::clicked, this, &TfmPatient::B_DelClick);
-    connect(B_Load, &QPushButton::clicked, this, &TfmPatient::B_LoadClick);
-    connect(B_Print, &QPushButton::clicked, this, &TfmPatient::B_PrintClick);
-    connect(B_Poids, &QPushButton::clicked, this, [this] { B_PointureClick(0); });
-    connect(B_Taille, &QPushButton::clicked, this, [this] { B_PointureClick(1); });
-    connect(B_IMC, &QPushButton::clicked, this, [this] { B_PointureClick(2); });
-    connect(B_Pointure, &QPushButton::clicked, this, [this] { B_PointureClick(3); });
-    connect(T_BirthDT, &QLineEdit::editingFinished, this, &TfmPatient::T_BirthDTExit);
+    connect(B_New, &QPushButton::clicked, this, Reporting(this, &TfmPatient::B_NewClick));
+    connect(B_Modif, &QPushButton::clicked, this, Reporting(this, &TfmPatient::B_ModifClick));
+    connect(B_OK, &QPushButton::clicked, this, Reporting(this, &TfmPatient::B_OKClick));
+    connect(B_Cancel, &QPushButton::clicked, this, Reporting(this, &TfmPatient::B_CancelClick));
+    connect(B_Del, &QPushButton::clicked, this, Reporting(this, &TfmPatient::B_DelClick));
+    connect(B_Load, &QPushButton::clicked, this, Reporting(this, &TfmPatient::B_LoadClick));
+    connect(B_Print, &QPushButton::clicked, this, Reporting(this, &TfmPatient::B_PrintClick));
+    connect(B_Poids, &QPushButton::clicked, this, Reporting([this] { B_PointureClick(0); }));
+    connect(B_Taille, &QPushButton::clicked, this, Reporting([this] { B_PointureClick(1); }));
+    connect(B_IMC, &QPushButton::clicked, this, Reporting([this] { B_PointureClick(2); }));
+    connect(B_Pointure, &QPushButton::clicked, this, Reporting([this] { B_PointureClick(3); }));
+    connect(T_BirthDT, &QLineEdit::editingFinished, this, Reporting(this, &TfmPatient::T_BirthDTExit));
     for (QLineEdit* e : {T_Poids, T_Taille, DBEdit3})
-        connect(e, &QLineEdit::editingFinished, this, &TfmPatient::T_PoidsExit);
-    connect(T_CP, &QLineEdit::editingFinished, this, &TfmPatient::T_CPExit);
-    connect(T_Ville->lineEdit(), &QLineEdit::editingFinished, this, &TfmPatient::T_VilleExit);
-    connect(T_Prof->lineEdit(), &QLineEdit::editingFinished, this, &TfmPatient::T_ProfExit);
+        connect(e, &QLineEdit::editingFinished, this, Reporting(this, &TfmPatient::T_PoidsExit));
+    connect(T_CP, &QLineEdit::editingFinished, this, Reporting(this, &TfmPatient::T_CPExit));
+    connect(T_Ville->lineEdit(), &QLineEdit::editingFinished, this,
+            Reporting(this, &TfmPatient::T_VilleExit));
+    connect(T_Prof->lineEdit(), &QLineEdit::editingFinished, this, Reporting(this, &TfmPatient::T_ProfExit));
     // The reduced copies show the same columns.
     auto mirror = [this](QLineEdit* a, QLineEdit* b) {
         connect(a, &QLineEdit::textEdited, b, &QLineEdit::setText);
@@ -444,8 +450,10 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     mirror(T_Pointure, DBEdit2);
     mirror(T_Taille, DBEdit3);
     mirror(T_TelPrv, DBEdit4);
-    connect(T_Sex, &QComboBox::activated, this, [this](int i) { DBComboBox1->setCurrentIndex(i); });
-    connect(DBComboBox1, &QComboBox::activated, this, [this](int i) { T_Sex->setCurrentIndex(i); });
+    connect(T_Sex, &QComboBox::activated, this,
+            Reporting([this](int i) { DBComboBox1->setCurrentIndex(i); }));
+    connect(DBComboBox1, &QComboBox::activated, this,
+            Reporting([this](int i) { T_Sex->setCurrentIndex(i); }));
 
     // Keys of the data-entry pages.
     auto key = [this](Qt::Key k, QPushButton* b) {
@@ -496,7 +504,9 @@ void TfmPatient::LoadControls() {
     TDataTable* t = F_Data ? F_Data->tPat.get() : nullptr;
     const bool has = t && t->Active() && (t->RecNo() >= 0 || t->Editing());
     auto str = [&](const char* f) { return has ? t->AsString(QString::fromLatin1(f)) : QString(); };
-    auto num = [&](const char* f) { return has ? IntText(t->FieldByName(QString::fromLatin1(f))) : QString(); };
+    auto num = [&](const char* f) {
+        return has ? IntText(t->FieldByName(QString::fromLatin1(f))) : QString();
+    };
     T_Nom->setText(str("NOM"));
     T_Prenom->setText(str("PRENOM"));
     const QDate birth = has ? t->FieldByName("BIRTHDT").toDate() : QDate();
@@ -720,7 +730,8 @@ void TfmPatient::B_OKClick() {
     // 3. edition 58: no birth date means 01/01/1900.
     if (codeDistrib == 58 && BirthDateBlank()) T_BirthDT->setText(QStringLiteral("01/01/1900"));
     // 4. mandatory fields; a typed date that is not a date is said to be one.
-    bool missing = T_Nom->text().trimmed().isEmpty() || T_Prenom->text().trimmed().isEmpty() || BirthDateBlank();
+    bool missing =
+        T_Nom->text().trimmed().isEmpty() || T_Prenom->text().trimmed().isEmpty() || BirthDateBlank();
     const int minor = PlateMinorType ? PlateMinorType() : -1;
     if (minor == 17 || minor == 67)
         missing = missing || T_Pointure->text().trimmed().isEmpty() || T_Taille->text().trimmed().isEmpty();
@@ -740,7 +751,8 @@ void TfmPatient::B_OKClick() {
             return;
         }
     } catch (const std::exception& ex) {
-        ShowRecordMessage(this, QString::fromUtf8(kMsgRecherchePatient) + "\n" + QString::fromUtf8(ex.what()));
+        ShowRecordMessage(this,
+                          QString::fromUtf8(kMsgRecherchePatient) + "\n" + QString::fromUtf8(ex.what()));
         return;
     }
     // 5. QR code of the values being validated.
@@ -833,7 +845,8 @@ void TfmPatient::recupListeVilles() {
     const QString first = T_Ville->count() > 0 ? T_Ville->itemText(0) : QString();
     T_Ville->setCurrentIndex(T_Ville->count() > 0 ? 0 : -1);
     T_Ville->setEditText(first);
-    if (F_Data->tPat->Editing()) F_Data->tPat->SetField("VILLE", first.isEmpty() ? QVariant() : QVariant(first));
+    if (F_Data->tPat->Editing())
+        F_Data->tPat->SetField("VILLE", first.isEmpty() ? QVariant() : QVariant(first));
 }
 
 void TfmPatient::T_CPExit() {
@@ -892,7 +905,8 @@ QString TfmPatient::ClipboardText() {
           << tel + " " + QStringLiteral("Professionnel") + " : " + s("TELOFF")
           << QStringLiteral("E-mail") + " : " + s("MAIL")
           << QStringLiteral("Num. sécurité sociale") + " : " + s("NUM_SECU")
-          << QStringLiteral("Sexe") + " : " + s("SEXE") << QStringLiteral("Profession") + " : " + T_Prof->currentText()
+          << QStringLiteral("Sexe") + " : " + s("SEXE")
+          << QStringLiteral("Profession") + " : " + T_Prof->currentText()
           << QStringLiteral("Né(e) le") + " : " + (birth.isValid() ? birth.toString(kDateFormat) : QString())
           << QStringLiteral("Lieu de nais.") + " : " + s("BIRTHPLACE")
           << lPatPoids->text() + " : " + IntText(t.FieldByName("POIDS"))

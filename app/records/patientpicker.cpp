@@ -2,6 +2,7 @@
 
 #include "app/db/database.h"
 #include "app/db/datatable_model.h"
+#include "app/dialogs/actionerror.h"
 #include "app/records/patient.h"
 #include "model/helpers.h"
 #include "model/settings.h"
@@ -59,11 +60,12 @@ TfmSelectPat::TfmSelectPat(QWidget* parent) : QDialog(parent) {
         model_ = new TDataTableModel(*F_Data->tPat, {QStringLiteral("NOM"), QStringLiteral("PRENOM")},
                                      {lPatNom->text(), lPatPrenom->text()}, this);
         dbgPatient->setModel(model_);
-        connect(dbgPatient, &QTableView::clicked, this, [](const QModelIndex& i) { F_Data->tPat->MoveTo(i.row()); });
-        connect(dbgPatient, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-            F_Data->tPat->MoveTo(i.row());
-            dbgPatientDblClick();
-        });
+        connect(dbgPatient, &QTableView::clicked, this,
+                Reporting([](const QModelIndex& i) { F_Data->tPat->MoveTo(i.row()); }));
+        connect(dbgPatient, &QTableView::doubleClicked, this, Reporting([this](const QModelIndex& i) {
+                    F_Data->tPat->MoveTo(i.row());
+                    dbgPatientDblClick();
+                }));
         connect(F_Data->tPat.get(), &TDataTable::CurrentRowChanged, this, &TfmSelectPat::SelectCurrentRow);
     }
     root->addWidget(dbgPatient, 1);
@@ -118,10 +120,10 @@ TfmSelectPat::TfmSelectPat(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(B_Cancel);
     root->addLayout(buttons);
 
-    connect(B_OK, &QPushButton::clicked, this, &TfmSelectPat::B_OKClick);
-    connect(B_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(B_OK, &QPushButton::clicked, this, Reporting(this, &TfmSelectPat::B_OKClick));
+    connect(B_Cancel, &QPushButton::clicked, this, Reporting([this] { done(mrCancel); }));
     for (QLineEdit* e : {edSearchPat, eNom, ePrenom, eDate, ePointure, eTaille, ePoids})
-        connect(e, &QLineEdit::textChanged, this, &TfmSelectPat::edSearchPatChange);
+        connect(e, &QLineEdit::textChanged, this, Reporting(this, &TfmSelectPat::edSearchPatChange));
 }
 
 void TfmSelectPat::reject() {
@@ -147,7 +149,8 @@ void TfmSelectPat::Prepare() {
         if (F_Data) {
             TDataTable& t = *F_Data->tPat;
             for (int i = 0; i < t.RecordCount(); ++i)
-                if (t.ValueAt(i, "NOM").toString() == r.ordiNom && t.ValueAt(i, "PRENOM").toString() == r.ordiPrenom) {
+                if (t.ValueAt(i, "NOM").toString() == r.ordiNom &&
+                    t.ValueAt(i, "PRENOM").toString() == r.ordiPrenom) {
                     t.MoveTo(i);
                     break;
                 }
@@ -200,7 +203,8 @@ void TfmSelectPat::B_OKClick() {
             count = CountPatients(*F_Data, nom, prenom, std::nullopt);
         } catch (const std::exception& e) {
             // A look-up that failed is no answer: the dialog stays open with the error.
-            ShowRecordMessage(this, QString::fromUtf8(kMsgRecherchePatient) + "\n" + QString::fromUtf8(e.what()));
+            ShowRecordMessage(this,
+                              QString::fromUtf8(kMsgRecherchePatient) + "\n" + QString::fromUtf8(e.what()));
             return;
         }
         if (count == 0) {

@@ -2,6 +2,7 @@
 
 #include "app/db/database.h"
 #include "app/db/datatable_model.h"
+#include "app/dialogs/actionerror.h"
 #include "app/options/options.h"
 #include "model/globals.h"
 #include "model/helpers.h"
@@ -100,13 +101,13 @@ TfmCab::TfmCab(QWidget* parent) : QDialog(parent) {
             T_NOM->moveCursor(QTextCursor::End);
         }
     });
-    connect(btLoadLogo, &QPushButton::clicked, this, [this] {
-        const QString file =
-            QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir une image"), QString(), kPictureFilter);
-        if (!file.isEmpty()) LoadLogo(file);
-    });
-    connect(btClear, &QPushButton::clicked, this, [this] { ClearLogo(); });
-    connect(btClose, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(btLoadLogo, &QPushButton::clicked, this, Reporting([this] {
+                const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir une image"),
+                                                                  QString(), kPictureFilter);
+                if (!file.isEmpty()) LoadLogo(file);
+            }));
+    connect(btClear, &QPushButton::clicked, this, Reporting([this] { ClearLogo(); }));
+    connect(btClose, &QPushButton::clicked, this, Reporting([this] { done(QDialog::Accepted); }));
 
     ReadRow();
     TDataTable* t = Clefs();
@@ -254,7 +255,7 @@ TfmHist::TfmHist(QWidget* historyTab) : QWidget(historyTab) {
         historyTab->layout()->setContentsMargins(0, 0, 0, 0);
         historyTab->layout()->addWidget(this);
     }
-    connect(B_Print, &QPushButton::clicked, this, [this] { B_PrintClick(); });
+    connect(B_Print, &QPushButton::clicked, this, Reporting([this] { B_PrintClick(); }));
     B_Print->setEnabled(static_cast<bool>(PrintNotes)); // printing comes with the print module
 }
 

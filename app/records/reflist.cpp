@@ -1,8 +1,9 @@
 #include "app/records/reflist.h"
 
-#include "app/records/clinicalui.h"
 #include "app/db/database.h"
 #include "app/db/datatable_model.h"
+#include "app/dialogs/actionerror.h"
+#include "app/records/clinicalui.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -128,25 +129,25 @@ TfmRefList::TfmRefList(TRef kind, TDataTable& table, const QString& caption, con
     auto* label = new QLabel(QStringLiteral("Rechercher"), this);
     Search = new QLineEdit(this);
     Search->setObjectName("Search");
-    connect(Search, &QLineEdit::textEdited, this, [this](const QString& t) {
-        // Upper-case entry.
-        const QString upper = t.toUpper();
-        if (upper != t) {
-            const int pos = Search->cursorPosition();
-            Search->setText(upper);
-            Search->setCursorPosition(pos);
-        }
-        SearchChange(upper);
-    });
+    connect(Search, &QLineEdit::textEdited, this, Reporting([this](const QString& t) {
+                // Upper-case entry.
+                const QString upper = t.toUpper();
+                if (upper != t) {
+                    const int pos = Search->cursorPosition();
+                    Search->setText(upper);
+                    Search->setCursorPosition(pos);
+                }
+                SearchChange(upper);
+            }));
     for (QWidget* w :
          {static_cast<QWidget*>(B_New), static_cast<QWidget*>(B_Mod), static_cast<QWidget*>(B_Del)})
         toolbar->addWidget(w);
     toolbar->addStretch();
     toolbar->addWidget(label);
     toolbar->addWidget(Search);
-    connect(B_New, &QToolButton::clicked, this, [this] { B_NewClick(); });
-    connect(B_Mod, &QToolButton::clicked, this, [this] { B_ModClick(); });
-    connect(B_Del, &QToolButton::clicked, this, [this] { B_DelClick(); });
+    connect(B_New, &QToolButton::clicked, this, Reporting([this] { B_NewClick(); }));
+    connect(B_Mod, &QToolButton::clicked, this, Reporting([this] { B_ModClick(); }));
+    connect(B_Del, &QToolButton::clicked, this, Reporting([this] { B_DelClick(); }));
 
     Grid = new QTableView(this);
     Grid->setObjectName(gridName);
@@ -294,7 +295,7 @@ TfmPres::TfmPres(QWidget* parent)
         form->addRow(label, e);
         if (enabled)
             connect(e, &QLineEdit::textEdited, this,
-                    [this, column](const QString& t) { FieldEdited(column, t); });
+                    Reporting([this, column](const QString& t) { FieldEdited(column, t); }));
     };
     edit(eNom, "NOM", "Nom", false);
     edit(ePrenom, "PRENOM", "Prénom", false);
@@ -312,8 +313,8 @@ TfmPres::TfmPres(QWidget* parent)
     buttons->addWidget(B_Close);
     buttons->addWidget(B_Cancel);
     form->addRow(buttons);
-    connect(B_Close, &QPushButton::clicked, this, [this] { B_CloseClick(); });
-    connect(B_Cancel, &QPushButton::clicked, this, [this] { B_CancelClick(); });
+    connect(B_Close, &QPushButton::clicked, this, Reporting([this] { B_CloseClick(); }));
+    connect(B_Cancel, &QPushButton::clicked, this, Reporting([this] { B_CancelClick(); }));
     connect(&table_, &TDataTable::CurrentRowChanged, this, [this] { ShowRow(); });
     ShowRow();
 }
@@ -462,7 +463,7 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         if (prior) row->addWidget(prior);
         if (next) row->addWidget(next);
         auto* cancel = Button("Annuler", "btcancel", l->parentWidget());
-        connect(cancel, &QPushButton::clicked, this, [this] { btcancelClick(); });
+        connect(cancel, &QPushButton::clicked, this, Reporting([this] { btcancelClick(); }));
         cancels_.push_back(cancel);
         row->addWidget(cancel);
         l->addLayout(row);
@@ -490,7 +491,7 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         sgList->verticalHeader()->hide();
         l->addWidget(sgList, 1);
         btDisplayNext = Button("&Suivant >", "btDisplayNext", page);
-        connect(btDisplayNext, &QPushButton::clicked, this, [this] { btDisplayNextClick(); });
+        connect(btDisplayNext, &QPushButton::clicked, this, Reporting([this] { btDisplayNextClick(); }));
         bottom(l, nullptr, btDisplayNext);
     }
     // Page 1: options.
@@ -514,8 +515,8 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         l->addStretch();
         btOptPrior = Button("< &Précédent", "btOptPrior", page);
         btOptNext = Button("&Suivant >", "btOptNext", page);
-        connect(btOptPrior, &QPushButton::clicked, this, [this] { btOptPriorClick(); });
-        connect(btOptNext, &QPushButton::clicked, this, [this] { btOptNextClick(); });
+        connect(btOptPrior, &QPushButton::clicked, this, Reporting([this] { btOptPriorClick(); }));
+        connect(btOptNext, &QPushButton::clicked, this, Reporting([this] { btOptNextClick(); }));
         bottom(l, btOptPrior, btOptNext);
     }
     // Page 2: choice of the new entry.
@@ -529,19 +530,20 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         edSearch = new QLineEdit(page);
         edSearch->setObjectName("edSearch");
         edSearch->installEventFilter(this);
-        connect(edSearch, &QLineEdit::textEdited, this, [this](const QString& t) { edSearchChange(t); });
+        connect(edSearch, &QLineEdit::textEdited, this,
+                Reporting([this](const QString& t) { edSearchChange(t); }));
         row->addWidget(edSearch, 1);
         l->addLayout(row);
         dgChoice = new QTableView(page);
         dgChoice->setObjectName("dgChoice");
         dgChoice->verticalHeader()->hide();
         dgChoice->horizontalHeader()->setStretchLastSection(true);
-        connect(dgChoice, &QTableView::doubleClicked, this, [this] { btNewNextClick(); });
+        connect(dgChoice, &QTableView::doubleClicked, this, Reporting([this] { btNewNextClick(); }));
         l->addWidget(dgChoice, 1);
         btNewPrior = Button("< &Précédent", "btNewPrior", page);
         btNewNext = Button("&Suivant >", "btNewNext", page);
-        connect(btNewPrior, &QPushButton::clicked, this, [this] { btNewPriorClick(); });
-        connect(btNewNext, &QPushButton::clicked, this, [this] { btNewNextClick(); });
+        connect(btNewPrior, &QPushButton::clicked, this, Reporting([this] { btNewPriorClick(); }));
+        connect(btNewNext, &QPushButton::clicked, this, Reporting([this] { btNewNextClick(); }));
         bottom(l, btNewPrior, btNewNext);
     }
     // Page 3: summary.
@@ -559,8 +561,8 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         l->addStretch();
         btLastPrior = Button("< &Précédent", "btLastPrior", page);
         btLastEnd = Button("&Terminer", "btLastEnd", page);
-        connect(btLastPrior, &QPushButton::clicked, this, [this] { btLastPriorClick(); });
-        connect(btLastEnd, &QPushButton::clicked, this, [this] { btLastEndClick(); });
+        connect(btLastPrior, &QPushButton::clicked, this, Reporting([this] { btLastPriorClick(); }));
+        connect(btLastEnd, &QPushButton::clicked, this, Reporting([this] { btLastEndClick(); }));
         bottom(l, btLastPrior, btLastEnd);
     }
     btcancel = cancels_.front();

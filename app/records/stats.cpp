@@ -1,6 +1,7 @@
 #include "app/records/stats.h"
 
 #include "app/db/database.h"
+#include "app/dialogs/actionerror.h"
 #include "model/settings.h"
 
 #include <QApplication>
@@ -192,16 +193,16 @@ TfmList::TfmList(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
         g->verticalHeader()->hide();
         top->addWidget(g);
     }
-    connect(edFilter, &QLineEdit::textChanged, this, [this] {
-        // Upper-case entry.
-        const QString up = edFilter->text().toUpper();
-        if (up != edFilter->text()) {
-            edFilter->setText(up);
-            return;
-        }
-        edFilterChange();
-    });
-    connect(btPrint, &QPushButton::clicked, this, &TfmList::btPrintClick);
+    connect(edFilter, &QLineEdit::textChanged, this, Reporting([this] {
+                // Upper-case entry.
+                const QString up = edFilter->text().toUpper();
+                if (up != edFilter->text()) {
+                    edFilter->setText(up);
+                    return;
+                }
+                edFilterChange();
+            }));
+    connect(btPrint, &QPushButton::clicked, this, Reporting(this, &TfmList::btPrintClick));
     btPrint->setEnabled(static_cast<bool>(PrintList)); // printing comes with the print module
 }
 
@@ -367,9 +368,9 @@ TfmStat::TfmStat(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     top->addWidget(dbg, 1);
 
     for (QRadioButton* b : {rbAll, rbMale, rbFemale})
-        connect(b, &QRadioButton::clicked, this, &TfmStat::rbAllClick);
+        connect(b, &QRadioButton::clicked, this, Reporting(this, &TfmStat::rbAllClick));
     for (QRadioButton* b : {rbGraph, rbList})
-        connect(b, &QRadioButton::clicked, this, &TfmStat::rbGraphClick);
+        connect(b, &QRadioButton::clicked, this, Reporting(this, &TfmStat::rbGraphClick));
     connect(cb3D, &QCheckBox::toggled, this, [this](bool on) {
         ch->View3D = on;
         ch->update();
@@ -387,9 +388,9 @@ TfmStat::TfmStat(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
         ch->Colourful = on;
         ch->update();
     });
-    connect(cbDate, &QCheckBox::clicked, this, &TfmStat::cbDateClick);
-    connect(B_ValidFiltre, &QPushButton::clicked, this, &TfmStat::B_ValidFiltreClick);
-    connect(btPrint, &QPushButton::clicked, this, &TfmStat::btPrintClick);
+    connect(cbDate, &QCheckBox::clicked, this, Reporting(this, &TfmStat::cbDateClick));
+    connect(B_ValidFiltre, &QPushButton::clicked, this, Reporting(this, &TfmStat::B_ValidFiltreClick));
+    connect(btPrint, &QPushButton::clicked, this, Reporting(this, &TfmStat::btPrintClick));
     btPrint->setEnabled(static_cast<bool>(PrintStat)); // printing comes with the print module
 }
 

@@ -27,15 +27,6 @@ bool TVantriApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-QString ActionErrorText(const QString& cause) {
-    return QStringLiteral("L'opération n'a pas pu aboutir :\n%1").arg(cause);
-}
-
-void ReportActionError(const QString& cause) {
-    outstring(QStringLiteral("Action failed: ") + cause);
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), ActionErrorText(cause));
-}
-
 // --- Termination signals --------------------------------------------------------------------
 
 namespace {
@@ -55,7 +46,8 @@ bool MakeSelfPipe() {
     if (selfPipe[0] >= 0) return true;
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
-    for (int fd : fds) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    for (int fd : fds)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     selfPipe[0] = fds[0];
     selfPipe[1] = fds[1];
     return true;
@@ -72,7 +64,8 @@ TQuitSignals::TQuitSignals(QObject* parent) : QObject(parent) {
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
         char c = 0;
         int last = 0;
-        while (::read(selfPipe[1], &c, 1) == 1) last = static_cast<unsigned char>(c);
+        while (::read(selfPipe[1], &c, 1) == 1)
+            last = static_cast<unsigned char>(c);
         if (last != 0) emit quitRequested(last);
     });
     Install();

@@ -10,6 +10,8 @@
 // which a QSocketNotifier reads. The database client library installs its own handlers of
 // these signals when it is loaded (they shut its engine down under the running program), so
 // Install() is called again once the database is open.
+#include "app/dialogs/actionerror.h"
+
 #include <QApplication>
 #include <QObject>
 #include <functional>
@@ -22,12 +24,6 @@ public:
     TVantriApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// Tells the user that an action failed, with the cause (a critical message box over the
-// active window), and writes it to the trace.
-void ReportActionError(const QString& cause);
-// The text the dialog shows for a cause.
-QString ActionErrorText(const QString& cause);
 
 class TQuitSignals : public QObject {
     Q_OBJECT

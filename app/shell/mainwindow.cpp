@@ -1,6 +1,7 @@
 #include "app/shell/mainwindow.h"
 
 #include "app/db/database.h"
+#include "app/dialogs/actionerror.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
@@ -457,10 +458,10 @@ QAction* TfmVantriMain::AddEntry(QMenu* menu, const QString& name, const QString
     a->setData(tag);
     a->setEnabled(false);
     actions_[name] = a;
-    connect(a, &QAction::triggered, this, [this, name] {
-        auto it = handlers_.find(name);
-        if (it != handlers_.end() && it->second) it->second();
-    });
+    connect(a, &QAction::triggered, this, Reporting([this, name] {
+                auto it = handlers_.find(name);
+                if (it != handlers_.end() && it->second) it->second();
+            }));
     return a;
 }
 

@@ -1,7 +1,8 @@
 // Stored measurements, from the DATA column to the results, on one core: the load of each
 // measurement (inflate, frames, maximum image and results), the inflation alone, the results'
-// one pass over the frames alone, the 60 s posture save (payload and compression), and memcpy
-// of the same payload bytes for comparison. Bytes processed are payload bytes.
+// one pass over the frames alone, the 60 s posture save (payload and compression, the
+// compression on 1 to 8 threads, in real time), and memcpy of the same payload bytes for
+// comparison. Bytes processed are payload bytes.
 //
 // The measurements: posture 60 s at 100 Hz on 64 x 48 cells, walkway 10 s at 200 Hz on
 // 192 x 64, treadmill 30 s at 200 Hz on 128 x 64, and a dynamic step of 2 x 200 frames of
@@ -228,6 +229,27 @@ void BM_SavePosture60s(benchmark::State& state) {
     TgAcquisition::ClearInstance();
     SetPayloadBytes(state, st);
 }
-BENCHMARK(BM_SavePosture60s)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePosture60s)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The parts of the save: the payload written out, and its compression on 1 to 8 threads
+// (the save uses one per core; the stored bytes are the same for any count).
+void BM_PayloadPosture60s(benchmark::State& state) {
+    const Stored& st = StoredMeasurement(Posture60s);
+    TAcqPosturo acq;
+    FillPosture(acq.SampleList);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TgAcquisition::Payload(acq));
+    SetPayloadBytes(state, st);
+}
+BENCHMARK(BM_PayloadPosture60s)->Unit(benchmark::kMillisecond);
+
+void BM_CompressPosture60s(benchmark::State& state) {
+    const Stored& st = StoredMeasurement(Posture60s);
+    for (auto _ : state)
+        if (TgAcquisition::Compress(st.payload, unsigned(state.range(0))) != st.data)
+            state.SkipWithError("another stored form");
+    SetPayloadBytes(state, st);
+}
+BENCHMARK(BM_CompressPosture60s)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/records/examen.h"
 #include "app/records/fpi.h"
 #include "app/records/loadmesure.h"
+#include "app/records/mailing.h"
 #include "app/records/patient.h"
 #include "app/records/practice.h"
 #include "app/records/stats.h"
@@ -35,6 +36,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +44,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -698,6 +701,126 @@ TEST_F(NewInstallation, CurvesDialogDrawsThePatientsExaminations) {
         static_cast<QDialog*>(w)->reject();
     });
     fmCourbes->ShowModal(2);
+}
+
+// --- The whole walk of a new user -----------------------------------------------------------
+
+// Types text key by key, accented letters included (QTest::keyClicks takes ASCII only).
+void TypeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QTest::sendKeyEvent(QTest::KeyAction::Press, w, Qt::Key_unknown, c, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::KeyAction::Release, w, Qt::Key_unknown, c, Qt::NoModifier);
+    }
+}
+
+// A fresh program folder walked through as a new user would: a patient with accented names,
+// typed in, chains into an examination; the statistics, the patient lists and the mailing
+// export are opened from the menus (the mailing written to a file); the options, in expert
+// mode, change a setting; then the program is closed and started again: nothing is lost and
+// every setting is kept.
+TEST_F(NewInstallation, WalkOfANewUserKeepsItsWorkAndSettingsOverARestart) {
+    const QString nom = QStringLiteral("D'ÉLÉONORE-MÜLLER"), prenom = QStringLiteral("Hélène");
+    Start();
+    ASSERT_TRUE(modeExpert);
+
+    main->ChargePageControl(kPagePatient);
+    QTest::mouseClick(fmPatient->B_New, Qt::LeftButton);
+    TypeText(fmPatient->T_Nom, nom);
+    TypeText(fmPatient->T_Prenom, prenom);
+    fmPatient->T_BirthDT->setCursorPosition(0);
+    QTest::keyClicks(fmPatient->T_BirthDT, "05031961");
+    QTest::keyClicks(fmPatient->T_Poids, "70");
+    QTest::mouseClick(fmPatient->B_OK, Qt::LeftButton);
+    EXPECT_FALSE(modals.Pending());
+    // The new patient chains into a new examination.
+    EXPECT_EQ(main->CurrentPage(), kPageExamen);
+    ASSERT_TRUE(fmExamen->B_OK->isEnabled());
+    TypeText(fmExamen->T_Intitule, QStringLiteral("Première visite"));
+    QTest::mouseClick(fmExamen->B_OK, Qt::LeftButton);
+    EXPECT_FALSE(fmExamen->B_OK->isEnabled());
+
+    // Statistics and patient lists, each opened from its menu and closed.
+    for (const char* entry : {"mnuGraphPath", "mnuGraphPointure", "mnuGraphPres", "mnuGraphProf",
+                              "mnuListPres", "mnuListPath", "mnuListProf"}) {
+        SCOPED_TRACE(entry);
+        QString shown;
+        modals.Expect([&](QWidget* w) {
+            shown = w->metaObject()->className();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        ASSERT_TRUE(main->MenuAction(entry)->isEnabled());
+        main->MenuAction(entry)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(shown == "TfmStat" || shown == "TfmList") << shown.toStdString();
+    }
+
+    // The mail-merge export of every patient, into a file.
+    const QString merged = home.filePath("publipostage.txt");
+    modals.Expect([](QWidget* w) {
+        auto* publi = qobject_cast<TfmPubli*>(w);
+        ASSERT_NE(publi, nullptr);
+        publi->Facture->setChecked(false); // the mail merge, not the invoicing
+        QTest::mouseClick(publi->B_OK, Qt::LeftButton);
+    });
+    modals.Expect([&](QWidget* w) {
+        auto* fd = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(fd, nullptr);
+        fd->setDirectory(home.path());
+        auto* name = fd->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QFileInfo(merged).fileName());
+        static_cast<QDialog*>(fd)->accept();
+        EXPECT_FALSE(fd->isVisible()) << fd->selectedFiles().join('|').toStdString();
+    });
+    main->MenuAction("mnuPubli")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !modals.Pending() && !QApplication::activeModalWidget(); }, 5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QFile mail(merged);
+    ASSERT_TRUE(mail.open(QIODevice::ReadOnly)) << modals.texts.join('|').toStdString();
+    const QString text = QString::fromLatin1(mail.readAll()); // Windows-1252: these letters are Latin-1's
+    EXPECT_TRUE(text.contains(nom)) << text.toStdString();
+    EXPECT_TRUE(text.contains(prenom));
+
+    // The options, in expert mode: the per-user filter turned on.
+    modals.Expect([](QWidget* w) {
+        ASSERT_EQ(w, fmOptions);
+        EXPECT_TRUE(fmOptions->Expert->isChecked());
+        fmOptions->cbUserFilter->click();
+        fmOptions->reject();
+    });
+    main->MenuAction("mnuParam")->trigger();
+    EXPECT_FALSE(modals.Pending());
+    EXPECT_TRUE(fmOptions->cbUserFilter->isChecked());
+    EXPECT_TRUE(modals.texts.filter("L'opération n'a pas pu aboutir").isEmpty())
+        << modals.texts.join('\n').toStdString();
+
+    // Closed and started again.
+    modals.Expect([](QWidget* w) {
+        ASSERT_EQ(w, F_Confirm);
+        F_Confirm->B_OK->click();
+    });
+    EXPECT_TRUE(main->close());
+    Stop();
+    Start();
+    EXPECT_TRUE(created.isEmpty());
+    EXPECT_TRUE(modeExpert);
+    EXPECT_TRUE(fmOptions->Expert->isChecked());
+    EXPECT_TRUE(fmOptions->cbUserFilter->isChecked());
+    EXPECT_TRUE(main->mnuStat->menuAction()->isVisible());
+    QSqlQuery q = F_Data->Query();
+    ASSERT_TRUE(q.exec("SELECT NOM, PRENOM, PK_PAT FROM PATIENT"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), nom);
+    EXPECT_EQ(q.value(1).toString(), prenom);
+    const QVariant patient = q.value(2);
+    EXPECT_FALSE(q.next());
+    q.prepare("SELECT INTITULE FROM EXAMEN WHERE FK_PAT = ?");
+    q.addBindValue(patient);
+    ASSERT_TRUE(q.exec() && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Première visite"));
+    EXPECT_EQ(fmPatient->T_Nom->text(), nom);
+    EXPECT_EQ(fmPatient->T_Prenom->text(), prenom);
 }
 
 } // namespace

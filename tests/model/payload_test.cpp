@@ -6,6 +6,7 @@
 
 #include "model/acquisition.h"
 #include "model/payloadreader.h"
+#include "zlibreader.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -23,19 +24,19 @@ std::unique_ptr<TSample> Frame(int X, int Y, int seed) {
     return s;
 }
 
-// Two feet swaying on 63 x 48 cells (an odd width: the halves are 31 and 32 columns), with
-// frames without pressure and a frame of a single loaded cell.
-TSampleList Posture(int n) {
+// Two feet swaying on X x 48 cells (63 by default, an odd width: the halves are 31 and 32
+// columns), with frames without pressure and a frame of a single loaded cell.
+TSampleList Posture(int n, int X = 63) {
     TSampleList l;
     for (int f = 0; f < n; ++f) {
         auto s = std::make_unique<TSample>();
-        s->SetBuffer(63, 48, 7.5f, 7.5f);
+        s->SetBuffer(std::uint16_t(X), 48, 7.5f, 7.5f);
         if (f % 17 == 5) {
             l.Add(std::move(s));
             continue;
         }
         if (f % 17 == 9) {
-            s->Buffer[40 + 7 * 63] = 3;
+            s->Buffer[std::size_t(40 + 7 * X)] = 3;
             l.Add(std::move(s));
             continue;
         }
@@ -43,10 +44,10 @@ TSampleList Posture(int n) {
         for (int foot = 0; foot < 2; ++foot) {
             const double cx = (foot ? 44 : 18) + sway, cy = 24 + std::cos(f * 0.13) * 3;
             for (int y = 0; y < 48; ++y)
-                for (int x = 0; x < 63; ++x) {
+                for (int x = 0; x < X; ++x) {
                     const double dx = (x - cx) / 7.0, dy = (y - cy) / 18.0, r = dx * dx + dy * dy;
                     if (r < 1.0)
-                        s->Buffer[std::size_t(x + y * 63)] = std::uint8_t(200 * (1.0 - r) + (x * y + f) % 7);
+                        s->Buffer[std::size_t(x + y * X)] = std::uint8_t(200 * (1.0 - r) + (x * y + f) % 7);
                 }
         }
         l.Add(std::move(s));
@@ -87,16 +88,6 @@ QByteArray ZlibCompress(const QByteArray& payload) {
                         Z_DEFAULT_COMPRESSION),
               Z_OK);
     out.truncate(qsizetype(size));
-    return out;
-}
-
-QByteArray ZlibInflate(const QByteArray& stored, qsizetype size) {
-    QByteArray out(size + 1, '\0');
-    uLongf got = uLongf(out.size());
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &got,
-                         reinterpret_cast<const Bytef*>(stored.constData()), uLong(stored.size())),
-              Z_OK);
-    out.truncate(qsizetype(got));
     return out;
 }
 
@@ -181,27 +172,33 @@ TEST_F(PayloadTest, ZlibFormatBothWays) {
 TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
     std::vector<TSampleList> lists;
     lists.push_back(Posture(150));
+    lists.push_back(Posture(150, 64)); // rows read 16 cells at a time
     lists.push_back(Walkway());
     lists.push_back(Treadmill());
-    for (const TSampleList& l : lists) {
-        const TSampleList* list = &l;
-        const TFrameScan scan = list->Scan(TFrameScan::All);
-        ASSERT_EQ(scan.CdPTotal.size(), std::size_t(list->Count()));
-        const TSample& f0 = (*list)[0];
-        const TRect whole{0, 0, f0.NbrCptX - 1, f0.NbrCptY - 1};
-        for (int i = 0; i < list->Count(); ++i) {
-            const TSample& s = (*list)[i];
-            const std::size_t k = std::size_t(i);
-            ASSERT_EQ(scan.CdPLeft[k], s.CalculeCdp(tfLeft)) << i;
-            ASSERT_EQ(scan.CdPRight[k], s.CalculeCdp(tfRight)) << i;
-            ASSERT_EQ(scan.CdPTotal[k], s.CalculeCdp(tfTwice)) << i;
-            ASSERT_EQ(scan.MaxTotal[k], s.CalculeMax(whole)) << i;
+    // Every cell loaded, the usual threshold, and no cell loaded.
+    for (const std::uint8_t filter : {0, 5, 255})
+        for (const TSampleList& l : lists) {
+            SCOPED_TRACE(testing::Message() << "width " << l[0].NbrCptX << ", threshold " << int(filter));
+            CurFilter = filter;
+            const TSampleList* list = &l;
+            const TFrameScan scan = list->Scan(TFrameScan::All);
+            ASSERT_EQ(scan.CdPTotal.size(), std::size_t(list->Count()));
+            const TSample& f0 = (*list)[0];
+            const TRect whole{0, 0, f0.NbrCptX - 1, f0.NbrCptY - 1};
+            for (int i = 0; i < list->Count(); ++i) {
+                const TSample& s = (*list)[i];
+                const std::size_t k = std::size_t(i);
+                ASSERT_EQ(scan.CdPLeft[k], s.CalculeCdp(tfLeft)) << i;
+                ASSERT_EQ(scan.CdPRight[k], s.CalculeCdp(tfRight)) << i;
+                ASSERT_EQ(scan.CdPTotal[k], s.CalculeCdp(tfTwice)) << i;
+                ASSERT_EQ(scan.MaxTotal[k], s.CalculeMax(whole)) << i;
+            }
+            ASSERT_TRUE(scan.Max);
+            EXPECT_EQ(scan.Max->Buffer, list->ComputeMax()->Buffer);
+            EXPECT_EQ(scan.SommeMax(), list->CalculSommeMax());
+            EXPECT_EQ(scan.CoefPoids(), list->CalculCoefPoids());
         }
-        ASSERT_TRUE(scan.Max);
-        EXPECT_EQ(scan.Max->Buffer, list->ComputeMax()->Buffer);
-        EXPECT_EQ(scan.SommeMax(), list->CalculSommeMax());
-        EXPECT_EQ(scan.CoefPoids(), list->CalculCoefPoids());
-    }
+    CurFilter = 5;
 
     // Each kind, loaded from DATA, against its results built from a copy of its recording.
     TAcqPosturo p;

@@ -1,0 +1,121 @@
+// A zlib stream written from parts compressed side by side: zlib inflates it back in one go
+// (all at once and in small steps), libdeflate's reader too, the bytes do not depend on the
+// number of threads, one part is libdeflate's own single-call output, and the parts cost
+// next to nothing in size.
+#include "model/acquisition.h"
+#include "model/deflateparts.h"
+#include "zlibreader.h"
+
+#include <gtest/gtest.h>
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+// Two feet swaying on 64 x 48 cells, frame after frame, as a posture recording's cells.
+QByteArray PressureCells(std::size_t size) {
+    QByteArray out(qsizetype(size), '\0');
+    constexpr int kX = 64, kY = 48;
+    for (std::size_t i = 0; i < size; ++i) {
+        const int f = int(i / (kX * kY)), x = int(i % kX), y = int(i / kX % kY);
+        const double cx = (x < 32 ? 20 : 44) + std::sin(f * 0.01) * 1.5, cy = 24 + std::cos(f * 0.013);
+        const double dx = (x - cx) / 7.0, dy = (y - cy) / 18.0, r = dx * dx + dy * dy;
+        if (r < 1.0) out[qsizetype(i)] = char(std::uint8_t(200 * (1.0 - r) + (x * y + f) % 7));
+    }
+    return out;
+}
+
+QByteArray Noise(std::size_t size) {
+    std::mt19937 gen(7);
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    for (char& c : out)
+        c = char(gen() & 0xFF);
+    return out;
+}
+
+// zlib's reader fed 1000 bytes at a time into 777-byte outputs, to the end of the stream.
+QByteArray ZlibInflateInSteps(const QByteArray& stored) {
+    z_stream z{};
+    EXPECT_EQ(inflateInit(&z), Z_OK);
+    QByteArray out;
+    char buf[777];
+    int rc = Z_OK;
+    qsizetype fed = 0;
+    while (rc == Z_OK) {
+        if (z.avail_in == 0 && fed < stored.size()) {
+            const qsizetype n = std::min<qsizetype>(1000, stored.size() - fed);
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.constData() + fed));
+            z.avail_in = uInt(n);
+            fed += n;
+        }
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(buf, qsizetype(sizeof buf - z.avail_out));
+    }
+    EXPECT_EQ(rc, Z_STREAM_END);
+    EXPECT_EQ(z.avail_in, 0u);
+    EXPECT_EQ(fed, stored.size());
+    inflateEnd(&z);
+    return out;
+}
+
+QByteArray Compress(const QByteArray& in, unsigned threads) {
+    return ZlibCompressParts(reinterpret_cast<const std::uint8_t*>(in.constData()), std::size_t(in.size()),
+                             threads);
+}
+
+QByteArray SingleCall(const QByteArray& in) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+    QByteArray out(qsizetype(libdeflate_zlib_compress_bound(c, std::size_t(in.size()))), '\0');
+    out.truncate(qsizetype(libdeflate_zlib_compress(c, in.constData(), std::size_t(in.size()), out.data(),
+                                                    std::size_t(out.size()))));
+    libdeflate_free_compressor(c);
+    return out;
+}
+
+TEST(DeflateParts, ZlibAndLibdeflateReadEveryCutOfEveryKindOfData) {
+    constexpr std::size_t P = kDeflatePartSize;
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"one byte", QByteArray(1, 'x')},
+        {"one part less one byte", PressureCells(P - 1)},
+        {"exactly one part", PressureCells(P)},
+        {"one part and one byte", PressureCells(P + 1)},
+        {"pressure cells, three parts and a bit", PressureCells(3 * P + 12345)},
+        {"zeros, two parts", QByteArray(qsizetype(2 * P), '\0')},
+        {"noise, two parts and a bit (stored blocks)", Noise(2 * P + 999)},
+        {"noise then cells", Noise(P + 500) + PressureCells(P)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray stored = Compress(c.data, 3);
+        ASSERT_GE(stored.size(), 6);
+        EXPECT_EQ(std::uint8_t(stored[0]), 0x78);
+        EXPECT_EQ(std::uint8_t(stored[1]), 0x9C);
+        EXPECT_EQ(ZlibInflate(stored, c.data.size()), c.data);
+        EXPECT_EQ(ZlibInflateInSteps(stored), c.data);
+        EXPECT_EQ(TgAcquisition::Inflate(stored, c.data.size(), "m"), c.data);
+        // The same bytes whatever the number of threads.
+        EXPECT_EQ(Compress(c.data, 1), stored);
+        EXPECT_EQ(Compress(c.data, 8), stored);
+        if (std::size_t(c.data.size()) <= P) {
+            EXPECT_EQ(stored, SingleCall(c.data));
+        }
+    }
+}
+
+TEST(DeflateParts, PartsCostLessThanHalfAPercentOfTheSize) {
+    const QByteArray cells = PressureCells(6 * kDeflatePartSize);
+    const QByteArray parts = Compress(cells, 0), whole = SingleCall(cells);
+    EXPECT_LT(double(parts.size()), double(whole.size()) * 1.005) << parts.size() << " vs " << whole.size();
+}
+
+} // namespace
