@@ -1,5 +1,7 @@
 #include "analysis/forms.h"
 
+#include "acquisition/videorecorder.h"
+
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/anapost.h"
@@ -17,6 +19,7 @@
 #include "model/acquisition.h"
 #include "model/settings.h"
 
+#include <QToolButton>
 #include <QStackedWidget>
 
 namespace {
@@ -151,7 +154,38 @@ void RegisterAnalysisForms() {
             if (fmAnaDyn)
                 fmAnaDyn->ImageRotate(foot, right ? std::uint8_t(tdRight) : std::uint8_t(tdLeft), true);
         };
+        WireVideoRecording(*fmVideo);
         fmVideo->UpdateHooks();
         Tracked(new TfmToolMesureLight(&main), fmToolMesureLight);
     });
+}
+
+void WireVideoRecording(TfmVideo& page) {
+    page.RecordVideo = nullptr;
+    page.StopRecording = nullptr;
+    if (!gVideoRecording || !gVideoRecording->CheckSource()) {
+        page.UpdateHooks();
+        return;
+    }
+    TfmVideo* v = &page;
+    page.RecordVideo = [v] {
+        if (!gVideoRecording) return;
+        if (!gVideoRecording->StartManualRecording()) {
+            if (v->ShowMessage) v->ShowMessage(gVideoRecording->Error());
+            return;
+        }
+        v->B_Video_Rec->setEnabled(false);
+        v->B_Video_StopRec->setEnabled(true);
+    };
+    page.StopRecording = [v] {
+        v->B_Video_StopRec->setEnabled(false);
+        v->B_Video_Rec->setEnabled(true);
+        if (!gVideoRecording) return;
+        if (!gVideoRecording->StopManualRecording(v->RightFoot() ? tfRight : tfLeft)) {
+            if (v->ShowMessage && !gVideoRecording->Error().isEmpty()) v->ShowMessage(gVideoRecording->Error());
+            return;
+        }
+        v->VideoInitialization(v->CurID);
+    };
+    page.UpdateHooks();
 }

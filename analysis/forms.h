@@ -10,3 +10,9 @@ class TfmAnalyse;
 void ConnectBrowserToAnalysis(TfmAnalyse& host);
 // The host's measuring command and annotation events work with the palette fmToolMesure.
 void ConnectMeasuringPalette(TfmAnalyse& host);
+
+class TfmVideo;
+// The video page's recording buttons on the run's recording side: a video recorded by hand for
+// the foot shown, stored without offsets, and the page reloaded. Left unset (the buttons off)
+// when the run has no recording side or no video source.
+void WireVideoRecording(TfmVideo& page);

@@ -104,9 +104,12 @@ TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
 TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     ClearFormCreations();
     RegisterAnalysesForms();
-    ASSERT_EQ(FormCreations().size(), 1u);
-    EXPECT_EQ(FormCreations()[0].group, 6);
-    EXPECT_EQ(FormCreations()[0].name, "F_Iso");
+    // The balance view with the acquisition page, the iso levels with the analysis tools.
+    ASSERT_EQ(FormCreations().size(), 2u);
+    EXPECT_EQ(FormCreations()[0].group, 4);
+    EXPECT_EQ(FormCreations()[0].name, "fmBalance");
+    EXPECT_EQ(FormCreations()[1].group, 6);
+    EXPECT_EQ(FormCreations()[1].name, "F_Iso");
     ClearFormCreations();
     TF_Iso w;
     ASSERT_EQ(F_Iso, &w);

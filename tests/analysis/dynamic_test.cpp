@@ -8,6 +8,7 @@
 #include "analysis/toolmesure.h"
 #include "analysis/zoom.h"
 #include "analysis_fixture.h"
+#include "host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
@@ -99,32 +100,16 @@ protected:
         AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Marc"}, {"SEXE", "M"}, {"PIED", "Droit"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 80}});
         gTblAcquisition = data->tMes.get();
-        host = std::make_unique<TfmAnalyse>(data.get());
-        fmAnalyse = host.get();
-        sta = new TfmAnaSta(*host, host->Screens);
-        host->AddScreen(sta);
-        dyn = new TfmAnaDyn(*host, host->Screens);
-        host->AddScreen(dyn);
-        host->ReportError = [this](const QString& t) { errors << t; };
-        load = std::make_unique<TfmLoad>(*data);
-        fmLoad = load.get();
-        ConnectBrowserToAnalysis(*host);
-        tool = std::make_unique<TfmToolMesure>(data.get(), host.get());
-        tool->ShowMessage = [this](const QString& t) { errors << t; };
-        fmToolMesure = tool.get();
-        ConnectMeasuringPalette(*host);
-        host->resize(1500, 900);
-        host->show();
-        QApplication::processEvents();
+        rig.Make(*data, errors, [this](TfmAnalyse& h) {
+            sta = new TfmAnaSta(h, h.Screens);
+            h.AddScreen(sta);
+            dyn = new TfmAnaDyn(h, h.Screens);
+            h.AddScreen(dyn);
+        });
     }
     void TearDown() override {
         delete fmZoom;
-        tool.reset();
-        load.reset();
-        host.reset();
-        fmToolMesure = nullptr;
-        fmLoad = nullptr;
-        fmAnalyse = nullptr;
+        rig.Release();
         gTblAcquisition = nullptr;
         TgAcquisition::ClearInstance();
         globalDrawMode = DrawModeNormal;
@@ -171,6 +156,7 @@ protected:
     std::unique_ptr<TfmLoad> load;
     std::unique_ptr<TfmToolMesure> tool;
     QStringList errors;
+    THostRig rig{host, load, &tool};
 };
 
 // The per-image results computed here from the zone summaries, independently of the screen.

@@ -1,6 +1,7 @@
 // The video page of the analysis host on a real database: a posture measurement beside real
 // videos made by FFmpeg's test source and played by Qt Multimedia, still pictures, and the
 // light measuring palette over them.
+#include "acquisition/videorecorder.h"
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "analysis/forms.h"
@@ -245,6 +246,30 @@ TEST_F(VideoPage, SynchronisedVideoFollowsThePressureImages) {
     // Leaving the page stops the video.
     host->pcAnalyse->setCurrentIndex(0);
     EXPECT_FALSE(video->Player().Active());
+}
+
+TEST_F(VideoPage, RecordingButtonsStoreAVideoForTheFootShownWithoutOffset) {
+    const QVariant key = SavePosture(50, 100);
+    EnterPage();
+    EXPECT_FALSE(video->B_Video_Rec->isEnabled()) << "no recording side yet";
+    TVideoRecording rec(std::make_unique<TSimulatedRecorder>());
+    rec.Data = data.get();
+    gVideoRecording = &rec;
+    WireVideoRecording(*video);
+    ASSERT_TRUE(video->B_Video_Rec->isEnabled());
+    EXPECT_FALSE(video->B_Video_StopRec->isEnabled());
+    video->B_Video_Rec->click();
+    EXPECT_FALSE(video->B_Video_Rec->isEnabled());
+    ASSERT_TRUE(video->B_Video_StopRec->isEnabled()) << messages.join('\n').toStdString();
+    QTest::qWait(300);
+    video->B_Video_StopRec->click();
+    gVideoRecording = nullptr;
+    const QString name = QStringLiteral("media%1l.avi").arg(key.toLongLong());
+    EXPECT_EQ(Stored(key, "VIDEO_LEFT").toString(), name) << messages.join('\n').toStdString();
+    EXPECT_EQ(Stored(key, "FLAG1").toInt(), -1) << "a video recorded by hand is not synchronised";
+    EXPECT_TRUE(QFile::exists(Movie(name)));
+    EXPECT_EQ(video->MediaName, name) << "the page shows the new medium";
+    EXPECT_TRUE(video->B_Video_Rec->isEnabled());
 }
 
 TEST_F(VideoPage, SynchronisingByHandStoresTheOffsetAndReleasingClearsIt) {

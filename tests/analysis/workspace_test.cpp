@@ -5,6 +5,7 @@
 #include "analysis/forms.h"
 #include "analysis/toolmesure.h"
 #include "analysis_fixture.h"
+#include "host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
@@ -52,31 +53,15 @@ protected:
         AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}, {"PIED", "Droit"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}});
         gTblAcquisition = data->tMes.get();
-        host = std::make_unique<TfmAnalyse>(data.get());
-        fmAnalyse = host.get();
-        sta = new TfmAnaSta(*host, host->Screens);
-        post = new TfmAnaPost(*host, host->Screens);
-        host->AddScreen(sta);
-        host->AddScreen(post);
-        host->ReportError = [this](const QString& t) { errors << t; };
-        load = std::make_unique<TfmLoad>(*data);
-        fmLoad = load.get();
-        ConnectBrowserToAnalysis(*host);
-        tool = std::make_unique<TfmToolMesure>(data.get(), host.get());
-        tool->ShowMessage = [this](const QString& t) { errors << t; };
-        fmToolMesure = tool.get();
-        ConnectMeasuringPalette(*host);
-        host->resize(1500, 900);
-        host->show();
-        QApplication::processEvents();
+        rig.Make(*data, errors, [this](TfmAnalyse& h) {
+            sta = new TfmAnaSta(h, h.Screens);
+            post = new TfmAnaPost(h, h.Screens);
+            h.AddScreen(sta);
+            h.AddScreen(post);
+        });
     }
     void TearDown() override {
-        tool.reset();
-        load.reset();
-        host.reset();
-        fmToolMesure = nullptr;
-        fmLoad = nullptr;
-        fmAnalyse = nullptr;
+        rig.Release();
         gTblAcquisition = nullptr;
         TgAcquisition::ClearInstance();
         globalDrawMode = DrawModeNormal;
@@ -137,6 +122,7 @@ protected:
     std::unique_ptr<TfmLoad> load;
     std::unique_ptr<TfmToolMesure> tool;
     QStringList errors;
+    THostRig rig{host, load, &tool};
 };
 
 TEST_F(Workspace, StoredStaticOpensFromTheBrowserWithTheModelsNumbers) {

@@ -2,6 +2,7 @@
 // on stored measurements of a real database, read back with pdftotext and pdftoppm; a
 // picture of each page is left under the build folder for a person to look at.
 #include "analysis/analysis_fixture.h"
+#include "analysis/host_rig.h"
 #include "analysis/forms.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
@@ -47,30 +48,22 @@ protected:
                {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}, {"PIED", "Droit"}, {"BIRTHDT", QDate(1980, 5, 2)}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 4)}, {"POIDS", 72}, {"INTITULE", "Bilan annuel"}});
         gTblAcquisition = data->tMes.get();
-        host = std::make_unique<TfmAnalyse>(data.get());
-        fmAnalyse = host.get();
-        sta = new TfmAnaSta(*host, host->Screens);
-        post = new TfmAnaPost(*host, host->Screens);
-        host->AddScreen(sta);
-        host->AddScreen(post);
-        host->ReportError = [this](const QString& t) { errors << t; };
-        load = std::make_unique<TfmLoad>(*data);
-        fmLoad = load.get();
-        ConnectBrowserToAnalysis(*host);
-        ConnectPrintToAnalysis(*host);
-        host->resize(1500, 900);
-        host->show();
-        QApplication::processEvents();
+        rig.Make(
+            *data, errors,
+            [this](TfmAnalyse& h) {
+                sta = new TfmAnaSta(h, h.Screens);
+                post = new TfmAnaPost(h, h.Screens);
+                h.AddScreen(sta);
+                h.AddScreen(post);
+            },
+            [](TfmAnalyse& h) { ConnectPrintToAnalysis(h); });
         PrintRedirect = {out.path(), {}};
     }
     void TearDown() override {
         PrintRedirect = {};
         NoteEditor = nullptr;
         RefertoEditor = nullptr;
-        load.reset();
-        host.reset();
-        fmLoad = nullptr;
-        fmAnalyse = nullptr;
+        rig.Release();
         F_Data = nullptr;
         gTblAcquisition = nullptr;
         TgAcquisition::ClearInstance();
@@ -146,6 +139,7 @@ protected:
     TfmAnaPost* post = nullptr;
     std::unique_ptr<TfmLoad> load;
     QStringList errors;
+    THostRig rig{host, load};
     QImage page;
 };
 
