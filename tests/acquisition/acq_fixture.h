@@ -104,6 +104,7 @@ inline void WriteGolden(QWidget* w, const QString& name, bool fit = true) {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/golden");
     QDir().mkpath(dir);
     if (fit) w->adjustSize();
+    QCoreApplication::processEvents(); // the layouts and charts settle before the picture
     EXPECT_TRUE(w->grab().save(dir + QLatin1Char('/') + name)) << name.toStdString();
 }
 
