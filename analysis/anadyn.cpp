@@ -745,14 +745,17 @@ bool TfmAnaDyn::eventFilter(QObject* watched, QEvent* event) {
     for (QChartView* v : {grX, grY, chForces, chSurf, chAvg, chMax}) {
         if (watched != v->viewport()) continue;
         const bool time = fmOptions && fmOptions->rbTps && fmOptions->rbTps->isChecked();
-        auto* m = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
-            chartMouseDown(v, v == grY ? tfRight : tfLeft, m->position().toPoint());
-            return true;
-        }
-        if (event->type() == QEvent::MouseMove) {
-            Host.AnaGraphMouseMove(v, m->position().toPoint(), time);
-            return true;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove) {
+            auto* m = static_cast<QMouseEvent*>(event);
+            if (type == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
+                chartMouseDown(v, v == grY ? tfRight : tfLeft, m->position().toPoint());
+                return true;
+            }
+            if (type == QEvent::MouseMove) {
+                Host.AnaGraphMouseMove(v, m->position().toPoint(), time);
+                return true;
+            }
         }
         if (event->type() == QEvent::MouseButtonRelease) {
             Host.AnaGraphMouseUp();
