@@ -1,6 +1,7 @@
 // Saving and loading a 60 s posture measurement at 100 Hz through MESURE: payload, zlib,
 // insert / select of the blob, inflate, read and the derived images.
 #include "app/db/database.h"
+#include "bench/common/posture_fixture.h"
 #include "model/acquisition.h"
 
 #include <QCoreApplication>
@@ -12,26 +13,8 @@
 
 namespace {
 
-constexpr int kX = 64, kY = 48, kFrames = 6000;
-
-// Two feet standing, swaying a little from frame to frame.
-void FillPosture(TSampleList& list) {
-    for (int f = 0; f < kFrames; ++f) {
-        auto s = std::make_unique<TSample>();
-        s->SetBuffer(kX, kY, 7.5f, 7.5f);
-        const double sway = std::sin(f * 0.01) * 1.5;
-        for (int foot = 0; foot < 2; ++foot) {
-            const double cx = (foot ? 44 : 20) + sway, cy = 24 + std::cos(f * 0.013);
-            for (int y = 0; y < kY; ++y)
-                for (int x = 0; x < kX; ++x) {
-                    const double dx = (x - cx) / 7.0, dy = (y - cy) / 18.0, r = dx * dx + dy * dy;
-                    if (r < 1.0)
-                        s->Buffer[x + y * kX] = static_cast<std::uint8_t>(200 * (1.0 - r) + (x * y + f) % 7);
-                }
-        }
-        list.Add(std::move(s));
-    }
-}
+using bench_fixture::FillPosture;
+constexpr int kFrames = bench_fixture::kPostureFrames;
 
 struct Bench {
     Bench() {

@@ -24,28 +24,13 @@
 #include <cstring>
 #include <map>
 
+#include "bench/common/posture_fixture.h"
+
+using bench_fixture::FillPosture;
+
 namespace {
 
 enum Kind { Posture60s, Walkway10s, Treadmill30s, DynamicStep };
-
-void FillPosture(TSampleList& list) {
-    constexpr int kX = 64, kY = 48;
-    for (int f = 0; f < 6000; ++f) {
-        auto s = std::make_unique<TSample>();
-        s->SetBuffer(kX, kY, 7.5f, 7.5f);
-        const double sway = std::sin(f * 0.01) * 1.5;
-        for (int foot = 0; foot < 2; ++foot) {
-            const double cx = (foot ? 44 : 20) + sway, cy = 24 + std::cos(f * 0.013);
-            for (int y = 0; y < kY; ++y)
-                for (int x = 0; x < kX; ++x) {
-                    const double dx = (x - cx) / 7.0, dy = (y - cy) / 18.0, r = dx * dx + dy * dy;
-                    if (r < 1.0)
-                        s->Buffer[x + y * kX] = static_cast<std::uint8_t>(200 * (1.0 - r) + (x * y + f) % 7);
-                }
-        }
-        list.Add(std::move(s));
-    }
-}
 
 struct Stored {
     QString type;
