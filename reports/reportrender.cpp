@@ -116,11 +116,16 @@ void RenderPage(const TReport& report, int pageIndex, QPainter& p, const QDateTi
     const int count = report.PageCount();
     const QPaintDevice& device = *p.device();
     const TPageScale s{device.logicalDpiX() / kUnitsPerInch, device.logicalDpiY() / kUnitsPerInch};
-    const double contentHeight = report.ContentSize(pageIndex).height();
+    const QSizeF content = report.ContentSize(pageIndex);
+    const double contentHeight = content.height();
+    // The bands every page shares are laid out across the first page; a page of another
+    // orientation stretches them across its own width (texts keep their size).
+    const double firstWidth = report.ContentSize(0).width();
+    const TPageScale shared{firstWidth > 0 ? s.sx * content.width() / firstWidth : s.sx, s.sy};
     const int number = pageIndex + 1;
     p.save();
     double y = 0;
-    PaintBand(p, report.header, s, y, number, count, printDate);
+    PaintBand(p, report.header, shared, y, number, count, printDate);
     if (report.header.visible) y += report.header.height;
     if (pageIndex == 0 && report.title.visible && !report.title.items.empty()) {
         PaintBand(p, report.title, s, y, number, count, printDate);
@@ -132,8 +137,8 @@ void RenderPage(const TReport& report, int pageIndex, QPainter& p, const QDateTi
         if (detail.visible) y += detail.height;
     }
     if (pageIndex == count - 1 && !report.summary.items.empty())
-        PaintBand(p, report.summary, s, y, number, count, printDate);
-    PaintBand(p, report.footer, s, contentHeight - report.footer.height, number, count, printDate);
+        PaintBand(p, report.summary, shared, y, number, count, printDate);
+    PaintBand(p, report.footer, shared, contentHeight - report.footer.height, number, count, printDate);
     p.restore();
 }
 

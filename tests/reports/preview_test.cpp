@@ -5,6 +5,7 @@
 #include "reports/pdf_util.h"
 #include "reports/preview.h"
 #include "reports/printcore.h"
+#include "reports/reportrender.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -229,6 +230,17 @@ TEST(Preview, EachPageKeepsItsOwnOrientation) {
     ASSERT_EQ(PrintRedirect.files.size(), 1u);
     EXPECT_EQ(pdftest::PageSizePt(PrintRedirect.files[0], 1), QSize(842, 595));
     EXPECT_EQ(pdftest::PageSizePt(PrintRedirect.files[0], 2), QSize(595, 842));
+    // The header and footer laid out across the landscape page fit the portrait ones: the
+    // print date at the right and the page number are on the page.
+    const QString date = PrintDateText(QDate::currentDate());
+    for (int page = 1; page <= 3; ++page) {
+        const QString text = pdftest::Run(QStringLiteral("pdftotext"),
+                                          {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                           QString::number(page), PrintRedirect.files[0], QStringLiteral("-")});
+        EXPECT_TRUE(text.contains(date)) << page << text.toStdString();
+        EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains(QStringLiteral("%1/3").arg(page)))
+            << page << text.toStdString();
+    }
     PrintRedirect = {};
 }
 
