@@ -117,12 +117,19 @@ QString ppStaticAgeGetText(const QDate& birthDate, const QDate& today) {
     return QString::number(asWord) + QLatin1Char(' ') + tr("ans");
 }
 
+namespace {
+// A value and its unit; nothing for a value not given (no lone unit on the page).
+QString WithUnit(const QString& value, const QString& unit) {
+    return value.trimmed().isEmpty() ? QString() : value + QLatin1Char(' ') + unit;
+}
+} // namespace
+
 QString ppPoidsGetText(const QString& value) {
-    return value + QLatin1Char(' ') + Msg_UnitPoids;
+    return WithUnit(value, Msg_UnitPoids);
 }
 
 QString ppTailleGetText(const QString& value) {
-    return value + QLatin1Char(' ') + Msg_UnitLong;
+    return WithUnit(value, Msg_UnitLong);
 }
 
 QString ppDureeGetText(int dureeMs) {

@@ -57,6 +57,7 @@ QString ppStaticNomGetText(const QString& nom, const QString& prenom);
 // Empty for a birth date not given (01/01/1900 or none); "# ans" for an age above 100 or
 // below 5 (a birth date in the future counts as a very large age); else "<age> ans".
 QString ppStaticAgeGetText(const QDate& birthDate, const QDate& today = QDate::currentDate());
+// The value with its unit; empty for a value not given.
 QString ppPoidsGetText(const QString& value);
 QString ppTailleGetText(const QString& value);
 QString ppDureeGetText(int dureeMs);

@@ -105,8 +105,8 @@ TPatientSheet PatientSheetOf(const TfmPatient& p) {
     s.dateNais = Text(p.T_BirthDT);
     s.lieuNais = Text(p.T_LieuNais);
     s.sexe = Text(p.T_Sex);
-    s.taille = Text(p.T_Taille) + QLatin1Char(' ') + Msg_UnitLong;
-    s.poids = Text(p.T_Poids) + QLatin1Char(' ') + Msg_UnitPoids;
+    s.taille = ppTailleGetText(Text(p.T_Taille));
+    s.poids = ppPoidsGetText(Text(p.T_Poids));
     s.pointure = Text(p.T_Pointure);
     s.profession = Text(p.T_Prof);
     s.pied = Text(p.T_Pied);

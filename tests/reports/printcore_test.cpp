@@ -86,6 +86,9 @@ TEST(PrintHandlers, FieldTexts) {
     EXPECT_EQ(ppFreqGetText(100), "100 Hz");
     EXPECT_EQ(ppPoidsGetText("72"), "72 " + Msg_UnitPoids);
     EXPECT_EQ(ppTailleGetText("180"), "180 " + Msg_UnitLong);
+    // A value not given prints nothing, not a lone unit.
+    EXPECT_EQ(ppPoidsGetText(""), "");
+    EXPECT_EQ(ppTailleGetText(" "), "");
     EXPECT_EQ(ppRunTitreGetText(6000), "Analyse de la course");
     EXPECT_EQ(ppRunTitreGetText(5999), "Analyse de la marche");
     const QLocale keep = fSettings;
