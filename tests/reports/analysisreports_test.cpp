@@ -1,9 +1,10 @@
-// The reports of the static and posture analyses, printed from the analysis host's commands
+// The reports of the static, dynamic and posture analyses, printed from the analysis host's commands
 // on stored measurements of a real database, read back with pdftotext and pdftoppm; a
 // picture of each page is left under the build folder for a person to look at.
+#include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
-#include "analysis/host_rig.h"
 #include "analysis/forms.h"
+#include "analysis/host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
@@ -12,11 +13,13 @@
 #include "model/respost.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"
+#include "reports/printdynscreen.h"
 #include "reports/printmono.h"
 #include "reports/reportrender.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QStackedWidget>
@@ -53,8 +56,10 @@ protected:
             [this](TfmAnalyse& h) {
                 sta = new TfmAnaSta(h, h.Screens);
                 post = new TfmAnaPost(h, h.Screens);
+                dyn = new TfmAnaDyn(h, h.Screens);
                 h.AddScreen(sta);
                 h.AddScreen(post);
+                h.AddScreen(dyn);
             },
             [](TfmAnalyse& h) { ConnectPrintToAnalysis(h); });
         PrintRedirect = {out.path(), {}};
@@ -95,6 +100,27 @@ protected:
         for (int i = 0; i < frames; ++i)
             gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
         return Save("P", frames, 50, "Yeux ouverts");
+    }
+    // A step of each foot: the standing feet's halves, the load rolling from the heel to the
+    // toes.
+    QVariant SaveDynamic(int frames) {
+        TgAcquisition::InitFromType("D");
+        const TSample base = StandingImage(48, 48);
+        for (int i = 0; i < frames; ++i)
+            for (bool left : {true, false}) {
+                TSample s = base;
+                const double centre = s.NbrCptY * (1.0 - (i + 0.5) / frames);
+                for (int y = 0; y < s.NbrCptY; ++y)
+                    for (int x = 0; x < s.NbrCptX; ++x) {
+                        std::uint8_t& c = s.Buffer[std::size_t(x) + std::size_t(y) * s.NbrCptX];
+                        const double d = (y - centre) / 10.0;
+                        const bool own = left == (x < s.NbrCptX / 2);
+                        c = own ? std::uint8_t(std::clamp(c * (0.3 + std::exp(-d * d)), 0.0, 255.0)) : 0;
+                    }
+                (left ? gAcqDynamique->SampleLeft : gAcqDynamique->SampleRight)
+                    .Add(std::make_unique<TSample>(s));
+            }
+        return Save("D", frames, 100, "Marche pieds nus");
     }
     void Open() {
         ASSERT_TRUE(load->ChangeMesure(true));
@@ -137,6 +163,7 @@ protected:
     std::unique_ptr<TfmAnalyse> host;
     TfmAnaSta* sta = nullptr;
     TfmAnaPost* post = nullptr;
+    TfmAnaDyn* dyn = nullptr;
     std::unique_ptr<TfmLoad> load;
     QStringList errors;
     THostRig rig{host, load};
@@ -305,21 +332,160 @@ TEST_F(AnalysisReports, SynthesisOfAStaticPrintsTheAutomaticText) {
 
 // Kinds without a report: the print button and the print menu's commands are disabled.
 TEST_F(AnalysisReports, KindsWithoutAReportDisableTheCommands) {
-    for (TTypeAcq kind : {taDynamic, taMarvex, taRunning}) {
+    for (TTypeAcq kind : {taMarvex, taRunning}) {
         host->InitNavigation(kind);
         host->popPrintSpecific->setVisible(true);
         host->popPrintSynthDyn->setVisible(true);
         EXPECT_FALSE(host->B_Print->isEnabled()) << int(kind);
         EXPECT_FALSE(host->popPrintSpecific->isEnabled()) << int(kind);
         EXPECT_FALSE(host->popPrintSynthDyn->isEnabled()) << int(kind);
+        EXPECT_FALSE(host->popPrintDiabetik->isEnabled()) << int(kind);
     }
-    host->CurAcq = taDynamic;
+    host->CurAcq = taMarvex;
     PrintMono();
     EXPECT_TRUE(PrintRedirect.files.empty());
     host->InitNavigation(taPosturo);
     host->popPrintSynthDyn->setVisible(true);
     EXPECT_TRUE(host->B_Print->isEnabled());
     EXPECT_FALSE(host->popPrintSynthDyn->isEnabled());
+    EXPECT_FALSE(host->popPrintDiabetik->isEnabled());
+    host->InitNavigation(taDynamic);
+    EXPECT_TRUE(host->B_Print->isEnabled());
+    EXPECT_TRUE(host->popPrintSynthDyn->isEnabled());
+    EXPECT_TRUE(host->popPrintDiabetik->isEnabled());
+}
+
+// --- Dynamic reports ---------------------------------------------------------------------------
+
+// The print button prints the one-page dynamic report: the feet at the track bars' images, the
+// calculation captions and the CPEI texts of the screen, the two curves of the screen's choice
+// or the four of "Synthèse 2", and the examination block.
+TEST_F(AnalysisReports, PrintButtonPrintsTheDynamicReportWithTheScreensCurves) {
+    SaveDynamic(40);
+    Open();
+    ASSERT_EQ(host->Screens->currentWidget(), dyn);
+    const struct {
+        int choice;
+        const char* golden;
+        bool four;
+    } cases[] = {{0, "report_dynamic", false}, {dgSynthese2, "report_dynamic_synthese2", true}};
+    for (const auto& c : cases) {
+        dyn->cbGraph->setCurrentIndex(c.choice);
+        QApplication::processEvents();
+        ASSERT_TRUE(host->B_Print->isEnabled());
+        host->B_Print->click();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        EXPECT_TRUE(host->B_Print->isEnabled());
+        QString text;
+        const QString pdf = Printed(c.golden, &text);
+        EXPECT_TRUE(pdf.contains("ppDyn2"));
+        EXPECT_EQ(pdftest::Pages(pdf), 1);
+        EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(595, 842));
+        const TDynView& v = dyn->View;
+        ExpectAll(text,
+                  {"LEFÈVRE Anaïs", "Analyse dynamique", "Cabinet Podologique du Marché",
+                   dyn->L_Surface->text(), dyn->L_PMax->text(), dyn->L_PMoy->text(),
+                   "Durée (ms) :", "CPEI : " + v.CpeiLeft.Value + " - " + v.CpeiLeft.Label,
+                   "CPEI : " + v.CpeiRight.Value + " - " + v.CpeiRight.Label, "Pied gauche", "Pied droit",
+                   "Examen du :", "04/03/2026", "Bilan annuel", "72 Kg", "100 Hz", "Marche pieds nus"});
+        EXPECT_FALSE(text.contains("Risque élevé")); // normal drawing mode
+        const TReport r = PrintDyn2(0);
+        PrintRedirect.files.clear();
+        EXPECT_EQ(r.Item("ppDyn2Graph3").visible, c.four);
+        EXPECT_DOUBLE_EQ(r.Item("ppDyn2Graph1").rect.height(),
+                         c.four ? r.Item("ppDyn2Graph3").rect.height() : 168.0);
+        EXPECT_DOUBLE_EQ(r.Item("ppDyn2RectGraph1").rect.height(),
+                         r.Item("ppDyn2Graph1").rect.height() * (c.four ? 2 : 1) + 10);
+        // The feet, the curves and the calculation chart are drawn in their boxes, in order
+        // down the page: curves, CPEI 16 units under them, calculations 16 units further.
+        for (const char* name :
+             {"ppDyn2Image1", "ppDyn2Image3", "ppDyn2Graph1", "ppDyn2Graph2", "ppDyn2Calculs"})
+            EXPECT_GT(Inked(r.Item(name).rect.adjusted(4, 4, -4, -4), kFullHeaderHeight), 500) << name;
+        EXPECT_DOUBLE_EQ(r.Item("ppDyn2RectCPEI_L").rect.top(),
+                         r.Item("ppDyn2RectGraph2").rect.bottom() + 16);
+        EXPECT_DOUBLE_EQ(r.Item("ppDyn2RectCalculs").rect.top(),
+                         r.Item("ppDyn2RectCPEI_L").rect.bottom() + 16);
+        // The scale's bars keep the screen's widths.
+        EXPECT_DOUBLE_EQ(r.Item("ppDyn2_P1_L").rect.width(), v.CpeiLeft.BandWidth[1]);
+    }
+}
+
+// "Rapport spécifique" of a dynamic measurement: the note asked and stored, no curve printed.
+TEST_F(AnalysisReports, DynamicNoteReportPrintsNoCurve) {
+    const QVariant key = SaveDynamic(30);
+    Open();
+    NoteEditor = [](const QString&, const QString&) { return QStringLiteral("Appui latéral à surveiller"); };
+    host->popPrintSpecific->setVisible(true);
+    ASSERT_TRUE(host->popPrintSpecific->isEnabled());
+    host->popPrintSpecific->trigger();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(StoredNote(key), "Appui latéral à surveiller");
+    QString text;
+    Printed("report_dynamic_note", &text);
+    ExpectAll(text, {"Analyse dynamique", "Appui latéral à surveiller"});
+    NoteEditor = [](const QString&, const QString&) { return QString(); };
+    const TReport r = PrintDyn2(1);
+    for (const char* name : {"ppDyn2Graph1", "ppDyn2Graph2", "ppDyn2Graph3", "ppDyn2Graph4"})
+        EXPECT_FALSE(r.Item(name).visible) << name;
+    EXPECT_EQ(StoredNote(key), "Appui latéral à surveiller"); // an empty note keeps the stored one
+}
+
+// The synthesis of three pages, plain and for the diabetic foot: the edited automatic text,
+// the drawing modes, the phases, the four curve rows, page numbers; the drawing mode ends
+// normal and the phase box keeps its state.
+TEST_F(AnalysisReports, DynamicSynthesisPrintsThreePages) {
+    SaveDynamic(40);
+    Open();
+    dyn->cbPhases->setChecked(true);
+    host->popDureeClick(DrawModeLoad);
+    QString offered;
+    RefertoEditor = [&](const QString& title, const QString& text) {
+        EXPECT_EQ(title, "Synthèse des résultats");
+        offered = text;
+        return text + "\nContrôle dans six mois.";
+    };
+    const struct {
+        QAction* command;
+        const char* golden;
+        bool diabetic;
+    } cases[] = {{host->popPrintSynthDyn, "report_dynamic_synthesis", false},
+                 {host->popPrintDiabetik, "report_dynamic_diabetic", true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.command->isEnabled());
+        c.command->trigger();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        QString text;
+        const QString pdf = Printed(c.golden, &text);
+        EXPECT_TRUE(pdf.contains("ppSynthDyn"));
+        EXPECT_EQ(pdftest::Pages(pdf), 3);
+        ExpectAll(text,
+                  {"LEFÈVRE Anaïs", "Analyse dynamique", "Normal", "CPEI", "Calculs", dyn->L_Surface->text(),
+                   "Phases de la marche", "Phase taligrade", "Phase plantigrade", "Phase digitigrade",
+                   "Synthèse des résultats", "Contrôle dans six mois.", "Forces", "Surfaces", "P. moyennes",
+                   "P. maximales", dyn->View.CpeiLeft.Label});
+        for (const char* pageNo : {"1\\s*/\\s*3", "2\\s*/\\s*3", "3\\s*/\\s*3"})
+            EXPECT_TRUE(text.contains(QRegularExpression(pageNo))) << pageNo;
+        EXPECT_FALSE(offered.trimmed().isEmpty());
+        EXPECT_EQ(text.contains("Ratio > 2"), c.diabetic);
+        EXPECT_TRUE(text.contains(c.diabetic ? "Risque potentiel" : "Durée x Pression"));
+        EXPECT_EQ(globalDrawMode, DrawModeNormal);
+        EXPECT_TRUE(dyn->cbPhases->isChecked());
+        const QImage page3 = pdftest::Render(pdf, 3, 96, out.path());
+        EXPECT_TRUE(page3.save(pdftest::GoldenFolder() + "/" + c.golden + "_3.png"));
+    }
+}
+
+// A step of one frame prints both reports without a fault.
+TEST_F(AnalysisReports, OneFrameDynamicPrints) {
+    SaveDynamic(1);
+    Open();
+    host->B_Print->click();
+    RefertoEditor = [](const QString&, const QString& text) { return text; };
+    host->popPrintSynthDyn->trigger();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(PrintRedirect.files.size(), 2u);
+    for (const QString& pdf : PrintRedirect.files)
+        EXPECT_TRUE(pdftest::Text(pdf).contains("Analyse dynamique"));
 }
 
 // --- The builders alone ------------------------------------------------------------------------
