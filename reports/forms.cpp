@@ -7,6 +7,7 @@
 #include "reports/printcore.h"
 #include "reports/printmono.h"
 #include "reports/printmultidyn.h"
+#include "reports/printrealsize.h"
 #include "reports/sheets.h"
 
 void RegisterReportForms() {
@@ -17,4 +18,5 @@ void RegisterReportForms() {
     RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) { RegisterSheetPrinting(); });
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };
     PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
+    TfmRealSize::PrintReport = [](const TRealSizeRequest& request) { PrintRealSize(request); };
 }

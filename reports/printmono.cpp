@@ -1,6 +1,7 @@
 #include "reports/printmono.h"
 
 #include "analyses/isolevels.h"
+#include "analyses/realsize.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"
@@ -255,6 +256,10 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
         if (kind == taDynamic) PrintSynthDyn(1);
     };
     host.PrintDiabetic.serves = [](TTypeAcq kind) { return kind == taDynamic; };
+    host.PrintRealSize.run = [](TTypeAcq) {
+        if (fmAnalyse) OpenRealSize(*fmAnalyse);
+    };
+    host.PrintRealSize.serves = [](TTypeAcq kind) { return fmAnalyse && fmAnalyse->Screen(kind); };
     // The attachment of the current analysis's report (Tag 1) as a PDF file, and the
     // automatic text after the export.
     host.PrintReportToPdf = [](int tag, const QString& pdfFile) {

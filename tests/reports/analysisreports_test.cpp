@@ -1,6 +1,7 @@
 // The reports of the static, dynamic and posture analyses, printed from the analysis host's commands
 // on stored measurements of a real database, read back with pdftotext and pdftoppm; a
 // picture of each page is left under the build folder for a person to look at.
+#include "analyses/realsize.h"
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
@@ -15,6 +16,7 @@
 #include "reports/pdf_util.h"
 #include "reports/printdynscreen.h"
 #include "reports/printmono.h"
+#include "reports/printrealsize.h"
 #include "reports/reportrender.h"
 
 #include <QAction>
@@ -22,7 +24,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -486,6 +490,35 @@ TEST_F(AnalysisReports, OneFrameDynamicPrints) {
     EXPECT_EQ(PrintRedirect.files.size(), 2u);
     for (const QString& pdf : PrintRedirect.files)
         EXPECT_TRUE(pdftest::Text(pdf).contains("Analyse dynamique"));
+}
+
+// "Impression taille réelle" opens the framing dialog on the loaded image; its print is the
+// report of the chosen format with the title of the current rows.
+TEST_F(AnalysisReports, RealSizePrintFromTheHost) {
+    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 5)}, {"POIDS", 72}, {"POINTURE", 39}});
+    SaveStatic();
+    Open();
+    ASSERT_TRUE(host->popPrintReal->isEnabled());
+    QString label;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfmRealSize*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        label = dialog->Label1->text();
+        dialog->B_Print->click();
+        dialog->close();
+    });
+    host->popPrintReal->trigger();
+    TfmRealSize::PrintReport = nullptr;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(label, "384 mm / 384 mm");
+    QString text;
+    const QString pdf = Printed("report_realsize", &text);
+    EXPECT_TRUE(pdf.contains("ppRealSizeA4P"));
+    EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(595, 842));
+    EXPECT_TRUE(text.contains("Pointure 39")) << text.toStdString();
+    // The footprint is drawn inside the picture area.
+    EXPECT_GT(Inked(QRectF(MmToUnits(20), MmToUnits(40), MmToUnits(150), MmToUnits(200)), 0), 5000);
 }
 
 // --- The builders alone ------------------------------------------------------------------------
