@@ -3,6 +3,7 @@
 #include "analyses/isolevels.h"
 #include "analyses/realsize.h"
 #include "analysis/analyse.h"
+#include "analysis/video.h"
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
@@ -11,6 +12,7 @@
 #include "model/settings.h"
 #include "reports/chartlook.h"
 #include "reports/printdynscreen.h"
+#include "reports/printvideo.h"
 #include "reports/reportrender.h"
 
 #include <QAction>
@@ -263,6 +265,10 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
     // The attachment of the current analysis's report (Tag 1) as a PDF file, and the
     // automatic text after the export.
     host.PrintReportToPdf = [](int tag, const QString& pdfFile) {
+        if (tag == 3 && fmVideo && fmAnalyse) {
+            WriteReportPdf(PrintVideo(), pdfFile);
+            return true;
+        }
         if (tag != 1 || !fmAnalyse || !PrintMonoServes(fmAnalyse->CurAcq)) return false;
         const TTypeAcq kind = fmAnalyse->CurAcq;
         WriteReportPdf(kind == taStatic    ? PrintStatic()

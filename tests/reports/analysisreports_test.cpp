@@ -24,11 +24,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <queue>
 
 using namespace analysis_fixture;
 
@@ -174,6 +177,51 @@ protected:
     QImage page;
 };
 
+// The tallest group of connected dark pixels (a glyph) of a picture under its top fifth (the
+// title), in pixels.
+int TallestDarkGlyph(const QImage& picture) {
+    const int w = picture.width(), h = picture.height();
+    std::vector<char> seen(std::size_t(w) * std::size_t(h), 0);
+    const auto dark = [&](int x, int y) { return qGray(picture.pixel(x, y)) < 60; };
+    int tallest = 0;
+    for (int y = h / 5; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (seen[std::size_t(y) * w + x] || !dark(x, y)) continue;
+            int top = y, bottom = y;
+            std::queue<QPoint> todo;
+            todo.push({x, y});
+            seen[std::size_t(y) * w + x] = 1;
+            while (!todo.empty()) {
+                const QPoint p = todo.front();
+                todo.pop();
+                top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint n = p + d;
+                    if (n.x() < 0 || n.y() < h / 5 || n.x() >= w || n.y() >= h) continue;
+                    char& s = seen[std::size_t(n.y()) * w + n.x()];
+                    if (s || !dark(n.x(), n.y())) continue;
+                    s = 1;
+                    todo.push(n);
+                }
+            }
+            tallest = std::max(tallest, bottom - top + 1);
+        }
+    return tallest;
+}
+
+// The text of a curve chart drawn on a PDF page (charts draw their texts as text).
+QString CurveChartText(const TCurveData& data, const QString& folder) {
+    const QString pdf = QDir(folder).filePath("chart.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(96);
+        QPainter p(&writer);
+        auto chart = MakeCurveChart(data);
+        RenderChart(p, QRectF(0, 0, 600, 300), *chart);
+    }
+    return pdftest::Text(pdf);
+}
+
 void ExpectAll(const QString& text, const QStringList& wanted) {
     const QString flat = text.simplified();
     for (const QString& s : wanted)
@@ -207,6 +255,13 @@ TEST_F(AnalysisReports, PrintButtonPrintsTheStaticReportWithTheScreensNumbers) {
         const TReportItem& item = r.Item(name);
         EXPECT_FALSE(item.picture.isNull()) << name;
         EXPECT_GT(Inked(item.rect, kFullHeaderHeight), item.rect.width() * item.rect.height() / 20) << name;
+    }
+    // The donuts' values print at least 1.8 mm high (about 8 points).
+    for (const char* name : {"ppStaticSurf", "ppStaticThrust"}) {
+        const TReportItem& donut = r.Item(name);
+        const double unitsPerPixel = std::min(donut.rect.width() / donut.picture.width(),
+                                              donut.rect.height() / donut.picture.height());
+        EXPECT_GE(UnitsToMm(TallestDarkGlyph(donut.picture) * unitsPerPixel), 1.8) << name;
     }
     // The charts reach the report sharper than the screen shows them.
     EXPECT_GE(r.Item("ppStaticSurf").picture.width(), 3 * int(r.Item("ppStaticSurf").rect.width()));
@@ -250,6 +305,31 @@ TEST_F(AnalysisReports, PostureReportFollowsTheCurveChoice) {
         EXPECT_GT(Inked(r.Item("ppPosturoGraph1").rect.adjusted(10, 10, -10, -10), kFullHeaderHeight), 2000);
         EXPECT_GT(Inked(r.Item("ppPosturoGraph2").rect.adjusted(10, 10, -10, -10), kFullHeaderHeight), 2000);
         EXPECT_GT(Inked(r.Item("ppPosturoFootImage").rect, kFullHeaderHeight), 2000);
+    }
+}
+
+// The posture curves count images: the bottom axis's labels are whole image numbers.
+TEST_F(AnalysisReports, PostureCurvesTickOnWholeImageNumbers) {
+    SavePosture(40);
+    Open();
+    for (int choice : {0, 1}) {
+        post->cbGraph->setCurrentIndex(choice);
+        QApplication::processEvents();
+        for (const TCurveData* d : {&post->Curves.grX, &post->Curves.grY}) {
+            if (d->series.empty()) continue;
+            const QStringList lines = CurveChartText(*d, out.path()).split('\n');
+            int titleLine = -1;
+            for (int i = 0; i < lines.size(); ++i)
+                if (lines[i].trimmed() == "Images") titleLine = i;
+            ASSERT_GT(titleLine, 0) << lines.join('\n').toStdString();
+            QString labels;
+            for (int i = titleLine - 1; i >= 0 && labels.isEmpty(); --i)
+                labels = lines[i].trimmed();
+            const QStringList ticks = labels.split(' ', Qt::SkipEmptyParts);
+            EXPECT_GE(ticks.size(), 4) << labels.toStdString();
+            for (const QString& t : ticks)
+                EXPECT_TRUE(QRegularExpression("^\\d+$").match(t).hasMatch()) << labels.toStdString();
+        }
     }
 }
 
