@@ -611,8 +611,11 @@ void TfmAnalyse::B_CalculClick() {
     if (TAnalysisScreen* s = ActiveScreen()) s->Calculs();
 }
 
-std::array<std::pair<QAction*, TfmAnalyse::TPrintCommand*>, 2> TfmAnalyse::printCommands() {
-    return {{{popPrintSpecific, &PrintSpecific}, {popPrintSynthDyn, &PrintSynthesis}}};
+std::array<std::pair<QAction*, TfmAnalyse::TPrintCommand*>, 4> TfmAnalyse::printCommands() {
+    return {{{popPrintSpecific, &PrintSpecific},
+             {popPrintSynthDyn, &PrintSynthesis},
+             {popPrintDiabetik, &PrintDiabetic},
+             {popPrintReal, &PrintRealSize}}};
 }
 
 void TfmAnalyse::B_PrintClick() {

@@ -144,6 +144,8 @@ public:
     };
     TPrintCommand PrintSpecific;                 // "Rapport spécifique"
     TPrintCommand PrintSynthesis;                // "Synthèse des résultats"
+    TPrintCommand PrintDiabetic;                 // "Rapport pied diabétique"
+    TPrintCommand PrintRealSize;                 // "Impression taille réelle"
     std::function<void()> ShowBrowser;           // measurement browser, modal
     std::function<void(int tag)> SimpleModeLoad; // B_Stat / B_Dyn / B_Post
     std::function<void()> OpenMeasuringPalette;  // B_Mesure
@@ -299,7 +301,7 @@ private:
     QChartView* popupChart_ = nullptr;
     void setTabShown(int index, bool shown);
     // The print menu's commands with their actions.
-    std::array<std::pair<QAction*, TPrintCommand*>, 2> printCommands();
+    std::array<std::pair<QAction*, TPrintCommand*>, 4> printCommands();
     bool hasCurrentRow() const;
     // Writes the note to the row of the loaded measurement, wherever the cursor stands.
     void writeNote(const QString& note);
