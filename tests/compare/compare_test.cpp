@@ -5,6 +5,7 @@
 #include "compare/datacomp.h"
 #include "compare/printcomp.h"
 #include "compare_fixture.h"
+#include "model/gaitfixture.h"
 #include "reports/pdf_util.h"
 
 #include <QCheckBox>
@@ -411,4 +412,87 @@ TEST(MedioLateral, IndexOfEqualHalvesIsOneAndZeroDivisorGivesZero) {
     EXPECT_DOUBLE_EQ(MedLatIndex(&step, 1, 99), 1.0); // limited to the maximum image
     EXPECT_DOUBLE_EQ(MedLatIndex(nullptr, 0, 1), 0.0);
     EXPECT_TRUE(MedLatPoints(step, 0, false, 0).empty()); // no frame rate: no time abscissa
+}
+
+TEST_F(Compare, FourStaticMeasurementsPrintTheFourColumnPodometricReport) {
+    for (int share : {48, 50, 55, 60})
+        AddStatic(SplitImage(64, 32, share));
+    TfmDataComp dlg(page->Children());
+    EXPECT_EQ(dlg.ReportChoice(), std::make_pair(QStringLiteral("ppPodoComp"), 4));
+    dlg.B_PrintClick();
+    EXPECT_TRUE(LastPdfName().startsWith(QStringLiteral("ppPodoComp")));
+    const QString text = LastPdfText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Comparaison des résultats podologiques")));
+    EXPECT_EQ(text.count(QStringLiteral("MARTIN Anne - 01/03/2025")), 4);
+    EXPECT_TRUE(text.contains(QStringLiteral("34 ") + Msg_UnitPoids)) << text.toStdString(); // 70 kg x 48 %
+    EXPECT_TRUE(text.contains(QStringLiteral("42 ") + Msg_UnitPoids));                      // 70 kg x 60 %
+    // Two of them: the two-column report.
+    std::vector<TfmCompChild*> two(page->Children().begin(), page->Children().begin() + 2);
+    TfmDataComp dlg2(two);
+    EXPECT_EQ(dlg2.ReportChoice(), std::make_pair(QStringLiteral("ppPodoComp"), 2));
+}
+
+TEST_F(Compare, PostureRowsFollowTheDisplayUnitOfTheirTitles) {
+    AddPosture(30, 10);
+    const TDataCompGrids metric = ComputeDataComp(page->Children());
+    const TResPost& r = static_cast<const TAcqPosturo&>(*page->Children()[0]->Acq).Res;
+    InitMetrique(1, 0);
+    const TDataCompGrids imperial = ComputeDataComp(page->Children());
+    InitMetrique(0, 0);
+    EXPECT_EQ(metric.sgPost[4][1], QString::asprintf("%3.1f", double(r.XAvg)));
+    EXPECT_EQ(imperial.sgPost[4][1], QString::asprintf("%2.2f", double(r.XAvg) * 0.03937f));
+    EXPECT_TRUE(imperial.sgPost[4][0].contains(QStringLiteral("(in)"))) << imperial.sgPost[4][0].toStdString();
+    EXPECT_EQ(imperial.sgPost[1][1], QString::asprintf("%2.2f", double(r.Length) * 0.03937f));
+}
+
+TEST_F(Compare, WalkwayComparisonPrintsSpatioTemporalRowsAndTurnedPictures) {
+    for (float stepLength : {600.0f, 520.0f}) {
+        gaitfixture::Gait g;
+        g.StepLength = stepLength;
+        TgAcquisition::InitFromType("T");
+        gAcqTrack->SampleList = gaitfixture::record(g);
+        data->tMes->Append();
+        data->tMes->SetField("TYPE", "T");
+        data->tMes->SetField("NBIMAGE", gAcqTrack->SampleList.Count());
+        data->tMes->SetField("FREQUENCE", g.Freq);
+        data->tMes->SetField("DUREE", gAcqTrack->SampleList.Count() * 1000 / g.Freq);
+        data->tMes->SetField("ID_PLA", 1484);
+        TgAcquisition::SaveToDB();
+        Append();
+    }
+    const auto& ch = page->Children();
+    ASSERT_EQ(ch.size(), 2u);
+    EXPECT_EQ(ch[0]->TypeMes, QStringLiteral("Marvex"));
+    EXPECT_TRUE(ch[0]->P_Podo->isHidden());
+    ASSERT_TRUE(static_cast<const TAcqTrack&>(*ch[0]->Acq).Res);
+    EXPECT_EQ(page->PrintChoice(), QStringLiteral("ppMrvxCompare"));
+    // Two walkways of one kind share the medio-lateral tab, with their footprint buttons.
+    EXPECT_TRUE(page->pcCompare->isTabVisible(2));
+    TfmAnaLateral& ml = *page->fmAnaLateral;
+    EXPECT_TRUE(ml.IsMarvex);
+    EXPECT_TRUE(ml.Slots[1].Used());
+    EXPECT_FALSE(ml.Toolbar[0]->isHidden());
+    EXPECT_FALSE(ml.View.Left.series.at(0).points.empty());
+    ml.toolbarManage(16 + 2); // slot 1, left chart: the third footprint
+    EXPECT_EQ(ml.mrvxIdFoot[0], 2);
+    EXPECT_EQ(ml.View.Left.title, QStringLiteral("Index Forces"));
+
+    page->B_PrintClick();
+    EXPECT_TRUE(LastPdfName().startsWith(QStringLiteral("ppMrvxCompare")));
+    const QString text = LastPdfText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Durée du Pas (ms)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Longueur du Pas (mm)")));
+    const TSpacioGrid g1 = SpacioGrid(*static_cast<const TAcqTrack&>(*ch[0]->Acq).Res);
+    EXPECT_FALSE(g1[1][1].isEmpty());
+    EXPECT_TRUE(text.contains(g1[8][1])) << text.toStdString();
+    const TReport r = PrintMrvxCompare(CompReportChildren(ch), {}, {});
+    const QImage turned = r.Item(QStringLiteral("ppPict1")).picture;
+    EXPECT_EQ(turned.width(), ch[0]->ImagePrint.height());
+    EXPECT_EQ(turned.height(), ch[0]->ImagePrint.width());
+}
+
+TEST(MedioLateral, AWalkwayWithoutFullFootprintShowsNothing) {
+    TAcqTrack t; // no frames: no results, no footprint
+    EXPECT_EQ(MedLatStep(t, 1, 0), nullptr);
+    EXPECT_EQ(MedLatStep(t, 2, 1), nullptr);
 }
