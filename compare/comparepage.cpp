@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegendMarker>
 
 #include <cmath>
 
@@ -501,6 +502,25 @@ void TfmCompare::cbGraphChange() {
         view->setChart(chart.release());
         delete old;
     }
+    // A click on a legend entry of grY shows or hides that measurement's curve in both charts.
+    const QList<QAbstractSeries*> sy = grY->chart()->series();
+    for (int i = 0; i < sy.size(); ++i)
+        for (QLegendMarker* m : grY->chart()->legend()->markers(sy[i]))
+            connect(m, &QLegendMarker::clicked, this, [this, i] { ToggleSeries(i); });
+}
+
+void TfmCompare::ToggleSeries(int index) {
+    const QList<QAbstractSeries*> sy = grY->chart()->series(), sx = grX->chart()->series();
+    if (index < 0 || index >= sy.size()) return;
+    const bool shown = !sy[index]->isVisible();
+    sy[index]->setVisible(shown);
+    for (QLegendMarker* m : grY->chart()->legend()->markers(sy[index])) {
+        m->setVisible(true);
+        QFont f = m->font();
+        f.setStrikeOut(!shown);
+        m->setFont(f);
+    }
+    if (index < sx.size()) sx[index]->setVisible(shown);
 }
 
 QString TfmCompare::PrintChoice() const {

@@ -16,6 +16,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -76,6 +78,8 @@ public:
     void TabChanged(int index);
     // B_Q21Click on one of the page's quotient panels (0..3: 2/1, 4/3, 3/1, 4/2).
     void QuotientClick(int panel);
+    // The legend of grY: curve `index` shown or hidden in both charts.
+    void ToggleSeries(int index);
 
     TfmCompChild* ActiveChild() const;
     const std::vector<TfmCompChild*>& Children() const { return children_; }

@@ -5,7 +5,10 @@
 #include "app/records/loadmesure.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
+#include "app/db/datatable.h"
+#include "app/shell/formwiring.h"
 #include "compare/comparepage.h"
+#include "compare/compchild.h"
 
 #include <QTabWidget>
 #include <QToolButton>
@@ -41,8 +44,22 @@ void RegisterCompareForms() {
         fmCompare = page;
         main.DockPage(kPageCompare, page);
         if (fmLoad) ConnectBrowserToCompare(*page, *fmLoad);
+        if (fmAnalyse)
+            // The posture calculations of the analysis host read the active child's measurement.
+            fmAnalyse->ComparePosture = []() -> const TAcqPosturo* {
+                TfmCompChild* c = fmCompare ? fmCompare->ActiveChild() : nullptr;
+                if (c && c->Kind() == taPosturo) return static_cast<const TAcqPosturo*>(c->Acq.get());
+                return gAcqPosturo;
+            };
         auto previous = ShellHooks.PreparePage;
-        ShellHooks.PreparePage = [previous](int p) {
+        ShellHooks.PreparePage = [previous, lastPage = -1](int p) mutable {
+            // Back from the comparison to the analysis: the active child's measurement is
+            // loaded there when the host shows another one; the set is left as it is.
+            if (p == kPageAnalyse && lastPage == kPageCompare && fmCompare && fmCompare->CurIdMes > 0 &&
+                fmAnalyse && fmLoad && F_Data && fmAnalyse->CurIdMes.toInt() != fmCompare->CurIdMes &&
+                F_Data->tMes->Locate(QStringLiteral("PK_MES"), fmCompare->CurIdMes))
+                fmLoad->ChangeMesure(false);
+            lastPage = p;
             if (p == kPageCompare && fmCompare) {
                 // The first visit of the run loads the current measurement into the set.
                 if (fmAnalyse && fmAnalyse->NbImages == -1 && fmLoad) fmLoad->ChangeMesure(true);

@@ -238,6 +238,12 @@ TEST_F(Compare, DynamicChildNavigatesAnimatesAndDrawsCurves) {
     EXPECT_GT(loaded(c.ImagePrint, 250, 500), 100);
     page->pcCompare->setCurrentIndex(1);
     SaveGolden(page.get(), QStringLiteral("compare_graphs.png"));
+    // The legend of the lower chart hides a measurement's curve in both charts.
+    page->ToggleSeries(0);
+    EXPECT_FALSE(page->grX->chart()->series().at(0)->isVisible());
+    EXPECT_FALSE(page->grY->chart()->series().at(0)->isVisible());
+    page->ToggleSeries(0);
+    EXPECT_TRUE(page->grX->chart()->series().at(0)->isVisible());
     page->B_PrintGraphClick();
     EXPECT_TRUE(LastPdfName().startsWith(QStringLiteral("ppGraphComp")));
     EXPECT_TRUE(LastPdfText().contains(QStringLiteral("Forces")));
