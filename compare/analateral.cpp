@@ -627,10 +627,7 @@ TMedialReportView TfmAnaLateral::ReportView() const {
 }
 
 void TfmAnaLateral::B_PrintClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    TWaitCursor wait;
     QWidget* button = B_Print;
     TDisableGuard guard(button);
     DoPrint(PrintMedial(ReportView(), CompReportData(), CurrentCompReportOptions()));

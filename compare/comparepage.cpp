@@ -531,10 +531,7 @@ QString TfmCompare::PrintChoice() const {
 }
 
 void TfmCompare::B_PrintClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    TWaitCursor wait;
     TDisableGuard guard(B_Print);
     for (TfmCompChild* c : children_)
         c->PaintPrint();
@@ -551,10 +548,7 @@ void TfmCompare::B_PrintClick() {
 }
 
 void TfmCompare::B_PrintGraphClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    TWaitCursor wait;
     TDisableGuard guard(B_PrintGraph);
     DoPrint(PrintGraphComp(cbGraph->currentText(), GraphX, GraphY, CurveLineColours(true), CompReportData(),
                            CurrentCompReportOptions()));

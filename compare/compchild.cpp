@@ -38,6 +38,16 @@ TAxes HostAxes() {
     return {fmAnalyse->DisplayAxe, fmAnalyse->DisplayDiaPos, fmAnalyse->DisplayHorPos};
 }
 
+// The paint options of a screen's painter with the child's draw mode and the host's axes.
+template <class Options> Options PaintOptions(TDrawModes mode, const TAxes& axes) {
+    Options o;
+    o.DrawMode = mode;
+    o.DisplayAxe = axes.axe;
+    o.DisplayDiaPos = axes.dia;
+    o.DisplayHorPos = axes.hor;
+    return o;
+}
+
 bool Synthetic(TDrawModes m) {
     return m == DrawModeLoad || m == DrawModeTime || m == DrawModeRisk;
 }
@@ -396,39 +406,26 @@ void TfmCompChild::paintInto(QImage& dest, QImage* rightDest, bool modePrint) {
     }
     case taDynamic: {
         const auto& d = static_cast<const TAcqDynamique&>(*Acq);
-        TDynPaintOptions o;
-        o.DrawMode = localDrawMode;
-        o.DisplayAxe = axes.axe;
-        o.DisplayDiaPos = axes.dia;
-        o.DisplayHorPos = axes.hor;
+        TDynPaintOptions o = PaintOptions<TDynPaintOptions>(localDrawMode, axes);
         o.GaitLine = fmAnaDyn && fmAnaDyn->cbGaitLine->isChecked();
         o.MaxLine = fmAnaDyn && fmAnaDyn->cbMaxLine->isChecked();
+        const auto foot = [&](QImage& img, TFoot f) {
+            img.fill(back);
+            QPainter p(&img);
+            Canvas C(p);
+            PaintDynFoot(C, img.size(), d, f, CurImage, o);
+        };
         if (modePrint) {
             // Each foot at the full height, centred in its half of the picture.
-            const QSize half(std::max(1, dest.width() / 2), dest.height());
+            QImage part(std::max(1, dest.width() / 2), dest.height(), QImage::Format_RGB32);
             QPainter p(&dest);
-            for (int side = 0; side < 2; ++side) {
-                QImage part(half, QImage::Format_RGB32);
-                part.fill(back);
-                {
-                    QPainter pp(&part);
-                    Canvas C(pp);
-                    PaintDynFoot(C, half, d, side == 0 ? tfLeft : tfRight, CurImage, o);
-                }
-                p.drawImage(side * half.width(), 0, part);
+            for (TFoot f : {tfLeft, tfRight}) {
+                foot(part, f);
+                p.drawImage(f == tfLeft ? 0 : part.width(), 0, part);
             }
         } else {
-            {
-                QPainter p(&dest);
-                Canvas C(p);
-                PaintDynFoot(C, dest.size(), d, tfLeft, CurImage, o);
-            }
-            if (rightDest && !rightDest->isNull()) {
-                rightDest->fill(back);
-                QPainter p(rightDest);
-                Canvas C(p);
-                PaintDynFoot(C, rightDest->size(), d, tfRight, CurImage, o);
-            }
+            foot(dest, tfLeft);
+            if (rightDest && !rightDest->isNull()) foot(*rightDest, tfRight);
         }
         if (!Synthetic(localDrawMode))
             MAJDonneesPression(ImageAt(CurImage, false), ImageAt(CurImage, true));
@@ -438,11 +435,7 @@ void TfmCompChild::paintInto(QImage& dest, QImage* rightDest, bool modePrint) {
     }
     case taPosturo: {
         const auto& a = static_cast<const TAcqPosturo&>(*Acq);
-        TPictureOptions o;
-        o.DrawMode = localDrawMode;
-        o.DisplayAxe = axes.axe;
-        o.DisplayDiaPos = axes.dia;
-        o.DisplayHorPos = axes.hor;
+        const auto o = PaintOptions<TPictureOptions>(localDrawMode, axes);
         {
             QPainter p(&dest);
             Canvas C(p);

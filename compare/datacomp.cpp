@@ -336,11 +336,8 @@ std::pair<QString, int> TfmDataComp::ReportChoice() const {
 }
 
 void TfmDataComp::B_PrintClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TWaitCursor wait;
     TDisableGuard guard(B_Print);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
     for (TfmCompChild* c : children_)
         c->PaintPrint();
     const auto [name, nbMes] = ReportChoice();

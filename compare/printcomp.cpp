@@ -11,6 +11,9 @@
 #include "reports/chartlook.h"
 #include "reports/fillpage.h"
 
+#include <QApplication>
+#include <functional>
+
 namespace {
 
 constexpr QSize kGraph(940, 420);
@@ -149,41 +152,50 @@ std::array<QColor, 4> CurveLineColours(bool print) {
     return c;
 }
 
-TReport Print2images(const std::vector<TCompReportChild>& children, const TReportData& data,
-                     const TReportOptions& options) {
-    TReportFillPage page(QStringLiteral("pp2imgs"));
+namespace {
+
+// The picture reports: `count` cells (2 side by side, 4 in two rows) of texts, picture and
+// figures; cell i's texts end with `suffix(i)`, its picture is `picture` + i and its figures
+// `prefix` + "Surf"/"Pmax"/"Pmoy" + i.
+TReport PictureReport(const QString& name, const QString& title, int count, const QString& picture,
+                      const std::function<QString(int)>& suffix, const std::vector<TCompReportChild>& children,
+                      const TReportData& data, const TReportOptions& options) {
+    TReportFillPage page(name);
     TReport& r = page.r;
-    TReportBand& d = Frame(r, QStringLiteral("Comparaison de 2 mesures"), data, options);
-    const double w = r.ContentSize(0).width(), top = 40, h = d.height - top - 8, cw = (w - 8) / 2;
-    for (std::size_t i = 0; i < 2; ++i) {
+    TReportBand& d = Frame(r, title, data, options);
+    const QString prefix = name;
+    const int rows = count > 2 ? 2 : 1;
+    const double w = r.ContentSize(0).width(), top = 40, cw = (w - 8) / 2;
+    const double ch = (d.height - top - 8 * rows) / rows;
+    for (int i = 0; i < count; ++i) {
         const QString n = QString::number(i + 1);
-        PictureCell(r, d, At(children, i), {i * (cw + 8), top, cw, h}, n, QStringLiteral("pp2imgsImg") + n, true,
-                    {QStringLiteral("pp2imgsSurf") + n, QStringLiteral("pp2imgsPmax") + n,
-                     QStringLiteral("pp2imgsPmoy") + n},
-                    {QStringLiteral("pp2imgsLab") + n + "1", QStringLiteral("pp2imgsLab") + n + "2",
-                     QStringLiteral("pp2imgsLab") + n + "3"});
+        const TCompReportChild* c = At(children, std::size_t(i));
+        // Four cells: the figures only for the measurements that have them.
+        const bool figures = count == 2 || (c && c->FiguresInFourImages);
+        PictureCell(r, d, c, {double(i % 2) * (cw + 8), top + double(i / 2) * (ch + 8), cw, ch}, suffix(i + 1),
+                    picture + n, figures,
+                    {prefix + QStringLiteral("Surf") + n, prefix + QStringLiteral("Pmax") + n,
+                     prefix + QStringLiteral("Pmoy") + n},
+                    {prefix + QStringLiteral("Lab") + n + "1", prefix + QStringLiteral("Lab") + n + "2",
+                     prefix + QStringLiteral("Lab") + n + "3"});
     }
     return r;
 }
 
+} // namespace
+
+TReport Print2images(const std::vector<TCompReportChild>& children, const TReportData& data,
+                     const TReportOptions& options) {
+    return PictureReport(QStringLiteral("pp2imgs"), QStringLiteral("Comparaison de 2 mesures"), 2,
+                         QStringLiteral("pp2imgsImg"), [](int i) { return QString::number(i); }, children, data,
+                         options);
+}
+
 TReport Print4Images(const std::vector<TCompReportChild>& children, const TReportData& data,
                      const TReportOptions& options) {
-    TReportFillPage page(QStringLiteral("pp4imgs"));
-    TReport& r = page.r;
-    TReportBand& d = Frame(r, QStringLiteral("Comparaison de 4 mesures"), data, options);
-    const double w = r.ContentSize(0).width(), top = 40, cw = (w - 8) / 2, ch = (d.height - top - 16) / 2;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const QString n = QString::number(i + 1), suffix = QString::number((i + 1) * 10);
-        const TCompReportChild* c = At(children, i);
-        const bool figures = c && c->FiguresInFourImages;
-        PictureCell(r, d, c, {double(i % 2) * (cw + 8), top + double(i / 2) * (ch + 8), cw, ch}, suffix,
-                    QStringLiteral("pp4imgsImage") + n, figures,
-                    {QStringLiteral("pp4imgsSurf") + n, QStringLiteral("pp4imgsPmax") + n,
-                     QStringLiteral("pp4imgsPmoy") + n},
-                    {QStringLiteral("pp4imgsLab") + n + "1", QStringLiteral("pp4imgsLab") + n + "2",
-                     QStringLiteral("pp4imgsLab") + n + "3"});
-    }
-    return r;
+    return PictureReport(QStringLiteral("pp4imgs"), QStringLiteral("Comparaison de 4 mesures"), 4,
+                         QStringLiteral("pp4imgsImage"), [](int i) { return QString::number(i * 10); }, children,
+                         data, options);
 }
 
 TReport PrintMrvxCompare(const std::vector<TCompReportChild>& children, const TReportData& data,
@@ -385,4 +397,12 @@ TReport PrintPostComp(int nbMes, const std::vector<TCompReportChild>& children, 
         y += 18;
     }
     return r;
+}
+
+TWaitCursor::TWaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TWaitCursor::~TWaitCursor() {
+    QApplication::restoreOverrideCursor();
 }

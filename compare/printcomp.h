@@ -68,3 +68,12 @@ TReport PrintPostComp(int nbMes, const std::vector<TCompReportChild>& children, 
 // The options' curve colours 1..4: print ("siLigne") or screen ("shLigne"); defaults without
 // the options dialog.
 std::array<QColor, 4> CurveLineColours(bool print);
+
+// The hourglass cursor for the time of a print.
+class TWaitCursor {
+public:
+    TWaitCursor();
+    ~TWaitCursor();
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
