@@ -30,6 +30,14 @@ QString LastPdfText() {
     return PrintRedirect.files.empty() ? QString() : pdftest::Text(PrintRedirect.files.back());
 }
 
+// Page 1 of the last PDF as a picture for a person to look at.
+void SavePdfGolden(const QString& name) {
+    if (PrintRedirect.files.empty()) return;
+    const QImage page = pdftest::Render(PrintRedirect.files.back(), 1, 60, PrintRedirect.pdfFolder);
+    EXPECT_FALSE(page.isNull());
+    page.save(QDir(GoldenFolder()).filePath(name));
+}
+
 QString LastPdfName() {
     return PrintRedirect.files.empty() ? QString() : QFileInfo(PrintRedirect.files.back()).fileName();
 }
@@ -185,6 +193,7 @@ TEST_F(Compare, TwoPosturesGiveTheRombergQuotientAndThePostureReport) {
     dlg.Quotients[0]->Reverse(ch); // 1/2 in the window only
     dlg.B_PrintClick();
     EXPECT_TRUE(LastPdfName().startsWith(QStringLiteral("ppPostComp")));
+    SavePdfGolden(QStringLiteral("compare_report_postcomp.png"));
     const QString text = LastPdfText();
     EXPECT_TRUE(text.contains(QStringLiteral("Comparaison des résultats posturologiques")));
     EXPECT_EQ(text.count(QStringLiteral("MARTIN Anne")), 2);
@@ -317,6 +326,7 @@ TEST_F(Compare, FourImageReportLeavesFiguresPerCell) {
     page->B_PrintClick();
     const QString text = LastPdfText();
     EXPECT_TRUE(text.contains(QStringLiteral("Comparaison de 4 mesures")));
+    SavePdfGolden(QStringLiteral("compare_report_4imgs.png"));
     for (const char* t : {"Statique", "Posturologique", "Dynamique"})
         EXPECT_TRUE(text.contains(QLatin1String(t))) << t;
     EXPECT_EQ(text.count(QStringLiteral("P. maximale")), 3);
@@ -373,6 +383,7 @@ TEST_F(Compare, MedioLateralCurvesOfAMirroredStepMirror) {
     // The report, its second column empty.
     ml.B_PrintClick();
     EXPECT_TRUE(LastPdfName().startsWith(QStringLiteral("ppMedial")));
+    SavePdfGolden(QStringLiteral("compare_report_medial.png"));
     const QString text = LastPdfText();
     EXPECT_TRUE(text.contains(QStringLiteral("Analyse médio-latérale")));
     EXPECT_TRUE(text.contains(QStringLiteral("Indice L/M")));
@@ -485,6 +496,7 @@ TEST_F(Compare, WalkwayComparisonPrintsSpatioTemporalRowsAndTurnedPictures) {
 
     page->B_PrintClick();
     EXPECT_TRUE(LastPdfName().startsWith(QStringLiteral("ppMrvxCompare")));
+    SavePdfGolden(QStringLiteral("compare_report_mrvx.png"));
     const QString text = LastPdfText();
     EXPECT_TRUE(text.contains(QStringLiteral("Durée du Pas (ms)")));
     EXPECT_TRUE(text.contains(QStringLiteral("Longueur du Pas (mm)")));
