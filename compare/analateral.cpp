@@ -4,6 +4,7 @@
 #include "compare/compchild.h"
 #include "compare/printcomp.h"
 #include "model/canvas.h"
+#include "model/color.h"
 #include "model/drawcontext.h"
 #include "model/palette.h"
 #include "model/restrack.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -309,6 +311,26 @@ TfmAnaLateral::TfmAnaLateral(QWidget* parent) : QWidget(parent) {
     grid->addWidget(chLeft, 0, 2);
     grid->addWidget(chRight, 1, 2);
     grid->setColumnStretch(2, 1);
+    // The legend of the pictures' two parts.
+    for (int row = 0; row < 2; ++row) {
+        auto* legend = new QWidget(this);
+        legend->setObjectName(QStringLiteral("P_Legend%1").arg(row + 1));
+        auto* lc = new QVBoxLayout(legend);
+        const std::pair<const char*, QColor> parts[] = {{"Latéral", QColor(Qt::lightGray)},
+                                                        {"Médial", ColorToQColor(169471)}};
+        for (const auto& [text, colour] : parts) {
+            auto* swatch = new QLabel(legend);
+            QPixmap px(16, 16);
+            px.fill(colour);
+            swatch->setPixmap(px);
+            auto* line = new QHBoxLayout;
+            line->addWidget(swatch);
+            line->addWidget(new QLabel(QString::fromUtf8(text), legend));
+            lc->addLayout(line);
+            lc->addStretch(1);
+        }
+        grid->addWidget(legend, row, 3);
+    }
     chLeft->viewport()->installEventFilter(this);
     chRight->viewport()->installEventFilter(this);
     lMes1->hide();
@@ -451,7 +473,16 @@ void TfmAnaLateral::cbGraphChange() {
         TCurveData d;
         d.title = QStringLiteral("Index %1 - %2").arg(item, side == 1 ? QStringLiteral("Pied gauche")
                                                                       : QStringLiteral("Pied droit"));
-        if (IsMarvex && Slots[1].Used()) d.title = QStringLiteral("Index ") + item;
+        if (IsMarvex && Slots[1].Used()) {
+            d.title = QStringLiteral("Index ") + item;
+        } else if (IsMarvex && Slots[0].Used() && FullFeet(*Slots[0].AcqDyn) > 0) {
+            // One walkway: each chart names the side of the footprint it shows.
+            const auto& res = *static_cast<const TAcqTrack&>(*Slots[0].AcqDyn).Res;
+            const int k = FullFeet(*Slots[0].AcqDyn) < 2 ? 0 : side - 1;
+            const bool right = res.GetFootSide(mrvxIdFoot[std::size_t(k)]) == tfRight;
+            d.title = (right ? QStringLiteral("Pied droit") : QStringLiteral("Pied gauche")) +
+                      QStringLiteral(" - Index ") + item;
+        }
         d.leftTitle = MedLatUnit(q);
         d.bottomTitle = Images ? QStringLiteral("Images") : QStringLiteral("Temps (ms)");
         for (int s = 0; s < 2; ++s) {
