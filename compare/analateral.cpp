@@ -23,8 +23,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
@@ -79,12 +79,14 @@ void ComputeMedLat(TAcquisition& acq, int poids) {
         const float bin = t->coefPoids != 0 ? float(poids) / float(t->coefPoids) : 0.009f;
         const int n = std::min<int>(t->Res->nbFullFeet, int(t->Res->ResDynFoot.size()));
         for (int i = 0; i < n; ++i)
-            if (t->Res->ResDynFoot[std::size_t(i)]) t->Res->ResDynFoot[std::size_t(i)]->ComputeMedial(p, t->SommeMax, bin);
+            if (t->Res->ResDynFoot[std::size_t(i)])
+                t->Res->ResDynFoot[std::size_t(i)]->ComputeMedial(p, t->SommeMax, bin);
     }
 }
 
 const TResDyn* MedLatStep(const TAcquisition& acq, int side, int idFoot) {
-    if (auto* d = dynamic_cast<const TAcqDynamique*>(&acq)) return side == 1 ? d->ResLeft.get() : d->ResRight.get();
+    if (auto* d = dynamic_cast<const TAcqDynamique*>(&acq))
+        return side == 1 ? d->ResLeft.get() : d->ResRight.get();
     const int full = FullFeet(acq);
     if (full < 1 || idFoot < 0 || idFoot >= full) return nullptr; // no full footprint: nothing
     const auto& res = *static_cast<const TAcqTrack&>(acq).Res;
@@ -138,17 +140,19 @@ TReport PrintMedial(const TMedialReportView& v, const TReportData& data, const T
     if (TReportItem* f = r.Find(QStringLiteral("ppFooter"))) f->text = SetFooter(options.edition);
     TReportBand& d = r.Detail(0);
     const double w = r.ContentSize(0).width();
-    d.Add(TextItem(QStringLiteral("ppMedialTitre"), {0, 0, w, 30}, QStringLiteral("Analyse médio-latérale"), 18, true,
-                   Qt::AlignCenter));
+    d.Add(TextItem(QStringLiteral("ppMedialTitre"), {0, 0, w, 30}, QStringLiteral("Analyse médio-latérale"),
+                   18, true, Qt::AlignCenter));
     const double pic = MmToUnits(61.9), chartW = MmToUnits(114);
     for (int k = 0; k < 2; ++k) {
         const QString n = QString::number(k + 1);
-        TReportItem mes = TextItem(QStringLiteral("ppMedialMes") + n, {0, 32.0 + k * 18, w, 18}, v.view.lMes[k], 10);
+        TReportItem mes =
+            TextItem(QStringLiteral("ppMedialMes") + n, {0, 32.0 + k * 18, w, 18}, v.view.lMes[k], 10);
         mes.textColor = v.colours[k];
         d.Add(mes);
         const double x = k * (pic + 60);
         const double y = 72;
-        TReportItem lab = TextItem(QStringLiteral("ppMedialabMes") + n, {x, y, pic + 56, 18}, v.view.LabMes[k], 10, true);
+        TReportItem lab =
+            TextItem(QStringLiteral("ppMedialabMes") + n, {x, y, pic + 56, 18}, v.view.LabMes[k], 10, true);
         lab.textColor = v.colours[k];
         d.Add(lab);
         for (int side = 0; side < 2; ++side) {
@@ -167,12 +171,14 @@ TReport PrintMedial(const TMedialReportView& v, const TReportData& data, const T
         TCurveData c = src;
         for (TCurveSeries& s : c.series)
             s.color = s.name.startsWith(QLatin1Char('2')) ? v.colours[1] : v.colours[0];
-        TReportItem it = PictureItem(name, {cx, y, chartW, pic},
-                                     CurvePicture(c, {860, 467}, c.series.empty() ? QColor() : c.series[0].color));
+        TReportItem it =
+            PictureItem(name, {cx, y, chartW, pic},
+                        CurvePicture(c, {860, 467}, c.series.empty() ? QColor() : c.series[0].color));
         it.keepAspect = false;
         d.Add(it);
         d.Add(TextItem(name + QStringLiteral("Lat"), {cx - 60, y + 4, 56, 16}, QStringLiteral("Latéral"), 8));
-        d.Add(TextItem(name + QStringLiteral("Med"), {cx - 60, y + pic - 20, 56, 16}, QStringLiteral("Médial"), 8));
+        d.Add(TextItem(name + QStringLiteral("Med"), {cx - 60, y + pic - 20, 56, 16},
+                       QStringLiteral("Médial"), 8));
     };
     chart(v.view.Left, QStringLiteral("ppMedial_ch_L"), 92);
     chart(v.view.Right, QStringLiteral("ppMedial_ch_R"), 102 + pic);
@@ -471,8 +477,8 @@ void TfmAnaLateral::cbGraphChange() {
     const QColor colours[2] = {CurveLineColours(false)[0], CurveLineColours(false)[1]};
     for (int side = 1; side <= 2; ++side) {
         TCurveData d;
-        d.title = QStringLiteral("Index %1 - %2").arg(item, side == 1 ? QStringLiteral("Pied gauche")
-                                                                      : QStringLiteral("Pied droit"));
+        d.title = QStringLiteral("Index %1 - %2")
+                      .arg(item, side == 1 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit"));
         if (IsMarvex && Slots[1].Used()) {
             d.title = QStringLiteral("Index ") + item;
         } else if (IsMarvex && Slots[0].Used() && FullFeet(*Slots[0].AcqDyn) > 0) {
@@ -499,13 +505,12 @@ void TfmAnaLateral::cbGraphChange() {
             const TPhaseTimes& t = side == 1 ? Slots[0].PhaseLeft : Slots[0].PhaseRight;
             const int freq = Slots[0].AcqDyn->Freq;
             for (int i = 0; i < 4; ++i)
-                if (t[std::size_t(i)] > 0 && (Images || freq > 0))
-                {
+                if (t[std::size_t(i)] > 0 && (Images || freq > 0)) {
                     TCurveMark m;
                     m.x = Images ? double(t[std::size_t(i)])
                                  : double(vantri::RoundHalfEven(t[std::size_t(i)] * 1000.0 / freq));
                     m.text = MsgTimeDyn[std::size_t(i)].isEmpty() ? QStringLiteral("T%1").arg(i + 1)
-                                                                 : MsgTimeDyn[std::size_t(i)];
+                                                                  : MsgTimeDyn[std::size_t(i)];
                     d.marks.push_back(m);
                 }
         }
@@ -586,14 +591,16 @@ void TfmAnaLateral::ImagePaint() {
                 const bool global = CurImg > n;
                 const TSample& sample = global ? *step->RefSampleMax : list[CurImg - 1];
                 const int freq = slot.AcqDyn->Freq;
-                const QString number = global ? QStringLiteral("G/%1").arg(n) : QStringLiteral("%1/%2").arg(CurImg).arg(n);
+                const QString number =
+                    global ? QStringLiteral("G/%1").arg(n) : QStringLiteral("%1/%2").arg(CurImg).arg(n);
                 QString time;
-                if (freq > 0 && !IsMarvex) time = QStringLiteral("%1 ms").arg(qint64(global ? n : CurImg) * 1000 / freq);
+                if (freq > 0 && !IsMarvex)
+                    time = QStringLiteral("%1 ms").arg(qint64(global ? n : CurImg) * 1000 / freq);
                 QPainter p(&img);
                 Canvas C(p);
-                const SampleDrawContext sdc = IsMarvex
-                                                  ? SampleDrawContext::Create(&C, img.size(), step->RefSampleMax)
-                                                  : DynDrawContext(&C, img.size(), QRect(), step->RefSampleMax);
+                const SampleDrawContext sdc =
+                    IsMarvex ? SampleDrawContext::Create(&C, img.size(), step->RefSampleMax)
+                             : DynDrawContext(&C, img.size(), QRect(), step->RefSampleMax);
                 try {
                     if (localDrawMode == DrawModeMedial)
                         step->DrawMedial(sdc, sample, false);
@@ -621,7 +628,9 @@ void TfmAnaLateral::ChartMoveTo(double x) {
 }
 
 bool TfmAnaLateral::eventFilter(QObject* watched, QEvent* event) {
-    QChartView* view = watched == chLeft->viewport() ? chLeft : watched == chRight->viewport() ? chRight : nullptr;
+    QChartView* view = watched == chLeft->viewport()    ? chLeft
+                       : watched == chRight->viewport() ? chRight
+                                                        : nullptr;
     if (view && view->chart()) {
         const auto* me = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
                                  event->type() == QEvent::MouseButtonRelease

@@ -30,11 +30,12 @@ class TCompImage;
 
 // Quantities of the charts: 0 forces, 1 surfaces, 2 mean pressures, 3 maximum pressures.
 inline const std::array<QString, 4> kMedLatQuantities{QStringLiteral("Forces"), QStringLiteral("Surfaces"),
-                                                      QStringLiteral("P. moyennes"), QStringLiteral("P. maximales")};
+                                                      QStringLiteral("P. moyennes"),
+                                                      QStringLiteral("P. maximales")};
 
 struct TMedLatSlot {
-    int IdMesDyn = 0;                 // position on the comparison page (1-based); 0 free
-    TAcquisition* AcqDyn = nullptr;   // not owned
+    int IdMesDyn = 0;               // position on the comparison page (1-based); 0 free
+    TAcquisition* AcqDyn = nullptr; // not owned
     QString TitreDyn;
     int NbCapt = 1;
     TPhaseTimes PhaseLeft{}, PhaseRight{}; // the measurement's stored phases
@@ -117,9 +118,9 @@ public:
     QComboBox* cbGraph;
     QToolButton *B_Print, *B_Export, *B_Visu;
     QMenu* PopVisu;
-    std::array<QWidget*, 4> P_Mes{}; // P_MesLeft_1, P_MesRight_1, P_MesLeft_2, P_MesRight_2
-    std::array<TCompImage*, 4> Img{}; // imgLeft1, imgRight1, imgLeft2, imgRight2
-    std::array<QLineEdit*, 4> Edit{}; // eL1, eR1, eL2, eR2
+    std::array<QWidget*, 4> P_Mes{};   // P_MesLeft_1, P_MesRight_1, P_MesLeft_2, P_MesRight_2
+    std::array<TCompImage*, 4> Img{};  // imgLeft1, imgRight1, imgLeft2, imgRight2
+    std::array<QLineEdit*, 4> Edit{};  // eL1, eR1, eL2, eR2
     std::array<QWidget*, 4> Toolbar{}; // tb1 (slot 1 left), tb3 (slot 1 right), tb2, tb4
     std::array<std::array<QToolButton*, 3>, 4> FootButton{};
     QLabel *lMes1, *lMes2, *LabMes1, *LabMes2;

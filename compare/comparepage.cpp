@@ -11,13 +11,12 @@
 #include "model/rounding.h"
 #include "model/settings.h"
 
-#include <QActionGroup>
-#include <QRadioButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -42,8 +41,9 @@ QToolButton* Tool(QWidget* parent, const char* name, const QString& hint, bool c
     return b;
 }
 
-const char* const kModeNames[7] = {"Normal",          "Isopression",      "Centres de pression", "Pourcentages",
-                                   "Durée x Pression", "Durée de contact", "Risque potentiel"};
+const char* const kModeNames[7] = {"Normal",          "Isopression",      "Centres de pression",
+                                   "Pourcentages",    "Durée x Pression", "Durée de contact",
+                                   "Risque potentiel"};
 
 } // namespace
 
@@ -95,8 +95,6 @@ TfmCompare::TfmCompare(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     B_Visu->setMenu(PopVisu);
     B_Vertical = Tool(TS_Compare, "B_Vertical", QStringLiteral("Mosaïque verticale"), true);
     B_Horizontal = Tool(TS_Compare, "B_Horizontal", QStringLiteral("Mosaïque horizontale"), true);
-    auto* layouts = new QActionGroup(this);
-    (void)layouts;
     B_Vertical->setAutoExclusive(true);
     B_Horizontal->setAutoExclusive(true);
     B_Vertical->setChecked(true);
@@ -117,8 +115,8 @@ TfmCompare::TfmCompare(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     for (QToolButton* b : {B_First, B_Prev, B_Anime, B_Next, B_Last})
         anim->addWidget(b);
     tbCompAnime->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{B_Load, B_Print, B_Visu, B_Vertical, B_Horizontal, B_DataComp,
-                                                      B_Calculs, tbCompAnime})
+    for (QWidget* w : std::initializer_list<QWidget*>{B_Load, B_Print, B_Visu, B_Vertical, B_Horizontal,
+                                                      B_DataComp, B_Calculs, tbCompAnime})
         tools->addWidget(w);
     tools->addStretch(1);
     col->addLayout(tools);
@@ -233,8 +231,8 @@ bool TfmCompare::CreateChild(bool init, int theNbImg, int thePoids) {
     }
     const int already = int(children_.size());
     if (child->Kind() == taDynamic || child->Kind() == taMarvex)
-        fmAnaLateral->InitMedLat(already + 1, child->Acq.get(), child->MedLatTitle(), child->Poids, child->PhaseLeft,
-                                 child->PhaseRight);
+        fmAnaLateral->InitMedLat(already + 1, child->Acq.get(), child->MedLatTitle(), child->Poids,
+                                 child->PhaseLeft, child->PhaseRight);
     children_.push_back(child);
     connect(child, &TfmCompChild::activated, this, [this](TfmCompChild* c) { ChildActivated(c); });
     connect(child, &TfmCompChild::closeRequested, this, [this](TfmCompChild* c) { DeleteChild(c); });
@@ -289,7 +287,8 @@ void TfmCompare::registerMedLat() {
     if (pcCompare->isTabVisible(2))
         for (std::size_t i = 0; i < std::min<std::size_t>(children_.size(), 2); ++i) {
             TfmCompChild* c = children_[i];
-            fmAnaLateral->InitMedLat(int(i + 1), c->Acq.get(), c->MedLatTitle(), c->Poids, c->PhaseLeft, c->PhaseRight);
+            fmAnaLateral->InitMedLat(int(i + 1), c->Acq.get(), c->MedLatTitle(), c->Poids, c->PhaseLeft,
+                                     c->PhaseRight);
         }
 }
 
@@ -309,7 +308,8 @@ void TfmCompare::IsGraphVisible() {
 
 void TfmCompare::IsRombergVisible() {
     const auto posture = [this](int a, int b) {
-        return int(children_.size()) >= std::max(a, b) && children_[std::size_t(a - 1)]->Kind() == taPosturo &&
+        return int(children_.size()) >= std::max(a, b) &&
+               children_[std::size_t(a - 1)]->Kind() == taPosturo &&
                children_[std::size_t(b - 1)]->Kind() == taPosturo;
     };
     // Panels 2/1, 4/3, 3/1, 4/2.
@@ -385,8 +385,8 @@ void TfmCompare::InitNavigation(TfmCompChild* child) {
     const TTypeAcq k = child->Kind();
     tbCompAnime->setVisible(k != taStatic);
     B_Calculs->setVisible(k == taMarvex);
-    B_Visu->setText(k == taStatic || child->localDrawMode < 7 ? QString::fromUtf8(kModeNames[std::min<int>(child->localDrawMode, 6)])
-                                                              : QStringLiteral("Médio-latéral"));
+    B_Visu->setText(child->localDrawMode < 7 ? QString::fromUtf8(kModeNames[child->localDrawMode])
+                                             : QStringLiteral("Médio-latéral"));
     PopModes[DrawModeRisk]->setVisible(k == taDynamic);
     PopModes[DrawModeTime]->setVisible(k != taStatic);
     PopModes[DrawModeLoad]->setVisible(k != taStatic);
@@ -476,8 +476,8 @@ void TfmCompare::cbGraphChange() {
         sx.penWidth = sy.penWidth = o.PenWidth;
         if (i < children_.size() && children_[i]->Kind() == taDynamic) {
             const TfmCompChild& c = *children_[i];
-            const TDynCurves curves = DrawDynamique(type, static_cast<const TAcqDynamique&>(*c.Acq), c.resDynLeft,
-                                                    c.resDynRight, o);
+            const TDynCurves curves = DrawDynamique(type, static_cast<const TAcqDynamique&>(*c.Acq),
+                                                    c.resDynLeft, c.resDynRight, o);
             if (first) {
                 GraphX.title = curves.grX.title;
                 GraphX.leftTitle = curves.grX.leftTitle;
@@ -498,7 +498,8 @@ void TfmCompare::cbGraphChange() {
     for (auto [view, d] : {std::pair{grX, &GraphX}, std::pair{grY, &GraphY}}) {
         QChart* old = view->chart();
         auto chart = MakeCurveChart(*d);
-        if (ColorTheme[1].isValid()) SetGraphColor(*chart, ColorTheme[view == grX ? 2 : 1], ColorTheme[view == grX ? 3 : 2]);
+        if (ColorTheme[1].isValid())
+            SetGraphColor(*chart, ColorTheme[view == grX ? 2 : 1], ColorTheme[view == grX ? 3 : 2]);
         view->setChart(chart.release());
         delete old;
     }

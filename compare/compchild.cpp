@@ -100,11 +100,12 @@ TResPression CompSummary(const TSample* s, int poids, int sommeMax) {
 }
 
 std::array<QString, 3> CompFigureTexts(const TResPression& r) {
-    return {QString::asprintf("%s=%.0f %s", "Surface", r.Surface * CoeffUnitSurface, qPrintable(Msg_UnitSurface)),
-            QStringLiteral("P.Max=%1 %2")
-                .arg(QString::asprintf("%.0f", r.MaxVal * CoeffUnitPressure), Msg_UnitPressure),
-            QStringLiteral("P.Moy=%1 %2")
-                .arg(QString::asprintf("%.0f", r.MoyennePression * CoeffUnitPressure), Msg_UnitPressure)};
+    return {
+        QString::asprintf("%s=%.0f %s", "Surface", r.Surface * CoeffUnitSurface, qPrintable(Msg_UnitSurface)),
+        QStringLiteral("P.Max=%1 %2")
+            .arg(QString::asprintf("%.0f", r.MaxVal * CoeffUnitPressure), Msg_UnitPressure),
+        QStringLiteral("P.Moy=%1 %2")
+            .arg(QString::asprintf("%.0f", r.MoyennePression * CoeffUnitPressure), Msg_UnitPressure)};
 }
 
 // --- Picture control --------------------------------------------------------------------------
@@ -297,7 +298,8 @@ QString TfmCompChild::MedLatTitle() const {
 }
 
 void TfmCompChild::MajInfo(int numMes) {
-    QString caption = QStringLiteral(" %1 : %2 - %3 - %4 - %5").arg(numMes).arg(TypeMes, NomPat, DateMes, HeureMes);
+    QString caption =
+        QStringLiteral(" %1 : %2 - %3 - %4 - %5").arg(numMes).arg(TypeMes, NomPat, DateMes, HeureMes);
     if (!SituationMes.isEmpty()) caption += QStringLiteral(" - ") + SituationMes;
     lCaption->setText(caption);
     setWindowTitle(caption);
@@ -383,8 +385,6 @@ void TfmCompChild::paintInto(QImage& dest, QImage* rightDest, bool modePrint) {
     const QColor back = ColorToQColor(PaletteColor(clColorBack, RGBToColor(255, 255, 255)));
     dest.fill(back);
     const TAxes axes = HostAxes();
-    const TColor gait = PaletteColor(clGaitLine, RGBToColor(255, 255, 255));
-    const TColor maxLine = PaletteColor(clMaxLine, RGBToColor(255, 255, 0));
 
     switch (kind_) {
     case taStatic: {
@@ -456,8 +456,8 @@ void TfmCompChild::paintInto(QImage& dest, QImage* rightDest, bool modePrint) {
         const bool synthetic = localDrawMode == DrawModeLoad || localDrawMode == DrawModeTime;
         if (synthetic && list) {
             int leMax = 0;
-            auto map =
-                list->ComputeTime(localDrawMode == DrawModeTime ? DynamicViewDuration : DynamicViewLoad, leMax);
+            auto map = list->ComputeTime(
+                localDrawMode == DrawModeTime ? DynamicViewDuration : DynamicViewLoad, leMax);
             if (map && map->NbrCptX > 0) try {
                     map->DrawDynamicView(sdc, localDrawMode, leMax);
                 } catch (const DrawError&) {
@@ -473,8 +473,6 @@ void TfmCompChild::paintInto(QImage& dest, QImage* rightDest, bool modePrint) {
             s->DrawTiming(sdc, number, time);
             if (!Synthetic(localDrawMode)) s->DrawMax(sdc);
         }
-        (void)gait;
-        (void)maxLine;
         MAJDonneesPression(synthetic ? SampleMax1 : s);
         break;
     }

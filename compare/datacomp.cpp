@@ -66,9 +66,9 @@ TDataCompGrids ComputeDataComp(const std::vector<TfmCompChild*>& children) {
     TDataCompGrids g;
     Titles<4>(g.sgPodo, {QString(), SurfaceTitle(), QStringLiteral("P.Max (%1)").arg(Msg_UnitPressure),
                          QStringLiteral("P.Moy (%1)").arg(Msg_UnitPressure)});
-    const std::array<QString, 6> div{SurfaceTitle(),          QStringLiteral("Poussée (%)"),
-                                     QStringLiteral("Répartition (%)"), SurfaceTitle(),
-                                     QStringLiteral("Poussée (%)"), QStringLiteral("Répartition (%)")};
+    const std::array<QString, 6> div{
+        SurfaceTitle(), QStringLiteral("Poussée (%)"), QStringLiteral("Répartition (%)"),
+        SurfaceTitle(), QStringLiteral("Poussée (%)"), QStringLiteral("Répartition (%)")};
     Titles<6>(g.sgPG_Div, div);
     Titles<6>(g.sgPD_Div, div);
     const std::array<QString, 3> foot{SurfaceTitle(), QStringLiteral("Poussée (%)"),
@@ -76,15 +76,16 @@ TDataCompGrids ComputeDataComp(const std::vector<TfmCompChild*>& children) {
     Titles<3>(g.sgPG, foot);
     Titles<3>(g.sgPD, foot);
     const QString len = Msg_UnitPathLen;
-    Titles<13>(g.sgPost, {QString(), QStringLiteral("Longueur (%1)").arg(len),
-                          QStringLiteral("Surface (%1)").arg(Msg_UnitPathSurf),
-                          QStringLiteral("L/S (1/%1)").arg(len), QStringLiteral("X %1 (%2)").arg("Moyen", len),
-                          QStringLiteral("Y %1 (%2)").arg("Moyen", len), QStringLiteral("X %1 (%2)").arg("Etendue", len),
-                          QStringLiteral("Y %1 (%2)").arg("Etendue", len),
-                          QStringLiteral("Vit.Moy. (%1)").arg(Msg_UnitPathSpeedVar),
-                          QStringLiteral("Vit.Lat. (%1)").arg(Msg_UnitPathSpeedVar),
-                          QStringLiteral("Vit.Ant. (%1)").arg(Msg_UnitPathSpeedVar),
-                          QStringLiteral("Var.Lat. (%1)").arg(len), QStringLiteral("Var.Ant. (%1)").arg(len)});
+    Titles<13>(g.sgPost,
+               {QString(), QStringLiteral("Longueur (%1)").arg(len),
+                QStringLiteral("Surface (%1)").arg(Msg_UnitPathSurf), QStringLiteral("L/S (1/%1)").arg(len),
+                QStringLiteral("X %1 (%2)").arg("Moyen", len), QStringLiteral("Y %1 (%2)").arg("Moyen", len),
+                QStringLiteral("X %1 (%2)").arg("Etendue", len),
+                QStringLiteral("Y %1 (%2)").arg("Etendue", len),
+                QStringLiteral("Vit.Moy. (%1)").arg(Msg_UnitPathSpeedVar),
+                QStringLiteral("Vit.Lat. (%1)").arg(Msg_UnitPathSpeedVar),
+                QStringLiteral("Vit.Ant. (%1)").arg(Msg_UnitPathSpeedVar),
+                QStringLiteral("Var.Lat. (%1)").arg(len), QStringLiteral("Var.Ant. (%1)").arg(len)});
     for (std::size_t c = 1; c <= 4; ++c)
         g.sgPodo[0][c] = g.sgPost[0][c] = QStringLiteral("Mesure %1").arg(c);
 
@@ -92,7 +93,8 @@ TDataCompGrids ComputeDataComp(const std::vector<TfmCompChild*>& children) {
     for (std::size_t i = 0; i < n; ++i) {
         const TfmCompChild& ch = *children[i];
         const std::size_t c = i + 1;
-        if (ch.Kind() != taDynamic && ch.SampleMax1 && ch.SampleMax1->NbrCptX > 0 && ch.SampleMax1->NbrCptY > 0) {
+        if (ch.Kind() != taDynamic && ch.SampleMax1 && ch.SampleMax1->NbrCptX > 0 &&
+            ch.SampleMax1->NbrCptY > 0) {
             const TSample& s = *ch.SampleMax1;
             const TResPression glob = CompSummary(&s, ch.Poids, ch.SommeMax);
             g.sgPodo[1][c] = QString::asprintf("%.0f", glob.Surface * CoeffUnitSurface);
@@ -121,7 +123,8 @@ TDataCompGrids ComputeDataComp(const std::vector<TfmCompChild*>& children) {
             const double k = CoeffPathLen;
             g.sgPost[1][c] = Field(r.Length * k);
             g.sgPost[2][c] = Field(r.Surface * k * k);
-            g.sgPost[3][c] = r.Surface == 0 ? QStringLiteral("#") : Field(double(r.Length) / double(r.Surface) / k);
+            g.sgPost[3][c] =
+                r.Surface == 0 ? QStringLiteral("#") : Field(double(r.Length) / double(r.Surface) / k);
             g.sgPost[4][c] = Field(r.XAvg * k);
             g.sgPost[5][c] = Field(r.YAvg * k);
             g.sgPost[6][c] = Field(r.LatEtd * k);
@@ -331,8 +334,10 @@ void TfmDataComp::cbPodoClick() {
 
 std::pair<QString, int> TfmDataComp::ReportChoice() const {
     if (cbPost->isChecked())
-        return {QStringLiteral("ppPostComp"), !Grids.sgPost[2][3].isEmpty() || !Grids.sgPost[2][4].isEmpty() ? 4 : 2};
-    return {QStringLiteral("ppPodoComp"), !Grids.sgPodo[2][3].isEmpty() || !Grids.sgPodo[2][4].isEmpty() ? 4 : 2};
+        return {QStringLiteral("ppPostComp"),
+                !Grids.sgPost[2][3].isEmpty() || !Grids.sgPost[2][4].isEmpty() ? 4 : 2};
+    return {QStringLiteral("ppPodoComp"),
+            !Grids.sgPodo[2][3].isEmpty() || !Grids.sgPodo[2][4].isEmpty() ? 4 : 2};
 }
 
 void TfmDataComp::B_PrintClick() {

@@ -2,11 +2,11 @@
 
 #include "analysis/analyse.h"
 #include "app/db/database.h"
+#include "app/db/datatable.h"
 #include "app/records/loadmesure.h"
+#include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
-#include "app/db/datatable.h"
-#include "app/shell/formwiring.h"
 #include "compare/comparepage.h"
 #include "compare/compchild.h"
 

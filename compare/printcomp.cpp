@@ -40,9 +40,9 @@ const TCompReportChild* At(const std::vector<TCompReportChild>& c, std::size_t i
 
 // A column (or cell) of a picture report: type, patient, date, note, picture and, when asked,
 // the three figure lines.
-void PictureCell(TReport& r, TReportBand& d, const TCompReportChild* c, const QRectF& cell,
-                 const QString& suffix, const QString& pictureName, bool figures,
-                 const std::array<QString, 3>& figureNames, const std::array<QString, 3>& titleNames) {
+void PictureCell(TReportBand& d, const TCompReportChild* c, const QRectF& cell, const QString& suffix,
+                 const QString& pictureName, bool figures, const std::array<QString, 3>& figureNames,
+                 const std::array<QString, 3>& titleNames) {
     const double x = cell.x() + 4, w = cell.width() - 8;
     double y = cell.y() + 4;
     d.Add(ShapeItem(QStringLiteral("ppCell") + suffix, cell, Qt::transparent));
@@ -62,14 +62,14 @@ void PictureCell(TReport& r, TReportBand& d, const TCompReportChild* c, const QR
     const auto texts = c ? CompReportFigures(*c) : std::array<QString, 3>{};
     static const char* const titles[3] = {"Surface", "P. maximale", "P. moyenne"};
     for (int k = 0; k < 3; ++k) {
-        TReportItem t = TextItem(titleNames[std::size_t(k)], {x, y, 100, 18}, QLatin1String(titles[k]), 10, true);
+        TReportItem t =
+            TextItem(titleNames[std::size_t(k)], {x, y, 100, 18}, QLatin1String(titles[k]), 10, true);
         t.visible = figures;
         d.Add(t);
         d.Add(TextItem(figureNames[std::size_t(k)], {x + 104, y, w - 104, 18},
                        figures ? texts[std::size_t(k)] : QString()));
         y += 18;
     }
-    (void)r;
 }
 
 } // namespace
@@ -87,7 +87,9 @@ TSpacioGrid SpacioGrid(const TResTrack& res) {
     pair(5, "Durée du Balancement (ms)", res.ambulationTime);
     pair(6, "Durée de l'Enjambée (ms)", res.stanceTime);
     const auto length = [&](int row, const char* title, const std::array<std::int32_t, 3>& v) {
-        const auto conv = [](std::int32_t mm) { return Count(std::int32_t(vantri::RoundHalfEven(mm * CoeffPathLen))); };
+        const auto conv = [](std::int32_t mm) {
+            return Count(std::int32_t(vantri::RoundHalfEven(mm * CoeffPathLen)));
+        };
         g[std::size_t(row)] = {QLatin1Char(' ') + QString::fromUtf8(title).arg(Msg_UnitPathLen), conv(v[0]),
                                conv(v[1])};
     };
@@ -138,9 +140,10 @@ TReportOptions CurrentCompReportOptions() {
 }
 
 std::array<QString, 3> CompReportFigures(const TCompReportChild& c) {
-    return {QStringLiteral("%1 %2").arg(QString::asprintf("%.0f", c.Surface * CoeffUnitSurface), Msg_UnitSurface),
-            QStringLiteral("%1 %2").arg(QString::asprintf("%.0f", c.PMax * CoeffUnitPressure), Msg_UnitPressure),
-            QStringLiteral("%1 %2").arg(QString::asprintf("%.0f", c.PMoy * CoeffUnitPressure), Msg_UnitPressure)};
+    return {
+        QStringLiteral("%1 %2").arg(QString::asprintf("%.0f", c.Surface * CoeffUnitSurface), Msg_UnitSurface),
+        QStringLiteral("%1 %2").arg(QString::asprintf("%.0f", c.PMax * CoeffUnitPressure), Msg_UnitPressure),
+        QStringLiteral("%1 %2").arg(QString::asprintf("%.0f", c.PMoy * CoeffUnitPressure), Msg_UnitPressure)};
 }
 
 std::array<QColor, 4> CurveLineColours(bool print) {
@@ -158,8 +161,9 @@ namespace {
 // figures; cell i's texts end with `suffix(i)`, its picture is `picture` + i and its figures
 // `prefix` + "Surf"/"Pmax"/"Pmoy" + i.
 TReport PictureReport(const QString& name, const QString& title, int count, const QString& picture,
-                      const std::function<QString(int)>& suffix, const std::vector<TCompReportChild>& children,
-                      const TReportData& data, const TReportOptions& options) {
+                      const std::function<QString(int)>& suffix,
+                      const std::vector<TCompReportChild>& children, const TReportData& data,
+                      const TReportOptions& options) {
     TReportFillPage page(name);
     TReport& r = page.r;
     TReportBand& d = Frame(r, title, data, options);
@@ -172,7 +176,7 @@ TReport PictureReport(const QString& name, const QString& title, int count, cons
         const TCompReportChild* c = At(children, std::size_t(i));
         // Four cells: the figures only for the measurements that have them.
         const bool figures = count == 2 || (c && c->FiguresInFourImages);
-        PictureCell(r, d, c, {double(i % 2) * (cw + 8), top + double(i / 2) * (ch + 8), cw, ch}, suffix(i + 1),
+        PictureCell(d, c, {double(i % 2) * (cw + 8), top + double(i / 2) * (ch + 8), cw, ch}, suffix(i + 1),
                     picture + n, figures,
                     {prefix + QStringLiteral("Surf") + n, prefix + QStringLiteral("Pmax") + n,
                      prefix + QStringLiteral("Pmoy") + n},
@@ -186,16 +190,17 @@ TReport PictureReport(const QString& name, const QString& title, int count, cons
 
 TReport Print2images(const std::vector<TCompReportChild>& children, const TReportData& data,
                      const TReportOptions& options) {
-    return PictureReport(QStringLiteral("pp2imgs"), QStringLiteral("Comparaison de 2 mesures"), 2,
-                         QStringLiteral("pp2imgsImg"), [](int i) { return QString::number(i); }, children, data,
-                         options);
+    return PictureReport(
+        QStringLiteral("pp2imgs"), QStringLiteral("Comparaison de 2 mesures"), 2,
+        QStringLiteral("pp2imgsImg"), [](int i) { return QString::number(i); }, children, data, options);
 }
 
 TReport Print4Images(const std::vector<TCompReportChild>& children, const TReportData& data,
                      const TReportOptions& options) {
-    return PictureReport(QStringLiteral("pp4imgs"), QStringLiteral("Comparaison de 4 mesures"), 4,
-                         QStringLiteral("pp4imgsImage"), [](int i) { return QString::number(i * 10); }, children,
-                         data, options);
+    return PictureReport(
+        QStringLiteral("pp4imgs"), QStringLiteral("Comparaison de 4 mesures"), 4,
+        QStringLiteral("pp4imgsImage"), [](int i) { return QString::number(i * 10); }, children, data,
+        options);
 }
 
 TReport PrintMrvxCompare(const std::vector<TCompReportChild>& children, const TReportData& data,
@@ -217,11 +222,14 @@ TReport PrintMrvxCompare(const std::vector<TCompReportChild>& children, const TR
             const auto& c = (*g1)[std::size_t(row)];
             left = QStringLiteral("%1 %2 %3").arg(c[0], 28).arg(c[1], 5).arg(c[2], 5);
         }
-        if (g2) right = QStringLiteral("%1 %2").arg((*g2)[std::size_t(row)][1], 5).arg((*g2)[std::size_t(row)][2], 5);
+        if (g2)
+            right =
+                QStringLiteral("%1 %2").arg((*g2)[std::size_t(row)][1], 5).arg((*g2)[std::size_t(row)][2], 5);
         TReportItem l = TextItem(QStringLiteral("ppCompLabel%1").arg(row), {0, y, w * 0.6, 17}, left, 9);
         l.fontFamily = QStringLiteral("Liberation Mono");
         d.Add(l);
-        TReportItem rr = TextItem(QStringLiteral("ppCompRight%1").arg(row), {w * 0.6, y, w * 0.4, 17}, right, 9);
+        TReportItem rr =
+            TextItem(QStringLiteral("ppCompRight%1").arg(row), {w * 0.6, y, w * 0.4, 17}, right, 9);
         rr.fontFamily = QStringLiteral("Liberation Mono");
         d.Add(rr);
     }
@@ -233,12 +241,13 @@ TReport PrintMrvxCompare(const std::vector<TCompReportChild>& children, const TR
         const double x = i * (cw + 8);
         double yy = y;
         d.Add(ShapeItem(QStringLiteral("ppMrvxCell") + n, {x, y, cw, h}, Qt::transparent));
-        d.Add(TextItem(QStringLiteral("ppNomPatient") + n, {x + 4, yy + 4, cw - 8, 18}, c ? c->NomPat : QString(), 10,
-                       true));
+        d.Add(TextItem(QStringLiteral("ppNomPatient") + n, {x + 4, yy + 4, cw - 8, 18},
+                       c ? c->NomPat : QString(), 10, true));
         yy += 22;
         d.Add(TextItem(QStringLiteral("ppMes") + n, {x + 4, yy, cw - 8, 18}, c ? c->TypeMes : QString()));
         yy += 18;
-        d.Add(TextItem(QStringLiteral("ppDateExam") + n, {x + 4, yy, cw - 8, 18}, c ? c->DateMes : QString()));
+        d.Add(
+            TextItem(QStringLiteral("ppDateExam") + n, {x + 4, yy, cw - 8, 18}, c ? c->DateMes : QString()));
         yy += 18;
         d.Add(TextItem(QStringLiteral("ppNoteMes") + n, {x + 4, yy, cw - 8, 18}, c ? c->NoteMes : QString()));
         yy += 22;
@@ -284,7 +293,8 @@ TReport PrintPodoComp(int nbMes, const std::vector<TCompReportChild>& children, 
         const QString n = QString::number(c);
         const double x = (c - 1) * (cw + 8);
         double y = 40;
-        d.Add(PictureItem(QStringLiteral("ppPodoCompImage") + n, {x, y, cw, picH}, ch ? ch->ImagePrint : QImage()));
+        d.Add(PictureItem(QStringLiteral("ppPodoCompImage") + n, {x, y, cw, picH},
+                          ch ? ch->ImagePrint : QImage()));
         y += picH + 4;
         TReportItem title = MemoItem(
             QStringLiteral("ppComp_Mes") + n, {x, y, cw, 34},
@@ -297,7 +307,8 @@ TReport PrintPodoComp(int nbMes, const std::vector<TCompReportChild>& children, 
         y += 18;
         const std::size_t k = std::size_t(c);
         const QString pc = QStringLiteral("%");
-        auto row = [&](const QString& name, const QString& caption, const QString& value, const QString& unit) {
+        auto row = [&](const QString& name, const QString& caption, const QString& value,
+                       const QString& unit) {
             d.Add(TextItem(QStringLiteral("l") + name + n, {x, y, cw * 0.55, 16}, caption, 8, true));
             d.Add(TextItem(name + n, {x + cw * 0.55, y, cw * 0.45, 16},
                            value.isEmpty() ? QString() : value + QLatin1Char(' ') + unit, 8));
@@ -308,12 +319,14 @@ TReport PrintPodoComp(int nbMes, const std::vector<TCompReportChild>& children, 
             const TCompGrid<6>& div = side == 0 ? g.sgPG_Div : g.sgPD_Div;
             const TCompGrid<3>& foot = side == 0 ? g.sgPG : g.sgPD;
             d.Add(TextItem(QStringLiteral("lFoot") + f + n, {x, y, cw, 16},
-                           side == 0 ? QStringLiteral("PIED GAUCHE") : QStringLiteral("PIED DROIT"), 9, true));
+                           side == 0 ? QStringLiteral("PIED GAUCHE") : QStringLiteral("PIED DROIT"), 9,
+                           true));
             y += 16;
             row(QStringLiteral("ppComp_") + f + "HS", QStringLiteral("Avant S."), div[0][k], Msg_UnitSurface);
             row(QStringLiteral("ppComp_") + f + "HP", QStringLiteral("Avant P."), div[1][k], pc);
             row(QStringLiteral("ppComp_") + f + "HR", QStringLiteral("Avant R."), div[2][k], pc);
-            row(QStringLiteral("ppComp_") + f + "BS", QStringLiteral("Arrière S."), div[3][k], Msg_UnitSurface);
+            row(QStringLiteral("ppComp_") + f + "BS", QStringLiteral("Arrière S."), div[3][k],
+                Msg_UnitSurface);
             row(QStringLiteral("ppComp_") + f + "BP", QStringLiteral("Arrière P."), div[4][k], pc);
             row(QStringLiteral("ppComp_") + f + "BR", QStringLiteral("Arrière R."), div[5][k], pc);
             row(QStringLiteral("ppComp_") + f + "TS", QStringLiteral("Surface"), foot[0][k], Msg_UnitSurface);
@@ -330,7 +343,8 @@ TReport PrintPodoComp(int nbMes, const std::vector<TCompReportChild>& children, 
 }
 
 TReport PrintPostComp(int nbMes, const std::vector<TCompReportChild>& children, const TDataCompGrids& g,
-                      const std::array<TCompQuotient, 4>& q, const TReportData& data, const TReportOptions& options) {
+                      const std::array<TCompQuotient, 4>& q, const TReportData& data,
+                      const TReportOptions& options) {
     TReportFillPage page(QStringLiteral("ppPostComp"));
     TReport& r = page.r;
     TReportBand& d = Frame(r, QStringLiteral("Comparaison des résultats posturologiques"), data, options);
@@ -360,21 +374,23 @@ TReport PrintPostComp(int nbMes, const std::vector<TCompReportChild>& children, 
         // The duration is stored in ms and printed in seconds.
         text(QStringLiteral("ppPostCompDur"), ch ? ppDureeGetText(ch->DureeMs) : QString());
         text(QStringLiteral("ppPostCompFreq"), ch ? ch->FreqMes + QStringLiteral(" Hz") : QString());
-        d.Add(MemoItem(QStringLiteral("ppPostCompStimu") + n, {x + 2, y, cw - 4, 30}, ch ? ch->NoteMes : QString(), 8));
+        d.Add(MemoItem(QStringLiteral("ppPostCompStimu") + n, {x + 2, y, cw - 4, 30},
+                       ch ? ch->NoteMes : QString(), 8));
         y += 32;
         d.Add(MemoItem(QStringLiteral("ppPostCompProtocol") + n, {x + 2, y, cw - 4, 16}, QString(), 8));
         y += 20;
         for (int k = 0; k < 10; ++k) {
             const QString& cell = g.sgPost[std::size_t(k + 1)][std::size_t(c)];
-            d.Add(TextItem(QStringLiteral("ppPostComp%1%2").arg(c).arg(k), {x + 2, y + k * 17, cw - 4, 17}, cell, 9,
-                           false, Qt::AlignRight | Qt::AlignVCenter));
+            d.Add(TextItem(QStringLiteral("ppPostComp%1%2").arg(c).arg(k), {x + 2, y + k * 17, cw - 4, 17},
+                           cell, 9, false, Qt::AlignRight | Qt::AlignVCenter));
             if ((c - 1) % 2 == 0)
-                d.Add(TextItem(QStringLiteral("ppPostCompLab%1%2").arg(p + 1).arg(k), {px, y + k * 17, titleW, 17},
-                               g.sgPost[std::size_t(k + 1)][0], 8));
+                d.Add(TextItem(QStringLiteral("ppPostCompLab%1%2").arg(p + 1).arg(k),
+                               {px, y + k * 17, titleW, 17}, g.sgPost[std::size_t(k + 1)][0], 8));
         }
         static const char* const norms[] = {"Surf", "Long", "XMoy", "YMoy", "VarVit", "LFS", "VFY"};
         for (const char* nn : norms) {
-            TReportItem it = TextItem(QStringLiteral("ppPostCompNorm%1%2").arg(QLatin1String(nn)).arg(c), {}, QString(), 8);
+            TReportItem it = TextItem(QStringLiteral("ppPostCompNorm%1%2").arg(QLatin1String(nn)).arg(c), {},
+                                      QString(), 8);
             it.visible = false;
             d.Add(it);
         }
@@ -383,12 +399,15 @@ TReport PrintPostComp(int nbMes, const std::vector<TCompReportChild>& children, 
     // The quotients: 2/1 always, the three others with four columns.
     double y = bottom + 12;
     const int shown = nbMes == 4 ? 4 : 1;
-    static const char* const qn[4][3] = {
-        {"ppLabQ1", "ppQ21S", "ppQ21L"}, {"ppLabQ2", "ppQ43S", "ppQ43L"}, {"ppLabQ3", "ppQ31S", "ppQ31L"},
-        {"ppLabQ4", "ppQ42S", "ppQ42L"}};
-    d.Add(TextItem(QStringLiteral("ppPostCompLab30"), {160, y, 100, 16}, QStringLiteral("Longueur"), 8, true));
+    static const char* const qn[4][3] = {{"ppLabQ1", "ppQ21S", "ppQ21L"},
+                                         {"ppLabQ2", "ppQ43S", "ppQ43L"},
+                                         {"ppLabQ3", "ppQ31S", "ppQ31L"},
+                                         {"ppLabQ4", "ppQ42S", "ppQ42L"}};
+    d.Add(
+        TextItem(QStringLiteral("ppPostCompLab30"), {160, y, 100, 16}, QStringLiteral("Longueur"), 8, true));
     d.Add(TextItem(QStringLiteral("ppPostCompLab31"), {264, y, 100, 16}, QStringLiteral("Surface"), 8, true));
-    r.Item(QStringLiteral("ppPostCompLab30")).visible = r.Item(QStringLiteral("ppPostCompLab31")).visible = true;
+    r.Item(QStringLiteral("ppPostCompLab30")).visible = r.Item(QStringLiteral("ppPostCompLab31")).visible =
+        true;
     y += 18;
     for (int i = 0; i < shown; ++i) {
         d.Add(TextItem(QLatin1String(qn[i][0]), {0, y, 156, 16}, q[std::size_t(i)].caption, 9, true));

@@ -48,7 +48,8 @@ inline TSample StepFrame(int i, int n, bool mirrored = false) {
             const double d = (top + y - c) / 11.0;
             v *= load * (0.25 + std::exp(-d * d));
             const int col = mirrored ? kSide - 1 - (left + x) : left + x;
-            s.Buffer[std::size_t(col) + std::size_t(top + y) * kSide] = std::uint8_t(std::clamp(v, 0.0, 255.0));
+            s.Buffer[std::size_t(col) + std::size_t(top + y) * kSide] =
+                std::uint8_t(std::clamp(v, 0.0, 255.0));
         }
     return s;
 }
@@ -60,7 +61,8 @@ inline TSample SplitImage(int cols, int rows, int leftShare) {
     for (int y = rows / 4; y < rows * 3 / 4; ++y)
         for (int x = 0; x < 10; ++x) {
             s.Buffer[std::size_t(cols / 4 - 5 + x) + std::size_t(y) * cols] = std::uint8_t(leftShare);
-            s.Buffer[std::size_t(cols * 3 / 4 - 5 + x) + std::size_t(y) * cols] = std::uint8_t(100 - leftShare);
+            s.Buffer[std::size_t(cols * 3 / 4 - 5 + x) + std::size_t(y) * cols] =
+                std::uint8_t(100 - leftShare);
         }
     return s;
 }

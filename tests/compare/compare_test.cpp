@@ -442,7 +442,7 @@ TEST_F(Compare, FourStaticMeasurementsPrintTheFourColumnPodometricReport) {
     EXPECT_TRUE(text.contains(QStringLiteral("Comparaison des résultats podologiques")));
     EXPECT_EQ(text.count(QStringLiteral("MARTIN Anne - 01/03/2025")), 4);
     EXPECT_TRUE(text.contains(QStringLiteral("34 ") + Msg_UnitPoids)) << text.toStdString(); // 70 kg x 48 %
-    EXPECT_TRUE(text.contains(QStringLiteral("42 ") + Msg_UnitPoids));                      // 70 kg x 60 %
+    EXPECT_TRUE(text.contains(QStringLiteral("42 ") + Msg_UnitPoids));                       // 70 kg x 60 %
     // Two of them: the two-column report.
     std::vector<TfmCompChild*> two(page->Children().begin(), page->Children().begin() + 2);
     TfmDataComp dlg2(two);
@@ -458,7 +458,8 @@ TEST_F(Compare, PostureRowsFollowTheDisplayUnitOfTheirTitles) {
     InitMetrique(0, 0);
     EXPECT_EQ(metric.sgPost[4][1], QString::asprintf("%3.1f", double(r.XAvg)));
     EXPECT_EQ(imperial.sgPost[4][1], QString::asprintf("%2.2f", double(r.XAvg) * 0.03937f));
-    EXPECT_TRUE(imperial.sgPost[4][0].contains(QStringLiteral("(in)"))) << imperial.sgPost[4][0].toStdString();
+    EXPECT_TRUE(imperial.sgPost[4][0].contains(QStringLiteral("(in)")))
+        << imperial.sgPost[4][0].toStdString();
     EXPECT_EQ(imperial.sgPost[1][1], QString::asprintf("%2.2f", double(r.Length) * 0.03937f));
 }
 

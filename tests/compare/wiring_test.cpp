@@ -1,7 +1,7 @@
 // The comparison page as the start-up creates it: docked as page 4, filled by the measurement
 // browser, and handing its active measurement back to the analysis page.
-#include "analysis/analysis_fixture.h"
 #include "analysis/analyse.h"
+#include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
 #include "app/records/loadmesure.h"
 #include "app/records_testutil.h"
@@ -88,8 +88,7 @@ TEST_F(CompareWiring, ThePageFillsFromTheBrowserAndHandsItsMeasurementToTheAnaly
     main->ChargePageControl(kPageCompare);
     ASSERT_EQ(fmCompare->Children().size(), 1u);
     EXPECT_EQ(fmCompare->CurIdMes, second.toInt());
-    EXPECT_EQ(fmCompare->Children()[0]->size(),
-              VerticalMosaicSize(1, fmCompare->FlowCompare->size()));
+    EXPECT_EQ(fmCompare->Children()[0]->size(), VerticalMosaicSize(1, fmCompare->FlowCompare->size()));
 
     // A measurement chosen from the page is appended; one chosen elsewhere replaces the set.
     ASSERT_TRUE(data->tMes->Locate("PK_MES", first));
