@@ -9,6 +9,7 @@
 #include "model/color.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
+#include "reports/printwalkway.h"
 #include "reports/reportrender.h"
 
 #include <QAction>
@@ -215,7 +216,7 @@ void PrintPosturoNote() {
 }
 
 bool PrintMonoServes(TTypeAcq kind) {
-    return kind == taStatic || kind == taPosturo;
+    return kind == taStatic || kind == taPosturo || kind == taMarvex;
 }
 
 void PrintMono() {
@@ -226,6 +227,9 @@ void PrintMono() {
         break;
     case taPosturo:
         DoPrint(PrintPosturo());
+        break;
+    case taMarvex:
+        DoPrint(PrintMrvxDetail());
         break;
     default:
         break; // no report for that kind
@@ -239,7 +243,7 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
         if (kind == taStatic) PrintStaticNote();
         if (kind == taPosturo) PrintPosturoNote();
     };
-    host.PrintSpecific.serves = PrintMonoServes;
+    host.PrintSpecific.serves = [](TTypeAcq kind) { return kind == taStatic || kind == taPosturo; };
     host.PrintSynthesis.run = [](TTypeAcq kind) {
         if (kind != taStatic || !fmAnalyse) return;
         PrintRefertoSta(StaticReportViewOf(StaticScreen(), *fmAnalyse), CurrentData(),
@@ -250,7 +254,9 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
     // automatic text after the export.
     host.PrintReportToPdf = [](int tag, const QString& pdfFile) {
         if (tag != 1 || !fmAnalyse || !PrintMonoServes(fmAnalyse->CurAcq)) return false;
-        WriteReportPdf(fmAnalyse->CurAcq == taStatic ? PrintStatic() : PrintPosturo(), pdfFile);
+        const TTypeAcq kind = fmAnalyse->CurAcq;
+        WriteReportPdf(kind == taStatic ? PrintStatic() : kind == taMarvex ? PrintMrvxDetail() : PrintPosturo(),
+                       pdfFile);
         return true;
     };
     host.PrintReferto = [](TTypeAcq kind) {
