@@ -255,7 +255,9 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
     host.PrintReportToPdf = [](int tag, const QString& pdfFile) {
         if (tag != 1 || !fmAnalyse || !PrintMonoServes(fmAnalyse->CurAcq)) return false;
         const TTypeAcq kind = fmAnalyse->CurAcq;
-        WriteReportPdf(kind == taStatic ? PrintStatic() : kind == taMarvex ? PrintMrvxDetail() : PrintPosturo(),
+        WriteReportPdf(kind == taStatic   ? PrintStatic()
+                       : kind == taMarvex ? PrintMrvxDetail()
+                                          : PrintPosturo(),
                        pdfFile);
         return true;
     };

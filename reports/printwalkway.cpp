@@ -10,6 +10,7 @@
 #include "model/color.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
+#include "reports/reportrender.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

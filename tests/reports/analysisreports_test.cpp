@@ -305,7 +305,7 @@ TEST_F(AnalysisReports, SynthesisOfAStaticPrintsTheAutomaticText) {
 
 // Kinds without a report: the print button and the print menu's commands are disabled.
 TEST_F(AnalysisReports, KindsWithoutAReportDisableTheCommands) {
-    for (TTypeAcq kind : {taDynamic, taMarvex, taRunning}) {
+    for (TTypeAcq kind : {taDynamic, taRunning}) {
         host->InitNavigation(kind);
         host->popPrintSpecific->setVisible(true);
         host->popPrintSynthDyn->setVisible(true);
