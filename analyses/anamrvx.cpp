@@ -262,6 +262,7 @@ void TfmAnaMrvx::showCurves() {
 }
 
 void TfmAnaMrvx::showTimeDiagram() {
+    if (!ImgGraph) return;
     if (!gAcqTrack || !gAcqTrack->Res) {
         ImgGraph->clear();
         return;

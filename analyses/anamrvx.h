@@ -75,14 +75,14 @@ public:
 
     TWalkView View;
     const TSample* SampleActif = nullptr;
-    QTableWidget* sgResults;
-    QLabel* T_Cadence;
+    QTableWidget* sgResults = nullptr;
+    QLabel* T_Cadence = nullptr;
     std::array<QLabel*, 3> Icons{};
-    QCheckBox *cbGaitLine, *cbMaxLine, *cbCalculs;
-    QComboBox* cbGraph;
-    QLabel* ImgGraph;
-    QChartView* chart1;
-    QPushButton *B_Butterfly, *B_Mosaique;
+    QCheckBox *cbGaitLine = nullptr, *cbMaxLine = nullptr, *cbCalculs = nullptr;
+    QComboBox* cbGraph = nullptr;
+    QLabel* ImgGraph = nullptr;
+    QChartView* chart1 = nullptr;
+    QPushButton *B_Butterfly = nullptr, *B_Mosaique = nullptr;
 
 protected:
     void SplitChanged() override {}

@@ -4,6 +4,7 @@
 #include "analyses/anamrvx.h"
 #include "analyses/balance.h"
 #include "analyses/isolevels.h"
+#include "analyses/multitrack.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
@@ -67,6 +68,7 @@ void CreateBalanceView(TfmVantriMain& main) {
 void CreateWalkwayScreen(TfmVantriMain&) {
     if (!fmAnalyse) return;
     fmAnalyse->AddScreen(new TfmAnaMrvx(*fmAnalyse, fmAnalyse->Screens));
+    if (fmAcqui) WireMultiTrack(*fmAcqui);
     WalkwayHooks.SaveAsDynamic = [](TDynFeet& feet, const TAcqTrack& source, const QString& note) {
         if (!fmAcqui) return false;
         const QString heure = F_Data && F_Data->tMes && F_Data->tMes->RecNo() >= 0
@@ -94,9 +96,9 @@ void CreateWalkwayScreen(TfmVantriMain&) {
 } // namespace
 
 void RegisterAnalysesForms() {
-    RegisterFormCreation(6, QStringLiteral("fmAnaMrvx"), &CreateWalkwayScreen);
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
     RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
+    RegisterFormCreation(6, QStringLiteral("fmAnaMrvx"), &CreateWalkwayScreen);
     OptionsHooks.IsoPanelColor = [](int panel, TColor c) {
         if (F_Iso) F_Iso->SetPanelColor(panel, c);
     };

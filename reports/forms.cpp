@@ -1,5 +1,6 @@
 #include "reports/forms.h"
 
+#include "analyses/multitrack.h"
 #include "analysis/analyse.h"
 #include "app/options/options.h"
 #include "app/shell/hooks.h"
@@ -7,6 +8,7 @@
 #include "reports/printcore.h"
 #include "reports/printmono.h"
 #include "reports/printmultidyn.h"
+#include "reports/printwalkway.h"
 #include "reports/sheets.h"
 
 void RegisterReportForms() {
@@ -17,4 +19,5 @@ void RegisterReportForms() {
     RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) { RegisterSheetPrinting(); });
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };
     PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
+    PrintMultitrack = [](TfmMultitrack& window) { PrintMultitrackPass(window); };
 }

@@ -2,12 +2,15 @@
 
 #include "analyses/anamrvx.h"
 #include "analyses/isolevels.h"
+#include "analyses/multitrack.h"
 #include "analyses/spaciotemp.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/color.h"
+#include "model/palette.h"
+#include "model/restrack.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
 #include "reports/reportrender.h"
@@ -158,4 +161,42 @@ TReport PrintMrvxDetail() {
     if (!fmAnaMrvx || !fmAnalyse) throw TReportError("The walkway analysis screen is not there");
     return BuildMrvxDetail(WalkReportViewOf(*fmAnaMrvx, *fmAnalyse),
                            F_Data ? ReadReportData(*F_Data) : TReportData{}, CurrentReportOptions());
+}
+
+TWalkReportView PassReportView(TfmMultitrack& w) {
+    const int k = w.idxSelect;
+    if (k < 0 || k >= w.curScan || !w.tabSList[std::size_t(k)] || !w.tabMax[std::size_t(k)])
+        throw TReportError("No pass is selected");
+    const TSampleList& pass = *w.tabSList[std::size_t(k)];
+    const TSample& max = *w.tabMax[std::size_t(k)];
+    TWalkReportView v;
+    TfmMultitrack* window = &w;
+    v.map = [window, k](const QRect& rect, QImage& target) {
+        if (curPalette) {
+            curPalette->SavePalette();
+            curPalette->SetPrinterColors();
+        }
+        target = window->PassPicture(k, rect.size());
+        if (curPalette) curPalette->RestorePalette();
+        return !target.isNull();
+    };
+    v.propSample = max.NbrCptY > 0 ? double(max.NbrCptX) / max.NbrCptY : 3;
+    const TCurveData curves = w.Curves;
+    QChartView* chart = w.Chart;
+    v.graph = {[chart](bool print) {
+                   if (chart) FormatGraph(*chart, print);
+               },
+               [curves] { return CurvePicture(curves, kCurve); }};
+    TResTrack res(pass, max);
+    res.Calculate();
+    res.FillRectFoot();
+    v.timeDiagram = WalkTimePicture(res, QSize(1200, 104), RGBToColor(255, 255, 255));
+    v.podo = WalkResultsGrid(w.tabRes[std::size_t(k)]);
+    v.spacio = SpacioTempGrid(&res);
+    return v;
+}
+
+void PrintMultitrackPass(TfmMultitrack& window) {
+    DoPrint(BuildMrvxDetail(PassReportView(window), F_Data ? ReadReportData(*F_Data) : TReportData{},
+                            CurrentReportOptions()));
 }

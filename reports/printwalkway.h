@@ -10,6 +10,7 @@
 #include "reports/printreferto.h"
 
 class TfmAnaMrvx;
+class TfmMultitrack;
 class TfmAnalyse;
 
 struct TWalkReportView {
@@ -30,3 +31,9 @@ TReport BuildMrvxDetail(const TWalkReportView& view, const TReportData& data, co
 TWalkReportView WalkReportViewOf(TfmAnaMrvx& screen, TfmAnalyse& host);
 // The fill from the screens of the run (fmAnaMrvx, fmAnalyse) and the current rows.
 TReport PrintMrvxDetail();
+
+// The view of the selected pass of the multiple-pass capture: its maximum image, the window's
+// curves, the pass's own contact-time diagram, podometric results and spatio-temporal table.
+TWalkReportView PassReportView(TfmMultitrack& window);
+// Prints it (the window's print button).
+void PrintMultitrackPass(TfmMultitrack& window);
