@@ -1,12 +1,22 @@
 #include "analyses/forms.h"
 
+#include "acquisition/acqui.h"
+#include "analyses/anamrvx.h"
 #include "analyses/balance.h"
 #include "analyses/isolevels.h"
-#include "acquisition/acqui.h"
-#include "devices/plate.h"
+#include "analyses/multitrack.h"
+#include "analysis/analyse.h"
+#include "app/db/database.h"
+#include "app/db/datatable.h"
+
 #include "app/options/options.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
+#include "devices/plate.h"
+#include "model/acquisition.h"
+#include <QStackedWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -53,11 +63,42 @@ void CreateBalanceView(TfmVantriMain& main) {
     });
 }
 
+// The walkway screen on the analysis host's detail page; its conversion stores through the
+// acquisition page's dynamic save with the source's frame rate and image count.
+void CreateWalkwayScreen(TfmVantriMain&) {
+    if (!fmAnalyse) return;
+    fmAnalyse->AddScreen(new TfmAnaMrvx(*fmAnalyse, fmAnalyse->Screens));
+    if (fmAcqui) WireMultiTrack(*fmAcqui);
+    WalkwayHooks.SaveAsDynamic = [](TDynFeet& feet, const TAcqTrack& source, const QString& note) {
+        if (!fmAcqui) return false;
+        const QString heure = F_Data && F_Data->tMes && F_Data->tMes->RecNo() >= 0
+                                  ? F_Data->tMes->AsString(QStringLiteral("HEURE"))
+                                  : QString();
+        const TAcqParams saved = fmAcqui->Params;
+        const int freq = std::max<int>(source.Freq, 1);
+        fmAcqui->Params.NbImgAcq = std::max(feet.Left.Count(), feet.Right.Count());
+        fmAcqui->Params.FreqAcq = freq;
+        fmAcqui->Params.DureeAcq = int(std::lround(fmAcqui->Params.NbImgAcq * 1000.0 / freq));
+        TgAcquisition::InitFromType(QStringLiteral("D"));
+        bool ok = false;
+        if (gAcqDynamique) {
+            feet.Left.Freq = feet.Right.Freq = std::uint16_t(freq);
+            gAcqDynamique->SampleLeft = std::move(feet.Left);
+            gAcqDynamique->SampleRight = std::move(feet.Right);
+            gAcqDynamique->Freq = std::uint16_t(freq);
+            ok = fmAcqui->SaveDynamic(false, true, note + heure).isValid();
+        }
+        fmAcqui->Params = saved;
+        return ok;
+    };
+}
+
 } // namespace
 
 void RegisterAnalysesForms() {
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
     RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
+    RegisterFormCreation(6, QStringLiteral("fmAnaMrvx"), &CreateWalkwayScreen);
     OptionsHooks.IsoPanelColor = [](int panel, TColor c) {
         if (F_Iso) F_Iso->SetPanelColor(panel, c);
     };

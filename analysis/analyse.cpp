@@ -307,6 +307,9 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
         });
     connect(B_Mesure, &QToolButton::clicked, this, &TfmAnalyse::B_MesureClick);
     connect(B_Calcul, &QToolButton::clicked, this, &TfmAnalyse::B_CalculClick);
+    connect(B_Convert, &QToolButton::clicked, this, [this] {
+        if (TAnalysisScreen* s = ActiveScreen(); s && s->CanConvertToDyn()) s->ConvertToDynamic();
+    });
     connect(B_Zoom, &QToolButton::clicked, this, &TfmAnalyse::B_ZoomClick);
     connect(B_Anime, &QToolButton::toggled, this, &TfmAnalyse::B_AnimeClick);
     const std::pair<QToolButton*, int> nav[] = {{B_First, 1}, {B_Prev, 2}, {B_Next, 3}, {B_Last, 4}};
@@ -471,6 +474,7 @@ void TfmAnalyse::InitNavigation(TTypeAcq kind) {
     popPrintSpecific->setVisible(halvik && (stat || dyn || post));
     popPrintSynthDyn->setVisible(stat || dyn || walk || piste);
     B_Convert->setVisible(modeExpert && (walk || piste));
+    B_Convert->setEnabled(Screen(kind) && Screen(kind)->CanConvertToDyn());
     tbAnaAnime->setVisible(!stat);
     tbRunning->setVisible(run);
     tbVisu->setVisible(row);

@@ -85,6 +85,9 @@ public:
     virtual std::uint32_t MeasuredSommeMax() const = 0;
     // The "Calculs" command of the kind; false when the kind has none.
     virtual bool Calculs() { return false; }
+    // "Convertir en mesure 'D'": offered when the screen can, false when nothing was converted.
+    virtual bool CanConvertToDyn() const { return false; }
+    virtual bool ConvertToDynamic() { return false; }
     // Shows the note text without marking it changed.
     virtual void ShowNote(const QString& note) = 0;
     // The mouse moved over the picture outside any drag (pressure readout).

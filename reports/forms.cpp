@@ -1,5 +1,6 @@
 #include "reports/forms.h"
 
+#include "analyses/multitrack.h"
 #include "analysis/analyse.h"
 #include "analysis/video.h"
 #include "app/options/options.h"
@@ -10,6 +11,7 @@
 #include "reports/printmultidyn.h"
 #include "reports/printrealsize.h"
 #include "reports/printvideo.h"
+#include "reports/printwalkway.h"
 #include "reports/sheets.h"
 
 void RegisterReportForms() {
@@ -22,4 +24,5 @@ void RegisterReportForms() {
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };
     PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
     TfmRealSize::PrintReport = [](const TRealSizeRequest& request) { PrintRealSize(request); };
+    PrintMultitrack = [](TfmMultitrack& window) { PrintMultitrackPass(window); };
 }
