@@ -2,6 +2,7 @@
 
 #include "analysis/analyse.h"
 #include "analyses/speed.h"
+#include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/drawcontext.h"
@@ -9,6 +10,7 @@
 #include "model/sampledraw.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QPainter>
@@ -19,6 +21,11 @@
 #include <algorithm>
 
 std::function<void(TfmButterfly&)> TfmButterfly::PrintButterfly;
+
+bool DynGloOption() {
+    // The options' "Image globale" (checked by default).
+    return !fmOptions || !fmOptions->DynGlo || fmOptions->DynGlo->isChecked();
+}
 
 QImage ButterflyPicture(const TButterfly& b, int numImage, int side, bool withGlob, TDrawModes drawMode,
                         bool print) {
@@ -122,7 +129,7 @@ void TfmButterfly::InitButterflyDyn(const QVariant& IdMes, const TAcqDynamique* 
     CurID = IdMes;
     curFrom = bsDynamic;
     DrawModeGlob = DrawModeGray;
-    Butterfly = acq ? BuildButterflyAnaDyn(*acq, swGlob) : TButterfly{};
+    Butterfly = acq ? BuildButterflyAnaDyn(*acq, ImageGlobale = DynGloOption()) : TButterfly{};
     theNbImages = Butterfly.NbImages;
     theNumImage = theNbImages + 1;
     Shown();
@@ -132,7 +139,7 @@ void TfmButterfly::InitButterflyTrack(const QVariant& IdMes, const TAcqTrack* wa
     CurID = IdMes;
     curFrom = bsWalkway;
     DrawModeGlob = DrawModeGray;
-    Butterfly = walk && walk->Res ? BuildButterflyAnaTrack(walk->SampleList, *walk->Res, swGlob) : TButterfly{};
+    Butterfly = walk && walk->Res ? BuildButterflyAnaTrack(walk->SampleList, *walk->Res, ImageGlobale = DynGloOption()) : TButterfly{};
     theNbImages = Butterfly.NbImages;
     theNumImage = 1;
     Shown();
@@ -143,7 +150,7 @@ void TfmButterfly::InitButterflyAcq(const std::vector<const TSampleList*>& left,
     CurID = QVariant();
     curFrom = bsMultiCapture;
     DrawModeGlob = DrawModeGray;
-    Butterfly = BuildButterflyAcqDyn(left, right, swGlob);
+    Butterfly = BuildButterflyAcqDyn(left, right, ImageGlobale = DynGloOption());
     theNbImages = Butterfly.NbImages;
     theNumImage = 1;
     Shown();
@@ -202,13 +209,13 @@ void TfmButterfly::SetSpeed(int intervalMs, int step) {
 void TfmButterfly::ImagePaint() {
     const int side = pDessinBut->width();
     pDessinBut->Picture = Butterfly.Empty() ? QImage()
-                                            : ButterflyPicture(Butterfly, theNumImage, side, swGlob,
+                                            : ButterflyPicture(Butterfly, theNumImage, side, ImageGlobale,
                                                                globalDrawMode, false);
     pDessinBut->update();
 }
 
 QImage TfmButterfly::PrintPicture(int side) const {
-    return ButterflyPicture(Butterfly, theNumImage, side, swGlob, globalDrawMode, true);
+    return ButterflyPicture(Butterfly, theNumImage, side, ImageGlobale, globalDrawMode, true);
 }
 
 void TfmButterfly::B_PrintClick() {

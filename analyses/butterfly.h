@@ -29,6 +29,9 @@ class TfmAnalyse;
 QImage ButterflyPicture(const TButterfly& b, int numImage, int side, bool withGlob, TDrawModes drawMode,
                         bool print);
 
+// The options' "Image globale" (true without the options dialog: its default).
+bool DynGloOption();
+
 // The drawing panel: shows its picture at its own size.
 class TButterflyPanel : public QWidget {
     Q_OBJECT
@@ -72,6 +75,8 @@ public:
     QVariant CurID;
     int nbIncTimer = 1;
     TDrawModes DrawModeGlob = DrawModeGray;
+    // The options' "Image globale" when the butterfly was built: the maximum images behind.
+    bool ImageGlobale = true;
 
     QWidget* area;
     TButterflyPanel* pDessinBut;

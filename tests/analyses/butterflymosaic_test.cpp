@@ -75,13 +75,23 @@ bool NonBlack(const QImage& img) {
     return false;
 }
 
+// Grey pixels (the maximum images behind the frames).
+int Grey(const QImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) > 30 && qRed(p) < 200) ++n;
+        }
+    return n;
+}
+
 class ButterflyMosaic : public DatabaseFixture {
 protected:
     void SetUp() override {
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
-        swGlob = true;
         modeExpert = true;
         DatabaseFixture::SetUp();
         palette = std::make_unique<PaletteOwner>();
@@ -111,7 +121,6 @@ protected:
         fmMosaiq = nullptr;
         gTblAcquisition = nullptr;
         TgAcquisition::ClearInstance();
-        swGlob = false;
     }
     QVariant Save(const char* type, int nbImages, int freq, int plate) {
         data->tMes->Append();
@@ -184,6 +193,9 @@ TEST_F(ButterflyMosaic, DynamicButterflyOpensOnTheGlobalFrameAndNextNeverReaches
     for (int i = 0; i < 40; ++i)
         b.B_Ana_Next->click();
     b.pDessinBut->Picture.save(GoldenFolder() + "/butterfly_dynamic_frame41.png");
+    // A right-foot frame over both maxima in grey: the left half holds only the grey one.
+    const QImage& f = b.pDessinBut->Picture;
+    EXPECT_GT(Grey(f.copy(0, 20, f.width() / 2 - 40, f.height() - 20)), 100);
     // The animation advances by the speed's images per tick and wraps to 1.
     speed->tbSpeed->setValue(10); // 100 Hz, +10: 1 ms and 5 images per tick
     EXPECT_EQ(b.nbIncTimer, 5);
