@@ -65,18 +65,14 @@ TButterfly BuildButterflyAnaDyn(const TAcqDynamique& acq, bool withGlob) {
         b.Frames.Add(MovedSquare(*f, V, dx, dy, tdRight, q));
     b.NbImages = b.Frames.Count();
     // The global frame: the left maximum moved left, its right half the right maximum moved
-    // right by a quarter.
+    // right (as far as its margin allows, like the frames: a foot is never cut at the edge).
     auto glob = MovedSquare(*ref, V, dx, dy, tdLeft, q);
     const TSample* right = acq.SampleMaxRight.get();
+    const auto movedRight = right ? MovedSquare(*right, V, dx, dy, tdRight, q) : EmptySquare(V, dx, dy);
     const int rows = std::min<int>(ref->NbrCptY, V);
     for (int c = ref->NbrCptX / 2; c < V; ++c)
-        for (int y = 0; y < rows; ++y) {
-            const int from = c - q;
-            std::uint8_t v = 0;
-            if (right && from >= 0 && from < right->NbrCptX && y < right->NbrCptY)
-                v = right->Buffer[std::size_t(from + y * right->NbrCptX)];
-            glob->Buffer[std::size_t(c + y * V)] = v;
-        }
+        for (int y = 0; y < rows; ++y)
+            glob->Buffer[std::size_t(c + y * V)] = movedRight->Buffer[std::size_t(c + y * V)];
     b.Frames.Add(std::move(glob));
     if (withGlob) {
         b.Glob.Add(MovedSquare(*ref, V, dx, dy, tdLeft, q));

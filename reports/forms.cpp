@@ -6,6 +6,7 @@
 #include "app/shell/mainwindow.h"
 #include "reports/printcore.h"
 #include "reports/printmono.h"
+#include "reports/printmosaic.h"
 #include "reports/printmultidyn.h"
 #include "reports/sheets.h"
 
@@ -17,4 +18,5 @@ void RegisterReportForms() {
     RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) { RegisterSheetPrinting(); });
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };
     PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
+    ConnectMosaicAndButterflyPrint();
 }

@@ -88,6 +88,27 @@ TEST_F(ButterflyTest, DynamicFramesSitAQuarterAsideAndEndOnTheGlobalFrame) {
     EXPECT_TRUE(BuildButterflyAnaDyn(none, true).Empty());
 }
 
+TEST_F(ButterflyTest, AFootNearThePlateEdgeIsNotCutInTheGlobalFrame) {
+    TAcqDynamique acq;
+    for (int i = 0; i < 3; ++i) {
+        acq.SampleLeft.Add(Block(48, 48, 4, 11, 10, 30));
+        acq.SampleRight.Add(Block(48, 48, 36, 44, 10, 30, 200));
+    }
+    acq.SampleMaxLeft = acq.SampleLeft.ComputeMax();
+    acq.SampleMaxRight = acq.SampleRight.ComputeMax();
+    const TButterfly b = BuildButterflyAnaDyn(acq, true);
+    // Each foot moves only as far as its margin allows, in the frames and the global frame.
+    EXPECT_EQ(Columns(b.Frames[0]), std::make_pair(0, 7));
+    EXPECT_EQ(Columns(b.Frames[3]), std::make_pair(39, 47));
+    const TSample& g = b.Frames[6];
+    int right = 0;
+    for (int x = 24; x < 48; ++x)
+        for (int y = 0; y < 48; ++y)
+            right += Cell(g, x, y) == 200;
+    EXPECT_EQ(right, 9 * 21);
+    EXPECT_EQ(Columns(g), std::make_pair(0, 47));
+}
+
 // Results of a walkway recording made of full footprints at known places.
 struct Walk {
     TSampleList rec;
