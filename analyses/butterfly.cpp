@@ -1,7 +1,8 @@
 #include "analyses/butterfly.h"
 
-#include "analysis/analyse.h"
+#include "analyses/screenparts.h"
 #include "analyses/speed.h"
+#include "analysis/analyse.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
@@ -10,8 +11,8 @@
 #include "model/sampledraw.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QDialog>
 #include <QPainter>
 #include <QTabWidget>
@@ -33,7 +34,8 @@ QImage ButterflyPicture(const TButterfly& b, int numImage, int side, bool withGl
     std::unique_ptr<PaletteSaveGuard> colours;
     if (print && curPalette) colours = std::make_unique<PaletteSaveGuard>(*curPalette, true);
     QImage img(side, side, QImage::Format_RGB32);
-    img.fill(curPalette ? ColorToRgb(curPalette->Colors[clColorBack]) : (print ? qRgb(255, 255, 255) : qRgb(0, 0, 0)));
+    img.fill(curPalette ? ColorToRgb(curPalette->Colors[clColorBack])
+                        : (print ? qRgb(255, 255, 255) : qRgb(0, 0, 0)));
     if (b.Empty() || !curPalette) return img;
     const int idx = std::clamp(numImage, 1, b.Frames.Count()) - 1;
     const TSample& frame = b.Frames[idx];
@@ -58,7 +60,8 @@ QImage ButterflyPicture(const TButterfly& b, int numImage, int side, bool withGl
     const QString text = numImage > b.NbImages ? QStringLiteral("G/%1").arg(b.NbImages)
                                                : QStringLiteral("%1/%2").arg(numImage).arg(b.NbImages);
     frame.DrawTiming(sdc, text, QString());
-    std::vector<TPointF> path(b.CdP.begin(), b.CdP.begin() + std::min<std::ptrdiff_t>(b.NbImages, b.CdP.size()));
+    std::vector<TPointF> path(b.CdP.begin(),
+                              b.CdP.begin() + std::min<std::ptrdiff_t>(b.NbImages, b.CdP.size()));
     DrawLineButterfly(sdc, path, idx, b.From == bsDynamic, ColorToRgb(curPalette->Colors[clGaitLine]));
     return img;
 }
@@ -73,20 +76,6 @@ void TButterflyPanel::paintEvent(QPaintEvent*) {
     if (!Picture.isNull()) p.drawImage(rect(), Picture);
 }
 
-namespace {
-QToolButton* Tool(QWidget* bar, const char* name, const QString& text, bool checkable = false) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setToolTip(text);
-    b->setCheckable(checkable);
-    b->setMinimumHeight(36);
-    b->setFocusPolicy(Qt::NoFocus);
-    bar->layout()->addWidget(b);
-    return b;
-}
-} // namespace
-
 TfmButterfly::TfmButterfly(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fmButterfly"));
     setWindowTitle(QStringLiteral("Papillon"));
@@ -96,12 +85,12 @@ TfmButterfly::TfmButterfly(QWidget* parent) : QWidget(parent) {
     bar->setObjectName(QStringLiteral("ToolBar"));
     auto* bl = new QHBoxLayout(bar);
     bl->setContentsMargins(4, 2, 4, 2);
-    B_Ana_First = Tool(bar, "B_Ana_First", QStringLiteral("Première image"));
-    B_Ana_Prev = Tool(bar, "B_Ana_Prev", QStringLiteral("Image précédente"));
-    B_Ana_Anime = Tool(bar, "B_Ana_Anime", QStringLiteral("Animer"), true);
-    B_Ana_Next = Tool(bar, "B_Ana_Next", QStringLiteral("Image suivante"));
-    B_Ana_Last = Tool(bar, "B_Ana_Last", QStringLiteral("Image globale"));
-    B_Print = Tool(bar, "B_Print", QStringLiteral("Imprimer"));
+    B_Ana_First = AddToolButton(bar, "B_Ana_First", QStringLiteral("Première image"));
+    B_Ana_Prev = AddToolButton(bar, "B_Ana_Prev", QStringLiteral("Image précédente"));
+    B_Ana_Anime = AddToolButton(bar, "B_Ana_Anime", QStringLiteral("Animer"), true);
+    B_Ana_Next = AddToolButton(bar, "B_Ana_Next", QStringLiteral("Image suivante"));
+    B_Ana_Last = AddToolButton(bar, "B_Ana_Last", QStringLiteral("Image globale"));
+    B_Print = AddToolButton(bar, "B_Print", QStringLiteral("Imprimer"));
     bl->addStretch(1);
     layout->addWidget(bar);
     area = new QWidget(this);
@@ -139,7 +128,9 @@ void TfmButterfly::InitButterflyTrack(const QVariant& IdMes, const TAcqTrack* wa
     CurID = IdMes;
     curFrom = bsWalkway;
     DrawModeGlob = DrawModeGray;
-    Butterfly = walk && walk->Res ? BuildButterflyAnaTrack(walk->SampleList, *walk->Res, ImageGlobale = DynGloOption()) : TButterfly{};
+    Butterfly = walk && walk->Res
+                    ? BuildButterflyAnaTrack(walk->SampleList, *walk->Res, ImageGlobale = DynGloOption())
+                    : TButterfly{};
     theNbImages = Butterfly.NbImages;
     theNumImage = 1;
     Shown();
@@ -220,15 +211,7 @@ QImage TfmButterfly::PrintPicture(int side) const {
 
 void TfmButterfly::B_PrintClick() {
     if (!PrintButterfly || Butterfly.Empty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    B_Print->setEnabled(false);
-    struct Restore {
-        TfmButterfly* w;
-        ~Restore() {
-            w->B_Print->setEnabled(true);
-            QApplication::restoreOverrideCursor();
-        }
-    } restore{this};
+    TBusyButton busy(B_Print);
     PrintButterfly(*this);
 }
 
@@ -285,8 +268,8 @@ void ShowWalkwayButterfly(const QVariant& IdMes, const TAcqTrack& walk) {
     if (fmButterfly) fmButterfly->InitButterflyTrack(IdMes, &walk);
 }
 
-void ShowCaptureButterfly(const std::vector<const TSampleList*>& left, const std::vector<const TSampleList*>& right,
-                          QWidget* parent) {
+void ShowCaptureButterfly(const std::vector<const TSampleList*>& left,
+                          const std::vector<const TSampleList*>& right, QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("fmButterflyAcq"));
     dialog.setWindowTitle(QStringLiteral("Papillon"));

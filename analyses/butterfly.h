@@ -53,7 +53,8 @@ public:
     // global frame). Without the needed measurement nothing is built.
     void InitButterflyDyn(const QVariant& IdMes, const TAcqDynamique* acq);
     void InitButterflyTrack(const QVariant& IdMes, const TAcqTrack* walk);
-    void InitButterflyAcq(const std::vector<const TSampleList*>& left, const std::vector<const TSampleList*>& right);
+    void InitButterflyAcq(const std::vector<const TSampleList*>& left,
+                          const std::vector<const TSampleList*>& right);
 
     // Navigation (B_Ana_First, B_Ana_Prev, B_Ana_Next, B_Ana_Last) and the animation.
     void FirstClick();
@@ -110,5 +111,5 @@ void ShowWalkwayButterfly(const QVariant& IdMes, const TAcqTrack& walk);
 
 // The captures' butterfly of the multiple dynamic capture, modal over `parent`, playing at the
 // dynamic kind's speed.
-void ShowCaptureButterfly(const std::vector<const TSampleList*>& left, const std::vector<const TSampleList*>& right,
-                          QWidget* parent);
+void ShowCaptureButterfly(const std::vector<const TSampleList*>& left,
+                          const std::vector<const TSampleList*>& right, QWidget* parent);

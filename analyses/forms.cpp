@@ -1,21 +1,21 @@
 #include "analyses/forms.h"
 
+#include "acquisition/acqui.h"
+#include "acquisition/xacqdyn.h"
 #include "analyses/balance.h"
 #include "analyses/butterfly.h"
 #include "analyses/isolevels.h"
 #include "analyses/mosaic.h"
 #include "analyses/speed.h"
-#include "acquisition/acqui.h"
-#include "acquisition/xacqdyn.h"
 #include "analysis/analyse.h"
 #include "analysis/video.h"
 #include "analysis/zoom.h"
-#include "app/records/loadmesure.h"
-#include "model/settings.h"
-#include "devices/plate.h"
 #include "app/options/options.h"
+#include "app/records/loadmesure.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
+#include "devices/plate.h"
+#include "model/settings.h"
 
 #include <QTimer>
 #include <QToolButton>
@@ -114,6 +114,11 @@ void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host) {
 }
 
 void RegisterAnalysesForms() {
+    RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
+    RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
+    OptionsHooks.IsoPanelColor = [](int panel, TColor c) {
+        if (F_Iso) F_Iso->SetPanelColor(panel, c);
+    };
     // The butterfly and the mosaic dock in the analysis host's pages; the playback speed
     // drives the animated views.
     RegisterFormCreation(6, QStringLiteral("fmButterfly"), [](TfmVantriMain&) {
@@ -127,16 +132,13 @@ void RegisterAnalysesForms() {
         fmSpeed = new TfmSpeed(ExePath + IniFileName, &main);
         ConnectSpeed(*fmSpeed, fmAnalyse);
     });
-    RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
-    RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
-    OptionsHooks.IsoPanelColor = [](int panel, TColor c) {
-        if (F_Iso) F_Iso->SetPanelColor(panel, c);
-    };
     ConnectCaptureViews();
 }
 
 void ConnectCaptureViews() {
-    ShowCaptureButterflyOf = [](TfmXAcqDyn& w) { ShowCaptureButterfly(CaptureLists(w, 0), CaptureLists(w, 1), &w); };
+    ShowCaptureButterflyOf = [](TfmXAcqDyn& w) {
+        ShowCaptureButterfly(CaptureLists(w, 0), CaptureLists(w, 1), &w);
+    };
     ShowCaptureZoomOf = [](TfmXAcqDyn& w, int foot, int n) {
         if (foot < 1 || foot > 2 || n < 1) return;
         const auto f = std::size_t(foot - 1), k = std::size_t(n - 1);

@@ -1,5 +1,7 @@
 #include "analyses/mosaic.h"
 
+#include "analyses/screenparts.h"
+
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/dynphases.h"
@@ -34,18 +36,6 @@ std::function<void(TfmMosaiq&)> TfmMosaiq::PrintMosaic;
 namespace {
 
 constexpr int kMosaicPage = 1;
-
-QToolButton* Tool(QWidget* bar, const char* name, const QString& text, bool checkable = false) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setToolTip(text);
-    b->setCheckable(checkable);
-    b->setMinimumHeight(36);
-    b->setFocusPolicy(Qt::NoFocus);
-    bar->layout()->addWidget(b);
-    return b;
-}
 
 // The drawing resolution of one drawing, given back afterwards.
 class DrawResGuard {
@@ -91,13 +81,13 @@ TfmMosaiq::TfmMosaiq(TfmAnalyse& host, QWidget* parent) : QWidget(parent), host_
     bar->setObjectName(QStringLiteral("ToolBar"));
     auto* bl = new QHBoxLayout(bar);
     bl->setContentsMargins(4, 2, 4, 2);
-    B_Print = Tool(bar, "B_Print", QStringLiteral("Imprimer"));
-    B_GoPrev = Tool(bar, "B_GoPrev", QStringLiteral("Image précédente"));
-    B_ZoomOut = Tool(bar, "B_ZoomOut", QStringLiteral("Zoom arrière"));
-    B_ZoomIn = Tool(bar, "B_ZoomIn", QStringLiteral("Zoom avant"));
-    B_GoNext = Tool(bar, "B_GoNext", QStringLiteral("Image suivante"));
-    B_LeftFoot = Tool(bar, "B_LeftFoot", QStringLiteral("Pied gauche"), true);
-    B_RightFoot = Tool(bar, "B_RightFoot", QStringLiteral("Pied droit"), true);
+    B_Print = AddToolButton(bar, "B_Print", QStringLiteral("Imprimer"));
+    B_GoPrev = AddToolButton(bar, "B_GoPrev", QStringLiteral("Image précédente"));
+    B_ZoomOut = AddToolButton(bar, "B_ZoomOut", QStringLiteral("Zoom arrière"));
+    B_ZoomIn = AddToolButton(bar, "B_ZoomIn", QStringLiteral("Zoom avant"));
+    B_GoNext = AddToolButton(bar, "B_GoNext", QStringLiteral("Image suivante"));
+    B_LeftFoot = AddToolButton(bar, "B_LeftFoot", QStringLiteral("Pied gauche"), true);
+    B_RightFoot = AddToolButton(bar, "B_RightFoot", QStringLiteral("Pied droit"), true);
     auto* feet = new QButtonGroup(this);
     feet->addButton(B_LeftFoot);
     feet->addButton(B_RightFoot);
@@ -175,7 +165,9 @@ TfmMosaiq::TfmMosaiq(TfmAnalyse& host, QWidget* parent) : QWidget(parent), host_
 
     ImagePrint = QImage(700, 700, QImage::Format_RGB32);
     ImagePrint.fill(Qt::white);
-    ReportError = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Mosaïque"), text); };
+    ReportError = [this](const QString& text) {
+        QMessageBox::warning(this, QStringLiteral("Mosaïque"), text);
+    };
 
     imgMos->Clicked = [this](QPoint p, bool dbl) { MosaicClick(p, dbl); };
     connect(B_ZoomIn, &QToolButton::clicked, this, &TfmMosaiq::ZoomInClick);
@@ -281,7 +273,8 @@ void TfmMosaiq::paintInto(QImage& target) {
     for (int n = Range.Start; n <= Range.End; ++n) {
         const int idx = n - Range.Start;
         const QImage thumb = RenderCell(n, grid_.Cell);
-        p.drawImage(QPoint(idx % grid_.Cols * grid_.Cell.width(), idx / grid_.Cols * grid_.Cell.height()), thumb);
+        p.drawImage(QPoint(idx % grid_.Cols * grid_.Cell.width(), idx / grid_.Cols * grid_.Cell.height()),
+                    thumb);
     }
 }
 
@@ -379,13 +372,14 @@ void TfmMosaiq::UpdateTimes() {
     Times = TMosaicTimes{};
     if (Dynamic() && MosList && MosList->Count() > 0 && gAcqDynamique) {
         TF_Data* data = host_.Data();
-        if (data && data->tMes && host_.LoadedKey.isValid() && data->tMes->Active() && data->tMes->RecNo() >= 0 &&
-            data->tMes->KeyValue() == host_.LoadedKey) {
+        if (data && data->tMes && host_.LoadedKey.isValid() && data->tMes->Active() &&
+            data->tMes->RecNo() >= 0 && data->tMes->KeyValue() == host_.LoadedKey) {
             try {
                 const TPhaseTimes t = GetTimeDyn(*data->tMes, ShownFoot());
                 tabTime = {t[0], t[1], t[2], t[3]};
             } catch (const PhaseBlobError& e) {
-                if (ReportError) ReportError(QStringLiteral("Phases illisibles : ") + QString::fromUtf8(e.what()));
+                if (ReportError)
+                    ReportError(QStringLiteral("Phases illisibles : ") + QString::fromUtf8(e.what()));
             }
         }
         Times = MosaicTimes(tabTime, gAcqDynamique->Freq, MosList->Count());
@@ -454,11 +448,17 @@ void TfmMosaiq::MosaicClick(QPoint p, bool doubleClick) {
         return;
     }
     // Phase mode: the key times of the shown foot, once T4 is set nothing changes.
-    if (tabTime[3] > 0 || !host_.LocateLoaded() || !MosList) return;
+    if (tabTime[3] > 0 || !MosList) return;
+    const int count = MosList->Count();
+    EditPhases([n, count](const TPhaseTimes& t) { return PhaseClick(t, n, count); });
+}
+
+void TfmMosaiq::EditPhases(const std::function<TPhaseTimes(const TPhaseTimes&)>& change) {
+    if (!Dynamic() || !host_.LocateLoaded()) return;
     TDataTable& mes = *host_.Data()->tMes;
     try {
         const TPhaseTimes before = GetTimeDyn(mes, ShownFoot());
-        const TPhaseTimes after = PhaseClick(before, n, MosList->Count());
+        const TPhaseTimes after = change(before);
         if (after == before) return;
         SetTimeDyn(mes, ShownFoot(), after);
     } catch (const std::exception& e) {
@@ -489,30 +489,16 @@ void TfmMosaiq::EraseAllClick() {
 }
 
 void TfmMosaiq::RazPhasesClick() {
-    if (!Dynamic() || !host_.LocateLoaded()) return;
-    try {
-        SetTimeDyn(*host_.Data()->tMes, ShownFoot(), {-1, -1, -1, -1});
-    } catch (const std::exception& e) {
-        if (ReportError) ReportError(QStringLiteral("Phases : ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    timeChanged = true;
-    UpdateTimes();
-    Repaint();
+    EditPhases([](const TPhaseTimes&) { return TPhaseTimes{-1, -1, -1, -1}; });
 }
 
 void TfmMosaiq::B_PrintClick() {
     if (!PrintMosaic) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    B_Print->setEnabled(false);
-    struct Restore {
+    TBusyButton busy(B_Print);
+    struct Resolution {
         TfmMosaiq* w;
-        ~Restore() {
-            w->SetResolution(false);
-            w->B_Print->setEnabled(true);
-            QApplication::restoreOverrideCursor();
-        }
-    } restore{this};
+        ~Resolution() { w->SetResolution(false); }
+    } resolution{this};
     if (nbImg > 0) SetResolution(true);
     ImagePaint(true);
     PrintMosaic(*this);
@@ -541,7 +527,8 @@ void DockMosaic(TfmAnalyse& host, TfmMosaiq& mosaic) {
             mosaic.timeChanged = false;
             if (h->CurAcq == taDynamic && fmAnaDyn) fmAnaDyn->UpdateTimes(true);
         }
-        if (index == kMosaicPage && (h->LoadedKey != mosaic.CurID || !mosaic.MosList)) mosaic.InitMos(h->LoadedKey);
+        if (index == kMosaicPage && (h->LoadedKey != mosaic.CurID || !mosaic.MosList))
+            mosaic.InitMos(h->LoadedKey);
         *last = index;
     });
 }

@@ -110,6 +110,9 @@ protected:
     // False, with the mosaic emptied, when the recording shown is no longer the current
     // measurement's.
     bool CheckList();
+    // Changes the shown foot's stored key times (written only when they change).
+    void
+    EditPhases(const std::function<std::array<std::int32_t, 4>(const std::array<std::int32_t, 4>&)>& change);
 
 private:
     void UpdateButtons();

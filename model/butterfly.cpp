@@ -20,7 +20,8 @@ std::unique_ptr<TSample> Square(const TSample& src, int V, float dimX, float dim
     return s;
 }
 
-std::unique_ptr<TSample> MovedSquare(const TSample& src, int V, float dimX, float dimY, TDir dir, int quarter) {
+std::unique_ptr<TSample> MovedSquare(const TSample& src, int V, float dimX, float dimY, TDir dir,
+                                     int quarter) {
     auto s = Square(src, V, dimX, dimY);
     if (quarter > 0) s->Move(dir, quarter);
     return s;
@@ -109,7 +110,8 @@ TButterfly BuildButterflyAnaTrack(const TSampleList& rec, const TResTrack& res, 
     const auto lay = [&](const TSample& img, TSample& square, int j, bool maximum) {
         const auto J = std::size_t(j);
         const int c0 = std::max(res.startFoot[J], 0), c1 = std::min(res.endFoot[J] + 2, int(img.NbrCptX) - 1);
-        const int r0 = std::max(res.topFoot[J], 0), r1 = std::min({res.bottomFoot[J], int(img.NbrCptY) - 1, V - 1});
+        const int r0 = std::max(res.topFoot[J], 0),
+                  r1 = std::min({res.bottomFoot[J], int(img.NbrCptY) - 1, V - 1});
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) {
                 const std::uint8_t v = img.Buffer[std::size_t(c + r * img.NbrCptX)];
@@ -146,7 +148,8 @@ TButterfly BuildButterflyAcqDyn(const std::vector<const TSampleList*>& left,
     TButterfly b;
     b.From = bsMultiCapture;
     std::size_t pairs = 0;
-    while (pairs < left.size() && pairs < right.size() && left[pairs] && right[pairs]) ++pairs;
+    while (pairs < left.size() && pairs < right.size() && left[pairs] && right[pairs])
+        ++pairs;
     if (pairs == 0 || left[0]->Count() == 0) return b;
     const TSample& ref = (*left[0])[0];
     const int V = ref.NbrCptY, q = ref.NbrCptX / 4;

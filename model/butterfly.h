@@ -26,10 +26,10 @@ enum TButterflySource { bsDynamic = 0, bsWalkway = 1, bsMultiCapture = 2 };
 
 struct TButterfly {
     TButterflySource From = bsDynamic;
-    TSampleList Frames;          // ButterflySample
-    TSampleList Glob;            // ButterflyGlob: background images (maximum images)
-    std::vector<TPointF> CdP;    // centre of pressure of each frame, (0, 0) when empty
-    int NbImages = 0;            // frames of the source (a dynamic one has one more, global)
+    TSampleList Frames;       // ButterflySample
+    TSampleList Glob;         // ButterflyGlob: background images (maximum images)
+    std::vector<TPointF> CdP; // centre of pressure of each frame, (0, 0) when empty
+    int NbImages = 0;         // frames of the source (a dynamic one has one more, global)
     // Multiple capture: for capture pair k, the cumulative frame counts where its left and
     // its right frames end.
     std::vector<std::pair<int, int>> EndImgAcq;

@@ -107,8 +107,12 @@ TMosaicTimes MosaicTimes(const std::array<int, 4>& t, int freq, int count) {
     TMosaicTimes m;
     if (freq <= 0 || count <= 0) return m;
     const double duration = 1000.0 / freq;
-    const auto ms = [duration](int images) { return QString::number(vantri::RoundHalfEven(images * duration)); };
-    const auto pc = [count](int images) { return QString::asprintf("%3.1f", double(images) / count * 100.0); };
+    const auto ms = [duration](int images) {
+        return QString::number(vantri::RoundHalfEven(images * duration));
+    };
+    const auto pc = [count](int images) {
+        return QString::asprintf("%3.1f", double(images) / count * 100.0);
+    };
     for (std::size_t k = 0; k < 4; ++k)
         if (t[k] > 0) {
             m.T[k] = ms(t[k]);

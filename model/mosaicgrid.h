@@ -5,9 +5,9 @@
 //
 // Image numbers are 1-based. Start and End are the first and last image shown (inclusive);
 // Racine is the side of the square grid used for zooming and paging.
-#include <QString>
 #include <QPoint>
 #include <QSize>
+#include <QString>
 #include <array>
 #include <vector>
 

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr double kCell = 230;  // 60.9 mm
-constexpr double kPitch = 236; // cell and gap
-constexpr double kMosaicSide = 707; // 187.1 mm
+constexpr double kCell = 230;          // 60.9 mm
+constexpr double kPitch = 236;         // cell and gap
+constexpr double kMosaicSide = 707;    // 187.1 mm
 constexpr double kButterflySide = 635; // 168 mm
 
 TReportData CurrentData() {
@@ -41,7 +41,8 @@ TReport BuildMosaic(const TMosaicReportView& view, const TReportData& data, cons
         const QRectF cell(x0 + (i % 3) * kPitch, y + (i / 3) * kPitch, kCell, kCell);
         const QString n = QString::number(i + 1);
         const bool shown = view.thumbnails && !view.cells[std::size_t(i)].isNull();
-        TReportItem pic = PictureItem(QStringLiteral("ppMos") + n, cell.adjusted(2, 2, -2, -2), view.cells[std::size_t(i)]);
+        TReportItem pic =
+            PictureItem(QStringLiteral("ppMos") + n, cell.adjusted(2, 2, -2, -2), view.cells[std::size_t(i)]);
         pic.visible = shown;
         TReportItem frame = ShapeItem(QStringLiteral("ppMosShape") + n, cell, Qt::transparent);
         frame.visible = shown;
@@ -53,9 +54,10 @@ TReport BuildMosaic(const TMosaicReportView& view, const TReportData& data, cons
     const auto row = [&](const QString& name, const QString& caption, double x, double top, const QString& ms,
                          const QString& pc) {
         const QString base = QStringLiteral("ppMosaic") + name;
-        d.Add(TextItem(QStringLiteral("l") + base, {x, top, 40, 18}, caption, 10, true)).visible = view.dynamic;
-        d.Add(TextItem(base, {x + 42, top, 70, 18}, ms, 10, false, Qt::AlignRight | Qt::AlignVCenter)).visible =
+        d.Add(TextItem(QStringLiteral("l") + base, {x, top, 40, 18}, caption, 10, true)).visible =
             view.dynamic;
+        d.Add(TextItem(base, {x + 42, top, 70, 18}, ms, 10, false, Qt::AlignRight | Qt::AlignVCenter))
+            .visible = view.dynamic;
         d.Add(TextItem(QStringLiteral("l") + base + QStringLiteral("ms"), {x + 116, top, 30, 18},
                        QStringLiteral("ms")))
             .visible = view.dynamic;
@@ -75,7 +77,8 @@ TReport BuildMosaic(const TMosaicReportView& view, const TReportData& data, cons
     return r;
 }
 
-TReport BuildButterfly(const TButterflyReportView& view, const TReportData& data, const TReportOptions& options) {
+TReport BuildButterfly(const TButterflyReportView& view, const TReportData& data,
+                       const TReportOptions& options) {
     TReport r(QStringLiteral("ppButterfly"), QPageSize::A4, QPageLayout::Portrait, 1);
     BuildCompactFrame(r, data);
     SetLogoAndDate(r, options.logo, options.showDate);

@@ -23,7 +23,8 @@ struct TButterflyReportView {
     QImage picture; // the butterfly as drawn, on white
 };
 
-TReport BuildButterfly(const TButterflyReportView& view, const TReportData& data, const TReportOptions& options);
+TReport BuildButterfly(const TButterflyReportView& view, const TReportData& data,
+                       const TReportOptions& options);
 
 class TfmMosaiq;
 class TfmButterfly;

@@ -10,10 +10,16 @@
 #include "analysis/analysis_fixture.h"
 #include "analysis/dynphases.h"
 #include "analysis/host_rig.h"
-#include "common/simpass.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
+#include "app/records_testutil.h"
+#include "app/shell/formwiring.h"
+#include "app/shell/hooks.h"
+#include "app/shell/login.h"
+#include "app/shell/mainwindow.h"
+#include "analysis/forms.h"
 #include "app/records/loadmesure.h"
+#include "common/simpass.h"
 #include "model/acquisition.h"
 #include "model/gaitfixture.h"
 #include "model/palette.h"
@@ -21,13 +27,13 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QGroupBox>
-#include <QStackedWidget>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -38,8 +44,8 @@ using namespace analysis_fixture;
 
 namespace {
 
-constexpr int kPlate = 1515;    // 48 x 48 sensors, 8 mm
-constexpr int kWalkway = 1484;  // 192 x 64 sensors
+constexpr int kPlate = 1515;   // 48 x 48 sensors, 8 mm
+constexpr int kWalkway = 1484; // 192 x 64 sensors
 constexpr int kButterflyPage = 6, kMosaicPage = 1;
 
 // Frame i of n of one step: the foot's template rolling from the heel to the toes.
@@ -58,7 +64,8 @@ TSample StepFrame(int i, int n) {
             }
             const double d = (top + y - c) / 11.0;
             v *= 0.25 + std::exp(-d * d);
-            s.Buffer[std::size_t(left + x) + std::size_t(top + y) * 48] = std::uint8_t(std::clamp(v, 0.0, 255.0));
+            s.Buffer[std::size_t(left + x) + std::size_t(top + y) * 48] =
+                std::uint8_t(std::clamp(v, 0.0, 255.0));
         }
     return s;
 }
@@ -267,7 +274,9 @@ TEST_F(ButterflyMosaic, MosaicPagesChoosesAndEditsTheKeyTimes) {
     m.B_ZoomOut->click(); // 6 x 6: images 1 .. 36
     ASSERT_EQ(m.Range.End, 36);
     const QSize c6(m.imgMos->width() / 6, m.imgMos->height() / 6);
-    const auto at = [&](int n) { return QPoint(((n - 1) % 6) * c6.width() + 3, ((n - 1) / 6) * c6.height() + 3); };
+    const auto at = [&](int n) {
+        return QPoint(((n - 1) % 6) * c6.width() + 3, ((n - 1) / 6) * c6.height() + 3);
+    };
     m.MosaicClick(at(12), false);
     m.MosaicClick(at(25), false);
     EXPECT_EQ(m.tabTime, (std::array<int, 4>{1, 12, 25, 40}));
@@ -385,6 +394,62 @@ TEST_F(ButterflyMosaic, MultipleCaptureShowsTheButterflyOfItsPairsAndTheZoomOfAP
     EXPECT_TRUE(zoomShown);
     ShowCaptureButterflyOf = nullptr;
     ShowCaptureZoomOf = nullptr;
+}
+
+// ---- As the start-up creates them ----------------------------------------------------------------
+
+class AnalysesWiring : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        savedUserKey = CurrentUserKey;
+        savedSetUserKey = SetCurrentUserKey;
+        RegisterOptionsForms();
+        RegisterRecordForms();
+        RegisterAnalysisForms();
+        RegisterAnalysesForms();
+        main = std::make_unique<TfmVantriMain>();
+        main->ShowMessage = [](const QString&) {};
+        for (int group = 1; group <= 9; ++group)
+            for (const TFormCreation& c : FormCreations())
+                if (c.group == group) c.create(*main);
+    }
+    void TearDown() override {
+        main.reset();
+        CurrentUserKey = savedUserKey;
+        SetCurrentUserKey = savedSetUserKey;
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        ShowCaptureButterflyOf = nullptr;
+        ShowCaptureZoomOf = nullptr;
+        RecordsFixture::TearDown();
+    }
+    std::unique_ptr<TfmVantriMain> main;
+    std::function<int()> savedUserKey;
+    std::function<void(int)> savedSetUserKey;
+    PaletteOwner palette;
+};
+
+TEST_F(AnalysesWiring, ButterflyMosaicAndSpeedJoinTheAnalysisHost) {
+    ASSERT_NE(fmAnalyse, nullptr);
+    ASSERT_NE(fmButterfly, nullptr);
+    ASSERT_NE(fmMosaiq, nullptr);
+    ASSERT_NE(fmSpeed, nullptr);
+    EXPECT_TRUE(fmAnalyse->TS_Butterfly->isAncestorOf(fmButterfly));
+    EXPECT_TRUE(fmAnalyse->TS_Mosaique->isAncestorOf(fmMosaiq));
+    EXPECT_TRUE(fmAnalyse->pcAnalyse->isTabEnabled(kButterflyPage));
+    EXPECT_TRUE(fmAnalyse->pcAnalyse->isTabEnabled(kMosaicPage));
+    EXPECT_TRUE(fmAnalyse->B_Speed->isEnabled());
+    ASSERT_NE(fmLoad, nullptr);
+    EXPECT_TRUE(bool(fmLoad->Hooks.InitSpeed));
+    EXPECT_TRUE(bool(ShowCaptureButterflyOf));
+    EXPECT_TRUE(bool(ShowCaptureZoomOf));
+    main.reset();
+    EXPECT_EQ(fmButterfly, nullptr);
+    EXPECT_EQ(fmMosaiq, nullptr);
+    EXPECT_EQ(fmSpeed, nullptr);
 }
 
 } // namespace

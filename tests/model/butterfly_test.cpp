@@ -232,12 +232,12 @@ TEST_F(ButterflyTest, PathBridgesEmptyFramesAndClosesOnItsFirstPoint) {
         DrawLineButterfly(sdc, {{0, 0}, {10, 10}, {0, 0}, {30, 10}, {30, 30}}, 3, true, qRgb(255, 255, 255));
     }
     const auto white = [&img](int x, int y) { return img.pixel(x, y) == qRgb(255, 255, 255); };
-    EXPECT_FALSE(white(0, 0));                         // the leading empty frame draws nothing
-    EXPECT_TRUE(white(41, 21));                        // the line bridges the empty frame
-    EXPECT_TRUE(white(61, 41));                        // on to the last point
-    EXPECT_TRUE(white(41, 41));                        // and closed back along the diagonal
-    EXPECT_TRUE(white(66, 21) && white(56, 21));       // circle of the current point
-    EXPECT_TRUE(white(58, 61) && white(63, 61));       // tick of the last point
+    EXPECT_FALSE(white(0, 0));                   // the leading empty frame draws nothing
+    EXPECT_TRUE(white(41, 21));                  // the line bridges the empty frame
+    EXPECT_TRUE(white(61, 41));                  // on to the last point
+    EXPECT_TRUE(white(41, 41));                  // and closed back along the diagonal
+    EXPECT_TRUE(white(66, 21) && white(56, 21)); // circle of the current point
+    EXPECT_TRUE(white(58, 61) && white(63, 61)); // tick of the last point
     EXPECT_FALSE(white(21, 61));
 }
 
@@ -329,8 +329,9 @@ TEST(PlaySpeed, TicksOfTheBarPositions) {
     struct Case {
         int freq, position, interval, step;
     };
-    const Case cases[] = {{100, 0, 10, 1}, {100, 1, 5, 1},  {100, 2, 1, 1},   {100, 4, 1, 2},
-                          {100, 20, 1, 10}, {100, -10, 60, 1}, {40, 5, 1, 2}, {0, 0, 1, 1}, {100, -3, 25, 1}};
+    const Case cases[] = {{100, 0, 10, 1}, {100, 1, 5, 1},   {100, 2, 1, 1},
+                          {100, 4, 1, 2},  {100, 20, 1, 10}, {100, -10, 60, 1},
+                          {40, 5, 1, 2},   {0, 0, 1, 1},     {100, -3, 25, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(SpeedTick(c.freq, c.position), (TSpeedTick{c.interval, c.step}))
             << c.freq << " Hz at " << c.position;

@@ -81,7 +81,8 @@ protected:
             for (int y = 0; y < 48; ++y)
                 for (int x = 0; x < 48; ++x) {
                     left.Buffer[std::size_t(x + y * 48)] = x < 24 ? left.Buffer[std::size_t(x + y * 48)] : 0;
-                    right.Buffer[std::size_t(x + y * 48)] = x >= 24 ? right.Buffer[std::size_t(x + y * 48)] : 0;
+                    right.Buffer[std::size_t(x + y * 48)] =
+                        x >= 24 ? right.Buffer[std::size_t(x + y * 48)] : 0;
                 }
             gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(left));
             gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(right));
@@ -156,7 +157,9 @@ TEST_F(MosaicReports, ChosenCellsPrintFramedAtTheirPlacesWithTheKeyTimesOfADynam
         EXPECT_TRUE(text.contains(s)) << s;
     // Cells 1, 2 and 5 are inked, cell 3 and 9 are blank.
     const double w = 745.7, x0 = (w - 707) / 2, y0 = kCompactDetailTop + 30;
-    const auto cell = [&](int i) { return QRectF(x0 + (i % 3) * 236 + 10, y0 + (i / 3) * 236 + 10, 210, 210); };
+    const auto cell = [&](int i) {
+        return QRectF(x0 + (i % 3) * 236 + 10, y0 + (i / 3) * 236 + 10, 210, 210);
+    };
     EXPECT_GT(Inked(cell(0)), 500);
     EXPECT_GT(Inked(cell(1)), 500);
     EXPECT_GT(Inked(cell(4)), 500);
