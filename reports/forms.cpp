@@ -8,6 +8,7 @@
 #include "app/shell/mainwindow.h"
 #include "reports/printcore.h"
 #include "reports/printmono.h"
+#include "reports/printmosaic.h"
 #include "reports/printmultidyn.h"
 #include "reports/printrealsize.h"
 #include "reports/printvideo.h"
@@ -25,4 +26,5 @@ void RegisterReportForms() {
     PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
     TfmRealSize::PrintReport = [](const TRealSizeRequest& request) { PrintRealSize(request); };
     PrintMultitrack = [](TfmMultitrack& window) { PrintMultitrackPass(window); };
+    ConnectMosaicAndButterflyPrint();
 }

@@ -104,15 +104,19 @@ TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
 TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     ClearFormCreations();
     RegisterAnalysesForms();
-    // The balance view with the acquisition page, the iso levels and the walkway screen with
-    // the analysis tools.
-    ASSERT_EQ(FormCreations().size(), 3u);
+    // The balance view with the acquisition page, the iso levels, the walkway screen, the
+    // butterfly with the mosaic, and the playback speed with the analysis tools.
+    ASSERT_EQ(FormCreations().size(), 5u);
     EXPECT_EQ(FormCreations()[0].group, 4);
     EXPECT_EQ(FormCreations()[0].name, "fmBalance");
     EXPECT_EQ(FormCreations()[1].group, 6);
     EXPECT_EQ(FormCreations()[1].name, "F_Iso");
     EXPECT_EQ(FormCreations()[2].group, 6);
     EXPECT_EQ(FormCreations()[2].name, "fmAnaMrvx");
+    EXPECT_EQ(FormCreations()[3].group, 6);
+    EXPECT_EQ(FormCreations()[3].name, "fmButterfly");
+    EXPECT_EQ(FormCreations()[4].group, 6);
+    EXPECT_EQ(FormCreations()[4].name, "fmSpeed");
     ClearFormCreations();
     TF_Iso w;
     ASSERT_EQ(F_Iso, &w);
