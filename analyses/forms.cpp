@@ -1,5 +1,6 @@
 #include "analyses/forms.h"
 
+#include "analyses/anarun.h"
 #include "analyses/balance.h"
 #include "analyses/isolevels.h"
 #include "acquisition/acqui.h"
@@ -57,6 +58,10 @@ void CreateBalanceView(TfmVantriMain& main) {
 
 void RegisterAnalysesForms() {
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
+    // The running screens dock into the analysis host (created at step 5).
+    RegisterFormCreation(6, QStringLiteral("fmAnaRun"), [](TfmVantriMain&) {
+        if (fmAnalyse) AddRunningScreens(*fmAnalyse);
+    });
     RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
     OptionsHooks.IsoPanelColor = [](int panel, TColor c) {
         if (F_Iso) F_Iso->SetPanelColor(panel, c);
