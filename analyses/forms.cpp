@@ -5,6 +5,7 @@
 #include "analyses/isolevels.h"
 #include "acquisition/acqui.h"
 #include "devices/plate.h"
+#include "analysis/analyse.h"
 #include "app/options/options.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
@@ -58,12 +59,12 @@ void CreateBalanceView(TfmVantriMain& main) {
 
 void RegisterAnalysesForms() {
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
-    // The running screens dock into the analysis host (created at step 5).
-    RegisterFormCreation(6, QStringLiteral("fmAnaRun"), [](TfmVantriMain&) {
-        if (fmAnalyse) AddRunningScreens(*fmAnalyse);
-    });
     RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
     OptionsHooks.IsoPanelColor = [](int panel, TColor c) {
         if (F_Iso) F_Iso->SetPanelColor(panel, c);
     };
+    // The running screens dock into the analysis host (created at step 5).
+    RegisterFormCreation(6, QStringLiteral("fmAnaRun"), [](TfmVantriMain&) {
+        if (fmAnalyse) AddRunningScreens(*fmAnalyse);
+    });
 }

@@ -3,7 +3,6 @@
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/color.h"
-#include "model/helpers.h"
 #include "model/palette.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
@@ -59,13 +58,14 @@ QString msText(int k, int freq) {
 // --- Belt speed and track -----------------------------------------------------------------------
 
 std::optional<double> ParseRunSpeed(const QString& text) {
-    try {
-        const double v = MyStrToFloat(text.trimmed());
-        if (!std::isfinite(v) || v < 0) return std::nullopt;
-        return v;
-    } catch (const EConvertError&) {
-        return std::nullopt;
-    }
+    // Either decimal separator, whatever the locale's.
+    QString t = text.trimmed();
+    if (t.isEmpty()) return 0.0;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v) || v < 0) return std::nullopt;
+    return v;
 }
 
 QString RunSpeedText(int vitesseMh) {

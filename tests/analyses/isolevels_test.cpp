@@ -104,12 +104,15 @@ TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
 TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     ClearFormCreations();
     RegisterAnalysesForms();
-    // The balance view with the acquisition page, the iso levels with the analysis tools.
-    ASSERT_EQ(FormCreations().size(), 2u);
+    // The balance view with the acquisition page, the iso levels with the analysis tools, the
+    // running screens in the analysis host.
+    ASSERT_EQ(FormCreations().size(), 3u);
     EXPECT_EQ(FormCreations()[0].group, 4);
     EXPECT_EQ(FormCreations()[0].name, "fmBalance");
     EXPECT_EQ(FormCreations()[1].group, 6);
     EXPECT_EQ(FormCreations()[1].name, "F_Iso");
+    EXPECT_EQ(FormCreations()[2].group, 6);
+    EXPECT_EQ(FormCreations()[2].name, "fmAnaRun");
     ClearFormCreations();
     TF_Iso w;
     ASSERT_EQ(F_Iso, &w);
