@@ -403,7 +403,7 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent) : QWidget(parent
     B_Zoom->setVisible(false);
     ImgGraph = new QLabel(right);
     ImgGraph->setObjectName(QStringLiteral("ImgGraph"));
-    ImgGraph->setFixedHeight(2 * (HAUT_BAR + INTER_BAR) + 4);
+    ImgGraph->setFixedHeight(3 * (HAUT_BAR + INTER_BAR) + 4);
     ImgGraph->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* swap = new QAction(QStringLiteral("Intervertir PG/PD"), ImgGraph);
     ImgGraph->addAction(swap);
@@ -821,19 +821,27 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent),
         }
     });
     connect(timerAnime, &QTimer::timeout, this, &TfmAnaRunPas::TimerTick);
-    connect(B_Butterfly, &QToolButton::toggled, this, [this](bool down) {
+    // The butterfly is the largest square of the picture, centred.
+    const auto paintButterfly = [this] {
+        QImage img = blankPicture(Image1->size());
+        const int side = std::max(std::min(img.width(), img.height()), 1);
+        QImage square = blankPicture(QSize(side, side));
+        DrawButterfly(square);
+        QPainter(&img).drawImage((img.width() - side) / 2, (img.height() - side) / 2, square);
+        Image1->Picture = img;
+        Image1->Annot = img;
+        Image1->update();
+    };
+    connect(B_Butterfly, &QToolButton::toggled, this, [this, paintButterfly](bool down) {
         Image1->setVisible(down);
         chSupLR->setVisible(!down && !B_Avg->isChecked());
         chAvgLR->setVisible(false);
         tbAnime->setVisible(chSupLR->isVisible());
-        if (down) {
-            QImage img = blankPicture(Image1->size());
-            DrawButterfly(img);
-            Image1->Picture = img;
-            Image1->Annot = img;
-            Image1->update();
-        }
+        if (down) paintButterfly();
     });
+    Image1->Resized = [this, paintButterfly] {
+        if (B_Butterfly->isChecked()) paintButterfly();
+    };
     connect(B_Avg, &QToolButton::toggled, this, [this](bool down) {
         chAvgLR->setVisible(down);
         chSupLR->setVisible(!down);

@@ -602,10 +602,15 @@ void PaintRunButterfly(Canvas& C, QSize size, const TRunButterfly& b) {
     C.Pen.Color = colour;
     C.Pen.Width = 1;
     C.Pen.Style = PenStyle::Solid;
-    const QPoint p0 = sdc.Scale(b.CdP[0]);
+    // The path starts at the first frame with a centre (frames without contact have none).
+    std::size_t first = 0;
+    while (first < b.CdP.size() && sdc.Scale(b.CdP[first]).isNull())
+        ++first;
+    if (first == b.CdP.size()) return;
+    const QPoint p0 = sdc.Scale(b.CdP[first]);
     C.MoveTo(p0.x(), p0.y());
     C.SetPixel(p0.x(), p0.y(), colour);
-    for (std::size_t i = 1; i < b.CdP.size(); ++i) {
+    for (std::size_t i = first + 1; i < b.CdP.size(); ++i) {
         const QPoint p = sdc.Scale(b.CdP[i]);
         if (p.isNull()) continue;
         C.LineTo(p.x(), p.y());

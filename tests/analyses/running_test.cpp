@@ -139,10 +139,12 @@ TEST_P(RunningGait, TrackGivesBackCadenceAndStepLength) {
     ASSERT_EQ(t.nbFullFeet, g.Steps);
     const double frameMs = 1000.0 / g.Freq;
     const double stepLength = g.BeltMmPerFrame * g.StepFrames();
+    // Within one pitch and one frame (of belt travel, and of step time).
+    const double tolerance = g.Pitch + g.BeltMmPerFrame;
     EXPECT_NEAR(60000.0 / v.cadenceText.toDouble(), g.StepFrames() * frameMs, frameMs);
-    EXPECT_NEAR(t.stepLength[0], stepLength, g.Pitch);
+    EXPECT_NEAR(t.stepLength[0], stepLength, tolerance);
     for (int k = 1; k < g.Steps; ++k)
-        EXPECT_NEAR((t.startFoot[std::size_t(k)] - t.startFoot[std::size_t(k) - 1]) * g.Pitch, stepLength, g.Pitch);
+        EXPECT_NEAR((t.startFoot[std::size_t(k)] - t.startFoot[std::size_t(k) - 1]) * g.Pitch, stepLength, tolerance);
     EXPECT_EQ(v.suspension, p.stance < 1);
     // One grid row per footprint, the sides alternating from the first foot.
     ASSERT_EQ(v.grid.size(), std::size_t(g.Steps));
