@@ -1005,75 +1005,89 @@ void TfmAnaRunPas::RedrawFeet() {
     show(imgGaitLineRight, gr);
 }
 
-void TfmAnaRunPas::ShowCharts() {
-    if (!Filled() || !fmAnaRunGlob) return;
+TCurveData TfmAnaRunPas::SideCurves(int side, int q) const {
+    TCurveData d;
+    d.title = RunGraphTitle(q);
+    if (!Filled() || !fmAnaRunGlob) return d;
     const TRunGlobView& glob = fmAnaRunGlob->View;
     const bool images = Images();
     const int freq = Freq();
-    const QString title = RunGraphTitle(View.graph);
-    const std::array<QColor, 2> colours{leftColour(), rightColour()};
-    for (std::size_t s = 0; s < 2; ++s) {
-        TCurveData d;
-        d.title = title;
-        for (const TRunStep& st : View.steps[s]) {
-            if (!st.checked) continue;
-            TCurveSeries c;
-            c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(st.foot + 1);
-            c.color = colours[s];
-            c.penWidth = 1;
-            c.points = RunStepCurve(glob, st.foot, View.graph, images, freq);
-            d.series.push_back(std::move(c));
-        }
-        if (!View.average[s].empty()) {
-            TCurveSeries a;
-            a.name = QStringLiteral("Moy");
-            a.color = Qt::black;
-            a.penWidth = 2;
-            a.points = View.average[s];
-            d.series.push_back(std::move(a));
-        }
-        auto chart = MakeCurveChart(d);
-        SetGraphColor(*chart, ColorTheme[1], ColorTheme[2]);
-        ShowChart(s == 0 ? chLeft : chRight, std::move(chart));
-    }
-    TCurveData sup;
-    sup.title = title;
-    TCurveData avg;
-    avg.title = QStringLiteral("MOYENNES - ") + title;
-    for (std::size_t s = 0; s < 2; ++s) {
-        const int k = ChosenFoot(int(s));
+    // The average of that quantity (the view's own is of the chosen one).
+    TRunPasView v = View;
+    v.graph = q;
+    ComputeRunAverages(v, glob, images, freq);
+    const std::size_t s = std::size_t(side);
+    for (const TRunStep& st : v.steps[s]) {
+        if (!st.checked) continue;
         TCurveSeries c;
-        c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(k + 1);
-        c.color = colours[s];
-        c.penWidth = penWidth();
-        c.points = RunStepCurve(glob, k, View.graph, images, freq);
-        sup.series.push_back(std::move(c));
+        c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(st.foot + 1);
+        c.color = s == 0 ? leftColour() : rightColour();
+        c.penWidth = 1;
+        c.points = RunStepCurve(glob, st.foot, q, images, freq);
+        d.series.push_back(std::move(c));
+    }
+    if (!v.average[s].empty()) {
         TCurveSeries a;
-        a.name = s == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit");
-        a.color = colours[s];
-        a.penWidth = penWidth();
-        if (View.selCount[s] > 1 && !View.average[s].empty()) {
-            a.points = View.average[s];
+        a.name = QStringLiteral("Moy");
+        a.color = Qt::black;
+        a.penWidth = 2;
+        a.points = v.average[s];
+        d.series.push_back(std::move(a));
+    }
+    return d;
+}
+
+TCurveData TfmAnaRunPas::SupCurves(bool averages) const {
+    TCurveData d;
+    const QString title = RunGraphTitle(View.graph);
+    d.title = averages ? QStringLiteral("MOYENNES - ") + title : title;
+    if (!Filled() || !fmAnaRunGlob) return d;
+    const TRunGlobView& glob = fmAnaRunGlob->View;
+    const bool images = Images();
+    const int freq = Freq();
+    for (std::size_t s = 0; s < 2; ++s) {
+        TCurveSeries c;
+        c.color = s == 0 ? leftColour() : rightColour();
+        c.penWidth = penWidth();
+        if (!averages) {
+            const int k = ChosenFoot(int(s));
+            c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(k + 1);
+            c.points = RunStepCurve(glob, k, View.graph, images, freq);
         } else {
-            for (const TRunStep& st : View.steps[s])
-                if (st.checked) {
-                    a.points = RunStepCurve(glob, st.foot, View.graph, images, freq);
-                    break;
-                }
+            c.name = s == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit");
+            if (View.selCount[s] > 1 && !View.average[s].empty()) {
+                c.points = View.average[s];
+            } else {
+                for (const TRunStep& st : View.steps[s])
+                    if (st.checked) {
+                        c.points = RunStepCurve(glob, st.foot, View.graph, images, freq);
+                        break;
+                    }
+            }
         }
-        avg.series.push_back(std::move(a));
+        d.series.push_back(std::move(c));
     }
     const double cursor = images ? double(View.curImgFoot) : double(View.curImgFoot) * 1000.0 / std::max(freq, 1);
-    if (View.curImgFoot <= LongestChosen()) {
-        sup.marks.push_back({cursor, QString()});
-        avg.marks.push_back({cursor, QString()});
-    }
-    for (auto [view, data] : {std::pair{chSupLR, &sup}, std::pair{chAvgLR, &avg}}) {
-        auto chart = MakeCurveChart(*data);
+    if (View.curImgFoot <= LongestChosen()) d.marks.push_back({cursor, QString()});
+    return d;
+}
+
+void TfmAnaRunPas::ShowCharts() {
+    if (!Filled() || !fmAnaRunGlob) return;
+    const auto show = [](QChartView* view, const TCurveData& data) {
+        auto chart = MakeCurveChart(data);
         SetGraphColor(*chart, ColorTheme[1], ColorTheme[2]);
         ShowChart(view, std::move(chart));
-    }
-    ShowChart(chCalculs, MakeChart(RunCalculsChart(View.calculs, leftColour(), rightColour())));
+    };
+    show(chLeft, SideCurves(0, View.graph));
+    show(chRight, SideCurves(1, View.graph));
+    show(chSupLR, SupCurves(false));
+    show(chAvgLR, SupCurves(true));
+    ShowChart(chCalculs, MakeChart(CalculsChart()));
+}
+
+TChartData TfmAnaRunPas::CalculsChart() const {
+    return RunCalculsChart(View.calculs, leftColour(), rightColour());
 }
 
 void TfmAnaRunPas::Navigate(int tag) {

@@ -159,6 +159,12 @@ public:
     void Refresh();
     void RedrawFeet();
     void ShowCharts();
+    // The curves of a side's step chart for quantity q (the checked steps and their average),
+    // of the superposed chart (the two chosen steps; with `averages` the averages chart), and
+    // the means chart.
+    TCurveData SideCurves(int side, int q) const;
+    TCurveData SupCurves(bool averages) const;
+    TChartData CalculsChart() const;
     // Navigation of the two step feet: 1 first, 2 previous, 3 next, 4 both maximum images.
     void Navigate(int tag);
     void TimerTick();

@@ -7,12 +7,14 @@
 #include "reports/printcore.h"
 #include "reports/printmono.h"
 #include "reports/printmultidyn.h"
+#include "reports/printrun.h"
 #include "reports/sheets.h"
 
 void RegisterReportForms() {
     RegisterFormCreation(8, QStringLiteral("F_Print"), [](TfmVantriMain& main) {
         F_Print = new TF_Print(&main);
         if (fmAnalyse) ConnectPrintToAnalysis(*fmAnalyse);
+        if (fmAnalyse) ConnectRunPrint(*fmAnalyse);
     });
     RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) { RegisterSheetPrinting(); });
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };

@@ -9,7 +9,7 @@
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
-#include "model/gaitfixture.h"
+#include "running_fixture.h"
 #include "model/palette.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
@@ -41,31 +41,11 @@ using gaitfixture::Gait;
 
 namespace {
 
-constexpr int kPlate = 1482; // walkway plate family: 128 x 64 sensors of 7.8 mm
+using runfixture::InstallRunning;
+using runfixture::kPlate;
 
 Gait treadmill(double kmh, float cadence, float stanceSteps, int steps, bool firstLeft = true) {
-    Gait g;
-    g.X = 128;
-    g.Y = 64;
-    g.Steps = steps;
-    g.FirstLeft = firstLeft;
-    g.Cadence = cadence;
-    g.StanceSteps = stanceSteps;
-    g.BeltMmPerFrame = float(kmh / 3.6 * 1000.0 / g.Freq);
-    g.FirstHeel = 720;
-    return g;
-}
-
-// The measurement object of a recording, as the loader completes it.
-void InstallRunning(const TSampleList& rec, int freq) {
-    TgAcquisition::InitFromType("R");
-    for (int k = 0; k < rec.Count(); ++k)
-        gAcqRunning->SampleList.Add(std::make_unique<TSample>(rec.Get(k)));
-    gAcqRunning->Freq = std::uint16_t(freq);
-    gAcqRunning->SampleList.Freq = std::uint16_t(freq);
-    gAcqRunning->RecalMax();
-    gAcqRunning->SommeMax = 4000;
-    gAcqRunning->Res = std::make_unique<TResRunning>(gAcqRunning->SampleList);
+    return runfixture::Treadmill(kmh, cadence, stanceSteps, steps, firstLeft);
 }
 
 class RunningValues : public ::testing::Test {
