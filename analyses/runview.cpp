@@ -455,7 +455,8 @@ SampleDrawContext PaintRunTrack(Canvas& C, QSize size, const TAcqRunning& acq, i
     const int N = res.SamplePasList->Count();
     (void)size;
     const SampleDrawContext sdc = SampleDrawContext::Create(&C, trackSize, &max, 100, QPoint(left, 0));
-    const bool isMax = n > N || n < 1;
+    // The accumulated views of the track are not built: those modes show the track's maximum.
+    const bool isMax = n > N || n < 1 || accumulated(o.DrawMode);
     std::unique_ptr<TSample> frame;
     if (!isMax) frame = res.SamplePasList->Frame(n - 1);
     const TSample& s = isMax ? max : *frame;
