@@ -88,3 +88,35 @@ void BM_TreadmillToRunningViews(benchmark::State& state) {
 BENCHMARK(BM_TreadmillToRunningViews)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
+
+namespace {
+
+// The views alone, on a measurement already loaded.
+void BM_RunningViewsOfLoaded(benchmark::State& state) {
+    const StoredRun& st = Stored();
+    InitMetrique(0, 0);
+    MemoryRow row;
+    row.Fields = {{"PK_MES", 1},      {"TYPE", "R"},            {"NBIMAGE", st.frames},
+                  {"FREQUENCE", 200}, {"DUREE", st.frames * 5}, {"ID_PLA", 1482},
+                  {"DATA", st.data}};
+    gTblAcquisition = &row;
+    CurFilter = 5;
+    auto acq = TgAcquisition::Create("R");
+    TgAcquisition::LoadFromDB(*acq);
+    gTblAcquisition = nullptr;
+    auto& run = dynamic_cast<TAcqRunning&>(*acq);
+    const int part = int(state.range(0));
+    for (auto _ : state) {
+        if (part == 1) { // the unrolled track of the model alone
+            run.Res->ComputePas(*RunInterImg(4.0, 200));
+            continue;
+        }
+        const TRunGlobView glob = ComputeRunGlob(run, 4.0, 70, 0, true, Qt::red, Qt::blue, 2);
+        TRunPasView pas = MakeRunPasView(*run.Res->ResPas);
+        RefreshRunPas(pas, *run.Res->ResPas, glob, true, run.Freq);
+        benchmark::DoNotOptimize(pas.calculs.means.data());
+    }
+}
+BENCHMARK(BM_RunningViewsOfLoaded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
