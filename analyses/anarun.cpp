@@ -139,6 +139,33 @@ bool hasRunning() {
     return gAcqRunning && gAcqRunning->SampleMax && gAcqRunning->Res;
 }
 
+// A view's track bar paints its image; each line box repaints and puts the same box of the
+// other view in step (`others`: that view's gait and maximum boxes, null when it is gone).
+void wireImageControls(QWidget* owner, TfmAnalyse& host, QSlider* bar, QCheckBox* gait, QCheckBox* max,
+                       const std::function<void(int)>& paint,
+                       const std::function<std::pair<QCheckBox*, QCheckBox*>()>& others) {
+    QObject::connect(bar, &QSlider::valueChanged, owner, [&host, bar, paint](int v) {
+        if (bar->property("tag").toInt() == 1) return;
+        host.CurImage = v;
+        paint(v);
+    });
+    for (QCheckBox* box : {gait, max})
+        QObject::connect(box, &QCheckBox::toggled, owner, [&host, box, gait, paint, others] {
+            paint(host.CurImage);
+            const auto [g, m] = others();
+            if (QCheckBox* to = box == gait ? g : m) mirror(box, to);
+        });
+}
+
+// The track bar's range for the frames and the maximum image, its position on the image
+// shown, without painting.
+void setImageRange(QSlider* bar, int frames, int current) {
+    bar->setProperty("tag", 1);
+    bar->setMaximum(frames + 1);
+    bar->setValue(std::clamp(current, 1, frames + 1));
+    bar->setProperty("tag", 0);
+}
+
 } // namespace
 
 // --- Raw view -----------------------------------------------------------------------------------
@@ -191,18 +218,9 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     TrackBar->setTickPosition(QSlider::NoTicks);
     Host.WireNote(ed_Note);
 
-    connect(TrackBar, &QSlider::valueChanged, this, [this](int v) {
-        if (TrackBar->property("tag").toInt() == 1) return;
-        Host.CurImage = v;
-        Paint(v);
-    });
-    connect(cbGaitLine, &QCheckBox::toggled, this, [this] {
-        Paint(Host.CurImage);
-        if (fmAnaRunGlob) mirror(cbGaitLine, fmAnaRunGlob->cbGaitLine);
-    });
-    connect(cbMaxLine, &QCheckBox::toggled, this, [this] {
-        Paint(Host.CurImage);
-        if (fmAnaRunGlob) mirror(cbMaxLine, fmAnaRunGlob->cbMaxLine);
+    wireImageControls(this, Host, TrackBar, cbGaitLine, cbMaxLine, [this](int n) { Paint(n); }, [] {
+        return fmAnaRunGlob ? std::pair{fmAnaRunGlob->cbGaitLine, fmAnaRunGlob->cbMaxLine}
+                            : std::pair<QCheckBox*, QCheckBox*>{};
     });
     connect(B_Init, &QPushButton::clicked, this, [this] { B_InitClick(); });
     connect(B_Rotate, &QPushButton::clicked, this, [this] { B_RotateClick(); });
@@ -229,11 +247,7 @@ void TfmAnaRun::resizeEvent(QResizeEvent* e) {
 void TfmAnaRun::GereInfosAnaRun(const QString& note, int vitesseMh) {
     setNote(ed_Note, note);
     edVitesse->setText(RunSpeedText(vitesseMh));
-    const int n = gAcqRunning ? gAcqRunning->SampleList.Count() : 0;
-    TrackBar->setProperty("tag", 1);
-    TrackBar->setMaximum(n + 1);
-    TrackBar->setValue(std::clamp(Host.CurImage, 1, n + 1));
-    TrackBar->setProperty("tag", 0);
+    setImageRange(TrackBar, gAcqRunning ? gAcqRunning->SampleList.Count() : 0, Host.CurImage);
 }
 
 void TfmAnaRun::ImagePaint(QImage& target, int n) {
@@ -420,18 +434,8 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent) : QWidget(parent
     Host.WireNote(ed_Note);
 
     connect(swap, &QAction::triggered, this, &TfmAnaRunGlob::popSwitchFootClick);
-    connect(TrackBar, &QSlider::valueChanged, this, [this](int v) {
-        if (TrackBar->property("tag").toInt() == 1) return;
-        Host.CurImage = v;
-        Paint(v);
-    });
-    connect(cbGaitLine, &QCheckBox::toggled, this, [this] {
-        Paint(Host.CurImage);
-        if (fmAnaRun) mirror(cbGaitLine, fmAnaRun->cbGaitLine);
-    });
-    connect(cbMaxLine, &QCheckBox::toggled, this, [this] {
-        Paint(Host.CurImage);
-        if (fmAnaRun) mirror(cbMaxLine, fmAnaRun->cbMaxLine);
+    wireImageControls(this, Host, TrackBar, cbGaitLine, cbMaxLine, [this](int n) { Paint(n); }, [] {
+        return fmAnaRun ? std::pair{fmAnaRun->cbGaitLine, fmAnaRun->cbMaxLine} : std::pair<QCheckBox*, QCheckBox*>{};
     });
     connect(cbCalculs, &QCheckBox::toggled, this, [this] { Paint(Host.CurImage); });
     connect(cbNum, &QCheckBox::toggled, this, [this] {
@@ -498,11 +502,7 @@ bool TfmAnaRunGlob::InitRun(const QVariant& key, bool readSpeed) {
     T_Vitesse->setText(speed.trimmed().isEmpty() ? QStringLiteral("0") : speed.trimmed());
     T_Cadence->setText(View.cadenceText);
     initOK = true;
-    const int n = gAcqRunning->SampleList.Count();
-    TrackBar->setProperty("tag", 1);
-    TrackBar->setMaximum(n + 1);
-    TrackBar->setValue(std::clamp(Host.CurImage, 1, n + 1));
-    TrackBar->setProperty("tag", 0);
+    setImageRange(TrackBar, gAcqRunning->SampleList.Count(), Host.CurImage);
     GlobSize = RunTrackPictureSize(*gAcqRunning->Res, zoomHeight());
     DrawOverview();
     FillGrid();
@@ -1161,6 +1161,11 @@ TRunScreen::TRunScreen(TfmAnalyse& host, QWidget* parent) : QStackedWidget(paren
     addWidget(glob);
     fmAnaRun = raw;
     fmAnaRunGlob = glob;
+    // The two views show the same note.
+    for (auto [from, to] : {std::pair{raw->ed_Note, glob->ed_Note}, std::pair{glob->ed_Note, raw->ed_Note}})
+        connect(from, &QPlainTextEdit::textChanged, this, [from, to] {
+            if (to->toPlainText() != from->toPlainText()) setNote(to, from->toPlainText());
+        });
     connect(raw, &QObject::destroyed, [r = raw] {
         if (fmAnaRun == r) fmAnaRun = nullptr;
     });

@@ -4,6 +4,8 @@
 #include "model/acquisition.h"
 #include "model/gaitfixture.h"
 #include "model/resrunning.h"
+#include "app/db/database.h"
+#include "app/db/datatable.h"
 
 namespace runfixture {
 
@@ -33,6 +35,23 @@ inline void InstallRunning(const TSampleList& rec, int freq) {
     gAcqRunning->RecalMax();
     gAcqRunning->SommeMax = 4000;
     gAcqRunning->Res = std::make_unique<TResRunning>(gAcqRunning->SampleList);
+}
+
+// Stores the recording of gait g as a treadmill measurement of the current examination
+// (gAcqRunning, the MESURE row current); returns its key.
+inline QVariant SaveRun(TF_Data& data, const gaitfixture::Gait& g, int vitesseMh, const QString& note) {
+    InstallRunning(gaitfixture::record(g), g.Freq);
+    const int n = gAcqRunning->SampleList.Count();
+    data.tMes->Append();
+    data.tMes->SetField("TYPE", "R");
+    data.tMes->SetField("NBIMAGE", n);
+    data.tMes->SetField("FREQUENCE", g.Freq);
+    data.tMes->SetField("DUREE", n * 1000 / g.Freq);
+    data.tMes->SetField("ID_PLA", kPlate);
+    data.tMes->SetField("VITESSE", vitesseMh);
+    data.tMes->SetField("NOTE", note);
+    TgAcquisition::SaveToDB();
+    return data.tMes->KeyValue();
 }
 
 } // namespace runfixture

@@ -358,19 +358,8 @@ protected:
         TgAcquisition::ClearInstance();
         modeExpert = savedExpert_;
     }
-    QVariant SaveRun(const Gait& g, int vitesseMh) {
-        InstallRunning(gaitfixture::record(g), g.Freq);
-        const int n = gAcqRunning->SampleList.Count();
-        data->tMes->Append();
-        data->tMes->SetField("TYPE", "R");
-        data->tMes->SetField("NBIMAGE", n);
-        data->tMes->SetField("FREQUENCE", g.Freq);
-        data->tMes->SetField("DUREE", n * 1000 / g.Freq);
-        data->tMes->SetField("ID_PLA", kPlate);
-        data->tMes->SetField("VITESSE", vitesseMh);
-        data->tMes->SetField("NOTE", "tapis 10 km/h");
-        TgAcquisition::SaveToDB();
-        return data->tMes->KeyValue();
+    QVariant SaveRun(const gaitfixture::Gait& g, int vitesseMh) {
+        return runfixture::SaveRun(*data, g, vitesseMh, "tapis 10 km/h");
     }
     void Open() {
         ASSERT_TRUE(load->ChangeMesure(true));

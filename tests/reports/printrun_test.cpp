@@ -66,18 +66,7 @@ protected:
         modeExpert = keepExpert;
     }
     QVariant SaveRun(const gaitfixture::Gait& g, int vitesse) {
-        runfixture::InstallRunning(gaitfixture::record(g), g.Freq);
-        const int n = gAcqRunning->SampleList.Count();
-        data->tMes->Append();
-        data->tMes->SetField("TYPE", "R");
-        data->tMes->SetField("NBIMAGE", n);
-        data->tMes->SetField("FREQUENCE", g.Freq);
-        data->tMes->SetField("DUREE", n * 1000 / g.Freq);
-        data->tMes->SetField("ID_PLA", runfixture::kPlate);
-        data->tMes->SetField("VITESSE", vitesse);
-        data->tMes->SetField("NOTE", "Chaussures de course");
-        TgAcquisition::SaveToDB();
-        return data->tMes->KeyValue();
+        return runfixture::SaveRun(*data, g, vitesse, "Chaussures de course");
     }
     void Open() {
         ASSERT_TRUE(load->ChangeMesure(true));
