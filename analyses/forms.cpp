@@ -3,6 +3,7 @@
 #include "acquisition/acqui.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
+#include "analyses/anarun.h"
 #include "analyses/balance.h"
 #include "analyses/butterfly.h"
 #include "analyses/isolevels.h"
@@ -155,6 +156,10 @@ void RegisterAnalysesForms() {
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
     RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
     RegisterFormCreation(6, QStringLiteral("fmAnaMrvx"), &CreateWalkwayScreen);
+    // The running screens dock into the analysis host (created at step 5).
+    RegisterFormCreation(6, QStringLiteral("fmAnaRun"), [](TfmVantriMain&) {
+        if (fmAnalyse) AddRunningScreens(*fmAnalyse);
+    });
     OptionsHooks.IsoPanelColor = [](int panel, TColor c) {
         if (F_Iso) F_Iso->SetPanelColor(panel, c);
     };

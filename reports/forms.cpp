@@ -13,6 +13,7 @@
 #include "reports/printrealsize.h"
 #include "reports/printvideo.h"
 #include "reports/printwalkway.h"
+#include "reports/printrun.h"
 #include "reports/sheets.h"
 
 void RegisterReportForms() {
@@ -20,6 +21,7 @@ void RegisterReportForms() {
         F_Print = new TF_Print(&main);
         if (fmAnalyse) ConnectPrintToAnalysis(*fmAnalyse);
         if (fmAnalyse && fmVideo) ConnectPrintToVideo(*fmVideo, *fmAnalyse);
+        if (fmAnalyse) ConnectRunPrint(*fmAnalyse);
     });
     RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) { RegisterSheetPrinting(); });
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };

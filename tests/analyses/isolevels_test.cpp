@@ -104,9 +104,9 @@ TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
 TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     ClearFormCreations();
     RegisterAnalysesForms();
-    // The balance view with the acquisition page, the iso levels, the walkway screen, the
-    // butterfly with the mosaic, and the playback speed with the analysis tools.
-    ASSERT_EQ(FormCreations().size(), 5u);
+    // The balance view with the acquisition page, the iso levels, the walkway and running
+    // screens, the butterfly with the mosaic, and the playback speed with the analysis tools.
+    ASSERT_EQ(FormCreations().size(), 6u);
     EXPECT_EQ(FormCreations()[0].group, 4);
     EXPECT_EQ(FormCreations()[0].name, "fmBalance");
     EXPECT_EQ(FormCreations()[1].group, 6);
@@ -114,9 +114,11 @@ TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     EXPECT_EQ(FormCreations()[2].group, 6);
     EXPECT_EQ(FormCreations()[2].name, "fmAnaMrvx");
     EXPECT_EQ(FormCreations()[3].group, 6);
-    EXPECT_EQ(FormCreations()[3].name, "fmButterfly");
+    EXPECT_EQ(FormCreations()[3].name, "fmAnaRun");
     EXPECT_EQ(FormCreations()[4].group, 6);
-    EXPECT_EQ(FormCreations()[4].name, "fmSpeed");
+    EXPECT_EQ(FormCreations()[4].name, "fmButterfly");
+    EXPECT_EQ(FormCreations()[5].group, 6);
+    EXPECT_EQ(FormCreations()[5].name, "fmSpeed");
     ClearFormCreations();
     TF_Iso w;
     ASSERT_EQ(F_Iso, &w);
