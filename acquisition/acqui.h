@@ -95,6 +95,8 @@ struct TAcquiHooks {
     std::function<int()> DelaiAcqui;
     // Automatic export of a stored measurement (its type letter); empty until it exists.
     std::function<void(const QString& type)> AutoExport;
+    // The scan page opened on the new static measurement (the type chooser asked for a scan).
+    std::function<void()> ScanAfterStatic;
 };
 
 // Kinds of question of the Prompt hook: a message with Ok, or a question with Ok / Cancel.

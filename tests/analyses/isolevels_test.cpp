@@ -104,12 +104,17 @@ TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
 TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     ClearFormCreations();
     RegisterAnalysesForms();
-    // The balance view with the acquisition page, the iso levels with the analysis tools.
-    ASSERT_EQ(FormCreations().size(), 2u);
+    // The balance view with the acquisition page; the iso levels, the scan page and the 3-D view
+    // with the analysis tools.
+    ASSERT_EQ(FormCreations().size(), 4u);
     EXPECT_EQ(FormCreations()[0].group, 4);
     EXPECT_EQ(FormCreations()[0].name, "fmBalance");
     EXPECT_EQ(FormCreations()[1].group, 6);
     EXPECT_EQ(FormCreations()[1].name, "F_Iso");
+    EXPECT_EQ(FormCreations()[2].group, 6);
+    EXPECT_EQ(FormCreations()[2].name, "fmAnaScan");
+    EXPECT_EQ(FormCreations()[3].group, 6);
+    EXPECT_EQ(FormCreations()[3].name, "fm3D");
     ClearFormCreations();
     TF_Iso w;
     ASSERT_EQ(F_Iso, &w);
