@@ -261,7 +261,7 @@ QImage TSimulatedScanner::Soles() {
         p.save();
         p.translate(cx, 560);
         p.rotate(tilt);
-        p.scale(mirror, 1);
+        p.scale(0.8 * mirror, 0.8); // a foot of about 25 cm on a scan 42 cm high
         QPainterPath path;
         path.moveTo(-40, 330);
         path.cubicTo(-95, 300, -90, 200, -75, 120);
