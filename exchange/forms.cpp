@@ -7,9 +7,11 @@
 #include "exchange/coupling.h"
 #include "exchange/dataexp.h"
 #include "exchange/dataimp.h"
+#include "exchange/synchro.h"
 #include "model/globals.h"
 #include "model/settings.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 
 namespace {
@@ -33,12 +35,31 @@ void ShowImport(TfmVantriMain& main) {
     F_Data->tMes->Refresh();
 }
 
+void ShowSynchro(TfmVantriMain& main) {
+    if (!F_Data) return;
+    TfmSynchro dlg(F_Data->Session(), ExePath, ExePath + IniFileName, VideoPath, &main);
+    dlg.AutoCenter = [] { return fmOptions && fmOptions->AutoCenter->isChecked(); };
+    dlg.CurrentUser = []() -> QVariant {
+        bool ok = false;
+        const int user = fmOptions ? fmOptions->edUser->text().toInt(&ok) : 0;
+        return ok ? QVariant(user) : QVariant();
+    };
+    dlg.ShowMessage = main.ShowMessage;
+    dlg.AfterImport = [] {
+        F_Data->tPat->Refresh();
+        F_Data->tExa->Refresh();
+        F_Data->tMes->Refresh();
+    };
+    dlg.exec();
+}
+
 } // namespace
 
 void RegisterExchangeForms() {
     RegisterFormCreation(9, QStringLiteral("Exchange"), [](TfmVantriMain& main) {
         main.SetMenuHandler(QStringLiteral("mnuExport"), [&main] { ShowExport(main); });
         main.SetMenuHandler(QStringLiteral("mnuImport"), [&main] { ShowImport(main); });
+        main.SetMenuHandler(QStringLiteral("mnuSynchro"), [&main] { ShowSynchro(main); });
         ShellHooks.CheckExchangeFile = [&main](const QString& folder) {
             if (!F_Data) return false;
             QStringList messages;

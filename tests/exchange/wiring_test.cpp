@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 class ExchangeWiring : public RecordsFixture {
 protected:
@@ -34,6 +35,8 @@ protected:
 TEST_F(ExchangeWiring, MenuEntriesAndCouplingHook) {
     EXPECT_TRUE(main->MenuAction("mnuExport")->isEnabled());
     EXPECT_TRUE(main->MenuAction("mnuImport")->isEnabled());
+    EXPECT_TRUE(main->MenuAction("mnuSynchro")->isEnabled());
+    EXPECT_TRUE(main->imgSynchro->isEnabled());
     ASSERT_TRUE(ShellHooks.CheckExchangeFile);
 
     QTemporaryDir link;
