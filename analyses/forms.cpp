@@ -1,15 +1,19 @@
 #include "analyses/forms.h"
 
 #include "acquisition/acqui.h"
+#include "acquisition/configplate.h"
+#include "acquisition/typechoice.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
+#include "analyses/anascan.h"
 #include "analyses/balance.h"
 #include "analyses/butterfly.h"
 #include "analyses/isolevels.h"
 #include "analyses/mosaic.h"
 #include "analyses/multitrack.h"
 #include "analyses/speed.h"
+#include "analyses/view3d.h"
 #include "analysis/analyse.h"
 #include "analysis/video.h"
 #include "analysis/zoom.h"
@@ -22,7 +26,10 @@
 #include "devices/plate.h"
 #include "model/acquisition.h"
 #include "model/settings.h"
+#include "platform/scanner.h"
 
+#include <QComboBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -112,6 +119,44 @@ void CreateWalkwayScreen(TfmVantriMain&) {
     };
 }
 
+// The scan page in the host's scan page, on the simulated scanner when the platform is
+// simulated, else on SANE; the acquisition page opens it after a static measurement that asked
+// for a scan.
+void CreateScanPage(TfmVantriMain&) {
+    if (!fmAnalyse) return;
+    std::unique_ptr<TScanner> scanner;
+    if (fmConfigPlate && fmConfigPlate->Simulation())
+        scanner = std::make_unique<TSimulatedScanner>();
+    else
+        scanner = std::make_unique<TSaneScanner>();
+    const QString ini = ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
+    auto* page = new TfmAnaScan(*fmAnalyse, F_Data, std::move(scanner), ini, fmAnalyse->TS_Scan);
+    fmAnaScan = page;
+    QObject::connect(page, &QObject::destroyed, [page] {
+        if (fmAnaScan == page) fmAnaScan = nullptr;
+    });
+    page->ScanAsked = [] { return fmType && fmType->DoScan; };
+    page->AskSaveName = [](const QString& filter) {
+        return fmAnalyse && fmAnalyse->AskSaveName ? fmAnalyse->AskSaveName(QString(), filter) : QString();
+    };
+    DockScanPage(*fmAnalyse, *page, F_Data);
+    if (fmType && fmType->pScan) fmType->pScan->setVisible(page->ScannerOK);
+    if (fmOptions && fmOptions->ListSourcesScan) {
+        const QSignalBlocker block(fmOptions->ListSourcesScan);
+        fmOptions->ListSourcesScan->clear();
+        if (page->Work.Settings.TwainOK) fmOptions->ListSourcesScan->addItems(page->Scanner()->Sources());
+        fmOptions->ListSourcesScan->setCurrentIndex(page->ScannerOK ? page->Work.Settings.SourceIndex : -1);
+        fmOptions->ListSourcesScan->setEnabled(page->ScannerOK);
+        if (fmOptions->B_Scan) fmOptions->B_Scan->setEnabled(false); // no settings dialog of its own
+    }
+    if (fmAcqui)
+        fmAcqui->Hooks.ScanAfterStatic = [] {
+            if (!fmAnalyse || !fmAnaScan || !F_Data || !F_Data->tMes || F_Data->tMes->IsEmpty()) return;
+            fmAnalyse->pcAnalyse->setCurrentIndex(3);
+            fmAnaScan->InitScan(F_Data->tMes->KeyValue());
+        };
+}
+
 } // namespace
 
 void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host) {
@@ -175,6 +220,13 @@ void RegisterAnalysesForms() {
     RegisterFormCreation(6, QStringLiteral("fmSpeed"), [](TfmVantriMain& main) {
         fmSpeed = new TfmSpeed(ExePath + IniFileName, &main);
         ConnectSpeed(*fmSpeed, fmAnalyse);
+    });
+    RegisterFormCreation(6, QStringLiteral("fmAnaScan"), &CreateScanPage);
+    RegisterFormCreation(6, QStringLiteral("fm3D"), [](TfmVantriMain& main) {
+        fm3D = new Tfm3D(&main);
+        fm3D->hide();
+        QObject::connect(fm3D, &QObject::destroyed, [] { fm3D = nullptr; });
+        if (fmAnalyse) Connect3DView(*fmAnalyse, *fm3D);
     });
     ConnectCaptureViews();
 }

@@ -1,5 +1,6 @@
 #include "reports/forms.h"
 
+#include "analyses/anascan.h"
 #include "analyses/multitrack.h"
 #include "analysis/analyse.h"
 #include "analysis/video.h"
@@ -11,9 +12,10 @@
 #include "reports/printmosaic.h"
 #include "reports/printmultidyn.h"
 #include "reports/printrealsize.h"
+#include "reports/printrun.h"
+#include "reports/printscan.h"
 #include "reports/printvideo.h"
 #include "reports/printwalkway.h"
-#include "reports/printrun.h"
 #include "reports/sheets.h"
 
 void RegisterReportForms() {
@@ -22,6 +24,8 @@ void RegisterReportForms() {
         if (fmAnalyse) ConnectPrintToAnalysis(*fmAnalyse);
         if (fmAnalyse && fmVideo) ConnectPrintToVideo(*fmVideo, *fmAnalyse);
         if (fmAnalyse) ConnectRunPrint(*fmAnalyse);
+        if (fmAnalyse) ConnectPrintToScan(*fmAnalyse);
+        if (fmAnaScan) fmAnaScan->RefreshButtons();
     });
     RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) { RegisterSheetPrinting(); });
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };

@@ -105,8 +105,9 @@ TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     ClearFormCreations();
     RegisterAnalysesForms();
     // The balance view with the acquisition page, the iso levels, the walkway and running
-    // screens, the butterfly with the mosaic, and the playback speed with the analysis tools.
-    ASSERT_EQ(FormCreations().size(), 6u);
+    // screens, the butterfly with the mosaic, the playback speed, the scan page and the 3-D view
+    // with the analysis tools.
+    ASSERT_EQ(FormCreations().size(), 8u);
     EXPECT_EQ(FormCreations()[0].group, 4);
     EXPECT_EQ(FormCreations()[0].name, "fmBalance");
     EXPECT_EQ(FormCreations()[1].group, 6);
@@ -119,6 +120,10 @@ TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     EXPECT_EQ(FormCreations()[4].name, "fmButterfly");
     EXPECT_EQ(FormCreations()[5].group, 6);
     EXPECT_EQ(FormCreations()[5].name, "fmSpeed");
+    EXPECT_EQ(FormCreations()[6].group, 6);
+    EXPECT_EQ(FormCreations()[6].name, "fmAnaScan");
+    EXPECT_EQ(FormCreations()[7].group, 6);
+    EXPECT_EQ(FormCreations()[7].name, "fm3D");
     ClearFormCreations();
     TF_Iso w;
     ASSERT_EQ(F_Iso, &w);
