@@ -1,8 +1,10 @@
 #include "analyses/forms.h"
 
+#include "analyses/anazone.h"
 #include "analyses/balance.h"
 #include "analyses/isolevels.h"
 #include "acquisition/acqui.h"
+#include "analysis/analyse.h"
 #include "devices/plate.h"
 #include "app/options/options.h"
 #include "app/shell/hooks.h"
@@ -58,6 +60,10 @@ void CreateBalanceView(TfmVantriMain& main) {
 void RegisterAnalysesForms() {
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
     RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
+    // The zone page of the analysis host.
+    RegisterFormCreation(6, QStringLiteral("fmAnaZone"), [](TfmVantriMain&) {
+        if (fmAnalyse) DockZonePage(*fmAnalyse);
+    });
     OptionsHooks.IsoPanelColor = [](int panel, TColor c) {
         if (F_Iso) F_Iso->SetPanelColor(panel, c);
     };
