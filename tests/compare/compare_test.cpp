@@ -497,6 +497,8 @@ TEST_F(Compare, WalkwayComparisonPrintsSpatioTemporalRowsAndTurnedPictures) {
     EXPECT_EQ(ml.mrvxIdFoot[0], 2);
     EXPECT_EQ(ml.View.Left.title, QStringLiteral("Index Forces"));
 
+    page->B_HorizontalClick();
+    SaveGolden(page.get(), QStringLiteral("compare_walkway_horizontal.png"));
     // "Calculs": the spatio-temporal window of the two walkway children.
     page->ChildActivated(ch[0]);
     EXPECT_FALSE(page->B_Calculs->isHidden());
