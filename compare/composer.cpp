@@ -1,0 +1,449 @@
+#include "compare/composer.h"
+
+#include "analyses/walkview.h"
+#include "analysis/anapost.h"
+#include "analysis/dynview.h"
+#include "app/db/database.h"
+#include "app/db/datatable.h"
+#include "app/records/docs.h"
+#include "compare/compchild.h"
+#include "model/acquisition.h"
+#include "model/canvas.h"
+#include "model/drawcontext.h"
+#include "model/palette.h"
+#include "model/sampledraw.h"
+#include "model/settings.h"
+#include "reports/fillpage.h"
+#include "reports/reportrender.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QSqlQuery>
+
+// --- Thumbnails and cells ------------------------------------------------------------------------
+
+void TComposer::AddVignette(std::unique_ptr<TVignette> v) {
+    lstMes.push_back(std::move(v));
+    mesureActive = int(lstMes.size()) - 1;
+}
+
+void TComposer::DeleteVignette(int index) {
+    if (index < 0 || index >= int(lstMes.size())) return;
+    lstMes.erase(lstMes.begin() + index);
+    if (index == mesureActive)
+        mesureActive = lstMes.empty() ? -1 : 0;
+    else if (index < mesureActive)
+        --mesureActive;
+}
+
+int TComposer::FindFirstLibre(int nbCases) const {
+    const auto freeAt = [this](int i) { return i < NB_CADRES && !lstCadre[std::size_t(i)].Filled; };
+    for (int i = 0; i < NB_CADRES; ++i) {
+        if (!freeAt(i)) continue;
+        if (nbCases == 1) return i;
+        if (nbCases == 2 && i % 2 == 0 && freeAt(i + 1)) return i;
+        if (nbCases == 4 && (i == 0 || i == 2) && freeAt(i + 1) && freeAt(i + 2) && freeAt(i + 3)) return i;
+    }
+    return NB_CADRES;
+}
+
+void TComposer::AddPrintList(int numCadre, int prType, int size, const QImage& picture) {
+    const TVignette* v = Active();
+    if (!v || numCadre < 0 || numCadre >= NB_CADRES) return;
+    TPrintBox& c = lstCadre[std::size_t(numCadre)];
+    c = TPrintBox{};
+    c.PrintType = prType;
+    c.Filled = true;
+    c.Size = size;
+    c.IdPat = v->IdPat;
+    c.IdExa = v->IdExa;
+    c.IdMes = v->IdMes;
+    c.Acq = v->Acq;
+    c.TypeAcq = v->TypeAcq;
+    c.Titre = v->Titre;
+    c.Poids = v->Poids;
+    c.Picture = picture;
+    // The cells a wider item covers are marked filled.
+    const int covered = size == 4 ? 3 : size == 2 ? 1 : 0;
+    for (int k = 1; k <= covered && numCadre + k < NB_CADRES; ++k) {
+        lstCadre[std::size_t(numCadre + k)].Clear();
+        lstCadre[std::size_t(numCadre + k)].Filled = true;
+    }
+}
+
+void TComposer::DeleteCadre(int index) {
+    if (index < 0 || index >= NB_CADRES) return;
+    const int size = lstCadre[std::size_t(index)].Size;
+    const int covered = size == 4 ? 3 : size == 2 ? 1 : 0;
+    for (int k = 0; k <= covered && index + k < NB_CADRES; ++k)
+        lstCadre[std::size_t(index + k)].Clear();
+}
+
+bool TComposer::SwapCadres(int a, int b) {
+    if (a < 0 || b < 0 || a >= NB_CADRES || b >= NB_CADRES || a == b) return false;
+    TPrintBox& x = lstCadre[std::size_t(a)];
+    TPrintBox& y = lstCadre[std::size_t(b)];
+    if (x.Size != 1 || y.Size != 1 || !x.Filled) return false;
+    // A cell covered by a wider item is filled without a kind: never a drop target.
+    if (y.Filled && y.PrintType == tpNone) return false;
+    std::swap(x, y);
+    return true;
+}
+
+void TComposer::RAZ() {
+    for (TPrintBox& c : lstCadre)
+        c.Clear();
+}
+
+QString VignetteTitle(const QString& typeText, const QString& date, const QString& time) {
+    const QString type = typeText == kTypePosturo ? QStringLiteral("Posturo") : typeText;
+    return type + QLatin1Char(' ') + date + QLatin1Char(' ') + time;
+}
+
+// --- Cell pictures --------------------------------------------------------------------------------
+
+namespace {
+
+TDrawModes ModeOfPrintType(int printType) {
+    switch (printType) {
+    case tpIso:
+        return DrawModeISO;
+    case tpTrace:
+        return DrawModeTrace;
+    case tpPurcent:
+        return DrawModePCT;
+    case tpTime:
+        return DrawModeTime;
+    case tpImpulse:
+        return DrawModeLoad;
+    case tpRisk:
+        return DrawModeRisk;
+    default:
+        return DrawModeNormal;
+    }
+}
+
+const TSample* MaxImageOf(const TAcquisition& acq, TTypeAcq kind) {
+    if (kind == taStatic) return static_cast<const TAcqStatique&>(acq).sample.get();
+    if (auto* r = dynamic_cast<const TAcqRecording*>(&acq)) return r->SampleMax.get();
+    return nullptr;
+}
+
+} // namespace
+
+QImage CellFootprint(const TAcquisition& acq, TTypeAcq kind, int printType) {
+    constexpr int w = TfmCompChild::kPrintWidth;
+    std::unique_ptr<PaletteSaveGuard> colors;
+    if (curPalette) colors = std::make_unique<PaletteSaveGuard>(*curPalette, true);
+    const QColor back =
+        ColorToQColor(curPalette ? curPalette->Colors[std::size_t(clColorBack)] : RGBToColor(255, 255, 255));
+    TDrawModes mode = ModeOfPrintType(printType);
+    QImage img;
+    switch (kind) {
+    case taDynamic: {
+        const auto& d = static_cast<const TAcqDynamique&>(acq);
+        img = QImage(w, w, QImage::Format_RGB32);
+        img.fill(back);
+        TDynPaintOptions o;
+        o.DrawMode = mode;
+        o.DisplayAxe = false;
+        QImage part(w / 2, w, QImage::Format_RGB32);
+        QPainter p(&img);
+        for (TFoot f : {tfLeft, tfRight}) {
+            part.fill(back);
+            {
+                QPainter pp(&part);
+                Canvas C(pp);
+                const TSampleList& l = f == tfLeft ? d.SampleLeft : d.SampleRight;
+                PaintDynFoot(C, part.size(), d, f, l.Count() + 1, o);
+            }
+            p.drawImage(f == tfLeft ? 0 : part.width(), 0, part);
+        }
+        break;
+    }
+    case taPosturo: {
+        const auto& a = static_cast<const TAcqPosturo&>(acq);
+        const TSample* m = a.SampleMax.get();
+        const int h = m && m->NbrCptX > 0 ? w * m->NbrCptY / m->NbrCptX : w;
+        img = QImage(w, h, QImage::Format_RGB32);
+        img.fill(back);
+        TPictureOptions o;
+        o.DrawMode = mode;
+        o.DisplayAxe = false;
+        QPainter p(&img);
+        Canvas C(p);
+        PaintPosturePicture(C, img.size(), a, a.SampleList.Count() + 1, o);
+        break;
+    }
+    case taMarvex: {
+        const auto& t = static_cast<const TAcqTrack&>(acq);
+        img = QImage(w, w, QImage::Format_RGB32);
+        img.fill(back);
+        TWalkPaintOptions o;
+        o.Picture.DrawMode = mode;
+        o.Picture.DisplayAxe = false;
+        QPainter p(&img);
+        Canvas C(p);
+        PaintWalkway(C, img.size(), t, t.SampleList.Count() + 1, o);
+        break;
+    }
+    default: {
+        // Static and running: the image (running: the maximum image, half as high as wide,
+        // the normal mode drawn as centres of pressure).
+        const TSample* s = MaxImageOf(acq, kind);
+        if (!s || s->NbrCptX == 0 || s->NbrCptY == 0) return {};
+        const bool running = kind == taRunning;
+        if (running && mode == DrawModeNormal) mode = DrawModeTrace;
+        img = QImage(w, running ? w / 2 : w * s->NbrCptY / s->NbrCptX, QImage::Format_RGB32);
+        img.fill(back);
+        QPainter p(&img);
+        Canvas C(p);
+        const SampleDrawContext sdc = SampleDrawContext::Create(&C, img.size(), s);
+        try {
+            s->Draw(sdc, mode, false);
+        } catch (const DrawError&) {
+        }
+        s->DrawMax(sdc);
+        break;
+    }
+    }
+    return img;
+}
+
+void PreparePrint(TPrintBox& cell) {
+    if (!cell.Filled || !cell.Acq) return;
+    if (cell.PrintType >= tpCarto && cell.PrintType <= tpRisk) {
+        QImage img = CellFootprint(*cell.Acq, cell.TypeAcq, cell.PrintType);
+        if (!img.isNull()) cell.Picture = img;
+    }
+}
+
+std::vector<QString> CellResultLines(const TPrintBox& cell) {
+    std::vector<QString> lines;
+    if (!cell.Acq) return lines;
+    const auto line = [&](const QString& caption, const TSample* s, int sommeMax) {
+        if (!s) return;
+        const auto t = CompFigureTexts(CompSummary(s, cell.Poids, sommeMax));
+        lines.push_back(caption + t[0] + QStringLiteral("  ") + t[1] + QStringLiteral("  ") + t[2]);
+    };
+    switch (cell.TypeAcq) {
+    case taDynamic: {
+        const auto& d = static_cast<const TAcqDynamique&>(*cell.Acq);
+        line(QStringLiteral("Gauche : "), d.SampleMaxLeft.get(), d.SommeMax);
+        line(QStringLiteral("Droit : "), d.SampleMaxRight.get(), d.SommeMax);
+        break;
+    }
+    case taStatic:
+        line({}, MaxImageOf(*cell.Acq, taStatic), 0);
+        break;
+    default:
+        if (auto* r = dynamic_cast<const TAcqRecording*>(cell.Acq.get()))
+            line({}, r->SampleMax.get(), r->SommeMax);
+        break;
+    }
+    return lines;
+}
+
+// --- The composed report --------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::array<QPointF, NB_CADRES> RegionPos{
+    {{15, 152}, {370, 152}, {15, 403}, {370, 403}, {15, 654}, {370, 654}}};
+constexpr double WIDTH_1 = 352, WIDTH_2 = 707, kBlockH = 230;
+
+} // namespace
+
+TReport MiseEnPlaceCadres(TComposer& composer, const TReportData& practice, const TReportOptions& options) {
+    TReportFillPage page(QStringLiteral("ppPizza"));
+    TReport& r = page.r;
+    r.pageLimit = 1;
+    // The practice header; the measurement header shows the composed measurement's own rows.
+    const bool one = composer.lstMes.size() == 1;
+    TReportData data = practice;
+    if (one) {
+        const TReportData& h = composer.lstMes.front()->Header;
+        TReportData m = h;
+        m.cabNom = practice.cabNom;
+        m.cabAdresse = practice.cabAdresse;
+        m.cabTel = practice.cabTel;
+        m.cabMail = practice.cabMail;
+        m.cabWeb = practice.cabWeb;
+        data = m;
+    }
+    BuildCompactFrame(r, data, one);
+    SetLogoAndDate(r, options.logo, options.showDate);
+    if (TReportItem* f = r.Find(QStringLiteral("ppFooter"))) f->text = SetFooter(options.edition);
+    TReportBand& d = r.Detail(0);
+    const double offset = std::max(0.0, RegionPos[0].y() - r.header.height - 40);
+    if (one) {
+        const TReportData& h = data;
+        const QString dur = composer.lstMes.front()->TypeAcq == taDynamic
+                                ? QString::asprintf("%.03f", h.duree / 1000.0)
+                                : QString::asprintf("%.2f", h.duree / 1000.0);
+        double top = 0;
+        for (const TReportItem& i : d.items)
+            top = std::max(top, i.rect.bottom());
+        d.Add(TextItem(QStringLiteral("ppRSectionUn"), {0, top + 4, WIDTH_2, 16},
+                       QStringLiteral("Date : %1   Heure : %2   Durée (s) : %3   Fréq. (Hz) : %4")
+                           .arg(h.dateExa.toString(QStringLiteral("dd/MM/yyyy")),
+                                composer.lstMes.front()->Titre.section(QLatin1Char(' '), -1), dur,
+                                QString::number(h.frequence)),
+                       9));
+    }
+    int titre = 1;
+    const auto place = [&](const QString& block, int n, const QString& title) {
+        Q_UNUSED(block);
+        if (title.isEmpty()) return;
+        const QPointF at = RegionPos[std::size_t(n)];
+        d.Add(TextItem(QStringLiteral("ppTitre%1").arg(titre),
+                       {at.x() + 5, at.y() - offset + 235, WIDTH_1, 14}, title, 8));
+        titre = titre >= 6 ? 1 : titre + 1;
+    };
+    const bool titled = composer.lstMes.size() > 1;
+    for (int n = 0; n < NB_CADRES;) {
+        TPrintBox& c = composer.lstCadre[std::size_t(n)];
+        if (!c.Filled || c.PrintType == tpNone) {
+            ++n;
+            continue;
+        }
+        PreparePrint(c);
+        const QString title = titled ? c.Titre : QString();
+        const QPointF at(RegionPos[std::size_t(n)].x(), RegionPos[std::size_t(n)].y() - offset);
+        const QString num = QString::number(n);
+        const int t = c.PrintType;
+        if (t >= 1 && t <= 8) {
+            if (c.Size == 4) {
+                d.Add(PictureItem(QStringLiteral("ppImgBig"), {at.x() + 105, at.y(), 500, 2 * kBlockH + 21},
+                                  c.Picture));
+            } else {
+                d.Add(PictureItem(QStringLiteral("ppImg") + num, {at.x() + 53, at.y(), 246, kBlockH},
+                                  c.Picture));
+            }
+            place(QStringLiteral("ppRPied"), n, title);
+        } else if (t >= tpNotePat && t <= tpPerso2) {
+            const double w = c.Size == 2 ? WIDTH_2 : WIDTH_1;
+            TReportItem s =
+                ShapeItem(QStringLiteral("ppNoteShape") + num, {at.x(), at.y(), w, kBlockH}, Qt::transparent);
+            d.Add(s);
+            d.Add(MemoItem(QStringLiteral("ppNote") + num, {at.x() + 5, at.y() + 5, w - 10, kBlockH - 10},
+                           c.Note, 9));
+            place(QStringLiteral("ppR"), n, t >= tpPerso1 ? QString() : title);
+        } else if (t == tpResPodo) {
+            const auto lines = CellResultLines(c);
+            d.Add(TextItem(QStringLiteral("ppR22Caption") + num, {at.x(), at.y(), WIDTH_1, 18},
+                           QStringLiteral("Résultats Podo"), 10, true));
+            double y = at.y() + 24;
+            int k = 0;
+            for (const QString& l : lines) {
+                d.Add(TextItem(QStringLiteral("ppGlob%1_%2").arg(num).arg(k++), {at.x(), y, WIDTH_1, 16}, l,
+                               8));
+                y += 18;
+            }
+            place(QStringLiteral("ppR22"), n, title);
+        } else if ((t >= tpForce && t <= tpSuper2) || t == tpDev || t == tpInsta || t == tpPhoto) {
+            d.Add(PictureItem(QStringLiteral("ppPict") + num, {at.x(), at.y(), WIDTH_1, kBlockH}, c.Picture));
+            place(QStringLiteral("ppRBmp"), n, t == tpPhoto ? QString() : title);
+        }
+        n += std::max(1, c.Size);
+    }
+    return r;
+}
+
+QString ComposedReportFileName(const QString& folder, const QDateTime& now) {
+    return FreeDocName(folder, QStringLiteral("REPORT_") + now.toString(QStringLiteral("ddMMyyyyHHmmss")) +
+                                   QStringLiteral(".pdf"));
+}
+
+std::unique_ptr<TVignette> VignetteFromChild(TfmCompChild& child, TF_Data& data) {
+    auto v = std::make_unique<TVignette>();
+    v->IdPat = child.IdPat;
+    v->IdExa = child.IdExa;
+    v->IdMes = child.IdMes;
+    v->TypeAcq = child.Kind();
+    v->Poids = child.Poids;
+    v->Titre = VignetteTitle(child.TypeMes, child.DateMes, child.HeureMes);
+    // The measurement's own copy, read from its row; the row the cursor was on comes back.
+    const QVariant was = data.tMes->RecNo() >= 0 ? data.tMes->KeyValue() : QVariant();
+    if (data.tMes->Locate(QStringLiteral("PK_MES"), child.IdMes)) {
+        TDataRow* saved = gTblAcquisition;
+        gTblAcquisition = data.tMes.get();
+        try {
+            v->Acq = std::shared_ptr<const TAcquisition>(TgAcquisition::GetAcqFromDB());
+        } catch (...) {
+            gTblAcquisition = saved;
+            if (was.isValid()) data.tMes->Locate(QStringLiteral("PK_MES"), was);
+            throw;
+        }
+        gTblAcquisition = saved;
+    }
+    if (was.isValid()) data.tMes->Locate(QStringLiteral("PK_MES"), was);
+    // The header texts of this measurement.
+    const int space = child.NomPat.indexOf(QLatin1Char(' '));
+    v->Header.patNom = space < 0 ? child.NomPat : child.NomPat.left(space);
+    v->Header.patPrenom = space < 0 ? QString() : child.NomPat.mid(space + 1);
+    v->Header.dateExa = QDate::fromString(child.DateMes, QStringLiteral("dd/MM/yyyy"));
+    v->Header.poids = QString::number(child.Poids);
+    v->Header.duree = child.DureeMes.toInt();
+    v->Header.frequence = child.FreqMes.toInt();
+    v->Header.noteMes = child.NoteMes;
+    // The picture: 140 pixels on its longer side, the child's image proportions.
+    const TSample* s = child.SampleMax1;
+    int w = 140, h = 140;
+    if (s && s->NbrCptX > 0 && s->NbrCptY > 0 && child.Kind() != taDynamic) {
+        if (s->NbrCptY > s->NbrCptX)
+            w = int(std::lround(140.0 * s->NbrCptX / s->NbrCptY));
+        else if (s->NbrCptX > s->NbrCptY)
+            h = int(std::lround(140.0 * s->NbrCptY / s->NbrCptX));
+    }
+    v->Picture = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+    child.ImagePaint(v->Picture, false);
+    return v;
+}
+
+void InitRapport(TComposer& composer, const std::vector<TfmCompChild*>& children, TF_Data& data) {
+    if (children.empty() && composer.lstMes.empty()) return;
+    composer.lstMes.clear();
+    composer.mesureActive = -1;
+    composer.RAZ();
+    for (TfmCompChild* c : children)
+        if (c) composer.lstMes.push_back(VignetteFromChild(*c, data));
+    composer.mesureActive = composer.lstMes.empty() ? -1 : 0;
+}
+
+QString AttachComposedReport(TComposer& composer, const TReportData& practice, const TReportOptions& options,
+                             TfmLoadDocs& docs, const QDateTime& now) {
+    if (AttachPath.isEmpty()) return {};
+    const QString name = ComposedReportFileName(AttachPath, now);
+    try {
+        WriteReportPdf(MiseEnPlaceCadres(composer, practice, options), QDir(AttachPath).filePath(name));
+    } catch (const std::exception&) {
+        return {};
+    }
+    return docs.AttacheDoc(name) == 1 ? name : QString();
+}
+
+QString CellStoredNote(TF_Data& data, const TPrintBox& cell) {
+    const char* sql = nullptr;
+    int key = 0;
+    switch (cell.PrintType) {
+    case tpNotePat:
+        sql = "SELECT NOTE FROM PATIENT WHERE PK_PAT = ?";
+        key = cell.IdPat;
+        break;
+    case tpNoteExa:
+        sql = "SELECT NOTE FROM EXAMEN WHERE PK_EXA = ?";
+        key = cell.IdExa;
+        break;
+    case tpNoteMes:
+        sql = "SELECT NOTE FROM MESURE WHERE PK_MES = ?";
+        key = cell.IdMes;
+        break;
+    default:
+        return {};
+    }
+    QSqlQuery q = data.Query();
+    q.prepare(QString::fromLatin1(sql));
+    q.addBindValue(key);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}

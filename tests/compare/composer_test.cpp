@@ -1,0 +1,259 @@
+// The report composer on a real database: thumbnails made from the comparison set, each with
+// its own measurement copy, the placement rules of the six cells, the composed page read back
+// by pdftotext and pdftoppm, and its attachment to the examination.
+#include "app/records/docs.h"
+#include "compare/composer.h"
+#include "compare/printcomp.h"
+#include "compare_fixture.h"
+#include "reports/pdf_util.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace compare_fixture;
+
+namespace {
+
+// A composer with one thumbnail without measurement, enough for the placement rules.
+TComposer WithOneThumbnail() {
+    TComposer c;
+    auto v = std::make_unique<TVignette>();
+    v->Titre = QStringLiteral("Statique 01/03/2025 10:00:00");
+    c.AddVignette(std::move(v));
+    return c;
+}
+
+TEST(ComposerCells, PlacesItemsOfOneTwoAndFourCells) {
+    const struct {
+        std::vector<int> filled;
+        int cases;
+        int expected;
+    } rows[] = {
+        {{}, 1, 0},
+        {{0, 1}, 4, 2},
+        {{0, 1, 3}, 4, NB_CADRES},
+        {{0}, 2, 2},
+        {{0, 2, 4}, 2, NB_CADRES},
+        {{0, 1, 2, 3, 4}, 1, 5},
+        {{1}, 4, 2},
+        {{0, 1, 2, 3, 4, 5}, 1, NB_CADRES},
+    };
+    for (const auto& row : rows) {
+        TComposer c = WithOneThumbnail();
+        for (int i : row.filled)
+            c.AddPrintList(i, tpNoteMes);
+        EXPECT_EQ(c.FindFirstLibre(row.cases), row.expected)
+            << row.cases << " cells after " << row.filled.size();
+    }
+}
+
+TEST(ComposerCells, WideItemsCoverCellsAndDeletingThemFreesThem) {
+    TComposer c = WithOneThumbnail();
+    c.AddPrintList(c.FindFirstLibre(4), tpCarto, 4);
+    c.AddPrintList(c.FindFirstLibre(2), tpPerso2, 2);
+    EXPECT_EQ(c.lstCadre[4].PrintType, tpPerso2);
+    EXPECT_EQ(c.FindFirstLibre(1), NB_CADRES);
+    // Only one-cell items are exchanged.
+    EXPECT_FALSE(c.SwapCadres(0, 4));
+    c.DeleteCadre(0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(c.lstCadre[std::size_t(i)].Filled) << i;
+    EXPECT_TRUE(c.lstCadre[5].Filled);
+    c.AddPrintList(0, tpNotePat);
+    EXPECT_TRUE(c.SwapCadres(0, 3));
+    EXPECT_EQ(c.lstCadre[3].PrintType, tpNotePat);
+    EXPECT_FALSE(c.lstCadre[0].Filled);
+    c.RAZ();
+    EXPECT_EQ(c.FindFirstLibre(4), 0);
+}
+
+TEST(ComposerCells, DeletingAThumbnailKeepsTheSelection) {
+    const struct { int selected, deleted, expected; } rows[] = {{0, 1, 0}, {2, 0, 1}, {1, 1, 0}, {0, 2, 0}};
+    for (const auto& row : rows) {
+        TComposer c;
+        for (int i = 0; i < 3; ++i)
+            c.AddVignette(std::make_unique<TVignette>());
+        c.mesureActive = row.selected;
+        c.DeleteVignette(row.deleted);
+        EXPECT_EQ(c.mesureActive, row.expected) << row.selected << " " << row.deleted;
+    }
+    TComposer c;
+    c.AddVignette(std::make_unique<TVignette>());
+    c.DeleteVignette(0);
+    EXPECT_EQ(c.mesureActive, -1);
+    c.AddPrintList(0, tpCarto); // no thumbnail selected: ignored
+    EXPECT_FALSE(c.lstCadre[0].Filled);
+}
+
+class Composer : public CompareFixture {
+protected:
+    void SetUp() override {
+        CompareFixture::SetUp();
+        AttachPath = tmp.filePath("attached") + "/";
+        QDir().mkpath(AttachPath);
+    }
+    void TearDown() override {
+        AttachPath.clear();
+        CompareFixture::TearDown();
+    }
+    // Two static and two dynamic measurements in the comparison set, the thumbnails made
+    // from it.
+    void FourMeasurements(TComposer& c) {
+        AddStatic(SplitImage(kSide, kSide, 60));
+        AddStatic(StandingImage(kSide, kSide));
+        AddDynamic(12, 12);
+        AddDynamic(10, 14);
+        ASSERT_EQ(page->Children().size(), 4u);
+        InitRapport(c, page->Children(), *data);
+        ASSERT_EQ(c.lstMes.size(), 4u);
+    }
+    void Select(TComposer& c, int i) { c.mesureActive = i; }
+};
+
+TEST_F(Composer, ThumbnailsHoldTheirOwnMeasurementsWithoutMovingTheCurrentRows) {
+    TComposer c;
+    AddStatic(SplitImage(kSide, kSide, 60));
+    AddDynamic(12, 12);
+    const QVariant mes = data->tMes->KeyValue(), exa = data->tExa->KeyValue(), pat = data->tPat->KeyValue();
+    InitRapport(c, page->Children(), *data);
+    ASSERT_EQ(c.lstMes.size(), 2u);
+    EXPECT_EQ(c.mesureActive, 0);
+    EXPECT_EQ(data->tMes->KeyValue(), mes);
+    EXPECT_EQ(data->tExa->KeyValue(), exa);
+    EXPECT_EQ(data->tPat->KeyValue(), pat);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const TVignette& v = *c.lstMes[i];
+        ASSERT_TRUE(v.Acq);
+        EXPECT_NE(v.Acq.get(), page->Children()[i]->Acq.get()) << "a copy of its own";
+        EXPECT_EQ(v.IdMes, page->Children()[i]->IdMes);
+        EXPECT_FALSE(v.Picture.isNull());
+        EXPECT_LE(std::max(v.Picture.width(), v.Picture.height()), 140);
+    }
+    EXPECT_EQ(c.lstMes[0]->TypeAcq, taStatic);
+    EXPECT_EQ(c.lstMes[1]->TypeAcq, taDynamic);
+    EXPECT_TRUE(c.lstMes[1]->Titre.startsWith(QStringLiteral("Dynamique 01/03/2025 ")));
+    EXPECT_EQ(VignetteTitle(kTypePosturo, "01/03/2025", "10:00:00"), "Posturo 01/03/2025 10:00:00");
+}
+
+TEST_F(Composer, SixCellsOfFourMeasurementsPrintAndAttachToTheExamination) {
+    TComposer c;
+    FourMeasurements(c);
+    ASSERT_TRUE(data->tMes->Locate("PK_MES", c.lstMes[1]->IdMes));
+    data->tMes->Edit();
+    data->tMes->SetField("NOTE", "Appui plus marque a gauche");
+    data->tMes->Post();
+
+    // Cell 0: the first static's footprint; 1: a dynamic's results; 2: the second static's
+    // measurement note; 3: a dynamic's isopressure view; 4-5: a long personal note.
+    Select(c, 0);
+    c.AddPrintList(c.FindFirstLibre(1), tpCarto);
+    Select(c, 2);
+    c.AddPrintList(c.FindFirstLibre(1), tpResPodo);
+    Select(c, 1);
+    c.AddPrintList(c.FindFirstLibre(1), tpNoteMes);
+    c.lstCadre[2].Note = CellStoredNote(*data, c.lstCadre[2]);
+    Select(c, 3);
+    c.AddPrintList(c.FindFirstLibre(1), tpIso);
+    const int longAt = c.FindFirstLibre(2);
+    ASSERT_EQ(longAt, 4);
+    c.AddPrintList(longAt, tpPerso2, 2);
+    c.lstCadre[4].Note = QStringLiteral("Semelles a revoir dans trois mois");
+    EXPECT_EQ(c.lstCadre[2].Note, QStringLiteral("Appui plus marque a gauche"));
+
+    const std::vector<QString> results = CellResultLines(c.lstCadre[1]);
+    ASSERT_EQ(results.size(), 2u);
+
+    const QVariant exa = data->tExa->KeyValue();
+    TReport r = MiseEnPlaceCadres(c, CompReportData(), CurrentCompReportOptions());
+    EXPECT_EQ(r.PageCount(), 1);
+    // Titles 235 units below their blocks, at the cells' places; the long note has none.
+    const TReportItem& t1 = r.Item(QStringLiteral("ppTitre1"));
+    const TReportItem& img0 = r.Item(QStringLiteral("ppImg0"));
+    EXPECT_DOUBLE_EQ(t1.rect.top() - img0.rect.top(), 235);
+    EXPECT_DOUBLE_EQ(r.Item(QStringLiteral("ppImg3")).rect.left(), 370 + 53);
+    EXPECT_DOUBLE_EQ(r.Item(QStringLiteral("ppNoteShape4")).rect.width(), 707);
+    EXPECT_EQ(r.Find(QStringLiteral("ppTitre5")), nullptr);
+    EXPECT_FALSE(c.lstCadre[0].Picture.isNull());
+    EXPECT_EQ(c.lstCadre[0].Picture.width(), 500);
+    DoPrint(r);
+    ASSERT_EQ(PrintRedirect.files.size(), 1u);
+    const QString text = pdftest::Text(PrintRedirect.files.back());
+    EXPECT_TRUE(text.contains(c.lstMes[0]->Titre)) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.lstMes[3]->Titre)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Appui plus marque a gauche")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Semelles a revoir dans trois mois")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Résultats Podo")));
+    // The figures of the results cell as they were computed.
+    const QString surface = results[0].section(QStringLiteral("  "), 0, 0).section(QLatin1Char('='), 1);
+    EXPECT_TRUE(text.contains(surface)) << surface.toStdString();
+    // The titles sit in the order of the cells: left column then right, row by row.
+    EXPECT_LT(text.indexOf(c.lstMes[0]->Titre), text.indexOf(QStringLiteral("Semelles")));
+    const QImage png = pdftest::Render(PrintRedirect.files.back(), 1, 60, PrintRedirect.pdfFolder);
+    ASSERT_FALSE(png.isNull());
+    png.save(QDir(GoldenFolder()).filePath(QStringLiteral("composer_report.png")));
+    // The footprint cell is not blank where its picture is.
+    const QImage cell = png.copy(int((15 + 53 + 6.35 / 25.4 * 96) * 60 / 96), int(250 * 60 / 96.0), 150, 100);
+    bool coloured = false;
+    for (int y = 0; y < cell.height() && !coloured; ++y)
+        for (int x = 0; x < cell.width() && !coloured; ++x)
+            coloured = QColor(cell.pixel(x, y)).saturation() > 60;
+    EXPECT_TRUE(coloured);
+
+    // Attached twice in the same second: two files, two DOCS rows, never one over the other.
+    TfmLoadDocs docs;
+    const QDateTime now(QDate(2025, 3, 1), QTime(14, 5, 9));
+    const QString name = AttachComposedReport(c, CompReportData(), CurrentCompReportOptions(), docs, now);
+    EXPECT_EQ(name, QStringLiteral("REPORT_01032025140509.pdf"));
+    const QString again = AttachComposedReport(c, CompReportData(), CurrentCompReportOptions(), docs, now);
+    EXPECT_EQ(again, QStringLiteral("REPORT_01032025140509_1.pdf"));
+    EXPECT_TRUE(pdftest::Text(AttachPath + name).contains(QStringLiteral("Semelles")));
+    QSqlQuery q = data->Query();
+    q.prepare("SELECT NOM, TYPE FROM DOCS WHERE FK_EXA = ? ORDER BY NOM");
+    q.addBindValue(exa);
+    ASSERT_TRUE(q.exec());
+    QStringList names;
+    while (q.next()) {
+        names << q.value(0).toString();
+        EXPECT_EQ(q.value(1).toInt(), T_PDF);
+    }
+    EXPECT_EQ(names, QStringList({name, again}));
+    EXPECT_EQ(data->tExa->KeyValue(), exa);
+}
+
+TEST_F(Composer, OneThumbnailPrintsItsOwnHeaderAndNoTitles) {
+    TComposer c;
+    AddDynamic(12, 12);
+    InitRapport(c, page->Children(), *data);
+    c.AddPrintList(0, tpCarto);
+    c.AddPrintList(2, tpRisk);
+    // Another patient is current when printing: the header still names the measurement's.
+    AddRow(*data->tPat, {{"NOM", "DUPONT"}, {"PRENOM", "Paul"}});
+    TReport r = MiseEnPlaceCadres(c, CompReportData(), CurrentCompReportOptions());
+    EXPECT_EQ(r.Find(QStringLiteral("ppTitre1")), nullptr);
+    DoPrint(r);
+    const QString text = pdftest::Text(PrintRedirect.files.back());
+    EXPECT_TRUE(text.contains(QStringLiteral("MARTIN"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("DUPONT")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Durée (s) : 0.120"))) << text.toStdString();
+}
+
+TEST_F(Composer, ACellKeepsPrintingAfterItsThumbnailIsDeleted) {
+    TComposer c;
+    AddStatic(SplitImage(kSide, kSide, 60));
+    AddDynamic(12, 12);
+    InitRapport(c, page->Children(), *data);
+    Select(c, 1);
+    c.AddPrintList(0, tpTime);
+    c.AddPrintList(1, tpResPodo);
+    const std::vector<QString> before = CellResultLines(c.lstCadre[1]);
+    c.DeleteVignette(1);
+    // The two cells hold the measurement now that its thumbnail is gone.
+    EXPECT_EQ(c.lstCadre[0].Acq.use_count(), 2);
+    TReport r = MiseEnPlaceCadres(c, CompReportData(), CurrentCompReportOptions());
+    EXPECT_FALSE(c.lstCadre[0].Picture.isNull());
+    EXPECT_EQ(CellResultLines(c.lstCadre[1]), before);
+    DoPrint(r);
+    EXPECT_TRUE(pdftest::Text(PrintRedirect.files.back()).contains(QStringLiteral("Résultats Podo")));
+}
+
+} // namespace
