@@ -76,6 +76,7 @@ struct TPrintBox {
     std::shared_ptr<const TAcquisition> Acq;
     TTypeAcq TypeAcq = taStatic;
     QString Titre, Note;
+    QString Label; // the mock-up cell's caption
     QImage Picture;
     int Poids = 0;
     // Per-frame results of a dynamic graph cell, computed at its first preparation.

@@ -9,6 +9,7 @@
 #include "app/shell/mainwindow.h"
 #include "compare/comparepage.h"
 #include "compare/compchild.h"
+#include "compare/composerpage.h"
 
 #include <QTabWidget>
 #include <QToolButton>
@@ -64,6 +65,24 @@ void RegisterCompareForms() {
                 // The first visit of the run loads the current measurement into the set.
                 if (fmAnalyse && fmAnalyse->NbImages == -1 && fmLoad) fmLoad->ChangeMesure(true);
                 fmCompare->Relayout();
+            }
+            if (previous) previous(p);
+        };
+    });
+    RegisterFormCreation(7, QStringLiteral("fmRapport"), [](TfmVantriMain& main) {
+        if (!F_Data) return;
+        auto* page = new TfmRapport(*F_Data, &main);
+        fmRapport = page;
+        main.DockPage(kPageRapport, page);
+        page->ShowMessage = [&main](const QString& m) {
+            if (main.ShowMessage) main.ShowMessage(m);
+        };
+        auto previous = ShellHooks.PreparePage;
+        ShellHooks.PreparePage = [previous](int p) {
+            // The composer starts from the measurements being compared when the set changed.
+            if (p == kPageRapport && fmRapport && fmCompare && fmCompare->ChangeConfig) {
+                fmRapport->InitRapport(fmCompare->Children());
+                fmCompare->ChangeConfig = false;
             }
             if (previous) previous(p);
         };

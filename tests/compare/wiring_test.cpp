@@ -11,12 +11,16 @@
 #include "app/shell/mainwindow.h"
 #include "compare/comparepage.h"
 #include "compare/compchild.h"
+#include "compare/composerpage.h"
 #include "compare/forms.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
 
+#include <QDir>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace analysis_fixture;
 
@@ -110,6 +114,70 @@ TEST_F(CompareWiring, ThePageFillsFromTheBrowserAndHandsItsMeasurementToTheAnaly
 
     main.reset();
     EXPECT_EQ(fmCompare, nullptr);
+}
+
+TEST_F(CompareWiring, TheComposerStartsFromTheComparedMeasurementsAndPrintsItsPage) {
+    ASSERT_NE(fmRapport, nullptr);
+    EXPECT_EQ(main->Page(kPageRapport), fmRapport);
+    EXPECT_FALSE(fmRapport->B_Add->isEnabled());
+    AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}});
+    AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 2, 1)}, {"POIDS", 80}});
+    gTblAcquisition = data->tMes.get();
+    const QVariant first = SaveStatic(7);
+    SaveStatic(5);
+    TgAcquisition::ClearInstance();
+    main->ChargePageControl(kPageCompare);
+    ASSERT_TRUE(data->tMes->Locate("PK_MES", first));
+    fmLoad->OnCompare = true;
+    fmLoad->ChangeMesure(true);
+    fmLoad->OnCompare = false;
+    ASSERT_EQ(fmCompare->Children().size(), 2u);
+
+    main->ChargePageControl(kPageRapport);
+    ASSERT_EQ(fmRapport->Composer.lstMes.size(), 2u);
+    EXPECT_EQ(fmRapport->lstVignettes->count(), 2);
+    EXPECT_FALSE(fmCompare->ChangeConfig);
+    EXPECT_TRUE(fmRapport->B_Photo->isEnabled());
+    // A static thumbnail: no contact-time view, no dynamic graphs.
+    EXPECT_TRUE(fmRapport->FootprintItem(tpTime)->isDisabled());
+    EXPECT_TRUE(fmRapport->FootprintItem(tpRisk)->isDisabled());
+    EXPECT_FALSE(fmRapport->FootprintItem(tpIso)->isDisabled());
+    EXPECT_TRUE(fmRapport->GlobalItem(tpGraphDyn)->isDisabled());
+
+    // A ticked footprint item takes four cells; the long note the two left.
+    fmRapport->FootprintItem(tpCarto)->setCheckState(0, Qt::Checked);
+    fmRapport->ItemDoubleClicked(fmRapport->FootprintItem(tpCarto));
+    EXPECT_EQ(fmRapport->Composer.lstCadre[0].Size, 4);
+    fmRapport->AskText = [](QString& t) {
+        t = QStringLiteral("Contrôle dans six semaines");
+        return true;
+    };
+    fmRapport->SelectVignette(1);
+    fmRapport->ItemDoubleClicked(fmRapport->GlobalItem(tpPerso2));
+    EXPECT_EQ(fmRapport->Composer.lstCadre[4].PrintType, tpPerso2);
+    EXPECT_EQ(fmRapport->cadres[0]->width(), 394);
+    EXPECT_EQ(fmRapport->cadres[0]->height(), 306);
+    fmRapport->ItemDoubleClicked(fmRapport->GlobalItem(tpNotePat)); // no place left: nothing
+    EXPECT_EQ(fmRapport->Composer.FindFirstLibre(1), NB_CADRES);
+    main->resize(1280, 800);
+    QApplication::processEvents();
+    EXPECT_TRUE(fmRapport->grab().save(QDir(GoldenFolder()).filePath(QStringLiteral("composer_page.png"))));
+
+    QTemporaryDir pdf;
+    PrintRedirect.pdfFolder = pdf.path();
+    PrintRedirect.files.clear();
+    fmRapport->B_Print->click();
+    ASSERT_EQ(PrintRedirect.files.size(), 1u);
+    PrintRedirect = {};
+    EXPECT_TRUE(fmRapport->B_Print->isEnabled());
+
+    // Deleting a thumbnail its cells show leaves the cells printable.
+    fmRapport->DeleteVignette(0);
+    EXPECT_EQ(fmRapport->Composer.mesureActive, 0);
+    EXPECT_TRUE(fmRapport->Composer.lstCadre[0].Acq);
+
+    main.reset();
+    EXPECT_EQ(fmRapport, nullptr);
 }
 
 } // namespace

@@ -1,0 +1,361 @@
+#include "compare/composerpage.h"
+
+#include "app/db/database.h"
+#include "app/records/docs.h"
+#include "compare/compchild.h"
+#include "compare/printcomp.h"
+#include "model/overlays.h"
+#include "reports/printcore.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TfmRapport* fmRapport = nullptr;
+
+namespace {
+
+constexpr int kTypeRole = Qt::UserRole + 1;
+constexpr int kPepiteRole = Qt::UserRole + 2;
+
+QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, const QString& text, int type, int pepite, bool check) {
+    auto* i = new QTreeWidgetItem(parent, {text});
+    i->setData(0, kTypeRole, type);
+    i->setData(0, kPepiteRole, pepite);
+    if (check) i->setCheckState(0, Qt::Unchecked);
+    return i;
+}
+
+QTreeWidgetItem* FindType(QTreeWidget* tree, int type) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, kTypeRole).toInt() == type) return *it;
+    return nullptr;
+}
+
+} // namespace
+
+TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(data) {
+    setObjectName(QStringLiteral("fmRapport"));
+    auto* outer = new QHBoxLayout(this);
+
+    auto* left = new QVBoxLayout;
+    B_Add = new QToolButton(this);
+    B_Add->setObjectName(QStringLiteral("B_Add"));
+    B_Add->setText(QStringLiteral("Ajouter"));
+    B_Add->setEnabled(false); // the browser's choice for the composer is not wired yet
+    lstVignettes = new QListWidget(this);
+    lstVignettes->setObjectName(QStringLiteral("lstVignettes"));
+    lstVignettes->setViewMode(QListView::IconMode);
+    lstVignettes->setIconSize(QSize(140, 140));
+    lstVignettes->setFlow(QListView::TopToBottom);
+    lstVignettes->setFixedWidth(190);
+    lstVignettes->setContextMenuPolicy(Qt::CustomContextMenu);
+    left->addWidget(B_Add);
+    left->addWidget(lstVignettes, 1);
+    outer->addLayout(left);
+
+    auto* lists = new QVBoxLayout;
+    TVEmpreintes = new QTreeWidget(this);
+    TVEmpreintes->setObjectName(QStringLiteral("TVEmpreintes"));
+    TVEmpreintes->setHeaderHidden(true);
+    auto* root = new QTreeWidgetItem(TVEmpreintes, {QStringLiteral("Images Empreintes")});
+    const char* prints[] = {"Normal",           "Isopression",      "Centres de pression", "Pourcentages",
+                            "Durée de contact", "Durée x Pression", "Risque potentiel"};
+    for (int k = 0; k < 7; ++k)
+        AddItem(root, QString::fromUtf8(prints[k]), k + 1, k + 1, true);
+    TVGlob = new QTreeWidget(this);
+    TVGlob->setObjectName(QStringLiteral("TVGlob"));
+    TVGlob->setHeaderHidden(true);
+    const struct {
+        const char* group;
+        int type;
+        std::vector<const char*> items;
+        int pepite;
+    } groups[] = {
+        {"Notes", tpNotes, {"Patient", "Examen", "Mesure", "Personnelle courte", "Personnelle longue"}, 9},
+        {"Résultats", tpResult, {"Podo", "Posturo", "Temporels"}, 15},
+        {"Graphes dynamiques",
+         tpGraphDyn,
+         {"Forces", "Surfaces", "P. moyennes", "P. maximales", "Vitesses", "Rotations", "Synthèse 1",
+          "Synthèse 2"},
+         19},
+        {"Graphes posturo", tpGraphPost, {"Déviations", "Instabilité Post"}, 19},
+    };
+    for (const auto& g : groups) {
+        auto* gi = new QTreeWidgetItem(TVGlob, {QString::fromUtf8(g.group)});
+        gi->setData(0, kTypeRole, g.type);
+        int t = g.type;
+        for (const char* i : g.items)
+            AddItem(gi, QString::fromUtf8(i), ++t, g.pepite, false);
+    }
+    TVEmpreintes->expandAll();
+    TVGlob->expandAll();
+    auto* caption = new QLabel(QStringLiteral("Cocher pour afficher sur 4 cases"), this);
+    lists->addWidget(TVGlob, 3);
+    lists->addWidget(TVEmpreintes, 2);
+    lists->addWidget(caption);
+    outer->addLayout(lists);
+
+    auto* right = new QVBoxLayout;
+    auto* buttons = new QHBoxLayout;
+    const auto button = [this, buttons](const char* name, const QString& text) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        buttons->addWidget(b);
+        return b;
+    };
+    B_RAZ = button("B_RAZ", QStringLiteral("RAZ"));
+    B_Photo = button("B_Photo", QStringLiteral("Insérer une image"));
+    B_Print = button("B_Print", QStringLiteral("Imprimer"));
+    B_Photo->setEnabled(false);
+    auto* printMenu = new QMenu(B_Print);
+    QAction* attach = printMenu->addAction(QStringLiteral("Attacher à l'examen"));
+    attach->setObjectName(QStringLiteral("mnuAttach"));
+    B_Print->setMenu(printMenu);
+    B_Print->setPopupMode(QToolButton::MenuButtonPopup);
+    buttons->addStretch();
+    right->addLayout(buttons);
+    P_Feuille = new QWidget(this);
+    P_Feuille->setObjectName(QStringLiteral("P_Feuille"));
+    P_Feuille->setFixedSize(2 * CADRE_WIDTH + CADRE_ESPACE + 2, 380 + CADRE_HEIGHT + 2);
+    P_Feuille->setAutoFillBackground(true);
+    QPalette pal = P_Feuille->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    P_Feuille->setPalette(pal);
+    auto* cab = new QLabel(QStringLiteral("Cabinet médical"), P_Feuille);
+    cab->setGeometry(0, 0, 394, 60);
+    cab->setAlignment(Qt::AlignCenter);
+    cab->setFrameShape(QFrame::Box);
+    for (int i = 0; i < NB_CADRES; ++i) {
+        auto* c = new QLabel(P_Feuille);
+        c->setObjectName(QStringLiteral("cadre%1").arg(i));
+        c->setFrameShape(QFrame::Box);
+        c->setAlignment(Qt::AlignCenter);
+        c->setWordWrap(true);
+        c->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(c, &QWidget::customContextMenuRequested, this, [this, i, c](const QPoint& at) {
+            if (!Composer.lstCadre[std::size_t(i)].Filled) return;
+            QMenu m;
+            m.addAction(QStringLiteral("Supprimer"), this, [this, i] { DeleteCadre(i); });
+            const int t = Composer.lstCadre[std::size_t(i)].PrintType;
+            if (t == tpPerso1 || t == tpPerso2)
+                m.addAction(QStringLiteral("Editer la note perso"), this, [this, i] { EditNote(i); });
+            m.exec(c->mapToGlobal(at));
+        });
+        cadres[std::size_t(i)] = c;
+    }
+    right->addWidget(P_Feuille);
+    right->addStretch();
+    outer->addLayout(right, 1);
+
+    AskText = [this](QString& text) {
+        bool ok = false;
+        const QString t =
+            QInputDialog::getMultiLineText(this, QStringLiteral("Saisissez votre texte"), {}, text, &ok);
+        if (ok) text = t;
+        return ok;
+    };
+    AskPicture = [this] {
+        return QFileDialog::getOpenFileName(
+            this, QStringLiteral("Ouvrir une image"),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            QStringLiteral("Tout (*.bmp *.jpg *.jpeg *.png);;BMP Format (*.bmp);;JPEG Format (*.jpg *.jpeg);;"
+                           "PNG Format (*.png)"));
+    };
+
+    connect(lstVignettes, &QListWidget::currentRowChanged, this, [this](int r) {
+        if (r >= 0 && r != Composer.mesureActive) SelectVignette(r);
+    });
+    connect(lstVignettes, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QListWidgetItem* it = lstVignettes->itemAt(at);
+        if (!it) return;
+        const int row = lstVignettes->row(it);
+        QMenu m;
+        m.addAction(QStringLiteral("Supprimer"), this, [this, row] { DeleteVignette(row); });
+        m.exec(lstVignettes->viewport()->mapToGlobal(at));
+    });
+    connect(TVEmpreintes, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* i) { ItemDoubleClicked(i); });
+    connect(TVGlob, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* i) { ItemDoubleClicked(i); });
+    connect(B_RAZ, &QToolButton::clicked, this, [this] { RAZ(); });
+    connect(B_Photo, &QToolButton::clicked, this, [this] { InsertImage(); });
+    connect(B_Print, &QToolButton::clicked, this, [this] { Print(); });
+    connect(attach, &QAction::triggered, this, [this] { AttachToExam(); });
+    RefreshCells();
+}
+
+TfmRapport::~TfmRapport() {
+    if (fmRapport == this) fmRapport = nullptr;
+}
+
+QTreeWidgetItem* TfmRapport::FootprintItem(int printType) const {
+    return FindType(TVEmpreintes, printType);
+}
+QTreeWidgetItem* TfmRapport::GlobalItem(int printType) const {
+    return FindType(TVGlob, printType);
+}
+
+void TfmRapport::InitRapport(const std::vector<TfmCompChild*>& children) {
+    try {
+        ::InitRapport(Composer, children, data_);
+    } catch (const std::exception&) {
+        // A measurement that cannot be read again gives no thumbnail; the others stay.
+    }
+    lstVignettes->clear();
+    for (const auto& v : Composer.lstMes)
+        lstVignettes->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(v->Picture)), v->Titre));
+    B_Photo->setEnabled(!Composer.lstMes.empty());
+    if (Composer.mesureActive >= 0) SelectVignette(Composer.mesureActive);
+    RefreshCells();
+}
+
+void TfmRapport::MajPrintSel(TTypeAcq kind) {
+    const auto enable = [](QTreeWidgetItem* i, bool on) {
+        if (!i) return;
+        i->setDisabled(!on);
+        i->setExpanded(on);
+    };
+    for (int t = tpCarto; t <= tpPurcent; ++t)
+        enable(FootprintItem(t), true);
+    enable(FootprintItem(tpTime), kind != taStatic);
+    enable(FootprintItem(tpImpulse), kind != taStatic);
+    enable(FootprintItem(tpRisk), kind == taDynamic);
+    for (int t = tpNotePat; t <= tpPerso2; ++t)
+        enable(GlobalItem(t), true);
+    enable(GlobalItem(tpResult), kind == taStatic || kind == taDynamic || kind == taPosturo);
+    enable(GlobalItem(tpResPodo), true);
+    enable(GlobalItem(tpResPost), kind == taPosturo || kind == taCouplage);
+    enable(GlobalItem(tpResTemp), false);
+    enable(GlobalItem(tpGraphDyn), kind == taDynamic);
+    for (int t = tpVitesse; t <= tpSuper2; ++t)
+        enable(GlobalItem(t), kind == taDynamic);
+    enable(GlobalItem(tpGraphPost), kind == taPosturo);
+    // The graphs are not prepared yet: their items stay disabled.
+    for (int t = tpForce; t <= tpSuper2; ++t)
+        enable(GlobalItem(t), false);
+    for (int t : {tpDev, tpInsta, tpResPost})
+        enable(GlobalItem(t), false);
+}
+
+void TfmRapport::SelectVignette(int i) {
+    if (i < 0 || i >= int(Composer.lstMes.size())) return;
+    Composer.mesureActive = i;
+    if (lstVignettes->currentRow() != i) lstVignettes->setCurrentRow(i);
+    MajPrintSel(Composer.lstMes[std::size_t(i)]->TypeAcq);
+}
+
+void TfmRapport::DeleteVignette(int i) {
+    if (i < 0 || i >= int(Composer.lstMes.size())) return;
+    Composer.DeleteVignette(i);
+    {
+        const QSignalBlocker block(lstVignettes);
+        delete lstVignettes->takeItem(i);
+    }
+    if (Composer.mesureActive >= 0) SelectVignette(Composer.mesureActive);
+    B_Photo->setEnabled(!Composer.lstMes.empty());
+}
+
+void TfmRapport::ItemDoubleClicked(QTreeWidgetItem* item) {
+    const TVignette* v = Composer.Active();
+    if (!item || !v || item->isDisabled() || !item->parent()) return;
+    const int type = item->data(0, kTypeRole).toInt();
+    const QImage pepite = LoadPepite(QStringLiteral("rapport%1.png").arg(item->data(0, kPepiteRole).toInt()));
+    if (item->treeWidget() == TVEmpreintes) {
+        const int size = item->checkState(0) == Qt::Checked ? 4 : 1;
+        const int at = Composer.FindFirstLibre(size);
+        if (at >= NB_CADRES) return;
+        Composer.AddPrintList(at, type, size, pepite);
+        Composer.lstCadre[std::size_t(at)].Label = v->Titre;
+    } else {
+        const int size = type == tpPerso2 ? 2 : 1;
+        const int at = Composer.FindFirstLibre(size);
+        if (at >= NB_CADRES) return;
+        QString note;
+        if (type == tpPerso1 || type == tpPerso2)
+            if (AskText && !AskText(note)) note.clear();
+        Composer.AddPrintList(at, type, size, pepite);
+        TPrintBox& c = Composer.lstCadre[std::size_t(at)];
+        c.Note = type == tpPerso1 || type == tpPerso2 ? note : CellStoredNote(data_, c);
+        c.Label = v->Titre + QLatin1Char('\r') + item->parent()->text(0) + QLatin1Char(' ') + item->text(0);
+    }
+    RefreshCells();
+}
+
+void TfmRapport::DeleteCadre(int i) {
+    Composer.DeleteCadre(i);
+    RefreshCells();
+}
+
+void TfmRapport::EditNote(int i) {
+    if (i < 0 || i >= NB_CADRES || !AskText) return;
+    QString text = Composer.lstCadre[std::size_t(i)].Note;
+    if (AskText(text)) Composer.lstCadre[std::size_t(i)].Note = text;
+}
+
+void TfmRapport::RAZ() {
+    Composer.RAZ();
+    RefreshCells();
+}
+
+void TfmRapport::InsertImage() {
+    if (Composer.lstMes.empty() || !AskPicture) return;
+    const QString path = AskPicture();
+    if (path.isEmpty()) return;
+    const int at = Composer.FindFirstLibre(1);
+    if (at >= NB_CADRES) return;
+    Composer.AddPrintList(at, tpPhoto, 1, QImage(path));
+    Composer.lstCadre[std::size_t(at)].Titre = QStringLiteral(" ");
+    Composer.lstCadre[std::size_t(at)].Label = QStringLiteral(" ");
+    RefreshCells();
+}
+
+void TfmRapport::Print() {
+    B_Print->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        DoPrint(MiseEnPlaceCadres(Composer, CompReportData(), CurrentCompReportOptions()));
+    } catch (const std::exception&) {
+    }
+    QApplication::restoreOverrideCursor();
+    B_Print->setEnabled(true);
+}
+
+QString TfmRapport::AttachToExam() {
+    QString name;
+    if (fmLoadDocs)
+        name = AttachComposedReport(Composer, CompReportData(), CurrentCompReportOptions(), *fmLoadDocs,
+                                    QDateTime::currentDateTime());
+    if (ShowMessage)
+        ShowMessage(name.isEmpty() ? QStringLiteral("Echec... ") : QStringLiteral("Opération réussie..."));
+    return name;
+}
+
+void TfmRapport::RefreshCells() {
+    for (int i = 0; i < NB_CADRES; ++i) {
+        QLabel* l = cadres[std::size_t(i)];
+        const TPrintBox& c = Composer.lstCadre[std::size_t(i)];
+        const int col = i % 2, row = i / 2;
+        l->setGeometry(col * (CADRE_WIDTH + CADRE_ESPACE), 68 + row * (CADRE_HEIGHT + CADRE_ESPACE + 0),
+                       c.Size >= 2 ? 2 * CADRE_WIDTH + CADRE_ESPACE : CADRE_WIDTH,
+                       c.Size == 4 ? 2 * CADRE_HEIGHT + CADRE_ESPACE : CADRE_HEIGHT);
+        const bool covered = c.Filled && c.PrintType == tpNone;
+        l->setVisible(!covered);
+        if (c.Filled && !covered)
+            l->setText(c.Label + QStringLiteral("\n") +
+                       (c.Picture.isNull() ? QString() : QStringLiteral("▣")));
+        else
+            l->clear();
+        l->raise();
+    }
+}
