@@ -51,7 +51,7 @@ void TComposer::AddPrintList(int numCadre, int prType, int size, const QImage& p
     const TVignette* v = Active();
     if (!v || numCadre < 0 || numCadre >= NB_CADRES) return;
     TPrintBox& c = lstCadre[std::size_t(numCadre)];
-    c = TPrintBox{};
+    c.Clear();
     c.PrintType = prType;
     c.Filled = true;
     c.Size = size;

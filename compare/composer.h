@@ -79,10 +79,20 @@ struct TPrintBox {
     QString Label; // the mock-up cell's caption
     QImage Picture;
     int Poids = 0;
-    // Per-frame results of a dynamic graph cell, computed at its first preparation.
-    bool ResComputed = false;
 
-    void Clear() { *this = TPrintBox{}; }
+    void Clear() {
+        PrintType = tpNone;
+        Filled = false;
+        Size = 1;
+        IdPat = IdExa = IdMes = 0;
+        Acq.reset();
+        TypeAcq = taStatic;
+        Titre.clear();
+        Note.clear();
+        Label.clear();
+        Picture = QImage();
+        Poids = 0;
+    }
 };
 
 class TComposer {
