@@ -136,7 +136,3 @@ extern TfmAnaScan* fmAnaScan;
 
 // Docks the page into the host's scan page and opens or leaves it with the page changes.
 void DockScanPage(TfmAnalyse& host, TfmAnaScan& page, TF_Data* data);
-
-// Writes a scan picture: JPEG at high quality (a bitmap for ".bmp") under a temporary name
-// first; false, with the reason, when the writer failed.
-bool WriteScanPicture(const QImage& picture, const QString& fileName, QString* error = nullptr);
