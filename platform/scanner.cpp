@@ -89,10 +89,15 @@ void PreferColour(SANE_Handle h) {
 }
 
 // Reads the bytes of one frame until its end; false with `error` on a failure.
-bool ReadFrame(SANE_Handle h, const SANE_Parameters& p, QByteArray& out, QString& error) {
+bool ReadFrame(SANE_Handle h, const SANE_Parameters& p, QByteArray& out, QString& error,
+               const std::atomic<bool>& cancelled) {
     const qint64 limit = qint64(p.bytes_per_line) * kMaxScanSide;
     std::array<SANE_Byte, 65536> buffer{};
     for (;;) {
+        if (cancelled) {
+            error = QStringLiteral("The scan was cancelled");
+            return false;
+        }
         SANE_Int len = 0;
         const SANE_Status st = sane_read(h, buffer.data(), SANE_Int(buffer.size()), &len);
         if (st == SANE_STATUS_EOF) return true;
@@ -109,7 +114,7 @@ bool ReadFrame(SANE_Handle h, const SANE_Parameters& p, QByteArray& out, QString
 }
 
 // One picture from an open device: its frames read and put together.
-QImage ScanPicture(SANE_Handle h, QString& error) {
+QImage ScanPicture(SANE_Handle h, QString& error, const std::atomic<bool>& cancelled) {
     PreferColour(h);
     std::array<QByteArray, 3> planes; // three-pass scanners: red, green, blue
     QByteArray single;
@@ -139,7 +144,7 @@ QImage ScanPicture(SANE_Handle h, QString& error) {
             error = QStringLiteral("Unsupported frame format (%1)").arg(int(p.format));
             return {};
         }
-        if (!ReadFrame(h, p, *target, error)) return {};
+        if (!ReadFrame(h, p, *target, error, cancelled)) return {};
         if (p.last_frame) break;
     }
     const auto linesOf = [&p](const QByteArray& b) {
@@ -166,8 +171,7 @@ QImage ScanPicture(SANE_Handle h, QString& error) {
 
 } // namespace
 
-TSaneScanner::TSaneScanner(QObject* parent)
-    : TScanner(parent), handle_(std::make_shared<std::atomic<void*>>(nullptr)) {
+TSaneScanner::TSaneScanner(QObject* parent) : TScanner(parent), device_(std::make_shared<OpenDevice>()) {
     SANE_Int version = 0;
     initialised_ = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
     if (!initialised_) return;
@@ -183,7 +187,11 @@ TSaneScanner::TSaneScanner(QObject* parent)
 
 TSaneScanner::~TSaneScanner() {
     if (worker_) {
-        if (void* h = handle_->load()) sane_cancel(h);
+        {
+            const std::lock_guard<std::mutex> hold(device_->lock);
+            device_->cancelled = true;
+            if (device_->handle) sane_cancel(device_->handle);
+        }
         worker_->wait();
         delete worker_;
         worker_ = nullptr;
@@ -195,8 +203,8 @@ bool TSaneScanner::Acquire(int index) {
     if (busy_ || !initialised_ || index < 0 || index >= devices_.size()) return false;
     busy_ = true;
     const QByteArray name = devices_[index].toLocal8Bit();
-    auto handle = handle_;
-    worker_ = QThread::create([this, name, handle] {
+    auto device = device_;
+    worker_ = QThread::create([this, name, device] {
         QString error;
         QImage picture;
         SANE_Handle h = nullptr;
@@ -204,9 +212,15 @@ bool TSaneScanner::Acquire(int index) {
         if (st != SANE_STATUS_GOOD) {
             error = SaneError("Opening the scanner", st);
         } else {
-            handle->store(h);
-            picture = ScanPicture(h, error);
-            handle->store(nullptr);
+            {
+                const std::lock_guard<std::mutex> hold(device->lock);
+                device->handle = h;
+            }
+            picture = ScanPicture(h, error, device->cancelled);
+            {
+                const std::lock_guard<std::mutex> hold(device->lock);
+                device->handle = nullptr;
+            }
             sane_cancel(h);
             sane_close(h);
         }

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class QThread;
 
@@ -57,7 +58,13 @@ private:
     bool initialised_ = false;
     QStringList devices_, products_;
     bool busy_ = false;
-    std::shared_ptr<std::atomic<void*>> handle_; // the open device, for cancelling
+    // The open device, for cancelling: the reading closes it only under the lock.
+    struct OpenDevice {
+        std::mutex lock;
+        void* handle = nullptr;
+        std::atomic<bool> cancelled{false}; // the scanner object is going
+    };
+    std::shared_ptr<OpenDevice> device_;
     QThread* worker_ = nullptr;
 };
 
