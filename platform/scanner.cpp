@@ -13,6 +13,16 @@
 
 // --- Frames -----------------------------------------------------------------------------------
 
+namespace {
+// The high byte of 16-bit sample i of a row, in the machine's byte order (rows need not be
+// aligned).
+uchar High(const uchar* row, int i) {
+    quint16 v = 0;
+    std::memcpy(&v, row + 2 * std::size_t(i), sizeof v);
+    return uchar(v >> 8);
+}
+} // namespace
+
 QImage SaneFrameToImage(const QByteArray& bytes, bool colour, int depth, int pixels, int bytesPerLine,
                         int lines, QString* error) {
     const auto fail = [error](const QString& why) {
@@ -47,11 +57,9 @@ QImage SaneFrameToImage(const QByteArray& bytes, bool colour, int depth, int pix
             } else if (colour) {
                 for (int c = 0; c < 3; ++c)
                     // 16-bit samples are in the machine's byte order; the high byte is kept.
-                    out[3 * x + c] = depth == 8
-                                         ? row[3 * x + c]
-                                         : uchar(reinterpret_cast<const quint16*>(row)[3 * x + c] >> 8);
+                    out[3 * x + c] = depth == 8 ? row[3 * x + c] : High(row, 3 * x + c);
             } else {
-                const uchar v = depth == 8 ? row[x] : uchar(reinterpret_cast<const quint16*>(row)[x] >> 8);
+                const uchar v = depth == 8 ? row[x] : High(row, x);
                 out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = v;
             }
         }
