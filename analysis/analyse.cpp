@@ -309,6 +309,9 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
         });
     connect(B_Mesure, &QToolButton::clicked, this, &TfmAnalyse::B_MesureClick);
     connect(B_Calcul, &QToolButton::clicked, this, &TfmAnalyse::B_CalculClick);
+    connect(B_Convert, &QToolButton::clicked, this, [this] {
+        if (TAnalysisScreen* s = ActiveScreen(); s && s->CanConvertToDyn()) s->ConvertToDynamic();
+    });
     connect(B_Zoom, &QToolButton::clicked, this, &TfmAnalyse::B_ZoomClick);
     connect(B_Anime, &QToolButton::toggled, this, &TfmAnalyse::B_AnimeClick);
     const std::pair<QToolButton*, int> nav[] = {{B_First, 1}, {B_Prev, 2}, {B_Next, 3}, {B_Last, 4}};
@@ -474,6 +477,7 @@ void TfmAnalyse::InitNavigation(TTypeAcq kind) {
     popPrintSpecific->setVisible(halvik && (stat || dyn || post));
     popPrintSynthDyn->setVisible(stat || dyn || walk || piste);
     B_Convert->setVisible(modeExpert && (walk || piste));
+    B_Convert->setEnabled(Screen(kind) && Screen(kind)->CanConvertToDyn());
     tbAnaAnime->setVisible(!stat);
     tbRunning->setVisible(run);
     tbVisu->setVisible(row);
@@ -664,8 +668,11 @@ void TfmAnalyse::B_CalculClick() {
     if (TAnalysisScreen* s = ActiveScreen()) s->Calculs();
 }
 
-std::array<std::pair<QAction*, TfmAnalyse::TPrintCommand*>, 2> TfmAnalyse::printCommands() {
-    return {{{popPrintSpecific, &PrintSpecific}, {popPrintSynthDyn, &PrintSynthesis}}};
+std::array<std::pair<QAction*, TfmAnalyse::TPrintCommand*>, 4> TfmAnalyse::printCommands() {
+    return {{{popPrintSpecific, &PrintSpecific},
+             {popPrintSynthDyn, &PrintSynthesis},
+             {popPrintDiabetik, &PrintDiabetic},
+             {popPrintReal, &PrintRealSize}}};
 }
 
 void TfmAnalyse::B_PrintClick() {

@@ -222,8 +222,8 @@ void TfmAnalyse::buildOutputMenus() {
     popQuelcad = PopImage->addAction(QStringLiteral("CadCam"));
     popRealSize = PopImage->addAction(QStringLiteral("Enregistrer en taille réelle"));
     popSwitchFoot = PopImage->addAction(QStringLiteral("Intervertir PG/PD"));
-    // Their sides are not there yet: conversion to a dynamic measurement, the spreadsheet
-    // export and the foot switch.
+    // Their sides are not there yet: the spreadsheet export and the foot switch. The
+    // conversion to a dynamic measurement is offered by the screens that can.
     popConverD->setEnabled(false);
     popExportClip->setEnabled(false);
     popSwitchFoot->setEnabled(false);
@@ -234,6 +234,9 @@ void TfmAnalyse::buildOutputMenus() {
     connect(PopExportMatrixClip, &QAction::triggered, this, [this] { PopExportMatrixClipClick(0); });
     connect(popQuelcad, &QAction::triggered, this, [this] { PopExportMatrixClipClick(1); });
     connect(popRealSize, &QAction::triggered, this, [this] { popRealSizeClick(PopupFoot); });
+    connect(popConverD, &QAction::triggered, this, [this] {
+        if (TAnalysisScreen* s = ActiveScreen(); s && s->CanConvertToDyn()) s->ConvertToDynamic();
+    });
 
     PopGraph = new QMenu(this);
     PopGraph->setObjectName(QStringLiteral("PopGraph"));
@@ -285,6 +288,7 @@ void TfmAnalyse::updateOutputMenus() {
     popExportClip->setVisible(!stat && !run);
     popExportVideo->setVisible(!stat && !piste);
     popConverD->setVisible(modeExpert && (walk || piste));
+    popConverD->setEnabled(ActiveScreen() && ActiveScreen()->CanConvertToDyn());
     popRealSize->setVisible(!piste);
     popSwitchFoot->setVisible(dyn);
     popQuelcad->setVisible(QuelcadInstalled == 1);
