@@ -657,3 +657,16 @@ void DockScanPage(TfmAnalyse& host, TfmAnaScan& page, TF_Data* data) {
         *last = index;
     });
 }
+
+TRealSizeSource ScanRealSizeSource(TfmAnaScan& page) {
+    TRealSizeSource source;
+    if (!gAcqStatique || !gAcqStatique->sample) return source;
+    const TSample& s = *gAcqStatique->sample;
+    source.plateMm = PlateSizeMm(s.NbrCptX, s.NbrCptY, s.DimCptX, s.DimCptY);
+    const QImage shown = page.SuperposePicture(true);
+    if (shown.isNull()) return source;
+    source.render = [shown](QSize size, TFoot) {
+        return shown.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    return source;
+}

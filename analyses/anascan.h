@@ -11,6 +11,7 @@
 //
 // Ownership: the page owns its scanner object; the host and the database module are the
 // run's.
+#include "analyses/realsize.h"
 #include "analyses/scanalign.h"
 
 #include <QImage>
@@ -136,3 +137,7 @@ extern TfmAnaScan* fmAnaScan;
 
 // Docks the page into the host's scan page and opens or leaves it with the page changes.
 void DockScanPage(TfmAnalyse& host, TfmAnaScan& page, TF_Data* data);
+
+// What real-size printing prints of the page: the superposition as shown, over the static
+// measurement's plate (no render without a scan or a static image).
+TRealSizeSource ScanRealSizeSource(TfmAnaScan& page);
