@@ -195,11 +195,9 @@ TSaneScanner::TSaneScanner(QObject* parent) : TScanner(parent), device_(std::mak
 
 TSaneScanner::~TSaneScanner() {
     if (worker_) {
-        {
-            const std::lock_guard<std::mutex> hold(device_->lock);
-            device_->cancelled = true;
-            if (device_->handle) sane_cancel(device_->handle);
-        }
+        // The reading stops at its next block and cancels the device itself: SANE is only
+        // ever called from one thread at a time.
+        device_->cancelled = true;
         worker_->wait();
         delete worker_;
         worker_ = nullptr;
@@ -220,15 +218,7 @@ bool TSaneScanner::Acquire(int index) {
         if (st != SANE_STATUS_GOOD) {
             error = SaneError("Opening the scanner", st);
         } else {
-            {
-                const std::lock_guard<std::mutex> hold(device->lock);
-                device->handle = h;
-            }
             picture = ScanPicture(h, error, device->cancelled);
-            {
-                const std::lock_guard<std::mutex> hold(device->lock);
-                device->handle = nullptr;
-            }
             sane_cancel(h);
             sane_close(h);
         }

@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 class QThread;
 
@@ -44,7 +43,7 @@ class TSaneScanner : public TScanner {
 public:
     // Initialises SANE and lists the local devices.
     explicit TSaneScanner(QObject* parent = nullptr);
-    // Cancels a reading in progress and joins its thread, then leaves SANE.
+    // Stops a reading in progress at its next block and joins its thread, then leaves SANE.
     ~TSaneScanner() override;
 
     QStringList Sources() const override { return products_; }
@@ -58,10 +57,8 @@ private:
     bool initialised_ = false;
     QStringList devices_, products_;
     bool busy_ = false;
-    // The open device, for cancelling: the reading closes it only under the lock.
+    // What the reading shares with the scanner object: the request to stop.
     struct OpenDevice {
-        std::mutex lock;
-        void* handle = nullptr;
         std::atomic<bool> cancelled{false}; // the scanner object is going
     };
     std::shared_ptr<OpenDevice> device_;
