@@ -1179,6 +1179,10 @@ bool TRunScreen::HasMeasurement() const {
 }
 
 void TRunScreen::Load() {
+    // Nothing of the previous measurement is read again.
+    raw->SampleActif = nullptr;
+    glob->SampleActif = nullptr;
+    glob->activeFrame_.reset();
     raw->GereInfosAnaRun(Host.NoteMes, currentVitesse(Host));
     // The track and the steps of another measurement are not shown again.
     glob->CurID = QVariant();
