@@ -526,7 +526,7 @@ TfmAnaZone10::TfmAnaZone10(QWidget* parent) : QWidget(parent) {
     }
     grid->setColumnStretch(1, 1);
     // The check boxes as stored, then "Capteurs" always on.
-    {
+    if (!IniFileName.isEmpty()) {
         const TIniFile ini(ExePath + IniFileName);
         cbAxe->setChecked(ini.ReadBool(QStringLiteral("Max9"), QStringLiteral("axe"), false));
         cbMax->setChecked(ini.ReadBool(QStringLiteral("Max9"), QStringLiteral("maxzone"), false));
@@ -535,9 +535,13 @@ TfmAnaZone10::TfmAnaZone10(QWidget* parent) : QWidget(parent) {
     cbLog->setEnabled(false);
     const auto optionClick = [this](QCheckBox* box, const char* key) {
         connect(box, &QCheckBox::clicked, this, [this, box, key] {
-            if (isVisible()) {
-                TIniFile ini(ExePath + IniFileName);
-                ini.WriteBool(QStringLiteral("Max9"), QLatin1String(key), box->isChecked());
+            if (isVisible() && !IniFileName.isEmpty()) {
+                try {
+                    TIniFile ini(ExePath + IniFileName);
+                    ini.WriteBool(QStringLiteral("Max9"), QLatin1String(key), box->isChecked());
+                } catch (const std::exception&) {
+                    // The option applies to this run; the settings file stays as it was.
+                }
             }
             Options = {cbCapteur->isChecked(), cbAxe->isChecked(), cbMax->isChecked()};
             for (TFoot f : kFeet)
