@@ -1,14 +1,14 @@
 #include "analyses/forms.h"
 
+#include "acquisition/acqui.h"
 #include "analyses/anazone.h"
 #include "analyses/balance.h"
 #include "analyses/isolevels.h"
-#include "acquisition/acqui.h"
 #include "analysis/analyse.h"
-#include "devices/plate.h"
 #include "app/options/options.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
+#include "devices/plate.h"
 
 namespace {
 

@@ -55,8 +55,10 @@ TEST_F(Zones, TwoZonesFromAStoredStep) {
     // Fore rows 0..23 and rear rows 24..47, each row once, against the raw cells.
     for (int i : {5, 20, 35}) {
         const TSample& s = acq.SampleLeft[i];
-        EXPECT_TRUE(Near(l.zone.fore[std::size_t(i + 1)], RefForce(s, Rows(s, 0, 23), 64, acq, c.forceMax))) << i;
-        EXPECT_TRUE(Near(l.zone.rear[std::size_t(i + 1)], RefForce(s, Rows(s, 24, 47), 64, acq, c.forceMax))) << i;
+        EXPECT_TRUE(Near(l.zone.fore[std::size_t(i + 1)], RefForce(s, Rows(s, 0, 23), 64, acq, c.forceMax)))
+            << i;
+        EXPECT_TRUE(Near(l.zone.rear[std::size_t(i + 1)], RefForce(s, Rows(s, 24, 47), 64, acq, c.forceMax)))
+            << i;
     }
     // The step rolls from the heel to the toes: the rear loads first, the fore last.
     EXPECT_GT(l.zone.rear[3], l.zone.fore[3]);
@@ -206,7 +208,8 @@ TEST_F(Zones, TenZonesResultsFileKeyedByMeasurement) {
         for (int n = 0; n < 36; ++n) {
             const TZone10ImageRow& row = f.images[std::size_t(n)];
             d = row.nbCpt[std::size_t(zz)] > 0 ? d + 10 : 0;
-            EXPECT_EQ(row.impulse[std::size_t(zz)], int(std::nearbyint(row.pression[std::size_t(zz)] * d))) << zz << " " << n;
+            EXPECT_EQ(row.impulse[std::size_t(zz)], int(std::nearbyint(row.pression[std::size_t(zz)] * d)))
+                << zz << " " << n;
         }
     }
     // Curves read back from the file: one point per image of each zone.
@@ -262,7 +265,8 @@ TEST_F(Zones, TwelveZonesGridAxesAndFeet) {
     const TAcqDynamique& acq = *gAcqDynamique;
     const TZoneContext c = Ctx();
     for (int zz = 1; zz <= 12; ++zz) {
-        const double f = RefForce(*acq.SampleMaxLeft, z.View.result.cells[std::size_t(zz - 1)], 64, acq, c.forceMax);
+        const double f =
+            RefForce(*acq.SampleMaxLeft, z.View.result.cells[std::size_t(zz - 1)], 64, acq, c.forceMax);
         EXPECT_EQ(z.ResGrid->item(zz, 1)->text(), QString::asprintf("%.0f", f)) << zz;
         EXPECT_FALSE(z.ResGrid->item(zz, 2)->text().isEmpty());
     }
