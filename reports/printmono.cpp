@@ -245,11 +245,12 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
     };
     host.PrintSpecific.serves = [](TTypeAcq kind) { return kind == taStatic || kind == taPosturo; };
     host.PrintSynthesis.run = [](TTypeAcq kind) {
+        if (kind == taMarvex) PrintSynthMrvx();
         if (kind != taStatic || !fmAnalyse) return;
         PrintRefertoSta(StaticReportViewOf(StaticScreen(), *fmAnalyse), CurrentData(),
                         CurrentReportOptions());
     };
-    host.PrintSynthesis.serves = [](TTypeAcq kind) { return kind == taStatic; };
+    host.PrintSynthesis.serves = [](TTypeAcq kind) { return kind == taStatic || kind == taMarvex; };
     // The attachment of the current analysis's report (Tag 1) as a PDF file, and the
     // automatic text after the export.
     host.PrintReportToPdf = [](int tag, const QString& pdfFile) {
