@@ -743,7 +743,8 @@ void TfmAcqui::FinishStatic(bool stored) {
 void TfmAcqui::AfterStatic() {
     if (modeExpert) {
         AfterSave(TMesKind::Static, 1);
-        if (fmType) fmType->DoScan = false; // the scan page is not part of this program yet
+        if (fmType && fmType->DoScan && Hooks.ScanAfterStatic) Hooks.ScanAfterStatic();
+        if (fmType) fmType->DoScan = false;
     } else if (typeEasy == 2) {
         Chain(2);
     }

@@ -103,6 +103,8 @@ struct TAcquiHooks {
     std::function<void(TfmAcqui& page,
                        std::function<void(std::unique_ptr<TSampleList> pass, const QString& note)> finished)>
         MultiTrack;
+    // The scan page opened on the new static measurement (the type chooser asked for a scan).
+    std::function<void()> ScanAfterStatic;
 };
 
 // Kinds of question of the Prompt hook: a message with Ok, or a question with Ok / Cancel.
