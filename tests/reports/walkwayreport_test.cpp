@@ -4,6 +4,7 @@
 #include "analyses/anamrvx.h"
 #include "analyses/spaciotemp.h"
 #include "analysis/analysis_fixture.h"
+#include "analyses/walkway_fixture.h"
 #include "analysis/host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
@@ -65,17 +66,7 @@ protected:
         fSettings = keepLocale;
     }
     void SaveWalk(const gaitfixture::Gait& g) {
-        TgAcquisition::InitFromType("T");
-        gAcqTrack->SampleList = gaitfixture::record(g);
-        const int n = gAcqTrack->SampleList.Count();
-        data->tMes->Append();
-        data->tMes->SetField("TYPE", "T");
-        data->tMes->SetField("NBIMAGE", n);
-        data->tMes->SetField("FREQUENCE", g.Freq);
-        data->tMes->SetField("DUREE", n * 1000 / g.Freq);
-        data->tMes->SetField("ID_PLA", 1484);
-        data->tMes->SetField("NOTE", "Marche spontanée");
-        TgAcquisition::SaveToDB();
+        walkway_fixture::SaveWalkway(*data, g, 1484, "Marche spontanée");
         ASSERT_TRUE(load->ChangeMesure(true));
         QApplication::processEvents();
     }
