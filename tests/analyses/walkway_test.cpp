@@ -362,6 +362,8 @@ TEST_F(WalkwayScreen, StoredPassOpensWithItsResultsCurvesAndPictures) {
     // the conversion service.
     EXPECT_FALSE(screen->B_Butterfly->isEnabled());
     EXPECT_FALSE(screen->B_Mosaique->isEnabled());
+    WalkwayHooks = {};
+    host->InitNavigation(taMarvex);
     EXPECT_FALSE(host->B_Convert->isEnabled());
 
     // The spatio-temporal window of the loaded pass equals the model's results.
