@@ -30,6 +30,7 @@
 #include "platform/scanner.h"
 
 #include <QComboBox>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -228,6 +229,14 @@ void RegisterAnalysesForms() {
         DockButterfly(*fmAnalyse, *fmButterfly);
         fmMosaiq = new TfmMosaiq(*fmAnalyse, fmAnalyse->TS_Mosaique);
         DockMosaic(*fmAnalyse, *fmMosaiq);
+        // The walkway screen's buttons open the host's butterfly and mosaic pages.
+        WalkwayHooks.Butterfly = [] {
+            if (fmAnalyse) fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_Butterfly);
+        };
+        WalkwayHooks.Mosaic = [] {
+            if (fmAnalyse) fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_Mosaique);
+        };
+        if (fmAnaMrvx) fmAnaMrvx->UpdateHookButtons();
     });
     RegisterFormCreation(6, QStringLiteral("fmSpeed"), [](TfmVantriMain& main) {
         fmSpeed = new TfmSpeed(ExePath + IniFileName, &main);
