@@ -941,22 +941,27 @@ QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strN
 
 // ---- Multiple dynamic capture ----
 
-void TfmAcqui::DoDynamicMultiple() {
-    if (PlateMajor() == kWalkwayMajor) {
-        DoWalkwayMultiple();
-        return;
-    }
-    const auto p = Hooks.ParamAcq ? Hooks.ParamAcq(1, false) : std::optional<TAcqParams>(Params);
+bool TfmAcqui::BeginMultiple(const std::optional<TAcqParams>& p, const char* type) {
     if (!p) {
         MajAcqui(false);
-        return;
+        return false;
     }
     Params = *p;
     Params.chkVideo = false;
     B_Acqui->setEnabled(false);
     B_Cancel->setEnabled(false);
     needCalibration = false;
-    TgAcquisition::InitFromType("D");
+    TgAcquisition::InitFromType(QString::fromLatin1(type));
+    return true;
+}
+
+void TfmAcqui::DoDynamicMultiple() {
+    if (PlateMajor() == kWalkwayMajor) {
+        DoWalkwayMultiple();
+        return;
+    }
+    if (!BeginMultiple(Hooks.ParamAcq ? Hooks.ParamAcq(1, false) : std::optional<TAcqParams>(Params), "D"))
+        return;
     auto* w = new TfmXAcqDyn(this);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->Prompt = Prompt;
@@ -1000,16 +1005,7 @@ void TfmAcqui::DoWalkwayMultiple() {
     const auto p = Hooks.MultiTrack && Hooks.ParamAcq ? Hooks.ParamAcq(1, false)
                    : Hooks.MultiTrack                 ? std::optional<TAcqParams>(Params)
                                                       : std::nullopt;
-    if (!p) {
-        MajAcqui(false);
-        return;
-    }
-    Params = *p;
-    Params.chkVideo = false;
-    B_Acqui->setEnabled(false);
-    B_Cancel->setEnabled(false);
-    needCalibration = false;
-    TgAcquisition::InitFromType("T");
+    if (!BeginMultiple(p, "T")) return;
     const int run = run_;
     QPointer<TfmAcqui> self(this);
     Hooks.MultiTrack(*this, [self, run](std::unique_ptr<TSampleList> pass, const QString& note) {

@@ -228,6 +228,9 @@ private:
     int DoTrack(int freq, int nbImages);
     int DoDynamic(int freq, int nbImages, TSampleList& sList);
     void DoWalkwayMultiple();
+    // The start of a multiple capture with the parameters given (none: the page goes idle and
+    // false): the buttons off, an empty current measurement of the type.
+    bool BeginMultiple(const std::optional<TAcqParams>& p, const char* type);
     QVariant Store(TMesKind kind, const TMesureValues& values, const TAfterFirstWrite& after = {});
     void AfterSave(TMesKind kind, int nbImages);
     void EnsurePicture();
