@@ -8,12 +8,17 @@
 #include "reports/printcore.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -143,6 +148,9 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
         c->setAlignment(Qt::AlignCenter);
         c->setWordWrap(true);
         c->setContextMenuPolicy(Qt::CustomContextMenu);
+        c->setProperty("cadre", i);
+        c->setAcceptDrops(true);
+        c->installEventFilter(this);
         connect(c, &QWidget::customContextMenuRequested, this, [this, i, c](const QPoint& at) {
             if (!Composer.lstCadre[std::size_t(i)].Filled) return;
             QMenu m;
@@ -295,6 +303,47 @@ void TfmRapport::ItemDoubleClicked(QTreeWidgetItem* item) {
 void TfmRapport::DeleteCadre(int i) {
     Composer.DeleteCadre(i);
     RefreshCells();
+}
+
+bool TfmRapport::DropCadre(int from, int to) {
+    if (!Composer.SwapCadres(from, to)) return false;
+    RefreshCells();
+    return true;
+}
+
+bool TfmRapport::eventFilter(QObject* watched, QEvent* event) {
+    const QVariant prop = watched->property("cadre");
+    if (!prop.isValid()) return QWidget::eventFilter(watched, event);
+    const int i = prop.toInt();
+    static const QString kMime = QStringLiteral("application/x-vantri-cadre");
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const TPrintBox& c = Composer.lstCadre[std::size_t(i)];
+        if (e->button() != Qt::LeftButton || !c.Filled || c.Size != 1 || c.PrintType == tpNone) break;
+        auto* drag = new QDrag(watched);
+        auto* mime = new QMimeData;
+        mime->setData(kMime, QByteArray::number(i));
+        drag->setMimeData(mime);
+        drag->exec(Qt::MoveAction);
+        return true;
+    }
+    case QEvent::DragEnter: {
+        auto* e = static_cast<QDragEnterEvent*>(event);
+        if (e->mimeData()->hasFormat(kMime) && Composer.lstCadre[std::size_t(i)].Size == 1)
+            e->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(event);
+        if (e->mimeData()->hasFormat(kMime) && DropCadre(e->mimeData()->data(kMime).toInt(), i))
+            e->acceptProposedAction();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfmRapport::EditNote(int i) {

@@ -42,6 +42,8 @@ public:
     void ItemDoubleClicked(QTreeWidgetItem* item);
     // Cell pop-up "Supprimer" and "Editer la note perso".
     void DeleteCadre(int i);
+    // Drag and drop: a one-cell item dropped on another one-cell cell exchanges the two.
+    bool DropCadre(int from, int to);
     void EditNote(int i);
     // "RAZ", "Insérer une image", "Imprimer", "Attacher à l'examen".
     void RAZ();
@@ -71,6 +73,9 @@ public:
     std::function<QString()> AskPicture;
     // Messages of the attachment.
     std::function<void(const QString&)> ShowMessage;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TF_Data& data_;

@@ -171,6 +171,24 @@ TEST_F(CompareWiring, TheComposerStartsFromTheComparedMeasurementsAndPrintsItsPa
     PrintRedirect = {};
     EXPECT_TRUE(fmRapport->B_Print->isEnabled());
 
+    // Cells of one place are exchanged by dragging; a picture goes to the first free cell.
+    fmRapport->B_RAZ->click();
+    fmRapport->FootprintItem(tpCarto)->setCheckState(0, Qt::Unchecked);
+    fmRapport->ItemDoubleClicked(fmRapport->FootprintItem(tpIso));
+    fmRapport->ItemDoubleClicked(fmRapport->GlobalItem(tpPerso2));
+    EXPECT_EQ(fmRapport->Composer.lstCadre[2].PrintType, tpPerso2);
+    EXPECT_FALSE(fmRapport->DropCadre(0, 3)) << "cell 3 is covered by the long note";
+    EXPECT_TRUE(fmRapport->DropCadre(0, 1));
+    EXPECT_EQ(fmRapport->Composer.lstCadre[1].PrintType, tpIso);
+    EXPECT_FALSE(fmRapport->Composer.lstCadre[0].Filled);
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    ASSERT_TRUE(photo.save(pdf.filePath("photo.png")));
+    fmRapport->AskPicture = [&] { return pdf.filePath("photo.png"); };
+    fmRapport->B_Photo->click();
+    EXPECT_EQ(fmRapport->Composer.lstCadre[0].PrintType, tpPhoto);
+    EXPECT_EQ(fmRapport->Composer.lstCadre[0].Picture.size(), QSize(40, 30));
+
     // Deleting a thumbnail its cells show leaves the cells printable.
     fmRapport->DeleteVignette(0);
     EXPECT_EQ(fmRapport->Composer.mesureActive, 0);
