@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -285,6 +286,8 @@ void TfmRapport::ItemDoubleClicked(QTreeWidgetItem* item) {
         if (at >= NB_CADRES) return;
         Composer.AddPrintList(at, type, size, pepite);
         Composer.lstCadre[std::size_t(at)].Label = v->Titre;
+        // The mock-up shows the view itself.
+        PreparePrint(Composer.lstCadre[std::size_t(at)]);
     } else {
         const int size = type == tpPerso2 ? 2 : 1;
         const int at = Composer.FindFirstLibre(size);
@@ -400,11 +403,26 @@ void TfmRapport::RefreshCells() {
                        c.Size == 4 ? 2 * CADRE_HEIGHT + CADRE_ESPACE : CADRE_HEIGHT);
         const bool covered = c.Filled && c.PrintType == tpNone;
         l->setVisible(!covered);
-        if (c.Filled && !covered)
-            l->setText(c.Label + QStringLiteral("\n") +
-                       (c.Picture.isNull() ? QString() : QStringLiteral("▣")));
-        else
+        if (c.Filled && !covered && !c.Picture.isNull()) {
+            // The title on top, the picture centred and proportional under it.
+            QPixmap pm(l->size());
+            pm.fill(Qt::white);
+            QPainter p(&pm);
+            p.setPen(Qt::black);
+            const QRect text(2, 2, pm.width() - 4, 28);
+            p.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, c.Label);
+            const QRect area(2, text.bottom() + 2, pm.width() - 4, pm.height() - text.bottom() - 6);
+            const QSize ps = c.Picture.size().scaled(area.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRect(area.center().x() - ps.width() / 2, area.center().y() - ps.height() / 2,
+                              ps.width(), ps.height()),
+                        c.Picture);
+            p.end();
+            l->setPixmap(pm);
+        } else if (c.Filled && !covered) {
+            l->setText(c.Label);
+        } else {
             l->clear();
+        }
         l->raise();
     }
 }
