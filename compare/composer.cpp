@@ -244,6 +244,25 @@ std::vector<QString> CellResultLines(const TPrintBox& cell) {
     return lines;
 }
 
+std::vector<QString> CellPosturoLines(const TPrintBox& cell) {
+    if (!cell.Acq || cell.TypeAcq != taPosturo) return {};
+    const auto row = PostureResultRow(static_cast<const TAcqPosturo&>(*cell.Acq).Res);
+    const std::array<std::pair<const char*, const QString*>, 8> rows{
+        {{"Longueur :", &Msg_UnitPathLen},
+         {"Surface :", &Msg_UnitPathSurf},
+         {"L/S :", &Msg_UnitRapport_LS},
+         {"Vit. Moy. Quad. :", &Msg_UnitPathSpeedVar},
+         {"Vit.Lat.:", &Msg_UnitPathSpeedVar},
+         {"Vit.Ant.:", &Msg_UnitPathSpeedVar},
+         {"Var.Lat.:", &Msg_UnitPathLen},
+         {"Var.Ant.:", &Msg_UnitPathLen}}};
+    std::vector<QString> lines;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        lines.push_back(QString::fromUtf8(rows[i].first) + QLatin1Char(' ') + row[i] +
+                        (row[i] == QStringLiteral("#") ? QString() : QLatin1Char(' ') + *rows[i].second));
+    return lines;
+}
+
 // --- The composed report --------------------------------------------------------------------------
 
 namespace {
@@ -329,10 +348,12 @@ TReport MiseEnPlaceCadres(TComposer& composer, const TReportData& practice, cons
             d.Add(MemoItem(QStringLiteral("ppNote") + num, {at.x() + 5, at.y() + 5, w - 10, kBlockH - 10},
                            c.Note, 9));
             place(QStringLiteral("ppR"), n, t >= tpPerso1 ? QString() : title);
-        } else if (t == tpResPodo) {
-            const auto lines = CellResultLines(c);
+        } else if (t == tpResPodo || t == tpResPost) {
+            const auto lines = t == tpResPodo ? CellResultLines(c) : CellPosturoLines(c);
             d.Add(TextItem(QStringLiteral("ppR22Caption") + num, {at.x(), at.y(), WIDTH_1, 18},
-                           QStringLiteral("Résultats Podo"), 10, true));
+                           t == tpResPodo ? QStringLiteral("Résultats Podo")
+                                          : QStringLiteral("Résultats Posturo"),
+                           10, true));
             double y = at.y() + 24;
             int k = 0;
             for (const QString& l : lines) {

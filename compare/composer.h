@@ -143,6 +143,10 @@ void PreparePrint(TPrintBox& cell);
 // posture: the image; dynamic: left then right foot's maximum image).
 std::vector<QString> CellResultLines(const TPrintBox& cell);
 
+// The rows of a "Posturo" results cell (caption, value and unit) from the posture screen's
+// trace results of its measurement; empty for another kind.
+std::vector<QString> CellPosturoLines(const TPrintBox& cell);
+
 // The composed report "ppPizza" of page 1 (MiseEnPlaceCadres): practice header, the
 // measurement header when one thumbnail is held (from that thumbnail's own texts), and the
 // filled cells at their places with their titles when more than one thumbnail is held.

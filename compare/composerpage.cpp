@@ -244,7 +244,6 @@ void TfmRapport::MajPrintSel(TTypeAcq kind) {
         enable(GlobalItem(t), true);
     enable(GlobalItem(tpResult), kind == taStatic || kind == taDynamic || kind == taPosturo);
     enable(GlobalItem(tpResPodo), true);
-    enable(GlobalItem(tpResPost), kind == taPosturo || kind == taCouplage);
     enable(GlobalItem(tpResTemp), false);
     enable(GlobalItem(tpGraphDyn), kind == taDynamic);
     for (int t = tpVitesse; t <= tpSuper2; ++t)
@@ -253,8 +252,10 @@ void TfmRapport::MajPrintSel(TTypeAcq kind) {
     // The graphs are not prepared yet: their items stay disabled.
     for (int t = tpForce; t <= tpSuper2; ++t)
         enable(GlobalItem(t), false);
-    for (int t : {tpDev, tpInsta, tpResPost})
+    for (int t : {tpDev, tpInsta})
         enable(GlobalItem(t), false);
+    // The posture results are read from a posture measurement only.
+    enable(GlobalItem(tpResPost), kind == taPosturo);
 }
 
 void TfmRapport::SelectVignette(int i) {

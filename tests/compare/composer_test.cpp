@@ -1,6 +1,7 @@
 // The report composer on a real database: thumbnails made from the comparison set, each with
 // its own measurement copy, the placement rules of the six cells, the composed page read back
 // by pdftotext and pdftoppm, and its attachment to the examination.
+#include "analysis/anapost.h"
 #include "app/records/docs.h"
 #include "compare/composer.h"
 #include "compare/printcomp.h"
@@ -254,6 +255,30 @@ TEST_F(Composer, ACellKeepsPrintingAfterItsThumbnailIsDeleted) {
     EXPECT_EQ(CellResultLines(c.lstCadre[1]), before);
     DoPrint(r);
     EXPECT_TRUE(pdftest::Text(PrintRedirect.files.back()).contains(QStringLiteral("Résultats Podo")));
+}
+
+TEST_F(Composer, APostureResultsCellPrintsThePostureScreensValues) {
+    TComposer c;
+    AddPosture(40, 20, 1.5);
+    AddStatic(SplitImage(kSide, kSide, 50));
+    InitRapport(c, page->Children(), *data);
+    ASSERT_EQ(c.lstMes[0]->TypeAcq, taPosturo);
+    c.AddPrintList(0, tpResPost);
+    c.AddPrintList(1, tpCarto);
+    const std::vector<QString> lines = CellPosturoLines(c.lstCadre[0]);
+    ASSERT_EQ(lines.size(), 8u);
+    const auto row = PostureResultRow(static_cast<const TAcqPosturo&>(*c.lstCadre[0].Acq).Res);
+    EXPECT_EQ(lines[0], QStringLiteral("Longueur : ") + row[0] + QLatin1Char(' ') + Msg_UnitPathLen);
+    // A posture cell of a 48 x 48 image gives a 500 x 500 picture.
+    PreparePrint(c.lstCadre[1]);
+    EXPECT_EQ(c.lstCadre[1].Picture.size(), QSize(500, 500));
+    Select(c, 1);
+    c.AddPrintList(2, tpResPost);
+    EXPECT_TRUE(CellPosturoLines(c.lstCadre[2]).empty()) << "a static measurement has no posture results";
+    DoPrint(MiseEnPlaceCadres(c, CompReportData(), CurrentCompReportOptions()));
+    const QString text = pdftest::Text(PrintRedirect.files.back());
+    EXPECT_TRUE(text.contains(QStringLiteral("Résultats Posturo")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Longueur : ") + row[0])) << text.toStdString();
 }
 
 } // namespace
