@@ -13,6 +13,7 @@
 #include "model/palette.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
+#include "reports/chartlook.h"
 #include "reports/fillpage.h"
 #include "reports/reportrender.h"
 
@@ -210,8 +211,50 @@ QImage CellFootprint(const TAcquisition& acq, TTypeAcq kind, int printType) {
     return img;
 }
 
+QImage CellGraphs(const TAcqDynamique& acq, int poids, int printType) {
+    // The per-frame results of this measurement, computed afresh for the cell.
+    std::vector<TResultGlo> left, right;
+    try {
+        FillRes(&acq, poids, left, right);
+    } catch (const std::exception&) {
+        return {};
+    }
+    const float forceMax = DynForceMax(left, right);
+    TDynCurveOptions o;
+    const int graph = printType - tpForce; // forces .. synthesis 2, in the order of TDynGraph
+    const TDynCurves curves = BuildDynCurves(graph, acq, left, right, o, forceMax);
+    constexpr int w = TfmCompChild::kPrintWidth, h = w * 248 / 352;
+    const auto framed = [](QPainter& p, const QRect& r, const TCurveData& data) {
+        p.drawImage(r, CurvePicture(data, r.size()));
+        p.setPen(Qt::black);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    };
+    if (graph == dgSynthese2) {
+        QImage img(2 * w, h, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        // Force upper left, surface upper right, maximum pressure lower left, mean lower right.
+        framed(p, {0, 0, w, h / 2}, curves.Synthese2[0]);
+        framed(p, {w, 0, w, h / 2}, curves.Synthese2[1]);
+        framed(p, {0, h / 2, w, h / 2}, curves.Synthese2[3]);
+        framed(p, {w, h / 2, w, h / 2}, curves.Synthese2[2]);
+        return img;
+    }
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    framed(p, {0, 0, w, h / 2}, curves.grX);
+    framed(p, {0, h / 2, w, h / 2}, curves.grY);
+    return img;
+}
+
 void PreparePrint(TPrintBox& cell) {
     if (!cell.Filled || !cell.Acq) return;
+    if (cell.PrintType >= tpForce && cell.PrintType <= tpSuper2 && cell.TypeAcq == taDynamic) {
+        QImage img = CellGraphs(static_cast<const TAcqDynamique&>(*cell.Acq), cell.Poids, cell.PrintType);
+        if (!img.isNull()) cell.Picture = img;
+        return;
+    }
     if (cell.PrintType >= tpCarto && cell.PrintType <= tpRisk) {
         QImage img = CellFootprint(*cell.Acq, cell.TypeAcq, cell.PrintType);
         if (!img.isNull()) cell.Picture = img;

@@ -135,6 +135,12 @@ QString VignetteTitle(const QString& typeText, const QString& date, const QStrin
 // centres of pressure).
 QImage CellFootprint(const TAcquisition& acq, TTypeAcq kind, int printType);
 
+class TAcqDynamique;
+// The graph picture of a dynamic cell (print types 20..27) from the dynamic screen's curve
+// builders, with per-frame results computed for the cell: 500 x 352, the left foot's chart
+// over the right foot's; synthesis 2 is twice as wide with its four charts in quarters.
+QImage CellGraphs(const TAcqDynamique& acq, int poids, int printType);
+
 // PreparePrint: renders the cell's picture from its measurement where its kind has a
 // preparation (footprints); other kinds keep the picture placed.
 void PreparePrint(TPrintBox& cell);

@@ -249,9 +249,9 @@ void TfmRapport::MajPrintSel(TTypeAcq kind) {
     for (int t = tpVitesse; t <= tpSuper2; ++t)
         enable(GlobalItem(t), kind == taDynamic);
     enable(GlobalItem(tpGraphPost), kind == taPosturo);
-    // The graphs are not prepared yet: their items stay disabled.
     for (int t = tpForce; t <= tpSuper2; ++t)
-        enable(GlobalItem(t), false);
+        enable(GlobalItem(t), kind == taDynamic);
+    // The posture graphs are not prepared yet: their items stay disabled.
     for (int t : {tpDev, tpInsta})
         enable(GlobalItem(t), false);
     // The posture results are read from a posture measurement only.

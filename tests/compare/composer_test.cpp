@@ -281,4 +281,36 @@ TEST_F(Composer, APostureResultsCellPrintsThePostureScreensValues) {
     EXPECT_TRUE(text.contains(QStringLiteral("Longueur : ") + row[0])) << text.toStdString();
 }
 
+TEST_F(Composer, DynamicGraphCellsDrawTheDynamicScreensCurves) {
+    TComposer c;
+    AddDynamic(12, 12);
+    InitRapport(c, page->Children(), *data);
+    const struct {
+        int type;
+        QSize size;
+    } rows[] = {{tpForce, {500, 352}}, {tpRotat, {500, 352}}, {tpSuper2, {1000, 352}}};
+    int cell = 0;
+    for (const auto& row : rows) {
+        c.AddPrintList(cell, row.type);
+        PreparePrint(c.lstCadre[std::size_t(cell)]);
+        const QImage& img = c.lstCadre[std::size_t(cell)].Picture;
+        EXPECT_EQ(img.size(), row.size) << row.type;
+        int coloured = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2)
+                coloured += QColor(img.pixel(x, y)).saturation() > 80;
+        EXPECT_GT(coloured, 20) << "curves drawn for " << row.type;
+        if (row.type == tpSuper2)
+            img.save(QDir(GoldenFolder()).filePath(QStringLiteral("composer_synthese2.png")));
+        ++cell;
+    }
+    // A static measurement has no graphs: the picture stays as placed.
+    AddStatic(SplitImage(kSide, kSide, 50));
+    InitRapport(c, page->Children(), *data);
+    Select(c, 1);
+    c.AddPrintList(0, tpForce);
+    PreparePrint(c.lstCadre[0]);
+    EXPECT_TRUE(c.lstCadre[0].Picture.isNull());
+}
+
 } // namespace
