@@ -437,15 +437,10 @@ TfmAnaDyn::~TfmAnaDyn() {
 void TfmAnaDyn::SetLabels() {
     MsgTimeDyn = {QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3"), QStringLiteral("T4")};
     cptTimer = 0;
-    if (CurLg == 13) {
-        L_Surface->setText(QStringLiteral("Surface :"));
-        L_PMax->setText(QStringLiteral("P.Max :"));
-        L_PMoy->setText(QStringLiteral("P.Moy :"));
-    } else {
-        L_Surface->setText(QStringLiteral("Surface (%1) :").arg(Msg_UnitSurface));
-        L_PMax->setText(QStringLiteral("P.Max (%1) :").arg(Msg_UnitPressure));
-        L_PMoy->setText(QStringLiteral("P.Moy (%1) :").arg(Msg_UnitPressure));
-    }
+    const std::array<QString, 4> captions = DynValueCaptions(CurLg);
+    L_Surface->setText(captions[0]);
+    L_PMax->setText(captions[1]);
+    L_PMoy->setText(captions[2]);
 }
 
 bool TfmAnaDyn::HasMeasurement() const {

@@ -170,6 +170,8 @@ TPostureCurves DeviationCurves(const TAcqPosturo& acq, const TPostureCurveOption
     c.grX.bottomTitle = o.Vertical ? Msg_UnitPathLen : imageTitle;
     c.grY.leftTitle = Msg_UnitPathLen;
     c.grY.bottomTitle = imageTitle;
+    c.grX.bottomWhole = o.Images && !o.Vertical;
+    c.grY.bottomWhole = o.Images;
     TCurveSeries x{QStringLiteral("Series1"), o.Color, o.PenWidth, {}};
     TCurveSeries y{QStringLiteral("LineSeries1"), o.Color, o.PenWidth, {}};
     // The measurement's own frames, never another count.
@@ -216,6 +218,7 @@ TPostureCurves InstabilityCurves(const TAcqPosturo& acq, const TPostureCurveOpti
     c.grX.title = QStringLiteral("Instabilité posturale");
     c.grX.leftTitle = Msg_UnitPathSpeedVar;
     c.grX.bottomTitle = imageAxisTitle(o.Images);
+    c.grX.bottomWhole = o.Images;
     TCurveSeries speed{QStringLiteral("Series1"), o.Color, o.PenWidth, {}};
     TCurveSeries trend{QStringLiteral("sAveIns"), DesignColor(61440), o.PenWidth, {}};
     const int n = std::min<int>(frameCount(acq), int(acq.Res.Vit.size()));

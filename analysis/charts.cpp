@@ -121,6 +121,15 @@ double XMaximum(const TCurveData& data) {
     return m;
 }
 
+double WholeTickStep(double span) {
+    if (!(span > 8)) return 1;
+    const double raw = span / 8;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * power >= raw) return m * power;
+    return 10 * power;
+}
+
 std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
     auto chart = std::make_unique<QChart>();
     chart->setTitle(data.title);
@@ -195,6 +204,12 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         y->setRange(data.leftRange->first, data.leftRange->second);
     else
         y->setRange(ymin, ymax);
+    if (data.bottomWhole) {
+        x->setTickType(QValueAxis::TicksDynamic);
+        x->setTickAnchor(0);
+        x->setTickInterval(WholeTickStep(x->max() - x->min()));
+        x->setLabelFormat(QStringLiteral("%.0f"));
+    }
     if (data.leftTick > 0) {
         y->setTickType(QValueAxis::TicksDynamic);
         y->setTickAnchor(0);

@@ -52,6 +52,9 @@ struct TCurveData {
     std::optional<std::pair<double, double>> leftRange; // fixed range, else automatic
     std::optional<std::pair<double, double>> bottomRange;
     double leftTick = 0; // increment of the left axis, 0 automatic
+    // The bottom axis counts whole things (image numbers): its ticks fall on whole numbers
+    // and print without decimals.
+    bool bottomWhole = false;
     bool legend = false;
     // Marks point `marker` (0-based) of the first series with a cross in a circle; -1 none.
     int marker = -1;
@@ -75,3 +78,6 @@ void RenderChart(QPainter& painter, const QRectF& target, QChart& chart);
 std::optional<std::pair<double, double>> YExtent(const TCurveData& data);
 std::optional<std::pair<double, double>> YExtent(const TCurveData& data, bool rightAxis);
 double XMaximum(const TCurveData& data);
+// The whole-number tick step of an axis over a span: 1, 2 or 5 times a power of ten, about
+// eight ticks, at least 1.
+double WholeTickStep(double span);

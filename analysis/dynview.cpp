@@ -92,6 +92,7 @@ TDynCurves centreCurves(const TDynCurveOptions& o, const QString& title, int gra
         TCurveData& d = foot == tfLeft ? c.grX : c.grY;
         d.title = title + QStringLiteral(" - ") + footName(foot);
         d.bottomTitle = abscissaTitle(o.Images);
+        d.bottomWhole = o.Images;
         d.series.push_back(series(foot == tfLeft ? QStringLiteral("Series1") : QStringLiteral("LineSeries1"),
                                   foot == tfLeft ? o.FootLeft : o.FootRight, o.PenWidth));
     }
@@ -142,6 +143,15 @@ TDynValueBars ComputeValueBars(const std::vector<TResultGlo>& resDynL, const std
     b.Left = bars(resDynL, posLeft);
     b.Right = bars(resDynR, posRight);
     return b;
+}
+
+std::array<QString, 4> DynValueCaptions(int lang) {
+    if (lang == 13)
+        return {QStringLiteral("Surface :"), QStringLiteral("P.Max :"), QStringLiteral("P.Moy :"),
+                QStringLiteral("Durée (ms) :")};
+    return {QStringLiteral("Surface (%1) :").arg(Msg_UnitSurface),
+            QStringLiteral("P.Max (%1) :").arg(Msg_UnitPressure),
+            QStringLiteral("P.Moy (%1) :").arg(Msg_UnitPressure), QStringLiteral("Durée (ms) :")};
 }
 
 std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {
@@ -268,6 +278,7 @@ TDynCurves DrawDynamique(int TypeGraph, const TAcqDynamique& acq, const std::vec
     for (TFoot foot : {tfLeft, tfRight}) {
         TCurveData& d = foot == tfLeft ? c.grX : c.grY;
         d.bottomTitle = abscissaTitle(o.Images);
+        d.bottomWhole = o.Images;
         const QColor colour = first.isValid() ? first : (foot == tfLeft ? o.FootLeft : o.FootRight);
         const QString s1 = foot == tfLeft ? QStringLiteral("Series1") : QStringLiteral("LineSeries1");
         if (single) {
@@ -344,6 +355,7 @@ std::array<TCurveData, 4> DrawSynthese2(const TAcqDynamique& acq, const std::vec
         d.title = titles[g];
         d.leftTitle = left[g];
         d.bottomTitle = abscissaTitle(o.Images);
+        d.bottomWhole = o.Images;
         d.legend = true;
         d.series = {series(QStringLiteral("Pied Gauche"), o.FootLeft, o.PenWidth),
                     series(QStringLiteral("Pied Droit"), o.FootRight, o.PenWidth)};

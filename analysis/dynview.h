@@ -47,6 +47,9 @@ struct TDynValueBars {
 TDynValueBars ComputeValueBars(const std::vector<TResultGlo>& resDynL, const std::vector<TResultGlo>& resDynR,
                                int posLeft, int posRight, int freq, const QColor& left = {},
                                const QColor& right = {});
+// The captions beside the value bars: surface, maximum and mean pressure with their units
+// (without units in language 13), and the duration.
+std::array<QString, 4> DynValueCaptions(int lang);
 // Horizontal bar chart of the value bars (categories top to bottom: surface, mean, maximum,
 // duration).
 std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars);

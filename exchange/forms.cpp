@@ -1,25 +1,32 @@
 #include "exchange/forms.h"
 
 #include "app/db/database.h"
+#include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
+#include "app/records/examen.h"
+#include "app/records/practice.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "exchange/coupling.h"
 #include "exchange/dataexp.h"
 #include "exchange/dataimp.h"
 #include "exchange/kxexport.h"
+#include "exchange/onlineexport.h"
+#include "exchange/synchro.h"
 
 #include "acquisition/acqui.h"
 #include "analysis/analyse.h"
-#include "app/dialogs/shareddialogs.h"
 #include "app/records/loadmesure.h"
 #include "model/globals.h"
 #include "model/settings.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QUrl>
 
 #include <memory>
 
@@ -56,6 +63,55 @@ public:
     std::unique_ptr<TCadenoExport> exporter;
 };
 
+void ShowSynchro(TfmVantriMain& main) {
+    if (!F_Data) return;
+    TfmSynchro dlg(F_Data->Session(), ExePath, ExePath + IniFileName, VideoPath, &main);
+    dlg.AutoCenter = [] { return fmOptions && fmOptions->AutoCenter->isChecked(); };
+    dlg.CurrentUser = []() -> QVariant {
+        bool ok = false;
+        const int user = fmOptions ? fmOptions->edUser->text().toInt(&ok) : 0;
+        return ok ? QVariant(user) : QVariant();
+    };
+    dlg.ShowMessage = main.ShowMessage;
+    dlg.AfterImport = [] {
+        F_Data->tPat->Refresh();
+        F_Data->tExa->Refresh();
+        F_Data->tMes->Refresh();
+    };
+    dlg.exec();
+}
+
+std::unique_ptr<TZohoExport> OnlineExport(TfmVantriMain& main) {
+    auto x = std::make_unique<TZohoExport>(F_Data->Session().Database(),
+                                           TOnlineSettings::Read(ExePath, ExePath + IniFileName),
+                                           TExchangeFolders::Current(), KXdocPath);
+    x->ShowMessage = main.ShowMessage;
+    x->ShowWaiting = [](const QString& text) {
+        if (fmDisplay) fmDisplay->Show(text, false);
+    };
+    x->CloseWaiting = [] {
+        if (fmDisplay) fmDisplay->close();
+    };
+    return x;
+}
+
+void ExportExamenOnline(TfmVantriMain& main) {
+    if (!F_Data) return;
+    const qint64 patient = F_Data->tPat->FieldByName(QStringLiteral("PK_PAT")).toLongLong();
+    const qint64 exam = F_Data->tExa->FieldByName(QStringLiteral("PK_EXA")).toLongLong();
+    if (patient == 0 || exam == 0) return;
+    auto x = OnlineExport(main);
+    const bool sent = x->SendDataTellora(patient, exam);
+    F_Data->tPat->Refresh(); // the patient's online identifier
+    if (!sent) return;
+    const QString url = x->OrderPageUrl(patient);
+    if (url.isEmpty()) {
+        if (main.ShowMessage) main.ShowMessage(QStringLiteral("Page de commande non configurée."));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(url));
+}
+
 } // namespace
 
 void ConnectExportToAnalysis(TfmAnalyse& host, TCadenoExport& exporter, TfmVantriMain* main) {
@@ -64,9 +120,26 @@ void ConnectExportToAnalysis(TfmAnalyse& host, TCadenoExport& exporter, TfmVantr
     TfmAnalyse* h = &host;
     s.Picture = [h](int image, QSize size, TFoot foot, TDrawModes mode, const QString& file) {
         const TDrawModes previous = globalDrawMode;
-        globalDrawMode = mode;
-        const bool ok = h->ImageSave(image, QRect(QPoint(0, 0), size), foot, file);
+        const QRect rect(QPoint(0, 0), size);
+        if (mode != DrawMode3D) {
+            globalDrawMode = mode;
+            const bool ok = h->ImageSave(image, rect, foot, file);
+            globalDrawMode = previous;
+            return ok;
+        }
+        // The 3-D view draws the host's current image: it is fed that image for the picture.
+        if (!h->View3D.render || !h->View3D.initialize) return false;
+        const int current = h->CurImage;
+        globalDrawMode = DrawMode3D;
+        h->CurImage = image;
+        h->Draw3D();
+        const bool ok = h->ImageSave(image, rect, foot, file);
+        h->CurImage = current;
         globalDrawMode = previous;
+        if (previous == DrawMode3D)
+            h->Draw3D();
+        else if (h->View3D.show)
+            h->View3D.show(false);
         return ok;
     };
     s.Video = [h](const QString& file, TFoot foot) { h->WriteVideo(file, foot); };
@@ -117,6 +190,22 @@ void RegisterExchangeForms() {
         if (fmAcqui) fmAcqui->Hooks.AutoExport = &AutoExportSaved;
         main.SetMenuHandler(QStringLiteral("mnuExport"), [&main] { ShowExport(main); });
         main.SetMenuHandler(QStringLiteral("mnuImport"), [&main] { ShowImport(main); });
+        main.SetMenuHandler(QStringLiteral("mnuSynchro"), [&main] { ShowSynchro(main); });
+        TfmCab::SendPharmacy = [&main](const QString&, const QString&, const QString&, const QString&,
+                                       const QString&, const QString&) {
+            if (!F_Data) return true;
+            auto x = OnlineExport(main);
+            // Without an account the identity is kept locally and the window may close.
+            if (!TOnlineSettings::Read(ExePath, ExePath + IniFileName).Configured()) {
+                if (main.ShowMessage) main.ShowMessage(TZohoExport::NotConfiguredMessage());
+                return true;
+            }
+            return x->SendPharmacieTellora();
+        };
+        if (fmExamen) {
+            fmExamen->ExportExamen = [&main] { ExportExamenOnline(main); };
+            fmExamen->RefreshHookedButtons();
+        }
         ShellHooks.CheckExchangeFile = [&main](const QString& folder) {
             if (!F_Data) return false;
             QStringList messages;

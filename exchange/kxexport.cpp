@@ -593,8 +593,19 @@ void TCadenoExport::run(TTypeAcq kind) {
             }
             }
         } else if (what == QLatin1String("3d")) {
-            // The 3-D view does not draw yet: the item writes nothing.
-            Failures << QStringLiteral("%1 : 3-D pictures are not drawn").arg(item.Name);
+            // The extension is forced to "bmp".
+            switch (kind) {
+            case taStatic:
+                picture(1, size, tfTwice, DrawMode3D, B + QStringLiteral("_STA_3d.bmp"));
+                break;
+            case taDynamic:
+                picture(N + 1, size, tfLeft, DrawMode3D, B + QStringLiteral("_DL_3d.bmp"));
+                picture(N + 1, size, tfRight, DrawMode3D, B + QStringLiteral("_DR_3d.bmp"));
+                break;
+            default:
+                // The 3-D view shows static and dynamic measurements only.
+                Failures << QStringLiteral("%1 : no 3-D picture of this kind").arg(item.Name);
+            }
         } else if (what == QLatin1String("apd")) {
             switch (kind) {
             case taStatic:

@@ -185,6 +185,22 @@ bool BMPtoJPG(const QString& BMPpic, const QString& JPGpic) {
     return true;
 }
 
+QString JsonEscape(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            out += QString::asprintf("\\u%04x", c.unicode());
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 float MyStrToFloat(const QString& strFloat) {
     QString s = strFloat.trimmed();
     if (s.isEmpty()) return 0;

@@ -70,6 +70,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A text as it stands between the double quotes of a JSON string: quotes, backslashes and
+// control characters escaped, everything else as it is.
+QString JsonEscape(const QString& s);
 // A typed decimal number, with "," or "." as separator; 0 for a blank text; raises
 // EConvertError for a text that is not a number.
 float MyStrToFloat(const QString& strFloat);

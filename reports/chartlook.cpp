@@ -16,6 +16,7 @@
 #include <QtCharts/QAbstractSeries>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QChartView>
+#include <QtCharts/QPieSeries>
 #include <QtCharts/QXYSeries>
 
 namespace {
@@ -118,6 +119,17 @@ void SaveChartHighRes(QChart& chart, const QString& fileName, int w, int h) {
 QImage DonutPicture(const TChartData& data, QSize logical) {
     std::unique_ptr<QChart> chart = MakeChart(data);
     FormatDonutGraph(*chart, true);
+    // The values are read on paper: bold, an eighth of the chart's height, black on light
+    // slices and white on dark ones.
+    for (QAbstractSeries* s : chart->series())
+        if (auto* pie = qobject_cast<QPieSeries*>(s))
+            for (QPieSlice* slice : pie->slices()) {
+                QFont f = slice->labelFont();
+                f.setBold(true);
+                f.setPixelSize(std::max(10, logical.height() / 8));
+                slice->setLabelFont(f);
+                slice->setLabelColor(qGray(slice->color().rgb()) < 110 ? Qt::white : Qt::black);
+            }
     return ChartImage(*chart, logical, 3);
 }
 

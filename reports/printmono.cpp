@@ -1,7 +1,9 @@
 #include "reports/printmono.h"
 
 #include "analyses/isolevels.h"
+#include "analyses/realsize.h"
 #include "analysis/analyse.h"
+#include "analysis/video.h"
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
@@ -9,6 +11,9 @@
 #include "model/color.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
+#include "reports/printdynscreen.h"
+#include "reports/printvideo.h"
+#include "reports/printwalkway.h"
 #include "reports/reportrender.h"
 
 #include <QAction>
@@ -86,35 +91,6 @@ TfmAnaPost& PostureScreen() {
     return *fmAnaPost;
 }
 
-// The note dialog; a text left not empty becomes the loaded measurement's note.
-void AskNote(TfmAnalyse& host, TAnalysisScreen& screen) {
-    const QString title = QStringLiteral("Saisissez votre texte");
-    const QString stored = F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty()
-                               ? F_Data->tMes->AsString(QStringLiteral("NOTE"))
-                               : QString();
-    QString note;
-    if (NoteEditor) {
-        note = NoteEditor(title, stored);
-    } else {
-        TfmInputPhrase dialog(QApplication::activeWindow());
-        dialog.CreateReport(title, stored, 1, QString());
-        note = dialog.Memo1->toPlainText();
-    }
-    if (note.isEmpty()) return;
-    try {
-        if (host.LocateLoaded()) {
-            F_Data->tMes->Edit();
-            F_Data->tMes->SetField(QStringLiteral("NOTE"), note);
-            F_Data->tMes->Post();
-        }
-    } catch (const std::exception&) {
-        // The report prints the note as stored.
-        if (F_Data && F_Data->tMes) F_Data->tMes->Cancel();
-    }
-    if (F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty())
-        screen.ShowNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
-}
-
 void PrintNote(TAnalysisScreen& screen, TfmAnalyse& host, int image, const QLabel* scale,
                std::map<QString, QString> cells) {
     AskNote(host, screen);
@@ -149,6 +125,34 @@ TRefertoStaFigures StaticFigures(const TStaticView& v, int poids) {
 }
 
 } // namespace
+
+void AskNote(TfmAnalyse& host, TAnalysisScreen& screen) {
+    const QString title = QStringLiteral("Saisissez votre texte");
+    const QString stored = F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty()
+                               ? F_Data->tMes->AsString(QStringLiteral("NOTE"))
+                               : QString();
+    QString note;
+    if (NoteEditor) {
+        note = NoteEditor(title, stored);
+    } else {
+        TfmInputPhrase dialog(QApplication::activeWindow());
+        dialog.CreateReport(title, stored, 1, QString());
+        note = dialog.Memo1->toPlainText();
+    }
+    if (note.isEmpty()) return;
+    try {
+        if (host.LocateLoaded()) {
+            F_Data->tMes->Edit();
+            F_Data->tMes->SetField(QStringLiteral("NOTE"), note);
+            F_Data->tMes->Post();
+        }
+    } catch (const std::exception&) {
+        // The report prints the note as stored.
+        if (F_Data && F_Data->tMes) F_Data->tMes->Cancel();
+    }
+    if (F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty())
+        screen.ShowNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
+}
 
 TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host) {
     TStaticReportView v;
@@ -215,7 +219,7 @@ void PrintPosturoNote() {
 }
 
 bool PrintMonoServes(TTypeAcq kind) {
-    return kind == taStatic || kind == taPosturo;
+    return kind == taStatic || kind == taDynamic || kind == taPosturo || kind == taMarvex;
 }
 
 void PrintMono() {
@@ -224,8 +228,14 @@ void PrintMono() {
     case taStatic:
         DoPrint(PrintStatic());
         break;
+    case taDynamic:
+        DoPrint(PrintDyn2(0));
+        break;
     case taPosturo:
         DoPrint(PrintPosturo());
+        break;
+    case taMarvex:
+        DoPrint(PrintMrvxDetail());
         break;
     default:
         break; // no report for that kind
@@ -237,20 +247,39 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
     host.PrintServes = PrintMonoServes;
     host.PrintSpecific.run = [](TTypeAcq kind) {
         if (kind == taStatic) PrintStaticNote();
+        if (kind == taDynamic) DoPrint(PrintDyn2(1));
         if (kind == taPosturo) PrintPosturoNote();
     };
-    host.PrintSpecific.serves = PrintMonoServes;
+    host.PrintSpecific.serves = [](TTypeAcq kind) { return kind == taStatic || kind == taPosturo; };
     host.PrintSynthesis.run = [](TTypeAcq kind) {
+        if (kind == taDynamic) PrintSynthDyn(0);
         if (kind != taStatic || !fmAnalyse) return;
         PrintRefertoSta(StaticReportViewOf(StaticScreen(), *fmAnalyse), CurrentData(),
                         CurrentReportOptions());
     };
-    host.PrintSynthesis.serves = [](TTypeAcq kind) { return kind == taStatic; };
+    host.PrintSynthesis.serves = [](TTypeAcq kind) { return kind == taStatic || kind == taDynamic; };
+    host.PrintDiabetic.run = [](TTypeAcq kind) {
+        if (kind == taDynamic) PrintSynthDyn(1);
+    };
+    host.PrintDiabetic.serves = [](TTypeAcq kind) { return kind == taDynamic; };
+    host.PrintRealSize.run = [](TTypeAcq) {
+        if (fmAnalyse) OpenRealSize(*fmAnalyse);
+    };
+    host.PrintRealSize.serves = [](TTypeAcq kind) { return fmAnalyse && fmAnalyse->Screen(kind); };
     // The attachment of the current analysis's report (Tag 1) as a PDF file, and the
     // automatic text after the export.
     host.PrintReportToPdf = [](int tag, const QString& pdfFile) {
+        if (tag == 3 && fmVideo && fmAnalyse) {
+            WriteReportPdf(PrintVideo(), pdfFile);
+            return true;
+        }
         if (tag != 1 || !fmAnalyse || !PrintMonoServes(fmAnalyse->CurAcq)) return false;
-        WriteReportPdf(fmAnalyse->CurAcq == taStatic ? PrintStatic() : PrintPosturo(), pdfFile);
+        const TTypeAcq kind = fmAnalyse->CurAcq;
+        WriteReportPdf(kind == taStatic    ? PrintStatic()
+                       : kind == taDynamic ? PrintDyn2(0)
+                       : kind == taMarvex  ? PrintMrvxDetail()
+                                           : PrintPosturo(),
+                       pdfFile);
         return true;
     };
     host.PrintReferto = [](TTypeAcq kind) {

@@ -28,6 +28,10 @@ void PrintPosturoNote();
 // free-text dialog (TfmInputPhrase.CreateReport).
 extern std::function<QString(const QString& title, const QString& note)> NoteEditor;
 
+// The note dialog of a screen's note report: the stored note offered, a text left not empty
+// stored as the loaded measurement's note and shown by the screen.
+void AskNote(TfmAnalyse& host, TAnalysisScreen& screen);
+
 // Prints the report of the loaded measurement's kind (static, posture); nothing for a kind
 // whose report is not there.
 void PrintMono();

@@ -20,18 +20,6 @@ QString tr(const char* text) {
     return QCoreApplication::translate("TF_PrintReferto", text);
 }
 
-QString EditText(const QString& title, const QString& text) {
-    if (RefertoEditor) return RefertoEditor(title, text);
-    TfmInputPhrase* dialog = fmInputPhrase;
-    std::unique_ptr<TfmInputPhrase> own;
-    if (!dialog) {
-        own = std::make_unique<TfmInputPhrase>(QApplication::activeWindow());
-        dialog = own.get();
-    }
-    dialog->ModifyReferto(title, text);
-    return dialog->Memo1->toPlainText();
-}
-
 void StoreNote(const QString& note) {
     if (RefertoStoreNote) {
         RefertoStoreNote(note);
@@ -59,6 +47,18 @@ struct TRefertoPage : TReportFillPage {
 };
 
 } // namespace
+
+QString EditRefertoText(const QString& title, const QString& text) {
+    if (RefertoEditor) return RefertoEditor(title, text);
+    TfmInputPhrase* dialog = fmInputPhrase;
+    std::unique_ptr<TfmInputPhrase> own;
+    if (!dialog) {
+        own = std::make_unique<TfmInputPhrase>(QApplication::activeWindow());
+        dialog = own.get();
+    }
+    dialog->ModifyReferto(title, text);
+    return dialog->Memo1->toPlainText();
+}
 
 TReportOptions CurrentReportOptions() {
     TReportOptions o;
@@ -183,7 +183,7 @@ TReport BuildRefertoDyn(const TDynamicReportView& view, const TReportData& data,
 namespace {
 
 TReport EditAndPrint(TReport r, const QString& memoName, const QString& text, const TReportOptions& options) {
-    const QString edited = EditText(tr("Synthèse des résultats"), text);
+    const QString edited = EditRefertoText(tr("Synthèse des résultats"), text);
     r.Item(memoName).text = edited;
     if (options.edition == 70) StoreNote(edited);
     DoPrint(r);

@@ -57,6 +57,8 @@ struct TDynamicReportView {
 // The edit step: shows the text under the title and returns it as the user left it. Unset:
 // the shared free-text dialog (TfmInputPhrase.ModifyReferto).
 extern std::function<QString(const QString& title, const QString& text)> RefertoEditor;
+// The edit step through RefertoEditor or the shared dialog.
+QString EditRefertoText(const QString& title, const QString& text);
 // Where the edition-70 text is stored as the measurement's note (MESURE.NOTE of the current
 // row). Unset: the database module's measurement table.
 extern std::function<void(const QString& note)> RefertoStoreNote;

@@ -41,22 +41,6 @@ TfmPatient* fmPatient = nullptr;
 
 namespace {
 
-QString JsonValue(const QString& s) {
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c.unicode() < 0x20) {
-            out += QString::asprintf("\\u%04x", c.unicode());
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 QString IntText(const QVariant& v) {
     return v.isValid() && !v.isNull() ? QString::number(v.toLongLong()) : QString();
 }
@@ -128,8 +112,8 @@ QString PatientQRText(const TPatientQRData& d) {
     QString t;
     t += QStringLiteral(
         "{\"QRTYPE\":\"PATIENTS\",\"Infos\":{\"NumImg\":\"1\",\"NbImg\":\"1\",\"NbPat\":\"1\"},");
-    t += QStringLiteral("\"Patient\":[{\"FirstName\":\"") + JsonValue(d.FirstName);
-    t += QStringLiteral("\",\"LastName\":\"") + JsonValue(d.LastName);
+    t += QStringLiteral("\"Patient\":[{\"FirstName\":\"") + JsonEscape(d.FirstName);
+    t += QStringLiteral("\",\"LastName\":\"") + JsonEscape(d.LastName);
     t += QStringLiteral("\",\"Weight\":\"") + IntText(d.Weight);
     t += QStringLiteral("\", \"Size\":\"") + IntText(d.Size);
     t += QStringLiteral("\",\"Birthday\":\"") +
@@ -139,7 +123,7 @@ QString PatientQRText(const TPatientQRData& d) {
     return t;
 }
 
-QImage QRCodeBitmap(const QString& text) {
+QImage QRCodeBitmap(const QString& text, int quietZone) {
     const QByteArray utf8 = text.toUtf8();
     // Bytes without a marker are read as ISO-8859-1: text beyond ASCII says it is UTF-8 (ECI 26).
     std::unique_ptr<QRinput, void (*)(QRinput*)> input(QRinput_new2(0, QR_ECLEVEL_L), &QRinput_free);
@@ -153,7 +137,7 @@ QImage QRCodeBitmap(const QString& text) {
         return {};
     std::unique_ptr<QRcode, void (*)(QRcode*)> code(QRcode_encodeInput(input.get()), &QRcode_free);
     if (!code) return {};
-    constexpr int quiet = 2;
+    const int quiet = std::clamp(quietZone, 0, 64);
     const int n = code->width;
     const int size = n + 2 * quiet;
     QImage bmp(size, size, QImage::Format_RGB32);

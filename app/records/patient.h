@@ -13,13 +13,13 @@
 #include <QDate>
 #include <QImage>
 #include <QPointF>
-#include <QVector>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 #include <array>
-#include <optional>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -57,7 +57,8 @@ QString PatientQRText(const TPatientQRData& d);
 // A QR symbol of the text (8-bit data in UTF-8, with the UTF-8 marker (ECI 26) when the text
 // is not plain ASCII; level L, quiet zone of 2 modules), one pixel per
 // module, dark modules black and the others white. A null image when encoding fails.
-QImage QRCodeBitmap(const QString& text);
+// `quietZone` sets the white margin in modules.
+QImage QRCodeBitmap(const QString& text, int quietZone = 2);
 // Draws the QR bitmap of the text stretched onto the image at (0, 0): scale = image height
 // / bitmap height, the drawn size truncated to whole pixels. False when nothing was drawn.
 bool DrawQRCode(const QString& text, QImage& theImg);
@@ -142,8 +143,8 @@ public:
     QPushButton *B_New, *B_Load, *B_Print, *B_Modif, *B_OK, *B_Cancel, *B_Del;
     QPushButton *B_Poids, *B_Taille, *B_IMC, *B_Pointure;
     QGroupBox *gbIdentite, *gbInfos, *gbCoord, *gbNotes, *gbQR;
-    QLineEdit *T_Nom, *T_Prenom, *T_BirthDT, *T_Poids, *T_Taille, *T_IMC, *T_Pointure, *T_NumSecu, *T_LieuNais,
-        *T_DateCreat, *T_Pat_Use, *T_Adresse, *T_CP, *T_Mail, *T_TelOff, *T_Mobile, *T_TelPrv;
+    QLineEdit *T_Nom, *T_Prenom, *T_BirthDT, *T_Poids, *T_Taille, *T_IMC, *T_Pointure, *T_NumSecu,
+        *T_LieuNais, *T_DateCreat, *T_Pat_Use, *T_Adresse, *T_CP, *T_Mail, *T_TelOff, *T_Mobile, *T_TelPrv;
     QComboBox *T_Sex, *T_Pied, *T_Prof, *T_Ville;
     QPlainTextEdit* TM_Note;
     QLineEdit *DBEdit2, *DBEdit3, *DBEdit4;

@@ -2,6 +2,7 @@
 // files of the recipe read back (pictures by Qt's image reader, videos by ffprobe, the patient
 // file by the INI class, matrices and APD files by their bytes), hostile recipes and names that
 // must not reach outside the export root, and the notification of a listening program.
+#include "analyses/view3d.h"
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/anapost.h"
@@ -84,6 +85,7 @@ protected:
             h.AddScreen(new TfmAnaPost(h, h.Screens));
             h.AddScreen(new TfmAnaDyn(h, h.Screens));
         });
+        Connect3DView(*host, *new Tfm3D(host.get()));
         exporter = std::make_unique<TCadenoExport>();
         aKxExport = exporter.get();
         ConnectExportToAnalysis(*host, *exporter, nullptr);
@@ -165,6 +167,7 @@ TEST_F(AutoExport, StaticRecipeFilesReadBack) {
   <item name="static iso" enable="1"><file_ext>bmp</file_ext></item>
   <item name="static apd" enable="1"/>
   <item name="static matrix" enable="1"><file_ext>txt</file_ext></item>
+  <item name="static 3d" enable="1"><file_ext>jpg</file_ext><x_res>320</x_res></item>
   <item name="dynamic carto" enable="1"><file_ext>jpg</file_ext></item>
 </export>)");
     SaveStatic();
@@ -186,6 +189,10 @@ TEST_F(AutoExport, StaticRecipeFilesReadBack) {
         << left.left(400).data();
     EXPECT_TRUE(right.contains("FootSide=R\r\nSize=") && right.contains("MinIdx=0\r\nMaxIdx=0\r\n"));
     EXPECT_FALSE(right.contains("[Data1]"));
+    // The relief of the 3-D view, always a bitmap; the screen is back in its own mode.
+    EXPECT_EQ(ImageFormat(Out("143052_STA_3d.bmp")), "bmp");
+    EXPECT_EQ(QImageReader(Out("143052_STA_3d.bmp")).size(), QSize(320, 400));
+    EXPECT_EQ(globalDrawMode, DrawModeNormal);
     // Nothing of another kind.
     EXPECT_FALSE(QFile::exists(Out("143052_DL_car.jpg")));
 }
@@ -197,6 +204,7 @@ TEST_F(AutoExport, DynamicRecipeImagesMatricesAndVideos) {
   <item name="dynamic matrix" enable="1"><file_ext>dat</file_ext></item>
   <item name="dynamic apd" enable="1"/>
   <item name="dynamic video" enable="1"/>
+  <item name="dynamic 3d" enable="1"/>
 </export>)");
     SaveDynamic(3);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
@@ -209,6 +217,8 @@ TEST_F(AutoExport, DynamicRecipeImagesMatricesAndVideos) {
         EXPECT_EQ(ImageFormat(Out(QStringLiteral("143052_%1_car_002.bmp").arg(foot))), "bmp");
         EXPECT_FALSE(QFile::exists(Out(QStringLiteral("143052_%1_car.bmp").arg(foot))));
     }
+    EXPECT_EQ(ImageFormat(Out("143052_DL_3d.bmp")), "bmp");
+    EXPECT_EQ(ImageFormat(Out("143052_DR_3d.bmp")), "bmp");
     // One byte per cell for a "dat" matrix.
     EXPECT_EQ(Bytes(Out("143052_DL_MAT.dat")), RecordingMatrixBytes(gAcqDynamique->SampleLeft, fmASCII));
     EXPECT_EQ(Bytes(Out("143052_DR_MAT.dat")).size(), 3 * 48 * 48);

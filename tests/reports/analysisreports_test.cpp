@@ -1,9 +1,11 @@
-// The reports of the static and posture analyses, printed from the analysis host's commands
+// The reports of the static, dynamic and posture analyses, printed from the analysis host's commands
 // on stored measurements of a real database, read back with pdftotext and pdftoppm; a
 // picture of each page is left under the build folder for a person to look at.
+#include "analyses/realsize.h"
+#include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
-#include "analysis/host_rig.h"
 #include "analysis/forms.h"
+#include "analysis/host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
@@ -12,16 +14,24 @@
 #include "model/respost.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"
+#include "reports/printdynscreen.h"
 #include "reports/printmono.h"
+#include "reports/printrealsize.h"
 #include "reports/reportrender.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <queue>
 
 using namespace analysis_fixture;
 
@@ -53,8 +63,10 @@ protected:
             [this](TfmAnalyse& h) {
                 sta = new TfmAnaSta(h, h.Screens);
                 post = new TfmAnaPost(h, h.Screens);
+                dyn = new TfmAnaDyn(h, h.Screens);
                 h.AddScreen(sta);
                 h.AddScreen(post);
+                h.AddScreen(dyn);
             },
             [](TfmAnalyse& h) { ConnectPrintToAnalysis(h); });
         PrintRedirect = {out.path(), {}};
@@ -95,6 +107,27 @@ protected:
         for (int i = 0; i < frames; ++i)
             gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
         return Save("P", frames, 50, "Yeux ouverts");
+    }
+    // A step of each foot: the standing feet's halves, the load rolling from the heel to the
+    // toes.
+    QVariant SaveDynamic(int frames) {
+        TgAcquisition::InitFromType("D");
+        const TSample base = StandingImage(48, 48);
+        for (int i = 0; i < frames; ++i)
+            for (bool left : {true, false}) {
+                TSample s = base;
+                const double centre = s.NbrCptY * (1.0 - (i + 0.5) / frames);
+                for (int y = 0; y < s.NbrCptY; ++y)
+                    for (int x = 0; x < s.NbrCptX; ++x) {
+                        std::uint8_t& c = s.Buffer[std::size_t(x) + std::size_t(y) * s.NbrCptX];
+                        const double d = (y - centre) / 10.0;
+                        const bool own = left == (x < s.NbrCptX / 2);
+                        c = own ? std::uint8_t(std::clamp(c * (0.3 + std::exp(-d * d)), 0.0, 255.0)) : 0;
+                    }
+                (left ? gAcqDynamique->SampleLeft : gAcqDynamique->SampleRight)
+                    .Add(std::make_unique<TSample>(s));
+            }
+        return Save("D", frames, 100, "Marche pieds nus");
     }
     void Open() {
         ASSERT_TRUE(load->ChangeMesure(true));
@@ -137,11 +170,57 @@ protected:
     std::unique_ptr<TfmAnalyse> host;
     TfmAnaSta* sta = nullptr;
     TfmAnaPost* post = nullptr;
+    TfmAnaDyn* dyn = nullptr;
     std::unique_ptr<TfmLoad> load;
     QStringList errors;
     THostRig rig{host, load};
     QImage page;
 };
+
+// The tallest group of connected dark pixels (a glyph) of a picture under its top fifth (the
+// title), in pixels.
+int TallestDarkGlyph(const QImage& picture) {
+    const int w = picture.width(), h = picture.height();
+    std::vector<char> seen(std::size_t(w) * std::size_t(h), 0);
+    const auto dark = [&](int x, int y) { return qGray(picture.pixel(x, y)) < 60; };
+    int tallest = 0;
+    for (int y = h / 5; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (seen[std::size_t(y) * w + x] || !dark(x, y)) continue;
+            int top = y, bottom = y;
+            std::queue<QPoint> todo;
+            todo.push({x, y});
+            seen[std::size_t(y) * w + x] = 1;
+            while (!todo.empty()) {
+                const QPoint p = todo.front();
+                todo.pop();
+                top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint n = p + d;
+                    if (n.x() < 0 || n.y() < h / 5 || n.x() >= w || n.y() >= h) continue;
+                    char& s = seen[std::size_t(n.y()) * w + n.x()];
+                    if (s || !dark(n.x(), n.y())) continue;
+                    s = 1;
+                    todo.push(n);
+                }
+            }
+            tallest = std::max(tallest, bottom - top + 1);
+        }
+    return tallest;
+}
+
+// The text of a curve chart drawn on a PDF page (charts draw their texts as text).
+QString CurveChartText(const TCurveData& data, const QString& folder) {
+    const QString pdf = QDir(folder).filePath("chart.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(96);
+        QPainter p(&writer);
+        auto chart = MakeCurveChart(data);
+        RenderChart(p, QRectF(0, 0, 600, 300), *chart);
+    }
+    return pdftest::Text(pdf);
+}
 
 void ExpectAll(const QString& text, const QStringList& wanted) {
     const QString flat = text.simplified();
@@ -176,6 +255,13 @@ TEST_F(AnalysisReports, PrintButtonPrintsTheStaticReportWithTheScreensNumbers) {
         const TReportItem& item = r.Item(name);
         EXPECT_FALSE(item.picture.isNull()) << name;
         EXPECT_GT(Inked(item.rect, kFullHeaderHeight), item.rect.width() * item.rect.height() / 20) << name;
+    }
+    // The donuts' values print at least 1.8 mm high (about 8 points).
+    for (const char* name : {"ppStaticSurf", "ppStaticThrust"}) {
+        const TReportItem& donut = r.Item(name);
+        const double unitsPerPixel = std::min(donut.rect.width() / donut.picture.width(),
+                                              donut.rect.height() / donut.picture.height());
+        EXPECT_GE(UnitsToMm(TallestDarkGlyph(donut.picture) * unitsPerPixel), 1.8) << name;
     }
     // The charts reach the report sharper than the screen shows them.
     EXPECT_GE(r.Item("ppStaticSurf").picture.width(), 3 * int(r.Item("ppStaticSurf").rect.width()));
@@ -219,6 +305,31 @@ TEST_F(AnalysisReports, PostureReportFollowsTheCurveChoice) {
         EXPECT_GT(Inked(r.Item("ppPosturoGraph1").rect.adjusted(10, 10, -10, -10), kFullHeaderHeight), 2000);
         EXPECT_GT(Inked(r.Item("ppPosturoGraph2").rect.adjusted(10, 10, -10, -10), kFullHeaderHeight), 2000);
         EXPECT_GT(Inked(r.Item("ppPosturoFootImage").rect, kFullHeaderHeight), 2000);
+    }
+}
+
+// The posture curves count images: the bottom axis's labels are whole image numbers.
+TEST_F(AnalysisReports, PostureCurvesTickOnWholeImageNumbers) {
+    SavePosture(40);
+    Open();
+    for (int choice : {0, 1}) {
+        post->cbGraph->setCurrentIndex(choice);
+        QApplication::processEvents();
+        for (const TCurveData* d : {&post->Curves.grX, &post->Curves.grY}) {
+            if (d->series.empty()) continue;
+            const QStringList lines = CurveChartText(*d, out.path()).split('\n');
+            int titleLine = -1;
+            for (int i = 0; i < lines.size(); ++i)
+                if (lines[i].trimmed() == "Images") titleLine = i;
+            ASSERT_GT(titleLine, 0) << lines.join('\n').toStdString();
+            QString labels;
+            for (int i = titleLine - 1; i >= 0 && labels.isEmpty(); --i)
+                labels = lines[i].trimmed();
+            const QStringList ticks = labels.split(' ', Qt::SkipEmptyParts);
+            EXPECT_GE(ticks.size(), 4) << labels.toStdString();
+            for (const QString& t : ticks)
+                EXPECT_TRUE(QRegularExpression("^\\d+$").match(t).hasMatch()) << labels.toStdString();
+        }
     }
 }
 
@@ -305,21 +416,189 @@ TEST_F(AnalysisReports, SynthesisOfAStaticPrintsTheAutomaticText) {
 
 // Kinds without a report: the print button and the print menu's commands are disabled.
 TEST_F(AnalysisReports, KindsWithoutAReportDisableTheCommands) {
-    for (TTypeAcq kind : {taDynamic, taMarvex, taRunning}) {
+    for (TTypeAcq kind : {taRunning}) {
         host->InitNavigation(kind);
         host->popPrintSpecific->setVisible(true);
         host->popPrintSynthDyn->setVisible(true);
         EXPECT_FALSE(host->B_Print->isEnabled()) << int(kind);
         EXPECT_FALSE(host->popPrintSpecific->isEnabled()) << int(kind);
         EXPECT_FALSE(host->popPrintSynthDyn->isEnabled()) << int(kind);
+        EXPECT_FALSE(host->popPrintDiabetik->isEnabled()) << int(kind);
     }
-    host->CurAcq = taDynamic;
+    host->CurAcq = taMarvex;
     PrintMono();
     EXPECT_TRUE(PrintRedirect.files.empty());
     host->InitNavigation(taPosturo);
     host->popPrintSynthDyn->setVisible(true);
     EXPECT_TRUE(host->B_Print->isEnabled());
     EXPECT_FALSE(host->popPrintSynthDyn->isEnabled());
+    EXPECT_FALSE(host->popPrintDiabetik->isEnabled());
+    host->InitNavigation(taDynamic);
+    EXPECT_TRUE(host->B_Print->isEnabled());
+    EXPECT_TRUE(host->popPrintSynthDyn->isEnabled());
+    EXPECT_TRUE(host->popPrintDiabetik->isEnabled());
+}
+
+// --- Dynamic reports ---------------------------------------------------------------------------
+
+// The print button prints the one-page dynamic report: the feet at the track bars' images, the
+// calculation captions and the CPEI texts of the screen, the two curves of the screen's choice
+// or the four of "Synthèse 2", and the examination block.
+TEST_F(AnalysisReports, PrintButtonPrintsTheDynamicReportWithTheScreensCurves) {
+    SaveDynamic(40);
+    Open();
+    ASSERT_EQ(host->Screens->currentWidget(), dyn);
+    const struct {
+        int choice;
+        const char* golden;
+        bool four;
+    } cases[] = {{0, "report_dynamic", false}, {dgSynthese2, "report_dynamic_synthese2", true}};
+    for (const auto& c : cases) {
+        dyn->cbGraph->setCurrentIndex(c.choice);
+        QApplication::processEvents();
+        ASSERT_TRUE(host->B_Print->isEnabled());
+        host->B_Print->click();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        EXPECT_TRUE(host->B_Print->isEnabled());
+        QString text;
+        const QString pdf = Printed(c.golden, &text);
+        EXPECT_TRUE(pdf.contains("ppDyn2"));
+        EXPECT_EQ(pdftest::Pages(pdf), 1);
+        EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(595, 842));
+        const TDynView& v = dyn->View;
+        ExpectAll(text,
+                  {"LEFÈVRE Anaïs", "Analyse dynamique", "Cabinet Podologique du Marché",
+                   dyn->L_Surface->text(), dyn->L_PMax->text(), dyn->L_PMoy->text(),
+                   "Durée (ms) :", "CPEI : " + v.CpeiLeft.Value + " - " + v.CpeiLeft.Label,
+                   "CPEI : " + v.CpeiRight.Value + " - " + v.CpeiRight.Label, "Pied gauche", "Pied droit",
+                   "Examen du :", "04/03/2026", "Bilan annuel", "72 Kg", "100 Hz", "Marche pieds nus"});
+        EXPECT_FALSE(text.contains("Risque élevé")); // normal drawing mode
+        const TReport r = PrintDyn2(0);
+        PrintRedirect.files.clear();
+        EXPECT_EQ(r.Item("ppDyn2Graph3").visible, c.four);
+        EXPECT_DOUBLE_EQ(r.Item("ppDyn2Graph1").rect.height(),
+                         c.four ? r.Item("ppDyn2Graph3").rect.height() : 168.0);
+        EXPECT_DOUBLE_EQ(r.Item("ppDyn2RectGraph1").rect.height(),
+                         r.Item("ppDyn2Graph1").rect.height() * (c.four ? 2 : 1) + 10);
+        // The feet, the curves and the calculation chart are drawn in their boxes, in order
+        // down the page: curves, CPEI 16 units under them, calculations 16 units further.
+        for (const char* name :
+             {"ppDyn2Image1", "ppDyn2Image3", "ppDyn2Graph1", "ppDyn2Graph2", "ppDyn2Calculs"})
+            EXPECT_GT(Inked(r.Item(name).rect.adjusted(4, 4, -4, -4), kFullHeaderHeight), 500) << name;
+        EXPECT_DOUBLE_EQ(r.Item("ppDyn2RectCPEI_L").rect.top(),
+                         r.Item("ppDyn2RectGraph2").rect.bottom() + 16);
+        EXPECT_DOUBLE_EQ(r.Item("ppDyn2RectCalculs").rect.top(),
+                         r.Item("ppDyn2RectCPEI_L").rect.bottom() + 16);
+        // The scale's bars keep the screen's widths.
+        EXPECT_DOUBLE_EQ(r.Item("ppDyn2_P1_L").rect.width(), v.CpeiLeft.BandWidth[1]);
+    }
+}
+
+// "Rapport spécifique" of a dynamic measurement: the note asked and stored, no curve printed.
+TEST_F(AnalysisReports, DynamicNoteReportPrintsNoCurve) {
+    const QVariant key = SaveDynamic(30);
+    Open();
+    NoteEditor = [](const QString&, const QString&) { return QStringLiteral("Appui latéral à surveiller"); };
+    host->popPrintSpecific->setVisible(true);
+    ASSERT_TRUE(host->popPrintSpecific->isEnabled());
+    host->popPrintSpecific->trigger();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(StoredNote(key), "Appui latéral à surveiller");
+    QString text;
+    Printed("report_dynamic_note", &text);
+    ExpectAll(text, {"Analyse dynamique", "Appui latéral à surveiller"});
+    NoteEditor = [](const QString&, const QString&) { return QString(); };
+    const TReport r = PrintDyn2(1);
+    for (const char* name : {"ppDyn2Graph1", "ppDyn2Graph2", "ppDyn2Graph3", "ppDyn2Graph4"})
+        EXPECT_FALSE(r.Item(name).visible) << name;
+    EXPECT_EQ(StoredNote(key), "Appui latéral à surveiller"); // an empty note keeps the stored one
+}
+
+// The synthesis of three pages, plain and for the diabetic foot: the edited automatic text,
+// the drawing modes, the phases, the four curve rows, page numbers; the drawing mode ends
+// normal and the phase box keeps its state.
+TEST_F(AnalysisReports, DynamicSynthesisPrintsThreePages) {
+    SaveDynamic(40);
+    Open();
+    dyn->cbPhases->setChecked(true);
+    host->popDureeClick(DrawModeLoad);
+    QString offered;
+    RefertoEditor = [&](const QString& title, const QString& text) {
+        EXPECT_EQ(title, "Synthèse des résultats");
+        offered = text;
+        return text + "\nContrôle dans six mois.";
+    };
+    const struct {
+        QAction* command;
+        const char* golden;
+        bool diabetic;
+    } cases[] = {{host->popPrintSynthDyn, "report_dynamic_synthesis", false},
+                 {host->popPrintDiabetik, "report_dynamic_diabetic", true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.command->isEnabled());
+        c.command->trigger();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        QString text;
+        const QString pdf = Printed(c.golden, &text);
+        EXPECT_TRUE(pdf.contains("ppSynthDyn"));
+        EXPECT_EQ(pdftest::Pages(pdf), 3);
+        ExpectAll(text,
+                  {"LEFÈVRE Anaïs", "Analyse dynamique", "Normal", "CPEI", "Calculs", dyn->L_Surface->text(),
+                   "Phases de la marche", "Phase taligrade", "Phase plantigrade", "Phase digitigrade",
+                   "Synthèse des résultats", "Contrôle dans six mois.", "Forces", "Surfaces", "P. moyennes",
+                   "P. maximales", dyn->View.CpeiLeft.Label});
+        for (const char* pageNo : {"1\\s*/\\s*3", "2\\s*/\\s*3", "3\\s*/\\s*3"})
+            EXPECT_TRUE(text.contains(QRegularExpression(pageNo))) << pageNo;
+        EXPECT_FALSE(offered.trimmed().isEmpty());
+        EXPECT_EQ(text.contains("Ratio > 2"), c.diabetic);
+        EXPECT_TRUE(text.contains(c.diabetic ? "Risque potentiel" : "Durée x Pression"));
+        EXPECT_EQ(globalDrawMode, DrawModeNormal);
+        EXPECT_TRUE(dyn->cbPhases->isChecked());
+        const QImage page3 = pdftest::Render(pdf, 3, 96, out.path());
+        EXPECT_TRUE(page3.save(pdftest::GoldenFolder() + "/" + c.golden + "_3.png"));
+    }
+}
+
+// A step of one frame prints both reports without a fault.
+TEST_F(AnalysisReports, OneFrameDynamicPrints) {
+    SaveDynamic(1);
+    Open();
+    host->B_Print->click();
+    RefertoEditor = [](const QString&, const QString& text) { return text; };
+    host->popPrintSynthDyn->trigger();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(PrintRedirect.files.size(), 2u);
+    for (const QString& pdf : PrintRedirect.files)
+        EXPECT_TRUE(pdftest::Text(pdf).contains("Analyse dynamique"));
+}
+
+// "Impression taille réelle" opens the framing dialog on the loaded image; its print is the
+// report of the chosen format with the title of the current rows.
+TEST_F(AnalysisReports, RealSizePrintFromTheHost) {
+    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 5)}, {"POIDS", 72}, {"POINTURE", 39}});
+    SaveStatic();
+    Open();
+    ASSERT_TRUE(host->popPrintReal->isEnabled());
+    QString label;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfmRealSize*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        label = dialog->Label1->text();
+        dialog->B_Print->click();
+        dialog->close();
+    });
+    host->popPrintReal->trigger();
+    TfmRealSize::PrintReport = nullptr;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(label, "384 mm / 384 mm");
+    QString text;
+    const QString pdf = Printed("report_realsize", &text);
+    EXPECT_TRUE(pdf.contains("ppRealSizeA4P"));
+    EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(595, 842));
+    EXPECT_TRUE(text.contains("Pointure 39")) << text.toStdString();
+    // The footprint is drawn inside the picture area.
+    EXPECT_GT(Inked(QRectF(MmToUnits(20), MmToUnits(40), MmToUnits(150), MmToUnits(200)), 0), 5000);
 }
 
 // --- The builders alone ------------------------------------------------------------------------

@@ -1,0 +1,466 @@
+#include "exchange/synchro.h"
+
+#include "app/db/datatable.h"
+#include "app/dialogs/modalresult.h"
+#include "app/dialogs/shareddialogs.h"
+#include "app/records/patient.h"
+#include "app/records/patientpicker.h"
+#include "model/settings.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTcpSocket>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNouveau = QStringLiteral("NOUVEAU");
+const QString kImportFailed = QStringLiteral("Echec à l'importation !");
+
+// The QR picture stretched from the top-left corner, one scale for both directions.
+class TQRView : public QWidget {
+public:
+    TQRView(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {
+        setObjectName(QStringLiteral("PaintBox1"));
+        setFixedSize(230, 230);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        if (image_.width() < 1 || image_.height() < 1) return;
+        const double scale =
+            width() < height() ? double(width()) / image_.width() : double(height()) / image_.height();
+        p.drawImage(QRect(0, 0, int(image_.width() * scale), int(image_.height() * scale)), image_);
+    }
+
+private:
+    const QImage& image_;
+};
+
+QTableWidget* Grid(QWidget* parent, const char* name) {
+    auto* g = new QTableWidget(0, 2, parent);
+    g->setObjectName(QLatin1String(name));
+    g->setHorizontalHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Prénom")});
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+void SetCell(QTableWidget* g, int row, int column, const QString& text) {
+    auto* item = g->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        g->setItem(row, column, item);
+    }
+    item->setText(text);
+}
+
+QString Cell(const QTableWidget* g, int row, int column) {
+    const auto* item = g->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString settingsFile, QString moviesFolder,
+                       QWidget* parent)
+    : QDialog(parent), session_(session), programFolder_(std::move(programFolder)),
+      settingsFile_(std::move(settingsFile)), moviesFolder_(std::move(moviesFolder)) {
+    setObjectName(QStringLiteral("fmSynchro"));
+    setWindowTitle(QStringLiteral("Synchronisation mobile"));
+    settings_ = TSynchroSettings::Read(settingsFile_);
+
+    auto* root = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    auto* box = new QGroupBox(this);
+    auto* form = new QGridLayout(box);
+    eSSID = new QLineEdit(settings_.ssid, box);
+    eSSID->setObjectName(QStringLiteral("eSSID"));
+    eSSID->setToolTip(QStringLiteral("Nom du réseau commun avec Sorvani"));
+    eIP = new QLineEdit(settings_.ip, box);
+    eIP->setObjectName(QStringLiteral("eIP"));
+    ePort = new QLineEdit(QString::number(settings_.port), box);
+    ePort->setObjectName(QStringLiteral("ePort"));
+    ePort->hide();
+    form->addWidget(new QLabel(QStringLiteral("Nom du réseau :"), box), 0, 0);
+    form->addWidget(eSSID, 0, 1);
+    form->addWidget(new QLabel(QStringLiteral("Adresse IP du PC :"), box), 1, 0);
+    form->addWidget(eIP, 1, 1);
+    left->addWidget(box);
+    left->addWidget(
+        new QLabel(QStringLiteral("Flashez le QR Code afin de récupérer les données du mobile"), this));
+    PaintBox1 = new TQRView(qr_, this);
+    left->addWidget(PaintBox1, 0, Qt::AlignHCenter);
+    cmbEncoding = new QComboBox(this);
+    cmbEncoding->setObjectName(QStringLiteral("cmbEncoding"));
+    cmbEncoding->addItems({QStringLiteral("Auto"), QStringLiteral("Numeric"), QStringLiteral("Alphanumeric"),
+                           QStringLiteral("ISO-8859-1"), QStringLiteral("UTF-8 without BOM"),
+                           QStringLiteral("UTF-8 with BOM")});
+    cmbEncoding->hide();
+    edtQuietZone = new QLineEdit(QStringLiteral("4"), this);
+    edtQuietZone->setObjectName(QStringLiteral("edtQuietZone"));
+    edtQuietZone->hide();
+    Memo2 = new QPlainTextEdit(this);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->hide();
+    lState = new QLabel(this);
+    lState->setObjectName(QStringLiteral("lState"));
+    lState->setWordWrap(true);
+    left->addWidget(lState);
+    left->addStretch();
+    root->addLayout(left);
+
+    auto* right = new QVBoxLayout;
+    auto* grids = new QHBoxLayout;
+    auto* mobile = new QVBoxLayout;
+    mobile->addWidget(new QLabel(QStringLiteral("MOBILE"), this), 0, Qt::AlignHCenter);
+    sgMobile = Grid(this, "sgMobile");
+    mobile->addWidget(sgMobile);
+    auto* ordi = new QVBoxLayout;
+    ordi->addWidget(new QLabel(QStringLiteral("ORDINATEUR"), this), 0, Qt::AlignHCenter);
+    sgOrdi = Grid(this, "sgOrdi");
+    ordi->addWidget(sgOrdi);
+    grids->addLayout(mobile);
+    grids->addLayout(ordi);
+    right->addLayout(grids);
+    auto* buttons = new QHBoxLayout;
+    B_LoadJson = new QPushButton(QStringLiteral("..."), this);
+    B_LoadJson->setObjectName(QStringLiteral("B_LoadJson"));
+    B_LoadJson->setToolTip(QStringLiteral("Ouvrir"));
+    B_OK = new QPushButton(QStringLiteral("&Synchroniser"), this);
+    B_OK->setObjectName(QStringLiteral("B_OK"));
+    B_Cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    B_Cancel->setObjectName(QStringLiteral("B_Cancel"));
+    buttons->addWidget(B_LoadJson);
+    buttons->addStretch();
+    buttons->addWidget(B_OK);
+    buttons->addWidget(B_Cancel);
+    right->addLayout(buttons);
+    root->addLayout(right, 1);
+    resize(820, 420);
+
+    connect(B_OK, &QPushButton::clicked, this, &TfmSynchro::B_OKClick);
+    connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(B_LoadJson, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir"), programFolder_,
+                                                          QStringLiteral("JSON (*.json)"));
+        if (!file.isEmpty()) LoadJson(file);
+    });
+    connect(eSSID, &QLineEdit::textChanged, this, &TfmSynchro::UpdateQRCode);
+    connect(eIP, &QLineEdit::textChanged, this, [this] {
+        UpdateQRCode();
+        Listen();
+    });
+    connect(ePort, &QLineEdit::textChanged, this, [this] {
+        UpdateQRCode();
+        Listen();
+    });
+    connect(cmbEncoding, &QComboBox::currentIndexChanged, this, &TfmSynchro::UpdateQRCode);
+    connect(edtQuietZone, &QLineEdit::textChanged, this, &TfmSynchro::UpdateQRCode);
+    for (QTableWidget* g : {sgMobile, sgOrdi})
+        connect(g, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { MatchRow(row); });
+    connect(&server_, &QTcpServer::newConnection, this, &TfmSynchro::NewConnection);
+
+    Listen();
+    UpdateQRCode();
+}
+
+TfmSynchro::~TfmSynchro() {
+    server_.close();
+    if (client_) client_->abort();
+    RemovePartFiles();
+}
+
+void TfmSynchro::UpdateQRCode() {
+    const QString text = SynchroQRText(eSSID->text(), eIP->text(), ePort->text(), settings_.secretKey);
+    Memo2->setPlainText(text);
+    bool ok = false;
+    int quiet = edtQuietZone->text().toInt(&ok);
+    if (!ok) quiet = 4;
+    qr_ = ::QRCodeBitmap(text, quiet);
+    PaintBox1->update();
+}
+
+void TfmSynchro::Listen() {
+    if (client_) return; // the address changes for the next transfer, not during one
+    server_.close();
+    bool portOk = false;
+    const int port = ePort->text().toInt(&portOk);
+    const QHostAddress address(eIP->text().trimmed());
+    if (address.isNull() || !portOk || port < 0 || port > 65535) {
+        lState->setText(QStringLiteral("Adresse IP du PC invalide : le mobile ne peut pas se connecter."));
+        return;
+    }
+    if (!server_.listen(address, quint16(port))) {
+        lState->setText(QStringLiteral("Réception impossible sur %1 (port %2) : %3")
+                            .arg(address.toString())
+                            .arg(port)
+                            .arg(server_.errorString()));
+        return;
+    }
+    if (port == 0) {
+        // The system chose the port: the QR code announces that one.
+        const QSignalBlocker block(ePort);
+        ePort->setText(QString::number(server_.serverPort()));
+        UpdateQRCode();
+    }
+    lState->setText(QStringLiteral("En attente du mobile..."));
+}
+
+void TfmSynchro::NewConnection() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        if (client_ || closed_) {
+            // One phone at a time.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        client_ = socket;
+        receiver_ = std::make_unique<TSynchroReceiver>(programFolder_);
+        transferFailed_ = false;
+        lState->setText(QStringLiteral("Réception en cours..."));
+        connect(socket, &QTcpSocket::readyRead, this, &TfmSynchro::ClientRead);
+        connect(socket, &QTcpSocket::disconnected, this, &TfmSynchro::ClientGone);
+    }
+}
+
+void TfmSynchro::ClientRead() {
+    auto* socket = qobject_cast<QTcpSocket*>(sender());
+    if (!socket || socket != client_ || transferFailed_) return;
+    try {
+        const QByteArray replies = receiver_->Receive(socket->readAll());
+        if (!replies.isEmpty()) socket->write(replies);
+    } catch (const std::exception& e) {
+        transferFailed_ = true;
+        lState->setText(QString::fromUtf8(e.what()));
+        socket->abort();
+    }
+}
+
+void TfmSynchro::ClientGone() {
+    auto* socket = qobject_cast<QTcpSocket*>(sender());
+    if (!socket || socket != client_) return;
+    std::unique_ptr<TSynchroReceiver> receiver = std::move(receiver_);
+    client_ = nullptr;
+    socket->deleteLater();
+    if (closed_) return;
+    if (transferFailed_) {
+        // Nothing of a broken transfer is used: its chunk files go.
+        for (int n = 1; n <= std::max(receiver->JsonCount(), receiver->JsonCpt()); ++n)
+            QFile::remove(QDir(programFolder_).filePath(TSynchroReceiver::ChunkFileName(n)));
+    } else {
+        try {
+            const QString file = receiver->Finish(settings_.delFile);
+            if (!file.isEmpty()) {
+                LoadJson(file);
+                if (settings_.delFile) QFile::remove(file);
+                lState->setText(QStringLiteral("Données reçues."));
+            } else {
+                lState->setText(QStringLiteral("En attente du mobile..."));
+            }
+        } catch (const std::exception& e) {
+            lState->setText(QString::fromUtf8(e.what()));
+        }
+    }
+    // An address edited during the transfer takes effect now.
+    if (!server_.isListening() || server_.serverAddress() != QHostAddress(eIP->text().trimmed()) ||
+        QString::number(server_.serverPort()) != ePort->text().trimmed())
+        Listen();
+    emit TransferDone();
+}
+
+bool TfmSynchro::LoadJson(const QString& fileName) {
+    if (!QFileInfo::exists(fileName)) return false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    RemovePartFiles();
+    data_.reset();
+    bool ok = false;
+    try {
+        QFile f(fileName);
+        if (!f.open(QIODevice::ReadOnly)) throw TExchangeError("Lecture du fichier impossible.");
+        const QByteArray text = f.readAll();
+        if (MobileSizeMeasure(text.size()) <= qint64(settings_.fileSizeMax) * 1000) {
+            data_ = ParseMobileJson(text);
+            ok = data_.has_value();
+        } else {
+            // A large text is read in parts of NbPatSplit patients, all shown before anything
+            // is imported.
+            partFiles_ = SplitMobileJson(text, settings_.nbPatSplit, programFolder_,
+                                         QFileInfo(fileName).completeBaseName());
+            TMobileData all;
+            ok = !partFiles_.isEmpty();
+            for (const QString& part : partFiles_) {
+                QFile pf(part);
+                std::optional<TMobileData> d;
+                if (pf.open(QIODevice::ReadOnly)) d = ParseMobileJson(pf.readAll());
+                if (!d) {
+                    Message(QFileInfo(part).fileName() + QStringLiteral(" : ") + kImportFailed);
+                    ok = false;
+                    break;
+                }
+                if (all.sorvanVersion == 0) all.sorvanVersion = d->sorvanVersion;
+                if (all.os.isEmpty()) all.os = d->os;
+                for (auto& p : d->patients)
+                    all.patients.push_back(std::move(p));
+            }
+            if (ok) data_ = std::move(all);
+        }
+    } catch (const std::exception& e) {
+        lState->setText(QString::fromUtf8(e.what()));
+        ok = false;
+    }
+    if (ok) {
+        FillGrids();
+    } else {
+        data_.reset();
+        RemovePartFiles();
+        sgMobile->setRowCount(1);
+        sgOrdi->setRowCount(1);
+        SetCell(sgMobile, 0, 0, kImportFailed);
+    }
+    QGuiApplication::restoreOverrideCursor();
+    return ok;
+}
+
+void TfmSynchro::FillGrids() {
+    const int n = data_ ? int(data_->patients.size()) : 0;
+    sgMobile->setRowCount(n);
+    sgOrdi->setRowCount(n);
+    nbNew_ = 0;
+    const QSqlDatabase db = session_.Database();
+    for (int i = 0; i < n; ++i) {
+        const TMobilePatient& p = data_->patients[std::size_t(i)];
+        SetCell(sgMobile, i, 0, p.nom);
+        SetCell(sgMobile, i, 1, p.prenom);
+        if (const auto match = MatchMobilePatient(db, p.nom, p.prenom)) {
+            SetCell(sgOrdi, i, 0, match->first);
+            SetCell(sgOrdi, i, 1, match->second);
+        } else {
+            SetCell(sgOrdi, i, 0, kNouveau);
+            SetCell(sgOrdi, i, 1, QString());
+            ++nbNew_;
+        }
+        Highlight(i, Cell(sgOrdi, i, 0) == kNouveau);
+    }
+}
+
+void TfmSynchro::Highlight(int row, bool isNew) {
+    // New patients stand out in the theme's accent colour, their text kept readable on it.
+    const QColor accent = ColorTheme[0];
+    const QColor text = accent.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
+    for (QTableWidget* g : {sgMobile, sgOrdi})
+        for (int c = 0; c < 2; ++c) {
+            QTableWidgetItem* item = g->item(row, c);
+            item->setBackground(isNew ? QBrush(accent) : QBrush());
+            item->setForeground(isNew ? QBrush(text) : QBrush());
+        }
+}
+
+TSyncPatientRow TfmSynchro::SyncRow(int row) const {
+    TSyncPatientRow r;
+    if (!data_ || row < 0 || row >= int(data_->patients.size())) return r;
+    const TMobilePatient& p = data_->patients[std::size_t(row)];
+    r.mobileNom = Cell(sgMobile, row, 0);
+    r.mobilePrenom = Cell(sgMobile, row, 1);
+    r.birthDate = p.birth.isValid() ? QLocale().toString(p.birth, QLocale::ShortFormat) : QString();
+    r.pointure = p.pointure;
+    r.taille = p.taille;
+    r.poids = p.poids;
+    r.ordiNom = Cell(sgOrdi, row, 0);
+    r.ordiPrenom = Cell(sgOrdi, row, 1);
+    return r;
+}
+
+void TfmSynchro::MatchRow(int row) {
+    sgMobile->selectRow(row);
+    sgOrdi->selectRow(row);
+    if (!data_ || row < 0 || row >= int(data_->patients.size())) return;
+    if (!fmSelectPat) fmSelectPat = new TfmSelectPat(this);
+    fmSelectPat->CurrentSyncRow = [this, row] { return SyncRow(row); };
+    fmSelectPat->CurrentUser = [this] { return CurrentUser ? CurrentUser().toString() : QString(); };
+    const bool wasNew = Cell(sgOrdi, row, 0) == kNouveau;
+    fmSelectPat->newPat = wasNew;
+    if (fmSelectPat->ShowModal() == mrOk) {
+        if (wasNew) --nbNew_;
+        SetCell(sgOrdi, row, 0, fmSelectPat->NomPatSelected);
+        SetCell(sgOrdi, row, 1, fmSelectPat->PrenomPatSelected);
+        Highlight(row, false);
+    }
+    fmSelectPat->newPat = false;
+}
+
+void TfmSynchro::B_OKClick() {
+    if (!data_) return; // nothing received: the window stays open
+    server_.pauseAccepting();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const int count = int(data_->patients.size());
+    if (fmDisplay) {
+        fmDisplay->ProgressBar->setRange(0, count);
+        fmDisplay->ProgressBar->setValue(0);
+        fmDisplay->Show(QStringLiteral("Traitement en cours ... Patientez"), true);
+    }
+    TMobileImportOptions options;
+    options.user = CurrentUser ? CurrentUser() : QVariant();
+    options.autoCenter = AutoCenter && AutoCenter();
+    options.moviesFolder = moviesFolder_;
+    lastImport_ = ImportMobilePatients(session_, *data_, options, [](int done) {
+        if (fmDisplay) fmDisplay->ProgressBar->setValue(done);
+    });
+    if (fmDisplay) fmDisplay->close();
+    QGuiApplication::restoreOverrideCursor();
+    if (AfterImport) AfterImport();
+    RemovePartFiles();
+    if (lastImport_.failures.isEmpty()) {
+        Message(QStringLiteral("Opération réussie..."));
+    } else {
+        Message(kImportFailed + QLatin1Char('\n') + lastImport_.failures.join(QLatin1Char('\n')));
+    }
+    accept();
+}
+
+void TfmSynchro::Message(const QString& text) {
+    if (ShowMessage) ShowMessage(text);
+}
+
+void TfmSynchro::RemovePartFiles() {
+    for (const QString& f : std::as_const(partFiles_))
+        QFile::remove(f);
+    partFiles_.clear();
+}
+
+void TfmSynchro::done(int r) {
+    if (!closed_) {
+        closed_ = true;
+        server_.close();
+        if (client_) client_->abort();
+        settings_.ssid = eSSID->text();
+        settings_.ip = eIP->text();
+        settings_.WriteAddress(settingsFile_);
+        delete fmSelectPat;
+        fmSelectPat = nullptr;
+        RemovePartFiles();
+    }
+    QDialog::done(r);
+}

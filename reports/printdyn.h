@@ -1,0 +1,59 @@
+#pragma once
+// The reports of the dynamic analysis: the one-page dynamic report "ppDyn2" (mode 0 with the
+// curves the screen shows, mode 1 the note variant without curves) and the dynamic synthesis
+// "ppSynthDyn" (the step drawn in several modes, CPEI, calculations, gait phases, the four
+// curve types on common axes and the automatic text).
+//
+// Both are built from plain values that the dynamic screen hands over (what TDynView holds,
+// the curves and panels of dynview.h), and its feet through a render function, so the builders
+// compute nothing of the measurement and are tested without windows. The screen's side is in
+// printdynscreen.h.
+#include "analysis/dynview.h"
+#include "reports/printreferto.h"
+
+#include <array>
+#include <functional>
+
+// Image numImg of a foot (past its last image: its maximum image) in printer colours at
+// `size` pixels, in a drawing mode, with or without its gait phases; null when it cannot.
+using TDynFootRender =
+    std::function<QImage(TFoot foot, int numImg, TDrawModes mode, bool phases, QSize size)>;
+
+struct TDynReportView {
+    TDynFootRender render;
+    int posLeft = 1, posRight = 1; // the track bars' images (one-page report)
+    int curImage = 1;              // the host's current image (synthesis)
+    TDrawModes drawMode = DrawModeNormal;
+    bool phases = false; // the phase box: donuts shown, feet drawn with their phases
+    TChartData phasesLeft, phasesRight;
+    // The captions of the calculation values (surface, maximum, mean pressure, duration) and
+    // the bars of the current images.
+    std::array<QString, 4> captions;
+    TDynValueBars bars;
+    bool cpeiVisible = true;
+    TCpeiPanel cpeiLeft, cpeiRight;
+    int curveChoice = dgForces;
+    TCurveData grX, grY;                 // the two curves as shown (marks, cursor)
+    std::array<TCurveData, 4> synthese2; // forces, surfaces, mean and maximum pressures
+    // Synthesis: both feet's curves of types 0..3 on the same axes (left, right).
+    std::array<TCurveData, 4> typeLeft, typeRight;
+    bool isoMode = false;
+    std::array<QColor, 3> isoColours{QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
+    bool scaleVisible = false;
+    QImage scale;
+    // Synthesis: the automatic text's figures and the folder of the CPEI pictures
+    // ("CPEIg_<class>.jpg", "CPEId_<class>.jpg"); the hints of "Durée x Pression" and
+    // "Risque potentiel".
+    TRefertoDynFigures figures;
+    QString pepites;
+    QString impulseHint = QStringLiteral("Durée x Pression"), riskHint = QStringLiteral("Risque potentiel");
+};
+
+// The one-page report filled but not printed (PrintDyn2): mode 0 with the curves, 1 without.
+TReport BuildDyn2(const TDynReportView& view, const TReportData& data, const TReportOptions& options,
+                  int mode);
+
+// The synthesis filled with `text` in its memo, not printed: three pages (the zone pages are
+// not part of it). piedDiab 1 draws the third row in the risk mode with the ratio legend.
+TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const TReportOptions& options,
+                      int piedDiab, const QString& text);

@@ -1,0 +1,142 @@
+#include "reports/printdynscreen.h"
+
+#include "analyses/isolevels.h"
+#include "analysis/anadyn.h"
+#include "app/db/database.h"
+#include "app/options/options.h"
+#include "model/acquisition.h"
+#include "model/settings.h"
+#include "reports/printmono.h"
+#include "reports/reportrender.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace {
+
+TfmAnaDyn& DynamicScreen() {
+    if (!fmAnaDyn || !fmAnalyse) throw TReportError("The dynamic analysis screen is not there");
+    return *fmAnaDyn;
+}
+
+TReportData CurrentRows() {
+    return F_Data ? ReadReportData(*F_Data) : TReportData{};
+}
+
+// A curve as the screen shows it: the foot's phase marks and the cursor at its image.
+TCurveData Shown(TCurveData d, const TPhaseTimes& times, const TDynCurveOptions& o, int freq, int pos,
+                 bool cursor) {
+    AddPhaseMarks(d, times, o.Images, freq);
+    d.marker =
+        cursor && !d.series.empty() && pos >= 1 && pos <= int(d.series.front().points.size()) ? pos - 1 : -1;
+    return d;
+}
+
+// The screen's feet in any drawing mode, with or without phases: the host's rendering in
+// printer colours with the mode and the phase box set for the time of the drawing.
+TDynFootRender FootRender(TfmAnaDyn& screen, TfmAnalyse& host) {
+    return [&screen, &host](TFoot foot, int numImg, TDrawModes mode, bool phases, QSize size) {
+        const TDrawModes keepMode = globalDrawMode;
+        const bool keepPhases = screen.cbPhases->isChecked();
+        struct TRestore {
+            TfmAnaDyn& s;
+            TDrawModes mode;
+            bool phases;
+            ~TRestore() {
+                globalDrawMode = mode;
+                const QSignalBlocker block(s.cbPhases);
+                s.cbPhases->setChecked(phases);
+            }
+        } restore{screen, keepMode, keepPhases};
+        globalDrawMode = mode;
+        {
+            const QSignalBlocker block(screen.cbPhases);
+            screen.cbPhases->setChecked(phases);
+        }
+        return host.RenderImage(numImg, size, foot);
+    };
+}
+
+} // namespace
+
+TDynReportView DynReportViewOf(TfmAnaDyn& screen, TfmAnalyse& host) {
+    TDynReportView v;
+    const TDynView& s = screen.View;
+    v.render = FootRender(screen, host);
+    v.posLeft = screen.TrackBarLeft->value();
+    v.posRight = screen.TrackBarRight->value();
+    v.curImage = host.CurImage;
+    v.drawMode = globalDrawMode;
+    v.phases = screen.cbPhases->isChecked();
+    v.phasesLeft = s.PhasesLeft;
+    v.phasesRight = s.PhasesRight;
+    v.captions = DynValueCaptions(CurLg);
+    v.bars = s.Bars;
+    v.cpeiVisible = !fmOptions || !fmOptions->Cpei || fmOptions->Cpei->isChecked();
+    v.cpeiLeft = s.CpeiLeft;
+    v.cpeiRight = s.CpeiRight;
+    v.curveChoice = s.Curves.Graph;
+    const TDynCurveOptions o = screen.CurveOptions();
+    const int freq = gAcqDynamique ? gAcqDynamique->Freq : 0;
+    const bool cursor = s.Curves.Graph != dgSpeed;
+    v.grX = Shown(s.Curves.grX, s.tabTime_G, o, freq, v.posLeft, cursor);
+    v.grY = Shown(s.Curves.grY, s.tabTime_D, o, freq, v.posRight, cursor);
+    for (std::size_t g = 0; g < 4; ++g)
+        v.synthese2[g] = Shown(s.Curves.Synthese2[g], s.tabTime_G, o, freq, 0, false);
+    if (gAcqDynamique && !s.resDynLeft.empty()) {
+        // The four curve types on common axes, both feet, in the print look of the synthesis.
+        for (int type = dgMaximum; type >= dgForces; --type) {
+            const TDynCurves c =
+                BuildDynCurves(type, *gAcqDynamique, s.resDynLeft, s.resDynRight, o, s.ForceMax);
+            v.typeLeft[std::size_t(type)] = c.grX;
+            v.typeRight[std::size_t(type)] = c.grY;
+        }
+    }
+    v.isoMode = globalDrawMode == DrawModeISO;
+    if (F_Iso) v.isoColours = F_Iso->IsoColours();
+    v.scaleVisible = !screen.imColor->isHidden();
+    v.scale = screen.imColor->pixmap().toImage();
+    // The automatic text's figures: the measurement's and the screen's per-image results.
+    if (gAcqDynamique) {
+        DynamicMeasureFigures(*gAcqDynamique, host.Poids(), gAcqDynamique->coefPoids, v.figures);
+        v.figures.left.res = s.resDynLeft;
+        v.figures.right.res = s.resDynRight;
+    }
+    v.figures.cpeiLeft = s.CpeiLeft.Value;
+    v.figures.cpeiRight = s.CpeiRight.Value;
+    v.figures.cpeiSameColour = s.CpeiLeft.Red == s.CpeiRight.Red;
+    v.pepites = ExePath + QStringLiteral("pepites");
+    if (host.popImpulse) v.impulseHint = host.popImpulse->toolTip();
+    if (host.popRisque) v.riskHint = host.popRisque->toolTip();
+    return v;
+}
+
+TReport PrintDyn2(int mode) {
+    TfmAnaDyn& screen = DynamicScreen();
+    if (mode == 1) AskNote(*fmAnalyse, screen);
+    return BuildDyn2(DynReportViewOf(screen, *fmAnalyse), CurrentRows(), CurrentReportOptions(), mode);
+}
+
+TReport PrintSynthDyn(int piedDiab) {
+    TfmAnaDyn& screen = DynamicScreen();
+    TfmAnalyse& host = *fmAnalyse;
+    const TReportOptions options = CurrentReportOptions();
+    const TDynReportView view = DynReportViewOf(screen, host);
+    const QString text = EditRefertoText(QStringLiteral("Synthèse des résultats"),
+                                         FormatRefertoDyn(view.figures, piedDiab == 1, options.lang));
+    TReport r;
+    {
+        // The host ends in the normal drawing mode, also when the fill fails.
+        struct TNormal {
+            TfmAnalyse& host;
+            ~TNormal() { host.popNormalClick(DrawModeNormal); }
+        } normal{host};
+        r = BuildSynthDyn(view, CurrentRows(), options, piedDiab, text);
+    }
+    DoPrint(r);
+    return r;
+}

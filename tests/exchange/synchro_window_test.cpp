@@ -1,0 +1,227 @@
+// The synchronisation window with a simulated phone on loopback TCP: the QR code read by a
+// real QR reader, a chunked transfer, the grids, the import after confirmation, a second phone
+// and hostile streams.
+#include "exchange/synchro.h"
+#include "exchange_fixture.h"
+#include "model/inifile.h"
+#include "model/settings.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QTest::qWait(10);
+    return done();
+}
+
+quint16 FreePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QString GoldenFolder() {
+    const QString dir = QDir::current().filePath(QStringLiteral("golden"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QByteArray PatientJson(const char* first, const char* last, int type, int frames, int columns = 10) {
+    QJsonArray captures;
+    for (int c = 0; c < (type == 1 ? 2 : 1); ++c) {
+        QJsonArray all;
+        for (int f = 0; f < frames; ++f) {
+            QJsonArray frame;
+            for (int x = 0; x < columns; ++x) {
+                QJsonArray e;
+                for (int y = 0; y < 12; ++y)
+                    e.append((x * y + f + c) % 90);
+                frame.append(e);
+            }
+            all.append(frame);
+        }
+        captures.append(QJsonObject{{"Frames", all}});
+    }
+    const QJsonObject m{{"Date", "2026-12-01 09:30:00"},
+                        {"Type", type},
+                        {"TypePlate", 15},
+                        {"Freq", 50},
+                        {"Duration", 1},
+                        {"Note", ""},
+                        {"CapturesDTO", captures}};
+    QByteArray measures = QJsonDocument(QJsonArray{m}).toJson(QJsonDocument::Compact);
+    return QByteArray("{\"FirstName\":\"") + first + "\",\"LastName\":\"" + last +
+           "\",\"Birthday\":\"1988-04-09\",\"Size\":170,\"Weight\":65,\"ShoeSize\":40,\"SoftVer\":\"2\","
+           "\"Measures\":" +
+           measures + ",\"SyncOrNot\":1}";
+}
+
+class Phone {
+public:
+    explicit Phone(quint16 port) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        connected = socket.waitForConnected(5000);
+    }
+    // Sends and waits for `replies` bytes of answer.
+    QByteArray Send(const QByteArray& bytes, int replies) {
+        socket.write(bytes);
+        socket.flush();
+        WaitFor(
+            [&] {
+                return socket.bytesAvailable() >= replies ||
+                       socket.state() != QAbstractSocket::ConnectedState;
+            },
+            replies ? 10000 : 200);
+        return socket.read(replies);
+    }
+    QTcpSocket socket;
+    bool connected = false;
+};
+
+class SynchroWindow : public ExchangeFixture {
+protected:
+    void SetUp() override {
+        ExchangeFixture::SetUp();
+        port = FreePort();
+        TIniFile ini(target->settingsFile);
+        ini.WriteString("Synchro", "SSID", "CABINET");
+        ini.WriteString("Synchro", "IP", "127.0.0.1");
+        ini.WriteInteger("Synchro", "Port", port);
+        program = target->root + "/";
+        ColorTheme[0] = QColor(135, 186, 230); // the blue theme's accent
+    }
+    std::unique_ptr<TfmSynchro> Window() {
+        auto w = std::make_unique<TfmSynchro>(target->data->Session(), program, target->settingsFile,
+                                              target->folders.movies);
+        w->ShowMessage = [this](const QString& m) { messages << m; };
+        return w;
+    }
+    QStringList TransferFiles() const { return QDir(program).entryList({"Synch*.json"}, QDir::Files); }
+    quint16 port = 0;
+    QString program;
+    QStringList messages;
+};
+
+TEST_F(SynchroWindow, QRCodeAnnouncesWhereTheWindowListens) {
+    auto w = Window();
+    ASSERT_TRUE(w->Listening());
+    EXPECT_EQ(w->ListeningPort(), port);
+    const QString text = w->Memo2->toPlainText();
+    EXPECT_TRUE(
+        text.startsWith(QString("\"SSID\":\"CABINET\",\"IP\":\"127.0.0.1\",\"Port\":\"%1\"").arg(port)));
+    const QString zbar = QStandardPaths::findExecutable("zbarimg");
+    if (zbar.isEmpty()) GTEST_SKIP() << "zbarimg not installed";
+    auto decoded = [&] {
+        const QString file = tmp.filePath("qr.png");
+        w->QRCodeBitmap().scaled(w->QRCodeBitmap().size() * 6).save(file);
+        QProcess p;
+        p.start(zbar, {"--raw", "-q", file});
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    EXPECT_EQ(decoded(), text);
+    // Editing the address re-encodes at once and moves the server to it.
+    w->eIP->setText("127.0.0.2");
+    EXPECT_TRUE(w->Memo2->toPlainText().contains("\"IP\":\"127.0.0.2\""));
+    EXPECT_EQ(decoded(), w->Memo2->toPlainText());
+    w->eIP->setText("not an address");
+    EXPECT_FALSE(w->Listening());
+    w->eIP->setText("127.0.0.1");
+    EXPECT_TRUE(w->Listening());
+    w->eSSID->setText("SALLE 2");
+    w->reject();
+    EXPECT_EQ(TIniFile(target->settingsFile).ReadString("Synchro", "SSID", ""), "SALLE 2");
+    EXPECT_FALSE(w->Listening());
+}
+
+TEST_F(SynchroWindow, ChunkedTransferIsShownThenImportedOnConfirmation) {
+    target->Add("PATIENT", {{"NOM", "MARTIN"}, {"PRENOM", "LEA"}, {"BIRTHDT", QDate(1988, 4, 9)}});
+    auto w = Window();
+    w->show();
+    const QByteArray chunk1 = "[" + PatientJson("Lea", "Martin", 0, 1) + "]";
+    const QByteArray chunk2 =
+        "[" + PatientJson("Paul", "O'NEIL", 1, 6) + "," + PatientJson("Eve", "ROUX", 2, 5) + "]";
+    {
+        Phone phone(port);
+        ASSERT_TRUE(phone.connected);
+        EXPECT_EQ(phone.Send("@init_002#", 3), QByteArray("\x64\x02\xff", 3));
+        // A second phone during the transfer is turned away.
+        Phone other(port);
+        EXPECT_TRUE(WaitFor([&] { return other.socket.state() == QAbstractSocket::UnconnectedState; }));
+        EXPECT_EQ(phone.Send(chunk1 + "@fini_001#", 3), QByteArray("\x64\x01\xff", 3));
+        EXPECT_EQ(phone.Send(chunk2 + "@fini_002#", 3), QByteArray("\x64\x02\xff", 3));
+        QSignalSpy done(w.get(), &TfmSynchro::TransferDone);
+        phone.socket.disconnectFromHost();
+        ASSERT_TRUE(done.wait(10000));
+    }
+    ASSERT_TRUE(w->Received());
+    ASSERT_EQ(w->sgMobile->rowCount(), 3);
+    EXPECT_EQ(w->sgMobile->item(1, 0)->text(), "O'NEIL");
+    EXPECT_EQ(w->sgOrdi->item(0, 0)->text(), "MARTIN"); // matched whatever the letter case
+    EXPECT_EQ(w->sgOrdi->item(1, 0)->text(), "NOUVEAU");
+    EXPECT_EQ(w->NbNew(), 2);
+    EXPECT_TRUE(TransferFiles().isEmpty());
+    // Nothing reaches the database before the practitioner confirms.
+    EXPECT_EQ(target->Count("PATIENT"), 1);
+    EXPECT_EQ(target->Count("MESURE"), 0);
+    w->grab().save(GoldenFolder() + "/synchro_received.png");
+
+    w->B_OKClick();
+    EXPECT_EQ(messages, QStringList{"Opération réussie..."});
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    // "Martin Lea" of the phone is not the practice's "MARTIN LEA" letter for letter: a new
+    // patient, as for every name that is not exactly the same.
+    EXPECT_EQ(target->Count("PATIENT"), 4);
+    EXPECT_EQ(target->Count("MESURE"), 3);
+    const auto mes = SelectRows(target->Db(), "MESURE", {"TYPE", "NBIMAGE"}, {}, {}, "PK_MES");
+    ASSERT_EQ(mes.size(), 3);
+    EXPECT_EQ(mes[1]["TYPE"].toString(), "D");
+    EXPECT_EQ(mes[1]["NBIMAGE"].toInt(), 10);
+    EXPECT_EQ(mes[2]["TYPE"].toString(), "P");
+    EXPECT_EQ(mes[2]["NBIMAGE"].toInt(), 4);
+}
+
+TEST_F(SynchroWindow, HostileStreamsLeaveTheDatabaseAndFoldersUnchanged) {
+    auto w = Window();
+    const QStringList before = QDir(program).entryList(QDir::Files);
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"bad announcement", "@init_abc#"},
+        {"bad chunk marker", "@init_001#[]@fini_0!1#"},
+        {"frames larger than the plate", "[" + PatientJson("A", "B", 0, 1, 70) + "]"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        Phone phone(port);
+        ASSERT_TRUE(phone.connected) << what;
+        QSignalSpy done(w.get(), &TfmSynchro::TransferDone);
+        phone.Send(bytes, 0);
+        phone.socket.disconnectFromHost();
+        ASSERT_TRUE(done.wait(10000)) << what;
+        if (std::string(what) != "frames larger than the plate") {
+            EXPECT_FALSE(w->Received()) << what;
+            EXPECT_TRUE(w->lState->text().contains("illisible")) << w->lState->text().toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(program).entryList(QDir::Files), before);
+    ASSERT_TRUE(w->Received());
+    w->B_OKClick();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("plus grande que la plateforme")) << messages[0].toStdString();
+    EXPECT_EQ(target->Count("MESURE"), 0);
+}
+
+} // namespace
