@@ -743,7 +743,8 @@ void TfmAcqui::FinishStatic(bool stored) {
 void TfmAcqui::AfterStatic() {
     if (modeExpert) {
         AfterSave(TMesKind::Static, 1);
-        if (fmType) fmType->DoScan = false; // the scan page is not part of this program yet
+        if (fmType && fmType->DoScan && Hooks.ScanAfterStatic) Hooks.ScanAfterStatic();
+        if (fmType) fmType->DoScan = false;
     } else if (typeEasy == 2) {
         Chain(2);
     }
@@ -942,8 +943,7 @@ QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strN
 
 void TfmAcqui::DoDynamicMultiple() {
     if (PlateMajor() == kWalkwayMajor) {
-        // The multiple-pass walkway window is not part of this program yet.
-        MajAcqui(false);
+        DoWalkwayMultiple();
         return;
     }
     const auto p = Hooks.ParamAcq ? Hooks.ParamAcq(1, false) : std::optional<TAcqParams>(Params);
@@ -992,6 +992,73 @@ void TfmAcqui::DoDynamicMultiple() {
     });
     w->showMaximized();
     w->open();
+}
+
+// ---- Multiple-pass walkway capture ----
+
+void TfmAcqui::DoWalkwayMultiple() {
+    const auto p = Hooks.MultiTrack && Hooks.ParamAcq ? Hooks.ParamAcq(1, false)
+                   : Hooks.MultiTrack                 ? std::optional<TAcqParams>(Params)
+                                                      : std::nullopt;
+    if (!p) {
+        MajAcqui(false);
+        return;
+    }
+    Params = *p;
+    Params.chkVideo = false;
+    B_Acqui->setEnabled(false);
+    B_Cancel->setEnabled(false);
+    needCalibration = false;
+    TgAcquisition::InitFromType("T");
+    const int run = run_;
+    QPointer<TfmAcqui> self(this);
+    Hooks.MultiTrack(*this, [self, run](std::unique_ptr<TSampleList> pass, const QString& note) {
+        if (!self) return;
+        if (pass && self->run_ == run) {
+            TgAcquisition::InitFromType("T");
+            if (gAcqTrack) {
+                const TAcqParams saved = self->Params;
+                const int n = pass->Count();
+                self->Params.NbImgAcq = n;
+                self->Params.DureeAcq =
+                    int(vantri::RoundHalfEven(n * 1000.0 / std::max(self->Params.FreqAcq, 1)));
+                gAcqTrack->SampleList = std::move(*pass);
+                self->SaveTrack(note);
+                self->Params = saved;
+            }
+        }
+        if (self->measuring_) self->MajAcqui(false);
+    });
+}
+
+int TfmAcqui::CaptureTrackPass(TSampleList& list) {
+    if (!ActivePlate) return -1;
+    list.Freq = std::uint16_t(Params.FreqAcq);
+    capturing_ = true;
+    int r;
+    try {
+        r = ActivePlate->createDynamicCapture(taMarvex, Params.FreqAcq, Params.NbImgAcq, list);
+    } catch (...) {
+        capturing_ = false;
+        throw;
+    }
+    capturing_ = false;
+    return r;
+}
+
+QVariant TfmAcqui::StoreTrackPass(TSampleList pass, const QString& strNote) {
+    TgAcquisition::InitFromType("T");
+    if (!gAcqTrack || pass.Count() == 0) return {};
+    gAcqTrack->SampleList = std::move(pass);
+    // The image count and duration of the pass itself (passes may differ in length).
+    const int n = gAcqTrack->SampleList.Count();
+    TMesureValues v = Values(n, int(vantri::RoundHalfEven(n * 1000.0 / std::max(Params.FreqAcq, 1))),
+                             Params.FreqAcq, strNote);
+    v.idPla = StoredPlateCode(TMesKind::Walkway, ConfiguredCode(), PlateMajor(),
+                              ActivePlate ? ActivePlate->NbCapX : 0);
+    return Store(TMesKind::Walkway, v, [this] {
+        if (Hooks.AutoExport) Hooks.AutoExport(QStringLiteral("T"));
+    });
 }
 
 QVariant TfmAcqui::StoreDynamicPair(const TSampleList& left, const TSampleList& right,

@@ -62,6 +62,8 @@ inline constexpr const char* kMsgSaveFailed = "La mesure n'a pas pu être enregi
 inline constexpr const char* kMsgBadStatTemps = "Durée de la moyenne statique incorrecte :";
 inline constexpr const char* kMsgBadSpeed = "Vitesse incorrecte :";
 
+class TfmAcqui;
+
 // What the page asks of the rest of the program; the start-up wires it. An empty entry
 // answers "no" or does nothing.
 struct TAcquiHooks {
@@ -95,6 +97,14 @@ struct TAcquiHooks {
     std::function<int()> DelaiAcqui;
     // Automatic export of a stored measurement (its type letter); empty until it exists.
     std::function<void(const QString& type)> AutoExport;
+    // The multiple-pass walkway window, shown over the page once the parameters are given; it
+    // captures through CaptureTrackPass, stores through StoreTrackPass, and calls `finished`
+    // with the pass left to the page (null: nothing more to store) and the window's note.
+    std::function<void(TfmAcqui& page,
+                       std::function<void(std::unique_ptr<TSampleList> pass, const QString& note)> finished)>
+        MultiTrack;
+    // The scan page opened on the new static measurement (the type chooser asked for a scan).
+    std::function<void()> ScanAfterStatic;
 };
 
 // Kinds of question of the Prompt hook: a message with Ok, or a question with Ok / Cancel.
@@ -145,6 +155,12 @@ public:
     // Stores a pair of the capture window as a new dynamic measurement (its own transaction),
     // without leaving the window; the key or an invalid value (the error has been shown).
     QVariant StoreDynamicPair(const TSampleList& left, const TSampleList& right, const QString& strNote);
+    // Multiple-pass walkway capture: one pass recorded into `list` with the parameters of the
+    // running measurement (the plate's result), and one pass stored as a new walkway
+    // measurement in its own transaction without leaving the window (the key, or an invalid
+    // value when nothing was stored; the error has been shown).
+    int CaptureTrackPass(TSampleList& list);
+    QVariant StoreTrackPass(TSampleList pass, const QString& strNote);
 
     // The measurement in progress: type chosen, capture running.
     int TypeAcqui() const;
@@ -211,6 +227,7 @@ private:
     int DoPosturo(int freq, int duree);
     int DoTrack(int freq, int nbImages);
     int DoDynamic(int freq, int nbImages, TSampleList& sList);
+    void DoWalkwayMultiple();
     QVariant Store(TMesKind kind, const TMesureValues& values, const TAfterFirstWrite& after = {});
     void AfterSave(TMesKind kind, int nbImages);
     void EnsurePicture();

@@ -38,6 +38,8 @@
 
 TfmXAcqDyn* fmXAcqDyn = nullptr;
 std::function<void(const TMultiDynSheet&)> PrintMultiDyn;
+std::function<void(TfmXAcqDyn&)> ShowCaptureButterflyOf;
+std::function<void(TfmXAcqDyn&, int foot, int n)> ShowCaptureZoomOf;
 
 const std::array<QColor, 9> CL_CHART = {QColor(0xFF, 0, 0),    QColor(0, 0x80, 0),    QColor(0, 0, 0xFF),
                                         QColor(0x80, 0, 0),    QColor(0xFF, 0, 0xFF), QColor(0x80, 0, 0x80),
@@ -283,6 +285,13 @@ TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
         return ActivePlate ? ActivePlate->createDynamicCapture(taDynamic, 100, 500, list) : -1;
     };
     RefreshCharts();
+    if (ShowCaptureZoomOf)
+        ZoomView = [this](int foot, int n) {
+            if (ShowCaptureZoomOf) ShowCaptureZoomOf(*this, foot, n);
+        };
+    connect(btnBut, &QPushButton::clicked, this, [this] {
+        if (ShowCaptureButterflyOf && cptLeft > 0 && cptRight > 0) ShowCaptureButterflyOf(*this);
+    });
     UpdateButtons();
     resize(1280, 900);
     fmXAcqDyn = this;
@@ -571,7 +580,7 @@ void TfmXAcqDyn::UpdateButtons() {
     btnPrint->setEnabled(both && bool(PrintMultiDyn));
     btnValidate->setEnabled(both);
     btnMultiValidate->setEnabled(both && bool(StorePair));
-    btnBut->setEnabled(false); // the butterfly diagram is not part of this program yet
+    btnBut->setEnabled(both && bool(ShowCaptureButterflyOf));
 }
 
 // ---- Pictures ----

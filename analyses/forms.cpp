@@ -1,12 +1,49 @@
 #include "analyses/forms.h"
 
-#include "analyses/balance.h"
-#include "analyses/isolevels.h"
 #include "acquisition/acqui.h"
-#include "devices/plate.h"
+#include "acquisition/configplate.h"
+#include "acquisition/typechoice.h"
+#include "acquisition/xacqdyn.h"
+#include "analyses/anamrvx.h"
+#include "analyses/anarun.h"
+#include "analyses/anascan.h"
+#include "analyses/anazone.h"
+#include "analyses/balance.h"
+#include "analyses/butterfly.h"
+#include "analyses/isolevels.h"
+#include "analyses/mosaic.h"
+#include "analyses/multitrack.h"
+#include "analyses/speed.h"
+#include "analyses/view3d.h"
+#include "analysis/analyse.h"
+#include "analysis/video.h"
+#include "analysis/zoom.h"
+#include "app/db/database.h"
+#include "app/db/datatable.h"
 #include "app/options/options.h"
+#include "app/records/loadmesure.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
+#include "devices/plate.h"
+#include "model/acquisition.h"
+#include "model/settings.h"
+#include "platform/scanner.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+
+std::vector<const TSampleList*> CaptureLists(const TfmXAcqDyn& w, int side) {
+    std::vector<const TSampleList*> lists;
+    const int count = side == 0 ? w.cptLeft : w.cptRight;
+    for (int i = 0; i < count && i < int(w.tabSList[std::size_t(side)].size()); ++i)
+        lists.push_back(w.tabSList[std::size_t(side)][std::size_t(i)].get());
+    return lists;
+}
 
 namespace {
 
@@ -53,12 +90,162 @@ void CreateBalanceView(TfmVantriMain& main) {
     });
 }
 
+// The walkway screen on the analysis host's detail page; its conversion stores through the
+// acquisition page's dynamic save with the source's frame rate and image count.
+void CreateWalkwayScreen(TfmVantriMain&) {
+    if (!fmAnalyse) return;
+    fmAnalyse->AddScreen(new TfmAnaMrvx(*fmAnalyse, fmAnalyse->Screens));
+    if (fmAcqui) WireMultiTrack(*fmAcqui);
+    WalkwayHooks.SaveAsDynamic = [](TDynFeet& feet, const TAcqTrack& source, const QString& note) {
+        if (!fmAcqui) return false;
+        const QString heure = F_Data && F_Data->tMes && F_Data->tMes->RecNo() >= 0
+                                  ? F_Data->tMes->AsString(QStringLiteral("HEURE"))
+                                  : QString();
+        const TAcqParams saved = fmAcqui->Params;
+        const int freq = std::max<int>(source.Freq, 1);
+        fmAcqui->Params.NbImgAcq = std::max(feet.Left.Count(), feet.Right.Count());
+        fmAcqui->Params.FreqAcq = freq;
+        fmAcqui->Params.DureeAcq = int(std::lround(fmAcqui->Params.NbImgAcq * 1000.0 / freq));
+        TgAcquisition::InitFromType(QStringLiteral("D"));
+        bool ok = false;
+        if (gAcqDynamique) {
+            feet.Left.Freq = feet.Right.Freq = std::uint16_t(freq);
+            gAcqDynamique->SampleLeft = std::move(feet.Left);
+            gAcqDynamique->SampleRight = std::move(feet.Right);
+            gAcqDynamique->Freq = std::uint16_t(freq);
+            ok = fmAcqui->SaveDynamic(false, true, note + heure).isValid();
+        }
+        fmAcqui->Params = saved;
+        return ok;
+    };
+}
+
+// The scan page in the host's scan page, on the simulated scanner when the platform is
+// simulated, else on SANE; the acquisition page opens it after a static measurement that asked
+// for a scan.
+void CreateScanPage(TfmVantriMain&) {
+    if (!fmAnalyse) return;
+    std::unique_ptr<TScanner> scanner;
+    if (fmConfigPlate && fmConfigPlate->Simulation())
+        scanner = std::make_unique<TSimulatedScanner>();
+    else
+        scanner = std::make_unique<TSaneScanner>();
+    const QString ini = ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
+    auto* page = new TfmAnaScan(*fmAnalyse, F_Data, std::move(scanner), ini, fmAnalyse->TS_Scan);
+    fmAnaScan = page;
+    QObject::connect(page, &QObject::destroyed, [page] {
+        if (fmAnaScan == page) fmAnaScan = nullptr;
+    });
+    page->ScanAsked = [] { return fmType && fmType->DoScan; };
+    page->AskSaveName = [](const QString& filter) {
+        return fmAnalyse && fmAnalyse->AskSaveName ? fmAnalyse->AskSaveName(QString(), filter) : QString();
+    };
+    DockScanPage(*fmAnalyse, *page, F_Data);
+    if (fmType && fmType->pScan) fmType->pScan->setVisible(page->ScannerOK);
+    if (fmOptions && fmOptions->ListSourcesScan) {
+        const QSignalBlocker block(fmOptions->ListSourcesScan);
+        fmOptions->ListSourcesScan->clear();
+        if (page->Work.Settings.TwainOK) fmOptions->ListSourcesScan->addItems(page->Scanner()->Sources());
+        fmOptions->ListSourcesScan->setCurrentIndex(page->ScannerOK ? page->Work.Settings.SourceIndex : -1);
+        fmOptions->ListSourcesScan->setEnabled(page->ScannerOK);
+        if (fmOptions->B_Scan) fmOptions->B_Scan->setEnabled(false); // no settings dialog of its own
+    }
+    if (fmAcqui)
+        fmAcqui->Hooks.ScanAfterStatic = [] {
+            if (!fmAnalyse || !fmAnaScan || !F_Data || !F_Data->tMes || F_Data->tMes->IsEmpty()) return;
+            fmAnalyse->pcAnalyse->setCurrentIndex(3);
+            fmAnaScan->InitScan(F_Data->tMes->KeyValue());
+        };
+}
+
 } // namespace
+
+void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host) {
+    if (host) {
+        speed.AddAnimatedView([host](int interval, int step) {
+            host->timerAnime->setInterval(interval);
+            host->SpeedStep = step;
+        });
+        host->B_Speed->setEnabled(true);
+        QToolButton* button = host->B_Speed;
+        QObject::connect(button, &QToolButton::toggled, &speed, [&speed, button](bool down) {
+            if (down) {
+                speed.adjustSize();
+                speed.move(button->mapToGlobal(QPoint(0, button->height())));
+                speed.show();
+                speed.raise();
+            } else {
+                speed.hide();
+            }
+        });
+        QObject::connect(&speed, &TfmSpeed::Closed, button, [button] {
+            const QSignalBlocker block(button);
+            button->setChecked(false);
+        });
+    }
+    if (fmVideo)
+        speed.AddAnimatedView([](int interval, int step) {
+            if (!fmVideo) return;
+            fmVideo->timerAnime->setInterval(interval);
+            fmVideo->nbIncTimer = step;
+        });
+    speed.AddAnimatedView([](int interval, int step) {
+        if (fmButterfly) fmButterfly->SetSpeed(interval, step);
+    });
+    if (fmLoad)
+        fmLoad->Hooks.InitSpeed = [](TTypeAcq kind) {
+            if (fmSpeed) fmSpeed->InitSpeed(int(kind));
+        };
+}
 
 void RegisterAnalysesForms() {
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
     RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
+    RegisterFormCreation(6, QStringLiteral("fmAnaMrvx"), &CreateWalkwayScreen);
+    // The running screens dock into the analysis host (created at step 5).
+    RegisterFormCreation(6, QStringLiteral("fmAnaRun"), [](TfmVantriMain&) {
+        if (fmAnalyse) AddRunningScreens(*fmAnalyse);
+    });
+    // The zone page of the analysis host.
+    RegisterFormCreation(6, QStringLiteral("fmAnaZone"), [](TfmVantriMain&) {
+        if (fmAnalyse) DockZonePage(*fmAnalyse);
+    });
     OptionsHooks.IsoPanelColor = [](int panel, TColor c) {
         if (F_Iso) F_Iso->SetPanelColor(panel, c);
+    };
+    // The butterfly and the mosaic dock in the analysis host's pages; the playback speed
+    // drives the animated views.
+    RegisterFormCreation(6, QStringLiteral("fmButterfly"), [](TfmVantriMain&) {
+        if (!fmAnalyse) return;
+        fmButterfly = new TfmButterfly(fmAnalyse->TS_Butterfly);
+        DockButterfly(*fmAnalyse, *fmButterfly);
+        fmMosaiq = new TfmMosaiq(*fmAnalyse, fmAnalyse->TS_Mosaique);
+        DockMosaic(*fmAnalyse, *fmMosaiq);
+    });
+    RegisterFormCreation(6, QStringLiteral("fmSpeed"), [](TfmVantriMain& main) {
+        fmSpeed = new TfmSpeed(ExePath + IniFileName, &main);
+        ConnectSpeed(*fmSpeed, fmAnalyse);
+    });
+    RegisterFormCreation(6, QStringLiteral("fmAnaScan"), &CreateScanPage);
+    RegisterFormCreation(6, QStringLiteral("fm3D"), [](TfmVantriMain& main) {
+        fm3D = new Tfm3D(&main);
+        fm3D->hide();
+        QObject::connect(fm3D, &QObject::destroyed, [] { fm3D = nullptr; });
+        if (fmAnalyse) Connect3DView(*fmAnalyse, *fm3D);
+    });
+    ConnectCaptureViews();
+}
+
+void ConnectCaptureViews() {
+    ShowCaptureButterflyOf = [](TfmXAcqDyn& w) {
+        ShowCaptureButterfly(CaptureLists(w, 0), CaptureLists(w, 1), &w);
+    };
+    ShowCaptureZoomOf = [](TfmXAcqDyn& w, int foot, int n) {
+        if (foot < 1 || foot > 2 || n < 1) return;
+        const auto f = std::size_t(foot - 1), k = std::size_t(n - 1);
+        if (k >= w.tabSList[f].size() || !w.tabSList[f][k]) return;
+        const TSample* max = k < w.SampleMax[f].size() ? w.SampleMax[f][k].get() : nullptr;
+        TfmZoomDyn zoom(*w.tabSList[f][k], max, &w);
+        zoom.ShowModal(std::uint8_t(foot), std::uint8_t(n), taDynamic);
     };
 }

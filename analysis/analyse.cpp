@@ -250,7 +250,9 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
     popImpulse = addMode(QStringLiteral("Durée x Pression"), DrawModeLoad, true);
     popRisque = addMode(QStringLiteral("Risque potentiel"), DrawModeRisk, true);
     pop3D = PopVisu->addAction(QStringLiteral("3D"));
-    pop3D->setEnabled(false); // the 3-D view is not there yet
+    pop3D->setData(int(DrawMode3D));
+    pop3D->setEnabled(false); // until the 3-D view is wired
+    connect(pop3D, &QAction::triggered, this, &TfmAnalyse::pop3DClick);
     B_Visu->setMenu(PopVisu);
     B_Visu->setPopupMode(QToolButton::InstantPopup);
 
@@ -307,6 +309,9 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
         });
     connect(B_Mesure, &QToolButton::clicked, this, &TfmAnalyse::B_MesureClick);
     connect(B_Calcul, &QToolButton::clicked, this, &TfmAnalyse::B_CalculClick);
+    connect(B_Convert, &QToolButton::clicked, this, [this] {
+        if (TAnalysisScreen* s = ActiveScreen(); s && s->CanConvertToDyn()) s->ConvertToDynamic();
+    });
     connect(B_Zoom, &QToolButton::clicked, this, &TfmAnalyse::B_ZoomClick);
     connect(B_Anime, &QToolButton::toggled, this, &TfmAnalyse::B_AnimeClick);
     const std::pair<QToolButton*, int> nav[] = {{B_First, 1}, {B_Prev, 2}, {B_Next, 3}, {B_Last, 4}};
@@ -467,10 +472,12 @@ void TfmAnalyse::InitNavigation(TTypeAcq kind) {
     popRisque->setVisible(dyn);
     popPrintDiabetik->setVisible(dyn);
     pop3D->setVisible(!walk && !run);
+    pop3D->setEnabled(bool(View3D.initialize));
     const bool halvik = fmOptions && fmOptions->PrintHalvik && !fmOptions->PrintHalvik->isHidden();
     popPrintSpecific->setVisible(halvik && (stat || dyn || post));
     popPrintSynthDyn->setVisible(stat || dyn || walk || piste);
     B_Convert->setVisible(modeExpert && (walk || piste));
+    B_Convert->setEnabled(Screen(kind) && Screen(kind)->CanConvertToDyn());
     tbAnaAnime->setVisible(!stat);
     tbRunning->setVisible(run);
     tbVisu->setVisible(row);
@@ -514,6 +521,10 @@ SampleDrawContext TfmAnalyse::GetSDC(Canvas* C, QSize size, const TSample* sampl
 void TfmAnalyse::Draw() {
     TAnalysisScreen* screen = ActiveScreen();
     if (!screen || !screen->HasMeasurement()) return;
+    if (globalDrawMode == DrawMode3D && View3D.initialize) {
+        Draw3D();
+        return;
+    }
     if (globalDrawMode == DrawModeLoad || globalDrawMode == DrawModeTime || globalDrawMode == DrawModeRisk)
         screen->DrawDynamicView();
     else
@@ -526,7 +537,52 @@ void TfmAnalyse::DrawDynamicView() {
     screen->DrawDynamicView();
 }
 
+void TfmAnalyse::Draw3D() {
+    TAnalysisScreen* screen = ActiveScreen();
+    if (!screen || !screen->HasMeasurement() || !View3D.initialize) return;
+    if (View3D.show) View3D.show(true);
+    // The image CurImage of a recording, or its maximum image past the last one.
+    const auto recorded = [this](const TSampleList& list, const TSample* max, TFoot foot) {
+        const int count = list.Count();
+        if (CurImage > count || count == 0) {
+            if (max) View3D.initialize(*max, QStringLiteral("G/%1").arg(count), foot, QString());
+        } else {
+            View3D.initialize(list[std::max(CurImage, 1) - 1],
+                              QStringLiteral("%1/%2").arg(CurImage).arg(count), foot, QString());
+        }
+    };
+    switch (CurAcq) {
+    case taStatic:
+        if (gAcqStatique && gAcqStatique->sample)
+            View3D.initialize(*gAcqStatique->sample, QString(), tfTwice, QString());
+        break;
+    case taDynamic:
+        if (gAcqDynamique) {
+            recorded(gAcqDynamique->SampleLeft, gAcqDynamique->SampleMaxLeft.get(), tfLeft);
+            recorded(gAcqDynamique->SampleRight, gAcqDynamique->SampleMaxRight.get(), tfRight);
+        }
+        break;
+    case taPosturo:
+        if (gAcqPosturo) recorded(gAcqPosturo->SampleList, gAcqPosturo->SampleMax.get(), tfTwice);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmAnalyse::pop3DClick() {
+    if (CurAcq == taRunning || !View3D.initialize) return;
+    globalDrawMode = DrawMode3D;
+    B_Mesure->setEnabled(false);
+    if (CloseMeasuringPalette) CloseMeasuringPalette();
+    tbAnaAnime->setVisible(CurAcq != taStatic);
+    tbMM->setVisible(false);
+    B_Visu->setText(pop3D->text());
+    Draw3D();
+}
+
 void TfmAnalyse::popNormalClick(TDrawModes mode) {
+    if (View3D.show) View3D.show(false);
     globalDrawMode = mode;
     B_Mesure->setEnabled(hasCurrentRow());
     tbAnaAnime->setVisible(CurAcq != taStatic);
@@ -537,6 +593,7 @@ void TfmAnalyse::popNormalClick(TDrawModes mode) {
 }
 
 void TfmAnalyse::popDureeClick(TDrawModes mode) {
+    if (View3D.show) View3D.show(false);
     globalDrawMode = mode;
     B_Mesure->setEnabled(false);
     if (CloseMeasuringPalette) CloseMeasuringPalette();

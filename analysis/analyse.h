@@ -85,6 +85,9 @@ public:
     virtual std::uint32_t MeasuredSommeMax() const = 0;
     // The "Calculs" command of the kind; false when the kind has none.
     virtual bool Calculs() { return false; }
+    // "Convertir en mesure 'D'": offered when the screen can, false when nothing was converted.
+    virtual bool CanConvertToDyn() const { return false; }
+    virtual bool ConvertToDynamic() { return false; }
     // Shows the note text without marking it changed.
     virtual void ShowNote(const QString& note) = 0;
     // The mouse moved over the picture outside any drag (pressure readout).
@@ -175,6 +178,20 @@ public:
     std::function<QByteArray(bool french)> PatientInfo;
     std::function<void(TTypeAcq kind)> ExportXml;
     std::function<void(TTypeAcq kind)> PrintReferto;
+
+    // The 3-D view (Tfm3D of the analyses; empty: the 3D mode is disabled): shown over the
+    // active screen's picture or hidden, fed with an image for a foot, rendered for a foot at
+    // a size in printer colours.
+    struct T3DView {
+        std::function<void(bool show)> show;
+        std::function<void(const TSample& image, const QString& text, TFoot foot, const QString& time)>
+            initialize;
+        std::function<QImage(QSize size, TFoot foot)> render;
+    };
+    T3DView View3D;
+    void pop3DClick();
+    // Feeds the 3-D view with the current image(s) of the loaded measurement.
+    void Draw3D();
 
     // Renders image nImg (1..NbImages + 1) of the active screen for a foot at `size` pixels in
     // printer colours, cropped to the foot's zoom rectangle; a null picture without a screen.

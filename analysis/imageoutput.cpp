@@ -221,8 +221,8 @@ void TfmAnalyse::buildOutputMenus() {
     popQuelcad = PopImage->addAction(QStringLiteral("CadCam"));
     popRealSize = PopImage->addAction(QStringLiteral("Enregistrer en taille réelle"));
     popSwitchFoot = PopImage->addAction(QStringLiteral("Intervertir PG/PD"));
-    // Their sides are not there yet: conversion to a dynamic measurement, the spreadsheet
-    // export and the foot switch.
+    // Their sides are not there yet: the spreadsheet export and the foot switch. The
+    // conversion to a dynamic measurement is offered by the screens that can.
     popConverD->setEnabled(false);
     popExportClip->setEnabled(false);
     popSwitchFoot->setEnabled(false);
@@ -233,6 +233,9 @@ void TfmAnalyse::buildOutputMenus() {
     connect(PopExportMatrixClip, &QAction::triggered, this, [this] { PopExportMatrixClipClick(0); });
     connect(popQuelcad, &QAction::triggered, this, [this] { PopExportMatrixClipClick(1); });
     connect(popRealSize, &QAction::triggered, this, [this] { popRealSizeClick(PopupFoot); });
+    connect(popConverD, &QAction::triggered, this, [this] {
+        if (TAnalysisScreen* s = ActiveScreen(); s && s->CanConvertToDyn()) s->ConvertToDynamic();
+    });
 
     PopGraph = new QMenu(this);
     PopGraph->setObjectName(QStringLiteral("PopGraph"));
@@ -284,6 +287,7 @@ void TfmAnalyse::updateOutputMenus() {
     popExportClip->setVisible(!stat && !run);
     popExportVideo->setVisible(!stat && !piste);
     popConverD->setVisible(modeExpert && (walk || piste));
+    popConverD->setEnabled(ActiveScreen() && ActiveScreen()->CanConvertToDyn());
     popRealSize->setVisible(!piste);
     popSwitchFoot->setVisible(dyn);
     popQuelcad->setVisible(QuelcadInstalled == 1);
@@ -304,6 +308,8 @@ void TfmAnalyse::ShowImageMenu(TFoot foot, QPoint globalPos) {
 QImage TfmAnalyse::RenderImage(int nImg, QSize size, TFoot theFoot) {
     TAnalysisScreen* screen = ActiveScreen();
     if (!screen || !screen->HasMeasurement() || size.width() < 1 || size.height() < 1) return {};
+    // In 3D mode the 3-D view renders itself.
+    if (globalDrawMode == DrawMode3D && View3D.render) return View3D.render(size, theFoot);
     std::unique_ptr<PaletteSaveGuard> colors;
     if (curPalette) colors = std::make_unique<PaletteSaveGuard>(*curPalette, true);
     QImage work(size, QImage::Format_RGB32);

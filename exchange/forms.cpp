@@ -1,18 +1,24 @@
 #include "exchange/forms.h"
 
 #include "app/db/database.h"
+#include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
+#include "app/records/examen.h"
+#include "app/records/practice.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "exchange/coupling.h"
 #include "exchange/dataexp.h"
 #include "exchange/dataimp.h"
+#include "exchange/onlineexport.h"
 #include "exchange/synchro.h"
 #include "model/globals.h"
 #include "model/settings.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QLineEdit>
+#include <QUrl>
 
 namespace {
 
@@ -53,6 +59,37 @@ void ShowSynchro(TfmVantriMain& main) {
     dlg.exec();
 }
 
+std::unique_ptr<TZohoExport> OnlineExport(TfmVantriMain& main) {
+    auto x = std::make_unique<TZohoExport>(F_Data->Session().Database(),
+                                           TOnlineSettings::Read(ExePath, ExePath + IniFileName),
+                                           TExchangeFolders::Current(), KXdocPath);
+    x->ShowMessage = main.ShowMessage;
+    x->ShowWaiting = [](const QString& text) {
+        if (fmDisplay) fmDisplay->Show(text, false);
+    };
+    x->CloseWaiting = [] {
+        if (fmDisplay) fmDisplay->close();
+    };
+    return x;
+}
+
+void ExportExamenOnline(TfmVantriMain& main) {
+    if (!F_Data) return;
+    const qint64 patient = F_Data->tPat->FieldByName(QStringLiteral("PK_PAT")).toLongLong();
+    const qint64 exam = F_Data->tExa->FieldByName(QStringLiteral("PK_EXA")).toLongLong();
+    if (patient == 0 || exam == 0) return;
+    auto x = OnlineExport(main);
+    const bool sent = x->SendDataTellora(patient, exam);
+    F_Data->tPat->Refresh(); // the patient's online identifier
+    if (!sent) return;
+    const QString url = x->OrderPageUrl(patient);
+    if (url.isEmpty()) {
+        if (main.ShowMessage) main.ShowMessage(QStringLiteral("Page de commande non configurée."));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(url));
+}
+
 } // namespace
 
 void RegisterExchangeForms() {
@@ -60,6 +97,21 @@ void RegisterExchangeForms() {
         main.SetMenuHandler(QStringLiteral("mnuExport"), [&main] { ShowExport(main); });
         main.SetMenuHandler(QStringLiteral("mnuImport"), [&main] { ShowImport(main); });
         main.SetMenuHandler(QStringLiteral("mnuSynchro"), [&main] { ShowSynchro(main); });
+        TfmCab::SendPharmacy = [&main](const QString&, const QString&, const QString&, const QString&,
+                                       const QString&, const QString&) {
+            if (!F_Data) return true;
+            auto x = OnlineExport(main);
+            // Without an account the identity is kept locally and the window may close.
+            if (!TOnlineSettings::Read(ExePath, ExePath + IniFileName).Configured()) {
+                if (main.ShowMessage) main.ShowMessage(TZohoExport::NotConfiguredMessage());
+                return true;
+            }
+            return x->SendPharmacieTellora();
+        };
+        if (fmExamen) {
+            fmExamen->ExportExamen = [&main] { ExportExamenOnline(main); };
+            fmExamen->RefreshHookedButtons();
+        }
         ShellHooks.CheckExchangeFile = [&main](const QString& folder) {
             if (!F_Data) return false;
             QStringList messages;

@@ -45,9 +45,12 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
     dimY = first.DimCptY;
     pieces.resize(std::size_t(n));
 
-    // Each frame is laid out into a scratch band of the columns its cells can reach, then only
-    // the rectangle of its non-zero cells is kept.
-    std::vector<std::uint8_t> band;
+    // Each frame keeps only the rectangle of its non-zero laid-out cells. Within a frame the
+    // shift is the same for every cell, so the walkway column of a source column is worked
+    // out once per frame; columns never go backwards, and two neighbouring source columns may
+    // land on the same walkway column (a shift of half a cell rounds halves to even), where
+    // the later one written wins, whatever its value.
+    std::vector<int> column(std::size_t(std::max(X, 0)), -1); // walkway column of each source column
     for (int k = 0; k < n; ++k) {
         const TSample& src = S.Get(k);
         const double shift = double(interImg) * k / double(D);
@@ -55,39 +58,40 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
         const int hi = std::min<int>(width - 1, int(vantri::RoundHalfEven(X - 3 + shift)));
         Piece& p = pieces[std::size_t(k)];
         if (hi < lo || X < 5) continue;
-        const int bw = hi - lo + 1;
-        band.assign(std::size_t(bw) * Y, 0);
         const int sx = std::min<int>(X, src.NbrCptX), sy = std::min<int>(Y, src.NbrCptY);
-        int top = Y, bottom = -1, left = width, right = -1;
-        for (int y = 0; y < sy; ++y) {
-            const std::uint8_t* row = src.Buffer.data() + std::size_t(y) * src.NbrCptX;
-            std::uint8_t* out = band.data() + std::size_t(y) * bw;
-            for (int x = 2; x <= sx - 3; ++x) {
-                if (row[x - 2] == 0 && row[x + 2] == 0) continue;
-                const std::int64_t c = vantri::RoundHalfEven(x + shift);
-                if (c < lo || c > hi) continue;
-                out[c - lo] = row[x];
+        for (int x = 2; x <= sx - 3; ++x) {
+            const std::int64_t c = vantri::RoundHalfEven(x + shift);
+            column[std::size_t(x)] = (c < lo || c > hi) ? -1 : int(c);
+        }
+        // The laid-out cells of one row that end up non-zero: (walkway column, value).
+        const auto layRow = [&](const std::uint8_t* row, auto&& put) {
+            int written = -1; // walkway column of the last write, scanning from the right
+            for (int x = sx - 3; x >= 2; --x) {
+                const int c = column[std::size_t(x)];
+                if (c < 0 || (row[x - 2] == 0 && row[x + 2] == 0) || c == written) continue;
+                written = c;
+                if (row[x] != 0) put(c, row[x]);
             }
-        }
-        for (int y = 0; y < Y; ++y) {
-            const std::uint8_t* out = band.data() + std::size_t(y) * bw;
-            for (int c = 0; c < bw; ++c)
-                if (out[c] != 0) {
-                    top = std::min(top, y);
-                    bottom = y;
-                    left = std::min(left, c);
-                    right = std::max(right, c);
-                }
-        }
+        };
+        int top = Y, bottom = -1, left = width, right = -1;
+        for (int y = 0; y < sy; ++y)
+            layRow(src.Buffer.data() + std::size_t(y) * src.NbrCptX, [&](int c, std::uint8_t) {
+                top = std::min(top, y);
+                bottom = y;
+                left = std::min(left, c);
+                right = std::max(right, c);
+            });
         if (bottom < 0) continue;
-        p.Left = lo + left;
+        p.Left = left;
         p.Top = top;
         p.W = right - left + 1;
         p.H = bottom - top + 1;
-        p.Cells.resize(std::size_t(p.W) * p.H);
-        for (int y = 0; y < p.H; ++y)
-            std::memcpy(p.Cells.data() + std::size_t(y) * p.W, band.data() + std::size_t(top + y) * bw + left,
-                        std::size_t(p.W));
+        p.Cells.assign(std::size_t(p.W) * p.H, 0);
+        for (int y = top; y <= bottom; ++y) {
+            std::uint8_t* out = p.Cells.data() + std::size_t(y - top) * p.W;
+            layRow(src.Buffer.data() + std::size_t(y) * src.NbrCptX,
+                   [&](int c, std::uint8_t v) { out[c - left] = v; });
+        }
     }
 }
 

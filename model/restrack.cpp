@@ -413,12 +413,12 @@ int TResTrack::Calculate() {
         // without one it stays as it was.
         strideLength[0] = three ? len(f(2) - f(0)) : 0;
         if (four) strideLength[1] = len(f(3) - f(1));
+        // Every pair, the double supports included, goes into side order the same way: the
+        // double supports of the first foot's cycle (footprints 0 to 2) are that foot's.
         if (firstFoot == tfRight) {
-            for (auto* a : {&stepTime, &gaitCycle, &ambulationTime, &sglSupportTime, &stanceTime, &stepLength,
-                            &strideLength})
+            for (auto* a : {&stepTime, &gaitCycle, &ambulationTime, &sglSupportTime, &dblSupportTime, &stanceTime,
+                            &stepLength, &strideLength})
                 SwapInt((*a)[0], (*a)[1]);
-        } else {
-            SwapInt(dblSupportTime[0], dblSupportTime[1]);
         }
     }
 

@@ -13,6 +13,7 @@
 #include "reports/chartlook.h"
 #include "reports/printdynscreen.h"
 #include "reports/printvideo.h"
+#include "reports/printwalkway.h"
 #include "reports/reportrender.h"
 
 #include <QAction>
@@ -218,7 +219,7 @@ void PrintPosturoNote() {
 }
 
 bool PrintMonoServes(TTypeAcq kind) {
-    return kind == taStatic || kind == taDynamic || kind == taPosturo;
+    return kind == taStatic || kind == taDynamic || kind == taPosturo || kind == taMarvex;
 }
 
 void PrintMono() {
@@ -233,6 +234,9 @@ void PrintMono() {
     case taPosturo:
         DoPrint(PrintPosturo());
         break;
+    case taMarvex:
+        DoPrint(PrintMrvxDetail());
+        break;
     default:
         break; // no report for that kind
     }
@@ -246,7 +250,7 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
         if (kind == taDynamic) DoPrint(PrintDyn2(1));
         if (kind == taPosturo) PrintPosturoNote();
     };
-    host.PrintSpecific.serves = PrintMonoServes;
+    host.PrintSpecific.serves = [](TTypeAcq kind) { return kind == taStatic || kind == taPosturo; };
     host.PrintSynthesis.run = [](TTypeAcq kind) {
         if (kind == taDynamic) PrintSynthDyn(0);
         if (kind != taStatic || !fmAnalyse) return;
@@ -273,6 +277,7 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
         const TTypeAcq kind = fmAnalyse->CurAcq;
         WriteReportPdf(kind == taStatic    ? PrintStatic()
                        : kind == taDynamic ? PrintDyn2(0)
+                       : kind == taMarvex  ? PrintMrvxDetail()
                                            : PrintPosturo(),
                        pdfFile);
         return true;

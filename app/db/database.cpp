@@ -287,10 +287,20 @@ void TF_Data::tMesBeforeDelete(TDataTable& t) {
         tPosturo->Delete();
     }
     // The media files go once the deletion is committed, so a rolled-back deletion keeps them.
-    const QString folder = ::VideoPath;
+    // A static measurement's VIDEO_RIGHT names its scan, in the Scans folder with its two
+    // aligned halves.
+    const bool scan = t.AsString("TYPE") == QStringLiteral("S");
     for (const char* column : {"VIDEO_LEFT", "VIDEO_RIGHT"}) {
+        const QString folder = scan && QByteArray(column) == "VIDEO_RIGHT" ? ::ScanPath : ::VideoPath;
         const QString name = t.AsString(column);
         if (!name.isEmpty()) session_->AfterCommit([folder, name] { DeleteMediaFile(folder, name); });
+    }
+    if (scan) {
+        const QString folder = ::ScanPath, key = t.KeyValue().toString();
+        for (const char* half : {"_L.jpg", "_R.jpg"}) {
+            const QString name = QStringLiteral("Scan") + key + QLatin1String(half);
+            session_->AfterCommit([folder, name] { DeleteMediaFile(folder, name); });
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/shell/application.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/startup.h"
+#include "compare/forms.h"
 #include "exchange/forms.h"
 #include "reports/forms.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         RegisterAnalysisForms();
         RegisterAnalysesForms();
         RegisterReportForms();
+        RegisterCompareForms();
         RegisterExchangeForms();
         TVantriStartup startup;
         code = startup.Exec();

@@ -104,12 +104,23 @@ TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
 TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     ClearFormCreations();
     RegisterAnalysesForms();
-    // The balance view with the acquisition page, the iso levels with the analysis tools.
-    ASSERT_EQ(FormCreations().size(), 2u);
+    // The balance view with the acquisition page, the iso levels, the walkway, running and zone
+    // screens, the butterfly with the mosaic, the playback speed, the scan page and the 3-D view
+    // with the analysis tools.
+    ASSERT_EQ(FormCreations().size(), 9u);
     EXPECT_EQ(FormCreations()[0].group, 4);
     EXPECT_EQ(FormCreations()[0].name, "fmBalance");
     EXPECT_EQ(FormCreations()[1].group, 6);
     EXPECT_EQ(FormCreations()[1].name, "F_Iso");
+    EXPECT_EQ(FormCreations()[2].group, 6);
+    EXPECT_EQ(FormCreations()[2].name, "fmAnaMrvx");
+    EXPECT_EQ(FormCreations()[3].group, 6);
+    EXPECT_EQ(FormCreations()[3].name, "fmAnaRun");
+    const char* names[] = {"fmAnaZone", "fmButterfly", "fmSpeed", "fmAnaScan", "fm3D"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(FormCreations()[std::size_t(4 + i)].group, 6);
+        EXPECT_EQ(FormCreations()[std::size_t(4 + i)].name, names[i]);
+    }
     ClearFormCreations();
     TF_Iso w;
     ASSERT_EQ(F_Iso, &w);

@@ -125,6 +125,29 @@ TEST_F(Cascade, StoredMediaNamesNeverReachOutsideTheMoviesFolder) {
     EXPECT_TRUE(QFile::exists(inSub));
 }
 
+// A static measurement's scan and its two aligned halves are in the Scans folder and go with
+// it; a file of the same name in the Movies folder stays.
+TEST_F(Cascade, DeletingAStaticMeasurementRemovesItsScanFiles) {
+    const QString scans = tmp.filePath("Scans");
+    QDir().mkpath(scans);
+    ScanPath = scans;
+    AddRow(*data->tPat, {{"NOM", "P"}});
+    AddRow(*data->tExa, {});
+    const QVariant key = AddRow(*data->tMes, {{"TYPE", "S"}});
+    const QString name = "Scan" + key.toString() + ".jpg";
+    data->tMes->Edit();
+    data->tMes->SetField("VIDEO_RIGHT", name);
+    data->tMes->Post();
+    for (const QString& f : {name, "Scan" + key.toString() + "_L.jpg", "Scan" + key.toString() + "_R.jpg"})
+        Touch(QDir(scans).filePath(f));
+    const QString other = Touch(QDir(scans).filePath("Scan" + key.toString() + "9.jpg"));
+    Touch(QDir(movies).filePath(name));
+    data->tMes->Delete();
+    EXPECT_EQ(QDir(scans).entryList(QDir::Files), QStringList{QFileInfo(other).fileName()});
+    EXPECT_EQ(MediaCount(), 1);
+    ScanPath.clear();
+}
+
 struct MediaCase {
     const char* name;
     bool deleted;

@@ -1,4 +1,5 @@
 // The exchange windows as the start-up wires them into the main window.
+#include "app/records/practice.h"
 #include "app/records_testutil.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
@@ -24,6 +25,7 @@ protected:
     }
     void TearDown() override {
         main.reset();
+        TfmCab::SendPharmacy = nullptr;
         ShellHooks = TShellHooks{};
         ClearFormCreations();
         RecordsFixture::TearDown();
@@ -37,6 +39,7 @@ TEST_F(ExchangeWiring, MenuEntriesAndCouplingHook) {
     EXPECT_TRUE(main->MenuAction("mnuImport")->isEnabled());
     EXPECT_TRUE(main->MenuAction("mnuSynchro")->isEnabled());
     EXPECT_TRUE(main->imgSynchro->isEnabled());
+    EXPECT_TRUE(TfmCab::SendPharmacy);
     ASSERT_TRUE(ShellHooks.CheckExchangeFile);
 
     QTemporaryDir link;

@@ -93,6 +93,24 @@ TEST_P(KnownGait, MatchesWithinAPitchAndAFrame) {
         } else {
             EXPECT_EQ(r.strideLength[foot], 0);
         }
+        // Supports, swing and stride durations of the foot's own cycle (its footprint and the
+        // one two steps on): the first foot's cycle needs three footprints, the other's four;
+        // a foot's single support is the other foot's swing.
+        const double step = (g.Start(2 < g.Steps ? 2 : 1) - g.Start(0)) * ms / (2 < g.Steps ? 2 : 1);
+        const double stance = g.StanceFrames() * ms;
+        const bool ownCycle = g.Steps >= (foot == first ? 3 : 4);
+        const bool otherCycle = g.Steps >= (foot == first ? 4 : 3);
+        const auto expectCycle = [&](bool known, std::int32_t v, double expected, const char* what) {
+            SCOPED_TRACE(what);
+            if (known)
+                EXPECT_NEAR(v, expected, 2 * ms);
+            else
+                EXPECT_EQ(v, 0);
+        };
+        expectCycle(ownCycle, r.dblSupportTime[foot], 2 * (stance - step), "double support");
+        expectCycle(ownCycle, r.ambulationTime[foot], 2 * step - stance, "swing");
+        expectCycle(ownCycle, r.stanceTime[foot], 2 * step + stance, "stride duration");
+        expectCycle(otherCycle, r.sglSupportTime[foot], 2 * step - stance, "single support");
     }
     // Cadence: the step period it comes from is within a frame of the known one.
     ASSERT_GT(r.cadence, 0);

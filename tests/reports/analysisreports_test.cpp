@@ -420,7 +420,7 @@ TEST_F(AnalysisReports, SynthesisOfAStaticPrintsTheAutomaticText) {
 
 // Kinds without a report: the print button and the print menu's commands are disabled.
 TEST_F(AnalysisReports, KindsWithoutAReportDisableTheCommands) {
-    for (TTypeAcq kind : {taMarvex, taRunning}) {
+    for (TTypeAcq kind : {taRunning}) {
         host->InitNavigation(kind);
         host->popPrintSpecific->setVisible(true);
         host->popPrintSynthDyn->setVisible(true);

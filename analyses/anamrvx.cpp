@@ -1,0 +1,378 @@
+#include "analyses/anamrvx.h"
+
+#include "acquisition/xacqdyn.h"
+#include "analyses/spaciotemp.h"
+#include "app/options/options.h"
+#include "model/acquisition.h"
+#include "model/canvas.h"
+#include "model/color.h"
+#include "model/palette.h"
+#include "model/settings.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QtCharts/QChartView>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kInfoWidth = 250, kTimeHeight = 104, kChartHeight = 210;
+
+TPicturePainter paintTrack(int numImg, const TWalkPaintOptions& extra) {
+    return [numImg, extra](Canvas& C, QSize size, const TPictureOptions& o) {
+        TWalkPaintOptions w = extra;
+        w.Picture = o;
+        return PaintWalkway(C, size, *gAcqTrack, numImg, w);
+    };
+}
+
+QString FootWord(TFoot f) {
+    return f == tfRight ? QStringLiteral("D") : QStringLiteral("G");
+}
+
+} // namespace
+
+TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host, parent) {
+    setObjectName(QStringLiteral("fmAnaMrvx"));
+    PropSample = 3.0;
+    // No split line and no moving of a stored walkway pass.
+    pLigne->hide();
+    pHauteur->hide();
+    for (QPushButton* b : MoveButtons)
+        b->hide();
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 8, 8, 8);
+
+    // The information box.
+    auto* info = new QWidget(this);
+    info->setObjectName(QStringLiteral("P_Info"));
+    info->setFixedWidth(kInfoWidth);
+    auto* il = new QVBoxLayout(info);
+    il->setContentsMargins(0, 0, 0, 0);
+    auto* iconRow = new QHBoxLayout;
+    iconRow->addSpacing(53);
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto* l = new QLabel(info);
+        l->setObjectName(QStringLiteral("im%1").arg(i));
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumHeight(22);
+        iconRow->addWidget(l, 1);
+        Icons[i] = l;
+    }
+    il->addLayout(iconRow);
+    sgResults = new QTableWidget(3, 4, info);
+    sgResults->setObjectName(QStringLiteral("sgResults"));
+    sgResults->horizontalHeader()->hide();
+    sgResults->verticalHeader()->hide();
+    sgResults->verticalHeader()->setDefaultSectionSize(22);
+    sgResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sgResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sgResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgResults->setSelectionMode(QAbstractItemView::NoSelection);
+    sgResults->setFixedSize(kInfoWidth, 3 * 22 + 4);
+    sgResults->setColumnWidth(0, 53);
+    for (int c = 1; c < 4; ++c)
+        sgResults->setColumnWidth(c, (kInfoWidth - 53 - 4) / 3);
+    sgResults->setEnabled(false);
+    const QString titles[3] = {QStringLiteral("Surface"), QStringLiteral("P.Moy"), QStringLiteral("P.Max")};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            sgResults->setItem(r, c, new QTableWidgetItem(c == 0 ? titles[r] : QString()));
+    il->addWidget(sgResults);
+    auto* cadence = new QHBoxLayout;
+    cadence->addWidget(new QLabel(QStringLiteral("Cadence (pas/min) :"), info));
+    T_Cadence = new QLabel(info);
+    T_Cadence->setObjectName(QStringLiteral("T_Cadence"));
+    cadence->addWidget(T_Cadence, 1);
+    il->addLayout(cadence);
+    auto* checks = new QHBoxLayout;
+    cbGaitLine = new QCheckBox(QStringLiteral("G"), info);
+    cbGaitLine->setObjectName(QStringLiteral("cbGaitLine"));
+    cbGaitLine->setChecked(true);
+    cbMaxLine = new QCheckBox(QStringLiteral("M"), info);
+    cbMaxLine->setObjectName(QStringLiteral("cbMaxLine"));
+    cbCalculs = new QCheckBox(QStringLiteral("Calculs"), info);
+    cbCalculs->setObjectName(QStringLiteral("cbCalculs"));
+    for (QCheckBox* b : {cbGaitLine, cbMaxLine, cbCalculs}) {
+        checks->addWidget(b);
+        connect(b, &QCheckBox::toggled, this, [this] {
+            if (HasMeasurement()) Host.Draw();
+        });
+    }
+    il->addLayout(checks);
+    cbGraph = new QComboBox(info);
+    cbGraph->setObjectName(QStringLiteral("cbGraph"));
+    cbGraph->addItems({QStringLiteral("Forces"), QStringLiteral("Surfaces"), QStringLiteral("P. moyennes"),
+                       QStringLiteral("P. maximales")});
+    il->addWidget(cbGraph);
+    auto* views = new QHBoxLayout;
+    B_Butterfly = new QPushButton(QStringLiteral("Papillon"), info);
+    B_Butterfly->setObjectName(QStringLiteral("B_Butterfly"));
+    B_Mosaique = new QPushButton(QStringLiteral("Mosaïque"), info);
+    B_Mosaique->setObjectName(QStringLiteral("B_Mosaique"));
+    views->addWidget(B_Butterfly);
+    views->addWidget(B_Mosaique);
+    il->addLayout(views);
+    connect(B_Butterfly, &QPushButton::clicked, this, [] {
+        if (WalkwayHooks.Butterfly) WalkwayHooks.Butterfly();
+    });
+    connect(B_Mosaique, &QPushButton::clicked, this, [] {
+        if (WalkwayHooks.Mosaic) WalkwayHooks.Mosaic();
+    });
+    // The shared controls: full screen, pressure under the cursor, note.
+    gbControls->setParent(info);
+    if (auto* hl = qobject_cast<QHBoxLayout*>(gbControls->layout()))
+        hl->setDirection(QBoxLayout::TopToBottom);
+    ed_Note->setMaximumHeight(120);
+    labCurseur->setText(QStringLiteral("%1 (%2)").arg(QStringLiteral("Curseur"), Msg_UnitPressure));
+    il->addWidget(gbControls);
+    il->addStretch(1);
+    row->addWidget(info);
+
+    // The picture, the contact-time diagram and the curves.
+    auto* right = new QWidget(this);
+    auto* rl = new QVBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QWidget(right);
+    area->setObjectName(QStringLiteral("area"));
+    pDessin->setParent(area);
+    pDessin->setObjectName(QStringLiteral("pTrack"));
+    pDessin->setStyleSheet(QStringLiteral("#pTrack { background: black; }"));
+    imColor->setParent(area);
+    rl->addWidget(area, 1);
+    area->installEventFilter(this);
+    ImgGraph = new QLabel(right);
+    ImgGraph->setObjectName(QStringLiteral("ImgGraph"));
+    ImgGraph->setFixedHeight(kTimeHeight);
+    ImgGraph->setMinimumWidth(100);
+    rl->addWidget(ImgGraph);
+    chart1 = new QChartView(right);
+    chart1->setObjectName(QStringLiteral("chart1"));
+    chart1->setRenderHint(QPainter::Antialiasing);
+    chart1->setFixedHeight(kChartHeight);
+    chart1->viewport()->installEventFilter(this);
+    ShowChart(chart1, std::make_unique<QChart>());
+    rl->addWidget(chart1);
+    row->addWidget(right, 1);
+
+    connect(cbGraph, &QComboBox::currentIndexChanged, this, [this] { cbGraphChange(); });
+    UpdateHookButtons();
+    fmAnaMrvx = this;
+}
+
+TfmAnaMrvx::~TfmAnaMrvx() {
+    if (fmAnaMrvx == this) fmAnaMrvx = nullptr;
+}
+
+bool TfmAnaMrvx::HasMeasurement() const {
+    return gAcqTrack && gAcqTrack->SampleMax && gAcqTrack->SampleMax->NbrCptX > 0 &&
+           gAcqTrack->SampleMax->NbrCptY > 0 && gAcqTrack->SampleList.Count() > 0;
+}
+
+const TSample* TfmAnaMrvx::MeasuredSample() const {
+    return HasMeasurement() ? gAcqTrack->SampleMax.get() : nullptr;
+}
+
+std::uint32_t TfmAnaMrvx::MeasuredSommeMax() const {
+    return gAcqTrack ? std::uint32_t(std::max(gAcqTrack->SommeMax, 0)) : 0;
+}
+
+void TfmAnaMrvx::UpdateHookButtons() {
+    B_Butterfly->setEnabled(bool(WalkwayHooks.Butterfly));
+    B_Mosaique->setEnabled(bool(WalkwayHooks.Mosaic));
+}
+
+void TfmAnaMrvx::Load() {
+    if (PropSample != Host.PropSample && Host.PropSample > 0) {
+        PropSample = Host.PropSample;
+        Relayout();
+    }
+    GereInfosAnaTrack();
+    UpdateHookButtons();
+}
+
+void TfmAnaMrvx::GereInfosAnaTrack() {
+    if (!gAcqTrack) return;
+    View = TWalkView{};
+    SampleActif = MeasuredSample();
+    const TSampleList& list = gAcqTrack->SampleList;
+    if (gAcqTrack->Res) {
+        View.Cadence = WalkCadenceText(gAcqTrack->Res->cadence);
+        if (gAcqTrack->SampleMax)
+            View.Results = FillResTrack(list, *gAcqTrack->SampleMax, *gAcqTrack->Res, Host.Poids());
+    } else {
+        View.Cadence = WalkCadenceText(0);
+        View.Results = FillResTrack(list, Host.Poids());
+    }
+    View.Grid = WalkResultsGrid(View.Results);
+    View.Icons = WalkFootIcons(View.Results.firstFoot);
+    showResults();
+    cbGraphChange();
+    showTimeDiagram();
+}
+
+void TfmAnaMrvx::showResults() {
+    T_Cadence->setText(View.Cadence);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const TFoot f = View.Icons[i];
+        Icons[i]->setText(FootWord(f));
+        const QColor c = f == tfRight ? QColor(0, 0, 255) : QColor(255, 0, 0);
+        Icons[i]->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(c.name()));
+    }
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            sgResults->item(r, c + 1)->setText(View.Grid[std::size_t(r)][std::size_t(c)]);
+}
+
+TWalkCurveOptions TfmAnaMrvx::CurveOptions() const {
+    TWalkCurveOptions o;
+    if (fmOptions) {
+        o.Images = !fmOptions->rbImg || fmOptions->rbImg->isChecked();
+        o.PenWidth = fmOptions->penWidth();
+    }
+    return o;
+}
+
+void TfmAnaMrvx::cbGraphChange() {
+    AddSeries(std::max(cbGraph->currentIndex(), 0));
+}
+
+void TfmAnaMrvx::AddSeries(int kelserie) {
+    View.CurveKind = kelserie;
+    View.Curves = WalkCurves(kelserie, View.Results, gAcqTrack ? gAcqTrack->Freq : 0, CurveOptions());
+    showCurves();
+}
+
+void TfmAnaMrvx::showCurves() {
+    auto chart = MakeCurveChart(View.Curves);
+    SetGraphColor(*chart, ColorTheme[1], ColorTheme[3]);
+    ShowChart(chart1, std::move(chart));
+}
+
+void TfmAnaMrvx::showTimeDiagram() {
+    if (!ImgGraph) return;
+    if (!gAcqTrack || !gAcqTrack->Res) {
+        ImgGraph->clear();
+        return;
+    }
+    const QColor window = palette().color(QPalette::Window);
+    const TColor back = RGBToColor(window.red(), window.green(), window.blue());
+    View.TimeDiagram =
+        WalkTimePicture(*gAcqTrack->Res, QSize(std::max(ImgGraph->width(), 100), ImgGraph->height()), back);
+    ImgGraph->setPixmap(QPixmap::fromImage(View.TimeDiagram));
+}
+
+TWalkPaintOptions TfmAnaMrvx::PaintOptions(bool zoomed) const {
+    TWalkPaintOptions o;
+    o.Picture = PictureOptions(zoomed);
+    o.GaitLine = cbGaitLine->isChecked();
+    o.MaxLine = cbMaxLine->isChecked();
+    o.Calculs = cbCalculs->isChecked();
+    o.DynGlo = fmOptions && fmOptions->dynGlo();
+    return o;
+}
+
+void TfmAnaMrvx::Draw(int curImage) {
+    if (!HasMeasurement()) return;
+    if (globalDrawMode == DrawModeLoad || globalDrawMode == DrawModeTime || globalDrawMode == DrawModeRisk) {
+        DrawDynamicView();
+        return;
+    }
+    const int n = gAcqTrack->SampleList.Count();
+    SampleActif =
+        curImage > n || curImage < 1 ? gAcqTrack->SampleMax.get() : &gAcqTrack->SampleList[curImage - 1];
+    imColor->setVisible(globalDrawMode != DrawModeISO && globalDrawMode != DrawModeTrace);
+    PaintPicture(paintTrack(curImage, PaintOptions(true)));
+}
+
+void TfmAnaMrvx::DrawDynamicView() {
+    if (!HasMeasurement()) return;
+    if (globalDrawMode != DrawModeLoad && globalDrawMode != DrawModeTime && globalDrawMode != DrawModeRisk)
+        return;
+    imColor->setVisible(true);
+    SampleActif = gAcqTrack->SampleMax.get();
+    PaintPicture(paintTrack(gAcqTrack->SampleList.Count() + 1, PaintOptions(true)));
+}
+
+void TfmAnaMrvx::ImagePaint(QImage& target, int numImg) {
+    if (HasMeasurement()) PaintWithAnnotations(target, paintTrack(numImg, PaintOptions(false)));
+}
+
+bool TfmAnaMrvx::Calculs() {
+    if (!gAcqTrack) return false;
+    TfmSpacioTemp dialog(this);
+    dialog.ShowModal(1, {TSpacioSource{gAcqTrack, {}, {}, {}}}, 0);
+    return true;
+}
+
+bool TfmAnaMrvx::ConvertToDyn() {
+    if (!HasMeasurement() || !gAcqTrack->Res || !WalkwayHooks.SaveAsDynamic) return false;
+    const TResTrack& res = *gAcqTrack->Res;
+    const int nb = res.nbFullFeet;
+    std::vector<int> chosen;
+    if (ChooseFootprints) {
+        chosen = ChooseFootprints(nb);
+    } else {
+        TfmSaveMulti dialog(this);
+        for (int i = 0; i < 6; ++i)
+            dialog.SetSelection(i, i < nb, false);
+        const int r = dialog.ShowModal(true, nb);
+        if (r != TfmSaveMulti::Cancel) {
+            if (nb > 6) {
+                chosen = {dialog.ComboBox0->currentText().toInt() - 1,
+                          dialog.ComboBox1->currentText().toInt() - 1};
+            } else {
+                for (int i = 0; i < std::min(nb, 6) && chosen.size() < 2; ++i)
+                    if (dialog.GetSelection(i)) chosen.push_back(i);
+            }
+        }
+    }
+    if (chosen.size() < 2 || chosen[0] < 0 || chosen[1] < 0 || chosen[0] >= nb || chosen[1] >= nb)
+        return false;
+    const TSample& max = *gAcqTrack->SampleMax;
+    TDynFeet feet = FootprintsToDyn(res, chosen[0], chosen[1], max.NbrCptY, max.DimCptX, max.DimCptY);
+    if (feet.Left.Count() == 0 || feet.Right.Count() == 0) return false;
+    return WalkwayHooks.SaveAsDynamic(feet, *gAcqTrack, QStringLiteral("Mesure extraite de "));
+}
+
+void TfmAnaMrvx::Relayout() {
+    QWidget* area = pDessin->parentWidget();
+    const int wi = std::max(area->width() - imColor->width() - 8, 1), he = std::max(area->height(), 1);
+    const QSize s = FitToProportion(wi, he, PropSample);
+    pDessin->move(std::max((wi - s.width()) / 2, 0), 0);
+    LayoutPicture(s.width(), s.height());
+    if (gAcqTrack && gAcqTrack->Res && Host.ActiveScreen() == this) showTimeDiagram();
+    if (HasMeasurement() && Host.NbImages != -1 && Host.ActiveScreen() == this) Host.Draw();
+}
+
+bool TfmAnaMrvx::eventFilter(QObject* watched, QEvent* event) {
+    if (chart1 && watched == chart1->viewport()) {
+        const bool time = fmOptions && fmOptions->rbTps && fmOptions->rbTps->isChecked();
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            Host.AnaGraphMouseDown(chart1, static_cast<QMouseEvent*>(event)->position().toPoint(), time);
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            Host.AnaGraphMouseMove(chart1, static_cast<QMouseEvent*>(event)->position().toPoint(), time);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            Host.AnaGraphMouseUp();
+            return true;
+        }
+    }
+    return TPictureScreen::eventFilter(watched, event);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The walkway screen "fmAnaMrvx": the current image of a walkway pass with its gait overlays
+// (centre-of-pressure path, line of maxima, step and stride constructions), the accumulated
+// contact-time, load or risk view, the podometric results of the first three footprints, the
+// cadence, the per-image curves of both feet with their sum, and the contact-time diagram.
+//
+// What the screen shows is kept in TWalkView (plain values computed by the functions of
+// walkview.h); the reports, the multiple-pass capture and the exports call the same functions.
+// The screen docks in the analysis host's detail page for walkway measurements ("T").
+#include "analyses/walkview.h"
+#include "analysis/picturescreen.h"
+
+#include <functional>
+
+class QCheckBox;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class TAcqTrack;
+
+struct TWalkView {
+    TWalkResults Results;
+    std::array<std::array<QString, 3>, 3> Grid; // sgResults columns 1..3, rows 0..2
+    std::array<TFoot, 3> Icons{tfLeft, tfRight, tfLeft};
+    QString Cadence;
+    int CurveKind = 0; // cbGraph item
+    TCurveData Curves;
+    QImage TimeDiagram; // ImgGraph
+};
+
+// Views of other parts of the program reached from the walkway screen; each button stays
+// disabled while its service is unset.
+struct TWalkwayHooks {
+    std::function<void()> Butterfly; // the butterfly diagram of the pass
+    std::function<void()> Mosaic;    // the mosaic of the pass's images
+    // Stores two footprints as a new dynamic measurement with that note (the acquisition
+    // page's dynamic save); false when nothing was stored.
+    std::function<bool(TDynFeet& feet, const TAcqTrack& source, const QString& note)> SaveAsDynamic;
+};
+inline TWalkwayHooks WalkwayHooks;
+
+class TfmAnaMrvx : public TPictureScreen {
+    Q_OBJECT
+public:
+    explicit TfmAnaMrvx(TfmAnalyse& host, QWidget* parent = nullptr); // FormCreate
+    ~TfmAnaMrvx() override;
+
+    TTypeAcq Kind() const override { return taMarvex; }
+    bool HasMeasurement() const override;
+    void Load() override;
+    void Draw(int curImage) override;
+    void DrawDynamicView() override;
+    void ImagePaint(QImage& target, int numImg) override;
+    const TSample* MeasuredSample() const override;
+    std::uint32_t MeasuredSommeMax() const override;
+    // The spatio-temporal window for the loaded pass.
+    bool Calculs() override;
+    bool CanConvertToDyn() const override { return HasMeasurement() && bool(WalkwayHooks.SaveAsDynamic); }
+    bool ConvertToDynamic() override { return ConvertToDyn(); }
+
+    void GereInfosAnaTrack();
+    void cbGraphChange();
+    void AddSeries(int kelserie);
+    // Two full footprints chosen in the step-selection dialog become the two feet of a new
+    // dynamic measurement; false when nothing was converted.
+    bool ConvertToDyn();
+    // The step-selection answer of ConvertToDyn (the dialog by default): the two footprints, or
+    // fewer when cancelled or fewer were chosen.
+    std::function<std::vector<int>(int nbFullFeet)> ChooseFootprints;
+    TWalkPaintOptions PaintOptions(bool zoomed) const;
+    TWalkCurveOptions CurveOptions() const;
+    void UpdateHookButtons();
+
+    TWalkView View;
+    const TSample* SampleActif = nullptr;
+    QTableWidget* sgResults = nullptr;
+    QLabel* T_Cadence = nullptr;
+    std::array<QLabel*, 3> Icons{};
+    QCheckBox *cbGaitLine = nullptr, *cbMaxLine = nullptr, *cbCalculs = nullptr;
+    QComboBox* cbGraph = nullptr;
+    QLabel* ImgGraph = nullptr;
+    QChartView* chart1 = nullptr;
+    QPushButton *B_Butterfly = nullptr, *B_Mosaique = nullptr;
+
+protected:
+    void SplitChanged() override {}
+    void MoveImage(int) override {}
+    const TSample* CursorSample() const override { return SampleActif; }
+    std::uint32_t CursorSommeMax() const override { return MeasuredSommeMax(); }
+    void Relayout() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showResults();
+    void showCurves();
+    void showTimeDiagram();
+};
+
+inline TfmAnaMrvx* fmAnaMrvx = nullptr;

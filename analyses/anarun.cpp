@@ -1,0 +1,1310 @@
+#include "analyses/anarun.h"
+
+#include "analysis/picturescreen.h"
+#include "app/db/database.h"
+#include "app/db/datatable.h"
+#include "app/options/options.h"
+#include "model/acquisition.h"
+#include "model/canvas.h"
+#include "model/color.h"
+#include "model/palette.h"
+#include "model/resrunning.h"
+#include "model/restrack.h"
+#include "model/settings.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtCharts/QChartView>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor leftColour() {
+    return QColor(255, 0, 0);
+}
+QColor rightColour() {
+    return ColorToQColor(16434744);
+}
+
+int penWidth() {
+    return fmOptions ? fmOptions->penWidth() : 2;
+}
+
+bool imagesAbscissa() {
+    return !(fmOptions && fmOptions->rbTps && fmOptions->rbTps->isChecked());
+}
+
+QColor background() {
+    return curPalette ? ColorToQColor(curPalette->Colors[clColorBack]) : QColor(Qt::black);
+}
+
+TRunPaintOptions paintOptions(const TfmAnalyse& host, bool gait, bool max) {
+    TRunPaintOptions o;
+    o.DrawMode = globalDrawMode;
+    o.DisplayAxe = host.DisplayAxe;
+    o.DisplayHorPos = host.DisplayHorPos;
+    o.DisplayDiaPos = host.DisplayDiaPos;
+    o.GaitLine = gait;
+    o.MaxLine = max;
+    o.DynGlo = fmOptions && fmOptions->DynGlo && fmOptions->DynGlo->isChecked();
+    return o;
+}
+
+QImage blankPicture(QSize s) {
+    QImage img(std::max(s.width(), 1), std::max(s.height(), 1), QImage::Format_RGB32);
+    img.fill(background());
+    return img;
+}
+
+void setNote(QPlainTextEdit* memo, const QString& note) {
+    memo->setProperty("tag", 1);
+    memo->setPlainText(note);
+    memo->setProperty("tag", 0);
+}
+
+// Copies a check box's state to its mirror without the mirror's handler.
+void mirror(QCheckBox* from, QCheckBox* to) {
+    const QSignalBlocker block(to);
+    to->setChecked(from->isChecked());
+}
+
+QCheckBox* checkBox(const QString& name, const QString& text, bool checked, QWidget* parent) {
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(name);
+    c->setChecked(checked);
+    return c;
+}
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QToolButton* toolButton(const QString& name, const QString& text, QWidget* parent, bool checkable = false) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(text);
+    b->setCheckable(checkable);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (parent->layout()) parent->layout()->addWidget(b);
+    return b;
+}
+
+void reportError(TfmAnalyse& host, const QString& text) {
+    if (host.ReportError) host.ReportError(text);
+}
+
+int currentVitesse(TfmAnalyse& host) {
+    TF_Data* data = host.Data();
+    if (!data || !data->tMes || !data->tMes->Active() || data->tMes->RecNo() < 0) return 0;
+    return data->tMes->AsInteger(QStringLiteral("VITESSE"));
+}
+
+QVariant currentKey(TfmAnalyse& host) {
+    TF_Data* data = host.Data();
+    if (!data || !data->tMes || !data->tMes->Active() || data->tMes->RecNo() < 0) return host.LoadedKey;
+    return data->tMes->KeyValue();
+}
+
+QString currentNote(TfmAnalyse& host) {
+    TF_Data* data = host.Data();
+    if (!data || !data->tMes || !data->tMes->Active() || data->tMes->RecNo() < 0) return host.NoteMes;
+    return data->tMes->AsString(QStringLiteral("NOTE"));
+}
+
+bool hasRunning() {
+    return gAcqRunning && gAcqRunning->SampleMax && gAcqRunning->Res;
+}
+
+// A view's track bar paints its image; each line box repaints and puts the same box of the
+// other view in step (`others`: that view's gait and maximum boxes, null when it is gone).
+void wireImageControls(QWidget* owner, TfmAnalyse& host, QSlider* bar, QCheckBox* gait, QCheckBox* max,
+                       const std::function<void(int)>& paint,
+                       const std::function<std::pair<QCheckBox*, QCheckBox*>()>& others) {
+    QObject::connect(bar, &QSlider::valueChanged, owner, [&host, bar, paint](int v) {
+        if (bar->property("tag").toInt() == 1) return;
+        host.CurImage = v;
+        paint(v);
+    });
+    for (QCheckBox* box : {gait, max})
+        QObject::connect(box, &QCheckBox::toggled, owner, [&host, box, gait, paint, others] {
+            paint(host.CurImage);
+            const auto [g, m] = others();
+            if (QCheckBox* to = box == gait ? g : m) mirror(box, to);
+        });
+}
+
+// The track bar's range for the frames and the maximum image, its position on the image
+// shown, without painting.
+void setImageRange(QSlider* bar, int frames, int current) {
+    bar->setProperty("tag", 1);
+    bar->setMaximum(frames + 1);
+    bar->setValue(std::clamp(current, 1, frames + 1));
+    bar->setProperty("tag", 0);
+}
+
+} // namespace
+
+// --- Raw view -----------------------------------------------------------------------------------
+
+TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(host) {
+    setObjectName(QStringLiteral("fmAnaRun"));
+    gbControls = new QWidget(this);
+    gbControls->setObjectName(QStringLiteral("gbControls"));
+    gbControls->setFixedWidth(200);
+    auto* g = new QVBoxLayout(gbControls);
+    labCurseur = new QLabel(QStringLiteral("%1 (%2)").arg(QStringLiteral("Curseur"), Msg_UnitPressure), gbControls);
+    edVal = new QLineEdit(gbControls);
+    edVal->setReadOnly(true);
+    labVitesse = new QLabel(QStringLiteral("Vitesse (%1)").arg(Msg_UnitPathSpeed), gbControls);
+    edVitesse = new QLineEdit(QStringLiteral("3"), gbControls);
+    edVitesse->setObjectName(QStringLiteral("edVitesse"));
+    edVitesse->setReadOnly(true);
+    auto* boxes = new QHBoxLayout;
+    cbGaitLine = checkBox(QStringLiteral("cbGaitLine"), QStringLiteral("G"), true, gbControls);
+    cbMaxLine = checkBox(QStringLiteral("cbMaxLine"), QStringLiteral("M"), false, gbControls);
+    boxes->addWidget(cbGaitLine);
+    boxes->addWidget(cbMaxLine);
+    B_Init = button(QStringLiteral("B_Init"), QStringLiteral("Force vitesse"), gbControls);
+    B_Init->setToolTip(QStringLiteral("Force vitesse"));
+    B_Init->setVisible(false);
+    B_Rotate = button(QStringLiteral("B_Rotate"), QStringLiteral("Rotation"), gbControls);
+    B_Rotate->setVisible(false);
+    ed_Note = new QPlainTextEdit(gbControls);
+    ed_Note->setObjectName(QStringLiteral("ed_Note"));
+    for (QWidget* w : std::initializer_list<QWidget*>{labCurseur, edVal, labVitesse, edVitesse})
+        g->addWidget(w);
+    g->addLayout(boxes);
+    g->addWidget(B_Init);
+    g->addWidget(B_Rotate);
+    g->addWidget(new QLabel(QStringLiteral("Notes de la mesure"), gbControls));
+    g->addWidget(ed_Note, 1);
+    gbControls->move(4, 4);
+
+    pTrack = new QFrame(this);
+    pTrack->setObjectName(QStringLiteral("pTrack"));
+    pTrack->setStyleSheet(QStringLiteral("background:black"));
+    Image1 = new TAnaImage(pTrack);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    B_Zoom = button(QStringLiteral("B_Zoom"), QStringLiteral("Plein écran"), pTrack);
+    B_Zoom->setToolTip(QStringLiteral("Plein écran"));
+    B_Zoom->setEnabled(false); // the full-screen window does not show treadmill images
+    TrackBar = new QSlider(Qt::Horizontal, this);
+    TrackBar->setObjectName(QStringLiteral("TrackBar"));
+    TrackBar->setMinimum(1);
+    TrackBar->setTickPosition(QSlider::NoTicks);
+    Host.WireNote(ed_Note);
+
+    wireImageControls(this, Host, TrackBar, cbGaitLine, cbMaxLine, [this](int n) { Paint(n); }, [] {
+        return fmAnaRunGlob ? std::pair{fmAnaRunGlob->cbGaitLine, fmAnaRunGlob->cbMaxLine}
+                            : std::pair<QCheckBox*, QCheckBox*>{};
+    });
+    connect(B_Init, &QPushButton::clicked, this, [this] { B_InitClick(); });
+    connect(B_Rotate, &QPushButton::clicked, this, [this] { B_RotateClick(); });
+    Image1->MouseMove = [this](QMouseEvent* e) { PointerMoved(e->position().toPoint()); };
+    Image1->Resized = [this] {
+        if (isVisible() && hasRunning()) Paint(Host.CurImage);
+    };
+}
+
+void TfmAnaRun::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    gbControls->resize(gbControls->width(), std::max(height() - 8, 1));
+    const int W = width() - (gbControls->width() + 32);
+    const int H = height() - (TrackBar->sizeHint().height() + 48);
+    const int pw = std::max(W / 2 < H ? W : 2 * H, 2);
+    const int left = (width() + gbControls->x() + gbControls->width() - pw) / 2;
+    pTrack->setGeometry(left, 8, pw, pw / 2);
+    Image1->setGeometry(0, 0, pw, pw / 2);
+    B_Zoom->move(pw - B_Zoom->sizeHint().width() - 2, 2);
+    B_Zoom->resize(B_Zoom->sizeHint());
+    TrackBar->setGeometry(left, pTrack->y() + pTrack->height() + 5, pw, TrackBar->sizeHint().height());
+}
+
+void TfmAnaRun::GereInfosAnaRun(const QString& note, int vitesseMh) {
+    setNote(ed_Note, note);
+    edVitesse->setText(RunSpeedText(vitesseMh));
+    setImageRange(TrackBar, gAcqRunning ? gAcqRunning->SampleList.Count() : 0, Host.CurImage);
+}
+
+void TfmAnaRun::ImagePaint(QImage& target, int n) {
+    ++cptPaint;
+    if (!hasRunning() || target.isNull()) return;
+    target.fill(background());
+    QPainter painter(&target);
+    Canvas C(painter);
+    TRunPaintOptions o = paintOptions(Host, cbGaitLine->isChecked(), cbMaxLine->isChecked());
+    PaintRunRaw(C, target.size(), *gAcqRunning, n, o, &SampleActif);
+}
+
+void TfmAnaRun::Paint(int n) {
+    if (!hasRunning()) return;
+    Image1->Picture = blankPicture(Image1->size());
+    {
+        QPainter painter(&Image1->Picture);
+        Canvas C(painter);
+        TRunPaintOptions o = paintOptions(Host, cbGaitLine->isChecked(), cbMaxLine->isChecked());
+        o.Zoom = Host.SaveRect;
+        ++cptPaint;
+        PaintRunRaw(C, Image1->Picture.size(), *gAcqRunning, n, o, &SampleActif);
+    }
+    Image1->Annot = Image1->Picture;
+    Image1->update();
+    const QSignalBlocker block(TrackBar);
+    TrackBar->setValue(n);
+}
+
+void TfmAnaRun::PointerMoved(QPoint p) {
+    if (!hasRunning() || !SampleActif) return;
+    const SampleDrawContext sdc = Host.GetSDC(nullptr, Image1->size(), gAcqRunning->SampleMax.get());
+    edVal->setText(QString::number(
+        PressureUnderCursor(*SampleActif, sdc, p, Host.Poids(), std::uint32_t(gAcqRunning->SommeMax))));
+}
+
+bool TfmAnaRun::B_InitClick() {
+    // The text is checked before the row is touched: a bad speed stores nothing.
+    const auto kmh = ParseRunSpeed(edVitesse->text());
+    if (!kmh) {
+        reportError(Host, QString::fromUtf8(kMsgRunBadSpeed).arg(edVitesse->text()));
+        return false;
+    }
+    TF_Data* data = Host.Data();
+    if (!data || !data->tMes || !Host.LocateLoaded()) return false;
+    try {
+        data->tMes->Edit();
+        data->tMes->SetField(QStringLiteral("VITESSE"), RunSpeedToMh(*kmh));
+        data->tMes->Post();
+    } catch (const std::exception& e) {
+        data->tMes->Cancel();
+        reportError(Host, QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (SpeedStored) SpeedStored();
+    return true;
+}
+
+void TfmAnaRun::B_RotateClick() {
+    if (!hasRunning() || !Host.LocateLoaded()) return;
+    try {
+        gAcqRunning->SampleList.Rotate(false);
+        gAcqRunning->SampleList.Rotate(false);
+        gAcqRunning->RecalMax();
+        TgAcquisition::SaveToDB();
+        gAcqRunning->Res->Refresh(gAcqRunning->SampleList);
+    } catch (const std::exception& e) {
+        reportError(Host, QString::fromUtf8(e.what()));
+    }
+    // The track and the steps were laid out from the frames before the turn.
+    if (fmAnaRunGlob) fmAnaRunGlob->CurID = QVariant();
+    if (fmAnaRunPas) fmAnaRunPas->CurID = QVariant();
+    Paint(Host.CurImage);
+}
+
+void TfmAnaRun::ToggleSpeedEntry() {
+    const bool show = !B_Init->isVisible();
+    B_Init->setVisible(show);
+    B_Rotate->setVisible(show);
+    edVitesse->setReadOnly(!show);
+    if (fmAnaRunGlob) fmAnaRunGlob->B_Init->setVisible(show);
+}
+
+// --- Global view --------------------------------------------------------------------------------
+
+TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(host) {
+    setObjectName(QStringLiteral("fmAnaRunGlob"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 4, 4);
+    auto* controls = new QWidget(this);
+    controls->setFixedWidth(220);
+    auto* g = new QVBoxLayout(controls);
+    g->setContentsMargins(0, 0, 0, 0);
+    labCurseur = new QLabel(QStringLiteral("%1 (%2)").arg(QStringLiteral("Curseur"), Msg_UnitPressure), controls);
+    edVal = new QLineEdit(controls);
+    edVal->setReadOnly(true);
+    labVitesse = new QLabel(QStringLiteral("Vitesse (%1)").arg(Msg_UnitPathSpeed), controls);
+    T_Vitesse = new QLabel(QStringLiteral("0"), controls);
+    T_Vitesse->setObjectName(QStringLiteral("T_Vitesse"));
+    T_Cadence = new QLabel(controls);
+    T_Cadence->setObjectName(QStringLiteral("T_Cadence"));
+    auto* boxes = new QHBoxLayout;
+    cbGaitLine = checkBox(QStringLiteral("cbGaitLine"), QStringLiteral("G"), true, controls);
+    cbMaxLine = checkBox(QStringLiteral("cbMaxLine"), QStringLiteral("M"), false, controls);
+    cbNum = checkBox(QStringLiteral("cbNum"), QStringLiteral("N°"), true, controls);
+    cbCalculs = checkBox(QStringLiteral("cbCalculs"), QStringLiteral("Calculs"), false, controls);
+    for (QCheckBox* c : {cbGaitLine, cbMaxLine, cbNum, cbCalculs})
+        boxes->addWidget(c);
+    B_Init = button(QStringLiteral("B_Init"), QStringLiteral("Force vitesse"), controls);
+    B_Init->setVisible(false);
+    ed_Note = new QPlainTextEdit(controls);
+    ed_Note->setObjectName(QStringLiteral("ed_Note"));
+    cbGraph = new QComboBox(controls);
+    cbGraph->setObjectName(QStringLiteral("cbGraph"));
+    cbGraph->addItems({QStringLiteral("Forces"), QStringLiteral("Surfaces"), QStringLiteral("P. moyennes"),
+                       QStringLiteral("P. maximales")});
+    sgResults = new QTableWidget(0, 4, controls);
+    sgResults->setObjectName(QStringLiteral("sgResults"));
+    sgResults->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Surface"), QStringLiteral("P.Moy"), QStringLiteral("P.Max")});
+    sgResults->verticalHeader()->setVisible(false);
+    sgResults->verticalHeader()->setDefaultSectionSize(20);
+    sgResults->setSelectionMode(QAbstractItemView::NoSelection);
+    sgResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = 0; c < 4; ++c)
+        sgResults->setColumnWidth(c, c == 0 ? 58 : 50);
+    g->addWidget(labCurseur);
+    g->addWidget(edVal);
+    g->addWidget(labVitesse);
+    g->addWidget(T_Vitesse);
+    g->addWidget(new QLabel(QStringLiteral("Cadence (pas/mn) :"), controls));
+    g->addWidget(T_Cadence);
+    g->addLayout(boxes);
+    g->addWidget(B_Init);
+    g->addWidget(new QLabel(QStringLiteral("Notes de la mesure"), controls));
+    g->addWidget(ed_Note);
+    g->addWidget(new QLabel(QStringLiteral("Graphes"), controls));
+    g->addWidget(cbGraph);
+    g->addWidget(sgResults, 1);
+    row->addWidget(controls);
+
+    auto* right = new QWidget(this);
+    auto* r = new QVBoxLayout(right);
+    r->setContentsMargins(0, 0, 0, 0);
+    r->setSpacing(5);
+    pTrack = new QFrame(right);
+    pTrack->setObjectName(QStringLiteral("pTrack"));
+    pTrack->setStyleSheet(QStringLiteral("background:black"));
+    Image1 = new TAnaImage(pTrack);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    auto* pt = new QVBoxLayout(pTrack);
+    pt->setContentsMargins(0, 0, 0, 0);
+    pt->addWidget(Image1);
+    TrackBar = new QSlider(Qt::Horizontal, right);
+    TrackBar->setObjectName(QStringLiteral("TrackBar"));
+    TrackBar->setMinimum(1);
+    pTotal = new QFrame(right);
+    pTotal->setObjectName(QStringLiteral("pTotal"));
+    pTotal->setStyleSheet(QStringLiteral("QFrame#pTotal{background:%1}").arg(background().name()));
+    ImgTotal = new QLabel(pTotal);
+    ImgTotal->setObjectName(QStringLiteral("ImgTotal"));
+    BevelZone = new QFrame(pTotal);
+    BevelZone->setObjectName(QStringLiteral("BevelZone"));
+    BevelZone->setStyleSheet(QStringLiteral("QFrame#BevelZone{border:1px solid white;background:transparent}"));
+    B_Zoom = button(QStringLiteral("B_Zoom"), QStringLiteral("Plein écran"), pTotal);
+    B_Zoom->setEnabled(false); // the full-screen window does not show the track
+    B_Zoom->setVisible(false);
+    ImgGraph = new QLabel(right);
+    ImgGraph->setObjectName(QStringLiteral("ImgGraph"));
+    ImgGraph->setFixedHeight(3 * (HAUT_BAR + INTER_BAR) + 4);
+    ImgGraph->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* swap = new QAction(QStringLiteral("Intervertir PG/PD"), ImgGraph);
+    ImgGraph->addAction(swap);
+    chart1 = new QChartView(right);
+    chart1->setObjectName(QStringLiteral("chart1"));
+    chart1->setFixedHeight(200);
+    chart1->setRenderHint(QPainter::Antialiasing);
+    r->addWidget(pTrack, 1);
+    r->addWidget(TrackBar);
+    r->addWidget(pTotal);
+    r->addWidget(ImgGraph);
+    r->addWidget(chart1);
+    row->addWidget(right, 1);
+    Host.WireNote(ed_Note);
+
+    connect(swap, &QAction::triggered, this, &TfmAnaRunGlob::popSwitchFootClick);
+    wireImageControls(this, Host, TrackBar, cbGaitLine, cbMaxLine, [this](int n) { Paint(n); }, [] {
+        return fmAnaRun ? std::pair{fmAnaRun->cbGaitLine, fmAnaRun->cbMaxLine} : std::pair<QCheckBox*, QCheckBox*>{};
+    });
+    connect(cbCalculs, &QCheckBox::toggled, this, [this] { Paint(Host.CurImage); });
+    connect(cbNum, &QCheckBox::toggled, this, [this] {
+        DrawOverview();
+        Paint(Host.CurImage);
+    });
+    connect(cbGraph, &QComboBox::currentIndexChanged, this, [this](int q) {
+        View.graph = q;
+        ShowCurves();
+    });
+    connect(B_Init, &QPushButton::clicked, this, [this] { B_InitClick(); });
+    Image1->MouseMove = [this](QMouseEvent* e) { PointerMoved(e->position().toPoint()); };
+    Image1->Resized = [this] {
+        if (isVisible() && HasTrack()) {
+            GlobSize = RunTrackPictureSize(*gAcqRunning->Res, zoomHeight());
+            DrawOverview();
+            Paint(Host.CurImage);
+        }
+    };
+    chart1->viewport()->installEventFilter(this);
+}
+
+bool TfmAnaRunGlob::Images() const {
+    return imagesAbscissa();
+}
+
+bool TfmAnaRunGlob::HasTrack() const {
+    return hasRunning() && gAcqRunning->Res->SamplePasMax && gAcqRunning->Res->SamplePasList && initOK;
+}
+
+int TfmAnaRunGlob::zoomHeight() const {
+    // Never below one pixel, whatever the window's size.
+    return std::max(Image1->height(), 1);
+}
+
+void TfmAnaRunGlob::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (HasTrack()) DrawOverview();
+}
+
+bool TfmAnaRunGlob::InitRun(const QVariant& key, bool readSpeed) {
+    if (!hasRunning()) return false;
+    QString speed = T_Vitesse->text();
+    if (readSpeed) speed = RunSpeedText(currentVitesse(Host));
+    const auto kmh = ParseRunSpeed(speed);
+    if (!kmh) {
+        reportError(Host, QString::fromUtf8(kMsgRunBadSpeed).arg(speed));
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        TRunGlobView v = ComputeRunGlob(*gAcqRunning, *kmh, Host.Poids(), cbGraph->currentIndex(), Images(),
+                                        leftColour(), rightColour(), penWidth());
+        View = std::move(v);
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        initOK = false;
+        reportError(Host, QString::fromUtf8(e.what()));
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    CurID = key;
+    setNote(ed_Note, currentNote(Host));
+    T_Vitesse->setText(speed.trimmed().isEmpty() ? QStringLiteral("0") : speed.trimmed());
+    T_Cadence->setText(View.cadenceText);
+    initOK = true;
+    setImageRange(TrackBar, gAcqRunning->SampleList.Count(), Host.CurImage);
+    GlobSize = RunTrackPictureSize(*gAcqRunning->Res, zoomHeight());
+    DrawOverview();
+    FillGrid();
+    ShowCurves();
+    DrawGraph();
+    Paint(Host.CurImage);
+    return true;
+}
+
+void TfmAnaRunGlob::FillGrid() {
+    sgResults->setRowCount(int(View.grid.size()));
+    for (int r = 0; r < int(View.grid.size()); ++r)
+        for (int c = 0; c < 4; ++c)
+            sgResults->setItem(r, c, new QTableWidgetItem(View.grid[std::size_t(r)][std::size_t(c)]));
+}
+
+void TfmAnaRunGlob::ShowCurves() {
+    if (!hasRunning()) return;
+    View.curves =
+        RunGlobCurves(View, View.graph, Images(), gAcqRunning->Freq, leftColour(), rightColour(), penWidth());
+    View.curves.marker = std::max(Host.CurImage - 1, 0);
+    auto chart = MakeCurveChart(View.curves);
+    SetGraphColor(*chart, ColorTheme[1], ColorTheme[2]);
+    ShowChart(chart1, std::move(chart));
+}
+
+void TfmAnaRunGlob::DrawOverview() {
+    if (!HasTrack()) return;
+    const QSize s = RunOverviewSize(*gAcqRunning->Res, std::max(pTrack->width(), 1), 75);
+    pTotal->setFixedHeight(s.height() + 4);
+    QImage img = blankPicture(s);
+    {
+        QPainter painter(&img);
+        Canvas C(painter);
+        TRunPaintOptions o;
+        o.GaitLine = o.MaxLine = false;
+        o.Num = cbNum->isChecked();
+        PaintRunTrackWhole(C, s, *gAcqRunning, o, 1);
+    }
+    ImgTotal->setPixmap(QPixmap::fromImage(img));
+    ImgTotal->setGeometry(0, 2, s.width(), s.height());
+}
+
+void TfmAnaRunGlob::DrawGraph() {
+    if (!HasTrack() || !gAcqRunning->Res->ResPas) return;
+    const QSize s(std::max(ImgGraph->width(), 100), ImgGraph->height());
+    QImage img(s, QImage::Format_RGB32);
+    img.fill(palette().color(QPalette::Window));
+    {
+        QPainter painter(&img);
+        Canvas C(painter);
+        gAcqRunning->Res->ResPas->DrawTime(C, TRect{0, 0, s.width(), s.height()}, 0,
+                                           ColorFromRgb(palette().color(QPalette::Window).rgb()));
+    }
+    ImgGraph->setPixmap(QPixmap::fromImage(img));
+}
+
+void TfmAnaRunGlob::ImagePaint(QImage& target, int n) {
+    ++cptPaint;
+    if (!HasTrack() || target.isNull()) return;
+    target.fill(background());
+    QPainter painter(&target);
+    Canvas C(painter);
+    TRunPaintOptions o = paintOptions(Host, cbGaitLine->isChecked(), cbMaxLine->isChecked());
+    o.Calculs = cbCalculs->isChecked();
+    o.Num = cbNum->isChecked();
+    const QSize track = RunTrackPictureSize(*gAcqRunning->Res, target.height());
+    const int left = RunWindowLeft(track.width(), target.width(), n, gAcqRunning->SampleList.Count());
+    PaintRunTrack(C, target.size(), *gAcqRunning, n, track, left, o);
+}
+
+void TfmAnaRunGlob::Paint(int n) {
+    if (!HasTrack()) return;
+    ++cptPaint;
+    Image1->Picture = blankPicture(Image1->size());
+    GlobSize = RunTrackPictureSize(*gAcqRunning->Res, zoomHeight());
+    const int left = RunWindowLeft(GlobSize.width(), Image1->width(), n, gAcqRunning->SampleList.Count());
+    RectZoom = QRect(left, 0, Image1->width(), Image1->height());
+    {
+        QPainter painter(&Image1->Picture);
+        Canvas C(painter);
+        TRunPaintOptions o = paintOptions(Host, cbGaitLine->isChecked(), cbMaxLine->isChecked());
+        o.Calculs = cbCalculs->isChecked();
+        o.Num = cbNum->isChecked();
+        PaintRunTrack(C, Image1->Picture.size(), *gAcqRunning, n, GlobSize, left, o, &SampleActif);
+    }
+    Image1->Annot = Image1->Picture;
+    Image1->update();
+    // The zoom frame follows the window on the overview strip.
+    const int tw = ImgTotal->width(), th = ImgTotal->height();
+    if (GlobSize.width() > 0 && Image1->height() > 0)
+        BevelZone->setGeometry(tw * left / GlobSize.width(), 2,
+                               std::max(Image1->width() * th / Image1->height(), 2), std::max(th, 2));
+    {
+        const QSignalBlocker block(TrackBar);
+        TrackBar->setValue(n);
+    }
+    View.curves.marker = std::max(n - 1, 0);
+    if (chart1->chart()) ShowCurves();
+}
+
+void TfmAnaRunGlob::PointerMoved(QPoint p) {
+    if (!HasTrack()) return;
+    const int N = gAcqRunning->Res->SamplePasList->Count();
+    const int n = Host.CurImage;
+    if (n >= 1 && n <= N)
+        activeFrame_ = gAcqRunning->Res->SamplePasList->Frame(n - 1);
+    else
+        activeFrame_.reset();
+    const TSample* s = activeFrame_ ? activeFrame_.get() : gAcqRunning->Res->SamplePasMax.get();
+    const SampleDrawContext sdc =
+        SampleDrawContext::Create(nullptr, GlobSize, gAcqRunning->Res->SamplePasMax.get(), 100, RectZoom.topLeft());
+    edVal->setText(
+        QString::number(PressureUnderCursor(*s, sdc, p, Host.Poids(), std::uint32_t(gAcqRunning->SommeMax))));
+}
+
+void TfmAnaRunGlob::popSwitchFootClick() {
+    if (!HasTrack() || !gAcqRunning->Res->ResPas) return;
+    TResTrack& t = *gAcqRunning->Res->ResPas;
+    t.firstFoot = t.firstFoot == tfRight ? tfLeft : tfRight;
+    FillRunRes(*gAcqRunning->Res, Host.Poids(), std::uint32_t(gAcqRunning->SommeMax), View);
+    ShowCurves();
+    DrawGraph();
+    if (TrackChanged) TrackChanged();
+}
+
+bool TfmAnaRunGlob::B_InitClick() {
+    const QString prompt = QStringLiteral("Vitesse (%1)").arg(Msg_UnitPathSpeed);
+    std::optional<QString> typed;
+    if (AskSpeed) {
+        typed = AskSpeed(prompt, QStringLiteral("0"));
+    } else {
+        bool ok = false;
+        const QString t = QInputDialog::getText(this, QStringLiteral("Vitesse"), prompt, QLineEdit::Normal,
+                                                QStringLiteral("0"), &ok);
+        if (ok) typed = t;
+    }
+    if (!typed) return false;
+    // The same rule as the raw view's entry: a text that is not a speed changes nothing.
+    if (!ParseRunSpeed(*typed)) {
+        reportError(Host, QString::fromUtf8(kMsgRunBadSpeed).arg(*typed));
+        return false;
+    }
+    const QString before = T_Vitesse->text();
+    T_Vitesse->setText(*typed);
+    if (!InitRun(CurID, false)) {
+        T_Vitesse->setText(before);
+        return false;
+    }
+    if (TrackChanged) TrackChanged();
+    return true;
+}
+
+bool TfmAnaRunGlob::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == chart1->viewport() && chart1->chart() && !chart1->chart()->series().isEmpty()) {
+        const bool time = !Images();
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+            Host.AnaGraphMouseDown(chart1, me->position().toPoint(), time);
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            Host.AnaGraphMouseMove(chart1, me->position().toPoint(), time);
+            return Host.btDown;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) Host.AnaGraphMouseUp();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Per-step view ------------------------------------------------------------------------------
+
+TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(host) {
+    setObjectName(QStringLiteral("fmAnaRunPas"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(4, 4, 4, 4);
+    auto* bar = new QWidget(this);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    B_Print = toolButton(QStringLiteral("B_Print"), QStringLiteral("Imprimer"), bar);
+    B_Print->setEnabled(false);
+    B_Convert = toolButton(QStringLiteral("B_Convert"), QStringLiteral("Convertir en mesure 'D'"), bar);
+    B_Convert->setEnabled(false); // the conversion of the walkway screen is not there yet
+    B_Butterfly = toolButton(QStringLiteral("B_Butterfly"), QStringLiteral("Papillon"), bar, true);
+    B_Avg = toolButton(QStringLiteral("B_Avg"), QStringLiteral("Courbes moyennes"), bar, true);
+    tbAnime = new QWidget(bar);
+    tbAnime->setObjectName(QStringLiteral("tbAnime"));
+    new QHBoxLayout(tbAnime);
+    tbAnime->layout()->setContentsMargins(0, 0, 0, 0);
+    B_Ana_First = toolButton(QStringLiteral("B_Ana_First"), QStringLiteral("Première image"), tbAnime);
+    B_Ana_Prev = toolButton(QStringLiteral("B_Ana_Prev"), QStringLiteral("Image précédente"), tbAnime);
+    B_Ana_Anime = toolButton(QStringLiteral("B_Ana_Anime"), QStringLiteral("Animer"), tbAnime, true);
+    B_Ana_Next = toolButton(QStringLiteral("B_Ana_Next"), QStringLiteral("Image suivante"), tbAnime);
+    B_Ana_Last = toolButton(QStringLiteral("B_Ana_Last"), QStringLiteral("Image globale"), tbAnime);
+    barLayout->addWidget(tbAnime);
+    barLayout->addStretch(1);
+    col->addWidget(bar);
+
+    auto* body = new QHBoxLayout;
+    col->addLayout(body, 1);
+    const auto sidePanel = [this](TAnaImage*& gait, QChartView*& chart, QListWidget*& list, const QString& side) {
+        auto* p = new QWidget(this);
+        auto* l = new QVBoxLayout(p);
+        l->setContentsMargins(0, 0, 0, 0);
+        gait = new TAnaImage(p);
+        gait->setObjectName(QStringLiteral("imgGaitLine") + side);
+        gait->setMinimumHeight(160);
+        list = new QListWidget(p);
+        list->setObjectName(QStringLiteral("clb") + side);
+        list->setMaximumHeight(90);
+        chart = new QChartView(p);
+        chart->setObjectName(QStringLiteral("ch") + side);
+        chart->setRenderHint(QPainter::Antialiasing);
+        l->addWidget(gait, 2);
+        l->addWidget(list);
+        l->addWidget(chart, 3);
+        return p;
+    };
+    QWidget* panLeft = sidePanel(imgGaitLineLeft, chLeft, clbLeft, QStringLiteral("Left"));
+    QWidget* panRight = sidePanel(imgGaitLineRight, chRight, clbRight, QStringLiteral("Right"));
+
+    auto* centre = new QWidget(this);
+    auto* c = new QVBoxLayout(centre);
+    c->setContentsMargins(0, 0, 0, 0);
+    auto* feet = new QHBoxLayout;
+    const auto footPanel = [centre](TAnaImage*& img, QComboBox*& combo, const QString& side) {
+        auto* p = new QWidget(centre);
+        auto* l = new QVBoxLayout(p);
+        l->setContentsMargins(0, 0, 0, 0);
+        img = new TAnaImage(p);
+        img->setObjectName(QStringLiteral("img") + side);
+        img->setMinimumHeight(200);
+        combo = new QComboBox(p);
+        combo->setObjectName(QStringLiteral("cb") + side);
+        l->addWidget(img, 1);
+        l->addWidget(combo);
+        return p;
+    };
+    feet->addWidget(footPanel(imgLeft, cbLeft, QStringLiteral("Left")));
+    feet->addWidget(footPanel(imgRight, cbRight, QStringLiteral("Right")));
+    c->addLayout(feet, 3);
+    chSupLR = new QChartView(centre);
+    chSupLR->setObjectName(QStringLiteral("chSupLR"));
+    chSupLR->setRenderHint(QPainter::Antialiasing);
+    chAvgLR = new QChartView(centre);
+    chAvgLR->setObjectName(QStringLiteral("chAvgLR"));
+    chAvgLR->setVisible(false);
+    Image1 = new TAnaImage(centre);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setVisible(false);
+    c->addWidget(chSupLR, 3);
+    c->addWidget(chAvgLR, 3);
+    c->addWidget(Image1, 3);
+    cbGraph = new QComboBox(centre);
+    cbGraph->setObjectName(QStringLiteral("cbGraph"));
+    cbGraph->addItems({QStringLiteral("Forces"), QStringLiteral("Surfaces"), QStringLiteral("P. moyennes"),
+                       QStringLiteral("P. maximales")});
+    c->addWidget(cbGraph);
+    auto* means = new QWidget(centre);
+    auto* m = new QHBoxLayout(means);
+    m->setContentsMargins(0, 0, 0, 0);
+    auto* labels = new QVBoxLayout;
+    L_Surface = new QLabel(QStringLiteral("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(")"));
+    L_PMoy = new QLabel(QStringLiteral("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
+    L_PMax = new QLabel(QStringLiteral("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
+    L_Time = new QLabel(QStringLiteral("Durée (ms)"));
+    L_Appuis = new QLabel(QStringLiteral("Double / Simple appuis (ms)"));
+    labels->addWidget(new QLabel(QStringLiteral("MOYENNES")));
+    for (QLabel* l : {L_Surface, L_PMoy, L_PMax, L_Time, L_Appuis})
+        labels->addWidget(l);
+    m->addLayout(labels);
+    chCalculs = new QChartView(means);
+    chCalculs->setObjectName(QStringLiteral("chCalculs"));
+    m->addWidget(chCalculs, 1);
+    c->addWidget(means, 2);
+
+    body->addWidget(panLeft, 1);
+    body->addWidget(centre, 4);
+    body->addWidget(panRight, 1);
+
+    timerAnime = new QTimer(this);
+    timerAnime->setInterval(50);
+
+    for (QListWidget* l : {clbLeft, clbRight})
+        connect(l, &QListWidget::itemChanged, this, [this] {
+            if (filling_) return;
+            for (std::size_t s = 0; s < 2; ++s) {
+                QListWidget* list = s == 0 ? clbLeft : clbRight;
+                for (int i = 0; i < list->count() && i < int(View.steps[s].size()); ++i)
+                    View.steps[s][std::size_t(i)].checked = list->item(i)->checkState() == Qt::Checked;
+            }
+            Refresh();
+        });
+    connect(cbGraph, &QComboBox::currentIndexChanged, this, [this](int q) {
+        if (filling_) return;
+        View.graph = q;
+        B_Butterfly->setChecked(false);
+        Refresh();
+    });
+    for (QComboBox* cb : {cbLeft, cbRight})
+        connect(cb, &QComboBox::currentIndexChanged, this, [this] {
+            if (filling_) return;
+            RedrawFeet();
+            ShowCharts();
+        });
+    connect(B_Ana_First, &QToolButton::clicked, this, [this] { Navigate(1); });
+    connect(B_Ana_Prev, &QToolButton::clicked, this, [this] { Navigate(2); });
+    connect(B_Ana_Next, &QToolButton::clicked, this, [this] { Navigate(3); });
+    connect(B_Ana_Last, &QToolButton::clicked, this, [this] { Navigate(4); });
+    connect(B_Ana_Anime, &QToolButton::toggled, this, [this](bool down) {
+        if (down) {
+            timerAnime->setInterval(50);
+            timerAnime->start();
+        } else {
+            timerAnime->stop();
+        }
+    });
+    connect(timerAnime, &QTimer::timeout, this, &TfmAnaRunPas::TimerTick);
+    // The butterfly is the largest square of the picture, centred.
+    const auto paintButterfly = [this] {
+        QImage img = blankPicture(Image1->size());
+        const int side = std::max(std::min(img.width(), img.height()), 1);
+        QImage square = blankPicture(QSize(side, side));
+        DrawButterfly(square);
+        QPainter(&img).drawImage((img.width() - side) / 2, (img.height() - side) / 2, square);
+        Image1->Picture = img;
+        Image1->Annot = img;
+        Image1->update();
+    };
+    connect(B_Butterfly, &QToolButton::toggled, this, [this, paintButterfly](bool down) {
+        Image1->setVisible(down);
+        chSupLR->setVisible(!down && !B_Avg->isChecked());
+        chAvgLR->setVisible(false);
+        tbAnime->setVisible(chSupLR->isVisible());
+        if (down) paintButterfly();
+    });
+    Image1->Resized = [this, paintButterfly] {
+        if (B_Butterfly->isChecked()) paintButterfly();
+    };
+    connect(B_Avg, &QToolButton::toggled, this, [this](bool down) {
+        chAvgLR->setVisible(down);
+        chSupLR->setVisible(!down);
+        tbAnime->setVisible(!down);
+        Image1->setVisible(false);
+        if (B_Butterfly->isChecked()) {
+            const QSignalBlocker block(B_Butterfly);
+            B_Butterfly->setChecked(false);
+        }
+    });
+    connect(B_Print, &QToolButton::clicked, this, [this] {
+        if (!PrintRunPas) return;
+        B_Print->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            PrintRunPas();
+        } catch (const std::exception& e) {
+            if (ShowMessage) ShowMessage(QString::fromUtf8(e.what()));
+        }
+        QApplication::restoreOverrideCursor();
+        B_Print->setEnabled(true);
+    });
+    for (TAnaImage* img : {imgLeft, imgRight, imgGaitLineLeft, imgGaitLineRight})
+        img->Resized = [this] {
+            if (Filled() && isVisible()) RedrawFeet();
+        };
+    chSupLR->viewport()->installEventFilter(this);
+    ShowMessage = [this](const QString& t) { QMessageBox::information(this, QStringLiteral("Analyse"), t); };
+}
+
+bool TfmAnaRunPas::Images() const {
+    return imagesAbscissa();
+}
+
+int TfmAnaRunPas::Freq() const {
+    return gAcqRunning ? gAcqRunning->Freq : 0;
+}
+
+bool TfmAnaRunPas::Filled() const {
+    return hasRunning() && gAcqRunning->Res->ResPas && CurID.isValid() && !View.steps[0].empty() &&
+           !View.steps[1].empty();
+}
+
+bool TfmAnaRunPas::InitRunPas(const QVariant& key) {
+    if (!hasRunning() || !fmAnaRunGlob) return false;
+    if (fmAnaRunGlob->CurID != key || !fmAnaRunGlob->HasTrack() || !gAcqRunning->Res->ResPas) {
+        if (!fmAnaRunGlob->InitRun(key, true)) return false;
+    }
+    const TResTrack* track = gAcqRunning->Res->ResPas.get();
+    if (!track || track->nbFullFeet < 4) {
+        CurID = QVariant();
+        View = TRunPasView{};
+        if (ShowMessage)
+            ShowMessage(QStringLiteral("%1 %2 / %3")
+                            .arg(QStringLiteral("Il faut au moins un passage"), QStringLiteral("Pied gauche"),
+                                 QStringLiteral("Pied droit")));
+        Host.pcAnalyse->setCurrentIndex(0);
+        return false;
+    }
+    CurID = key;
+    View = MakeRunPasView(*track);
+    View.graph = cbGraph->currentIndex();
+    View.curImgFoot = gAcqRunning->SampleList.Count();
+    Butterfly = BuildRunButterfly(*gAcqRunning);
+    fillLists();
+    Refresh();
+    return true;
+}
+
+void TfmAnaRunPas::fillLists() {
+    filling_ = true;
+    for (std::size_t s = 0; s < 2; ++s) {
+        QListWidget* list = s == 0 ? clbLeft : clbRight;
+        QComboBox* combo = s == 0 ? cbLeft : cbRight;
+        list->clear();
+        combo->clear();
+        for (const TRunStep& st : View.steps[s]) {
+            auto* item = new QListWidgetItem(QString::number(st.foot + 1), list);
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(st.checked ? Qt::Checked : Qt::Unchecked);
+            combo->addItem(QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(st.foot + 1));
+        }
+    }
+    filling_ = false;
+}
+
+int TfmAnaRunPas::ChosenFoot(int side) const {
+    const auto& steps = View.steps[std::size_t(side)];
+    const int e = (side == 0 ? cbLeft : cbRight)->currentIndex();
+    return e >= 0 && e < int(steps.size()) ? steps[std::size_t(e)].foot : -1;
+}
+
+int TfmAnaRunPas::LongestChosen() const {
+    if (!hasRunning() || !gAcqRunning->Res->ResPas) return 0;
+    return std::max(RunFootImages(*gAcqRunning->Res->ResPas, ChosenFoot(0)),
+                    RunFootImages(*gAcqRunning->Res->ResPas, ChosenFoot(1)));
+}
+
+void TfmAnaRunPas::Refresh() {
+    if (!Filled() || !fmAnaRunGlob) return;
+    RefreshRunPas(View, *gAcqRunning->Res->ResPas, fmAnaRunGlob->View, Images(), Freq());
+    filling_ = true;
+    for (std::size_t s = 0; s < 2; ++s) {
+        QListWidget* list = s == 0 ? clbLeft : clbRight;
+        for (int i = 0; i < list->count(); ++i) {
+            QFont f = list->item(i)->font();
+            const bool best = i == View.best[s] - 1;
+            f.setBold(best);
+            list->item(i)->setFont(f);
+            list->item(i)->setForeground(best ? QBrush(QColor(0, 128, 0)) : QBrush(palette().color(QPalette::Text)));
+        }
+        (s == 0 ? cbLeft : cbRight)->setCurrentIndex(View.best[s] - 1);
+    }
+    filling_ = false;
+    L_Appuis->setText(View.calculs.supportLabel);
+    RedrawFeet();
+    ShowCharts();
+}
+
+void TfmAnaRunPas::DrawFoot(QImage& target, int side, int entry) {
+    if (!Filled() || target.isNull()) return;
+    const auto& steps = View.steps[std::size_t(side)];
+    if (entry < 0 || entry >= int(steps.size())) return;
+    QPainter painter(&target);
+    Canvas C(painter);
+    const bool maxLine = fmAnaRunGlob && fmAnaRunGlob->cbMaxLine->isChecked();
+    PaintRunFoot(C, target.size(), *gAcqRunning->Res->ResPas, steps[std::size_t(entry)].foot, View.curImgFoot,
+                 maxLine);
+}
+
+void TfmAnaRunPas::DrawGaitLines(QImage& left, QImage& right) {
+    if (!Filled() || left.isNull() || right.isNull()) return;
+    QPainter pl(&left), pr(&right);
+    Canvas L(pl), R(pr);
+    PaintRunGaitLines(L, R, left.size(), *gAcqRunning->Res->ResPas, View, leftColour(), rightColour());
+}
+
+void TfmAnaRunPas::DrawButterfly(QImage& target) {
+    if (!hasRunning() || target.isNull()) return;
+    QPainter painter(&target);
+    Canvas C(painter);
+    PaintRunButterfly(C, target.size(), Butterfly);
+}
+
+void TfmAnaRunPas::RedrawFeet() {
+    if (!Filled()) return;
+    const auto show = [](TAnaImage* img, const QImage& pic) {
+        img->Picture = pic;
+        img->Annot = pic;
+        img->update();
+    };
+    QImage l = blankPicture(imgLeft->size()), r = blankPicture(imgRight->size());
+    DrawFoot(l, 0, cbLeft->currentIndex());
+    DrawFoot(r, 1, cbRight->currentIndex());
+    show(imgLeft, l);
+    show(imgRight, r);
+    QImage gl = blankPicture(imgGaitLineLeft->size()), gr = blankPicture(imgGaitLineLeft->size());
+    DrawGaitLines(gl, gr);
+    show(imgGaitLineLeft, gl);
+    show(imgGaitLineRight, gr);
+}
+
+TCurveData TfmAnaRunPas::SideCurves(int side, int q) const {
+    TCurveData d;
+    d.title = RunGraphTitle(q);
+    if (!Filled() || !fmAnaRunGlob) return d;
+    const TRunGlobView& glob = fmAnaRunGlob->View;
+    const bool images = Images();
+    const int freq = Freq();
+    // The average of that quantity (the view's own is of the chosen one).
+    TRunPasView v = View;
+    v.graph = q;
+    ComputeRunAverages(v, glob, images, freq);
+    const std::size_t s = std::size_t(side);
+    for (const TRunStep& st : v.steps[s]) {
+        if (!st.checked) continue;
+        TCurveSeries c;
+        c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(st.foot + 1);
+        c.color = s == 0 ? leftColour() : rightColour();
+        c.penWidth = 1;
+        c.points = RunStepCurve(glob, st.foot, q, images, freq);
+        d.series.push_back(std::move(c));
+    }
+    if (!v.average[s].empty()) {
+        TCurveSeries a;
+        a.name = QStringLiteral("Moy");
+        a.color = Qt::black;
+        a.penWidth = 2;
+        a.points = v.average[s];
+        d.series.push_back(std::move(a));
+    }
+    return d;
+}
+
+TCurveData TfmAnaRunPas::SupCurves(bool averages) const {
+    TCurveData d;
+    const QString title = RunGraphTitle(View.graph);
+    d.title = averages ? QStringLiteral("MOYENNES - ") + title : title;
+    if (!Filled() || !fmAnaRunGlob) return d;
+    const TRunGlobView& glob = fmAnaRunGlob->View;
+    const bool images = Images();
+    const int freq = Freq();
+    for (std::size_t s = 0; s < 2; ++s) {
+        TCurveSeries c;
+        c.color = s == 0 ? leftColour() : rightColour();
+        c.penWidth = penWidth();
+        if (!averages) {
+            const int k = ChosenFoot(int(s));
+            c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(k + 1);
+            c.points = RunStepCurve(glob, k, View.graph, images, freq);
+        } else {
+            c.name = s == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit");
+            if (View.selCount[s] > 1 && !View.average[s].empty()) {
+                c.points = View.average[s];
+            } else {
+                for (const TRunStep& st : View.steps[s])
+                    if (st.checked) {
+                        c.points = RunStepCurve(glob, st.foot, View.graph, images, freq);
+                        break;
+                    }
+            }
+        }
+        d.series.push_back(std::move(c));
+    }
+    const double cursor = images ? double(View.curImgFoot) : double(View.curImgFoot) * 1000.0 / std::max(freq, 1);
+    if (View.curImgFoot <= LongestChosen()) d.marks.push_back({cursor, QString()});
+    return d;
+}
+
+void TfmAnaRunPas::ShowCharts() {
+    if (!Filled() || !fmAnaRunGlob) return;
+    const auto show = [](QChartView* view, const TCurveData& data) {
+        auto chart = MakeCurveChart(data);
+        SetGraphColor(*chart, ColorTheme[1], ColorTheme[2]);
+        ShowChart(view, std::move(chart));
+    };
+    show(chLeft, SideCurves(0, View.graph));
+    show(chRight, SideCurves(1, View.graph));
+    show(chSupLR, SupCurves(false));
+    show(chAvgLR, SupCurves(true));
+    ShowChart(chCalculs, MakeChart(CalculsChart()));
+}
+
+TChartData TfmAnaRunPas::CalculsChart() const {
+    return RunCalculsChart(View.calculs, leftColour(), rightColour());
+}
+
+void TfmAnaRunPas::Navigate(int tag) {
+    if (!Filled()) return;
+    const int longest = LongestChosen();
+    switch (tag) {
+    case 1:
+        View.curImgFoot = 1;
+        break;
+    case 2:
+        if (View.curImgFoot > 1) --View.curImgFoot;
+        break;
+    case 3:
+        ++View.curImgFoot;
+        if (View.curImgFoot >= longest + 2) View.curImgFoot = 1;
+        break;
+    case 4:
+        View.curImgFoot = longest + 1;
+        break;
+    default:
+        return;
+    }
+    RedrawFeet();
+    ShowCharts();
+}
+
+void TfmAnaRunPas::TimerTick() {
+    if (!Filled()) return;
+    View.curImgFoot += std::max(Host.SpeedStep, 1);
+    if (View.curImgFoot >= LongestChosen()) View.curImgFoot = 1;
+    RedrawFeet();
+    ShowCharts();
+}
+
+void TfmAnaRunPas::ChartCursor(double v) {
+    if (!Filled() || !std::isfinite(v)) return;
+    const double image = Images() ? v : v * std::max(Freq(), 1) / 1000.0;
+    View.curImgFoot = std::max(1, int(std::nearbyint(std::clamp(image, -1e6, 1e6))));
+    RedrawFeet();
+    ShowCharts();
+}
+
+bool TfmAnaRunPas::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == chSupLR->viewport() && chSupLR->chart() && !chSupLR->chart()->series().isEmpty()) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const auto valueAt = [this](QPoint pos) {
+            QChart* chart = chSupLR->chart();
+            return chart->mapToValue(chart->mapFromScene(chSupLR->mapToScene(pos)), chart->series().first()).x();
+        };
+        if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+            BtDown = true;
+            ChartCursor(valueAt(me->position().toPoint()));
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && BtDown) {
+            ChartCursor(valueAt(me->position().toPoint()));
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) BtDown = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Screen of the detail page ------------------------------------------------------------------
+
+TRunScreen::TRunScreen(TfmAnalyse& host, QWidget* parent) : QStackedWidget(parent), Host(host) {
+    setObjectName(QStringLiteral("RunScreen"));
+    raw = new TfmAnaRun(host, this);
+    glob = new TfmAnaRunGlob(host, this);
+    addWidget(raw);
+    addWidget(glob);
+    fmAnaRun = raw;
+    fmAnaRunGlob = glob;
+    // The two views show the same note.
+    for (auto [from, to] : {std::pair{raw->ed_Note, glob->ed_Note}, std::pair{glob->ed_Note, raw->ed_Note}})
+        connect(from, &QPlainTextEdit::textChanged, this, [from, to] {
+            if (to->toPlainText() != from->toPlainText()) setNote(to, from->toPlainText());
+        });
+    connect(raw, &QObject::destroyed, [r = raw] {
+        if (fmAnaRun == r) fmAnaRun = nullptr;
+    });
+    connect(glob, &QObject::destroyed, [g = glob] {
+        if (fmAnaRunGlob == g) fmAnaRunGlob = nullptr;
+    });
+}
+
+bool TRunScreen::HasMeasurement() const {
+    return hasRunning();
+}
+
+void TRunScreen::Load() {
+    raw->GereInfosAnaRun(Host.NoteMes, currentVitesse(Host));
+    // The track and the steps of another measurement are not shown again.
+    glob->CurID = QVariant();
+    glob->initOK = false;
+    if (pas) pas->CurID = QVariant();
+    setCurrentWidget(Host.B_RunPiste->isChecked() ? static_cast<QWidget*>(glob) : raw);
+    if (Piste()) glob->InitRun(currentKey(Host), true);
+}
+
+void TRunScreen::ShowTrack(bool piste) {
+    setCurrentWidget(piste ? static_cast<QWidget*>(glob) : raw);
+    if (piste && hasRunning()) {
+        const QVariant key = currentKey(Host);
+        if (glob->CurID != key || !glob->HasTrack()) glob->InitRun(key, true);
+    }
+    Draw(Host.CurImage);
+}
+
+void TRunScreen::Draw(int curImage) {
+    if (!hasRunning()) return;
+    if (Piste())
+        glob->Paint(curImage);
+    else
+        raw->Paint(curImage);
+}
+
+void TRunScreen::ImagePaint(QImage& target, int numImg) {
+    if (Piste())
+        glob->ImagePaint(target, numImg);
+    else
+        raw->ImagePaint(target, numImg);
+}
+
+TAnaImage* TRunScreen::Image() {
+    return Piste() ? glob->Image1 : raw->Image1;
+}
+
+const TSample* TRunScreen::MeasuredSample() const {
+    if (!hasRunning()) return nullptr;
+    if (currentWidget() == glob) return gAcqRunning->Res->SamplePasMax.get();
+    return raw->SampleActif ? raw->SampleActif : gAcqRunning->SampleMax.get();
+}
+
+std::uint32_t TRunScreen::MeasuredSommeMax() const {
+    return gAcqRunning ? std::uint32_t(std::max(gAcqRunning->SommeMax, 0)) : 0;
+}
+
+void TRunScreen::ShowNote(const QString& note) {
+    setNote(raw->ed_Note, note);
+    setNote(glob->ed_Note, note);
+}
+
+namespace {
+
+// The key "R" of the host while a running measurement is loaded.
+class TRunKeyFilter : public QObject {
+public:
+    TRunKeyFilter(TfmAnalyse& host, TfmAnaRun& raw) : QObject(&host), host_(host), raw_(raw) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && host_.CurAcq == taRunning) {
+            const QString t = static_cast<QKeyEvent*>(event)->text();
+            if (t.compare(QStringLiteral("r"), Qt::CaseInsensitive) == 0 && !qobject_cast<QLineEdit*>(watched) &&
+                !qobject_cast<QPlainTextEdit*>(watched)) {
+                raw_.ToggleSpeedEntry();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TfmAnalyse& host_;
+    TfmAnaRun& raw_;
+};
+
+} // namespace
+
+TRunScreen* AddRunningScreens(TfmAnalyse& host) {
+    auto* screen = new TRunScreen(host, host.Screens);
+    host.AddScreen(screen);
+    auto* pas = new TfmAnaRunPas(host, host.TS_RunPas);
+    auto* l = host.TS_RunPas->layout() ? host.TS_RunPas->layout() : new QVBoxLayout(host.TS_RunPas);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(pas);
+    screen->pas = pas;
+    fmAnaRunPas = pas;
+    QObject::connect(pas, &QObject::destroyed, [pas] {
+        if (fmAnaRunPas == pas) fmAnaRunPas = nullptr;
+    });
+    pas->ShowMessage = [&host](const QString& t) { reportError(host, t); };
+    host.pcAnalyse->setTabEnabled(7, true);
+
+    // The speed stored from the raw view: the track laid out again with it, the steps refilled.
+    const auto refillSteps = [&host, pas] {
+        if (pas->CurID.isValid() && pas->CurID == currentKey(host)) pas->InitRunPas(currentKey(host));
+    };
+    screen->raw->SpeedStored = [&host, screen, refillSteps] {
+        screen->glob->InitRun(currentKey(host), true);
+        refillSteps();
+    };
+    screen->glob->TrackChanged = refillSteps;
+
+    // "Visu tapis" / "Visu piste": one of the two down.
+    host.B_RunTapis->setEnabled(true);
+    host.B_RunPiste->setEnabled(true);
+    QObject::connect(host.B_RunTapis, &QToolButton::clicked, screen, [&host, screen] {
+        host.B_RunTapis->setChecked(true);
+        host.B_RunPiste->setChecked(false);
+        screen->ShowTrack(false);
+        host.InitNavigation(taRunning);
+    });
+    QObject::connect(host.B_RunPiste, &QToolButton::clicked, screen, [&host, screen] {
+        host.B_RunPiste->setChecked(true);
+        host.B_RunTapis->setChecked(false);
+        screen->ShowTrack(true);
+        host.InitNavigation(taRunning);
+    });
+    // The step page fills itself for another measurement, else redraws its feet.
+    QObject::connect(host.pcAnalyse, &QTabWidget::currentChanged, pas, [&host, pas](int index) {
+        if (index != 7 || host.CurAcq != taRunning || !hasRunning()) return;
+        const QVariant key = currentKey(host);
+        if (pas->CurID != key || !pas->Filled())
+            pas->InitRunPas(key);
+        else
+            pas->RedrawFeet();
+    });
+    host.installEventFilter(new TRunKeyFilter(host, *screen->raw));
+    return screen;
+}

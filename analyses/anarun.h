@@ -1,0 +1,242 @@
+#pragma once
+// The running screens of a treadmill measurement (kind taRunning):
+// - TfmAnaRun, the raw view: the plate under the belt one image at a time, the trajectories,
+//   the pressure under the pointer, the note, the stored belt speed and its correction, the
+//   half turn of the recording;
+// - TfmAnaRunGlob, the global view: the recording laid out as a virtual walkway at the belt
+//   speed, its overview strip, contact-time strip, curves, cadence and result grid;
+// - TfmAnaRunPas, the per-step view (the host's "Analyse des pas" page): step lists, per-step
+//   curves, averages, best steps, means, step feet, gait lines and the running butterfly.
+// The raw and global views share the host's detail page through TRunScreen (the screen the
+// host knows for the kind), which shows one of them by the host's "Visu tapis" / "Visu piste"
+// buttons.
+//
+// What each view shows is kept in plain values (runview.h); reports read them and paint the
+// pictures through the same functions.
+#include "analyses/runview.h"
+#include "analysis/analyse.h"
+#include "model/sample.h"
+
+#include <QStackedWidget>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QChartView;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+
+// Message shown for a speed that is not a number (both speed entries).
+inline constexpr const char* kMsgRunBadSpeed = "Vitesse incorrecte : %1";
+
+class TfmAnaRun : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfmAnaRun(TfmAnalyse& host, QWidget* parent = nullptr);
+
+    // The note and the stored speed of the measurement just loaded.
+    void GereInfosAnaRun(const QString& note, int vitesseMh);
+    // Image n (past the frame count: the maximum image) into any picture.
+    void ImagePaint(QImage& target, int n);
+    // Image n on the screen.
+    void Paint(int n);
+    void PointerMoved(QPoint p);
+    // "Force vitesse": the typed speed stored with the measurement; false (nothing stored)
+    // for a text that is not a speed.
+    bool B_InitClick();
+    // Half turn of the recording, stored.
+    void B_RotateClick();
+    // The key "R": the speed and rotation buttons shown or hidden, the speed editable with them.
+    void ToggleSpeedEntry();
+
+    TfmAnalyse& Host;
+    const TSample* SampleActif = nullptr;
+    int cptPaint = 0;
+    QFrame* pTrack;
+    TAnaImage* Image1;
+    QPushButton* B_Zoom;
+    QWidget* gbControls;
+    QLabel *labCurseur, *labVitesse;
+    QLineEdit *edVal, *edVitesse;
+    QCheckBox *cbGaitLine, *cbMaxLine;
+    QPushButton *B_Init, *B_Rotate;
+    QPlainTextEdit* ed_Note;
+    QSlider* TrackBar;
+    // After the speed was stored: the global and per-step views recomputed.
+    std::function<void()> SpeedStored;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+};
+
+class TfmAnaRunGlob : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent = nullptr);
+
+    // Lays the track out for the current measurement: key K, the speed read from the row when
+    // readSpeed. False, with a message and the view left as it was, for a speed that is not a
+    // number or a frame rate of 0.
+    bool InitRun(const QVariant& key, bool readSpeed);
+    bool HasTrack() const;
+    void ImagePaint(QImage& target, int n);
+    void Paint(int n);
+    void DrawOverview();
+    void DrawGraph();
+    void ShowCurves();
+    void FillGrid();
+    // "Intervertir PG/PD": the sides of the footprints exchanged (not stored).
+    void popSwitchFootClick();
+    // The speed button: a typed speed, not stored; false for a speed that is not a number.
+    bool B_InitClick();
+    void PointerMoved(QPoint p);
+    bool Images() const; // abscissa in images (options)
+
+    TfmAnalyse& Host;
+    TRunGlobView View;
+    QVariant CurID;
+    bool initOK = false;
+    QRect RectZoom;
+    QSize GlobSize; // the full-height track picture
+    const TSample* SampleActif = nullptr;
+    std::unique_ptr<TSample> activeFrame_;
+    int cptPaint = 0;
+
+    QFrame* pTrack;
+    TAnaImage* Image1;
+    QSlider* TrackBar;
+    QFrame* pTotal;
+    QLabel* ImgTotal;
+    QFrame* BevelZone;
+    QLabel* ImgGraph;
+    QChartView* chart1;
+    QLabel *labCurseur, *labVitesse, *T_Vitesse, *T_Cadence;
+    QLineEdit* edVal;
+    QCheckBox *cbGaitLine, *cbMaxLine, *cbNum, *cbCalculs;
+    QPushButton *B_Init, *B_Zoom;
+    QPlainTextEdit* ed_Note;
+    QComboBox* cbGraph;
+    QTableWidget* sgResults;
+    // The speed input box; nullopt when cancelled. Unset: an input dialog.
+    std::function<std::optional<QString>(const QString& prompt, const QString& value)> AskSpeed;
+    // After the track changed (swap, typed speed): the per-step view refilled.
+    std::function<void()> TrackChanged;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int zoomHeight() const;
+};
+
+class TfmAnaRunPas : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfmAnaRunPas(TfmAnalyse& host, QWidget* parent = nullptr);
+
+    // Fills the view for the current measurement; false with fewer than 4 full footprints
+    // (the message, and the host back on its detail page).
+    bool InitRunPas(const QVariant& key);
+    bool Filled() const;
+    // Step foot of list entry `entry` of a side into any picture.
+    void DrawFoot(QImage& target, int side, int entry);
+    void DrawGaitLines(QImage& left, QImage& right);
+    void DrawButterfly(QImage& target);
+    // The steps' checks, the quantity or the chosen steps changed: everything shown again.
+    void Refresh();
+    void RedrawFeet();
+    void ShowCharts();
+    // The curves of a side's step chart for quantity q (the checked steps and their average),
+    // of the superposed chart (the two chosen steps; with `averages` the averages chart), and
+    // the means chart.
+    TCurveData SideCurves(int side, int q) const;
+    TCurveData SupCurves(bool averages) const;
+    TChartData CalculsChart() const;
+    // Navigation of the two step feet: 1 first, 2 previous, 3 next, 4 both maximum images.
+    void Navigate(int tag);
+    void TimerTick();
+    // Image under abscissa v of the superposed chart.
+    void ChartCursor(double v);
+    // The chosen step of each side (list entry) and the image counts of the two.
+    int ChosenFoot(int side) const;
+    int LongestChosen() const;
+    bool Images() const;
+    int Freq() const;
+
+    TfmAnalyse& Host;
+    TRunPasView View;
+    TRunButterfly Butterfly;
+    QVariant CurID;
+    bool BtDown = false;
+
+    QToolButton *B_Print, *B_Convert, *B_Butterfly, *B_Avg;
+    QToolButton *B_Ana_First, *B_Ana_Prev, *B_Ana_Anime, *B_Ana_Next, *B_Ana_Last;
+    QWidget* tbAnime;
+    QListWidget *clbLeft, *clbRight;
+    QComboBox *cbLeft, *cbRight, *cbGraph;
+    TAnaImage *imgLeft, *imgRight, *imgGaitLineLeft, *imgGaitLineRight, *Image1;
+    QChartView *chLeft, *chRight, *chSupLR, *chAvgLR, *chCalculs;
+    QLabel *L_Surface, *L_PMoy, *L_PMax, *L_Time, *L_Appuis;
+    QTimer* timerAnime;
+    // The per-step report; unset: the print button is disabled.
+    std::function<void()> PrintRunPas;
+    std::function<void(const QString&)> ShowMessage;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillLists();
+    bool filling_ = false;
+};
+
+// The screen of the kind on the detail page: the raw or the global view.
+class TRunScreen : public QStackedWidget, public TAnalysisScreen {
+    Q_OBJECT
+public:
+    TRunScreen(TfmAnalyse& host, QWidget* parent = nullptr);
+
+    TTypeAcq Kind() const override { return taRunning; }
+    QWidget* Widget() override { return this; }
+    bool HasMeasurement() const override;
+    void Load() override;
+    void Draw(int curImage) override;
+    void DrawDynamicView() override { Draw(Host.CurImage); }
+    void ImagePaint(QImage& target, int numImg) override;
+    TAnaImage* Image() override;
+    const TSample* MeasuredSample() const override;
+    std::uint32_t MeasuredSommeMax() const override;
+    void ShowNote(const QString& note) override;
+    bool OwnsMouse() const override { return true; }
+
+    // "Visu tapis" / "Visu piste".
+    void ShowTrack(bool piste);
+    bool Piste() const { return currentWidget() == glob; }
+
+    TfmAnalyse& Host;
+    TfmAnaRun* raw;
+    TfmAnaRunGlob* glob;
+    TfmAnaRunPas* pas = nullptr; // on the host's step page
+};
+
+// The running views of the run (null when not created).
+inline TfmAnaRun* fmAnaRun = nullptr;
+inline TfmAnaRunGlob* fmAnaRunGlob = nullptr;
+inline TfmAnaRunPas* fmAnaRunPas = nullptr;
+
+// Creates the running screens in the host (detail page and step page), wires the host's
+// running buttons, its step page and the key "R"; returns the detail-page screen.
+TRunScreen* AddRunningScreens(TfmAnalyse& host);

@@ -1,0 +1,674 @@
+#include "analyses/anascan.h"
+
+#include "analysis/analyse.h"
+#include "analysis/anasta.h"
+#include "app/db/database.h"
+#include "app/db/datatable.h"
+#include "model/acquisition.h"
+#include "model/canvas.h"
+#include "model/inifile.h"
+#include "model/palette.h"
+#include "model/rounding.h"
+#include "model/settings.h"
+#include "platform/scanner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfmAnaScan* fmAnaScan = nullptr;
+std::function<void(TfmAnaScan&)> TfmAnaScan::Print;
+std::function<void(TfmAnaScan&)> TfmAnaScan::PrintRealSize;
+
+namespace {
+
+constexpr int kScanPage = 3;
+const QString kMediaExists = QStringLiteral("Un média existe pour cette mesure. Confirmez l'effacement");
+
+QToolButton* ToolButton(QWidget* parent, QBoxLayout* lay, const char* name, const QString& text) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    lay->addWidget(b);
+    return b;
+}
+
+QCheckBox* CheckBox(QWidget* parent, QBoxLayout* lay, const char* name, const QString& text, bool on) {
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setChecked(on);
+    lay->addWidget(c);
+    return c;
+}
+
+} // namespace
+
+// --- Pictures ---------------------------------------------------------------------------------
+
+void TScanPicture::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (Picture.isNull()) return;
+    const QSize s = Picture.size().scaled(size(), Qt::KeepAspectRatio);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s), Picture);
+}
+
+void TScanPicture::contextMenuEvent(QContextMenuEvent* e) {
+    if (ContextMenu) ContextMenu(e->globalPos());
+}
+
+bool WriteScanPicture(const QImage& picture, const QString& fileName, QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (picture.isNull()) return fail(QStringLiteral("No picture"));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    const bool bmp = fileName.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive);
+    QImageWriter writer(&file, bmp ? "BMP" : "JPEG");
+    if (!bmp) writer.setQuality(95);
+    if (!writer.write(picture)) {
+        file.cancelWriting();
+        return fail(writer.errorString());
+    }
+    if (!file.commit()) return fail(file.errorString());
+    return true;
+}
+
+// --- Page -------------------------------------------------------------------------------------
+
+TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner> scanner,
+                       const QString& iniFile, QWidget* parent)
+    : QWidget(parent), host_(host), data_(data), scanner_(std::move(scanner)), iniFile_(iniFile) {
+    setObjectName(QStringLiteral("fmAnaScan"));
+    Work.Settings = TScanSettings::Read(iniFile_);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+    auto* bar = new QHBoxLayout;
+    root->addLayout(bar);
+    B_Print = ToolButton(this, bar, "B_Print", QStringLiteral("Imprimer"));
+    PopPrint = new QMenu(B_Print);
+    popPrintAttach = PopPrint->addAction(QStringLiteral("Attacher à l'examen"));
+    popPrintReal = PopPrint->addAction(QStringLiteral("Impression taille réelle"));
+    B_Print->setMenu(PopPrint);
+    B_Print->setPopupMode(QToolButton::MenuButtonPopup);
+    B_Mesure = ToolButton(this, bar, "B_Mesure", QStringLiteral("Mesure"));
+    B_Scan_Rec = ToolButton(this, bar, "B_Scan_Rec", QStringLiteral("Acquisition"));
+    B_LoadImg = ToolButton(this, bar, "B_LoadImg", QStringLiteral("Insérer une image"));
+    B_Scan_Param = ToolButton(this, bar, "B_Scan_Param", QStringLiteral("Paramètres de capture"));
+    cbAuto = CheckBox(this, bar, "cbAuto", QStringLiteral("Recadrage auto"), Work.Settings.Auto);
+    cbPied = CheckBox(this, bar, "cbPied", QStringLiteral("Empreintes podo"), Work.Settings.Pied);
+    cbBlanc = CheckBox(this, bar, "cbBlanc", QStringLiteral("Fond blanc"), Work.Settings.Blanc);
+    cbMiroir = CheckBox(this, bar, "cbMiroir", QStringLiteral("Image miroir"), Work.Settings.Miroir);
+    bar->addStretch(1);
+
+    auto* body = new QHBoxLayout;
+    root->addLayout(body, 1);
+    // The scan panel: each half with its moves and its rotation.
+    pScan = new QWidget(this);
+    pScan->setObjectName(QStringLiteral("pScan"));
+    auto* scanLay = new QGridLayout(pScan);
+    static const char* const arrows[4] = {"←", "↑", "→", "↓"};
+    for (int half = 0; half < 2; ++half) {
+        auto* picture = new TScanPicture(pScan);
+        picture->setObjectName(half == 0 ? QStringLiteral("ImgScanG") : QStringLiteral("ImgScanD"));
+        picture->setMinimumSize(120, 240);
+        (half == 0 ? imgScanG : imgScanD) = picture;
+        scanLay->addWidget(picture, 0, half);
+        auto* moves = new QHBoxLayout;
+        for (int d = 0; d < 4; ++d) {
+            auto* b = new QPushButton(QString::fromUtf8(arrows[d]), pScan);
+            b->setObjectName(QStringLiteral("B_Move%1").arg(half * 4 + d));
+            b->setFixedWidth(32);
+            const int tag = half * 4 + d;
+            connect(b, &QPushButton::clicked, this, [this, tag] { B_MoveClick(tag); });
+            MoveButtons[std::size_t(tag)] = b;
+            moves->addWidget(b);
+        }
+        scanLay->addLayout(moves, 1, half);
+        auto* rot = new QHBoxLayout;
+        auto* minus = new QPushButton(QStringLiteral("-"), pScan);
+        auto* plus = new QPushButton(QStringLiteral("+"), pScan);
+        minus->setFixedWidth(24);
+        plus->setFixedWidth(24);
+        auto* bar2 = new QSlider(Qt::Horizontal, pScan);
+        bar2->setObjectName(QStringLiteral("TrackBar%1").arg(half + 1));
+        bar2->setRange(-180, 180);
+        bar2->setPageStep(5);
+        bar2->setTickInterval(10);
+        bar2->setTickPosition(QSlider::TicksBelow);
+        bar2->setToolTip(QStringLiteral("Rotation"));
+        auto* lab = new QLabel(QStringLiteral("0°"), pScan);
+        lab->setObjectName(QStringLiteral("Lab%1").arg(half + 1));
+        TrackBar[std::size_t(half)] = bar2;
+        LabAngle[std::size_t(half)] = lab;
+        rot->addWidget(minus);
+        rot->addWidget(bar2, 1);
+        rot->addWidget(plus);
+        rot->addWidget(lab);
+        scanLay->addLayout(rot, 2, half);
+        connect(bar2, &QSlider::valueChanged, this, [this, half](int v) { TrackBarChange(half + 1, v); });
+        connect(minus, &QPushButton::clicked, this, [this, half] { B_RotClick(half * 2 + 1); });
+        connect(plus, &QPushButton::clicked, this, [this, half] { B_RotClick(half * 2 + 2); });
+    }
+    scanLay->setRowStretch(0, 1);
+    body->addWidget(pScan, 2);
+    pPodo = new QWidget(this);
+    pPodo->setObjectName(QStringLiteral("pPodo"));
+    auto* podoLay = new QVBoxLayout(pPodo);
+    imgPodoView = new TScanPicture(pPodo);
+    imgPodoView->setObjectName(QStringLiteral("imgPodo"));
+    podoLay->addWidget(imgPodoView);
+    body->addWidget(pPodo, 2);
+    pSuperpose = new QWidget(this);
+    pSuperpose->setObjectName(QStringLiteral("pSuperpose"));
+    auto* supLay = new QVBoxLayout(pSuperpose);
+    supLay->setContentsMargins(0, 0, 0, 0);
+    pbSuperpose = new TScanPicture(pSuperpose);
+    pbSuperpose->setObjectName(QStringLiteral("pbSuperpose"));
+    pbSuperpose->setCursor(Qt::CrossCursor);
+    supLay->addWidget(pbSuperpose);
+    body->addWidget(pSuperpose, 3);
+    pPodo->hide();
+    for (TScanPicture* p : {imgScanG, imgScanD, pbSuperpose})
+        p->ContextMenu = [this, p](QPoint at) { pictureMenu(p, at); };
+
+    connect(B_Print, &QToolButton::clicked, this, &TfmAnaScan::B_PrintClick);
+    connect(popPrintAttach, &QAction::triggered, this, [this] { host_.popPrintAttachClick(4); });
+    connect(popPrintReal, &QAction::triggered, this, [this] {
+        if (PrintRealSize) PrintRealSize(*this);
+    });
+    connect(B_Scan_Rec, &QToolButton::clicked, this, &TfmAnaScan::B_Scan_RecClick);
+    connect(B_LoadImg, &QToolButton::clicked, this, &TfmAnaScan::B_LoadImgClick);
+    connect(cbPied, &QCheckBox::clicked, this, &TfmAnaScan::sbtNormalClick);
+    connect(cbBlanc, &QCheckBox::clicked, this, &TfmAnaScan::cbBlancClick);
+    connect(cbMiroir, &QCheckBox::clicked, this, &TfmAnaScan::cbMiroirClick);
+    connect(cbAuto, &QCheckBox::toggled, this, [this](bool on) { Work.Settings.Auto = on; });
+
+    // The sources, fixed for the run; a stored index outside the list selects none.
+    if (scanner_) {
+        connect(scanner_.get(), &TScanner::Acquired, this, &TfmAnaScan::scanReceived);
+        connect(scanner_.get(), &TScanner::Failed, this, [this](const QString& why) {
+            RefreshButtons();
+            if (ShowMessage) ShowMessage(why);
+        });
+    }
+    const int sources = scanner_ && Work.Settings.TwainOK ? int(scanner_->Sources().size()) : 0;
+    ScannerOK = sources > 0 && Work.Settings.SourceIndex >= 0 && Work.Settings.SourceIndex < sources;
+    ::ScannerOK = ScannerOK;
+
+    Confirm = [this](const QString& text) {
+        return QMessageBox::question(this, QStringLiteral("Confirmation"), text,
+                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    ShowMessage = [this](const QString& text) {
+        QMessageBox::information(this, QStringLiteral("Scanner"), text);
+    };
+    AskPictureFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), ScanPath,
+                                            QStringLiteral("Images (*.jpg *.jpeg *.bmp *.png *.tif *.tiff)"));
+    };
+    RefreshButtons();
+}
+
+TfmAnaScan::~TfmAnaScan() {
+    Work.Settings.Auto = cbAuto->isChecked();
+    Work.Settings.Pied = cbPied->isChecked();
+    Work.Settings.Blanc = cbBlanc->isChecked();
+    Work.Settings.Miroir = cbMiroir->isChecked();
+    if (Work.Settings.FromFile) Work.Settings.WriteBoxes(iniFile_);
+    if (fmAnaScan == this) fmAnaScan = nullptr;
+}
+
+void TfmAnaScan::RefreshButtons() {
+    const bool busy = scanner_ && scanner_->Busy();
+    const bool open = CurID.isValid();
+    B_Scan_Rec->setEnabled(ScannerOK && open && !busy);
+    // The scanner's own settings dialog: SANE devices have none here.
+    B_Scan_Param->setEnabled(false);
+    B_LoadImg->setEnabled(open && !busy);
+    B_Print->setEnabled(bool(Print) && hasScan_);
+    popPrintAttach->setEnabled(bool(Print) && hasScan_);
+    popPrintReal->setEnabled(bool(PrintRealSize) && hasScan_);
+    // The light measuring tools on the superposition are not there yet.
+    B_Mesure->setEnabled(false);
+    pScan->setEnabled(cbPied->isChecked() && hasScan_);
+}
+
+QString TfmAnaScan::ScanFileName(const QVariant& key, const QString& suffix) {
+    return QStringLiteral("Scan") + key.toString() + suffix + QStringLiteral(".jpg");
+}
+
+bool TfmAnaScan::IsBareName(const QString& name) {
+    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1Char(':'));
+}
+
+bool TfmAnaScan::locateRow() {
+    if (!data_ || !data_->tMes || !data_->tMes->Active() || !CurID.isValid()) return false;
+    if (!data_->tMes->IsEmpty() && data_->tMes->KeyValue() == CurID) return true;
+    return data_->tMes->Locate(data_->tMes->Def().key, CurID);
+}
+
+QString TfmAnaScan::recordedName() {
+    return locateRow() ? data_->tMes->AsString(QStringLiteral("VIDEO_RIGHT")).trimmed() : QString();
+}
+
+bool TfmAnaScan::setRecordedName(const QString& name) {
+    if (!locateRow()) return false;
+    try {
+        data_->tMes->Edit();
+        data_->tMes->SetField(QStringLiteral("VIDEO_RIGHT"), name.isEmpty() ? QVariant() : QVariant(name));
+        data_->tMes->Post();
+        return true;
+    } catch (const std::exception& e) {
+        data_->tMes->Cancel();
+        if (ShowMessage) ShowMessage(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TfmAnaScan::ConvertPodoToJpg() {
+    if (!gAcqStatique || !gAcqStatique->sample) return;
+    std::unique_ptr<PaletteSaveGuard> colours;
+    if (curPalette) colours = std::make_unique<PaletteSaveGuard>(*curPalette, true);
+    TPictureOptions o;
+    o.DrawMode = globalDrawMode == DrawMode3D ? DrawModeNormal : globalDrawMode;
+    o.DisplayAxe = false;
+    const auto render = [&o](int size) {
+        QImage img(size, size, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        Canvas C(painter);
+        PaintStaticPicture(C, img.size(), *gAcqStatique, o);
+        return img;
+    };
+    Work.SetFootprint(render(hHR), render(hLR));
+}
+
+void TfmAnaScan::InitScan(const QVariant& key) {
+    if (key.isValid() && key == CurID) return;
+    int plate = 0;
+    if (gAcqStatique && gAcqStatique->sample)
+        plate =
+            int(vantri::RoundHalfEven(gAcqStatique->sample->NbrCptY * double(gAcqStatique->sample->DimCptY)));
+    Work.zoomScan = ZoomScan(Work.Settings.ScanHeight, plate);
+    CurID = key;
+    ConvertPodoToJpg();
+    Work.ClearOffsets();
+    hasScan_ = false;
+    halvesChanged_ = false;
+
+    QString name = recordedName();
+    const QDir folder(ScanPath);
+    if (!name.isEmpty() && (!IsBareName(name) || !folder.exists(name))) {
+        // A name that is not a file of the Scans folder counts as a missing file.
+        if (!Confirm ||
+            !Confirm(QStringLiteral("Le fichier n'existe pas. Voulez vous supprimer la référence") +
+                     QStringLiteral(": ") + QDir::toNativeSeparators(folder.filePath(name)))) {
+            showFootprintOnly();
+            RefreshButtons();
+            return;
+        }
+        setRecordedName(QString());
+        name.clear();
+    }
+    if (ScanAsked && ScanAsked()) {
+        if (!name.isEmpty() && (!Confirm || !Confirm(kMediaExists))) {
+            RefreshButtons();
+            return;
+        }
+        showFootprintOnly();
+        RefreshButtons();
+        if (Confirm && Confirm(QStringLiteral("Positionnez le patient en appui bi-podal !")))
+            B_Scan_RecClick();
+        return;
+    }
+    if (!name.isEmpty() && LoadScan(folder.filePath(name)))
+        AdjustScan(true);
+    else
+        showFootprintOnly();
+    RefreshButtons();
+}
+
+void TfmAnaScan::showFootprintOnly() {
+    // Without a scan the footprint takes the scan panel's place.
+    ConvertPodoToJpg();
+    QImage both(Work.ImgPodoG.width() + Work.ImgPodoD.width(), std::max(Work.ImgPodoG.height(), 1),
+                QImage::Format_RGB888);
+    both.fill(Qt::white);
+    if (!Work.ImgPodoG.isNull()) {
+        QPainter p(&both);
+        // Back the right way round: the halves are flipped for the scan.
+        p.drawImage(0, 0, Work.ImgPodoD.mirrored(true, false));
+        p.drawImage(Work.ImgPodoD.width(), 0, Work.ImgPodoG.mirrored(true, false));
+    }
+    imgPodoView->Picture = Work.ImgPodoG.isNull() ? QImage() : both;
+    Work.ImgScan = Work.ImgScanG = Work.ImgScanD = QImage();
+    imgDoubleG = imgDoubleD = QImage();
+    imgScanG->Picture = imgScanD->Picture = pbSuperpose->Picture = QImage();
+    hasScan_ = false;
+    pScan->hide();
+    pPodo->show();
+    update();
+}
+
+void TfmAnaScan::ExitScan() {
+    if (!Work.ImgScanG.isNull() && CurID.isValid() && halvesChanged_) writeHalves();
+}
+
+bool TfmAnaScan::writeHalves() {
+    const QDir folder(ScanPath);
+    QString why;
+    const bool ok =
+        WriteScanPicture(Work.ImgScanG, folder.filePath(ScanFileName(CurID, QStringLiteral("_L"))), &why) &&
+        WriteScanPicture(Work.ImgScanD, folder.filePath(ScanFileName(CurID, QStringLiteral("_R"))), &why);
+    if (ok)
+        halvesChanged_ = false;
+    else if (ShowMessage)
+        ShowMessage(why);
+    return ok;
+}
+
+bool TfmAnaScan::removeHalves() {
+    const QDir folder(ScanPath);
+    bool ok = true;
+    for (const QString& s : {QStringLiteral("_L"), QStringLiteral("_R")}) {
+        const QString f = folder.filePath(ScanFileName(CurID, s));
+        if (QFile::exists(f)) ok = QFile::remove(f) && ok;
+    }
+    Work.ClearOffsets();
+    return ok;
+}
+
+void TfmAnaScan::B_Scan_RecClick() {
+    if (!ScannerOK || !scanner_ || scanner_->Busy() || !CurID.isValid()) return;
+    if (!recordedName().isEmpty()) {
+        if (!Confirm || !Confirm(kMediaExists)) return;
+        removeHalves();
+    }
+    // The scanner's own dialog at the first acquisition: SANE has none; the setting is spent.
+    if (Work.Settings.showIHM) {
+        Work.Settings.showIHM = false;
+        if (QFileInfo::exists(iniFile_))
+            TIniFile(iniFile_).WriteBool(QStringLiteral("Scan"), QStringLiteral("ShowIHM"), false);
+    }
+    if (!scanner_->Acquire(Work.Settings.SourceIndex)) {
+        if (ShowMessage) ShowMessage(QStringLiteral("Le scanner ne répond pas"));
+        return;
+    }
+    RefreshButtons();
+}
+
+void TfmAnaScan::scanReceived(const QImage& picture) {
+    RefreshButtons();
+    if (!CurID.isValid() || picture.isNull()) return;
+    for (QSlider* t : TrackBar) {
+        const QSignalBlocker block(t);
+        t->setValue(0);
+    }
+    for (QLabel* l : LabAngle)
+        l->setText(QStringLiteral("0°"));
+    Work.ImgScan = picture.convertToFormat(QImage::Format_RGB888);
+    {
+        QPainter p(&Work.ImgScan);
+        p.fillRect(QRect(0, 0, Work.ImgScan.width(), Work.Settings.Chute), Qt::black);
+    }
+    if (SaveScan()) AdjustScan(false);
+}
+
+void TfmAnaScan::B_LoadImgClick() {
+    if (!CurID.isValid()) return;
+    if (!recordedName().isEmpty()) {
+        if (!Confirm || !Confirm(kMediaExists)) return;
+        removeHalves();
+    }
+    const QString file = AskPictureFile ? AskPictureFile() : QString();
+    if (file.isEmpty()) return;
+    if (!LoadScan(file)) {
+        if (ShowMessage) ShowMessage(QStringLiteral("Image illisible : ") + QDir::toNativeSeparators(file));
+        return;
+    }
+    if (SaveScan()) AdjustScan(false);
+}
+
+bool TfmAnaScan::LoadScan(const QString& fileName) {
+    for (QSlider* t : TrackBar) {
+        const QSignalBlocker block(t);
+        t->setValue(0);
+    }
+    for (QLabel* l : LabAngle)
+        l->setText(QStringLiteral("0°"));
+    QImageReader reader(fileName);
+    reader.setAutoTransform(true);
+    QImage img = reader.read();
+    if (img.isNull() || img.width() > kMaxScanSide || img.height() > kMaxScanSide) return false;
+    Work.ImgScan = img.convertToFormat(QImage::Format_RGB888);
+    QPainter p(&Work.ImgScan);
+    p.fillRect(QRect(0, 0, Work.ImgScan.width(), Work.Settings.Chute), Qt::black);
+    return true;
+}
+
+bool TfmAnaScan::SaveScan() {
+    const QString name = ScanFileName(CurID);
+    QString why;
+    if (!WriteScanPicture(Work.ImgScan, QDir(ScanPath).filePath(name), &why)) {
+        if (ShowMessage) ShowMessage(why);
+        return false;
+    }
+    return setRecordedName(name);
+}
+
+void TfmAnaScan::AdjustScan(bool directLoad) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QDir folder(ScanPath);
+    const QString left = folder.filePath(ScanFileName(CurID, QStringLiteral("_L"))),
+                  right = folder.filePath(ScanFileName(CurID, QStringLiteral("_R")));
+    QImage g, d;
+    if (directLoad && QFile::exists(left) && QFile::exists(right)) {
+        g = QImage(left).convertToFormat(QImage::Format_RGB888);
+        d = QImage(right).convertToFormat(QImage::Format_RGB888);
+    }
+    if (!g.isNull() && !d.isNull()) {
+        Work.ImgScanG = g;
+        Work.ImgScanD = d;
+        Work.TranslatePodo(false);
+        halvesChanged_ = false;
+    } else {
+        Work.PositionAutoScan();
+        halvesChanged_ = true;
+    }
+    hasScan_ = true;
+    superposeHalf(1);
+    superposeHalf(2);
+    PlacePiedScan();
+    Work.InitRotation(Work.ImgScanG, 1);
+    Work.InitRotation(Work.ImgScanD, 2);
+    pPodo->hide();
+    pScan->show();
+    RefreshButtons();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfmAnaScan::superposeHalf(int side) {
+    const QImage& scan = side == 1 ? Work.ImgScanG : Work.ImgScanD;
+    const QImage& podo = side == 1 ? Work.ImgPodoG : Work.ImgPodoD;
+    QImage& out = side == 1 ? imgDoubleG : imgDoubleD;
+    Work.Settings.Blanc = cbBlanc->isChecked();
+    out = cbPied->isChecked() && !podo.isNull() ? Work.ImgSuperpose(scan, podo) : Work.ImgFondBlanc(scan);
+}
+
+QImage TfmAnaScan::SuperposePicture(bool whiteBackground) const {
+    const bool mirror = cbMiroir->isChecked();
+    const QImage first = mirror ? imgDoubleD.mirrored(true, false) : imgDoubleG;
+    const QImage second = mirror ? imgDoubleG.mirrored(true, false) : imgDoubleD;
+    if (first.isNull() && second.isNull()) return {};
+    QImage both(first.width() + second.width(), std::max(first.height(), second.height()),
+                QImage::Format_RGB888);
+    both.fill(Qt::white);
+    {
+        QPainter p(&both);
+        p.drawImage(0, 0, first);
+        p.drawImage(first.width(), 0, second);
+    }
+    if (whiteBackground)
+        for (int y = 0; y < both.height(); ++y) {
+            uchar* row = both.scanLine(y);
+            for (int x = 0; x < both.width(); ++x)
+                if (row[3 * x] == 0 && row[3 * x + 1] == 0 && row[3 * x + 2] == 0)
+                    row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = 255;
+        }
+    return both;
+}
+
+void TfmAnaScan::PlacePiedScan() {
+    pbSuperpose->Picture = SuperposePicture();
+    imgScanG->Picture = Work.ImgScanG;
+    imgScanD->Picture = Work.ImgScanD;
+    pbSuperpose->update();
+    imgScanG->update();
+    imgScanD->update();
+}
+
+void TfmAnaScan::sbtNormalClick() {
+    if (!hasScan_) {
+        RefreshButtons();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (cbPied->isChecked()) {
+        ConvertPodoToJpg();
+        Work.TranslatePodo(false);
+    }
+    superposeHalf(1);
+    superposeHalf(2);
+    PlacePiedScan();
+    RefreshButtons();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfmAnaScan::cbBlancClick() {
+    if (!hasScan_) return;
+    superposeHalf(1);
+    superposeHalf(2);
+    PlacePiedScan();
+}
+
+void TfmAnaScan::cbMiroirClick() {
+    PlacePiedScan();
+}
+
+void TfmAnaScan::B_MoveClick(int tag) {
+    if (!hasScan_ || tag < 0 || tag > 7) return;
+    const int side = tag < 4 ? 1 : 2;
+    QImage& half = side == 1 ? Work.ImgScanG : Work.ImgScanD;
+    int dx = 0, dy = 0;
+    switch (TMoveSide(tag % 4)) {
+    case tLeft:
+        dx = -pasTrans;
+        break;
+    case tUp:
+        dy = -pasTrans;
+        break;
+    case tRight:
+        dx = pasTrans;
+        break;
+    case tDown:
+        dy = pasTrans;
+        break;
+    }
+    ImgTranslate(half, Qt::black, dy, dx);
+    superposeHalf(side);
+    PlacePiedScan();
+    Work.InitRotation(half, side);
+    halvesChanged_ = true;
+}
+
+void TfmAnaScan::TrackBarChange(int half, int degrees) {
+    if (half < 1 || half > 2) return;
+    LabAngle[std::size_t(half - 1)]->setText(QString::number(degrees) + QStringLiteral("°"));
+    if (!hasScan_ || !Work.HasRotation(half)) return;
+    Work.ImgRotate(half == 1 ? Work.ImgScanG : Work.ImgScanD, half, 100, degrees);
+    superposeHalf(half);
+    PlacePiedScan();
+    halvesChanged_ = true;
+}
+
+void TfmAnaScan::B_RotClick(int tag) {
+    if (tag < 1 || tag > 4) return;
+    QSlider* bar = TrackBar[tag <= 2 ? 0 : 1];
+    bar->setValue(bar->value() + (tag % 2 == 1 ? -1 : 1));
+}
+
+void TfmAnaScan::B_PrintClick() {
+    if (!Print || !hasScan_) return;
+    B_Print->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        Print(*this);
+    } catch (const std::exception& e) {
+        if (ShowMessage) ShowMessage(QString::fromUtf8(e.what()));
+    }
+    QApplication::restoreOverrideCursor();
+    RefreshButtons();
+}
+
+void TfmAnaScan::pictureMenu(TScanPicture* picture, QPoint globalPos) {
+    if (picture->Picture.isNull()) return;
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("Copier dans le presse papier"));
+    QAction* save = menu.addAction(QStringLiteral("Enregistrer dans un fichier"));
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen == copy) {
+        if (QClipboard* c = QGuiApplication::clipboard()) c->setImage(picture->Picture);
+    } else if (chosen == save) {
+        const QString name = AskSaveName
+                                 ? AskSaveName(QStringLiteral(
+                                       "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)"))
+                                 : QString();
+        QString why;
+        if (!name.isEmpty() && !WriteScanPicture(picture->Picture, name, &why) && ShowMessage)
+            ShowMessage(why);
+    }
+}
+
+void DockScanPage(TfmAnalyse& host, TfmAnaScan& page, TF_Data* data) {
+    auto* layout = new QVBoxLayout(host.TS_Scan);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&page);
+    host.pcAnalyse->setTabEnabled(kScanPage, true);
+    auto last = std::make_shared<int>(host.pcAnalyse->currentIndex());
+    QObject::connect(host.pcAnalyse, &QTabWidget::currentChanged, &page, [&page, data, last](int index) {
+        if (*last == kScanPage && index != kScanPage) page.ExitScan();
+        if (index == kScanPage && *last != kScanPage) {
+            const bool row = data && data->tMes && data->tMes->Active() && data->tMes->RecNo() >= 0;
+            if (row) page.InitScan(data->tMes->KeyValue());
+        }
+        *last = index;
+    });
+}

@@ -1,0 +1,142 @@
+#pragma once
+// The foot-scan page (TfmAnaScan, instance fmAnaScan, docked into the analysis host's scan
+// page): a picture of the patient's soles, scanned through the scanner stand-in or inserted
+// from a picture file, kept in the Scans folder as "Scan<key>.jpg" (its name in
+// MESURE.VIDEO_RIGHT), aligned with the static footprint (scanalign.h), moved and turned by
+// hand per half, blended with the footprint, mirrored, printed with the static report.
+//
+// The page works on the picture files of the measurement it was opened for (CurID): the
+// aligned halves "Scan<key>_L.jpg" and "Scan<key>_R.jpg" are written when the user leaves the
+// page and they changed, and read at the next opening instead of aligning again.
+//
+// Ownership: the page owns its scanner object; the host and the database module are the
+// run's.
+#include "analyses/scanalign.h"
+
+#include <QImage>
+#include <QVariant>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QSlider;
+class QToolButton;
+class QPushButton;
+class TF_Data;
+class TScanner;
+class TfmAnalyse;
+
+// A picture scaled into the control, its proportions kept, on the control's background.
+class TScanPicture : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    QImage Picture;
+    std::function<void(QPoint globalPos)> ContextMenu;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+};
+
+class TfmAnaScan : public QWidget {
+    Q_OBJECT
+public:
+    // Reads the settings of iniFile, lists the scanner's sources (none without a scanner).
+    TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner> scanner, const QString& iniFile,
+               QWidget* parent = nullptr);
+    ~TfmAnaScan() override; // FormDestroy: the check boxes written back
+
+    TScanWork Work;
+    QVariant CurID; // the measurement the page was opened for
+    bool ScannerOK = false;
+
+    void InitScan(const QVariant& key);
+    void ExitScan();
+    void B_Scan_RecClick();
+    void B_LoadImgClick();
+    // Loads a picture file into the working scan (top band blacked); false when unreadable.
+    bool LoadScan(const QString& fileName);
+    // Writes the working scan as "Scan<key>.jpg" and records its name; false on failure.
+    bool SaveScan();
+    void AdjustScan(bool directLoad);
+    void sbtNormalClick();
+    void cbBlancClick();
+    void cbMiroirClick();
+    // Moves (Tag 0..3 left half, 4..7 right half: left, up, right, down).
+    void B_MoveClick(int tag);
+    // The rotation bar of a half (1 left, 2 right) at `degrees`.
+    void TrackBarChange(int half, int degrees);
+    void B_RotClick(int tag); // 1..4: left -1, left +1, right -1, right +1
+    void B_PrintClick();
+
+    // The superposition as shown: left and right pictures side by side (mirrored with
+    // "Image miroir"), its black made white for printing when asked.
+    QImage SuperposePicture(bool whiteBackground = false) const;
+
+    // The scan files of a measurement key in the Scans folder.
+    static QString ScanFileName(const QVariant& key, const QString& suffix = QString());
+    // A recorded name usable as a file of the Scans folder (a bare file name).
+    static bool IsBareName(const QString& name);
+
+    // Services of the run (tests replace them).
+    std::function<bool(const QString&)> Confirm;     // OK / Cancel question
+    std::function<void(const QString&)> ShowMessage; // information or error
+    std::function<QString()> AskPictureFile;         // picture dialog in the Scans folder
+    std::function<QString(const QString& filter)> AskSaveName;
+    std::function<bool()> ScanAsked; // the type chooser's scan flag
+    // The static report of the page (the print module); unset: printing is disabled.
+    static std::function<void(TfmAnaScan&)> Print;
+    // Real-size printing of the superposition; unset: the menu entry is disabled.
+    static std::function<void(TfmAnaScan&)> PrintRealSize;
+
+    // Controls.
+    QToolButton *B_Print, *B_Mesure, *B_Scan_Rec, *B_LoadImg, *B_Scan_Param;
+    QMenu* PopPrint;
+    QAction *popPrintAttach, *popPrintReal;
+    QCheckBox *cbAuto, *cbPied, *cbBlanc, *cbMiroir;
+    QWidget *pScan, *pPodo, *pSuperpose;
+    TScanPicture *imgScanG, *imgScanD, *imgPodoView, *pbSuperpose;
+    std::array<QSlider*, 2> TrackBar{};
+    std::array<QLabel*, 2> LabAngle{};
+    std::array<QPushButton*, 8> MoveButtons{};
+    QImage imgDoubleG, imgDoubleD;
+    TScanner* Scanner() const { return scanner_.get(); }
+
+    // Enables the commands by the page's state.
+    void RefreshButtons();
+
+private:
+    void ConvertPodoToJpg();
+    void superposeHalf(int side);
+    void PlacePiedScan();
+    void showFootprintOnly();
+    void scanReceived(const QImage& picture);
+    bool locateRow();
+    QString recordedName();
+    bool setRecordedName(const QString& name);
+    bool removeHalves();
+    bool writeHalves();
+    void pictureMenu(TScanPicture* picture, QPoint globalPos);
+    TfmAnalyse& host_;
+    TF_Data* data_;
+    std::unique_ptr<TScanner> scanner_;
+    QString iniFile_;
+    bool halvesChanged_ = false;
+    bool hasScan_ = false;
+};
+
+extern TfmAnaScan* fmAnaScan;
+
+// Docks the page into the host's scan page and opens or leaves it with the page changes.
+void DockScanPage(TfmAnalyse& host, TfmAnaScan& page, TF_Data* data);
+
+// Writes a scan picture: JPEG at high quality (a bitmap for ".bmp") under a temporary name
+// first; false, with the reason, when the writer failed.
+bool WriteScanPicture(const QImage& picture, const QString& fileName, QString* error = nullptr);

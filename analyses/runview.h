@@ -1,0 +1,198 @@
+#pragma once
+// What the running screens show of a treadmill measurement, kept in plain values and computed
+// by free functions from the model, so that the screens, the running reports and the tests
+// share them without a window:
+// - the belt speed and the unrolled track it gives (RunInterImg, RunTrackLength),
+// - the per-footprint results of the track and the per-frame results of each foot
+//   (FillRunRes), the result grid and the curves of the global view,
+// - the steps of each foot with their curves, averages, best step, means and ranges of the
+//   per-step view,
+// - the pictures: the treadmill image, the track window, the overview strip, a step foot, the
+//   gait lines and the running butterfly.
+//
+// Footprint k of the track (TResTrack of TResRunning::ResPas) covers the frames
+// startImg[k] .. endImg[k] - 1; its per-image results are resFoot[k][1 ..], element 0 holds
+// its values on the track's maximum image.
+#include "analysis/charts.h"
+#include "model/drawcontext.h"
+#include "model/globals.h"
+#include "model/respression.h"
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class Canvas;
+class TAcqRunning;
+class TResRunning;
+class TResTrack;
+class TSample;
+
+// --- Belt speed and track -----------------------------------------------------------------------
+
+// A typed speed in km/h: either decimal separator, a blank text reads 0; nullopt for a text
+// that is not a number or a negative or not finite speed.
+std::optional<double> ParseRunSpeed(const QString& text);
+// The speed as the entries show it: km/h in the locale's decimal format (3500 m/h: "3.5").
+QString RunSpeedText(int vitesseMh);
+// MESURE.VITESSE of a speed in km/h (m/h, rounded half to even).
+int RunSpeedToMh(double kmh);
+// Belt travel between two frames in mm: kmh x 10^6 / (freq x 3600). nullopt for a frame rate
+// of 0 (no track can be laid out).
+std::optional<float> RunInterImg(double kmh, int freq);
+// Length of the unrolled track in mm: plate length + (n - 1) x interImg.
+double RunTrackLength(const TSample& max, int n, float interImg);
+
+// --- Global view --------------------------------------------------------------------------------
+
+struct TRunGlobView {
+    double kmh = 0;
+    float interImg = 0;
+    double trackLength = 0; // mm
+    QString cadenceText;    // "%3.1f" steps per minute
+    // Per full footprint: element 0 on the track's maximum image, then one per image of the
+    // footprint, then one zero element.
+    std::vector<std::vector<TResultGlo>> resFoot;
+    float ForceMax = 0; // largest image force (the 100 % of the force curves)
+    // Per frame and foot ([0] left, [1] right): the values of the footprint that foot stands
+    // on at that frame; zero where it has none.
+    std::array<std::vector<TResultGlo>, 2> lstMes;
+    // Grid rows "Pied k", surface, mean, maximum (at most 20).
+    std::vector<std::array<QString, 4>> grid;
+    int graph = 0; // 0 forces, 1 surfaces, 2 mean, 3 maximum pressures
+    TCurveData curves;
+    bool suspension = false; // the first footprint ends before the second begins
+};
+
+constexpr int kRunMaxGrid = 20;
+
+// Per-footprint and per-frame results of the unrolled track in display units; Force in
+// newtons from the values before the unit factors. Nothing without a track.
+void FillRunRes(const TResRunning& res, int poids, std::uint32_t sommeMax, TRunGlobView& view);
+// Side of footprint k: 0 left, 1 right (by parity from the first foot).
+int RunFootSide(const TResTrack& track, int k);
+// The curves of both feet for quantity q (and their sum for forces and surfaces), abscissa in
+// images or ms.
+TCurveData RunGlobCurves(const TRunGlobView& view, int q, bool images, int freq, const QColor& left,
+                         const QColor& right, int penWidth);
+// Title of the curves of quantity q ("Forces (%)", "Surfaces (cm²)" ...).
+QString RunGraphTitle(int q);
+// Value of quantity q of a result (force in % of forceMax).
+double RunQuantity(const TResultGlo& r, int q, float forceMax);
+// Everything of the global view for the measurement at the speed given: lays the track out
+// (TResRunning::ComputePas), fills the results, the grid and the curves. Throws
+// std::invalid_argument for a frame rate of 0.
+TRunGlobView ComputeRunGlob(TAcqRunning& acq, double kmh, int poids, int graph, bool images,
+                            const QColor& left, const QColor& right, int penWidth);
+
+// --- Per-step view ------------------------------------------------------------------------------
+
+struct TRunStep {
+    int foot = 0;        // footprint index k on the track
+    bool checked = true; // shown in the curves, the averages, the means and the gait lines
+};
+
+// Means with the ranges of their values; an unset range (no value) stays unset.
+struct TRunRange {
+    bool set = false;
+    float min = 0, max = 0;
+    void Add(float v);
+};
+
+struct TRunCalculs {
+    bool suspension = false;
+    // Per side: surface, mean pressure, maximum pressure, duration (ms), support (ms; left:
+    // double support or flight, right: single support).
+    std::array<std::array<double, 5>, 2> means{};
+    std::array<std::array<TRunRange, 5>, 2> ranges{};
+    QString supportLabel; // "Suspension (ms)" or "Double / Simple appuis (ms)"
+};
+
+struct TRunPasView {
+    // Steps of each side ([0] left, [1] right): footprints 1 .. nbFullFeet - 2 in order.
+    std::array<std::vector<TRunStep>, 2> steps;
+    int graph = 0;
+    // Average curve of the shown curves of a side (empty: no average, fewer than two steps).
+    std::array<std::vector<QPointF>, 2> average;
+    std::array<int, 2> selCount{}; // shown step curves
+    std::array<int, 2> best{1, 1}; // 1-based entry of each side's best step
+    TRunCalculs calculs;
+    int curImgFoot = 1; // image shown in both step feet (past a step's count: its maximum)
+};
+
+// The step lists of a track, every step checked; empty without at least 4 full footprints.
+TRunPasView MakeRunPasView(const TResTrack& track);
+// Image count of footprint k.
+int RunFootImages(const TResTrack& track, int k);
+// Curve of quantity q of footprint k: one point per image (abscissa i, or i x 1000 / freq ms
+// with a frame rate of 0 counted as 1).
+std::vector<QPointF> RunStepCurve(const TRunGlobView& glob, int k, int q, bool images, int freq);
+// Averages (sides with at least two steps; point-by-point mean of the shown curves, as long
+// as the longest), shown counts and best steps for the view's quantity.
+void ComputeRunAverages(TRunPasView& v, const TRunGlobView& glob, bool images, int freq);
+// Best step of a side: the shown step whose curve is nearest the average (sum of absolute
+// differences), the earlier on ties; unchanged with at most two steps or no average.
+void SelectRunBestStep(TRunPasView& v, int side, const TRunGlobView& glob, bool images, int freq);
+// Means and ranges of the checked steps and the support times of all footprints.
+TRunCalculs ComputeRunCalculs(const TResTrack& track, const TRunGlobView& glob, const TRunPasView& v, int freq);
+// Everything of the per-step view after a change of the checked steps or the quantity.
+void RefreshRunPas(TRunPasView& v, const TResTrack& track, const TRunGlobView& glob, bool images, int freq);
+// Bar chart of the means (rows surface, mean, maximum, duration, support; left and right).
+TChartData RunCalculsChart(const TRunCalculs& c, const QColor& left, const QColor& right);
+
+// --- Pictures -----------------------------------------------------------------------------------
+
+struct TRunPaintOptions {
+    TDrawModes DrawMode = DrawModeNormal;
+    bool DisplayAxe = true, DisplayHorPos = false, DisplayDiaPos = false;
+    bool GaitLine = true, MaxLine = false, Calculs = false, Num = true;
+    bool DynGlo = false; // grey track under the current image
+    QRect Zoom;          // the host's zoom rectangle (treadmill image)
+};
+
+// The treadmill image n (1-based; past the frame count the maximum image) with its axes,
+// timing, maximum mark and lines; in the accumulated modes the accumulated view. Returns the
+// context and sets *active to the image drawn.
+SampleDrawContext PaintRunRaw(Canvas& C, QSize size, const TAcqRunning& acq, int n, const TRunPaintOptions& o,
+                              const TSample** active = nullptr);
+
+// Size of the full-height track picture for a window of `zoomHeight` pixels (at least 1 x 1,
+// at most 32767 wide).
+QSize RunTrackPictureSize(const TResRunning& res, int zoomHeight);
+// Height of the overview strip for a window `width` wide: the track's proportional height, or
+// 75 with a proportional width when that is higher. Never below 1.
+QSize RunOverviewSize(const TResRunning& res, int width, int stripHeight);
+// Left edge, in pixels of the full track picture, of the window that shows image n.
+int RunWindowLeft(int trackWidth, int windowWidth, int n, int frames);
+// Image n of the unrolled track seen through a window of `size` at `left` pixels along a full
+// track picture of `trackSize`. Returns the context.
+SampleDrawContext PaintRunTrack(Canvas& C, QSize size, const TAcqRunning& acq, int n, QSize trackSize, int left,
+                                const TRunPaintOptions& o, const TSample** active = nullptr);
+// The whole track at `size` (overview strip, reports): maximum image, lines and numbers by
+// the options, with the footprint numbers at height numY.
+SampleDrawContext PaintRunTrackWhole(Canvas& C, QSize size, const TAcqRunning& acq, const TRunPaintOptions& o,
+                                     int numY = 1);
+
+// Fitted drawing context of a footprint picture (the reference image's rows / columns).
+SampleDrawContext RunFootContext(Canvas* C, QSize target, const TSample* ref);
+// Step foot k at image curImgFoot (past its count: its maximum image), with its path.
+void PaintRunFoot(Canvas& C, QSize size, const TResTrack& track, int k, int curImgFoot, bool maxLine);
+// Paths of the checked steps of each side, superposed, into the left and right pictures.
+void PaintRunGaitLines(Canvas& L, Canvas& R, QSize size, const TResTrack& track, const TRunPasView& v,
+                       const QColor& left, const QColor& right);
+
+// The running butterfly: the centre of pressure of each frame turned a quarter turn to the
+// left (the frames themselves are not copied: a centre turns as its frame does).
+struct TRunButterfly {
+    std::vector<TPointF> CdP;
+    float CoefY = 0;
+    int NbrCptX = 0, NbrCptY = 0; // the turned frame's size
+    float DimCptX = 0, DimCptY = 0;
+    bool Empty() const { return CdP.empty(); }
+};
+TRunButterfly BuildRunButterfly(const TAcqRunning& acq);
+void PaintRunButterfly(Canvas& C, QSize size, const TRunButterfly& b);

@@ -1,0 +1,93 @@
+#pragma once
+// The 3-D view of a pressure image (Tfm3D, instance fm3D): the image as a surface over its
+// upsampled sensor grid, drawn by a small software renderer on QPainter (projected grid cells
+// in painter's order), so that it draws offscreen, into reports and without a GPU. One
+// surface for the image (Ch3d), a second one for the right foot of a dynamic measurement
+// (Ch3d_2), side by side.
+#include "model/color.h"
+#include "model/globals.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QLabel;
+class TSample;
+class TPalette;
+
+// The values of a surface: nx x nz grid values (x across, z down the image), 0..255.
+struct T3DSurface {
+    int nx = 0, nz = 0;
+    double pitchX = 1, pitchZ = 1; // mm between grid values
+    std::vector<std::uint8_t> values;
+    std::uint8_t At(int x, int z) const { return values[std::size_t(x) + std::size_t(z) * std::size_t(nx)]; }
+};
+
+// _3dInitialize's load: the image doubled twice (4X x 4Y), filtered with CurFilter, and the
+// (4X - 1) x (4Y - 1) grid of the cells above CurFilter (0 elsewhere).
+T3DSurface Load3DSurface(const TSample& image);
+
+// The surface palette (Redraw): the background at value 1, then the pressure colour i of the
+// palette at value Round(i * 2.55) for i = 2..100; a value takes the first level at or above it.
+struct T3DPalette {
+    std::vector<std::pair<int, QColor>> levels;
+    QColor ColourOf(int value) const;
+};
+T3DPalette Make3DPalette(const TPalette& palette, const QColor& background);
+
+// Draws the surface into a picture of `size` pixels on `background` (perspective 39 %, seen
+// from 60 degrees above, turned by 15 degrees).
+QImage Render3D(const T3DSurface& surface, const T3DPalette& palette, QSize size, const QColor& background);
+
+// One surface chart: the surface drawn to the widget's size, the image number and time
+// labels over it.
+class T3DChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit T3DChart(QWidget* parent = nullptr);
+    T3DSurface Surface;
+    T3DPalette Palette;
+    QColor Background = Qt::black;
+    int Zoom = 100; // percent
+    QLabel *L_nbImg, *L_Time;
+    QImage Render(QSize size) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+};
+
+class Tfm3D : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tfm3D(QWidget* parent = nullptr);
+
+    bool FirstShow = true;
+    T3DChart *Ch3d, *Ch3d_2;
+
+    // Loads an image into the first surface (foot tfLeft or tfTwice) or the second (tfRight),
+    // with the label texts; returns 1.
+    int _3dInitialize(const TSample& Sample, const QString& textNumImg, TFoot Foot, const QString& textTime);
+    // Background colour and palette of the surface(s) (both for the right foot); returns 1.
+    int Redraw(const QColor& colorBack, TFoot Foot);
+    // The chart of the foot (the second for tfRight) rendered at R's size (without a height,
+    // in the chart's proportions), on white (printer look; black content stays black).
+    QImage Picture(const QRect& R, TFoot theFoot) const;
+    // Picture written to strFileName (a bitmap for ".bmp", else JPEG), through a temporary
+    // name; true only when the writer succeeded. `error` gets the reason otherwise.
+    bool ImageSave(const QRect& R, const QString& strFileName, TFoot theFoot, QString* error = nullptr) const;
+    // The second chart is shown for a dynamic measurement only.
+    void SetDynamic(bool dynamic);
+};
+
+inline Tfm3D* fm3D = nullptr;
+
+class TfmAnalyse;
+// The host's 3D mode on this view: shown over the active screen's pictures, fed by the host's
+// Draw3D, rendering the host's pictures in 3D mode.
+void Connect3DView(TfmAnalyse& host, Tfm3D& view);

@@ -1,0 +1,358 @@
+#include "compare/datacomp.h"
+
+#include "compare/compchild.h"
+#include "compare/printcomp.h"
+#include "model/rounding.h"
+#include "model/settings.h"
+#include "reports/printcore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int C_WIDTH = 100;
+
+QString Whole(double v) {
+    return QString::number(vantri::RoundHalfEven(v));
+}
+
+QString Field(double v) {
+    return QString::asprintf(lFieldFormat.isEmpty() ? "%3.1f" : qPrintable(lFieldFormat), v);
+}
+
+template <std::size_t R> void Titles(TCompGrid<R>& g, const std::array<QString, R>& titles) {
+    for (std::size_t r = 0; r < R; ++r)
+        g[r][0] = titles[r];
+}
+
+QString SurfaceTitle() {
+    return QStringLiteral("Surface (%1)").arg(Msg_UnitSurface);
+}
+
+// A grid widget showing a value grid, disabled and without selection.
+template <std::size_t R> QTableWidget* MakeGrid(QWidget* parent, const char* name, const TCompGrid<R>& g) {
+    auto* t = new QTableWidget(int(R), 5, parent);
+    t->setObjectName(QLatin1String(name));
+    t->horizontalHeader()->hide();
+    t->verticalHeader()->hide();
+    t->setEnabled(false);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    t->setColumnWidth(0, C_WIDTH);
+    for (int c = 1; c < 5; ++c)
+        t->setColumnWidth(c, 70);
+    for (std::size_t r = 0; r < R; ++r) {
+        t->setRowHeight(int(r), 20);
+        for (std::size_t c = 0; c < 5; ++c)
+            t->setItem(int(r), int(c), new QTableWidgetItem(g[r][c]));
+    }
+    t->setFixedSize(C_WIDTH + 4 * 70 + 4, int(R) * 20 + 4);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return t;
+}
+
+} // namespace
+
+TDataCompGrids ComputeDataComp(const std::vector<TfmCompChild*>& children) {
+    TDataCompGrids g;
+    Titles<4>(g.sgPodo, {QString(), SurfaceTitle(), QStringLiteral("P.Max (%1)").arg(Msg_UnitPressure),
+                         QStringLiteral("P.Moy (%1)").arg(Msg_UnitPressure)});
+    const std::array<QString, 6> div{
+        SurfaceTitle(), QStringLiteral("Poussée (%)"), QStringLiteral("Répartition (%)"),
+        SurfaceTitle(), QStringLiteral("Poussée (%)"), QStringLiteral("Répartition (%)")};
+    Titles<6>(g.sgPG_Div, div);
+    Titles<6>(g.sgPD_Div, div);
+    const std::array<QString, 3> foot{SurfaceTitle(), QStringLiteral("Poussée (%)"),
+                                      QStringLiteral("Poids (%1)").arg(Msg_UnitPoids)};
+    Titles<3>(g.sgPG, foot);
+    Titles<3>(g.sgPD, foot);
+    const QString len = Msg_UnitPathLen;
+    Titles<13>(g.sgPost,
+               {QString(), QStringLiteral("Longueur (%1)").arg(len),
+                QStringLiteral("Surface (%1)").arg(Msg_UnitPathSurf), QStringLiteral("L/S (1/%1)").arg(len),
+                QStringLiteral("X %1 (%2)").arg("Moyen", len), QStringLiteral("Y %1 (%2)").arg("Moyen", len),
+                QStringLiteral("X %1 (%2)").arg("Etendue", len),
+                QStringLiteral("Y %1 (%2)").arg("Etendue", len),
+                QStringLiteral("Vit.Moy. (%1)").arg(Msg_UnitPathSpeedVar),
+                QStringLiteral("Vit.Lat. (%1)").arg(Msg_UnitPathSpeedVar),
+                QStringLiteral("Vit.Ant. (%1)").arg(Msg_UnitPathSpeedVar),
+                QStringLiteral("Var.Lat. (%1)").arg(len), QStringLiteral("Var.Ant. (%1)").arg(len)});
+    for (std::size_t c = 1; c <= 4; ++c)
+        g.sgPodo[0][c] = g.sgPost[0][c] = QStringLiteral("Mesure %1").arg(c);
+
+    const std::size_t n = std::min<std::size_t>(children.size(), 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        const TfmCompChild& ch = *children[i];
+        const std::size_t c = i + 1;
+        if (ch.Kind() != taDynamic && ch.SampleMax1 && ch.SampleMax1->NbrCptX > 0 &&
+            ch.SampleMax1->NbrCptY > 0) {
+            const TSample& s = *ch.SampleMax1;
+            const TResPression glob = CompSummary(&s, ch.Poids, ch.SommeMax);
+            g.sgPodo[1][c] = QString::asprintf("%.0f", glob.Surface * CoeffUnitSurface);
+            g.sgPodo[2][c] = QString::asprintf("%.0f", glob.MaxVal * CoeffUnitPressure);
+            g.sgPodo[3][c] = QString::asprintf("%.0f", glob.MoyennePression * CoeffUnitPressure);
+            TResPression hg, hd, bg, bd;
+            TResPression::ComputeCadrans(s, s.NbrCptX / 2, s.NbrCptY / 2, hg, hd, bg, bd);
+            auto fill = [&](TCompGrid<6>& div, TCompGrid<3>& foot, const TResPression& front,
+                            const TResPression& back) {
+                div[0][c] = Whole(front.Surface * CoeffUnitSurface);
+                div[1][c] = Whole(front.Thrust);
+                div[2][c] = Whole(front.Distrib);
+                div[3][c] = Whole(back.Surface * CoeffUnitSurface);
+                div[4][c] = Whole(back.Thrust);
+                div[5][c] = Whole(back.Distrib);
+                foot[0][c] = Whole((front.Surface + back.Surface) * CoeffUnitSurface);
+                foot[1][c] = Whole(front.Thrust + back.Thrust);
+                foot[2][c] = QString::asprintf("%.0f", ch.Poids * (front.Thrust + back.Thrust) * 0.01);
+            };
+            fill(g.sgPG_Div, g.sgPG, hg, bg);
+            fill(g.sgPD_Div, g.sgPD, hd, bd);
+        }
+        if (ch.Kind() == taPosturo) {
+            const TResPost& r = static_cast<const TAcqPosturo&>(*ch.Acq).Res;
+            // Every row in the display unit its title names.
+            const double k = CoeffPathLen;
+            g.sgPost[1][c] = Field(r.Length * k);
+            g.sgPost[2][c] = Field(r.Surface * k * k);
+            g.sgPost[3][c] =
+                r.Surface == 0 ? QStringLiteral("#") : Field(double(r.Length) / double(r.Surface) / k);
+            g.sgPost[4][c] = Field(r.XAvg * k);
+            g.sgPost[5][c] = Field(r.YAvg * k);
+            g.sgPost[6][c] = Field(r.LatEtd * k);
+            g.sgPost[7][c] = Field(r.AntEtd * k);
+            g.sgPost[8][c] = Field(r.AvSpeed * k);
+            g.sgPost[9][c] = Field(r.LatVit * k);
+            g.sgPost[10][c] = Field(r.AntVit * k);
+            g.sgPost[11][c] = Field(r.LatTyp * k);
+            g.sgPost[12][c] = Field(r.AntTyp * k);
+        }
+    }
+    return g;
+}
+
+std::optional<TQuotient> ComputeQuotient(const std::vector<TfmCompChild*>& children, int num1, int num2) {
+    if (num1 < 1 || num2 < 1 || std::size_t(num1) > children.size() || std::size_t(num2) > children.size())
+        return std::nullopt;
+    const TfmCompChild& c1 = *children[std::size_t(num1 - 1)];
+    const TfmCompChild& c2 = *children[std::size_t(num2 - 1)];
+    if (c1.TypeMes != kTypePosturo || c2.TypeMes != kTypePosturo) return std::nullopt;
+    const TResPost& a = static_cast<const TAcqPosturo&>(*c1.Acq).Res;
+    const TResPost& b = static_cast<const TAcqPosturo&>(*c2.Acq).Res;
+    TQuotient q;
+    if (b.Length != 0) q.length = QString::asprintf("%.02f", 100.0 * a.Length / b.Length);
+    if (b.Surface != 0) q.surface = QString::asprintf("%.02f", 100.0 * a.Surface / b.Surface);
+    return q;
+}
+
+TQuotientPair QuotientByTag(int tag) {
+    switch (tag) {
+    case 1:
+        return {2, 1, QStringLiteral(" 2/1"), 1};
+    case 2:
+        return {4, 3, QStringLiteral(" 4/3"), 2};
+    case 3:
+        return {3, 1, QStringLiteral(" 3/1"), 3};
+    case 4:
+        return {4, 2, QStringLiteral(" 4/2"), 4};
+    case 10:
+        return {1, 2, QStringLiteral(" 1/2"), 1};
+    case 20:
+        return {3, 4, QStringLiteral(" 3/4"), 2};
+    case 30:
+        return {1, 3, QStringLiteral(" 1/3"), 3};
+    case 40:
+        return {2, 4, QStringLiteral(" 2/4"), 4};
+    default:
+        return {};
+    }
+}
+
+int ReverseQuotientTag(int tag) {
+    return tag <= 9 ? tag * 10 : tag / 10;
+}
+
+// --- Quotient panel ---------------------------------------------------------------------------
+
+TQuotientPanel::TQuotientPanel(int tag, QWidget* parent) : QWidget(parent), Tag(tag) {
+    static const char* const names[4] = {"B_Q21", "B_Q43", "B_Q31", "B_Q42"};
+    const TQuotientPair p = QuotientByTag(tag);
+    setObjectName(QStringLiteral("P_Romberg%1%2").arg(p.a).arg(p.b));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(2, 2, 2, 2);
+    Button = new QToolButton(this);
+    Button->setObjectName(QLatin1String(names[tag - 1]));
+    Button->setText(QStringLiteral("Quotient") + p.suffix);
+    Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Grid = new QTableWidget(2, 2, this);
+    Grid->setObjectName(QStringLiteral("sgQuotient%1").arg(p.grid));
+    Grid->horizontalHeader()->hide();
+    Grid->verticalHeader()->hide();
+    Grid->setEnabled(false);
+    Grid->setSelectionMode(QAbstractItemView::NoSelection);
+    Grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Longueur")));
+    Grid->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Surface")));
+    Grid->setItem(1, 0, new QTableWidgetItem());
+    Grid->setItem(1, 1, new QTableWidgetItem());
+    for (int c = 0; c < 2; ++c)
+        Grid->setColumnWidth(c, 80);
+    for (int r = 0; r < 2; ++r)
+        Grid->setRowHeight(r, 20);
+    Grid->setFixedSize(164, 44);
+    Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    col->addWidget(Button, 0, Qt::AlignHCenter);
+    col->addWidget(Grid, 0, Qt::AlignHCenter);
+    adjustSize();
+}
+
+void TQuotientPanel::Update(const std::vector<TfmCompChild*>& children) {
+    const TQuotientPair p = QuotientByTag(Tag);
+    const std::optional<TQuotient> q = ComputeQuotient(children, p.a, p.b);
+    if (!q) return; // nothing happens for a pair that is not there
+    Grid->item(1, 0)->setText(q->length);
+    Grid->item(1, 1)->setText(q->surface);
+}
+
+void TQuotientPanel::Reverse(const std::vector<TfmCompChild*>& children) {
+    Tag = ReverseQuotientTag(Tag);
+    Button->setText(QStringLiteral("Quotients") + QuotientByTag(Tag).suffix);
+    Update(children);
+}
+
+QString TQuotientPanel::Length() const {
+    return Grid->item(1, 0)->text();
+}
+
+QString TQuotientPanel::Surface() const {
+    return Grid->item(1, 1)->text();
+}
+
+// --- Window -----------------------------------------------------------------------------------
+
+TfmDataComp::TfmDataComp(std::vector<TfmCompChild*> children, QWidget* parent)
+    : QDialog(parent), children_(std::move(children)) {
+    setObjectName(QStringLiteral("fmDataComp"));
+    setWindowTitle(QStringLiteral("Comparaison des données numériques"));
+    Grids = ComputeDataComp(children_);
+
+    auto* top = new QVBoxLayout(this);
+    auto* checks = new QHBoxLayout;
+    cbPodo = new QCheckBox(QStringLiteral("Podo"), this);
+    cbPodo->setObjectName(QStringLiteral("cbPodo"));
+    cbPodo->setChecked(true);
+    cbPost = new QCheckBox(QStringLiteral("Posturo"), this);
+    cbPost->setObjectName(QStringLiteral("cbPost"));
+    B_Print = new QPushButton(QStringLiteral("Imprimer"), this);
+    B_Print->setObjectName(QStringLiteral("B_Print"));
+    checks->addWidget(cbPodo);
+    checks->addWidget(cbPost);
+    checks->addStretch(1);
+    checks->addWidget(B_Print);
+    top->addLayout(checks);
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("P_Area"));
+    top->addWidget(area, 1);
+
+    P_Podo = new QWidget(area);
+    P_Podo->setObjectName(QStringLiteral("P_Podo"));
+    auto* podo = new QGridLayout(P_Podo);
+    podo->setContentsMargins(0, 0, 0, 0);
+    podo->addWidget(new QLabel(QStringLiteral("GLOBAL"), P_Podo), 0, 0);
+    sgPodo = MakeGrid<4>(P_Podo, "sgPodo", Grids.sgPodo);
+    podo->addWidget(sgPodo, 1, 0, 1, 2);
+    podo->addWidget(new QLabel(QStringLiteral("PIED GAUCHE"), P_Podo), 2, 0);
+    podo->addWidget(new QLabel(QStringLiteral(" PIED  DROIT"), P_Podo), 2, 1);
+    podo->addWidget(new QLabel(QStringLiteral("Avant / Arrière"), P_Podo), 3, 0);
+    sgPG_Div = MakeGrid<6>(P_Podo, "sgPG_Div", Grids.sgPG_Div);
+    sgPD_Div = MakeGrid<6>(P_Podo, "sgPD_Div", Grids.sgPD_Div);
+    podo->addWidget(sgPG_Div, 4, 0);
+    podo->addWidget(sgPD_Div, 4, 1);
+    podo->addWidget(new QLabel(QStringLiteral("Global"), P_Podo), 5, 0);
+    sgPG = MakeGrid<3>(P_Podo, "sgPG", Grids.sgPG);
+    sgPD = MakeGrid<3>(P_Podo, "sgPD", Grids.sgPD);
+    podo->addWidget(sgPG, 6, 0);
+    podo->addWidget(sgPD, 6, 1);
+    P_Podo->adjustSize();
+
+    P_Post = new QWidget(area);
+    P_Post->setObjectName(QStringLiteral("P_Post"));
+    auto* post = new QGridLayout(P_Post);
+    post->setContentsMargins(0, 0, 0, 0);
+    sgPost = MakeGrid<13>(P_Post, "sgPost", Grids.sgPost);
+    sgPost->setColumnWidth(0, 150);
+    sgPost->setFixedWidth(150 + 4 * 70 + 4);
+    post->addWidget(sgPost, 0, 0, 1, 2);
+    // First pairs (2, 1), (4, 3), (3, 1), (4, 2).
+    for (int t = 1; t <= 4; ++t) {
+        auto* q = new TQuotientPanel(t, P_Post);
+        Quotients[std::size_t(t - 1)] = q;
+        q->Update(children_);
+        connect(q->Button, &QToolButton::clicked, this, [this, q] { q->Reverse(children_); });
+    }
+    post->addWidget(Quotients[0], 1, 0);
+    post->addWidget(Quotients[1], 1, 1);
+    post->addWidget(Quotients[2], 2, 0);
+    post->addWidget(Quotients[3], 2, 1);
+    P_Post->adjustSize();
+
+    connect(cbPodo, &QCheckBox::toggled, this, [this] { cbPodoClick(); });
+    connect(cbPost, &QCheckBox::toggled, this, [this] { cbPodoClick(); });
+    connect(B_Print, &QPushButton::clicked, this, [this] { B_PrintClick(); });
+    area->setMinimumHeight(std::max(P_Podo->height(), P_Post->height()) + 16);
+    P_Podo->move(16, 0);
+    cbPodoClick();
+    fmDataComp = this;
+    connect(this, &QObject::destroyed, [this] {
+        if (fmDataComp == this) fmDataComp = nullptr;
+    });
+}
+
+void TfmDataComp::cbPodoClick() {
+    P_Podo->setVisible(cbPodo->isChecked());
+    P_Post->setVisible(cbPost->isChecked());
+    int right = -1;
+    if (cbPodo->isChecked() && cbPost->isChecked()) {
+        P_Post->move(P_Podo->x() + P_Podo->width() + 16, 0);
+        right = P_Post->x() + P_Post->width();
+    } else if (cbPost->isChecked()) {
+        P_Post->move(16, 0);
+        right = P_Post->x() + P_Post->width();
+    } else if (cbPodo->isChecked()) {
+        right = P_Podo->x() + P_Podo->width();
+    }
+    if (right >= 0) resize(right + 16 + 2 * layout()->contentsMargins().left(), height());
+}
+
+std::pair<QString, int> TfmDataComp::ReportChoice() const {
+    if (cbPost->isChecked())
+        return {QStringLiteral("ppPostComp"),
+                !Grids.sgPost[2][3].isEmpty() || !Grids.sgPost[2][4].isEmpty() ? 4 : 2};
+    return {QStringLiteral("ppPodoComp"),
+            !Grids.sgPodo[2][3].isEmpty() || !Grids.sgPodo[2][4].isEmpty() ? 4 : 2};
+}
+
+void TfmDataComp::B_PrintClick() {
+    TWaitCursor wait;
+    TDisableGuard guard(B_Print);
+    for (TfmCompChild* c : children_)
+        c->PaintPrint();
+    const auto [name, nbMes] = ReportChoice();
+    const std::vector<TCompReportChild> views = CompReportChildren(children_);
+    if (name == QStringLiteral("ppPostComp")) {
+        std::array<TCompQuotient, 4> q;
+        for (std::size_t i = 0; i < 4; ++i)
+            q[i] = {Quotients[i]->Button->text(), Quotients[i]->Length(), Quotients[i]->Surface()};
+        DoPrint(PrintPostComp(nbMes, views, Grids, q, CompReportData(), CurrentCompReportOptions()));
+    } else {
+        DoPrint(PrintPodoComp(nbMes, views, Grids, CompReportData(), CurrentCompReportOptions()));
+    }
+}

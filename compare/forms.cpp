@@ -1,0 +1,71 @@
+#include "compare/forms.h"
+
+#include "analysis/analyse.h"
+#include "app/db/database.h"
+#include "app/db/datatable.h"
+#include "app/records/loadmesure.h"
+#include "app/shell/formwiring.h"
+#include "app/shell/hooks.h"
+#include "app/shell/mainwindow.h"
+#include "compare/comparepage.h"
+#include "compare/compchild.h"
+
+#include <QTabWidget>
+#include <QToolButton>
+
+void ConnectBrowserToCompare(TfmCompare& page, TfmLoad& load) {
+    load.Hooks.CreateChild = [](bool newSet, int nbImages, int poids) {
+        if (fmCompare) fmCompare->CreateChild(newSet, nbImages, poids);
+    };
+    load.Hooks.CompareRefresh = [] {
+        if (!fmCompare) return;
+        fmCompare->IsRombergVisible();
+        fmCompare->IsGraphVisible();
+    };
+    load.Hooks.HideCompareTabs = [] {
+        if (!fmCompare) return;
+        fmCompare->pcCompare->setTabVisible(1, false);
+        fmCompare->pcCompare->setTabVisible(2, false);
+    };
+    // A measurement chosen from the page is appended to the set.
+    page.OpenLoader = [] {
+        if (!fmLoad) return;
+        fmLoad->OnCompare = true;
+        fmLoad->exec();
+        fmLoad->OnCompare = false;
+    };
+    page.B_Load->setEnabled(true);
+}
+
+void RegisterCompareForms() {
+    RegisterFormCreation(7, QStringLiteral("fmCompare"), [](TfmVantriMain& main) {
+        if (!F_Data) return;
+        auto* page = new TfmCompare(*F_Data, &main);
+        fmCompare = page;
+        main.DockPage(kPageCompare, page);
+        if (fmLoad) ConnectBrowserToCompare(*page, *fmLoad);
+        if (fmAnalyse)
+            // The posture calculations of the analysis host read the active child's measurement.
+            fmAnalyse->ComparePosture = []() -> const TAcqPosturo* {
+                TfmCompChild* c = fmCompare ? fmCompare->ActiveChild() : nullptr;
+                if (c && c->Kind() == taPosturo) return static_cast<const TAcqPosturo*>(c->Acq.get());
+                return gAcqPosturo;
+            };
+        auto previous = ShellHooks.PreparePage;
+        ShellHooks.PreparePage = [previous, lastPage = -1](int p) mutable {
+            // Back from the comparison to the analysis: the active child's measurement is
+            // loaded there when the host shows another one; the set is left as it is.
+            if (p == kPageAnalyse && lastPage == kPageCompare && fmCompare && fmCompare->CurIdMes > 0 &&
+                fmAnalyse && fmLoad && F_Data && fmAnalyse->CurIdMes.toInt() != fmCompare->CurIdMes &&
+                F_Data->tMes->Locate(QStringLiteral("PK_MES"), fmCompare->CurIdMes))
+                fmLoad->ChangeMesure(false);
+            lastPage = p;
+            if (p == kPageCompare && fmCompare) {
+                // The first visit of the run loads the current measurement into the set.
+                if (fmAnalyse && fmAnalyse->NbImages == -1 && fmLoad) fmLoad->ChangeMesure(true);
+                fmCompare->Relayout();
+            }
+            if (previous) previous(p);
+        };
+    });
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Registers the comparison page with the start-up sequence (docked as page 4 of the main
+// window) and wires the measurement browser's comparison hooks and the shell's page hook to
+// it. Called once by the program before the start-up runs.
+void RegisterCompareForms();
+
+class TfmCompare;
+class TfmLoad;
+// The browser's comparison hooks (new child, refresh, hidden tabs) and the page's loader
+// button, on that page and browser.
+void ConnectBrowserToCompare(TfmCompare& page, TfmLoad& load);

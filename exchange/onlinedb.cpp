@@ -1,0 +1,251 @@
+#include "exchange/onlinedb.h"
+
+#include "model/inifile.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+// At most this much of a reply goes into a message.
+constexpr int kReplyExcerpt = 200;
+
+QString Excerpt(const QByteArray& body) {
+    QString text = QString::fromUtf8(body).simplified();
+    if (text.size() > kReplyExcerpt) text = text.left(kReplyExcerpt) + QStringLiteral("…");
+    return text;
+}
+
+std::string Message(const QString& format, int status, const QByteArray& body) {
+    return format.arg(status).arg(Excerpt(body)).toStdString();
+}
+
+// Form encoding of one value (RFC 3986 unreserved characters kept, the rest percent-encoded).
+QByteArray FormValue(const QString& v) {
+    return QUrl::toPercentEncoding(v);
+}
+
+QString PathPart(const QString& s) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(s));
+}
+
+} // namespace
+
+QDateTime (*TZohoCreatorAPI::Now)() = [] { return QDateTime::currentDateTimeUtc(); };
+
+TOnlineSettings TOnlineSettings::Read(const QString& programFolder, const QString& mainSettingsFile) {
+    TOnlineSettings s;
+    const QString file = QDir(programFolder).filePath(FileName());
+    if (QFileInfo::exists(file)) {
+        // The credentials are the user's alone.
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const TIniFile ini(file);
+        const QString section = QStringLiteral("Online");
+        s.clientId = ini.ReadString(section, QStringLiteral("ClientID"), {});
+        s.clientSecret = ini.ReadString(section, QStringLiteral("ClientSecret"), {});
+        s.refreshToken = ini.ReadString(section, QStringLiteral("RefreshToken"), {});
+        s.tokenEndpoint = ini.ReadString(section, QStringLiteral("TokenEndpoint"), s.tokenEndpoint);
+        const char* keys[5] = {"BaseURL_US", "BaseURL_EU", "BaseURL_IN", "BaseURL_AU", "BaseURL_CN"};
+        for (int i = 0; i < 5; ++i)
+            s.baseUrl[i] = ini.ReadString(section, QLatin1String(keys[i]), s.baseUrl[i]);
+        s.timeoutMs = std::max(1000, ini.ReadInteger(section, QStringLiteral("TimeOut"), s.timeoutMs));
+    }
+    if (QFileInfo::exists(mainSettingsFile))
+        s.orderPage =
+            TIniFile(mainSettingsFile).ReadString(QStringLiteral("External"), QStringLiteral("URL_TL"), {});
+    return s;
+}
+
+bool TRecordData::Has(const QString& name) const {
+    for (const auto& f : fields)
+        if (f.name == name) return true;
+    return false;
+}
+
+QString TRecordData::Text(const QString& name) const {
+    for (const auto& f : fields)
+        if (f.name == name) return QString::fromUtf8(f.value);
+    return {};
+}
+
+TZohoCreatorAPI::TZohoCreatorAPI(const TOnlineSettings& settings, TZohoDataCenter dataCenter)
+    : settings_(settings), dataCenter_(dataCenter), http_(std::make_unique<QNetworkAccessManager>()) {}
+
+TZohoCreatorAPI::~TZohoCreatorAPI() = default;
+
+bool TZohoCreatorAPI::IsAccessTokenExpired() const {
+    return accessToken_.isEmpty() || Now() >= expiry_.addSecs(-60);
+}
+
+QString TZohoCreatorAPI::GetZohoCreatorBaseURL() const {
+    if (dataCenter_ < dceUS || dataCenter_ > dceCN)
+        throw TOnlineError("Centre de données Zoho Creator non géré.");
+    return settings_.baseUrl[dataCenter_];
+}
+
+TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QString& url,
+                                              const QByteArray& contentType, const QByteArray& body,
+                                              const TRecordData* multipart, bool authorized) {
+    const QUrl target(url);
+    if (!target.isValid() ||
+        (target.scheme() != QLatin1String("https") && target.scheme() != QLatin1String("http")))
+        throw TOnlineError("Adresse du service en ligne invalide.");
+    QNetworkRequest request(target);
+    request.setTransferTimeout(settings_.timeoutMs);
+    if (authorized) request.setRawHeader("Authorization", "Zoho-oauthtoken " + accessToken_.toUtf8());
+    if (!contentType.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+
+    QNetworkReply* reply = nullptr;
+    if (multipart) {
+        auto* parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto& f : multipart->fields) {
+            QHttpPart part;
+            QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(f.name);
+            if (!f.fileName.isEmpty()) {
+                disposition += QStringLiteral("; filename=\"%1\"").arg(f.fileName);
+                part.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+            }
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+            part.setBody(f.value);
+            parts->append(part);
+        }
+        reply = http_->post(request, parts);
+        parts->setParent(reply);
+    } else {
+        reply = http_->sendCustomRequest(request, method, body);
+    }
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    std::unique_ptr<QNetworkReply> owned(reply);
+    TReply out;
+    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    out.body = reply->readAll();
+    if (out.status == 0) {
+        // No HTTP answer at all: connection refused, time-out, TLS failure.
+        const QString error = reply->error() == QNetworkReply::OperationCanceledError ||
+                                      reply->error() == QNetworkReply::TimeoutError
+                                  ? QStringLiteral("délai dépassé")
+                                  : reply->errorString();
+        throw TOnlineError(QStringLiteral("Service en ligne injoignable : %1").arg(error).toStdString());
+    }
+    return out;
+}
+
+void TZohoCreatorAPI::ReadTokenReply(const QByteArray& body, bool takeRefreshToken, bool& gotAccess,
+                                     QString& refresh) {
+    const QJsonObject o = QJsonDocument::fromJson(body).object();
+    gotAccess = false;
+    if (o.value(QStringLiteral("access_token")).isString()) {
+        accessToken_ = o.value(QStringLiteral("access_token")).toString();
+        gotAccess = true;
+    }
+    if (takeRefreshToken && o.value(QStringLiteral("refresh_token")).isString()) {
+        refresh = o.value(QStringLiteral("refresh_token")).toString();
+        settings_.refreshToken = refresh;
+    }
+    if (o.contains(QStringLiteral("expires_in")))
+        expiry_ = Now().addSecs(qint64(o.value(QStringLiteral("expires_in")).toDouble()));
+}
+
+bool TZohoCreatorAPI::RefreshAccessToken() {
+    const QByteArray body =
+        "refresh_token=" + FormValue(settings_.refreshToken) + "&client_id=" + FormValue(settings_.clientId) +
+        "&client_secret=" + FormValue(settings_.clientSecret) + "&grant_type=refresh_token";
+    const TReply r =
+        Send("POST", settings_.tokenEndpoint, "application/x-www-form-urlencoded", body, nullptr, false);
+    if (r.status != 200)
+        throw TOnlineError(
+            Message(QStringLiteral("Erreur lors du rafraîchissement de l'access token Zoho Creator (%1): %2"),
+                    r.status, r.body));
+    bool got = false;
+    QString unused;
+    ReadTokenReply(r.body, false, got, unused);
+    return got;
+}
+
+QString TZohoCreatorAPI::InitializeTokens(const QString& authorizationCode) {
+    const QByteArray body =
+        "code=" + FormValue(authorizationCode) + "&client_id=" + FormValue(settings_.clientId) +
+        "&client_secret=" + FormValue(settings_.clientSecret) + "&grant_type=authorization_code";
+    const TReply r =
+        Send("POST", settings_.tokenEndpoint, "application/x-www-form-urlencoded", body, nullptr, false);
+    if (r.status != 200)
+        throw TOnlineError(
+            Message(QStringLiteral("Erreur lors de l'initialisation des tokens Zoho Creator (%1): %2"),
+                    r.status, r.body));
+    bool got = false;
+    QString refresh;
+    ReadTokenReply(r.body, true, got, refresh);
+    return refresh;
+}
+
+QString TZohoCreatorAPI::RecordUrl(const QString& kind, const QString& app, const QString& name) const {
+    return QStringLiteral("%1/api/v2/%2/%3/%4/%5")
+        .arg(GetZohoCreatorBaseURL(), PathPart(settings_.owner), PathPart(app), kind, PathPart(name));
+}
+
+QJsonObject TZohoCreatorAPI::GetRecords(const QString& app, const QString& report) {
+    if (IsAccessTokenExpired()) RefreshAccessToken();
+    const TReply r = Send("GET", RecordUrl(QStringLiteral("report"), app, report), {}, {}, nullptr, true);
+    if (r.status != 200)
+        throw TOnlineError(
+            Message(QStringLiteral("Erreur API Zoho Creator (GetRecords - %1): %2"), r.status, r.body));
+    return QJsonDocument::fromJson(r.body).object();
+}
+
+bool TZohoCreatorAPI::RecordExists(const QString& app, const QString& report, bool deleteRecord,
+                                   const QString& recordId) {
+    if (IsAccessTokenExpired()) RefreshAccessToken();
+    const QString url =
+        RecordUrl(QStringLiteral("report"), app, report) + QLatin1Char('/') + PathPart(recordId);
+    const TReply r = Send("GET", url, {}, {}, nullptr, true);
+    if (r.status != 200) return false;
+    if (!deleteRecord) return true;
+    const TReply d = Send("DELETE", url, {}, {}, nullptr, true);
+    if (d.status != 200)
+        throw TOnlineError(Message(QStringLiteral("Échec suppression : %1 - %2"), d.status, d.body));
+    return true;
+}
+
+QJsonObject TZohoCreatorAPI::AddRecord(const QString& app, const QString& form, const TRecordData& data) {
+    const TReply r = Send("POST", RecordUrl(QStringLiteral("form"), app, form), {}, {}, &data, true);
+    if (r.status != 200 && r.status != 201)
+        throw TOnlineError(
+            Message(QStringLiteral("Erreur API Zoho Creator (AddRecord - %1): %2"), r.status, r.body));
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    if (!doc.isObject()) throw TOnlineError("Réponse du service en ligne illisible.");
+    return doc.object();
+}
+
+QJsonObject TZohoCreatorAPI::AddJsonRecord(const QString& app, const QString& form, const QJsonObject& data) {
+    if (IsAccessTokenExpired()) RefreshAccessToken();
+    const TReply r = Send("POST", RecordUrl(QStringLiteral("form"), app, form), "application/json",
+                          QJsonDocument(data).toJson(QJsonDocument::Compact), nullptr, true);
+    if (r.status != 200 && r.status != 201)
+        throw TOnlineError(
+            Message(QStringLiteral("Erreur API Zoho Creator (AddRecordJson - %1): %2"), r.status, r.body));
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    if (!doc.isObject()) throw TOnlineError("Réponse du service en ligne illisible.");
+    return doc.object();
+}
+
+QString OnlineReplySummary(const QJsonObject& reply) {
+    QStringList parts;
+    if (reply.contains(QStringLiteral("code")))
+        parts << QStringLiteral("code %1").arg(reply.value(QStringLiteral("code")).toVariant().toString());
+    const QString message = reply.value(QStringLiteral("message")).toString().simplified();
+    if (!message.isEmpty()) parts << message.left(kReplyExcerpt);
+    return parts.isEmpty() ? QStringLiteral("réponse inattendue du service")
+                           : parts.join(QStringLiteral(" - "));
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The online export: the practice identity, the current patient and the current examination
+// sent to the online application as multipart records, the identifiers the service returns
+// kept (practice and patient in the database, the examination in the object), and the
+// address of the ordering page built from them.
+//
+// A new record is added before the previous one of the same practice or patient is deleted,
+// so a failed add loses nothing online.
+#include "exchange/exchangeexport.h"
+#include "exchange/onlinedb.h"
+
+#include <QSqlDatabase>
+
+#include <functional>
+
+// A French telephone number in international form ("+33" and nine digits). Throws TOnlineError
+// "Téléphone invalide ou format non reconnu : " + the text for any other form.
+QString FormatTel(const QString& numero);
+
+class TZohoExport {
+public:
+    TZohoExport(QSqlDatabase db, TOnlineSettings settings, TExchangeFolders folders, QString documentsFolder);
+
+    // Sends the practice (replacing its previous online record); true on success.
+    bool SendPharmacieTellora();
+    // Sends the patient (replacing its previous online record) and then the examination; true
+    // on success.
+    bool SendDataTellora(qint64 patient, qint64 exam);
+
+    TRecordData BuildPharmacie() const;
+    TRecordData BuildPatient(qint64 patient) const;
+    // Writes the examination's anonymised archive first and attaches it.
+    TRecordData BuildExamen(qint64 patient, qint64 exam) const;
+
+    // The ordering page for the identifiers sent, each URL-encoded; empty when no page is
+    // configured or the template is not an http(s) address.
+    QString OrderPageUrl(qint64 patient) const;
+
+    QString GUID_EXA;
+    std::function<void(const QString&)> ShowMessage;
+    std::function<void(const QString&)> ShowWaiting; // the waiting window with its text
+    std::function<void()> CloseWaiting;
+
+    static QString NotConfiguredMessage() {
+        return QStringLiteral("Base de données en ligne non configurée (fichier \"online.ini\").");
+    }
+
+private:
+    bool AddReplacing(TZohoCreatorAPI& api, const QString& form, const QString& report,
+                      const TRecordData& data, const QString& previousId, const QString& what,
+                      QString& newId);
+    void Message(const QString& text) const;
+
+    QSqlDatabase db_;
+    TOnlineSettings settings_;
+    TExchangeFolders folders_;
+    QString documentsFolder_;
+};

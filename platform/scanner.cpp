@@ -1,0 +1,282 @@
+#include "platform/scanner.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QThread>
+#include <QTimer>
+
+#include <sane/sane.h>
+#include <sane/saneopts.h>
+
+#include <array>
+#include <cstring>
+
+// --- Frames -----------------------------------------------------------------------------------
+
+QImage SaneFrameToImage(const QByteArray& bytes, bool colour, int depth, int pixels, int bytesPerLine,
+                        int lines, QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return QImage();
+    };
+    if (depth != 1 && depth != 8 && depth != 16)
+        return fail(QStringLiteral("Unsupported depth (%1 bits)").arg(depth));
+    if (colour && depth == 1) return fail(QStringLiteral("Unsupported colour depth (1 bit)"));
+    if (pixels <= 0 || lines <= 0 || pixels > kMaxScanSide || lines > kMaxScanSide)
+        return fail(QStringLiteral("Invalid picture size (%1 x %2 pixels)").arg(pixels).arg(lines));
+    const qint64 bitsPerPixel = qint64(depth) * (colour ? 3 : 1);
+    const qint64 needed = (qint64(pixels) * bitsPerPixel + 7) / 8;
+    if (bytesPerLine < needed)
+        return fail(
+            QStringLiteral("Invalid line length (%1 bytes for %2 pixels)").arg(bytesPerLine).arg(pixels));
+    if (qint64(bytes.size()) < qint64(bytesPerLine) * lines)
+        return fail(QStringLiteral("Short picture (%1 bytes, %2 expected)")
+                        .arg(bytes.size())
+                        .arg(qint64(bytesPerLine) * lines));
+    QImage image(pixels, lines, QImage::Format_RGB888);
+    if (image.isNull()) return fail(QStringLiteral("Out of memory for the picture"));
+    const auto* src = reinterpret_cast<const uchar*>(bytes.constData());
+    for (int y = 0; y < lines; ++y) {
+        const uchar* row = src + qint64(y) * bytesPerLine;
+        uchar* out = image.scanLine(y);
+        for (int x = 0; x < pixels; ++x) {
+            if (depth == 1) {
+                // One bit a pixel, the most significant first; 1 is black.
+                const bool black = (row[x / 8] >> (7 - x % 8)) & 1;
+                out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = black ? 0 : 255;
+            } else if (colour) {
+                for (int c = 0; c < 3; ++c)
+                    // 16-bit samples are in the machine's byte order; the high byte is kept.
+                    out[3 * x + c] = depth == 8
+                                         ? row[3 * x + c]
+                                         : uchar(reinterpret_cast<const quint16*>(row)[3 * x + c] >> 8);
+            } else {
+                const uchar v = depth == 8 ? row[x] : uchar(reinterpret_cast<const quint16*>(row)[x] >> 8);
+                out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = v;
+            }
+        }
+    }
+    return image;
+}
+
+// --- SANE -------------------------------------------------------------------------------------
+
+namespace {
+
+QString SaneError(const char* what, SANE_Status status) {
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what),
+                                        QString::fromLocal8Bit(sane_strstatus(status)));
+}
+
+// Asks for colour pictures where the device offers the choice.
+void PreferColour(SANE_Handle h) {
+    SANE_Int count = 0;
+    if (sane_control_option(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD) return;
+    for (SANE_Int i = 1; i < count; ++i) {
+        const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
+        if (!d || !d->name || std::strcmp(d->name, SANE_NAME_SCAN_MODE) != 0) continue;
+        if (d->type != SANE_TYPE_STRING || !SANE_OPTION_IS_SETTABLE(d->cap)) return;
+        if (d->constraint_type != SANE_CONSTRAINT_STRING_LIST) return;
+        for (const SANE_String_Const* s = d->constraint.string_list; *s; ++s) {
+            if (std::strcmp(*s, SANE_VALUE_SCAN_MODE_COLOR) != 0) continue;
+            QByteArray value(std::max<int>(d->size, int(std::strlen(*s)) + 1), '\0');
+            std::memcpy(value.data(), *s, std::strlen(*s));
+            sane_control_option(h, i, SANE_ACTION_SET_VALUE, value.data(), nullptr);
+            return;
+        }
+        return;
+    }
+}
+
+// Reads the bytes of one frame until its end; false with `error` on a failure.
+bool ReadFrame(SANE_Handle h, const SANE_Parameters& p, QByteArray& out, QString& error) {
+    const qint64 limit = qint64(p.bytes_per_line) * kMaxScanSide;
+    std::array<SANE_Byte, 65536> buffer{};
+    for (;;) {
+        SANE_Int len = 0;
+        const SANE_Status st = sane_read(h, buffer.data(), SANE_Int(buffer.size()), &len);
+        if (st == SANE_STATUS_EOF) return true;
+        if (st != SANE_STATUS_GOOD) {
+            error = SaneError("Reading the picture", st);
+            return false;
+        }
+        if (len < 0 || len > SANE_Int(buffer.size()) || out.size() + qint64(len) > limit) {
+            error = QStringLiteral("The scanner sent more than a picture");
+            return false;
+        }
+        out.append(reinterpret_cast<const char*>(buffer.data()), len);
+    }
+}
+
+// One picture from an open device: its frames read and put together.
+QImage ScanPicture(SANE_Handle h, QString& error) {
+    PreferColour(h);
+    std::array<QByteArray, 3> planes; // three-pass scanners: red, green, blue
+    QByteArray single;
+    SANE_Parameters p{};
+    bool threePass = false;
+    for (;;) {
+        SANE_Status st = sane_start(h);
+        if (st != SANE_STATUS_GOOD) {
+            error = SaneError("Starting the scan", st);
+            return {};
+        }
+        st = sane_get_parameters(h, &p);
+        if (st != SANE_STATUS_GOOD) {
+            error = SaneError("Reading the scan parameters", st);
+            return {};
+        }
+        if (p.bytes_per_line <= 0 || p.pixels_per_line <= 0) {
+            error = QStringLiteral("Invalid scan parameters");
+            return {};
+        }
+        QByteArray* target = &single;
+        if (p.format == SANE_FRAME_RED || p.format == SANE_FRAME_GREEN || p.format == SANE_FRAME_BLUE) {
+            threePass = true;
+            target = &planes[p.format == SANE_FRAME_RED ? 0 : p.format == SANE_FRAME_GREEN ? 1 : 2];
+            target->clear();
+        } else if (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB) {
+            error = QStringLiteral("Unsupported frame format (%1)").arg(int(p.format));
+            return {};
+        }
+        if (!ReadFrame(h, p, *target, error)) return {};
+        if (p.last_frame) break;
+    }
+    const auto linesOf = [&p](const QByteArray& b) {
+        return p.lines > 0 ? p.lines : int(b.size() / p.bytes_per_line);
+    };
+    if (!threePass)
+        return SaneFrameToImage(single, p.format == SANE_FRAME_RGB, p.depth, p.pixels_per_line,
+                                p.bytes_per_line, linesOf(single), &error);
+    // Three grey planes into one colour picture.
+    std::array<QImage, 3> grey;
+    for (int c = 0; c < 3; ++c) {
+        grey[c] = SaneFrameToImage(planes[c], false, p.depth, p.pixels_per_line, p.bytes_per_line,
+                                   linesOf(planes[c]), &error);
+        if (grey[c].isNull()) return {};
+    }
+    const int w = grey[0].width(), hgt = std::min({grey[0].height(), grey[1].height(), grey[2].height()});
+    QImage rgb(w, hgt, QImage::Format_RGB888);
+    for (int y = 0; y < hgt; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                rgb.scanLine(y)[3 * x + c] = grey[c].constScanLine(y)[3 * x];
+    return rgb;
+}
+
+} // namespace
+
+TSaneScanner::TSaneScanner(QObject* parent)
+    : TScanner(parent), handle_(std::make_shared<std::atomic<void*>>(nullptr)) {
+    SANE_Int version = 0;
+    initialised_ = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+    if (!initialised_) return;
+    const SANE_Device** list = nullptr;
+    if (sane_get_devices(&list, SANE_TRUE) != SANE_STATUS_GOOD || !list) return;
+    for (const SANE_Device** d = list; *d; ++d) {
+        devices_ << QString::fromLocal8Bit((*d)->name);
+        const QString vendor = QString::fromLocal8Bit((*d)->vendor ? (*d)->vendor : "");
+        const QString model = QString::fromLocal8Bit((*d)->model ? (*d)->model : "");
+        products_ << (vendor.isEmpty() ? model : vendor + QLatin1Char(' ') + model).trimmed();
+    }
+}
+
+TSaneScanner::~TSaneScanner() {
+    if (worker_) {
+        if (void* h = handle_->load()) sane_cancel(h);
+        worker_->wait();
+        delete worker_;
+        worker_ = nullptr;
+    }
+    if (initialised_) sane_exit();
+}
+
+bool TSaneScanner::Acquire(int index) {
+    if (busy_ || !initialised_ || index < 0 || index >= devices_.size()) return false;
+    busy_ = true;
+    const QByteArray name = devices_[index].toLocal8Bit();
+    auto handle = handle_;
+    worker_ = QThread::create([this, name, handle] {
+        QString error;
+        QImage picture;
+        SANE_Handle h = nullptr;
+        const SANE_Status st = sane_open(name.constData(), &h);
+        if (st != SANE_STATUS_GOOD) {
+            error = SaneError("Opening the scanner", st);
+        } else {
+            handle->store(h);
+            picture = ScanPicture(h, error);
+            handle->store(nullptr);
+            sane_cancel(h);
+            sane_close(h);
+        }
+        if (picture.isNull() && error.isEmpty()) error = QStringLiteral("The scanner sent no picture");
+        QMetaObject::invokeMethod(
+            this, [this, picture, error] { finish(picture, error); }, Qt::QueuedConnection);
+    });
+    worker_->start();
+    return true;
+}
+
+void TSaneScanner::finish(QImage picture, QString error) {
+    if (worker_) {
+        worker_->wait();
+        delete worker_;
+        worker_ = nullptr;
+    }
+    busy_ = false;
+    if (picture.isNull())
+        emit Failed(error);
+    else
+        emit Acquired(picture);
+}
+
+// --- Simulation -------------------------------------------------------------------------------
+
+TSimulatedScanner::TSimulatedScanner(QObject* parent) : TScanner(parent) {}
+
+QStringList TSimulatedScanner::Sources() const {
+    return {QStringLiteral("Scanner simulé")};
+}
+
+bool TSimulatedScanner::Acquire(int index) {
+    if (busy_ || index != 0) return false;
+    busy_ = true;
+    QTimer::singleShot(0, this, [this] {
+        busy_ = false;
+        emit Acquired(Soles());
+    });
+    return true;
+}
+
+QImage TSimulatedScanner::Soles() {
+    QImage img(850, 1000, QImage::Format_RGB888);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QColor skin(222, 170, 140);
+    // One sole drawn toes up around (cx, 0); the right one is the mirror of the left.
+    const auto sole = [&](double cx, double mirror, double tilt) {
+        p.save();
+        p.translate(cx, 560);
+        p.rotate(tilt);
+        p.scale(0.8 * mirror, 0.8); // a foot of about 25 cm on a scan 42 cm high
+        QPainterPath path;
+        path.moveTo(-40, 330);
+        path.cubicTo(-95, 300, -90, 200, -75, 120);
+        path.cubicTo(-60, 40, -40, -40, -90, -160);
+        path.cubicTo(-120, -250, -90, -330, -10, -340);
+        path.cubicTo(70, -345, 110, -280, 95, -170);
+        path.cubicTo(85, -80, 70, 60, 75, 160);
+        path.cubicTo(80, 260, 50, 340, -40, 330);
+        p.setBrush(skin);
+        p.drawPath(path);
+        for (int t = 0; t < 5; ++t)
+            p.drawEllipse(QPointF(-70 + t * 38, -380 + t * t * 4), 22 - t * 2, 26 - t * 2);
+        p.restore();
+    };
+    sole(240, -1, -4); // left foot, big toe inside (right of it)
+    sole(610, 1, 4);
+    return img;
+}

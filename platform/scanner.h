@@ -1,0 +1,84 @@
+#pragma once
+// The scanner behind the foot-scan page: a list of sources fixed when the scanner object is
+// made, and the acquisition of one picture from a source, read asynchronously (the picture or
+// the error comes back as a signal in the object's thread; nothing waits in a loop).
+//
+// TSaneScanner reads through SANE (libsane) on a worker thread that it joins before it goes;
+// TSimulatedScanner delivers a drawn picture of two soles from the event loop, for machines
+// without a scanner. Tests run TSaneScanner on SANE's own "test" backend with a private
+// SANE_CONFIG_DIR.
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+class TScanner : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~TScanner() override = default;
+
+    // Product names of the sources, in the order of their indices.
+    virtual QStringList Sources() const = 0;
+    // Starts reading one picture from source `index`. False, with nothing started, when the
+    // index is outside the list or a reading is running.
+    virtual bool Acquire(int index) = 0;
+    virtual bool Busy() const = 0;
+
+signals:
+    void Acquired(const QImage& picture);
+    void Failed(const QString& error);
+};
+
+// Largest picture accepted from a source (pixels on a side); a larger one is an error.
+constexpr int kMaxScanSide = 20000;
+
+class TSaneScanner : public TScanner {
+    Q_OBJECT
+public:
+    // Initialises SANE and lists the local devices.
+    explicit TSaneScanner(QObject* parent = nullptr);
+    // Cancels a reading in progress and joins its thread, then leaves SANE.
+    ~TSaneScanner() override;
+
+    QStringList Sources() const override { return products_; }
+    bool Acquire(int index) override;
+    bool Busy() const override { return busy_; }
+    // SANE could be initialised.
+    bool Available() const { return initialised_; }
+
+private:
+    void finish(QImage picture, QString error);
+    bool initialised_ = false;
+    QStringList devices_, products_;
+    bool busy_ = false;
+    std::shared_ptr<std::atomic<void*>> handle_; // the open device, for cancelling
+    QThread* worker_ = nullptr;
+};
+
+class TSimulatedScanner : public TScanner {
+    Q_OBJECT
+public:
+    explicit TSimulatedScanner(QObject* parent = nullptr);
+    QStringList Sources() const override;
+    bool Acquire(int index) override;
+    bool Busy() const override { return busy_; }
+
+    // The picture the simulated source scans: two soles, skin coloured on black, the left one
+    // at the left, toes up, 850 x 1000 pixels.
+    static QImage Soles();
+
+private:
+    bool busy_ = false;
+};
+
+// Picture of one SANE frame set: `bytes` of `lines` rows of `bytesPerLine` bytes holding
+// `pixels` pixels each, in SANE's RGB or grey layout of `depth` 1, 8 or 16 bits. A null
+// picture, with `error`, when the sizes do not agree with the bytes.
+QImage SaneFrameToImage(const QByteArray& bytes, bool colour, int depth, int pixels, int bytesPerLine,
+                        int lines, QString* error = nullptr);

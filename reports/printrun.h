@@ -1,0 +1,79 @@
+#pragma once
+// The running reports of a treadmill measurement: the treadmill view "ppRunTapis", the
+// unrolled track "ppRunPiste" (landscape), the per-step view "ppRunPas" and the running
+// synthesis "ppSynthRun" (four pages, the first landscape, the others portrait).
+//
+// Each is built from a view of plain values and pictures (TRunReportView) that the running
+// screens hand over (RunReportViewOf), so the builders compute nothing and are tested
+// without windows.
+#include "reports/printcore.h"
+#include "reports/printreferto.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class TfmAnalyse;
+
+struct TRunReportView {
+    int vitesse = 0; // MESURE.VITESSE, m/h
+    // Legends: the maximum line of the raw view's box (treadmill report only).
+    bool maxLine = false;
+    QColor maxLineColour = Qt::black;
+    // Treadmill picture: the host's current image, printer colours, at a requested size.
+    std::function<QImage(QSize)> tapis;
+    // Track: drawn at a requested size in printer colours; its proportions are those of the
+    // global view's overview strip.
+    std::function<QImage(QSize)> track;
+    QSizeF trackRatio{1, 1};
+    // Contact-time bar graph (white background) and its proportions.
+    QImage barGraph;
+    QSizeF barGraphRatio{1, 1};
+    QImage curve; // the global view's curves
+    // The global view's result grid: "Pied k", surface, mean, maximum.
+    std::vector<std::array<QString, 4>> grid;
+
+    // Per-step pictures: chosen steps at a size, their names, gait lines, central picture
+    // (butterfly or superposed curves), step curves, means chart and its row captions.
+    std::function<QImage(int side, QSize)> step;
+    std::array<QString, 2> stepNames;
+    std::function<std::array<QImage, 2>(QSize)> gaitLines;
+    std::function<QImage(QSize)> central;
+    std::array<QImage, 2> stepCurves;
+    QImage calculs;
+    QSizeF calculsRatio{2, 1};
+    std::array<QString, 5> calculsLabels;
+    // Synthesis: per quantity 3, 2, 1, 0 (stored at their index) the left and right step
+    // curves; the treadmill maximum image with both paths (butterfly); the personal notes.
+    std::array<std::array<QImage, 2>, 4> synthCurves;
+    std::function<QImage(QSize)> butterfly;
+    QString notes;
+};
+
+// The fit of a picture of `image` proportions into a guide area: the guide's width and
+// vertically centred when the picture is wider than the guide, else its height and
+// horizontally centred.
+QRectF RunTrackFit(const QSizeF& image, const QRectF& guide);
+
+TReport BuildRunTapis(const TRunReportView& v, const TReportData& data, const TReportOptions& options);
+TReport BuildRunPiste(const TRunReportView& v, const TReportData& data, const TReportOptions& options);
+TReport BuildRunPas(const TRunReportView& v, const TReportData& data, const TReportOptions& options);
+TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TReportOptions& options);
+
+// The view of the running screens of the run as they stand (fmAnaRun, fmAnaRunGlob,
+// fmAnaRunPas), the per-step view filled for the current measurement when asked.
+TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps);
+
+// Fills from the screens of the run and the current rows; PrintSynthRun also prints.
+TReport PrintRunTapis();
+TReport PrintRunPiste();
+TReport PrintRunPas();
+void PrintSynthRun();
+// The free-text dialog "Notes personnelles" of the synthesis; unset: the shared dialog.
+extern std::function<QString()> RunSynthNotes;
+
+// The host's print button prints the treadmill or track report of a running measurement,
+// its "Synthèse des résultats" the synthesis, its attachment the same as the print button;
+// the per-step view's print button prints the per-step report. Other kinds go to the
+// commands that were there.
+void ConnectRunPrint(TfmAnalyse& host);

@@ -1,0 +1,37 @@
+#include "reports/printscan.h"
+
+#include "analyses/anascan.h"
+#include "analysis/analyse.h"
+#include "analysis/anasta.h"
+#include "app/db/database.h"
+#include "model/settings.h"
+#include "reports/printanalysis.h"
+#include "reports/printcore.h"
+#include "reports/printmono.h"
+#include "reports/reportrender.h"
+
+TReport PrintStaticScan(TfmAnaScan& page) {
+    if (!fmAnaSta || !fmAnalyse) throw TReportError("The static analysis screen is not there");
+    TStaticReportView view = StaticReportViewOf(*fmAnaSta, *fmAnalyse);
+    // The superposition as the page shows it, at its own resolution, in the report's frame.
+    const QImage shown = page.SuperposePicture(true);
+    view.propSample = shown.isNull() ? 1 : double(shown.width()) / shown.height();
+    view.footprint = [shown](const QRect& rect, QImage& target) {
+        if (shown.isNull() || rect.isEmpty()) return false;
+        target = shown.scaled(rect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return true;
+    };
+    return BuildStatic(view, F_Data ? ReadReportData(*F_Data) : TReportData{}, CurrentReportOptions(),
+                       ExePath + QStringLiteral("img3D.jpg"));
+}
+
+void ConnectPrintToScan(TfmAnalyse& host) {
+    TfmAnaScan::Print = [](TfmAnaScan& page) { DoPrint(PrintStaticScan(page)); };
+    auto previous = host.PrintReportToPdf;
+    host.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
+        if (tag != 4) return previous ? previous(tag, pdfFile) : false;
+        if (!fmAnaScan) return false;
+        WriteReportPdf(PrintStaticScan(*fmAnaScan), pdfFile);
+        return true;
+    };
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The walkway report "ppMrvxDetail": the pressure map of the pass, its contact-time diagram and
+// curves, the podometric results of the first three footprints and the spatio-temporal table.
+//
+// It is built from a view that the walkway screen (or the multiple-pass capture) hands over:
+// the picture through ImageSave, the chart through its look switch, the texts as shown; so the
+// builder computes nothing and is tested without windows.
+#include "analyses/walkview.h"
+#include "reports/fillpage.h"
+#include "reports/printreferto.h"
+
+class TfmAnaMrvx;
+class TfmMultitrack;
+class TfmAnalyse;
+
+struct TWalkReportView {
+    TImageSave map;                              // the pass's picture, both feet, printer colours
+    double propSample = 3;                       // width-to-height ratio of the shown picture
+    TChartSource graph;                          // the curves as the screen shows them
+    QImage timeDiagram;                          // the contact-time diagram on white
+    std::array<std::array<QString, 3>, 3> podo;  // Surface, P.Moy, P.Max of footprints 1..3
+    TSpacioTempGrid spacio = SpacioTempLabels(); // the spatio-temporal window's first grid
+    bool isoMode = false;
+    std::array<QColor, 3> isoColours{QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
+};
+
+// The walkway report filled but not printed (PrintMrvxDetail).
+TReport BuildMrvxDetail(const TWalkReportView& view, const TReportData& data, const TReportOptions& options);
+
+// The view of the walkway screen as it stands (the host's current image).
+TWalkReportView WalkReportViewOf(TfmAnaMrvx& screen, TfmAnalyse& host);
+// The fill from the screens of the run (fmAnaMrvx, fmAnalyse) and the current rows.
+TReport PrintMrvxDetail();
+
+// The view of the selected pass of the multiple-pass capture: its maximum image, the window's
+// curves, the pass's own contact-time diagram, podometric results and spatio-temporal table.
+TWalkReportView PassReportView(TfmMultitrack& window);
+// Prints it (the window's print button).
+void PrintMultitrackPass(TfmMultitrack& window);

@@ -1,0 +1,537 @@
+// The running views: the belt speed and the track it gives, per-footprint results, steps,
+// averages, best steps and means on treadmill recordings of a known gait; and the three
+// screens on a real database, opened through the measurement browser as the program does.
+#include "analyses/anarun.h"
+#include "analysis/forms.h"
+#include "app/db/database.h"
+#include "app/db/datatable.h"
+#include "app/dbtest_util.h"
+#include "app/records/loadmesure.h"
+#include "model/acquisition.h"
+#include "model/canvas.h"
+#include "running_fixture.h"
+#include "model/palette.h"
+#include "model/resrunning.h"
+#include "model/restrack.h"
+#include "model/settings.h"
+
+#include "../analysis/analysis_fixture.h"
+#include "../analysis/host_rig.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QtCharts/QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using gaitfixture::Gait;
+
+namespace {
+
+using runfixture::InstallRunning;
+using runfixture::kPlate;
+
+Gait treadmill(double kmh, float cadence, float stanceSteps, int steps, bool firstLeft = true) {
+    return runfixture::Treadmill(kmh, cadence, stanceSteps, steps, firstLeft);
+}
+
+class RunningValues : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMetrique(0, 0);
+        CurFilter = 5;
+    }
+    void TearDown() override { TgAcquisition::ClearInstance(); }
+};
+
+// ---- Belt speed ---------------------------------------------------------------------------------
+
+TEST_F(RunningValues, SpeedTextsAndTheBeltTravelPerFrame) {
+    const struct {
+        const char* text;
+        std::optional<double> kmh;
+    } cases[] = {{"3,5", 3.5}, {"3.5", 3.5}, {"", 0.0}, {" 10 ", 10.0}, {"abc", std::nullopt},
+                 {"3,5,1", std::nullopt}, {"-2", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto v = ParseRunSpeed(QString::fromUtf8(c.text));
+        ASSERT_EQ(v.has_value(), c.kmh.has_value());
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, *c.kmh);
+        }
+    }
+    EXPECT_EQ(RunSpeedToMh(3.5), 3500);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(RunSpeedText(3500), "3.5");
+    QLocale::setDefault(QLocale(QLocale::French));
+    EXPECT_EQ(RunSpeedText(3500), "3,5");
+    QLocale::setDefault(QLocale::c());
+
+    // 10 km/h at 100 images per second: 27.78 mm per image; 500 frames on 64 columns of
+    // 8.47 mm make a track of about 14,403 mm.
+    const auto inter = RunInterImg(10, 100);
+    ASSERT_TRUE(inter);
+    EXPECT_NEAR(*inter, 27.78, 0.005);
+    TSample plate;
+    plate.SetBuffer(64, 32, 8.47f, 8.47f);
+    EXPECT_NEAR(RunTrackLength(plate, 500, *inter), 542.08 + 499 * 27.78, 3);
+    EXPECT_EQ(RunInterImg(0, 100), 0.0f);
+    EXPECT_FALSE(RunInterImg(10, 0)) << "a frame rate of 0 gives no track";
+}
+
+// ---- A known gait through the stored speed --------------------------------------------------------
+
+struct KnownRun {
+    const char* name;
+    double kmh;
+    float cadence, stance;
+    int steps;
+    double pitchPerFrame = 0; // a belt speed given as cells per frame (0: kmh as it stands)
+};
+
+class RunningGait : public RunningValues, public ::testing::WithParamInterface<KnownRun> {};
+
+TEST_P(RunningGait, TrackGivesBackCadenceAndStepLength) {
+    const KnownRun& p = GetParam();
+    Gait g = treadmill(p.kmh, p.cadence, p.stance, p.steps);
+    if (p.pitchPerFrame > 0) g.BeltMmPerFrame = float(p.pitchPerFrame * g.Pitch);
+    const double kmh = g.BeltMmPerFrame * g.Freq * 3.6 / 1000.0;
+    InstallRunning(gaitfixture::record(g), g.Freq);
+    // The speed as stored (m/h) and shown back in km/h.
+    const auto typed = ParseRunSpeed(RunSpeedText(RunSpeedToMh(kmh)));
+    ASSERT_TRUE(typed);
+    const TRunGlobView v = ComputeRunGlob(*gAcqRunning, *typed, 70, 0, true, Qt::red, Qt::blue, 2);
+    ASSERT_TRUE(gAcqRunning->Res->ResPas);
+    const TResTrack& t = *gAcqRunning->Res->ResPas;
+    ASSERT_EQ(t.nbFullFeet, g.Steps);
+    const double frameMs = 1000.0 / g.Freq;
+    const double stepLength = g.BeltMmPerFrame * g.StepFrames();
+    // Within one pitch and one frame (of belt travel, and of step time).
+    const double tolerance = g.Pitch + g.BeltMmPerFrame;
+    EXPECT_NEAR(60000.0 / v.cadenceText.toDouble(), g.StepFrames() * frameMs, frameMs);
+    EXPECT_NEAR(t.stepLength[0], stepLength, tolerance);
+    for (int k = 1; k < g.Steps; ++k)
+        EXPECT_NEAR((t.startFoot[std::size_t(k)] - t.startFoot[std::size_t(k) - 1]) * g.Pitch, stepLength, tolerance);
+    EXPECT_EQ(v.suspension, p.stance < 1);
+    // One grid row per footprint, the sides alternating from the first foot.
+    ASSERT_EQ(v.grid.size(), std::size_t(g.Steps));
+    EXPECT_EQ(v.grid[0][0], "Pied 1");
+    for (int k = 0; k < g.Steps; ++k)
+        EXPECT_EQ(RunFootSide(t, k), k % 2);
+    if (p.cadence >= 150) {
+        // Running cadences as published (about 150 to 190 steps per minute).
+        EXPECT_GE(v.cadenceText.toDouble(), 145);
+        EXPECT_LE(v.cadenceText.toDouble(), 195);
+    }
+}
+
+const KnownRun kRuns[] = {
+    {"Walking3kmh", 3, 100, 1.25f, 4},
+    {"Walking5kmh", 5, 115, 1.15f, 5},
+    {"HalfCellPerFrame", 0, 105, 1.2f, 4, 0.5},
+    {"Running10kmh", 10, 170, 0.7f, 5},
+    {"Running14kmh", 14, 186, 0.6f, 4},
+};
+INSTANTIATE_TEST_SUITE_P(Runs, RunningGait, ::testing::ValuesIn(kRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Per-footprint results and steps -------------------------------------------------------------
+
+TEST_F(RunningValues, FootprintResultsAreTheZoneSummariesOfTheTrack) {
+    const Gait g = treadmill(4, 105, 1.2f, 6);
+    InstallRunning(gaitfixture::record(g), g.Freq);
+    const TRunGlobView v = ComputeRunGlob(*gAcqRunning, 4, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TResTrack& t = *gAcqRunning->Res->ResPas;
+    ASSERT_EQ(v.resFoot.size(), 6u);
+    float forceMax = 0;
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        const auto& foot = v.resFoot[std::size_t(k)];
+        const int count = RunFootImages(t, k);
+        ASSERT_EQ(foot.size(), std::size_t(count) + 2);
+        EXPECT_EQ(foot.back().Force, 0.0f);
+        // Element 0: the footprint on the track's maximum image.
+        TResPression whole(gAcqRunning->Res->SamplePasMax.get());
+        whole.ComputeRaw(t.rectFoot[std::size_t(k)]);
+        whole.ComputePressions(70, gAcqRunning->SommeMax, whole.MaxRaw);
+        EXPECT_FLOAT_EQ(foot[0].Surface, float(whole.Surface));
+        EXPECT_FLOAT_EQ(foot[0].Maximum, float(whole.MaxVal));
+        for (int i = 1; i <= count; ++i)
+            forceMax = std::max(forceMax, foot[std::size_t(i)].Force);
+        // The frames of the footprint are those of its side's per-frame results.
+        const int side = k % 2, mid = t.startImg[std::size_t(k)] + count / 2;
+        EXPECT_EQ(v.lstMes[std::size_t(side)][std::size_t(mid)].Force,
+                  foot[std::size_t(mid - t.startImg[std::size_t(k)] + 1)].Force);
+    }
+    EXPECT_EQ(v.ForceMax, forceMax);
+    // Forces in percent of the largest reach 100; the sum curve only for forces and surfaces.
+    ASSERT_EQ(v.curves.series.size(), 3u);
+    double top = 0;
+    for (const auto& s : v.curves.series)
+        for (const QPointF& p : s.points)
+            if (&s != &v.curves.series[2]) top = std::max(top, p.y());
+    EXPECT_NEAR(top, 100.0, 1e-3);
+    EXPECT_FALSE(v.curves.series[2].points.empty());
+    EXPECT_TRUE(RunGlobCurves(v, 2, true, g.Freq, Qt::red, Qt::blue, 2).series[2].points.empty());
+}
+
+TEST_F(RunningValues, FourFootprintsListOneStepASideWithoutAverage) {
+    const Gait g = treadmill(4, 105, 1.2f, 4);
+    InstallRunning(gaitfixture::record(g), g.Freq);
+    const TRunGlobView glob = ComputeRunGlob(*gAcqRunning, 4, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TResTrack& t = *gAcqRunning->Res->ResPas;
+    TRunPasView v = MakeRunPasView(t);
+    ASSERT_EQ(v.steps[0].size(), 1u);
+    ASSERT_EQ(v.steps[1].size(), 1u);
+    EXPECT_EQ(v.steps[1][0].foot, 1); // footprint 1 lands on the right
+    EXPECT_EQ(v.steps[0][0].foot, 2);
+    RefreshRunPas(v, t, glob, true, g.Freq);
+    EXPECT_TRUE(v.average[0].empty());
+    EXPECT_TRUE(v.average[1].empty());
+    EXPECT_EQ(v.best, (std::array<int, 2>{1, 1}));
+    // Walking: double support, and a single support bar.
+    EXPECT_EQ(v.calculs.supportLabel, "Double / Simple appuis (ms)");
+    EXPECT_GT(v.calculs.means[1][4], 0);
+    EXPECT_TRUE(MakeRunPasView(*std::make_unique<TResTrack>(gAcqRunning->SampleList, *gAcqRunning->SampleMax))
+                    .steps[0]
+                    .empty());
+}
+
+TEST_F(RunningValues, AveragesBestStepsAndMeansOfTheCheckedSteps) {
+    const Gait g = treadmill(10, 170, 0.7f, 10);
+    InstallRunning(gaitfixture::record(g), g.Freq);
+    const TRunGlobView glob = ComputeRunGlob(*gAcqRunning, 10, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TResTrack& t = *gAcqRunning->Res->ResPas;
+    ASSERT_EQ(t.nbFullFeet, 10);
+    TRunPasView v = MakeRunPasView(t);
+    ASSERT_EQ(v.steps[0].size(), 4u);
+    ASSERT_EQ(v.steps[1].size(), 4u);
+    RefreshRunPas(v, t, glob, true, g.Freq);
+    ASSERT_FALSE(v.average[0].empty());
+    EXPECT_EQ(v.selCount[0], 4);
+    // The average is the point-by-point mean of the side's curves.
+    const auto c0 = RunStepCurve(glob, v.steps[0][0].foot, 0, true, g.Freq);
+    double mean0 = 0;
+    for (const TRunStep& st : v.steps[0])
+        mean0 += RunStepCurve(glob, st.foot, 0, true, g.Freq)[0].y() / 4;
+    EXPECT_NEAR(v.average[0][0].y(), mean0, 1e-9);
+    EXPECT_EQ(v.average[0][0].x(), c0[0].x());
+
+    // Running: flight between the contacts, no single support bar.
+    EXPECT_EQ(v.calculs.supportLabel, "Suspension (ms)");
+    EXPECT_EQ(v.calculs.means[1][4], 0);
+    const TChartData bars = RunCalculsChart(v.calculs, Qt::red, Qt::blue);
+    EXPECT_EQ(bars.series[0].size(), 5u);
+    EXPECT_EQ(bars.series[1].size(), 4u);
+    // The flight time is the time between one contact's end and the next one's start.
+    const double flight = (g.StepFrames() - g.StanceFrames()) * 1000.0 / g.Freq;
+    EXPECT_NEAR(v.calculs.means[0][4], flight, 2 * 1000.0 / g.Freq);
+    EXPECT_NEAR(v.calculs.means[0][3], g.StanceFrames() * 1000.0 / g.Freq, 2 * 1000.0 / g.Freq);
+
+    // Unchecking a step takes it out of the means and the average, not out of the supports.
+    const double support = v.calculs.means[0][4];
+    v.steps[0][1].checked = false;
+    RefreshRunPas(v, t, glob, true, g.Freq);
+    EXPECT_EQ(v.selCount[0], 3);
+    EXPECT_EQ(v.calculs.means[0][4], support);
+    double mean3 = 0;
+    for (const TRunStep& st : v.steps[0])
+        if (st.checked) mean3 += RunStepCurve(glob, st.foot, 0, true, g.Freq)[0].y() / 3;
+    EXPECT_NEAR(v.average[0][0].y(), mean3, 1e-9);
+    EXPECT_NE(v.best[0], 2) << "an unchecked step is never the best";
+
+    // Every step of a side unchecked: zero bars, no range, nothing negative.
+    for (TRunStep& st : v.steps[1])
+        st.checked = false;
+    RefreshRunPas(v, t, glob, true, g.Freq);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(v.calculs.means[1][i], 0);
+        EXPECT_FALSE(v.calculs.ranges[1][i].set);
+    }
+    EXPECT_TRUE(v.average[1].empty());
+}
+
+TEST_F(RunningValues, APerfectMatchWinsTheBestStepAndTiesGoToTheEarlier) {
+    const Gait g = treadmill(10, 170, 0.7f, 10);
+    InstallRunning(gaitfixture::record(g), g.Freq);
+    TRunGlobView glob = ComputeRunGlob(*gAcqRunning, 10, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TResTrack& t = *gAcqRunning->Res->ResPas;
+    TRunPasView v = MakeRunPasView(t);
+    v.graph = 1;
+    // Three left steps alike, the fourth different: the average is not any of them, the
+    // three are at the same distance and the first of them wins.
+    const int base = v.steps[0][0].foot;
+    for (std::size_t e = 1; e < 3; ++e)
+        glob.resFoot[std::size_t(v.steps[0][e].foot)] = glob.resFoot[std::size_t(base)];
+    ComputeRunAverages(v, glob, true, g.Freq);
+    SelectRunBestStep(v, 0, glob, true, g.Freq);
+    EXPECT_EQ(v.best[0], 1);
+    // Only the three alike checked: the average is each of them exactly (distance 0).
+    v.steps[0][0].checked = false;
+    v.steps[0][3].checked = false;
+    v.steps[0][0].checked = false;
+    ComputeRunAverages(v, glob, true, g.Freq);
+    SelectRunBestStep(v, 0, glob, true, g.Freq);
+    EXPECT_EQ(v.best[0], 2) << "a step that is the average itself is the best";
+}
+
+TEST_F(RunningValues, ButterflyIsTheCentreOfEachFrameTurnedAQuarterLeft) {
+    const Gait g = treadmill(8, 160, 0.8f, 4);
+    InstallRunning(gaitfixture::record(g), g.Freq);
+    const TRunButterfly b = BuildRunButterfly(*gAcqRunning);
+    ASSERT_EQ(b.CdP.size(), std::size_t(gAcqRunning->SampleList.Count()));
+    EXPECT_EQ(b.NbrCptX, 64);
+    EXPECT_EQ(b.NbrCptY, 128);
+    float lo = 1e9f, hi = -1e9f;
+    for (int k : {0, g.Start(0) + 3, g.Start(2) + 10}) {
+        TSample turned = gAcqRunning->SampleList.Get(k);
+        turned.Rotate(false);
+        const TPointF c = turned.CalculeCdp(TRect{0, 0, turned.NbrCptX - 1, turned.NbrCptY - 1});
+        EXPECT_NEAR(b.CdP[std::size_t(k)].X, c.X, 1e-3) << k;
+        EXPECT_NEAR(b.CdP[std::size_t(k)].Y, c.Y, 1e-3) << k;
+    }
+    for (const TPointF& p : b.CdP)
+        if (p.X != 0 || p.Y != 0) {
+            lo = std::min(lo, p.Y);
+            hi = std::max(hi, p.Y);
+        }
+    EXPECT_FLOAT_EQ(b.CoefY, (lo + hi) / (2.0f * 128));
+}
+
+TEST_F(RunningValues, PictureSizesStayBoundedForAnyWindow) {
+    const Gait g = treadmill(6, 120, 1.1f, 4);
+    InstallRunning(gaitfixture::record(g), g.Freq);
+    ComputeRunGlob(*gAcqRunning, 6, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TResRunning& r = *gAcqRunning->Res;
+    for (int h : {-30, 0, 1, 400}) {
+        const QSize s = RunTrackPictureSize(r, h);
+        EXPECT_GE(s.width(), 1);
+        EXPECT_GE(s.height(), 1);
+        EXPECT_LE(s.width(), 32767);
+    }
+    // A long thin track keeps its proportional height in a narrow window, and 75 pixels with a
+    // proportional width in a very wide one.
+    const QSize narrow = RunOverviewSize(r, 200, 75);
+    EXPECT_LT(narrow.height(), 75);
+    EXPECT_EQ(narrow.width(), 200);
+    const QSize wide = RunOverviewSize(r, 100000, 75);
+    EXPECT_EQ(wide.height(), 75);
+    EXPECT_LT(wide.width(), 100000);
+    EXPECT_EQ(RunWindowLeft(1000, 200, 1, 100), 8);
+    EXPECT_EQ(RunWindowLeft(1000, 200, 101, 100), 800);
+    EXPECT_EQ(RunWindowLeft(100, 200, 50, 100), 0);
+}
+
+// ---- The screens on a database -----------------------------------------------------------------
+
+class RunningScreens : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        InitMetrique(0, 0);
+        CurFilter = 5;
+        globalDrawMode = DrawModeNormal;
+        savedExpert_ = modeExpert;
+        modeExpert = true;
+        DatabaseFixture::SetUp();
+        palette = std::make_unique<PaletteOwner>();
+        AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}});
+        AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}});
+        gTblAcquisition = data->tMes.get();
+        rig.Make(*data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h); });
+    }
+    void TearDown() override {
+        rig.Release();
+        gTblAcquisition = nullptr;
+        TgAcquisition::ClearInstance();
+        modeExpert = savedExpert_;
+    }
+    QVariant SaveRun(const gaitfixture::Gait& g, int vitesseMh) {
+        return runfixture::SaveRun(*data, g, vitesseMh, "tapis 10 km/h");
+    }
+    void Open() {
+        ASSERT_TRUE(load->ChangeMesure(true));
+        QApplication::processEvents();
+    }
+    void Golden(QWidget* w, const QString& name) {
+        QApplication::processEvents();
+        EXPECT_TRUE(w->grab().toImage().save(QDir(analysis_fixture::GoldenFolder()).filePath(name + ".png")));
+    }
+    int StoredVitesse(const QVariant& key) {
+        QSqlQuery q = data->Query();
+        q.prepare("SELECT VITESSE FROM MESURE WHERE PK_MES = ?");
+        q.addBindValue(key);
+        EXPECT_TRUE(q.exec());
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    std::unique_ptr<PaletteOwner> palette;
+    std::unique_ptr<TfmAnalyse> host;
+    std::unique_ptr<TfmLoad> load;
+    TRunScreen* screen = nullptr;
+    QStringList errors;
+    analysis_fixture::THostRig rig{host, load};
+    bool savedExpert_ = false;
+};
+
+TEST_F(RunningScreens, StoredTreadmillOpensInTheThreeViews) {
+    const Gait g = treadmill(10, 170, 0.7f, 10);
+    const QVariant key = SaveRun(g, 10000);
+    Open();
+    ASSERT_EQ(host->CurAcq, taRunning);
+    ASSERT_EQ(host->Screens->currentWidget(), screen);
+    ASSERT_TRUE(gAcqRunning && gAcqRunning->Res);
+    const int n = gAcqRunning->SampleList.Count();
+    EXPECT_EQ(host->NbImages, n);
+
+    // Raw view: the note, the stored speed, the maximum image with its captions.
+    EXPECT_EQ(screen->currentWidget(), screen->raw);
+    EXPECT_EQ(screen->raw->ed_Note->toPlainText(), "tapis 10 km/h");
+    EXPECT_EQ(screen->raw->edVitesse->text(), RunSpeedText(10000));
+    EXPECT_TRUE(screen->raw->edVitesse->isReadOnly());
+    EXPECT_EQ(screen->raw->TrackBar->maximum(), n + 1);
+    host->B_Last->click();
+    EXPECT_EQ(screen->raw->SampleActif, gAcqRunning->SampleMax.get());
+    const int paints = screen->raw->cptPaint;
+    screen->raw->cbMaxLine->setChecked(true);
+    EXPECT_TRUE(screen->glob->cbMaxLine->isChecked()) << "the boxes of the two views stay in step";
+    EXPECT_EQ(screen->raw->cptPaint, paints + 1) << "one repaint, no loop";
+    screen->glob->cbMaxLine->setChecked(false);
+    EXPECT_FALSE(screen->raw->cbMaxLine->isChecked());
+    host->B_First->click();
+    EXPECT_EQ(screen->raw->SampleActif, &gAcqRunning->SampleList.Get(0));
+    host->CurImage = g.Start(3) + 10;
+    host->Draw();
+    Golden(host.get(), "running_raw");
+
+    // Global view: the track at the stored speed, the cadence, one grid row per footprint.
+    host->B_RunPiste->click();
+    ASSERT_EQ(screen->currentWidget(), screen->glob);
+    EXPECT_EQ(screen->glob->CurID, key);
+    ASSERT_TRUE(gAcqRunning->Res->ResPas);
+    const TResTrack& t = *gAcqRunning->Res->ResPas;
+    EXPECT_EQ(t.nbFullFeet, 10);
+    EXPECT_NEAR(screen->glob->View.interImg, 10.0 / 3.6 * 1000 / g.Freq, 1e-3);
+    EXPECT_EQ(screen->glob->T_Cadence->text(), QString::asprintf("%3.1f", double(t.cadence)));
+    ASSERT_EQ(screen->glob->sgResults->rowCount(), 10);
+    EXPECT_EQ(screen->glob->sgResults->item(3, 0)->text(), "Pied 4");
+    EXPECT_EQ(screen->glob->sgResults->item(3, 1)->text(),
+              QString::asprintf("%3.0f", double(screen->glob->View.resFoot[3][0].Surface)));
+    EXPECT_FALSE(screen->glob->Image1->Picture.isNull());
+    Golden(host.get(), "running_track");
+
+    // Per-step view: the steps of each foot, the model's results in the means.
+    host->pcAnalyse->setCurrentIndex(7);
+    QApplication::processEvents();
+    TfmAnaRunPas* pas = screen->pas;
+    ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
+    EXPECT_EQ(pas->CurID, key);
+    ASSERT_EQ(pas->clbLeft->count(), 4);
+    ASSERT_EQ(pas->clbRight->count(), 4);
+    EXPECT_EQ(pas->clbRight->item(0)->text(), "2");
+    EXPECT_EQ(pas->cbLeft->itemText(0), "Pied 3");
+    double surf = 0;
+    for (const TRunStep& st : pas->View.steps[0])
+        surf += screen->glob->View.resFoot[std::size_t(st.foot)][0].Surface / 4.0;
+    EXPECT_NEAR(pas->View.calculs.means[0][0], surf, 1e-3);
+    EXPECT_EQ(pas->L_Appuis->text(), "Suspension (ms)");
+    EXPECT_EQ(pas->View.curImgFoot, n) << "both feet start on their maximum image";
+    pas->B_Ana_Last->click();
+    EXPECT_EQ(pas->View.curImgFoot, pas->LongestChosen() + 1);
+    pas->B_Ana_Next->click();
+    EXPECT_EQ(pas->View.curImgFoot, 1) << "next after the maximum images wraps to the first";
+    pas->B_Ana_Next->click();
+    pas->B_Ana_Next->click();
+    // Unchecking a left step takes it out of the means.
+    pas->clbLeft->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(pas->View.steps[0][1].checked);
+    EXPECT_EQ(pas->View.selCount[0], 3);
+    Golden(host.get(), "running_steps");
+    pas->B_Butterfly->click();
+    EXPECT_TRUE(pas->Image1->isVisibleTo(pas));
+    EXPECT_FALSE(pas->chSupLR->isVisibleTo(pas));
+    Golden(host.get(), "running_butterfly");
+    EXPECT_FALSE(pas->B_Convert->isEnabled());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+TEST_F(RunningScreens, SpeedEntryStoresAGoodSpeedAndRefusesABadOne) {
+    const Gait g = treadmill(4, 105, 1.2f, 6);
+    const QVariant key = SaveRun(g, 3000);
+    Open();
+    // The key "R" shows the speed entry.
+    QTest::keyClick(host.get(), Qt::Key_R);
+    ASSERT_TRUE(screen->raw->B_Init->isVisibleTo(screen->raw));
+    EXPECT_FALSE(screen->raw->edVitesse->isReadOnly());
+    EXPECT_TRUE(screen->glob->B_Init->isVisibleTo(screen->glob));
+
+    screen->raw->edVitesse->setText("4,5");
+    screen->raw->B_Init->click();
+    EXPECT_EQ(StoredVitesse(key), 4500);
+    EXPECT_EQ(screen->glob->T_Vitesse->text(), RunSpeedText(4500));
+    EXPECT_NEAR(screen->glob->View.interImg, 4.5 / 3.6 * 1000 / g.Freq, 1e-3);
+
+    // A text that is not a speed: said, nothing stored, the row not left in edit mode.
+    screen->raw->edVitesse->setText("vite");
+    EXPECT_FALSE(screen->raw->B_InitClick());
+    EXPECT_EQ(errors.last(), "Vitesse incorrecte : vite");
+    EXPECT_FALSE(data->tMes->Editing());
+    EXPECT_EQ(StoredVitesse(key), 4500);
+
+    // The global view's own entry follows the same rule and keeps its track.
+    host->B_RunPiste->click();
+    const float before = screen->glob->View.interImg;
+    screen->glob->AskSpeed = [](const QString&, const QString&) { return std::optional<QString>("abc"); };
+    EXPECT_FALSE(screen->glob->B_InitClick());
+    EXPECT_EQ(screen->glob->View.interImg, before);
+    EXPECT_TRUE(screen->glob->HasTrack());
+    screen->glob->AskSpeed = [](const QString&, const QString&) { return std::optional<QString>("6.0"); };
+    EXPECT_TRUE(screen->glob->B_InitClick());
+    EXPECT_NEAR(screen->glob->View.interImg, 6.0 / 3.6 * 1000 / g.Freq, 1e-3);
+    EXPECT_EQ(StoredVitesse(key), 4500) << "a typed track speed is not stored";
+}
+
+TEST_F(RunningScreens, HalfTurnIsStoredAndTwoGiveTheFirstOrientation) {
+    const Gait g = treadmill(4, 105, 1.2f, 4);
+    const QVariant key = SaveRun(g, 4000);
+    Open();
+    const TSample first = gAcqRunning->SampleList.Get(g.Start(0) + 5);
+    screen->raw->B_RotateClick();
+    ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
+    gTblAcquisition = data->tMes.get();
+    auto stored = TgAcquisition::GetAcqFromDB();
+    auto* run = dynamic_cast<TAcqRunning*>(stored.get());
+    ASSERT_TRUE(run);
+    TSample turned = first;
+    turned.Rotate(false);
+    turned.Rotate(false);
+    EXPECT_EQ(run->SampleList.Get(g.Start(0) + 5).Buffer, turned.Buffer);
+    screen->raw->B_RotateClick();
+    EXPECT_EQ(gAcqRunning->SampleList.Get(g.Start(0) + 5).Buffer, first.Buffer);
+}
+
+TEST_F(RunningScreens, TooFewFootprintsSendBackToTheDetailPage) {
+    Gait g = treadmill(4, 105, 1.2f, 2);
+    SaveRun(g, 4000);
+    Open();
+    host->pcAnalyse->setCurrentIndex(7);
+    QApplication::processEvents();
+    EXPECT_FALSE(screen->pas->Filled());
+    EXPECT_EQ(host->pcAnalyse->currentIndex(), 0);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors.last(), "Il faut au moins un passage Pied gauche / Pied droit");
+}
+
+} // namespace

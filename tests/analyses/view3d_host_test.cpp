@@ -1,0 +1,92 @@
+// The host's 3D mode on a stored static measurement of a real database: "3D" shows the view
+// over the static picture fed with the static image, the host's picture outputs render the
+// relief, and going back to "Normal" hides it.
+#include "analyses/view3d.h"
+#include "analysis/analysis_fixture.h"
+#include "analysis/anasta.h"
+#include "analysis/host_rig.h"
+#include "app/db/database.h"
+#include "app/dbtest_util.h"
+#include "model/acquisition.h"
+#include "model/palette.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace analysis_fixture;
+
+namespace {
+
+class Host3D : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        CurFilter = 5;
+        globalDrawMode = DrawModeNormal;
+        DatabaseFixture::SetUp();
+        palette = std::make_unique<PaletteOwner>();
+        AddRow(*data->tPat, {{"NOM", "MARTIN"}});
+        AddRow(*data->tExa, {{"POIDS", 70}});
+        gTblAcquisition = data->tMes.get();
+        rig.Make(
+            *data, errors, [this](TfmAnalyse& h) { h.AddScreen(sta = new TfmAnaSta(h, h.Screens)); },
+            [this](TfmAnalyse& h) {
+                view = new Tfm3D(&h);
+                view->hide();
+                Connect3DView(h, *view);
+            });
+    }
+    void TearDown() override {
+        rig.Release();
+        gTblAcquisition = nullptr;
+        TgAcquisition::ClearInstance();
+        globalDrawMode = DrawModeNormal;
+    }
+    std::unique_ptr<PaletteOwner> palette;
+    std::unique_ptr<TfmAnalyse> host;
+    std::unique_ptr<TfmLoad> load;
+    TfmAnaSta* sta = nullptr;
+    Tfm3D* view = nullptr;
+    QStringList errors;
+    THostRig rig{host, load};
+};
+
+} // namespace
+
+TEST_F(Host3D, TheStaticImageShowsAsAReliefAndSavesAsAPicture) {
+    TgAcquisition::InitFromType("S");
+    gAcqStatique->sample = std::make_unique<TSample>(StandingImage(48, 48));
+    data->tMes->Append();
+    data->tMes->SetField("TYPE", "S");
+    data->tMes->SetField("NBIMAGE", 1);
+    data->tMes->SetField("ID_PLA", 1515);
+    TgAcquisition::SaveToDB();
+    ASSERT_TRUE(load->ChangeMesure(true));
+    QApplication::processEvents();
+    ASSERT_TRUE(host->pop3D->isEnabled());
+
+    host->pop3D->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(globalDrawMode, DrawMode3D);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), sta->Image1->geometry());
+    EXPECT_EQ(view->Ch3d->Surface.nx, 191); // 4 x 48 - 1
+    EXPECT_FALSE(host->B_Mesure->isEnabled());
+    EXPECT_TRUE(view->grab().toImage().save(QDir(GoldenFolder()).filePath("view3d_host.png")));
+
+    // The picture outputs render the relief on white.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("relief.bmp");
+    ASSERT_TRUE(host->ImageSave(1, QRect(0, 0, 400, 300), tfTwice, file));
+    const QImage saved(file);
+    ASSERT_EQ(saved.size(), QSize(400, 300));
+    EXPECT_EQ(saved.pixelColor(0, 0), QColor(Qt::white));
+
+    host->popNormal->trigger();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(globalDrawMode, DrawModeNormal);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The comparison tests: a real database with one patient and examination, measurements of
+// every kind stored in it, the measurement browser wired to the comparison page as the
+// start-up wires it, and the page shown at a fixed size.
+#include "analysis/analysis_fixture.h"
+#include "app/db/database.h"
+#include "app/dbtest_util.h"
+#include "app/records/loadmesure.h"
+#include "compare/comparepage.h"
+#include "compare/compchild.h"
+#include "compare/forms.h"
+#include "model/acquisition.h"
+#include "model/palette.h"
+#include "model/settings.h"
+#include "reports/printcore.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace compare_fixture {
+
+using namespace analysis_fixture;
+
+constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+constexpr int kSide = 48;
+
+// Frame i of n of one step (the foot rolling from heel to toes), mirrored left to right when
+// asked.
+inline TSample StepFrame(int i, int n, bool mirrored = false) {
+    static const auto tpl = FootTemplate(true);
+    TSample s;
+    s.SetBuffer(kSide, kSide, 8, 8);
+    const int top = 6, footH = 36, footW = 16, left = 6;
+    const double c = top + footH - double(footH) * i / std::max(n - 1, 1);
+    const double load = 0.4 + 0.6 * std::sin(M_PI * (i + 0.5) / n);
+    for (int y = 0; y < footH; ++y)
+        for (int x = 0; x < footW; ++x) {
+            double v = 0;
+            if (!tpl.empty()) {
+                const auto& row = tpl[std::size_t(y * int(tpl.size()) / footH)];
+                v = row[std::size_t(x * int(row.size()) / footW)] * 0.6;
+            } else {
+                const double dx = (x + 0.5) / footW - 0.5, dy = (y + 0.5) / footH - 0.5;
+                v = dx * dx * 4 + dy * dy * 4 < 1 ? 120 : 0;
+            }
+            const double d = (top + y - c) / 11.0;
+            v *= load * (0.25 + std::exp(-d * d));
+            const int col = mirrored ? kSide - 1 - (left + x) : left + x;
+            s.Buffer[std::size_t(col) + std::size_t(top + y) * kSide] =
+                std::uint8_t(std::clamp(v, 0.0, 255.0));
+        }
+    return s;
+}
+
+// A static image of cols x rows whose left half carries `leftShare` percent of the raw sum.
+inline TSample SplitImage(int cols, int rows, int leftShare) {
+    TSample s;
+    s.SetBuffer(std::uint16_t(cols), std::uint16_t(rows), 8, 8);
+    for (int y = rows / 4; y < rows * 3 / 4; ++y)
+        for (int x = 0; x < 10; ++x) {
+            s.Buffer[std::size_t(cols / 4 - 5 + x) + std::size_t(y) * cols] = std::uint8_t(leftShare);
+            s.Buffer[std::size_t(cols * 3 / 4 - 5 + x) + std::size_t(y) * cols] =
+                std::uint8_t(100 - leftShare);
+        }
+    return s;
+}
+
+class CompareFixture : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        InitMetrique(0, 0);
+        CurFilter = 5;
+        globalDrawMode = DrawModeNormal;
+        DatabaseFixture::SetUp();
+        F_Data = data.get();
+        palette = std::make_unique<PaletteOwner>();
+        AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Anne"}, {"SEXE", "F"}, {"PIED", "Droit"}});
+        AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 70}});
+        gTblAcquisition = data->tMes.get();
+        load = std::make_unique<TfmLoad>(*data);
+        fmLoad = load.get();
+        page = std::make_unique<TfmCompare>(*data);
+        fmCompare = page.get();
+        ConnectBrowserToCompare(*page, *load);
+        page->resize(1200, 800);
+        page->show();
+        QApplication::processEvents();
+        PrintRedirect.pdfFolder = tmp.filePath("pdf");
+        QDir().mkpath(PrintRedirect.pdfFolder);
+        PrintRedirect.files.clear();
+    }
+    void TearDown() override {
+        PrintRedirect = {};
+        page.reset();
+        fmCompare = nullptr;
+        load.reset();
+        fmLoad = nullptr;
+        gTblAcquisition = nullptr;
+        F_Data = nullptr;
+        TgAcquisition::ClearInstance();
+        QApplication::processEvents();
+    }
+
+    void Post(const QString& code, int frames, int freq, const QString& note = {}) {
+        data->tMes->Append();
+        data->tMes->SetField("TYPE", code);
+        data->tMes->SetField("NBIMAGE", frames);
+        data->tMes->SetField("FREQUENCE", freq);
+        data->tMes->SetField("DUREE", frames * 1000 / freq);
+        data->tMes->SetField("ID_PLA", kPlate);
+        data->tMes->SetField("HEURE", QTime(10, 0).addSecs(60 * data->tMes->RecordCount()));
+        if (!note.isEmpty()) data->tMes->SetField("NOTE", note);
+        TgAcquisition::SaveToDB();
+    }
+    // Stores a measurement and appends it to the comparison set through the browser.
+    void AddStatic(const TSample& image) {
+        TgAcquisition::InitFromType("S");
+        gAcqStatique->sample = std::make_unique<TSample>(image);
+        Post("S", 1, 10);
+        Append();
+    }
+    void AddPosture(int frames, int freq, double sway = 1.0) {
+        const TSample base = StandingImage(kSide, kSide);
+        TgAcquisition::InitFromType("P");
+        for (int i = 0; i < frames; ++i)
+            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, int(i * sway))));
+        Post("P", frames, freq);
+        Append();
+    }
+    void AddDynamic(int nLeft, int nRight, bool mirrorRight = true, int freq = 100) {
+        TgAcquisition::InitFromType("D");
+        for (int i = 0; i < nLeft; ++i)
+            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(StepFrame(i, nLeft, false)));
+        for (int i = 0; i < nRight; ++i)
+            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(StepFrame(i, nRight, mirrorRight)));
+        Post("D", std::min(nLeft, nRight), freq);
+        Append();
+    }
+    void Append() {
+        load->OnCompare = true;
+        ASSERT_TRUE(load->ChangeMesure(true));
+        load->OnCompare = false;
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<PaletteOwner> palette;
+    std::unique_ptr<TfmLoad> load;
+    std::unique_ptr<TfmCompare> page;
+};
+
+} // namespace compare_fixture

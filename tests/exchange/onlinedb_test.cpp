@@ -1,0 +1,346 @@
+// The online database client and the online export against a local HTTP server on loopback
+// that plays the service: token refresh, record calls, replacing records, failures.
+#include "exchange/onlineexport.h"
+#include "exchange_fixture.h"
+#include "model/helpers.h"
+#include "model/inifile.h"
+
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+struct TRequest {
+    QByteArray method, path, body;
+    QMap<QByteArray, QByteArray> headers; // lower-case names
+};
+
+// A one-request-per-connection HTTP/1.1 server; `reply` answers each request.
+class TLocalService : public QObject {
+public:
+    std::function<std::pair<int, QByteArray>(const TRequest&)> reply;
+    QList<TRequest> log;
+
+    TLocalService() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { Read(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString Base() const { return QString("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    QStringList Calls() const {
+        QStringList out;
+        for (const auto& r : log)
+            out << QString::fromUtf8(r.method + " " + r.path);
+        return out;
+    }
+
+private:
+    void Read(QTcpSocket* s) {
+        QByteArray& buf = pending_[s];
+        buf += s->readAll();
+        const qsizetype end = buf.indexOf("\r\n\r\n");
+        if (end < 0) return;
+        TRequest r;
+        const QList<QByteArray> lines = buf.left(end).split('\n');
+        const QList<QByteArray> first = lines.first().trimmed().split(' ');
+        r.method = first.value(0);
+        r.path = first.value(1);
+        for (int i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                r.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
+        }
+        const qsizetype length = r.headers.value("content-length", "0").toLongLong();
+        if (buf.size() < end + 4 + length) return;
+        r.body = buf.mid(end + 4, length);
+        pending_.remove(s);
+        log << r;
+        const auto [status, body] = reply ? reply(r) : std::pair<int, QByteArray>{404, "{}"};
+        s->write("HTTP/1.1 " + QByteArray::number(status) +
+                 " X\r\nContent-Type: application/json\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        s->disconnectFromHost();
+    }
+    QTcpServer server_;
+    QMap<QTcpSocket*, QByteArray> pending_;
+};
+
+QDateTime gNow = QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC);
+
+TOnlineSettings Settings(const TLocalService& service) {
+    TOnlineSettings s;
+    s.clientId = "1000.CLIENT";
+    s.clientSecret = "s3cr&t+=/";
+    s.refreshToken = "1000.refresh.token";
+    s.tokenEndpoint = service.Base() + "/oauth/v2/token";
+    for (auto& b : s.baseUrl)
+        b = service.Base();
+    s.orderPage = "https://commande.example/commande-v2?ph=%s&pa=%s&ex=%s";
+    s.timeoutMs = 5000;
+    return s;
+}
+
+// The value of a text field of a multipart body.
+QString Field(const QByteArray& body, const QString& name) {
+    const QByteArray key = "name=\"" + name.toUtf8() + "\"";
+    const qsizetype at = body.indexOf(key);
+    if (at < 0) return "<absent>";
+    const qsizetype start = body.indexOf("\r\n\r\n", at) + 4;
+    const qsizetype end = body.indexOf("\r\n--", start);
+    return QString::fromUtf8(body.mid(start, end - start));
+}
+
+class OnlineService : public ExchangeFixture {
+protected:
+    void SetUp() override {
+        ExchangeFixture::SetUp();
+        TZohoCreatorAPI::Now = [] { return gNow; };
+        gNow = QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC);
+        service.reply = [this](const TRequest& r) { return Answer(r); };
+    }
+    void TearDown() override {
+        TZohoCreatorAPI::Now = [] { return QDateTime::currentDateTimeUtc(); };
+        ExchangeFixture::TearDown();
+    }
+    // The service: tokens of an hour, records numbered from 100, adds of a form in `failing`
+    // answered with code 3001.
+    std::pair<int, QByteArray> Answer(const TRequest& r) {
+        if (r.path.endsWith("/oauth/v2/token"))
+            return {200, QByteArray(R"({"access_token":"tok)") + QByteArray::number(++tokens) +
+                             R"(","expires_in":3600})"};
+        if (r.method == "POST") {
+            if (failing.contains(QString::fromUtf8(r.path.split('/').last())))
+                return {200, R"({"code":3001,"message":"bad"})"};
+            return {201,
+                    QByteArray(R"({"code":3000,"data":{"ID":")") + QByteArray::number(++records) + "\"}}"};
+        }
+        if (r.method == "GET")
+            return existing.contains(QString::fromUtf8(r.path.split('/').last()))
+                       ? std::pair{200, QByteArray("{}")}
+                       : std::pair{404, QByteArray("{}")};
+        if (r.method == "DELETE") return {200, "{}"};
+        return {400, "{}"};
+    }
+    TZohoExport Export() {
+        TZohoExport x(target->Db(), Settings(service), target->folders, tmp.filePath("docs"));
+        QDir().mkpath(tmp.filePath("docs"));
+        x.ShowMessage = [this](const QString& m) { messages << m; };
+        return x;
+    }
+    void SetClefs(const QString& column, const QVariant& v) {
+        QSqlQuery q(target->Db());
+        q.prepare("UPDATE CLEFS SET " + column + " = ?");
+        q.addBindValue(v);
+        ASSERT_TRUE(q.exec());
+    }
+    QString Clefs(const QString& column) {
+        return SelectRows(target->Db(), "CLEFS", {column}).value(0).value(column).toString();
+    }
+
+    TLocalService service;
+    int tokens = 0, records = 99;
+    QStringList existing, failing, messages;
+};
+
+TEST(OnlinePhone, FrenchNumbersInInternationalForm) {
+    for (const char* n : {"01 23 45 67 89", "+33 1 23 45 67 89", "0033123456789", "33-123456789"})
+        EXPECT_EQ(FormatTel(n), "+33123456789") << n;
+    for (const char* bad : {"12345", "", "+44 20 7946 0958"}) {
+        try {
+            FormatTel(bad);
+            ADD_FAILURE() << bad;
+        } catch (const TOnlineError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QString("Téléphone invalide ou format non reconnu : ") + bad);
+        }
+    }
+}
+
+TEST_F(OnlineService, TokensAreFormEncodedRefreshedAndExpireAMinuteEarly) {
+    TZohoCreatorAPI api(Settings(service), dceEU);
+    EXPECT_TRUE(api.IsAccessTokenExpired());
+    ASSERT_TRUE(api.RefreshAccessToken());
+    ASSERT_EQ(service.log.size(), 1);
+    const TRequest& t = service.log[0];
+    EXPECT_EQ(t.method, "POST");
+    EXPECT_EQ(t.headers.value("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(t.body, "refresh_token=1000.refresh.token&client_id=1000.CLIENT&client_secret=s3cr%26t%2B%3D%2F"
+                      "&grant_type=refresh_token");
+    EXPECT_EQ(api.AccessToken(), "tok1");
+    gNow = gNow.addSecs(58 * 60);
+    EXPECT_FALSE(api.IsAccessTokenExpired());
+    gNow = gNow.addSecs(60);
+    EXPECT_TRUE(api.IsAccessTokenExpired());
+
+    // Record calls carry the token; an expired one is refreshed once first.
+    existing << "77";
+    EXPECT_TRUE(api.RecordExists("varonel-v1", "All_Patients", false, "77"));
+    EXPECT_EQ(service.Calls().mid(1),
+              QStringList({"POST /oauth/v2/token", "GET /api/v2/tellora/varonel-v1/report/All_Patients/77"}));
+    EXPECT_EQ(service.log.last().headers.value("authorization"), "Zoho-oauthtoken tok2");
+    // A record the service does not know: false, and nothing is deleted.
+    EXPECT_FALSE(api.RecordExists("varonel-v1", "All_Patients", true, "78"));
+    EXPECT_FALSE(service.Calls().join(',').contains("DELETE"));
+}
+
+TEST_F(OnlineService, StatusesOfTheRecordCalls) {
+    TZohoCreatorAPI api(Settings(service), dceEU);
+    int status = 201;
+    service.reply = [&](const TRequest& r) -> std::pair<int, QByteArray> {
+        if (r.path.endsWith("token")) return {200, R"({"expires_in":3600})"}; // no access token
+        return {status, R"({"code":3000})"};
+    };
+    EXPECT_FALSE(api.RefreshAccessToken());
+    TRecordData d;
+    d.Add("a", "b");
+    EXPECT_EQ(api.AddRecord("app", "Form", d).value("code").toInt(), 3000);
+    EXPECT_EQ(service.log.last().headers.value("authorization"), "Zoho-oauthtoken"); // the old, empty token
+    status = 202;
+    try {
+        api.AddRecord("app", "Form", d);
+        ADD_FAILURE();
+    } catch (const TOnlineError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Erreur API Zoho Creator (AddRecord - 202)"));
+    }
+    service.reply = [](const TRequest&) { return std::pair<int, QByteArray>{500, QByteArray(5000, 'x')}; };
+    try {
+        api.RefreshAccessToken();
+        ADD_FAILURE();
+    } catch (const TOnlineError& e) {
+        // The reply is summarised, never pasted whole.
+        EXPECT_LT(QString::fromUtf8(e.what()).size(), 400);
+    }
+}
+
+TEST_F(OnlineService, PracticeIsReplacedOnlyOnceTheNewRecordIsThere) {
+    SetClefs("NOM", "Pharmacie de l'Arc");
+    SetClefs("ADRESSE", "3 place \"du\" Marché\r\n69002 Lyon");
+    SetClefs("TEL", "04 78 00 00 00");
+    TZohoExport x = Export();
+    ASSERT_TRUE(x.SendPharmacieTellora());
+    EXPECT_EQ(messages.last(), "Envoi Pharmacie : Opération réussie...");
+    EXPECT_EQ(Clefs("GUID_CLE"), "100");
+    const TRequest& add = service.log.last();
+    EXPECT_EQ(add.path, "/api/v2/tellora/varonel-v1/form/Pharmacies");
+    EXPECT_EQ(Field(add.body, "pharma_raison_sociale"), "Pharmacie de l'Arc");
+    EXPECT_EQ(Field(add.body, "pharma_telephone"), "+33478000000");
+    const QJsonObject address = QJsonDocument::fromJson(Field(add.body, "pharma_adresse").toUtf8()).object();
+    EXPECT_EQ(address["address_line_1"].toString().trimmed(), "3 place \"du\" Marché");
+    EXPECT_EQ(address["postal_code"].toString(), "69002");
+
+    // Sent again: the new record first, then the old one deleted.
+    existing << "100";
+    service.log.clear();
+    ASSERT_TRUE(x.SendPharmacieTellora());
+    EXPECT_EQ(service.Calls().mid(1),
+              QStringList({"POST /api/v2/tellora/varonel-v1/form/Pharmacies",
+                           "GET /api/v2/tellora/varonel-v1/report/All_Pharmacies/100",
+                           "DELETE /api/v2/tellora/varonel-v1/report/All_Pharmacies/100"}));
+    EXPECT_EQ(Clefs("GUID_CLE"), "101");
+
+    // A failing add deletes nothing and keeps the identifier.
+    failing << "Pharmacies";
+    service.log.clear();
+    EXPECT_FALSE(x.SendPharmacieTellora());
+    EXPECT_FALSE(service.Calls().join(',').contains("DELETE"));
+    EXPECT_EQ(Clefs("GUID_CLE"), "101");
+    EXPECT_EQ(messages.last(), "Erreur Pharmacie : code 3001 - bad");
+}
+
+TEST_F(OnlineService, PatientAndExaminationAfterThePractice) {
+    const qint64 pat = target
+                           ->Add("PATIENT", {{"NOM", "DURAND"},
+                                             {"PRENOM", "Ana"},
+                                             {"SEXE", "F"},
+                                             {"POIDS", 60},
+                                             {"TAILLE", 165},
+                                             {"MOBILE", "06 11 22 33 44"}})
+                           .toLongLong();
+    const qint64 exa =
+        target->Add("EXAMEN", {{"FK_PAT", pat}, {"DATE_EXA", QDate(2026, 12, 1)}, {"INTITULE", "Bilan"}})
+            .toLongLong();
+    target->Add("BILAN",
+                {{"FK_EXA", exa}, {"CHAUSS_SPORT", true}, {"CHAUSS_MES", true}, {"USURE_AI_D", true}});
+    TZohoExport x = Export();
+
+    // Before the practice: nothing is sent.
+    EXPECT_FALSE(x.SendDataTellora(pat, exa));
+    EXPECT_EQ(messages.last(), "Entrez les informations Pharmacie.");
+    EXPECT_FALSE(service.Calls().join(',').contains("POST /api"));
+
+    SetClefs("GUID_CLE", "P 1&2");
+    existing << "P%201%262";
+    service.log.clear();
+    ASSERT_TRUE(x.SendDataTellora(pat, exa)) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages.last(), "Opération réussie...");
+    EXPECT_EQ(tokens, 1); // one token for the whole send
+    QList<TRequest> adds;
+    for (const auto& r : service.log)
+        if (r.method == "POST" && r.path.contains("/form/")) adds << r;
+    ASSERT_EQ(adds.size(), 2);
+    EXPECT_EQ(Field(adds[0].body, "pat_genre"), "Femme");
+    EXPECT_EQ(Field(adds[0].body, "pat_mobile"), "+33611223344");
+    EXPECT_EQ(Field(adds[0].body, "pat_adresse"), "<absent>"); // no postal code
+    EXPECT_EQ(Field(adds[0].body, "pat_reference_pharmacie"), "P 1&2");
+    EXPECT_EQ(Field(adds[0].body, "pat_imc"), FormatIMC(60, 165));
+    EXPECT_EQ(Field(adds[1].body, "exa_reference_pat"), "100");
+    EXPECT_EQ(Field(adds[1].body, "exa_type_chaussure"), "[Sport,Sur mesure]");
+    EXPECT_EQ(Field(adds[1].body, "exa_antero_interne"), "[Droite]");
+    EXPECT_EQ(Field(adds[1].body, "exa_postero_externe"), "[]");
+    // The examination's archive is attached.
+    const QByteArray archiveName = QString("filename=\"%1_%2.KVD\"").arg(pat).arg(exa).toUtf8();
+    EXPECT_TRUE(adds[1].body.contains(archiveName));
+    EXPECT_TRUE(adds[1].body.contains("\r\n\r\nPK"));
+    EXPECT_EQ(x.GUID_EXA, "101");
+    EXPECT_EQ(SelectRows(target->Db(), "PATIENT", {"GUID_PAT"}, "PK_PAT", pat)
+                  .value(0)
+                  .value("GUID_PAT")
+                  .toString()
+                  .trimmed(),
+              "100");
+    // The ordering page: identifiers URL-encoded into an http(s) address only.
+    EXPECT_EQ(x.OrderPageUrl(pat), "https://commande.example/commande-v2?ph=P%201%262&pa=100&ex=101");
+
+    // A later send with an expired token refreshes it once and replaces the online patient.
+    gNow = gNow.addSecs(2 * 3600);
+    existing << "100";
+    service.log.clear();
+    ASSERT_TRUE(x.SendDataTellora(pat, exa));
+    EXPECT_EQ(tokens, 2);
+    EXPECT_TRUE(service.Calls().contains("DELETE /api/v2/tellora/varonel-v1/report/All_Patients/100"));
+}
+
+TEST_F(OnlineService, NotConfiguredAndUnsafeOrderPages) {
+    TZohoExport bare(target->Db(), TOnlineSettings{}, target->folders, tmp.path());
+    QStringList m;
+    bare.ShowMessage = [&](const QString& s) { m << s; };
+    EXPECT_FALSE(bare.SendPharmacieTellora());
+    EXPECT_EQ(m, QStringList{TZohoExport::NotConfiguredMessage()});
+    EXPECT_TRUE(service.log.isEmpty());
+
+    for (const char* page : {"file:///etc/passwd?%s%s%s", "calc.exe %s %s %s", "https://x/?a=%s", ""}) {
+        TOnlineSettings s = Settings(service);
+        s.orderPage = page;
+        TZohoExport x(target->Db(), s, target->folders, tmp.path());
+        EXPECT_TRUE(x.OrderPageUrl(1).isEmpty()) << page;
+    }
+
+    // The settings file: credentials read, and kept readable by its owner only.
+    const QString ini = target->root + "/" + TOnlineSettings::FileName();
+    TIniFile f(ini);
+    f.WriteString("Online", "ClientID", "id");
+    f.WriteString("Online", "ClientSecret", "secret");
+    f.WriteString("Online", "RefreshToken", "refresh");
+    QFile::setPermissions(ini, QFile::permissions(ini) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    const TOnlineSettings s = TOnlineSettings::Read(target->root, target->settingsFile);
+    EXPECT_TRUE(s.Configured());
+    EXPECT_EQ(QFile::permissions(ini) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// The mosaic and butterfly reports printed from their screens' print buttons on stored
+// measurements of a real database, read back with pdftotext and pdftoppm; a picture of each
+// page is left under the build folder for a person to look at.
+#include "analyses/butterfly.h"
+#include "analyses/mosaic.h"
+#include "analysis/anadyn.h"
+#include "analysis/analysis_fixture.h"
+#include "analysis/host_rig.h"
+#include "app/db/database.h"
+#include "app/dbtest_util.h"
+#include "app/records/loadmesure.h"
+#include "model/acquisition.h"
+#include "model/palette.h"
+#include "model/settings.h"
+#include "reports/pdf_util.h"
+#include "reports/printmosaic.h"
+
+#include <QApplication>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace analysis_fixture;
+
+namespace {
+
+constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+
+class MosaicReports : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(out.isValid());
+        InitMetrique(0, 0);
+        CurFilter = 5;
+        globalDrawMode = DrawModeNormal;
+        keepLocale = fSettings;
+        fSettings = QLocale::c();
+        DatabaseFixture::SetUp();
+        F_Data = data.get();
+        palette = std::make_unique<PaletteOwner>();
+        palette->palette().SetGrayScale(false); // as the options set it at start-up
+        AddRow(*data->tClefs, {{"NOM", "Cabinet Podologique du Marché"}});
+        AddRow(*data->tPat, {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}, {"PIED", "Droit"}});
+        AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 4)}, {"POIDS", 72}, {"INTITULE", "Bilan annuel"}});
+        gTblAcquisition = data->tMes.get();
+        ConnectMosaicAndButterflyPrint();
+        rig.Make(*data, errors, [this](TfmAnalyse& h) {
+            h.AddScreen(new TfmAnaDyn(h, h.Screens));
+            fmButterfly = new TfmButterfly(h.TS_Butterfly);
+            DockButterfly(h, *fmButterfly);
+            fmMosaiq = new TfmMosaiq(h, h.TS_Mosaique);
+            DockMosaic(h, *fmMosaiq);
+        });
+        PrintRedirect = {out.path(), {}};
+    }
+    void TearDown() override {
+        PrintRedirect = {};
+        TfmMosaiq::PrintMosaic = nullptr;
+        TfmButterfly::PrintButterfly = nullptr;
+        rig.Release();
+        fmButterfly = nullptr;
+        fmMosaiq = nullptr;
+        F_Data = nullptr;
+        gTblAcquisition = nullptr;
+        TgAcquisition::ClearInstance();
+        fSettings = keepLocale;
+    }
+    void SavePosture(int frames) {
+        TgAcquisition::InitFromType("P");
+        const TSample base = StandingImage(48, 48);
+        for (int i = 0; i < frames; ++i)
+            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+        Save("P", frames, 50);
+    }
+    void SaveDynamic(int frames) {
+        TgAcquisition::InitFromType("D");
+        const TSample base = StandingImage(48, 48);
+        for (int i = 0; i < frames; ++i) {
+            TSample left = SwayFrame(base, i), right = left;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    left.Buffer[std::size_t(x + y * 48)] = x < 24 ? left.Buffer[std::size_t(x + y * 48)] : 0;
+                    right.Buffer[std::size_t(x + y * 48)] =
+                        x >= 24 ? right.Buffer[std::size_t(x + y * 48)] : 0;
+                }
+            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(left));
+            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(right));
+        }
+        Save("D", frames, 100);
+    }
+    void Save(const char* code, int frames, int freq) {
+        data->tMes->Append();
+        data->tMes->SetField("TYPE", code);
+        data->tMes->SetField("NBIMAGE", frames);
+        data->tMes->SetField("FREQUENCE", freq);
+        data->tMes->SetField("DUREE", frames * 1000 / freq);
+        data->tMes->SetField("ID_PLA", kPlate);
+        TgAcquisition::SaveToDB();
+    }
+    void Open(int page) {
+        ASSERT_TRUE(load->ChangeMesure(true));
+        QApplication::processEvents();
+        host->pcAnalyse->setCurrentIndex(page);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    QString Printed(const QString& golden) {
+        EXPECT_EQ(PrintRedirect.files.size(), 1u);
+        if (PrintRedirect.files.empty()) return {};
+        const QString pdf = PrintRedirect.files.back();
+        PrintRedirect.files.clear();
+        EXPECT_EQ(pdftest::Pages(pdf), 1);
+        page = pdftest::Render(pdf, 1, 96, out.path());
+        EXPECT_TRUE(page.save(pdftest::GoldenFolder() + "/" + golden + ".png"));
+        return pdftest::Text(pdf);
+    }
+    // Non-white pixels of a page region (report units inside the margins, under the header).
+    int Inked(const QRectF& region) const {
+        int n = 0;
+        const QRect r = region.translated(24, 24 + kCompactHeaderHeight).toRect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (page.pixelColor(x, y) != Qt::white) ++n;
+        return n;
+    }
+
+    QTemporaryDir out;
+    QLocale keepLocale;
+    std::unique_ptr<PaletteOwner> palette;
+    std::unique_ptr<TfmAnalyse> host;
+    std::unique_ptr<TfmLoad> load;
+    QStringList errors;
+    analysis_fixture::THostRig rig{host, load};
+    QImage page;
+};
+
+TEST_F(MosaicReports, ChosenCellsPrintFramedAtTheirPlacesWithTheKeyTimesOfADynamicStep) {
+    SaveDynamic(40);
+    Open(1);
+    TfmMosaiq& m = *fmMosaiq;
+    ASSERT_TRUE(m.B_Print->isEnabled());
+    // Cells 1, 2 and 5 chosen; cell 5 names an image past the recording (taken as its last).
+    m.Img_Sel = {3, 17, 0, 0, 999, 0, 0, 0, 0};
+    m.nbImg = 5;
+    m.tabTime = {1, 12, 25, 40};
+    m.Times = MosaicTimes(m.tabTime, 100, 40);
+    const TMosaicReportView view = MosaicReportViewOf(m, host.get());
+    EXPECT_FALSE(view.cells[0].isNull());
+    EXPECT_FALSE(view.cells[4].isNull());
+    EXPECT_TRUE(view.cells[2].isNull());
+    m.B_PrintClick();
+    const QString text = Printed("report_mosaic_dynamic");
+    EXPECT_TRUE(text.contains("Mosaïque"));
+    EXPECT_TRUE(text.contains("LEFÈVRE"));
+    for (const char* s : {"T1", "T4", "Ph1", "Ph3", "120", "37.5"})
+        EXPECT_TRUE(text.contains(s)) << s;
+    // Cells 1, 2 and 5 are inked, cell 3 and 9 are blank.
+    const double w = 745.7, x0 = (w - 707) / 2, y0 = kCompactDetailTop + 30;
+    const auto cell = [&](int i) {
+        return QRectF(x0 + (i % 3) * 236 + 10, y0 + (i / 3) * 236 + 10, 210, 210);
+    };
+    EXPECT_GT(Inked(cell(0)), 500);
+    EXPECT_GT(Inked(cell(1)), 500);
+    EXPECT_GT(Inked(cell(4)), 500);
+    EXPECT_EQ(Inked(cell(2)), 0);
+    EXPECT_EQ(Inked(cell(8)), 0);
+    EXPECT_TRUE(m.B_Print->isEnabled());
+}
+
+TEST_F(MosaicReports, APostureMosaicWithoutChoicePrintsTheWholeMosaicAndNoKeyTimes) {
+    SavePosture(30);
+    Open(1);
+    fmMosaiq->B_Print->click();
+    const QString text = Printed("report_mosaic_posture");
+    EXPECT_TRUE(text.contains("Mosaïque"));
+    EXPECT_FALSE(text.contains("Ph1"));
+    EXPECT_FALSE(text.contains("T1"));
+    EXPECT_GT(Inked(QRectF(100, kCompactDetailTop + 60, 500, 500)), 5000);
+}
+
+TEST_F(MosaicReports, ButterflyReportPrintsTheDiagramAsDrawnOnWhite) {
+    SaveDynamic(30);
+    Open(6);
+    ASSERT_TRUE(fmButterfly->B_Print->isEnabled());
+    fmButterfly->B_Print->click();
+    const QString text = Printed("report_butterfly");
+    EXPECT_TRUE(text.contains("Analyse dynamique"));
+    EXPECT_TRUE(text.contains("LEFÈVRE"));
+    EXPECT_GT(Inked(QRectF(150, kCompactDetailTop + 60, 440, 440)), 2000);
+    // Nothing of another window can be in it: the picture is the diagram's own rendering.
+    const QImage picture = fmButterfly->PrintPicture(200);
+    EXPECT_EQ(picture.pixelColor(1, 199), QColor(Qt::white));
+}
+
+} // namespace

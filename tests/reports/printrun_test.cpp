@@ -1,0 +1,230 @@
+// The running reports: printed from the analysis host's commands and the per-step view's
+// button on a stored treadmill measurement of a real database, read back with pdftotext and
+// pdfinfo (page orientations); the builders' rules on plain views.
+#include "analyses/anarun.h"
+#include "analyses/running_fixture.h"
+#include "analysis/analysis_fixture.h"
+#include "analysis/forms.h"
+#include "analysis/host_rig.h"
+#include "app/db/database.h"
+#include "app/dbtest_util.h"
+#include "app/records/loadmesure.h"
+#include "model/palette.h"
+#include "model/restrack.h"
+#include "model/settings.h"
+#include "reports/pdf_util.h"
+#include "reports/printmono.h"
+#include "reports/printrun.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using runfixture::Treadmill;
+
+class RunReports : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(out.isValid());
+        InitMetrique(0, 0);
+        CurFilter = 5;
+        globalDrawMode = DrawModeNormal;
+        keepLocale = fSettings;
+        fSettings = QLocale::c();
+        keepExpert = modeExpert;
+        modeExpert = true;
+        DatabaseFixture::SetUp();
+        F_Data = data.get();
+        palette = std::make_unique<PaletteOwner>();
+        AddRow(*data->tClefs, {{"NOM", "Cabinet Podologique du Marché"}});
+        AddRow(*data->tPat, {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}});
+        AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 4)}, {"POIDS", 72}, {"INTITULE", "Bilan course"}});
+        gTblAcquisition = data->tMes.get();
+        rig.Make(
+            *data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h); },
+            [](TfmAnalyse& h) {
+                ConnectPrintToAnalysis(h);
+                ConnectRunPrint(h);
+            });
+        PrintRedirect = {out.path(), {}};
+        RunSynthNotes = [] { return QStringLiteral("Reprise progressive conseillée."); };
+    }
+    void TearDown() override {
+        PrintRedirect = {};
+        RunSynthNotes = nullptr;
+        rig.Release();
+        F_Data = nullptr;
+        gTblAcquisition = nullptr;
+        TgAcquisition::ClearInstance();
+        fSettings = keepLocale;
+        modeExpert = keepExpert;
+    }
+    QVariant SaveRun(const gaitfixture::Gait& g, int vitesse) {
+        return runfixture::SaveRun(*data, g, vitesse, "Chaussures de course");
+    }
+    void Open() {
+        ASSERT_TRUE(load->ChangeMesure(true));
+        QApplication::processEvents();
+    }
+    // The one PDF printed since the last call; each page saved under the build folder.
+    QString Printed(const QString& golden, QString* text) {
+        EXPECT_EQ(PrintRedirect.files.size(), 1u);
+        if (PrintRedirect.files.empty()) return {};
+        const QString pdf = PrintRedirect.files.back();
+        PrintRedirect.files.clear();
+        *text = pdftest::Text(pdf);
+        for (int p = 1; p <= pdftest::Pages(pdf); ++p)
+            EXPECT_TRUE(pdftest::Render(pdf, p, 60, out.path())
+                            .save(pdftest::GoldenFolder() + "/" + golden + QString::number(p) + ".png"));
+        return pdf;
+    }
+
+    QTemporaryDir out;
+    QLocale keepLocale;
+    bool keepExpert = false;
+    std::unique_ptr<PaletteOwner> palette;
+    std::unique_ptr<TfmAnalyse> host;
+    std::unique_ptr<TfmLoad> load;
+    TRunScreen* screen = nullptr;
+    QStringList errors;
+    analysis_fixture::THostRig rig{host, load};
+};
+
+void ExpectAll(const QString& text, const QStringList& wanted) {
+    const QString flat = text.simplified();
+    for (const QString& s : wanted)
+        EXPECT_TRUE(flat.contains(s.simplified())) << s.toStdString() << "\n" << text.toStdString();
+}
+
+bool Landscape(const QSize& pt) {
+    return pt.width() > pt.height();
+}
+
+TEST_F(RunReports, TreadmillTrackStepsAndSynthesisPrintFromTheCommands) {
+    const auto g = Treadmill(10, 170, 0.7f, 12);
+    SaveRun(g, 10000);
+    Open();
+    ASSERT_EQ(host->CurAcq, taRunning);
+    ASSERT_TRUE(host->B_Print->isEnabled());
+
+    // The treadmill view: "Analyse de la course" at 10 km/h, one portrait Letter page.
+    host->B_Print->click();
+    QString text;
+    QString pdf = Printed("report_run_tapis", &text);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(pdftest::Pages(pdf), 1);
+    EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(612, 792));
+    ExpectAll(text, {"LEFÈVRE", "Analyse de la course"});
+
+    // The track view: landscape, the step table of the global view's grid in two blocks.
+    host->B_RunPiste->click();
+    host->B_Print->click();
+    pdf = Printed("report_run_piste", &text);
+    EXPECT_TRUE(Landscape(pdftest::PageSizePt(pdf, 1)));
+    const auto& grid = screen->glob->View.grid;
+    ASSERT_EQ(grid.size(), 12u);
+    ExpectAll(text, {"Analyse de la course", "Vitesse :", "10 km/h", "Pas", "P.Moy (g/cm²)",
+                     "Surface (cm²)"});
+    EXPECT_TRUE(text.contains(grid[11][1].trimmed())) << text.toStdString();
+
+    // The per-step view's button.
+    host->pcAnalyse->setCurrentIndex(7);
+    QApplication::processEvents();
+    ASSERT_TRUE(screen->pas->Filled());
+    ASSERT_TRUE(screen->pas->B_Print->isEnabled());
+    screen->pas->B_Print->click();
+    pdf = Printed("report_run_pas", &text);
+    EXPECT_FALSE(Landscape(pdftest::PageSizePt(pdf, 1)));
+    ExpectAll(text, {"Analyse de la marche", "MOYENNES", screen->pas->cbLeft->currentText(),
+                     screen->pas->cbRight->currentText(), "Suspension (ms)"});
+
+    // The synthesis: four pages, the first landscape and the others portrait.
+    host->pcAnalyse->setCurrentIndex(0);
+    ASSERT_TRUE(host->popPrintSynthDyn->isEnabled());
+    host->popPrintSynthDyn->trigger();
+    pdf = Printed("report_run_synthesis", &text);
+    ASSERT_EQ(pdftest::Pages(pdf), 4);
+    EXPECT_TRUE(Landscape(pdftest::PageSizePt(pdf, 1)));
+    for (int p = 2; p <= 4; ++p)
+        EXPECT_FALSE(Landscape(pdftest::PageSizePt(pdf, p))) << p;
+    ExpectAll(text, {"Analyse de la marche", "double appui", "enjambée", "Forces", "P. maximales", "Papillon",
+                     "Pieds représentatifs", "Résultats Podométriques", "Notes personnelles",
+                     "Reprise progressive conseillée."});
+    // The page number and count on every page.
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\s*/\\s*4\\b").arg(p)))) << p;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+// --- The builders alone ------------------------------------------------------------------------
+
+TEST(RunReportBuild, TrackFitsItsGuideByItsProportions) {
+    const QRectF guide(10, 20, 400, 100);
+    // Wider than the guide: full width, centred vertically.
+    EXPECT_EQ(RunTrackFit({800, 100}, guide), QRectF(10, 45, 400, 50));
+    // Taller: full height, centred horizontally.
+    EXPECT_EQ(RunTrackFit({100, 100}, guide), QRectF(160, 20, 100, 100));
+    EXPECT_EQ(RunTrackFit({0, 0}, guide), guide);
+}
+
+TRunReportView Rows(int n) {
+    TRunReportView v;
+    for (int k = 1; k <= n; ++k)
+        v.grid.push_back({QStringLiteral("Pied %1").arg(k), QString::number(100 + k), QString::number(300 + k),
+                          QString::number(500 + k)});
+    return v;
+}
+
+TEST(RunReportBuild, StepTableShowsItsRowsAndItsSecondBlockPastTen) {
+    const struct {
+        int steps, shown;
+        bool second;
+    } cases[] = {{0, 0, false}, {10, 10, false}, {11, 11, true}, {25, 20, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const TReport r = BuildRunPiste(Rows(c.steps), {}, {});
+        for (int row = 1; row <= 20; ++row) {
+            EXPECT_EQ(r.Item("ppRNum" + QString::number(row)).visible, row <= c.shown) << row;
+            EXPECT_EQ(r.Item("ppRSurf" + QString::number(row)).visible, row <= c.shown) << row;
+        }
+        EXPECT_EQ(r.Item("pplabRunPistePas2").visible, c.second);
+        EXPECT_EQ(r.Item("pplabRunPisteSurf2").visible, c.second);
+        if (c.shown > 0) {
+            EXPECT_EQ(r.Item("ppRMax1").text, "501");
+        }
+        const TReport s = BuildSynthRun(Rows(c.steps), {}, {});
+        EXPECT_EQ(s.Item("ppSynthRNum" + QString::number(std::max(c.shown, 1))).visible, c.shown > 0);
+        EXPECT_EQ(s.Item("pplabSynthRunPas2").visible, c.second);
+    }
+}
+
+TEST(RunReportBuild, TitleByTheBeltSpeedAndLegendsByTheMaximumLine) {
+    TRunReportView v;
+    v.vitesse = 6000;
+    EXPECT_EQ(BuildRunTapis(v, {}, {}).Item("ppRunTitre").text, "Analyse de la course");
+    EXPECT_EQ(BuildRunPiste(v, {}, {}).Item("ppTitre").text, "Analyse de la course");
+    v.vitesse = 5999;
+    EXPECT_EQ(BuildRunTapis(v, {}, {}).Item("ppRunTitre").text, "Analyse de la marche");
+    EXPECT_EQ(BuildRunPiste(v, {}, {}).Item("ppTitre").text, "Analyse de la marche");
+    v.vitesse = 12000;
+    EXPECT_EQ(BuildRunPas(v, {}, {}).Item("ppRunTitre").text, "Analyse de la marche");
+    EXPECT_EQ(BuildSynthRun(v, {}, {}).Item("ppTitre").text, "Analyse de la marche");
+
+    EXPECT_FALSE(BuildRunTapis(v, {}, {}).Item("ppTapisLabMaxLine").visible);
+    v.maxLine = true;
+    v.maxLineColour = QColor(0, 128, 0);
+    const TReport r = BuildRunTapis(v, {}, {});
+    EXPECT_TRUE(r.Item("ppTapisLabMaxLine").visible);
+    EXPECT_EQ(r.Item("ppTapisColMaxLine").penColor, QColor(0, 128, 0));
+    EXPECT_FALSE(r.Item("ppTapisLabGaitLine").visible);
+    // The track reports never show the legends.
+    EXPECT_FALSE(BuildRunPiste(v, {}, {}).Item("ppPisteLabMaxLine").visible);
+}
+
+} // namespace

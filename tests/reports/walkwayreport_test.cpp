@@ -1,0 +1,166 @@
+// The walkway report printed from the analysis host's print button on a walkway pass of a
+// known gait stored in a real database, read back with pdftotext and pdftoppm; a picture of
+// its page is left under the build folder for a person to look at.
+#include "analyses/anamrvx.h"
+#include "analyses/spaciotemp.h"
+#include "analysis/analysis_fixture.h"
+#include "analysis/host_rig.h"
+#include "app/db/database.h"
+#include "app/dbtest_util.h"
+#include "app/records/loadmesure.h"
+#include "model/acquisition.h"
+#include "model/gaitfixture.h"
+#include "model/palette.h"
+#include "model/settings.h"
+#include "reports/pdf_util.h"
+#include "reports/printmono.h"
+#include "reports/printwalkway.h"
+#include "reports/reportrender.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace analysis_fixture;
+
+namespace {
+
+class WalkwayReport : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(out.isValid());
+        InitMetrique(0, 0);
+        CurFilter = 5;
+        globalDrawMode = DrawModeNormal;
+        keepLocale = fSettings;
+        fSettings = QLocale::c();
+        DatabaseFixture::SetUp();
+        F_Data = data.get();
+        palette = std::make_unique<PaletteOwner>();
+        AddRow(*data->tClefs, {{"NOM", "Cabinet de la Marche"}});
+        AddRow(*data->tPat, {{"NOM", "GARNIER"}, {"PRENOM", "Élodie"}, {"BIRTHDT", QDate(1975, 1, 9)}});
+        AddRow(*data->tExa,
+               {{"DATE_EXA", QDate(2026, 5, 6)}, {"POIDS", 64}, {"INTITULE", "Bilan de marche"}});
+        gTblAcquisition = data->tMes.get();
+        rig.Make(
+            *data, errors,
+            [this](TfmAnalyse& h) {
+                screen = new TfmAnaMrvx(h, h.Screens);
+                h.AddScreen(screen);
+            },
+            [](TfmAnalyse& h) { ConnectPrintToAnalysis(h); });
+        PrintRedirect = {out.path(), {}};
+    }
+    void TearDown() override {
+        PrintRedirect = {};
+        rig.Release();
+        F_Data = nullptr;
+        gTblAcquisition = nullptr;
+        TgAcquisition::ClearInstance();
+        globalDrawMode = DrawModeNormal;
+        fSettings = keepLocale;
+    }
+    void SaveWalk(const gaitfixture::Gait& g) {
+        TgAcquisition::InitFromType("T");
+        gAcqTrack->SampleList = gaitfixture::record(g);
+        const int n = gAcqTrack->SampleList.Count();
+        data->tMes->Append();
+        data->tMes->SetField("TYPE", "T");
+        data->tMes->SetField("NBIMAGE", n);
+        data->tMes->SetField("FREQUENCE", g.Freq);
+        data->tMes->SetField("DUREE", n * 1000 / g.Freq);
+        data->tMes->SetField("ID_PLA", 1484);
+        data->tMes->SetField("NOTE", "Marche spontanée");
+        TgAcquisition::SaveToDB();
+        ASSERT_TRUE(load->ChangeMesure(true));
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir out;
+    QLocale keepLocale;
+    std::unique_ptr<PaletteOwner> palette;
+    std::unique_ptr<TfmAnalyse> host;
+    std::unique_ptr<TfmLoad> load;
+    TfmAnaMrvx* screen = nullptr;
+    QStringList errors;
+    THostRig rig{host, load};
+};
+
+TEST_F(WalkwayReport, PrintButtonPrintsThePassWithItsSpatioTemporalRows) {
+    gaitfixture::Gait g;
+    g.Steps = 4;
+    g.StepLength = 380;
+    g.FirstLeft = false;
+    SaveWalk(g);
+    ASSERT_EQ(host->Screens->currentWidget(), screen);
+    ASSERT_TRUE(host->B_Print->isEnabled());
+    EXPECT_FALSE(host->popPrintSpecific->isEnabled());
+    host->B_Print->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    ASSERT_EQ(PrintRedirect.files.size(), 1u);
+    const QString pdf = PrintRedirect.files.back();
+    EXPECT_TRUE(pdf.endsWith("ppMrvxDetail_1.pdf"));
+    EXPECT_EQ(pdftest::Pages(pdf), 1);
+    EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(595, 842));
+    const QString text = pdftest::Text(pdf);
+    const QImage page = pdftest::Render(pdf, 1, 96, out.path());
+    EXPECT_TRUE(page.save(pdftest::GoldenFolder() + "/report_walkway.png"));
+    const QString flat = text.simplified();
+    for (const QString& s :
+         {QStringLiteral("GARNIER Élodie"), QStringLiteral("Analyse de la marche"),
+          QStringLiteral("Bilan de marche"), QStringLiteral("Marche spontanée"),
+          QStringLiteral("Résultats Podométriques"), QStringLiteral("Résultats Spatio-Temporels"),
+          QStringLiteral("Durée du Pas (ms) :"), QStringLiteral("Longueur du Cycle (mm) :"),
+          QStringLiteral("Angle (°) :"), QStringLiteral("Surface (cm²) :")})
+        EXPECT_TRUE(flat.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    // Each spatio-temporal row reads the model's left and right values on its line.
+    const TResTrack& r = *gAcqTrack->Res;
+    const auto line = [&text](const QString& label) {
+        for (const QString& l : text.split('\n'))
+            if (l.contains(label)) return l.simplified();
+        return QString();
+    };
+    const std::pair<QString, const std::array<std::int32_t, 3>*> rows[] = {
+        {"Durée du Pas", &r.stepTime},
+        {"Durée du Cycle", &r.gaitCycle},
+        {"Durée du Simple Appui", &r.sglSupportTime},
+        {"Durée du Double Appui", &r.dblSupportTime},
+        {"Durée du Balancement", &r.ambulationTime},
+        {"Durée de l'Enjambée", &r.stanceTime},
+        {"Longueur du Pas", &r.stepLength},
+        {"Longueur du Cycle", &r.strideLength}};
+    for (const auto& [label, pair] : rows) {
+        ASSERT_GT((*pair)[0], 0) << label.toStdString();
+        EXPECT_TRUE(line(label).endsWith(QStringLiteral(": %1 %2").arg((*pair)[0]).arg((*pair)[1])))
+            << label.toStdString() << ": " << line(label).toStdString();
+    }
+    // The podometric values as the screen shows them.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(line("Surface (cm²)").contains(screen->View.Grid[0][std::size_t(c)].trimmed()));
+    // The map, the diagram and the curves are drawn in their boxes.
+    const TReport report = PrintMrvxDetail();
+    for (const char* name : {"ppCarto", "ppBargraph", "ppGraph"})
+        EXPECT_FALSE(report.Item(name).picture.isNull()) << name;
+    // The map is three times as wide as high unless the picture's ratio is exactly 2.
+    EXPECT_NEAR(report.Item("ppCarto").rect.width(), 3 * report.Item("ppCarto").rect.height(), 1e-6);
+    EXPECT_TRUE(report.Item("ppSpacio06").text.isEmpty());
+    EXPECT_FALSE(report.Item("ppGaitLegend").visible);
+}
+
+TEST_F(WalkwayReport, MapIsTwiceAsWideForARatioOfTwo) {
+    gaitfixture::Gait g;
+    g.X = 128;
+    g.Steps = 2;
+    g.StepLength = 400;
+    SaveWalk(g);
+    host->PropSample = 2;
+    const TReport report = PrintMrvxDetail();
+    EXPECT_NEAR(report.Item("ppCarto").rect.width(), 2 * report.Item("ppCarto").rect.height(), 1e-6);
+    // Two footprints: the third podometric column and the other foot's cycle stay empty.
+    EXPECT_TRUE(report.Item("ppSurf3").text.isEmpty());
+    EXPECT_FALSE(report.Item("ppSurf2").text.isEmpty());
+}
+
+} // namespace
