@@ -13,6 +13,7 @@
 #include "analyses/isolevels.h"
 #include "analyses/mosaic.h"
 #include "analyses/multitrack.h"
+#include "analyses/realsize.h"
 #include "analyses/speed.h"
 #include "analyses/view3d.h"
 #include "analysis/analyse.h"
@@ -199,6 +200,7 @@ void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host) {
 }
 
 void RegisterAnalysesForms() {
+    TfmAnaScan::PrintRealSize = [](TfmAnaScan& page) { OpenScanRealSize(page); };
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
     RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
     RegisterFormCreation(6, QStringLiteral("fmAnaMrvx"), &CreateWalkwayScreen);

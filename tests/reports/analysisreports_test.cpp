@@ -420,7 +420,7 @@ TEST_F(AnalysisReports, SynthesisOfAStaticPrintsTheAutomaticText) {
 
 // Kinds without a report: the print button and the print menu's commands are disabled.
 TEST_F(AnalysisReports, KindsWithoutAReportDisableTheCommands) {
-    for (TTypeAcq kind : {taRunning}) {
+    for (TTypeAcq kind : {taTest, taEquilon}) {
         host->InitNavigation(kind);
         host->popPrintSpecific->setVisible(true);
         host->popPrintSynthDyn->setVisible(true);
@@ -429,7 +429,7 @@ TEST_F(AnalysisReports, KindsWithoutAReportDisableTheCommands) {
         EXPECT_FALSE(host->popPrintSynthDyn->isEnabled()) << int(kind);
         EXPECT_FALSE(host->popPrintDiabetik->isEnabled()) << int(kind);
     }
-    host->CurAcq = taMarvex;
+    host->CurAcq = taTest;
     PrintMono();
     EXPECT_TRUE(PrintRedirect.files.empty());
     host->InitNavigation(taPosturo);
