@@ -138,6 +138,13 @@ void CreateScanPage(TfmVantriMain&) {
         if (fmAnaScan == page) fmAnaScan = nullptr;
     });
     page->ScanAsked = [] { return fmType && fmType->DoScan; };
+    TfmAnaScan::PrintRealSize = [](TfmAnaScan& p) {
+        const TRealSizeSource source = ScanRealSizeSource(p);
+        if (!source.render) return;
+        auto* dialog = new TfmRealSize(source, &p);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->exec();
+    };
     page->AskSaveName = [](const QString& filter) {
         return fmAnalyse && fmAnalyse->AskSaveName ? fmAnalyse->AskSaveName(QString(), filter) : QString();
     };

@@ -106,7 +106,7 @@ void CropBitmap(const QImage& input, QImage& output, int X, int Y, int W, int H)
                     output.scanLine(y - Y) + std::size_t(source.left() - X) * std::size_t(bpp));
 }
 
-bool SavePictureFile(const QImage& picture, const QString& fileName, QString* error) {
+bool SavePictureFile(const QImage& picture, const QString& fileName, QString* error, int quality) {
     const auto failed = [error](const QString& why) {
         if (error) *error = why;
         return false;
@@ -116,6 +116,7 @@ bool SavePictureFile(const QImage& picture, const QString& fileName, QString* er
     if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
     const QByteArray format = isBitmapName(fileName) ? "BMP" : "JPG";
     QImageWriter writer(&file, format);
+    if (quality >= 0) writer.setQuality(quality);
     if (!writer.write(picture)) {
         file.cancelWriting();
         return failed(writer.errorString());
