@@ -207,7 +207,6 @@ void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host) {
 }
 
 void RegisterAnalysesForms() {
-    TfmAnaScan::PrintRealSize = [](TfmAnaScan& page) { OpenScanRealSize(page); };
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
     RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
     RegisterFormCreation(6, QStringLiteral("fmAnaMrvx"), &CreateWalkwayScreen);

@@ -1,6 +1,5 @@
 #include "analyses/realsize.h"
 
-#include "analyses/anascan.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "model/acquisition.h"
@@ -283,28 +282,6 @@ void OpenRealSize(TfmAnalyse& host) {
     const TRealSizeSource source = HostRealSizeSource(host);
     if (!source.render) return;
     auto* dialog = new TfmRealSize(source, &host);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->exec();
-}
-
-TRealSizeSource ScanRealSizeSource(TfmAnaScan& page) {
-    TRealSizeSource s;
-    if (!gAcqStatique || !gAcqStatique->sample) return s;
-    const TSample& image = *gAcqStatique->sample;
-    s.plateMm = PlateSizeMm(image.NbrCptX, image.NbrCptY, image.DimCptX, image.DimCptY);
-    s.render = [&page](QSize size, TFoot) -> QImage {
-        const QImage both = page.SuperposePicture();
-        if (both.isNull() || size.isEmpty()) return {};
-        return both.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    return s;
-}
-
-void OpenScanRealSize(TfmAnaScan& page) {
-    const TRealSizeSource source = ScanRealSizeSource(page);
-    if (!source.render) return;
-    auto* dialog = new TfmRealSize(source, &page);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->exec();
 }

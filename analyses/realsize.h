@@ -115,10 +115,3 @@ private:
 TRealSizeSource HostRealSizeSource(TfmAnalyse& host);
 // Opens the dialog on the host's source, modally; nothing without a measurement.
 void OpenRealSize(TfmAnalyse& host);
-
-class TfmAnaScan;
-// The scan page's source: its superposition (the scans over the footprint, mirrored as the
-// page shows them) over the static measurement's plate.
-TRealSizeSource ScanRealSizeSource(TfmAnaScan& page);
-// Opens the dialog on the scan page's source, modally; nothing without a static image.
-void OpenScanRealSize(TfmAnaScan& page);
