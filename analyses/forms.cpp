@@ -13,6 +13,7 @@
 #include "analyses/isolevels.h"
 #include "analyses/mosaic.h"
 #include "analyses/multitrack.h"
+#include "analyses/realsize.h"
 #include "analyses/speed.h"
 #include "analyses/view3d.h"
 #include "analysis/analyse.h"
