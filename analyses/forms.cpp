@@ -7,6 +7,7 @@
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
 #include "analyses/anascan.h"
+#include "analyses/anazone.h"
 #include "analyses/balance.h"
 #include "analyses/butterfly.h"
 #include "analyses/isolevels.h"
@@ -207,6 +208,10 @@ void RegisterAnalysesForms() {
     // The running screens dock into the analysis host (created at step 5).
     RegisterFormCreation(6, QStringLiteral("fmAnaRun"), [](TfmVantriMain&) {
         if (fmAnalyse) AddRunningScreens(*fmAnalyse);
+    });
+    // The zone page of the analysis host.
+    RegisterFormCreation(6, QStringLiteral("fmAnaZone"), [](TfmVantriMain&) {
+        if (fmAnalyse) DockZonePage(*fmAnalyse);
     });
     OptionsHooks.IsoPanelColor = [](int panel, TColor c) {
         if (F_Iso) F_Iso->SetPanelColor(panel, c);

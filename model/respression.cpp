@@ -112,13 +112,17 @@ void TResPression::ComputeRaw(const TRect& Zone) {
 }
 
 void TResPression::ComputeRawZone(const TZone& maZone) {
-    const TSample& s = boundImage(RefSample, "ComputeRawZone");
+    const int n = std::clamp<int>(maZone.nbItem, 0, NB_ITEM_IN_ZONE);
+    boundImage(RefSample, "ComputeRawZone");
+    ComputeRawCells(std::span<const std::int32_t>(maZone.liste.data(), std::size_t(n)));
+}
+
+void TResPression::ComputeRawCells(std::span<const std::int32_t> cells) {
+    const TSample& s = boundImage(RefSample, "ComputeRawCells");
     MaxRaw = 0;
     const std::uint8_t f = CurFilter;
-    const int n = std::clamp<int>(maZone.nbItem, 0, NB_ITEM_IN_ZONE);
     std::uint32_t count = 0, sum = 0;
-    for (int i = 0; i < n; ++i) {
-        const std::int32_t index = maZone.liste[std::size_t(i)];
+    for (const std::int32_t index : cells) {
         const std::uint8_t v =
             index >= 0 && std::size_t(index) < s.Buffer.size() ? s.Buffer[std::size_t(index)] : 0;
         if (v <= f) continue;

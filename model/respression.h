@@ -13,6 +13,7 @@
 #include "model/zone.h"
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 
 class TSample;
@@ -61,6 +62,8 @@ struct TResPression {
     void ComputeRaw(const TRect& Zone);
     // Summary over the first nbItem cell indices of the zone (MaxXY untouched, no RAZ first).
     void ComputeRawZone(const TZone& maZone);
+    // The same over a cell list of any length (indices outside the image read as 0).
+    void ComputeRawCells(std::span<const std::int32_t> cells);
 
     // Static pressures from the patient's weight (kg) and a body-weight reference raw sum.
     // Returns ValRaw converted to g/cm²; 0 (record unchanged) when SomMax is 0.

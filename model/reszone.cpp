@@ -210,6 +210,7 @@ int TResZone::BuildZone(float /*Ia*/, float /*Ib*/, float /*Ea*/, float /*Eb*/, 
                         float Ba, float Bb, int y0, int y1, int y2, int y3, int y4) {
     const TSample& s = *RefSample;
     CaptZone.assign(NB_ZONES, TZone{});
+    ZoneCells.assign(NB_ZONES, {});
     if (AMa == 0) AMa = 0.01f;
     if (Ba == 0) Ba = 0.01f;
     // Rows and columns count from 1, as the band rows given.
@@ -235,8 +236,11 @@ int TResZone::BuildZone(float /*Ia*/, float /*Ib*/, float /*Ea*/, float /*Eb*/, 
                 third = c <= xB ? 0 : (c <= xAM ? 1 : 2);
             else
                 third = c <= xAM ? 2 : (c <= xB ? 1 : 0);
-            TZone& z = CaptZone[std::size_t(zoneNumber(band, third) - 1)];
-            if (z.nbItem < NB_ITEM_IN_ZONE) z.liste[std::size_t(z.nbItem++)] = (r - 1) * s.NbrCptX + (c - 1);
+            const std::size_t n = std::size_t(zoneNumber(band, third) - 1);
+            const std::int32_t index = (r - 1) * s.NbrCptX + (c - 1);
+            TZone& z = CaptZone[n];
+            if (z.nbItem < NB_ITEM_IN_ZONE) z.liste[std::size_t(z.nbItem++)] = index;
+            ZoneCells[n].push_back(index);
         }
     }
     return 1;

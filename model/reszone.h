@@ -79,6 +79,8 @@ public:
     Array1<TPointF, 4> xyTgInterne;
     Array1<TPointF, 4> xyTgExterne;
     std::vector<TZone> CaptZone; // zone n at position n - 1 once BuildZone has run
+    // The same zones with every cell (no NB_ITEM_IN_ZONE cap), for fine-pitched plates.
+    std::vector<std::vector<std::int32_t>> ZoneCells;
     const TSample* RefSample = nullptr;
     TFoot RefFoot = tfTwice;
     std::int32_t FootBegin = 0;
@@ -109,7 +111,8 @@ public:
     // Fills the twelve zones: bands between the rows y0 (toe tip), y1 (forefoot), y2, y3 and
     // y4 (heel), thirds between the lines B (Ba, Bb) and AM (AMa, AMb), numbered from the
     // heel's outer third (1) to the toes' inner third (12). Each zone keeps its first
-    // NB_ITEM_IN_ZONE cells. The tangent lines (Ia, Ib, Ea, Eb) are not used. Returns 1.
+    // NB_ITEM_IN_ZONE cells in CaptZone and all of them in ZoneCells. The tangent lines (Ia, Ib, Ea, Eb) are
+    // not used. Returns 1.
     int BuildZone(float Ia, float Ib, float Ea, float Eb, float AMa, float AMb, float Ba, float Bb, int y0,
                   int y1, int y2, int y3, int y4);
 };

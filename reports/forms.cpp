@@ -1,6 +1,7 @@
 #include "reports/forms.h"
 
 #include "analyses/anascan.h"
+#include "analyses/anazone.h"
 #include "analyses/multitrack.h"
 #include "analysis/analyse.h"
 #include "analysis/video.h"
@@ -16,6 +17,7 @@
 #include "reports/printscan.h"
 #include "reports/printvideo.h"
 #include "reports/printwalkway.h"
+#include "reports/printzone.h"
 #include "reports/sheets.h"
 
 void RegisterReportForms() {
@@ -26,6 +28,7 @@ void RegisterReportForms() {
         if (fmAnalyse) ConnectRunPrint(*fmAnalyse);
         if (fmAnalyse) ConnectPrintToScan(*fmAnalyse);
         if (fmAnaScan) fmAnaScan->RefreshButtons();
+        if (fmAnaZone) ConnectZonePrint(*fmAnaZone);
     });
     RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) { RegisterSheetPrinting(); });
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };

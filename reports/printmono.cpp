@@ -250,7 +250,9 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
         if (kind == taDynamic) DoPrint(PrintDyn2(1));
         if (kind == taPosturo) PrintPosturoNote();
     };
-    host.PrintSpecific.serves = [](TTypeAcq kind) { return kind == taStatic || kind == taPosturo; };
+    host.PrintSpecific.serves = [](TTypeAcq kind) {
+        return kind == taStatic || kind == taDynamic || kind == taPosturo;
+    };
     host.PrintSynthesis.run = [](TTypeAcq kind) {
         if (kind == taDynamic) PrintSynthDyn(0);
         if (kind != taStatic || !fmAnalyse) return;

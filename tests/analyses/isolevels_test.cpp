@@ -104,10 +104,10 @@ TEST_F(IsoLevels, SettingsWrittenOnlyAfterAChange) {
 TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     ClearFormCreations();
     RegisterAnalysesForms();
-    // The balance view with the acquisition page, the iso levels, the walkway and running
+    // The balance view with the acquisition page, the iso levels, the walkway, running and zone
     // screens, the butterfly with the mosaic, the playback speed, the scan page and the 3-D view
     // with the analysis tools.
-    ASSERT_EQ(FormCreations().size(), 8u);
+    ASSERT_EQ(FormCreations().size(), 9u);
     EXPECT_EQ(FormCreations()[0].group, 4);
     EXPECT_EQ(FormCreations()[0].name, "fmBalance");
     EXPECT_EQ(FormCreations()[1].group, 6);
@@ -116,14 +116,11 @@ TEST_F(IsoLevels, RegisteredAndColouredByTheOptions) {
     EXPECT_EQ(FormCreations()[2].name, "fmAnaMrvx");
     EXPECT_EQ(FormCreations()[3].group, 6);
     EXPECT_EQ(FormCreations()[3].name, "fmAnaRun");
-    EXPECT_EQ(FormCreations()[4].group, 6);
-    EXPECT_EQ(FormCreations()[4].name, "fmButterfly");
-    EXPECT_EQ(FormCreations()[5].group, 6);
-    EXPECT_EQ(FormCreations()[5].name, "fmSpeed");
-    EXPECT_EQ(FormCreations()[6].group, 6);
-    EXPECT_EQ(FormCreations()[6].name, "fmAnaScan");
-    EXPECT_EQ(FormCreations()[7].group, 6);
-    EXPECT_EQ(FormCreations()[7].name, "fm3D");
+    const char* names[] = {"fmAnaZone", "fmButterfly", "fmSpeed", "fmAnaScan", "fm3D"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(FormCreations()[std::size_t(4 + i)].group, 6);
+        EXPECT_EQ(FormCreations()[std::size_t(4 + i)].name, names[i]);
+    }
     ClearFormCreations();
     TF_Iso w;
     ASSERT_EQ(F_Iso, &w);

@@ -425,7 +425,7 @@ TEST_F(AnalysisReports, KindsWithoutAReportDisableTheCommands) {
         EXPECT_FALSE(host->popPrintSynthDyn->isEnabled()) << int(kind);
         EXPECT_FALSE(host->popPrintDiabetik->isEnabled()) << int(kind);
     }
-    host->CurAcq = taMarvex;
+    host->CurAcq = taRunning;
     PrintMono();
     EXPECT_TRUE(PrintRedirect.files.empty());
     host->InitNavigation(taPosturo);

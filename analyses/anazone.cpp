@@ -1,0 +1,1047 @@
+#include "analyses/anazone.h"
+
+#include "analysis/anadyn.h"
+#include "analysis/analyse.h"
+#include "analysis/picturescreen.h"
+#include "app/db/database.h"
+#include "app/options/options.h"
+#include "model/acquisition.h"
+#include "model/inifile.h"
+#include "model/palette.h"
+#include "model/samplelist.h"
+#include "model/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtCharts/QChartView>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace zones;
+
+namespace {
+
+constexpr std::array<TFoot, 2> kFeet{tfLeft, tfRight};
+
+int FootIndex(TFoot f) {
+    return f == tfRight ? 1 : 0;
+}
+
+int FootCount(TFoot f) {
+    return gAcqDynamique ? FootList(*gAcqDynamique, f).Count() : 0;
+}
+
+QChartView* NewChart(QWidget* parent) {
+    auto* v = new QChartView(parent);
+    v->setRenderHint(QPainter::Antialiasing);
+    v->setMinimumSize(120, 80);
+    return v;
+}
+
+void Show(QChartView* v, const TCurveData& d) {
+    ShowChart(v, MakeCurveChart(d));
+}
+void Show(QChartView* v, const TChartData& d) {
+    ShowChart(v, MakeChart(d));
+}
+
+// The abscissa of the chart under a view position.
+double ChartX(QChartView* v, QPoint pos) {
+    if (!v || !v->chart()) return 0;
+    return v->chart()->mapToValue(v->chart()->mapFromScene(v->mapToScene(pos))).x();
+}
+
+// A grey mark at the current image's abscissa.
+TCurveData WithCursor(TCurveData d, const std::vector<int>& labels, int n) {
+    if (n >= 1 && n <= int(labels.size())) d.marks.push_back({double(labels[std::size_t(n - 1)]), QString()});
+    return d;
+}
+
+TAnaImage* NewImage(QWidget* parent, int tag) {
+    auto* i = new TAnaImage(parent);
+    i->setProperty("Tag", tag);
+    i->setMouseTracking(true);
+    i->setFixedSize(200, 200);
+    return i;
+}
+
+} // namespace
+
+TZoneContext TZoneContext::Current() {
+    TZoneContext c;
+    if (fmAnalyse) {
+        c.key = fmAnalyse->LoadedKey.toString();
+        c.poids = fmAnalyse->Poids();
+        if (TF_Data* d = fmAnalyse->Data(); d && d->tExa && d->tExa->Active() && d->tExa->RecNo() >= 0)
+            c.pointure = d->tExa->AsInteger(QStringLiteral("POINTURE"));
+    }
+    if (gAcqDynamique && gAcqDynamique->SampleLeft.Count() > 0) {
+        FillRes(gAcqDynamique, c.poids, c.resL, c.resR);
+        c.forceMax = DynForceMax(c.resL, c.resR);
+    }
+    c.images = !fmOptions || !fmOptions->rbImg || fmOptions->rbImg->isChecked();
+    c.dynGlo = fmOptions && fmOptions->DynGlo && fmOptions->DynGlo->isChecked();
+    if (fmAnaDyn) {
+        c.gaitLine = fmAnaDyn->cbGaitLine->isChecked();
+        c.maxLine = fmAnaDyn->cbMaxLine->isChecked();
+    }
+    return c;
+}
+
+int ImageAtAbscissa(const std::vector<int>& labels, double x) {
+    if (labels.empty()) return 1;
+    int best = 0;
+    for (int i = 1; i < int(labels.size()); ++i)
+        if (std::abs(labels[std::size_t(i)] - x) < std::abs(labels[std::size_t(best)] - x)) best = i;
+    return best + 1;
+}
+
+// --- Two zones ----------------------------------------------------------------------------------
+
+TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fmAnaZone2"));
+    auto* grid = new QGridLayout(this);
+    for (int f = 0; f < 2; ++f) {
+        const QString s = f == 0 ? QStringLiteral("L") : QStringLiteral("R");
+        auto* col = new QVBoxLayout;
+        img[std::size_t(f)] = NewImage(this, f + 1);
+        img[std::size_t(f)]->setObjectName(QStringLiteral("img") +
+                                           (f == 0 ? QStringLiteral("Left") : QStringLiteral("Right")));
+        img[std::size_t(f)]->installEventFilter(this);
+        auto* top = new QHBoxLayout;
+        top->addWidget(img[std::size_t(f)]);
+        auto* side = new QVBoxLayout;
+        lFoot[std::size_t(f)] = new QLabel(this);
+        side->addWidget(lFoot[std::size_t(f)]);
+        const auto row = [&](const QString& caption, std::array<QLabel*, 2>& value,
+                             std::array<QLabel*, 2>* cap = nullptr) {
+            auto* h = new QHBoxLayout;
+            auto* c = new QLabel(caption, this);
+            if (cap) (*cap)[std::size_t(f)] = c;
+            value[std::size_t(f)] = new QLabel(this);
+            h->addWidget(c);
+            h->addWidget(value[std::size_t(f)]);
+            side->addLayout(h);
+        };
+        row(QStringLiteral("Surface (") + Msg_UnitSurface + QStringLiteral(") :"), T_Surf);
+        row(QStringLiteral("P.Max (") + Msg_UnitPressure + QStringLiteral(") :"), T_PMax);
+        row(QStringLiteral("P.Moy (") + Msg_UnitPressure + QStringLiteral(") :"), T_PMoy);
+        row(QStringLiteral("Force (%) :"), T_Force, &L_Force);
+        row(QStringLiteral("Coef charge :"), T_Charge);
+        auto* el = new QLabel(QStringLiteral("Elasticité"), this);
+        side->addWidget(el);
+        imMax[std::size_t(f)] = new QLabel(this);
+        imMax[std::size_t(f)]->setFixedSize(100, 100);
+        side->addWidget(imMax[std::size_t(f)]);
+        lMax[std::size_t(f)] = new QLabel(this);
+        side->addWidget(lMax[std::size_t(f)]);
+        chSym[std::size_t(f)] = NewChart(this);
+        side->addWidget(chSym[std::size_t(f)]);
+        top->addLayout(side);
+        col->addLayout(top);
+        lTimeInterSec[std::size_t(f)] = new QLabel(this);
+        col->addWidget(lTimeInterSec[std::size_t(f)]);
+        ch[std::size_t(f)] = NewChart(this);
+        ch[std::size_t(f)]->setObjectName(QStringLiteral("ch") + s);
+        ch[std::size_t(f)]->installEventFilter(this);
+        col->addWidget(ch[std::size_t(f)], 1);
+        chInterSec[std::size_t(f)] = NewChart(this);
+        col->addWidget(chInterSec[std::size_t(f)]);
+        grid->addLayout(col, 0, f);
+    }
+    auto* right = new QVBoxLayout;
+    chTotal = NewChart(this);
+    chTotal->setObjectName(QStringLiteral("chTotal"));
+    chPic = NewChart(this);
+    chTime = NewChart(this);
+    right->addWidget(chTotal, 2);
+    auto* h = new QHBoxLayout;
+    h->addWidget(chPic);
+    h->addWidget(chTime);
+    right->addLayout(h, 1);
+    grid->addLayout(right, 0, 2);
+    grid->setColumnStretch(2, 1);
+}
+
+void TfmAnaZone2::InitZone2(const QString& key) {
+    CurID = key;
+    ctx_ = TZoneContext::Current();
+    View = {};
+    if (!gAcqDynamique) return;
+    for (TFoot f : kFeet) {
+        TZone2FootView& v = View.feet[std::size_t(FootIndex(f))];
+        v.curImg = FootCount(f) + 1;
+        v.div = img[std::size_t(FootIndex(f))]->height() / 2;
+    }
+    DisplayResults();
+    for (TFoot f : kFeet)
+        updateCourbes(f);
+    fillGraphTotal();
+}
+
+void TfmAnaZone2::updateCourbes(TFoot foot) {
+    if (!gAcqDynamique) return;
+    TZone2FootView& v = View.feet[std::size_t(FootIndex(foot))];
+    const int rows = FootCount(foot) > 0 ? FootList(*gAcqDynamique, foot)[0].NbrCptY : 0;
+    const int row = SplitRow(v.div, img[std::size_t(FootIndex(foot))]->height(), rows);
+    v.zone = ComputeZone2Foot(*gAcqDynamique, foot, row, ctx_.poids, ctx_.forceMax, ctx_.images);
+    v.interText = QString::asprintf("Intersection à %d ms", v.zone.inter.ms);
+    v.curve = Zone2Curve(v.zone);
+    v.inter = Zone2InterChart(v.zone.inter);
+    showFoot(foot);
+}
+
+void TfmAnaZone2::fillGraphTotal() {
+    if (!gAcqDynamique) return;
+    View.total =
+        ComputeZone2Total(ctx_.resL, ctx_.resR, FootCount(tfLeft), FootCount(tfRight), ctx_.forceMax);
+    View.totalCurve = Zone2TotalCurve(View.total);
+    View.pic = Zone2PicChart(View.total);
+    View.time = Zone2TimeChart(View.total);
+    for (TFoot f : kFeet) {
+        TZone2FootView& v = View.feet[std::size_t(FootIndex(f))];
+        v.sym = Zone2SymCurve(f == tfLeft ? View.total.left : View.total.right);
+        const TResDyn* res = FootRes(*gAcqDynamique, f);
+        const TSample* max = FootMax(*gAcqDynamique, f);
+        if (res && max) v.elasticity = ComputeElasticity(*res, *max, std::min(v.curImg, FootCount(f)));
+    }
+    showTotal();
+    for (TFoot f : kFeet)
+        showFoot(f);
+}
+
+void TfmAnaZone2::DisplayResults() {
+    const int cl = FootCount(tfLeft), cr = FootCount(tfRight);
+    for (TFoot f : kFeet) {
+        TZone2FootView& v = View.feet[std::size_t(FootIndex(f))];
+        Zone2Labels(v, f == tfLeft ? ctx_.resL : ctx_.resR, FootCount(f), ctx_.forceMax);
+        const bool more = FootCount(f) > FootCount(f == tfLeft ? tfRight : tfLeft);
+        v.footLabel = cl == cr ? QString()
+                      : more   ? QStringLiteral("Pied d'appui")
+                               : QStringLiteral("Pied moteur");
+    }
+}
+
+void TfmAnaZone2::ImagePaint(TFoot foot) {
+    const int i = FootIndex(foot);
+    TAnaImage* im = img[std::size_t(i)];
+    if (!gAcqDynamique) return;
+    TZonePaint o;
+    o.gaitLine = o.maxLine = true;
+    o.dynGlo = ctx_.dynGlo;
+    o.mode = globalDrawMode;
+    im->Picture = PaintZoneFoot(*gAcqDynamique, foot, View.feet[std::size_t(i)].curImg, im->size(), o);
+    DrawSplitLine(im->Picture, View.feet[std::size_t(i)].div);
+    im->Annot = QImage();
+    im->update();
+}
+
+void TfmAnaZone2::showFoot(TFoot foot) {
+    const std::size_t i = std::size_t(FootIndex(foot));
+    const TZone2FootView& v = View.feet[i];
+    T_Surf[i]->setText(v.surf);
+    T_PMax[i]->setText(v.pmax);
+    T_PMoy[i]->setText(v.pmoy);
+    T_Force[i]->setText(v.force);
+    T_Force[i]->setVisible(v.forceVisible);
+    L_Force[i]->setVisible(v.forceVisible);
+    T_Charge[i]->setText(v.zone.charge);
+    lFoot[i]->setText(v.footLabel);
+    lFoot[i]->setVisible(!v.footLabel.isEmpty());
+    lTimeInterSec[i]->setText(v.interText);
+    lMax[i]->setText(v.elasticity.text);
+    imMax[i]->setPixmap(QPixmap::fromImage(v.elasticity.picture));
+    Show(ch[i], WithCursor(v.curve, v.zone.labels, View.feet[0].curImg));
+    Show(chSym[i], v.sym);
+    Show(chInterSec[i], v.inter);
+    ImagePaint(foot);
+}
+
+void TfmAnaZone2::showTotal() {
+    Show(chTotal, View.totalCurve);
+    Show(chPic, View.pic);
+    Show(chTime, View.time);
+    chTotal->setVisible(View.totalVisible);
+}
+
+void TfmAnaZone2::SetDivision(TFoot foot, int pos) {
+    const std::size_t i = std::size_t(FootIndex(foot));
+    View.feet[i].div = std::clamp(pos, 0, img[i]->height());
+    updateCourbes(foot);
+}
+
+void TfmAnaZone2::SetCurrentImage(int n) {
+    for (TFoot f : kFeet) {
+        TZone2FootView& v = View.feet[std::size_t(FootIndex(f))];
+        v.curImg = std::clamp(n, 1, FootCount(f) + 1);
+    }
+    DisplayResults();
+    for (TFoot f : kFeet)
+        showFoot(f);
+}
+
+void TfmAnaZone2::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int side = std::max(80, std::min(width() / 4, height() / 2 - 40));
+    for (TFoot f : kFeet) {
+        const std::size_t i = std::size_t(FootIndex(f));
+        img[i]->setFixedSize(side, side);
+        View.feet[i].div = side / 2;
+    }
+    if (!CurID.isEmpty() && gAcqDynamique)
+        for (TFoot f : kFeet)
+            updateCourbes(f);
+}
+
+bool TfmAnaZone2::eventFilter(QObject* watched, QEvent* event) {
+    const auto* me = dynamic_cast<QMouseEvent*>(event);
+    if (!me || !gAcqDynamique || CurID.isEmpty()) return QWidget::eventFilter(watched, event);
+    for (TFoot f : kFeet) {
+        const std::size_t i = std::size_t(FootIndex(f));
+        if (watched == img[i]) {
+            const int y = int(me->position().y());
+            if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) lock_[i] = true;
+            if (event->type() == QEvent::MouseMove) {
+                if (lock_[i])
+                    SetDivision(f, y);
+                else
+                    img[i]->setCursor(std::abs(y - View.feet[i].div) <= 4 ? Qt::PointingHandCursor
+                                                                          : Qt::ArrowCursor);
+            }
+            if (event->type() == QEvent::MouseButtonRelease && lock_[i]) {
+                SetDivision(f, y);
+                lock_[i] = false;
+            }
+            return false;
+        }
+        if (watched == ch[i]) {
+            if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) btDown_ = true;
+            if (event->type() == QEvent::MouseButtonRelease) btDown_ = false;
+            if (btDown_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove))
+                SetCurrentImage(ImageAtAbscissa(View.feet[i].zone.labels, ChartX(ch[i], me->pos())));
+            return false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Seven zones --------------------------------------------------------------------------------
+
+TfmAnaZone7::TfmAnaZone7(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fmAnaZone7"));
+    if (fmOptions)
+        for (int z = 0; z < 7; ++z)
+            if (const TColor c = fmOptions->swatchColor(QStringLiteral("Zone") + QString::number(z + 1));
+                c != 0)
+                CL_ZONES[std::size_t(z)] = ColorToQColor(c);
+    auto* grid = new QGridLayout(this);
+    static const char* const names[4] = {"1/2", "3/4", "1/3", "2/4"};
+    for (int f = 0; f < 2; ++f) {
+        img[std::size_t(f)] = NewImage(this, f);
+        img[std::size_t(f)]->installEventFilter(this);
+        grid->addWidget(img[std::size_t(f)], f, 0);
+        ch[std::size_t(f)] = NewChart(this);
+        ch[std::size_t(f)]->installEventFilter(this);
+        grid->addWidget(ch[std::size_t(f)], f, 1);
+        P_Charge[std::size_t(f)] = new QWidget(this);
+        auto* v = new QVBoxLayout(P_Charge[std::size_t(f)]);
+        v->addWidget(new QLabel(QStringLiteral("Coef charge :"), P_Charge[std::size_t(f)]));
+        for (int k = 0; k < 4; ++k) {
+            auto* h = new QHBoxLayout;
+            h->addWidget(new QLabel(QString::fromLatin1(names[k]), P_Charge[std::size_t(f)]));
+            eCoef[std::size_t(f)][std::size_t(k)] = new QLabel(P_Charge[std::size_t(f)]);
+            eCoef[std::size_t(f)][std::size_t(k)]->setFrameShape(QFrame::StyledPanel);
+            h->addWidget(eCoef[std::size_t(f)][std::size_t(k)]);
+            v->addLayout(h);
+        }
+        grid->addWidget(P_Charge[std::size_t(f)], f, 2);
+        P_Charge[std::size_t(f)]->setVisible(false);
+    }
+    grid->setColumnStretch(1, 1);
+}
+
+void TfmAnaZone7::InitZone7(const QString& key) {
+    CurID = key;
+    ctx_ = TZoneContext::Current();
+    View.curImg = {FootCount(tfLeft) + 1, FootCount(tfRight) + 1};
+    SetNbZonesActives();
+}
+
+void TfmAnaZone7::SetNbZonesActives() {
+    View.nbZones = NbZonesActives;
+    View.coefVisible = NbZonesActives == 4;
+    for (QWidget* p : P_Charge)
+        p->setVisible(View.coefVisible);
+    for (TFoot f : kFeet) {
+        const std::size_t i = std::size_t(FootIndex(f));
+        View.geometry[i] = DefaultZone7(img[i]->width(), img[i]->height(), f, NbZonesActives);
+    }
+    for (TFoot f : kFeet)
+        CalculZones(f);
+    AfficheCourbe();
+}
+
+void TfmAnaZone7::CalculZones(TFoot foot) {
+    if (!gAcqDynamique || FootCount(foot) == 0) return;
+    const std::size_t i = std::size_t(FootIndex(foot));
+    const TSample& first = gAcqDynamique->SampleLeft.Count() > 0 ? gAcqDynamique->SampleLeft[0]
+                                                                 : FootList(*gAcqDynamique, foot)[0];
+    const auto rects =
+        RecupZone(View.geometry[i], foot, img[i]->width(), img[i]->height(), first.NbrCptX, first.NbrCptY);
+    View.feet[i] = ComputeZone7Foot(*gAcqDynamique, foot, rects, ctx_.poids, ctx_.forceMax, ctx_.images);
+}
+
+void TfmAnaZone7::AfficheCourbe() {
+    View.kind = CurveKind;
+    Zone7Curves(View, CL_ZONES, ctx_.images);
+    for (TFoot f : kFeet) {
+        const std::size_t i = std::size_t(FootIndex(f));
+        Show(ch[i], WithCursor(View.curves[i], View.feet[i].labels, View.curImg[0]));
+        for (std::size_t k = 0; k < 4; ++k)
+            eCoef[i][k]->setText(View.coef[i][k]);
+        ImagePaint(f);
+    }
+}
+
+void TfmAnaZone7::ImagePaint(TFoot foot) {
+    if (!gAcqDynamique) return;
+    const std::size_t i = std::size_t(FootIndex(foot));
+    TZonePaint o;
+    o.gaitLine = ctx_.gaitLine;
+    o.maxLine = ctx_.maxLine;
+    o.dynGlo = ctx_.dynGlo;
+    o.mode = globalDrawMode;
+    img[i]->Picture = PaintZoneFoot(*gAcqDynamique, foot, View.curImg[i], img[i]->size(), o);
+    DrawZone7(img[i]->Picture, View.geometry[i], foot, CL_ZONES);
+    img[i]->Annot = QImage();
+    img[i]->update();
+}
+
+bool TfmAnaZone7::MovePoint(TFoot foot, int id, QPoint p, bool release) {
+    const std::size_t i = std::size_t(FootIndex(foot));
+    if (!MoveControl(View.geometry[i], id, p)) return false;
+    if (release && FootCount(foot) > 0) {
+        const TSample& s = FootList(*gAcqDynamique, foot)[0];
+        const double wc = double(img[i]->width()) / std::max<int>(s.NbrCptX, 1),
+                     hc = double(img[i]->height()) / std::max<int>(s.NbrCptY, 1);
+        p = QPoint(int(std::nearbyint(p.x() / wc) * wc), int(std::nearbyint(p.y() / hc) * hc));
+    }
+    UpdateMobilPoints(View.geometry[i], id, p);
+    CalculZones(foot);
+    AfficheCourbe();
+    return true;
+}
+
+void TfmAnaZone7::SetCurrentImage(int n) {
+    for (TFoot f : kFeet)
+        View.curImg[std::size_t(FootIndex(f))] = std::clamp(n, 1, FootCount(f) + 1);
+    AfficheCourbe();
+}
+
+void TfmAnaZone7::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int a = std::max(80, (height() - 150) / 2);
+    for (TAnaImage* i : img)
+        i->setFixedSize(a, a);
+}
+
+bool TfmAnaZone7::eventFilter(QObject* watched, QEvent* event) {
+    const auto* me = dynamic_cast<QMouseEvent*>(event);
+    if (!me || !gAcqDynamique || CurID.isEmpty()) return QWidget::eventFilter(watched, event);
+    for (TFoot f : kFeet) {
+        const std::size_t i = std::size_t(FootIndex(f));
+        if (watched == img[i]) {
+            const QPoint p = me->position().toPoint();
+            if (event->type() == QEvent::MouseMove && !(me->buttons() & Qt::LeftButton)) {
+                idDot_[i] = 0;
+                for (int d = 1; d <= 5 && idDot_[i] == 0; ++d) {
+                    const QPoint q = View.geometry[i].dots[std::size_t(d)];
+                    if (View.geometry[i].active[std::size_t(d)] && std::abs(q.x() - p.x()) <= 4 &&
+                        std::abs(q.y() - p.y()) <= 4)
+                        idDot_[i] = d;
+                }
+                img[i]->setCursor(idDot_[i] ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            } else if (event->type() == QEvent::MouseMove && idDot_[i]) {
+                MovePoint(f, idDot_[i], p, false);
+            } else if (event->type() == QEvent::MouseButtonRelease && idDot_[i]) {
+                MovePoint(f, idDot_[i], p, true);
+            }
+            return false;
+        }
+        if (watched == ch[i]) {
+            if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) btDown_ = true;
+            if (event->type() == QEvent::MouseButtonRelease) btDown_ = false;
+            if (btDown_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove))
+                SetCurrentImage(ImageAtAbscissa(View.feet[i].labels, ChartX(ch[i], me->pos())));
+            return false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Ten zones ----------------------------------------------------------------------------------
+
+TfmAnaZone10::TfmAnaZone10(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fmAnaZone10"));
+    auto* grid = new QGridLayout(this);
+    auto* options = new QGroupBox(this);
+    auto* oh = new QHBoxLayout(options);
+    cbCapteur = new QCheckBox(QStringLiteral("Capteurs"), options);
+    cbAxe = new QCheckBox(QStringLiteral("Axes "), options);
+    cbMax = new QCheckBox(QStringLiteral("Max / Zone"), options);
+    cbLog = new QCheckBox(QStringLiteral("Echelle log"), options);
+    for (QCheckBox* c : {cbCapteur, cbAxe, cbMax, cbLog})
+        oh->addWidget(c);
+    rgType = new QComboBox(this);
+    rgType->addItems({Zone10KindText(0), Zone10KindText(1), Zone10KindText(2)});
+    grid->addWidget(options, 0, 0);
+    grid->addWidget(rgType, 0, 1);
+    lError = new QLabel(this);
+    lError->setStyleSheet(QStringLiteral("color: red"));
+    grid->addWidget(lError, 1, 0, 1, 2);
+    for (int f = 0; f < 2; ++f) {
+        img[std::size_t(f)] = NewImage(this, f);
+        img[std::size_t(f)]->installEventFilter(this);
+        grid->addWidget(img[std::size_t(f)], 2 + f, 0);
+        ch[std::size_t(f)] = NewChart(this);
+        grid->addWidget(ch[std::size_t(f)], 2 + f, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    // The check boxes as stored, then "Capteurs" always on.
+    {
+        const TIniFile ini(ExePath + IniFileName);
+        cbAxe->setChecked(ini.ReadBool(QStringLiteral("Max9"), QStringLiteral("axe"), false));
+        cbMax->setChecked(ini.ReadBool(QStringLiteral("Max9"), QStringLiteral("maxzone"), false));
+    }
+    cbCapteur->setChecked(true);
+    cbLog->setEnabled(false);
+    const auto optionClick = [this](QCheckBox* box, const char* key) {
+        connect(box, &QCheckBox::clicked, this, [this, box, key] {
+            if (isVisible()) {
+                TIniFile ini(ExePath + IniFileName);
+                ini.WriteBool(QStringLiteral("Max9"), QLatin1String(key), box->isChecked());
+            }
+            Options = {cbCapteur->isChecked(), cbAxe->isChecked(), cbMax->isChecked()};
+            for (TFoot f : kFeet)
+                ImagePaint(f);
+        });
+    };
+    optionClick(cbCapteur, "sensor");
+    optionClick(cbAxe, "axe");
+    optionClick(cbMax, "maxzone");
+    Options = {cbCapteur->isChecked(), cbAxe->isChecked(), cbMax->isChecked()};
+    connect(rgType, &QComboBox::currentIndexChanged, this, [this](int i) {
+        View.curVisu = std::max(i, 0);
+        cbLog->setEnabled(i == 2);
+        if (i != 2) cbLog->setChecked(false);
+        populateCurves();
+    });
+    connect(cbLog, &QCheckBox::toggled, this, [this](bool on) {
+        View.logScale = on;
+        populateCurves();
+    });
+}
+
+QString TfmAnaZone10::ResultsFile() {
+    return ExePath + QStringLiteral("tmpResult.ini");
+}
+
+bool TfmAnaZone10::SaveResults() {
+    QSaveFile f(ResultsFile());
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(EncodeZone10Results(View.results));
+    return f.commit();
+}
+
+void TfmAnaZone10::InitZone10(const QString& key, bool printing) {
+    if (!printing) CurId = key;
+    ctx_ = TZoneContext::Current();
+    QFile in(ResultsFile());
+    View.results = in.open(QIODevice::ReadOnly) ? DecodeZone10Results(in.readAll()) : TZone10Results{};
+    Error.clear();
+    if (!gAcqDynamique) return;
+    for (TFoot f : kFeet) {
+        const std::size_t i = std::size_t(FootIndex(f));
+        View.feet[i] = ComputeZone10Foot(*gAcqDynamique, f, ctx_.poids, ctx_.pointure);
+        if (!View.feet[i].ok) {
+            Error = View.feet[i].error;
+            continue;
+        }
+        StoreZone10Foot(View.results, key, f, View.feet[i]);
+    }
+    if (const TSample* max = gAcqDynamique->SampleMaxLeft.get())
+        View.sensorCm2 = double(max->DimCptX) * max->DimCptY / 100.0;
+    SaveResults();
+    for (TFoot f : kFeet)
+        View.mobil[std::size_t(FootIndex(f))] = LoadMobilPoints(View.results, f);
+    lError->setText(Error);
+    lError->setVisible(!Error.isEmpty());
+    populateCurves();
+    initialized = true;
+    for (TFoot f : kFeet)
+        ImagePaint(f);
+}
+
+void TfmAnaZone10::populateCurves() {
+    if (!gAcqDynamique) return;
+    Zone10Curves(View, FootCount(tfLeft), FootCount(tfRight), ctx_.images, gAcqDynamique->Freq);
+    for (std::size_t i = 0; i < 2; ++i)
+        Show(ch[i], View.curves[i]);
+}
+
+void TfmAnaZone10::manageButton(int drawMode) {
+    localDrawMode = TDrawModes(drawMode);
+    globalDrawMode = localDrawMode;
+    for (TFoot f : kFeet)
+        ImagePaint(f);
+}
+
+void TfmAnaZone10::ImagePaint(TFoot foot) {
+    if (!gAcqDynamique) return;
+    const std::size_t i = std::size_t(FootIndex(foot));
+    TAnaImage* im = img[i];
+    if (localDrawMode == DrawModeISO) {
+        im->Picture =
+            DrawZone10Map(View.feet[i], foot, im->size(), Options,
+                          initialized ? View.mobil[i]
+                                      : std::array<QPoint, 3>{QPoint(-1, -1), QPoint(-1, -1), QPoint(-1, -1)},
+                          false);
+    } else {
+        TZonePaint o;
+        o.mode = localDrawMode;
+        im->Picture = PaintZoneFoot(*gAcqDynamique, foot, FootCount(foot) + 1, im->size(), o);
+    }
+    im->Annot = QImage();
+    im->update();
+}
+
+void TfmAnaZone10::MovePoint(TFoot foot, int i, QPoint pixels) {
+    const std::size_t f = std::size_t(FootIndex(foot));
+    if (i < 0 || i > 2 || View.feet[f].cols <= 0) return;
+    const double r = double(img[f]->width()) / View.feet[f].cols,
+                 rv = double(img[f]->height()) / View.feet[f].rows;
+    QPoint s(int(pixels.x() / r), int(std::nearbyint(pixels.y() / rv)));
+    s.setX(std::clamp(s.x(), 0, View.feet[f].cols - 1));
+    s.setY(std::clamp(s.y(), 0, View.feet[f].rows - 1));
+    if (i == 0) s.setX(View.mobil[f][0].x()); // the front line moves only up and down
+    View.mobil[f][std::size_t(i)] = s;
+    SaveMobilPoints(View.results, foot, View.mobil[f]);
+    SaveResults();
+    ImagePaint(foot);
+}
+
+void TfmAnaZone10::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int s = std::max(80, (height() - 150) / 2);
+    for (TAnaImage* i : img)
+        i->setFixedSize(s, s);
+    if (initialized)
+        for (TFoot f : kFeet)
+            ImagePaint(f);
+}
+
+bool TfmAnaZone10::eventFilter(QObject* watched, QEvent* event) {
+    const auto* me = dynamic_cast<QMouseEvent*>(event);
+    if (!me || !initialized) return QWidget::eventFilter(watched, event);
+    for (TFoot f : kFeet) {
+        const std::size_t i = std::size_t(FootIndex(f));
+        if (watched != img[i] || View.feet[i].cols <= 0) continue;
+        const QPoint p = me->position().toPoint();
+        const double a = double(img[i]->width()) / View.feet[i].cols,
+                     b = double(img[i]->height()) / View.feet[i].rows;
+        if (event->type() == QEvent::MouseMove && !lock_[i]) {
+            idDot_[i] = -1;
+            for (int d = 0; d < 3 && idDot_[i] < 0; ++d) {
+                const QPoint q = View.mobil[i][std::size_t(d)];
+                if (std::abs(q.x() * a - p.x()) <= 10 && std::abs(q.y() * b - p.y()) <= 10) idDot_[i] = d;
+            }
+            img[i]->setCursor(idDot_[i] >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        } else if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton &&
+                   idDot_[i] >= 0) {
+            lock_[i] = true;
+        } else if (event->type() == QEvent::MouseButtonRelease && lock_[i]) {
+            lock_[i] = false;
+            MovePoint(f, idDot_[i], p);
+        }
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Twelve zones -------------------------------------------------------------------------------
+
+TfmAnaZone12::TfmAnaZone12(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fmAnaZone12"));
+    auto* grid = new QGridLayout(this);
+    imgProtoc = NewImage(this, 0);
+    imgProtoc->installEventFilter(this);
+    grid->addWidget(imgProtoc, 0, 0);
+    pbChiffre = new QLabel(this);
+    pbChiffre->setFixedSize(90, 120);
+    pbChiffre->installEventFilter(this);
+    grid->addWidget(pbChiffre, 0, 1, Qt::AlignTop);
+    ResGrid = new QTableWidget(13, 5, this);
+    ResGrid->horizontalHeader()->setVisible(false);
+    ResGrid->verticalHeader()->setVisible(false);
+    ResGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int r = 0; r < 13; ++r)
+        for (int c = 0; c < 5; ++c) {
+            auto* item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            if (c == 0 && r > 0) {
+                item->setBackground(Zone12Colour(r));
+                item->setForeground(Qt::white);
+                QFont f = item->font();
+                f.setBold(true);
+                item->setFont(f);
+            }
+            ResGrid->setItem(r, c, item);
+        }
+    ResGrid->resizeRowsToContents();
+    grid->addWidget(ResGrid, 1, 0, 1, 2);
+    auto* charts = new QVBoxLayout;
+    chForce = NewChart(this);
+    chSurface = NewChart(this);
+    chPMax = NewChart(this);
+    chPmoy = NewChart(this);
+    for (QChartView* v : {chForce, chSurface, chPMax, chPmoy}) {
+        v->installEventFilter(this);
+        charts->addWidget(v);
+    }
+    grid->addLayout(charts, 0, 2, 2, 1);
+    grid->setColumnStretch(2, 1);
+    View.grid = Zone12Grid({}, 1, 0);
+}
+
+void TfmAnaZone12::InitZone12(const QString& key, TZone12Event ev, TFoot foot) {
+    CurId = key;
+    ctx_ = TZoneContext::Current();
+    View.foot = foot;
+    if (!gAcqDynamique || gAcqDynamique->SampleLeft.Count() == 0) return;
+    const TSample* max = FootMax(*gAcqDynamique, foot);
+    if (!max) return;
+    View.curImg = FootCount(foot) + 1;
+    if (ev == changeMesure) View.shown.fill(true);
+    CalculAxes(View.axes, *max, foot, ev);
+    View.result = ComputeZone12(*gAcqDynamique, foot, View.axes, ctx_.poids, ctx_.forceMax, ctx_.images);
+    UpdateGrid();
+    showCharts();
+    ImagePaint();
+}
+
+void TfmAnaZone12::showCharts() {
+    Zone12Curves(View);
+    QChartView* views[4] = {chForce, chSurface, chPMax, chPmoy};
+    for (std::size_t k = 0; k < 4; ++k)
+        Show(views[k], WithCursor(View.curves[k], View.result.labels, View.curImg));
+    pbChiffre->setPixmap(QPixmap::fromImage(Zone12NumberMap(pbChiffre->size(), View.foot, View.shown)));
+}
+
+void TfmAnaZone12::UpdateGrid() {
+    Zone12UpdateGrid(View, FootCount(View.foot));
+    for (int r = 0; r < 13; ++r)
+        for (int c = 0; c < 5; ++c)
+            ResGrid->item(r, c)->setText(View.grid[std::size_t(r)][std::size_t(c)]);
+}
+
+void TfmAnaZone12::ImagePaint() {
+    if (!gAcqDynamique) return;
+    const TSample* max = FootMax(*gAcqDynamique, View.foot);
+    TZonePaint o;
+    o.gaitLine = ctx_.gaitLine;
+    o.maxLine = ctx_.maxLine;
+    o.mode = globalDrawMode;
+    imgProtoc->Picture = PaintZoneFoot(*gAcqDynamique, View.foot, View.curImg, imgProtoc->size(), o);
+    if (max) DrawZone12Axes(imgProtoc->Picture, View.axes, max->NbrCptX, max->NbrCptY);
+    imgProtoc->Annot = QImage();
+    imgProtoc->update();
+}
+
+void TfmAnaZone12::ToggleZone(int zone) {
+    if (zone < 1 || zone > 12) return;
+    View.shown[std::size_t(zone - 1)] = !View.shown[std::size_t(zone - 1)];
+    showCharts();
+}
+
+void TfmAnaZone12::SetCurrentImage(int n) {
+    View.curImg = std::clamp(n, 1, FootCount(View.foot) + 1);
+    UpdateGrid();
+    showCharts();
+    ImagePaint();
+}
+
+void TfmAnaZone12::MoveAxisEnd(int axis, int end, QPoint sensor) {
+    if (axis < 1 || axis > 2) return;
+    auto& x = View.axes.cc[std::size_t(axis)];
+    (end == 1 ? x.x1 : x.x2) = sensor.x();
+    (end == 1 ? x.y1 : x.y2) = sensor.y();
+    InitZone12(CurId, changeTangente, View.foot);
+}
+
+void TfmAnaZone12::MoveBand(int axis, int row) {
+    if (axis != 4 && axis != 5) return;
+    auto& x = View.axes.cc[std::size_t(axis)];
+    x.y1 = x.y2 = row;
+    InitZone12(CurId, changeHorizon, View.foot);
+}
+
+void TfmAnaZone12::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int s = std::max(100, height() - 340);
+    imgProtoc->setFixedSize(s, s);
+    if (!CurId.isEmpty()) ImagePaint();
+}
+
+bool TfmAnaZone12::eventFilter(QObject* watched, QEvent* event) {
+    const auto* me = dynamic_cast<QMouseEvent*>(event);
+    if (!me || !gAcqDynamique || CurId.isEmpty()) return QWidget::eventFilter(watched, event);
+    const TSample* max = FootMax(*gAcqDynamique, View.foot);
+    if (watched == pbChiffre && event->type() == QEvent::MouseButtonRelease) {
+        const QPoint p = me->position().toPoint();
+        const int w = std::max(pbChiffre->width() / 3, 1), h = std::max(pbChiffre->height() / 4, 1);
+        int col = std::clamp(p.x() / w, 0, 2) + 1;
+        if (View.foot == tfRight) col = 4 - col;
+        const int band = 4 - std::clamp(p.y() / h, 0, 3);
+        ToggleZone((band - 1) * 3 + col);
+        return false;
+    }
+    if (watched == imgProtoc && max && max->NbrCptX > 0 && max->NbrCptY > 0) {
+        const double tx = double(imgProtoc->width()) / max->NbrCptX,
+                     ty = double(imgProtoc->height()) / max->NbrCptY;
+        const QPoint p = me->position().toPoint();
+        const QPoint sensor(int(p.x() / tx), int(p.y() / ty));
+        if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+            dragAxis_ = 0;
+            for (int a = 1; a <= 2 && !dragAxis_; ++a) {
+                const auto& x = View.axes.cc[std::size_t(a)];
+                if (std::abs(x.x1 * tx - p.x()) <= 6 && std::abs(x.y1 * ty - p.y()) <= 6)
+                    dragAxis_ = a, dragKind_ = 1;
+                else if (std::abs(x.x2 * tx - p.x()) <= 6 && std::abs(x.y2 * ty - p.y()) <= 6)
+                    dragAxis_ = a, dragKind_ = 2;
+            }
+            for (int a = 4; a <= 5 && !dragAxis_; ++a)
+                if (std::abs(View.axes.cc[std::size_t(a)].y1 * ty - p.y()) <= 6) dragAxis_ = a, dragKind_ = 0;
+        } else if (event->type() == QEvent::MouseButtonRelease && dragAxis_) {
+            const int a = dragAxis_;
+            dragAxis_ = 0;
+            if (a <= 2)
+                MoveAxisEnd(a, dragKind_, sensor);
+            else
+                MoveBand(a, sensor.y());
+        }
+        return false;
+    }
+    for (QChartView* v : {chForce, chSurface, chPMax, chPmoy})
+        if (watched == v) {
+            if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) btDown_ = true;
+            if (event->type() == QEvent::MouseButtonRelease) btDown_ = false;
+            if (btDown_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove))
+                SetCurrentImage(ImageAtAbscissa(View.result.labels, ChartX(v, me->pos())));
+            return false;
+        }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Host ---------------------------------------------------------------------------------------
+
+TfmAnaZone::TfmAnaZone(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fmAnaZone"));
+    fmAnaZone = this;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("TB_Analyse"));
+    bar->setFixedHeight(73);
+    auto* h = new QHBoxLayout(bar);
+    const auto button = [&](const QString& text, const QString& hint, bool checkable) {
+        auto* b = new QToolButton(bar);
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setCheckable(checkable);
+        h->addWidget(b);
+        return b;
+    };
+    auto* group = new QButtonGroup(this);
+    B_2zones = button(QStringLiteral("2"), QStringLiteral("Analyse 2 zones"), true);
+    B_7zones = button(QStringLiteral("7"), QStringLiteral("Analyse 7 zones"), true);
+    B_10zones = button(QStringLiteral("10"), QStringLiteral("Analyse 10 zones"), true);
+    B_12zones = button(QStringLiteral("12"), QStringLiteral("Analyse 12 zones"), true);
+    int tag = 0;
+    for (QToolButton* b : {B_2zones, B_7zones, B_10zones, B_12zones}) {
+        group->addButton(b, tag);
+        connect(b, &QToolButton::clicked, this, [this, tag] { ZoneButtonClick(tag); });
+        ++tag;
+    }
+    B_2zones->setChecked(true);
+    B_Print = button(QStringLiteral("Imprimer"), QStringLiteral("Imprimer"), false);
+    connect(B_Print, &QToolButton::clicked, this, &TfmAnaZone::B_PrintClick);
+    B_Print->setEnabled(false);
+    // The spreadsheet side is not built: the export stays disabled.
+    B_Export = button(QStringLiteral("Excel"), QStringLiteral("Exporter les séries dans Excel"), false);
+    B_Export->setEnabled(false);
+    auto* feet = new QButtonGroup(this);
+    B_LeftFoot = button(QStringLiteral("G"), QStringLiteral("Pied gauche"), true);
+    B_RightFoot = button(QStringLiteral("D"), QStringLiteral("Pied droit"), true);
+    feet->addButton(B_LeftFoot);
+    feet->addButton(B_RightFoot);
+    B_LeftFoot->setChecked(true);
+    for (QToolButton* b : {B_LeftFoot, B_RightFoot})
+        connect(b, &QToolButton::clicked, this, [this] {
+            Zone12->InitZone12(Zone12->CurId, changeMesure, B_LeftFoot->isChecked() ? tfLeft : tfRight);
+        });
+    tbVisu = new QWidget(bar);
+    auto* vh = new QHBoxLayout(tbVisu);
+    vh->setContentsMargins(0, 0, 0, 0);
+    B_Visu = new QToolButton(tbVisu);
+    B_Visu->setText(QStringLiteral("Visualisation"));
+    B_Visu->setToolTip(QStringLiteral("Visualisation"));
+    B_Visu->setPopupMode(QToolButton::InstantPopup);
+    PopVisu = new QMenu(B_Visu);
+    const std::pair<const char*, int> items[4] = {{"Normal", DrawModeNormal},
+                                                  {"Isopression", DrawModeISO},
+                                                  {"Durée de contact", DrawModeTime},
+                                                  {"Durée x Pression", DrawModeLoad}};
+    for (const auto& [text, mode] : items) {
+        QAction* a = PopVisu->addAction(QString::fromUtf8(text));
+        const int m = mode;
+        connect(a, &QAction::triggered, this, [this, m] { Zone10->manageButton(m); });
+    }
+    B_Visu->setMenu(PopVisu);
+    vh->addWidget(B_Visu);
+    h->addWidget(tbVisu);
+    gbGraph = new QGroupBox(QStringLiteral("Graphes"), bar);
+    auto* gh = new QHBoxLayout(gbGraph);
+    cbGraph = new QComboBox(gbGraph);
+    cbGraph->addItems({Zone7KindText(0), Zone7KindText(1), Zone7KindText(2), Zone7KindText(3)});
+    gh->addWidget(cbGraph);
+    h->addWidget(gbGraph);
+    connect(cbGraph, &QComboBox::currentIndexChanged, this, [this](int i) {
+        Zone7->CurveKind = std::max(i, 0);
+        if (QuelZone == C_ANA_7) Zone7->AfficheCourbe();
+    });
+    gbZones = new QGroupBox(QStringLiteral("Nb de zones"), bar);
+    auto* zh = new QHBoxLayout(gbZones);
+    rbNbZones = new QRadioButton(QStringLiteral("4"), gbZones);
+    rb5 = new QRadioButton(QStringLiteral("5"), gbZones);
+    rb7 = new QRadioButton(QStringLiteral("7"), gbZones);
+    rb7->setChecked(true);
+    const std::pair<QRadioButton*, int> counts[3] = {{rbNbZones, 4}, {rb5, 5}, {rb7, 7}};
+    for (const auto& [rb, n] : counts) {
+        zh->addWidget(rb);
+        const int count = n;
+        connect(rb, &QRadioButton::clicked, this, [this, count] {
+            Zone7->NbZonesActives = count;
+            Zone7->SetNbZonesActives();
+        });
+    }
+    h->addWidget(gbZones);
+    h->addStretch(1);
+    layout->addWidget(bar);
+    Stack = new QStackedWidget(this);
+    layout->addWidget(Stack, 1);
+    Zone2 = new TfmAnaZone2(Stack);
+    Zone7 = new TfmAnaZone7(Stack);
+    Zone10 = new TfmAnaZone10(Stack);
+    Zone12 = new TfmAnaZone12(Stack);
+    for (QWidget* w : std::initializer_list<QWidget*>{Zone2, Zone7, Zone10, Zone12})
+        Stack->addWidget(w);
+    fmAnaZone2 = Zone2;
+    fmAnaZone7 = Zone7;
+    fmAnaZone10 = Zone10;
+    fmAnaZone12 = Zone12;
+    connect(this, &QObject::destroyed, [] {
+        fmAnaZone = nullptr;
+        fmAnaZone2 = nullptr;
+        fmAnaZone7 = nullptr;
+        fmAnaZone10 = nullptr;
+        fmAnaZone12 = nullptr;
+    });
+    ZoneButtonClick(C_ANA_2);
+}
+
+void TfmAnaZone::SetPrintAvailable(bool available) {
+    B_Print->setEnabled(available && PrintAnaZone);
+}
+
+void TfmAnaZone::ZoneButtonClick(int tag) {
+    QuelZone = std::clamp(tag, 0, 3);
+    tbVisu->setVisible(QuelZone == C_ANA_10);
+    B_LeftFoot->setVisible(QuelZone == C_ANA_12);
+    B_RightFoot->setVisible(QuelZone == C_ANA_12);
+    B_Export->setVisible(QuelZone == C_ANA_10 || QuelZone == C_ANA_12);
+    gbGraph->setVisible(QuelZone == C_ANA_7);
+    gbZones->setVisible(QuelZone == C_ANA_7);
+    InitZone();
+}
+
+void TfmAnaZone::InitZone() {
+    const QString key = fmAnalyse ? fmAnalyse->LoadedKey.toString() : QString();
+    const bool loaded = gAcqDynamique && gAcqDynamique->SampleLeft.Count() > 0 &&
+                        gAcqDynamique->SampleRight.Count() > 0 && !key.isEmpty();
+    switch (QuelZone) {
+    case C_ANA_2:
+        if (loaded && key != Zone2->CurID) Zone2->InitZone2(key);
+        Stack->setCurrentWidget(Zone2);
+        break;
+    case C_ANA_7:
+        if (loaded && key != Zone7->CurID) Zone7->InitZone7(key);
+        Stack->setCurrentWidget(Zone7);
+        break;
+    case C_ANA_10:
+        if (loaded && key != Zone10->CurId) Zone10->InitZone10(key);
+        Stack->setCurrentWidget(Zone10);
+        break;
+    default:
+        if (loaded && key != Zone12->CurId)
+            Zone12->InitZone12(key, changeMesure, B_LeftFoot->isChecked() ? tfLeft : tfRight);
+        Stack->setCurrentWidget(Zone12);
+        break;
+    }
+    SetPrintAvailable(loaded);
+}
+
+void TfmAnaZone::B_PrintClick() {
+    if (!PrintAnaZone) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    B_Print->setEnabled(false);
+    try {
+        PrintAnaZone(QuelZone);
+    } catch (...) {
+        B_Print->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    B_Print->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
+TfmAnaZone* DockZonePage(TfmAnalyse& host) {
+    constexpr int kZonePage = 5;
+    auto* zone = new TfmAnaZone(host.TS_ZONE);
+    auto* layout = new QVBoxLayout(host.TS_ZONE);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(zone);
+    host.pcAnalyse->setTabEnabled(kZonePage, true);
+    QObject::connect(host.pcAnalyse, &QTabWidget::currentChanged, zone, [zone](int index) {
+        if (index == kZonePage) zone->InitZone();
+    });
+    return zone;
+}

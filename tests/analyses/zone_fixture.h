@@ -1,0 +1,168 @@
+#pragma once
+// Stored dynamic measurements for the zone analyses: one step of each foot (the real MUN104
+// template rolling from the heel to the toes) on a square 48 x 48 plate or on a plate of
+// other rows, columns and pitch, saved to a real embedded database and opened through the
+// measurement browser into an analysis host with the static and dynamic screens and the
+// zone page. The zone quantities recomputed here from the raw cells, independently of the
+// model's zone code.
+#include "analyses/anazone.h"
+#include "analysis/anadyn.h"
+#include "analysis/analysis_fixture.h"
+#include "analysis/anasta.h"
+#include "analysis/host_rig.h"
+#include "app/db/database.h"
+#include "app/dbtest_util.h"
+#include "app/records/loadmesure.h"
+#include "model/acquisition.h"
+#include "model/palette.h"
+#include "model/sample.h"
+#include "model/settings.h"
+
+#include <QApplication>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace zone_fixture {
+
+using namespace analysis_fixture;
+
+constexpr int kPlate = 1515;
+
+struct TPlateShape {
+    int cols = 48, rows = 48;
+    float pitch = 8;
+};
+
+// Frame i of n of a step on the plate: the foot placed in its half (the right foot mirrored).
+inline TSample StepFrame(int i, int n, bool right, TPlateShape p) {
+    static const auto tpl = FootTemplate(true);
+    TSample s;
+    s.SetBuffer(std::uint16_t(p.cols), std::uint16_t(p.rows), p.pitch, p.pitch);
+    const int footH = p.rows * 3 / 4, top = p.rows / 8;
+    const int footW = std::max(4, p.cols / 3), left = p.cols / 4 - footW / 2 + 2;
+    const double c = top + footH - double(footH) * i / std::max(n - 1, 1);
+    const double load = 0.4 + 0.6 * std::sin(M_PI * (i + 0.5) / n);
+    for (int y = 0; y < footH; ++y)
+        for (int x = 0; x < footW; ++x) {
+            double v = 0;
+            if (!tpl.empty()) {
+                const auto& row = tpl[std::size_t(y * int(tpl.size()) / footH)];
+                v = row[std::size_t(x * int(row.size()) / footW)] * 0.6;
+            } else {
+                const double dx = (x + 0.5) / footW - 0.5, dy = (y + 0.5) / footH - 0.5;
+                v = dx * dx * 4 + dy * dy * 4 < 1 ? 120 : 0;
+            }
+            const double d = (top + y - c) / (footH / 3.3);
+            v *= load * (0.25 + std::exp(-d * d));
+            const int col = right ? p.cols - 1 - (left + x) : left + x;
+            s.Buffer[std::size_t(col) + std::size_t(top + y) * std::size_t(p.cols)] =
+                std::uint8_t(std::clamp(v, 0.0, 255.0));
+        }
+    return s;
+}
+
+// The force (percent of forceMax) of a set of cells of an image, from the raw cells: loaded
+// cells above CurFilter, the mean over the surface in whole cm², display coefficients 1.
+inline double RefForce(const TSample& s, const std::vector<int>& cells, int poids, const TAcqDynamique& acq,
+                       double forceMax) {
+    int count = 0;
+    long sum = 0;
+    for (int i : cells) {
+        const int v = s.Buffer[std::size_t(i)];
+        if (v > CurFilter) {
+            ++count;
+            sum += v;
+        }
+    }
+    if (count < 4 || sum < 2 || acq.SommeMax == 0 || forceMax <= 0) return 0;
+    const double surface = count * double(s.DimCptX) * s.DimCptY / 100.0;
+    const double whole = std::nearbyint(surface);
+    if (whole == 0) return 0;
+    const double bin = acq.coefPoids ? double(float(poids) / float(acq.coefPoids)) : double(0.009f);
+    const double mean = sum * bin / whole * 1000.0;
+    return mean * 0.09807 / 10 * surface * 100 / forceMax;
+}
+
+// The cells of rows r0 .. r1 of an image.
+inline std::vector<int> Rows(const TSample& s, int r0, int r1) {
+    std::vector<int> cells;
+    for (int r = std::max(r0, 0); r <= std::min(r1, int(s.NbrCptY) - 1); ++r)
+        for (int c = 0; c < s.NbrCptX; ++c)
+            cells.push_back(c + r * s.NbrCptX);
+    return cells;
+}
+
+class ZoneDb : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        InitMetrique(0, 0);
+        CurFilter = 5;
+        globalDrawMode = DrawModeNormal;
+        DatabaseFixture::SetUp();
+        F_Data = data.get();
+        palette = std::make_unique<PaletteOwner>();
+        AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Julie"}, {"SEXE", "F"}, {"PIED", "Droit"}});
+        AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 5, 12)}, {"POIDS", 64}, {"POINTURE", 39}});
+        gTblAcquisition = data->tMes.get();
+        rig.Make(
+            *data, errors,
+            [this](TfmAnalyse& h) {
+                sta = new TfmAnaSta(h, h.Screens);
+                h.AddScreen(sta);
+                dyn = new TfmAnaDyn(h, h.Screens);
+                h.AddScreen(dyn);
+            },
+            [this](TfmAnalyse& h) {
+                zone = DockZonePage(h);
+                Wire(h);
+            });
+    }
+    virtual void Wire(TfmAnalyse&) {}
+    void TearDown() override {
+        rig.Release();
+        F_Data = nullptr;
+        gTblAcquisition = nullptr;
+        TgAcquisition::ClearInstance();
+        globalDrawMode = DrawModeNormal;
+    }
+
+    // Records a step of each foot; the current row is it.
+    QVariant SaveDynamic(int nLeft, int nRight, TPlateShape p = {}, int freq = 100) {
+        TgAcquisition::InitFromType("D");
+        for (int i = 0; i < nLeft; ++i)
+            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(StepFrame(i, nLeft, false, p)));
+        for (int i = 0; i < nRight; ++i)
+            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(StepFrame(i, nRight, true, p)));
+        data->tMes->Append();
+        data->tMes->SetField("TYPE", "D");
+        data->tMes->SetField("NBIMAGE", std::min(nLeft, nRight));
+        data->tMes->SetField("FREQUENCE", freq);
+        data->tMes->SetField("DUREE", std::min(nLeft, nRight) * 1000 / freq);
+        data->tMes->SetField("ID_PLA", kPlate);
+        TgAcquisition::SaveToDB();
+        return data->tMes->KeyValue();
+    }
+    void Open() {
+        ASSERT_TRUE(load->ChangeMesure(true));
+        QApplication::processEvents();
+    }
+    // The zone page made the active page, and a zone analysis chosen.
+    void ShowZones(int kind = C_ANA_2) {
+        host->pcAnalyse->setCurrentWidget(host->TS_ZONE);
+        QApplication::processEvents();
+        zone->ZoneButtonClick(kind);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<PaletteOwner> palette;
+    std::unique_ptr<TfmAnalyse> host;
+    TfmAnaSta* sta = nullptr;
+    TfmAnaDyn* dyn = nullptr;
+    TfmAnaZone* zone = nullptr;
+    std::unique_ptr<TfmLoad> load;
+    QStringList errors;
+    THostRig rig{host, load, nullptr};
+};
+
+} // namespace zone_fixture
