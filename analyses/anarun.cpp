@@ -176,7 +176,8 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     gbControls->setObjectName(QStringLiteral("gbControls"));
     gbControls->setFixedWidth(200);
     auto* g = new QVBoxLayout(gbControls);
-    labCurseur = new QLabel(QStringLiteral("%1 (%2)").arg(QStringLiteral("Curseur"), Msg_UnitPressure), gbControls);
+    labCurseur =
+        new QLabel(QStringLiteral("%1 (%2)").arg(QStringLiteral("Curseur"), Msg_UnitPressure), gbControls);
     edVal = new QLineEdit(gbControls);
     edVal->setReadOnly(true);
     labVitesse = new QLabel(QStringLiteral("Vitesse (%1)").arg(Msg_UnitPathSpeed), gbControls);
@@ -218,10 +219,12 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     TrackBar->setTickPosition(QSlider::NoTicks);
     Host.WireNote(ed_Note);
 
-    wireImageControls(this, Host, TrackBar, cbGaitLine, cbMaxLine, [this](int n) { Paint(n); }, [] {
-        return fmAnaRunGlob ? std::pair{fmAnaRunGlob->cbGaitLine, fmAnaRunGlob->cbMaxLine}
-                            : std::pair<QCheckBox*, QCheckBox*>{};
-    });
+    wireImageControls(
+        this, Host, TrackBar, cbGaitLine, cbMaxLine, [this](int n) { Paint(n); },
+        [] {
+            return fmAnaRunGlob ? std::pair{fmAnaRunGlob->cbGaitLine, fmAnaRunGlob->cbMaxLine}
+                                : std::pair<QCheckBox*, QCheckBox*>{};
+        });
     connect(B_Init, &QPushButton::clicked, this, [this] { B_InitClick(); });
     connect(B_Rotate, &QPushButton::clicked, this, [this] { B_RotateClick(); });
     Image1->MouseMove = [this](QMouseEvent* e) { PointerMoved(e->position().toPoint()); };
@@ -341,7 +344,8 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent) : QWidget(parent
     controls->setFixedWidth(220);
     auto* g = new QVBoxLayout(controls);
     g->setContentsMargins(0, 0, 0, 0);
-    labCurseur = new QLabel(QStringLiteral("%1 (%2)").arg(QStringLiteral("Curseur"), Msg_UnitPressure), controls);
+    labCurseur =
+        new QLabel(QStringLiteral("%1 (%2)").arg(QStringLiteral("Curseur"), Msg_UnitPressure), controls);
     edVal = new QLineEdit(controls);
     edVal->setReadOnly(true);
     labVitesse = new QLabel(QStringLiteral("Vitesse (%1)").arg(Msg_UnitPathSpeed), controls);
@@ -411,7 +415,8 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent) : QWidget(parent
     ImgTotal->setObjectName(QStringLiteral("ImgTotal"));
     BevelZone = new QFrame(pTotal);
     BevelZone->setObjectName(QStringLiteral("BevelZone"));
-    BevelZone->setStyleSheet(QStringLiteral("QFrame#BevelZone{border:1px solid white;background:transparent}"));
+    BevelZone->setStyleSheet(
+        QStringLiteral("QFrame#BevelZone{border:1px solid white;background:transparent}"));
     B_Zoom = button(QStringLiteral("B_Zoom"), QStringLiteral("Plein écran"), pTotal);
     B_Zoom->setEnabled(false); // the full-screen window does not show the track
     B_Zoom->setVisible(false);
@@ -434,9 +439,12 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent) : QWidget(parent
     Host.WireNote(ed_Note);
 
     connect(swap, &QAction::triggered, this, &TfmAnaRunGlob::popSwitchFootClick);
-    wireImageControls(this, Host, TrackBar, cbGaitLine, cbMaxLine, [this](int n) { Paint(n); }, [] {
-        return fmAnaRun ? std::pair{fmAnaRun->cbGaitLine, fmAnaRun->cbMaxLine} : std::pair<QCheckBox*, QCheckBox*>{};
-    });
+    wireImageControls(
+        this, Host, TrackBar, cbGaitLine, cbMaxLine, [this](int n) { Paint(n); },
+        [] {
+            return fmAnaRun ? std::pair{fmAnaRun->cbGaitLine, fmAnaRun->cbMaxLine}
+                            : std::pair<QCheckBox*, QCheckBox*>{};
+        });
     connect(cbCalculs, &QCheckBox::toggled, this, [this] { Paint(Host.CurImage); });
     connect(cbNum, &QCheckBox::toggled, this, [this] {
         DrawOverview();
@@ -613,8 +621,8 @@ void TfmAnaRunGlob::PointerMoved(QPoint p) {
     else
         activeFrame_.reset();
     const TSample* s = activeFrame_ ? activeFrame_.get() : gAcqRunning->Res->SamplePasMax.get();
-    const SampleDrawContext sdc =
-        SampleDrawContext::Create(nullptr, GlobSize, gAcqRunning->Res->SamplePasMax.get(), 100, RectZoom.topLeft());
+    const SampleDrawContext sdc = SampleDrawContext::Create(
+        nullptr, GlobSize, gAcqRunning->Res->SamplePasMax.get(), 100, RectZoom.topLeft());
     edVal->setText(
         QString::number(PressureUnderCursor(*s, sdc, p, Host.Poids(), std::uint32_t(gAcqRunning->SommeMax))));
 }
@@ -657,9 +665,10 @@ bool TfmAnaRunGlob::B_InitClick() {
 }
 
 bool TfmAnaRunGlob::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == chart1->viewport() && chart1->chart() && !chart1->chart()->series().isEmpty()) {
+    // Only mouse events are read as mouse events.
+    auto* me = dynamic_cast<QMouseEvent*>(event);
+    if (me && watched == chart1->viewport() && chart1->chart() && !chart1->chart()->series().isEmpty()) {
         const bool time = !Images();
-        auto* me = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
             Host.AnaGraphMouseDown(chart1, me->position().toPoint(), time);
             return true;
@@ -703,7 +712,8 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent),
 
     auto* body = new QHBoxLayout;
     col->addLayout(body, 1);
-    const auto sidePanel = [this](TAnaImage*& gait, QChartView*& chart, QListWidget*& list, const QString& side) {
+    const auto sidePanel = [this](TAnaImage*& gait, QChartView*& chart, QListWidget*& list,
+                                  const QString& side) {
         auto* p = new QWidget(this);
         auto* l = new QVBoxLayout(p);
         l->setContentsMargins(0, 0, 0, 0);
@@ -765,9 +775,12 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent),
     auto* m = new QHBoxLayout(means);
     m->setContentsMargins(0, 0, 0, 0);
     auto* labels = new QVBoxLayout;
-    L_Surface = new QLabel(QStringLiteral("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(")"));
-    L_PMoy = new QLabel(QStringLiteral("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
-    L_PMax = new QLabel(QStringLiteral("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
+    L_Surface =
+        new QLabel(QStringLiteral("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(")"));
+    L_PMoy =
+        new QLabel(QStringLiteral("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
+    L_PMax =
+        new QLabel(QStringLiteral("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
     L_Time = new QLabel(QStringLiteral("Durée (ms)"));
     L_Appuis = new QLabel(QStringLiteral("Double / Simple appuis (ms)"));
     labels->addWidget(new QLabel(QStringLiteral("MOYENNES")));
@@ -952,7 +965,8 @@ void TfmAnaRunPas::Refresh() {
             const bool best = i == View.best[s] - 1;
             f.setBold(best);
             list->item(i)->setFont(f);
-            list->item(i)->setForeground(best ? QBrush(QColor(0, 128, 0)) : QBrush(palette().color(QPalette::Text)));
+            list->item(i)->setForeground(best ? QBrush(QColor(0, 128, 0))
+                                              : QBrush(palette().color(QPalette::Text)));
         }
         (s == 0 ? cbLeft : cbRight)->setCurrentIndex(View.best[s] - 1);
     }
@@ -1067,7 +1081,8 @@ TCurveData TfmAnaRunPas::SupCurves(bool averages) const {
         }
         d.series.push_back(std::move(c));
     }
-    const double cursor = images ? double(View.curImgFoot) : double(View.curImgFoot) * 1000.0 / std::max(freq, 1);
+    const double cursor =
+        images ? double(View.curImgFoot) : double(View.curImgFoot) * 1000.0 / std::max(freq, 1);
     if (View.curImgFoot <= LongestChosen()) d.marks.push_back({cursor, QString()});
     return d;
 }
@@ -1131,11 +1146,12 @@ void TfmAnaRunPas::ChartCursor(double v) {
 }
 
 bool TfmAnaRunPas::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == chSupLR->viewport() && chSupLR->chart() && !chSupLR->chart()->series().isEmpty()) {
-        auto* me = static_cast<QMouseEvent*>(event);
+    auto* me = dynamic_cast<QMouseEvent*>(event);
+    if (me && watched == chSupLR->viewport() && chSupLR->chart() && !chSupLR->chart()->series().isEmpty()) {
         const auto valueAt = [this](QPoint pos) {
             QChart* chart = chSupLR->chart();
-            return chart->mapToValue(chart->mapFromScene(chSupLR->mapToScene(pos)), chart->series().first()).x();
+            return chart->mapToValue(chart->mapFromScene(chSupLR->mapToScene(pos)), chart->series().first())
+                .x();
         };
         if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
             BtDown = true;
@@ -1179,6 +1195,10 @@ bool TRunScreen::HasMeasurement() const {
 }
 
 void TRunScreen::Load() {
+    // Nothing of the previous measurement is read again.
+    raw->SampleActif = nullptr;
+    glob->SampleActif = nullptr;
+    glob->activeFrame_.reset();
     raw->GereInfosAnaRun(Host.NoteMes, currentVitesse(Host));
     // The track and the steps of another measurement are not shown again.
     glob->CurID = QVariant();
@@ -1240,8 +1260,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && host_.CurAcq == taRunning) {
             const QString t = static_cast<QKeyEvent*>(event)->text();
-            if (t.compare(QStringLiteral("r"), Qt::CaseInsensitive) == 0 && !qobject_cast<QLineEdit*>(watched) &&
-                !qobject_cast<QPlainTextEdit*>(watched)) {
+            if (t.compare(QStringLiteral("r"), Qt::CaseInsensitive) == 0 &&
+                !qobject_cast<QLineEdit*>(watched) && !qobject_cast<QPlainTextEdit*>(watched)) {
                 raw_.ToggleSpeedEntry();
                 return true;
             }

@@ -2,6 +2,7 @@
 
 #include "analysis/analyse.h"
 #include "analysis/anasta.h"
+#include "analysis/imageoutput.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "model/acquisition.h"
@@ -43,6 +44,8 @@ std::function<void(TfmAnaScan&)> TfmAnaScan::PrintRealSize;
 namespace {
 
 constexpr int kScanPage = 3;
+// The scan pictures are kept at a high JPEG quality: they are read and written again.
+constexpr int kQuality = 95;
 const QString kMediaExists = QStringLiteral("Un média existe pour cette mesure. Confirmez l'effacement");
 
 QToolButton* ToolButton(QWidget* parent, QBoxLayout* lay, const char* name, const QString& text) {
@@ -77,25 +80,6 @@ void TScanPicture::paintEvent(QPaintEvent*) {
 
 void TScanPicture::contextMenuEvent(QContextMenuEvent* e) {
     if (ContextMenu) ContextMenu(e->globalPos());
-}
-
-bool WriteScanPicture(const QImage& picture, const QString& fileName, QString* error) {
-    const auto fail = [error](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    if (picture.isNull()) return fail(QStringLiteral("No picture"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-    const bool bmp = fileName.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive);
-    QImageWriter writer(&file, bmp ? "BMP" : "JPEG");
-    if (!bmp) writer.setQuality(95);
-    if (!writer.write(picture)) {
-        file.cancelWriting();
-        return fail(writer.errorString());
-    }
-    if (!file.commit()) return fail(file.errorString());
-    return true;
 }
 
 // --- Page -------------------------------------------------------------------------------------
@@ -385,9 +369,10 @@ void TfmAnaScan::ExitScan() {
 bool TfmAnaScan::writeHalves() {
     const QDir folder(ScanPath);
     QString why;
-    const bool ok =
-        WriteScanPicture(Work.ImgScanG, folder.filePath(ScanFileName(CurID, QStringLiteral("_L"))), &why) &&
-        WriteScanPicture(Work.ImgScanD, folder.filePath(ScanFileName(CurID, QStringLiteral("_R"))), &why);
+    const bool ok = SavePictureFile(Work.ImgScanG, folder.filePath(ScanFileName(CurID, QStringLiteral("_L"))),
+                                    &why, kQuality) &&
+                    SavePictureFile(Work.ImgScanD, folder.filePath(ScanFileName(CurID, QStringLiteral("_R"))),
+                                    &why, kQuality);
     if (ok)
         halvesChanged_ = false;
     else if (ShowMessage)
@@ -477,7 +462,7 @@ bool TfmAnaScan::LoadScan(const QString& fileName) {
 bool TfmAnaScan::SaveScan() {
     const QString name = ScanFileName(CurID);
     QString why;
-    if (!WriteScanPicture(Work.ImgScan, QDir(ScanPath).filePath(name), &why)) {
+    if (!SavePictureFile(Work.ImgScan, QDir(ScanPath).filePath(name), &why, kQuality)) {
         if (ShowMessage) ShowMessage(why);
         return false;
     }
@@ -652,7 +637,7 @@ void TfmAnaScan::pictureMenu(TScanPicture* picture, QPoint globalPos) {
                                        "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)"))
                                  : QString();
         QString why;
-        if (!name.isEmpty() && !WriteScanPicture(picture->Picture, name, &why) && ShowMessage)
+        if (!name.isEmpty() && !SavePictureFile(picture->Picture, name, &why, kQuality) && ShowMessage)
             ShowMessage(why);
     }
 }
@@ -671,4 +656,17 @@ void DockScanPage(TfmAnalyse& host, TfmAnaScan& page, TF_Data* data) {
         }
         *last = index;
     });
+}
+
+TRealSizeSource ScanRealSizeSource(TfmAnaScan& page) {
+    TRealSizeSource source;
+    if (!gAcqStatique || !gAcqStatique->sample) return source;
+    const TSample& s = *gAcqStatique->sample;
+    source.plateMm = PlateSizeMm(s.NbrCptX, s.NbrCptY, s.DimCptX, s.DimCptY);
+    const QImage shown = page.SuperposePicture(true);
+    if (shown.isNull()) return source;
+    source.render = [shown](QSize size, TFoot) {
+        return shown.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    return source;
 }

@@ -11,6 +11,7 @@
 //
 // Ownership: the page owns its scanner object; the host and the database module are the
 // run's.
+#include "analyses/realsize.h"
 #include "analyses/scanalign.h"
 
 #include <QImage>
@@ -137,6 +138,6 @@ extern TfmAnaScan* fmAnaScan;
 // Docks the page into the host's scan page and opens or leaves it with the page changes.
 void DockScanPage(TfmAnalyse& host, TfmAnaScan& page, TF_Data* data);
 
-// Writes a scan picture: JPEG at high quality (a bitmap for ".bmp") under a temporary name
-// first; false, with the reason, when the writer failed.
-bool WriteScanPicture(const QImage& picture, const QString& fileName, QString* error = nullptr);
+// What real-size printing prints of the page: the superposition as shown, over the static
+// measurement's plate (no render without a scan or a static image).
+TRealSizeSource ScanRealSizeSource(TfmAnaScan& page);

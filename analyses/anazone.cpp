@@ -154,6 +154,7 @@ TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent) {
         lMax[std::size_t(f)] = new QLabel(this);
         side->addWidget(lMax[std::size_t(f)]);
         chSym[std::size_t(f)] = NewChart(this);
+        chSym[std::size_t(f)]->setMinimumSize(170, 130);
         side->addWidget(chSym[std::size_t(f)]);
         top->addLayout(side);
         col->addLayout(top);
@@ -164,6 +165,7 @@ TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent) {
         ch[std::size_t(f)]->installEventFilter(this);
         col->addWidget(ch[std::size_t(f)], 1);
         chInterSec[std::size_t(f)] = NewChart(this);
+        chInterSec[std::size_t(f)]->setMinimumHeight(140);
         col->addWidget(chInterSec[std::size_t(f)]);
         grid->addLayout(col, 0, f);
     }
@@ -526,7 +528,7 @@ TfmAnaZone10::TfmAnaZone10(QWidget* parent) : QWidget(parent) {
     }
     grid->setColumnStretch(1, 1);
     // The check boxes as stored, then "Capteurs" always on.
-    {
+    if (!IniFileName.isEmpty()) {
         const TIniFile ini(ExePath + IniFileName);
         cbAxe->setChecked(ini.ReadBool(QStringLiteral("Max9"), QStringLiteral("axe"), false));
         cbMax->setChecked(ini.ReadBool(QStringLiteral("Max9"), QStringLiteral("maxzone"), false));
@@ -535,9 +537,13 @@ TfmAnaZone10::TfmAnaZone10(QWidget* parent) : QWidget(parent) {
     cbLog->setEnabled(false);
     const auto optionClick = [this](QCheckBox* box, const char* key) {
         connect(box, &QCheckBox::clicked, this, [this, box, key] {
-            if (isVisible()) {
-                TIniFile ini(ExePath + IniFileName);
-                ini.WriteBool(QStringLiteral("Max9"), QLatin1String(key), box->isChecked());
+            if (isVisible() && !IniFileName.isEmpty()) {
+                try {
+                    TIniFile ini(ExePath + IniFileName);
+                    ini.WriteBool(QStringLiteral("Max9"), QLatin1String(key), box->isChecked());
+                } catch (const std::exception&) {
+                    // The option applies to this run; the settings file stays as it was.
+                }
             }
             Options = {cbCapteur->isChecked(), cbAxe->isChecked(), cbMax->isChecked()};
             for (TFoot f : kFeet)
@@ -983,6 +989,8 @@ void TfmAnaZone::SetPrintAvailable(bool available) {
 
 void TfmAnaZone::ZoneButtonClick(int tag) {
     QuelZone = std::clamp(tag, 0, 3);
+    const std::array<QToolButton*, 4> buttons{B_2zones, B_7zones, B_10zones, B_12zones};
+    buttons[std::size_t(QuelZone)]->setChecked(true);
     tbVisu->setVisible(QuelZone == C_ANA_10);
     B_LeftFoot->setVisible(QuelZone == C_ANA_12);
     B_RightFoot->setVisible(QuelZone == C_ANA_12);

@@ -176,7 +176,8 @@ TfmBalance::TfmBalance(QWidget* balanceTab) : QWidget(balanceTab) {
         grid->verticalHeader()->hide();
         grid->setEnabled(false);
         QPalette readable = grid->palette(); // disabled, but as readable as the labels
-        readable.setColor(QPalette::Disabled, QPalette::Text, readable.color(QPalette::Active, QPalette::WindowText));
+        readable.setColor(QPalette::Disabled, QPalette::Text,
+                          readable.color(QPalette::Active, QPalette::WindowText));
         grid->setPalette(readable);
         grid->setSelectionMode(QAbstractItemView::NoSelection);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

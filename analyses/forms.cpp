@@ -30,6 +30,7 @@
 #include "platform/scanner.h"
 
 #include <QComboBox>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -137,6 +138,13 @@ void CreateScanPage(TfmVantriMain&) {
         if (fmAnaScan == page) fmAnaScan = nullptr;
     });
     page->ScanAsked = [] { return fmType && fmType->DoScan; };
+    TfmAnaScan::PrintRealSize = [](TfmAnaScan& p) {
+        const TRealSizeSource source = ScanRealSizeSource(p);
+        if (!source.render) return;
+        auto* dialog = new TfmRealSize(source, &p);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->exec();
+    };
     page->AskSaveName = [](const QString& filter) {
         return fmAnalyse && fmAnalyse->AskSaveName ? fmAnalyse->AskSaveName(QString(), filter) : QString();
     };
@@ -224,6 +232,14 @@ void RegisterAnalysesForms() {
         DockButterfly(*fmAnalyse, *fmButterfly);
         fmMosaiq = new TfmMosaiq(*fmAnalyse, fmAnalyse->TS_Mosaique);
         DockMosaic(*fmAnalyse, *fmMosaiq);
+        // The walkway screen's buttons open the host's butterfly and mosaic pages.
+        WalkwayHooks.Butterfly = [] {
+            if (fmAnalyse) fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_Butterfly);
+        };
+        WalkwayHooks.Mosaic = [] {
+            if (fmAnalyse) fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_Mosaique);
+        };
+        if (fmAnaMrvx) fmAnaMrvx->UpdateHookButtons();
     });
     RegisterFormCreation(6, QStringLiteral("fmSpeed"), [](TfmVantriMain& main) {
         fmSpeed = new TfmSpeed(ExePath + IniFileName, &main);

@@ -5,6 +5,7 @@
 #include "acquisition/typechoice.h"
 #include "acquisition/xacqdyn.h"
 #include "analysis/picturescreen.h"
+#include "analysis/zoom.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/options/options.h"
@@ -758,6 +759,11 @@ void WireMultiTrack(TfmAcqui& page) {
             w->PlatePitch = ActivePlate->DimCapX > 0 ? ActivePlate->DimCapX : 7.8f;
         }
         w->SilentMode = fmType && fmType->SilentMode;
+        w->ZoomView = [w](int k) {
+            if (k < 0 || k >= w->curScan || !w->tabSList[std::size_t(k)]) return;
+            TfmZoomDyn zoom(*w->tabSList[std::size_t(k)], w->tabMax[std::size_t(k)].get(), w);
+            zoom.ShowModal(std::uint8_t(tfTwice), std::uint8_t(k + 1), taMarvex);
+        };
         w->KXdocPath = KXdocPath;
         QObject::connect(w, &QDialog::finished, page, [w, finished](int result) {
             std::unique_ptr<TSampleList> pass;

@@ -188,8 +188,8 @@ TCurveData RunGlobCurves(const TRunGlobView& view, int q, bool images, int freq,
     return d;
 }
 
-TRunGlobView ComputeRunGlob(TAcqRunning& acq, double kmh, int poids, int graph, bool images, const QColor& left,
-                            const QColor& right, int penWidth) {
+TRunGlobView ComputeRunGlob(TAcqRunning& acq, double kmh, int poids, int graph, bool images,
+                            const QColor& left, const QColor& right, int penWidth) {
     TRunGlobView v;
     v.kmh = kmh;
     v.graph = graph;
@@ -292,7 +292,8 @@ void SelectRunBestStep(TRunPasView& v, int side, const TRunGlobView& glob, bool 
     if (best >= 0) v.best[s] = best + 1;
 }
 
-TRunCalculs ComputeRunCalculs(const TResTrack& track, const TRunGlobView& glob, const TRunPasView& v, int freq) {
+TRunCalculs ComputeRunCalculs(const TResTrack& track, const TRunGlobView& glob, const TRunPasView& v,
+                              int freq) {
     TRunCalculs c;
     const double F = freq > 0 ? freq : 1;
     const int n = track.nbFullFeet;
@@ -379,8 +380,8 @@ SampleDrawContext PaintRunRaw(Canvas& C, QSize size, const TAcqRunning& acq, int
     const TResRunning& res = *acq.Res;
     if (accumulated(o.DrawMode)) {
         int leMax = 0;
-        auto map = acq.SampleList.ComputeTime(o.DrawMode == DrawModeTime ? DynamicViewDuration : DynamicViewLoad,
-                                              leMax);
+        auto map = acq.SampleList.ComputeTime(
+            o.DrawMode == DrawModeTime ? DynamicViewDuration : DynamicViewLoad, leMax);
         const SampleDrawContext sdc = SampleDrawContext::Create(
             &C, size, acq.SampleMax.get(), o.Zoom.width() > 0 ? size.width() * 100 / o.Zoom.width() : 100,
             o.Zoom.width() > 0 ? o.Zoom.topLeft() : QPoint());
@@ -447,8 +448,8 @@ int RunWindowLeft(int trackWidth, int windowWidth, int n, int frames) {
     return std::max(int(vantri::RoundHalfEven(left)), 0);
 }
 
-SampleDrawContext PaintRunTrack(Canvas& C, QSize size, const TAcqRunning& acq, int n, QSize trackSize, int left,
-                                const TRunPaintOptions& o, const TSample** active) {
+SampleDrawContext PaintRunTrack(Canvas& C, QSize size, const TAcqRunning& acq, int n, QSize trackSize,
+                                int left, const TRunPaintOptions& o, const TSample** active) {
     if (!acq.Res || !acq.Res->SamplePasMax || !acq.Res->SamplePasList) return {};
     const TResRunning& res = *acq.Res;
     const TSample& max = *res.SamplePasMax;
@@ -470,7 +471,8 @@ SampleDrawContext PaintRunTrack(Canvas& C, QSize size, const TAcqRunning& acq, i
     } catch (const std::exception&) {
     }
     s.DrawAxes(sdc, o.DisplayAxe, o.DisplayAxe, false, false, true);
-    s.DrawTiming(sdc, isMax ? QStringLiteral("G/%1").arg(N) : QStringLiteral("%1/%2").arg(n).arg(N), QString());
+    s.DrawTiming(sdc, isMax ? QStringLiteral("G/%1").arg(N) : QStringLiteral("%1/%2").arg(n).arg(N),
+                 QString());
     if (!isMax) s.DrawMax(sdc);
     const int upTo = isMax ? N : n;
     if (o.GaitLine) res.DrawLine(sdc, upTo, true, paletteColor(clGaitLine, 0x0000FF), res.CdP_Pas);
@@ -533,8 +535,9 @@ void PaintRunFoot(Canvas& C, QSize size, const TResTrack& track, int k, int curI
     }
     const int upTo = isMax ? count : curImgFoot - 1;
     if (dyn) dyn->DrawLine(sdc, upTo, true, gait, tcCdp);
-    s.DrawTiming(sdc, isMax ? QStringLiteral("G/%1").arg(count) : QStringLiteral("%1/%2").arg(curImgFoot).arg(count),
-                 QString());
+    s.DrawTiming(
+        sdc, isMax ? QStringLiteral("G/%1").arg(count) : QStringLiteral("%1/%2").arg(curImgFoot).arg(count),
+        QString());
     if (maxLine && dyn) dyn->DrawLine(sdc, upTo, true, maxc, tcMax);
 }
 

@@ -138,7 +138,8 @@ void ComputeRunAverages(TRunPasView& v, const TRunGlobView& glob, bool images, i
 // differences), the earlier on ties; unchanged with at most two steps or no average.
 void SelectRunBestStep(TRunPasView& v, int side, const TRunGlobView& glob, bool images, int freq);
 // Means and ranges of the checked steps and the support times of all footprints.
-TRunCalculs ComputeRunCalculs(const TResTrack& track, const TRunGlobView& glob, const TRunPasView& v, int freq);
+TRunCalculs ComputeRunCalculs(const TResTrack& track, const TRunGlobView& glob, const TRunPasView& v,
+                              int freq);
 // Everything of the per-step view after a change of the checked steps or the quantity.
 void RefreshRunPas(TRunPasView& v, const TResTrack& track, const TRunGlobView& glob, bool images, int freq);
 // Bar chart of the means (rows surface, mean, maximum, duration, support; left and right).
@@ -170,8 +171,8 @@ QSize RunOverviewSize(const TResRunning& res, int width, int stripHeight);
 int RunWindowLeft(int trackWidth, int windowWidth, int n, int frames);
 // Image n of the unrolled track seen through a window of `size` at `left` pixels along a full
 // track picture of `trackSize`. Returns the context.
-SampleDrawContext PaintRunTrack(Canvas& C, QSize size, const TAcqRunning& acq, int n, QSize trackSize, int left,
-                                const TRunPaintOptions& o, const TSample** active = nullptr);
+SampleDrawContext PaintRunTrack(Canvas& C, QSize size, const TAcqRunning& acq, int n, QSize trackSize,
+                                int left, const TRunPaintOptions& o, const TSample** active = nullptr);
 // The whole track at `size` (overview strip, reports): maximum image, lines and numbers by
 // the options, with the footprint numbers at height numY.
 SampleDrawContext PaintRunTrackWhole(Canvas& C, QSize size, const TAcqRunning& acq, const TRunPaintOptions& o,

@@ -36,6 +36,16 @@ void StretchInto(QImage& target, const QRect& rect, const QImage& p) {
     painter.drawImage(rect, p);
 }
 
+// Calls f with the three bytes (red, green, blue) of every pixel of p, made 24-bit first.
+template <class F> void EachPixel(QImage& p, F f) {
+    p = Rgb(p);
+    for (int y = 0; y < p.height(); ++y) {
+        uchar* row = p.scanLine(y);
+        for (int x = 0; x < p.width(); ++x)
+            f(row + 3 * x);
+    }
+}
+
 bool IsBlack(const uchar* px) {
     return px[0] == 0 && px[1] == 0 && px[2] == 0;
 }
@@ -88,27 +98,16 @@ int ZoomScan(int scanHeight, int plateHeightMm) {
 // --- Picture operations -----------------------------------------------------------------------
 
 void ImgContact2(QImage& p, int marge) {
-    p = Rgb(p);
-    for (int y = 0; y < p.height(); ++y) {
-        uchar* row = p.scanLine(y);
-        for (int x = 0; x < p.width(); ++x) {
-            uchar* px = row + 3 * x;
-            const int r = px[0], g = px[1], b = px[2];
-            const uchar v = std::abs(g - r) + std::abs(b - r) < marge ? 255 : 128;
-            px[0] = px[1] = px[2] = v;
-        }
-    }
+    EachPixel(p, [marge](uchar* px) {
+        const int r = px[0], g = px[1], b = px[2];
+        px[0] = px[1] = px[2] = std::abs(g - r) + std::abs(b - r) < marge ? 255 : 128;
+    });
 }
 
 void ImgContact(QImage& p, int marge) {
-    p = Rgb(p);
-    for (int y = 0; y < p.height(); ++y) {
-        uchar* row = p.scanLine(y);
-        for (int x = 0; x < p.width(); ++x) {
-            uchar* px = row + 3 * x;
-            if (765 - (px[0] + px[1] + px[2]) > marge) px[0] = px[1] = px[2] = 128;
-        }
-    }
+    EachPixel(p, [marge](uchar* px) {
+        if (765 - (px[0] + px[1] + px[2]) > marge) px[0] = px[1] = px[2] = 128;
+    });
 }
 
 void ImgTranslate(QImage& p, const QColor& fill, int dy, int dx) {
@@ -380,12 +379,9 @@ QImage TScanWork::ImgSuperpose(const QImage& scanIn, const QImage& podo) const {
 QImage TScanWork::ImgFondBlanc(const QImage& scanIn) const {
     QImage c = Rgb(scanIn).copy();
     if (!Settings.Blanc) return c;
-    for (int y = 0; y < c.height(); ++y) {
-        uchar* row = c.scanLine(y);
-        for (int x = 0; x < c.width(); ++x) {
-            uchar* px = row + 3 * x;
-            if (px[0] + px[1] + px[2] < Settings.Limit) px[0] = px[1] = px[2] = 255;
-        }
-    }
+    const int limit = Settings.Limit;
+    EachPixel(c, [limit](uchar* px) {
+        if (px[0] + px[1] + px[2] < limit) px[0] = px[1] = px[2] = 255;
+    });
     return c;
 }

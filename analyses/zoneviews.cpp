@@ -86,30 +86,37 @@ TCurveData Zone2TotalCurve(const TZone2Total& t) {
 }
 
 TChartData Zone2PicChart(const TZone2Total& t) {
+    // One bar per peak of each foot, left foot red, right foot blue.
     TChartData c;
     c.kind = TChartData::Bar;
     c.title = QStringLiteral("Intensité des pics");
+    std::vector<TChartPoint> bars;
     for (int f = 0; f < 2; ++f) {
         const TFootShape& s = f == 0 ? t.left : t.right;
         const QColor col = f == 0 ? QColor(Qt::red) : QColor(Qt::blue);
-        c.series.push_back({{QStringLiteral("Pic 1"), double(s.pic[0]), col},
-                            {QStringLiteral("Pic 2"), double(s.pic[1]), col}});
+        const QString side = f == 0 ? QStringLiteral(" G") : QStringLiteral(" D");
+        bars.push_back({QStringLiteral("Pic 1") + side, double(s.pic[0]), col});
+        bars.push_back({QStringLiteral("Pic 2") + side, double(s.pic[1]), col});
     }
+    c.series.push_back(bars);
     return c;
 }
 
 TChartData Zone2TimeChart(const TZone2Total& t) {
+    // One stacked bar per foot (left first): the three load phases.
     TChartData c;
     c.kind = TChartData::Bar;
     c.title = QStringLiteral("Temps de charge");
     const QColor colours[2][3] = {{QColor(255, 160, 160), QColor(255, 90, 90), QColor(255, 0, 0)},
                                   {QColor(100, 180, 255), QColor(0, 128, 255), QColor(0, 0, 255)}};
-    for (int f = 0; f < 2; ++f) {
-        const TFootShape& s = f == 0 ? t.left : t.right;
-        std::vector<TChartPoint> row;
-        for (int k = 0; k < 3; ++k)
-            row.push_back({QStringLiteral("%"), double(s.time[std::size_t(k)]), colours[f][k]});
-        c.series.push_back(row);
+    for (int k = 0; k < 3; ++k) {
+        std::vector<TChartPoint> layer;
+        for (int f = 0; f < 2; ++f) {
+            const TFootShape& s = f == 0 ? t.left : t.right;
+            layer.push_back({f == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit"),
+                             double(s.time[std::size_t(k)]), colours[f][k]});
+        }
+        c.series.push_back(layer);
     }
     return c;
 }
@@ -117,12 +124,13 @@ TChartData Zone2TimeChart(const TZone2Total& t) {
 TChartData Zone2InterChart(const TIntersection& i) {
     TChartData c;
     c.kind = TChartData::Bar;
-    c.series.push_back({{QStringLiteral("%"), double(i.pAv), kSwatchAvant},
-                        {QStringLiteral("%"), double(i.pAr), kArriere},
-                        {QStringLiteral("%"), double(i.pTo), kArriere}});
-    c.series.push_back({{QStringLiteral("%"), double(100 - i.pAv), QColor(200, 100, 0)},
-                        {QStringLiteral("%"), double(100 - i.pAr), QColor(0, 90, 0)},
-                        {QStringLiteral("%"), double(100 - i.pTo), kSwatchAvant}});
+    // Three rows: the fore zone's share, the rear zone's share, the whole step's share (%).
+    c.series.push_back({{QStringLiteral("Avant %"), double(i.pAv), kSwatchAvant},
+                        {QStringLiteral("Arrière %"), double(i.pAr), kArriere},
+                        {QStringLiteral("Total %"), double(i.pTo), kArriere}});
+    c.series.push_back({{QStringLiteral("Avant %"), double(100 - i.pAv), QColor(200, 100, 0)},
+                        {QStringLiteral("Arrière %"), double(100 - i.pAr), QColor(0, 90, 0)},
+                        {QStringLiteral("Total %"), double(100 - i.pTo), kSwatchAvant}});
     return c;
 }
 

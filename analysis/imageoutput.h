@@ -26,7 +26,9 @@ void CropBitmap(const QImage& input, QImage& output, int X, int Y, int W, int H)
 // Writes a picture: a bitmap when the extension in lower case is ".bmp", else JPEG data
 // whatever the extension. The file is written under a temporary name and read back; true only
 // when the file under its name holds the whole picture. error gets the reason otherwise.
-bool SavePictureFile(const QImage& picture, const QString& fileName, QString* error = nullptr);
+// quality: the JPEG quality 0..100, -1 the writer's default.
+bool SavePictureFile(const QImage& picture, const QString& fileName, QString* error = nullptr,
+                     int quality = -1);
 
 // Writes a file readable and writable by its owner only (under a temporary name first).
 bool WritePrivateFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);

@@ -1,5 +1,6 @@
 #include "compare/comparepage.h"
 
+#include "analyses/spaciotemp.h"
 #include "analysis/analyse.h"
 #include "analysis/dynview.h"
 #include "app/db/database.h"
@@ -101,8 +102,6 @@ TfmCompare::TfmCompare(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     B_Vertical->setChecked(true);
     B_DataComp = Tool(TS_Compare, "B_DataComp", QStringLiteral("Comparaison des données numériques"), true);
     B_Calculs = Tool(TS_Compare, "B_Calculs", QStringLiteral("Calculs"));
-    // The spatio-temporal window of the walkway children is not part of this build yet.
-    B_Calculs->setEnabled(false);
     B_Calculs->hide();
     tbCompAnime = new QWidget(TS_Compare);
     tbCompAnime->setObjectName(QStringLiteral("tbCompAnime"));
@@ -195,6 +194,7 @@ TfmCompare::TfmCompare(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     connect(B_PrintGraph, &QToolButton::clicked, this, [this] { B_PrintGraphClick(); });
     connect(B_DataComp, &QToolButton::clicked, this, [this] { B_DataCompClick(); });
     connect(B_Load, &QToolButton::clicked, this, [this] { B_LoadClick(); });
+    connect(B_Calculs, &QToolButton::clicked, this, [this] { B_CalculsClick(); });
     connect(cbGraph, &QComboBox::currentIndexChanged, this, [this] { cbGraphChange(); });
     connect(pcCompare, &QTabWidget::currentChanged, this, [this](int i) { TabChanged(i); });
     cbGraphChange();
@@ -562,6 +562,19 @@ void TfmCompare::B_DataCompClick() {
     TfmDataComp dialog(children_, this);
     dialog.exec();
     B_DataComp->setChecked(false);
+}
+
+std::vector<TSpacioSource> TfmCompare::SpacioSources() const {
+    std::vector<TSpacioSource> sources;
+    for (const TfmCompChild* c : children_)
+        sources.push_back({c->Acq.get(), c->NomPat, c->DateMes, c->HeureMes});
+    return sources;
+}
+
+void TfmCompare::B_CalculsClick() {
+    TfmSpacioTemp window(this);
+    if (SpacioWindowShown) SpacioWindowShown(window);
+    window.ShowModal(2, SpacioSources(), mesActive);
 }
 
 void TfmCompare::B_LoadClick() {

@@ -31,6 +31,8 @@ class QTimer;
 class QToolButton;
 class TF_Data;
 class TfmAnaLateral;
+class TfmSpacioTemp;
+struct TSpacioSource;
 class TfmCompChild;
 class TQuotientPanel;
 
@@ -75,6 +77,11 @@ public:
     void B_PrintGraphClick();
     void B_DataCompClick();
     void B_LoadClick();
+    // The spatio-temporal window of the walkway children (mode 2).
+    void B_CalculsClick();
+    std::vector<TSpacioSource> SpacioSources() const;
+    // Called with the spatio-temporal window before it is shown (tests answer it).
+    std::function<void(TfmSpacioTemp&)> SpacioWindowShown;
     void TabChanged(int index);
     // B_Q21Click on one of the page's quotient panels (0..3: 2/1, 4/3, 3/1, 4/2).
     void QuotientClick(int panel);

@@ -1,5 +1,7 @@
 #include "compare/compchild.h"
 
+#include "analyses/anamrvx.h"
+#include "analyses/walkview.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/anapost.h"
@@ -444,7 +446,22 @@ void TfmCompChild::paintInto(QImage& dest, QImage* rightDest, bool modePrint) {
         MAJDonneesPression(Synthetic(localDrawMode) ? SampleMax1 : ImageAt(CurImage));
         break;
     }
-    case taMarvex:
+    case taMarvex: {
+        const auto& t = static_cast<const TAcqTrack&>(*Acq);
+        TWalkPaintOptions o;
+        o.Picture = PaintOptions<TPictureOptions>(localDrawMode, axes);
+        o.Picture.DisplayAxe = false; // the walkway's axes: the horizontal one only
+        o.Picture.DisplayHorPos = axes.axe;
+        o.GaitLine = fmAnaMrvx && fmAnaMrvx->cbGaitLine && fmAnaMrvx->cbGaitLine->isChecked();
+        o.MaxLine = fmAnaMrvx && fmAnaMrvx->cbMaxLine && fmAnaMrvx->cbMaxLine->isChecked();
+        {
+            QPainter p(&dest);
+            Canvas C(p);
+            PaintWalkway(C, dest.size(), t, CurImage, o);
+        }
+        MAJDonneesPression(Synthetic(localDrawMode) ? SampleMax1 : ImageAt(CurImage));
+        break;
+    }
     case taRunning: {
         const TSampleList* list = RecordingOf(Acq.get());
         const int n = list ? list->Count() : 0;
@@ -463,12 +480,11 @@ void TfmCompChild::paintInto(QImage& dest, QImage* rightDest, bool modePrint) {
                 } catch (const DrawError&) {
                 }
         } else {
-            const TDrawModes mode = kind_ == taRunning && CurImage > n ? DrawModeTrace : localDrawMode;
+            const TDrawModes mode = CurImage > n ? DrawModeTrace : localDrawMode;
             try {
                 s->Draw(sdc, mode, false);
             } catch (const DrawError&) {
             }
-            if (kind_ == taMarvex) s->DrawAxes(sdc, false, axes.axe, false, false, false);
             const auto [number, time] = TimingTexts(CurImage, n, Acq->Freq);
             s->DrawTiming(sdc, number, time);
             if (!Synthetic(localDrawMode)) s->DrawMax(sdc);

@@ -1,5 +1,6 @@
 #include "compare/printcomp.h"
 
+#include "analyses/walkview.h"
 #include "app/db/database.h"
 #include "app/options/options.h"
 #include "compare/compchild.h"
@@ -17,10 +18,6 @@
 namespace {
 
 constexpr QSize kGraph(940, 420);
-
-QString Count(std::int32_t v) {
-    return v == 0 ? QString() : QString::number(v);
-}
 
 // The shared frame of the comparison reports: header with the practice identity and the
 // print date, footer text, and the report's title at the top of the detail band.
@@ -74,35 +71,6 @@ void PictureCell(TReportBand& d, const TCompReportChild* c, const QRectF& cell, 
 
 } // namespace
 
-TSpacioGrid SpacioGrid(const TResTrack& res) {
-    TSpacioGrid g;
-    g[0] = {QString(), QStringLiteral("Gauche"), QStringLiteral("Droit")};
-    const auto pair = [&](int row, const char* title, const std::array<std::int32_t, 3>& v) {
-        g[std::size_t(row)] = {QLatin1Char(' ') + QString::fromUtf8(title), Count(v[0]), Count(v[1])};
-    };
-    pair(1, "Durée du Pas (ms)", res.stepTime);
-    pair(2, "Durée du Cycle (ms)", res.gaitCycle);
-    pair(3, "Durée du Simple Appui (ms)", res.sglSupportTime);
-    pair(4, "Durée du Double Appui (ms)", res.dblSupportTime);
-    pair(5, "Durée du Balancement (ms)", res.ambulationTime);
-    pair(6, "Durée de l'Enjambée (ms)", res.stanceTime);
-    const auto length = [&](int row, const char* title, const std::array<std::int32_t, 3>& v) {
-        const auto conv = [](std::int32_t mm) {
-            return Count(std::int32_t(vantri::RoundHalfEven(mm * CoeffPathLen)));
-        };
-        g[std::size_t(row)] = {QLatin1Char(' ') + QString::fromUtf8(title).arg(Msg_UnitPathLen), conv(v[0]),
-                               conv(v[1])};
-    };
-    length(8, "Longueur du Pas (%1)", res.stepLength);
-    length(9, "Longueur du Cycle (%1)", res.strideLength);
-    const bool rightFirst = res.firstFoot == tfRight;
-    const auto angle = [&](std::size_t i) {
-        return i < res.angle.size() ? QString::asprintf("%3.1f", double(res.angle[i])) : QString();
-    };
-    g[10] = {QStringLiteral(" Angle (°)"), angle(rightFirst ? 1 : 0), angle(rightFirst ? 0 : 1)};
-    return g;
-}
-
 TCompReportChild CompReportChildOf(const TfmCompChild& c) {
     TCompReportChild v;
     v.TypeMes = c.TypeMes;
@@ -120,7 +88,7 @@ TCompReportChild CompReportChildOf(const TfmCompChild& c) {
     v.FiguresInFourImages = c.TypeMes != kTypeMarvex || square;
     v.Turned = c.Kind() == taMarvex || c.Kind() == taRunning;
     if (c.Kind() == taMarvex)
-        if (const auto& res = static_cast<const TAcqTrack&>(*c.Acq).Res) v.Spacio = SpacioGrid(*res);
+        if (const auto& res = static_cast<const TAcqTrack&>(*c.Acq).Res) v.Spacio = SpacioTempGrid(res.get());
     return v;
 }
 

@@ -19,9 +19,9 @@
 class TResTrack;
 class TfmCompChild;
 
-// The spatio-temporal grid of one walkway measurement: 11 rows of (title, left, right).
+// The spatio-temporal grid of one walkway measurement (SpacioTempGrid): 11 rows of (title,
+// left, right).
 using TSpacioGrid = std::array<std::array<QString, 3>, 11>;
-TSpacioGrid SpacioGrid(const TResTrack& res);
 
 // What the reports print of one child.
 struct TCompReportChild {

@@ -112,6 +112,9 @@ TIntersection CalculIntersection(const std::vector<double>& F, const std::vector
             break;
         }
     }
+    // A rear zone loaded to the end of the step ends its contact with the step's last point
+    // (so its share stays a share of the rear contact, never above 100 %).
+    r.lastAr = std::max(m - 1, 1);
     for (int k = 1; k <= m - 2; ++k)
         if (R[std::size_t(k)] == 0) {
             r.lastAr = k;

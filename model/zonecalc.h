@@ -78,7 +78,7 @@ int SplitRow(int pos, int height, int rows);
 
 struct TIntersection {
     int t = 0;       // point where the rear curve meets the fore curve
-    int lastAr = 1;  // first point at which the rear curve is 0 (1 without one)
+    int lastAr = 1;  // first point at which the rear curve is 0 (the last point without one)
     int firstAv = 0; // point before the first positive fore value
     int ms = 0;      // t in ms
     int pAv = 0, pAr = 0, pTo = 0;

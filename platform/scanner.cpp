@@ -13,6 +13,16 @@
 
 // --- Frames -----------------------------------------------------------------------------------
 
+namespace {
+// The high byte of 16-bit sample i of a row, in the machine's byte order (rows need not be
+// aligned).
+uchar High(const uchar* row, int i) {
+    quint16 v = 0;
+    std::memcpy(&v, row + 2 * std::size_t(i), sizeof v);
+    return uchar(v >> 8);
+}
+} // namespace
+
 QImage SaneFrameToImage(const QByteArray& bytes, bool colour, int depth, int pixels, int bytesPerLine,
                         int lines, QString* error) {
     const auto fail = [error](const QString& why) {
@@ -47,11 +57,9 @@ QImage SaneFrameToImage(const QByteArray& bytes, bool colour, int depth, int pix
             } else if (colour) {
                 for (int c = 0; c < 3; ++c)
                     // 16-bit samples are in the machine's byte order; the high byte is kept.
-                    out[3 * x + c] = depth == 8
-                                         ? row[3 * x + c]
-                                         : uchar(reinterpret_cast<const quint16*>(row)[3 * x + c] >> 8);
+                    out[3 * x + c] = depth == 8 ? row[3 * x + c] : High(row, 3 * x + c);
             } else {
-                const uchar v = depth == 8 ? row[x] : uchar(reinterpret_cast<const quint16*>(row)[x] >> 8);
+                const uchar v = depth == 8 ? row[x] : High(row, x);
                 out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = v;
             }
         }
@@ -89,10 +97,15 @@ void PreferColour(SANE_Handle h) {
 }
 
 // Reads the bytes of one frame until its end; false with `error` on a failure.
-bool ReadFrame(SANE_Handle h, const SANE_Parameters& p, QByteArray& out, QString& error) {
+bool ReadFrame(SANE_Handle h, const SANE_Parameters& p, QByteArray& out, QString& error,
+               const std::atomic<bool>& cancelled) {
     const qint64 limit = qint64(p.bytes_per_line) * kMaxScanSide;
     std::array<SANE_Byte, 65536> buffer{};
     for (;;) {
+        if (cancelled) {
+            error = QStringLiteral("The scan was cancelled");
+            return false;
+        }
         SANE_Int len = 0;
         const SANE_Status st = sane_read(h, buffer.data(), SANE_Int(buffer.size()), &len);
         if (st == SANE_STATUS_EOF) return true;
@@ -109,7 +122,7 @@ bool ReadFrame(SANE_Handle h, const SANE_Parameters& p, QByteArray& out, QString
 }
 
 // One picture from an open device: its frames read and put together.
-QImage ScanPicture(SANE_Handle h, QString& error) {
+QImage ScanPicture(SANE_Handle h, QString& error, const std::atomic<bool>& cancelled) {
     PreferColour(h);
     std::array<QByteArray, 3> planes; // three-pass scanners: red, green, blue
     QByteArray single;
@@ -139,7 +152,7 @@ QImage ScanPicture(SANE_Handle h, QString& error) {
             error = QStringLiteral("Unsupported frame format (%1)").arg(int(p.format));
             return {};
         }
-        if (!ReadFrame(h, p, *target, error)) return {};
+        if (!ReadFrame(h, p, *target, error, cancelled)) return {};
         if (p.last_frame) break;
     }
     const auto linesOf = [&p](const QByteArray& b) {
@@ -166,8 +179,7 @@ QImage ScanPicture(SANE_Handle h, QString& error) {
 
 } // namespace
 
-TSaneScanner::TSaneScanner(QObject* parent)
-    : TScanner(parent), handle_(std::make_shared<std::atomic<void*>>(nullptr)) {
+TSaneScanner::TSaneScanner(QObject* parent) : TScanner(parent), device_(std::make_shared<OpenDevice>()) {
     SANE_Int version = 0;
     initialised_ = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
     if (!initialised_) return;
@@ -183,7 +195,9 @@ TSaneScanner::TSaneScanner(QObject* parent)
 
 TSaneScanner::~TSaneScanner() {
     if (worker_) {
-        if (void* h = handle_->load()) sane_cancel(h);
+        // The reading stops at its next block and cancels the device itself: SANE is only
+        // ever called from one thread at a time.
+        device_->cancelled = true;
         worker_->wait();
         delete worker_;
         worker_ = nullptr;
@@ -195,8 +209,8 @@ bool TSaneScanner::Acquire(int index) {
     if (busy_ || !initialised_ || index < 0 || index >= devices_.size()) return false;
     busy_ = true;
     const QByteArray name = devices_[index].toLocal8Bit();
-    auto handle = handle_;
-    worker_ = QThread::create([this, name, handle] {
+    auto device = device_;
+    worker_ = QThread::create([this, name, device] {
         QString error;
         QImage picture;
         SANE_Handle h = nullptr;
@@ -204,9 +218,7 @@ bool TSaneScanner::Acquire(int index) {
         if (st != SANE_STATUS_GOOD) {
             error = SaneError("Opening the scanner", st);
         } else {
-            handle->store(h);
-            picture = ScanPicture(h, error);
-            handle->store(nullptr);
+            picture = ScanPicture(h, error, device->cancelled);
             sane_cancel(h);
             sane_close(h);
         }

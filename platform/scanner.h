@@ -43,7 +43,7 @@ class TSaneScanner : public TScanner {
 public:
     // Initialises SANE and lists the local devices.
     explicit TSaneScanner(QObject* parent = nullptr);
-    // Cancels a reading in progress and joins its thread, then leaves SANE.
+    // Stops a reading in progress at its next block and joins its thread, then leaves SANE.
     ~TSaneScanner() override;
 
     QStringList Sources() const override { return products_; }
@@ -57,7 +57,11 @@ private:
     bool initialised_ = false;
     QStringList devices_, products_;
     bool busy_ = false;
-    std::shared_ptr<std::atomic<void*>> handle_; // the open device, for cancelling
+    // What the reading shares with the scanner object: the request to stop.
+    struct OpenDevice {
+        std::atomic<bool> cancelled{false}; // the scanner object is going
+    };
+    std::shared_ptr<OpenDevice> device_;
     QThread* worker_ = nullptr;
 };
 

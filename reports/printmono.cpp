@@ -254,12 +254,15 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
         return kind == taStatic || kind == taDynamic || kind == taPosturo;
     };
     host.PrintSynthesis.run = [](TTypeAcq kind) {
+        if (kind == taMarvex) PrintSynthMrvx();
         if (kind == taDynamic) PrintSynthDyn(0);
         if (kind != taStatic || !fmAnalyse) return;
         PrintRefertoSta(StaticReportViewOf(StaticScreen(), *fmAnalyse), CurrentData(),
                         CurrentReportOptions());
     };
-    host.PrintSynthesis.serves = [](TTypeAcq kind) { return kind == taStatic || kind == taDynamic; };
+    host.PrintSynthesis.serves = [](TTypeAcq kind) {
+        return kind == taStatic || kind == taDynamic || kind == taMarvex;
+    };
     host.PrintDiabetic.run = [](TTypeAcq kind) {
         if (kind == taDynamic) PrintSynthDyn(1);
     };

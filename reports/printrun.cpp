@@ -39,7 +39,6 @@ QSize renderSize(const QRectF& r) {
                  std::max(int(std::lround(r.height() * kOversample)), 1));
 }
 
-
 // The line legends: both bars clear and both captions hidden; the treadmill report shows
 // the maximum line's legend when its box is checked.
 void AddLegends(TReportBand& d, const QString& prefix, double x, double y, const TRunReportView* shown) {
@@ -48,10 +47,11 @@ void AddLegends(TReportBand& d, const QString& prefix, double x, double y, const
     d.Add(TextItem(prefix + QStringLiteral("LabGaitLine"), {x + 34, y, 120, 12},
                    QStringLiteral("Ligne de marche"), 8))
         .visible = false;
-    TReportItem m = ShapeItem(prefix + QStringLiteral("ColMaxLine"), {x + 170, y + 4, 30, 4}, Qt::transparent, 0);
+    TReportItem m =
+        ShapeItem(prefix + QStringLiteral("ColMaxLine"), {x + 170, y + 4, 30, 4}, Qt::transparent, 0);
     TReportItem& bar = d.Add(m);
-    TReportItem& lab = d.Add(
-        TextItem(prefix + QStringLiteral("LabMaxLine"), {x + 204, y, 120, 12}, QStringLiteral("Ligne des maxima"), 8));
+    TReportItem& lab = d.Add(TextItem(prefix + QStringLiteral("LabMaxLine"), {x + 204, y, 120, 12},
+                                      QStringLiteral("Ligne des maxima"), 8));
     lab.visible = false;
     if (shown && shown->maxLine) {
         bar.penWidthPt = 0.75;
@@ -73,8 +73,10 @@ void AddTrack(TReport& r, TReportBand& d, const QString& name, const QRectF& gui
 }
 
 // The contact-time bar graph: its height from its width and the screen strip's proportions.
-void AddBarGraph(TReportBand& d, const QString& name, double x, double y, double width, const TRunReportView& v) {
-    const double h = v.barGraphRatio.width() > 0 ? width * v.barGraphRatio.height() / v.barGraphRatio.width() : 0;
+void AddBarGraph(TReportBand& d, const QString& name, double x, double y, double width,
+                 const TRunReportView& v) {
+    const double h =
+        v.barGraphRatio.width() > 0 ? width * v.barGraphRatio.height() / v.barGraphRatio.width() : 0;
     TReportItem& pic = d.Add(PictureItem(name, {x, y, width, std::max(h, 1.0)}, v.barGraph));
     pic.keepAspect = false;
 }
@@ -86,17 +88,22 @@ void AddStepTable(TReportBand& d, const QString& rowPrefix, const QString& capPr
     const int n = std::min(int(v.grid.size()), 20);
     const double blockW = area.width() / 2, rowH = 18;
     const double cw[4] = {blockW * 0.16, blockW * 0.28, blockW * 0.28, blockW * 0.28};
-    const QString surf = QStringLiteral("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(")");
-    const QString pmoy = QStringLiteral("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")");
-    const QString pmax = QStringLiteral("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")");
+    const QString surf =
+        QStringLiteral("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(")");
+    const QString pmoy =
+        QStringLiteral("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")");
+    const QString pmax =
+        QStringLiteral("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")");
     for (int b = 0; b < 2; ++b) {
         double x = area.x() + b * blockW;
         const QString s = QString::number(b + 1);
         const QString caps[4] = {QStringLiteral("Pas"), surf, pmoy, pmax};
-        const QString names[4] = {capPrefix + QStringLiteral("Pas") + s, capPrefix + QStringLiteral("Surf") + s,
-                                  capPrefix + QStringLiteral("PMoy") + s, capPrefix + QStringLiteral("PMax") + s};
+        const QString names[4] = {
+            capPrefix + QStringLiteral("Pas") + s, capPrefix + QStringLiteral("Surf") + s,
+            capPrefix + QStringLiteral("PMoy") + s, capPrefix + QStringLiteral("PMax") + s};
         for (int c = 0; c < 4; ++c) {
-            TReportItem& t = d.Add(TextItem(names[c], {x, area.y(), cw[c], rowH}, caps[c], 7, true, Qt::AlignCenter));
+            TReportItem& t =
+                d.Add(TextItem(names[c], {x, area.y(), cw[c], rowH}, caps[c], 7, true, Qt::AlignCenter));
             t.frame = true;
             // The second block only with more than ten steps.
             if (b == 1) t.visible = n > 10;
@@ -113,8 +120,8 @@ void AddStepTable(TReportBand& d, const QString& rowPrefix, const QString& capPr
         const QString names[4] = {rowPrefix + QStringLiteral("Num"), rowPrefix + QStringLiteral("Surf"),
                                   rowPrefix + QStringLiteral("Moy"), rowPrefix + QStringLiteral("Max")};
         for (int c = 0; c < 4; ++c) {
-            TReportItem& t =
-                d.Add(TextItem(names[c] + QString::number(row), {x, y, cw[c], rowH}, texts[c], 8, false, Qt::AlignCenter));
+            TReportItem& t = d.Add(TextItem(names[c] + QString::number(row), {x, y, cw[c], rowH}, texts[c], 8,
+                                            false, Qt::AlignCenter));
             t.frame = true;
             t.visible = shown;
             x += cw[c];
@@ -126,7 +133,8 @@ void AddStepTable(TReportBand& d, const QString& rowPrefix, const QString& capPr
 void AddExamWithSpeed(TReportBand& d, const TReportData& data, int vitesse, const QRectF& frame) {
     d.Add(ShapeItem("ppExamFrame", frame, Qt::transparent));
     d.Add(TextItem("lVitesse", {frame.x() + 6, frame.y() + 4, 78, 17}, QStringLiteral("Vitesse :"), 9, true));
-    d.Add(TextItem("ppVitesse", {frame.x() + 84, frame.y() + 4, frame.width() - 90, 17}, ppVitesseGetText(vitesse), 9));
+    d.Add(TextItem("ppVitesse", {frame.x() + 84, frame.y() + 4, frame.width() - 90, 17},
+                   ppVitesseGetText(vitesse), 9));
     AddExamColumn(d, data,
                   efDateExa | efIntitule | efAge | efPoids | efTaille | efPointure | efDuree | efFrequence |
                       efPathologie | efNoteExa | efNoteMes,
@@ -139,12 +147,14 @@ void AddPicture(TReportBand& d, const QString& name, const QRectF& rect, const Q
 
 void AddCalculs(TReportBand& d, const QString& picName, const QString& labelPrefix, const QRectF& area,
                 double labelX, double labelW, double topShift, const TRunReportView& v) {
-    const double h = v.calculsRatio.width() > 0 ? area.width() * v.calculsRatio.height() / v.calculsRatio.width()
-                                                : area.height();
+    const double h = v.calculsRatio.width() > 0
+                         ? area.width() * v.calculsRatio.height() / v.calculsRatio.width()
+                         : area.height();
     const QRectF pic(area.x(), area.y() + (area.height() - h) / 2, area.width(), h);
     d.Add(PictureItem(picName, pic, v.calculs)).keepAspect = false;
     for (int k = 1; k <= 5; ++k)
-        d.Add(TextItem(labelPrefix + QString::number(k), {labelX, pic.y() + topShift + pic.height() * k / 6, labelW, 10},
+        d.Add(TextItem(labelPrefix + QString::number(k),
+                       {labelX, pic.y() + topShift + pic.height() * k / 6, labelW, 10},
                        v.calculsLabels[std::size_t(k - 1)], 6, false, Qt::AlignRight | Qt::AlignVCenter));
 }
 
@@ -201,7 +211,8 @@ TReport BuildRunPiste(const TRunReportView& v, const TReportData& data, const TR
     d.Add(PictureItem("ppGraphPiste", curve, v.curve)).keepAspect = false;
     const double bottom = curve.bottom() + 8, h = d.height - bottom - 4;
     AddExamWithSpeed(d, data, v.vitesse, {0, bottom, w * 0.42, h});
-    AddStepTable(d, QStringLiteral("ppR"), QStringLiteral("pplabRunPiste"), {w * 0.45, bottom, w * 0.55, h}, v);
+    AddStepTable(d, QStringLiteral("ppR"), QStringLiteral("pplabRunPiste"), {w * 0.45, bottom, w * 0.55, h},
+                 v);
     return r;
 }
 
@@ -212,7 +223,8 @@ TReport BuildRunPas(const TRunReportView& v, const TReportData& data, const TRep
     TReportBand& d = r.Detail(0);
     const double w = r.ContentSize(0).width();
     double y = kCompactDetailTop + 30;
-    d.Add(TextItem("ppRunTitre", {0, y, w, 30}, QStringLiteral("Analyse de la marche"), 18, true, Qt::AlignCenter));
+    d.Add(TextItem("ppRunTitre", {0, y, w, 30}, QStringLiteral("Analyse de la marche"), 18, true,
+                   Qt::AlignCenter));
     y += 40;
     const double sideW = MmToUnits(45), centralW = MmToUnits(88.6), picH = MmToUnits(84.1);
     const QRectF left(0, y, sideW, picH), central((w - centralW) / 2, y, centralW, picH),
@@ -220,15 +232,19 @@ TReport BuildRunPas(const TRunReportView& v, const TReportData& data, const TRep
     AddPicture(d, "ppRunPasLeft", left, v.step ? v.step(0, renderSize(left)) : QImage());
     AddPicture(d, "ppRunPasRight", right, v.step ? v.step(1, renderSize(right)) : QImage());
     AddPicture(d, "ppRunPasCentral", central, v.central ? v.central(renderSize(central)) : QImage());
-    d.Add(TextItem("ppNumLeft", {left.x(), left.bottom() + 2, sideW, 16}, v.stepNames[0], 9, true, Qt::AlignCenter));
-    d.Add(TextItem("ppNumRight", {right.x(), right.bottom() + 2, sideW, 16}, v.stepNames[1], 9, true, Qt::AlignCenter));
+    d.Add(TextItem("ppNumLeft", {left.x(), left.bottom() + 2, sideW, 16}, v.stepNames[0], 9, true,
+                   Qt::AlignCenter));
+    d.Add(TextItem("ppNumRight", {right.x(), right.bottom() + 2, sideW, 16}, v.stepNames[1], 9, true,
+                   Qt::AlignCenter));
     y = left.bottom() + 24;
-    const QRectF gl(0, y, MmToUnits(29.1), MmToUnits(55.6)), gr(w - MmToUnits(29.1), y, MmToUnits(29.1), MmToUnits(55.6));
+    const QRectF gl(0, y, MmToUnits(29.1), MmToUnits(55.6)),
+        gr(w - MmToUnits(29.1), y, MmToUnits(29.1), MmToUnits(55.6));
     std::array<QImage, 2> gaits;
     if (v.gaitLines) gaits = v.gaitLines(renderSize(gl));
     AddPicture(d, "ppGaitLineLeft", gl, gaits[0]);
     AddPicture(d, "ppGaitLineRight", gr, gaits[1]);
-    d.Add(TextItem("ppRunPasMoy", {(w - 200) / 2, y, 200, 18}, QStringLiteral("MOYENNES"), 11, true, Qt::AlignCenter));
+    d.Add(TextItem("ppRunPasMoy", {(w - 200) / 2, y, 200, 18}, QStringLiteral("MOYENNES"), 11, true,
+                   Qt::AlignCenter));
     const double cw = MmToUnits(99.2), chh = MmToUnits(49.2);
     AddCalculs(d, QStringLiteral("ppRunPasCalculs"), QStringLiteral("ppL_RunPas"),
                {gl.right() + 90, y + 22, cw, chh}, gl.right() + 4, 84, -4, v);
@@ -276,14 +292,16 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
             const QRectF cell(cx + i * cwid / 3, cy, cwid / 3, 24);
             d.Add(ShapeItem(QStringLiteral("ppCyclePhase%1").arg(i + 1), cell,
                             i == 1 ? QColor(200, 200, 200) : QColor(128, 0, 128), 0.75));
-            d.Add(TextItem(QStringLiteral("ppCycleText%1").arg(i + 1), cell.translated(0, 26), phases[i], 9, false,
-                           Qt::AlignCenter));
+            d.Add(TextItem(QStringLiteral("ppCycleText%1").arg(i + 1), cell.translated(0, 26), phases[i], 9,
+                           false, Qt::AlignCenter));
         }
-        d.Add(TextItem("ppCyclePasG", {cx, cy + 56, cwid / 2, 16}, QStringLiteral("pas gauche"), 9, true, Qt::AlignCenter));
-        d.Add(TextItem("ppCyclePasD", {cx + cwid / 2, cy + 56, cwid / 2, 16}, QStringLiteral("pas droit"), 9, true,
+        d.Add(TextItem("ppCyclePasG", {cx, cy + 56, cwid / 2, 16}, QStringLiteral("pas gauche"), 9, true,
                        Qt::AlignCenter));
+        d.Add(TextItem("ppCyclePasD", {cx + cwid / 2, cy + 56, cwid / 2, 16}, QStringLiteral("pas droit"), 9,
+                       true, Qt::AlignCenter));
         d.Add(LineItem("ppCycleLine", {cx, cy + 80}, {cx + cwid, cy + 80}, 1));
-        d.Add(TextItem("ppCycle", {cx, cy + 82, cwid, 16}, QStringLiteral("cycle"), 9, false, Qt::AlignCenter));
+        d.Add(
+            TextItem("ppCycle", {cx, cy + 82, cwid, 16}, QStringLiteral("cycle"), 9, false, Qt::AlignCenter));
         d.Add(TextItem("ppCycleEnjambee", {cx, cy + 100, cwid, 16}, QStringLiteral("enjambée"), 9, false,
                        Qt::AlignCenter));
     }
@@ -291,8 +309,8 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
     {
         TReportBand& d = r.Detail(1);
         const double w = r.ContentSize(1).width();
-        const QString rows[4] = {QStringLiteral("Forces"), QStringLiteral("Surfaces"), QStringLiteral("P. moyennes"),
-                                 QStringLiteral("P. maximales")};
+        const QString rows[4] = {QStringLiteral("Forces"), QStringLiteral("Surfaces"),
+                                 QStringLiteral("P. moyennes"), QStringLiteral("P. maximales")};
         const double cw = MmToUnits(88.6), ch = MmToUnits(48.7);
         double y = 30;
         for (int q = 0; q < 4; ++q) {
@@ -334,7 +352,8 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
     {
         TReportBand& d = r.Detail(3);
         const double w = r.ContentSize(3).width();
-        d.Add(TextItem("ppSynthRunLabRes", {0, 30, w, 20}, QStringLiteral("Résultats Podométriques"), 12, true));
+        d.Add(TextItem("ppSynthRunLabRes", {0, 30, w, 20}, QStringLiteral("Résultats Podométriques"), 12,
+                       true));
         AddStepTable(d, QStringLiteral("ppSynthR"), QStringLiteral("pplabSynthRun"), {0, 56, w, 200}, v);
         d.Add(TextItem("ppSynthRunLabMemo", {0, 280, w, 20}, QStringLiteral("Notes personnelles"), 12, true));
         TReportItem& memo = d.Add(MemoItem("ppSynthRunMemo", {0, 304, w, 300}, v.notes, 10));
@@ -383,11 +402,7 @@ TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps) {
         v.maxLineColour = c == clWhiteColor ? QColor(Qt::black) : ColorToQColor(c);
     }
     const int image = host.CurImage;
-    v.tapis = [&raw, image](QSize s) {
-        return printed(s, [&](QImage& img) {
-            raw.ImagePaint(img, image);
-        });
-    };
+    v.tapis = [&raw, image](QSize s) { return printed(s, [&](QImage& img) { raw.ImagePaint(img, image); }); };
     const int frames = gAcqRunning->SampleList.Count();
     v.butterfly = [&raw, frames](QSize s) {
         return printed(s, [&](QImage& img) { raw.ImagePaint(img, frames + 1); });
@@ -438,9 +453,8 @@ TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps) {
             v.stepNames = {pas.cbLeft->currentText(), pas.cbRight->currentText()};
             v.gaitLines = [&pas](QSize s) {
                 std::array<QImage, 2> out;
-                out[0] = printed(s, [&](QImage& l) {
-                    out[1] = printed(s, [&](QImage& r) { pas.DrawGaitLines(l, r); });
-                });
+                out[0] = printed(
+                    s, [&](QImage& l) { out[1] = printed(s, [&](QImage& r) { pas.DrawGaitLines(l, r); }); });
                 return out;
             };
             const bool butterfly = pas.B_Butterfly->isChecked();
@@ -453,8 +467,8 @@ TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps) {
                             CurvePicture(pas.SideCurves(1, pas.View.graph), kStepCurve)};
             v.calculs = DonutPicture(pas.CalculsChart(), kCalculs);
             v.calculsRatio = QSizeF(kCalculs);
-            v.calculsLabels = {pas.L_Surface->text(), pas.L_PMoy->text(), pas.L_PMax->text(), pas.L_Time->text(),
-                               pas.L_Appuis->text()};
+            v.calculsLabels = {pas.L_Surface->text(), pas.L_PMoy->text(), pas.L_PMax->text(),
+                               pas.L_Time->text(), pas.L_Appuis->text()};
             for (int q : {3, 2, 1, 0})
                 v.synthCurves[std::size_t(q)] = {CurvePicture(pas.SideCurves(0, q), kStepCurve),
                                                  CurvePicture(pas.SideCurves(1, q), kStepCurve)};

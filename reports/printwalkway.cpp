@@ -6,6 +6,7 @@
 #include "analyses/spaciotemp.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
+#include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/color.h"
@@ -15,9 +16,11 @@
 #include "reports/chartlook.h"
 #include "reports/reportrender.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QtCharts/QChartView>
 
 namespace {
@@ -31,102 +34,196 @@ constexpr QSize kCurve(940, 174);
 
 } // namespace
 
-TReport BuildMrvxDetail(const TWalkReportView& view, const TReportData& data, const TReportOptions& options) {
-    TReportFillPage page(QStringLiteral("ppMrvxDetail"));
-    TReport& r = page.r;
-    BuildFullFrame(r, tr("Analyse de la marche"), data,
-                   efDateExa | efIntitule | efNoteExa | efAge | efPoids | efTaille | efPointure | efDuree |
-                       efFrequence | efPathologie);
-    TReportBand& d = r.Detail(0);
-    const double w = r.ContentSize(0).width();
+namespace {
 
-    // The note over the map, the map with the iso legend at its right, the diagram, the curves.
+// The walkway page of both reports under the examination block: the note over the map with
+// the iso legend, the contact-time diagram, then the curves (detail) or the gait cycle with its
+// captions (synthesis), and the podometric and spatio-temporal tables. Items are named prefix +
+// "Carto", "Bargraph", "Graph" / "Pas", "Surf"n, "Moy"n, "Max"n, "Spacio"cr.
+void AddWalkwayPage(TReportBand& d, double w, const QString& p, bool synthesis) {
     double y = kFullDetailTop;
-    d.Add(TextItem("ppNoteMes", {0, y, w, 16}, data.noteMes, 8, false, Qt::AlignCenter));
+    d.Add(TextItem(p + "MesureNote", {0, y, w, 16}, QString(), 8, false, Qt::AlignCenter));
     y += 18;
     const double mapW = MmToUnits(186.5), mapH = MmToUnits(62.2), mapX = (w - mapW) / 2;
-    d.Add(PictureItem("ppCarto", {mapX, y, mapW, mapH}));
-    AddIsoLegend(d, QStringLiteral("ppDyn1Iso"), {w - 80, y + mapH - 56});
-    // The gait-line and maximum-line legends of the design: always hidden in this report.
-    for (const char* name : {"ppGaitLegend", "ppMaxLegend"}) {
-        TReportItem bar = ShapeItem(QString::fromLatin1(name), {0, y + mapH - 10, 20, 3}, Qt::transparent, 0);
+    d.Add(PictureItem(p + "Carto", {mapX, y, mapW, mapH}));
+    AddIsoLegend(d, p + "Iso", {w - 80, y + mapH - 56});
+    // The gait-line and maximum-line legends of the design: always hidden in these reports.
+    for (const QString& name : {p + "GaitLegend", p + "MaxLegend"}) {
+        TReportItem bar = ShapeItem(name, {0, y + mapH - 10, 20, 3}, Qt::transparent, 0);
         bar.visible = false;
         d.Add(bar);
-        TReportItem caption = TextItem(QString::fromLatin1(name) + QStringLiteral("Text"),
-                                       {24, y + mapH - 16, 80, 14}, QString(), 8);
+        TReportItem caption = TextItem(name + "Text", {24, y + mapH - 16, 80, 14}, QString(), 8);
         caption.visible = false;
         d.Add(caption);
     }
     y += mapH + 6;
-    TReportItem bar = PictureItem("ppBargraph", {mapX, y, mapW, MmToUnits(24.9)});
+    TReportItem bar = PictureItem(p + "Bargraph", {mapX, y, mapW, MmToUnits(24.9)});
     bar.keepAspect = false;
     d.Add(bar);
     y += MmToUnits(24.9) + 6;
-    TReportItem graph = PictureItem("ppGraph", {mapX, y, mapW, MmToUnits(34.4)});
-    graph.keepAspect = false;
-    d.Add(graph);
-    y += MmToUnits(34.4) + 10;
+    if (synthesis) {
+        // The gait cycle: double and single supports over the picture, steps, cycle and stride.
+        const double h = MmToUnits(25.9);
+        TReportItem cycle = PictureItem(p + "Pas", {mapX, y + 14, mapW, h});
+        cycle.keepAspect = false;
+        d.Add(cycle);
+        const auto at = [&](double pc) { return mapX + mapW * (20 + pc * 8.4) / 880.0; };
+        d.Add(TextItem(p + "Dbl1", {at(0) - 10, y, at(10) - at(0) + 20, 14}, tr("double appui"), 7, false,
+                       Qt::AlignCenter));
+        d.Add(TextItem(p + "Sgl", {at(10), y, at(50) - at(10), 14}, tr("simple appui"), 7, false,
+                       Qt::AlignCenter));
+        d.Add(TextItem(p + "Dbl2", {at(50) - 10, y, at(60) - at(50) + 20, 14}, tr("double appui"), 7, false,
+                       Qt::AlignCenter));
+        const double cy = y + 14 + h + 2;
+        d.Add(TextItem(p + "Step1", {at(0), cy, at(50) - at(0), 14}, QString(), 8, true, Qt::AlignCenter));
+        d.Add(TextItem(p + "Step2", {at(50), cy, at(100) - at(50), 14}, QString(), 8, true, Qt::AlignCenter));
+        d.Add(TextItem(p + "Cycle", {at(0), cy + 14, at(100) - at(0), 14}, tr("cycle"), 8, false,
+                       Qt::AlignCenter));
+        d.Add(TextItem(p + "Enjambee", {at(0), cy + 28, at(100) - at(0), 14}, tr("enjambée"), 8, false,
+                       Qt::AlignCenter));
+        y = cy + 46;
+    } else {
+        TReportItem graph = PictureItem(p + "Graph", {mapX, y, mapW, MmToUnits(34.4)});
+        graph.keepAspect = false;
+        d.Add(graph);
+        y += MmToUnits(34.4) + 10;
+    }
 
     // Bottom: podometric results at the left, spatio-temporal results at the right.
     const double half = w / 2 - 6, rowH = 17;
-    d.Add(ShapeItem("ppPodoFrame", {0, y, half, 4 * rowH + 30}, Qt::transparent));
-    d.Add(TextItem("ppPodoTitre", {6, y + 2, half - 12, 20}, tr("Résultats Podométriques"), 11, true));
+    d.Add(ShapeItem(p + "PodoFrame", {0, y, half, 4 * rowH + 30}, Qt::transparent));
+    d.Add(TextItem(p + "PodoTitre", {6, y + 2, half - 12, 20}, tr("Résultats Podométriques"), 11, true));
     const double capW = 140, colW = (half - capW - 8) / 3;
     for (int c = 0; c < 3; ++c)
-        d.Add(TextItem("ppPodoCol" + QString::number(c + 1), {capW + c * colW, y + 24, colW, rowH},
+        d.Add(TextItem(p + "PodoCol" + QString::number(c + 1), {capW + c * colW, y + 24, colW, rowH},
                        QString::number(c + 1), 9, true, Qt::AlignCenter));
-    const char* const podoRows[3] = {"ppSurf", "ppMoy", "ppMax"};
+    const char* const podoRows[3] = {"Surf", "Moy", "Max"};
     for (int row = 0; row < 3; ++row) {
         const double ry = y + 24 + (row + 1) * rowH;
-        const QString base = QString::fromLatin1(podoRows[row]);
+        const QString base = p + QString::fromLatin1(podoRows[row]);
         d.Add(TextItem(base + "0", {6, ry, capW - 6, rowH}, QString(), 9, true));
         for (int c = 0; c < 3; ++c)
             d.Add(TextItem(base + QString::number(c + 1), {capW + c * colW, ry, colW, rowH}, QString(), 9,
                            false, Qt::AlignCenter));
     }
     const double sx = w / 2 + 6;
-    d.Add(ShapeItem("ppSpacioFrame", {sx, y, half, 11 * rowH + 30}, Qt::transparent));
-    d.Add(TextItem("ppSpacioTitre", {sx + 6, y + 2, half - 12, 20}, tr("Résultats Spatio-Temporels"), 11,
+    d.Add(ShapeItem(p + "SpacioFrame", {sx, y, half, 11 * rowH + 30}, Qt::transparent));
+    d.Add(TextItem(p + "SpacioTitre", {sx + 6, y + 2, half - 12, 20}, tr("Résultats Spatio-Temporels"), 11,
                    true));
     const double sCap = 200, sCol = (half - sCap - 8) / 2;
-    d.Add(TextItem("ppSpacioHeadG", {sx + sCap, y + 24, sCol, rowH}, tr("Gauche"), 9, true, Qt::AlignCenter));
-    d.Add(TextItem("ppSpacioHeadD", {sx + sCap + sCol, y + 24, sCol, rowH}, tr("Droit"), 9, true,
+    d.Add(
+        TextItem(p + "SpacioHeadG", {sx + sCap, y + 24, sCol, rowH}, tr("Gauche"), 9, true, Qt::AlignCenter));
+    d.Add(TextItem(p + "SpacioHeadD", {sx + sCap + sCol, y + 24, sCol, rowH}, tr("Droit"), 9, true,
                    Qt::AlignCenter));
     for (int row = 0; row < 10; ++row) {
         const double ry = y + 24 + (row + 1) * rowH;
         for (int c = 0; c < 3; ++c) {
-            const QString name = QStringLiteral("ppSpacio%1%2").arg(c).arg(row);
+            const QString name = p + QStringLiteral("Spacio%1%2").arg(c).arg(row);
             const QRectF rect = c == 0 ? QRectF(sx + 6, ry, sCap - 6, rowH)
                                        : QRectF(sx + sCap + (c - 1) * sCol, ry, sCol, rowH);
             d.Add(TextItem(name, rect, QString(), 9, c == 0,
                            c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter));
         }
     }
+}
 
-    // The fill.
-    SetLogoAndDate(r, options.logo, options.showDate);
-    FillIsoLegend(r, QStringLiteral("ppDyn1Iso"), false, view.isoColours);
-    TReportItem& carto = r.Item("ppCarto");
+void FillWalkwayPage(TReport& r, TF_Print& print, const TWalkReportView& view, const TReportData& data,
+                     const QString& p, bool isoMode) {
+    r.Item(p + "MesureNote").text = data.noteMes;
+    FillIsoLegend(r, p + "Iso", false, view.isoColours);
+    TReportItem& carto = r.Item(p + "Carto");
     carto.rect.setWidth(carto.rect.height() * (view.propSample == 2 ? 2 : 3));
-    page.print.PressureToPicture(carto, view.map);
-    FillIsoLegend(r, QStringLiteral("ppDyn1Iso"), view.isoMode, view.isoColours);
-    CopyChart(page.print, r.Item("ppGraph"), view.graph);
-    r.Item("ppBargraph").picture = view.timeDiagram;
-    r.Item("ppSurf0").text = tr("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(") :");
-    r.Item("ppMoy0").text = tr("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(") :");
-    r.Item("ppMax0").text = tr("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(") :");
+    print.PressureToPicture(carto, view.map);
+    FillIsoLegend(r, p + "Iso", isoMode, view.isoColours);
+    r.Item(p + "Bargraph").picture = view.timeDiagram;
+    r.Item(p + "Surf0").text = tr("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(") :");
+    r.Item(p + "Moy0").text = tr("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(") :");
+    r.Item(p + "Max0").text = tr("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(") :");
     for (int c = 0; c < 3; ++c) {
-        r.Item("ppSurf" + QString::number(c + 1)).text = view.podo[0][std::size_t(c)];
-        r.Item("ppMoy" + QString::number(c + 1)).text = view.podo[1][std::size_t(c)];
-        r.Item("ppMax" + QString::number(c + 1)).text = view.podo[2][std::size_t(c)];
+        r.Item(p + "Surf" + QString::number(c + 1)).text = view.podo[0][std::size_t(c)];
+        r.Item(p + "Moy" + QString::number(c + 1)).text = view.podo[1][std::size_t(c)];
+        r.Item(p + "Max" + QString::number(c + 1)).text = view.podo[2][std::size_t(c)];
     }
     // Row 6 is the blank spacer of the window's grid.
     for (int row = 0; row < 10; ++row)
         for (int c = 0; c < 3; ++c) {
             QString text = view.spacio[std::size_t(row + 1)][std::size_t(c)];
             if (c == 0 && row != 6) text += QStringLiteral(" : ");
-            r.Item(QStringLiteral("ppSpacio%1%2").arg(c).arg(row)).text = row == 6 ? QString() : text;
+            r.Item(p + QStringLiteral("Spacio%1%2").arg(c).arg(row)).text = row == 6 ? QString() : text;
         }
+}
+
+constexpr unsigned kWalkExamFields = efDateExa | efIntitule | efNoteExa | efAge | efPoids | efTaille |
+                                     efPointure | efDuree | efFrequence | efPathologie;
+
+} // namespace
+
+TReport BuildMrvxDetail(const TWalkReportView& view, const TReportData& data, const TReportOptions& options) {
+    TReportFillPage page(QStringLiteral("ppMrvxDetail"));
+    TReport& r = page.r;
+    BuildFullFrame(r, tr("Analyse de la marche"), data, kWalkExamFields);
+    const QString p = QStringLiteral("pp");
+    AddWalkwayPage(r.Detail(0), r.ContentSize(0).width(), p, false);
+    SetLogoAndDate(r, options.logo, options.showDate);
+    FillWalkwayPage(r, page.print, view, data, p, view.isoMode);
+    CopyChart(page.print, r.Item("ppGraph"), view.graph);
+    return r;
+}
+
+TReport BuildSynthMrvx(const TWalkSynthesisView& view, const TReportData& data,
+                       const TReportOptions& options) {
+    TReportFillPage page(QStringLiteral("ppSynthMrvx"));
+    TReport& r = page.r;
+    r.pageLimit = 3;
+    BuildFullFrame(r, tr("Analyse de la marche"), data, kWalkExamFields, true);
+    const QString p = QStringLiteral("ppSynthMrvx");
+    const double w = r.ContentSize(0).width();
+    AddWalkwayPage(r.Detail(0), w, p, true);
+    // Page 2: the four curves.
+    TReportBand& curves = r.Detail(1);
+    curves.height = r.Detail(0).height;
+    static const char* const kinds[4] = {"Forces", "Surfaces", "P. moyennes", "P. maximales"};
+    const double gw = MmToUnits(178.6), gh = MmToUnits(48.7), gx = (w - gw) / 2;
+    for (int n = 0; n < 4; ++n) {
+        const double y = n * (gh + 34);
+        curves.Add(TextItem(p + "GraphTitre" + QString::number(n), {gx, y, gw, 20}, tr(kinds[n]), 11, true));
+        TReportItem g = PictureItem(p + "Graph" + QString::number(n), {gx, y + 22, gw, gh});
+        g.keepAspect = false;
+        curves.Add(g);
+    }
+    // Page 3: the medio-lateral block and the personal notes.
+    TReportBand& last = r.Detail(2);
+    last.height = r.Detail(0).height;
+    last.Add(TextItem(p + "MedLatTitre", {0, 0, w, 22}, tr("Médio-latéral"), 12, true));
+    for (int foot = 0; foot < 2; ++foot) {
+        const double x = foot * w / 2, half = w / 2 - 6;
+        const QString side = foot == 0 ? QStringLiteral("G") : QStringLiteral("D");
+        last.Add(PictureItem(p + "MedLatImg" + side, {x, 26, 90, 180}));
+        last.Add(PictureItem(p + "MedLatChart" + side, {x + 96, 26, half - 96, 180}));
+        last.Add(TextItem(p + "Lateral" + side, {x + 96, 208, 80, 14}, tr("Latéral"), 8));
+        last.Add(TextItem(p + "Medial" + side, {x + 180, 208, 80, 14}, tr("Médial"), 8));
+        last.Add(TextItem(p + "IndiceLM" + side, {x, 226, 80, 16}, tr("Indice L/M"), 9, true));
+        last.Add(TextItem(p + "IndiceLMVal" + side, {x + 84, 226, 80, 16}, QString(), 9));
+    }
+    last.Add(TextItem(p + "NotesTitre", {0, 260, w, 22}, tr("Notes personnelles"), 12, true));
+    const QRectF memo((w - MmToUnits(173.3)) / 2, 286, MmToUnits(173.3), MmToUnits(106.1));
+    last.Add(ShapeItem(p + "MemoFrame", memo, Qt::transparent));
+    last.Add(MemoItem(p + "Memo", memo.adjusted(4, 3, -4, -3), QString(), 10));
+
+    // The fill: the walkway page in the normal draw mode, no iso legend.
+    SetLogoAndDate(r, options.logo, options.showDate);
+    FillWalkwayPage(r, page.print, view.walk, data, p, false);
+    const bool leftFirst = view.firstFoot != tfRight;
+    TReportItem& cycle = r.Item(p + "Pas");
+    const QString file =
+        view.pepitesFolder + (leftFirst ? QStringLiteral("MarchePG.png") : QStringLiteral("MarchePD.png"));
+    cycle.picture = QImage(file);
+    if (cycle.picture.isNull()) throw TReportError("Cannot read the picture " + file.toStdString());
+    r.Item(p + "Step1").text = leftFirst ? tr("pas gauche") : tr("pas droit");
+    r.Item(p + "Step2").text = leftFirst ? tr("pas droit") : tr("pas gauche");
+    for (int n = 0; n < 4; ++n)
+        CopyChart(page.print, r.Item(p + "Graph" + QString::number(n)), view.graphs[std::size_t(n)]);
+    r.Item(p + "Memo").text = view.notes;
     return r;
 }
 
@@ -155,6 +252,36 @@ TWalkReportView WalkReportViewOf(TfmAnaMrvx& screen, TfmAnalyse& host) {
     v.isoMode = globalDrawMode == DrawModeISO;
     if (F_Iso) v.isoColours = F_Iso->IsoColours();
     return v;
+}
+
+std::function<QString(const QString&)> SynthesisNotes;
+
+void PrintSynthMrvx() {
+    if (!fmAnaMrvx || !fmAnalyse) throw TReportError("The walkway analysis screen is not there");
+    TfmAnaMrvx& screen = *fmAnaMrvx;
+    if (globalDrawMode != DrawModeNormal) fmAnalyse->popNormalClick(DrawModeNormal);
+    TWalkSynthesisView v;
+    v.walk = WalkReportViewOf(screen, *fmAnalyse);
+    QChartView* chart = screen.chart1;
+    const int freq = gAcqTrack ? gAcqTrack->Freq : 0;
+    for (int k = 0; k < 4; ++k) {
+        const TCurveData curves = WalkCurves(k, screen.View.Results, freq, screen.CurveOptions());
+        v.graphs[std::size_t(k)] = {[chart](bool print) {
+                                        if (chart) FormatGraph(*chart, print);
+                                    },
+                                    [curves] { return CurvePicture(curves, kCurve); }};
+    }
+    v.firstFoot = gAcqTrack && gAcqTrack->Res ? gAcqTrack->Res->firstFoot : tfLeft;
+    v.pepitesFolder = ExePath + QStringLiteral("pepites/");
+    const QString title = QStringLiteral("Notes personnelles");
+    if (SynthesisNotes) {
+        v.notes = SynthesisNotes(title);
+    } else {
+        TfmInputPhrase dialog(QApplication::activeWindow());
+        dialog.CreateReport(title, QString(), 1, QString());
+        v.notes = dialog.Memo1->toPlainText();
+    }
+    DoPrint(BuildSynthMrvx(v, F_Data ? ReadReportData(*F_Data) : TReportData{}, CurrentReportOptions()));
 }
 
 TReport PrintMrvxDetail() {

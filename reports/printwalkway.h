@@ -24,6 +24,21 @@ struct TWalkReportView {
     std::array<QColor, 3> isoColours{QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
 };
 
+// The walkway synthesis "ppSynthMrvx" (three pages): the walkway page with the gait cycle of
+// the pass's first foot, the four curves (forces, surfaces, mean and maximum pressures), and
+// the medio-lateral block (left empty while the medio-lateral screen is not there) with the
+// personal notes typed at print time.
+struct TWalkSynthesisView {
+    TWalkReportView walk;
+    std::array<TChartSource, 4> graphs; // curve kinds 0..3
+    TFoot firstFoot = tfLeft;
+    QString pepitesFolder; // where "MarchePG.png" and "MarchePD.png" are read, with its separator
+    QString notes;
+};
+// A missing gait-cycle picture raises TReportError.
+TReport BuildSynthMrvx(const TWalkSynthesisView& view, const TReportData& data,
+                       const TReportOptions& options);
+
 // The walkway report filled but not printed (PrintMrvxDetail).
 TReport BuildMrvxDetail(const TWalkReportView& view, const TReportData& data, const TReportOptions& options);
 
@@ -31,6 +46,11 @@ TReport BuildMrvxDetail(const TWalkReportView& view, const TReportData& data, co
 TWalkReportView WalkReportViewOf(TfmAnaMrvx& screen, TfmAnalyse& host);
 // The fill from the screens of the run (fmAnaMrvx, fmAnalyse) and the current rows.
 TReport PrintMrvxDetail();
+// The synthesis of the walkway screen: the draw mode becomes the normal one (and stays so), the
+// personal notes are asked (SynthesisNotes, else the free-text dialog), then printed.
+void PrintSynthMrvx();
+// The edit step of the personal notes; unset: the shared free-text dialog.
+extern std::function<QString(const QString& title)> SynthesisNotes;
 
 // The view of the selected pass of the multiple-pass capture: its maximum image, the window's
 // curves, the pass's own contact-time diagram, podometric results and spatio-temporal table.

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QtCharts/QChartView>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -232,13 +233,14 @@ TReport BuildAnaZone12(const TZone12ReportView& v, const TReportData& data, cons
     const double top = kCompactDetailTop, img = MmToUnits(83.3), gw = MmToUnits(98.7), gh = MmToUnits(33.1);
     p.Title(QStringLiteral("ppAnaZone12Titre"), tr("Analyse 12 zones"), top, 16);
     p.Picture(QStringLiteral("ppAnaSeq_Im"), {0, top + 34, img, img}, BlackToWhite(v.protocol));
-    p.Picture(QStringLiteral("ppChiffre"), {img + 10, top + 34, 75, 100}, v.numbers);
+    p.Picture(QStringLiteral("ppChiffre"), {0, top + 40 + img, 75, 100}, v.numbers);
     static const char* const names[4] = {"ppForce", "ppSurface", "ppPMax", "ppPMoy"};
     const double gx = p.w - gw;
     for (int k = 0; k < 4; ++k)
         p.Picture(QLatin1String(names[k]), {gx, top + 34 + k * (gh + 6), gw, gh},
                   Curve(v.curves[std::size_t(k)], {700, 235}));
-    const double gy = top + 34 + img + 20, cw = (p.w - 40) / 5, rh = 17;
+    // The grid under the pictures and the four curves.
+    const double gy = top + 34 + std::max(img + 106, 4 * (gh + 6)) + 14, cw = (p.w - 40) / 5, rh = 17;
     for (int r = 0; r < 13; ++r)
         for (int c = 0; c < 5; ++c) {
             TReportItem& t = p.d.Add(

@@ -11,6 +11,10 @@ centre on pixel (5, 5) so that a marker drawn 5 pixels up and left of a point si
                                    pressure prints on a blue gradient
   FPI_1.bmp ... FPI_6.bmp          illustrations of the six observations of the Foot Posture
                                    Index sheet: schematic feet with the observed site in red
+  MarchePG.png / MarchePD.png      the gait cycle of the walkway synthesis report, starting on
+                                   the left (PG) or the right (PD) foot: the stance bars of both
+                                   feet over one cycle, double supports shaded, above the
+                                   captions the report prints
 """
 import math
 import os
@@ -214,6 +218,40 @@ def fpi_picture(n):
     return c
 
 
+LEFT_FOOT = (220, 40, 40)
+RIGHT_FOOT = (50, 160, 220)
+SHADE = (200, 200, 200)
+
+
+def gait_cycle(first_left):
+    """One gait cycle from the first foot's contact to its next contact, 880 x 120 pixels:
+    the first foot's stance (0 - 60 %) and next contact (100 %), the other foot's stance
+    (50 - 110 %), the double supports (0 - 10 % and 50 - 60 %) shaded behind both bars."""
+    w, h = 880, 120
+    c = Canvas(w, h, (255, 255, 255))
+    x = lambda pc: int(20 + pc * (w - 40) / 100.0)
+    for a, b in ((0, 10), (50, 60)):
+        for yy in range(8, 100):
+            for xx in range(x(a), x(b)):
+                c.set(xx, yy, SHADE)
+    first, other = (LEFT_FOOT, RIGHT_FOOT) if first_left else (RIGHT_FOOT, LEFT_FOOT)
+    for yy in range(20, 48):
+        for xx in range(x(0), x(60)):
+            c.set(xx, yy, first)
+        for xx in range(x(100) - 6, x(100)):
+            c.set(xx, yy, first)
+    for yy in range(60, 88):
+        for xx in range(x(0), x(10)):
+            c.set(xx, yy, other)
+        for xx in range(x(50), x(100)):
+            c.set(xx, yy, other)
+    # The cycle's bounds and the ticks of its quarters.
+    c.line(x(0), 104, x(100), 104, INK, 2)
+    for pc in (0, 10, 50, 60, 100):
+        c.line(x(pc), 98, x(pc), 112, INK, 2)
+    return c
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_ico("ICO_MAX.ico", target(WHITE, BLACK))
@@ -223,6 +261,8 @@ def main():
     write_png(os.path.join(OUT, "splash.png"), splash())
     for n in range(1, 7):
         write_bmp(os.path.join(OUT, "FPI_%d.bmp" % n), fpi_picture(n))
+    write_png(os.path.join(OUT, "MarchePG.png"), gait_cycle(True))
+    write_png(os.path.join(OUT, "MarchePD.png"), gait_cycle(False))
     return 0
 
 

@@ -43,9 +43,14 @@ void BM_TreadmillToRunningViews(benchmark::State& state) {
     const StoredRun& st = Stored();
     InitMetrique(0, 0);
     MemoryRow row;
-    row.Fields = {{"PK_MES", 1},           {"TYPE", "R"},         {"NBIMAGE", st.frames},
-                  {"FREQUENCE", 200},      {"DUREE", st.frames * 5}, {"ID_PLA", 1482},
-                  {"VITESSE", 4000},       {"DATA", st.data}};
+    row.Fields = {{"PK_MES", 1},
+                  {"TYPE", "R"},
+                  {"NBIMAGE", st.frames},
+                  {"FREQUENCE", 200},
+                  {"DUREE", st.frames * 5},
+                  {"ID_PLA", 1482},
+                  {"VITESSE", 4000},
+                  {"DATA", st.data}};
     gTblAcquisition = &row;
     CurFilter = 5;
     double worst = 0;
@@ -96,8 +101,12 @@ void BM_RunningViewsOfLoaded(benchmark::State& state) {
     const StoredRun& st = Stored();
     InitMetrique(0, 0);
     MemoryRow row;
-    row.Fields = {{"PK_MES", 1},      {"TYPE", "R"},            {"NBIMAGE", st.frames},
-                  {"FREQUENCE", 200}, {"DUREE", st.frames * 5}, {"ID_PLA", 1482},
+    row.Fields = {{"PK_MES", 1},
+                  {"TYPE", "R"},
+                  {"NBIMAGE", st.frames},
+                  {"FREQUENCE", 200},
+                  {"DUREE", st.frames * 5},
+                  {"ID_PLA", 1482},
                   {"DATA", st.data}};
     gTblAcquisition = &row;
     CurFilter = 5;

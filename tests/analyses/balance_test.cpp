@@ -67,7 +67,9 @@ protected:
         view->StartRealTime = [this] { return page->StartRealTime(); };
         view->StopRealTime = [this] { return page->StopRealTime(); };
         view->PlateInitialised = [] { return ActivePlate && ActivePlate->InterfaceInitialized; };
-        view->CheckPlate = [] { return ActivePlate->TestPresencePlate() >= 0 && ActivePlate->InterfaceInitialized; };
+        view->CheckPlate = [] {
+            return ActivePlate->TestPresencePlate() >= 0 && ActivePlate->InterfaceInitialized;
+        };
         view->ReadLiveImage = [this]() -> const TSample* {
             return ActivePlate->ReadPodo(*page->SampleRT) < 0 ? nullptr : page->SampleRT.get();
         };

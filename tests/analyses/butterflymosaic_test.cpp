@@ -2,6 +2,7 @@
 // walkway measurements of a real database opened through the measurement browser, the
 // butterfly of a multiple dynamic capture, and the pictures a person looks at.
 #include "acquisition/xacqdyn.h"
+#include "analyses/anamrvx.h"
 #include "analyses/butterfly.h"
 #include "analyses/forms.h"
 #include "analyses/mosaic.h"
@@ -426,6 +427,7 @@ protected:
         ClearFormCreations();
         ShowCaptureButterflyOf = nullptr;
         ShowCaptureZoomOf = nullptr;
+        WalkwayHooks = {}; // the walkway screen's conversion, wired by the registration
         RecordsFixture::TearDown();
     }
     std::unique_ptr<TfmVantriMain> main;

@@ -1,11 +1,11 @@
 #pragma once
 // Treadmill recordings of a known gait for the running tests: the plate under the belt, the
 // belt at a given speed, and the measurement object as the loader completes it.
+#include "app/db/database.h"
+#include "app/db/datatable.h"
 #include "model/acquisition.h"
 #include "model/gaitfixture.h"
 #include "model/resrunning.h"
-#include "app/db/database.h"
-#include "app/db/datatable.h"
 
 namespace runfixture {
 

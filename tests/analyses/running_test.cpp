@@ -9,18 +9,17 @@
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
-#include "running_fixture.h"
 #include "model/palette.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
 #include "model/settings.h"
+#include "running_fixture.h"
 
 #include "../analysis/analysis_fixture.h"
 #include "../analysis/host_rig.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QtCharts/QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -34,6 +33,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QtCharts/QChartView>
 
 #include <gtest/gtest.h>
 
@@ -63,8 +63,9 @@ TEST_F(RunningValues, SpeedTextsAndTheBeltTravelPerFrame) {
     const struct {
         const char* text;
         std::optional<double> kmh;
-    } cases[] = {{"3,5", 3.5}, {"3.5", 3.5}, {"", 0.0}, {" 10 ", 10.0}, {"abc", std::nullopt},
-                 {"3,5,1", std::nullopt}, {"-2", std::nullopt}};
+    } cases[] = {{"3,5", 3.5},        {"3.5", 3.5},          {"", 0.0},
+                 {" 10 ", 10.0},      {"abc", std::nullopt}, {"3,5,1", std::nullopt},
+                 {"-2", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto v = ParseRunSpeed(QString::fromUtf8(c.text));
@@ -124,7 +125,8 @@ TEST_P(RunningGait, TrackGivesBackCadenceAndStepLength) {
     EXPECT_NEAR(60000.0 / v.cadenceText.toDouble(), g.StepFrames() * frameMs, frameMs);
     EXPECT_NEAR(t.stepLength[0], stepLength, tolerance);
     for (int k = 1; k < g.Steps; ++k)
-        EXPECT_NEAR((t.startFoot[std::size_t(k)] - t.startFoot[std::size_t(k) - 1]) * g.Pitch, stepLength, tolerance);
+        EXPECT_NEAR((t.startFoot[std::size_t(k)] - t.startFoot[std::size_t(k) - 1]) * g.Pitch, stepLength,
+                    tolerance);
     EXPECT_EQ(v.suspension, p.stance < 1);
     // One grid row per footprint, the sides alternating from the first foot.
     ASSERT_EQ(v.grid.size(), std::size_t(g.Steps));
@@ -139,10 +141,8 @@ TEST_P(RunningGait, TrackGivesBackCadenceAndStepLength) {
 }
 
 const KnownRun kRuns[] = {
-    {"Walking3kmh", 3, 100, 1.25f, 4},
-    {"Walking5kmh", 5, 115, 1.15f, 5},
-    {"HalfCellPerFrame", 0, 105, 1.2f, 4, 0.5},
-    {"Running10kmh", 10, 170, 0.7f, 5},
+    {"Walking3kmh", 3, 100, 1.25f, 4},          {"Walking5kmh", 5, 115, 1.15f, 5},
+    {"HalfCellPerFrame", 0, 105, 1.2f, 4, 0.5}, {"Running10kmh", 10, 170, 0.7f, 5},
     {"Running14kmh", 14, 186, 0.6f, 4},
 };
 INSTANTIATE_TEST_SUITE_P(Runs, RunningGait, ::testing::ValuesIn(kRuns),

@@ -10,6 +10,7 @@
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
+#include "walkway_fixture.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/gaitfixture.h"
@@ -306,6 +307,7 @@ protected:
         AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Paul"}, {"PIED", "Droit"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 1)}, {"POIDS", 75}});
         gTblAcquisition = data->tMes.get();
+        WalkwayHooks = {}; // none of the other views is there
         rig.Make(*data, errors, [this](TfmAnalyse& h) {
             screen = new TfmAnaMrvx(h, h.Screens);
             h.AddScreen(screen);
@@ -320,18 +322,7 @@ protected:
         globalDrawMode = DrawModeNormal;
     }
     QVariant SaveWalk(const Gait& g, int plate) {
-        TgAcquisition::InitFromType("T");
-        gAcqTrack->SampleList = gaitfixture::record(g);
-        const int n = gAcqTrack->SampleList.Count();
-        data->tMes->Append();
-        data->tMes->SetField("TYPE", "T");
-        data->tMes->SetField("NBIMAGE", n);
-        data->tMes->SetField("FREQUENCE", g.Freq);
-        data->tMes->SetField("DUREE", n * 1000 / g.Freq);
-        data->tMes->SetField("ID_PLA", plate);
-        data->tMes->SetField("NOTE", "Marche pieds nus");
-        TgAcquisition::SaveToDB();
-        return data->tMes->KeyValue();
+        return walkway_fixture::SaveWalkway(*data, g, plate, "Marche pieds nus");
     }
     void Open() {
         ASSERT_TRUE(load->ChangeMesure(true));
@@ -371,6 +362,8 @@ TEST_F(WalkwayScreen, StoredPassOpensWithItsResultsCurvesAndPictures) {
     // the conversion service.
     EXPECT_FALSE(screen->B_Butterfly->isEnabled());
     EXPECT_FALSE(screen->B_Mosaique->isEnabled());
+    WalkwayHooks = {};
+    host->InitNavigation(taMarvex);
     EXPECT_FALSE(host->B_Convert->isEnabled());
 
     // The spatio-temporal window of the loaded pass equals the model's results.

@@ -19,6 +19,7 @@
 #include "model/settings.h"
 
 #include <QApplication>
+#include <QStackedWidget>
 #include <QTabWidget>
 
 #include <cmath>
@@ -32,6 +33,7 @@ constexpr int kPlate = 1515;
 struct TPlateShape {
     int cols = 48, rows = 48;
     float pitch = 8;
+    int plate = kPlate; // a plate type whose frames hold at least cols x rows cells
 };
 
 // Frame i of n of a step on the plate: the foot placed in its half (the right foot mirrored).
@@ -82,6 +84,11 @@ inline double RefForce(const TSample& s, const std::vector<int>& cells, int poid
     const double bin = acq.coefPoids ? double(float(poids) / float(acq.coefPoids)) : double(0.009f);
     const double mean = sum * bin / whole * 1000.0;
     return mean * 0.09807 / 10 * surface * 100 / forceMax;
+}
+
+// Agreement of a model value (kept in single precision on its way) with a reference.
+inline bool Near(double value, double reference) {
+    return std::abs(value - reference) <= 1e-5 * std::max(1.0, std::abs(reference));
 }
 
 // The cells of rows r0 .. r1 of an image.
@@ -139,7 +146,7 @@ protected:
         data->tMes->SetField("NBIMAGE", std::min(nLeft, nRight));
         data->tMes->SetField("FREQUENCE", freq);
         data->tMes->SetField("DUREE", std::min(nLeft, nRight) * 1000 / freq);
-        data->tMes->SetField("ID_PLA", kPlate);
+        data->tMes->SetField("ID_PLA", p.plate);
         TgAcquisition::SaveToDB();
         return data->tMes->KeyValue();
     }

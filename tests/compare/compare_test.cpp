@@ -1,6 +1,8 @@
 // The comparison page on a real database: children of every kind added through the
 // measurement browser, the mosaics, navigation, quotient panels, the numeric comparison, the
 // comparison reports read back by pdftotext, and the medio-lateral analysis.
+#include "analyses/spaciotemp.h"
+#include "analyses/walkview.h"
 #include "compare/analateral.h"
 #include "compare/datacomp.h"
 #include "compare/printcomp.h"
@@ -495,13 +497,29 @@ TEST_F(Compare, WalkwayComparisonPrintsSpatioTemporalRowsAndTurnedPictures) {
     EXPECT_EQ(ml.mrvxIdFoot[0], 2);
     EXPECT_EQ(ml.View.Left.title, QStringLiteral("Index Forces"));
 
+    page->B_HorizontalClick();
+    SaveGolden(page.get(), QStringLiteral("compare_walkway_horizontal.png"));
+    // "Calculs": the spatio-temporal window of the two walkway children.
+    page->ChildActivated(ch[0]);
+    EXPECT_FALSE(page->B_Calculs->isHidden());
+    EXPECT_TRUE(page->B_Calculs->isEnabled());
+    int filled = -1;
+    page->SpacioWindowShown = [&filled](TfmSpacioTemp& w) {
+        QTimer::singleShot(0, &w, [&w, &filled] {
+            filled = w.Filled;
+            w.accept();
+        });
+    };
+    page->B_CalculsClick();
+    EXPECT_EQ(filled, 2);
+
     page->B_PrintClick();
     EXPECT_TRUE(LastPdfName().startsWith(QStringLiteral("ppMrvxCompare")));
     SavePdfGolden(QStringLiteral("compare_report_mrvx.png"));
     const QString text = LastPdfText();
     EXPECT_TRUE(text.contains(QStringLiteral("Durée du Pas (ms)")));
     EXPECT_TRUE(text.contains(QStringLiteral("Longueur du Pas (mm)")));
-    const TSpacioGrid g1 = SpacioGrid(*static_cast<const TAcqTrack&>(*ch[0]->Acq).Res);
+    const TSpacioGrid g1 = SpacioTempGrid(static_cast<const TAcqTrack&>(*ch[0]->Acq).Res.get());
     EXPECT_FALSE(g1[1][1].isEmpty());
     EXPECT_TRUE(text.contains(g1[8][1])) << text.toStdString();
     const TReport r = PrintMrvxCompare(CompReportChildren(ch), {}, {});

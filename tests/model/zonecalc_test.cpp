@@ -21,8 +21,11 @@ TEST(ZoneCalc, IntersectionWorkedValues) {
         {{0, 0, 5, 20, 40, 30}, {0, 30, 25, 20, 0, 0}, 3, 4, 1, 30, 40, 75, 50},
         // The rear passes under the fore between points 1 and 2.
         {{0, 2, 30, 40, 20}, {0, 10, 5, 0, 0}, 1, 3, 1, 10, 0, 33, 20},
-        // The rear never meets the fore: point 0, shown as 0 ms.
-        {{0, 0, 0, 0, 0}, {0, 5, 6, 7, 8}, 0, 1, 0, 0, 0, 0, 0},
+        // The rear never meets the fore: point 0, shown as 0 ms; loaded to the end, the rear
+        // contact lasts to the last point.
+        {{0, 0, 0, 0, 0}, {0, 5, 6, 7, 8}, 0, 4, 0, 0, 0, 0, 0},
+        // Meets at point 2 with the rear loaded throughout: 2 of its 5 points, 40 %.
+        {{0, 1, 9, 12, 12, 10}, {0, 20, 9, 8, 7, 6}, 2, 5, 1, 20, 20, 40, 33},
     };
     for (const Case& c : cases) {
         const TIntersection i = CalculIntersection(c.fore, c.rear, 100);

@@ -140,6 +140,8 @@ TEST_P(SaneFrames, SizesAreCheckedAgainstTheBytes) {
 INSTANTIATE_TEST_SUITE_P(Table, SaneFrames,
                          ::testing::Values(FrameCase{"rgb8", 4 * 30, 8, 10, 30, 4, true, true},
                                            FrameCase{"grey16", 3 * 20, 16, 10, 20, 3, false, true},
+                                           FrameCase{"grey16 odd line length", 3 * 21, 16, 10, 21, 3, false,
+                                                     true},
                                            FrameCase{"lineart", 2 * 2, 1, 10, 2, 2, false, true},
                                            FrameCase{"short", 4 * 30 - 1, 8, 10, 30, 4, true, false},
                                            FrameCase{"line too short", 4 * 29, 8, 10, 29, 4, true, false},

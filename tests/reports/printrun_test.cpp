@@ -129,8 +129,8 @@ TEST_F(RunReports, TreadmillTrackStepsAndSynthesisPrintFromTheCommands) {
     EXPECT_TRUE(Landscape(pdftest::PageSizePt(pdf, 1)));
     const auto& grid = screen->glob->View.grid;
     ASSERT_EQ(grid.size(), 12u);
-    ExpectAll(text, {"Analyse de la course", "Vitesse :", "10 km/h", "Pas", "P.Moy (g/cm²)",
-                     "Surface (cm²)"});
+    ExpectAll(text,
+              {"Analyse de la course", "Vitesse :", "10 km/h", "Pas", "P.Moy (g/cm²)", "Surface (cm²)"});
     EXPECT_TRUE(text.contains(grid[11][1].trimmed())) << text.toStdString();
 
     // The per-step view's button.
@@ -176,8 +176,8 @@ TEST(RunReportBuild, TrackFitsItsGuideByItsProportions) {
 TRunReportView Rows(int n) {
     TRunReportView v;
     for (int k = 1; k <= n; ++k)
-        v.grid.push_back({QStringLiteral("Pied %1").arg(k), QString::number(100 + k), QString::number(300 + k),
-                          QString::number(500 + k)});
+        v.grid.push_back({QStringLiteral("Pied %1").arg(k), QString::number(100 + k),
+                          QString::number(300 + k), QString::number(500 + k)});
     return v;
 }
 

@@ -201,6 +201,13 @@ TEST_F(ScanPage, AnInsertedPictureIsAlignedKeptAndReadBack) {
     EXPECT_EQ(page->SuperposePicture().copy(0, 0, 500, 1000),
               plain.copy(500, 0, 500, 1000).mirrored(true, false));
     Golden(QStringLiteral("scan_page_soles"));
+    // Real-size printing takes the superposition over the plate's 384 x 384 mm.
+    const TRealSizeSource real = ScanRealSizeSource(*page);
+    EXPECT_EQ(real.plateMm, QSizeF(384, 384));
+    ASSERT_TRUE(real.render);
+    const QImage cut = RealSizePicture(real, tfTwice, QRectF(0, 0, 100, 200), 100);
+    EXPECT_NEAR(cut.width(), 394, 2); // 100 mm at 100 dpi
+    EXPECT_NEAR(cut.height(), 787, 2);
 
     // A move, then leaving the page writes the halves; reopening reads them without aligning.
     page->B_MoveClick(2);

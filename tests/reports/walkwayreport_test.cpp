@@ -4,6 +4,7 @@
 #include "analyses/anamrvx.h"
 #include "analyses/spaciotemp.h"
 #include "analysis/analysis_fixture.h"
+#include "analyses/walkway_fixture.h"
 #include "analysis/host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
@@ -19,6 +20,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -63,17 +66,7 @@ protected:
         fSettings = keepLocale;
     }
     void SaveWalk(const gaitfixture::Gait& g) {
-        TgAcquisition::InitFromType("T");
-        gAcqTrack->SampleList = gaitfixture::record(g);
-        const int n = gAcqTrack->SampleList.Count();
-        data->tMes->Append();
-        data->tMes->SetField("TYPE", "T");
-        data->tMes->SetField("NBIMAGE", n);
-        data->tMes->SetField("FREQUENCE", g.Freq);
-        data->tMes->SetField("DUREE", n * 1000 / g.Freq);
-        data->tMes->SetField("ID_PLA", 1484);
-        data->tMes->SetField("NOTE", "Marche spontanée");
-        TgAcquisition::SaveToDB();
+        walkway_fixture::SaveWalkway(*data, g, 1484, "Marche spontanée");
         ASSERT_TRUE(load->ChangeMesure(true));
         QApplication::processEvents();
     }
@@ -161,6 +154,56 @@ TEST_F(WalkwayReport, MapIsTwiceAsWideForARatioOfTwo) {
     // Two footprints: the third podometric column and the other foot's cycle stay empty.
     EXPECT_TRUE(report.Item("ppSurf3").text.isEmpty());
     EXPECT_FALSE(report.Item("ppSurf2").text.isEmpty());
+}
+
+TEST_F(WalkwayReport, SynthesisPrintsItsThreePagesInTheNormalDrawMode) {
+    gaitfixture::Gait g;
+    g.Steps = 4;
+    g.StepLength = 380;
+    g.FirstLeft = false;
+    SaveWalk(g);
+    const QString keepExe = ExePath;
+    QTemporaryDir exe;
+    ExePath = exe.path() + "/";
+    SynthesisNotes = [](const QString& title) {
+        EXPECT_EQ(title, "Notes personnelles");
+        return QStringLiteral("Reprise de la course dans un mois.");
+    };
+    // Without the gait-cycle pictures the print stops with an error.
+    host->InitNavigation(taMarvex);
+    ASSERT_TRUE(host->popPrintSynthDyn->isEnabled());
+    host->popPrintSynthDyn->trigger();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(PrintRedirect.files.empty());
+    errors.clear();
+    // With them: the right-start picture, "pas droit" first, the curves and the notes.
+    QDir().mkpath(exe.path() + "/pepites");
+    for (const char* name : {"MarchePG.png", "MarchePD.png"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRI_TEST_DATA "/../../resources/pepites/") + name,
+                                exe.path() + "/pepites/" + name));
+    host->popDureeClick(DrawModeTime);
+    host->popPrintSynthDyn->trigger();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(globalDrawMode, DrawModeNormal);
+    ASSERT_EQ(PrintRedirect.files.size(), 1u);
+    const QString pdf = PrintRedirect.files.back();
+    EXPECT_TRUE(pdf.endsWith("ppSynthMrvx_1.pdf"));
+    EXPECT_EQ(pdftest::Pages(pdf), 3);
+    const QString text = pdftest::Text(pdf).simplified();
+    for (const char* s : {"Analyse de la marche", "double appui", "simple appui", "cycle", "enjambée",
+                          "Résultats Spatio-Temporels", "Forces", "Surfaces", "P. moyennes", "P. maximales",
+                          "Médio-latéral", "Notes personnelles", "Reprise de la course dans un mois."})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+    EXPECT_LT(text.indexOf("pas droit"), text.indexOf("pas gauche"));
+    // The page numbers (pdftotext may drop the blanks around the slash).
+    const QString packed = QString(text).remove(' ');
+    EXPECT_TRUE(packed.contains("1/3") && packed.contains("3/3"));
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_TRUE(pdftest::Render(pdf, page, 96, out.path())
+                        .save(pdftest::GoldenFolder() +
+                              QStringLiteral("/report_walkway_synthesis_%1.png").arg(page)));
+    SynthesisNotes = nullptr;
+    ExePath = keepExe;
 }
 
 } // namespace
