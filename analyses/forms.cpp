@@ -201,6 +201,9 @@ void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host) {
     speed.AddAnimatedView([](int interval, int step) {
         if (fmButterfly) fmButterfly->SetSpeed(interval, step);
     });
+    speed.AddAnimatedView([](int interval, int) {
+        if (fmAnaRunPas) fmAnaRunPas->timerAnime->setInterval(std::max(interval, 1));
+    });
     if (fmLoad)
         fmLoad->Hooks.InitSpeed = [](TTypeAcq kind) {
             if (fmSpeed) fmSpeed->InitSpeed(int(kind));
