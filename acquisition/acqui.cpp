@@ -926,8 +926,7 @@ QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strN
                               ActivePlate ? ActivePlate->NbCapX : 0);
     if (EnrVideoSynch) v.media = SyncMedia(true);
     RescaleFeet(*gAcqDynamique, Checked(&TfmOptions::CalibratePiedDyn));
-    const QVariant key = Store(TMesKind::Dynamic, v, [this, doRotate, doCenter] {
-        if (Hooks.AutoExport) Hooks.AutoExport(QStringLiteral("D"));
+    const QVariant key = Store(TMesKind::Dynamic, v, [doRotate, doCenter] {
         if (doRotate || doCenter) {
             OrientFeet(*gAcqDynamique, doRotate, doCenter);
             TgAcquisition::SaveToDB();
@@ -1067,9 +1066,7 @@ QVariant TfmAcqui::StoreDynamicPair(const TSampleList& left, const TSampleList& 
     v.idPla = StoredPlateCode(TMesKind::Dynamic, ConfiguredCode(), PlateMajor(),
                               ActivePlate ? ActivePlate->NbCapX : 0);
     RescaleFeet(*gAcqDynamique, Checked(&TfmOptions::CalibratePiedDyn));
-    return Store(TMesKind::Dynamic, v, [this] {
-        if (Hooks.AutoExport) Hooks.AutoExport(QStringLiteral("D"));
-    });
+    return Store(TMesKind::Dynamic, v);
 }
 
 // ---- Posture ----
@@ -1136,9 +1133,7 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
     TMesureValues v = Values(duree * freq, duree * 1000, freq, ed_Note->toPlainText());
     v.idPla = StoredPlateCode(TMesKind::Posture, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX, crop);
     if (EnrVideoSynch) v.media = SyncMedia(false);
-    const bool ok = Store(TMesKind::Posture, v, [this] {
-                        if (Hooks.AutoExport) Hooks.AutoExport(QStringLiteral("P"));
-                    }).isValid();
+    const bool ok = Store(TMesKind::Posture, v).isValid();
     EnrVideoSynch = false;
     MajAcqui(false);
     if (ok) {
@@ -1244,9 +1239,7 @@ QVariant TfmAcqui::SaveTrack(const QString& strNote) {
     v.idPla = StoredPlateCode(kind, ConfiguredCode(), PlateMajor(), ActivePlate ? ActivePlate->NbCapX : 0);
     v.vitesse = vitTapis;
     if (EnrVideoSynch) v.media = SyncMedia(false);
-    const QVariant key = Store(kind, v, [this, running] {
-        if (!running && Hooks.AutoExport) Hooks.AutoExport(QStringLiteral("T"));
-    });
+    const QVariant key = Store(kind, v);
     if (key.isValid()) AfterSave(kind, gAcqTrack->SampleList.Count());
     return key;
 }
@@ -1274,6 +1267,10 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();
         if (!mediaFailures.isEmpty()) Message(mediaFailures.join(QLatin1Char('\n')));
         LastStored = key;
+        // The export reads the committed row: a failed export never undoes the save. A
+        // treadmill measurement is exported from the analysis only.
+        if (key.isValid() && kind != TMesKind::Running && Hooks.AutoExport)
+            Hooks.AutoExport(TypeLetter(kind));
         return key;
     } catch (const std::exception& e) {
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();

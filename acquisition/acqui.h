@@ -95,7 +95,8 @@ struct TAcquiHooks {
     std::function<void()> NewExamen;
     // Pause after each pass of the multiple dynamic capture ([Plate] Delai, ms).
     std::function<int()> DelaiAcqui;
-    // Automatic export of a stored measurement (its type letter); empty until it exists.
+    // Automatic export of a measurement just stored (its type letter; the new row is the current
+    // MESURE row); empty until it exists. Not called for treadmill measurements.
     std::function<void(const QString& type)> AutoExport;
     // The multiple-pass walkway window, shown over the page once the parameters are given; it
     // captures through CaptureTrackPass, stores through StoreTrackPass, and calls `finished`

@@ -827,7 +827,7 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent),
     connect(B_Ana_Last, &QToolButton::clicked, this, [this] { Navigate(4); });
     connect(B_Ana_Anime, &QToolButton::toggled, this, [this](bool down) {
         if (down) {
-            timerAnime->setInterval(50);
+            timerAnime->setInterval(std::max(Host.timerAnime->interval(), 1)); // the playback speed's
             timerAnime->start();
         } else {
             timerAnime->stop();

@@ -13,6 +13,7 @@
 #include "analyses/isolevels.h"
 #include "analyses/mosaic.h"
 #include "analyses/multitrack.h"
+#include "analyses/realsize.h"
 #include "analyses/speed.h"
 #include "analyses/view3d.h"
 #include "analysis/analyse.h"
@@ -199,6 +200,9 @@ void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host) {
         });
     speed.AddAnimatedView([](int interval, int step) {
         if (fmButterfly) fmButterfly->SetSpeed(interval, step);
+    });
+    speed.AddAnimatedView([](int interval, int) {
+        if (fmAnaRunPas) fmAnaRunPas->timerAnime->setInterval(std::max(interval, 1));
     });
     if (fmLoad)
         fmLoad->Hooks.InitSpeed = [](TTypeAcq kind) {

@@ -207,6 +207,10 @@ public:
     void popPrintAttachClick(int tag);
     void popRealSizeClick(TFoot foot);
     void popExportVideoClick();
+    // The video of the loaded recording for a foot: images 1 to NbImages and the maximum image
+    // at the frame size of PropSample and the measurement's frame rate, with the waiting
+    // window. Throws VideoWriterError (a rate of 0 included); nothing is left under the name.
+    void WriteVideo(const QString& fileName, TFoot foot);
     void PopExportMatrixClipClick(int tag);
     void B_ExportClick();
     void B_Save2fileClick();

@@ -450,37 +450,37 @@ void TfmAnalyse::popExportVideoClick() {
     if (!screen || !screen->HasMeasurement() || NbImages < 1 || !AskSaveName) return;
     const QString chosen = AskSaveName(QStringLiteral("avi"), QStringLiteral("Vidéo AVI (*.avi)"));
     if (chosen.isEmpty()) return;
-    const QSize frameSize = VideoFrameSize(PropSample);
-    const int rate = gAcquisition ? int(gAcquisition->Freq) : 0;
     const bool dyn = CurAcq == taDynamic;
     const QString stem = chosen.left(chosen.size() - 4);
-    const int frames = NbImages + 1; // the last frame is the maximum image
     try {
-        WaitingWindow waiting(
-            QStringLiteral("Compression et enregistrement des vidéos en cours ... Patientez"), frames);
-        const auto record = [&](const QString& file, TFoot foot) {
-            waiting.Progress(0);
-            TVideoWriter writer(file, frameSize.width(), frameSize.height(), rate);
-            for (int i = 1; i <= frames; ++i) {
-                const QImage frame = RenderImage(i, frameSize, foot);
-                if (frame.isNull())
-                    throw VideoWriterError("The image " + std::to_string(i) + " cannot be drawn");
-                writer.AddFrame(frame);
-                waiting.Progress(writer.FrameCount());
-            }
-            writer.Finish();
-        };
         if (dyn) {
-            record(stem + QStringLiteral("_L.avi"), tfLeft);
-            record(stem + QStringLiteral("_R.avi"), tfRight);
+            WriteVideo(stem + QStringLiteral("_L.avi"), tfLeft);
+            WriteVideo(stem + QStringLiteral("_R.avi"), tfRight);
         } else {
-            record(chosen, tfTwice);
+            WriteVideo(chosen, tfTwice);
         }
     } catch (const std::exception& e) {
         if (ShowMessage) ShowMessage(kFailure + QString::fromUtf8(e.what()));
         return;
     }
     if (ShowMessage) ShowMessage(kSuccess);
+}
+
+void TfmAnalyse::WriteVideo(const QString& fileName, TFoot foot) {
+    const QSize frameSize = VideoFrameSize(PropSample);
+    const int rate = gAcquisition ? int(gAcquisition->Freq) : 0;
+    const int frames = NbImages + 1; // the last frame is the maximum image
+    if (!ActiveScreen() || NbImages < 1) throw VideoWriterError("No recording to write");
+    WaitingWindow waiting(QStringLiteral("Compression et enregistrement des vidéos en cours ... Patientez"),
+                          frames);
+    TVideoWriter writer(fileName, frameSize.width(), frameSize.height(), rate);
+    for (int i = 1; i <= frames; ++i) {
+        const QImage frame = RenderImage(i, frameSize, foot);
+        if (frame.isNull()) throw VideoWriterError("The image " + std::to_string(i) + " cannot be drawn");
+        writer.AddFrame(frame);
+        waiting.Progress(writer.FrameCount());
+    }
+    writer.Finish();
 }
 
 bool TfmAnalyse::writePatientInfo(const QString& fileName, bool french) {

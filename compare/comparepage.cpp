@@ -1,6 +1,7 @@
 #include "compare/comparepage.h"
 
 #include "analyses/spaciotemp.h"
+#include "analysis/analyse.h"
 #include "analysis/dynview.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
@@ -440,7 +441,9 @@ void TfmCompare::timerAnimeTimer() {
         timerAnime->stop();
         return;
     }
-    c->CurImage = c->CurImage + 1 > c->NbImages ? 1 : c->CurImage + 1;
+    // The playback speed's images per tick (the analysis host keeps it).
+    const int step = fmAnalyse ? std::max(fmAnalyse->SpeedStep, 1) : 1;
+    c->CurImage = c->CurImage + step > c->NbImages ? 1 : c->CurImage + step;
     c->PaintScreen();
 }
 

@@ -1,5 +1,6 @@
 #include "compare/forms.h"
 
+#include "analyses/speed.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
@@ -12,6 +13,7 @@
 #include "compare/composerpage.h"
 
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 void ConnectBrowserToCompare(TfmCompare& page, TfmLoad& load) {
@@ -44,6 +46,11 @@ void RegisterCompareForms() {
         auto* page = new TfmCompare(*F_Data, &main);
         fmCompare = page;
         main.DockPage(kPageCompare, page);
+        // The playback speed sets the page's animation interval.
+        if (fmSpeed)
+            fmSpeed->AddAnimatedView([](int interval, int) {
+                if (fmCompare) fmCompare->timerAnime->setInterval(interval);
+            });
         if (fmLoad) ConnectBrowserToCompare(*page, *fmLoad);
         if (fmAnalyse)
             // The posture calculations of the analysis host read the active child's measurement.

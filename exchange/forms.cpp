@@ -10,15 +10,25 @@
 #include "exchange/coupling.h"
 #include "exchange/dataexp.h"
 #include "exchange/dataimp.h"
+#include "exchange/kxexport.h"
 #include "exchange/onlineexport.h"
 #include "exchange/synchro.h"
+
+#include "acquisition/acqui.h"
+#include "analysis/analyse.h"
+#include "app/records/loadmesure.h"
 #include "model/globals.h"
 #include "model/settings.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -40,6 +50,18 @@ void ShowImport(TfmVantriMain& main) {
     F_Data->tExa->Refresh();
     F_Data->tMes->Refresh();
 }
+
+// Owns the export object of the run; a child of the analysis host, so both go together.
+class TExportHolder : public QObject {
+public:
+    explicit TExportHolder(QObject* host) : QObject(host), exporter(std::make_unique<TCadenoExport>()) {
+        aKxExport = exporter.get();
+    }
+    ~TExportHolder() override {
+        if (aKxExport == exporter.get()) aKxExport = nullptr;
+    }
+    std::unique_ptr<TCadenoExport> exporter;
+};
 
 void ShowSynchro(TfmVantriMain& main) {
     if (!F_Data) return;
@@ -92,8 +114,80 @@ void ExportExamenOnline(TfmVantriMain& main) {
 
 } // namespace
 
+void ConnectExportToAnalysis(TfmAnalyse& host, TCadenoExport& exporter, TfmVantriMain* main) {
+    TExportServices& s = exporter.Services;
+    s.Record = [] { return F_Data ? ExportRecordOf(*F_Data) : TExportRecord{}; };
+    TfmAnalyse* h = &host;
+    s.Picture = [h](int image, QSize size, TFoot foot, TDrawModes mode, const QString& file) {
+        const TDrawModes previous = globalDrawMode;
+        const QRect rect(QPoint(0, 0), size);
+        if (mode != DrawMode3D) {
+            globalDrawMode = mode;
+            const bool ok = h->ImageSave(image, rect, foot, file);
+            globalDrawMode = previous;
+            return ok;
+        }
+        // The 3-D view draws the host's current image: it is fed that image for the picture.
+        if (!h->View3D.render || !h->View3D.initialize) return false;
+        const int current = h->CurImage;
+        globalDrawMode = DrawMode3D;
+        h->CurImage = image;
+        h->Draw3D();
+        const bool ok = h->ImageSave(image, rect, foot, file);
+        h->CurImage = current;
+        globalDrawMode = previous;
+        if (previous == DrawMode3D)
+            h->Draw3D();
+        else if (h->View3D.show)
+            h->View3D.show(false);
+        return ok;
+    };
+    s.Video = [h](const QString& file, TFoot foot) { h->WriteVideo(file, foot); };
+    s.CurImage = [h] { return h->CurImage; };
+    s.PropSample = [h] { return h->PropSample; };
+    s.TrackView = [h] { return h->B_RunPiste->isChecked(); };
+    s.Waiting = [](bool show, const QString& message) {
+        if (!fmDisplay) return;
+        if (show)
+            fmDisplay->Show(message, false);
+        else
+            fmDisplay->close();
+    };
+    s.ProcessEvents = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    if (main)
+        s.ShowMessage = [main](const QString& text) {
+            if (main->ShowMessage) main->ShowMessage(text);
+        };
+    TCadenoExport* e = &exporter;
+    host.ExportMatrixFiles = [e](TTypeAcq kind, int format) { return e->ExportMatrixFiles(kind, format); };
+    host.ExportXml = [e](TTypeAcq kind) { e->ExportXml(kind); };
+    host.PatientInfo = [](bool french) {
+        return F_Data ? PatientInfoBytes(ExportRecordOf(*F_Data), french) : QByteArray();
+    };
+}
+
+void AutoExportSaved(const QString& type) {
+    if (!aKxExport || !fmAnalyse || !fmLoad || !QFile::exists(ExePath + QStringLiteral("exportcfg.xml")))
+        return;
+    const TTypeAcq kind = type == QLatin1String("S")   ? taStatic
+                          : type == QLatin1String("D") ? taDynamic
+                          : type == QLatin1String("P") ? taPosturo
+                          : type == QLatin1String("T") ? taMarvex
+                                                       : taTest;
+    if (KindWord(kind).isEmpty()) return;
+    // The pictures are drawn by the analysis host: it shows the saved row first.
+    if (!fmLoad->ChangeMesure(false)) return;
+    aKxExport->ExportXml(kind);
+}
+
 void RegisterExchangeForms() {
     RegisterFormCreation(9, QStringLiteral("Exchange"), [](TfmVantriMain& main) {
+        // The export object lives as long as the analysis host.
+        if (fmAnalyse) {
+            auto* holder = new TExportHolder(fmAnalyse);
+            ConnectExportToAnalysis(*fmAnalyse, *holder->exporter, &main);
+        }
+        if (fmAcqui) fmAcqui->Hooks.AutoExport = &AutoExportSaved;
         main.SetMenuHandler(QStringLiteral("mnuExport"), [&main] { ShowExport(main); });
         main.SetMenuHandler(QStringLiteral("mnuImport"), [&main] { ShowImport(main); });
         main.SetMenuHandler(QStringLiteral("mnuSynchro"), [&main] { ShowSynchro(main); });

@@ -6,6 +6,7 @@
 #include "model/settings.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -633,10 +634,15 @@ void TSampleList::ReadFromPayload(PayloadReader& R) {
 }
 
 void TSampleList::ExportMatrix(const QString& fname, std::uint8_t exformat) const {
-    QFile file(fname);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile file(fname);
+    if (!file.open(QIODevice::WriteOnly))
         throw MatrixExportError("Cannot create " + fname.toStdString() + ": " +
                                 file.errorString().toStdString());
+    ExportMatrix(static_cast<QIODevice&>(file), exformat);
+    if (!file.commit()) throw MatrixExportError("Write error: " + file.errorString().toStdString());
+}
+
+void TSampleList::ExportMatrix(QIODevice& file, std::uint8_t exformat) const {
     const bool decimal = exformat == fmDECIMAL || exformat == fmDECIMAL_TAB;
     const double DelaiImg = Freq != 0 ? 1000.0 / Freq : 0.0;
     const QString point = fSettings.decimalPoint(); // the run's decimal separator
@@ -653,5 +659,4 @@ void TSampleList::ExportMatrix(const QString& fname, std::uint8_t exformat) cons
         Samples[std::size_t(n)]->ExportMatrix(file, exformat);
         if (decimal) writeText("\r\n");
     }
-    if (!file.flush()) throw MatrixExportError("Write error: " + file.errorString().toStdString());
 }

@@ -127,7 +127,10 @@ public:
     // The same from a payload block: the frames' cells are slices of the block.
     void ReadFromPayload(PayloadReader& R);
     // Matrix text file of every frame (see TSample::ExportMatrix); throws on file errors.
+    // The file is written under a temporary name and takes its name only when complete.
     void ExportMatrix(const QString& fname, std::uint8_t exformat) const;
+    // The same into an open device (throws MatrixExportError when a write fails).
+    void ExportMatrix(QIODevice& file, std::uint8_t exformat) const;
 
     // Stream bytes of n frames of X x Y cells.
     static qint64 StreamSize(int n, int X, int Y) {

@@ -44,7 +44,8 @@ std::uint32_t RegisterSystemMessage(const QString& name) {
 }
 
 bool RegisterPrivateMessage(const QString& name, std::uint32_t id) {
-    if (name.isEmpty() || name.size() > kMaxLine || name.contains(' ') || id < 0x0400u || id >= 0xC000u) return false;
+    if (name.isEmpty() || name.size() > kMaxLine || name.contains(' ') || id < 0x0400u || id >= 0xC000u)
+        return false;
     const QString key = name.toLower();
     QMutexLocker lock(&registryMutex);
     const auto it = privateNames().constFind(key);
@@ -89,15 +90,37 @@ void MessageBus::relay(std::uint32_t msg, qint64 wParam, qint64 lParam) {
     if (peers_.isEmpty()) return;
     const QString name = RegisteredMessageName(msg);
     if (name.isEmpty()) return;
-    const QByteArray line = name.toUtf8() + ' ' + QByteArray::number(wParam) + ' ' + QByteArray::number(lParam) + '\n';
+    const QByteArray line =
+        name.toUtf8() + ' ' + QByteArray::number(wParam) + ' ' + QByteArray::number(lParam) + '\n';
+    const QList<QLocalSocket*> peers = peers_;
+    for (QLocalSocket* peer : peers)
+        writeTo(peer, line);
+}
+
+bool MessageBus::writeTo(QLocalSocket* peer, const QByteArray& line) {
+    // A peer that does not read is not allowed to make the program keep its output.
+    if (peer->bytesToWrite() + line.size() > kMaxPeerBacklog) {
+        dropPeer(peer);
+        return false;
+    }
+    return peer->write(line) == line.size();
+}
+
+QStringList MessageBus::notifyTitled(const QString& titleText, std::uint32_t msg, qint64 wParam,
+                                     qint64 lParam) {
+    QStringList notified;
+    if (titleText.isEmpty()) return notified;
+    QString name = RegisteredMessageName(msg);
+    if (name.isEmpty()) name = QString::number(msg);
+    const QByteArray line =
+        name.toUtf8() + ' ' + QByteArray::number(wParam) + ' ' + QByteArray::number(lParam) + '\n';
     const QList<QLocalSocket*> peers = peers_;
     for (QLocalSocket* peer : peers) {
-        // A peer that does not read is not allowed to make the program keep its output.
-        if (peer->bytesToWrite() + line.size() > kMaxPeerBacklog)
-            dropPeer(peer);
-        else
-            peer->write(line);
+        const QString title = titles_.value(peer);
+        if (!title.contains(titleText, Qt::CaseInsensitive)) continue;
+        if (writeTo(peer, line)) notified << title;
     }
+    return notified;
 }
 
 bool MessageBus::parseLine(const QByteArray& line, std::uint32_t& msg, qint64& wParam, qint64& lParam) {
@@ -169,6 +192,7 @@ void MessageBus::closeEndpoint() {
         peer->deleteLater();
     }
     peers_.clear();
+    titles_.clear();
     if (server_) {
         server_->close();
         delete server_;
@@ -176,7 +200,9 @@ void MessageBus::closeEndpoint() {
     }
 }
 
-QString MessageBus::endpointName() const { return server_ && server_->isListening() ? server_->serverName() : QString(); }
+QString MessageBus::endpointName() const {
+    return server_ && server_->isListening() ? server_->serverName() : QString();
+}
 
 void MessageBus::onNewConnection() {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
@@ -194,6 +220,7 @@ void MessageBus::onNewConnection() {
 
 void MessageBus::dropPeer(QLocalSocket* peer) {
     peers_.removeOne(peer);
+    titles_.remove(peer);
     peer->disconnect(this);
     peer->abort();
     peer->deleteLater();
@@ -202,6 +229,10 @@ void MessageBus::dropPeer(QLocalSocket* peer) {
 void MessageBus::onPeerReadyRead(QLocalSocket* peer) {
     while (peer->canReadLine() || peer->bytesAvailable() > kMaxLine) {
         const QByteArray line = peer->readLine(kMaxLine + 1);
+        if (line.startsWith("title ") && line.endsWith('\n')) {
+            titles_.insert(peer, QString::fromUtf8(line.mid(6).trimmed()));
+            continue;
+        }
         std::uint32_t msg = 0;
         qint64 w = 0, l = 0;
         if (!line.endsWith('\n') || !parseLine(line, msg, w, l)) {
@@ -209,7 +240,8 @@ void MessageBus::onPeerReadyRead(QLocalSocket* peer) {
             return;
         }
         // A message from outside reaches the program's receivers only, never back out.
-        QMetaObject::invokeMethod(this, [this, msg, w, l] { emit received(msg, w, l); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, msg, w, l] { emit received(msg, w, l); }, Qt::QueuedConnection);
     }
 }
 

@@ -16,6 +16,10 @@
 // does not read what is written to it is dropped once kMaxPeerBacklog bytes wait for it, and
 // an endpoint that stopped listening after an error (no descriptor left to accept with, say)
 // is opened again under its name.
+// A peer may name itself with the line  "title <text>"  (its window title, at most 255 bytes
+// in all); notifyTitled then writes a message only to the peers whose title contains a given
+// text, as "<registered name or decimal identifier> <wParam> <lParam>". Writing never waits
+// for a peer.
 // Private messages of a fixed identifier (below 0xC000, such as the message of practice
 // software) travel the same way under the name they were registered with through
 // RegisterPrivateMessage.
@@ -23,6 +27,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class QLocalServer;
@@ -57,6 +62,12 @@ public:
     // Same, but receivers in the program run before send() returns.
     void send(std::uint32_t msg, qint64 wParam = 0, qint64 lParam = 0);
 
+    // Writes the message to every peer whose announced title contains `titleText` (letter case
+    // ignored; an empty text matches nothing) without waiting; returns the titles of the peers
+    // it was written to.
+    QStringList notifyTitled(const QString& titleText, std::uint32_t msg, qint64 wParam = 0,
+                             qint64 lParam = 0);
+
     // Opens the local endpoint under that name (default: one per user). False on failure.
     bool listen(const QString& name = defaultEndpointName());
     void closeEndpoint();
@@ -83,6 +94,8 @@ private:
     QString name_; // the endpoint's name while it is meant to be open
     QTimer* watchdog_ = nullptr;
     QList<QLocalSocket*> peers_;
+    QHash<QLocalSocket*, QString> titles_; // titles the peers announced
+    bool writeTo(QLocalSocket* peer, const QByteArray& line);
 };
 
 } // namespace platform

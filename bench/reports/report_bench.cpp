@@ -8,6 +8,7 @@
 #include "model/settings.h"
 #include "reports/chartlook.h"
 #include "reports/printanalysis.h"
+#include "reports/printdyn.h"
 #include "reports/printreferto.h"
 #include "reports/reportrender.h"
 
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -118,10 +120,72 @@ void BM_StaticReportToPdf(benchmark::State& state) {
     state.counters["pdf_bytes"] = double(QFileInfo(file).size());
 }
 
+// The dynamic reports: the feet in printer colours at their pictures' sizes, the phase donuts,
+// the calculation bars and the curves built from curve values as the screen's. Target: the
+// one-page report under 300 ms on one core; the three-page synthesis is measured beside it.
+TDynReportView DynamicView(const TSample& s) {
+    TDynReportView v;
+    const TImageSave draw = PrinterFootprint(s);
+    v.render = [draw](TFoot, int, TDrawModes, bool, QSize size) {
+        QImage target;
+        draw(QRect(QPoint(0, 0), size), target);
+        return target;
+    };
+    v.phases = true;
+    v.phasesLeft = v.phasesRight = {TChartData::Donut,
+                                    QString(),
+                                    {{{"T3", 20, Qt::red}, {"T2", 60, Qt::green}, {"T1", 20, Qt::blue}}},
+                                    90};
+    v.captions = {QStringLiteral("Surface (cm²) :"), QStringLiteral("P.Max (g/cm²) :"),
+                  QStringLiteral("P.Moy (g/cm²) :"), QStringLiteral("Durée (ms) :")};
+    v.bars.Left = {95, 420, 1200, 620};
+    v.bars.Right = {99, 400, 1150, 600};
+    TCurveData curve;
+    curve.title = QStringLiteral("Forces - Pied gauche");
+    curve.bottomTitle = QStringLiteral("Images");
+    curve.bottomWhole = true;
+    curve.series.push_back({QStringLiteral("Series1"), Qt::red, 2, {}});
+    for (int k = 1; k <= 62; ++k)
+        curve.series[0].points.emplace_back(k, 50 + 40 * std::sin(k / 10.0));
+    v.grX = v.grY = curve;
+    v.synthese2.fill(curve);
+    v.typeLeft.fill(curve);
+    v.typeRight.fill(curve);
+    v.cpeiLeft = ComputeCpeiPanel(800, false, tfLeft);
+    v.cpeiRight = ComputeCpeiPanel(-300, false, tfRight);
+    return v;
+}
+
+void BM_DynamicReportToPdf(benchmark::State& state) {
+    PaletteOwner palette;
+    InitMetrique(0, 0);
+    const TSample s = staticFootprint();
+    const TDynReportView v = DynamicView(s);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("dynamic.pdf"));
+    for (auto _ : state)
+        WriteReportPdf(BuildDyn2(v, TReportData{}, TReportOptions{}, 0), file);
+    state.counters["pdf_bytes"] = double(QFileInfo(file).size());
+}
+
+void BM_DynamicSynthesisToPdf(benchmark::State& state) {
+    PaletteOwner palette;
+    InitMetrique(0, 0);
+    const TSample s = staticFootprint();
+    const TDynReportView v = DynamicView(s);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("synthesis.pdf"));
+    for (auto _ : state)
+        WriteReportPdf(BuildSynthDyn(v, TReportData{}, TReportOptions{}, 0, QStringLiteral("Texte")), file);
+    state.counters["pdf_bytes"] = double(QFileInfo(file).size());
+}
+
 } // namespace
 
 BENCHMARK(BM_StaticTextReportToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StaticReportToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DynamicReportToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DynamicSynthesisToPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

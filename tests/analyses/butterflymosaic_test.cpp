@@ -413,9 +413,11 @@ protected:
         RegisterAnalysesForms();
         main = std::make_unique<TfmVantriMain>();
         main->ShowMessage = [](const QString&) {};
+        // Every window of the start-up but the scan page, whose scanner library the scan tests
+        // set up themselves.
         for (int group = 1; group <= 9; ++group)
             for (const TFormCreation& c : FormCreations())
-                if (c.group == group) c.create(*main);
+                if (c.group == group && c.name != QStringLiteral("fmAnaScan")) c.create(*main);
     }
     void TearDown() override {
         main.reset();

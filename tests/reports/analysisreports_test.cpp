@@ -6,10 +6,13 @@
 #include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
 #include "analysis/host_rig.h"
+#include "analysis/picturescreen.h"
+#include "analysis/video.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
+#include "model/helpers.h"
 #include "model/palette.h"
 #include "model/respost.h"
 #include "model/settings.h"
@@ -17,6 +20,7 @@
 #include "reports/printdynscreen.h"
 #include "reports/printmono.h"
 #include "reports/printrealsize.h"
+#include "reports/printvideo.h"
 #include "reports/reportrender.h"
 
 #include <QAction>
@@ -416,7 +420,7 @@ TEST_F(AnalysisReports, SynthesisOfAStaticPrintsTheAutomaticText) {
 
 // Kinds without a report: the print button and the print menu's commands are disabled.
 TEST_F(AnalysisReports, KindsWithoutAReportDisableTheCommands) {
-    for (TTypeAcq kind : {taRunning}) {
+    for (TTypeAcq kind : {taTest, taEquilon}) {
         host->InitNavigation(kind);
         host->popPrintSpecific->setVisible(true);
         host->popPrintSynthDyn->setVisible(true);
@@ -425,7 +429,7 @@ TEST_F(AnalysisReports, KindsWithoutAReportDisableTheCommands) {
         EXPECT_FALSE(host->popPrintSynthDyn->isEnabled()) << int(kind);
         EXPECT_FALSE(host->popPrintDiabetik->isEnabled()) << int(kind);
     }
-    host->CurAcq = taRunning;
+    host->CurAcq = taTest;
     PrintMono();
     EXPECT_TRUE(PrintRedirect.files.empty());
     host->InitNavigation(taPosturo);
@@ -599,6 +603,58 @@ TEST_F(AnalysisReports, RealSizePrintFromTheHost) {
     EXPECT_TRUE(text.contains("Pointure 39")) << text.toStdString();
     // The footprint is drawn inside the picture area.
     EXPECT_GT(Inked(QRectF(MmToUnits(20), MmToUnits(40), MmToUnits(150), MmToUnits(200)), 0), 5000);
+}
+
+// The video page prints its medium beside the pressure image of its current image with that
+// image's values; an image number past the recording takes its last image.
+TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
+    const bool keepExpert = modeExpert;
+    const QString keepVideoPath = VideoPath;
+    modeExpert = true;
+    VideoPath = out.filePath("movies");
+    QDir().mkpath(VideoPath);
+    const QVariant key = SavePosture(20);
+    const QString name = QStringLiteral("media%1l.jpg").arg(key.toLongLong());
+    QImage still(400, 300, QImage::Format_RGB32);
+    still.fill(QColor(20, 60, 200));
+    ASSERT_TRUE(still.save(QDir(VideoPath).filePath(name)));
+    data->tMes->Edit();
+    data->tMes->SetField("VIDEO_LEFT", name);
+    data->tMes->SetField("FLAG1", 0);
+    data->tMes->Post();
+    Open();
+    auto* video = new TfmVideo(data.get(), host.get());
+    fmVideo = video;
+    DockVideoPage(*host, *video, data.get());
+    ConnectPrintToVideo(*video, *host);
+    host->pcAnalyse->setCurrentIndex(2);
+    QApplication::processEvents();
+    ASSERT_TRUE(video->B_Print->isEnabled());
+    video->B_Print->click();
+    QString text;
+    const QString pdf = Printed("report_video", &text);
+    EXPECT_TRUE(pdf.contains("ppVideo"));
+    EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(612, 792)); // Letter
+    const int image = video->CurImg;
+    const TGlobalValues g = ComputeGlobal(gAcqPosturo->SampleList.Get(image - 1), 72, gAcqPosturo->SommeMax);
+    const TReport r = PrintVideo();
+    ExpectAll(text, {"LEFÈVRE", "Anaïs", "Capture vidéo", "Surface :", "P.Max. :", "P.Moy. :",
+                     r.Item("ppVideoSurf").text, r.Item("ppVideoPmax").text});
+    EXPECT_EQ(r.Item("ppVideoSurf").text, FormatValue(lSurfFormat, g.Surface) + " " + Msg_UnitSurface);
+    EXPECT_EQ(r.Item("ppVideoPmoy").text, FormatValue(lPressureFormat, g.PMoy) + " " + Msg_UnitPressure);
+    // The medium and the pressure image are drawn: the medium's blue, the footprint.
+    const QImage frame = r.Item("ppVideoPict").picture;
+    ASSERT_FALSE(frame.isNull());
+    const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    EXPECT_TRUE(centre.blue() > 170 && centre.red() < 50) << centre.name().toStdString();
+    EXPECT_GT(Inked(r.Item("ppVideoFeet").rect, kCompactHeaderHeight), 2000);
+    video->CurImg = 999;
+    const TGlobalValues last = ComputeGlobal(gAcqPosturo->SampleList.Get(19), 72, gAcqPosturo->SommeMax);
+    EXPECT_EQ(PrintVideo().Item("ppVideoSurf").text,
+              FormatValue(lSurfFormat, last.Surface) + " " + Msg_UnitSurface);
+    fmVideo = nullptr;
+    modeExpert = keepExpert;
+    VideoPath = keepVideoPath;
 }
 
 // --- The builders alone ------------------------------------------------------------------------

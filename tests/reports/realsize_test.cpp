@@ -6,6 +6,7 @@
 #include "reports/reportrender.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPdfWriter>
 #include <QSpinBox>
@@ -50,6 +51,7 @@ protected:
         TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
     }
     void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         PrintRedirect = {};
         TfmRealSize::PrintReport = nullptr;
     }
@@ -73,7 +75,7 @@ TEST_F(RealSize, PrintedPictureMeasuresThePlateOnPaper) {
         auto* dialog = new TfmRealSize(BlackPlate(c.cols, c.rows, c.dimX, c.dimY));
         dialog->rgFormats->button(c.format)->click();
         dialog->B_Print->click();
-        dialog->close();
+        delete dialog;
         ASSERT_EQ(PrintRedirect.files.size(), 1u) << c.golden;
         const QString pdf = PrintRedirect.files.back();
         PrintRedirect.files.clear();
@@ -90,7 +92,7 @@ TEST_F(RealSize, PrintedPictureMeasuresThePlateOnPaper) {
     auto* dialog = new TfmRealSize(BlackPlate(48, 48, 8, 8));
     dialog->rgFormats->button(kRealSizeA3P)->click();
     const TReport r = BuildRealSize(dialog->Request(), QStringLiteral("Titre"));
-    dialog->close();
+    delete dialog;
     const QString pdf = out.filePath("300dpi.pdf");
     {
         QPdfWriter writer(pdf);
@@ -123,7 +125,7 @@ TEST_F(RealSize, FrameFollowsFormatsEditsAndDrags) {
     dialog->rgFormats->button(kRealSizeA4L)->click();
     EXPECT_EQ(dialog->FrameMm, QRectF(0, 0, 277, 190));
     EXPECT_EQ(dialog->DimY->maximum(), 190);
-    dialog->close();
+    delete dialog;
 
     // A plate that is not square starts on A4 landscape; a dynamic one offers its feet.
     TRealSizeSource wide = BlackPlate(96, 48, 8, 8);
@@ -135,7 +137,7 @@ TEST_F(RealSize, FrameFollowsFormatsEditsAndDrags) {
     EXPECT_EQ(second->Foot(), tfLeft);
     second->B_RightFoot->click();
     EXPECT_EQ(second->Foot(), tfRight);
-    second->close();
+    delete second;
 }
 
 } // namespace

@@ -1,0 +1,738 @@
+#include "exchange/kxexport.h"
+
+#include "app/db/database.h"
+#include "app/db/datatable.h"
+#include "model/acquisition.h"
+#include "model/inifile.h"
+#include "model/resrunning.h"
+#include "model/restrack.h"
+#include "model/rounding.h"
+#include "model/sample.h"
+#include "model/samplelist.h"
+#include "model/settings.h"
+#include "model/trace.h"
+#include "platform/registered_messages.h"
+
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QXmlStreamReader>
+
+namespace {
+
+const QString kMarker = QStringLiteral(".vantri_export");
+const QString kWaitText = QStringLiteral("Sauvegarde en cours ... Patientez");
+
+QString childText(QXmlStreamReader& xml) {
+    return xml.readElementText(QXmlStreamReader::IncludeChildElements);
+}
+
+// Reads an element's children as name -> text (first of each name).
+void readChildren(QXmlStreamReader& xml, const std::function<void(const QString&, QXmlStreamReader&)>& take) {
+    while (xml.readNextStartElement())
+        take(xml.name().toString(), xml);
+}
+
+bool isFileSystemRoot(const QString& path) {
+    return QDir(path).isRoot() || QFileInfo(path).canonicalFilePath() == QDir::rootPath();
+}
+
+// Whether `path` lies strictly inside `root` once both are resolved.
+bool strictlyInside(const QString& path, const QString& root) {
+    const QString p = QFileInfo(path).canonicalFilePath(), r = QFileInfo(root).canonicalFilePath();
+    return !p.isEmpty() && !r.isEmpty() && p.startsWith(r + QLatin1Char('/'));
+}
+
+QString numberText(const QVariant& v) {
+    if (v.isNull()) return {};
+    QString text = v.toString();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        text = QString::number(v.toDouble(), 'g', 15);
+    return text.replace(QLatin1Char('.'), fSettings.decimalPoint());
+}
+
+QString dateText(const QVariant& v) {
+    return v.isNull() ? QString() : fSettings.toString(v.toDate(), QLocale::ShortFormat);
+}
+
+QString timeText(const QTime& t) {
+    if (!t.isValid()) return {};
+    QString format = fSettings.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return fSettings.toString(t, format.trimmed());
+}
+
+// The footprint of a walkway or running result for a side: the first footprint when it is of
+// that side, else the second; null when it does not exist.
+const TSampleList* footprintOf(const TResTrack* res, TFoot foot, const TSample** maxImage = nullptr) {
+    if (!res) return nullptr;
+    const std::size_t index = res->firstFoot == foot ? 0 : 1;
+    if (res->nbFullFeet <= std::int32_t(index) || index >= res->SampleFoot.size() || !res->SampleFoot[index])
+        return nullptr;
+    if (maxImage) *maxImage = index < res->SampleMaxFoot.size() ? res->SampleMaxFoot[index].get() : nullptr;
+    return res->SampleFoot[index].get();
+}
+
+const TResTrack* footprintResults(TTypeAcq kind) {
+    if (kind == taMarvex) return gAcqTrack ? gAcqTrack->Res.get() : nullptr;
+    if (kind == taRunning) return gAcqRunning && gAcqRunning->Res ? gAcqRunning->Res->ResPas.get() : nullptr;
+    return nullptr;
+}
+
+} // namespace
+
+// --- Recipe --------------------------------------------------------------------------------------
+
+TExportRecipe ParseExportRecipe(const QByteArray& bytes) {
+    TExportRecipe r;
+    QXmlStreamReader xml(bytes);
+    if (!xml.readNextStartElement()) throw RecipeError(xml.errorString().toStdString());
+    r.RootElement = xml.name().toString();
+    int position = 0;
+    while (xml.readNextStartElement()) {
+        const QString name = xml.name().toString();
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const int here = position++;
+        if (name == QLatin1String("configuration") && !r.HasConfiguration) {
+            r.HasConfiguration = true;
+            readChildren(xml, [&r](const QString& child, QXmlStreamReader& x) {
+                if (child == QLatin1String("destination_path")) {
+                    r.DestinationPath = childText(x);
+                } else if (child == QLatin1String("file_struct")) {
+                    r.FileStruct = childText(x).trimmed();
+                } else if (child == QLatin1String("notify")) {
+                    const QXmlStreamAttributes a = x.attributes();
+                    if (a.size() >= 2) {
+                        r.HasNotify = true;
+                        if (a[0].name() == QLatin1String("application"))
+                            r.NotifyApplication = a[0].value().toString();
+                        if (a[1].name() == QLatin1String("msgid")) r.MsgId = a[1].value().toInt();
+                    }
+                    x.skipCurrentElement();
+                } else if (child == QLatin1String("delete")) {
+                    r.Delete = childText(x).trimmed();
+                } else {
+                    x.skipCurrentElement();
+                }
+            });
+            continue;
+        }
+        if (attributes.isEmpty()) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        TRecipeItem item;
+        item.Position = here;
+        for (const QXmlStreamAttribute& a : attributes) {
+            if (a.name() == QLatin1String("name")) item.Name = a.value().toString();
+            if (a.name() == QLatin1String("enable")) item.Enabled = a.value() == QLatin1String("1");
+        }
+        readChildren(xml, [&item](const QString& child, QXmlStreamReader& x) {
+            if (child == QLatin1String("file_ext"))
+                item.FileExt = childText(x).trimmed();
+            else if (child == QLatin1String("x_res"))
+                item.XRes = childText(x).trimmed();
+            else if (child == QLatin1String("y_res"))
+                item.YRes = childText(x).trimmed();
+            else if (child == QLatin1String("img_number"))
+                item.ImgNumber = childText(x).trimmed();
+            else
+                x.skipCurrentElement();
+        });
+        r.Items.push_back(item);
+    }
+    r.ChildCount = position;
+    if (xml.hasError()) throw RecipeError(xml.errorString().toStdString());
+    // Nothing but white space and comments may follow the document element.
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement)
+            throw RecipeError("more than one document element");
+    if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+        throw RecipeError(xml.errorString().toStdString());
+    return r;
+}
+
+QString KindWord(TTypeAcq kind) {
+    switch (kind) {
+    case taStatic:
+        return QStringLiteral("static");
+    case taDynamic:
+        return QStringLiteral("dynamic");
+    case taPosturo:
+        return QStringLiteral("posturo");
+    case taMarvex:
+        return QStringLiteral("track");
+    case taRunning:
+        return QStringLiteral("running");
+    default:
+        return {};
+    }
+}
+
+bool ItemSelected(const TRecipeItem& item, const QString& kindWord) {
+    return item.Enabled && ((!kindWord.isEmpty() && item.Name.contains(kindWord)) ||
+                            item.Name.contains(QLatin1String("patient")));
+}
+
+int RecipeResolution(const std::optional<QString>& text) {
+    if (!text) return 400;
+    bool ok = false;
+    const int v = text->toInt(&ok);
+    if (!ok || v <= 0 || v > 1200) return 400;
+    return v;
+}
+
+std::vector<int> RecipeImageRange(const std::optional<QString>& text, int nbImage) {
+    const int maxImage = nbImage + 1;
+    if (!text) return {maxImage};
+    if (*text == QLatin1String("all")) {
+        std::vector<int> all;
+        for (int i = 1; i <= maxImage; ++i)
+            all.push_back(i);
+        return all;
+    }
+    bool ok = false;
+    const int n = text->toInt(&ok);
+    if (!ok || n <= 0 || n > maxImage) return {maxImage};
+    return {n};
+}
+
+QString ImageNumberSuffix(int image, int nbImage) {
+    if (image == nbImage + 1) return {};
+    return QStringLiteral("_%1").arg(image, 3, 10, QLatin1Char('0'));
+}
+
+QString TimePrefix(const QTime& time) {
+    return time.isValid() ? time.toString(QStringLiteral("HHmmss")) : QStringLiteral("010203");
+}
+
+QString SafeFolderName(const QString& name) {
+    QString safe;
+    for (const QChar c : name) {
+        const bool bad = c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
+                         c == QLatin1Char(':') || c == QLatin1Char('*') || c == QLatin1Char('?') ||
+                         c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+                         c == QLatin1Char('|') || c.unicode() == 0x7F;
+        safe += bad ? QLatin1Char('_') : c;
+    }
+    // No "." or ".." name, no hidden name, nothing Windows would strip.
+    while (!safe.isEmpty() && (safe.front() == QLatin1Char('.') || safe.front().isSpace()))
+        safe.remove(0, 1);
+    while (!safe.isEmpty() && (safe.back() == QLatin1Char('.') || safe.back().isSpace()))
+        safe.chop(1);
+    return safe.isEmpty() ? QStringLiteral("_") : safe.left(120);
+}
+
+// --- Current rows --------------------------------------------------------------------------------
+
+TExportRecord ExportRecordOf(TF_Data& data) {
+    TExportRecord r;
+    TDataTable& pat = *data.tPat;
+    TDataTable& exa = *data.tExa;
+    TDataTable& mes = *data.tMes;
+    if (pat.RecNo() >= 0) {
+        r.PatientId = pat.AsString(QStringLiteral("PK_PAT"));
+        r.UniqId = pat.AsString(QStringLiteral("FLAG1"));
+        r.Nom = pat.AsString(QStringLiteral("NOM"));
+        r.Prenom = pat.AsString(QStringLiteral("PRENOM"));
+        r.BirthDate = dateText(pat.FieldByName(QStringLiteral("BIRTHDT")));
+        r.Sexe = pat.AsString(QStringLiteral("SEXE"));
+        r.Weight = numberText(pat.FieldByName(QStringLiteral("POIDS")));
+        r.Height = numberText(pat.FieldByName(QStringLiteral("TAILLE")));
+        r.ShoeSize = numberText(pat.FieldByName(QStringLiteral("POINTURE")));
+        r.Address = pat.AsString(QStringLiteral("ADRESSE"));
+        r.ZipCode = pat.AsString(QStringLiteral("CP"));
+        r.City = pat.AsString(QStringLiteral("VILLE"));
+        r.PatientNote = pat.AsString(QStringLiteral("NOTE"));
+    }
+    if (exa.RecNo() >= 0) {
+        r.ExamId = exa.AsString(QStringLiteral("PK_EXA"));
+        r.ExamDate = dateText(exa.FieldByName(QStringLiteral("DATE_EXA")));
+        r.ExamDescription = exa.AsString(QStringLiteral("INTITULE"));
+        r.ExamNote = exa.AsString(QStringLiteral("NOTE"));
+    }
+    if (mes.RecNo() >= 0) {
+        r.MeasurementId = mes.AsString(QStringLiteral("PK_MES"));
+        const QVariant heure = mes.FieldByName(QStringLiteral("HEURE"));
+        r.HourTime = heure.typeId() == QMetaType::QDateTime ? heure.toDateTime().time() : heure.toTime();
+        r.Hour = timeText(r.HourTime);
+        r.MeasurementNote = mes.AsString(QStringLiteral("NOTE"));
+        r.NbImage = numberText(mes.FieldByName(QStringLiteral("NBIMAGE")));
+        r.Duration = numberText(mes.FieldByName(QStringLiteral("DUREE")));
+        r.Frequency = numberText(mes.FieldByName(QStringLiteral("FREQUENCE")));
+        r.PlateCode = mes.AsInteger(QStringLiteral("ID_PLA"));
+        // Stored video names are bare file names of the movies folder.
+        const auto video = [&mes](const char* column) {
+            const QString name = QFileInfo(mes.AsString(QString::fromLatin1(column))).fileName();
+            return name.isEmpty() ? QString() : QDir(VideoPath).filePath(name);
+        };
+        r.VideoLeft = video("VIDEO_LEFT");
+        r.VideoRight = video("VIDEO_RIGHT");
+    }
+    return r;
+}
+
+// --- The export object ---------------------------------------------------------------------------
+
+TCadenoExport::TCadenoExport() {
+    QString link = LinkPath;
+    if (!link.isEmpty()) link.chop(1);
+    if (!link.isEmpty() && QFileInfo(link).isDir()) {
+        rootDir = QDir::cleanPath(link);
+    } else {
+        outstring(QStringLiteral("path not exists ") + LinkPath);
+        rootDir = QDir::cleanPath(ExePath + QStringLiteral("link"));
+    }
+}
+
+void TCadenoExport::ExportXml(TTypeAcq kind) {
+    Written.clear();
+    Failures.clear();
+    if (KindWord(kind).isEmpty()) return;
+    if (Services.Waiting) Services.Waiting(true, kWaitText);
+    try {
+        run(kind);
+    } catch (const std::exception& e) {
+        Failures << QString::fromUtf8(e.what());
+    }
+    if (Services.Waiting) Services.Waiting(false, {});
+    if (!Failures.isEmpty() && Services.ShowMessage)
+        Services.ShowMessage(QStringLiteral("Echec... ") + Failures.join(QLatin1Char('\n')));
+}
+
+bool TCadenoExport::makeFolder(const QString& relative, QString& dirStruct, const char* failureTrace) {
+    const QString path = rootDir + relative;
+    const QFileInfo info(path);
+    bool ok = false;
+    if (info.isSymLink()) {
+        ok = false; // never into a folder that leads elsewhere
+    } else if (info.isDir()) {
+        ok = strictlyInside(path, rootDir);
+    } else if (!info.exists() && QDir(rootDir).mkdir(relative.mid(1))) {
+        ok = strictlyInside(path, rootDir);
+        if (ok) {
+            QFile marker(QDir(path).filePath(kMarker));
+            ok = marker.open(QIODevice::WriteOnly);
+        }
+    }
+    if (!ok) {
+        outstring(QString::fromLatin1(failureTrace) + rootDir + relative);
+        dirStruct.clear();
+        return false;
+    }
+    dirStruct = relative;
+    return true;
+}
+
+bool TCadenoExport::extractStructPath(const QString& scheme, const QString& kindWord,
+                                      const TExportRecord& record, QString& dirStruct) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString day = now.toString(QStringLiteral("yyMMdd"));
+    const QString name = SafeFolderName(record.Nom + QLatin1Char('_') + record.Prenom);
+    const char* errCreate = "Err Createdir ";
+    const char* createErr = "createdir err ";
+    if (scheme == QLatin1String("date_patient_id")) {
+        return makeFolder(QLatin1Char('/') + day, dirStruct, errCreate) &&
+               makeFolder(dirStruct + QLatin1Char('/') + SafeFolderName(record.PatientId), dirStruct,
+                          createErr);
+    }
+    if (scheme == QLatin1String("date_patient_name")) {
+        return makeFolder(QLatin1Char('/') + day, dirStruct, errCreate) &&
+               makeFolder(dirStruct + QLatin1Char('/') + name, dirStruct, createErr);
+    }
+    if (scheme == QLatin1String("patient_name_date")) {
+        return makeFolder(QLatin1Char('/') + name, dirStruct, createErr) &&
+               makeFolder(dirStruct + QLatin1Char('/') + day + now.toString(QStringLiteral("_HHmmss")),
+                          dirStruct, errCreate) &&
+               makeFolder(dirStruct + QLatin1Char('/') + kindWord, dirStruct, errCreate);
+    }
+    if (scheme == QLatin1String("uniq_ident")) {
+        QString file = QDir(LinkPath).filePath(QStringLiteral("COUPLAGE.INI"));
+        if (LinkPath.isEmpty() || !QFile::exists(file)) file = ExePath + QStringLiteral("COUPLAGE.INI");
+        if (!QFile::exists(file)) {
+            outstring(QStringLiteral("Fichier de configuration absent couplage.ini"));
+            dirStruct.clear();
+            return true;
+        }
+        const QString dossier =
+            TIniFile(file).ReadString(QStringLiteral("Patient"), QStringLiteral("Dossier"), {}).trimmed();
+        if (dossier.isEmpty()) {
+            dirStruct.clear();
+            return true;
+        }
+        return makeFolder(QLatin1Char('/') + SafeFolderName(dossier), dirStruct, errCreate);
+    }
+    dirStruct.clear();
+    return true;
+}
+
+void TCadenoExport::clearOwned(const QString& folder, bool isRoot) {
+    const QDir dir(folder);
+    if (!isRoot && !QFile::exists(dir.filePath(kMarker))) return;
+    if (!isRoot && !strictlyInside(folder, rootDir)) return;
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (Services.ProcessEvents) Services.ProcessEvents();
+        if (entry.isSymLink()) continue;
+        if (entry.isDir()) {
+            clearOwned(entry.filePath(), false);
+        } else if (!isRoot && entry.fileName() != kMarker) {
+            QFile::remove(entry.filePath());
+        }
+    }
+}
+
+QString TCadenoExport::claimPrefix(const QString& folder, const QString& prefix, const QString& owner) {
+    const QDir dir(folder);
+    for (int n = 1;; ++n) {
+        const QString candidate = n == 1 ? prefix : prefix + QStringLiteral("_%1").arg(n);
+        const QString claim = dir.filePath(QLatin1Char('.') + candidate + QStringLiteral(".claim"));
+        QFile claimFile(claim);
+        if (claimFile.exists()) {
+            if (claimFile.open(QIODevice::ReadOnly) && claimFile.readAll() == owner.toUtf8())
+                return candidate;
+            continue;
+        }
+        // Files of that prefix without a claim belong to someone else too.
+        const QStringList taken =
+            dir.entryList({candidate + QStringLiteral(".*"), candidate + QStringLiteral("_*")},
+                          QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        if (!taken.isEmpty()) continue;
+        WriteExportFile(claim, owner.toUtf8());
+        return candidate;
+    }
+}
+
+void TCadenoExport::picture(int image, QSize size, TFoot foot, TDrawModes mode, const QString& file) {
+    if (Services.ProcessEvents) Services.ProcessEvents();
+    if (Services.Picture && Services.Picture(image, size, foot, mode, file))
+        Written << file;
+    else
+        Failures << QStringLiteral("%1 : picture not written").arg(QDir::toNativeSeparators(file));
+}
+
+void TCadenoExport::matrix(const QString& file, const QByteArray& bytes) {
+    WriteExportFile(file, bytes);
+    Written << file;
+}
+
+int TCadenoExport::ExportAsAPD(const QString& fileName, TFoot foot, TTypeAcq kind) {
+    TApdFile f;
+    f.Plate = UnconnectedGeometry(
+        gTblAcquisition ? gTblAcquisition->FieldByName(QStringLiteral("ID_PLA")).toInt() : 0);
+    const TSampleList* list = nullptr;
+    bool walkway = false;
+    TFoot rectFoot = tfTwice;
+    switch (kind) {
+    case taStatic:
+        if (!gAcqStatique || !gAcqStatique->sample) throw ExportFileError("No static image");
+        f.MaxImage = gAcqStatique->sample.get();
+        rectFoot = foot;
+        break;
+    case taDynamic:
+        if (!gAcqDynamique) throw ExportFileError("No dynamic measurement");
+        list = foot == tfRight ? &gAcqDynamique->SampleRight : &gAcqDynamique->SampleLeft;
+        f.MaxImage =
+            foot == tfRight ? gAcqDynamique->SampleMaxRight.get() : gAcqDynamique->SampleMaxLeft.get();
+        break;
+    case taPosturo:
+        if (!gAcqPosturo) throw ExportFileError("No posture measurement");
+        list = &gAcqPosturo->SampleList;
+        f.MaxImage = gAcqPosturo->SampleMax.get();
+        rectFoot = foot;
+        break;
+    case taMarvex:
+    case taRunning: {
+        const TResTrack* res = footprintResults(kind);
+        if (!res || res->nbFullFeet < 2) return -3;
+        list = footprintOf(res, foot, &f.MaxImage);
+        if (!list) return -3;
+        walkway = kind == taMarvex;
+        break;
+    }
+    default:
+        return -1;
+    }
+    if (!f.MaxImage) throw ExportFileError("No maximum image for the APD file");
+    f.FootSide = foot == tfLeft ? QLatin1Char('L') : foot == tfRight ? QLatin1Char('R') : QLatin1Char('B');
+    f.Block = ApdBlockOf(*f.MaxImage, rectFoot, walkway);
+    if (list) {
+        f.Recording = true;
+        f.Frequency = gAcquisition ? gAcquisition->Freq : 0;
+        f.MaxIdx = list->Count();
+        for (const auto& frame : list->Samples)
+            f.Frames.push_back(frame.get());
+    }
+    // The companion patient file: the name without its kind suffix, then ".ini".
+    QString companion = fileName;
+    for (const char* suffix : {"_SL.apd", "_SR.apd", "_DL.apd", "_DR.apd", "_POS.apd"})
+        if (companion.endsWith(QLatin1String(suffix))) {
+            companion.chop(int(qstrlen(suffix)));
+            break;
+        }
+    companion += QStringLiteral(".ini");
+    WriteExportFile(fileName, ApdBytes(f, ReadApdCustomer(companion), QDateTime::currentDateTime()));
+    Written << fileName;
+    return 1;
+}
+
+bool TCadenoExport::notify(const QString& application, int msgId) {
+    const QStringList titles =
+        platform::MessageBus::instance().notifyTitled(application, std::uint32_t(msgId), 0, 0);
+    for (const QString& title : titles)
+        outstring(QStringLiteral("notify ") + title);
+    return !titles.isEmpty();
+}
+
+void TCadenoExport::run(TTypeAcq kind) {
+    const QString kindWord = KindWord(kind);
+    const QString recipeFile = ExePath + QStringLiteral("exportcfg.xml");
+    QFile file(recipeFile);
+    if (!file.exists()) return;
+    TExportRecipe recipe;
+    try {
+        if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20)) throw RecipeError("unreadable");
+        recipe = ParseExportRecipe(file.readAll());
+    } catch (const RecipeError&) {
+        if (Services.ShowMessage)
+            Services.ShowMessage(QStringLiteral("Syntax Error; File: ") +
+                                 QDir::toNativeSeparators(recipeFile));
+        return;
+    }
+    outstring(QStringLiteral(" Xml root ") + recipe.RootElement);
+    const TExportRecord record = Services.Record ? Services.Record() : TExportRecord{};
+
+    // Configuration.
+    if (recipe.DestinationPath) {
+        const QString dest = recipe.DestinationPath->trimmed();
+        const bool named =
+            !dest.isEmpty() && QDir::isAbsolutePath(dest) &&
+            !QDir::fromNativeSeparators(dest).split(QLatin1Char('/')).contains(QStringLiteral(".."));
+        if (named && QFileInfo(dest).isDir() && !isFileSystemRoot(dest))
+            rootDir = QDir::cleanPath(QDir::fromNativeSeparators(dest));
+        else if (!dest.isEmpty())
+            outstring(QStringLiteral("path not accepted ") + dest);
+    }
+    if (!QFileInfo(rootDir).isDir())
+        throw ExportFileError("The export folder does not exist: " +
+                              QDir::toNativeSeparators(rootDir).toStdString());
+    QString dirStruct;
+    if (!recipe.FileStruct.isEmpty() && !extractStructPath(recipe.FileStruct, kindWord, record, dirStruct))
+        throw ExportFileError("The export sub-folder cannot be made under " +
+                              QDir::toNativeSeparators(rootDir).toStdString());
+    const bool notifies = recipe.HasNotify && (kind == taStatic || kind == taDynamic || kind == taPosturo);
+    if (kind == taDynamic || kind == taPosturo) {
+        if (recipe.Delete == QLatin1String("subdir"))
+            clearOwned(rootDir + dirStruct, dirStruct.isEmpty());
+        else if (recipe.Delete == QLatin1String("root"))
+            clearOwned(rootDir, true);
+    }
+    outstring(QString::asprintf("Ready to process %d items to ", recipe.ChildCount) + rootDir + dirStruct);
+
+    const QString folder = rootDir + dirStruct;
+    const QString prefix =
+        claimPrefix(folder, TimePrefix(record.HourTime),
+                    record.MeasurementId.isEmpty() ? QStringLiteral("?") : record.MeasurementId);
+    const QString B = folder + QLatin1Char('/') + prefix;
+    const int N = record.NbImage.toInt(); // MESURE.NBIMAGE
+
+    for (const TRecipeItem& item : recipe.Items) {
+        if (!ItemSelected(item, kindWord)) continue;
+        QString ext = item.FileExt;
+        if (ext.isEmpty()) {
+            outstring(QString::asprintf("item %d : extension invalid", item.Position));
+            ext = QStringLiteral("xxx");
+        }
+        // The extension is a name part too.
+        ext = SafeFolderName(ext);
+        if (item.Name.contains(QLatin1String("patient"))) {
+            WritePatientInfo(B + QStringLiteral(".ini"), record, false);
+            Written << B + QStringLiteral(".ini");
+        }
+        const QSize size(RecipeResolution(item.XRes), RecipeResolution(item.YRes));
+        if (kind == taStatic || kind == taPosturo)
+            outstring(QString::asprintf("resolution %d x %d", size.width(), size.height()));
+        const QString what = item.Name.mid(kindWord.size() + 1);
+        if (!item.Name.startsWith(kindWord + QLatin1Char(' '))) continue;
+        const QString typ = what.left(3);
+        const bool pictureItem = what == QLatin1String("carto") || what == QLatin1String("iso") ||
+                                 what == QLatin1String("impulse");
+        const TDrawModes mode = what == QLatin1String("iso")       ? DrawModeISO
+                                : what == QLatin1String("impulse") ? DrawModeLoad
+                                                                   : DrawModeNormal;
+        const std::uint8_t matrixFormat = ext == QLatin1String("txt") ? fmDECIMAL : fmASCII;
+        if (pictureItem && !(kind == taStatic && what == QLatin1String("impulse"))) {
+            switch (kind) {
+            case taStatic:
+                picture(1, size, tfTwice, mode, B + QStringLiteral("_STA_") + typ + QLatin1Char('.') + ext);
+                break;
+            case taDynamic:
+                for (int image : RecipeImageRange(item.ImgNumber, N)) {
+                    const QString num = ImageNumberSuffix(image, N);
+                    picture(image, size, tfLeft, mode,
+                            B + QStringLiteral("_DL_") + typ + num + QLatin1Char('.') + ext);
+                    picture(image, size, tfRight, mode,
+                            B + QStringLiteral("_DR_") + typ + num + QLatin1Char('.') + ext);
+                }
+                break;
+            case taPosturo:
+                for (int image : RecipeImageRange(item.ImgNumber, N))
+                    picture(image, size, tfTwice, mode,
+                            B + QStringLiteral("_POS_") + typ + ImageNumberSuffix(image, N) +
+                                QLatin1Char('.') + ext);
+                break;
+            default: {
+                const int current = Services.CurImage ? Services.CurImage() : 1;
+                picture(current, QSize(1200, 400), tfTwice, mode,
+                        B + (kind == taMarvex ? QStringLiteral("_TRK_") : QStringLiteral("_RUN_")) + typ +
+                            QLatin1Char('.') + ext);
+            }
+            }
+        } else if (what == QLatin1String("3d")) {
+            // The extension is forced to "bmp".
+            switch (kind) {
+            case taStatic:
+                picture(1, size, tfTwice, DrawMode3D, B + QStringLiteral("_STA_3d.bmp"));
+                break;
+            case taDynamic:
+                picture(N + 1, size, tfLeft, DrawMode3D, B + QStringLiteral("_DL_3d.bmp"));
+                picture(N + 1, size, tfRight, DrawMode3D, B + QStringLiteral("_DR_3d.bmp"));
+                break;
+            default:
+                // The 3-D view shows static and dynamic measurements only.
+                Failures << QStringLiteral("%1 : no 3-D picture of this kind").arg(item.Name);
+            }
+        } else if (what == QLatin1String("apd")) {
+            switch (kind) {
+            case taStatic:
+                ExportAsAPD(B + QStringLiteral("_SL.apd"), tfLeft, kind);
+                ExportAsAPD(B + QStringLiteral("_SR.apd"), tfRight, kind);
+                break;
+            case taPosturo:
+                ExportAsAPD(B + QStringLiteral("_POS.apd"), tfTwice, kind);
+                break;
+            default:
+                if (ExportAsAPD(B + QStringLiteral("_DL.apd"), tfLeft, kind) == -3 ||
+                    ExportAsAPD(B + QStringLiteral("_DR.apd"), tfRight, kind) == -3)
+                    outstring(QStringLiteral("APD: fewer than two full footprints"));
+            }
+        } else if (what == QLatin1String("matrix")) {
+            switch (kind) {
+            case taStatic:
+                if (gAcqStatique && gAcqStatique->sample)
+                    matrix(B + QStringLiteral("_STA_MAT.") + ext,
+                           ImageMatrixBytes(*gAcqStatique->sample, matrixFormat, true));
+                break;
+            case taDynamic:
+                if (gAcqDynamique) {
+                    matrix(B + QStringLiteral("_DL_MAT.") + ext,
+                           RecordingMatrixBytes(gAcqDynamique->SampleLeft, matrixFormat));
+                    matrix(B + QStringLiteral("_DR_MAT.") + ext,
+                           RecordingMatrixBytes(gAcqDynamique->SampleRight, matrixFormat));
+                }
+                break;
+            case taPosturo:
+                if (gAcqPosturo)
+                    matrix(B + QStringLiteral("_POS_MAT.") + ext,
+                           RecordingMatrixBytes(gAcqPosturo->SampleList, matrixFormat));
+                break;
+            default: {
+                const TResTrack* res = footprintResults(kind);
+                const QString stem = kind == taMarvex ? QStringLiteral("_TRK") : QStringLiteral("_RUN");
+                for (const TFoot foot : {tfLeft, tfRight})
+                    if (const TSampleList* list = footprintOf(res, foot))
+                        matrix(B + stem + (foot == tfLeft ? QLatin1Char('L') : QLatin1Char('R')) +
+                                   QStringLiteral("_MAT.") + ext,
+                               RecordingMatrixBytes(*list, matrixFormat));
+            }
+            }
+        } else if (what == QLatin1String("video") && kind != taStatic && Services.Video) {
+            const auto video = [this](const QString& name, TFoot foot) {
+                Services.Video(name, foot);
+                Written << name;
+            };
+            if (kind == taDynamic) {
+                video(B + QStringLiteral("_VL.avi"), tfLeft);
+                video(B + QStringLiteral("_VR.avi"), tfRight);
+            } else if (kind == taPosturo) {
+                video(B + QStringLiteral("_POS.avi"), tfTwice);
+            } else {
+                video(B + QStringLiteral("_Video.avi"), tfTwice);
+            }
+        }
+    }
+    if (notifies) notify(recipe.NotifyApplication, recipe.MsgId);
+}
+
+// --- Link folder ---------------------------------------------------------------------------------
+
+int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
+    Written.clear();
+    Failures.clear();
+    const QString folder = ExePath + QStringLiteral("link");
+    const QString ext = format == fmDECIMAL ? QStringLiteral(".txt") : QStringLiteral(".dat");
+    const QDir dir(folder);
+    const auto pic = [this, &dir](int image, QSize size, TFoot foot, const QString& name) {
+        picture(image, size, foot, globalDrawMode, dir.filePath(name));
+    };
+    const std::uint8_t f = std::uint8_t(format);
+    const int N = Services.Record ? Services.Record().NbImage.toInt() : 0; // MESURE.NBIMAGE
+    try {
+        if (!QDir().mkpath(folder)) throw ExportFileError("The link folder cannot be made");
+        switch (kind) {
+        case taStatic:
+            if (!gAcqStatique || !gAcqStatique->sample) throw ExportFileError("No static image");
+            matrix(
+                dir.filePath(QStringLiteral("St") + ext),
+                ImageMatrixBytes(*gAcqStatique->sample, f, format == fmDECIMAL || format == fmDECIMAL_TAB));
+            pic(1, {400, 400}, tfTwice, QStringLiteral("St.bmp"));
+            break;
+        case taDynamic:
+            if (!gAcqDynamique) throw ExportFileError("No dynamic measurement");
+            matrix(dir.filePath(QStringLiteral("DynLF") + ext),
+                   RecordingMatrixBytes(gAcqDynamique->SampleLeft, f));
+            matrix(dir.filePath(QStringLiteral("DynRF") + ext),
+                   RecordingMatrixBytes(gAcqDynamique->SampleRight, f));
+            pic(N + 1, {400, 400}, tfLeft, QStringLiteral("DynLF.bmp"));
+            pic(N + 1, {400, 400}, tfRight, QStringLiteral("DynRF.bmp"));
+            break;
+        case taPosturo: {
+            if (!gAcqPosturo) throw ExportFileError("No posture measurement");
+            matrix(dir.filePath(QStringLiteral("Pos") + ext),
+                   RecordingMatrixBytes(gAcqPosturo->SampleList, f));
+            const float prop = Services.PropSample ? Services.PropSample() : 1.0f;
+            pic(N + 1, {std::max(int(vantri::RoundHalfEven(400.0 * prop)), 1), 400}, tfTwice,
+                QStringLiteral("Pos.bmp"));
+            break;
+        }
+        case taMarvex: {
+            const TResTrack* res = footprintResults(kind);
+            const char* names[] = {"DynLF", "DynRF"};
+            for (std::size_t i = 0; res && i < 2; ++i)
+                if (res->nbFullFeet > std::int32_t(i) && i < res->SampleFoot.size() && res->SampleFoot[i])
+                    matrix(dir.filePath(QString::fromLatin1(names[i]) + ext),
+                           RecordingMatrixBytes(*res->SampleFoot[i], f));
+            break;
+        }
+        case taRunning:
+            if (!gAcqRunning) throw ExportFileError("No running measurement");
+            matrix(dir.filePath(QStringLiteral("Run") + ext),
+                   RecordingMatrixBytes(gAcqRunning->SampleList, f));
+            if (Services.TrackView && Services.TrackView() && gAcqRunning->Res &&
+                gAcqRunning->Res->SamplePasList)
+                Failures << QStringLiteral("RunPiste : the track recording is not exported");
+            pic(N + 1, {800, 400}, tfTwice, QStringLiteral("Run.bmp"));
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        Failures << QString::fromUtf8(e.what());
+        return -1;
+    }
+    return Failures.isEmpty() ? 1 : -1;
+}

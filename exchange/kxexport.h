@@ -1,0 +1,144 @@
+#pragma once
+// The automatic export by recipe and the link-folder export.
+//
+// When "exportcfg.xml" lies in the program folder, each saved measurement leaves the program
+// as the files that recipe asks for (pictures, matrices, APD files, videos, the patient
+// information file), written into the export root and an optional per-patient sub-folder,
+// after which listening programs are told through the message endpoint.
+//
+// Safety rules of the run:
+// - The export root is the link folder (or the program folder's "link"); a recipe's
+//   destination replaces it only when it is an existing absolute folder that is not a
+//   file-system root and names no ".." step.
+// - Patient names, keys and the coupling file's folder name become folder names only once made
+//   safe (no separator, no drive, no "." or ".." name). Every folder is created one step at a
+//   time under the root, never through a symbolic link, and marked as made by this program.
+//   A sub-folder that cannot be made stops the run: nothing is written into the root instead.
+// - Deleting ("delete" of the recipe) removes files only inside folders this program made
+//   under the root (never the root's own files, never through a symbolic link).
+// - The file names of a measurement start with its time "HHNNSS"; a second measurement of the
+//   same second in the same folder takes "HHNNSS_2" (then _3 ...), so no measurement's files
+//   overwrite another's. A hidden claim file per prefix records whose files they are.
+// - Every file is written under a temporary name first.
+// - The notification is written to the endpoint's peers whose title contains the recipe's
+//   application text, without waiting for them; an empty text matches nothing.
+//
+// The pictures and videos are drawn by the analysis host through TExportServices; the
+// measurement comes from the current measurement objects (gAcqStatique ...), the texts from
+// the current rows (TExportRecord).
+#include "exchange/exportfiles.h"
+#include "model/globals.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class TF_Data;
+
+// An unreadable recipe.
+class RecipeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TRecipeItem {
+    int Position = 0; // among the document element's children, from 0
+    QString Name;
+    bool Enabled = false;
+    QString FileExt; // empty when absent or empty
+    std::optional<QString> XRes, YRes, ImgNumber;
+};
+
+struct TExportRecipe {
+    QString RootElement;
+    int ChildCount = 0;
+    bool HasConfiguration = false;
+    std::optional<QString> DestinationPath;
+    QString FileStruct;
+    bool HasNotify = false;
+    QString NotifyApplication;
+    int MsgId = 0;
+    QString Delete;
+    std::vector<TRecipeItem> Items; // children with attributes, in document order
+};
+
+// Reads a recipe; throws RecipeError when it is not a well-formed XML document.
+TExportRecipe ParseExportRecipe(const QByteArray& xml);
+
+// "static", "dynamic", "posturo", "track", "running"; empty for other kinds.
+QString KindWord(TTypeAcq kind);
+// Whether an item is handled in a run of that kind word.
+bool ItemSelected(const TRecipeItem& item, const QString& kindWord);
+// Picture size of x_res / y_res: 400 when absent, not a number, not positive or above 1200.
+int RecipeResolution(const std::optional<QString>& text);
+// Images of img_number for a recording of nbImage images (nbImage + 1: the maximum image).
+std::vector<int> RecipeImageRange(const std::optional<QString>& text, int nbImage);
+// "" for the maximum image, else "_" and the number with at least three digits.
+QString ImageNumberSuffix(int image, int nbImage);
+// "HHNNSS" of a time ("010203" when it is not valid).
+QString TimePrefix(const QTime& time);
+// A name made safe to be one folder name: separators, drive colons, wildcards and control
+// characters become "_", leading and trailing dots and blanks go; "_" when nothing is left.
+QString SafeFolderName(const QString& name);
+
+// What the export asks of the analysis host and the shell.
+struct TExportServices {
+    std::function<TExportRecord()> Record;
+    // Draws image `image` (1..N, N + 1 the maximum image) of the loaded measurement for a
+    // foot at `size` in draw mode `mode` into `file` (bitmap for ".bmp", JPEG otherwise);
+    // false when nothing was written.
+    std::function<bool(int image, QSize size, TFoot foot, TDrawModes mode, const QString& file)> Picture;
+    // The video of the loaded recording for a foot; throws on failure.
+    std::function<void(const QString& file, TFoot foot)> Video;
+    std::function<int()> CurImage;
+    std::function<float()> PropSample;
+    std::function<bool()> TrackView; // the running measurement shows its track view
+    // The waiting window (true: show with the message, false: close).
+    std::function<void(bool show, const QString& message)> Waiting;
+    std::function<void()> ProcessEvents;
+    // A message for the user ("Syntax Error; File: ...", a failed export).
+    std::function<void(const QString&)> ShowMessage;
+};
+
+class TCadenoExport {
+public:
+    // The export root: the link folder when it exists, else the program folder's "link".
+    TCadenoExport();
+
+    QString rootDir;
+    TExportServices Services;
+    // Files written by the last run, and what could not be written.
+    QStringList Written, Failures;
+
+    // Runs the recipe of the program folder for a measurement of that kind.
+    void ExportXml(TTypeAcq kind);
+    // The link-folder matrices and pictures; 1, or -1 when a step failed.
+    int ExportMatrixFiles(TTypeAcq kind, int format);
+    // Writes one APD file of the current measurement; 1, or -3 when a walkway or running
+    // measurement has fewer than two full footprints (nothing written).
+    int ExportAsAPD(const QString& fileName, TFoot foot, TTypeAcq kind);
+    // Sends msgId to the listening programs whose title contains `application`.
+    bool notify(const QString& application, int msgId);
+
+private:
+    void run(TTypeAcq kind);
+    bool extractStructPath(const QString& scheme, const QString& kindWord, const TExportRecord& record,
+                           QString& dirStruct);
+    bool makeFolder(const QString& relative, QString& dirStruct, const char* failureTrace);
+    void clearOwned(const QString& folder, bool isRoot);
+    QString claimPrefix(const QString& folder, const QString& prefix, const QString& owner);
+    void picture(int image, QSize size, TFoot foot, TDrawModes mode, const QString& file);
+    void matrix(const QString& file, const QByteArray& bytes);
+};
+
+// The object of the run (created with the analysis host, not owned here).
+inline TCadenoExport* aKxExport = nullptr;
+
+// The current PATIENT, EXAMEN and MESURE rows of the database module as export texts.
+TExportRecord ExportRecordOf(TF_Data& data);

@@ -1,0 +1,393 @@
+// The automatic export by recipe on stored measurements shown by a real analysis host: the
+// files of the recipe read back (pictures by Qt's image reader, videos by ffprobe, the patient
+// file by the INI class, matrices and APD files by their bytes), hostile recipes and names that
+// must not reach outside the export root, and the notification of a listening program.
+#include "analyses/view3d.h"
+#include "analysis/anadyn.h"
+#include "analysis/analysis_fixture.h"
+#include "analysis/anapost.h"
+#include "analysis/anasta.h"
+#include "analysis/host_rig.h"
+#include "app/db/database.h"
+#include "app/dbtest_util.h"
+#include "common/ffprobe.h"
+#include "exchange/forms.h"
+#include "exchange/kxexport.h"
+#include "model/acquisition.h"
+#include "model/inifile.h"
+#include "model/palette.h"
+#include "model/settings.h"
+#include "platform/registered_messages.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QImageReader>
+#include <QLocalServer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace analysis_fixture;
+
+namespace {
+
+constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+
+// Every file under a folder with its size and modification time.
+QMap<QString, qint64> Snapshot(const QString& folder) {
+    QMap<QString, qint64> files;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        files.insert(info.filePath(), info.isDir() ? -1 : info.size());
+    }
+    return files;
+}
+
+QString ImageFormat(const QString& file) {
+    QImageReader r(file);
+    r.setDecideFormatFromContent(true);
+    return r.canRead() ? QString::fromLatin1(r.format()) : QString();
+}
+
+QByteArray Bytes(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class AutoExport : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        InitMetrique(0, 0);
+        CurFilter = 5;
+        globalDrawMode = DrawModeNormal;
+        DatabaseFixture::SetUp();
+        F_Data = data.get();
+        palette = std::make_unique<PaletteOwner>();
+        saved = {ExePath, LinkPath, VideoPath};
+        ExePath = tmp.filePath("program/");
+        root = tmp.filePath("outside/export");
+        QDir().mkpath(ExePath);
+        QDir().mkpath(root);
+        LinkPath = root + "/";
+        // A file beside the export root that nothing may touch.
+        QFile keep(tmp.filePath("outside/keep.txt"));
+        ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+        keep.write("keep");
+        keep.close();
+        pat = AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}, {"SEXE", "F"}, {"PIED", "Droit"}});
+        AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}});
+        gTblAcquisition = data->tMes.get();
+        rig.Make(*data, errors, [](TfmAnalyse& h) {
+            h.AddScreen(new TfmAnaSta(h, h.Screens));
+            h.AddScreen(new TfmAnaPost(h, h.Screens));
+            h.AddScreen(new TfmAnaDyn(h, h.Screens));
+        });
+        Connect3DView(*host, *new Tfm3D(host.get()));
+        exporter = std::make_unique<TCadenoExport>();
+        aKxExport = exporter.get();
+        ConnectExportToAnalysis(*host, *exporter, nullptr);
+        exporter->Services.ShowMessage = [this](const QString& t) { messages << t; };
+    }
+    void TearDown() override {
+        aKxExport = nullptr;
+        exporter.reset();
+        rig.Release();
+        F_Data = nullptr;
+        gTblAcquisition = nullptr;
+        TgAcquisition::ClearInstance();
+        std::tie(ExePath, LinkPath, VideoPath) = saved;
+        globalDrawMode = DrawModeNormal;
+    }
+    void Recipe(const QByteArray& xml) {
+        QFile f(ExePath + "exportcfg.xml");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+    }
+    void Post(const QString& code, int frames, int freq, QTime hour) {
+        data->tMes->Append();
+        data->tMes->SetField("TYPE", code);
+        data->tMes->SetField("HEURE", hour);
+        data->tMes->SetField("NBIMAGE", frames);
+        data->tMes->SetField("FREQUENCE", freq);
+        data->tMes->SetField("DUREE", freq ? frames * 1000 / freq : 0);
+        data->tMes->SetField("ID_PLA", kPlate);
+        TgAcquisition::SaveToDB();
+        mes = data->tMes->KeyValue();
+    }
+    // Stores a measurement and exports it as the acquisition page does after a save.
+    void SaveStatic(QTime hour = QTime(14, 30, 52)) {
+        TgAcquisition::InitFromType("S");
+        gAcqStatique->sample = std::make_unique<TSample>(StandingImage(48, 48));
+        Post("S", 1, 0, hour);
+        AutoExportSaved("S");
+    }
+    void SaveDynamic(int frames, int freq = 50, QTime hour = QTime(14, 30, 52)) {
+        TgAcquisition::InitFromType("D");
+        const TSample base = StandingImage(48, 48);
+        for (int i = 0; i < frames; ++i) {
+            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(SwayFrame(base, i + 3)));
+        }
+        Post("D", frames, freq, hour);
+        AutoExportSaved("D");
+    }
+    void SavePosture(int frames, int freq = 20, QTime hour = QTime(14, 30, 52)) {
+        TgAcquisition::InitFromType("P");
+        const TSample base = StandingImage(48, 48);
+        for (int i = 0; i < frames; ++i)
+            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+        Post("P", frames, freq, hour);
+        AutoExportSaved("P");
+    }
+    QString Out(const QString& name) const { return root + "/" + name; }
+
+    std::unique_ptr<PaletteOwner> palette;
+    std::unique_ptr<TfmAnalyse> host;
+    std::unique_ptr<TfmLoad> load;
+    std::unique_ptr<TCadenoExport> exporter;
+    THostRig rig{host, load};
+    QString root;
+    QVariant pat, mes;
+    QStringList errors, messages;
+    std::tuple<QString, QString, QString> saved;
+};
+
+TEST_F(AutoExport, NoRecipeNoOutput) {
+    SaveStatic();
+    EXPECT_TRUE(Snapshot(root).isEmpty());
+}
+
+TEST_F(AutoExport, StaticRecipeFilesReadBack) {
+    Recipe(R"(<export>
+  <item name="static patient" enable="1"/>
+  <item name="static carto" enable="1"><file_ext>jpg</file_ext><x_res>300</x_res><y_res>200</y_res></item>
+  <item name="static iso" enable="1"><file_ext>bmp</file_ext></item>
+  <item name="static apd" enable="1"/>
+  <item name="static matrix" enable="1"><file_ext>txt</file_ext></item>
+  <item name="static 3d" enable="1"><file_ext>jpg</file_ext><x_res>320</x_res></item>
+  <item name="dynamic carto" enable="1"><file_ext>jpg</file_ext></item>
+</export>)");
+    SaveStatic();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    // The patient file with English keys.
+    const TIniFile ini(Out("143052.ini"));
+    EXPECT_EQ(ini.ReadString("Patient", "FirstName", {}), "MARTIN");
+    EXPECT_EQ(ini.ReadString("Patient", "Sex", {}), "female");
+    EXPECT_EQ(ini.ReadString("Measurement", "MeasurementId", {}), mes.toString());
+    // Pictures: JPEG at the asked size, the bitmap at the default 400 x 400.
+    EXPECT_EQ(ImageFormat(Out("143052_STA_car.jpg")), "jpeg");
+    EXPECT_EQ(QImageReader(Out("143052_STA_car.jpg")).size(), QSize(300, 200));
+    EXPECT_EQ(ImageFormat(Out("143052_STA_iso.bmp")), "bmp");
+    EXPECT_EQ(QImageReader(Out("143052_STA_iso.bmp")).size(), QSize(400, 400));
+    // Matrix and APD files as their writers give them for the stored image.
+    EXPECT_EQ(Bytes(Out("143052_STA_MAT.txt")), ImageMatrixBytes(*gAcqStatique->sample, fmDECIMAL, true));
+    const QByteArray left = Bytes(Out("143052_SL.apd")), right = Bytes(Out("143052_SR.apd"));
+    EXPECT_TRUE(left.contains("FirstName=MARTIN\r\n") && left.contains("FootSide=L\r\n"))
+        << left.left(400).data();
+    EXPECT_TRUE(right.contains("FootSide=R\r\nSize=") && right.contains("MinIdx=0\r\nMaxIdx=0\r\n"));
+    EXPECT_FALSE(right.contains("[Data1]"));
+    // The relief of the 3-D view, always a bitmap; the screen is back in its own mode.
+    EXPECT_EQ(ImageFormat(Out("143052_STA_3d.bmp")), "bmp");
+    EXPECT_EQ(QImageReader(Out("143052_STA_3d.bmp")).size(), QSize(320, 400));
+    EXPECT_EQ(globalDrawMode, DrawModeNormal);
+    // Nothing of another kind.
+    EXPECT_FALSE(QFile::exists(Out("143052_DL_car.jpg")));
+}
+
+TEST_F(AutoExport, DynamicRecipeImagesMatricesAndVideos) {
+    Recipe(R"(<export>
+  <item name="dynamic iso" enable="1"><img_number>all</img_number></item>
+  <item name="dynamic carto" enable="1"><file_ext>bmp</file_ext><img_number>2</img_number></item>
+  <item name="dynamic matrix" enable="1"><file_ext>dat</file_ext></item>
+  <item name="dynamic apd" enable="1"/>
+  <item name="dynamic video" enable="1"/>
+  <item name="dynamic 3d" enable="1"/>
+</export>)");
+    SaveDynamic(3);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    // "all": numbered images and the maximum image, each foot; no extension given: JPEG in
+    // ".xxx".
+    for (const char* foot : {"DL", "DR"}) {
+        for (const char* num : {"_001", "_002", "_003", ""})
+            EXPECT_EQ(ImageFormat(Out(QStringLiteral("143052_%1_iso%2.xxx").arg(foot, num))), "jpeg")
+                << foot << num;
+        EXPECT_EQ(ImageFormat(Out(QStringLiteral("143052_%1_car_002.bmp").arg(foot))), "bmp");
+        EXPECT_FALSE(QFile::exists(Out(QStringLiteral("143052_%1_car.bmp").arg(foot))));
+    }
+    EXPECT_EQ(ImageFormat(Out("143052_DL_3d.bmp")), "bmp");
+    EXPECT_EQ(ImageFormat(Out("143052_DR_3d.bmp")), "bmp");
+    // One byte per cell for a "dat" matrix.
+    EXPECT_EQ(Bytes(Out("143052_DL_MAT.dat")), RecordingMatrixBytes(gAcqDynamique->SampleLeft, fmASCII));
+    EXPECT_EQ(Bytes(Out("143052_DR_MAT.dat")).size(), 3 * 48 * 48);
+    const QByteArray apd = Bytes(Out("143052_DL.apd"));
+    EXPECT_TRUE(apd.contains("TimeDiff=20.0\r\nMinIdx=1\r\nMaxIdx=3\r\n")) << apd.left(600).data();
+    EXPECT_TRUE(apd.contains("[Data3]\r\n"));
+    // The videos: Motion-JPEG AVI of the images and the maximum image at 50 frames a second.
+    for (const char* name : {"143052_VL.avi", "143052_VR.avi"}) {
+        const test_video::ProbedVideo v = test_video::Probe(Out(name));
+        ASSERT_TRUE(v.ok) << name << v.error.toStdString();
+        EXPECT_EQ(v.codec, "mjpeg");
+        EXPECT_EQ(v.frames, 4);
+        EXPECT_EQ(v.frameRate, "50/1");
+        EXPECT_EQ(QSize(v.width, v.height), QSize(500, 500));
+    }
+}
+
+TEST_F(AutoExport, PostureRecipeAndARateOfZeroRefused) {
+    Recipe(R"(<export>
+  <item name="posturo impulse" enable="1"><file_ext>jpg</file_ext></item>
+  <item name="posturo apd" enable="1"/>
+  <item name="posturo matrix" enable="1"><file_ext>txt</file_ext></item>
+  <item name="posturo video" enable="1"/>
+</export>)");
+    SavePosture(4, 0);
+    EXPECT_EQ(ImageFormat(Out("143052_POS_imp.jpg")), "jpeg");
+    // No time between images: neither an APD file nor a video, and the user is told.
+    EXPECT_FALSE(QFile::exists(Out("143052_POS.apd")));
+    EXPECT_FALSE(QFile::exists(Out("143052_POS.avi")));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Echec... ")) << messages[0].toStdString();
+}
+
+TEST_F(AutoExport, FolderSchemesWithAHostilePatientName) {
+    Recipe(R"(<export>
+  <configuration><file_struct>date_patient_name</file_struct></configuration>
+  <item name="static patient" enable="1"/>
+  <item name="static matrix" enable="1"><file_ext>txt</file_ext></item>
+</export>)");
+    data->tPat->Edit();
+    data->tPat->SetField("NOM", "../../..");
+    data->tPat->SetField("PRENOM", "/etc");
+    data->tPat->Post();
+    const QMap<QString, qint64> outside = Snapshot(tmp.filePath("outside"));
+    SaveStatic();
+    const QString day = QDate::currentDate().toString("yyMMdd");
+    // One folder level for the name, inside the day's folder.
+    const QString folder = root + "/" + day + "/" + SafeFolderName("../../.._/etc");
+    EXPECT_TRUE(QFile::exists(folder + "/143052.ini")) << Snapshot(root).keys().join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(folder + "/143052_STA_MAT.txt"));
+    // Outside the root, nothing new and nothing gone.
+    QMap<QString, qint64> after = Snapshot(tmp.filePath("outside"));
+    for (auto it = after.begin(); it != after.end();)
+        it = it.key().startsWith(root + "/") ? after.erase(it) : std::next(it);
+    EXPECT_EQ(after, outside);
+}
+
+TEST_F(AutoExport, HostileRecipeStaysInsideTheRoot) {
+    // A destination of "/", a ".." destination and a delete of the root.
+    QDir().mkpath(tmp.filePath("outside/other"));
+    QFile other(tmp.filePath("outside/other/data.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("x");
+    other.close();
+    // A file of the user's in the root, and one in a folder the program did not make.
+    QDir().mkpath(root + "/mine");
+    for (const QString& name : {root + "/user.txt", root + "/mine/user.txt"}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("user");
+    }
+    // A link inside the root to the folder outside it.
+    ASSERT_TRUE(QFile::link(tmp.filePath("outside/other"), root + "/link"));
+    const QMap<QString, qint64> before = Snapshot(tmp.filePath("outside"));
+    for (const QByteArray& dest : {QByteArray("/"), tmp.filePath("outside/export/../other").toUtf8()}) {
+        Recipe("<export><configuration><destination_path>" + dest +
+               "</destination_path><delete>root</delete><file_struct>uniq_ident</file_struct></configuration>"
+               "<item name=\"dynamic matrix\" enable=\"1\"><file_ext>../../x</file_ext></item></export>");
+        SaveDynamic(2);
+        EXPECT_EQ(exporter->rootDir, root) << dest.data();
+    }
+    // The matrices went into the root (no coupling file: no sub-folder), under a safe extension.
+    EXPECT_TRUE(QFile::exists(Out("143052_DL_MAT._.._x"))) << Snapshot(root).keys().join('\n').toStdString();
+    // What was there is still there; only the export's files were added.
+    const QMap<QString, qint64> after = Snapshot(tmp.filePath("outside"));
+    for (auto it = before.begin(); it != before.end(); ++it)
+        EXPECT_EQ(after.value(it.key(), -2), it.value()) << it.key().toStdString();
+    for (const QString& name : after.keys())
+        if (!before.contains(name)) {
+            EXPECT_TRUE(name.startsWith(root + "/143052") || name.startsWith(root + "/.143052"))
+                << name.toStdString();
+        }
+}
+
+TEST_F(AutoExport, DeleteEmptiesOnlyTheProgramsFolders) {
+    Recipe(R"(<export>
+  <configuration><file_struct>date_patient_id</file_struct><delete>root</delete></configuration>
+  <item name="dynamic matrix" enable="1"><file_ext>txt</file_ext></item>
+</export>)");
+    QFile user(root + "/user.txt");
+    ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+    user.close();
+    SaveDynamic(2, 50, QTime(10, 0, 0));
+    const QString folder = root + "/" + QDate::currentDate().toString("yyMMdd") + "/" + pat.toString();
+    ASSERT_TRUE(QFile::exists(folder + "/100000_DL_MAT.txt"));
+    SaveDynamic(2, 50, QTime(11, 0, 0));
+    // The earlier export's files are gone from the program's folder, the user's file stays.
+    EXPECT_FALSE(QFile::exists(folder + "/100000_DL_MAT.txt"));
+    EXPECT_TRUE(QFile::exists(folder + "/110000_DL_MAT.txt"));
+    EXPECT_TRUE(QFile::exists(root + "/user.txt"));
+}
+
+TEST_F(AutoExport, TwoMeasurementsOfTheSameSecondKeepTheirFiles) {
+    Recipe(R"(<export><item name="static matrix" enable="1"><file_ext>txt</file_ext></item>
+  <item name="static patient" enable="1"/></export>)");
+    SaveStatic(QTime(9, 5, 7));
+    const QVariant first = mes;
+    const QByteArray firstMatrix = Bytes(Out("090507_STA_MAT.txt"));
+    SaveStatic(QTime(9, 5, 7));
+    EXPECT_EQ(Bytes(Out("090507_STA_MAT.txt")), firstMatrix);
+    EXPECT_EQ(TIniFile(Out("090507.ini")).ReadString("Measurement", "MeasurementId", {}), first.toString());
+    EXPECT_EQ(TIniFile(Out("090507_2.ini")).ReadString("Measurement", "MeasurementId", {}), mes.toString());
+    EXPECT_TRUE(QFile::exists(Out("090507_2_STA_MAT.txt")));
+    // Exporting the first one again writes over its own files only.
+    data->tMes->Locate("PK_MES", first);
+    AutoExportSaved("S");
+    EXPECT_FALSE(QFile::exists(Out("090507_3.ini")));
+}
+
+TEST_F(AutoExport, UnreadableRecipeWritesNothing) {
+    Recipe("<export><item name=\"static matrix\" enable=\"1\"></export");
+    SaveStatic();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Syntax Error; File: ")) << messages[0].toStdString();
+    EXPECT_TRUE(Snapshot(root).isEmpty());
+}
+
+TEST_F(AutoExport, ListeningProgramIsNotified) {
+    platform::MessageBus& bus = platform::MessageBus::instance();
+    const QString endpoint = QStringLiteral("vantri-export-test-%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(bus.listen(endpoint));
+    const QString socketPath = QDir(QDir::tempPath()).filePath(endpoint);
+    // A listening program: names itself, prints the first line it gets.
+    QProcess listener;
+    listener.start("python3", {"-c",
+                               "import socket,sys\n"
+                               "s=socket.socket(socket.AF_UNIX)\n"
+                               "s.connect(sys.argv[1])\n"
+                               "s.sendall(b'title Insole CAD Studio\\n')\n"
+                               "s.settimeout(20)\n"
+                               "b=b''\n"
+                               "while not b.endswith(b'\\n'):\n"
+                               "    c=s.recv(1)\n"
+                               "    if not c: break\n"
+                               "    b+=c\n"
+                               "print(b.decode().strip())\n",
+                               socketPath});
+    ASSERT_TRUE(listener.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(bus.peerCount(), 1, 10000);
+    Recipe(R"(<export><configuration><notify application="cad" msgid="49999"/></configuration>
+  <item name="static matrix" enable="1"><file_ext>txt</file_ext></item></export>)");
+    // The title line reaches the endpoint before the export looks for it.
+    QTest::qWait(200);
+    SaveStatic();
+    QTRY_COMPARE_WITH_TIMEOUT(listener.state(), QProcess::NotRunning, 20000);
+    EXPECT_EQ(listener.readAllStandardOutput().trimmed(), QByteArray("49999 0 0"));
+    // An empty application text matches nothing.
+    EXPECT_FALSE(exporter->notify(QString(), 49999));
+    bus.closeEndpoint();
+}
+
+} // namespace
