@@ -195,9 +195,13 @@ TSaneScanner::TSaneScanner(QObject* parent) : TScanner(parent), device_(std::mak
 
 TSaneScanner::~TSaneScanner() {
     if (worker_) {
-        // The reading stops at its next block and cancels the device itself: SANE is only
-        // ever called from one thread at a time.
+        // The reading stops at its next block; a read the device is still holding is cut short
+        // by cancelling it, which SANE allows from any thread at any time.
         device_->cancelled = true;
+        {
+            const std::lock_guard<std::mutex> guard(device_->lock);
+            if (device_->handle) sane_cancel(static_cast<SANE_Handle>(device_->handle));
+        }
         worker_->wait();
         delete worker_;
         worker_ = nullptr;
@@ -218,8 +222,16 @@ bool TSaneScanner::Acquire(int index) {
         if (st != SANE_STATUS_GOOD) {
             error = SaneError("Opening the scanner", st);
         } else {
-            picture = ScanPicture(h, error, device->cancelled);
+            {
+                const std::lock_guard<std::mutex> guard(device->lock);
+                device->handle = h;
+            }
+            if (!device->cancelled) picture = ScanPicture(h, error, device->cancelled);
             sane_cancel(h);
+            {
+                const std::lock_guard<std::mutex> guard(device->lock);
+                device->handle = nullptr;
+            }
             sane_close(h);
         }
         if (picture.isNull() && error.isEmpty()) error = QStringLiteral("The scanner sent no picture");

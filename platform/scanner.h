@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class QThread;
 
@@ -60,6 +61,8 @@ private:
     // What the reading shares with the scanner object: the request to stop.
     struct OpenDevice {
         std::atomic<bool> cancelled{false}; // the scanner object is going
+        std::mutex lock;                    // guards handle against its closing
+        void* handle = nullptr;             // the device while the worker has it open
     };
     std::shared_ptr<OpenDevice> device_;
     QThread* worker_ = nullptr;
