@@ -9,6 +9,7 @@
 #include "model/palette.h"
 #include "model/settings.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -317,15 +318,15 @@ bool TfmAnaMrvx::Calculs() {
     return true;
 }
 
-bool TfmAnaMrvx::ConvertToDyn() {
-    if (!HasMeasurement() || !gAcqTrack->Res || !WalkwayHooks.SaveAsDynamic) return false;
-    const TResTrack& res = *gAcqTrack->Res;
+bool ConvertFootprintsToDyn(QWidget* parent, const TResTrack& res, const TSample& max, int freq,
+                            const TChooseFootprints& choose) {
+    if (!WalkwayHooks.SaveAsDynamic) return false;
     const int nb = res.nbFullFeet;
     std::vector<int> chosen;
-    if (ChooseFootprints) {
-        chosen = ChooseFootprints(nb);
+    if (choose) {
+        chosen = choose(nb);
     } else {
-        TfmSaveMulti dialog(this);
+        TfmSaveMulti dialog(parent);
         for (int i = 0; i < 6; ++i)
             dialog.SetSelection(i, i < nb, false);
         const int r = dialog.ShowModal(true, nb);
@@ -341,10 +342,23 @@ bool TfmAnaMrvx::ConvertToDyn() {
     }
     if (chosen.size() < 2 || chosen[0] < 0 || chosen[1] < 0 || chosen[0] >= nb || chosen[1] >= nb)
         return false;
-    const TSample& max = *gAcqTrack->SampleMax;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore;
     TDynFeet feet = FootprintsToDyn(res, chosen[0], chosen[1], max.NbrCptY, max.DimCptX, max.DimCptY);
     if (feet.Left.Count() == 0 || feet.Right.Count() == 0) return false;
-    return WalkwayHooks.SaveAsDynamic(feet, *gAcqTrack, QStringLiteral("Mesure extraite de "));
+    // From here the source measurement, its results and `res` may be freed.
+    return WalkwayHooks.SaveAsDynamic(feet, freq, QStringLiteral("Mesure extraite de "));
+}
+
+bool TfmAnaMrvx::ConvertToDyn() {
+    if (!HasMeasurement() || !gAcqTrack->Res) return false;
+    const bool done = ConvertFootprintsToDyn(this, *gAcqTrack->Res, *gAcqTrack->SampleMax, gAcqTrack->Freq,
+                                             ChooseFootprints);
+    // The walkway measurement may be gone: nothing of it is read again.
+    if (!gAcqTrack) SampleActif = nullptr;
+    return done;
 }
 
 void TfmAnaMrvx::Relayout() {

@@ -35,11 +35,24 @@ struct TWalkView {
 struct TWalkwayHooks {
     std::function<void()> Butterfly; // the butterfly diagram of the pass
     std::function<void()> Mosaic;    // the mosaic of the pass's images
-    // Stores two footprints as a new dynamic measurement with that note (the acquisition
-    // page's dynamic save); false when nothing was stored.
-    std::function<bool(TDynFeet& feet, const TAcqTrack& source, const QString& note)> SaveAsDynamic;
+    // Stores two footprints as a new dynamic measurement at the source's frame rate with that
+    // note (the acquisition page's dynamic save, which frees the source measurement: the
+    // service is given its frame rate, never the source itself); false when nothing was stored.
+    std::function<bool(TDynFeet& feet, int freq, const QString& note)> SaveAsDynamic;
 };
 inline TWalkwayHooks WalkwayHooks;
+
+// The step-selection answer of a conversion: the chosen footprints (fewer than two when
+// cancelled or fewer were chosen).
+using TChooseFootprints = std::function<std::vector<int>(int nbFullFeet)>;
+
+// Two full footprints of a walkway pass or of a treadmill's unrolled track (`res`, of the
+// recording whose maximum image `max` gives the square side and the pitch, at `freq` images
+// per second) chosen by `choose` (unset: the step-selection dialog on `parent`) become the two
+// feet of a new dynamic measurement, stored through WalkwayHooks.SaveAsDynamic, which frees the
+// current measurement. False when nothing was converted.
+bool ConvertFootprintsToDyn(QWidget* parent, const TResTrack& res, const TSample& max, int freq,
+                            const TChooseFootprints& choose);
 
 class TfmAnaMrvx : public TPictureScreen {
     Q_OBJECT
@@ -68,7 +81,7 @@ public:
     bool ConvertToDyn();
     // The step-selection answer of ConvertToDyn (the dialog by default): the two footprints, or
     // fewer when cancelled or fewer were chosen.
-    std::function<std::vector<int>(int nbFullFeet)> ChooseFootprints;
+    TChooseFootprints ChooseFootprints;
     TWalkPaintOptions PaintOptions(bool zoomed) const;
     TWalkCurveOptions CurveOptions() const;
     void UpdateHookButtons();

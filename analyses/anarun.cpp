@@ -1,6 +1,8 @@
 #include "analyses/anarun.h"
 
+#include "analyses/anamrvx.h"
 #include "analysis/picturescreen.h"
+#include "analysis/zoom.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/options/options.h"
@@ -16,6 +18,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -32,7 +35,10 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QtCharts/QAbstractBarSeries>
+#include <QtCharts/QBarSet>
 #include <QtCharts/QChartView>
+#include <QtCharts/QXYSeries>
 
 #include <algorithm>
 #include <cmath>
@@ -157,6 +163,15 @@ void wireImageControls(QWidget* owner, TfmAnalyse& host, QSlider* bar, QCheckBox
         });
 }
 
+// The full-screen window of the host on the treadmill screen, its track bar up to `maximum`
+// at image `position`.
+void showZoom(QWidget* from, int maximum, int position) {
+    if (!fmZoom) fmZoom = new TfmZoom(from->window());
+    fmZoom->TrackBar1->setMaximum(maximum);
+    fmZoom->TrackBar1->setValue(position);
+    fmZoom->ShowFor(taRunning);
+}
+
 // The track bar's range for the frames and the maximum image, its position on the image
 // shown, without painting.
 void setImageRange(QSlider* bar, int frames, int current) {
@@ -212,7 +227,6 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     Image1->setObjectName(QStringLiteral("Image1"));
     B_Zoom = button(QStringLiteral("B_Zoom"), QStringLiteral("Plein écran"), pTrack);
     B_Zoom->setToolTip(QStringLiteral("Plein écran"));
-    B_Zoom->setEnabled(false); // the full-screen window does not show treadmill images
     TrackBar = new QSlider(Qt::Horizontal, this);
     TrackBar->setObjectName(QStringLiteral("TrackBar"));
     TrackBar->setMinimum(1);
@@ -227,6 +241,9 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
         });
     connect(B_Init, &QPushButton::clicked, this, [this] { B_InitClick(); });
     connect(B_Rotate, &QPushButton::clicked, this, [this] { B_RotateClick(); });
+    connect(B_Zoom, &QPushButton::clicked, this, [this] {
+        if (hasRunning()) showZoom(this, gAcqRunning->SampleList.Count() + 1, Host.CurImage);
+    });
     Image1->MouseMove = [this](QMouseEvent* e) { PointerMoved(e->position().toPoint()); };
     Image1->Resized = [this] {
         if (isVisible() && hasRunning()) Paint(Host.CurImage);
@@ -418,8 +435,7 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent) : QWidget(parent
     BevelZone->setStyleSheet(
         QStringLiteral("QFrame#BevelZone{border:1px solid white;background:transparent}"));
     B_Zoom = button(QStringLiteral("B_Zoom"), QStringLiteral("Plein écran"), pTotal);
-    B_Zoom->setEnabled(false); // the full-screen window does not show the track
-    B_Zoom->setVisible(false);
+    B_Zoom->setToolTip(QStringLiteral("Plein écran"));
     ImgGraph = new QLabel(right);
     ImgGraph->setObjectName(QStringLiteral("ImgGraph"));
     ImgGraph->setFixedHeight(3 * (HAUT_BAR + INTER_BAR) + 4);
@@ -455,6 +471,10 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent) : QWidget(parent
         ShowCurves();
     });
     connect(B_Init, &QPushButton::clicked, this, [this] { B_InitClick(); });
+    // The full-screen window on the track's first image.
+    connect(B_Zoom, &QPushButton::clicked, this, [this] {
+        if (HasTrack()) showZoom(this, 1, 1);
+    });
     Image1->MouseMove = [this](QMouseEvent* e) { PointerMoved(e->position().toPoint()); };
     Image1->Resized = [this] {
         if (isVisible() && HasTrack()) {
@@ -552,6 +572,9 @@ void TfmAnaRunGlob::DrawOverview() {
     }
     ImgTotal->setPixmap(QPixmap::fromImage(img));
     ImgTotal->setGeometry(0, 2, s.width(), s.height());
+    B_Zoom->adjustSize();
+    B_Zoom->move(std::max(pTotal->width() - B_Zoom->width() - 2, 0), 2);
+    B_Zoom->raise();
 }
 
 void TfmAnaRunGlob::DrawGraph() {
@@ -694,7 +717,7 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent),
     B_Print = toolButton(QStringLiteral("B_Print"), QStringLiteral("Imprimer"), bar);
     B_Print->setEnabled(false);
     B_Convert = toolButton(QStringLiteral("B_Convert"), QStringLiteral("Convertir en mesure 'D'"), bar);
-    B_Convert->setEnabled(false); // the conversion of the walkway screen is not there yet
+    B_Convert->setEnabled(false); // until a measurement is shown and the conversion is there
     B_Butterfly = toolButton(QStringLiteral("B_Butterfly"), QStringLiteral("Papillon"), bar, true);
     B_Avg = toolButton(QStringLiteral("B_Avg"), QStringLiteral("Courbes moyennes"), bar, true);
     tbAnime = new QWidget(bar);
@@ -789,6 +812,17 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent),
     m->addLayout(labels);
     chCalculs = new QChartView(means);
     chCalculs->setObjectName(QStringLiteral("chCalculs"));
+    const auto annotation = [](QChartView* chart, const QString& name) {
+        auto* l = new QLabel(chart->viewport());
+        l->setObjectName(name);
+        l->setStyleSheet(QStringLiteral("background:#ffffe1;color:black;border:1px solid gray"));
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->hide();
+        return l;
+    };
+    annotLeft = annotation(chLeft, QStringLiteral("annotLeft"));
+    annotRight = annotation(chRight, QStringLiteral("annotRight"));
+    annotCalculs = annotation(chCalculs, QStringLiteral("annotCalculs"));
     m->addWidget(chCalculs, 1);
     c->addWidget(means, 2);
 
@@ -865,6 +899,9 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent),
             B_Butterfly->setChecked(false);
         }
     });
+    connect(B_Convert, &QToolButton::clicked, this, [this] {
+        if (Filled() && Convert) Convert();
+    });
     connect(B_Print, &QToolButton::clicked, this, [this] {
         if (!PrintRunPas) return;
         B_Print->setEnabled(false);
@@ -882,6 +919,10 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent),
             if (Filled() && isVisible()) RedrawFeet();
         };
     chSupLR->viewport()->installEventFilter(this);
+    for (QChartView* chart : {chLeft, chRight}) {
+        chart->viewport()->installEventFilter(this);
+        chart->viewport()->setMouseTracking(true);
+    }
     ShowMessage = [this](const QString& t) { QMessageBox::information(this, QStringLiteral("Analyse"), t); };
 }
 
@@ -972,8 +1013,35 @@ void TfmAnaRunPas::Refresh() {
     }
     filling_ = false;
     L_Appuis->setText(View.calculs.supportLabel);
+    B_Convert->setEnabled(bool(Convert) && bool(WalkwayHooks.SaveAsDynamic));
     RedrawFeet();
     ShowCharts();
+}
+
+void TfmAnaRunPas::Forget() {
+    timerAnime->stop();
+    {
+        const QSignalBlocker block(B_Ana_Anime);
+        B_Ana_Anime->setChecked(false);
+    }
+    BtDown = false;
+    CurID = QVariant();
+    View = TRunPasView{};
+    Butterfly = TRunButterfly{};
+    filling_ = true;
+    for (QListWidget* l : {clbLeft, clbRight})
+        l->clear();
+    for (QComboBox* c : {cbLeft, cbRight})
+        c->clear();
+    filling_ = false;
+    for (TAnaImage* img : {imgLeft, imgRight, imgGaitLineLeft, imgGaitLineRight, Image1}) {
+        img->Picture = QImage();
+        img->Annot = QImage();
+        img->update();
+    }
+    for (QChartView* chart : {chLeft, chRight, chSupLR, chAvgLR, chCalculs})
+        ShowChart(chart, MakeCurveChart(TCurveData{}));
+    B_Convert->setEnabled(false);
 }
 
 void TfmAnaRunPas::DrawFoot(QImage& target, int side, int entry) {
@@ -1099,6 +1167,70 @@ void TfmAnaRunPas::ShowCharts() {
     show(chSupLR, SupCurves(false));
     show(chAvgLR, SupCurves(true));
     ShowChart(chCalculs, MakeChart(CalculsChart()));
+    annotCalculs->hide();
+    // The left side's five bars come first, one set per row, then the right side's.
+    constexpr int leftRows = 5;
+    for (QAbstractSeries* series : chCalculs->chart()->series())
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(series))
+            connect(bars, &QAbstractBarSeries::hovered, this, [this, bars](bool on, int, QBarSet* set) {
+                const int i = int(bars->barSets().indexOf(set));
+                if (i >= 0) CalculsHover(i < leftRows ? 0 : 1, i < leftRows ? i : i - leftRows, on);
+            });
+}
+
+void TfmAnaRunPas::CalculsHover(int side, int row, bool on) {
+    const QString text = on && Filled() ? RunCalculsHint(View.calculs, side, row) : QString();
+    annotCalculs->setText(text);
+    annotCalculs->setVisible(!text.isEmpty());
+    if (text.isEmpty()) return;
+    annotCalculs->adjustSize();
+    const QPoint p = chCalculs->viewport()->mapFromGlobal(QCursor::pos());
+    annotCalculs->move(
+        std::clamp(p.x() + 12, 0, std::max(chCalculs->viewport()->width() - annotCalculs->width(), 0)),
+        std::clamp(p.y() + 12, 0, std::max(chCalculs->viewport()->height() - annotCalculs->height(), 0)));
+}
+
+void TfmAnaRunPas::StepChartHover(int side, QPoint pos) {
+    QChartView* view = side == 0 ? chLeft : chRight;
+    QLabel* annot = side == 0 ? annotLeft : annotRight;
+    iSelGraph = -1;
+    annot->hide();
+    if (!Filled() || !view->chart()) return;
+    // The shown series: the checked steps in list order, then the average.
+    std::vector<int> entries;
+    const auto& steps = View.steps[std::size_t(side)];
+    for (int e = 0; e < int(steps.size()); ++e)
+        if (steps[std::size_t(e)].checked) entries.push_back(e);
+    QChart* chart = view->chart();
+    std::vector<std::vector<QPointF>> lines;
+    for (QAbstractSeries* series : chart->series()) {
+        std::vector<QPointF> pixels;
+        if (auto* line = qobject_cast<QXYSeries*>(series); line && line->isVisible())
+            for (const QPointF& v : line->points())
+                pixels.push_back(view->mapFromScene(chart->mapToScene(chart->mapToPosition(v, series))));
+        lines.push_back(std::move(pixels));
+    }
+    const int i = RunCurveUnderPointer(lines, pos, 4);
+    if (i < 0 || i >= int(entries.size())) return;
+    iSelGraph = entries[std::size_t(i)];
+    annot->setText(
+        QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(steps[std::size_t(iSelGraph)].foot + 1));
+    annot->adjustSize();
+    annot->move(std::clamp(pos.x() + 12, 0, std::max(view->viewport()->width() - annot->width(), 0)),
+                std::clamp(pos.y() - annot->height() - 4, 0,
+                           std::max(view->viewport()->height() - annot->height(), 0)));
+    annot->show();
+}
+
+void TfmAnaRunPas::StepChartClick(int side) {
+    if (!Filled() || iSelGraph < 0) return;
+    QListWidget* list = side == 0 ? clbLeft : clbRight;
+    if (iSelGraph >= list->count()) return;
+    QListWidgetItem* item = list->item(iSelGraph);
+    iSelGraph = -1;
+    (side == 0 ? annotLeft : annotRight)->hide();
+    // The list's change handler takes the step in or out of everything shown.
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 TChartData TfmAnaRunPas::CalculsChart() const {
@@ -1147,6 +1279,17 @@ void TfmAnaRunPas::ChartCursor(double v) {
 
 bool TfmAnaRunPas::eventFilter(QObject* watched, QEvent* event) {
     auto* me = dynamic_cast<QMouseEvent*>(event);
+    for (int side = 0; side < 2; ++side) {
+        QChartView* chart = side == 0 ? chLeft : chRight;
+        if (watched != chart->viewport()) continue;
+        if (me && event->type() == QEvent::MouseMove) StepChartHover(side, me->position().toPoint());
+        if (me && event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
+            StepChartClick(side);
+        if (event->type() == QEvent::Leave) {
+            iSelGraph = -1;
+            (side == 0 ? annotLeft : annotRight)->hide();
+        }
+    }
     if (me && watched == chSupLR->viewport() && chSupLR->chart() && !chSupLR->chart()->series().isEmpty()) {
         const auto valueAt = [this](QPoint pos) {
             QChart* chart = chSupLR->chart();
@@ -1246,6 +1389,45 @@ std::uint32_t TRunScreen::MeasuredSommeMax() const {
     return gAcqRunning ? std::uint32_t(std::max(gAcqRunning->SommeMax, 0)) : 0;
 }
 
+bool TRunScreen::CanConvertToDyn() const {
+    return hasRunning() && bool(WalkwayHooks.SaveAsDynamic);
+}
+
+bool TRunScreen::ConvertToDynamic() {
+    if (!CanConvertToDyn()) return false;
+    if (!gAcqRunning->Res->ResPas || gAcqRunning->Res->ResPas->nbFullFeet == 0 || !glob->HasTrack()) {
+        if (!glob->InitRun(currentKey(Host), true) || !gAcqRunning->Res->ResPas) return false;
+    }
+    bool done = false;
+    try {
+        done = ConvertFootprintsToDyn(this, *gAcqRunning->Res->ResPas, *gAcqRunning->SampleMax,
+                                      gAcqRunning->Freq, ChooseFootprints);
+    } catch (const std::exception& e) {
+        reportError(Host, QString::fromUtf8(e.what()));
+    }
+    // The save replaces the current measurement: the views never read the freed one.
+    if (!hasRunning()) Forget();
+    return done;
+}
+
+void TRunScreen::Forget() {
+    raw->SampleActif = nullptr;
+    glob->SampleActif = nullptr;
+    glob->activeFrame_.reset();
+    glob->CurID = QVariant();
+    glob->initOK = false;
+    glob->View = TRunGlobView{};
+    for (TAnaImage* img : {raw->Image1, glob->Image1}) {
+        img->Picture = QImage();
+        img->Annot = QImage();
+        img->update();
+    }
+    glob->ImgTotal->clear();
+    glob->ImgGraph->clear();
+    glob->sgResults->setRowCount(0);
+    if (pas) pas->Forget();
+}
+
 void TRunScreen::ShowNote(const QString& note) {
     setNote(raw->ed_Note, note);
     setNote(glob->ed_Note, note);
@@ -1289,6 +1471,7 @@ TRunScreen* AddRunningScreens(TfmAnalyse& host) {
         if (fmAnaRunPas == pas) fmAnaRunPas = nullptr;
     });
     pas->ShowMessage = [&host](const QString& t) { reportError(host, t); };
+    pas->Convert = [screen] { return screen->ConvertToDynamic(); };
     host.pcAnalyse->setTabEnabled(7, true);
 
     // The speed stored from the raw view: the track laid out again with it, the steps refilled.

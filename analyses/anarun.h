@@ -170,6 +170,13 @@ public:
     void TimerTick();
     // Image under abscissa v of the superposed chart.
     void ChartCursor(double v);
+    // The pointer over a side's step chart at `pos` (viewport pixels): the step whose curve is
+    // under it named in the chart's annotation and kept as iSelGraph (-1 when none).
+    void StepChartHover(int side, QPoint pos);
+    // A click on a side's step chart: the check of the step under the pointer inverted.
+    void StepChartClick(int side);
+    // The pointer over bar `row` of a side of the means chart (on false: off it).
+    void CalculsHover(int side, int row, bool on);
     // The chosen step of each side (list entry) and the image counts of the two.
     int ChosenFoot(int side) const;
     int LongestChosen() const;
@@ -181,6 +188,9 @@ public:
     TRunButterfly Butterfly;
     QVariant CurID;
     bool BtDown = false;
+    int iSelGraph = -1;
+    // The annotations of the two step charts and of the means chart.
+    QLabel *annotLeft, *annotRight, *annotCalculs;
 
     QToolButton *B_Print, *B_Convert, *B_Butterfly, *B_Avg;
     QToolButton *B_Ana_First, *B_Ana_Prev, *B_Ana_Anime, *B_Ana_Next, *B_Ana_Last;
@@ -193,6 +203,11 @@ public:
     QTimer* timerAnime;
     // The per-step report; unset: the print button is disabled.
     std::function<void()> PrintRunPas;
+    // "Convertir en mesure 'D'": two steps become a dynamic measurement; unset: the button is
+    // disabled.
+    std::function<bool()> Convert;
+    // Nothing of the measurement is shown or kept any more (it was freed).
+    void Forget();
     std::function<void(const QString&)> ShowMessage;
 
 protected:
@@ -221,6 +236,14 @@ public:
     std::uint32_t MeasuredSommeMax() const override;
     void ShowNote(const QString& note) override;
     bool OwnsMouse() const override { return true; }
+    bool CanConvertToDyn() const override;
+    // Two footprints of the unrolled track (laid out first when it has none) become a dynamic
+    // measurement; the running measurement is freed by it and the views forget it.
+    bool ConvertToDynamic() override;
+    // The step-selection answer of the conversion; unset: the dialog.
+    std::function<std::vector<int>(int nbFullFeet)> ChooseFootprints;
+    // The views forget the measurement (freed by a conversion).
+    void Forget();
 
     // "Visu tapis" / "Visu piste".
     void ShowTrack(bool piste);

@@ -31,9 +31,9 @@
 #include "platform/scanner.h"
 
 #include <QComboBox>
-#include <QTabWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -98,13 +98,19 @@ void CreateWalkwayScreen(TfmVantriMain&) {
     if (!fmAnalyse) return;
     fmAnalyse->AddScreen(new TfmAnaMrvx(*fmAnalyse, fmAnalyse->Screens));
     if (fmAcqui) WireMultiTrack(*fmAcqui);
-    WalkwayHooks.SaveAsDynamic = [](TDynFeet& feet, const TAcqTrack& source, const QString& note) {
+    WireDynamicConversion();
+}
+
+} // namespace
+
+void WireDynamicConversion() {
+    WalkwayHooks.SaveAsDynamic = [](TDynFeet& feet, int sourceFreq, const QString& note) {
         if (!fmAcqui) return false;
         const QString heure = F_Data && F_Data->tMes && F_Data->tMes->RecNo() >= 0
                                   ? F_Data->tMes->AsString(QStringLiteral("HEURE"))
                                   : QString();
         const TAcqParams saved = fmAcqui->Params;
-        const int freq = std::max<int>(source.Freq, 1);
+        const int freq = std::max(sourceFreq, 1);
         fmAcqui->Params.NbImgAcq = std::max(feet.Left.Count(), feet.Right.Count());
         fmAcqui->Params.FreqAcq = freq;
         fmAcqui->Params.DureeAcq = int(std::lround(fmAcqui->Params.NbImgAcq * 1000.0 / freq));
@@ -121,6 +127,8 @@ void CreateWalkwayScreen(TfmVantriMain&) {
         return ok;
     };
 }
+
+namespace {
 
 // The scan page in the host's scan page, on the simulated scanner when the platform is
 // simulated, else on SANE; the acquisition page opens it after a static measurement that asked

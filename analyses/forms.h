@@ -17,3 +17,6 @@ void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host);
 std::vector<const TSampleList*> CaptureLists(const TfmXAcqDyn& w, int side);
 // The multiple dynamic capture's "Papillon" button and the zoom view of its passes.
 void ConnectCaptureViews();
+// The conversion of two footprints to a dynamic measurement (walkway screen, running views)
+// stores through the acquisition page's dynamic save (fmAcqui) with the source's frame rate.
+void WireDynamicConversion();

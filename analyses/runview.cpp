@@ -351,6 +351,32 @@ void RefreshRunPas(TRunPasView& v, const TResTrack& track, const TRunGlobView& g
     v.calculs = ComputeRunCalculs(track, glob, v, freq);
 }
 
+QString RunCalculsHint(const TRunCalculs& c, int side, int row) {
+    if (side < 0 || side > 1 || row < 0 || row > 4) return {};
+    const TRunRange& r = c.ranges[std::size_t(side)][std::size_t(row)];
+    if (!r.set) return {};
+    const QString unit = row == 0 ? Msg_UnitSurface : row <= 2 ? Msg_UnitPressure : QStringLiteral("ms");
+    return QStringLiteral(" %1 %2 - %3 %2")
+        .arg(QString::number(double(r.min), 'f', 0), unit, QString::number(double(r.max), 'f', 0));
+}
+
+int RunCurveUnderPointer(const std::vector<std::vector<QPointF>>& lines, QPointF p, double tolerance) {
+    const auto near = [&](QPointF a, QPointF b) {
+        const QPointF d = b - a;
+        const double len2 = QPointF::dotProduct(d, d);
+        const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0.0;
+        const QPointF q = a + t * d - p;
+        return QPointF::dotProduct(q, q) <= tolerance * tolerance;
+    };
+    for (int i = int(lines.size()) - 1; i >= 0; --i) {
+        const auto& l = lines[std::size_t(i)];
+        if (l.size() == 1 && near(l[0], l[0])) return i;
+        for (std::size_t j = 1; j < l.size(); ++j)
+            if (near(l[j - 1], l[j])) return i;
+    }
+    return -1;
+}
+
 TChartData RunCalculsChart(const TRunCalculs& c, const QColor& left, const QColor& right) {
     TChartData d;
     d.kind = TChartData::Bar;
@@ -454,10 +480,12 @@ SampleDrawContext PaintRunTrack(Canvas& C, QSize size, const TAcqRunning& acq, i
     const TResRunning& res = *acq.Res;
     const TSample& max = *res.SamplePasMax;
     const int N = res.SamplePasList->Count();
-    (void)size;
+    if (accumulated(o.DrawMode)) {
+        if (active) *active = &max;
+        return PaintRunTrackDynamic(C, size, acq, o);
+    }
     const SampleDrawContext sdc = SampleDrawContext::Create(&C, trackSize, &max, 100, QPoint(left, 0));
-    // The accumulated views of the track are not built: those modes show the track's maximum.
-    const bool isMax = n > N || n < 1 || accumulated(o.DrawMode);
+    const bool isMax = n > N || n < 1;
     std::unique_ptr<TSample> frame;
     if (!isMax) frame = res.SamplePasList->Frame(n - 1);
     const TSample& s = isMax ? max : *frame;
@@ -480,6 +508,36 @@ SampleDrawContext PaintRunTrack(Canvas& C, QSize size, const TAcqRunning& acq, i
     if (o.Calculs && res.ResPas) res.ResPas->DrawCalculs(sdc, upTo, Msg_UnitPathLen, 0);
     if (o.Num) res.DrawNumPas(sdc, 20);
     if (active) *active = isMax ? &max : nullptr;
+    return sdc;
+}
+
+SampleDrawContext PaintRunTrackDynamic(Canvas& C, QSize size, const TAcqRunning& acq,
+                                       const TRunPaintOptions& o) {
+    if (!acq.Res || !acq.Res->SamplePasMax || !acq.Res->SamplePasList || !accumulated(o.DrawMode)) return {};
+    const TResRunning& res = *acq.Res;
+    const TSample& max = *res.SamplePasMax;
+    // The track's whole length at an integer proportion of its plate.
+    const int P = std::max(max.NbrCptY > 0 ? max.NbrCptX / max.NbrCptY : 1, 1);
+    QSize drawn(std::max(size.width(), 1), std::max(size.height(), 1));
+    if (drawn.width() / P < drawn.height())
+        drawn.setHeight(std::max(drawn.width() / P, 1));
+    else
+        drawn.setWidth(std::max(int(std::min<std::int64_t>(std::int64_t(drawn.height()) * P, 32767)), 1));
+    const SampleDrawContext sdc = SampleDrawContext::Create(&C, drawn, &max, 100, QPoint());
+    int leMax = 0;
+    const auto map = res.SamplePasList->ComputeTime(
+        std::uint8_t(o.DrawMode == DrawModeTime ? DynamicViewDuration : DynamicViewLoad), leMax);
+    if (map) {
+        try {
+            map->DrawDynamicView(sdc, o.DrawMode, leMax);
+        } catch (const std::exception&) {
+        }
+    }
+    max.DrawAxes(sdc, o.DisplayAxe, o.DisplayAxe, o.DisplayDiaPos, o.DisplayHorPos, true);
+    const int N = res.SamplePasList->Count();
+    if (o.GaitLine) res.DrawLine(sdc, N, true, paletteColor(clGaitLine, 0x0000FF), res.CdP_Pas);
+    if (o.MaxLine) res.DrawLine(sdc, N, true, paletteColor(clMaxLine, 0), res.Max_Pas);
+    if (o.Calculs && res.ResPas) res.ResPas->DrawCalculs(sdc, N, Msg_UnitPathLen, 0);
     return sdc;
 }
 

@@ -142,6 +142,12 @@ TRunCalculs ComputeRunCalculs(const TResTrack& track, const TRunGlobView& glob, 
                               int freq);
 // Everything of the per-step view after a change of the checked steps or the quantity.
 void RefreshRunPas(TRunPasView& v, const TResTrack& track, const TRunGlobView& glob, bool images, int freq);
+// The annotation of a bar of the means chart (side 0 left, 1 right; rows as the chart's):
+// " min unit - max unit" of that side's range; empty for a range without value.
+QString RunCalculsHint(const TRunCalculs& c, int side, int row);
+// The curve under a pointer: of `lines` (each a polyline in pixels), searched from the last to
+// the first, the first that passes within `tolerance` pixels of `p`; -1 when none does.
+int RunCurveUnderPointer(const std::vector<std::vector<QPointF>>& lines, QPointF p, double tolerance);
 // Bar chart of the means (rows surface, mean, maximum, duration, support; left and right).
 TChartData RunCalculsChart(const TRunCalculs& c, const QColor& left, const QColor& right);
 
@@ -170,9 +176,15 @@ QSize RunOverviewSize(const TResRunning& res, int width, int stripHeight);
 // Left edge, in pixels of the full track picture, of the window that shows image n.
 int RunWindowLeft(int trackWidth, int windowWidth, int n, int frames);
 // Image n of the unrolled track seen through a window of `size` at `left` pixels along a full
-// track picture of `trackSize`. Returns the context.
+// track picture of `trackSize`; in the accumulated modes the accumulated view of the whole
+// track (PaintRunTrackDynamic) in `size`. Returns the context.
 SampleDrawContext PaintRunTrack(Canvas& C, QSize size, const TAcqRunning& acq, int n, QSize trackSize,
                                 int left, const TRunPaintOptions& o, const TSample** active = nullptr);
+// The accumulated view (contact time, load or risk by the options' draw mode) of the whole
+// track, at the largest size inside `size` that keeps the integer proportion of its columns to
+// its rows, with the whole paths and the calculations by the options. Nothing in other modes.
+SampleDrawContext PaintRunTrackDynamic(Canvas& C, QSize size, const TAcqRunning& acq,
+                                       const TRunPaintOptions& o);
 // The whole track at `size` (overview strip, reports): maximum image, lines and numbers by
 // the options, with the footprint numbers at height numY.
 SampleDrawContext PaintRunTrackWhole(Canvas& C, QSize size, const TAcqRunning& acq, const TRunPaintOptions& o,

@@ -136,6 +136,31 @@ std::unique_ptr<TSample> TVirtualWalkway::ComputeMax() const {
     return m;
 }
 
+std::unique_ptr<TSample> TVirtualWalkway::ComputeTime(std::uint8_t typeCalcul, int& leMax) const {
+    if (Count() < 2) return nullptr;
+    auto result = std::make_unique<TSample>();
+    result->SetBuffer(std::uint16_t(width), std::uint16_t(height), dimX, dimY);
+    const std::uint8_t f = CurFilter;
+    // Cells outside a frame's rectangle are 0: loaded in every frame with a threshold of 0,
+    // never otherwise.
+    std::vector<std::int32_t> M(result->Buffer.size(), f == 0 ? Count() : 0);
+    if (f > 0)
+        for (const Piece& p : pieces)
+            for (int y = 0; y < p.H; ++y) {
+                std::int32_t* out = M.data() + std::size_t(p.Top + y) * width + p.Left;
+                const std::uint8_t* in = p.Cells.data() + std::size_t(y) * p.W;
+                for (int x = 0; x < p.W; ++x)
+                    out[x] += in[x] >= f;
+            }
+    std::vector<std::uint8_t> top;
+    if (typeCalcul == DynamicViewLoad) {
+        const auto max = ComputeMax();
+        top = max->Buffer;
+    }
+    FinishTimeImage(M, typeCalcul == DynamicViewLoad ? &top : nullptr, *result, leMax);
+    return result;
+}
+
 TPointF TVirtualWalkway::CalculeCdp(int k, const TRect& Zone) const {
     const Piece& p = piece(k);
     if (!insideImage(Zone, width, height)) return Frame(k)->CalculeCdp(Zone);

@@ -51,6 +51,9 @@ public:
     std::unique_ptr<TSample> Frame(int k) const;
     // Cell-wise maximum of all frames; nullptr with fewer than two frames.
     std::unique_ptr<TSample> ComputeMax() const;
+    // Contact-time image of the laid-out frames, as TSampleList::ComputeTime of the full
+    // frames gives it; nullptr (leMax untouched) with fewer than two frames.
+    std::unique_ptr<TSample> ComputeTime(std::uint8_t typeCalcul, int& leMax) const;
     // Bytes of cells held (the frames' non-zero rectangles).
     std::size_t CellBytes() const;
 

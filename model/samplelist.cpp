@@ -59,6 +59,27 @@ void scaleDown(std::vector<std::int32_t>& M, int& leMax) {
 
 } // namespace
 
+void FinishTimeImage(std::vector<std::int32_t>& M, const std::vector<std::uint8_t>* top, TSample& result,
+                     int& leMax) {
+    leMax = 0;
+    for (std::int32_t m : M)
+        leMax = std::max(leMax, int(m));
+    scaleDown(M, leMax);
+    if (top) {
+        // Time weighted by the cell's highest value; cells never loaded enough count 0.
+        const std::uint8_t f = CurFilter;
+        leMax = 0;
+        for (std::size_t k = 0; k < M.size(); ++k) {
+            const std::uint8_t v = (*top)[k];
+            M[k] = v < f ? 0 : M[k] * v;
+            leMax = std::max(leMax, int(M[k]));
+        }
+        scaleDown(M, leMax);
+    }
+    for (std::size_t k = 0; k < M.size() && k < result.Buffer.size(); ++k)
+        result.Buffer[k] = std::uint8_t(std::min<std::int32_t>(M[k], 255));
+}
+
 TSample& TSampleList::Get(int i) {
     if (i < 0 || i >= Count()) throw ListIndexError("List index out of bounds (" + std::to_string(i) + ")");
     return *Samples[std::size_t(i)];
@@ -170,23 +191,7 @@ std::unique_ptr<TSample> TSampleList::ComputeTime(std::uint8_t typeCalcul, int& 
         if (++inPart == 0xFFFF) flush();
     }
     flush();
-    leMax = 0;
-    for (std::int32_t m : M)
-        leMax = std::max(leMax, int(m));
-    scaleDown(M, leMax);
-
-    if (load) {
-        // Time weighted by the cell's highest value; cells never loaded enough count 0.
-        leMax = 0;
-        for (std::size_t k = 0; k < cells; ++k) {
-            const std::uint8_t v = top[k];
-            M[k] = v < f ? 0 : M[k] * v;
-            leMax = std::max(leMax, int(M[k]));
-        }
-        scaleDown(M, leMax);
-    }
-    for (std::size_t k = 0; k < cells; ++k)
-        result->Buffer[k] = std::uint8_t(std::min<std::int32_t>(M[k], 255));
+    FinishTimeImage(M, load ? &top : nullptr, *result, leMax);
     return result;
 }
 

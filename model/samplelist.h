@@ -144,3 +144,10 @@ private:
     // frame, or an empty image for an empty recording.
     std::unique_ptr<TSample> workingMax() const;
 };
+
+// The end of a contact-time image (TSampleList::ComputeTime) from M, the number of frames in
+// which each cell is loaded: scaled to at most 255, for DynamicViewLoad (`top`: the cell-wise
+// maximum of the frames) weighted by the cell's maximum and scaled again, into the cells of
+// `result`; leMax receives the highest result cell.
+void FinishTimeImage(std::vector<std::int32_t>& M, const std::vector<std::uint8_t>* top, TSample& result,
+                     int& leMax);

@@ -37,21 +37,27 @@ inline void InstallRunning(const TSampleList& rec, int freq) {
     gAcqRunning->Res = std::make_unique<TResRunning>(gAcqRunning->SampleList);
 }
 
-// Stores the recording of gait g as a treadmill measurement of the current examination
-// (gAcqRunning, the MESURE row current); returns its key.
-inline QVariant SaveRun(TF_Data& data, const gaitfixture::Gait& g, int vitesseMh, const QString& note) {
-    InstallRunning(gaitfixture::record(g), g.Freq);
+// Stores a recording at `freq` images per second as a treadmill measurement of the current
+// examination (gAcqRunning, the MESURE row current); returns its key.
+inline QVariant SaveRecording(TF_Data& data, const TSampleList& rec, int freq, int vitesseMh,
+                              const QString& note) {
+    InstallRunning(rec, freq);
     const int n = gAcqRunning->SampleList.Count();
     data.tMes->Append();
     data.tMes->SetField("TYPE", "R");
     data.tMes->SetField("NBIMAGE", n);
-    data.tMes->SetField("FREQUENCE", g.Freq);
-    data.tMes->SetField("DUREE", n * 1000 / g.Freq);
+    data.tMes->SetField("FREQUENCE", freq);
+    data.tMes->SetField("DUREE", n * 1000 / freq);
     data.tMes->SetField("ID_PLA", kPlate);
     data.tMes->SetField("VITESSE", vitesseMh);
     data.tMes->SetField("NOTE", note);
     TgAcquisition::SaveToDB();
     return data.tMes->KeyValue();
+}
+
+// Stores the recording of gait g as a treadmill measurement of the current examination.
+inline QVariant SaveRun(TF_Data& data, const gaitfixture::Gait& g, int vitesseMh, const QString& note) {
+    return SaveRecording(data, gaitfixture::record(g), g.Freq, vitesseMh, note);
 }
 
 } // namespace runfixture

@@ -1,9 +1,13 @@
 // A treadmill run recorded end to end: the walkway plate under the belt (a simulated plate
 // playing a known gait) and the speed sensor (a simulated box on a pseudo-terminal) through
 // the acquisition page, stored, then opened through the measurement browser in the raw,
-// global and per-step running views.
+// global and per-step running views; and two of its steps converted to a dynamic measurement
+// stored through the acquisition page and read back from the database.
 #include "acquisition/page_fixture.h"
+#include "acquisition/savemesure.h"
+#include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
+#include "analyses/forms.h"
 #include "analysis/forms.h"
 #include "analysis/host_rig.h"
 #include "app/records/loadmesure.h"
@@ -22,7 +26,13 @@
 
 namespace {
 
-class RunningRecorded : public AcquiPageTest {};
+class RunningRecorded : public AcquiPageTest {
+protected:
+    void TearDown() override {
+        WalkwayHooks = {}; // wired on this test's page
+        AcquiPageTest::TearDown();
+    }
+};
 
 TEST_F(RunningRecorded, TreadmillFromThePlateAndSpeedSensorOpensInTheRunningViews) {
     InitMetrique(0, 0);
@@ -93,6 +103,128 @@ TEST_F(RunningRecorded, TreadmillFromThePlateAndSpeedSensorOpensInTheRunningView
     rig.Release();
     modeExpert = expert;
     EXPECT_EQ(vitesse, 6000) << "the speed of the box";
+}
+
+TEST_F(RunningRecorded, TwoStepsBecomeAStoredDynamicMeasurementAndTheViewsForgetTheRun) {
+    InitMetrique(0, 0);
+    CurFilter = 5;
+    VendorPlate(runfixture::kPlate, std::make_shared<TSimMarvex>(82, 2));
+    MakePage();
+    WireDynamicConversion(); // as the start-up wires it, on this page
+    const auto g = runfixture::Treadmill(10, 170, 0.7f, 8);
+    const QVariant source = runfixture::SaveRun(*data, g, 10000, "tapis");
+    const QString heure = data->tMes->AsString("HEURE");
+    const int frames = gAcqRunning->SampleList.Count();
+
+    std::unique_ptr<TfmAnalyse> host;
+    std::unique_ptr<TfmLoad> load;
+    QStringList errors;
+    TRunScreen* screen = nullptr;
+    const bool expert = modeExpert;
+    modeExpert = true;
+    analysis_fixture::THostRig rig{host, load};
+    rig.Make(*data, errors, [&screen](TfmAnalyse& h) { screen = AddRunningScreens(h); });
+    ASSERT_TRUE(data->tMes->Locate("PK_MES", source));
+    ASSERT_TRUE(load->ChangeMesure(true));
+    host->pcAnalyse->setCurrentIndex(7);
+    QApplication::processEvents();
+    TfmAnaRunPas* pas = screen->pas;
+    ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
+    EXPECT_TRUE(pas->B_Convert->isEnabled());
+    host->InitNavigation(taRunning);
+    EXPECT_TRUE(host->B_Convert->isEnabled()) << "the host's conversion command too";
+    pas->B_Ana_Anime->click(); // animating when the run goes away
+    ASSERT_TRUE(pas->timerAnime->isActive());
+
+    // What the two chosen footprints must give, computed from the run before it is freed:
+    // each foot squared to the plate's row count, brought to 255 and centred as the save does.
+    const TResTrack& track = *gAcqRunning->Res->ResPas;
+    const int p1 = 3, p2 = 4;
+    ASSERT_NE(RunFootSide(track, p1), RunFootSide(track, p2));
+    const TSample& max = *gAcqRunning->SampleMax;
+    const int side = max.NbrCptY; // the squares' side
+    TAcqDynamique expected;
+    {
+        TDynFeet feet = FootprintsToDyn(track, p1, p2, side, max.DimCptX, max.DimCptY);
+        expected.SampleLeft = std::move(feet.Left);
+        expected.SampleRight = std::move(feet.Right);
+        RescaleFeet(expected, false);
+        OrientFeet(expected, false, true);
+    }
+    const int leftFoot = RunFootSide(track, p1) == 0 ? p1 : p2;
+    ASSERT_EQ(expected.SampleLeft.Count(), RunFootImages(track, leftFoot));
+
+    // A cancelled choice converts nothing and keeps the run.
+    int asked = -1;
+    screen->ChooseFootprints = [&asked](int nb) {
+        asked = nb;
+        return std::vector<int>{};
+    };
+    pas->B_Convert->click();
+    EXPECT_EQ(asked, 8);
+    ASSERT_TRUE(gAcqRunning);
+    EXPECT_TRUE(pas->Filled());
+    EXPECT_FALSE(page->LastStored.isValid());
+
+    screen->ChooseFootprints = [](int) { return std::vector<int>{3, 4}; };
+    pas->B_Convert->click();
+    const QVariant key = page->LastStored;
+    ASSERT_TRUE(key.isValid()) << prompts.join("|").toStdString();
+    EXPECT_NE(key, source);
+    ASSERT_EQ(shown.size(), 1u) << "the new measurement is opened";
+    EXPECT_EQ(shown[0], std::max(expected.SampleLeft.Count(), expected.SampleRight.Count()));
+
+    // The views hold nothing of the freed run, and stepping them reads nothing of it.
+    EXPECT_EQ(gAcqRunning, nullptr);
+    EXPECT_FALSE(pas->Filled());
+    EXPECT_FALSE(pas->timerAnime->isActive());
+    EXPECT_FALSE(pas->B_Convert->isEnabled());
+    EXPECT_EQ(pas->clbLeft->count(), 0);
+    EXPECT_EQ(screen->raw->SampleActif, nullptr);
+    EXPECT_EQ(screen->glob->SampleActif, nullptr);
+    EXPECT_FALSE(screen->glob->HasTrack());
+    EXPECT_FALSE(screen->CanConvertToDyn());
+    EXPECT_TRUE(screen->glob->View.resFoot.empty());
+    pas->Navigate(3);
+    pas->TimerTick();
+    pas->ChartCursor(5);
+    screen->raw->PointerMoved(QPoint(10, 10));
+    screen->glob->PointerMoved(QPoint(10, 10));
+    QImage probe(200, 100, QImage::Format_RGB32);
+    probe.fill(Qt::black);
+    const QImage blank = probe;
+    screen->ImagePaint(probe, 1);
+    EXPECT_EQ(probe, blank);
+
+    // The stored row, read back by the loader: a dynamic measurement of the two steps.
+    ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
+    EXPECT_EQ(data->tMes->AsString("TYPE"), "D");
+    EXPECT_EQ(data->tMes->AsString("NOTE"), "Mesure extraite de " + heure);
+    EXPECT_EQ(data->tMes->AsInteger("FREQUENCE"), g.Freq);
+    EXPECT_EQ(data->tMes->AsInteger("NBIMAGE"),
+              std::max(expected.SampleLeft.Count(), expected.SampleRight.Count()));
+    gTblAcquisition = data->tMes.get();
+    auto stored = TgAcquisition::GetAcqFromDB();
+    auto* dyn = dynamic_cast<TAcqDynamique*>(stored.get());
+    ASSERT_NE(dyn, nullptr);
+    for (const auto& [got, want] : {std::pair{&dyn->SampleLeft, &expected.SampleLeft},
+                                    std::pair{&dyn->SampleRight, &expected.SampleRight}}) {
+        ASSERT_EQ(got->Count(), want->Count());
+        ASSERT_GT(got->Count(), 0);
+        for (int i = 0; i < got->Count(); ++i) {
+            EXPECT_EQ(got->Get(i).NbrCptX, side);
+            EXPECT_EQ(got->Get(i).NbrCptY, side);
+            ASSERT_EQ(got->Get(i).Buffer, want->Get(i).Buffer) << "frame " << i;
+        }
+    }
+    // The run itself is still stored as it was.
+    ASSERT_TRUE(data->tMes->Locate("PK_MES", source));
+    auto run = TgAcquisition::GetAcqFromDB();
+    ASSERT_TRUE(dynamic_cast<TAcqRunning*>(run.get()));
+    EXPECT_EQ(dynamic_cast<TAcqRunning&>(*run).SampleList.Count(), frames);
+    rig.Release();
+    modeExpert = expert;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 // screens on a real database, opened through the measurement browser as the program does.
 #include "analyses/anarun.h"
 #include "analysis/forms.h"
+#include "analysis/zoom.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
+#include "model/color.h"
 #include "model/palette.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
@@ -33,9 +35,14 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QtCharts/QAbstractBarSeries>
+#include <QtCharts/QBarSet>
 #include <QtCharts/QChartView>
+#include <QtCharts/QXYSeries>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using gaitfixture::Gait;
 
@@ -335,6 +342,43 @@ TEST_F(RunningValues, PictureSizesStayBoundedForAnyWindow) {
     EXPECT_EQ(RunWindowLeft(100, 200, 50, 100), 0);
 }
 
+TEST_F(RunningValues, CurveUnderThePointerIsTheLastOneNearIt) {
+    const std::vector<std::vector<QPointF>> lines{
+        {{0, 0}, {100, 0}}, // 0
+        {{0, 2}, {100, 2}}, // 1: two pixels under 0
+        {{50, 50}},         // 2: one point
+        {},                 // 3: not shown
+    };
+    const struct {
+        QPointF p;
+        int want;
+    } cases[] = {
+        {{50, 1}, 1},   // near both: the later one
+        {{50, -3}, 0},  // near the first only
+        {{50, 6}, 1},   // four pixels from the second
+        {{50, 7}, -1},  // five
+        {{104, 2}, 1},  // past its end, within reach
+        {{105, 2}, -1}, // past its reach
+        {{53, 50}, 2},  {{50, 55}, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunCurveUnderPointer(lines, c.p, 4), c.want) << c.p.x() << "," << c.p.y();
+    EXPECT_EQ(RunCurveUnderPointer({}, QPointF(0, 0), 4), -1);
+}
+
+TEST_F(RunningValues, MeansHintShowsARangeOnlyWhenItHasValues) {
+    TRunCalculs c;
+    EXPECT_EQ(RunCalculsHint(c, 0, 3), "") << "no step: no range, never a negative time";
+    c.ranges[1][4].Add(20);
+    c.ranges[1][4].Add(12.6f);
+    EXPECT_EQ(RunCalculsHint(c, 1, 4), " 13 ms - 20 ms");
+    EXPECT_EQ(RunCalculsHint(c, 0, 4), "");
+    c.ranges[0][1].Add(250);
+    EXPECT_EQ(RunCalculsHint(c, 0, 1), QStringLiteral(" 250 %1 - 250 %1").arg(Msg_UnitPressure));
+    EXPECT_EQ(RunCalculsHint(c, 0, 5), "");
+    EXPECT_EQ(RunCalculsHint(c, 2, 1), "");
+}
+
 // ---- The screens on a database -----------------------------------------------------------------
 
 class RunningScreens : public DatabaseFixture {
@@ -532,6 +576,193 @@ TEST_F(RunningScreens, TooFewFootprintsSendBackToTheDetailPage) {
     EXPECT_EQ(host->pcAnalyse->currentIndex(), 0);
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_EQ(errors.last(), "Il faut au moins un passage Pied gauche / Pied droit");
+}
+
+// One footprint pressed half as hard as the others: its curves stand apart from the rest.
+TEST_F(RunningScreens, StepChartsNameTheCurveUnderThePointerAndAClickTakesItsStepOut) {
+    const Gait g = treadmill(10, 170, 0.7f, 10);
+    TSampleList rec = gaitfixture::record(g);
+    for (int f = g.Start(3); f < g.Start(4); ++f)
+        for (std::uint8_t& c : rec.Get(f).Buffer)
+            c = std::uint8_t(c / 2);
+    runfixture::SaveRecording(*data, rec, g.Freq, 10000, "tapis");
+    Open();
+    host->pcAnalyse->setCurrentIndex(7);
+    QApplication::processEvents();
+    TfmAnaRunPas* pas = screen->pas;
+    ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
+    const TResTrack& track = *gAcqRunning->Res->ResPas;
+    const int side = RunFootSide(track, 3), entry = (3 - 1) / 2;
+    QChartView* view = side == 0 ? pas->chLeft : pas->chRight;
+    QLabel* annot = side == 0 ? pas->annotLeft : pas->annotRight;
+    QChart* chart = view->chart();
+    ASSERT_GT(chart->series().size(), entry);
+    auto* curve = qobject_cast<QXYSeries*>(chart->series()[entry]);
+    ASSERT_TRUE(curve);
+    ASSERT_EQ(curve->name(), "Pied 4");
+    // The curve's peak, where the other steps and their average run twice as high.
+    QPointF peak = curve->points().first();
+    for (const QPointF& p : curve->points())
+        if (p.y() > peak.y()) peak = p;
+    const QPoint at = view->mapFromScene(chart->mapToScene(chart->mapToPosition(peak, curve)));
+    const auto send = [&](QEvent::Type type, QPoint pos) {
+        QMouseEvent e(type, QPointF(pos), view->viewport()->mapToGlobal(QPointF(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    send(QEvent::MouseMove, at);
+    EXPECT_EQ(pas->iSelGraph, entry);
+    EXPECT_TRUE(annot->isVisibleTo(view));
+    EXPECT_EQ(annot->text(), "Pied 4");
+    Golden(pas, "running_steps_hover");
+    // Away from every curve: no step, no annotation, and a click there changes nothing.
+    send(QEvent::MouseMove, QPoint(3, 3));
+    EXPECT_EQ(pas->iSelGraph, -1);
+    EXPECT_FALSE(annot->isVisibleTo(view));
+    send(QEvent::MouseButtonPress, QPoint(3, 3));
+    send(QEvent::MouseButtonRelease, QPoint(3, 3));
+    EXPECT_TRUE(pas->View.steps[std::size_t(side)][std::size_t(entry)].checked);
+
+    const int shown = pas->View.selCount[std::size_t(side)];
+    send(QEvent::MouseMove, at);
+    send(QEvent::MouseButtonPress, at);
+    send(QEvent::MouseButtonRelease, at);
+    EXPECT_FALSE(pas->View.steps[std::size_t(side)][std::size_t(entry)].checked);
+    EXPECT_EQ((side == 0 ? pas->clbLeft : pas->clbRight)->item(entry)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(pas->View.selCount[std::size_t(side)], shown - 1);
+    for (QAbstractSeries* s : view->chart()->series())
+        EXPECT_NE(s->name(), "Pied 4") << "its curve is gone";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+TEST_F(RunningScreens, MeansBarsShowTheRangeOfTheirSide) {
+    const Gait g = treadmill(10, 170, 0.7f, 10);
+    SaveRun(g, 10000);
+    Open();
+    host->pcAnalyse->setCurrentIndex(7);
+    QApplication::processEvents();
+    TfmAnaRunPas* pas = screen->pas;
+    ASSERT_TRUE(pas->Filled());
+    const TResTrack& track = *gAcqRunning->Res->ResPas;
+    QAbstractBarSeries* bars = nullptr;
+    for (QAbstractSeries* s : pas->chCalculs->chart()->series())
+        if (auto* b = qobject_cast<QAbstractBarSeries*>(s)) bars = b;
+    ASSERT_TRUE(bars);
+    // The durations of the left steps, in ms.
+    double lo = 1e9, hi = -1;
+    for (const TRunStep& st : pas->View.steps[0]) {
+        const double ms = RunFootImages(track, st.foot) * 1000.0 / g.Freq;
+        lo = std::min(lo, ms);
+        hi = std::max(hi, ms);
+    }
+    emit bars->hovered(true, 3, bars->barSets()[3]);
+    EXPECT_TRUE(pas->annotCalculs->isVisibleTo(pas->chCalculs));
+    EXPECT_EQ(pas->annotCalculs->text(),
+              QStringLiteral(" %1 ms - %2 ms").arg(QString::number(lo, 'f', 0), QString::number(hi, 'f', 0)));
+    emit bars->hovered(false, 3, bars->barSets()[3]);
+    EXPECT_FALSE(pas->annotCalculs->isVisibleTo(pas->chCalculs));
+    // The right side's surface bar: the range of the right steps' surfaces.
+    lo = 1e9;
+    hi = -1;
+    for (const TRunStep& st : pas->View.steps[1]) {
+        const double v = screen->glob->View.resFoot[std::size_t(st.foot)][0].Surface;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    emit bars->hovered(true, 0, bars->barSets()[5]);
+    EXPECT_EQ(pas->annotCalculs->text(),
+              QStringLiteral(" %1 %3 - %2 %3")
+                  .arg(QString::number(lo, 'f', 0), QString::number(hi, 'f', 0), Msg_UnitSurface));
+}
+
+TEST_F(RunningScreens, FullScreenShowsTheTreadmillImageAndTheTrack) {
+    const Gait g = treadmill(10, 170, 0.7f, 6);
+    SaveRun(g, 10000);
+    Open();
+    const int n = gAcqRunning->SampleList.Count();
+    host->CurImage = g.Start(2) + 8;
+    host->Draw();
+    ASSERT_TRUE(screen->raw->B_Zoom->isEnabled());
+    screen->raw->B_Zoom->click();
+    ASSERT_TRUE(fmZoom && fmZoom->isVisible());
+    EXPECT_EQ(fmZoom->TrackBar1->maximum(), n + 1);
+    EXPECT_EQ(fmZoom->TrackBar1->value(), g.Start(2) + 8);
+    QImage want(fmZoom->Picture1.size(), QImage::Format_RGB32);
+    want.fill(ColorToQColor(curPalette->Colors[clColorBack]));
+    screen->raw->ImagePaint(want, g.Start(2) + 8);
+    EXPECT_EQ(fmZoom->Picture1, want) << "the raw view's image at the window's size";
+    fmZoom->TrackBar1->setValue(n + 1);
+    want.fill(ColorToQColor(curPalette->Colors[clColorBack]));
+    screen->raw->ImagePaint(want, n + 1);
+    EXPECT_EQ(fmZoom->Picture1, want) << "the maximum image past the last frame";
+    Golden(fmZoom, "running_raw_zoom");
+    fmZoom->close();
+
+    host->B_RunPiste->click();
+    ASSERT_TRUE(screen->glob->B_Zoom->isVisibleTo(screen->glob));
+    screen->glob->B_Zoom->click();
+    ASSERT_TRUE(fmZoom->isVisible());
+    EXPECT_EQ(fmZoom->TrackBar1->maximum(), 1);
+    want = QImage(fmZoom->Picture1.size(), QImage::Format_RGB32);
+    want.fill(ColorToQColor(curPalette->Colors[clColorBack]));
+    screen->glob->ImagePaint(want, 1);
+    EXPECT_EQ(fmZoom->Picture1, want) << "the track's first image";
+    Golden(fmZoom, "running_track_zoom");
+    fmZoom->close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+// The contact-time and load views of the whole track, at the plate's proportion.
+TEST_F(RunningScreens, AccumulatedModesShowTheWholeTrack) {
+    const Gait g = treadmill(10, 170, 0.7f, 6);
+    SaveRun(g, 10000);
+    Open();
+    host->B_RunPiste->click();
+    ASSERT_TRUE(screen->glob->HasTrack());
+    const TSample& max = *gAcqRunning->Res->SamplePasMax;
+    const int P = max.NbrCptX / max.NbrCptY;
+    ASSERT_GT(P, 2);
+    const QColor back = ColorToQColor(curPalette->Colors[clColorBack]);
+    std::map<TDrawModes, QImage> shown;
+    for (const TDrawModes mode : {DrawModeNormal, DrawModeTime, DrawModeLoad}) {
+        globalDrawMode = mode;
+        host->Draw();
+        shown[mode] = screen->glob->Image1->Picture;
+    }
+    globalDrawMode = DrawModeNormal;
+    const QImage& time = shown[DrawModeTime];
+    ASSERT_FALSE(time.isNull());
+    // Drawn over the window's width and width / P rows; nothing below.
+    const int drawnRows = time.width() / P;
+    ASSERT_LT(drawnRows, time.height());
+    int lastRow = -1, lastCol = -1;
+    for (int y = 0; y < time.height(); ++y)
+        for (int x = 0; x < time.width(); ++x)
+            if (time.pixelColor(x, y) != back) {
+                lastRow = std::max(lastRow, y);
+                lastCol = std::max(lastCol, x);
+            }
+    EXPECT_LE(lastRow, drawnRows);
+    EXPECT_GT(lastCol, time.width() * 3 / 4) << "the whole track, not a window on it";
+    EXPECT_NE(time, shown[DrawModeNormal]);
+    EXPECT_NE(time, shown[DrawModeLoad]);
+    // Each footprint's centre is loaded on the contact-time map.
+    const TResTrack& track = *gAcqRunning->Res->ResPas;
+    for (int k = 0; k < track.nbFullFeet; ++k) {
+        const TRect& r = track.rectFoot[std::size_t(k)];
+        const int x = int((r.Left + r.Right + 1) / 2.0 * time.width() / max.NbrCptX);
+        const int y = int((r.Top + r.Bottom + 1) / 2.0 * drawnRows / max.NbrCptY);
+        EXPECT_NE(time.pixelColor(x, y), back) << "footprint " << k;
+    }
+    globalDrawMode = DrawModeTime;
+    host->Draw();
+    Golden(host.get(), "running_track_time");
+    globalDrawMode = DrawModeLoad;
+    host->Draw();
+    Golden(host.get(), "running_track_load");
+    globalDrawMode = DrawModeNormal;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
 
 } // namespace

@@ -425,7 +425,7 @@ TEST_F(WalkwayScreen, TwoChosenFootprintsBecomeADynamicMeasurement) {
     SaveWalk(Walk(192, 4, true, 380, 110), kWalkway192);
     Open();
     std::vector<std::pair<int, int>> stored;
-    WalkwayHooks.SaveAsDynamic = [&stored](TDynFeet& feet, const TAcqTrack&, const QString& note) {
+    WalkwayHooks.SaveAsDynamic = [&stored](TDynFeet& feet, int, const QString& note) {
         EXPECT_EQ(note, "Mesure extraite de ");
         stored.emplace_back(feet.Left.Count(), feet.Right.Count());
         return true;

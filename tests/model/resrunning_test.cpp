@@ -156,6 +156,31 @@ TEST_P(SameAsFullLayout, FramesMaximumPathsAndWalkwayResults) {
     EXPECT_LE(run.SamplePasList->CellBytes(), std::size_t(rec.Count()) * 128 * 64);
 }
 
+// The contact-time and load images of the laid-out frames, for thresholds that count every
+// cell, some cells or the peaks only.
+TEST_P(SameAsFullLayout, ContactTimeImagesOfTheLaidOutFrames) {
+    TSampleList rec = gaitfixture::record(treadmill(4, 105, 1.2f, 4));
+    for (int k = 0; k < rec.Count(); ++k)
+        for (std::uint8_t& c : rec.Get(k).Buffer)
+            if (c) c = std::uint8_t(20 + (c * 7 + k) % 230);
+    TResRunning run(rec);
+    run.ComputePas(GetParam());
+    const TSampleList full = straightforwardWalkway(rec, GetParam());
+    for (const std::uint8_t filter : {std::uint8_t(0), std::uint8_t(5), std::uint8_t(200)})
+        for (const int type : {DynamicViewDuration, DynamicViewLoad}) {
+            SCOPED_TRACE(testing::Message() << "threshold " << int(filter) << ", kind " << type);
+            CurFilter = filter;
+            int wantMax = -1, gotMax = -1;
+            const auto want = full.ComputeTime(std::uint8_t(type), wantMax);
+            const auto got = run.SamplePasList->ComputeTime(std::uint8_t(type), gotMax);
+            ASSERT_TRUE(want && got);
+            EXPECT_EQ(got->NbrCptX, want->NbrCptX);
+            EXPECT_EQ(got->Buffer, want->Buffer);
+            EXPECT_EQ(gotMax, wantMax);
+            EXPECT_GT(gotMax, 0);
+        }
+}
+
 // Belt displacements: none, half a cell per frame (rounding halves to even folds columns
 // together), walking and running speeds.
 INSTANTIATE_TEST_SUITE_P(Belt, SameAsFullLayout, ::testing::Values(0.0f, 3.9f, 5.5555553f, 11.7f, 13.9f));
