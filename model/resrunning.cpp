@@ -22,6 +22,32 @@ bool insideImage(const TRect& r, int x, int y) {
     return r.Left >= 0 && r.Top >= 0 && r.Right < x && r.Bottom < y;
 }
 
+// First and last non-zero byte of p[0 .. n - 1], -1 when all are zero; eight bytes at a time
+// over the zero runs.
+int firstNonZero(const std::uint8_t* p, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w) break;
+    }
+    for (; i < n; ++i)
+        if (p[i]) return i;
+    return -1;
+}
+
+int lastNonZero(const std::uint8_t* p, int n) {
+    int i = n;
+    for (; i >= 8; i -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i - 8, 8);
+        if (w) break;
+    }
+    for (--i; i >= 0; --i)
+        if (p[i]) return i;
+    return -1;
+}
+
 } // namespace
 
 // ---- Virtual walkway ---------------------------------------------------------------------------
@@ -51,6 +77,10 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
     // land on the same walkway column (a shift of half a cell rounds halves to even), where
     // the later one written wins, whatever its value.
     std::vector<int> column(std::size_t(std::max(X, 0)), -1); // walkway column of each source column
+    // Columns of a source row that a laid-out cell can come from: a cell is copied only when a
+    // cell two columns away is non-zero, so only the columns within two of the row's non-zero
+    // cells matter (lo > hi for a blank row). Found once per row, for both passes below.
+    std::vector<int> rowLo(std::size_t(std::max(Y, 0))), rowHi(std::size_t(std::max(Y, 0)));
     for (int k = 0; k < n; ++k) {
         const TSample& src = S.Get(k);
         const double shift = double(interImg) * k / double(D);
@@ -59,14 +89,30 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
         Piece& p = pieces[std::size_t(k)];
         if (hi < lo || X < 5) continue;
         const int sx = std::min<int>(X, src.NbrCptX), sy = std::min<int>(Y, src.NbrCptY);
+        bool any = false;
+        for (int y = 0; y < sy; ++y) {
+            const std::uint8_t* row = src.Buffer.data() + std::size_t(y) * src.NbrCptX;
+            const int first = firstNonZero(row, sx);
+            const std::size_t u = std::size_t(y);
+            if (first < 0) {
+                rowLo[u] = 1;
+                rowHi[u] = 0;
+                continue;
+            }
+            rowLo[u] = std::max(2, first - 2);
+            rowHi[u] = std::min(sx - 3, lastNonZero(row, sx) + 2);
+            any = any || rowLo[u] <= rowHi[u];
+        }
+        if (!any) continue;
         for (int x = 2; x <= sx - 3; ++x) {
             const std::int64_t c = vantri::RoundHalfEven(x + shift);
             column[std::size_t(x)] = (c < lo || c > hi) ? -1 : int(c);
         }
-        // The laid-out cells of one row that end up non-zero: (walkway column, value).
-        const auto layRow = [&](const std::uint8_t* row, auto&& put) {
+        // The laid-out cells of row y that end up non-zero: (walkway column, value).
+        const auto layRow = [&](int y, auto&& put) {
+            const std::uint8_t* row = src.Buffer.data() + std::size_t(y) * src.NbrCptX;
             int written = -1; // walkway column of the last write, scanning from the right
-            for (int x = sx - 3; x >= 2; --x) {
+            for (int x = rowHi[std::size_t(y)]; x >= rowLo[std::size_t(y)]; --x) {
                 const int c = column[std::size_t(x)];
                 if (c < 0 || (row[x - 2] == 0 && row[x + 2] == 0) || c == written) continue;
                 written = c;
@@ -75,7 +121,7 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
         };
         int top = Y, bottom = -1, left = width, right = -1;
         for (int y = 0; y < sy; ++y)
-            layRow(src.Buffer.data() + std::size_t(y) * src.NbrCptX, [&](int c, std::uint8_t) {
+            layRow(y, [&](int c, std::uint8_t) {
                 top = std::min(top, y);
                 bottom = y;
                 left = std::min(left, c);
@@ -89,9 +135,30 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
         p.Cells.assign(std::size_t(p.W) * p.H, 0);
         for (int y = top; y <= bottom; ++y) {
             std::uint8_t* out = p.Cells.data() + std::size_t(y - top) * p.W;
-            layRow(src.Buffer.data() + std::size_t(y) * src.NbrCptX,
-                   [&](int c, std::uint8_t v) { out[c - left] = v; });
+            layRow(y, [&](int c, std::uint8_t v) { out[c - left] = v; });
         }
+        // The whole frame's centre and maximum, in one pass over its cells (the sums and the
+        // scan order of TSample's, the cells outside the piece being 0).
+        std::int64_t sum = 0, sumX = 0, sumY = 0;
+        int best = 0, bx = 0, by = 0;
+        for (int y = 0; y < p.H; ++y) {
+            const std::uint8_t* in = p.Cells.data() + std::size_t(y) * p.W;
+            std::int64_t rs = 0;
+            for (int x = 0; x < p.W; ++x) {
+                const int v = in[x];
+                rs += v;
+                sumX += std::int64_t(x + left) * v;
+                if (v > best) {
+                    best = v;
+                    bx = x + left;
+                    by = y + top;
+                }
+            }
+            sum += rs;
+            sumY += std::int64_t(y + top) * rs;
+        }
+        if (sum > 1) p.Cdp = TPointF{float(double(sumX) / double(sum)), float(double(sumY) / double(sum))};
+        p.Max = TPointF{float(bx), float(by)};
     }
 }
 
@@ -161,8 +228,13 @@ std::unique_ptr<TSample> TVirtualWalkway::ComputeTime(std::uint8_t typeCalcul, i
     return result;
 }
 
+bool TVirtualWalkway::whole(const TRect& Zone) const {
+    return Zone.Left == 0 && Zone.Top == 0 && Zone.Right == width - 1 && Zone.Bottom == height - 1;
+}
+
 TPointF TVirtualWalkway::CalculeCdp(int k, const TRect& Zone) const {
     const Piece& p = piece(k);
+    if (whole(Zone)) return p.Cdp;
     if (!insideImage(Zone, width, height)) return Frame(k)->CalculeCdp(Zone);
     const int x0 = std::max(Zone.Left, p.Left), x1 = std::min(Zone.Right, p.Left + p.W - 1);
     const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
@@ -183,6 +255,7 @@ TPointF TVirtualWalkway::CalculeCdp(int k, const TRect& Zone) const {
 
 TPointF TVirtualWalkway::CalculeMax(int k, const TRect& Zone) const {
     const Piece& p = piece(k);
+    if (whole(Zone)) return p.Max;
     if (!insideImage(Zone, width, height)) return Frame(k)->CalculeMax(Zone);
     // Cells outside the piece are 0 and never beat the running best, so the scan order over
     // the piece gives the cell the full scan would give.

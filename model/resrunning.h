@@ -70,11 +70,14 @@ private:
     struct Piece {
         int Left = 0, Top = 0, W = 0, H = 0;
         std::vector<std::uint8_t> Cells;
+        // Centre of pressure and position of the maximum of the whole frame.
+        TPointF Cdp, Max;
         std::uint8_t at(int x, int y) const {
             return Cells[std::size_t(x - Left) + std::size_t(y - Top) * W];
         }
     };
     const Piece& piece(int k) const;
+    bool whole(const TRect& Zone) const; // the zone is the whole frame
 
     std::vector<Piece> pieces;
     int width = 0, height = 0;
