@@ -24,14 +24,34 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 class RunningRecorded : public AcquiPageTest {
 protected:
     void TearDown() override {
+        rig.Release();
+        if (expertBefore) modeExpert = *expertBefore;
         WalkwayHooks = {}; // wired on this test's page
         AcquiPageTest::TearDown();
     }
+    // The stored measurement `key` through the browser into the running views (expert mode).
+    void OpenInRunningViews(const QVariant& key) {
+        expertBefore = modeExpert;
+        modeExpert = true;
+        rig.Make(*data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h); });
+        ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
+        ASSERT_TRUE(load->ChangeMesure(true));
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<TfmAnalyse> host;
+    std::unique_ptr<TfmLoad> load;
+    QStringList errors;
+    TRunScreen* screen = nullptr;
+    analysis_fixture::THostRig rig{host, load};
+    std::optional<bool> expertBefore;
 };
 
 TEST_F(RunningRecorded, TreadmillFromThePlateAndSpeedSensorOpensInTheRunningViews) {
@@ -74,17 +94,7 @@ TEST_F(RunningRecorded, TreadmillFromThePlateAndSpeedSensorOpensInTheRunningView
     page.reset();
 
     // The stored measurement through the browser into the running views.
-    std::unique_ptr<TfmAnalyse> host;
-    std::unique_ptr<TfmLoad> load;
-    QStringList errors;
-    TRunScreen* screen = nullptr;
-    const bool expert = modeExpert;
-    modeExpert = true;
-    analysis_fixture::THostRig rig{host, load};
-    rig.Make(*data, errors, [&screen](TfmAnalyse& h) { screen = AddRunningScreens(h); });
-    ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
-    ASSERT_TRUE(load->ChangeMesure(true));
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenInRunningViews(key));
     ASSERT_EQ(host->CurAcq, taRunning);
     ASSERT_TRUE(gAcqRunning);
     EXPECT_EQ(gAcqRunning->SampleList.Count(), rec.Count());
@@ -100,8 +110,6 @@ TEST_F(RunningRecorded, TreadmillFromThePlateAndSpeedSensorOpensInTheRunningView
     QApplication::processEvents();
     EXPECT_TRUE(screen->pas->Filled()) << errors.join("|").toStdString();
     EXPECT_EQ(screen->pas->clbLeft->count() + screen->pas->clbRight->count(), g.Steps - 2);
-    rig.Release();
-    modeExpert = expert;
     EXPECT_EQ(vitesse, 6000) << "the speed of the box";
 }
 
@@ -116,16 +124,7 @@ TEST_F(RunningRecorded, TwoStepsBecomeAStoredDynamicMeasurementAndTheViewsForget
     const QString heure = data->tMes->AsString("HEURE");
     const int frames = gAcqRunning->SampleList.Count();
 
-    std::unique_ptr<TfmAnalyse> host;
-    std::unique_ptr<TfmLoad> load;
-    QStringList errors;
-    TRunScreen* screen = nullptr;
-    const bool expert = modeExpert;
-    modeExpert = true;
-    analysis_fixture::THostRig rig{host, load};
-    rig.Make(*data, errors, [&screen](TfmAnalyse& h) { screen = AddRunningScreens(h); });
-    ASSERT_TRUE(data->tMes->Locate("PK_MES", source));
-    ASSERT_TRUE(load->ChangeMesure(true));
+    ASSERT_NO_FATAL_FAILURE(OpenInRunningViews(source));
     host->pcAnalyse->setCurrentIndex(7);
     QApplication::processEvents();
     TfmAnaRunPas* pas = screen->pas;
@@ -222,8 +221,6 @@ TEST_F(RunningRecorded, TwoStepsBecomeAStoredDynamicMeasurementAndTheViewsForget
     auto run = TgAcquisition::GetAcqFromDB();
     ASSERT_TRUE(dynamic_cast<TAcqRunning*>(run.get()));
     EXPECT_EQ(dynamic_cast<TAcqRunning&>(*run).SampleList.Count(), frames);
-    rig.Release();
-    modeExpert = expert;
     EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
 
