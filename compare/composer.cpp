@@ -6,6 +6,7 @@
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/records/docs.h"
+#include "app/records/loadmesure.h"
 #include "compare/compchild.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
@@ -462,6 +463,35 @@ std::unique_ptr<TVignette> VignetteFromChild(TfmCompChild& child, TF_Data& data)
     }
     v->Picture = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
     child.ImagePaint(v->Picture, false);
+    return v;
+}
+
+std::unique_ptr<TVignette> VignetteFromCursor(TF_Data& data, const QImage& picture) {
+    if (!data.tMes->Active() || data.tMes->RecNo() < 0) return nullptr;
+    auto v = std::make_unique<TVignette>();
+    v->IdMes = data.tMes->KeyValue().toInt();
+    v->IdExa = data.tExa->RecNo() >= 0 ? data.tExa->KeyValue().toInt() : 0;
+    v->IdPat = data.tPat->RecNo() >= 0 ? data.tPat->KeyValue().toInt() : 0;
+    TDataRow* saved = gTblAcquisition;
+    gTblAcquisition = data.tMes.get();
+    try {
+        v->Acq = std::shared_ptr<const TAcquisition>(TgAcquisition::GetAcqFromDB());
+    } catch (...) {
+        gTblAcquisition = saved;
+        throw;
+    }
+    gTblAcquisition = saved;
+    v->TypeAcq = MeasurementKind(*v->Acq);
+    v->Header = ReadReportData(data);
+    v->Poids = data.tExa->RecNo() >= 0 ? data.tExa->AsInteger(QStringLiteral("POIDS")) : 0;
+    const QVariant h = data.tMes->FieldByName(QStringLiteral("HEURE"));
+    v->Titre =
+        VignetteTitle(CompTypeText(v->TypeAcq), v->Header.dateExa.toString(QStringLiteral("dd/MM/yyyy")),
+                      h.toTime().isValid() ? h.toTime().toString(QStringLiteral("HH:mm:ss")) : h.toString());
+    // The browser's picture, 140 pixels on its longer side.
+    v->Picture = picture.isNull() ? QImage(140, 140, QImage::Format_RGB32)
+                                  : picture.scaled(140, 140, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (picture.isNull()) v->Picture.fill(Qt::white);
     return v;
 }
 

@@ -169,6 +169,11 @@ class TfmCompChild;
 // the patient and examination cursors are not moved); a 140-pixel picture painted by the
 // child. Throws what reading the measurement throws.
 std::unique_ptr<TVignette> VignetteFromChild(TfmCompChild& child, TF_Data& data);
+// CreateVignette's thumbnail of the measurement at the database cursor (the current PATIENT,
+// EXAMEN and MESURE rows): its keys, kind and texts, a fresh copy of the measurement, and the
+// browser's preview picture reduced to 140 pixels on its longer side. Throws what reading the
+// measurement throws; null without a current measurement row.
+std::unique_ptr<TVignette> VignetteFromCursor(TF_Data& data, const QImage& picture);
 // InitRapport: the thumbnails rebuilt from the comparison children in order, the cells
 // emptied, the first thumbnail selected.
 void InitRapport(TComposer& composer, const std::vector<TfmCompChild*>& children, TF_Data& data);

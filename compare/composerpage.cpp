@@ -56,7 +56,7 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     B_Add = new QToolButton(this);
     B_Add->setObjectName(QStringLiteral("B_Add"));
     B_Add->setText(QStringLiteral("Ajouter"));
-    B_Add->setEnabled(false); // the browser's choice for the composer is not wired yet
+    B_Add->setEnabled(false); // enabled once the browser is wired (ChooseMeasurement)
     lstVignettes = new QListWidget(this);
     lstVignettes->setObjectName(QStringLiteral("lstVignettes"));
     lstVignettes->setViewMode(QListView::IconMode);
@@ -197,6 +197,7 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
             [this](QTreeWidgetItem* i) { ItemDoubleClicked(i); });
     connect(TVGlob, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* i) { ItemDoubleClicked(i); });
+    connect(B_Add, &QToolButton::clicked, this, [this] { B_AddClick(); });
     connect(B_RAZ, &QToolButton::clicked, this, [this] { RAZ(); });
     connect(B_Photo, &QToolButton::clicked, this, [this] { InsertImage(); });
     connect(B_Print, &QToolButton::clicked, this, [this] { Print(); });
@@ -227,6 +228,26 @@ void TfmRapport::InitRapport(const std::vector<TfmCompChild*>& children) {
     B_Photo->setEnabled(!Composer.lstMes.empty());
     if (Composer.mesureActive >= 0) SelectVignette(Composer.mesureActive);
     RefreshCells();
+}
+
+void TfmRapport::B_AddClick() {
+    QImage picture;
+    if (!ChooseMeasurement || !ChooseMeasurement(picture)) return;
+    std::unique_ptr<TVignette> v;
+    try {
+        v = VignetteFromCursor(data_, picture);
+    } catch (const std::exception&) {
+        return; // a measurement that cannot be read gives no thumbnail
+    }
+    if (!v) return;
+    CreateVignette(std::move(v));
+    B_Photo->setEnabled(true);
+}
+
+void TfmRapport::CreateVignette(std::unique_ptr<TVignette> v) {
+    lstVignettes->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(v->Picture)), v->Titre));
+    Composer.AddVignette(std::move(v));
+    SelectVignette(Composer.mesureActive);
 }
 
 void TfmRapport::MajPrintSel(TTypeAcq kind) {
