@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -141,13 +142,33 @@ class TAcqDynamique;
 // over the right foot's; synthesis 2 is twice as wide with its four charts in quarters.
 QImage CellGraphs(const TAcqDynamique& acq, int poids, int printType);
 
+class TAcqPosturo;
+// The graph picture of a posture cell: deviations (two charts, the lateral over the
+// antero-posterior one) or instability (one chart), 500 x 352, from the posture screen's curve
+// builders.
+QImage CellPostureGraphs(const TAcqPosturo& acq, int printType);
+class TAcqTrack;
+// The graph picture of a walkway cell (forces, surfaces, mean or maximum pressures; synthesis 1
+// as forces): the walkway screen's curves of the measurement, one chart of 500 x 352.
+QImage CellWalkGraph(const TAcqTrack& acq, int poids, int printType);
+
 // PreparePrint: renders the cell's picture from its measurement where its kind has a
-// preparation (footprints); other kinds keep the picture placed.
+// preparation (footprints, graphs); other kinds keep the picture placed.
 void PreparePrint(TPrintBox& cell);
 
-// The results texts of a "Podo" cell: surface, maximum and mean pressure per image (static,
-// posture: the image; dynamic: left then right foot's maximum image).
-std::vector<QString> CellResultLines(const TPrintBox& cell);
+// The texts of a "Podo" results block by label name. Static and posture (the image, or the
+// posture measurement's maximum image, split into quadrants at its middle column and row):
+// "SurfAvPG", "ThrustAvPG", "RepartAvPG" (front left surface, load share, front/back split),
+// "SurfArPG", "ThrustArPG", "RepartArPG" (back left), "SurfPG", "ThrustPG", "PoidsPG" (left foot
+// surface, share and weight), the same with "PD" for the right foot, and "Glob" (surface,
+// maximum and mean pressure of the whole image). Dynamic: "SurfPG", "PmoyPG", "PmaxPG" and
+// "SurfPD", "PmoyPD", "PmaxPD" of each foot's maximum image with their units. Empty for
+// another kind or without image.
+struct TCellResults {
+    bool dynamic = false;
+    std::map<QString, QString> values;
+};
+TCellResults CellPodoResults(const TPrintBox& cell);
 
 // The rows of a "Posturo" results cell (caption, value and unit) from the posture screen's
 // trace results of its measurement; empty for another kind.

@@ -272,9 +272,8 @@ void TfmRapport::MajPrintSel(TTypeAcq kind) {
     enable(GlobalItem(tpGraphPost), kind == taPosturo);
     for (int t = tpForce; t <= tpSuper2; ++t)
         enable(GlobalItem(t), kind == taDynamic);
-    // The posture graphs are not prepared yet: their items stay disabled.
     for (int t : {tpDev, tpInsta})
-        enable(GlobalItem(t), false);
+        enable(GlobalItem(t), kind == taPosturo);
     // The posture results are read from a posture measurement only.
     enable(GlobalItem(tpResPost), kind == taPosturo);
 }
@@ -321,6 +320,8 @@ void TfmRapport::ItemDoubleClicked(QTreeWidgetItem* item) {
         TPrintBox& c = Composer.lstCadre[std::size_t(at)];
         c.Note = type == tpPerso1 || type == tpPerso2 ? note : CellStoredNote(data_, c);
         c.Label = v->Titre + QLatin1Char('\r') + item->parent()->text(0) + QLatin1Char(' ') + item->text(0);
+        // The mock-up shows a graph item's own graphs.
+        if ((type >= tpForce && type <= tpSuper2) || type == tpDev || type == tpInsta) PreparePrint(c);
     }
     RefreshCells();
 }
