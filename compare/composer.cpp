@@ -385,6 +385,12 @@ std::vector<QString> CellPosturoLines(const TPrintBox& cell) {
     for (std::size_t i = 0; i < rows.size(); ++i)
         lines.push_back(QString::fromUtf8(rows[i].first) + QLatin1Char(' ') + row[i] +
                         (row[i] == QStringLiteral("#") ? QString() : QLatin1Char(' ') + *rows[i].second));
+    // The mean position, in the display length unit.
+    const TResPost& r = static_cast<const TAcqPosturo&>(*cell.Acq).Res;
+    for (const auto& [caption, v] : {std::pair{"X moy. :", r.XAvg}, std::pair{"Y moy. :", r.YAvg}})
+        lines.push_back(QString::fromLatin1(caption) + QLatin1Char(' ') +
+                        QString::asprintf(qPrintable(lFieldFormat), double(v) * CoeffPathLen) +
+                        QLatin1Char(' ') + Msg_UnitPathLen);
     return lines;
 }
 

@@ -171,7 +171,8 @@ struct TCellResults {
 TCellResults CellPodoResults(const TPrintBox& cell);
 
 // The rows of a "Posturo" results cell (caption, value and unit) from the posture screen's
-// trace results of its measurement; empty for another kind.
+// trace results of its measurement, then the mean position "X moy. :" and "Y moy. :"; empty
+// for another kind.
 std::vector<QString> CellPosturoLines(const TPrintBox& cell);
 
 // The composed report "ppPizza" of page 1 (MiseEnPlaceCadres): practice header, the

@@ -276,7 +276,12 @@ TEST_F(Composer, APostureResultsCellPrintsThePostureScreensValues) {
     c.AddPrintList(0, tpResPost);
     c.AddPrintList(1, tpCarto);
     const std::vector<QString> lines = CellPosturoLines(c.lstCadre[0]);
-    ASSERT_EQ(lines.size(), 8u);
+    ASSERT_EQ(lines.size(), 10u);
+    const TResPost& res = static_cast<const TAcqPosturo&>(*c.lstCadre[0].Acq).Res;
+    EXPECT_EQ(lines[9], QStringLiteral("Y moy. : ") +
+                            QString::asprintf(qPrintable(lFieldFormat), res.YAvg * CoeffPathLen) +
+                            QLatin1Char(' ') + Msg_UnitPathLen);
+    EXPECT_NE(res.YAvg, 0.0f);
     const auto row = PostureResultRow(static_cast<const TAcqPosturo&>(*c.lstCadre[0].Acq).Res);
     EXPECT_EQ(lines[0], QStringLiteral("Longueur : ") + row[0] + QLatin1Char(' ') + Msg_UnitPathLen);
     // A posture cell of a 48 x 48 image gives a 500 x 500 picture.
