@@ -432,7 +432,11 @@ void TfmRapport::RefreshCells() {
             pm.fill(Qt::white);
             QPainter p(&pm);
             p.setPen(Qt::black);
-            const QRect text(2, 2, pm.width() - 4, 28);
+            // As many lines as the wrapped title takes, at most half the cell.
+            const QRect room(2, 2, pm.width() - 4, pm.height() / 2);
+            const QRect wrapped =
+                p.fontMetrics().boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, c.Label);
+            const QRect text(2, 2, pm.width() - 4, std::clamp(wrapped.height(), 28, room.height()));
             p.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, c.Label);
             const QRect area(2, text.bottom() + 2, pm.width() - 4, pm.height() - text.bottom() - 6);
             const QSize ps = c.Picture.size().scaled(area.size(), Qt::KeepAspectRatio);

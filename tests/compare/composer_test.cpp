@@ -369,16 +369,7 @@ TEST_F(Composer, PostureAndWalkwayGraphCellsDrawTheirScreensCurves) {
     AddPosture(40, 20, 1.5);
     gaitfixture::Gait g;
     g.Steps = 4;
-    TgAcquisition::InitFromType("T");
-    gAcqTrack->SampleList = gaitfixture::record(g);
-    data->tMes->Append();
-    data->tMes->SetField("TYPE", "T");
-    data->tMes->SetField("NBIMAGE", gAcqTrack->SampleList.Count());
-    data->tMes->SetField("FREQUENCE", g.Freq);
-    data->tMes->SetField("DUREE", gAcqTrack->SampleList.Count() * 1000 / g.Freq);
-    data->tMes->SetField("ID_PLA", 1484);
-    TgAcquisition::SaveToDB();
-    Append();
+    AddWalkway(g);
     InitRapport(c, page->Children(), *data);
     ASSERT_EQ(c.lstMes.size(), 2u);
     ASSERT_EQ(c.lstMes[1]->TypeAcq, taMarvex);
