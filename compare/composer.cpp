@@ -127,6 +127,13 @@ TDrawModes ModeOfPrintType(int printType) {
     }
 }
 
+// Posture and walkway pictures: 500 wide, rows x 500 / columns high, rounded.
+int ProportionalHeight(const TSample* m, int w) {
+    return m && m->NbrCptX > 0 && m->NbrCptY > 0
+               ? int(vantri::RoundHalfEven(double(w) * m->NbrCptY / m->NbrCptX))
+               : w;
+}
+
 const TSample* MaxImageOf(const TAcquisition& acq, TTypeAcq kind) {
     if (kind == taStatic) return static_cast<const TAcqStatique&>(acq).sample.get();
     if (auto* r = dynamic_cast<const TAcqRecording*>(&acq)) return r->SampleMax.get();
@@ -167,9 +174,7 @@ QImage CellFootprint(const TAcquisition& acq, TTypeAcq kind, int printType) {
     }
     case taPosturo: {
         const auto& a = static_cast<const TAcqPosturo&>(acq);
-        const TSample* m = a.SampleMax.get();
-        const int h = m && m->NbrCptX > 0 ? w * m->NbrCptY / m->NbrCptX : w;
-        img = QImage(w, h, QImage::Format_RGB32);
+        img = QImage(w, ProportionalHeight(a.SampleMax.get(), w), QImage::Format_RGB32);
         img.fill(back);
         TPictureOptions o;
         o.DrawMode = mode;
@@ -181,7 +186,7 @@ QImage CellFootprint(const TAcquisition& acq, TTypeAcq kind, int printType) {
     }
     case taMarvex: {
         const auto& t = static_cast<const TAcqTrack&>(acq);
-        img = QImage(w, w, QImage::Format_RGB32);
+        img = QImage(w, ProportionalHeight(t.SampleMax.get(), w), QImage::Format_RGB32);
         img.fill(back);
         TWalkPaintOptions o;
         o.Picture.DrawMode = mode;

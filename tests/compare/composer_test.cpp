@@ -394,6 +394,15 @@ TEST_F(Composer, PostureAndWalkwayGraphCellsDrawTheirScreensCurves) {
         }
         ++cell;
     }
+    // The walkway's footprint picture keeps its maximum image's proportions.
+    c.AddPrintList(4, tpCarto);
+    PreparePrint(c.lstCadre[4]);
+    const TSample& wmax = *static_cast<const TAcqTrack&>(*c.lstMes[1]->Acq).SampleMax;
+    EXPECT_EQ(c.lstCadre[4].Picture.size(),
+              QSize(500, int(std::nearbyint(500.0 * wmax.NbrCptY / wmax.NbrCptX))));
+    c.lstCadre[4].Picture.save(
+        QDir(GoldenFolder()).filePath(QStringLiteral("composer_walkway_footprint.png")));
+    c.DeleteCadre(4);
     // Deviations are two charts: a frame line runs across the middle.
     int frame = 0;
     for (int x = 0; x < 500; ++x)
