@@ -1,6 +1,7 @@
 // The report composer on a real database: thumbnails made from the comparison set, each with
 // its own measurement copy, the placement rules of the six cells, the composed page read back
 // by pdftotext and pdftoppm, and its attachment to the examination.
+#include "analyses/running_fixture.h"
 #include "analysis/anapost.h"
 #include "app/records/docs.h"
 #include "compare/composer.h"
@@ -420,6 +421,30 @@ TEST_F(Composer, PostureAndWalkwayGraphCellsDrawTheirScreensCurves) {
     c.AddPrintList(4, tpDev);
     PreparePrint(c.lstCadre[4]);
     EXPECT_TRUE(c.lstCadre[4].Picture.isNull());
+}
+
+TEST_F(Composer, DynamicDurationFeetShareTheLargerMaximumAndRunningNormalIsCentresOfPressure) {
+    // The same right foot (6 frames) beside a left foot of 12 frames, then of 6.
+    AddDynamic(12, 6);
+    AddDynamic(6, 6);
+    TComposer c;
+    InitRapport(c, page->Children(), *data);
+    const auto rightHalf = [&](int thumbnail, int type) {
+        const QImage img = CellFootprint(*c.lstMes[std::size_t(thumbnail)]->Acq, taDynamic, type);
+        EXPECT_EQ(img.size(), QSize(500, 500));
+        return img.copy(250, 0, 250, 500);
+    };
+    // Contact duration: the longer left contact rescales the right foot's colours.
+    EXPECT_NE(rightHalf(0, tpTime), rightHalf(1, tpTime));
+    // The plain maximum image of the right foot does not depend on the left one.
+    EXPECT_EQ(rightHalf(0, tpCarto), rightHalf(1, tpCarto));
+
+    // A running cell: half as high as wide, the normal view drawn as centres of pressure.
+    runfixture::InstallRunning(gaitfixture::record(runfixture::Treadmill(10, 170, 14, 4)), 100);
+    const QImage normal = CellFootprint(*gAcqRunning, taRunning, tpCarto);
+    EXPECT_EQ(normal.size(), QSize(500, 250));
+    EXPECT_EQ(normal, CellFootprint(*gAcqRunning, taRunning, tpTrace));
+    EXPECT_NE(normal, CellFootprint(*gAcqRunning, taRunning, tpIso));
 }
 
 TEST_F(Composer, ItemsAreEnabledByTheSelectedThumbnailsKind) {
