@@ -749,6 +749,17 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent),
         chart = new QChartView(p);
         chart->setObjectName(QStringLiteral("ch") + side);
         chart->setRenderHint(QPainter::Antialiasing);
+        chart->setRubberBand(QChartView::RectangleRubberBand); // a dragged rectangle zooms
+        // "1/1": the chart back to its whole curves.
+        auto* oneToOne = new QToolButton(chart);
+        oneToOne->setObjectName(QStringLiteral("B_") + side + QStringLiteral("Zoom"));
+        oneToOne->setText(QStringLiteral("1/1"));
+        oneToOne->setToolTip(QStringLiteral("Echelle graphe 1:1"));
+        oneToOne->setFocusPolicy(Qt::NoFocus);
+        oneToOne->move(2, 2);
+        connect(oneToOne, &QToolButton::clicked, chart, [chart] {
+            if (chart->chart()) chart->chart()->zoomReset();
+        });
         l->addWidget(gait, 2);
         l->addWidget(list);
         l->addWidget(chart, 3);
@@ -1283,7 +1294,11 @@ bool TfmAnaRunPas::eventFilter(QObject* watched, QEvent* event) {
         QChartView* chart = side == 0 ? chLeft : chRight;
         if (watched != chart->viewport()) continue;
         if (me && event->type() == QEvent::MouseMove) StepChartHover(side, me->position().toPoint());
-        if (me && event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
+        if (me && event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton)
+            pressedAt_ = me->position().toPoint();
+        // A click, not the end of a dragged zoom rectangle.
+        if (me && event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton &&
+            (me->position().toPoint() - pressedAt_).manhattanLength() <= 3)
             StepChartClick(side);
         if (event->type() == QEvent::Leave) {
             iSelGraph = -1;

@@ -216,6 +216,7 @@ protected:
 private:
     void fillLists();
     bool filling_ = false;
+    QPoint pressedAt_; // where the left button went down on a step chart
 };
 
 // The screen of the kind on the detail page: the raw or the global view.

@@ -38,6 +38,7 @@
 #include <QtCharts/QAbstractBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChartView>
+#include <QtCharts/QValueAxis>
 #include <QtCharts/QXYSeries>
 
 #include <gtest/gtest.h>
@@ -633,6 +634,35 @@ TEST_F(RunningScreens, StepChartsNameTheCurveUnderThePointerAndAClickTakesItsSte
     EXPECT_EQ(pas->View.selCount[std::size_t(side)], shown - 1);
     for (QAbstractSeries* s : view->chart()->series())
         EXPECT_NE(s->name(), "Pied 4") << "its curve is gone";
+
+    // A rectangle dragged over the curves zooms and takes no step out; "1/1" zooms back.
+    QChart* now = view->chart();
+    auto* axis = qobject_cast<QValueAxis*>(now->axes(Qt::Horizontal).first());
+    ASSERT_TRUE(axis);
+    const std::pair whole{axis->min(), axis->max()};
+    const QRect plot = view->mapFromScene(now->mapToScene(now->plotArea())).boundingRect();
+    const QPoint from = plot.topLeft() + QPoint(plot.width() / 4, 5), to = plot.bottomRight() - QPoint(5, 5);
+    const auto checked = [&] {
+        int n = 0;
+        for (const auto& side : pas->View.steps)
+            for (const TRunStep& st : side)
+                n += st.checked;
+        return n;
+    };
+    const int before = checked();
+    send(QEvent::MouseButtonPress, from);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(to), view->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drag);
+    send(QEvent::MouseButtonRelease, to);
+    EXPECT_EQ(checked(), before);
+    EXPECT_GT(axis->min(), whole.first) << "zoomed in";
+    auto* oneToOne = view->findChild<QToolButton*>(side == 0 ? "B_LeftZoom" : "B_RightZoom");
+    ASSERT_TRUE(oneToOne);
+    EXPECT_EQ(oneToOne->text(), "1/1");
+    oneToOne->click();
+    EXPECT_DOUBLE_EQ(axis->min(), whole.first);
+    EXPECT_DOUBLE_EQ(axis->max(), whole.second);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
 
