@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -428,9 +429,11 @@ void TfmXLExp::B_OKClick() {
         QString folder = OutputFolder;
         if (folder.isEmpty())
             folder = !KXdocPath.isEmpty() && QDir(KXdocPath).exists() ? KXdocPath : QDir::tempPath();
-        path = QDir(folder).filePath(
-            QStringLiteral("Excel %1.xlsx")
-                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+        // A name of its own: an export never replaces an earlier workbook.
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        path = QDir(folder).filePath(QStringLiteral("Excel %1.xlsx").arg(stamp));
+        for (int n = 2; QFileInfo::exists(path); ++n)
+            path = QDir(folder).filePath(QStringLiteral("Excel %1 (%2).xlsx").arg(stamp).arg(n));
         for (int i = 0; i < count; ++i)
             book.AddSheet();
     }

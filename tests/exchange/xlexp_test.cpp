@@ -251,6 +251,13 @@ TEST_F(XLExport, DynamicWorkbookHoldsThePatientCoordinatesAndTheScreensCurves) {
         EXPECT_DOUBLE_EQ(Num(forces, 20 + int(k), 5), py[k].y());
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    // a second export in the same second gets a workbook of its own
+    const QString first = dlg->WrittenFile;
+    const QByteArray firstBytes = Bytes(first);
+    dlg->B_OKClick();
+    EXPECT_NE(dlg->WrittenFile, first);
+    EXPECT_EQ(Bytes(first), firstBytes);
 }
 
 TEST_F(XLExport, PostureWorkbookHoldsTheScreensParametersAndOneChartForInstability) {
