@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 using namespace analysis_fixture;
 
@@ -59,6 +60,8 @@ protected:
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
         savedXL = {CheckXL, XL_OK};
+        savedExePath = ExePath;
+        savedIniFileName = IniFileName;
         CheckXL = true;
         XL_OK = true;
         DatabaseFixture::SetUp();
@@ -111,6 +114,8 @@ protected:
         TgAcquisition::ClearInstance();
         globalDrawMode = DrawModeNormal;
         std::tie(CheckXL, XL_OK) = savedXL;
+        ExePath = savedExePath;
+        IniFileName = savedIniFileName;
     }
     void Post(const QString& code, int frames, int freq, const QString& note = {}) {
         data->tMes->Append();
@@ -180,6 +185,7 @@ protected:
     QString out;
     QStringList errors, messages, opened;
     std::pair<bool, bool> savedXL;
+    QString savedExePath, savedIniFileName;
 };
 
 } // namespace
@@ -479,6 +485,36 @@ TEST_F(XLExport, DialogOffersPerKindAndItsPicture) {
     EXPECT_TRUE(dlg->grab().save(png));
 }
 
+TEST_F(XLExport, SensorItemIsOfferedBySettingAndAddsItsOwnSheet) {
+    ExePath = tmp.filePath("program/");
+    IniFileName = "vantrid10.ini";
+    QDir().mkpath(ExePath);
+    {
+        QFile ini(ExePath + IniFileName);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Main]\r\nSaveSensor=1\r\n");
+    }
+    SaveDynamic(4);
+    ChooseOnly({dlg->cbPat, dlg->cbSensor, dlg->cbGraph[1]});
+    EXPECT_FALSE(dlg->cbSensor->isHidden());
+    dlg->B_OKClick();
+    const TReadWorkbook book = ReadWorkbookWithOpenpyxl(dlg->WrittenFile);
+    // the sensor sheet keeps its default name and stays empty; then the chosen curve
+    ASSERT_EQ(book.sheets.size(), 3);
+    EXPECT_EQ(book.sheets[0].name, "Patient");
+    EXPECT_TRUE(book.sheets[1].cells.isEmpty());
+    EXPECT_EQ(book.sheets[2].name, "Surfaces");
+    // when appending, it is found or added under its own name
+    const QString path = dlg->WrittenFile;
+    dlg->AskExistingFile = [path] { return path; };
+    ChooseOnly({dlg->cbSensor});
+    dlg->cbExist->setChecked(true);
+    dlg->B_OKClick();
+    ASSERT_EQ(dlg->WrittenFile, path) << messages.join('\n').toStdString();
+    EXPECT_EQ(ReadWorkbookWithOpenpyxl(path).Names(),
+              (QStringList{"Patient", "Feuil2", "Surfaces", "Données capteurs"}));
+}
+
 TEST_F(XLExport, HostEntryIsOfferedAndRefusesWhenWorkbooksCannotBeWritten) {
     EXPECT_FALSE(host->popExportClip->isEnabled());
     ConnectXLExpToAnalysis(*host, *dlg);
@@ -493,7 +529,19 @@ TEST_F(XLExport, HostEntryIsOfferedAndRefusesWhenWorkbooksCannotBeWritten) {
     host->popExportClip->trigger();
     EXPECT_EQ(messages, QStringList{kMsgExcelMissing});
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
-    // the availability check keeps a failed answer for the run
+    // with workbooks available the entry opens the dialog prepared for the loaded kind
+    XL_OK = true;
+    bool shown = false;
+    QTimer::singleShot(0, dlg.get(), [&] {
+        shown = dlg->isVisible();
+        dlg->reject();
+    });
+    host->popExportClip->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dlg->cbGraph[4]->text(), "Vitesses");
+    EXPECT_TRUE(dlg->cbParam->isHidden());
+    // the check keeps a failed answer for the run
+    XL_OK = false;
     CheckXL = true;
     TfmXLExp::CheckExcel();
     EXPECT_FALSE(CheckXL);
