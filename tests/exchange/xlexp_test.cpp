@@ -335,15 +335,20 @@ TEST_F(XLExport, WalkwayWorkbookGivesEveryFootprintItsResultsAndCoordinates) {
     EXPECT_DOUBLE_EQ(Num(par, 24, 2), spatio[1][1].toDouble());
 
     const TReadSheet& coord = *book.Sheet("Centres de pression");
-    const int f = 3; // the fourth footprint: columns 2 + 2f and 3 + 2f
-    const int start = res.startImg[f], end = res.endImg[f];
-    ASSERT_GT(end, start);
-    EXPECT_EQ(Str(coord, 18, 2 + 2 * f), QStringLiteral("X - Pied%1").arg(f + 1));
-    EXPECT_FALSE(coord.cells.contains({19 + start - 1, 2 + 2 * f}));
-    EXPECT_NEAR(Num(coord, 19 + start, 2 + 2 * f), XVantriToOrtho(kWalkway192, res.CdPFoot[f][0].X), 1e-9);
-    EXPECT_NEAR(Num(coord, 19 + end - 1, 3 + 2 * f),
-                YVantriToOrtho(kWalkway192, res.CdPFoot[f][std::size_t(end - 1 - start)].Y), 1e-9);
-    EXPECT_FALSE(coord.cells.contains({19 + end, 2 + 2 * f}));
+    // the fourth footprint and the last one, whose contact lies past image 256
+    ASSERT_GT(res.endImg[std::size_t(res.nbFullFeet - 1)], 256);
+    for (const int f : {3, res.nbFullFeet - 1}) {
+        SCOPED_TRACE(f);
+        const int start = res.startImg[std::size_t(f)], end = res.endImg[std::size_t(f)];
+        const auto& path = res.CdPFoot[std::size_t(f)];
+        ASSERT_GT(end, start);
+        EXPECT_EQ(Str(coord, 18, 2 + 2 * f), QStringLiteral("X - Pied%1").arg(f + 1));
+        EXPECT_FALSE(coord.cells.contains({19 + start - 1, 2 + 2 * f}));
+        EXPECT_NEAR(Num(coord, 19 + start, 2 + 2 * f), XVantriToOrtho(kWalkway192, path[0].X), 1e-9);
+        EXPECT_NEAR(Num(coord, 19 + end - 1, 3 + 2 * f),
+                    YVantriToOrtho(kWalkway192, path[std::size_t(end - 1 - start)].Y), 1e-9);
+        EXPECT_FALSE(coord.cells.contains({19 + end, 2 + 2 * f}));
+    }
 
     // one chart per walkway curve, the screen's curve builder
     const TReadSheet& forces = *book.Sheet("Forces");
