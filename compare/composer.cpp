@@ -511,6 +511,12 @@ TReport MiseEnPlaceCadres(TComposer& composer, const TReportData& practice, cons
                                 composer.lstMes.front()->Titre.section(QLatin1Char(' '), -1), dur,
                                 QString::number(h.frequence)),
                        9));
+        // The protocol caption only for a coupling measurement; the protocol text stays empty.
+        TReportItem protocole = TextItem(QStringLiteral("lProtocole"), {0, top + 22, 80, 16},
+                                         QStringLiteral("Protocole :"), 9, true);
+        protocole.visible = composer.lstMes.front()->TypeAcq == taCouplage;
+        d.Add(protocole);
+        d.Add(TextItem(QStringLiteral("ppProtocole"), {84, top + 22, WIDTH_2 - 84, 16}, QString(), 9));
     }
     int titre = 1;
     const auto place = [&](const QString& block, int n, const QString& title) {

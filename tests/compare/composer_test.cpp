@@ -90,6 +90,25 @@ TEST(ComposerCells, DeletingAThumbnailKeepsTheSelection) {
     EXPECT_FALSE(c.lstCadre[0].Filled);
 }
 
+TEST(ComposerCells, TheProtocolCaptionHeadsACouplingMeasurementOnly) {
+    const struct {
+        TTypeAcq kind;
+        int thumbnails;
+        bool visible;
+    } rows[] = {{taCouplage, 1, true}, {taStatic, 1, false}, {taPosturo, 1, false}, {taCouplage, 2, false}};
+    for (const auto& row : rows) {
+        TComposer c;
+        for (int i = 0; i < row.thumbnails; ++i) {
+            auto v = std::make_unique<TVignette>();
+            v->TypeAcq = row.kind;
+            c.AddVignette(std::move(v));
+        }
+        const TReport r = MiseEnPlaceCadres(c, TReportData{}, TReportOptions{});
+        const TReportItem* caption = r.Find(QStringLiteral("lProtocole"));
+        EXPECT_EQ(caption && caption->visible, row.visible) << row.kind << " " << row.thumbnails;
+    }
+}
+
 class Composer : public CompareFixture {
 protected:
     void SetUp() override {
