@@ -1051,9 +1051,7 @@ QVariant TfmAcqui::StoreTrackPass(TSampleList pass, const QString& strNote) {
                              Params.FreqAcq, strNote);
     v.idPla = StoredPlateCode(TMesKind::Walkway, ConfiguredCode(), PlateMajor(),
                               ActivePlate ? ActivePlate->NbCapX : 0);
-    return Store(TMesKind::Walkway, v, [this] {
-        if (Hooks.AutoExport) Hooks.AutoExport(QStringLiteral("T"));
-    });
+    return Store(TMesKind::Walkway, v);
 }
 
 QVariant TfmAcqui::StoreDynamicPair(const TSampleList& left, const TSampleList& right,
@@ -1267,10 +1265,8 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();
         if (!mediaFailures.isEmpty()) Message(mediaFailures.join(QLatin1Char('\n')));
         LastStored = key;
-        // The export reads the committed row: a failed export never undoes the save. A
-        // treadmill measurement is exported from the analysis only.
-        if (key.isValid() && kind != TMesKind::Running && Hooks.AutoExport)
-            Hooks.AutoExport(TypeLetter(kind));
+        // The export reads the committed row, once: a failed export never undoes the save.
+        if (key.isValid() && Hooks.AutoExport) Hooks.AutoExport(TypeLetter(kind));
         return key;
     } catch (const std::exception& e) {
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();

@@ -135,6 +135,7 @@ private:
     QString claimPrefix(const QString& folder, const QString& prefix, const QString& owner);
     void picture(int image, QSize size, TFoot foot, TDrawModes mode, const QString& file);
     void matrix(const QString& file, const QByteArray& bytes);
+    void layOutRunningTrack(const TExportRecord& record);
 };
 
 // The object of the run (created with the analysis host, not owned here).
