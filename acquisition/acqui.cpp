@@ -1237,8 +1237,10 @@ QVariant TfmAcqui::SaveTrack(const QString& strNote) {
     v.idPla = StoredPlateCode(kind, ConfiguredCode(), PlateMajor(), ActivePlate ? ActivePlate->NbCapX : 0);
     v.vitesse = vitTapis;
     if (EnrVideoSynch) v.media = SyncMedia(false);
+    // The export may load the stored row as a treadmill measurement in place of gAcqTrack.
+    const int count = gAcqTrack->SampleList.Count();
     const QVariant key = Store(kind, v);
-    if (key.isValid()) AfterSave(kind, gAcqTrack->SampleList.Count());
+    if (key.isValid()) AfterSave(kind, count);
     return key;
 }
 

@@ -610,8 +610,10 @@ void TCadenoExport::run(TTypeAcq kind) {
                 break;
             case taMarvex:
             case taRunning:
-                // Image 1 of the measurement shown, both feet, at the walkway pictures' size.
-                picture(1, QSize(1200, 400), tfTwice, DrawMode3D,
+                // The image shown, as the map picture: after a save, the maximum image of a
+                // walkway pass (its image 1 is mostly empty before the first step) and image 1
+                // of a treadmill run.
+                picture(Services.CurImage ? Services.CurImage() : 1, QSize(1200, 400), tfTwice, DrawMode3D,
                         B + (kind == taMarvex ? QStringLiteral("_TRK_3d.bmp") : QStringLiteral("_RUN_3d.bmp")));
                 break;
             default:
