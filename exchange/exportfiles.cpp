@@ -260,7 +260,8 @@ void WriteFramesMatrix(const QString& fileName, int count, std::uint16_t freq, s
         ExportFramesMatrix(file, count, freq, format, frame);
     } catch (const std::exception& e) {
         file.cancelWriting();
-        throw ExportFileError(QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
+        throw ExportFileError(
+            QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
     }
     if (!file.commit())
         throw ExportFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());

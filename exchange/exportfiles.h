@@ -47,7 +47,7 @@ struct TExportRecord {
     QString MeasurementId, Hour, MeasurementNote, NbImage, Duration, Frequency;
     QTime HourTime; // MESURE.HEURE; invalid when it could not be read
     int PlateCode = 0;
-    int Vitesse = 0; // MESURE.VITESSE, belt speed of a treadmill measurement in m/h
+    int Vitesse = 0;               // MESURE.VITESSE, belt speed of a treadmill measurement in m/h
     QString VideoLeft, VideoRight; // full paths of the measurement's videos; empty: none
 };
 

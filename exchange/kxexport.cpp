@@ -1,8 +1,8 @@
 #include "exchange/kxexport.h"
 
-#include "app/db/database.h"
 #include "analyses/runview.h"
 #include "analysis/imageoutput.h"
+#include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "model/acquisition.h"
 #include "model/inifile.h"
@@ -613,8 +613,9 @@ void TCadenoExport::run(TTypeAcq kind) {
                 // The image shown, as the map picture: after a save, the maximum image of a
                 // walkway pass (its image 1 is mostly empty before the first step) and image 1
                 // of a treadmill run.
-                picture(Services.CurImage ? Services.CurImage() : 1, QSize(1200, 400), tfTwice, DrawMode3D,
-                        B + (kind == taMarvex ? QStringLiteral("_TRK_3d.bmp") : QStringLiteral("_RUN_3d.bmp")));
+                picture(
+                    Services.CurImage ? Services.CurImage() : 1, QSize(1200, 400), tfTwice, DrawMode3D,
+                    B + (kind == taMarvex ? QStringLiteral("_TRK_3d.bmp") : QStringLiteral("_RUN_3d.bmp")));
                 break;
             default:
                 break; // a posture measurement has no 3-D picture
@@ -744,8 +745,9 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
                     matrix(dir.filePath(QString::fromLatin1(names[i]) + ext),
                            RecordingMatrixBytes(*res->SampleFoot[i], f));
                     if (i < res->SampleMaxFoot.size() && res->SampleMaxFoot[i])
-                        pictures.emplace_back(dir.filePath(QString::fromLatin1(names[i]) + QStringLiteral(".bmp")),
-                                              res->SampleMaxFoot[i].get());
+                        pictures.emplace_back(
+                            dir.filePath(QString::fromLatin1(names[i]) + QStringLiteral(".bmp")),
+                            res->SampleMaxFoot[i].get());
                 }
             if (!pictures.empty()) {
                 std::optional<PaletteSaveGuard> printerColours;
@@ -769,10 +771,11 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
                 const TVirtualWalkway& track = *res->SamplePasList;
                 const QString name = dir.filePath(QStringLiteral("RunPiste") + ext);
                 std::unique_ptr<TSample> held;
-                WriteFramesMatrix(name, track.Count(), track.Freq, f, [&track, &held](int n) -> const TSample& {
-                    held = track.Frame(n);
-                    return *held;
-                });
+                WriteFramesMatrix(name, track.Count(), track.Freq, f,
+                                  [&track, &held](int n) -> const TSample& {
+                                      held = track.Frame(n);
+                                      return *held;
+                                  });
                 Written << name;
             }
             pic(N + 1, {800, 400}, tfTwice, QStringLiteral("Run.bmp"));

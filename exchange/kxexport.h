@@ -23,6 +23,11 @@
 // - The notification is written to the endpoint's peers whose title contains the recipe's
 //   application text, without waiting for them; an empty text matches nothing.
 //
+// Walkway and running runs also write a 3-D picture ("track 3d", "running 3d": the image on
+// screen, 1200 x 400, B + "_TRK_3d.bmp" / "_RUN_3d.bmp"). A treadmill measurement whose track
+// has not been laid out (its track view not opened) gets it at the stored belt speed, so that
+// its APD and matrix items have their footprints.
+//
 // The pictures and videos are drawn by the analysis host through TExportServices; the
 // measurement comes from the current measurement objects (gAcqStatique ...), the texts from
 // the current rows (TExportRecord).

@@ -644,9 +644,8 @@ void TSampleList::ExportMatrix(const QString& fname, std::uint8_t exformat) cons
 }
 
 void TSampleList::ExportMatrix(QIODevice& file, std::uint8_t exformat) const {
-    ExportFramesMatrix(file, Count(), Freq, exformat, [this](int n) -> const TSample& {
-        return *Samples[std::size_t(n)];
-    });
+    ExportFramesMatrix(file, Count(), Freq, exformat,
+                       [this](int n) -> const TSample& { return *Samples[std::size_t(n)]; });
 }
 
 void ExportFramesMatrix(QIODevice& file, int count, std::uint16_t freq, std::uint8_t exformat,

@@ -10,9 +10,9 @@
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "analysis/host_rig.h"
+#include "common/ffprobe.h"
 #include "devices/simspeedsensor.h"
 #include "devices/speedsensor.h"
-#include "common/ffprobe.h"
 #include "exchange/forms.h"
 #include "exchange/kxexport.h"
 #include "model/inifile.h"
@@ -64,7 +64,8 @@ QByteArray FootprintApd(const QByteArray& actual, const TResTrack& res, TFoot si
             if (line.startsWith(key + '=')) return QString::fromLatin1(line.mid(key.size() + 1).trimmed());
         return QString();
     };
-    const QDateTime when(QDate::fromString(value("Date"), "dd-MM-yyyy"), QTime::fromString(value("Time"), "HH:mm:ss"));
+    const QDateTime when(QDate::fromString(value("Date"), "dd-MM-yyyy"),
+                         QTime::fromString(value("Time"), "HH:mm:ss"));
     const std::size_t k = res.firstFoot == side ? 0 : 1;
     const TSampleList& foot = *res.SampleFoot[k];
     TApdFile f;
@@ -249,7 +250,8 @@ TEST_F(AcquisitionExport, WalkwaySavedFromTheWalkwayIsExported) {
     ASSERT_EQ(res.nbFullFeet, 3);
     ASSERT_EQ(res.firstFoot, tfRight);
     const QString B = Base();
-    EXPECT_EQ(TIniFile(B + ".ini").ReadString("Measurement", "MeasurementId", {}), page->LastStored.toString());
+    EXPECT_EQ(TIniFile(B + ".ini").ReadString("Measurement", "MeasurementId", {}),
+              page->LastStored.toString());
     // The shown image and the 3-D relief, at the walkway pictures' size.
     EXPECT_EQ(ImageFormat(B + "_TRK_car.jpg"), "jpeg");
     EXPECT_EQ(QImageReader(B + "_TRK_car.jpg").size(), QSize(1200, 400));
@@ -261,7 +263,8 @@ TEST_F(AcquisitionExport, WalkwaySavedFromTheWalkwayIsExported) {
     for (const TFoot side : {tfLeft, tfRight}) {
         const std::size_t k = side == tfLeft ? 1 : 0;
         const QString letter = side == tfLeft ? "L" : "R";
-        EXPECT_EQ(Bytes(B + "_TRK" + letter + "_MAT.txt"), RecordingMatrixBytes(*res.SampleFoot[k], fmDECIMAL))
+        EXPECT_EQ(Bytes(B + "_TRK" + letter + "_MAT.txt"),
+                  RecordingMatrixBytes(*res.SampleFoot[k], fmDECIMAL))
             << letter.toStdString();
         const QByteArray apd = Bytes(B + "_D" + letter + ".apd");
         EXPECT_EQ(apd, FootprintApd(apd, res, side, true, g.Freq, 1484, B + ".ini")) << letter.toStdString();
@@ -312,7 +315,8 @@ TEST_F(AcquisitionExport, TreadmillSavedFromTheWalkwayIsExportedWithItsTrack) {
     const TResTrack& res = *gAcqRunning->Res->ResPas;
     ASSERT_EQ(res.nbFullFeet, g.Steps);
     const QString B = Base();
-    EXPECT_EQ(TIniFile(B + ".ini").ReadString("Measurement", "MeasurementId", {}), page->LastStored.toString());
+    EXPECT_EQ(TIniFile(B + ".ini").ReadString("Measurement", "MeasurementId", {}),
+              page->LastStored.toString());
     // Iso-pressure and impulse pictures are two files of their own types.
     EXPECT_EQ(ImageFormat(B + "_RUN_iso.bmp"), "bmp");
     EXPECT_EQ(QImageReader(B + "_RUN_iso.bmp").size(), QSize(1200, 400));

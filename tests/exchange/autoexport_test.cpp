@@ -422,7 +422,8 @@ TEST_F(AutoExport, LinkFolderWalkwayFootprintsMatricesAndPictures) {
         if (c.steps > 1) ASSERT_EQ(res.firstFoot, c.firstLeft ? tfLeft : tfRight);
         // The screen's background is not the printer's.
         curPalette->Colors[clColorBack] = 0x203040;
-        ASSERT_EQ(exporter->ExportMatrixFiles(taMarvex, fmDECIMAL), 1) << exporter->Failures.join('\n').toStdString();
+        ASSERT_EQ(exporter->ExportMatrixFiles(taMarvex, fmDECIMAL), 1)
+            << exporter->Failures.join('\n').toStdString();
         EXPECT_EQ(curPalette->Colors[clColorBack], 0x203040u) << "the palette is restored";
         // "DynLF" is the first footprint, "DynRF" the second, whichever foot each is.
         const char* names[] = {"DynLF", "DynRF"};
@@ -468,7 +469,8 @@ TEST_F(AutoExport, LinkFolderRunningTrackOfTheTrackView) {
     ASSERT_TRUE(load->ChangeMesure(false));
     const QString link = ExePath + "link/";
     // The treadmill view: the recording and its picture, no track.
-    ASSERT_EQ(exporter->ExportMatrixFiles(taRunning, fmASCII), 1) << exporter->Failures.join('\n').toStdString();
+    ASSERT_EQ(exporter->ExportMatrixFiles(taRunning, fmASCII), 1)
+        << exporter->Failures.join('\n').toStdString();
     EXPECT_EQ(Bytes(link + "Run.dat"), RecordingMatrixBytes(gAcqRunning->SampleList, fmASCII));
     EXPECT_EQ(QImageReader(link + "Run.bmp").size(), QSize(800, 400));
     EXPECT_FALSE(QFile::exists(link + "RunPiste.dat"));
@@ -480,7 +482,8 @@ TEST_F(AutoExport, LinkFolderRunningTrackOfTheTrackView) {
     for (int k = 0; k < track.Count(); ++k)
         frames.Add(track.Frame(k));
     frames.Freq = track.Freq;
-    ASSERT_EQ(exporter->ExportMatrixFiles(taRunning, fmDECIMAL), 1) << exporter->Failures.join('\n').toStdString();
+    ASSERT_EQ(exporter->ExportMatrixFiles(taRunning, fmDECIMAL), 1)
+        << exporter->Failures.join('\n').toStdString();
     const QByteArray text = Bytes(link + "RunPiste.txt");
     EXPECT_TRUE(text.startsWith("Frame 0 (0.0)\r\n"));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nFrame %1 (").arg(track.Count() - 1).toLatin1()));
