@@ -13,6 +13,7 @@
 #include "analysis/host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
+#include "app/mainwindow_fixture.h"
 #include "app/records_testutil.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
@@ -399,40 +400,21 @@ TEST_F(ButterflyMosaic, MultipleCaptureShowsTheButterflyOfItsPairsAndTheZoomOfAP
 
 // ---- As the start-up creates them ----------------------------------------------------------------
 
-class AnalysesWiring : public RecordsFixture {
+class AnalysesWiring : public MainWindowFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
-        savedUserKey = CurrentUserKey;
-        savedSetUserKey = SetCurrentUserKey;
-        RegisterOptionsForms();
-        RegisterRecordForms();
-        RegisterAnalysisForms();
-        RegisterAnalysesForms();
-        main = std::make_unique<TfmVantriMain>();
-        main->ShowMessage = [](const QString&) {};
+        MainWindowFixture::SetUp();
         // Every window of the start-up but the scan page, whose scanner library the scan tests
         // set up themselves.
-        for (int group = 1; group <= 9; ++group)
-            for (const TFormCreation& c : FormCreations())
-                if (c.group == group && c.name != QStringLiteral("fmAnaScan")) c.create(*main);
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
+                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
     }
     void TearDown() override {
-        main.reset();
-        CurrentUserKey = savedUserKey;
-        SetCurrentUserKey = savedSetUserKey;
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
+        MainWindowFixture::TearDown();
         ShowCaptureButterflyOf = nullptr;
         ShowCaptureZoomOf = nullptr;
         WalkwayHooks = {}; // the walkway screen's conversion, wired by the registration
-        RecordsFixture::TearDown();
     }
-    std::unique_ptr<TfmVantriMain> main;
-    std::function<int()> savedUserKey;
-    std::function<void(int)> savedSetUserKey;
     PaletteOwner palette;
 };
 
