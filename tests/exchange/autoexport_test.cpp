@@ -419,7 +419,9 @@ TEST_F(AutoExport, LinkFolderWalkwayFootprintsMatricesAndPictures) {
         ASSERT_TRUE(gAcqTrack && gAcqTrack->Res);
         const TResTrack& res = *gAcqTrack->Res;
         ASSERT_EQ(res.nbFullFeet, c.steps);
-        if (c.steps > 1) ASSERT_EQ(res.firstFoot, c.firstLeft ? tfLeft : tfRight);
+        if (c.steps > 1) {
+            ASSERT_EQ(res.firstFoot, c.firstLeft ? tfLeft : tfRight);
+        }
         // The screen's background is not the printer's.
         curPalette->Colors[clColorBack] = 0x203040;
         ASSERT_EQ(exporter->ExportMatrixFiles(taMarvex, fmDECIMAL), 1)
