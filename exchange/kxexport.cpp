@@ -691,7 +691,12 @@ void TCadenoExport::layOutRunningTrack(const TExportRecord& record) {
         outstring(QStringLiteral("running: no belt speed, no step results"));
         return;
     }
-    gAcqRunning->Res->ComputePas(*interImg);
+    try {
+        gAcqRunning->Res->ComputePas(*interImg);
+    } catch (const std::exception& e) {
+        // The other items are still written; the footprints' items then write nothing.
+        Failures << QString::fromUtf8(e.what());
+    }
 }
 
 // --- Link folder ---------------------------------------------------------------------------------

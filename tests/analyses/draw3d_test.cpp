@@ -95,9 +95,7 @@ TEST_F(Draw3DKinds, WalkwayImageOrMaximum) {
 }
 
 TEST_F(Draw3DKinds, RunningTreadmillThenTrackView) {
-    gaitfixture::Gait g = runfixture::Treadmill(6, 150, 0.9f, 3);
-    g.Freq = 100;
-    g.BeltMmPerFrame = float(6 / 3.6 * 1000.0 / g.Freq);
+    const gaitfixture::Gait g = runfixture::Treadmill(6, 150, 0.9f, 3, true, 100);
     runfixture::SaveRun(*data, g, 6000, {});
     ASSERT_TRUE(load->ChangeMesure(false));
     ASSERT_EQ(host->CurAcq, taRunning);

@@ -15,6 +15,7 @@
 #include "devices/speedsensor.h"
 #include "exchange/forms.h"
 #include "exchange/kxexport.h"
+#include "exchange/readback.h"
 #include "model/inifile.h"
 #include "model/restrack.h"
 
@@ -25,11 +26,8 @@
 
 namespace {
 
-QString ImageFormat(const QString& file) {
-    QImageReader r(file);
-    r.setDecideFormatFromContent(true);
-    return r.canRead() ? QString::fromLatin1(r.format()) : QString();
-}
+using export_readback::Bytes;
+using export_readback::ImageFormat;
 
 // Pixels neither white nor grey.
 int ColouredPixels(const QImage& picture) {
@@ -42,11 +40,6 @@ int ColouredPixels(const QImage& picture) {
     return n;
 }
 
-QByteArray Bytes(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The frames of a recording as the simulated walkway sends them (the last one repeated).
 std::function<std::vector<std::uint8_t>(int)> Playing(std::shared_ptr<const TSampleList> rec) {
     return [rec](int i) {
@@ -55,10 +48,11 @@ std::function<std::vector<std::uint8_t>(int)> Playing(std::shared_ptr<const TSam
     };
 }
 
-// The APD file of the footprint of `side` of a walkway or running result as its writer makes
-// it, at the date and time written in `actual`.
-QByteArray FootprintApd(const QByteArray& actual, const TResTrack& res, TFoot side, bool walkway, int freq,
-                        int plateCode, const QString& patientFile) {
+// An APD file as its writer makes it at the date and time written in `actual`: side 'L', 'R'
+// or 'B', the block of `max` for `rectFoot` (a walkway footprint's block has no margin), then
+// the frames of `frames` (none for a static file).
+QByteArray ExpectedApd(const QByteArray& actual, char side, const TSample& max, TFoot rectFoot, bool walkway,
+                       const TSampleList* frames, int freq, int plateCode, const QString& patientFile) {
     const auto value = [&actual](const QByteArray& key) {
         for (const QByteArray& line : actual.split('\n'))
             if (line.startsWith(key + '=')) return QString::fromLatin1(line.mid(key.size() + 1).trimmed());
@@ -66,19 +60,27 @@ QByteArray FootprintApd(const QByteArray& actual, const TResTrack& res, TFoot si
     };
     const QDateTime when(QDate::fromString(value("Date"), "dd-MM-yyyy"),
                          QTime::fromString(value("Time"), "HH:mm:ss"));
-    const std::size_t k = res.firstFoot == side ? 0 : 1;
-    const TSampleList& foot = *res.SampleFoot[k];
     TApdFile f;
-    f.FootSide = side == tfLeft ? QLatin1Char('L') : QLatin1Char('R');
-    f.Recording = true;
-    f.Frequency = freq;
-    f.MaxIdx = foot.Count();
+    f.FootSide = QLatin1Char(side);
     f.Plate = UnconnectedGeometry(plateCode);
-    f.MaxImage = res.SampleMaxFoot[k].get();
-    for (int i = 0; i < foot.Count(); ++i)
-        f.Frames.push_back(&foot[i]);
-    f.Block = ApdBlockOf(*f.MaxImage, tfTwice, walkway);
+    f.MaxImage = &max;
+    f.Block = ApdBlockOf(max, rectFoot, walkway);
+    if (frames) {
+        f.Recording = true;
+        f.Frequency = freq;
+        f.MaxIdx = frames->Count();
+        for (int i = 0; i < frames->Count(); ++i)
+            f.Frames.push_back(&(*frames)[i]);
+    }
     return ApdBytes(f, ReadApdCustomer(patientFile), when);
+}
+
+// The APD file of the footprint of `side` of a walkway or running result.
+QByteArray FootprintApd(const QByteArray& actual, const TResTrack& res, TFoot side, bool walkway, int freq,
+                        int plateCode, const QString& patientFile) {
+    const std::size_t k = res.firstFoot == side ? 0 : 1;
+    return ExpectedApd(actual, side == tfLeft ? 'L' : 'R', *res.SampleMaxFoot[k], tfTwice, walkway,
+                       res.SampleFoot[k].get(), freq, plateCode, patientFile);
 }
 
 class AcquisitionExport : public AcquiPageTest {
@@ -110,10 +112,13 @@ protected:
   <item name="all patient" enable="1"/>
   <item name="static carto" enable="1"><file_ext>jpg</file_ext></item>
   <item name="static matrix" enable="1"><file_ext>txt</file_ext></item>
+  <item name="static apd" enable="1"/>
   <item name="dynamic apd" enable="1"/>
+  <item name="dynamic matrix" enable="1"><file_ext>txt</file_ext></item>
   <item name="dynamic video" enable="1"/>
   <item name="posturo iso" enable="1"><file_ext>bmp</file_ext></item>
   <item name="posturo matrix" enable="1"><file_ext>dat</file_ext></item>
+  <item name="posturo apd" enable="1"/>
   <item name="track carto" enable="1"><file_ext>jpg</file_ext></item>
   <item name="track 3d" enable="1"/>
   <item name="track apd" enable="1"/>
@@ -172,6 +177,14 @@ TEST_F(AcquisitionExport, StaticSavedOnABoardIsExported) {
     QFile matrix(B + "_STA_MAT.txt");
     ASSERT_TRUE(matrix.open(QIODevice::ReadOnly));
     EXPECT_EQ(matrix.readAll(), ImageMatrixBytes(*gAcqStatique->sample, fmDECIMAL, true));
+    const int plate = data->tMes->AsInteger("ID_PLA");
+    for (const auto& [name, side, foot] :
+         {std::tuple{"_SL.apd", 'L', tfLeft}, std::tuple{"_SR.apd", 'R', tfRight}}) {
+        const QByteArray apd = Bytes(B + name);
+        EXPECT_EQ(apd,
+                  ExpectedApd(apd, side, *gAcqStatique->sample, foot, false, nullptr, 0, plate, B + ".ini"))
+            << name;
+    }
 }
 
 TEST_F(AcquisitionExport, DynamicAndPostureSavedOnABoardAreExported) {
@@ -194,6 +207,15 @@ TEST_F(AcquisitionExport, DynamicAndPostureSavedOnABoardAreExported) {
         EXPECT_TRUE(text.contains("TimeDiff=10.0\r\n")) << side;
         EXPECT_TRUE(text.contains("[Data1]\r\n")) << side;
     }
+    // Each foot's recording, as saved (turned and centred), in its APD and matrix files.
+    const int plate = data->tMes->AsInteger("ID_PLA");
+    const TAcqDynamique& dyn = *gAcqDynamique;
+    EXPECT_EQ(Bytes(B + "_DL.apd"), ExpectedApd(Bytes(B + "_DL.apd"), 'L', *dyn.SampleMaxLeft, tfTwice, false,
+                                                &dyn.SampleLeft, 100, plate, B + ".ini"));
+    EXPECT_EQ(Bytes(B + "_DR.apd"), ExpectedApd(Bytes(B + "_DR.apd"), 'R', *dyn.SampleMaxRight, tfTwice,
+                                                false, &dyn.SampleRight, 100, plate, B + ".ini"));
+    EXPECT_EQ(Bytes(B + "_DL_MAT.txt"), RecordingMatrixBytes(dyn.SampleLeft, fmDECIMAL));
+    EXPECT_EQ(Bytes(B + "_DR_MAT.txt"), RecordingMatrixBytes(dyn.SampleRight, fmDECIMAL));
     for (const char* name : {"_VL.avi", "_VR.avi"}) {
         const test_video::ProbedVideo v = test_video::Probe(B + name);
         ASSERT_TRUE(v.ok) << name << v.error.toStdString();
@@ -219,6 +241,10 @@ TEST_F(AcquisitionExport, DynamicAndPostureSavedOnABoardAreExported) {
     QFile matrix(B + "_POS_MAT.dat");
     ASSERT_TRUE(matrix.open(QIODevice::ReadOnly));
     EXPECT_EQ(matrix.size(), qint64(gAcqPosturo->SampleList.Count()) * 48 * 48);
+    EXPECT_EQ(matrix.readAll(), RecordingMatrixBytes(gAcqPosturo->SampleList, fmASCII));
+    const QByteArray apd = Bytes(B + "_POS.apd");
+    EXPECT_EQ(apd, ExpectedApd(apd, 'B', *gAcqPosturo->SampleMax, tfTwice, false, &gAcqPosturo->SampleList,
+                               20, data->tMes->AsInteger("ID_PLA"), B + ".ini"));
     EXPECT_EQ(TIniFile(B + ".ini").ReadString("Measurement", "MeasurementId", {}),
               page->LastStored.toString());
 }
@@ -279,9 +305,7 @@ TEST_F(AcquisitionExport, WalkwaySavedFromTheWalkwayIsExported) {
 
 TEST_F(AcquisitionExport, TreadmillSavedFromTheWalkwayIsExportedWithItsTrack) {
     InitMetrique(0, 0);
-    gaitfixture::Gait g = runfixture::Treadmill(6, 150, 0.9f, 4);
-    g.Freq = 100;
-    g.BeltMmPerFrame = float(6 / 3.6 * 1000.0 / g.Freq);
+    const gaitfixture::Gait g = runfixture::Treadmill(6, 150, 0.9f, 4, true, 100);
     const auto rec = std::make_shared<const TSampleList>(gaitfixture::record(g));
     auto sim = std::make_shared<TSimMarvex>(82, 2);
     sim->Frame = Playing(rec);

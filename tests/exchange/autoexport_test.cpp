@@ -17,6 +17,7 @@
 #include "common/ffprobe.h"
 #include "exchange/forms.h"
 #include "exchange/kxexport.h"
+#include "exchange/readback.h"
 #include "model/acquisition.h"
 #include "model/inifile.h"
 #include "model/palette.h"
@@ -38,6 +39,9 @@ using namespace analysis_fixture;
 
 namespace {
 
+using export_readback::Bytes;
+using export_readback::ImageFormat;
+
 constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
 
 // Every file under a folder with its size and modification time.
@@ -50,17 +54,6 @@ QMap<QString, qint64> Snapshot(const QString& folder) {
         files.insert(info.filePath(), info.isDir() ? -1 : info.size());
     }
     return files;
-}
-
-QString ImageFormat(const QString& file) {
-    QImageReader r(file);
-    r.setDecideFormatFromContent(true);
-    return r.canRead() ? QString::fromLatin1(r.format()) : QString();
-}
-
-QByteArray Bytes(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class AutoExport : public DatabaseFixture {
@@ -464,9 +457,7 @@ TEST_F(AutoExport, LinkFolderWalkwayFootprintsMatricesAndPictures) {
 }
 
 TEST_F(AutoExport, LinkFolderRunningTrackOfTheTrackView) {
-    gaitfixture::Gait g = runfixture::Treadmill(6, 150, 0.9f, 3);
-    g.Freq = 100;
-    g.BeltMmPerFrame = float(6 / 3.6 * 1000.0 / g.Freq);
+    const gaitfixture::Gait g = runfixture::Treadmill(6, 150, 0.9f, 3, true, 100);
     runfixture::SaveRun(*data, g, 6000, {});
     ASSERT_TRUE(load->ChangeMesure(false));
     const QString link = ExePath + "link/";
