@@ -741,19 +741,25 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
             break;
         }
         case taMarvex: {
-            // The first and the second full footprint, whichever foot each is.
+            // The first and the second full footprint, whichever foot each is. The files of a
+            // footprint this walkway does not have go: an earlier measurement's would pass for
+            // this one's.
             const TResTrack* res = footprintResults(kind);
             const char* names[] = {"DynLF", "DynRF"};
             std::vector<std::pair<QString, const TSample*>> pictures;
-            for (std::size_t i = 0; res && i < 2; ++i)
-                if (res->nbFullFeet > std::int32_t(i) && i < res->SampleFoot.size() && res->SampleFoot[i]) {
-                    matrix(dir.filePath(QString::fromLatin1(names[i]) + ext),
-                           RecordingMatrixBytes(*res->SampleFoot[i], f));
-                    if (i < res->SampleMaxFoot.size() && res->SampleMaxFoot[i])
-                        pictures.emplace_back(
-                            dir.filePath(QString::fromLatin1(names[i]) + QStringLiteral(".bmp")),
-                            res->SampleMaxFoot[i].get());
+            for (std::size_t i = 0; i < 2; ++i) {
+                const QString stem = dir.filePath(QString::fromLatin1(names[i]));
+                if (!res || res->nbFullFeet <= std::int32_t(i) || i >= res->SampleFoot.size() ||
+                    !res->SampleFoot[i]) {
+                    for (const QString& stale : {stem + ext, stem + QStringLiteral(".bmp")})
+                        if (QFileInfo(stale).isFile() && !QFile::remove(stale))
+                            throw ExportFileError(("Cannot remove " + stale).toStdString());
+                    continue;
                 }
+                matrix(stem + ext, RecordingMatrixBytes(*res->SampleFoot[i], f));
+                if (i < res->SampleMaxFoot.size() && res->SampleMaxFoot[i])
+                    pictures.emplace_back(stem + QStringLiteral(".bmp"), res->SampleMaxFoot[i].get());
+            }
             if (!pictures.empty()) {
                 std::optional<PaletteSaveGuard> printerColours;
                 if (curPalette) printerColours.emplace(*curPalette, true);

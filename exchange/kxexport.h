@@ -123,7 +123,9 @@ public:
 
     // Runs the recipe of the program folder for a measurement of that kind.
     void ExportXml(TTypeAcq kind);
-    // The link-folder matrices and pictures; 1, or -1 when a step failed.
+    // The link-folder matrices and pictures; 1, or -1 when a step failed. A walkway without a
+    // first or second full footprint removes that footprint's files of an earlier export; a
+    // running measurement shown on its track view adds the unrolled track ("RunPiste").
     int ExportMatrixFiles(TTypeAcq kind, int format);
     // Writes one APD file of the current measurement; 1, or -3 when a walkway or running
     // measurement has fewer than two full footprints (nothing written).

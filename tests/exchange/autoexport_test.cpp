@@ -398,11 +398,11 @@ TEST_F(AutoExport, LinkFolderWalkwayFootprintsMatricesAndPictures) {
         int steps;
         bool firstLeft;
     };
-    // Three footprints from the left, two from the right, a single one.
+    // Three footprints from the left, two from the right, a single one: the files of the
+    // missing second footprint, written by the earlier export, go.
+    const QString link = ExePath + "link/";
     for (const Case c : {Case{3, true}, Case{2, false}, Case{1, true}}) {
         SCOPED_TRACE(c.steps);
-        const QString link = ExePath + "link/";
-        QDir(link).removeRecursively();
         gaitfixture::Gait g;
         g.Steps = c.steps;
         g.FirstLeft = c.firstLeft;
