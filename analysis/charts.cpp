@@ -4,6 +4,7 @@
 
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QLegendMarker>
@@ -234,7 +235,7 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         // A vertical stroke over the whole plot, its text at the foot of the stroke.
         auto* line = new QLineSeries;
         line->setName(QStringLiteral("mark ") + m.text);
-        line->setPen(QPen(Qt::black, 1));
+        line->setPen(QPen(m.color, m.width));
         chart->addSeries(line);
         line->attachAxis(x);
         line->attachAxis(y);
@@ -253,10 +254,52 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         label->attachAxis(y);
         label->append(m.x + (x->max() - x->min()) * 0.01, y->min() + (y->max() - y->min()) * 0.04);
     }
+    // The band between two curves: the area under the first closed back along the second.
+    if (data.band) {
+        const auto [a, b] = *data.band;
+        if (a >= 0 && b >= 0 && a < int(data.series.size()) && b < int(data.series.size()) &&
+            !data.series[std::size_t(a)].rightAxis && !data.series[std::size_t(b)].rightAxis) {
+            auto* upper = new QLineSeries;
+            auto* lower = new QLineSeries;
+            for (const QPointF& p : data.series[std::size_t(a)].points)
+                upper->append(p);
+            for (const QPointF& p : data.series[std::size_t(b)].points)
+                lower->append(p);
+            auto* area = new QAreaSeries(upper, lower);
+            upper->setParent(area);
+            lower->setParent(area);
+            area->setName(QStringLiteral("band"));
+            area->setPen(Qt::NoPen);
+            area->setBrush(data.bandColor);
+            chart->addSeries(area);
+            area->attachAxis(x);
+            area->attachAxis(y);
+        }
+    }
+    // Spans: bars one tenth of the plot high along its bottom.
+    for (const TCurveSpan& sp : data.spans) {
+        if (!(sp.x1 > sp.x0)) continue;
+        const double y0 = y->min(), y1 = y->min() + (y->max() - y->min()) / 10;
+        auto* upper = new QLineSeries;
+        auto* lower = new QLineSeries;
+        upper->append(sp.x0, y1);
+        upper->append(sp.x1, y1);
+        lower->append(sp.x0, y0);
+        lower->append(sp.x1, y0);
+        auto* area = new QAreaSeries(upper, lower);
+        upper->setParent(area);
+        lower->setParent(area);
+        area->setName(QStringLiteral("span"));
+        area->setPen(QPen(sp.color.darker(130), 1));
+        area->setBrush(sp.color);
+        chart->addSeries(area);
+        area->attachAxis(x);
+        area->attachAxis(y);
+    }
     if (data.legend)
         for (QAbstractSeries* s : chart->series())
             if (s->name() == QLatin1String("cursor") || s->name().startsWith(QLatin1String("mark")) ||
-                qobject_cast<QScatterSeries*>(s))
+                qobject_cast<QScatterSeries*>(s) || qobject_cast<QAreaSeries*>(s))
                 for (QLegendMarker* lm : chart->legend()->markers(s))
                     lm->setVisible(false);
     return chart;

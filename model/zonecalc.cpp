@@ -303,11 +303,52 @@ void CalculPic(TFootShape& f, int count) {
     f.symmetry = CalculSymetrie(f.heel, f.fore);
 }
 
+void MoveShapeMark(TFootShape& f, TShapeMark mark, int pos, int count) {
+    const int n = std::max(int(f.y.size()) - 1, 0);
+    pos = std::clamp(pos, 0, n);
+    while (f.peaks.size() < 2)
+        f.peaks.push_back(f.peaks.empty() ? 0 : f.peaks.back());
+    if (f.troughs.empty()) f.troughs.push_back(0);
+    if (mark == smCreux)
+        f.troughs[0] = pos;
+    else
+        f.peaks[mark == smPic1 ? 0 : 1] = pos;
+    CalculPic(f, count);
+}
+
+std::array<int, 3> LoadTimeStack(const TFootShape& f, int count, bool moreImages) {
+    const int p1 = f.peaks.size() > 0 ? f.peaks[0] : 0, p2 = f.peaks.size() > 1 ? f.peaks[1] : 0;
+    const int last = moreImages ? count - p2 : count - p2 + 1;
+    return {std::max(p1, 0), std::max(p2 - p1, 0), std::max(last, 0)};
+}
+
+std::array<int, 3> IntersectionStack(const TIntersection& i, int m, int row) {
+    std::array<int, 3> r{};
+    if (!i.valid) return r;
+    switch (row) {
+    case 0:
+        r = {i.firstAv, i.t - i.firstAv, m - i.t - 1};
+        break;
+    case 1:
+        r = {0, i.t, i.lastAr - i.t};
+        break;
+    case 2:
+        r = {0, i.t, m - i.t - 1};
+        break;
+    default:
+        break;
+    }
+    for (int& v : r)
+        v = std::max(v, 0);
+    return r;
+}
+
 TZone2Total ComputeZone2Total(const std::vector<TResultGlo>& resL, const std::vector<TResultGlo>& resR,
                               int countL, int countR, double forceMax) {
     TZone2Total t;
     t.n = std::max(countL, countR);
     const auto fill = [&](TFootShape& f, const std::vector<TResultGlo>& res, int count) {
+        f.count = count;
         f.y.assign(std::size_t(t.n + 1), 0.0);
         for (int i = 0; i < t.n; ++i)
             if (i < count && i < int(res.size()) && forceMax > 0)
