@@ -33,6 +33,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
 
 #include <algorithm>
 #include <cmath>
@@ -343,7 +344,7 @@ void TfmAnaZone2::showFoot(TFoot foot) {
 }
 
 void TfmAnaZone2::showTotal() {
-    Show(chTotal, View.totalCurve);
+    showTotalCurve();
     Show(chPic, View.pic);
     Show(chTime, View.time);
     chTotal->setVisible(View.totalVisible);
@@ -368,6 +369,8 @@ void TfmAnaZone2::SetCurrentImage(int n) {
 void TfmAnaZone2::showTotalCurve() {
     View.totalCurve = Zone2TotalCurve(View.total, View.display);
     Show(chTotal, View.totalCurve);
+    // The boxes above the chart are its legend on the screen (the print keeps the chart's).
+    chTotal->chart()->legend()->hide();
 }
 
 void TfmAnaZone2::SetCurveShown(TFoot foot, bool shown) {
