@@ -206,6 +206,7 @@ TCurveData Zone2SymCurve(const TFootShape& f) {
     for (std::size_t k = 0; k < f.fore.size(); ++k)
         fore.points.emplace_back(double(k), f.fore[k]);
     d.series = {heel, fore};
+    d.band = std::pair{0, 1};
     return d;
 }
 

@@ -86,7 +86,7 @@ std::optional<TSynthZones> SynthZonesOf(TfmAnalyse& host) {
         const TZone2FootView& v = two.View.feet[i];
         const int height = two.img[i]->height();
         f.division = height > 0 ? double(v.div) / height : 0.5;
-        f.zone2 = v.curve;
+        f.zone2 = Zone2Curve(v.zone); // without the parts a hovered row shows
         f.inter = v.inter;
         f.interText = v.interText;
         f.interVisible = !two.chInterSec[i]->isHidden();
