@@ -258,7 +258,8 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
     if (data.band) {
         const auto [a, b] = *data.band;
         if (a >= 0 && b >= 0 && a < int(data.series.size()) && b < int(data.series.size()) &&
-            !data.series[std::size_t(a)].rightAxis && !data.series[std::size_t(b)].rightAxis) {
+            !data.series[std::size_t(a)].rightAxis && !data.series[std::size_t(b)].rightAxis &&
+            data.series[std::size_t(a)].points.size() > 1 && data.series[std::size_t(b)].points.size() > 1) {
             auto* upper = new QLineSeries;
             auto* lower = new QLineSeries;
             for (const QPointF& p : data.series[std::size_t(a)].points)

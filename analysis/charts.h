@@ -70,7 +70,7 @@ struct TCurveData {
     std::optional<std::pair<double, double>> rightRange;
     std::vector<TCurveMark> marks;
     std::vector<TCurveSpan> spans;
-    // Fills between two series (indices of `series`, same abscissas) in `bandColor`.
+    // Fills between two series (indices of `series`) in `bandColor` when both have a line.
     std::optional<std::pair<int, int>> band;
     QColor bandColor = QColor(128, 128, 128, 60);
 };
