@@ -179,7 +179,9 @@ TIntersection CalculIntersection(const std::vector<double>& F, const std::vector
             break;
         }
     r.ms = freq > 0 ? int(vantri::RoundHalfEven(double(r.t) * 1000 / freq)) : 0;
-    r.pAv = int(vantri::RoundHalfEven(double(r.t - r.firstAv) * 100 / (m - r.firstAv)));
+    // The fore zone's share before the intersection: none when the curves meet (or never meet,
+    // point 0) before the fore zone's first load, never a negative share.
+    r.pAv = std::max(0, int(vantri::RoundHalfEven(double(r.t - r.firstAv) * 100 / (m - r.firstAv))));
     r.pAr = int(vantri::RoundHalfEven(double(r.t) * 100 / std::max(r.lastAr, 1)));
     r.pTo = int(vantri::RoundHalfEven(double(r.t) * 100 / m));
     return r;

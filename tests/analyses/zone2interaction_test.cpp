@@ -177,6 +177,8 @@ TEST_F(ZoneTwoInteraction, DraggedMarkersMoveThePeaksAndTrough) {
     EXPECT_EQ(z.View.total.right.heel, expected.heel);
     EXPECT_EQ(z.View.feet[1].sym.title, QString::asprintf("Symétrie : %d%%", expected.symmetry));
     EXPECT_EQ(z.chSym[1]->chart()->title(), z.View.feet[1].sym.title);
+    QApplication::processEvents();
+    EXPECT_TRUE(zone->grab().toImage().save(QDir(GoldenFolder()).filePath("zones_two_dragged.png")));
 
     // The mouse over the third bar of "Intensité des pics", then leaving the chart.
     QChartView* pic = z.chPic;

@@ -24,6 +24,8 @@ TEST(ZoneCalc, IntersectionWorkedValues) {
         // The rear never meets the fore: point 0, shown as 0 ms; loaded to the end, the rear
         // contact lasts to the last point.
         {{0, 0, 0, 0, 0}, {0, 5, 6, 7, 8}, 0, 4, 0, 0, 0, 0, 0},
+        // The rear never meets a fore zone loaded from point 2: no fore share (not -20 %).
+        {{0, 0, 1, 2, 3, 4}, {0, 9, 9, 9, 9, 9}, 0, 5, 1, 0, 0, 0, 0},
         // Meets at point 2 with the rear loaded throughout: 2 of its 5 points, 40 %.
         {{0, 1, 9, 12, 12, 10}, {0, 20, 9, 8, 7, 6}, 2, 5, 1, 20, 20, 40, 33},
     };
