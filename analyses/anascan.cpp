@@ -1,5 +1,6 @@
 #include "analyses/anascan.h"
 
+#include "analyses/scanparam.h"
 #include "analysis/analyse.h"
 #include "analysis/anasta.h"
 #include "analysis/annotations.h"
@@ -237,6 +238,7 @@ TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner
     });
     connect(B_Mesure, &QToolButton::clicked, this, &TfmAnaScan::B_MesureClick);
     connect(B_Scan_Rec, &QToolButton::clicked, this, &TfmAnaScan::B_Scan_RecClick);
+    connect(B_Scan_Param, &QToolButton::clicked, this, &TfmAnaScan::B_Scan_ParamClick);
     connect(B_LoadImg, &QToolButton::clicked, this, &TfmAnaScan::B_LoadImgClick);
     connect(cbPied, &QCheckBox::clicked, this, &TfmAnaScan::sbtNormalClick);
     connect(cbBlanc, &QCheckBox::clicked, this, &TfmAnaScan::cbBlancClick);
@@ -251,6 +253,7 @@ TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner
             if (ShowMessage) ShowMessage(why);
         });
     }
+    if (scanner_) scanner_->Options = {Work.Settings.Resolution, Work.Settings.Mode};
     const int sources = scanner_ && Work.Settings.TwainOK ? int(scanner_->Sources().size()) : 0;
     ScannerOK = sources > 0 && Work.Settings.SourceIndex >= 0 && Work.Settings.SourceIndex < sources;
     ::ScannerOK = ScannerOK;
@@ -261,6 +264,12 @@ TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner
     };
     ShowMessage = [this](const QString& text) {
         QMessageBox::information(this, QStringLiteral("Scanner"), text);
+    };
+    AskScanOptions = [this](const TScanChoices& choices, TScanOptions& options) {
+        TScanParamDialog dialog(choices, options, this);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        options = dialog.Chosen();
+        return true;
     };
     AskPictureFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), ScanPath,
@@ -282,8 +291,7 @@ void TfmAnaScan::RefreshButtons() {
     const bool busy = scanner_ && scanner_->Busy();
     const bool open = CurID.isValid();
     B_Scan_Rec->setEnabled(ScannerOK && open && !busy);
-    // The scanner's own settings dialog: SANE devices have none here.
-    B_Scan_Param->setEnabled(false);
+    B_Scan_Param->setEnabled(ScannerOK && scanner_ && scanner_->HasOptions() && !busy);
     B_LoadImg->setEnabled(open && !busy);
     B_Print->setEnabled(bool(Print) && hasScan_);
     popPrintAttach->setEnabled(bool(Print) && hasScan_);
@@ -489,6 +497,23 @@ void TfmAnaScan::B_Scan_RecClick() {
         return;
     }
     RefreshButtons();
+}
+
+void TfmAnaScan::B_Scan_ParamClick() {
+    if (!ScannerOK || !scanner_ || scanner_->Busy() || !AskScanOptions) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TScanChoices choices = scanner_->Choices(Work.Settings.SourceIndex);
+    QApplication::restoreOverrideCursor();
+    if (choices.IsEmpty()) {
+        if (ShowMessage) ShowMessage(QStringLiteral("Le scanner ne répond pas"));
+        return;
+    }
+    TScanOptions options = scanner_->Options;
+    if (!AskScanOptions(choices, options)) return;
+    scanner_->Options = options;
+    Work.Settings.Resolution = options.Resolution;
+    Work.Settings.Mode = options.Mode;
+    Work.Settings.WriteCapture(iniFile_);
 }
 
 void TfmAnaScan::scanReceived(const QImage& picture) {

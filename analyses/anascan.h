@@ -19,6 +19,7 @@
 // database module and the palettes are the run's.
 #include "analyses/realsize.h"
 #include "analyses/scanalign.h"
+#include "platform/scanner.h"
 
 #include <QImage>
 #include <QVariant>
@@ -38,7 +39,6 @@ class QToolButton;
 class QPushButton;
 class TF_Data;
 class TObjMan;
-class TScanner;
 class TfmAnalyse;
 
 // A picture scaled into the control, its proportions kept, on the control's background.
@@ -77,6 +77,8 @@ public:
     void InitScan(const QVariant& key);
     void ExitScan();
     void B_Scan_RecClick();
+    // "Paramètres de capture": the source's resolution and mode, kept in the settings file.
+    void B_Scan_ParamClick();
     void B_LoadImgClick();
     // Loads a picture file into the working scan (top band blacked); false when unreadable.
     bool LoadScan(const QString& fileName);
@@ -118,6 +120,8 @@ public:
     std::function<QString()> AskPictureFile;         // picture dialog in the Scans folder
     std::function<QString(const QString& filter)> AskSaveName;
     std::function<bool()> ScanAsked; // the type chooser's scan flag
+    // The capture settings dialog over a source's choices; false when cancelled.
+    std::function<bool(const TScanChoices&, TScanOptions&)> AskScanOptions;
     // The static report of the page (the print module); unset: printing is disabled.
     static std::function<void(TfmAnaScan&)> Print;
     // Real-size printing of the superposition; unset: the menu entry is disabled.

@@ -6,6 +6,7 @@
 // real-size printing; the page's stored annotations; pictures of the page and of the printed
 // page left for a person to look at.
 #include "analyses/anascan.h"
+#include "analyses/scanparam.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/anasta.h"
 #include "analysis/annotations.h"
@@ -454,4 +455,61 @@ TEST_F(ScanPage, StoredScanAnnotationsAreReadAndLentOnlyWhenReadable) {
     EXPECT_EQ(tool->ObjMan, nullptr);
     EXPECT_EQ(tool->typeActif, tAnalyse);
     EXPECT_EQ(StoredScanAnnotations(key), corrupt);
+}
+
+// "Paramètres de capture": the source's modes and resolutions in our dialog, the choice kept
+// in the settings file and used by the next acquisitions, and by a page made later.
+TEST_F(ScanPage, CaptureSettingsAreChosenKeptAndUsedByTheNextScan) {
+    TSaneRig sane(TSaneRig::ColourPattern(100));
+    Make(std::make_unique<TSaneScanner>());
+    ASSERT_TRUE(page->B_Scan_Param->isEnabled());
+    TScanChoices offered;
+    page->AskScanOptions = [&](const TScanChoices& choices, TScanOptions& options) {
+        offered = choices;
+        TScanParamDialog dialog(choices, options);
+        EXPECT_EQ(dialog.cbMode->currentText(), QStringLiteral("Défaut"));
+        dialog.cbMode->setCurrentIndex(dialog.cbMode->findText(QStringLiteral("Niveaux de gris")));
+        dialog.cbResolution->setCurrentIndex(dialog.cbResolution->findText(QStringLiteral("50 dpi")));
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog.grab().save(pdftest::GoldenFolder() + "/scan_capture_settings.png"));
+        options = dialog.Chosen();
+        return true;
+    };
+    page->B_Scan_Param->click();
+    EXPECT_TRUE(offered.Modes.contains(QStringLiteral("Color")));
+    EXPECT_EQ(page->Scanner()->Options, (TScanOptions{50, QStringLiteral("Gray")}));
+    const TScanSettings kept = TScanSettings::Read(ini);
+    EXPECT_EQ(kept.Resolution, 50);
+    EXPECT_EQ(kept.Mode, QStringLiteral("Gray"));
+
+    const QVariant key = SaveStatic();
+    Open();
+    ShowScanPage();
+    page->B_Scan_Rec->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Recorded(key).isEmpty(); }, 30000))
+        << errors.join("; ").toStdString();
+    const QImage stored(QDir(ScanPath).filePath(TfmAnaScan::ScanFileName(key)));
+    EXPECT_NEAR(stored.width(), 157, 2); // 80 x 100 mm at 50 dpi, not the device's 100
+    EXPECT_NEAR(stored.height(), 197, 2);
+    EXPECT_TRUE(stored.allGray());
+
+    // Cancelled: nothing changes.
+    page->AskScanOptions = [](const TScanChoices&, TScanOptions& options) {
+        options = {};
+        return false;
+    };
+    page->B_Scan_Param->click();
+    EXPECT_EQ(page->Scanner()->Options, (TScanOptions{50, QStringLiteral("Gray")}));
+    EXPECT_EQ(TScanSettings::Read(ini).Mode, QStringLiteral("Gray"));
+    // A page made later starts with them.
+    TfmAnaScan later(*host, data.get(), std::make_unique<TSaneScanner>(), ini);
+    EXPECT_EQ(later.Scanner()->Options, (TScanOptions{50, QStringLiteral("Gray")}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+TEST_F(ScanPage, CaptureSettingsNeedAScannerThatHasThem) {
+    Make(std::make_unique<TSimulatedScanner>());
+    ASSERT_TRUE(page->ScannerOK);
+    EXPECT_FALSE(page->B_Scan_Param->isEnabled()); // the simulated source has none
 }
