@@ -238,7 +238,7 @@ TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner
     });
     connect(B_Mesure, &QToolButton::clicked, this, &TfmAnaScan::B_MesureClick);
     connect(B_Scan_Rec, &QToolButton::clicked, this, &TfmAnaScan::B_Scan_RecClick);
-    connect(B_Scan_Param, &QToolButton::clicked, this, &TfmAnaScan::B_Scan_ParamClick);
+    connect(B_Scan_Param, &QToolButton::clicked, this, [this] { B_Scan_ParamClick(); });
     connect(B_LoadImg, &QToolButton::clicked, this, &TfmAnaScan::B_LoadImgClick);
     connect(cbPied, &QCheckBox::clicked, this, &TfmAnaScan::sbtNormalClick);
     connect(cbBlanc, &QCheckBox::clicked, this, &TfmAnaScan::cbBlancClick);
@@ -499,10 +499,10 @@ void TfmAnaScan::B_Scan_RecClick() {
     RefreshButtons();
 }
 
-void TfmAnaScan::B_Scan_ParamClick() {
+void TfmAnaScan::B_Scan_ParamClick(int source) {
     if (!ScannerOK || !scanner_ || scanner_->Busy() || !AskScanOptions) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TScanChoices choices = scanner_->Choices(Work.Settings.SourceIndex);
+    const TScanChoices choices = scanner_->Choices(source < 0 ? Work.Settings.SourceIndex : source);
     QApplication::restoreOverrideCursor();
     if (choices.IsEmpty()) {
         if (ShowMessage) ShowMessage(QStringLiteral("Le scanner ne répond pas"));

@@ -77,8 +77,9 @@ public:
     void InitScan(const QVariant& key);
     void ExitScan();
     void B_Scan_RecClick();
-    // "Paramètres de capture": the source's resolution and mode, kept in the settings file.
-    void B_Scan_ParamClick();
+    // "Paramètres de capture": the resolution and mode of a source (-1: the page's own source),
+    // kept in the settings file.
+    void B_Scan_ParamClick(int source = -1);
     void B_LoadImgClick();
     // Loads a picture file into the working scan (top band blacked); false when unreadable.
     bool LoadScan(const QString& fileName);

@@ -473,7 +473,28 @@ TEST_F(ScanPage, CaptureSettingsAreChosenKeptAndUsedByTheNextScan) {
     page->B_Scan_Param->click();
     EXPECT_EQ(page->Scanner()->Options, (TScanOptions{50, QStringLiteral("Gray")}));
     EXPECT_EQ(TScanSettings::Read(ini).Mode, QStringLiteral("Gray"));
-    // A page made later starts with them.
+    // The options screen's button asks for the source chosen there; one outside the list is
+    // said not to answer.
+    offered = {};
+    page->AskScanOptions = [&](const TScanChoices& choices, TScanOptions& options) {
+        offered = choices;
+        options = {75, QStringLiteral("Color")};
+        return true;
+    };
+    page->B_Scan_ParamClick(1);
+    EXPECT_TRUE(offered.Modes.contains(QStringLiteral("Gray")));
+    EXPECT_EQ(TScanSettings::Read(ini).Resolution, 75);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    page->B_Scan_ParamClick(2);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Le scanner ne répond pas")});
+    EXPECT_EQ(page->Scanner()->Options, (TScanOptions{75, QStringLiteral("Color")}));
+    errors.clear();
+    page->Scanner()->Options = {50, QStringLiteral("Gray")};
+    // A page made later starts with what was kept last.
+    TScanSettings last = TScanSettings::Read(ini);
+    last.Resolution = 50;
+    last.Mode = QStringLiteral("Gray");
+    last.WriteCapture(ini);
     TfmAnaScan later(*host, data.get(), std::make_unique<TSaneScanner>(), ini);
     EXPECT_EQ(later.Scanner()->Options, (TScanOptions{50, QStringLiteral("Gray")}));
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
