@@ -486,11 +486,13 @@ void TfmAnaScan::B_Scan_RecClick() {
         if (!Confirm || !Confirm(kMediaExists)) return;
         removeHalves();
     }
-    // The scanner's own dialog at the first acquisition: SANE has none; the setting is spent.
+    if (fmToolMesureLight) fmToolMesureLight->btnClearAllClick();
+    // The capture settings at the first acquisition, once; cancelling them scans nothing.
     if (Work.Settings.showIHM) {
         Work.Settings.showIHM = false;
         if (QFileInfo::exists(iniFile_))
             TIniFile(iniFile_).WriteBool(QStringLiteral("Scan"), QStringLiteral("ShowIHM"), false);
+        if (scanner_->HasOptions() && !B_Scan_ParamClick()) return;
     }
     if (!scanner_->Acquire(Work.Settings.SourceIndex)) {
         if (ShowMessage) ShowMessage(QStringLiteral("Le scanner ne répond pas"));
@@ -499,21 +501,22 @@ void TfmAnaScan::B_Scan_RecClick() {
     RefreshButtons();
 }
 
-void TfmAnaScan::B_Scan_ParamClick(int source) {
-    if (!ScannerOK || !scanner_ || scanner_->Busy() || !AskScanOptions) return;
+bool TfmAnaScan::B_Scan_ParamClick(int source) {
+    if (!ScannerOK || !scanner_ || scanner_->Busy() || !AskScanOptions) return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TScanChoices choices = scanner_->Choices(source < 0 ? Work.Settings.SourceIndex : source);
     QApplication::restoreOverrideCursor();
     if (choices.IsEmpty()) {
         if (ShowMessage) ShowMessage(QStringLiteral("Le scanner ne répond pas"));
-        return;
+        return false;
     }
     TScanOptions options = scanner_->Options;
-    if (!AskScanOptions(choices, options)) return;
+    if (!AskScanOptions(choices, options)) return false;
     scanner_->Options = options;
     Work.Settings.Resolution = options.Resolution;
     Work.Settings.Mode = options.Mode;
     Work.Settings.WriteCapture(iniFile_);
+    return true;
 }
 
 void TfmAnaScan::scanReceived(const QImage& picture) {
@@ -525,7 +528,6 @@ void TfmAnaScan::scanReceived(const QImage& picture) {
     }
     for (QLabel* l : LabAngle)
         l->setText(QStringLiteral("0°"));
-    if (fmToolMesureLight) fmToolMesureLight->btnClearAllClick();
     Work.ImgScan = picture.convertToFormat(QImage::Format_RGB888);
     {
         QPainter p(&Work.ImgScan);

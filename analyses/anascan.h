@@ -78,8 +78,9 @@ public:
     void ExitScan();
     void B_Scan_RecClick();
     // "Paramètres de capture": the resolution and mode of a source (-1: the page's own source),
-    // kept in the settings file.
-    void B_Scan_ParamClick(int source = -1);
+    // kept in the settings file; false when cancelled or the source does not answer. Asked
+    // too at the first acquisition while "showIHM" is set.
+    bool B_Scan_ParamClick(int source = -1);
     void B_LoadImgClick();
     // Loads a picture file into the working scan (top band blacked); false when unreadable.
     bool LoadScan(const QString& fileName);

@@ -70,6 +70,10 @@ protected:
                     return answer;
                 };
                 page->ShowMessage = [this](const QString& m) { errors << m; };
+                page->AskScanOptions = [this](const TScanChoices&, TScanOptions&) {
+                    ++settingsAsked;
+                    return true;
+                };
                 DockScanPage(h, *page, data.get());
                 ConnectPrintToScan(h);
                 page->RefreshButtons();
@@ -127,6 +131,7 @@ protected:
     QStringList questions;
     bool answer = true;
     std::unique_ptr<TfmToolMesure> tool; // the measuring window, when a test asks for it
+    int settingsAsked = 0;               // the capture settings were shown
 };
 
 } // namespace
@@ -147,6 +152,9 @@ TEST_F(ScanPage, ScansFromSaneAlignsWithTheFootprintAndPrintsToPdf) {
     EXPECT_FALSE(page->B_Scan_Rec->isEnabled()); // reading
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Recorded(key).isEmpty(); }, 30000))
         << errors.join("; ").toStdString();
+    // The first acquisition showed the capture settings, once for all.
+    EXPECT_EQ(settingsAsked, 1);
+    EXPECT_FALSE(TScanSettings::Read(ini).showIHM);
     const QString name = TfmAnaScan::ScanFileName(key);
     EXPECT_EQ(Recorded(key), name);
     const QImage stored(QDir(ScanPath).filePath(name));
@@ -454,10 +462,23 @@ TEST_F(ScanPage, CaptureSettingsAreChosenKeptAndUsedByTheNextScan) {
     EXPECT_EQ(kept.Resolution, 50);
     EXPECT_EQ(kept.Mode, QStringLiteral("Gray"));
 
+    // The first acquisition shows them again; cancelled there, nothing is scanned, and the
+    // later acquisitions scan without them.
     const QVariant key = SaveStatic();
     Open();
     ShowScanPage();
+    int asked = 0;
+    page->AskScanOptions = [&](const TScanChoices&, TScanOptions&) {
+        ++asked;
+        return false;
+    };
     page->B_Scan_Rec->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(page->Scanner()->Busy());
+    EXPECT_EQ(Recorded(key), QString());
+    EXPECT_FALSE(TScanSettings::Read(ini).showIHM);
+    page->B_Scan_Rec->click();
+    EXPECT_EQ(asked, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Recorded(key).isEmpty(); }, 30000))
         << errors.join("; ").toStdString();
     const QImage stored(QDir(ScanPath).filePath(TfmAnaScan::ScanFileName(key)));
