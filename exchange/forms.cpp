@@ -13,10 +13,12 @@
 #include "exchange/kxexport.h"
 #include "exchange/onlineexport.h"
 #include "exchange/synchro.h"
+#include "exchange/xlexp.h"
 
 #include "acquisition/acqui.h"
 #include "analysis/analyse.h"
 #include "app/records/loadmesure.h"
+#include "app/records/mailing.h"
 #include "model/globals.h"
 #include "model/settings.h"
 
@@ -173,6 +175,7 @@ void AutoExportSaved(const QString& type) {
                           : type == QLatin1String("D") ? taDynamic
                           : type == QLatin1String("P") ? taPosturo
                           : type == QLatin1String("T") ? taMarvex
+                          : type == QLatin1String("R") ? taRunning
                                                        : taTest;
     if (KindWord(kind).isEmpty()) return;
     // The pictures are drawn by the analysis host: it shows the saved row first.
@@ -186,7 +189,11 @@ void RegisterExchangeForms() {
         if (fmAnalyse) {
             auto* holder = new TExportHolder(fmAnalyse);
             ConnectExportToAnalysis(*fmAnalyse, *holder->exporter, &main);
+            // The measurement workbook: one dialog for the run, its boxes kept between exports.
+            auto* xl = new TfmXLExp(*fmAnalyse, &main);
+            ConnectXLExpToAnalysis(*fmAnalyse, *xl);
         }
+        TfmPubli::CheckExcel = &TfmXLExp::CheckExcel;
         if (fmAcqui) fmAcqui->Hooks.AutoExport = &AutoExportSaved;
         main.SetMenuHandler(QStringLiteral("mnuExport"), [&main] { ShowExport(main); });
         main.SetMenuHandler(QStringLiteral("mnuImport"), [&main] { ShowImport(main); });
