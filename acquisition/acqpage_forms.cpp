@@ -113,6 +113,8 @@ void CreateAcquisitionPage(TfmVantriMain& main) {
     // recorder.
     auto* recording = new TVideoRecording(MakeDefaultRecorder(), &main);
     gVideoRecording = recording;
+    if (!IniFileName.isEmpty())
+        recording->Recorder().Options = TVideoCaptureOptions::Read(ExePath + IniFileName);
     recording->Synchronised = [] { return fmAcqui && fmAcqui->EnrVideoSynch; };
     recording->BoardSendsOffsets = [] {
         return fmOptions && fmOptions->P_TORVO15 && !fmOptions->P_TORVO15->isHidden();

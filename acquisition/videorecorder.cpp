@@ -5,6 +5,7 @@
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "devices/vendorcapture.h"
+#include "model/inifile.h"
 #include "model/settings.h"
 #include "platform/registered_messages.h"
 #include "platform/videowriter.h"
@@ -47,11 +48,24 @@ public:
         if (format.isSupported(QMediaFormat::Encode)) recorder_->setMediaFormat(format);
     }
     bool Available() const override { return camera_ && !QMediaDevices::videoInputs().isEmpty(); }
+    QList<TVideoDevice> Devices() const override {
+        QList<TVideoDevice> out;
+        for (const QCameraDevice& d : QMediaDevices::videoInputs()) {
+            TVideoDevice v{QString::fromUtf8(d.id()), d.description(), {}};
+            for (const QCameraFormat& f : d.videoFormats()) {
+                const TVideoFormat vf{f.resolution(), int(f.maxFrameRate())};
+                if (!v.Formats.contains(vf)) v.Formats << vf;
+            }
+            out << v;
+        }
+        return out;
+    }
     bool Start(const QString& fileName, QString& error) override {
         if (!Available()) {
             error = QStringLiteral("Source vidéo désactivée ou en veille");
             return false;
         }
+        applyOptions();
         camera_->start();
         recorder_->setOutputLocation(QUrl::fromLocalFile(fileName));
         recorder_->record();
@@ -90,6 +104,18 @@ public:
     }
 
 private:
+    // The chosen source and format, when the machine still has them.
+    void applyOptions() {
+        for (const QCameraDevice& d : QMediaDevices::videoInputs()) {
+            if (Options.Device.isEmpty() || QString::fromUtf8(d.id()) != Options.Device) continue;
+            if (camera_->cameraDevice() != d) camera_->setCameraDevice(d);
+            for (const QCameraFormat& f : d.videoFormats())
+                if (f.resolution() == Options.Size && int(f.maxFrameRate()) == Options.FrameRate) {
+                    camera_->setCameraFormat(f);
+                    break;
+                }
+        }
+    }
     QMediaCaptureSession session_;
     std::unique_ptr<QCamera> camera_;
     std::unique_ptr<QMediaRecorder> recorder_;
@@ -99,16 +125,60 @@ private:
 
 // --- Recorders --------------------------------------------------------------------------------
 
+TVideoCaptureOptions TVideoCaptureOptions::Read(const QString& iniFile) {
+    TVideoCaptureOptions o;
+    if (!QFileInfo::exists(iniFile)) return o;
+    const TIniFile ini(iniFile);
+    const QString section = QStringLiteral("Video");
+    o.Device = ini.ReadString(section, QStringLiteral("Device"), QString()).trimmed();
+    const int w = ini.ReadInteger(section, QStringLiteral("Width"), 0),
+              h = ini.ReadInteger(section, QStringLiteral("Height"), 0),
+              r = ini.ReadInteger(section, QStringLiteral("FrameRate"), 0);
+    if (w > 0 && h > 0) o.Size = QSize(w, h);
+    o.FrameRate = std::max(r, 0);
+    return o;
+}
+
+void TVideoCaptureOptions::Write(const QString& iniFile) const {
+    if (!QFileInfo::exists(iniFile)) return;
+    TIniFile ini(iniFile);
+    const QString section = QStringLiteral("Video");
+    ini.WriteString(section, QStringLiteral("Device"), Device);
+    ini.WriteInteger(section, QStringLiteral("Width"), Size.isValid() ? Size.width() : 0);
+    ini.WriteInteger(section, QStringLiteral("Height"), Size.isValid() ? Size.height() : 0);
+    ini.WriteInteger(section, QStringLiteral("FrameRate"), FrameRate);
+}
+
+std::optional<TVideoFormat> ChosenFormat(const QList<TVideoFormat>& formats,
+                                         const TVideoCaptureOptions& options) {
+    for (const TVideoFormat& f : formats)
+        if (f.Size == options.Size && f.FrameRate == options.FrameRate) return f;
+    return std::nullopt;
+}
+
 TSimulatedRecorder::TSimulatedRecorder(int width, int height, int framesPerSecond)
-    : width_(width), height_(height), fps_(framesPerSecond), timer_(new QTimer(this)),
-      clock_(std::make_unique<QElapsedTimer>()) {
-    timer_->setInterval(1000 / std::max(fps_, 1));
+    : ownWidth_(width), ownHeight_(height), ownFps_(framesPerSecond), width_(width), height_(height),
+      fps_(framesPerSecond), timer_(new QTimer(this)), clock_(std::make_unique<QElapsedTimer>()) {
     connect(timer_, &QTimer::timeout, this, &TSimulatedRecorder::addFrame);
 }
 
 TSimulatedRecorder::~TSimulatedRecorder() = default;
 
+QList<TVideoDevice> TSimulatedRecorder::Devices() const {
+    return {{QStringLiteral("simulated"),
+             QStringLiteral("Caméra simulée"),
+             {{QSize(ownWidth_, ownHeight_), ownFps_}, {QSize(320, 240), 15}, {QSize(640, 480), 25}}}};
+}
+
 bool TSimulatedRecorder::Start(const QString& fileName, QString& error) {
+    // The chosen format of this source, else its own.
+    const QList<TVideoDevice> devices = Devices();
+    const auto chosen =
+        Options.Device == devices.first().Id ? ChosenFormat(devices.first().Formats, Options) : std::nullopt;
+    width_ = chosen ? chosen->Size.width() : ownWidth_;
+    height_ = chosen ? chosen->Size.height() : ownHeight_;
+    fps_ = chosen ? chosen->FrameRate : ownFps_;
+    timer_->setInterval(1000 / std::max(fps_, 1));
     try {
         writer_ = std::make_unique<TVideoWriter>(fileName, width_, height_, fps_);
     } catch (const std::exception& e) {

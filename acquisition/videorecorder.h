@@ -23,21 +23,58 @@
 // points at the instance the start-up created.
 #include "model/globals.h"
 
+#include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QElapsedTimer;
 class QTimer;
 class TF_Data;
 class TVideoWriter;
 
+// A capture format of a video source.
+struct TVideoFormat {
+    QSize Size;
+    int FrameRate = 0;
+    friend bool operator==(const TVideoFormat&, const TVideoFormat&) = default;
+};
+
+// A video source and the formats it offers.
+struct TVideoDevice {
+    QString Id, Description;
+    QList<TVideoFormat> Formats;
+};
+
+// The capture settings, kept in [Video] "Device", "Width", "Height" and "FrameRate" of the main
+// settings file: an empty device and a zero size or rate keep the source's own.
+struct TVideoCaptureOptions {
+    QString Device;
+    QSize Size;
+    int FrameRate = 0;
+    friend bool operator==(const TVideoCaptureOptions&, const TVideoCaptureOptions&) = default;
+    // Defaults without the file.
+    static TVideoCaptureOptions Read(const QString& iniFile);
+    // Writes them (only when the file exists).
+    void Write(const QString& iniFile) const;
+};
+
+// The format of `formats` the options ask for; nullopt when none is exactly that.
+std::optional<TVideoFormat> ChosenFormat(const QList<TVideoFormat>& formats,
+                                         const TVideoCaptureOptions& options);
+
 class TVideoRecorder {
 public:
     virtual ~TVideoRecorder() = default;
+    // The sources and their formats (what the capture settings offer).
+    virtual QList<TVideoDevice> Devices() const = 0;
+    // The settings of the next recordings.
+    TVideoCaptureOptions Options;
     // A video source exists.
     virtual bool Available() const = 0;
     // Starts recording into fileName; false with the reason in error.
@@ -55,12 +92,15 @@ public:
     explicit TSimulatedRecorder(int width = 160, int height = 120, int framesPerSecond = 10);
     ~TSimulatedRecorder() override;
     bool Available() const override { return true; }
+    // One source: its own format first, then two larger ones.
+    QList<TVideoDevice> Devices() const override;
     bool Start(const QString& fileName, QString& error) override;
     bool Stop(QString& error) override;
     bool Recording() const override { return bool(writer_); }
 
 private:
     void addFrame();
+    const int ownWidth_, ownHeight_, ownFps_;
     int width_, height_, fps_;
     std::unique_ptr<TVideoWriter> writer_;
     QTimer* timer_;

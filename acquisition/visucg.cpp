@@ -187,7 +187,7 @@ TfmVisuCG::TfmVisuCG(TfmAcqui& page, QWidget* parent) : QWidget(parent), page_(p
     connect(B_RAZlimits, &QPushButton::clicked, this, &TfmVisuCG::B_RAZlimitsClick);
 
     B_Start->setEnabled(ActivePlate && ActivePlate->InterfaceInitialized);
-    UpdateSoundOption();
+    OpenSounds();
     fmVisuCG = this;
 }
 
@@ -196,10 +196,24 @@ TfmVisuCG::~TfmVisuCG() {
     if (fmVisuCG == this) fmVisuCG = nullptr;
 }
 
-void TfmVisuCG::UpdateSoundOption() {
-    const bool files = QFile::exists(SoundFile("AlarmAnt.wav")) && QFile::exists(SoundFile("AlarmLat.wav"));
-    cbSound->setEnabled(files && PlaySound);
-    if (!cbSound->isEnabled()) cbSound->setChecked(false);
+void TfmVisuCG::OpenSounds() {
+    const QString ant = SoundFile("AlarmAnt.wav"), lat = SoundFile("AlarmLat.wav");
+    bool ok = QFile::exists(ant) && QFile::exists(lat);
+    if (ok) {
+        const auto make = [] { return AlarmSoundFactory ? AlarmSoundFactory() : MakeAlarmSound(); };
+        MediaAnt = make();
+        MediaLat = make();
+        ok = MediaAnt && MediaLat && MediaAnt->Open(ant) && MediaLat->Open(lat) && !MediaAnt->Failed() &&
+             !MediaLat->Failed();
+        for (TAlarmSound* m : {MediaAnt.get(), MediaLat.get()})
+            if (m) m->OnFailed = [this] { SoundFailed(); };
+    }
+    if (!ok) SoundFailed();
+}
+
+void TfmVisuCG::SoundFailed() {
+    cbSound->setChecked(false);
+    cbSound->setEnabled(false);
 }
 
 bool TfmVisuCG::Running() const {
@@ -322,8 +336,8 @@ void TfmVisuCG::RunLive() {
                     : warning == TCgWarning::Up    ? WarnU
                                                    : WarnD;
         w->show();
-        if (cbSound->isChecked() && PlaySound)
-            PlaySound(SoundFile(lateral ? "AlarmLat.wav" : "AlarmAnt.wav"));
+        TAlarmSound* sound = lateral ? MediaLat.get() : MediaAnt.get();
+        if (cbSound->isChecked() && sound) sound->Play();
     }
     {
         QPainter painter(&Trace);

@@ -11,6 +11,7 @@
 //
 // The target rectangle is kept normalised (left <= right, top <= bottom) whichever way it
 // was dragged.
+#include "acquisition/alarmsound.h"
 #include "model/drawcontext.h"
 
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -58,10 +60,10 @@ public:
     void RunLive();
     bool Running() const;
 
-    // Plays a warning sound file ("AlarmAnt.wav" or "AlarmLat.wav" of the program folder);
-    // the sound option is offered only when this is set and both files exist.
-    std::function<void(const QString& file)> PlaySound;
-    void UpdateSoundOption();
+    // The warning sound players, "AlarmAnt.wav" (out at the front or back) and "AlarmLat.wav"
+    // (out at a side) of the program folder, opened at creation; "Alarme sonore" is offered
+    // only when both files are there, and withdrawn when one cannot be played.
+    std::unique_ptr<TAlarmSound> MediaAnt, MediaLat;
 
     bool MsgFeet = false;
     bool FirstDraw = true;
@@ -98,6 +100,8 @@ protected:
 private:
     void Relayout();
     void Stop();
+    void OpenSounds();
+    void SoundFailed();
 
     TfmAcqui& page_;
     QRect dragRect_;

@@ -1,8 +1,12 @@
 #include "analyses/anascan.h"
 
+#include "analyses/scanparam.h"
 #include "analysis/analyse.h"
 #include "analysis/anasta.h"
+#include "analysis/annotations.h"
 #include "analysis/imageoutput.h"
+#include "analysis/toolmesure.h"
+#include "analysis/toolmesurelight.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "model/acquisition.h"
@@ -29,6 +33,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -70,16 +75,33 @@ QCheckBox* CheckBox(QWidget* parent, QBoxLayout* lay, const char* name, const QS
 
 // --- Pictures ---------------------------------------------------------------------------------
 
+QRect TScanPicture::PictureRect() const {
+    if (Picture.isNull()) return {};
+    const QSize s = Picture.size().scaled(size(), Qt::KeepAspectRatio);
+    return {QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s};
+}
+
 void TScanPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (Picture.isNull()) return;
-    const QSize s = Picture.size().scaled(size(), Qt::KeepAspectRatio);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s), Picture);
+    if (!Picture.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(PictureRect(), Picture);
+    }
+    if (Overlay) Overlay(p);
 }
 
 void TScanPicture::contextMenuEvent(QContextMenuEvent* e) {
     if (ContextMenu) ContextMenu(e->globalPos());
+}
+
+void TScanPicture::mousePressEvent(QMouseEvent* e) {
+    if (MouseDown && e->button() == Qt::LeftButton) MouseDown(e->position().toPoint());
+    QWidget::mousePressEvent(e);
+}
+
+void TScanPicture::mouseMoveEvent(QMouseEvent* e) {
+    if (MouseMove) MouseMove(e->position().toPoint());
+    QWidget::mouseMoveEvent(e);
 }
 
 // --- Page -------------------------------------------------------------------------------------
@@ -180,13 +202,43 @@ TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner
     pPodo->hide();
     for (TScanPicture* p : {imgScanG, imgScanD, pbSuperpose})
         p->ContextMenu = [this, p](QPoint at) { pictureMenu(p, at); };
+    // The light measuring tools work on the superposition and are drawn by its painter.
+    pbSuperpose->setMouseTracking(true);
+    pbSuperpose->Overlay = [](QPainter& p) {
+        if (!fmToolMesureLight || fmToolMesureLight->typeActif != kLightTargetScan) return;
+        fmToolMesureLight->OutilDraw(p);
+        fmToolMesureLight->DrawRubberBand(p);
+    };
+    pbSuperpose->MouseDown = [this](QPoint at) {
+        if (fmToolMesureLight && fmToolMesureLight->hWndCli == pbSuperpose)
+            fmToolMesureLight->OutilSet(at.x(), at.y());
+    };
+    pbSuperpose->MouseMove = [this](QPoint at) {
+        if (fmToolMesureLight && fmToolMesureLight->hWndCli == pbSuperpose)
+            fmToolMesureLight->OutilMove(at.x(), at.y());
+    };
+
+    // The annotation shapes of the page, on the hidden layer over the working scan.
+    ObjMan = std::make_unique<TObjMan>();
+    ObjMan->SetImages(&ImgAnnot, &Work.ImgScan);
+    ObjMan->OnSelChanged = [] {
+        if (fmToolMesure) fmToolMesure->SelectionUpdated();
+    };
+    ObjMan->OnObjectCreated = [this](TForme* shape) {
+        if (!fmToolMesure) return;
+        fmToolMesure->SetCancel(false);
+        ObjMan->ObjSelected = shape;
+        fmToolMesure->SelectionUpdated();
+    };
 
     connect(B_Print, &QToolButton::clicked, this, &TfmAnaScan::B_PrintClick);
     connect(popPrintAttach, &QAction::triggered, this, [this] { host_.popPrintAttachClick(4); });
     connect(popPrintReal, &QAction::triggered, this, [this] {
         if (PrintRealSize) PrintRealSize(*this);
     });
+    connect(B_Mesure, &QToolButton::clicked, this, &TfmAnaScan::B_MesureClick);
     connect(B_Scan_Rec, &QToolButton::clicked, this, &TfmAnaScan::B_Scan_RecClick);
+    connect(B_Scan_Param, &QToolButton::clicked, this, [this] { B_Scan_ParamClick(); });
     connect(B_LoadImg, &QToolButton::clicked, this, &TfmAnaScan::B_LoadImgClick);
     connect(cbPied, &QCheckBox::clicked, this, &TfmAnaScan::sbtNormalClick);
     connect(cbBlanc, &QCheckBox::clicked, this, &TfmAnaScan::cbBlancClick);
@@ -201,6 +253,7 @@ TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner
             if (ShowMessage) ShowMessage(why);
         });
     }
+    if (scanner_) scanner_->Options = {Work.Settings.Resolution, Work.Settings.Mode};
     const int sources = scanner_ && Work.Settings.TwainOK ? int(scanner_->Sources().size()) : 0;
     ScannerOK = sources > 0 && Work.Settings.SourceIndex >= 0 && Work.Settings.SourceIndex < sources;
     ::ScannerOK = ScannerOK;
@@ -211,6 +264,12 @@ TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner
     };
     ShowMessage = [this](const QString& text) {
         QMessageBox::information(this, QStringLiteral("Scanner"), text);
+    };
+    AskScanOptions = [this](const TScanChoices& choices, TScanOptions& options) {
+        TScanParamDialog dialog(choices, options, this);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        options = dialog.Chosen();
+        return true;
     };
     AskPictureFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), ScanPath,
@@ -232,14 +291,13 @@ void TfmAnaScan::RefreshButtons() {
     const bool busy = scanner_ && scanner_->Busy();
     const bool open = CurID.isValid();
     B_Scan_Rec->setEnabled(ScannerOK && open && !busy);
-    // The scanner's own settings dialog: SANE devices have none here.
-    B_Scan_Param->setEnabled(false);
+    B_Scan_Param->setEnabled(ScannerOK && scanner_ && scanner_->HasOptions() && !busy);
     B_LoadImg->setEnabled(open && !busy);
     B_Print->setEnabled(bool(Print) && hasScan_);
     popPrintAttach->setEnabled(bool(Print) && hasScan_);
     popPrintReal->setEnabled(bool(PrintRealSize) && hasScan_);
-    // The light measuring tools on the superposition are not there yet.
-    B_Mesure->setEnabled(false);
+    // The light measuring tools work on a shown superposition.
+    B_Mesure->setEnabled(hasScan_ && fmToolMesureLight);
     pScan->setEnabled(cbPied->isChecked() && hasScan_);
 }
 
@@ -307,6 +365,13 @@ void TfmAnaScan::InitScan(const QVariant& key) {
     Work.ClearOffsets();
     hasScan_ = false;
     halvesChanged_ = false;
+    // Nothing of the previous measurement stays: its shapes are not lent for this one, and
+    // the light tools drawn over its scan go with it.
+    ObjMan->DeleteAll();
+    ObjMan->ObjEnCreation.reset();
+    AnnotationsRead = false;
+    if (fmToolMesureLight && fmToolMesureLight->typeActif == kLightTargetScan)
+        fmToolMesureLight->OutilClear();
 
     QString name = recordedName();
     const QDir folder(ScanPath);
@@ -328,6 +393,7 @@ void TfmAnaScan::InitScan(const QVariant& key) {
             return;
         }
         showFootprintOnly();
+        ReadAnnotationFromDB();
         RefreshButtons();
         if (Confirm && Confirm(QStringLiteral("Positionnez le patient en appui bi-podal !")))
             B_Scan_RecClick();
@@ -337,7 +403,30 @@ void TfmAnaScan::InitScan(const QVariant& key) {
         AdjustScan(true);
     else
         showFootprintOnly();
+    ReadAnnotationFromDB();
     RefreshButtons();
+}
+
+bool TfmAnaScan::ReadAnnotationFromDB() {
+    AnnotationsRead = false;
+    if (!locateRow()) {
+        ObjMan->DeleteAll();
+        return false;
+    }
+    // The layer lies over the working scan; without one, over a picture the footprint's size.
+    ImgAnnot = QImage(Work.ImgScan.isNull() ? QSize(hHR, hHR) : Work.ImgScan.size(), QImage::Format_ARGB32);
+    ImgAnnot.fill(Qt::transparent);
+    if (!ReadAnnotationColumn(data_->tAnnot.get(), QStringLiteral("SCAN_1"), *ObjMan, AnnotationError)) {
+        if (ShowMessage) ShowMessage(QStringLiteral("Annotations illisibles : ") + AnnotationError);
+        return false;
+    }
+    // The stored coordinates map onto the layer as the static image onto a picture its size.
+    if (gAcqStatique && gAcqStatique->sample)
+        ObjMan->RecalcFromSample(
+            AnalysisDrawContext(nullptr, ImgAnnot.size(), gAcqStatique->sample.get(), {}));
+    ObjMan->Draw();
+    AnnotationsRead = true;
+    return true;
 }
 
 void TfmAnaScan::showFootprintOnly() {
@@ -397,17 +486,37 @@ void TfmAnaScan::B_Scan_RecClick() {
         if (!Confirm || !Confirm(kMediaExists)) return;
         removeHalves();
     }
-    // The scanner's own dialog at the first acquisition: SANE has none; the setting is spent.
+    if (fmToolMesureLight) fmToolMesureLight->btnClearAllClick();
+    // The capture settings at the first acquisition, once; cancelling them scans nothing.
     if (Work.Settings.showIHM) {
         Work.Settings.showIHM = false;
         if (QFileInfo::exists(iniFile_))
             TIniFile(iniFile_).WriteBool(QStringLiteral("Scan"), QStringLiteral("ShowIHM"), false);
+        if (scanner_->HasOptions() && !B_Scan_ParamClick()) return;
     }
     if (!scanner_->Acquire(Work.Settings.SourceIndex)) {
         if (ShowMessage) ShowMessage(QStringLiteral("Le scanner ne répond pas"));
         return;
     }
     RefreshButtons();
+}
+
+bool TfmAnaScan::B_Scan_ParamClick(int source) {
+    if (!ScannerOK || !scanner_ || scanner_->Busy() || !AskScanOptions) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TScanChoices choices = scanner_->Choices(source < 0 ? Work.Settings.SourceIndex : source);
+    QApplication::restoreOverrideCursor();
+    if (choices.IsEmpty()) {
+        if (ShowMessage) ShowMessage(QStringLiteral("Le scanner ne répond pas"));
+        return false;
+    }
+    TScanOptions options = scanner_->Options;
+    if (!AskScanOptions(choices, options)) return false;
+    scanner_->Options = options;
+    Work.Settings.Resolution = options.Resolution;
+    Work.Settings.Mode = options.Mode;
+    Work.Settings.WriteCapture(iniFile_);
+    return true;
 }
 
 void TfmAnaScan::scanReceived(const QImage& picture) {
@@ -435,6 +544,7 @@ void TfmAnaScan::B_LoadImgClick() {
     }
     const QString file = AskPictureFile ? AskPictureFile() : QString();
     if (file.isEmpty()) return;
+    if (fmToolMesureLight) fmToolMesureLight->btnClearAllClick();
     if (!LoadScan(file)) {
         if (ShowMessage) ShowMessage(QStringLiteral("Image illisible : ") + QDir::toNativeSeparators(file));
         return;
@@ -623,6 +733,38 @@ void TfmAnaScan::B_PrintClick() {
     RefreshButtons();
 }
 
+void TfmAnaScan::B_MesureClick() {
+    if (!fmToolMesureLight || !hasScan_) return;
+    // The shapes go to the measuring window only when they were read: it stores what it is
+    // given in SCAN_1.
+    if (fmToolMesure && AnnotationsRead) {
+        fmToolMesure->typeActif = tScan;
+        fmToolMesure->ObjMan = ObjMan.get();
+    }
+    fmToolMesureLight->Prepare(kLightTargetScan, pbSuperpose);
+    fmToolMesureLight->show();
+    fmToolMesureLight->raise();
+}
+
+QImage TfmAnaScan::SuperposeCapture() const {
+    QImage shown = SuperposePicture(true);
+    if (shown.isNull() || !fmToolMesureLight || fmToolMesureLight->typeActif != kLightTargetScan ||
+        fmToolMesureLight->Outils.empty())
+        return shown;
+    // The tools are in pixels of the control: map the control's picture area onto the picture.
+    const QRect area = pbSuperpose->PictureRect();
+    if (area.isEmpty()) return shown;
+    shown = shown.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter p(&shown);
+        p.setFont(pbSuperpose->font());
+        p.scale(double(shown.width()) / area.width(), double(shown.height()) / area.height());
+        p.translate(-area.topLeft());
+        fmToolMesureLight->OutilDraw(p);
+    }
+    return shown.convertToFormat(QImage::Format_RGB888);
+}
+
 void TfmAnaScan::pictureMenu(TScanPicture* picture, QPoint globalPos) {
     if (picture->Picture.isNull()) return;
     QMenu menu(this);
@@ -649,7 +791,12 @@ void DockScanPage(TfmAnalyse& host, TfmAnaScan& page, TF_Data* data) {
     host.pcAnalyse->setTabEnabled(kScanPage, true);
     auto last = std::make_shared<int>(host.pcAnalyse->currentIndex());
     QObject::connect(host.pcAnalyse, &QTabWidget::currentChanged, &page, [&page, data, last](int index) {
-        if (*last == kScanPage && index != kScanPage) page.ExitScan();
+        if (*last == kScanPage && index != kScanPage) {
+            page.ExitScan();
+            if (fmToolMesureLight && fmToolMesureLight->hWndCli == page.pbSuperpose &&
+                fmToolMesureLight->isVisible())
+                fmToolMesureLight->close();
+        }
         if (index == kScanPage && *last != kScanPage) {
             const bool row = data && data->tMes && data->tMes->Active() && data->tMes->RecNo() >= 0;
             if (row) page.InitScan(data->tMes->KeyValue());
@@ -663,7 +810,7 @@ TRealSizeSource ScanRealSizeSource(TfmAnaScan& page) {
     if (!gAcqStatique || !gAcqStatique->sample) return source;
     const TSample& s = *gAcqStatique->sample;
     source.plateMm = PlateSizeMm(s.NbrCptX, s.NbrCptY, s.DimCptX, s.DimCptY);
-    const QImage shown = page.SuperposePicture(true);
+    const QImage shown = page.SuperposeCapture();
     if (shown.isNull()) return source;
     source.render = [shown](QSize size, TFoot) {
         return shown.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

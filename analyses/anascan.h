@@ -9,10 +9,17 @@
 // aligned halves "Scan<key>_L.jpg" and "Scan<key>_R.jpg" are written when the user leaves the
 // page and they changed, and read at the next opening instead of aligning again.
 //
-// Ownership: the page owns its scanner object; the host and the database module are the
-// run's.
+// The light measuring palette (fmToolMesureLight) draws on the superposition: its finished
+// tools are in pixels of pbSuperpose, drawn by its painter and captured with the
+// superposition by the scan report and real-size printing (SuperposeCapture). The page's
+// annotation shapes (ANNOTATION.SCAN_1) live in ObjMan on the hidden layer ImgAnnot over the
+// working scan; they are lent to the measuring window only when they were read.
+//
+// Ownership: the page owns its scanner object and its annotation manager; the host, the
+// database module and the palettes are the run's.
 #include "analyses/realsize.h"
 #include "analyses/scanalign.h"
+#include "platform/scanner.h"
 
 #include <QImage>
 #include <QVariant>
@@ -26,11 +33,12 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QPainter;
 class QSlider;
 class QToolButton;
 class QPushButton;
 class TF_Data;
-class TScanner;
+class TObjMan;
 class TfmAnalyse;
 
 // A picture scaled into the control, its proportions kept, on the control's background.
@@ -40,10 +48,18 @@ public:
     using QWidget::QWidget;
     QImage Picture;
     std::function<void(QPoint globalPos)> ContextMenu;
+    // Drawn over the picture, in the control's pixels; mouse presses and moves (with or
+    // without a button) in the control's pixels.
+    std::function<void(QPainter&)> Overlay;
+    std::function<void(QPoint)> MouseDown, MouseMove;
+    // Where the picture is drawn in the control (empty without a picture).
+    QRect PictureRect() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
 };
 
 class TfmAnaScan : public QWidget {
@@ -61,6 +77,10 @@ public:
     void InitScan(const QVariant& key);
     void ExitScan();
     void B_Scan_RecClick();
+    // "Paramètres de capture": the resolution and mode of a source (-1: the page's own source),
+    // kept in the settings file; false when cancelled or the source does not answer. Asked
+    // too at the first acquisition while "showIHM" is set.
+    bool B_Scan_ParamClick(int source = -1);
     void B_LoadImgClick();
     // Loads a picture file into the working scan (top band blacked); false when unreadable.
     bool LoadScan(const QString& fileName);
@@ -76,10 +96,20 @@ public:
     void TrackBarChange(int half, int degrees);
     void B_RotClick(int tag); // 1..4: left -1, left +1, right -1, right +1
     void B_PrintClick();
+    // "Mesure": lends the annotations to the measuring window and shows the light measuring
+    // palette over the superposition.
+    void B_MesureClick();
+    // Reads ANNOTATION.SCAN_1 of the current measurement into ObjMan; false (shapes emptied,
+    // AnnotationError set, the stored column untouched) when it cannot be read.
+    bool ReadAnnotationFromDB();
 
     // The superposition as shown: left and right pictures side by side (mirrored with
     // "Image miroir"), its black made white for printing when asked.
     QImage SuperposePicture(bool whiteBackground = false) const;
+    // What the report and real-size printing capture of the superposition's area: the picture
+    // with its black made white and the light measuring tools drawn over it, at the picture's
+    // resolution.
+    QImage SuperposeCapture() const;
 
     // The scan files of a measurement key in the Scans folder.
     static QString ScanFileName(const QVariant& key, const QString& suffix = QString());
@@ -92,6 +122,8 @@ public:
     std::function<QString()> AskPictureFile;         // picture dialog in the Scans folder
     std::function<QString(const QString& filter)> AskSaveName;
     std::function<bool()> ScanAsked; // the type chooser's scan flag
+    // The capture settings dialog over a source's choices; false when cancelled.
+    std::function<bool(const TScanChoices&, TScanOptions&)> AskScanOptions;
     // The static report of the page (the print module); unset: printing is disabled.
     static std::function<void(TfmAnaScan&)> Print;
     // Real-size printing of the superposition; unset: the menu entry is disabled.
@@ -108,6 +140,11 @@ public:
     std::array<QLabel*, 2> LabAngle{};
     std::array<QPushButton*, 8> MoveButtons{};
     QImage imgDoubleG, imgDoubleD;
+    std::unique_ptr<TObjMan> ObjMan;
+    QImage ImgAnnot; // hidden annotation layer over the working scan
+    // The annotations of CurID were read and may be lent to the measuring window.
+    bool AnnotationsRead = false;
+    QString AnnotationError;
     TScanner* Scanner() const { return scanner_.get(); }
 
     // Enables the commands by the page's state.

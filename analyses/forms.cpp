@@ -165,7 +165,13 @@ void CreateScanPage(TfmVantriMain&) {
         if (page->Work.Settings.TwainOK) fmOptions->ListSourcesScan->addItems(page->Scanner()->Sources());
         fmOptions->ListSourcesScan->setCurrentIndex(page->ScannerOK ? page->Work.Settings.SourceIndex : -1);
         fmOptions->ListSourcesScan->setEnabled(page->ScannerOK);
-        if (fmOptions->B_Scan) fmOptions->B_Scan->setEnabled(false); // no settings dialog of its own
+        // The options' "Paramètres de capture": the page's dialog for the source chosen there.
+        if (fmOptions->B_Scan)
+            fmOptions->B_Scan->setEnabled(page->ScannerOK && page->Scanner()->HasOptions());
+        OptionsHooks.ScanSourceSetup = [] {
+            if (fmAnaScan && fmOptions && fmOptions->ListSourcesScan)
+                fmAnaScan->B_Scan_ParamClick(fmOptions->ListSourcesScan->currentIndex());
+        };
     }
     if (fmAcqui)
         fmAcqui->Hooks.ScanAfterStatic = [] {

@@ -79,7 +79,16 @@ TScanSettings TScanSettings::Read(const QString& iniFile) {
     s.Miroir = ini.ReadBool(kSection, QStringLiteral("Miroir"), true);
     s.TwainOK = ini.ReadBool(kSection, QStringLiteral("TwainOK"), true);
     s.SourceIndex = ini.ReadInteger(kSection, QStringLiteral("SourceIndex"), 0);
+    s.Resolution = std::max(0, ini.ReadInteger(kSection, QStringLiteral("Resolution"), 0));
+    s.Mode = ini.ReadString(kSection, QStringLiteral("Mode"), QString()).trimmed();
     return s;
+}
+
+void TScanSettings::WriteCapture(const QString& iniFile) const {
+    if (!QFileInfo::exists(iniFile)) return;
+    TIniFile ini(iniFile);
+    ini.WriteInteger(kSection, QStringLiteral("Resolution"), Resolution);
+    ini.WriteString(kSection, QStringLiteral("Mode"), Mode);
 }
 
 void TScanSettings::WriteBoxes(const QString& iniFile) const {

@@ -20,6 +20,10 @@ struct TScanSettings {
     int SourceIndex = 0;
     // The check boxes "Recadrage auto", "Empreintes podo", "Fond blanc", "Image miroir".
     bool Auto = true, Pied = true, Blanc = true, Miroir = true;
+    // The scanner's capture settings ("Resolution" in dpi, "Mode"): 0 and empty keep the
+    // device's own.
+    int Resolution = 0;
+    QString Mode;
     // The file existed (the values were read from it; the check boxes are written back).
     bool FromFile = false;
 
@@ -28,6 +32,8 @@ struct TScanSettings {
     static TScanSettings Read(const QString& iniFile);
     // Writes the four check boxes (only when the file exists).
     void WriteBoxes(const QString& iniFile) const;
+    // Writes the capture settings (only when the file exists).
+    void WriteCapture(const QString& iniFile) const;
 };
 
 // Axis y = coefA * x + coefB in pixels of the working square, y counted upward (an upright

@@ -1,5 +1,6 @@
 #include "analysis/forms.h"
 
+#include "acquisition/videoparam.h"
 #include "acquisition/videorecorder.h"
 
 #include "analysis/anadyn.h"
@@ -21,6 +22,7 @@
 
 #include <QToolButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -163,6 +165,7 @@ void RegisterAnalysisForms() {
 void WireVideoRecording(TfmVideo& page) {
     page.RecordVideo = nullptr;
     page.StopRecording = nullptr;
+    page.CaptureSettings = nullptr;
     if (!gVideoRecording || !gVideoRecording->CheckSource()) {
         page.UpdateHooks();
         return;
@@ -186,6 +189,19 @@ void WireVideoRecording(TfmVideo& page) {
             return;
         }
         v->VideoInitialization(v->CurID);
+    };
+    page.CaptureSettings = [v] {
+        if (!gVideoRecording) return;
+        const QList<TVideoDevice> devices = gVideoRecording->Recorder().Devices();
+        if (!gVideoRecording->CheckSource() || devices.isEmpty()) {
+            if (v->ShowMessage) v->ShowMessage(QStringLiteral("Source vidéo désactivée ou en veille"));
+            return;
+        }
+        v->timerAnime->stop();
+        TVideoCaptureOptions options = gVideoRecording->Recorder().Options;
+        if (!EditVideoCaptureOptions(v, devices, options)) return;
+        gVideoRecording->Recorder().Options = options;
+        if (!IniFileName.isEmpty()) options.Write(ExePath + IniFileName);
     };
     page.UpdateHooks();
 }

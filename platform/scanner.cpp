@@ -8,6 +8,7 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -67,6 +68,16 @@ QImage SaneFrameToImage(const QByteArray& bytes, bool colour, int depth, int pix
     return image;
 }
 
+QList<int> ResolutionsInRange(int low, int high) {
+    QList<int> out;
+    if (low <= 0 || high < low) return out;
+    for (int v : {50, 75, 100, 150, 200, 300, 400, 600, 1200, 2400})
+        if (v >= low && v <= high) out << v;
+    if (out.isEmpty()) out << low << high;
+    if (out.first() == out.last() && out.size() > 1) out.removeLast();
+    return out;
+}
+
 // --- SANE -------------------------------------------------------------------------------------
 
 namespace {
@@ -76,24 +87,78 @@ QString SaneError(const char* what, SANE_Status status) {
                                         QString::fromLocal8Bit(sane_strstatus(status)));
 }
 
-// Asks for colour pictures where the device offers the choice.
-void PreferColour(SANE_Handle h) {
+// The settable option named `name` of an open device, with its index; null when absent.
+const SANE_Option_Descriptor* FindOption(SANE_Handle h, const char* name, SANE_Int& index) {
     SANE_Int count = 0;
-    if (sane_control_option(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD) return;
+    if (sane_control_option(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD) return nullptr;
     for (SANE_Int i = 1; i < count; ++i) {
         const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
-        if (!d || !d->name || std::strcmp(d->name, SANE_NAME_SCAN_MODE) != 0) continue;
-        if (d->type != SANE_TYPE_STRING || !SANE_OPTION_IS_SETTABLE(d->cap)) return;
-        if (d->constraint_type != SANE_CONSTRAINT_STRING_LIST) return;
-        for (const SANE_String_Const* s = d->constraint.string_list; *s; ++s) {
-            if (std::strcmp(*s, SANE_VALUE_SCAN_MODE_COLOR) != 0) continue;
-            QByteArray value(std::max<int>(d->size, int(std::strlen(*s)) + 1), '\0');
-            std::memcpy(value.data(), *s, std::strlen(*s));
-            sane_control_option(h, i, SANE_ACTION_SET_VALUE, value.data(), nullptr);
-            return;
-        }
-        return;
+        if (!d || !d->name || std::strcmp(d->name, name) != 0) continue;
+        if (!SANE_OPTION_IS_ACTIVE(d->cap) || !SANE_OPTION_IS_SETTABLE(d->cap)) return nullptr;
+        index = i;
+        return d;
     }
+    return nullptr;
+}
+
+// The scan modes a device offers (its string list).
+QStringList ModesOf(SANE_Handle h) {
+    SANE_Int i = 0;
+    const SANE_Option_Descriptor* d = FindOption(h, SANE_NAME_SCAN_MODE, i);
+    QStringList modes;
+    if (!d || d->type != SANE_TYPE_STRING || d->constraint_type != SANE_CONSTRAINT_STRING_LIST) return modes;
+    for (const SANE_String_Const* s = d->constraint.string_list; *s; ++s)
+        modes << QString::fromLatin1(*s);
+    return modes;
+}
+
+// Sets the scan mode when the device offers it; false otherwise.
+bool SetMode(SANE_Handle h, const QString& mode) {
+    SANE_Int i = 0;
+    const SANE_Option_Descriptor* d = FindOption(h, SANE_NAME_SCAN_MODE, i);
+    if (!d || !ModesOf(h).contains(mode)) return false;
+    const QByteArray name = mode.toLatin1();
+    QByteArray value(std::max<int>(d->size, int(name.size()) + 1), '\0');
+    std::memcpy(value.data(), name.constData(), std::size_t(name.size()));
+    return sane_control_option(h, i, SANE_ACTION_SET_VALUE, value.data(), nullptr) == SANE_STATUS_GOOD;
+}
+
+// The resolutions a device offers (a list of values or a range), in dots per inch.
+QList<int> ResolutionsOf(SANE_Handle h) {
+    SANE_Int i = 0;
+    const SANE_Option_Descriptor* d = FindOption(h, SANE_NAME_SCAN_RESOLUTION, i);
+    QList<int> out;
+    if (!d || (d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED)) return out;
+    const auto dpi = [d](SANE_Word w) {
+        return d->type == SANE_TYPE_FIXED ? int(SANE_UNFIX(w) + 0.5) : int(w);
+    };
+    if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
+        const SANE_Word count = d->constraint.word_list[0];
+        for (SANE_Word k = 1; k <= count && k <= 1000; ++k) {
+            const int v = dpi(d->constraint.word_list[k]);
+            if (v > 0 && !out.contains(v)) out << v;
+        }
+        std::sort(out.begin(), out.end());
+    } else if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
+        out = ResolutionsInRange(dpi(d->constraint.range->min), dpi(d->constraint.range->max));
+    }
+    return out;
+}
+
+// Sets the resolution when the device offers it; false otherwise.
+bool SetResolution(SANE_Handle h, int resolution) {
+    SANE_Int i = 0;
+    const SANE_Option_Descriptor* d = FindOption(h, SANE_NAME_SCAN_RESOLUTION, i);
+    if (!d || !ResolutionsOf(h).contains(resolution) || d->size < SANE_Int(sizeof(SANE_Word))) return false;
+    SANE_Word value = d->type == SANE_TYPE_FIXED ? SANE_FIX(resolution) : SANE_Word(resolution);
+    return sane_control_option(h, i, SANE_ACTION_SET_VALUE, &value, nullptr) == SANE_STATUS_GOOD;
+}
+
+// The chosen settings; without a chosen mode, colour where the device offers it.
+void ApplyOptions(SANE_Handle h, const TScanOptions& options) {
+    if (options.Mode.isEmpty() || !SetMode(h, options.Mode))
+        SetMode(h, QStringLiteral(SANE_VALUE_SCAN_MODE_COLOR));
+    if (options.Resolution > 0) SetResolution(h, options.Resolution);
 }
 
 // Reads the bytes of one frame until its end; false with `error` on a failure.
@@ -122,8 +187,9 @@ bool ReadFrame(SANE_Handle h, const SANE_Parameters& p, QByteArray& out, QString
 }
 
 // One picture from an open device: its frames read and put together.
-QImage ScanPicture(SANE_Handle h, QString& error, const std::atomic<bool>& cancelled) {
-    PreferColour(h);
+QImage ScanPicture(SANE_Handle h, const TScanOptions& options, QString& error,
+                   const std::atomic<bool>& cancelled) {
+    ApplyOptions(h, options);
     std::array<QByteArray, 3> planes; // three-pass scanners: red, green, blue
     QByteArray single;
     SANE_Parameters p{};
@@ -214,7 +280,8 @@ bool TSaneScanner::Acquire(int index) {
     busy_ = true;
     const QByteArray name = devices_[index].toLocal8Bit();
     auto device = device_;
-    worker_ = QThread::create([this, name, device] {
+    const TScanOptions options = Options;
+    worker_ = QThread::create([this, name, device, options] {
         QString error;
         QImage picture;
         SANE_Handle h = nullptr;
@@ -226,7 +293,7 @@ bool TSaneScanner::Acquire(int index) {
                 const std::lock_guard<std::mutex> guard(device->lock);
                 device->handle = h;
             }
-            if (!device->cancelled) picture = ScanPicture(h, error, device->cancelled);
+            if (!device->cancelled) picture = ScanPicture(h, options, error, device->cancelled);
             sane_cancel(h);
             {
                 const std::lock_guard<std::mutex> guard(device->lock);
@@ -240,6 +307,17 @@ bool TSaneScanner::Acquire(int index) {
     });
     worker_->start();
     return true;
+}
+
+TScanChoices TSaneScanner::Choices(int index) {
+    TScanChoices choices;
+    if (busy_ || !initialised_ || index < 0 || index >= devices_.size()) return choices;
+    SANE_Handle h = nullptr;
+    if (sane_open(devices_[index].toLocal8Bit().constData(), &h) != SANE_STATUS_GOOD) return choices;
+    choices.Resolutions = ResolutionsOf(h);
+    choices.Modes = ModesOf(h);
+    sane_close(h);
+    return choices;
 }
 
 void TSaneScanner::finish(QImage picture, QString error) {

@@ -8,6 +8,7 @@
 // without a scanner. Tests run TSaneScanner on SANE's own "test" backend with a private
 // SANE_CONFIG_DIR.
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -18,11 +19,39 @@
 
 class QThread;
 
+// Capture settings of a source: resolution in dots per inch and the device's scan mode name
+// (SANE's "Color", "Gray", "Lineart", ...); 0 and empty keep the device's own (colour where
+// it can).
+struct TScanOptions {
+    int Resolution = 0;
+    QString Mode;
+    friend bool operator==(const TScanOptions&, const TScanOptions&) = default;
+};
+
+// What a source offers for those settings, in increasing resolution and in the device's order
+// of modes; both empty when nothing can be set.
+struct TScanChoices {
+    QList<int> Resolutions;
+    QStringList Modes;
+    bool IsEmpty() const { return Resolutions.isEmpty() && Modes.isEmpty(); }
+};
+
+// Resolutions offered over a device's range: the usual ones within [low, high], or the two
+// bounds when none is.
+QList<int> ResolutionsInRange(int low, int high);
+
 class TScanner : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
     ~TScanner() override = default;
+
+    // The sources have capture settings.
+    virtual bool HasOptions() const { return false; }
+    // What source `index` offers; empty when it cannot be asked or a reading is running.
+    virtual TScanChoices Choices(int /*index*/) { return {}; }
+    // The settings of the next readings (those a source does not offer are left alone).
+    TScanOptions Options;
 
     // Product names of the sources, in the order of their indices.
     virtual QStringList Sources() const = 0;
@@ -50,6 +79,9 @@ public:
     QStringList Sources() const override { return products_; }
     bool Acquire(int index) override;
     bool Busy() const override { return busy_; }
+    bool HasOptions() const override { return initialised_; }
+    // Opens the device for a moment to read its resolution and mode options.
+    TScanChoices Choices(int index) override;
     // SANE could be initialised.
     bool Available() const { return initialised_; }
 

@@ -13,8 +13,9 @@
 TReport PrintStaticScan(TfmAnaScan& page) {
     if (!fmAnaSta || !fmAnalyse) throw TReportError("The static analysis screen is not there");
     TStaticReportView view = StaticReportViewOf(*fmAnaSta, *fmAnalyse);
-    // The superposition as the page shows it, at its own resolution, in the report's frame.
-    const QImage shown = page.SuperposePicture(true);
+    // The superposition as the page shows it, with its light measuring tools, at its own
+    // resolution, in the report's frame.
+    const QImage shown = page.SuperposeCapture();
     view.propSample = shown.isNull() ? 1 : double(shown.width()) / shown.height();
     view.footprint = [shown](const QRect& rect, QImage& target) {
         if (shown.isNull() || rect.isEmpty()) return false;

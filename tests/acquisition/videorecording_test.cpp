@@ -7,6 +7,7 @@
 #include "common/ffprobe.h"
 #include "devices/vendorcapture.h"
 #include "mesure_fixture.h"
+#include "model/inifile.h"
 #include "model/settings.h"
 #include "platform/registered_messages.h"
 
@@ -40,6 +41,63 @@ TEST(VideoRecorder, SimulatedRecordingIsARealVideoOnlyOnceStopped) {
     EXPECT_FALSE(rec.Start(dir.filePath("none/_vid.avi"), why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(rec.Recording());
+}
+
+// The capture settings: a format the source offers is recorded (read back by ffprobe); one it
+// does not offer, or another source's, leaves the source's own.
+TEST(VideoRecorder, CaptureSettingsChooseTheRecordedFormat) {
+    QTemporaryDir dir;
+    TSimulatedRecorder rec(96, 64, 25);
+    const QList<TVideoDevice> devices = rec.Devices();
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_TRUE(devices.first().Formats.contains((TVideoFormat{QSize(320, 240), 15})));
+    const QString id = devices.first().Id;
+    struct Case {
+        TVideoCaptureOptions options;
+        QSize size;
+        const char* rate;
+    } cases[] = {
+        {{id, QSize(320, 240), 15}, QSize(320, 240), "15/1"},
+        {{id, QSize(320, 240), 25}, QSize(96, 64), "25/1"}, // no such rate at that size
+        {{QStringLiteral("another"), QSize(320, 240), 15}, QSize(96, 64), "25/1"},
+        {{}, QSize(96, 64), "25/1"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("v%1.avi").arg(n++));
+        rec.Options = c.options;
+        QString why;
+        ASSERT_TRUE(rec.Start(file, why)) << why.toStdString();
+        QTest::qWait(150);
+        ASSERT_TRUE(rec.Stop(why)) << why.toStdString();
+        const test_video::ProbedVideo v = test_video::Probe(file);
+        ASSERT_TRUE(v.ok) << v.error.toStdString();
+        EXPECT_EQ(QSize(v.width, v.height), c.size) << n;
+        EXPECT_EQ(v.frameRate, c.rate) << n;
+    }
+}
+
+TEST(VideoRecorder, CaptureSettingsAreKeptInTheSettingsFile) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("vantrid10.ini"));
+    const TVideoCaptureOptions chosen{QStringLiteral("/dev/video2"), QSize(640, 480), 30};
+    chosen.Write(ini); // no file: nothing is created
+    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_EQ(TVideoCaptureOptions::Read(ini), TVideoCaptureOptions{});
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Video]\r\nEtalon=0.5\r\n");
+    f.close();
+    chosen.Write(ini);
+    EXPECT_EQ(TVideoCaptureOptions::Read(ini), chosen);
+    EXPECT_EQ(TIniFile(ini).ReadString(QStringLiteral("Video"), QStringLiteral("Etalon"), {}),
+              QStringLiteral("0.5"));
+    // A size with a side of 0 or below, or a negative rate, is the source's own.
+    TIniFile(ini).WriteInteger(QStringLiteral("Video"), QStringLiteral("Height"), -4);
+    TIniFile(ini).WriteInteger(QStringLiteral("Video"), QStringLiteral("FrameRate"), -1);
+    const TVideoCaptureOptions bad = TVideoCaptureOptions::Read(ini);
+    EXPECT_FALSE(bad.Size.isValid());
+    EXPECT_EQ(bad.FrameRate, 0);
 }
 
 TEST(VideoRecorder, WithoutACameraTheSimulatedRecorderStandsIn) {

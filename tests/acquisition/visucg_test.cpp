@@ -1,14 +1,19 @@
 // The live centre-of-pressure screen of the acquisition page on the simulated board: the
-// trace, the target rectangle and its warnings, the resets, a start that fails.
+// trace, the target rectangle and its warnings and warning sounds, the resets, a start that
+// fails; the shipped warning sounds read back by ffprobe and loaded by the real player.
 #include "acq_fixture.h"
 #include "acquisition/visucg.h"
 #include "page_fixture.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -46,12 +51,81 @@ TEST(VisuCGRules, SurfaceLayout) {
     EXPECT_FALSE(VisuCGLayout({20, 548}, 8, 48, 48));
 }
 
+// The shipped warning sounds: short 16-bit PCM tones, which the real player loads, while it
+// refuses a file that is not a sound.
+TEST(AlarmSounds, ShippedFilesAreShortPcmTonesTheRealPlayerLoads) {
+    const QDir sounds(QStringLiteral(VANTRI_TEST_DATA "/../../resources/sounds"));
+    QTemporaryDir tmp;
+    const QString bad = QDir(tmp.path()).filePath(QStringLiteral("AlarmBad.wav"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("RIFF this is no sound at all");
+    f.close();
+    auto broken = MakeAlarmSound();
+    ASSERT_TRUE(broken->Open(bad));
+    std::vector<std::unique_ptr<TAlarmSound>> players;
+    for (const char* name : {"AlarmAnt.wav", "AlarmLat.wav"}) {
+        const QString file = sounds.filePath(QString::fromLatin1(name));
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                     QStringLiteral("stream=codec_name,channels:format=duration"), QStringLiteral("-of"),
+                     QStringLiteral("default=nw=1"), file});
+        ASSERT_TRUE(probe.waitForFinished(30000));
+        const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+        EXPECT_EQ(probe.exitCode(), 0) << name << probe.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("codec_name=pcm_s16le"))) << name << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("channels=1"))) << name << out.toStdString();
+        const double duration = out.section(QStringLiteral("duration="), 1).trimmed().toDouble();
+        EXPECT_GT(duration, 0.1) << name;
+        EXPECT_LT(duration, 0.5) << name; // shorter than two ticks of the screen
+        players.push_back(MakeAlarmSound());
+        ASSERT_TRUE(players.back()->Open(file)) << name;
+    }
+    EXPECT_FALSE(MakeAlarmSound()->Open(QDir(tmp.path()).filePath(QStringLiteral("none.wav"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broken->Failed(); }, 10000));
+    QTest::qWait(100);
+    for (const auto& p : players)
+        EXPECT_FALSE(p->Failed());
+}
+
+// A player that counts what it is asked to play (no sound device in the tests).
+class TCountedSound final : public TAlarmSound {
+public:
+    TCountedSound(QStringList& opened, QStringList& played, bool decodable)
+        : opened_(opened), played_(played), decodable_(decodable) {}
+    bool Open(const QString& file) override {
+        file_ = file;
+        opened_ << file;
+        return QFile::exists(file);
+    }
+    bool Failed() const override { return !decodable_; }
+    void Play() override { played_ << QFileInfo(file_).fileName(); }
+
+private:
+    QStringList &opened_, &played_;
+    bool decodable_;
+    QString file_;
+};
+
 class VisuCGTest : public AcquiPageTest {
 protected:
     void SetUp() override {
         AcquiPageTest::SetUp();
         modeExpert = true;
+        AlarmSoundFactory = [this] { return std::make_unique<TCountedSound>(opened, played, decodable); };
     }
+    void TearDown() override {
+        AlarmSoundFactory = nullptr;
+        AcquiPageTest::TearDown();
+    }
+    void WriteSound(const char* name) {
+        QFile f(QDir(ExePath).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
+    QStringList opened, played;
+    bool decodable = true;
     TfmVisuCG* Open() {
         MakePage();
         page->resize(1000, 760);
@@ -171,6 +245,68 @@ TEST_F(VisuCGTest, APlateThatCannotStartLeavesTheScreenStopped) {
     EXPECT_TRUE(prompts.filter("La plate-forme ne répond plus").size() == 1)
         << prompts.join("|").toStdString();
     EXPECT_TRUE(page->pcAcquiChanging());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VisuCGTest, SoundOptionOnlyWithBothPlayableFilesOfTheProgramFolder) {
+    BoardPlate(1515);
+    MakePage();
+    struct Case {
+        bool ant, lat, decodable, offered;
+    } cases[] = {
+        {false, false, true, false}, {true, false, true, false}, {false, true, true, false},
+        {true, true, true, true},    {true, true, false, false}, // there, but not a sound the player can play
+    };
+    for (const Case& c : cases) {
+        QFile::remove(QDir(ExePath).filePath("AlarmAnt.wav"));
+        QFile::remove(QDir(ExePath).filePath("AlarmLat.wav"));
+        if (c.ant) WriteSound("AlarmAnt.wav");
+        if (c.lat) WriteSound("AlarmLat.wav");
+        decodable = c.decodable;
+        opened.clear();
+        TfmVisuCG cg(*page, nullptr);
+        EXPECT_EQ(cg.cbSound->isEnabled(), c.offered) << c.ant << c.lat << c.decodable;
+        if (c.offered) {
+            EXPECT_EQ(opened, (QStringList{QDir(ExePath).filePath("AlarmAnt.wav"),
+                                           QDir(ExePath).filePath("AlarmLat.wav")}));
+        }
+    }
+}
+
+TEST_F(VisuCGTest, WarningSoundsFollowTheSideTheTraceLeavesBy) {
+    WriteSound("AlarmAnt.wav");
+    WriteSound("AlarmLat.wav");
+    BoardPlate(1515);
+    TfmVisuCG* cg = Open();
+    ASSERT_TRUE(cg->cbSound->isEnabled());
+    cg->cbSound->setChecked(true);
+    const QSize s = cg->panTrace->size();
+    // A target in the upper left corner: the centre is out at its right side.
+    Drag(cg, {60, 60}, {10, 10});
+    cg->B_Start->click();
+    ASSERT_TRUE(cg->Running());
+    ASSERT_TRUE(WaitFor([&] { return played.size() >= 2; }, 10000));
+    EXPECT_EQ(played.filter("AlarmLat.wav").size(), played.size()) << played.join(",").toStdString();
+    // A band across the top: the centre is out below it, a front/back warning.
+    cg->B_Start->click();
+    cg->B_RAZlimitsClick();
+    Drag(cg, {5, 5}, {s.width() - 5, 30});
+    played.clear();
+    cg->B_Start->click();
+    ASSERT_TRUE(WaitFor([&] { return played.size() >= 2; }, 10000));
+    EXPECT_FALSE(cg->WarnD->isHidden());
+    EXPECT_EQ(played.filter("AlarmAnt.wav").size(), played.size()) << played.join(",").toStdString();
+    // Without "Alarme sonore" the warnings stay silent.
+    cg->cbSound->setChecked(false);
+    played.clear();
+    const int before = cg->Points;
+    ASSERT_TRUE(WaitFor([&] { return cg->Points >= before + 3; }, 10000));
+    EXPECT_FALSE(cg->WarnD->isHidden());
+    EXPECT_TRUE(played.isEmpty());
+    cg->B_Start->click();
 }
 
 } // namespace

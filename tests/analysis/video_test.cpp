@@ -1,6 +1,7 @@
 // The video page of the analysis host on a real database: a posture measurement beside real
 // videos made by FFmpeg's test source and played by Qt Multimedia, still pictures, and the
 // light measuring palette over them.
+#include "acquisition/videoparam.h"
 #include "acquisition/videorecorder.h"
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
@@ -270,6 +271,46 @@ TEST_F(VideoPage, RecordingButtonsStoreAVideoForTheFootShownWithoutOffset) {
     EXPECT_TRUE(QFile::exists(Movie(name)));
     EXPECT_EQ(video->MediaName, name) << "the page shows the new medium";
     EXPECT_TRUE(video->B_Video_Rec->isEnabled());
+}
+
+// "Paramètres de capture": our dialog over the recording side's sources; the choice goes to the
+// recorder and into [Video] of the settings file; without a source the button says so.
+TEST_F(VideoPage, CaptureSettingsAreChosenForTheRecorderAndKept) {
+    QTemporaryDir home;
+    const QString previous = ExePath, previousName = IniFileName;
+    ExePath = home.path() + "/";
+    IniFileName = QStringLiteral("vantrid10.ini");
+    TIniFile(ExePath + IniFileName).WriteString("Video", "Etalon", "0");
+    SavePosture(50, 100);
+    EnterPage();
+    EXPECT_FALSE(video->B_Video_Param->isEnabled()) << "no recording side yet";
+    TVideoRecording rec(std::make_unique<TSimulatedRecorder>());
+    gVideoRecording = &rec;
+    WireVideoRecording(*video);
+    ASSERT_TRUE(video->B_Video_Param->isEnabled());
+    QStringList sources;
+    AskVideoCaptureOptions = [&](const QList<TVideoDevice>& devices, TVideoCaptureOptions& options) {
+        TVideoParamDialog dialog(devices, options);
+        for (int i = 0; i < dialog.cbDevice->count(); ++i)
+            sources << dialog.cbDevice->itemText(i);
+        EXPECT_EQ(dialog.cbFormat->currentText(), QStringLiteral("Défaut"));
+        dialog.cbFormat->setCurrentIndex(dialog.cbFormat->findText(QStringLiteral("320 x 240, 15 images/s")));
+        dialog.show();
+        QApplication::processEvents();
+        Golden(&dialog, QStringLiteral("video_capture_settings"));
+        options = dialog.Chosen();
+        return true;
+    };
+    video->B_Video_Param->click();
+    AskVideoCaptureOptions = nullptr;
+    gVideoRecording = nullptr;
+    EXPECT_EQ(sources, QStringList{QStringLiteral("Caméra simulée")});
+    const TVideoCaptureOptions chosen{QStringLiteral("simulated"), QSize(320, 240), 15};
+    EXPECT_EQ(rec.Recorder().Options, chosen);
+    EXPECT_EQ(TVideoCaptureOptions::Read(ExePath + IniFileName), chosen);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ExePath = previous;
+    IniFileName = previousName;
 }
 
 TEST_F(VideoPage, SynchronisingByHandStoresTheOffsetAndReleasingClearsIt) {

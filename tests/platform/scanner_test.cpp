@@ -1,6 +1,7 @@
 // The scanner stand-in on SANE's own test backend (a private configuration folder): the
 // sources, a colour picture read on the worker thread and handed back by a signal, three-pass
-// frames, an error of the device, a reading cancelled by the scanner's end; the frame
+// frames, an error of the device, a reading cancelled by the scanner's end; the resolutions
+// and modes a source offers and the capture settings applied to the next reading; the frame
 // conversion with bad sizes.
 #include "common/sane_rig.h"
 #include "platform/scanner.h"
@@ -61,6 +62,47 @@ TEST(SaneScanner, ReadsAColourPictureAsynchronously) {
     EXPECT_TRUE(Coloured(img));
     // The scanner is free again for the next picture.
     EXPECT_FALSE(Scan(s, 1).isNull());
+}
+
+TEST(ScanOptions, ResolutionsOfferedOverARange) {
+    struct Case {
+        int low, high;
+        QList<int> offered;
+    } cases[] = {
+        {1, 1200, {50, 75, 100, 150, 200, 300, 400, 600, 1200}},
+        {100, 300, {100, 150, 200, 300}},
+        {90, 95, {90, 95}}, // no usual value inside: the bounds
+        {300, 300, {300}},
+        {0, 600, {}}, // not a range of resolutions
+        {600, 300, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolutionsInRange(c.low, c.high), c.offered) << c.low << ".." << c.high;
+}
+
+TEST(SaneScanner, OffersItsModesAndResolutionsAndAppliesTheChosenOnes) {
+    TSaneRig rig(TSaneRig::ColourPattern(100));
+    TSaneScanner s;
+    ASSERT_TRUE(s.HasOptions());
+    const TScanChoices choices = s.Choices(0);
+    EXPECT_TRUE(choices.Modes.contains(QStringLiteral("Gray"))) << choices.Modes.join(",").toStdString();
+    EXPECT_TRUE(choices.Modes.contains(QStringLiteral("Color"))) << choices.Modes.join(",").toStdString();
+    ASSERT_TRUE(choices.Resolutions.contains(50)) << choices.Resolutions.size();
+    EXPECT_TRUE(s.Choices(2).IsEmpty()); // one past the list
+    // Grey at half the configured resolution: a grey picture of half the size.
+    s.Options = {50, QStringLiteral("Gray")};
+    QString error;
+    const QImage grey = Scan(s, 0, &error);
+    ASSERT_FALSE(grey.isNull()) << error.toStdString();
+    EXPECT_FALSE(Coloured(grey));
+    EXPECT_NEAR(grey.width(), 157, 2); // 80 x 100 mm at 50 dpi
+    EXPECT_NEAR(grey.height(), 197, 2);
+    // Settings the device does not offer do not stop the reading: colour, the device's
+    // current resolution.
+    s.Options = {7, QStringLiteral("Infrared")};
+    const QImage plain = Scan(s, 0, &error);
+    ASSERT_FALSE(plain.isNull()) << error.toStdString();
+    EXPECT_TRUE(Coloured(plain));
 }
 
 TEST(SaneScanner, PutsThreePassFramesTogether) {

@@ -2,12 +2,17 @@
 // configuration folder), aligned with the stored static footprint and printed with the static
 // report to PDF (read back by pdftotext); an inserted picture of two soles aligned, its halves
 // kept when the page is left and read back at the next opening; a recorded scan whose file is
-// missing; pictures of the page and of the printed page left for a person to look at.
+// missing; the light measuring tools drawn over the superposition, printed and captured by
+// real-size printing; the page's stored annotations; the scanner's capture settings; pictures
+// of the page and of the printed page left for a person to look at.
 #include "report_fixture.h"
 #include "analyses/anascan.h"
+#include "analyses/scanparam.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/anasta.h"
+#include "analysis/annotations.h"
 #include "analysis/host_rig.h"
+#include "analysis/toolmesurelight.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "common/sane_rig.h"
@@ -21,6 +26,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -61,6 +70,10 @@ protected:
                     return answer;
                 };
                 page->ShowMessage = [this](const QString& m) { errors << m; };
+                page->AskScanOptions = [this](const TScanChoices&, TScanOptions&) {
+                    ++settingsAsked;
+                    return true;
+                };
                 DockScanPage(h, *page, data.get());
                 ConnectPrintToScan(h);
                 page->RefreshButtons();
@@ -89,6 +102,24 @@ protected:
         host->pcAnalyse->setCurrentIndex(3);
         QApplication::processEvents();
     }
+    // A picture of two soles inserted as the scan of the open measurement.
+    void InsertSoles() {
+        const QString soles = out.filePath(QStringLiteral("soles.png"));
+        if (!QFile::exists(soles)) {
+            ASSERT_TRUE(TSimulatedScanner::Soles().save(soles));
+        }
+        page->AskPictureFile = [soles] { return soles; };
+        page->Work.Settings.Chute = 0;
+        page->B_LoadImg->click();
+        ASSERT_TRUE(page->Work.OffsetsComputed) << errors.join("; ").toStdString();
+    }
+    QByteArray StoredScanAnnotations(const QVariant& key) {
+        QSqlQuery q = data->Query();
+        q.prepare("SELECT SCAN_1 FROM ANNOTATION WHERE FK_MES = ?");
+        q.addBindValue(key);
+        EXPECT_TRUE(q.exec());
+        return q.next() ? q.value(0).toByteArray() : QByteArray();
+    }
     void Golden(const QString& name) {
         QApplication::processEvents();
         EXPECT_TRUE(host->grab().toImage().save(pdftest::GoldenFolder() + "/" + name + ".png"));
@@ -99,6 +130,8 @@ protected:
     TfmAnaScan* page = nullptr;
     QStringList questions;
     bool answer = true;
+    std::unique_ptr<TfmToolMesure> tool; // the measuring window, when a test asks for it
+    int settingsAsked = 0;               // the capture settings were shown
 };
 
 } // namespace
@@ -119,6 +152,9 @@ TEST_F(ScanPage, ScansFromSaneAlignsWithTheFootprintAndPrintsToPdf) {
     EXPECT_FALSE(page->B_Scan_Rec->isEnabled()); // reading
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Recorded(key).isEmpty(); }, 30000))
         << errors.join("; ").toStdString();
+    // The first acquisition showed the capture settings, once for all.
+    EXPECT_EQ(settingsAsked, 1);
+    EXPECT_FALSE(TScanSettings::Read(ini).showIHM);
     const QString name = TfmAnaScan::ScanFileName(key);
     EXPECT_EQ(Recorded(key), name);
     const QImage stored(QDir(ScanPath).filePath(name));
@@ -231,4 +267,262 @@ TEST_F(ScanPage, AMissingScanFileAsksToForgetItsReference) {
     ShowScanPage();
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(Recorded(key), QString());
+}
+
+namespace {
+
+// Pixels of the light tools' colour (RGB 255, 0, 255, within a printer's or a scaler's loss).
+int Magenta(const QImage& picture, const QRect& within = {}) {
+    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect r = within.isNull() ? img.rect() : within.intersected(img.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (qRed(c) > 190 && qGreen(c) < 100 && qBlue(c) > 190) ++n;
+        }
+    return n;
+}
+
+int PrintedMagenta(const QString& pdf, const QString& work) {
+    return Magenta(pdftest::Render(pdf, 1, 96, work));
+}
+
+} // namespace
+
+TEST_F(ScanPage, LightToolsAreDrawnOverTheSuperpositionPrintedAndClearedByANewScan) {
+    Make(std::make_unique<TSimulatedScanner>());
+    TfmToolMesureLight light;
+    fmToolMesureLight = &light;
+    light.ShowMessage = [this](const QString& m) { errors << m; };
+    light.EtalonVideo = 0;   // the video scale plays no part on the scan
+    light.EtalonScan = 0.5f; // millimetres per pixel of the superposition
+    const QVariant key = SaveStatic();
+    Open();
+    ShowScanPage();
+    EXPECT_FALSE(page->B_Mesure->isEnabled()); // nothing to measure on without a scan
+    InsertSoles();
+    ASSERT_TRUE(page->B_Mesure->isEnabled());
+    page->B_Print->click();
+    ASSERT_EQ(PrintRedirect.files.size(), 1u) << errors.join("; ").toStdString();
+    const int printedBefore = PrintedMagenta(PrintRedirect.files.back(), out.path());
+    const QImage realBefore = RealSizePicture(ScanRealSizeSource(*page), tfTwice, QRectF(0, 0, 384, 384), 50);
+
+    page->B_Mesure->click();
+    ASSERT_TRUE(light.isVisible());
+    EXPECT_EQ(light.typeActif, kLightTargetScan);
+    EXPECT_EQ(light.hWndCli, page->pbSuperpose);
+    EXPECT_FALSE(light.cbEtalon->isVisibleTo(&light)); // calibration is for videos only
+
+    // A length of 120 pixels clicked on the superposition, its end followed by the rubber band.
+    const QRect area = page->pbSuperpose->PictureRect();
+    ASSERT_GE(area.width(), 250) << area.width();
+    const QPoint a = area.topLeft() + QPoint(area.width() / 5, area.height() / 2), b = a + QPoint(120, 0);
+    light.btnLength->click();
+    QTest::mouseClick(page->pbSuperpose, Qt::LeftButton, {}, a);
+    QTest::mouseMove(page->pbSuperpose, b);
+    EXPECT_EQ(light.edCoor->text(), QStringLiteral("(%1/%2)").arg(b.x()).arg(b.y()));
+    QTest::mouseClick(page->pbSuperpose, Qt::LeftButton, {}, b);
+    EXPECT_EQ(light.cbResults->currentText(), QStringLiteral("Longueur/60 mm"));
+    // A comment below it, its text to the left of its end.
+    light.rbLeft->setChecked(true);
+    light.cbComment->setEditText(QStringLiteral("Hallux"));
+    light.btnComment->click();
+    const QPoint c = a + QPoint(60, 80), d = c + QPoint(-40, 60);
+    QTest::mouseClick(page->pbSuperpose, Qt::LeftButton, {}, c);
+    QTest::mouseClick(page->pbSuperpose, Qt::LeftButton, {}, d);
+    ASSERT_EQ(light.Outils.size(), 2u);
+    EXPECT_EQ(light.cbResults->currentText(), QStringLiteral("Commentaire/Hallux"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+
+    // On the screen: the length's line in the tools' colour.
+    QApplication::processEvents();
+    const QImage screen = page->pbSuperpose->grab().toImage();
+    EXPECT_GE(Magenta(screen, QRect(a.x() + 10, a.y() - 1, 100, 3)), 90);
+    Golden(QStringLiteral("scan_page_light_tools"));
+
+    // Captured with the superposition at its own resolution, where the screen shows them.
+    const QImage plain = page->SuperposePicture(true);
+    const QImage captured = page->SuperposeCapture();
+    ASSERT_EQ(captured.size(), plain.size());
+    const double k = double(captured.width()) / area.width();
+    const QPoint mid = ((a + b) / 2 - area.topLeft()) * k;
+    EXPECT_GT(Magenta(captured, QRect(mid - QPoint(3, 3), QSize(7, 7))), 0);
+    EXPECT_EQ(Magenta(plain, QRect(mid - QPoint(3, 3), QSize(7, 7))), 0);
+    EXPECT_TRUE(captured.save(pdftest::GoldenFolder() + "/scan_capture_light_tools.png"));
+
+    // The scan report and the real-size print show them too.
+    page->B_Print->click();
+    ASSERT_EQ(PrintRedirect.files.size(), 2u) << errors.join("; ").toStdString();
+    EXPECT_GT(PrintedMagenta(PrintRedirect.files.back(), out.path()), printedBefore + 20);
+    EXPECT_TRUE(pdftest::Render(PrintRedirect.files.back(), 1, 96, out.path())
+                    .save(pdftest::GoldenFolder() + "/scan_report_light_tools.png"));
+    const QImage realAfter = RealSizePicture(ScanRealSizeSource(*page), tfTwice, QRectF(0, 0, 384, 384), 50);
+    EXPECT_GT(Magenta(realAfter), Magenta(realBefore) + 20);
+
+    // Leaving the page closes the palette and keeps the tools; a new scan clears them.
+    host->pcAnalyse->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(light.isVisible());
+    EXPECT_EQ(light.Outils.size(), 2u);
+    ShowScanPage();
+    EXPECT_EQ(page->CurID, key);
+    InsertSoles();
+    EXPECT_TRUE(light.Outils.empty());
+    EXPECT_EQ(light.cbResults->count(), 0);
+}
+
+// The page's annotation shapes (ANNOTATION.SCAN_1) are lent to the measuring window only when
+// they were read: what it stores back is then what was there, and an unreadable stream is
+// never replaced.
+TEST_F(ScanPage, StoredScanAnnotationsAreReadAndLentOnlyWhenReadable) {
+    rig.tool = &tool;
+    Make(std::make_unique<TSimulatedScanner>());
+    TfmToolMesureLight light;
+    fmToolMesureLight = &light;
+    const QVariant key = SaveStatic();
+    TObjMan stored;
+    auto line = std::make_unique<TFormeLigne>();
+    line->Pf = {{10, 12}, {30, 40}};
+    line->RectSample = {10, 12, 30, 40};
+    line->Texte = QStringLiteral("Cor à l'orteil");
+    stored.ObjList.push_back(std::move(line));
+    const QByteArray stream = stored.WriteToStream();
+    data->tAnnot->Append();
+    data->tAnnot->SetField("FK_MES", key);
+    data->tAnnot->SetField("SCAN_1", stream);
+    data->tAnnot->Post();
+    Open();
+    ShowScanPage();
+    ASSERT_TRUE(page->AnnotationsRead) << page->AnnotationError.toStdString();
+    ASSERT_EQ(page->ObjMan->ObjList.size(), 1u);
+    EXPECT_EQ(page->ObjMan->ObjList[0]->Text(), QStringLiteral("Cor à l'orteil"));
+    // Placed on the layer: the shape has its extent in the layer's pixels.
+    EXPECT_GT(page->ObjMan->ObjList[0]->Rect.Right - page->ObjMan->ObjList[0]->Rect.Left, 10);
+    InsertSoles();
+    page->B_Mesure->click();
+    EXPECT_EQ(tool->typeActif, tScan);
+    ASSERT_EQ(tool->ObjMan, page->ObjMan.get());
+    ASSERT_TRUE(tool->StoreAnnotations()) << errors.join("; ").toStdString();
+    const auto back = TObjMan::ParseStream(StoredScanAnnotations(key));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->Text(), QStringLiteral("Cor à l'orteil"));
+    const auto* backLine = dynamic_cast<const TFormeLigne*>(back[0].get());
+    ASSERT_NE(backLine, nullptr);
+    ASSERT_EQ(backLine->Pf.size(), 2u);
+    EXPECT_EQ(backLine->Pf[0].X, 10);
+    EXPECT_EQ(backLine->Pf[1].Y, 40);
+
+    // A stream that cannot be read: said, not lent, left as it is.
+    const QByteArray corrupt("\x04\x00\xff\xff\xff\x7f", 6);
+    data->tAnnot->Edit();
+    data->tAnnot->SetField("SCAN_1", corrupt);
+    data->tAnnot->Post();
+    tool->ObjMan = nullptr;
+    tool->typeActif = tAnalyse;
+    host->pcAnalyse->setCurrentIndex(0);
+    page->CurID = QVariant();
+    errors.clear();
+    ShowScanPage();
+    EXPECT_FALSE(page->AnnotationsRead);
+    EXPECT_TRUE(page->ObjMan->ObjList.empty());
+    EXPECT_EQ(errors.filter(QStringLiteral("Annotations illisibles")).size(), 1)
+        << errors.join("; ").toStdString();
+    ASSERT_TRUE(page->B_Mesure->isEnabled()); // the light tools still work on the scan
+    page->B_Mesure->click();
+    EXPECT_TRUE(light.isVisible());
+    EXPECT_EQ(tool->ObjMan, nullptr);
+    EXPECT_EQ(tool->typeActif, tAnalyse);
+    EXPECT_EQ(StoredScanAnnotations(key), corrupt);
+}
+
+// "Paramètres de capture": the source's modes and resolutions in our dialog, the choice kept
+// in the settings file and used by the next acquisitions, and by a page made later.
+TEST_F(ScanPage, CaptureSettingsAreChosenKeptAndUsedByTheNextScan) {
+    TSaneRig sane(TSaneRig::ColourPattern(100));
+    Make(std::make_unique<TSaneScanner>());
+    ASSERT_TRUE(page->B_Scan_Param->isEnabled());
+    TScanChoices offered;
+    page->AskScanOptions = [&](const TScanChoices& choices, TScanOptions& options) {
+        offered = choices;
+        TScanParamDialog dialog(choices, options);
+        EXPECT_EQ(dialog.cbMode->currentText(), QStringLiteral("Défaut"));
+        dialog.cbMode->setCurrentIndex(dialog.cbMode->findText(QStringLiteral("Niveaux de gris")));
+        dialog.cbResolution->setCurrentIndex(dialog.cbResolution->findText(QStringLiteral("50 dpi")));
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog.grab().save(pdftest::GoldenFolder() + "/scan_capture_settings.png"));
+        options = dialog.Chosen();
+        return true;
+    };
+    page->B_Scan_Param->click();
+    EXPECT_TRUE(offered.Modes.contains(QStringLiteral("Color")));
+    EXPECT_EQ(page->Scanner()->Options, (TScanOptions{50, QStringLiteral("Gray")}));
+    const TScanSettings kept = TScanSettings::Read(ini);
+    EXPECT_EQ(kept.Resolution, 50);
+    EXPECT_EQ(kept.Mode, QStringLiteral("Gray"));
+
+    // The first acquisition shows them again; cancelled there, nothing is scanned, and the
+    // later acquisitions scan without them.
+    const QVariant key = SaveStatic();
+    Open();
+    ShowScanPage();
+    int asked = 0;
+    page->AskScanOptions = [&](const TScanChoices&, TScanOptions&) {
+        ++asked;
+        return false;
+    };
+    page->B_Scan_Rec->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(page->Scanner()->Busy());
+    EXPECT_EQ(Recorded(key), QString());
+    EXPECT_FALSE(TScanSettings::Read(ini).showIHM);
+    page->B_Scan_Rec->click();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Recorded(key).isEmpty(); }, 30000))
+        << errors.join("; ").toStdString();
+    const QImage stored(QDir(ScanPath).filePath(TfmAnaScan::ScanFileName(key)));
+    EXPECT_NEAR(stored.width(), 157, 2); // 80 x 100 mm at 50 dpi, not the device's 100
+    EXPECT_NEAR(stored.height(), 197, 2);
+    EXPECT_TRUE(stored.allGray());
+
+    // Cancelled: nothing changes.
+    page->AskScanOptions = [](const TScanChoices&, TScanOptions& options) {
+        options = {};
+        return false;
+    };
+    page->B_Scan_Param->click();
+    EXPECT_EQ(page->Scanner()->Options, (TScanOptions{50, QStringLiteral("Gray")}));
+    EXPECT_EQ(TScanSettings::Read(ini).Mode, QStringLiteral("Gray"));
+    // The options screen's button asks for the source chosen there; one outside the list is
+    // said not to answer.
+    offered = {};
+    page->AskScanOptions = [&](const TScanChoices& choices, TScanOptions& options) {
+        offered = choices;
+        options = {75, QStringLiteral("Color")};
+        return true;
+    };
+    page->B_Scan_ParamClick(1);
+    EXPECT_TRUE(offered.Modes.contains(QStringLiteral("Gray")));
+    EXPECT_EQ(TScanSettings::Read(ini).Resolution, 75);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    page->B_Scan_ParamClick(2);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Le scanner ne répond pas")});
+    EXPECT_EQ(page->Scanner()->Options, (TScanOptions{75, QStringLiteral("Color")}));
+    errors.clear();
+    page->Scanner()->Options = {50, QStringLiteral("Gray")};
+    // A page made later starts with what was kept last.
+    TScanSettings last = TScanSettings::Read(ini);
+    last.Resolution = 50;
+    last.Mode = QStringLiteral("Gray");
+    last.WriteCapture(ini);
+    TfmAnaScan later(*host, data.get(), std::make_unique<TSaneScanner>(), ini);
+    EXPECT_EQ(later.Scanner()->Options, (TScanOptions{50, QStringLiteral("Gray")}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+TEST_F(ScanPage, CaptureSettingsNeedAScannerThatHasThem) {
+    Make(std::make_unique<TSimulatedScanner>());
+    ASSERT_TRUE(page->ScannerOK);
+    EXPECT_FALSE(page->B_Scan_Param->isEnabled()); // the simulated source has none
 }
