@@ -343,9 +343,13 @@ TEST_F(VideoPage, SynchronisingByHandStoresTheOffsetAndReleasingClearsIt) {
     EXPECT_EQ(video->Player().Position(), 30'000'000);
     video->sbVideoFirst->click();
     EXPECT_EQ(video->Player().Position(), 0);
+    // The player moves asynchronously: play once the first frame is shown again.
+    ASSERT_TRUE(WaitFor([&] { return video->Player().FrameTime() >= 0 && video->Player().FrameTime() < 100'000; }));
     video->sbVideoPlay->click();
     EXPECT_EQ(video->aviStatus, 2);
-    ASSERT_TRUE(WaitFor([&] { return video->tbVideo->value() > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return video->tbVideo->value() > 0; }))
+        << video->aviStatus << " playing " << video->Player().Playing() << " at " << video->Player().Position()
+        << " of " << video->Player().Duration() << " frames " << video->Player().FramesShown();
     video->sbVideoPlay->click();
     EXPECT_EQ(video->aviStatus, 1);
 }
