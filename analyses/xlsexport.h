@@ -86,6 +86,10 @@ struct TXlsFileChoice {
 };
 TXlsFileChoice& XlsFileChoice();
 
+// The patient sheet of the measurement workbook, supplied by the side that writes that workbook;
+// the ten-zone workbook writes its first sheet with it (left empty while unset).
+inline std::function<void(TWorksheet&)> XlsPatSheet;
+
 // CheckExcel: decided once per run while CheckXL is set; false (with the message shown) when
 // no workbook can be written.
 bool XlsAvailable(QWidget* parent);

@@ -3,6 +3,7 @@
 // butterfly of a multiple dynamic capture, and the pictures a person looks at.
 #include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
+#include "analyses/anazone.h"
 #include "analyses/butterfly.h"
 #include "analyses/forms.h"
 #include "analyses/mosaic.h"
@@ -10,16 +11,16 @@
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/dynphases.h"
+#include "analysis/forms.h"
 #include "analysis/host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
+#include "app/records/loadmesure.h"
 #include "app/records_testutil.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
-#include "analysis/forms.h"
-#include "app/records/loadmesure.h"
 #include "common/simpass.h"
 #include "model/acquisition.h"
 #include "model/gaitfixture.h"
@@ -450,6 +451,9 @@ TEST_F(AnalysesWiring, ButterflyMosaicAndSpeedJoinTheAnalysisHost) {
     EXPECT_TRUE(bool(fmLoad->Hooks.InitSpeed));
     EXPECT_TRUE(bool(ShowCaptureButterflyOf));
     EXPECT_TRUE(bool(ShowCaptureZoomOf));
+    // The zone page's export button runs the zone workbooks.
+    ASSERT_NE(fmAnaZone, nullptr);
+    EXPECT_TRUE(bool(fmAnaZone->ExportXL));
     main.reset();
     EXPECT_EQ(fmButterfly, nullptr);
     EXPECT_EQ(fmMosaiq, nullptr);
