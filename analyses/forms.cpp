@@ -32,9 +32,9 @@
 #include "platform/scanner.h"
 
 #include <QComboBox>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
