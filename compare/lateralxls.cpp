@@ -75,13 +75,13 @@ void LatGraphSheet(TWorksheet& ws, TfmAnaLateral& screen, int q, const TLatXlsSl
     const int offset = appending ? ws.FirstEmptyRun(kRow0, 3) : 0;
     LatAcqSheet(ws, filled, TXlsCaptions::Current(), 5, offset);
     const auto groups = Groups(filled, 5, offset);
-    for (std::size_t k = 0; k < groups.size(); ++k) {
-        const int g = groups[k].second;
+    for (const auto& [slot, g] : groups) {
         ws.SetCell(kRow0, g, screen.View.Left.title);
         ws.SetCell(kRow0, g + 2, screen.View.Right.title);
         ws.WriteBlock(kRow0 + 1, g,
                       {{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("X"), QStringLiteral("Y")}});
-        // The screen's series: one per filled slot, in slot order.
+        // The screen's series: one per used slot, in slot order.
+        const std::size_t k = slot == 1 && screen.Slots[0].Used() ? 1 : 0;
         const auto points = [&](const TCurveData& d) {
             return k < d.series.size() ? d.series[k].points : std::vector<QPointF>{};
         };
