@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,7 +34,7 @@ TXlsCaptions TXlsCaptions::Current() {
     c.heure = QStringLiteral("Heure");
     c.duree = QStringLiteral("Durée");
     c.frequence = QStringLiteral("Fréquence");
-    c.note = QStringLiteral("Note");
+    c.note = QStringLiteral("Notes de la mesure");
     return c;
 }
 
@@ -168,10 +170,17 @@ TXlsFileChoice& XlsFileChoice() {
             return QFileDialog::getOpenFileName(parent, QStringLiteral("Exporter dans un fichier existant"),
                                                 KXdocPath, QStringLiteral("Classeurs (*.xlsx)"));
         },
-        [](QWidget* parent, const QString& suggested) {
-            return QFileDialog::getSaveFileName(parent, QStringLiteral("Exporter dans Excel"),
-                                                QDir(KXdocPath).filePath(suggested),
-                                                QStringLiteral("Classeurs (*.xlsx)"));
+        [](QWidget*, const QString& suggested) {
+            // As the measurement workbook: a name of its own in the documents folder.
+            const QString folder =
+                !KXdocPath.isEmpty() && QDir(KXdocPath).exists() ? KXdocPath : QDir::tempPath();
+            const QString base = QFileInfo(suggested).completeBaseName();
+            return QDir(folder).filePath(
+                QStringLiteral("%1 %2.xlsx")
+                    .arg(base, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+        },
+        [](QWidget* parent, const QString& text) {
+            QMessageBox::information(parent, QStringLiteral("Exporter dans Excel"), text);
         }};
     return choice;
 }
@@ -181,7 +190,7 @@ bool XlsAvailable(QWidget* parent) {
         XL_OK = SpreadsheetWriterAvailable();
         CheckXL = false;
     }
-    if (!XL_OK) QMessageBox::warning(parent, QStringLiteral("Exporter dans Excel"), kMsgXlsMissing);
+    if (!XL_OK) XlsFileChoice().message(parent, kMsgXlsMissing);
     return XL_OK;
 }
 
@@ -192,9 +201,20 @@ QString RunWorkbookExport(QWidget* parent, bool existing, int sheets, const QStr
     if (path.isEmpty()) return {};
     if (!existing && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
+    TWorkbook wb;
+    if (existing) {
+        try {
+            wb = TWorkbook::Load(path);
+        } catch (const std::exception& e) {
+            XlsFileChoice().message(parent,
+                                    QStringLiteral("Ce classeur ne peut pas être complété : il n'a pas été "
+                                                   "écrit par ce programme ou il est endommagé.\n%1")
+                                        .arg(QString::fromUtf8(e.what())));
+            return {};
+        }
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        TWorkbook wb = existing ? TWorkbook::Load(path) : TWorkbook();
         if (!existing)
             for (int i = 0; i < sheets; ++i)
                 wb.AddSheet();
@@ -202,10 +222,13 @@ QString RunWorkbookExport(QWidget* parent, bool existing, int sheets, const QStr
         wb.Save(path);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        QMessageBox::warning(parent, QStringLiteral("Exporter dans Excel"), QString::fromUtf8(e.what()));
+        XlsFileChoice().message(parent, QStringLiteral("Le classeur %1 n'a pas pu être écrit.\n%2")
+                                            .arg(path, QString::fromUtf8(e.what())));
         return {};
     }
     QApplication::restoreOverrideCursor();
-    OpenDocument(path);
+    if (!OpenDocument(path))
+        XlsFileChoice().message(
+            parent, QStringLiteral("Le classeur %1 a été écrit mais aucun programme ne l'ouvre.").arg(path));
     return path;
 }

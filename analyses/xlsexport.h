@@ -77,12 +77,16 @@ private:
     class QVBoxLayout* families_;
 };
 
-// The files an export asks for; tests replace them. An empty answer is a cancel.
+// What an export asks of the user: files and messages; tests replace them. An empty file is a
+// cancel.
 struct TXlsFileChoice {
     // The workbook to add to.
     std::function<QString(QWidget* parent)> openExisting;
-    // Where to write a new workbook, proposed as `suggested` in the documents folder.
+    // Where to write a new workbook: by default `suggested` with the time in the documents
+    // folder (the temporary folder when that is missing).
     std::function<QString(QWidget* parent, const QString& suggested)> saveNew;
+    // A message to the user (a message box by default).
+    std::function<void(QWidget* parent, const QString& text)> message;
 };
 TXlsFileChoice& XlsFileChoice();
 

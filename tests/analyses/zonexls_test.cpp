@@ -35,6 +35,7 @@ protected:
             return dir.filePath(suggested);
         };
         XlsFileChoice().openExisting = [this](QWidget*) { return existing; };
+        XlsFileChoice().message = [this](QWidget*, const QString& text) { messages << text; };
         SetDocumentOpener([this](const QString& path) {
             opened << path;
             return true;
@@ -65,7 +66,7 @@ protected:
     QTemporaryDir dir;
     TXlsFileChoice saved;
     QString existing;
-    QStringList opened;
+    QStringList opened, messages;
     int asked = 0;
 };
 
@@ -194,6 +195,41 @@ TEST_F(ZoneWorkbooks, TenZoneWorkbookOnANonSquarePlate) {
     zone->B_Export->click();
     ASSERT_EQ(opened.size(), 1);
     CheckTenZoneWorkbook(opened[0], *zone->Zone10, 24, 22);
+}
+
+// A workbook another program wrote is not added to, and a folder that cannot be written gets no
+// file: a clear message each time, the files there left as they were.
+TEST_F(ZoneWorkbooks, RefusedFilesAreLeftAsTheyWere) {
+    SaveDynamic(20, 18);
+    Open();
+    ShowZones(C_ANA_12);
+    existing = dir.filePath(QStringLiteral("other.xlsx"));
+    const QByteArray foreign("PK\x03\x04 not a workbook of ours");
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(foreign);
+    }
+    RunDialog([](TfmXLExpSeq& d) {
+        d.cbExist->setChecked(true);
+        d.B_OK->click();
+    });
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Ce classeur ne peut pas être complété")));
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), foreign);
+
+    ShowZones(C_ANA_10);
+    XlsFileChoice().saveNew = [this](QWidget*, const QString&) {
+        return dir.filePath(QStringLiteral("missing/folder/z.xlsx"));
+    };
+    zone->B_Export->click();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("n'a pas pu être écrit")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/folder/z.xlsx"))));
 }
 
 // The sheet lines of made-up results: a negative, missing or unreadable value leaves its own

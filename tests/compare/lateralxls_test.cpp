@@ -33,6 +33,7 @@ protected:
             return dir.filePath(suggested);
         };
         XlsFileChoice().openExisting = [this](QWidget*) { return existing; };
+        XlsFileChoice().message = [](QWidget*, const QString& text) { ADD_FAILURE() << text.toStdString(); };
         SetDocumentOpener([this](const QString& path) {
             opened << path;
             return true;
