@@ -178,6 +178,8 @@ public:
     std::function<QByteArray(bool french)> PatientInfo;
     std::function<void(TTypeAcq kind)> ExportXml;
     std::function<void(TTypeAcq kind)> PrintReferto;
+    // "Exporter les séries dans Excel": the measurement workbook of the loaded measurement.
+    std::function<void()> ExportSeries;
 
     // The 3-D view (Tfm3D of the analyses; empty: the 3D mode is disabled): shown over the
     // active screen's picture or hidden, fed with an image for a foot, rendered for a foot at

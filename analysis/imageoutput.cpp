@@ -222,8 +222,8 @@ void TfmAnalyse::buildOutputMenus() {
     popQuelcad = PopImage->addAction(QStringLiteral("CadCam"));
     popRealSize = PopImage->addAction(QStringLiteral("Enregistrer en taille réelle"));
     popSwitchFoot = PopImage->addAction(QStringLiteral("Intervertir PG/PD"));
-    // Their sides are not there yet: the spreadsheet export and the foot switch. The
-    // conversion to a dynamic measurement is offered by the screens that can.
+    // The foot switch's side is not there yet; the spreadsheet export is enabled while its
+    // hook is set. The conversion to a dynamic measurement is offered by the screens that can.
     popConverD->setEnabled(false);
     popExportClip->setEnabled(false);
     popSwitchFoot->setEnabled(false);
@@ -231,6 +231,9 @@ void TfmAnalyse::buildOutputMenus() {
     connect(popSaveImg, &QAction::triggered, this, [this] { PopSaveImgClick(PopupFoot); });
     connect(PopAttachImg, &QAction::triggered, this, [this] { PopAttachImgClick(PopupFoot); });
     connect(popExportVideo, &QAction::triggered, this, &TfmAnalyse::popExportVideoClick);
+    connect(popExportClip, &QAction::triggered, this, [this] {
+        if (ExportSeries) ExportSeries();
+    });
     connect(PopExportMatrixClip, &QAction::triggered, this, [this] { PopExportMatrixClipClick(0); });
     connect(popQuelcad, &QAction::triggered, this, [this] { PopExportMatrixClipClick(1); });
     connect(popRealSize, &QAction::triggered, this, [this] { popRealSizeClick(PopupFoot); });
@@ -286,6 +289,7 @@ void TfmAnalyse::updateOutputMenus() {
     popPrintAttach->setVisible(modeExpert);
     popPrintAttach->setEnabled(bool(PrintReportToPdf));
     popExportClip->setVisible(!stat && !run);
+    popExportClip->setEnabled(bool(ExportSeries));
     popExportVideo->setVisible(!stat && !piste);
     popConverD->setVisible(modeExpert && (walk || piste));
     popConverD->setEnabled(ActiveScreen() && ActiveScreen()->CanConvertToDyn());

@@ -13,10 +13,12 @@
 #include "exchange/kxexport.h"
 #include "exchange/onlineexport.h"
 #include "exchange/synchro.h"
+#include "exchange/xlexp.h"
 
 #include "acquisition/acqui.h"
 #include "analysis/analyse.h"
 #include "app/records/loadmesure.h"
+#include "app/records/mailing.h"
 #include "model/globals.h"
 #include "model/settings.h"
 
@@ -186,7 +188,11 @@ void RegisterExchangeForms() {
         if (fmAnalyse) {
             auto* holder = new TExportHolder(fmAnalyse);
             ConnectExportToAnalysis(*fmAnalyse, *holder->exporter, &main);
+            // The measurement workbook: one dialog for the run, its boxes kept between exports.
+            auto* xl = new TfmXLExp(*fmAnalyse, &main);
+            ConnectXLExpToAnalysis(*fmAnalyse, *xl);
         }
+        TfmPubli::CheckExcel = &TfmXLExp::CheckExcel;
         if (fmAcqui) fmAcqui->Hooks.AutoExport = &AutoExportSaved;
         main.SetMenuHandler(QStringLiteral("mnuExport"), [&main] { ShowExport(main); });
         main.SetMenuHandler(QStringLiteral("mnuImport"), [&main] { ShowImport(main); });

@@ -4,8 +4,8 @@
 //     the duration; frames due (measured by the
 //     board), sent, shown, and the delay from capture to screen: after each frame the page
 //     drew, how far the frame shown is behind the newest one the board has measured;
-//   - recording: a dynamic capture of duration x 300 frames stored through the page's
-//     saving; frames due, sent by the board, received, saved (read back from the database).
+//   - recording: a capture of duration x 300 frames (dynamic up to the board's 30 s, else
+//     posture) stored through the page's saving; frames due, sent by the board, received, saved (read back from the database).
 // A 10 ms probe timer measures the longest time the GUI thread did not run its events, during
 // the live view and during the capture (the save after it is timed on its own). The
 // simulated board runs on a thread of its own, as a real board is a device of its own.
@@ -15,6 +15,7 @@
 #include "acquisition/savemesure.h"
 #include "app/db/database.h"
 #include "devices/plate.h"
+#include "devices/platetorvo15.h"
 #include "devices/simboard.h"
 #include "devices/torvo15.h"
 #include "model/palette.h"
@@ -190,33 +191,41 @@ void BM_AcquisitionPage(benchmark::State& state) {
             page.B_CancelClick();
             const qint64 liveStall = probe.worst;
 
-            // Recording at 300 Hz, stored.
+            // Recording at 300 Hz, stored: a dynamic capture, or a posture one past the
+            // dynamic captures' 30 s limit.
             const int due = seconds * kRate;
-            TgAcquisition::InitFromType("D");
+            const bool dynamic = seconds * 1000 <= MAX_TIME_FOR_DYN_ACQ;
+            TgAcquisition::InitFromType(dynamic ? "D" : "P");
+            TSampleList& recording = dynamic ? gAcqDynamique->SampleLeft : gAcqPosturo->SampleList;
             probe.Restart();
-            const int r = ActivePlate->createDynamicCapture(taDynamic, kRate, due, gAcqDynamique->SampleLeft);
+            const int r = dynamic ? ActivePlate->createDynamicCapture(taDynamic, kRate, due, recording)
+                                  : ActivePlate->createPosturoCapture(taPosturo, nullptr, kRate, due, recording);
             QCoreApplication::processEvents(); // the probe's last tick
             const qint64 captureStall = probe.worst;
             const qint64 recSent = board.Produced();
-            const int received = gAcqDynamique->SampleLeft.Count();
-            gAcqDynamique->SampleRight = TSampleList();
-            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(
-                gAcqDynamique->SampleLeft.Count() > 0 ? gAcqDynamique->SampleLeft[0] : TSample()));
+            const int received = recording.Count();
+            if (dynamic) {
+                gAcqDynamique->SampleRight = TSampleList();
+                gAcqDynamique->SampleRight.Add(
+                    std::make_unique<TSample>(recording.Count() > 0 ? recording[0] : TSample()));
+            }
             int saved = 0;
             double saveMs = 0;
             if (r > 0) {
                 TMesureValues v;
-                v.nbImage = due;
+                v.nbImage = received;
+                v.duree = received * 1000 / kRate;
                 v.frequence = kRate;
                 v.idPla = code;
                 QElapsedTimer save;
                 save.start();
-                const QVariant key = StoreMesure(data, TMesKind::Dynamic, v);
+                const QVariant key = StoreMesure(data, dynamic ? TMesKind::Dynamic : TMesKind::Posture, v);
                 saveMs = double(save.elapsed());
                 gTblAcquisition = data.tMes.get();
                 data.tMes->Locate("PK_MES", key);
                 const auto back = TgAcquisition::GetAcqFromDB();
-                saved = static_cast<TAcqDynamique&>(*back).SampleLeft.Count();
+                saved = dynamic ? static_cast<TAcqDynamique&>(*back).SampleLeft.Count()
+                                : static_cast<TAcqPosturo&>(*back).SampleList.Count();
             }
             state.counters["live_s"] = liveSeconds;
             state.counters["live_due"] = double(liveDue);

@@ -14,6 +14,7 @@
 #include "analysis/host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
+#include "app/mainwindow_fixture.h"
 #include "app/records_testutil.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
@@ -52,24 +53,9 @@ constexpr int kButterflyPage = 6, kMosaicPage = 1;
 
 // Frame i of n of one step: the foot's template rolling from the heel to the toes.
 TSample StepFrame(int i, int n) {
-    static const auto tpl = FootTemplate(true);
-    TSample s;
-    s.SetBuffer(48, 48, 8, 8);
-    const int top = 6, footH = 36, footW = 16, left = 16;
-    const double c = top + footH - double(footH) * i / std::max(n - 1, 1);
-    for (int y = 0; y < footH; ++y)
-        for (int x = 0; x < footW; ++x) {
-            double v = 120;
-            if (!tpl.empty()) {
-                const auto& row = tpl[std::size_t(y * int(tpl.size()) / footH)];
-                v = row[std::size_t(x * int(row.size()) / footW)] * 0.6;
-            }
-            const double d = (top + y - c) / 11.0;
-            v *= 0.25 + std::exp(-d * d);
-            s.Buffer[std::size_t(left + x) + std::size_t(top + y) * 48] =
-                std::uint8_t(std::clamp(v, 0.0, 255.0));
-        }
-    return s;
+    TStepLayout at;
+    at.varyLoad = false;
+    return RollingStepFrame(i, n, at);
 }
 
 void AddStep(TSampleList& l, int n) {
@@ -400,40 +386,21 @@ TEST_F(ButterflyMosaic, MultipleCaptureShowsTheButterflyOfItsPairsAndTheZoomOfAP
 
 // ---- As the start-up creates them ----------------------------------------------------------------
 
-class AnalysesWiring : public RecordsFixture {
+class AnalysesWiring : public MainWindowFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
-        savedUserKey = CurrentUserKey;
-        savedSetUserKey = SetCurrentUserKey;
-        RegisterOptionsForms();
-        RegisterRecordForms();
-        RegisterAnalysisForms();
-        RegisterAnalysesForms();
-        main = std::make_unique<TfmVantriMain>();
-        main->ShowMessage = [](const QString&) {};
+        MainWindowFixture::SetUp();
         // Every window of the start-up but the scan page, whose scanner library the scan tests
         // set up themselves.
-        for (int group = 1; group <= 9; ++group)
-            for (const TFormCreation& c : FormCreations())
-                if (c.group == group && c.name != QStringLiteral("fmAnaScan")) c.create(*main);
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
+                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
     }
     void TearDown() override {
-        main.reset();
-        CurrentUserKey = savedUserKey;
-        SetCurrentUserKey = savedSetUserKey;
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
+        MainWindowFixture::TearDown();
         ShowCaptureButterflyOf = nullptr;
         ShowCaptureZoomOf = nullptr;
         WalkwayHooks = {}; // the walkway screen's conversion, wired by the registration
-        RecordsFixture::TearDown();
     }
-    std::unique_ptr<TfmVantriMain> main;
-    std::function<int()> savedUserKey;
-    std::function<void(int)> savedSetUserKey;
     PaletteOwner palette;
 };
 

@@ -38,30 +38,16 @@ struct TPlateShape {
 
 // Frame i of n of a step on the plate: the foot placed in its half (the right foot mirrored).
 inline TSample StepFrame(int i, int n, bool right, TPlateShape p) {
-    static const auto tpl = FootTemplate(true);
-    TSample s;
-    s.SetBuffer(std::uint16_t(p.cols), std::uint16_t(p.rows), p.pitch, p.pitch);
-    const int footH = p.rows * 3 / 4, top = p.rows / 8;
-    const int footW = std::max(4, p.cols / 3), left = p.cols / 4 - footW / 2 + 2;
-    const double c = top + footH - double(footH) * i / std::max(n - 1, 1);
-    const double load = 0.4 + 0.6 * std::sin(M_PI * (i + 0.5) / n);
-    for (int y = 0; y < footH; ++y)
-        for (int x = 0; x < footW; ++x) {
-            double v = 0;
-            if (!tpl.empty()) {
-                const auto& row = tpl[std::size_t(y * int(tpl.size()) / footH)];
-                v = row[std::size_t(x * int(row.size()) / footW)] * 0.6;
-            } else {
-                const double dx = (x + 0.5) / footW - 0.5, dy = (y + 0.5) / footH - 0.5;
-                v = dx * dx * 4 + dy * dy * 4 < 1 ? 120 : 0;
-            }
-            const double d = (top + y - c) / (footH / 3.3);
-            v *= load * (0.25 + std::exp(-d * d));
-            const int col = right ? p.cols - 1 - (left + x) : left + x;
-            s.Buffer[std::size_t(col) + std::size_t(top + y) * std::size_t(p.cols)] =
-                std::uint8_t(std::clamp(v, 0.0, 255.0));
-        }
-    return s;
+    TStepLayout at;
+    at.cols = p.cols;
+    at.rows = p.rows;
+    at.pitch = p.pitch;
+    at.footH = p.rows * 3 / 4;
+    at.top = p.rows / 8;
+    at.footW = std::max(4, p.cols / 3);
+    at.left = p.cols / 4 - at.footW / 2 + 2;
+    at.spread = at.footH / 3.3;
+    return RollingStepFrame(i, n, at, right);
 }
 
 // The force (percent of forceMax) of a set of cells of an image, from the raw cells: loaded
@@ -107,6 +93,10 @@ protected:
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
         DatabaseFixture::SetUp();
+        // A program folder of the test's own: the ten-zone results file is written there, and
+        // tests run side by side.
+        keepExePath = ExePath;
+        ExePath = tmp.path() + QLatin1Char('/');
         F_Data = data.get();
         palette = std::make_unique<PaletteOwner>();
         AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Julie"}, {"SEXE", "F"}, {"PIED", "Droit"}});
@@ -132,6 +122,7 @@ protected:
         gTblAcquisition = nullptr;
         TgAcquisition::ClearInstance();
         globalDrawMode = DrawModeNormal;
+        ExePath = keepExePath;
     }
 
     // Records a step of each foot; the current row is it.
@@ -170,6 +161,7 @@ protected:
     std::unique_ptr<TfmLoad> load;
     QStringList errors;
     THostRig rig{host, load, nullptr};
+    QString keepExePath;
 };
 
 } // namespace zone_fixture

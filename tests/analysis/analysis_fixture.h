@@ -82,6 +82,43 @@ inline TSample SwayFrame(const TSample& base, int i) {
     return s;
 }
 
+// Where a rolling step lies on its plate: the foot's box, and how wide the load rolling from
+// the heel to the toes is.
+struct TStepLayout {
+    int cols = 48, rows = 48;
+    float pitch = 8;
+    int top = 6, footH = 36, footW = 16, left = 16;
+    double spread = 11;   // rows
+    bool varyLoad = true; // the whole load rising and falling over the step
+};
+
+// Frame i of n of one step: the left foot's template loaded around a line rolling from the heel
+// to the toes, mirrored left to right when asked. Without the template files, an oval.
+inline TSample RollingStepFrame(int i, int n, const TStepLayout& at, bool mirrored = false) {
+    static const auto tpl = FootTemplate(true);
+    TSample s;
+    s.SetBuffer(std::uint16_t(at.cols), std::uint16_t(at.rows), at.pitch, at.pitch);
+    const double c = at.top + at.footH - double(at.footH) * i / std::max(n - 1, 1);
+    const double load = at.varyLoad ? 0.4 + 0.6 * std::sin(M_PI * (i + 0.5) / n) : 1.0;
+    for (int y = 0; y < at.footH; ++y)
+        for (int x = 0; x < at.footW; ++x) {
+            double v = 0;
+            if (!tpl.empty()) {
+                const auto& row = tpl[std::size_t(y * int(tpl.size()) / at.footH)];
+                v = row[std::size_t(x * int(row.size()) / at.footW)] * 0.6;
+            } else {
+                const double dx = (x + 0.5) / at.footW - 0.5, dy = (y + 0.5) / at.footH - 0.5;
+                v = dx * dx * 4 + dy * dy * 4 < 1 ? 120 : 0;
+            }
+            const double d = (at.top + y - c) / at.spread;
+            v *= load * (0.25 + std::exp(-d * d));
+            const int col = mirrored ? at.cols - 1 - (at.left + x) : at.left + x;
+            s.Buffer[std::size_t(col) + std::size_t(at.top + y) * std::size_t(at.cols)] =
+                std::uint8_t(std::clamp(v, 0.0, 255.0));
+        }
+    return s;
+}
+
 // Folder for the pictures a person looks at.
 inline QString GoldenFolder() {
     QString dir = qEnvironmentVariable("VANTRI_DRAW_OUT");

@@ -40,32 +40,9 @@ namespace {
 constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
 constexpr int kSide = 48;
 
-// Frame i of n of one step: the foot's template loaded around a line rolling from the heel
-// to the toes, the whole load rising and falling.
+// Frame i of n of one step, the whole load rising and falling.
 TSample StepFrame(int i, int n, bool mirrored = false) {
-    static const auto tpl = FootTemplate(true);
-    TSample s;
-    s.SetBuffer(kSide, kSide, 8, 8);
-    const int top = 6, footH = 36, footW = 16, left = 16;
-    const double c = top + footH - double(footH) * i / std::max(n - 1, 1);
-    const double load = 0.4 + 0.6 * std::sin(M_PI * (i + 0.5) / n);
-    for (int y = 0; y < footH; ++y)
-        for (int x = 0; x < footW; ++x) {
-            double v = 0;
-            if (!tpl.empty()) {
-                const auto& row = tpl[std::size_t(y * int(tpl.size()) / footH)];
-                v = row[std::size_t(x * int(row.size()) / footW)] * 0.6;
-            } else {
-                const double dx = (x + 0.5) / footW - 0.5, dy = (y + 0.5) / footH - 0.5;
-                v = dx * dx * 4 + dy * dy * 4 < 1 ? 120 : 0;
-            }
-            const double d = (top + y - c) / 11.0;
-            v *= load * (0.25 + std::exp(-d * d));
-            const int col = mirrored ? kSide - 1 - (left + x) : left + x;
-            s.Buffer[std::size_t(col) + std::size_t(top + y) * kSide] =
-                std::uint8_t(std::clamp(v, 0.0, 255.0));
-        }
-    return s;
+    return RollingStepFrame(i, n, TStepLayout{}, mirrored);
 }
 
 void AddStep(TSampleList& list, int n, bool mirrored) {

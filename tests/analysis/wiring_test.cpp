@@ -6,6 +6,7 @@
 #include "analysis/toolmesure.h"
 #include "analysis_fixture.h"
 #include "app/records/loadmesure.h"
+#include "app/mainwindow_fixture.h"
 #include "app/records_testutil.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
@@ -23,39 +24,20 @@ using namespace analysis_fixture;
 
 namespace {
 
-class AnalysisWiring : public RecordsFixture {
+class AnalysisWiring : public MainWindowFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        MainWindowFixture::SetUp();
         InitMetrique(0, 0);
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
-        savedUserKey = CurrentUserKey;
-        savedSetUserKey = SetCurrentUserKey;
-        RegisterOptionsForms();
-        RegisterRecordForms();
-        RegisterAnalysisForms();
-        main = std::make_unique<TfmVantriMain>();
-        main->ShowMessage = [this](const QString& m) { modals.texts << m; };
-        for (int group = 1; group <= 9; ++group)
-            for (const TFormCreation& c : FormCreations())
-                if (c.group == group) c.create(*main);
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms});
         main->show();
     }
     void TearDown() override {
-        main.reset();
+        MainWindowFixture::TearDown();
         TgAcquisition::ClearInstance();
         gTblAcquisition = nullptr;
-        CurrentUserKey = savedUserKey;
-        SetCurrentUserKey = savedSetUserKey;
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
         globalDrawMode = DrawModeNormal;
-        RecordsFixture::TearDown();
     }
-    std::unique_ptr<TfmVantriMain> main;
-    std::function<int()> savedUserKey;
-    std::function<void(int)> savedSetUserKey;
     PaletteOwner palette;
 };
 

@@ -24,6 +24,7 @@
 #include "app/shell/startup.h"
 #include "model/inifile.h"
 #include "model/settings.h"
+#include "mainwindow_fixture.h"
 #include "records_testutil.h"
 
 #include <QAction>
@@ -227,34 +228,13 @@ TEST_F(FormWiring, FreeingTheMainWindowClearsTheRecordWindows) {
 }
 
 // The record windows as the start-up creates them for the main window.
-class MainWindowWiring : public RecordsFixture {
+class MainWindowWiring : public MainWindowFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
-        savedUserKey = CurrentUserKey;
-        savedSetUserKey = SetCurrentUserKey;
-        RegisterOptionsForms();
-        RegisterRecordForms();
-        main = std::make_unique<TfmVantriMain>();
-        main->ShowMessage = [this](const QString& m) { modals.texts << m; };
-        for (int group = 1; group <= 9; ++group)
-            for (const TFormCreation& c : FormCreations())
-                if (c.group == group) c.create(*main);
+        MainWindowFixture::SetUp();
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms});
         main->show();
     }
-    void TearDown() override {
-        main.reset();
-        CurrentUserKey = savedUserKey;
-        SetCurrentUserKey = savedSetUserKey;
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
-        RecordsFixture::TearDown();
-    }
-    std::unique_ptr<TfmVantriMain> main;
-    std::function<int()> savedUserKey;
-    std::function<void(int)> savedSetUserKey;
 };
 
 TEST_F(MainWindowWiring, LoggedInUserOwnsTheNewPatient) {

@@ -4,6 +4,7 @@
 #include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
 #include "app/records/loadmesure.h"
+#include "app/mainwindow_fixture.h"
 #include "app/records_testutil.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
@@ -26,36 +27,19 @@ using namespace analysis_fixture;
 
 namespace {
 
-class CompareWiring : public RecordsFixture {
+class CompareWiring : public MainWindowFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        MainWindowFixture::SetUp();
         InitMetrique(0, 0);
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
-        savedUserKey = CurrentUserKey;
-        savedSetUserKey = SetCurrentUserKey;
-        RegisterOptionsForms();
-        RegisterRecordForms();
-        RegisterAnalysisForms();
-        RegisterCompareForms();
-        main = std::make_unique<TfmVantriMain>();
-        main->ShowMessage = [this](const QString& m) { modals.texts << m; };
-        for (int group = 1; group <= 9; ++group)
-            for (const TFormCreation& c : FormCreations())
-                if (c.group == group) c.create(*main);
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterCompareForms});
         main->show();
     }
     void TearDown() override {
-        main.reset();
+        MainWindowFixture::TearDown();
         TgAcquisition::ClearInstance();
         gTblAcquisition = nullptr;
-        CurrentUserKey = savedUserKey;
-        SetCurrentUserKey = savedSetUserKey;
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
         globalDrawMode = DrawModeNormal;
-        RecordsFixture::TearDown();
     }
     QVariant SaveStatic(int pitchShare) {
         TgAcquisition::InitFromType("S");
@@ -71,9 +55,6 @@ protected:
         TgAcquisition::SaveToDB();
         return data->tMes->KeyValue();
     }
-    std::unique_ptr<TfmVantriMain> main;
-    std::function<int()> savedUserKey;
-    std::function<void(int)> savedSetUserKey;
     PaletteOwner palette;
 };
 

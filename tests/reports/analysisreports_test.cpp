@@ -1,6 +1,7 @@
 // The reports of the static, dynamic and posture analyses, printed from the analysis host's commands
 // on stored measurements of a real database, read back with pdftotext and pdftoppm; a
 // picture of each page is left under the build folder for a person to look at.
+#include "report_fixture.h"
 #include "analyses/realsize.h"
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
@@ -41,27 +42,16 @@ using namespace analysis_fixture;
 
 namespace {
 
-constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
-
-class AnalysisReports : public DatabaseFixture {
+class AnalysisReports : public ReportFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(out.isValid());
-        InitMetrique(0, 0);
-        CurFilter = 5;
-        globalDrawMode = DrawModeNormal;
-        keepLocale = fSettings;
         keepLanguage = CurLg;
-        CurLg = 5;                // French: the automatic text is composed
-        fSettings = QLocale::c(); // dates in the program's format whatever the locale
-        DatabaseFixture::SetUp();
-        F_Data = data.get();
-        palette = std::make_unique<PaletteOwner>();
+        CurLg = 5; // French: the automatic text is composed
+        ReportFixture::SetUp();
         AddRow(*data->tClefs, {{"NOM", "Cabinet Podologique du Marché"}, {"TEL", "01 02 03 04 05"}});
         AddRow(*data->tPat,
                {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}, {"PIED", "Droit"}, {"BIRTHDT", QDate(1980, 5, 2)}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 4)}, {"POIDS", 72}, {"INTITULE", "Bilan annuel"}});
-        gTblAcquisition = data->tMes.get();
         rig.Make(
             *data, errors,
             [this](TfmAnalyse& h) {
@@ -73,32 +63,17 @@ protected:
                 h.AddScreen(dyn);
             },
             [](TfmAnalyse& h) { ConnectPrintToAnalysis(h); });
-        PrintRedirect = {out.path(), {}};
     }
     void TearDown() override {
-        PrintRedirect = {};
         NoteEditor = nullptr;
         RefertoEditor = nullptr;
-        rig.Release();
-        F_Data = nullptr;
-        gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
-        globalDrawMode = DrawModeNormal;
+        ReportFixture::TearDown();
         ResultPosturoLight = false;
-        fSettings = keepLocale;
         CurLg = keepLanguage;
     }
 
     QVariant Save(const QString& code, int frames, int freq, const QString& note) {
-        data->tMes->Append();
-        data->tMes->SetField("TYPE", code);
-        data->tMes->SetField("NBIMAGE", frames);
-        data->tMes->SetField("FREQUENCE", freq);
-        data->tMes->SetField("DUREE", frames * 1000 / freq);
-        data->tMes->SetField("ID_PLA", kPlate);
-        data->tMes->SetField("NOTE", note);
-        TgAcquisition::SaveToDB();
-        return data->tMes->KeyValue();
+        return SaveMeasure(code, frames, freq, note);
     }
     QVariant SaveStatic() {
         TgAcquisition::InitFromType("S");
@@ -133,10 +108,6 @@ protected:
             }
         return Save("D", frames, 100, "Marche pieds nus");
     }
-    void Open() {
-        ASSERT_TRUE(load->ChangeMesure(true));
-        QApplication::processEvents();
-    }
     QString StoredNote(const QVariant& key) {
         QSqlQuery q = data->Query();
         q.prepare("SELECT NOTE FROM MESURE WHERE PK_MES = ?");
@@ -147,38 +118,18 @@ protected:
     // The one PDF printed since the last call, with its text; its first page saved under the
     // build folder.
     QString Printed(const QString& golden, QString* text) {
-        EXPECT_EQ(PrintRedirect.files.size(), 1u);
-        if (PrintRedirect.files.empty()) return {};
-        const QString pdf = PrintRedirect.files.back();
-        PrintRedirect.files.clear();
+        const QString pdf = TakePrinted();
+        if (pdf.isEmpty()) return {};
         *text = pdftest::Text(pdf);
         page = pdftest::Render(pdf, 1, 96, out.path());
         EXPECT_TRUE(page.save(pdftest::GoldenFolder() + "/" + golden + ".png"));
         return pdf;
     }
-    // Pixels of the page region (report units inside the margins, under the header) that
-    // are not white.
-    int Inked(const QRectF& region, double headerHeight) const {
-        int n = 0;
-        const QRect r = region.translated(24, 24 + headerHeight).toRect();
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if (page.pixelColor(x, y) != Qt::white) ++n;
-        return n;
-    }
 
-    QTemporaryDir out;
-    QLocale keepLocale;
     int keepLanguage = 0;
-    std::unique_ptr<PaletteOwner> palette;
-    std::unique_ptr<TfmAnalyse> host;
     TfmAnaSta* sta = nullptr;
     TfmAnaPost* post = nullptr;
     TfmAnaDyn* dyn = nullptr;
-    std::unique_ptr<TfmLoad> load;
-    QStringList errors;
-    THostRig rig{host, load};
-    QImage page;
 };
 
 // The tallest group of connected dark pixels (a glyph) of a picture under its top fifth (the

@@ -1,6 +1,7 @@
 // The mosaic and butterfly reports printed from their screens' print buttons on stored
 // measurements of a real database, read back with pdftotext and pdftoppm; a picture of each
 // page is left under the build folder for a person to look at.
+#include "report_fixture.h"
 #include "analyses/butterfly.h"
 #include "analyses/mosaic.h"
 #include "analysis/anadyn.h"
@@ -25,25 +26,14 @@ using namespace analysis_fixture;
 
 namespace {
 
-constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
-
-class MosaicReports : public DatabaseFixture {
+class MosaicReports : public ReportFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(out.isValid());
-        InitMetrique(0, 0);
-        CurFilter = 5;
-        globalDrawMode = DrawModeNormal;
-        keepLocale = fSettings;
-        fSettings = QLocale::c();
-        DatabaseFixture::SetUp();
-        F_Data = data.get();
-        palette = std::make_unique<PaletteOwner>();
+        ReportFixture::SetUp();
         palette->palette().SetGrayScale(false); // as the options set it at start-up
         AddRow(*data->tClefs, {{"NOM", "Cabinet Podologique du Marché"}});
         AddRow(*data->tPat, {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}, {"PIED", "Droit"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 4)}, {"POIDS", 72}, {"INTITULE", "Bilan annuel"}});
-        gTblAcquisition = data->tMes.get();
         ConnectMosaicAndButterflyPrint();
         rig.Make(*data, errors, [this](TfmAnalyse& h) {
             h.AddScreen(new TfmAnaDyn(h, h.Screens));
@@ -52,19 +42,13 @@ protected:
             fmMosaiq = new TfmMosaiq(h, h.TS_Mosaique);
             DockMosaic(h, *fmMosaiq);
         });
-        PrintRedirect = {out.path(), {}};
     }
     void TearDown() override {
-        PrintRedirect = {};
         TfmMosaiq::PrintMosaic = nullptr;
         TfmButterfly::PrintButterfly = nullptr;
-        rig.Release();
+        ReportFixture::TearDown();
         fmButterfly = nullptr;
         fmMosaiq = nullptr;
-        F_Data = nullptr;
-        gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
-        fSettings = keepLocale;
     }
     void SavePosture(int frames) {
         TgAcquisition::InitFromType("P");
@@ -89,50 +73,22 @@ protected:
         }
         Save("D", frames, 100);
     }
-    void Save(const char* code, int frames, int freq) {
-        data->tMes->Append();
-        data->tMes->SetField("TYPE", code);
-        data->tMes->SetField("NBIMAGE", frames);
-        data->tMes->SetField("FREQUENCE", freq);
-        data->tMes->SetField("DUREE", frames * 1000 / freq);
-        data->tMes->SetField("ID_PLA", kPlate);
-        TgAcquisition::SaveToDB();
-    }
+    void Save(const char* code, int frames, int freq) { SaveMeasure(code, frames, freq); }
     void Open(int page) {
-        ASSERT_TRUE(load->ChangeMesure(true));
-        QApplication::processEvents();
+        ReportFixture::Open();
         host->pcAnalyse->setCurrentIndex(page);
         QApplication::processEvents();
         QApplication::processEvents();
     }
     QString Printed(const QString& golden) {
-        EXPECT_EQ(PrintRedirect.files.size(), 1u);
-        if (PrintRedirect.files.empty()) return {};
-        const QString pdf = PrintRedirect.files.back();
-        PrintRedirect.files.clear();
+        const QString pdf = TakePrinted();
+        if (pdf.isEmpty()) return {};
         EXPECT_EQ(pdftest::Pages(pdf), 1);
         page = pdftest::Render(pdf, 1, 96, out.path());
         EXPECT_TRUE(page.save(pdftest::GoldenFolder() + "/" + golden + ".png"));
         return pdftest::Text(pdf);
     }
-    // Non-white pixels of a page region (report units inside the margins, under the header).
-    int Inked(const QRectF& region) const {
-        int n = 0;
-        const QRect r = region.translated(24, 24 + kCompactHeaderHeight).toRect();
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if (page.pixelColor(x, y) != Qt::white) ++n;
-        return n;
-    }
-
-    QTemporaryDir out;
-    QLocale keepLocale;
-    std::unique_ptr<PaletteOwner> palette;
-    std::unique_ptr<TfmAnalyse> host;
-    std::unique_ptr<TfmLoad> load;
-    QStringList errors;
-    analysis_fixture::THostRig rig{host, load};
-    QImage page;
+    int Inked(const QRectF& region) const { return ReportFixture::Inked(region, kCompactHeaderHeight); }
 };
 
 TEST_F(MosaicReports, ChosenCellsPrintFramedAtTheirPlacesWithTheKeyTimesOfADynamicStep) {

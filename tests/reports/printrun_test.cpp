@@ -1,6 +1,7 @@
 // The running reports: printed from the analysis host's commands and the per-step view's
 // button on a stored treadmill measurement of a real database, read back with pdftotext and
 // pdfinfo (page orientations); the builders' rules on plain views.
+#include "report_fixture.h"
 #include "analyses/anarun.h"
 #include "analyses/running_fixture.h"
 #include "analysis/analysis_fixture.h"
@@ -28,56 +29,35 @@ namespace {
 
 using runfixture::Treadmill;
 
-class RunReports : public DatabaseFixture {
+class RunReports : public ReportFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(out.isValid());
-        InitMetrique(0, 0);
-        CurFilter = 5;
-        globalDrawMode = DrawModeNormal;
-        keepLocale = fSettings;
-        fSettings = QLocale::c();
         keepExpert = modeExpert;
         modeExpert = true;
-        DatabaseFixture::SetUp();
-        F_Data = data.get();
-        palette = std::make_unique<PaletteOwner>();
+        ReportFixture::SetUp();
         AddRow(*data->tClefs, {{"NOM", "Cabinet Podologique du Marché"}});
         AddRow(*data->tPat, {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 4)}, {"POIDS", 72}, {"INTITULE", "Bilan course"}});
-        gTblAcquisition = data->tMes.get();
         rig.Make(
             *data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h); },
             [](TfmAnalyse& h) {
                 ConnectPrintToAnalysis(h);
                 ConnectRunPrint(h);
             });
-        PrintRedirect = {out.path(), {}};
         RunSynthNotes = [] { return QStringLiteral("Reprise progressive conseillée."); };
     }
     void TearDown() override {
-        PrintRedirect = {};
         RunSynthNotes = nullptr;
-        rig.Release();
-        F_Data = nullptr;
-        gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
-        fSettings = keepLocale;
+        ReportFixture::TearDown();
         modeExpert = keepExpert;
     }
     QVariant SaveRun(const gaitfixture::Gait& g, int vitesse) {
         return runfixture::SaveRun(*data, g, vitesse, "Chaussures de course");
     }
-    void Open() {
-        ASSERT_TRUE(load->ChangeMesure(true));
-        QApplication::processEvents();
-    }
     // The one PDF printed since the last call; each page saved under the build folder.
     QString Printed(const QString& golden, QString* text) {
-        EXPECT_EQ(PrintRedirect.files.size(), 1u);
-        if (PrintRedirect.files.empty()) return {};
-        const QString pdf = PrintRedirect.files.back();
-        PrintRedirect.files.clear();
+        const QString pdf = TakePrinted();
+        if (pdf.isEmpty()) return {};
         *text = pdftest::Text(pdf);
         for (int p = 1; p <= pdftest::Pages(pdf); ++p)
             EXPECT_TRUE(pdftest::Render(pdf, p, 60, out.path())
@@ -85,15 +65,8 @@ protected:
         return pdf;
     }
 
-    QTemporaryDir out;
-    QLocale keepLocale;
     bool keepExpert = false;
-    std::unique_ptr<PaletteOwner> palette;
-    std::unique_ptr<TfmAnalyse> host;
-    std::unique_ptr<TfmLoad> load;
     TRunScreen* screen = nullptr;
-    QStringList errors;
-    analysis_fixture::THostRig rig{host, load};
 };
 
 void ExpectAll(const QString& text, const QStringList& wanted) {

@@ -3,6 +3,7 @@
 // report to PDF (read back by pdftotext); an inserted picture of two soles aligned, its halves
 // kept when the page is left and read back at the next opening; a recorded scan whose file is
 // missing; pictures of the page and of the printed page left for a person to look at.
+#include "report_fixture.h"
 #include "analyses/anascan.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/anasta.h"
@@ -31,15 +32,10 @@ using sane_rig::TSaneRig;
 
 namespace {
 
-constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
-
-class ScanPage : public DatabaseFixture {
+class ScanPage : public ReportFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(out.isValid());
-        InitMetrique(0, 0);
-        CurFilter = 5;
-        globalDrawMode = DrawModeNormal;
+        ReportFixture::SetUp();
         keepScanPath = ScanPath;
         ScanPath = out.path() + QStringLiteral("/Scans/");
         QDir().mkpath(ScanPath);
@@ -49,14 +45,9 @@ protected:
         // The test pattern is short: only a thin band at its top is blacked.
         f.write("[Scan]\nChute=4\nSourceIndex=0\n");
         f.close();
-        DatabaseFixture::SetUp();
-        F_Data = data.get();
-        palette = std::make_unique<PaletteOwner>();
         AddRow(*data->tClefs, {{"NOM", "Cabinet Podologique du Marché"}});
         AddRow(*data->tPat, {{"NOM", "DUPRÉ"}, {"PRENOM", "Élodie"}, {"PIED", "Droit"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 4)}, {"POIDS", 64}, {"INTITULE", "Semelles"}});
-        gTblAcquisition = data->tMes.get();
-        PrintRedirect = {out.path(), {}};
     }
     // The host with the static screen and the scan page on `scanner`.
     void Make(std::unique_ptr<TScanner> scanner) {
@@ -76,30 +67,15 @@ protected:
             });
     }
     void TearDown() override {
-        PrintRedirect = {};
         TfmAnaScan::Print = nullptr;
-        rig.Release();
+        ReportFixture::TearDown();
         fmAnaScan = nullptr;
-        F_Data = nullptr;
-        gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
         ScanPath = keepScanPath;
     }
     QVariant SaveStatic() {
         TgAcquisition::InitFromType("S");
         gAcqStatique->sample = std::make_unique<TSample>(StandingImage(48, 48));
-        data->tMes->Append();
-        data->tMes->SetField("TYPE", "S");
-        data->tMes->SetField("NBIMAGE", 1);
-        data->tMes->SetField("FREQUENCE", 10);
-        data->tMes->SetField("DUREE", 100);
-        data->tMes->SetField("ID_PLA", kPlate);
-        TgAcquisition::SaveToDB();
-        return data->tMes->KeyValue();
-    }
-    void Open() {
-        ASSERT_TRUE(load->ChangeMesure(true));
-        QApplication::processEvents();
+        return SaveMeasure("S", 1, 10);
     }
     QString Recorded(const QVariant& key) {
         QSqlQuery q = data->Query();
@@ -118,16 +94,11 @@ protected:
         EXPECT_TRUE(host->grab().toImage().save(pdftest::GoldenFolder() + "/" + name + ".png"));
     }
 
-    QTemporaryDir out;
     QString ini, keepScanPath;
-    std::unique_ptr<PaletteOwner> palette;
-    std::unique_ptr<TfmAnalyse> host;
-    std::unique_ptr<TfmLoad> load;
     TfmAnaSta* sta = nullptr;
     TfmAnaScan* page = nullptr;
-    QStringList errors, questions;
+    QStringList questions;
     bool answer = true;
-    THostRig rig{host, load};
 };
 
 } // namespace

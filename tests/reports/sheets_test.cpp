@@ -5,6 +5,7 @@
 #include "app/records/fpi.h"
 #include "app/records/patient.h"
 #include "app/records/practice.h"
+#include "app/mainwindow_fixture.h"
 #include "app/records_testutil.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
@@ -29,33 +30,21 @@ QString Squeeze(const QString& s) {
     return s.simplified();
 }
 
-class RecordSheets : public RecordsFixture {
+class RecordSheets : public MainWindowFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        MainWindowFixture::SetUp();
         ASSERT_TRUE(out.isValid());
         PrintRedirect = {out.path(), {}};
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
-        RegisterOptionsForms();
-        RegisterRecordForms();
-        RegisterReportForms();
-        main = std::make_unique<TfmVantriMain>();
-        main->ShowMessage = [this](const QString& m) { modals.texts << m; };
-        for (int group = 1; group <= 9; ++group)
-            for (const TFormCreation& c : FormCreations())
-                if (c.group == group) c.create(*main);
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterReportForms});
     }
     void TearDown() override {
-        main.reset();
+        MainWindowFixture::TearDown();
         PrintRedirect = {};
         TfmFPI::PrintSheet = nullptr;
         TfmHist::PrintNotes = nullptr;
         TfmList::PrintList = nullptr;
         TfmStat::PrintStat = nullptr;
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
-        RecordsFixture::TearDown();
     }
     // The text of the only file printed so far.
     QString PrintedText() {
@@ -69,7 +58,6 @@ protected:
         page.save(QDir(pdftest::GoldenFolder()).filePath(name + ".png"));
     }
     QTemporaryDir out;
-    std::unique_ptr<TfmVantriMain> main;
 };
 
 TEST_F(RecordSheets, PatientSheetPrintsThePageAsShownWithItsUnsavedEdits) {

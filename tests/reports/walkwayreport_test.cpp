@@ -1,6 +1,7 @@
 // The walkway report printed from the analysis host's print button on a walkway pass of a
 // known gait stored in a real database, read back with pdftotext and pdftoppm; a picture of
 // its page is left under the build folder for a person to look at.
+#include "report_fixture.h"
 #include "analyses/anamrvx.h"
 #include "analyses/spaciotemp.h"
 #include "analysis/analysis_fixture.h"
@@ -30,23 +31,14 @@ using namespace analysis_fixture;
 
 namespace {
 
-class WalkwayReport : public DatabaseFixture {
+class WalkwayReport : public ReportFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(out.isValid());
-        InitMetrique(0, 0);
-        CurFilter = 5;
-        globalDrawMode = DrawModeNormal;
-        keepLocale = fSettings;
-        fSettings = QLocale::c();
-        DatabaseFixture::SetUp();
-        F_Data = data.get();
-        palette = std::make_unique<PaletteOwner>();
+        ReportFixture::SetUp();
         AddRow(*data->tClefs, {{"NOM", "Cabinet de la Marche"}});
         AddRow(*data->tPat, {{"NOM", "GARNIER"}, {"PRENOM", "Élodie"}, {"BIRTHDT", QDate(1975, 1, 9)}});
         AddRow(*data->tExa,
                {{"DATE_EXA", QDate(2026, 5, 6)}, {"POIDS", 64}, {"INTITULE", "Bilan de marche"}});
-        gTblAcquisition = data->tMes.get();
         rig.Make(
             *data, errors,
             [this](TfmAnalyse& h) {
@@ -54,31 +46,13 @@ protected:
                 h.AddScreen(screen);
             },
             [](TfmAnalyse& h) { ConnectPrintToAnalysis(h); });
-        PrintRedirect = {out.path(), {}};
-    }
-    void TearDown() override {
-        PrintRedirect = {};
-        rig.Release();
-        F_Data = nullptr;
-        gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
-        globalDrawMode = DrawModeNormal;
-        fSettings = keepLocale;
     }
     void SaveWalk(const gaitfixture::Gait& g) {
         walkway_fixture::SaveWalkway(*data, g, 1484, "Marche spontanée");
-        ASSERT_TRUE(load->ChangeMesure(true));
-        QApplication::processEvents();
+        Open();
     }
 
-    QTemporaryDir out;
-    QLocale keepLocale;
-    std::unique_ptr<PaletteOwner> palette;
-    std::unique_ptr<TfmAnalyse> host;
-    std::unique_ptr<TfmLoad> load;
     TfmAnaMrvx* screen = nullptr;
-    QStringList errors;
-    THostRig rig{host, load};
 };
 
 TEST_F(WalkwayReport, PrintButtonPrintsThePassWithItsSpatioTemporalRows) {

@@ -1,0 +1,706 @@
+#include "exchange/xlexp.h"
+
+#include "analyses/anamrvx.h"
+#include "analyses/walkview.h"
+#include "analysis/anadyn.h"
+#include "analysis/analyse.h"
+#include "analysis/anapost.h"
+#include "analysis/dynview.h"
+#include "app/db/database.h"
+#include "app/db/datatable.h"
+#include "model/acquisition.h"
+#include "model/helpers.h"
+#include "model/inifile.h"
+#include "model/resdyn.h"
+#include "model/respost.h"
+#include "model/restrack.h"
+#include "model/settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kCaptionWidth = 25;
+constexpr int kAcqRows = 16;
+// Rows of the acquisition block written as a block (1 to 11) and its note row.
+constexpr int kAcqPastedRows = 11;
+
+QString Text(TDataTable& t, const char* field) {
+    return t.Active() && t.RecNo() >= 0 ? t.FieldByName(QString::fromLatin1(field)).toString() : QString();
+}
+
+QVariant Field(TDataTable& t, const char* field) {
+    return t.Active() && t.RecNo() >= 0 ? t.FieldByName(QString::fromLatin1(field)) : QVariant();
+}
+
+// A numeric field as a number cell (empty when null or not a number).
+TCellValue Number(TDataTable& t, const char* field) {
+    bool ok = false;
+    const double v = Field(t, field).toDouble(&ok);
+    return ok && Field(t, field).isValid() ? TCellValue(v) : TCellValue();
+}
+
+TCellValue DateText(TDataTable& t, const char* field) {
+    const QDate d = Field(t, field).toDate();
+    return d.isValid() ? TCellValue(d.toString(QStringLiteral("dd/MM/yyyy"))) : TCellValue();
+}
+
+TCellValue AgeOf(TDataTable& pat) {
+    const QDate birth = Field(pat, "BIRTHDT").toDate();
+    return birth.isValid() ? TCellValue(double(CalculAge(birth))) : TCellValue();
+}
+
+QString Profession(TF_Data& data) {
+    TDataTable& pat = *data.tPat;
+    const QVariant fk = Field(pat, "FK_PRO");
+    if (!fk.isValid() || !data.tProf || !data.tProf->Active()) return QString();
+    TDataTable& prof = *data.tProf;
+    for (int i = 0; i < prof.RecordCount(); ++i)
+        if (prof.ValueAt(i, "PK_PRO") == fk) return prof.ValueAt(i, "NOM").toString();
+    return QString();
+}
+
+QString KindText(const QString& type) {
+    if (type == u"S") return QStringLiteral("Statique");
+    if (type == u"D") return QStringLiteral("Dynamique");
+    if (type == u"T") return QStringLiteral("Marvex");
+    if (type == u"P") return QStringLiteral("Posturologique");
+    return type;
+}
+
+QString WeightCaption() {
+    return QStringLiteral("Poids (%1)").arg(Msg_UnitPoids);
+}
+QString HeightCaption() {
+    return QStringLiteral("Taille (%1)").arg(Msg_UnitLong);
+}
+
+// Writes a block's captions at (row, captionCol) and its values at (row, valueCol).
+void WriteRows(TWorksheet& ws, int row, int captionCol, int valueCol, const TXLBlock& b) {
+    for (std::size_t i = 0; i < b.captions.size(); ++i)
+        ws.SetCell(row + int(i), captionCol, b.captions[i]);
+    for (std::size_t i = 0; i < b.values.size(); ++i)
+        ws.SetCell(row + int(i), valueCol, b.values[i]);
+}
+
+double Ortho(bool x, int plate, double v) {
+    return x ? XVantriToOrtho(plate, v) : YVantriToOrtho(plate, v);
+}
+
+void AddPoint(TCellRow& row, int plate, double x, double y) {
+    row.push_back(Ortho(true, plate, x));
+    row.push_back(Ortho(false, plate, y));
+}
+
+QString ChartTitle(const TCurveData& c) {
+    QString t = c.title;
+    while (t.endsWith(u'\n') || t.endsWith(u'\r'))
+        t.chop(1);
+    return t;
+}
+
+template <class Screen> Screen* ScreenOf(TfmAnalyse& host, TTypeAcq kind) {
+    return dynamic_cast<Screen*>(host.Screen(kind));
+}
+
+} // namespace
+
+TCellValue XLCell(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return TCellValue();
+    bool ok = false;
+    const double v = t.toDouble(&ok); // C locale: a point, never the user's comma
+    if (ok && std::isfinite(v)) return v;
+    return text;
+}
+
+TXLBlock PatientBlock(TF_Data& data) {
+    TDataTable& pat = *data.tPat;
+    TXLBlock b;
+    b.captions = {QStringLiteral("Nom"),
+                  QStringLiteral("Prénom"),
+                  QStringLiteral("Sexe"),
+                  QStringLiteral("Né(e) le"),
+                  QStringLiteral("Lieu de nais."),
+                  QStringLiteral("Age"),
+                  HeightCaption(),
+                  QStringLiteral("Pointure"),
+                  WeightCaption(),
+                  QStringLiteral("Profession"),
+                  TCellValue(),
+                  QStringLiteral("Coordonnées"),
+                  QStringLiteral("Téléphone Fixe"),
+                  QStringLiteral("Téléphone Professionnel"),
+                  TCellValue(),
+                  QStringLiteral("Notes du patient")};
+    QStringList address;
+    for (const char* f : {"ADRESSE", "CP", "VILLE"})
+        address << Text(pat, f);
+    b.values = {
+        Text(pat, "NOM"),        Text(pat, "PRENOM"), Text(pat, "SEXE"),     DateText(pat, "BIRTHDT"),
+        Text(pat, "BIRTHPLACE"), AgeOf(pat),          Number(pat, "TAILLE"), Number(pat, "POINTURE"),
+        Number(pat, "POIDS"),    Profession(data),    TCellValue(),          address.join(u' ').trimmed(),
+        Text(pat, "TELPRV"),     Text(pat, "TELOFF"), TCellValue()};
+    // The note keeps its own lines: they continue into the rows below row 16.
+    const QStringList lines = Text(pat, "NOTE").split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (const QString& l : lines)
+        b.values.push_back(l);
+    while (b.values.size() > 16 && std::holds_alternative<QString>(b.values.back()) &&
+           std::get<QString>(b.values.back()).isEmpty())
+        b.values.pop_back();
+    return b;
+}
+
+TXLBlock AcqBlock(TF_Data& data) {
+    TDataTable &pat = *data.tPat, &exa = *data.tExa, &mes = *data.tMes;
+    TXLBlock b;
+    b.captions = {QStringLiteral("Nom"),   QStringLiteral("Prénom"),   QStringLiteral("Age"),
+                  HeightCaption(),         QStringLiteral("Pointure"), WeightCaption(),
+                  QStringLiteral("Type"),  QStringLiteral("Date"),     QStringLiteral("Heure"),
+                  QStringLiteral("Durée"), QStringLiteral("Fréquence")};
+    const QTime hour = Field(mes, "HEURE").toTime();
+    bool okDuree = false;
+    const double duree = Field(mes, "DUREE").toDouble(&okDuree);
+    b.values = {Text(pat, "NOM"),
+                Text(pat, "PRENOM"),
+                AgeOf(pat),
+                Number(exa, "TAILLE"),
+                Number(exa, "POINTURE"),
+                Number(exa, "POIDS"),
+                KindText(Text(mes, "TYPE")),
+                DateText(exa, "DATE_EXA"),
+                hour.isValid() ? TCellValue(hour.toString(QStringLiteral("hh:mm:ss"))) : TCellValue(),
+                okDuree && Field(mes, "DUREE").isValid() ? TCellValue(duree / 1000.0) : TCellValue(),
+                Number(mes, "FREQUENCE")};
+    b.captions.resize(kAcqRows);
+    b.values.resize(kAcqRows);
+    b.captions[kAcqRows - 1] = QStringLiteral("Notes de la mesure");
+    QString note = Text(mes, "NOTE");
+    note.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    note.replace(u'\r', u' ');
+    note.replace(u'\n', u' ');
+    b.values[kAcqRows - 1] = note;
+    return b;
+}
+
+TCellGrid CurveBlock(const TCurveData& first, const TCurveData* second) {
+    TCellGrid g;
+    TCellRow titles{ChartTitle(first)};
+    TCellRow axes{first.bottomTitle, first.leftTitle};
+    if (second) {
+        titles.push_back(TCellValue());
+        titles.push_back(ChartTitle(*second));
+        axes.push_back(second->bottomTitle);
+        axes.push_back(second->leftTitle);
+    }
+    g.push_back(titles);
+    g.push_back(axes);
+    if (first.series.empty()) return g;
+    const auto& a = first.series.front().points;
+    const std::vector<QPointF>* b =
+        second && !second->series.empty() ? &second->series.front().points : nullptr;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        TCellRow row{a[k].x(), a[k].y()};
+        if (b && k < b->size()) {
+            row.push_back((*b)[k].x());
+            row.push_back((*b)[k].y());
+        }
+        g.push_back(std::move(row));
+    }
+    return g;
+}
+
+// ---- The dialog ----
+
+TfmXLExp::TfmXLExp(TfmAnalyse& host, QWidget* parent) : QDialog(parent), host_(host) {
+    setObjectName(QStringLiteral("fmXLExp"));
+    setWindowTitle(QStringLiteral("Exporter dans Excel"));
+    setModal(true);
+    PatNom = QStringLiteral("Patient");
+    ParamNom = host.B_Calcul ? host.B_Calcul->toolTip() : QString();
+    if (ParamNom.isEmpty()) ParamNom = QStringLiteral("Calculs");
+    CoordNom = QStringLiteral("Centres de pression");
+    SensorNom = QStringLiteral("Données capteurs");
+
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("Exporter"), this);
+    auto* g = new QVBoxLayout(group);
+    const auto box = [&](const char* name, const QString& caption, bool checked) {
+        auto* c = new QCheckBox(caption, group);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setChecked(checked);
+        g->addWidget(c);
+        return c;
+    };
+    cbPat = box("cbPat", QStringLiteral("les informations concernant le patient"), true);
+    cbAcq = box("cbAcq", QStringLiteral("les informations concernant l'acquisition"), true);
+    cbCoord = box("cbCoord", QStringLiteral("les coordonnées des centres de pression"), true);
+    cbParam = box("cbParam", QStringLiteral("les calculs"), true);
+    cbSensor = box("cbSensor", QStringLiteral("les données capteurs"), false);
+    cbSensor->hide();
+    for (int i = 0; i < 6; ++i)
+        cbGraph[std::size_t(i)] =
+            box(QStringLiteral("cbGraph%1").arg(i).toLatin1().constData(), QString(), true);
+    layout->addWidget(group);
+    cbExist = new QCheckBox(QStringLiteral("Exporter dans un fichier existant"), this);
+    cbExist->setObjectName(QStringLiteral("cbExist"));
+    layout->addWidget(cbExist);
+    auto* buttons = new QHBoxLayout;
+    const auto button = [&](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    B_Select = button("B_Select", QStringLiteral("&Sélectionner tout"));
+    B_Efface = button("B_Efface", QStringLiteral("&Effacer tout"));
+    buttons->addStretch();
+    B_OK = button("B_OK", QStringLiteral("&Ok"));
+    B_Cancel = button("B_Cancel", QStringLiteral("&Annuler"));
+    B_OK->setDefault(true);
+    layout->addLayout(buttons);
+    connect(B_Select, &QPushButton::clicked, this, [this] { B_SelectClick(1); });
+    connect(B_Efface, &QPushButton::clicked, this, [this] { B_SelectClick(0); });
+    connect(B_OK, &QPushButton::clicked, this, &TfmXLExp::B_OKClick);
+    connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    AskExistingFile = [this] {
+        const QString folder = KXdocPath.isEmpty() ? QDir::homePath() : KXdocPath;
+        return QFileDialog::getOpenFileName(this, windowTitle(), folder,
+                                            QStringLiteral("Classeurs Excel (*.xlsx)"));
+    };
+    ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
+    fmXLExp = this;
+}
+
+TfmXLExp::~TfmXLExp() {
+    if (fmXLExp == this) fmXLExp = nullptr;
+}
+
+void TfmXLExp::CheckExcel() {
+    XL_OK = XL_OK && SpreadsheetWriterAvailable();
+    CheckXL = false;
+}
+
+TWorksheet& TfmXLExp::RecupFeuille(TWorkbook& vXLWorkbook, const QString& FeuilleNom) {
+    return vXLWorkbook.RecupFeuille(FeuilleNom);
+}
+
+TTypeAcq TfmXLExp::kind() const {
+    return host_.CurAcq;
+}
+
+int TfmXLExp::firstRow() const {
+    return cbAcq->isChecked() ? 18 : 1;
+}
+
+void TfmXLExp::FormShow() {
+    const TTypeAcq k = kind();
+    const bool dyn = k == taDynamic, post = k == taPosturo, walk = k == taMarvex;
+    cbParam->setVisible(!dyn);
+    cbGraph[2]->setVisible(!post);
+    cbGraph[3]->setVisible(!post);
+    cbGraph[4]->setVisible(!post && !walk);
+    cbGraph[5]->setVisible(false);
+    QStringList items;
+    QComboBox* list = nullptr;
+    if (dyn) {
+        if (auto* s = ScreenOf<TfmAnaDyn>(host_, k)) list = s->cbGraph;
+    } else if (post) {
+        if (auto* s = ScreenOf<TfmAnaPost>(host_, k)) list = s->cbGraph;
+    } else if (walk) {
+        if (auto* s = ScreenOf<TfmAnaMrvx>(host_, k)) list = s->cbGraph;
+    }
+    if (list)
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+    for (int i = 0; i < 6; ++i) {
+        QCheckBox* c = cbGraph[std::size_t(i)];
+        c->setText(i < items.size() ? items[i] : QString());
+        // A curve the screen does not have is not offered.
+        if (i >= items.size()) c->setVisible(false);
+    }
+    const QString ini = ExePath + IniFileName;
+    cbSensor->setVisible(!IniFileName.isEmpty() && QFile::exists(ini) &&
+                         TIniFile(ini).ReadBool(QStringLiteral("Main"), QStringLiteral("SaveSensor"), false));
+    for (QCheckBox* c : findChildren<QCheckBox*>())
+        if (c != cbExist && c->isHidden()) c->setChecked(false);
+}
+
+void TfmXLExp::B_SelectClick(int tag) {
+    for (QCheckBox* c : findChildren<QCheckBox*>())
+        if (c != cbExist && !c->isHidden()) c->setChecked(tag == 1);
+}
+
+int TfmXLExp::ItemCount() const {
+    int n = 0;
+    for (const QCheckBox* c : {cbPat, cbParam, cbCoord, cbSensor})
+        n += c->isChecked() ? 1 : 0;
+    for (const QCheckBox* c : cbGraph)
+        n += c->isChecked() ? 1 : 0;
+    return n;
+}
+
+void TfmXLExp::WriteItems(TWorkbook& book, bool existing) {
+    exist_ = existing;
+    int sheet = 1;
+    const auto take = [&](const QString& name) -> TWorksheet& {
+        if (existing) return RecupFeuille(book, name);
+        while (book.SheetCount() < sheet)
+            book.AddSheet();
+        return book.Sheet(sheet);
+    };
+    if (cbPat->isChecked()) {
+        PatSheet(take(PatNom));
+        ++sheet;
+    }
+    if (cbParam->isChecked()) {
+        TWorksheet& ws = take(ParamNom);
+        if (kind() == taPosturo)
+            ParamPost(ws);
+        else if (kind() == taMarvex)
+            ParamMrvx(ws);
+        ++sheet;
+    }
+    if (cbCoord->isChecked()) {
+        CoordSheet(take(CoordNom));
+        ++sheet;
+    }
+    if (cbSensor->isChecked()) {
+        take(SensorNom); // its content is not defined: the sheet stays empty
+        ++sheet;
+    }
+    for (int i = 0; i < 6; ++i)
+        if (cbGraph[std::size_t(i)]->isChecked()) {
+            GraphSheet(take(cbGraph[std::size_t(i)]->text()), i);
+            ++sheet;
+        }
+}
+
+void TfmXLExp::B_OKClick() {
+    WrittenFile.clear();
+    const int count = ItemCount();
+    if (count == 0) {
+        accept();
+        return;
+    }
+    if (CheckXL) CheckExcel();
+    if (!XL_OK) {
+        if (ShowMessage) ShowMessage(kMsgExcelMissing);
+        return;
+    }
+    const bool existing = cbExist->isChecked();
+    TWorkbook book;
+    QString path;
+    if (existing) {
+        path = AskExistingFile ? AskExistingFile() : QString();
+        if (path.isEmpty()) {
+            accept();
+            return;
+        }
+        try {
+            book = TWorkbook::Load(path);
+        } catch (const SpreadsheetError& e) {
+            if (ShowMessage)
+                ShowMessage(QStringLiteral("Ce classeur ne peut pas être complété : il n'a pas été écrit par "
+                                           "ce programme ou il est endommagé.\n%1")
+                                .arg(QString::fromUtf8(e.what())));
+            return;
+        }
+    } else {
+        QString folder = OutputFolder;
+        if (folder.isEmpty())
+            folder = !KXdocPath.isEmpty() && QDir(KXdocPath).exists() ? KXdocPath : QDir::tempPath();
+        // A name of its own: an export never replaces an earlier workbook.
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        path = QDir(folder).filePath(QStringLiteral("Excel %1.xlsx").arg(stamp));
+        for (int n = 2; QFileInfo::exists(path); ++n)
+            path = QDir(folder).filePath(QStringLiteral("Excel %1 (%2).xlsx").arg(stamp).arg(n));
+        for (int i = 0; i < count; ++i)
+            book.AddSheet();
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    try {
+        WriteItems(book, existing);
+        book.Save(path);
+        WrittenFile = path;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty()) {
+        if (ShowMessage) ShowMessage(kMsgExcelMissing + QStringLiteral("\n") + error);
+        return;
+    }
+    if (!OpenDocument(path) && ShowMessage)
+        ShowMessage(QStringLiteral("Le classeur %1 a été écrit mais aucun programme ne l'ouvre.").arg(path));
+    accept();
+}
+
+// ---- Sheets ----
+
+void TfmXLExp::PatSheet(TWorksheet& vWorksheet) {
+    const int col = exist_ ? vWorksheet.FirstEmptyInRow(1, 2) : 2;
+    vWorksheet.SetName(PatNom);
+    vWorksheet.SetColumnWidth(1, kCaptionWidth);
+    if (!host_.Data()) return;
+    WriteRows(vWorksheet, 1, 1, col, PatientBlock(*host_.Data()));
+}
+
+void TfmXLExp::AcqSheet(TWorksheet& vWorksheet, int /*nbCol*/, int offset) {
+    if (!host_.Data()) return;
+    vWorksheet.SetColumnWidth(1, kCaptionWidth);
+    const TXLBlock b = AcqBlock(*host_.Data());
+    for (int r = 0; r < kAcqRows; ++r) {
+        if (r >= kAcqPastedRows && r != kAcqRows - 1) continue;
+        vWorksheet.SetCell(r + 1, 1, b.captions[std::size_t(r)]);
+        vWorksheet.SetCell(r + 1, offset + 2, b.values[std::size_t(r)]);
+    }
+}
+
+void TfmXLExp::ParamPost(TWorksheet& vWorksheet) {
+    auto* screen = ScreenOf<TfmAnaPost>(host_, taPosturo);
+    if (!screen || !gAcqPosturo) return;
+    vWorksheet.SetName(ParamNom);
+    vWorksheet.SetColumnWidth(1, kCaptionWidth);
+    const int col = exist_ ? vWorksheet.FirstEmptyInRow(1, 2) : 2;
+    const int r0 = firstRow();
+    if (cbAcq->isChecked()) AcqSheet(vWorksheet, 0, col - 2);
+
+    const std::array<QString, 4> dynCaptions = DynValueCaptions(CurLg);
+    const TPostureView& v = screen->View;
+    TXLBlock b;
+    const auto row = [&](const TCellValue& caption, const TCellValue& value) {
+        b.captions.push_back(caption);
+        b.values.push_back(value);
+    };
+    // The whole image shown.
+    TGlobalValues g;
+    if (screen->SampleActif)
+        g = ComputeGlobal(*screen->SampleActif, host_.Poids(),
+                          std::uint32_t(std::max(gAcqPosturo->SommeMax, 0)));
+    const QString surfFormat = lSurfFormat.isEmpty() ? QStringLiteral("%.0f") : lSurfFormat;
+    const QString pressFormat = lPressureFormat.isEmpty() ? QStringLiteral("%5.0f") : lPressureFormat;
+    row(dynCaptions[0], screen->SampleActif ? XLCell(FormatValue(surfFormat, g.Surface)) : TCellValue());
+    row(dynCaptions[1], screen->SampleActif ? XLCell(FormatValue(pressFormat, g.PMax)) : TCellValue());
+    row(dynCaptions[2], screen->SampleActif ? XLCell(FormatValue(pressFormat, g.PMoy)) : TCellValue());
+    const QString thrust = QStringLiteral("Poussée (%)"), share = QStringLiteral("Répartition (%)");
+    const auto quadrant = [&](const QString& title, const TQuadrantLabels& q) {
+        row(title, TCellValue());
+        row(dynCaptions[0], double(q.S));
+        row(thrust, double(q.P));
+        row(share, double(q.R));
+    };
+    quadrant(QStringLiteral("PG - Haut"), v.GH);
+    quadrant(QStringLiteral("PG - Bas"), v.GB);
+    row(QStringLiteral("Pied gauche"), TCellValue());
+    row(dynCaptions[0], double(v.T_GTS));
+    row(thrust, double(v.T_GTP));
+    quadrant(QStringLiteral("PD - Haut"), v.DH);
+    quadrant(QStringLiteral("PD - Bas"), v.DB);
+    row(QStringLiteral("Pied droit"), TCellValue());
+    row(dynCaptions[0], double(v.T_DTS));
+    row(thrust, double(v.T_DTP));
+    row(TCellValue(), TCellValue());
+    const std::pair<QString, QString> trace[] = {
+        {QStringLiteral("Longueur (%1)").arg(Msg_UnitPathLen), v.edLong},
+        {QStringLiteral("Surface (%1)").arg(Msg_UnitPathSurf), v.edSurf},
+        {QStringLiteral("L/S (1/%1)").arg(Msg_UnitPathLen), v.edLS},
+        {QStringLiteral("Vit.Moy. (%1)").arg(Msg_UnitPathSpeedVar), v.edVitMoy},
+        {QStringLiteral("Vit.Lat. (%1)").arg(Msg_UnitPathSpeedVar), v.edLatVitMoy},
+        {QStringLiteral("Vit.Ant. (%1)").arg(Msg_UnitPathSpeedVar), v.edAntVitMoy},
+        {QStringLiteral("Var.Lat. (%1)").arg(Msg_UnitPathLen), v.edLatType},
+        {QStringLiteral("Var.Ant. (%1)").arg(Msg_UnitPathLen), v.edAntType},
+        {QStringLiteral("X Moyen (%1)").arg(Msg_UnitPathLen), v.edMoyX},
+        {QStringLiteral("Y Moyen (%1)").arg(Msg_UnitPathLen), v.edMoyY},
+    };
+    for (const auto& [caption, value] : trace)
+        row(caption, XLCell(value));
+    WriteRows(vWorksheet, r0, 1, col, b);
+}
+
+void TfmXLExp::ParamMrvx(TWorksheet& vWorksheet) {
+    auto* screen = ScreenOf<TfmAnaMrvx>(host_, taMarvex);
+    if (!screen || !gAcqTrack) return;
+    vWorksheet.SetName(ParamNom);
+    vWorksheet.SetColumnWidth(1, kCaptionWidth);
+    const int r0 = firstRow();
+    const int col = exist_ ? vWorksheet.FirstEmptyRun(r0, 3) + 1 : 1;
+    if (cbAcq->isChecked()) AcqSheet(vWorksheet, 0, col - 1);
+    vWorksheet.SetColumnWidth(col, kCaptionWidth);
+
+    const TWalkResults& res = screen->View.Results;
+    const int feet = res.nbFullFeet;
+    TCellGrid grid;
+    TCellRow head{TCellValue()};
+    for (int n = 1; n <= feet; ++n)
+        head.push_back(QStringLiteral("Pied%1").arg(n));
+    grid.push_back(head);
+    // The screen's grid shows the first three footprints; the others get the same values.
+    std::vector<std::array<std::array<QString, 3>, 3>> groups;
+    for (int first = 0; first < feet; first += 3) {
+        TWalkResults part;
+        const auto from =
+            res.resFoot.begin() + std::min<std::ptrdiff_t>(first, std::ptrdiff_t(res.resFoot.size()));
+        part.resFoot.assign(from, res.resFoot.end());
+        groups.push_back(first == 0 ? screen->View.Grid : WalkResultsGrid(part));
+    }
+    for (int r = 0; r < 3; ++r) {
+        const QTableWidgetItem* title = screen->sgResults ? screen->sgResults->item(r, 0) : nullptr;
+        TCellRow line{title ? title->text() : QString()};
+        for (int n = 0; n < feet; ++n)
+            line.push_back(XLCell(groups[std::size_t(n / 3)][std::size_t(r)][std::size_t(n % 3)]));
+        grid.push_back(line);
+    }
+    grid.push_back({});
+    const TSpacioTempGrid spatio = SpacioTempGrid(gAcqTrack->Res.get());
+    for (const auto& line : spatio)
+        grid.push_back({line[0], XLCell(line[1]), XLCell(line[2])});
+    vWorksheet.WriteBlock(r0, col, grid);
+}
+
+void TfmXLExp::CoordSheet(TWorksheet& vWorksheet) {
+    const int r0 = firstRow();
+    const int col = exist_ ? vWorksheet.FirstEmptyRun(r0, 2) + 1 : 2;
+    if (cbAcq->isChecked()) AcqSheet(vWorksheet, 0, col - 2);
+    vWorksheet.SetName(CoordNom);
+    const QString left = QStringLiteral("Pied gauche"), right = QStringLiteral("Pied droit");
+    const auto xy = [](const QString& what) {
+        return TCellRow{QStringLiteral("X - ") + what, QStringLiteral("Y - ") + what};
+    };
+    TCellGrid grid;
+    TCellRow head;
+    const int images = std::max(host_.NbImages, 0);
+    const auto append = [](TCellRow& to, const TCellRow& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
+    // A point of a path at image i, or two empty cells past its end.
+    const auto point = [](TCellRow& row, int plate, const auto& path, std::size_t i) {
+        if (i < path.size())
+            AddPoint(row, plate, path[i].X, path[i].Y);
+        else
+            row.insert(row.end(), 2, TCellValue());
+    };
+    if (kind() == taDynamic && gAcqDynamique) {
+        append(head, xy(left));
+        append(head, xy(right));
+        grid.push_back(head);
+        const int plate = gAcqDynamique->ID_Plate;
+        static const std::vector<TPointF> none;
+        const auto& l = gAcqDynamique->ResLeft ? gAcqDynamique->ResLeft->CdPTotal : none;
+        const auto& r = gAcqDynamique->ResRight ? gAcqDynamique->ResRight->CdPTotal : none;
+        for (int i = 0; i < images; ++i) {
+            TCellRow row;
+            point(row, plate, l, std::size_t(i));
+            point(row, plate, r, std::size_t(i));
+            grid.push_back(std::move(row));
+        }
+    } else if (kind() == taPosturo && gAcqPosturo) {
+        append(head, xy(left));
+        append(head, xy(right));
+        append(head, xy(QStringLiteral("Global")));
+        grid.push_back(head);
+        const int plate = gAcqPosturo->ID_Plate;
+        const TResPost& res = gAcqPosturo->Res;
+        for (int i = 0; i < images; ++i) {
+            TCellRow row;
+            point(row, plate, res.CdPLeft, std::size_t(i));
+            point(row, plate, res.CdPRight, std::size_t(i));
+            point(row, plate, res.CdPTotal, std::size_t(i));
+            grid.push_back(std::move(row));
+        }
+    } else if (kind() == taMarvex && gAcqTrack && gAcqTrack->Res) {
+        const TResTrack& res = *gAcqTrack->Res;
+        const int feet = std::max(res.nbFullFeet, 0);
+        for (int n = 1; n <= feet; ++n)
+            append(head, xy(QStringLiteral("Pied%1").arg(n)));
+        grid.push_back(head);
+        const int plate = gAcqTrack->ID_Plate;
+        for (int i = 0; i < images; ++i) {
+            TCellRow row;
+            for (int f = 0; f < feet; ++f) {
+                const std::size_t fi = std::size_t(f);
+                const int start = fi < res.startImg.size() ? res.startImg[fi] : -1;
+                const int end = fi < res.endImg.size() ? res.endImg[fi] : -1;
+                if (start >= 0 && i >= start && i <= end - 1 && fi < res.CdPFoot.size())
+                    point(row, plate, res.CdPFoot[fi], std::size_t(i - start));
+                else
+                    row.insert(row.end(), 2, TCellValue());
+            }
+            grid.push_back(std::move(row));
+        }
+    }
+    vWorksheet.WriteBlock(r0, col, grid);
+}
+
+void TfmXLExp::GraphSheet(TWorksheet& vWorksheet, int idxGraph) {
+    vWorksheet.SetName(cbGraph[std::size_t(std::clamp(idxGraph, 0, 5))]->text());
+    TCurveData first, second;
+    bool two = false;
+    if (kind() == taDynamic && gAcqDynamique) {
+        auto* s = ScreenOf<TfmAnaDyn>(host_, taDynamic);
+        if (!s) return;
+        const TDynCurves c = BuildDynCurves(idxGraph, *gAcqDynamique, s->View.resDynLeft, s->View.resDynRight,
+                                            s->CurveOptions(), s->View.ForceMax);
+        first = c.grX;
+        second = c.grY;
+        two = true;
+    } else if (kind() == taPosturo && gAcqPosturo) {
+        auto* s = ScreenOf<TfmAnaPost>(host_, taPosturo);
+        if (!s) return;
+        const TPostureCurves c = idxGraph == 1 ? InstabilityCurves(*gAcqPosturo, s->CurveOptions())
+                                               : DeviationCurves(*gAcqPosturo, s->CurveOptions());
+        first = c.grX;
+        second = c.grY;
+        two = idxGraph != 1;
+    } else if (kind() == taMarvex && gAcqTrack) {
+        auto* s = ScreenOf<TfmAnaMrvx>(host_, taMarvex);
+        if (!s) return;
+        first = WalkCurves(idxGraph, s->View.Results, gAcqTrack->Freq, s->CurveOptions());
+    } else {
+        return;
+    }
+    // The title line of a block leaves gaps (the second title heads its third column): three
+    // empty cells in a row mark the end of the earlier blocks, and one more column is left free.
+    const int r0 = firstRow();
+    const int col = exist_ ? vWorksheet.FirstEmptyRun(r0, 3) + 2 : 2;
+    if (cbAcq->isChecked()) AcqSheet(vWorksheet, 0, col - 2);
+    vWorksheet.WriteBlock(r0, col, CurveBlock(first, two ? &second : nullptr));
+}
+
+void ConnectXLExpToAnalysis(TfmAnalyse& host, TfmXLExp& dialog) {
+    TfmAnalyse* h = &host;
+    TfmXLExp* d = &dialog;
+    host.ExportSeries = [h, d] {
+        if (CheckXL) TfmXLExp::CheckExcel();
+        if (!XL_OK) {
+            if (h->ShowMessage)
+                h->ShowMessage(kMsgExcelMissing);
+            else
+                QMessageBox::information(h, QString(), kMsgExcelMissing);
+            return;
+        }
+        if (!h->LocateLoaded()) return;
+        d->FormShow();
+        d->exec();
+    };
+}
