@@ -288,8 +288,9 @@ QString ExportZone12(TfmAnaZone& zone, TfmXLExpSeq& dialog) {
         const auto key = [](TDataTable* t) {
             return t && t->Active() && t->RecNo() >= 0 ? t->KeyValue().toInt() : 0;
         };
-        acq.values =
-            ReadXlsAcqValues(*data, key(data->tPat.get()), key(data->tExa.get()), key(data->tMes.get()));
+        // The measurement the host shows, which the browser's current row may have left.
+        const int mes = fmAnalyse->LoadedKey.isValid() ? fmAnalyse->LoadedKey.toInt() : key(data->tMes.get());
+        acq.values = ReadXlsAcqValues(*data, key(data->tPat.get()), key(data->tExa.get()), mes);
     }
     std::array<bool, 12> zonesChosen{};
     for (std::size_t i = 0; i < zonesChosen.size() && i < dialog.cbZone.size(); ++i)

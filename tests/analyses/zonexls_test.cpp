@@ -5,6 +5,7 @@
 
 #include "analyses/zonexls.h"
 #include "common/openpyxl_reader.h"
+#include "common/xls_rig.h"
 #include "model/resdyn.h"
 
 #include <QCheckBox>
@@ -20,32 +21,8 @@ using namespace zones;
 
 namespace {
 
-double Num(const QJsonValue& v) {
-    return v.toDouble(std::numeric_limits<double>::quiet_NaN());
-}
-
 class ZoneWorkbooks : public ZoneDb {
 protected:
-    void SetUp() override {
-        ZoneDb::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        saved = XlsFileChoice();
-        XlsFileChoice().saveNew = [this](QWidget*, const QString& suggested) {
-            ++asked;
-            return dir.filePath(suggested);
-        };
-        XlsFileChoice().openExisting = [this](QWidget*) { return existing; };
-        XlsFileChoice().message = [this](QWidget*, const QString& text) { messages << text; };
-        SetDocumentOpener([this](const QString& path) {
-            opened << path;
-            return true;
-        });
-    }
-    void TearDown() override {
-        XlsFileChoice() = saved;
-        SetDocumentOpener({});
-        ZoneDb::TearDown();
-    }
     void Wire(TfmAnalyse&) override {
         WireZoneExports(*zone, [](TWorksheet& ws) {
             ws.SetName(QStringLiteral("Patient"));
@@ -63,11 +40,11 @@ protected:
         return opened.isEmpty() ? QString() : opened.last();
     }
 
-    QTemporaryDir dir;
-    TXlsFileChoice saved;
-    QString existing;
-    QStringList opened, messages;
-    int asked = 0;
+    TXlsRig rig;
+    QTemporaryDir& dir = rig.dir;
+    QString& existing = rig.existing;
+    QStringList &opened = rig.opened, &messages = rig.messages;
+    int& asked = rig.asked;
 };
 
 // The ten-zone sheets against the screen: every value of every zone as the curves show it.
@@ -80,8 +57,8 @@ void CheckZoneSheet(const TReadSheet& s, const TfmAnaZone10& z, int kind, int co
         int filled = 0;
         for (int n = 0; n < count; ++n) {
             const int row = first + n;
-            EXPECT_EQ(Num(s.Cell(row, 1)), n);
-            EXPECT_DOUBLE_EQ(Num(s.Cell(row, 2)), RoundedAs(n * ms, 1)) << row;
+            EXPECT_EQ(XlsNumber(s.Cell(row, 1)), n);
+            EXPECT_DOUBLE_EQ(XlsNumber(s.Cell(row, 2)), RoundedAs(n * ms, 1)) << row;
             double sum = 0;
             for (int zz = 0; zz < 10; ++zz) {
                 const auto& pts = d.series[std::size_t(zz)].points;
@@ -89,12 +66,12 @@ void CheckZoneSheet(const TReadSheet& s, const TfmAnaZone10& z, int kind, int co
                 const auto it =
                     std::find_if(pts.begin(), pts.end(), [&](const QPointF& p) { return p.x() == n + 1; });
                 ASSERT_NE(it, pts.end()) << zz << " " << n;
-                EXPECT_NEAR(Num(s.Cell(row, 3 + zz)), it->y(), 0.005 + 1e-9)
+                EXPECT_NEAR(XlsNumber(s.Cell(row, 3 + zz)), it->y(), 0.005 + 1e-9)
                     << kind << " " << row << " " << zz;
-                sum += Num(s.Cell(row, 3 + zz));
+                sum += XlsNumber(s.Cell(row, 3 + zz));
                 filled += it->y() > 0 ? 1 : 0;
             }
-            EXPECT_NEAR(Num(s.Cell(row, 13)), sum, 1e-6) << row;
+            EXPECT_NEAR(XlsNumber(s.Cell(row, 13)), sum, 1e-6) << row;
         }
         EXPECT_GT(filled, 0);
     };
@@ -124,23 +101,23 @@ void CheckTenZoneWorkbook(const QString& path, const TfmAnaZone10& z, int countL
     EXPECT_EQ(cop.Cell(2, 1).toString(), QStringLiteral("Measurement done on"));
     EXPECT_EQ(cop.Cell(3, 2).toString(), QStringLiteral("100 Hz"));
     EXPECT_EQ(cop.Cell(12, 1).toString(), QStringLiteral("Rect Height"));
-    EXPECT_EQ(Num(cop.Cell(12, 2)), 0);
+    EXPECT_EQ(XlsNumber(cop.Cell(12, 2)), 0);
     EXPECT_NEAR(cop.widths.value(1), 25, 1); // the writer adds its padding
     EXPECT_EQ(cop.Cell(14, 5).toString(), QStringLiteral("Force(N)"));
     const TResDyn& resL = *gAcqDynamique->ResLeft;
     const TResDyn& resR = *gAcqDynamique->ResRight;
     for (int i : {0, 7, countL - 1}) {
-        EXPECT_DOUBLE_EQ(Num(cop.Cell(15 + i, 2)), RoundedAs(i * ms, 1));
-        EXPECT_NEAR(Num(cop.Cell(15 + i, 3)), resL.CdPTotal[std::size_t(i)].X, 0.005 + 1e-9) << i;
-        EXPECT_NEAR(Num(cop.Cell(15 + i, 4)), resL.CdPTotal[std::size_t(i)].Y, 0.005 + 1e-9) << i;
+        EXPECT_DOUBLE_EQ(XlsNumber(cop.Cell(15 + i, 2)), RoundedAs(i * ms, 1));
+        EXPECT_NEAR(XlsNumber(cop.Cell(15 + i, 3)), resL.CdPTotal[std::size_t(i)].X, 0.005 + 1e-9) << i;
+        EXPECT_NEAR(XlsNumber(cop.Cell(15 + i, 4)), resL.CdPTotal[std::size_t(i)].Y, 0.005 + 1e-9) << i;
         EXPECT_TRUE(cop.Cell(15 + i, 5).isNull());
     }
     const int r = 15 + countL + 2;
     EXPECT_EQ(cop.Cell(r, 1).toString(), QStringLiteral("Right foot data"));
     EXPECT_EQ(cop.Cell(r + 8, 1).toString(), QStringLiteral("Frame"));
     for (int i : {0, countR - 1}) {
-        EXPECT_DOUBLE_EQ(Num(cop.Cell(r + 9 + i, 2)), RoundedAs(i * ms, 1));
-        EXPECT_NEAR(Num(cop.Cell(r + 9 + i, 3)), resR.CdPTotal[std::size_t(i)].X, 0.005 + 1e-9) << i;
+        EXPECT_DOUBLE_EQ(XlsNumber(cop.Cell(r + 9 + i, 2)), RoundedAs(i * ms, 1));
+        EXPECT_NEAR(XlsNumber(cop.Cell(r + 9 + i, 3)), resR.CdPTotal[std::size_t(i)].X, 0.005 + 1e-9) << i;
     }
     EXPECT_TRUE(cop.Cell(r + 9 + countR, 1).isNull());
     const char* const titles[3] = {"Pressures and Forces measurement", "Area measurement",
@@ -356,17 +333,17 @@ TEST_F(ZoneWorkbooks, TwelveZoneSequenceAndItsAppend) {
         const TReadSheet& s = book.sheets[q];
         EXPECT_EQ(s.Cell(1, 1).toString(), QStringLiteral("Nom"));
         EXPECT_EQ(s.Cell(1, 2).toString(), QStringLiteral("MARTIN"));
-        EXPECT_EQ(Num(s.Cell(5, 2)), 39);
+        EXPECT_EQ(XlsNumber(s.Cell(5, 2)), 39);
         EXPECT_EQ(s.Cell(7, 2).toString(), QStringLiteral("12/05/2026"));
         EXPECT_EQ(s.Cell(9, 1).toString(), QStringLiteral("Durée(s)"));
-        EXPECT_DOUBLE_EQ(Num(s.Cell(9, 2)), 0.28);
+        EXPECT_DOUBLE_EQ(XlsNumber(s.Cell(9, 2)), 0.28);
         EXPECT_EQ(s.Cell(10, 1).toString(), QStringLiteral("Fréquence(Hz)"));
-        EXPECT_EQ(Num(s.Cell(10, 2)), 100);
+        EXPECT_EQ(XlsNumber(s.Cell(10, 2)), 100);
         EXPECT_EQ(s.Cell(11, 2).toString(), QStringLiteral("Dynamique"));
         EXPECT_EQ(s.Cell(12, 2).toString(), QStringLiteral("Pied gauche"));
         EXPECT_EQ(s.Cell(15, 2).toString(), QStringLiteral("Images"));
-        EXPECT_EQ(Num(s.Cell(16, 2)), 1);
-        EXPECT_EQ(Num(s.Cell(15 + n, 2)), n);
+        EXPECT_EQ(XlsNumber(s.Cell(16, 2)), 1);
+        EXPECT_EQ(XlsNumber(s.Cell(15 + n, 2)), n);
         EXPECT_EQ(s.Cell(16 + n, 2).toString(), QStringLiteral("Image globale"));
         EXPECT_EQ(s.Cell(15, 3).toString(), QStringLiteral("Zone 2"));
         EXPECT_EQ(s.Cell(15, 4).toString(), QStringLiteral("Zone 7"));
@@ -375,9 +352,9 @@ TEST_F(ZoneWorkbooks, TwelveZoneSequenceAndItsAppend) {
         for (const auto& [zz, col] : zonesAt) {
             const auto& curve = z.View.result.curves[std::size_t(zz - 1)][std::size_t(q)];
             for (int m = 1; m <= n; ++m)
-                EXPECT_DOUBLE_EQ(Num(s.Cell(15 + m, col)), RoundedAs(curve[std::size_t(m)], 1))
+                EXPECT_DOUBLE_EQ(XlsNumber(s.Cell(15 + m, col)), RoundedAs(curve[std::size_t(m)], 1))
                     << q << " " << m;
-            EXPECT_DOUBLE_EQ(Num(s.Cell(16 + n, col)),
+            EXPECT_DOUBLE_EQ(XlsNumber(s.Cell(16 + n, col)),
                              RoundedAs(z.View.result.resGlobaux[std::size_t(q)][std::size_t(zz - 1)], 1));
         }
     }

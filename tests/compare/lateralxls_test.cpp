@@ -4,6 +4,7 @@
 #include "compare_fixture.h"
 
 #include "common/openpyxl_reader.h"
+#include "common/xls_rig.h"
 #include "compare/analateral.h"
 #include "compare/lateralxls.h"
 
@@ -19,29 +20,10 @@ using namespace compare_fixture;
 
 namespace {
 
-double Num(const QJsonValue& v) {
-    return v.toDouble(std::numeric_limits<double>::quiet_NaN());
-}
-
 class LateralWorkbook : public CompareFixture {
 protected:
-    void SetUp() override {
-        CompareFixture::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        saved = XlsFileChoice();
-        XlsFileChoice().saveNew = [this](QWidget*, const QString& suggested) {
-            return dir.filePath(suggested);
-        };
-        XlsFileChoice().openExisting = [this](QWidget*) { return existing; };
-        XlsFileChoice().message = [](QWidget*, const QString& text) { ADD_FAILURE() << text.toStdString(); };
-        SetDocumentOpener([this](const QString& path) {
-            opened << path;
-            return true;
-        });
-    }
     void TearDown() override {
-        XlsFileChoice() = saved;
-        SetDocumentOpener({});
+        EXPECT_TRUE(rig.messages.isEmpty()) << rig.messages.join('\n').toStdString();
         CompareFixture::TearDown();
     }
     QString Run(const std::function<void(TfmXLExpLat&)>& answer) {
@@ -55,10 +37,9 @@ protected:
         return int(opened.size()) > before ? opened.last() : QString();
     }
 
-    QTemporaryDir dir;
-    TXlsFileChoice saved;
-    QString existing;
-    QStringList opened;
+    TXlsRig rig;
+    QString& existing = rig.existing;
+    QStringList& opened = rig.opened;
 };
 
 TEST_F(LateralWorkbook, EightSheetsWithTheScreensCurvesAndQuotients) {
@@ -100,7 +81,7 @@ TEST_F(LateralWorkbook, EightSheetsWithTheScreensCurvesAndQuotients) {
             // Curve groups at B and G, quotient groups at B and F.
             const int g = 2 + 5 * k, h = 2 + 4 * k;
             EXPECT_EQ(curves.Cell(1, g).toString(), QStringLiteral("MARTIN"));
-            EXPECT_EQ(Num(curves.Cell(6, g)), 70);
+            EXPECT_EQ(XlsNumber(curves.Cell(6, g)), 70);
             EXPECT_EQ(curves.Cell(7, g).toString(), QStringLiteral("Dynamique"));
             EXPECT_EQ(curves.Cell(8, g).toString(), QStringLiteral("01/03/2025"));
             EXPECT_EQ(quotients.Cell(2, h).toString(), QStringLiteral("Anne"));
@@ -111,11 +92,11 @@ TEST_F(LateralWorkbook, EightSheetsWithTheScreensCurvesAndQuotients) {
             const auto& right = ml.View.Right.series[std::size_t(k)].points;
             ASSERT_EQ(int(left.size()), counts[k]);
             for (std::size_t p = 0; p < left.size(); ++p) {
-                EXPECT_DOUBLE_EQ(Num(curves.Cell(16 + int(p), g)), left[p].x());
-                EXPECT_NEAR(Num(curves.Cell(16 + int(p), g + 1)), left[p].y(),
+                EXPECT_DOUBLE_EQ(XlsNumber(curves.Cell(16 + int(p), g)), left[p].x());
+                EXPECT_NEAR(XlsNumber(curves.Cell(16 + int(p), g + 1)), left[p].y(),
                             1e-9 * (1 + std::fabs(left[p].y())));
                 if (p < right.size()) {
-                    EXPECT_NEAR(Num(curves.Cell(16 + int(p), g + 3)), right[p].y(),
+                    EXPECT_NEAR(XlsNumber(curves.Cell(16 + int(p), g + 3)), right[p].y(),
                                 1e-9 * (1 + std::fabs(right[p].y())));
                 }
             }
@@ -125,15 +106,15 @@ TEST_F(LateralWorkbook, EightSheetsWithTheScreensCurvesAndQuotients) {
             const int n = page->Children()[std::size_t(k)]->NbImages;
             for (int m : {1, n / 2, n}) {
                 const auto [l, r] = ml.AfficheQuotient(k + 1, 1, m);
-                EXPECT_EQ(Num(quotients.Cell(14 + m, h)), m);
-                EXPECT_DOUBLE_EQ(Num(quotients.Cell(14 + m, h + 1)), RoundedAs(l, 3)) << q << " " << m;
-                EXPECT_DOUBLE_EQ(Num(quotients.Cell(14 + m, h + 2)), RoundedAs(r, 3)) << q << " " << m;
+                EXPECT_EQ(XlsNumber(quotients.Cell(14 + m, h)), m);
+                EXPECT_DOUBLE_EQ(XlsNumber(quotients.Cell(14 + m, h + 1)), RoundedAs(l, 3)) << q << " " << m;
+                EXPECT_DOUBLE_EQ(XlsNumber(quotients.Cell(14 + m, h + 2)), RoundedAs(r, 3)) << q << " " << m;
             }
             ml.AfficheQuotient(k + 1, 0, n + 1);
             EXPECT_EQ(quotients.Cell(15 + n, h).toString(), QStringLiteral("Image globale"));
-            EXPECT_DOUBLE_EQ(Num(quotients.Cell(15 + n, h + 1)),
+            EXPECT_DOUBLE_EQ(XlsNumber(quotients.Cell(15 + n, h + 1)),
                              ml.Edit[std::size_t(2 * k)]->text().toDouble());
-            EXPECT_DOUBLE_EQ(Num(quotients.Cell(15 + n, h + 2)),
+            EXPECT_DOUBLE_EQ(XlsNumber(quotients.Cell(15 + n, h + 2)),
                              ml.Edit[std::size_t(2 * k + 1)]->text().toDouble());
         }
     }
@@ -170,10 +151,10 @@ TEST_F(LateralWorkbook, AppendingPlacesNewGroupsAfterOneEmptyColumn) {
     EXPECT_TRUE(curves.Cell(15, 6).isNull());
     EXPECT_EQ(curves.Cell(15, 7).toString(), QStringLiteral("X"));
     EXPECT_EQ(curves.Cell(1, 7).toString(), QStringLiteral("MARTIN"));
-    EXPECT_EQ(Num(curves.Cell(16, 8)), Num(curves.Cell(16, 3)));
+    EXPECT_EQ(XlsNumber(curves.Cell(16, 8)), XlsNumber(curves.Cell(16, 3)));
     EXPECT_TRUE(quotients.Cell(14, 5).isNull());
     EXPECT_EQ(quotients.Cell(14, 6).toString(), QStringLiteral("Images"));
-    EXPECT_EQ(Num(quotients.Cell(15, 7)), Num(quotients.Cell(15, 3)));
+    EXPECT_EQ(XlsNumber(quotients.Cell(15, 7)), XlsNumber(quotients.Cell(15, 3)));
     EXPECT_EQ(ml.cbGraph->currentIndex(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "analyses/zonexls.h"
 #include "common/openpyxl_reader.h"
+#include "common/xls_rig.h"
 #include "exchange/xlexp.h"
 
 #include <QTemporaryDir>
@@ -22,23 +23,15 @@ protected:
         });
     }
     void TearDown() override {
-        XlsFileChoice() = saved;
-        SetDocumentOpener({});
         xl.reset();
         ZoneDb::TearDown();
     }
     std::unique_ptr<TfmXLExp> xl;
-    TXlsFileChoice saved = XlsFileChoice();
+    TXlsRig rig;
 };
 
 TEST_F(ZonePatientSheet, FirstSheetIsTheMeasurementWorkbooksPatientSheet) {
-    QTemporaryDir dir;
-    XlsFileChoice().saveNew = [&](QWidget*, const QString& name) { return dir.filePath(name); };
-    QStringList opened;
-    SetDocumentOpener([&](const QString& path) {
-        opened << path;
-        return true;
-    });
+    const QStringList& opened = rig.opened;
     SaveDynamic(30, 28);
     Open();
     ShowZones(C_ANA_10);
