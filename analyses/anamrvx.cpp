@@ -256,6 +256,8 @@ void TfmAnaMrvx::AddSeries(int kelserie) {
 }
 
 void TfmAnaMrvx::showCurves() {
+    // The image shown is marked on the curves (the host's curve cursor).
+    View.Curves.marker = WalkCurveMarker(View.Curves, Host.CurImage);
     auto chart = MakeCurveChart(View.Curves);
     SetGraphColor(*chart, ColorTheme[1], ColorTheme[3]);
     ShowChart(chart1, std::move(chart));
@@ -295,6 +297,7 @@ void TfmAnaMrvx::Draw(int curImage) {
         curImage > n || curImage < 1 ? gAcqTrack->SampleMax.get() : &gAcqTrack->SampleList[curImage - 1];
     imColor->setVisible(globalDrawMode != DrawModeISO && globalDrawMode != DrawModeTrace);
     PaintPicture(paintTrack(curImage, PaintOptions(true)));
+    if (View.Curves.marker != WalkCurveMarker(View.Curves, Host.CurImage)) showCurves();
 }
 
 void TfmAnaMrvx::DrawDynamicView() {

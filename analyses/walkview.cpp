@@ -104,6 +104,11 @@ QString WalkCadenceText(float cadence) {
 
 // --- Curves -------------------------------------------------------------------------------------
 
+int WalkCurveMarker(const TCurveData& curves, int curImage) {
+    const int n = curves.series.empty() ? 0 : int(curves.series.front().points.size());
+    return curImage >= 1 && curImage <= n ? curImage - 1 : -1;
+}
+
 TCurveData WalkCurves(int kelserie, const TWalkResults& r, int freq, const TWalkCurveOptions& o) {
     TCurveData d;
     switch (kelserie) {

@@ -72,6 +72,9 @@ struct TWalkCurveOptions {
 // right curves (one point per image) and, for forces and surfaces, their sum; left axis up to
 // 1.1 x the largest ordinate.
 TCurveData WalkCurves(int kelserie, const TWalkResults& r, int freq, const TWalkCurveOptions& o);
+// The point of the curves marked for image `curImage` (the host's curve cursor): curImage - 1
+// while it has a point on the first curve, else -1 (the maximum image is not marked).
+int WalkCurveMarker(const TCurveData& curves, int curImage);
 
 // --- Spatio-temporal table ----------------------------------------------------------------------
 

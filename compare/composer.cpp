@@ -6,11 +6,14 @@
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/records/docs.h"
+#include "app/records/loadmesure.h"
 #include "compare/compchild.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/drawcontext.h"
 #include "model/palette.h"
+#include "model/respression.h"
+#include "model/rounding.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
@@ -124,6 +127,13 @@ TDrawModes ModeOfPrintType(int printType) {
     }
 }
 
+// Posture and walkway pictures: 500 wide, rows x 500 / columns high, rounded.
+int ProportionalHeight(const TSample* m, int w) {
+    return m && m->NbrCptX > 0 && m->NbrCptY > 0
+               ? int(vantri::RoundHalfEven(double(w) * m->NbrCptY / m->NbrCptX))
+               : w;
+}
+
 const TSample* MaxImageOf(const TAcquisition& acq, TTypeAcq kind) {
     if (kind == taStatic) return static_cast<const TAcqStatique&>(acq).sample.get();
     if (auto* r = dynamic_cast<const TAcqRecording*>(&acq)) return r->SampleMax.get();
@@ -164,9 +174,7 @@ QImage CellFootprint(const TAcquisition& acq, TTypeAcq kind, int printType) {
     }
     case taPosturo: {
         const auto& a = static_cast<const TAcqPosturo&>(acq);
-        const TSample* m = a.SampleMax.get();
-        const int h = m && m->NbrCptX > 0 ? w * m->NbrCptY / m->NbrCptX : w;
-        img = QImage(w, h, QImage::Format_RGB32);
+        img = QImage(w, ProportionalHeight(a.SampleMax.get(), w), QImage::Format_RGB32);
         img.fill(back);
         TPictureOptions o;
         o.DrawMode = mode;
@@ -178,7 +186,7 @@ QImage CellFootprint(const TAcquisition& acq, TTypeAcq kind, int printType) {
     }
     case taMarvex: {
         const auto& t = static_cast<const TAcqTrack&>(acq);
-        img = QImage(w, w, QImage::Format_RGB32);
+        img = QImage(w, ProportionalHeight(t.SampleMax.get(), w), QImage::Format_RGB32);
         img.fill(back);
         TWalkPaintOptions o;
         o.Picture.DrawMode = mode;
@@ -211,6 +219,33 @@ QImage CellFootprint(const TAcquisition& acq, TTypeAcq kind, int printType) {
     return img;
 }
 
+namespace {
+
+constexpr int kGraphW = TfmCompChild::kPrintWidth, kGraphH = kGraphW * 248 / 352;
+
+// A chart drawn into r of the picture and framed by a one-pixel rectangle along its edges.
+void FramedChart(QPainter& p, const QRect& r, const TCurveData& data) {
+    p.drawImage(r, CurvePicture(data, r.size()));
+    p.setPen(Qt::black);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+// One chart over the whole picture, or two, the first in the upper half.
+QImage ChartsPicture(const TCurveData& first, const TCurveData* second) {
+    QImage img(kGraphW, kGraphH, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    if (second) {
+        FramedChart(p, {0, 0, kGraphW, kGraphH / 2}, first);
+        FramedChart(p, {0, kGraphH / 2, kGraphW, kGraphH / 2}, *second);
+    } else {
+        FramedChart(p, {0, 0, kGraphW, kGraphH}, first);
+    }
+    return img;
+}
+
+} // namespace
+
 QImage CellGraphs(const TAcqDynamique& acq, int poids, int printType) {
     // The per-frame results of this measurement, computed afresh for the cell.
     std::vector<TResultGlo> left, right;
@@ -223,36 +258,51 @@ QImage CellGraphs(const TAcqDynamique& acq, int poids, int printType) {
     TDynCurveOptions o;
     const int graph = printType - tpForce; // forces .. synthesis 2, in the order of TDynGraph
     const TDynCurves curves = BuildDynCurves(graph, acq, left, right, o, forceMax);
-    constexpr int w = TfmCompChild::kPrintWidth, h = w * 248 / 352;
-    const auto framed = [](QPainter& p, const QRect& r, const TCurveData& data) {
-        p.drawImage(r, CurvePicture(data, r.size()));
-        p.setPen(Qt::black);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-    };
     if (graph == dgSynthese2) {
+        constexpr int w = kGraphW, h = kGraphH;
         QImage img(2 * w, h, QImage::Format_RGB32);
         img.fill(Qt::white);
         QPainter p(&img);
         // Force upper left, surface upper right, maximum pressure lower left, mean lower right.
-        framed(p, {0, 0, w, h / 2}, curves.Synthese2[0]);
-        framed(p, {w, 0, w, h / 2}, curves.Synthese2[1]);
-        framed(p, {0, h / 2, w, h / 2}, curves.Synthese2[3]);
-        framed(p, {w, h / 2, w, h / 2}, curves.Synthese2[2]);
+        FramedChart(p, {0, 0, w, h / 2}, curves.Synthese2[0]);
+        FramedChart(p, {w, 0, w, h / 2}, curves.Synthese2[1]);
+        FramedChart(p, {0, h / 2, w, h / 2}, curves.Synthese2[3]);
+        FramedChart(p, {w, h / 2, w, h / 2}, curves.Synthese2[2]);
         return img;
     }
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    framed(p, {0, 0, w, h / 2}, curves.grX);
-    framed(p, {0, h / 2, w, h / 2}, curves.grY);
-    return img;
+    return ChartsPicture(curves.grX, &curves.grY);
+}
+
+QImage CellPostureGraphs(const TAcqPosturo& acq, int printType) {
+    if (printType != tpDev && printType != tpInsta) return {};
+    TPostureCurves c =
+        printType == tpInsta ? InstabilityCurves(acq, TPostureCurveOptions{}) : DeviationCurves(acq, {});
+    // No current image in a cell: no cursor.
+    c.grX.marker = c.grY.marker = -1;
+    if (c.grX.series.empty()) return {};
+    return printType == tpInsta ? ChartsPicture(c.grX, nullptr) : ChartsPicture(c.grX, &c.grY);
+}
+
+QImage CellWalkGraph(const TAcqTrack& acq, int poids, int printType) {
+    const int kind = printType == tpSuper1 ? 0 : printType - tpForce;
+    if (kind < 0 || kind > 3) return {};
+    const TWalkResults r = FillResTrack(acq.SampleList, poids);
+    if (r.nbFullFeet == 0) return {};
+    return ChartsPicture(WalkCurves(kind, r, acq.Freq, TWalkCurveOptions{}), nullptr);
 }
 
 void PreparePrint(TPrintBox& cell) {
     if (!cell.Filled || !cell.Acq) return;
-    if (cell.PrintType >= tpForce && cell.PrintType <= tpSuper2 && cell.TypeAcq == taDynamic) {
-        QImage img = CellGraphs(static_cast<const TAcqDynamique&>(*cell.Acq), cell.Poids, cell.PrintType);
-        if (!img.isNull()) cell.Picture = img;
+    const int t = cell.PrintType;
+    QImage graph;
+    if (t >= tpForce && t <= tpSuper2 && cell.TypeAcq == taDynamic)
+        graph = CellGraphs(static_cast<const TAcqDynamique&>(*cell.Acq), cell.Poids, t);
+    else if (((t >= tpForce && t <= tpPmax) || t == tpSuper1) && cell.TypeAcq == taMarvex)
+        graph = CellWalkGraph(static_cast<const TAcqTrack&>(*cell.Acq), cell.Poids, t);
+    else if ((t == tpDev || t == tpInsta) && cell.TypeAcq == taPosturo)
+        graph = CellPostureGraphs(static_cast<const TAcqPosturo&>(*cell.Acq), t);
+    if (!graph.isNull()) {
+        cell.Picture = graph;
         return;
     }
     if (cell.PrintType >= tpCarto && cell.PrintType <= tpRisk) {
@@ -261,30 +311,67 @@ void PreparePrint(TPrintBox& cell) {
     }
 }
 
-std::vector<QString> CellResultLines(const TPrintBox& cell) {
-    std::vector<QString> lines;
-    if (!cell.Acq) return lines;
-    const auto line = [&](const QString& caption, const TSample* s, int sommeMax) {
-        if (!s) return;
-        const auto t = CompFigureTexts(CompSummary(s, cell.Poids, sommeMax));
-        lines.push_back(caption + t[0] + QStringLiteral("  ") + t[1] + QStringLiteral("  ") + t[2]);
+TCellResults CellPodoResults(const TPrintBox& cell) {
+    TCellResults out;
+    if (!cell.Acq) return out;
+    const std::uint16_t poids = std::uint16_t(std::clamp(cell.Poids, 0, 65535));
+    const auto surf = [](double cm2) {
+        return QString::asprintf(qPrintable(lSurfFormat), cm2 * CoeffUnitSurface);
     };
-    switch (cell.TypeAcq) {
-    case taDynamic: {
+    const auto whole = [](double v) { return QString::number(vantri::RoundHalfEven(v)); };
+    if (cell.TypeAcq == taDynamic) {
         const auto& d = static_cast<const TAcqDynamique&>(*cell.Acq);
-        line(QStringLiteral("Gauche : "), d.SampleMaxLeft.get(), d.SommeMax);
-        line(QStringLiteral("Droit : "), d.SampleMaxRight.get(), d.SommeMax);
-        break;
+        const float bin = d.coefPoids != 0 ? float(cell.Poids) / float(d.coefPoids) : 0.009f;
+        out.dynamic = true;
+        for (const auto& [foot, s] : {std::pair{QStringLiteral("PG"), d.SampleMaxLeft.get()},
+                                      std::pair{QStringLiteral("PD"), d.SampleMaxRight.get()}}) {
+            if (!s || s->NbrCptX == 0 || s->NbrCptY == 0) continue;
+            TResPression r(s);
+            r.ComputeRaw({0, 0, s->NbrCptX - 1, s->NbrCptY - 1});
+            r.ComputePressionsDyn(poids, d.SommeMax, bin);
+            const auto pressure = [](double v) {
+                return QString::asprintf(qPrintable(lPressureFormat), v * CoeffUnitPressure) +
+                       QLatin1Char(' ') + Msg_UnitPressure;
+            };
+            out.values[QStringLiteral("Surf") + foot] = surf(r.Surface) + QLatin1Char(' ') + Msg_UnitSurface;
+            out.values[QStringLiteral("Pmoy") + foot] = pressure(r.MoyennePression);
+            out.values[QStringLiteral("Pmax") + foot] = pressure(r.MaxVal);
+        }
+        return out;
     }
-    case taStatic:
-        line({}, MaxImageOf(*cell.Acq, taStatic), 0);
-        break;
-    default:
-        if (auto* r = dynamic_cast<const TAcqRecording*>(cell.Acq.get()))
-            line({}, r->SampleMax.get(), r->SommeMax);
-        break;
+    if (cell.TypeAcq != taStatic && cell.TypeAcq != taPosturo) return out;
+    const TSample* s = MaxImageOf(*cell.Acq, cell.TypeAcq);
+    if (!s || s->NbrCptX == 0 || s->NbrCptY == 0) return out;
+    TResPression hg, hd, bg, bd;
+    try {
+        TResPression::ComputeCadrans(*s, s->NbrCptX / 2, s->NbrCptY / 2, hg, hd, bg, bd);
+    } catch (const ZoneSummaryError&) {
+        return out;
     }
-    return lines;
+    for (const auto& [foot, front, back] :
+         {std::tuple{QStringLiteral("PG"), &hg, &bg}, std::tuple{QStringLiteral("PD"), &hd, &bd}}) {
+        out.values[QStringLiteral("SurfAv") + foot] = surf(front->Surface);
+        out.values[QStringLiteral("ThrustAv") + foot] = whole(front->Thrust);
+        out.values[QStringLiteral("RepartAv") + foot] = whole(front->Distrib);
+        out.values[QStringLiteral("SurfAr") + foot] = surf(back->Surface);
+        out.values[QStringLiteral("ThrustAr") + foot] = whole(back->Thrust);
+        out.values[QStringLiteral("RepartAr") + foot] = whole(back->Distrib);
+        out.values[QStringLiteral("Surf") + foot] = surf(front->Surface + back->Surface);
+        out.values[QStringLiteral("Thrust") + foot] = whole(front->Thrust + back->Thrust);
+        out.values[QStringLiteral("Poids") + foot] =
+            QString::asprintf("%.0f", cell.Poids * (front->Thrust + back->Thrust) / 100.0);
+    }
+    // The whole image: static against its own raw sum, posture against the measurement's.
+    TResPression g(s);
+    g.ComputeRaw({0, 0, s->NbrCptX - 1, s->NbrCptY - 1});
+    const int sommeMax = cell.TypeAcq == taStatic ? int(g.SommePressionRaw)
+                                                  : static_cast<const TAcqPosturo&>(*cell.Acq).SommeMax;
+    g.ComputePressions(poids, sommeMax, 0);
+    out.values[QStringLiteral("Glob")] = QString::asprintf(
+        "S=%.0f %s  %s=%.0f %s  %s=%.0f %s", g.Surface * CoeffUnitSurface, qPrintable(Msg_UnitSurface),
+        "P.Max", g.MaxVal * CoeffUnitPressure, qPrintable(Msg_UnitPressure), "P.Moy",
+        g.MoyennePression * CoeffUnitPressure, qPrintable(Msg_UnitPressure));
+    return out;
 }
 
 std::vector<QString> CellPosturoLines(const TPrintBox& cell) {
@@ -303,6 +390,12 @@ std::vector<QString> CellPosturoLines(const TPrintBox& cell) {
     for (std::size_t i = 0; i < rows.size(); ++i)
         lines.push_back(QString::fromUtf8(rows[i].first) + QLatin1Char(' ') + row[i] +
                         (row[i] == QStringLiteral("#") ? QString() : QLatin1Char(' ') + *rows[i].second));
+    // The mean position, in the display length unit.
+    const TResPost& r = static_cast<const TAcqPosturo&>(*cell.Acq).Res;
+    for (const auto& [caption, v] : {std::pair{"X moy. :", r.XAvg}, std::pair{"Y moy. :", r.YAvg}})
+        lines.push_back(QString::fromLatin1(caption) + QLatin1Char(' ') +
+                        QString::asprintf(qPrintable(lFieldFormat), double(v) * CoeffPathLen) +
+                        QLatin1Char(' ') + Msg_UnitPathLen);
     return lines;
 }
 
@@ -313,6 +406,72 @@ namespace {
 constexpr std::array<QPointF, NB_CADRES> RegionPos{
     {{15, 152}, {370, 152}, {15, 403}, {370, 403}, {15, 654}, {370, 654}}};
 constexpr double WIDTH_1 = 352, WIDTH_2 = 707, kBlockH = 230;
+
+// The podometric block of a cell: for a static or posture image the quadrant table ("_R22S"
+// labels), for a dynamic one the two feet's figures ("_R22D" labels).
+void AddPodoBlock(TReportBand& d, const TCellResults& res, QPointF at, const QString& num) {
+    d.Add(TextItem(QStringLiteral("ppR22Caption") + num, {at.x(), at.y(), WIDTH_1, 18},
+                   QStringLiteral("Résultats Podo"), 10, true));
+    const auto value = [&res](const QString& key) {
+        const auto it = res.values.find(key);
+        return it == res.values.end() ? QString() : it->second;
+    };
+    const double rowH = 16, top = at.y() + 20;
+    if (res.dynamic) {
+        const double capW = 70, colW = (WIDTH_1 - capW) / 3;
+        const QString heads[3] = {QStringLiteral("Surface"), QStringLiteral("P.Moy"),
+                                  QStringLiteral("P.Max")};
+        for (int k = 0; k < 3; ++k)
+            d.Add(TextItem(QStringLiteral("ppR22DHead%1_%2").arg(k).arg(num),
+                           {at.x() + capW + k * colW, top, colW, rowH}, heads[k], 8, true, Qt::AlignCenter));
+        const std::pair<const char*, const char*> feet[2] = {{"PG", "Gauche"}, {"PD", "Droit"}};
+        for (int f = 0; f < 2; ++f) {
+            const double y = top + (f + 1) * rowH;
+            d.Add(TextItem(QStringLiteral("ppR22DFoot%1_%2").arg(f).arg(num), {at.x(), y, capW, rowH},
+                           QString::fromLatin1(feet[f].second), 8, true));
+            int k = 0;
+            for (const char* q : {"Surf", "Pmoy", "Pmax"}) {
+                const QString key = QLatin1String(q) + QLatin1String(feet[f].first);
+                d.Add(TextItem(QStringLiteral("pp") + key + QStringLiteral("_R22D") + num,
+                               {at.x() + capW + k++ * colW, y, colW, rowH}, value(key), 8, false,
+                               Qt::AlignCenter));
+            }
+        }
+        return;
+    }
+    const double capW = 92, colW = (WIDTH_1 - capW) / 4;
+    const QString heads[4] = {QStringLiteral("Surface (%1)").arg(Msg_UnitSurface),
+                              QStringLiteral("Appui (%)"), QStringLiteral("Répart. (%)"),
+                              QStringLiteral("Poids (kg)")};
+    for (int k = 0; k < 4; ++k)
+        d.Add(TextItem(QStringLiteral("ppR22SHead%1_%2").arg(k).arg(num),
+                       {at.x() + capW + k * colW, top, colW, rowH}, heads[k], 8, true, Qt::AlignCenter));
+    // Rows: front, back and whole foot, left then right; columns surface, share, split, weight.
+    const struct {
+        const char* caption;
+        const char* keys[4];
+    } rows[] = {{"Avant G", {"SurfAvPG", "ThrustAvPG", "RepartAvPG", nullptr}},
+                {"Arrière G", {"SurfArPG", "ThrustArPG", "RepartArPG", nullptr}},
+                {"Pied G", {"SurfPG", "ThrustPG", nullptr, "PoidsPG"}},
+                {"Avant D", {"SurfAvPD", "ThrustAvPD", "RepartAvPD", nullptr}},
+                {"Arrière D", {"SurfArPD", "ThrustArPD", "RepartArPD", nullptr}},
+                {"Pied D", {"SurfPD", "ThrustPD", nullptr, "PoidsPD"}}};
+    double y = top;
+    int r = 0;
+    for (const auto& row : rows) {
+        y += rowH;
+        d.Add(TextItem(QStringLiteral("ppR22SRow%1_%2").arg(r++).arg(num), {at.x(), y, capW, rowH},
+                       QString::fromUtf8(row.caption), 8, true));
+        for (int k = 0; k < 4; ++k)
+            if (row.keys[k])
+                d.Add(TextItem(QStringLiteral("pp") + QLatin1String(row.keys[k]) + QStringLiteral("_R22S") +
+                                   num,
+                               {at.x() + capW + k * colW, y, colW, rowH}, value(QLatin1String(row.keys[k])),
+                               8, false, Qt::AlignCenter));
+    }
+    d.Add(TextItem(QStringLiteral("ppGlob_R22S") + num, {at.x(), y + rowH + 4, WIDTH_1, rowH}, value("Glob"),
+                   8));
+}
 
 } // namespace
 
@@ -382,6 +541,15 @@ TReport MiseEnPlaceCadres(TComposer& composer, const TReportData& practice, cons
                 d.Add(PictureItem(QStringLiteral("ppImg") + num, {at.x() + 53, at.y(), 246, kBlockH},
                                   c.Picture));
             }
+            // The surface and pressure labels of the block and their captions stay hidden.
+            for (const char* label : {"Surf", "Pmoy", "Pmax"})
+                for (const QString& name : {QStringLiteral("pp%1%2").arg(QLatin1String(label), num),
+                                            QStringLiteral("pp%1Cap%2").arg(QLatin1String(label), num)}) {
+                    TReportItem hidden =
+                        TextItem(name, {at.x(), at.y() + kBlockH - 16, 80, 14}, QString(), 8);
+                    hidden.visible = false;
+                    d.Add(hidden);
+                }
             place(QStringLiteral("ppRPied"), n, title);
         } else if (t >= tpNotePat && t <= tpPerso2) {
             const double w = c.Size == 2 ? WIDTH_2 : WIDTH_1;
@@ -391,20 +559,21 @@ TReport MiseEnPlaceCadres(TComposer& composer, const TReportData& practice, cons
             d.Add(MemoItem(QStringLiteral("ppNote") + num, {at.x() + 5, at.y() + 5, w - 10, kBlockH - 10},
                            c.Note, 9));
             place(QStringLiteral("ppR"), n, t >= tpPerso1 ? QString() : title);
-        } else if (t == tpResPodo || t == tpResPost) {
-            const auto lines = t == tpResPodo ? CellResultLines(c) : CellPosturoLines(c);
+        } else if (t == tpResPodo) {
+            AddPodoBlock(d, CellPodoResults(c), at, num);
+            place(QStringLiteral("ppR22"), n, title);
+        } else if (t == tpResPost) {
+            const auto lines = CellPosturoLines(c);
             d.Add(TextItem(QStringLiteral("ppR22Caption") + num, {at.x(), at.y(), WIDTH_1, 18},
-                           t == tpResPodo ? QStringLiteral("Résultats Podo")
-                                          : QStringLiteral("Résultats Posturo"),
-                           10, true));
+                           QStringLiteral("Résultats Posturo"), 10, true));
             double y = at.y() + 24;
             int k = 0;
             for (const QString& l : lines) {
-                d.Add(TextItem(QStringLiteral("ppGlob%1_%2").arg(num).arg(k++), {at.x(), y, WIDTH_1, 16}, l,
+                d.Add(TextItem(QStringLiteral("ppR22P%1_%2").arg(num).arg(k++), {at.x(), y, WIDTH_1, 16}, l,
                                8));
                 y += 18;
             }
-            place(QStringLiteral("ppR22"), n, title);
+            place(QStringLiteral("ppR22P"), n, title);
         } else if ((t >= tpForce && t <= tpSuper2) || t == tpDev || t == tpInsta || t == tpPhoto) {
             d.Add(PictureItem(QStringLiteral("ppPict") + num, {at.x(), at.y(), WIDTH_1, kBlockH}, c.Picture));
             place(QStringLiteral("ppRBmp"), n, t == tpPhoto ? QString() : title);
@@ -462,6 +631,35 @@ std::unique_ptr<TVignette> VignetteFromChild(TfmCompChild& child, TF_Data& data)
     }
     v->Picture = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
     child.ImagePaint(v->Picture, false);
+    return v;
+}
+
+std::unique_ptr<TVignette> VignetteFromCursor(TF_Data& data, const QImage& picture) {
+    if (!data.tMes->Active() || data.tMes->RecNo() < 0) return nullptr;
+    auto v = std::make_unique<TVignette>();
+    v->IdMes = data.tMes->KeyValue().toInt();
+    v->IdExa = data.tExa->RecNo() >= 0 ? data.tExa->KeyValue().toInt() : 0;
+    v->IdPat = data.tPat->RecNo() >= 0 ? data.tPat->KeyValue().toInt() : 0;
+    TDataRow* saved = gTblAcquisition;
+    gTblAcquisition = data.tMes.get();
+    try {
+        v->Acq = std::shared_ptr<const TAcquisition>(TgAcquisition::GetAcqFromDB());
+    } catch (...) {
+        gTblAcquisition = saved;
+        throw;
+    }
+    gTblAcquisition = saved;
+    v->TypeAcq = MeasurementKind(*v->Acq);
+    v->Header = ReadReportData(data);
+    v->Poids = data.tExa->RecNo() >= 0 ? data.tExa->AsInteger(QStringLiteral("POIDS")) : 0;
+    const QVariant h = data.tMes->FieldByName(QStringLiteral("HEURE"));
+    v->Titre =
+        VignetteTitle(CompTypeText(v->TypeAcq), v->Header.dateExa.toString(QStringLiteral("dd/MM/yyyy")),
+                      h.toTime().isValid() ? h.toTime().toString(QStringLiteral("HH:mm:ss")) : h.toString());
+    // The browser's picture, 140 pixels on its longer side.
+    v->Picture = picture.isNull() ? QImage(140, 140, QImage::Format_RGB32)
+                                  : picture.scaled(140, 140, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (picture.isNull()) v->Picture.fill(Qt::white);
     return v;
 }
 

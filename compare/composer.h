@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -141,16 +142,37 @@ class TAcqDynamique;
 // over the right foot's; synthesis 2 is twice as wide with its four charts in quarters.
 QImage CellGraphs(const TAcqDynamique& acq, int poids, int printType);
 
+class TAcqPosturo;
+// The graph picture of a posture cell: deviations (two charts, the lateral over the
+// antero-posterior one) or instability (one chart), 500 x 352, from the posture screen's curve
+// builders.
+QImage CellPostureGraphs(const TAcqPosturo& acq, int printType);
+class TAcqTrack;
+// The graph picture of a walkway cell (forces, surfaces, mean or maximum pressures; synthesis 1
+// as forces): the walkway screen's curves of the measurement, one chart of 500 x 352.
+QImage CellWalkGraph(const TAcqTrack& acq, int poids, int printType);
+
 // PreparePrint: renders the cell's picture from its measurement where its kind has a
-// preparation (footprints); other kinds keep the picture placed.
+// preparation (footprints, graphs); other kinds keep the picture placed.
 void PreparePrint(TPrintBox& cell);
 
-// The results texts of a "Podo" cell: surface, maximum and mean pressure per image (static,
-// posture: the image; dynamic: left then right foot's maximum image).
-std::vector<QString> CellResultLines(const TPrintBox& cell);
+// The texts of a "Podo" results block by label name. Static and posture (the image, or the
+// posture measurement's maximum image, split into quadrants at its middle column and row):
+// "SurfAvPG", "ThrustAvPG", "RepartAvPG" (front left surface, load share, front/back split),
+// "SurfArPG", "ThrustArPG", "RepartArPG" (back left), "SurfPG", "ThrustPG", "PoidsPG" (left foot
+// surface, share and weight), the same with "PD" for the right foot, and "Glob" (surface,
+// maximum and mean pressure of the whole image). Dynamic: "SurfPG", "PmoyPG", "PmaxPG" and
+// "SurfPD", "PmoyPD", "PmaxPD" of each foot's maximum image with their units. Empty for
+// another kind or without image.
+struct TCellResults {
+    bool dynamic = false;
+    std::map<QString, QString> values;
+};
+TCellResults CellPodoResults(const TPrintBox& cell);
 
 // The rows of a "Posturo" results cell (caption, value and unit) from the posture screen's
-// trace results of its measurement; empty for another kind.
+// trace results of its measurement, then the mean position "X moy. :" and "Y moy. :"; empty
+// for another kind.
 std::vector<QString> CellPosturoLines(const TPrintBox& cell);
 
 // The composed report "ppPizza" of page 1 (MiseEnPlaceCadres): practice header, the
@@ -169,6 +191,11 @@ class TfmCompChild;
 // the patient and examination cursors are not moved); a 140-pixel picture painted by the
 // child. Throws what reading the measurement throws.
 std::unique_ptr<TVignette> VignetteFromChild(TfmCompChild& child, TF_Data& data);
+// CreateVignette's thumbnail of the measurement at the database cursor (the current PATIENT,
+// EXAMEN and MESURE rows): its keys, kind and texts, a fresh copy of the measurement, and the
+// browser's preview picture reduced to 140 pixels on its longer side. Throws what reading the
+// measurement throws; null without a current measurement row.
+std::unique_ptr<TVignette> VignetteFromCursor(TF_Data& data, const QImage& picture);
 // InitRapport: the thumbnails rebuilt from the comparison children in order, the cells
 // emptied, the first thumbnail selected.
 void InitRapport(TComposer& composer, const std::vector<TfmCompChild*>& children, TF_Data& data);

@@ -56,7 +56,7 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     B_Add = new QToolButton(this);
     B_Add->setObjectName(QStringLiteral("B_Add"));
     B_Add->setText(QStringLiteral("Ajouter"));
-    B_Add->setEnabled(false); // the browser's choice for the composer is not wired yet
+    B_Add->setEnabled(false); // enabled once the browser is wired (ChooseMeasurement)
     lstVignettes = new QListWidget(this);
     lstVignettes->setObjectName(QStringLiteral("lstVignettes"));
     lstVignettes->setViewMode(QListView::IconMode);
@@ -197,6 +197,7 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
             [this](QTreeWidgetItem* i) { ItemDoubleClicked(i); });
     connect(TVGlob, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* i) { ItemDoubleClicked(i); });
+    connect(B_Add, &QToolButton::clicked, this, [this] { B_AddClick(); });
     connect(B_RAZ, &QToolButton::clicked, this, [this] { RAZ(); });
     connect(B_Photo, &QToolButton::clicked, this, [this] { InsertImage(); });
     connect(B_Print, &QToolButton::clicked, this, [this] { Print(); });
@@ -229,6 +230,26 @@ void TfmRapport::InitRapport(const std::vector<TfmCompChild*>& children) {
     RefreshCells();
 }
 
+void TfmRapport::B_AddClick() {
+    QImage picture;
+    if (!ChooseMeasurement || !ChooseMeasurement(picture)) return;
+    std::unique_ptr<TVignette> v;
+    try {
+        v = VignetteFromCursor(data_, picture);
+    } catch (const std::exception&) {
+        return; // a measurement that cannot be read gives no thumbnail
+    }
+    if (!v) return;
+    CreateVignette(std::move(v));
+    B_Photo->setEnabled(true);
+}
+
+void TfmRapport::CreateVignette(std::unique_ptr<TVignette> v) {
+    lstVignettes->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(v->Picture)), v->Titre));
+    Composer.AddVignette(std::move(v));
+    SelectVignette(Composer.mesureActive);
+}
+
 void TfmRapport::MajPrintSel(TTypeAcq kind) {
     const auto enable = [](QTreeWidgetItem* i, bool on) {
         if (!i) return;
@@ -251,9 +272,8 @@ void TfmRapport::MajPrintSel(TTypeAcq kind) {
     enable(GlobalItem(tpGraphPost), kind == taPosturo);
     for (int t = tpForce; t <= tpSuper2; ++t)
         enable(GlobalItem(t), kind == taDynamic);
-    // The posture graphs are not prepared yet: their items stay disabled.
     for (int t : {tpDev, tpInsta})
-        enable(GlobalItem(t), false);
+        enable(GlobalItem(t), kind == taPosturo);
     // The posture results are read from a posture measurement only.
     enable(GlobalItem(tpResPost), kind == taPosturo);
 }
@@ -300,6 +320,8 @@ void TfmRapport::ItemDoubleClicked(QTreeWidgetItem* item) {
         TPrintBox& c = Composer.lstCadre[std::size_t(at)];
         c.Note = type == tpPerso1 || type == tpPerso2 ? note : CellStoredNote(data_, c);
         c.Label = v->Titre + QLatin1Char('\r') + item->parent()->text(0) + QLatin1Char(' ') + item->text(0);
+        // The mock-up shows a graph item's own graphs.
+        if ((type >= tpForce && type <= tpSuper2) || type == tpDev || type == tpInsta) PreparePrint(c);
     }
     RefreshCells();
 }
@@ -410,7 +432,11 @@ void TfmRapport::RefreshCells() {
             pm.fill(Qt::white);
             QPainter p(&pm);
             p.setPen(Qt::black);
-            const QRect text(2, 2, pm.width() - 4, 28);
+            // As many lines as the wrapped title takes, at most half the cell.
+            const QRect room(2, 2, pm.width() - 4, pm.height() / 2);
+            const QRect wrapped =
+                p.fontMetrics().boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, c.Label);
+            const QRect text(2, 2, pm.width() - 4, std::clamp(wrapped.height(), 28, room.height()));
             p.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, c.Label);
             const QRect area(2, text.bottom() + 2, pm.width() - 4, pm.height() - text.bottom() - 6);
             const QSize ps = c.Picture.size().scaled(area.size(), Qt::KeepAspectRatio);

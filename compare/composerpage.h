@@ -36,6 +36,11 @@ public:
     void MajPrintSel(TTypeAcq kind);
     // Selects thumbnail i.
     void SelectVignette(int i);
+    // "Ajouter": the measurement browser in its comparison mode (ChooseMeasurement); after a
+    // choice, a thumbnail of the measurement at the database cursor with the browser's picture.
+    void B_AddClick();
+    // Appends a thumbnail, shows it and selects it.
+    void CreateVignette(std::unique_ptr<TVignette> v);
     // Thumbnail "Supprimer".
     void DeleteVignette(int i);
     // Double-click on an item of either list (footprint items read their check box).
@@ -67,6 +72,10 @@ public:
     QToolButton* B_Photo;
     QToolButton* B_Print;
 
+    // Opens the measurement browser in its comparison mode; true after OK, with the browser's
+    // preview picture (the database cursor then stands on the chosen rows). Unset: "Ajouter"
+    // stays disabled.
+    std::function<bool(QImage& picture)> ChooseMeasurement;
     // The free-text dialog ("Saisissez votre texte"); false when cancelled.
     std::function<bool(QString& text)> AskText;
     // The picture-open dialog; empty when cancelled.

@@ -81,6 +81,16 @@ void RegisterCompareForms() {
         auto* page = new TfmRapport(*F_Data, &main);
         fmRapport = page;
         main.DockPage(kPageRapport, page);
+        // "Ajouter" chooses a measurement in the browser's comparison mode.
+        page->ChooseMeasurement = [](QImage& picture) {
+            if (!fmLoad) return false;
+            fmLoad->OnCompare = true;
+            const bool chosen = fmLoad->exec() == QDialog::Accepted;
+            fmLoad->OnCompare = false;
+            if (chosen) picture = fmLoad->Picture();
+            return chosen;
+        };
+        page->B_Add->setEnabled(fmLoad != nullptr);
         page->ShowMessage = [&main](const QString& m) {
             if (main.ShowMessage) main.ShowMessage(m);
         };

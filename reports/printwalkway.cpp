@@ -6,12 +6,19 @@
 #include "analyses/spaciotemp.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
+#include "app/db/datatable.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
+#include "model/canvas.h"
 #include "model/color.h"
+#include "model/drawcontext.h"
+#include "model/helpers.h"
+#include "model/medlat.h"
 #include "model/palette.h"
+#include "model/resdyn.h"
 #include "model/restrack.h"
+#include "model/sampledraw.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
 #include "reports/reportrender.h"
@@ -20,6 +27,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QtCharts/QChartView>
 
@@ -31,6 +39,8 @@ QString tr(const char* text) {
 
 // Logical size at which the curves are laid out for the report (about twice the picture).
 constexpr QSize kCurve(940, 174);
+// Logical size of a medio-lateral chart (about twice its picture).
+constexpr QSize kMedLatChart(560, 360);
 
 } // namespace
 
@@ -224,7 +234,66 @@ TReport BuildSynthMrvx(const TWalkSynthesisView& view, const TReportData& data,
     for (int n = 0; n < 4; ++n)
         CopyChart(page.print, r.Item(p + "Graph" + QString::number(n)), view.graphs[std::size_t(n)]);
     r.Item(p + "Memo").text = view.notes;
+    for (int foot = 0; foot < 2; ++foot) {
+        const std::size_t f = std::size_t(foot);
+        const QString side = foot == 0 ? QStringLiteral("G") : QStringLiteral("D");
+        r.Item(p + "MedLatImg" + side).picture = view.medLat.pictures[f];
+        const TCurveData& chart = view.medLat.charts[f];
+        r.Item(p + "MedLatChart" + side).picture =
+            chart.series.empty() ? QImage() : CurvePicture(chart, kMedLatChart, chart.series.front().color);
+        r.Item(p + "IndiceLMVal" + side).text = view.medLat.indices[f];
+    }
     return r;
+}
+
+TWalkMedLatBlock WalkMedLatBlock(TAcqTrack& acq, int poids, const std::array<QColor, 2>& footColours) {
+    TWalkMedLatBlock b;
+    const int full = MedLatFullFeet(acq);
+    if (full < 1) return b;
+    const TResDyn* first = MedLatStep(acq, 1, 0);
+    if (first && first->ResMedLat[cLateral].empty()) ComputeMedLat(acq, poids);
+    const QColor back = curPalette ? ColorToQColor(curPalette->Colors[clColorBack]) : QColor(Qt::black);
+    const int q = 0; // forces
+    for (int idFoot = 0; idFoot < std::min(full, 2); ++idFoot) {
+        const TResDyn* step = MedLatStep(acq, 1, idFoot);
+        if (!step) continue;
+        const int side = acq.Res->GetFootSide(idFoot) == tfRight ? 1 : 0;
+        if (!b.indices[std::size_t(side)].isEmpty()) continue; // the first footprint of a side
+        const int n = step->RefSample ? step->RefSample->Count() : 0;
+        b.indices[std::size_t(side)] = QString::asprintf("%.03f", MedLatIndex(step, q, n + 1));
+        TCurveData& d = b.charts[std::size_t(side)];
+        d.title = (side == 1 ? QStringLiteral("Pied droit") : QStringLiteral("Pied gauche")) +
+                  QStringLiteral(" - Index Forces");
+        d.leftTitle = MedLatUnit(q);
+        d.bottomTitle = QStringLiteral("Images");
+        d.bottomWhole = true;
+        TCurveSeries series;
+        series.name = QStringLiteral("1 Forces");
+        series.color = footColours[std::size_t(side)];
+        series.points = MedLatPoints(*step, q, true, acq.Freq);
+        d.series.push_back(std::move(series));
+        if (step->RefSampleMax) {
+            // The footprint's maximum image split into its lateral and medial parts.
+            // As high as the report's box, as wide as the footprint's proportions give.
+            const TSample& m = *step->RefSampleMax;
+            const int h = 360, w = m.NbrCptY > 0 ? std::clamp(h * m.NbrCptX / m.NbrCptY, 40, 2 * h) : h;
+            QImage img(w, h, QImage::Format_RGB32);
+            img.fill(back);
+            {
+                QPainter p(&img);
+                Canvas C(p);
+                const SampleDrawContext sdc = SampleDrawContext::Create(&C, img.size(), step->RefSampleMax);
+                try {
+                    step->DrawMedial(sdc, *step->RefSampleMax, false);
+                } catch (const DrawError&) {
+                }
+                step->RefSampleMax->DrawTiming(sdc, QStringLiteral("G/%1").arg(n), QString());
+            }
+            ReplaceColor(img, Qt::black, Qt::white);
+            b.pictures[std::size_t(side)] = img;
+        }
+    }
+    return b;
 }
 
 TWalkReportView WalkReportViewOf(TfmAnaMrvx& screen, TfmAnalyse& host) {
@@ -235,7 +304,8 @@ TWalkReportView WalkReportViewOf(TfmAnaMrvx& screen, TfmAnalyse& host) {
         return !target.isNull();
     };
     v.propSample = host.PropSample;
-    const TCurveData curves = screen.View.Curves;
+    TCurveData curves = screen.View.Curves;
+    curves.marker = WalkCurveMarker(curves, image);
     QChartView* chart = screen.chart1;
     v.graph = {[chart](bool print) {
                    if (chart) FormatGraph(*chart, print);
@@ -265,7 +335,8 @@ void PrintSynthMrvx() {
     QChartView* chart = screen.chart1;
     const int freq = gAcqTrack ? gAcqTrack->Freq : 0;
     for (int k = 0; k < 4; ++k) {
-        const TCurveData curves = WalkCurves(k, screen.View.Results, freq, screen.CurveOptions());
+        TCurveData curves = WalkCurves(k, screen.View.Results, freq, screen.CurveOptions());
+        curves.marker = WalkCurveMarker(curves, fmAnalyse->CurImage);
         v.graphs[std::size_t(k)] = {[chart](bool print) {
                                         if (chart) FormatGraph(*chart, print);
                                     },
@@ -273,6 +344,11 @@ void PrintSynthMrvx() {
     }
     v.firstFoot = gAcqTrack && gAcqTrack->Res ? gAcqTrack->Res->firstFoot : tfLeft;
     v.pepitesFolder = ExePath + QStringLiteral("pepites/");
+    if (gAcqTrack && curPalette)
+        v.medLat = WalkMedLatBlock(
+            *gAcqTrack,
+            F_Data && F_Data->tExa->RecNo() >= 0 ? F_Data->tExa->AsInteger(QStringLiteral("POIDS")) : 0,
+            {ColorToQColor(curPalette->ColorFoot[0]), ColorToQColor(curPalette->ColorFoot[1])});
     const QString title = QStringLiteral("Notes personnelles");
     if (SynthesisNotes) {
         v.notes = SynthesisNotes(title);

@@ -10,6 +10,7 @@
 #include "compare/compchild.h"
 #include "compare/forms.h"
 #include "model/acquisition.h"
+#include "model/gaitfixture.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "reports/printcore.h"
@@ -116,6 +117,19 @@ protected:
         for (int i = 0; i < nRight; ++i)
             gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(StepFrame(i, nRight, mirrorRight)));
         Post("D", std::min(nLeft, nRight), freq);
+        Append();
+    }
+    // Stores a walkway pass of the gait on the 1484 walkway and appends it to the set.
+    void AddWalkway(const gaitfixture::Gait& g) {
+        TgAcquisition::InitFromType("T");
+        gAcqTrack->SampleList = gaitfixture::record(g);
+        data->tMes->Append();
+        data->tMes->SetField("TYPE", "T");
+        data->tMes->SetField("NBIMAGE", gAcqTrack->SampleList.Count());
+        data->tMes->SetField("FREQUENCE", g.Freq);
+        data->tMes->SetField("DUREE", gAcqTrack->SampleList.Count() * 1000 / g.Freq);
+        data->tMes->SetField("ID_PLA", 1484);
+        TgAcquisition::SaveToDB();
         Append();
     }
     void Append() {

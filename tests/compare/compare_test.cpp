@@ -469,16 +469,7 @@ TEST_F(Compare, WalkwayComparisonPrintsSpatioTemporalRowsAndTurnedPictures) {
     for (float stepLength : {600.0f, 520.0f}) {
         gaitfixture::Gait g;
         g.StepLength = stepLength;
-        TgAcquisition::InitFromType("T");
-        gAcqTrack->SampleList = gaitfixture::record(g);
-        data->tMes->Append();
-        data->tMes->SetField("TYPE", "T");
-        data->tMes->SetField("NBIMAGE", gAcqTrack->SampleList.Count());
-        data->tMes->SetField("FREQUENCE", g.Freq);
-        data->tMes->SetField("DUREE", gAcqTrack->SampleList.Count() * 1000 / g.Freq);
-        data->tMes->SetField("ID_PLA", 1484);
-        TgAcquisition::SaveToDB();
-        Append();
+        AddWalkway(g);
     }
     const auto& ch = page->Children();
     ASSERT_EQ(ch.size(), 2u);

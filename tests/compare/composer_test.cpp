@@ -1,15 +1,19 @@
 // The report composer on a real database: thumbnails made from the comparison set, each with
 // its own measurement copy, the placement rules of the six cells, the composed page read back
 // by pdftotext and pdftoppm, and its attachment to the examination.
+#include "analyses/running_fixture.h"
 #include "analysis/anapost.h"
 #include "app/records/docs.h"
 #include "compare/composer.h"
+#include "compare/composerpage.h"
 #include "compare/printcomp.h"
 #include "compare_fixture.h"
+#include "model/gaitfixture.h"
 #include "reports/pdf_util.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTreeWidget>
 
 using namespace compare_fixture;
 
@@ -161,8 +165,9 @@ TEST_F(Composer, SixCellsOfFourMeasurementsPrintAndAttachToTheExamination) {
     c.lstCadre[4].Note = QStringLiteral("Semelles a revoir dans trois mois");
     EXPECT_EQ(c.lstCadre[2].Note, QStringLiteral("Appui plus marque a gauche"));
 
-    const std::vector<QString> results = CellResultLines(c.lstCadre[1]);
-    ASSERT_EQ(results.size(), 2u);
+    const TCellResults results = CellPodoResults(c.lstCadre[1]);
+    ASSERT_TRUE(results.dynamic);
+    ASSERT_EQ(results.values.size(), 6u);
 
     const QVariant exa = data->tExa->KeyValue();
     TReport r = MiseEnPlaceCadres(c, CompReportData(), CurrentCompReportOptions());
@@ -185,8 +190,13 @@ TEST_F(Composer, SixCellsOfFourMeasurementsPrintAndAttachToTheExamination) {
     EXPECT_TRUE(text.contains(QStringLiteral("Semelles a revoir dans trois mois")));
     EXPECT_TRUE(text.contains(QStringLiteral("Résultats Podo")));
     // The figures of the results cell as they were computed.
-    const QString surface = results[0].section(QStringLiteral("  "), 0, 0).section(QLatin1Char('='), 1);
-    EXPECT_TRUE(text.contains(surface)) << surface.toStdString();
+    for (const auto& [key, value] : results.values)
+        EXPECT_TRUE(text.contains(value)) << key.toStdString() << " " << value.toStdString();
+    EXPECT_TRUE(results.values.at("SurfPG").endsWith(Msg_UnitSurface));
+    EXPECT_TRUE(results.values.at("PmaxPD").endsWith(Msg_UnitPressure));
+    // The footprint blocks' surface and pressure labels stay hidden.
+    for (const char* name : {"ppSurf0", "ppPmoyCap0", "ppPmax3"})
+        EXPECT_FALSE(r.Item(QString::fromLatin1(name)).visible) << name;
     // The titles sit in the order of the cells: left column then right, row by row.
     EXPECT_LT(text.indexOf(c.lstMes[0]->Titre), text.indexOf(QStringLiteral("Semelles")));
     const QImage png = pdftest::Render(PrintRedirect.files.back(), 1, 60, PrintRedirect.pdfFolder);
@@ -246,13 +256,14 @@ TEST_F(Composer, ACellKeepsPrintingAfterItsThumbnailIsDeleted) {
     Select(c, 1);
     c.AddPrintList(0, tpTime);
     c.AddPrintList(1, tpResPodo);
-    const std::vector<QString> before = CellResultLines(c.lstCadre[1]);
+    const TCellResults before = CellPodoResults(c.lstCadre[1]);
+    ASSERT_FALSE(before.values.empty());
     c.DeleteVignette(1);
     // The two cells hold the measurement now that its thumbnail is gone.
     EXPECT_EQ(c.lstCadre[0].Acq.use_count(), 2);
     TReport r = MiseEnPlaceCadres(c, CompReportData(), CurrentCompReportOptions());
     EXPECT_FALSE(c.lstCadre[0].Picture.isNull());
-    EXPECT_EQ(CellResultLines(c.lstCadre[1]), before);
+    EXPECT_EQ(CellPodoResults(c.lstCadre[1]).values, before.values);
     DoPrint(r);
     EXPECT_TRUE(pdftest::Text(PrintRedirect.files.back()).contains(QStringLiteral("Résultats Podo")));
 }
@@ -266,7 +277,12 @@ TEST_F(Composer, APostureResultsCellPrintsThePostureScreensValues) {
     c.AddPrintList(0, tpResPost);
     c.AddPrintList(1, tpCarto);
     const std::vector<QString> lines = CellPosturoLines(c.lstCadre[0]);
-    ASSERT_EQ(lines.size(), 8u);
+    ASSERT_EQ(lines.size(), 10u);
+    const TResPost& res = static_cast<const TAcqPosturo&>(*c.lstCadre[0].Acq).Res;
+    EXPECT_EQ(lines[9], QStringLiteral("Y moy. : ") +
+                            QString::asprintf(qPrintable(lFieldFormat), res.YAvg * CoeffPathLen) +
+                            QLatin1Char(' ') + Msg_UnitPathLen);
+    EXPECT_NE(res.YAvg, 0.0f);
     const auto row = PostureResultRow(static_cast<const TAcqPosturo&>(*c.lstCadre[0].Acq).Res);
     EXPECT_EQ(lines[0], QStringLiteral("Longueur : ") + row[0] + QLatin1Char(' ') + Msg_UnitPathLen);
     // A posture cell of a 48 x 48 image gives a 500 x 500 picture.
@@ -311,6 +327,178 @@ TEST_F(Composer, DynamicGraphCellsDrawTheDynamicScreensCurves) {
     c.AddPrintList(0, tpForce);
     PreparePrint(c.lstCadre[0]);
     EXPECT_TRUE(c.lstCadre[0].Picture.isNull());
+}
+
+TEST_F(Composer, AStaticResultsCellPrintsItsQuadrantTable) {
+    TComposer c;
+    // The left half carries 60 % of the load, each half split evenly front and back; each
+    // quadrant holds 10 x 12 cells of 8 x 8 mm (76.8 cm²); the examination weighs 70 kg.
+    AddStatic(SplitImage(kSide, kSide, 60));
+    InitRapport(c, page->Children(), *data);
+    c.AddPrintList(0, tpResPodo);
+    const TCellResults res = CellPodoResults(c.lstCadre[0]);
+    EXPECT_FALSE(res.dynamic);
+    const std::pair<const char*, const char*> expected[] = {
+        {"SurfAvPG", "77"},   {"ThrustAvPG", "30"}, {"RepartAvPG", "50"}, {"SurfArPG", "77"},
+        {"ThrustArPG", "30"}, {"RepartArPG", "50"}, {"SurfPG", "154"},    {"ThrustPG", "60"},
+        {"PoidsPG", "42"},    {"SurfAvPD", "77"},   {"ThrustAvPD", "20"}, {"RepartAvPD", "50"},
+        {"ThrustPD", "40"},   {"PoidsPD", "28"}};
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(res.values.at(key), QString::fromLatin1(value)) << key;
+    EXPECT_TRUE(res.values.at("Glob").startsWith(QStringLiteral("S=307 cm²  P.Max=")))
+        << res.values.at("Glob").toStdString();
+    TReport r = MiseEnPlaceCadres(c, CompReportData(), CurrentCompReportOptions());
+    EXPECT_EQ(r.Item(QStringLiteral("ppThrustPD_R22S0")).text, QStringLiteral("40"));
+    DoPrint(r);
+    const QString text = pdftest::Text(PrintRedirect.files.back());
+    const auto line = [&text](const QString& caption) {
+        for (const QString& l : text.split(QLatin1Char('\n')))
+            if (l.contains(caption)) return l.simplified();
+        return QString();
+    };
+    EXPECT_EQ(line(QStringLiteral("Avant G")), QStringLiteral("Avant G 77 30 50"));
+    EXPECT_EQ(line(QStringLiteral("Pied D")), QStringLiteral("Pied D 154 40 28"));
+    EXPECT_EQ(line(QStringLiteral("S=")), res.values.at("Glob").simplified());
+    // A running measurement has no podometric block.
+    TPrintBox none = c.lstCadre[0];
+    none.TypeAcq = taRunning;
+    EXPECT_TRUE(CellPodoResults(none).values.empty());
+}
+
+TEST_F(Composer, PostureAndWalkwayGraphCellsDrawTheirScreensCurves) {
+    TComposer c;
+    AddPosture(40, 20, 1.5);
+    gaitfixture::Gait g;
+    g.Steps = 4;
+    AddWalkway(g);
+    InitRapport(c, page->Children(), *data);
+    ASSERT_EQ(c.lstMes.size(), 2u);
+    ASSERT_EQ(c.lstMes[1]->TypeAcq, taMarvex);
+    const struct {
+        int thumbnail, type;
+        bool lowerHalfDrawn;
+    } rows[] = {{0, tpDev, true}, {0, tpInsta, true}, {1, tpSurface, true}, {1, tpSuper1, true}};
+    int cell = 0;
+    for (const auto& row : rows) {
+        c.mesureActive = row.thumbnail;
+        c.AddPrintList(cell, row.type);
+        TPrintBox& b = c.lstCadre[std::size_t(cell)];
+        PreparePrint(b);
+        ASSERT_EQ(b.Picture.size(), QSize(500, 352)) << row.type;
+        // Curves in both halves of the picture (two charts, or one chart across it).
+        for (int half = 0; half < 2; ++half) {
+            int coloured = 0;
+            for (int y = half * 176; y < (half + 1) * 176; y += 2)
+                for (int x = 0; x < 500; x += 2)
+                    coloured += QColor(b.Picture.pixel(x, y)).saturation() > 80;
+            EXPECT_GT(coloured, 10) << row.type << " half " << half;
+        }
+        ++cell;
+    }
+    // The walkway's footprint picture keeps its maximum image's proportions.
+    c.AddPrintList(4, tpCarto);
+    PreparePrint(c.lstCadre[4]);
+    const TSample& wmax = *static_cast<const TAcqTrack&>(*c.lstMes[1]->Acq).SampleMax;
+    EXPECT_EQ(c.lstCadre[4].Picture.size(),
+              QSize(500, int(std::nearbyint(500.0 * wmax.NbrCptY / wmax.NbrCptX))));
+    c.lstCadre[4].Picture.save(
+        QDir(GoldenFolder()).filePath(QStringLiteral("composer_walkway_footprint.png")));
+    c.DeleteCadre(4);
+    // Deviations are two charts: a frame line runs across the middle.
+    int frame = 0;
+    for (int x = 0; x < 500; ++x)
+        frame += qGray(c.lstCadre[0].Picture.pixel(x, 175)) < 60 ||
+                 qGray(c.lstCadre[0].Picture.pixel(x, 176)) < 60;
+    EXPECT_GT(frame, 450);
+    c.lstCadre[0].Picture.save(QDir(GoldenFolder()).filePath(QStringLiteral("composer_deviations.png")));
+    c.lstCadre[2].Picture.save(QDir(GoldenFolder()).filePath(QStringLiteral("composer_walkway_graph.png")));
+    // Printed: both graph pictures in their blocks.
+    TReport r = MiseEnPlaceCadres(c, CompReportData(), CurrentCompReportOptions());
+    EXPECT_FALSE(r.Item(QStringLiteral("ppPict0")).picture.isNull());
+    EXPECT_FALSE(r.Item(QStringLiteral("ppPict3")).picture.isNull());
+    // A posture graph on a walkway cell keeps the picture placed.
+    c.mesureActive = 1;
+    c.AddPrintList(4, tpDev);
+    PreparePrint(c.lstCadre[4]);
+    EXPECT_TRUE(c.lstCadre[4].Picture.isNull());
+}
+
+TEST_F(Composer, DynamicDurationFeetShareTheLargerMaximumAndRunningNormalIsCentresOfPressure) {
+    // The same right foot (6 frames) beside a left foot of 12 frames, then of 6.
+    AddDynamic(12, 6);
+    AddDynamic(6, 6);
+    TComposer c;
+    InitRapport(c, page->Children(), *data);
+    const auto rightHalf = [&](int thumbnail, int type) {
+        const QImage img = CellFootprint(*c.lstMes[std::size_t(thumbnail)]->Acq, taDynamic, type);
+        EXPECT_EQ(img.size(), QSize(500, 500));
+        return img.copy(250, 0, 250, 500);
+    };
+    // Contact duration: the longer left contact rescales the right foot's colours.
+    EXPECT_NE(rightHalf(0, tpTime), rightHalf(1, tpTime));
+    // The plain maximum image of the right foot does not depend on the left one.
+    EXPECT_EQ(rightHalf(0, tpCarto), rightHalf(1, tpCarto));
+
+    // A running cell: half as high as wide, the normal view drawn as centres of pressure.
+    runfixture::InstallRunning(gaitfixture::record(runfixture::Treadmill(10, 170, 14, 4)), 100);
+    const QImage normal = CellFootprint(*gAcqRunning, taRunning, tpCarto);
+    EXPECT_EQ(normal.size(), QSize(500, 250));
+    EXPECT_EQ(normal, CellFootprint(*gAcqRunning, taRunning, tpTrace));
+    EXPECT_NE(normal, CellFootprint(*gAcqRunning, taRunning, tpIso));
+}
+
+TEST_F(Composer, ItemsAreEnabledByTheSelectedThumbnailsKind) {
+    AddPosture(40, 20, 1.5);
+    AddStatic(SplitImage(kSide, kSide, 50));
+    AddDynamic(12, 12);
+    TfmRapport w(*data);
+    w.resize(1280, 800);
+    w.show();
+    w.InitRapport(page->Children());
+    ASSERT_EQ(w.Composer.lstMes.size(), 3u);
+    // Per kind: posture, static, dynamic.
+    const struct {
+        bool footprint;
+        int type;
+        std::array<bool, 3> enabled;
+    } rows[] = {{true, tpCarto, {true, true, true}},       {true, tpTime, {true, false, true}},
+                {true, tpRisk, {false, false, true}},      {false, tpResult, {true, true, true}},
+                {false, tpResPost, {true, false, false}},  {false, tpResTemp, {false, false, false}},
+                {false, tpGraphDyn, {false, false, true}}, {false, tpForce, {false, false, true}},
+                {false, tpSuper2, {false, false, true}},   {false, tpGraphPost, {true, false, false}},
+                {false, tpDev, {true, false, false}},      {false, tpInsta, {true, false, false}},
+                {false, tpPerso2, {true, true, true}}};
+    for (int k = 0; k < 3; ++k) {
+        w.SelectVignette(k);
+        for (const auto& row : rows) {
+            QTreeWidgetItem* item = row.footprint ? w.FootprintItem(row.type) : w.GlobalItem(row.type);
+            ASSERT_NE(item, nullptr) << row.type;
+            EXPECT_EQ(!item->isDisabled(), row.enabled[std::size_t(k)])
+                << "kind " << k << " type " << row.type;
+        }
+    }
+    // The posture thumbnail's graphs are placed and drawn in the mock-up.
+    w.SelectVignette(0);
+    w.ItemDoubleClicked(w.GlobalItem(tpDev));
+    w.ItemDoubleClicked(w.GlobalItem(tpInsta));
+    EXPECT_EQ(w.Composer.lstCadre[0].PrintType, tpDev);
+    EXPECT_EQ(w.Composer.lstCadre[1].PrintType, tpInsta);
+    // A disabled item does nothing.
+    w.ItemDoubleClicked(w.GlobalItem(tpForce));
+    EXPECT_FALSE(w.Composer.lstCadre[2].Filled);
+    w.SelectVignette(1);
+    w.ItemDoubleClicked(w.GlobalItem(tpResPodo));
+    w.SelectVignette(2);
+    w.ItemDoubleClicked(w.GlobalItem(tpResPodo));
+    w.ItemDoubleClicked(w.FootprintItem(tpRisk));
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QDir(GoldenFolder()).filePath(QStringLiteral("composer_kinds.png"))));
+    DoPrint(MiseEnPlaceCadres(w.Composer, CompReportData(), CurrentCompReportOptions()));
+    const QImage png = pdftest::Render(PrintRedirect.files.back(), 1, 72, PrintRedirect.pdfFolder);
+    EXPECT_TRUE(png.save(QDir(GoldenFolder()).filePath(QStringLiteral("composer_kinds_report.png"))));
+    const QString text = pdftest::Text(PrintRedirect.files.back());
+    for (const char* s : {"Avant G", "Pied D", "Gauche", "Droit", "P.Moy"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -100,7 +101,7 @@ TEST_F(CompareWiring, ThePageFillsFromTheBrowserAndHandsItsMeasurementToTheAnaly
 TEST_F(CompareWiring, TheComposerStartsFromTheComparedMeasurementsAndPrintsItsPage) {
     ASSERT_NE(fmRapport, nullptr);
     EXPECT_EQ(main->Page(kPageRapport), fmRapport);
-    EXPECT_FALSE(fmRapport->B_Add->isEnabled());
+    EXPECT_TRUE(fmRapport->B_Add->isEnabled());
     AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}});
     AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 2, 1)}, {"POIDS", 80}});
     gTblAcquisition = data->tMes.get();
@@ -177,6 +178,61 @@ TEST_F(CompareWiring, TheComposerStartsFromTheComparedMeasurementsAndPrintsItsPa
 
     main.reset();
     EXPECT_EQ(fmRapport, nullptr);
+}
+
+TEST_F(CompareWiring, AjouterAddsTheMeasurementChosenInTheBrowser) {
+    AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}});
+    AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 2, 1)}, {"POIDS", 80}});
+    gTblAcquisition = data->tMes.get();
+    const QVariant first = SaveStatic(7);
+    data->tMes->Edit();
+    data->tMes->SetField("HEURE", QTime(9, 15, 30));
+    data->tMes->Post();
+    const QVariant second = SaveStatic(5);
+    TgAcquisition::ClearInstance();
+    main->ChargePageControl(kPageCompare);
+    main->ChargePageControl(kPageRapport);
+    ASSERT_EQ(fmRapport->Composer.lstMes.size(), 1u);
+    ASSERT_EQ(fmRapport->Composer.lstMes[0]->IdMes, second.toInt());
+
+    // Cancelled: nothing changes.
+    QTimer::singleShot(0, fmLoad, [] { fmLoad->reject(); });
+    fmRapport->B_Add->click();
+    EXPECT_EQ(fmRapport->Composer.lstMes.size(), 1u);
+    EXPECT_EQ(fmRapport->lstVignettes->count(), 1);
+
+    // Chosen: a thumbnail of that measurement, titled with its kind, examination date and
+    // time, selected, with its own copy of the measurement and the browser's picture.
+    QTimer::singleShot(0, fmLoad, [&] {
+        ASSERT_TRUE(data->tMes->Locate("PK_MES", first));
+        fmLoad->dbgMesureCellClick();
+        fmLoad->accept();
+    });
+    fmRapport->B_Add->click();
+    ASSERT_EQ(fmRapport->Composer.lstMes.size(), 2u);
+    EXPECT_EQ(fmRapport->lstVignettes->count(), 2);
+    const TVignette& v = *fmRapport->Composer.lstMes[1];
+    EXPECT_EQ(v.IdMes, first.toInt());
+    EXPECT_EQ(v.IdExa, data->tExa->KeyValue().toInt());
+    EXPECT_EQ(v.TypeAcq, taStatic);
+    EXPECT_EQ(v.Titre, QStringLiteral("Statique 01/02/2025 09:15:30"));
+    EXPECT_EQ(v.Poids, 80);
+    ASSERT_TRUE(v.Acq);
+    EXPECT_EQ(MeasurementKind(*v.Acq), taStatic);
+    EXPECT_FALSE(v.Picture.isNull());
+    EXPECT_LE(std::max(v.Picture.width(), v.Picture.height()), 140);
+    EXPECT_EQ(fmRapport->Composer.mesureActive, 1);
+    EXPECT_EQ(fmRapport->lstVignettes->currentRow(), 1);
+    EXPECT_TRUE(fmRapport->FootprintItem(tpTime)->isDisabled()) << "the static kind's items";
+    // The browser's comparison mode appended it to the compared measurements too.
+    EXPECT_EQ(fmCompare->Children().size(), 2u);
+
+    // Its items print its own measurement.
+    fmRapport->ItemDoubleClicked(fmRapport->FootprintItem(tpCarto));
+    EXPECT_EQ(fmRapport->Composer.lstCadre[0].IdMes, first.toInt());
+    EXPECT_EQ(fmRapport->Composer.lstCadre[0].Picture.width(), 500);
+    QApplication::processEvents();
+    EXPECT_TRUE(fmRapport->grab().save(QDir(GoldenFolder()).filePath(QStringLiteral("composer_added.png"))));
 }
 
 } // namespace

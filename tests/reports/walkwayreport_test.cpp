@@ -4,14 +4,15 @@
 #include "report_fixture.h"
 #include "analyses/anamrvx.h"
 #include "analyses/spaciotemp.h"
-#include "analysis/analysis_fixture.h"
 #include "analyses/walkway_fixture.h"
+#include "analysis/analysis_fixture.h"
 #include "analysis/host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
 #include "model/gaitfixture.h"
+#include "model/medlat.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"
@@ -26,6 +27,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace analysis_fixture;
 
@@ -130,6 +132,87 @@ TEST_F(WalkwayReport, MapIsTwiceAsWideForARatioOfTwo) {
     EXPECT_FALSE(report.Item("ppSurf2").text.isEmpty());
 }
 
+TEST_F(WalkwayReport, TheImageShownIsMarkedOnTheScreensAndTheReportsCurves) {
+    gaitfixture::Gait g;
+    g.Steps = 4;
+    g.StepLength = 380;
+    SaveWalk(g);
+    const int n = gAcqTrack->SampleList.Count();
+    ASSERT_GT(n, 4);
+    const struct { int image, marker; } rows[] = {{1, 0}, {n / 2, n / 2 - 1}, {n, n - 1}, {n + 1, -1}};
+    for (const auto& row : rows) {
+        host->CurImage = row.image;
+        host->Draw();
+        EXPECT_EQ(screen->View.Curves.marker, row.marker) << row.image;
+    }
+    // The report's curves differ from those of the maximum image by one vertical stroke only.
+    const QImage unmarked = PrintMrvxDetail().Item("ppGraph").picture;
+    host->CurImage = n / 2;
+    host->Draw();
+    const QImage marked = PrintMrvxDetail().Item("ppGraph").picture;
+    ASSERT_EQ(marked.size(), unmarked.size());
+    int left = marked.width(), right = -1, rowsHit = 0;
+    for (int y = 0; y < marked.height(); ++y) {
+        bool hit = false;
+        for (int x = 0; x < marked.width(); ++x)
+            if (marked.pixel(x, y) != unmarked.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                hit = true;
+            }
+        rowsHit += hit;
+    }
+    ASSERT_GE(right, 0) << "no mark drawn";
+    EXPECT_LT(right - left, marked.width() / 50);
+    EXPECT_GT(rowsHit, marked.height() / 3);
+}
+
+TEST_F(WalkwayReport, MedioLateralBlockOfEachFootsFirstFullFootprint) {
+    gaitfixture::Gait g;
+    g.Steps = 4;
+    g.StepLength = 380;
+    g.FirstLeft = false;
+    SaveWalk(g);
+    ASSERT_GE(gAcqTrack->Res->nbFullFeet, 2);
+    const std::array<QColor, 2> colours{QColor(200, 0, 0), QColor(0, 0, 200)};
+    const TWalkMedLatBlock b = WalkMedLatBlock(*gAcqTrack, 64, colours);
+    // Footprint 0 is the right foot (the pass starts on the right), footprint 1 the left one.
+    const struct { int side, footprint; } rows[] = {{1, 0}, {0, 1}};
+    for (const auto& row : rows) {
+        const std::size_t s = std::size_t(row.side);
+        const TResDyn* step = MedLatStep(*gAcqTrack, 1, row.footprint);
+        ASSERT_NE(step, nullptr);
+        ASSERT_FALSE(step->ResMedLat[cLateral].empty()) << "split computed";
+        const int frames = step->RefSample->Count();
+        const double index = MedLatIndex(step, 0, frames + 1);
+        EXPECT_GT(index, 0) << row.side;
+        EXPECT_EQ(b.indices[s], QString::asprintf("%.03f", index));
+        ASSERT_EQ(b.charts[s].series.size(), 1u);
+        EXPECT_EQ(b.charts[s].series[0].color, colours[s]);
+        EXPECT_EQ(int(b.charts[s].series[0].points.size()), frames);
+        EXPECT_TRUE(b.charts[s].title.startsWith(row.side == 1 ? "Pied droit" : "Pied gauche"));
+        // The picture: the footprint on white, in the two colours of the split.
+        const QImage& img = b.pictures[s];
+        ASSERT_FALSE(img.isNull());
+        int black = 0, white = 0;
+        std::set<QRgb> colouredCells;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2) {
+                const QRgb c = img.pixel(x, y) & 0xFFFFFF;
+                black += c == 0;
+                white += c == 0xFFFFFF;
+                if (c != 0 && c != 0xFFFFFF) colouredCells.insert(c);
+            }
+        EXPECT_EQ(black, 0);
+        EXPECT_GT(white, img.width() * img.height() / 8);
+        EXPECT_GE(colouredCells.size(), 2u);
+    }
+    // A walkway without full footprint has an empty block.
+    TAcqTrack none;
+    const TWalkMedLatBlock empty = WalkMedLatBlock(none, 64, colours);
+    EXPECT_TRUE(empty.indices[0].isEmpty() && empty.pictures[1].isNull() && empty.charts[0].series.empty());
+}
+
 TEST_F(WalkwayReport, SynthesisPrintsItsThreePagesInTheNormalDrawMode) {
     gaitfixture::Gait g;
     g.Steps = 4;
@@ -169,6 +252,13 @@ TEST_F(WalkwayReport, SynthesisPrintsItsThreePagesInTheNormalDrawMode) {
                           "Médio-latéral", "Notes personnelles", "Reprise de la course dans un mois."})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_LT(text.indexOf("pas droit"), text.indexOf("pas gauche"));
+    // Page 3: the medio-lateral indices of the pass's feet, left then right.
+    const TWalkMedLatBlock medLat = WalkMedLatBlock(*gAcqTrack, 64, {Qt::red, Qt::blue});
+    const QString page3 = pdftest::Run("pdftotext", {"-layout", "-f", "3", "-l", "3", pdf, "-"}).simplified();
+    for (const QString& index : medLat.indices) {
+        ASSERT_FALSE(index.isEmpty());
+        EXPECT_TRUE(page3.contains(QStringLiteral("Indice L/M ") + index)) << page3.toStdString();
+    }
     // The page numbers (pdftotext may drop the blanks around the slash).
     const QString packed = QString(text).remove(' ');
     EXPECT_TRUE(packed.contains("1/3") && packed.contains("3/3"));
