@@ -511,6 +511,12 @@ TReport MiseEnPlaceCadres(TComposer& composer, const TReportData& practice, cons
                                 composer.lstMes.front()->Titre.section(QLatin1Char(' '), -1), dur,
                                 QString::number(h.frequence)),
                        9));
+        // The protocol caption only for a coupling measurement; the protocol text stays empty.
+        TReportItem protocole = TextItem(QStringLiteral("lProtocole"), {0, top + 22, 80, 16},
+                                         QStringLiteral("Protocole :"), 9, true);
+        protocole.visible = composer.lstMes.front()->TypeAcq == taCouplage;
+        d.Add(protocole);
+        d.Add(TextItem(QStringLiteral("ppProtocole"), {84, top + 22, WIDTH_2 - 84, 16}, QString(), 9));
     }
     int titre = 1;
     const auto place = [&](const QString& block, int n, const QString& title) {
@@ -588,6 +594,58 @@ QString ComposedReportFileName(const QString& folder, const QDateTime& now) {
                                    QStringLiteral(".pdf"));
 }
 
+namespace {
+
+// The patient, examination and measurement texts of a header read by their keys with the names
+// of the profession, prescriber and pathology; the program's current rows do not move.
+TReportData HeaderOfKeys(TF_Data& data, int idPat, int idExa, int idMes) {
+    TReportData d;
+    QSqlQuery q = data.Query();
+    q.prepare(QStringLiteral("SELECT P.NOM, P.PRENOM, P.BIRTHDT, P.FK_PRO, PR.NOM FROM PATIENT P "
+                             "LEFT JOIN PROF PR ON PR.PK_PRO = P.FK_PRO WHERE P.PK_PAT = ?"));
+    q.addBindValue(idPat);
+    if (q.exec() && q.next()) {
+        d.patNom = q.value(0).toString();
+        d.patPrenom = q.value(1).toString();
+        d.birthDate = q.value(2).toDate();
+        d.fkPro = q.value(3).toInt();
+        d.profNom = q.value(4).toString();
+    }
+    q = data.Query();
+    q.prepare(
+        QStringLiteral("SELECT E.DATE_EXA, E.INTITULE, E.NOTE, E.POIDS, E.TAILLE, E.POINTURE, E.FK_PRE, "
+                       "E.PRESCDT, E.FK_PTH, PR.NOM, PR.PRENOM, PT.NOM FROM EXAMEN E "
+                       "LEFT JOIN PRES PR ON PR.PK_PRE = E.FK_PRE LEFT JOIN PATH PT ON PT.PK_PTH = E.FK_PTH "
+                       "WHERE E.PK_EXA = ?"));
+    q.addBindValue(idExa);
+    if (q.exec() && q.next()) {
+        d.dateExa = q.value(0).toDate();
+        d.intitule = q.value(1).toString();
+        d.noteExa = q.value(2).toString();
+        d.poids = q.value(3).isNull() ? QString() : QString::number(q.value(3).toInt());
+        d.taille = q.value(4).isNull() ? QString() : q.value(4).toString();
+        d.pointure = q.value(5).isNull() ? QString() : QString::number(q.value(5).toInt());
+        d.fkPre = q.value(6).toInt();
+        d.prescDt = q.value(7).toDate();
+        d.fkPth = q.value(8).toInt();
+        d.presNom = q.value(9).toString();
+        d.presPrenom = q.value(10).toString();
+        d.pathNom = q.value(11).toString();
+    }
+    q = data.Query();
+    q.prepare(QStringLiteral("SELECT DUREE, FREQUENCE, VITESSE, NOTE FROM MESURE WHERE PK_MES = ?"));
+    q.addBindValue(idMes);
+    if (q.exec() && q.next()) {
+        d.duree = q.value(0).toInt();
+        d.frequence = q.value(1).toInt();
+        d.vitesse = q.value(2).toInt();
+        d.noteMes = q.value(3).toString();
+    }
+    return d;
+}
+
+} // namespace
+
 std::unique_ptr<TVignette> VignetteFromChild(TfmCompChild& child, TF_Data& data) {
     auto v = std::make_unique<TVignette>();
     v->IdPat = child.IdPat;
@@ -611,15 +669,8 @@ std::unique_ptr<TVignette> VignetteFromChild(TfmCompChild& child, TF_Data& data)
         gTblAcquisition = saved;
     }
     if (was.isValid()) data.tMes->Locate(QStringLiteral("PK_MES"), was);
-    // The header texts of this measurement.
-    const int space = child.NomPat.indexOf(QLatin1Char(' '));
-    v->Header.patNom = space < 0 ? child.NomPat : child.NomPat.left(space);
-    v->Header.patPrenom = space < 0 ? QString() : child.NomPat.mid(space + 1);
-    v->Header.dateExa = QDate::fromString(child.DateMes, QStringLiteral("dd/MM/yyyy"));
-    v->Header.poids = QString::number(child.Poids);
-    v->Header.duree = child.DureeMes.toInt();
-    v->Header.frequence = child.FreqMes.toInt();
-    v->Header.noteMes = child.NoteMes;
+    // The header texts of this measurement, read by its keys.
+    v->Header = HeaderOfKeys(data, child.IdPat, child.IdExa, child.IdMes);
     // The picture: 140 pixels on its longer side, the child's image proportions.
     const TSample* s = child.SampleMax1;
     int w = 140, h = 140;

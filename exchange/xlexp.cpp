@@ -458,12 +458,18 @@ void TfmXLExp::B_OKClick() {
 
 // ---- Sheets ----
 
-void TfmXLExp::PatSheet(TWorksheet& vWorksheet) {
-    const int col = exist_ ? vWorksheet.FirstEmptyInRow(1, 2) : 2;
-    vWorksheet.SetName(PatNom);
+void WritePatientSheet(TWorksheet& vWorksheet, TF_Data& data, const QString& sheetName, bool appending) {
+    const int col = appending ? vWorksheet.FirstEmptyInRow(1, 2) : 2;
+    vWorksheet.SetName(sheetName);
     vWorksheet.SetColumnWidth(1, kCaptionWidth);
-    if (!host_.Data()) return;
-    WriteRows(vWorksheet, 1, 1, col, PatientBlock(*host_.Data()));
+    WriteRows(vWorksheet, 1, 1, col, PatientBlock(data));
+}
+
+void TfmXLExp::PatSheet(TWorksheet& vWorksheet) {
+    if (host_.Data())
+        WritePatientSheet(vWorksheet, *host_.Data(), PatNom, exist_);
+    else
+        vWorksheet.SetName(PatNom);
 }
 
 void TfmXLExp::AcqSheet(TWorksheet& vWorksheet, int /*nbCol*/, int offset) {

@@ -48,6 +48,11 @@ TXLBlock PatientBlock(TF_Data& data);
 // The acquisition block of the current PATIENT, EXAMEN and MESURE rows: rows 1 to 16 (12 to 15
 // empty), the measurement note on one line.
 TXLBlock AcqBlock(TF_Data& data);
+// The patient sheet (TfmXLExp.PatSheet without the dialog, for the other workbooks): names the
+// sheet `sheetName`, sets column A to width 25, writes the captions in column A and the values in
+// column B, or, when appending, in the first empty cell of row 1 from column B on.
+void WritePatientSheet(TWorksheet& vWorksheet, TF_Data& data,
+                       const QString& sheetName = QStringLiteral("Patient"), bool appending = false);
 // A curve block of one or two charts: the title line, the axis line, then one line per point of
 // the first chart's first series, with the second chart's first series at the same index.
 TCellGrid CurveBlock(const TCurveData& first, const TCurveData* second);

@@ -277,6 +277,7 @@ QString SheetNameFor(const QString& name) {
     while (out.startsWith(u'\''))
         out.remove(0, 1);
     out.truncate(kSheetNameMaxLength);
+    if (!out.isEmpty() && out.back().isHighSurrogate()) out.chop(1); // never half a character
     while (out.endsWith(u'\''))
         out.chop(1);
     if (out.trimmed().isEmpty()) out = QStringLiteral("Feuil");
@@ -291,7 +292,13 @@ void TWorksheet::SetName(const QString& name) {
 
 void TWorksheet::SetCell(int row, int col, TCellValue value) {
     CheckCell(row, col);
-    if (auto* s = std::get_if<QString>(&value); s && s->size() > kCellTextMax) s->truncate(kCellTextMax);
+    if (auto* s = std::get_if<QString>(&value)) {
+        if (s->size() > kCellTextMax) s->truncate(kCellTextMax);
+        if (!s->isEmpty() && s->back().isHighSurrogate()) s->chop(1);
+        // Control characters other than tabs and line breaks have no place in a workbook's XML.
+        for (QChar& c : *s)
+            if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') c = u' ';
+    }
     if (const auto* d = std::get_if<double>(&value); d && !std::isfinite(*d)) value = std::monostate{};
     if (IsEmptyValue(value))
         cells_.erase({row, col});

@@ -62,7 +62,9 @@ public:
     // added within the 31 characters.
     void SetName(const QString& name);
 
-    // Raises SpreadsheetError for a row or column outside the sheet. An empty value clears it.
+    // Raises SpreadsheetError for a row or column outside the sheet. An empty value clears it. A
+    // text is cut to 32767 characters and its control characters other than tabs and line
+    // breaks become blanks.
     void SetCell(int row, int col, TCellValue value);
     TCellValue Cell(int row, int col) const;
     bool IsEmpty(int row, int col) const;

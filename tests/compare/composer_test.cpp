@@ -90,6 +90,25 @@ TEST(ComposerCells, DeletingAThumbnailKeepsTheSelection) {
     EXPECT_FALSE(c.lstCadre[0].Filled);
 }
 
+TEST(ComposerCells, TheProtocolCaptionHeadsACouplingMeasurementOnly) {
+    const struct {
+        TTypeAcq kind;
+        int thumbnails;
+        bool visible;
+    } rows[] = {{taCouplage, 1, true}, {taStatic, 1, false}, {taPosturo, 1, false}, {taCouplage, 2, false}};
+    for (const auto& row : rows) {
+        TComposer c;
+        for (int i = 0; i < row.thumbnails; ++i) {
+            auto v = std::make_unique<TVignette>();
+            v->TypeAcq = row.kind;
+            c.AddVignette(std::move(v));
+        }
+        const TReport r = MiseEnPlaceCadres(c, TReportData{}, TReportOptions{});
+        const TReportItem* caption = r.Find(QStringLiteral("lProtocole"));
+        EXPECT_EQ(caption && caption->visible, row.visible) << row.kind << " " << row.thumbnails;
+    }
+}
+
 class Composer : public CompareFixture {
 protected:
     void SetUp() override {
@@ -233,6 +252,13 @@ TEST_F(Composer, SixCellsOfFourMeasurementsPrintAndAttachToTheExamination) {
 
 TEST_F(Composer, OneThumbnailPrintsItsOwnHeaderAndNoTitles) {
     TComposer c;
+    data->tPat->Edit();
+    data->tPat->SetField("BIRTHDT", QDate(1980, 5, 1));
+    data->tPat->Post();
+    data->tExa->Edit();
+    data->tExa->SetField("TAILLE", 172);
+    data->tExa->SetField("POINTURE", 39);
+    data->tExa->Post();
     AddDynamic(12, 12);
     InitRapport(c, page->Children(), *data);
     c.AddPrintList(0, tpCarto);
@@ -246,6 +272,12 @@ TEST_F(Composer, OneThumbnailPrintsItsOwnHeaderAndNoTitles) {
     EXPECT_TRUE(text.contains(QStringLiteral("MARTIN"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("DUPONT")));
     EXPECT_TRUE(text.contains(QStringLiteral("Durée (s) : 0.120"))) << text.toStdString();
+    // The patient and examination texts of the measurement's own rows.
+    const QString flat = text.simplified();
+    for (const QString& t :
+         {QStringLiteral("Anne"), QStringLiteral("Age : ") + ppStaticAgeGetText(QDate(1980, 5, 1)),
+          QStringLiteral("Poids : 70"), QStringLiteral("Taille : 172"), QStringLiteral("Pointure : 39")})
+        EXPECT_TRUE(flat.contains(t)) << t.toStdString() << "\n" << text.toStdString();
 }
 
 TEST_F(Composer, ACellKeepsPrintingAfterItsThumbnailIsDeleted) {

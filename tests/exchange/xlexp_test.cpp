@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 using namespace analysis_fixture;
 
@@ -59,6 +60,8 @@ protected:
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
         savedXL = {CheckXL, XL_OK};
+        savedExePath = ExePath;
+        savedIniFileName = IniFileName;
         CheckXL = true;
         XL_OK = true;
         DatabaseFixture::SetUp();
@@ -111,6 +114,8 @@ protected:
         TgAcquisition::ClearInstance();
         globalDrawMode = DrawModeNormal;
         std::tie(CheckXL, XL_OK) = savedXL;
+        ExePath = savedExePath;
+        IniFileName = savedIniFileName;
     }
     void Post(const QString& code, int frames, int freq, const QString& note = {}) {
         data->tMes->Append();
@@ -180,6 +185,7 @@ protected:
     QString out;
     QStringList errors, messages, opened;
     std::pair<bool, bool> savedXL;
+    QString savedExePath, savedIniFileName;
 };
 
 } // namespace
@@ -329,15 +335,20 @@ TEST_F(XLExport, WalkwayWorkbookGivesEveryFootprintItsResultsAndCoordinates) {
     EXPECT_DOUBLE_EQ(Num(par, 24, 2), spatio[1][1].toDouble());
 
     const TReadSheet& coord = *book.Sheet("Centres de pression");
-    const int f = 3; // the fourth footprint: columns 2 + 2f and 3 + 2f
-    const int start = res.startImg[f], end = res.endImg[f];
-    ASSERT_GT(end, start);
-    EXPECT_EQ(Str(coord, 18, 2 + 2 * f), QStringLiteral("X - Pied%1").arg(f + 1));
-    EXPECT_FALSE(coord.cells.contains({19 + start - 1, 2 + 2 * f}));
-    EXPECT_NEAR(Num(coord, 19 + start, 2 + 2 * f), XVantriToOrtho(kWalkway192, res.CdPFoot[f][0].X), 1e-9);
-    EXPECT_NEAR(Num(coord, 19 + end - 1, 3 + 2 * f),
-                YVantriToOrtho(kWalkway192, res.CdPFoot[f][std::size_t(end - 1 - start)].Y), 1e-9);
-    EXPECT_FALSE(coord.cells.contains({19 + end, 2 + 2 * f}));
+    // the fourth footprint and the last one, whose contact lies past image 256
+    ASSERT_GT(res.endImg[std::size_t(res.nbFullFeet - 1)], 256);
+    for (const int f : {3, res.nbFullFeet - 1}) {
+        SCOPED_TRACE(f);
+        const int start = res.startImg[std::size_t(f)], end = res.endImg[std::size_t(f)];
+        const auto& path = res.CdPFoot[std::size_t(f)];
+        ASSERT_GT(end, start);
+        EXPECT_EQ(Str(coord, 18, 2 + 2 * f), QStringLiteral("X - Pied%1").arg(f + 1));
+        EXPECT_FALSE(coord.cells.contains({19 + start - 1, 2 + 2 * f}));
+        EXPECT_NEAR(Num(coord, 19 + start, 2 + 2 * f), XVantriToOrtho(kWalkway192, path[0].X), 1e-9);
+        EXPECT_NEAR(Num(coord, 19 + end - 1, 3 + 2 * f),
+                    YVantriToOrtho(kWalkway192, path[std::size_t(end - 1 - start)].Y), 1e-9);
+        EXPECT_FALSE(coord.cells.contains({19 + end, 2 + 2 * f}));
+    }
 
     // one chart per walkway curve, the screen's curve builder
     const TReadSheet& forces = *book.Sheet("Forces");
@@ -479,6 +490,36 @@ TEST_F(XLExport, DialogOffersPerKindAndItsPicture) {
     EXPECT_TRUE(dlg->grab().save(png));
 }
 
+TEST_F(XLExport, SensorItemIsOfferedBySettingAndAddsItsOwnSheet) {
+    ExePath = tmp.filePath("program/");
+    IniFileName = "vantrid10.ini";
+    QDir().mkpath(ExePath);
+    {
+        QFile ini(ExePath + IniFileName);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Main]\r\nSaveSensor=1\r\n");
+    }
+    SaveDynamic(4);
+    ChooseOnly({dlg->cbPat, dlg->cbSensor, dlg->cbGraph[1]});
+    EXPECT_FALSE(dlg->cbSensor->isHidden());
+    dlg->B_OKClick();
+    const TReadWorkbook book = ReadWorkbookWithOpenpyxl(dlg->WrittenFile);
+    // the sensor sheet keeps its default name and stays empty; then the chosen curve
+    ASSERT_EQ(book.sheets.size(), 3);
+    EXPECT_EQ(book.sheets[0].name, "Patient");
+    EXPECT_TRUE(book.sheets[1].cells.isEmpty());
+    EXPECT_EQ(book.sheets[2].name, "Surfaces");
+    // when appending, it is found or added under its own name
+    const QString path = dlg->WrittenFile;
+    dlg->AskExistingFile = [path] { return path; };
+    ChooseOnly({dlg->cbSensor});
+    dlg->cbExist->setChecked(true);
+    dlg->B_OKClick();
+    ASSERT_EQ(dlg->WrittenFile, path) << messages.join('\n').toStdString();
+    EXPECT_EQ(ReadWorkbookWithOpenpyxl(path).Names(),
+              (QStringList{"Patient", "Feuil2", "Surfaces", "Données capteurs"}));
+}
+
 TEST_F(XLExport, HostEntryIsOfferedAndRefusesWhenWorkbooksCannotBeWritten) {
     EXPECT_FALSE(host->popExportClip->isEnabled());
     ConnectXLExpToAnalysis(*host, *dlg);
@@ -493,7 +534,19 @@ TEST_F(XLExport, HostEntryIsOfferedAndRefusesWhenWorkbooksCannotBeWritten) {
     host->popExportClip->trigger();
     EXPECT_EQ(messages, QStringList{kMsgExcelMissing});
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
-    // the availability check keeps a failed answer for the run
+    // with workbooks available the entry opens the dialog prepared for the loaded kind
+    XL_OK = true;
+    bool shown = false;
+    QTimer::singleShot(0, dlg.get(), [&] {
+        shown = dlg->isVisible();
+        dlg->reject();
+    });
+    host->popExportClip->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dlg->cbGraph[4]->text(), "Vitesses");
+    EXPECT_TRUE(dlg->cbParam->isHidden());
+    // the check keeps a failed answer for the run
+    XL_OK = false;
     CheckXL = true;
     TfmXLExp::CheckExcel();
     EXPECT_FALSE(CheckXL);

@@ -37,6 +37,8 @@ TWorkbook SampleBook() {
     TWorksheet& b = book.AddSheet(QStringLiteral("Calculs"));
     b.SetCell(3, 2, -0.125);
     b.SetCell(3, 4, 1e-9);
+    b.SetCell(4, 1, QStringLiteral("bell\x07 and\ttab\nline"));
+    b.SetCell(5, 1, QString(40000, u'x'));
     return book;
 }
 
@@ -61,6 +63,9 @@ TEST(Spreadsheet, WrittenCellsKeepTheirTypesForARealReader) {
     EXPECT_NEAR(p.widths.value(1), 25.71, 0.01); // 25 characters plus the cell padding
     EXPECT_DOUBLE_EQ(read.sheets[1].Cell(3, 2).toDouble(), -0.125);
     EXPECT_DOUBLE_EQ(read.sheets[1].Cell(3, 4).toDouble(), 1e-9);
+    // a control character cannot break the workbook; a text too long for a cell is cut
+    EXPECT_EQ(read.sheets[1].Cell(4, 1).toString(), QStringLiteral("bell  and\ttab\nline"));
+    EXPECT_EQ(read.sheets[1].Cell(5, 1).toString().size(), 32767);
 }
 
 TEST(Spreadsheet, OwnWorkbookReadsBackAndAppendsKeepEarlierSheets) {
@@ -76,7 +81,7 @@ TEST(Spreadsheet, OwnWorkbookReadsBackAndAppendsKeepEarlierSheets) {
     EXPECT_DOUBLE_EQ(p.ColumnWidth(1), 25.0);
     EXPECT_EQ(std::get<double>(p.Cell(2, 2)), 172.5);
     EXPECT_EQ(std::get<QString>(p.Cell(5, 2)), QStringLiteral("Données « capteurs » été"));
-    EXPECT_EQ(book.Sheet(2).Cells().size(), 2u);
+    EXPECT_EQ(book.Sheet(2).Cells().size(), 4u);
 
     // append: a second value column on an existing sheet and a new sheet at the end
     const int col = p.FirstEmptyInRow(1, 2);
@@ -171,6 +176,8 @@ TEST(Spreadsheet, SheetNamesAreMadeValid) {
         {QStringLiteral("'quoted'"), QStringLiteral("quoted")},
         {QString(), QStringLiteral("Feuil")},
         {QStringLiteral("line\nbreak"), QStringLiteral("line break")},
+        // a character outside the basic plane is never cut in half
+        {QString(30, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80"), QString(30, u'a')},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SheetNameFor(c.in), c.out) << c.in.toStdString();
