@@ -194,7 +194,7 @@ void RegisterExchangeForms() {
             ConnectXLExpToAnalysis(*fmAnalyse, *xl);
             // The ten-zone workbook of the zone page takes its patient sheet from it.
             XlsPatSheet = [](TWorksheet& ws) {
-                if (fmXLExp) fmXLExp->PatSheet(ws);
+                if (fmAnalyse && fmAnalyse->Data()) WritePatientSheet(ws, *fmAnalyse->Data());
             };
         }
         TfmPubli::CheckExcel = &TfmXLExp::CheckExcel;

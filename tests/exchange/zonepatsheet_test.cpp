@@ -1,5 +1,5 @@
-// The ten-zone workbook of the zone page with its patient sheet written by the measurement
-// workbook's dialog, as the start-up joins them; read back by openpyxl.
+// The ten-zone workbook of the zone page with its patient sheet written as the measurement
+// workbook writes its own, as the start-up joins them; read back by openpyxl.
 #include "analyses/zone_fixture.h"
 
 #include "analyses/zonexls.h"
@@ -17,16 +17,8 @@ namespace {
 class ZonePatientSheet : public ZoneDb {
 protected:
     void Wire(TfmAnalyse& h) override {
-        xl = std::make_unique<TfmXLExp>(h);
-        WireZoneExports(*zone, [](TWorksheet& ws) {
-            if (fmXLExp) fmXLExp->PatSheet(ws);
-        });
+        WireZoneExports(*zone, [&h](TWorksheet& ws) { WritePatientSheet(ws, *h.Data()); });
     }
-    void TearDown() override {
-        xl.reset();
-        ZoneDb::TearDown();
-    }
-    std::unique_ptr<TfmXLExp> xl;
     TXlsRig rig;
 };
 
@@ -42,7 +34,8 @@ TEST_F(ZonePatientSheet, FirstSheetIsTheMeasurementWorkbooksPatientSheet) {
     ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
     ASSERT_EQ(book.sheets.size(), 7);
     const TReadSheet& patient = book.sheets[0];
-    EXPECT_EQ(patient.name, xl->PatNom);
+    EXPECT_EQ(patient.name, QStringLiteral("Patient"));
+    EXPECT_EQ(patient.Cell(1, 1).toString(), QStringLiteral("Nom"));
     EXPECT_EQ(patient.Cell(1, 2).toString(), QStringLiteral("MARTIN"));
     EXPECT_EQ(patient.Cell(2, 2).toString(), QStringLiteral("Julie"));
     EXPECT_EQ(book.sheets[1].name, QStringLiteral("COP"));
