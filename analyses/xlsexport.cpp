@@ -187,7 +187,7 @@ TXlsFileChoice& XlsFileChoice() {
 
 bool XlsAvailable(QWidget* parent) {
     if (CheckXL) {
-        XL_OK = SpreadsheetWriterAvailable();
+        XL_OK = XL_OK && SpreadsheetWriterAvailable();
         CheckXL = false;
     }
     if (!XL_OK) XlsFileChoice().message(parent, kMsgXlsMissing);

@@ -200,6 +200,7 @@ TEST_F(ZoneWorkbooks, RefusedFilesAreLeftAsTheyWere) {
 
     ShowZones(C_ANA_10);
     XlsFileChoice().saveNew = [this](QWidget*, const QString&) {
+        ++asked;
         return dir.filePath(QStringLiteral("missing/folder/z.xlsx"));
     };
     zone->B_Export->click();
@@ -207,6 +208,21 @@ TEST_F(ZoneWorkbooks, RefusedFilesAreLeftAsTheyWere) {
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[1].contains(QStringLiteral("n'a pas pu être écrit")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/folder/z.xlsx"))));
+
+    // When the run found that no workbook can be written, every export is refused at once.
+    ASSERT_EQ(asked, 1);
+    const auto kept = std::pair{CheckXL, XL_OK};
+    CheckXL = false;
+    XL_OK = false;
+    zone->B_Export->click();
+    ShowZones(C_ANA_12);
+    zone->B_Export->click(); // no dialog is shown
+    std::tie(CheckXL, XL_OK) = kept;
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_EQ(messages[2], kMsgXlsMissing);
+    EXPECT_EQ(messages[3], kMsgXlsMissing);
 }
 
 // The sheet lines of made-up results: a negative, missing or unreadable value leaves its own
