@@ -1051,9 +1051,7 @@ QVariant TfmAcqui::StoreTrackPass(TSampleList pass, const QString& strNote) {
                              Params.FreqAcq, strNote);
     v.idPla = StoredPlateCode(TMesKind::Walkway, ConfiguredCode(), PlateMajor(),
                               ActivePlate ? ActivePlate->NbCapX : 0);
-    return Store(TMesKind::Walkway, v, [this] {
-        if (Hooks.AutoExport) Hooks.AutoExport(QStringLiteral("T"));
-    });
+    return Store(TMesKind::Walkway, v);
 }
 
 QVariant TfmAcqui::StoreDynamicPair(const TSampleList& left, const TSampleList& right,
@@ -1239,8 +1237,10 @@ QVariant TfmAcqui::SaveTrack(const QString& strNote) {
     v.idPla = StoredPlateCode(kind, ConfiguredCode(), PlateMajor(), ActivePlate ? ActivePlate->NbCapX : 0);
     v.vitesse = vitTapis;
     if (EnrVideoSynch) v.media = SyncMedia(false);
+    // The export may load the stored row as a treadmill measurement in place of gAcqTrack.
+    const int count = gAcqTrack->SampleList.Count();
     const QVariant key = Store(kind, v);
-    if (key.isValid()) AfterSave(kind, gAcqTrack->SampleList.Count());
+    if (key.isValid()) AfterSave(kind, count);
     return key;
 }
 
@@ -1267,10 +1267,8 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();
         if (!mediaFailures.isEmpty()) Message(mediaFailures.join(QLatin1Char('\n')));
         LastStored = key;
-        // The export reads the committed row: a failed export never undoes the save. A
-        // treadmill measurement is exported from the analysis only.
-        if (key.isValid() && kind != TMesKind::Running && Hooks.AutoExport)
-            Hooks.AutoExport(TypeLetter(kind));
+        // The export reads the committed row, once: a failed export never undoes the save.
+        if (key.isValid() && Hooks.AutoExport) Hooks.AutoExport(TypeLetter(kind));
         return key;
     } catch (const std::exception& e) {
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();

@@ -96,7 +96,7 @@ struct TAcquiHooks {
     // Pause after each pass of the multiple dynamic capture ([Plate] Delai, ms).
     std::function<int()> DelaiAcqui;
     // Automatic export of a measurement just stored (its type letter; the new row is the current
-    // MESURE row); empty until it exists. Not called for treadmill measurements.
+    // MESURE row), once the row is committed; empty until it exists.
     std::function<void(const QString& type)> AutoExport;
     // The multiple-pass walkway window, shown over the page once the parameters are given; it
     // captures through CaptureTrackPass, stores through StoreTrackPass, and calls `finished`

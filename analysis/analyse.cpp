@@ -5,6 +5,7 @@
 #include "app/options/options.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
+#include "model/resrunning.h"
 #include "model/rounding.h"
 #include "model/sample.h"
 #include "model/settings.h"
@@ -565,6 +566,28 @@ void TfmAnalyse::Draw3D() {
     case taPosturo:
         if (gAcqPosturo) recorded(gAcqPosturo->SampleList, gAcqPosturo->SampleMax.get(), tfTwice);
         break;
+    case taMarvex:
+        if (gAcqTrack) recorded(gAcqTrack->SampleList, gAcqTrack->SampleMax.get(), tfTwice);
+        break;
+    case taRunning: {
+        if (!gAcqRunning) break;
+        const TResRunning* res = gAcqRunning->Res.get();
+        if (!B_RunPiste->isChecked() || !res || !res->SamplePasList) {
+            recorded(gAcqRunning->SampleList, gAcqRunning->SampleMax.get(), tfTwice);
+            break;
+        }
+        // The track view: the unrolled track's image, rebuilt from the virtual walkway.
+        const TVirtualWalkway& track = *res->SamplePasList;
+        const int count = track.Count();
+        if (CurImage > count || count == 0) {
+            if (res->SamplePasMax)
+                View3D.initialize(*res->SamplePasMax, QStringLiteral("G/%1").arg(count), tfTwice, QString());
+        } else {
+            View3D.initialize(*track.Frame(std::max(CurImage, 1) - 1),
+                              QStringLiteral("%1/%2").arg(CurImage).arg(count), tfTwice, QString());
+        }
+        break;
+    }
     default:
         break;
     }

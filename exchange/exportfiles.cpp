@@ -1,7 +1,12 @@
 #include "exchange/exportfiles.h"
 
 #include "exchange/coupling.h"
+#include "model/canvas.h"
+#include "model/color.h"
+#include "model/drawcontext.h"
+#include "model/framesmatrix.h"
 #include "model/inifile.h"
+#include "model/palette.h"
 #include "model/rounding.h"
 #include "model/sample.h"
 #include "model/samplelist.h"
@@ -10,6 +15,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -243,4 +249,38 @@ void WriteExportFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ExportFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+}
+
+void WriteFramesMatrix(const QString& fileName, int count, std::uint16_t freq, std::uint8_t format,
+                       const std::function<const TSample&(int n)>& frame) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ExportFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+    try {
+        ExportFramesMatrix(file, count, freq, format, frame);
+    } catch (const std::exception& e) {
+        file.cancelWriting();
+        throw ExportFileError(
+            QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
+    }
+    if (!file.commit())
+        throw ExportFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+}
+
+QImage WalkwayFootprintPicture(const TSample& maxImage) {
+    constexpr int kSide = 400;
+    QImage picture(kSide, kSide, QImage::Format_RGB32);
+    picture.fill(ColorToRgb(CurrentPalette().Colors[clColorBack]));
+    const int w = kSide * maxImage.NbrCptX / 64, h = kSide * maxImage.NbrCptY / 64;
+    if (w < 1 || h < 1) return picture;
+    QImage foot(w, h, QImage::Format_RGB32);
+    foot.fill(ColorToRgb(CurrentPalette().Colors[clColorBack]));
+    {
+        QPainter painter(&foot);
+        Canvas C(painter);
+        maxImage.Draw(SampleDrawContext::Create(&C, foot.size(), &maxImage, 100), DrawModeNormal, false);
+    }
+    QPainter painter(&picture);
+    painter.drawImage(QPoint((kSide - w) / 2, (kSide - h) / 2), foot);
+    return picture;
 }

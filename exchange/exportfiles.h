@@ -22,8 +22,10 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -45,6 +47,7 @@ struct TExportRecord {
     QString MeasurementId, Hour, MeasurementNote, NbImage, Duration, Frequency;
     QTime HourTime; // MESURE.HEURE; invalid when it could not be read
     int PlateCode = 0;
+    int Vitesse = 0;               // MESURE.VITESSE, belt speed of a treadmill measurement in m/h
     QString VideoLeft, VideoRight; // full paths of the measurement's videos; empty: none
 };
 
@@ -94,6 +97,18 @@ QByteArray ApdBytes(const TApdFile& file, const TApdCustomer& customer, const QD
 // one image preceded by the line "Frame 0 (0.0)" when `header`.
 QByteArray RecordingMatrixBytes(const TSampleList& list, std::uint8_t format);
 QByteArray ImageMatrixBytes(const TSample& image, std::uint8_t format, bool header);
+
+// Writes `count` frames in the matrix layout `format` (as RecordingMatrixBytes) into
+// `fileName` through a temporary name, one frame at a time: frame(n) gives frame n, valid
+// until the next call. Throws ExportFileError on failure (an existing file stays as it was).
+void WriteFramesMatrix(const QString& fileName, int count, std::uint16_t freq, std::uint8_t format,
+                       const std::function<const TSample&(int n)>& frame);
+
+// The link folder's picture of a walkway footprint: 400 x 400 pixels filled with the palette's
+// background colour, the footprint's maximum image drawn in the normal mode at 6.25 pixels per
+// sensor ((400 x columns) div 64 by (400 x rows) div 64) and centred. The palette's colours
+// as they are (the caller switches to printer colours).
+QImage WalkwayFootprintPicture(const TSample& maxImage);
 
 // Writes bytes under a temporary name beside `fileName`, then gives it its name. Throws
 // ExportFileError on failure (an existing file of that name is then left as it was).

@@ -176,6 +176,7 @@ void AutoExportSaved(const QString& type) {
                           : type == QLatin1String("D") ? taDynamic
                           : type == QLatin1String("P") ? taPosturo
                           : type == QLatin1String("T") ? taMarvex
+                          : type == QLatin1String("R") ? taRunning
                                                        : taTest;
     if (KindWord(kind).isEmpty()) return;
     // The pictures are drawn by the analysis host: it shows the saved row first.

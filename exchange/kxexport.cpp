@@ -1,9 +1,12 @@
 #include "exchange/kxexport.h"
 
+#include "analyses/runview.h"
+#include "analysis/imageoutput.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "model/acquisition.h"
 #include "model/inifile.h"
+#include "model/palette.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
 #include "model/rounding.h"
@@ -264,6 +267,7 @@ TExportRecord ExportRecordOf(TF_Data& data) {
         r.Duration = numberText(mes.FieldByName(QStringLiteral("DUREE")));
         r.Frequency = numberText(mes.FieldByName(QStringLiteral("FREQUENCE")));
         r.PlateCode = mes.AsInteger(QStringLiteral("ID_PLA"));
+        r.Vitesse = mes.AsInteger(QStringLiteral("VITESSE"));
         // Stored video names are bare file names of the movies folder.
         const auto video = [&mes](const char* column) {
             const QString name = QFileInfo(mes.AsString(QString::fromLatin1(column))).fileName();
@@ -533,6 +537,8 @@ void TCadenoExport::run(TTypeAcq kind) {
     }
     outstring(QString::asprintf("Ready to process %d items to ", recipe.ChildCount) + rootDir + dirStruct);
 
+    if (kind == taRunning) layOutRunningTrack(record);
+
     const QString folder = rootDir + dirStruct;
     const QString prefix =
         claimPrefix(folder, TimePrefix(record.HourTime),
@@ -602,9 +608,17 @@ void TCadenoExport::run(TTypeAcq kind) {
                 picture(N + 1, size, tfLeft, DrawMode3D, B + QStringLiteral("_DL_3d.bmp"));
                 picture(N + 1, size, tfRight, DrawMode3D, B + QStringLiteral("_DR_3d.bmp"));
                 break;
+            case taMarvex:
+            case taRunning:
+                // The image shown, as the map picture: after a save, the maximum image of a
+                // walkway pass (its image 1 is mostly empty before the first step) and image 1
+                // of a treadmill run.
+                picture(
+                    Services.CurImage ? Services.CurImage() : 1, QSize(1200, 400), tfTwice, DrawMode3D,
+                    B + (kind == taMarvex ? QStringLiteral("_TRK_3d.bmp") : QStringLiteral("_RUN_3d.bmp")));
+                break;
             default:
-                // The 3-D view shows static and dynamic measurements only.
-                Failures << QStringLiteral("%1 : no 3-D picture of this kind").arg(item.Name);
+                break; // a posture measurement has no 3-D picture
             }
         } else if (what == QLatin1String("apd")) {
             switch (kind) {
@@ -668,6 +682,23 @@ void TCadenoExport::run(TTypeAcq kind) {
     if (notifies) notify(recipe.NotifyApplication, recipe.MsgId);
 }
 
+void TCadenoExport::layOutRunningTrack(const TExportRecord& record) {
+    // The step results of the track view when it was opened; else the track is laid out at
+    // the stored belt speed, as the track view does.
+    if (!gAcqRunning || !gAcqRunning->Res || gAcqRunning->Res->ResPas) return;
+    const std::optional<float> interImg = RunInterImg(record.Vitesse / 1000.0, gAcqRunning->Freq);
+    if (!interImg || *interImg <= 0) {
+        outstring(QStringLiteral("running: no belt speed, no step results"));
+        return;
+    }
+    try {
+        gAcqRunning->Res->ComputePas(*interImg);
+    } catch (const std::exception& e) {
+        // The other items are still written; the footprints' items then write nothing.
+        Failures << QString::fromUtf8(e.what());
+    }
+}
+
 // --- Link folder ---------------------------------------------------------------------------------
 
 int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
@@ -710,23 +741,57 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
             break;
         }
         case taMarvex: {
+            // The first and the second full footprint, whichever foot each is. The files of a
+            // footprint this walkway does not have go: an earlier measurement's would pass for
+            // this one's.
             const TResTrack* res = footprintResults(kind);
             const char* names[] = {"DynLF", "DynRF"};
-            for (std::size_t i = 0; res && i < 2; ++i)
-                if (res->nbFullFeet > std::int32_t(i) && i < res->SampleFoot.size() && res->SampleFoot[i])
-                    matrix(dir.filePath(QString::fromLatin1(names[i]) + ext),
-                           RecordingMatrixBytes(*res->SampleFoot[i], f));
+            std::vector<std::pair<QString, const TSample*>> pictures;
+            for (std::size_t i = 0; i < 2; ++i) {
+                const QString stem = dir.filePath(QString::fromLatin1(names[i]));
+                if (!res || res->nbFullFeet <= std::int32_t(i) || i >= res->SampleFoot.size() ||
+                    !res->SampleFoot[i]) {
+                    for (const QString& stale : {stem + ext, stem + QStringLiteral(".bmp")})
+                        if (QFileInfo(stale).isFile() && !QFile::remove(stale))
+                            throw ExportFileError(("Cannot remove " + stale).toStdString());
+                    continue;
+                }
+                matrix(stem + ext, RecordingMatrixBytes(*res->SampleFoot[i], f));
+                if (i < res->SampleMaxFoot.size() && res->SampleMaxFoot[i])
+                    pictures.emplace_back(stem + QStringLiteral(".bmp"), res->SampleMaxFoot[i].get());
+            }
+            if (!pictures.empty()) {
+                std::optional<PaletteSaveGuard> printerColours;
+                if (curPalette) printerColours.emplace(*curPalette, true);
+                for (const auto& [name, image] : pictures) {
+                    QString why;
+                    if (!SavePictureFile(WalkwayFootprintPicture(*image), name, &why))
+                        throw ExportFileError(QStringLiteral("%1: %2").arg(name, why).toStdString());
+                    Written << name;
+                }
+            }
             break;
         }
-        case taRunning:
+        case taRunning: {
             if (!gAcqRunning) throw ExportFileError("No running measurement");
             matrix(dir.filePath(QStringLiteral("Run") + ext),
                    RecordingMatrixBytes(gAcqRunning->SampleList, f));
-            if (Services.TrackView && Services.TrackView() && gAcqRunning->Res &&
-                gAcqRunning->Res->SamplePasList)
-                Failures << QStringLiteral("RunPiste : the track recording is not exported");
+            // The unrolled track of the track view, rebuilt one frame at a time.
+            const TResRunning* res = gAcqRunning->Res.get();
+            if (Services.TrackView && Services.TrackView() && res && res->SamplePasList) {
+                const TVirtualWalkway& track = *res->SamplePasList;
+                const QString name = dir.filePath(QStringLiteral("RunPiste") + ext);
+                std::unique_ptr<TSample> held;
+                WriteFramesMatrix(name, track.Count(), track.Freq, f,
+                                  [&track, &held](int n) -> const TSample& {
+                                      held = track.Frame(n);
+                                      return *held;
+                                  });
+                Written << name;
+            }
             pic(N + 1, {800, 400}, tfTwice, QStringLiteral("Run.bmp"));
             break;
+        }
         default:
             break;
         }

@@ -23,6 +23,11 @@
 // - The notification is written to the endpoint's peers whose title contains the recipe's
 //   application text, without waiting for them; an empty text matches nothing.
 //
+// Walkway and running runs also write a 3-D picture ("track 3d", "running 3d": the image on
+// screen, 1200 x 400, B + "_TRK_3d.bmp" / "_RUN_3d.bmp"). A treadmill measurement whose track
+// has not been laid out (its track view not opened) gets it at the stored belt speed, so that
+// its APD and matrix items have their footprints.
+//
 // The pictures and videos are drawn by the analysis host through TExportServices; the
 // measurement comes from the current measurement objects (gAcqStatique ...), the texts from
 // the current rows (TExportRecord).
@@ -118,7 +123,9 @@ public:
 
     // Runs the recipe of the program folder for a measurement of that kind.
     void ExportXml(TTypeAcq kind);
-    // The link-folder matrices and pictures; 1, or -1 when a step failed.
+    // The link-folder matrices and pictures; 1, or -1 when a step failed. A walkway without a
+    // first or second full footprint removes that footprint's files of an earlier export; a
+    // running measurement shown on its track view adds the unrolled track ("RunPiste").
     int ExportMatrixFiles(TTypeAcq kind, int format);
     // Writes one APD file of the current measurement; 1, or -3 when a walkway or running
     // measurement has fewer than two full footprints (nothing written).
@@ -135,6 +142,7 @@ private:
     QString claimPrefix(const QString& folder, const QString& prefix, const QString& owner);
     void picture(int image, QSize size, TFoot foot, TDrawModes mode, const QString& file);
     void matrix(const QString& file, const QByteArray& bytes);
+    void layOutRunningTrack(const TExportRecord& record);
 };
 
 // The object of the run (created with the analysis host, not owned here).

@@ -1,5 +1,6 @@
 #include "model/samplelist.h"
 
+#include "model/framesmatrix.h"
 #include "model/payloadreader.h"
 #include "model/respression.h"
 #include "model/rounding.h"
@@ -643,20 +644,26 @@ void TSampleList::ExportMatrix(const QString& fname, std::uint8_t exformat) cons
 }
 
 void TSampleList::ExportMatrix(QIODevice& file, std::uint8_t exformat) const {
+    ExportFramesMatrix(file, Count(), Freq, exformat,
+                       [this](int n) -> const TSample& { return *Samples[std::size_t(n)]; });
+}
+
+void ExportFramesMatrix(QIODevice& file, int count, std::uint16_t freq, std::uint8_t exformat,
+                        const std::function<const TSample&(int n)>& frame) {
     const bool decimal = exformat == fmDECIMAL || exformat == fmDECIMAL_TAB;
-    const double DelaiImg = Freq != 0 ? 1000.0 / Freq : 0.0;
+    const double DelaiImg = freq != 0 ? 1000.0 / freq : 0.0;
     const QString point = fSettings.decimalPoint(); // the run's decimal separator
     auto writeText = [&file](const QByteArray& text) {
         if (file.write(text) != text.size())
             throw MatrixExportError("Write error: " + file.errorString().toStdString());
     };
-    for (int n = 0; n < Count(); ++n) {
+    for (int n = 0; n < count; ++n) {
         if (decimal) {
             QString title = QString::asprintf("Frame %d (%3.1f)", n, n * DelaiImg);
             title.replace(QLatin1Char('.'), point);
             writeText(title.toLatin1() + "\r\n");
         }
-        Samples[std::size_t(n)]->ExportMatrix(file, exformat);
+        frame(n).ExportMatrix(file, exformat);
         if (decimal) writeText("\r\n");
     }
 }

@@ -333,4 +333,26 @@ TEST_F(MultiTrackWindow, TwoPassesBecomeTheTwoFeetOfADynamicMeasurement) {
     EXPECT_EQ(w->result(), int(QDialog::Rejected));
 }
 
+TEST_F(MultiPass, EachStoredPassIsExportedOnceAfterItsCommit) {
+    const Gait a = Pass(3, 420, 110), b = Pass(2, 500, 100);
+    TfmMultitrack* w = Record({{a, a.TotalFrames()}, {b, b.TotalFrames()}});
+    ASSERT_TRUE(w) << prompts.join("|").toStdString();
+    // The automatic export sees each pass once, as the stored row it exports.
+    QStringList exported;
+    std::vector<QVariant> rows;
+    page->Hooks.AutoExport = [&](const QString& type) {
+        exported << type;
+        rows.push_back(data->tMes->KeyValue());
+    };
+    w->ChoosePasses = [](bool, std::array<bool, 6>&) { return int(TfmSaveMulti::Yes); };
+    w->btnValidateClick();
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 20000));
+    const auto keys = StoredWalkways();
+    ASSERT_EQ(keys.size(), 2u) << prompts.join("|").toStdString();
+    EXPECT_EQ(exported, QStringList({"T", "T"}));
+    std::sort(rows.begin(), rows.end(),
+              [](const QVariant& x, const QVariant& y) { return x.toLongLong() < y.toLongLong(); });
+    EXPECT_EQ(rows, keys);
+}
+
 } // namespace

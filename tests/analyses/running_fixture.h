@@ -12,8 +12,9 @@ namespace runfixture {
 constexpr int kPlate = 1482; // walkway plate family: 128 x 64 sensors of 7.8 mm
 
 inline gaitfixture::Gait Treadmill(double kmh, float cadence, float stanceSteps, int steps,
-                                   bool firstLeft = true) {
+                                   bool firstLeft = true, int freq = 200) {
     gaitfixture::Gait g;
+    g.Freq = freq;
     g.X = 128;
     g.Y = 64;
     g.Steps = steps;

@@ -2,7 +2,11 @@
 // files of the recipe read back (pictures by Qt's image reader, videos by ffprobe, the patient
 // file by the INI class, matrices and APD files by their bytes), hostile recipes and names that
 // must not reach outside the export root, and the notification of a listening program.
+#include "analyses/anamrvx.h"
+#include "analyses/anarun.h"
+#include "analyses/running_fixture.h"
 #include "analyses/view3d.h"
+#include "analyses/walkway_fixture.h"
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/anapost.h"
@@ -13,9 +17,11 @@
 #include "common/ffprobe.h"
 #include "exchange/forms.h"
 #include "exchange/kxexport.h"
+#include "exchange/readback.h"
 #include "model/acquisition.h"
 #include "model/inifile.h"
 #include "model/palette.h"
+#include "model/restrack.h"
 #include "model/settings.h"
 #include "platform/registered_messages.h"
 
@@ -27,10 +33,14 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace analysis_fixture;
 
 namespace {
+
+using export_readback::Bytes;
+using export_readback::ImageFormat;
 
 constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
 
@@ -44,17 +54,6 @@ QMap<QString, qint64> Snapshot(const QString& folder) {
         files.insert(info.filePath(), info.isDir() ? -1 : info.size());
     }
     return files;
-}
-
-QString ImageFormat(const QString& file) {
-    QImageReader r(file);
-    r.setDecideFormatFromContent(true);
-    return r.canRead() ? QString::fromLatin1(r.format()) : QString();
-}
-
-QByteArray Bytes(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class AutoExport : public DatabaseFixture {
@@ -84,6 +83,8 @@ protected:
             h.AddScreen(new TfmAnaSta(h, h.Screens));
             h.AddScreen(new TfmAnaPost(h, h.Screens));
             h.AddScreen(new TfmAnaDyn(h, h.Screens));
+            h.AddScreen(new TfmAnaMrvx(h, h.Screens));
+            AddRunningScreens(h);
         });
         Connect3DView(*host, *new Tfm3D(host.get()));
         exporter = std::make_unique<TCadenoExport>();
@@ -388,6 +389,100 @@ TEST_F(AutoExport, ListeningProgramIsNotified) {
     // An empty application text matches nothing.
     EXPECT_FALSE(exporter->notify(QString(), 49999));
     bus.closeEndpoint();
+}
+
+// --- Link folder -----------------------------------------------------------------------------
+
+TEST_F(AutoExport, LinkFolderWalkwayFootprintsMatricesAndPictures) {
+    struct Case {
+        int steps;
+        bool firstLeft;
+    };
+    // Three footprints from the left, two from the right, a single one: the files of the
+    // missing second footprint, written by the earlier export, go.
+    const QString link = ExePath + "link/";
+    for (const Case c : {Case{3, true}, Case{2, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.steps);
+        gaitfixture::Gait g;
+        g.Steps = c.steps;
+        g.FirstLeft = c.firstLeft;
+        g.StepLength = 420;
+        walkway_fixture::SaveWalkway(*data, g, 1484, {});
+        ASSERT_TRUE(load->ChangeMesure(false));
+        ASSERT_TRUE(gAcqTrack && gAcqTrack->Res);
+        const TResTrack& res = *gAcqTrack->Res;
+        ASSERT_EQ(res.nbFullFeet, c.steps);
+        if (c.steps > 1) {
+            ASSERT_EQ(res.firstFoot, c.firstLeft ? tfLeft : tfRight);
+        }
+        // The screen's background is not the printer's.
+        curPalette->Colors[clColorBack] = 0x203040;
+        ASSERT_EQ(exporter->ExportMatrixFiles(taMarvex, fmDECIMAL), 1)
+            << exporter->Failures.join('\n').toStdString();
+        EXPECT_EQ(curPalette->Colors[clColorBack], 0x203040u) << "the palette is restored";
+        // "DynLF" is the first footprint, "DynRF" the second, whichever foot each is.
+        const char* names[] = {"DynLF", "DynRF"};
+        for (std::size_t k = 0; k < 2; ++k) {
+            const QString name = link + names[k];
+            if (int(k) >= c.steps) {
+                EXPECT_FALSE(QFile::exists(name + ".txt"));
+                EXPECT_FALSE(QFile::exists(name + ".bmp"));
+                continue;
+            }
+            EXPECT_EQ(Bytes(name + ".txt"), RecordingMatrixBytes(*res.SampleFoot[k], fmDECIMAL)) << names[k];
+            // 400 x 400 in printer colours, the footprint at 6.25 pixels per sensor, centred.
+            ASSERT_EQ(ImageFormat(name + ".bmp"), "bmp");
+            const QImage picture = QImageReader(name + ".bmp").read().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(picture.size(), QSize(400, 400));
+            const TSample& max = *res.SampleMaxFoot[k];
+            const int w = 400 * max.NbrCptX / 64, h = 400 * max.NbrCptY / 64;
+            const QRect footArea((400 - w) / 2, (400 - h) / 2, w, h);
+            QRect drawn;
+            for (int y = 0; y < 400; ++y)
+                for (int x = 0; x < 400; ++x)
+                    if (picture.pixel(x, y) != qRgb(255, 255, 255)) drawn |= QRect(x, y, 1, 1);
+            EXPECT_FALSE(drawn.isEmpty()) << names[k];
+            EXPECT_TRUE(footArea.contains(drawn)) << names[k];
+            // The footprint's sensors drawn where they are: its hottest cell is coloured.
+            std::size_t hot = 0;
+            for (std::size_t i = 0; i < max.Buffer.size(); ++i)
+                if (max.Buffer[i] > max.Buffer[hot]) hot = i;
+            const int hx = int(hot % std::size_t(max.NbrCptX)), hy = int(hot / std::size_t(max.NbrCptX));
+            const QColor at = picture.pixelColor(footArea.left() + int((hx + 0.5) * 6.25),
+                                                 footArea.top() + int((hy + 0.5) * 6.25));
+            EXPECT_NE(at, QColor(Qt::white)) << names[k];
+        }
+        curPalette->InitColors();
+    }
+}
+
+TEST_F(AutoExport, LinkFolderRunningTrackOfTheTrackView) {
+    const gaitfixture::Gait g = runfixture::Treadmill(6, 150, 0.9f, 3, true, 100);
+    runfixture::SaveRun(*data, g, 6000, {});
+    ASSERT_TRUE(load->ChangeMesure(false));
+    const QString link = ExePath + "link/";
+    // The treadmill view: the recording and its picture, no track.
+    ASSERT_EQ(exporter->ExportMatrixFiles(taRunning, fmASCII), 1)
+        << exporter->Failures.join('\n').toStdString();
+    EXPECT_EQ(Bytes(link + "Run.dat"), RecordingMatrixBytes(gAcqRunning->SampleList, fmASCII));
+    EXPECT_EQ(QImageReader(link + "Run.bmp").size(), QSize(800, 400));
+    EXPECT_FALSE(QFile::exists(link + "RunPiste.dat"));
+    // The track view: the unrolled track, every frame of it.
+    host->B_RunPiste->click();
+    ASSERT_TRUE(gAcqRunning->Res && gAcqRunning->Res->SamplePasList);
+    const TVirtualWalkway& track = *gAcqRunning->Res->SamplePasList;
+    TSampleList frames;
+    for (int k = 0; k < track.Count(); ++k)
+        frames.Add(track.Frame(k));
+    frames.Freq = track.Freq;
+    ASSERT_EQ(exporter->ExportMatrixFiles(taRunning, fmDECIMAL), 1)
+        << exporter->Failures.join('\n').toStdString();
+    const QByteArray text = Bytes(link + "RunPiste.txt");
+    EXPECT_TRUE(text.startsWith("Frame 0 (0.0)\r\n"));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nFrame %1 (").arg(track.Count() - 1).toLatin1()));
+    EXPECT_EQ(text, RecordingMatrixBytes(frames, fmDECIMAL));
+    ASSERT_EQ(exporter->ExportMatrixFiles(taRunning, fmASCII), 1);
+    EXPECT_EQ(Bytes(link + "RunPiste.dat"), RecordingMatrixBytes(frames, fmASCII));
 }
 
 } // namespace
