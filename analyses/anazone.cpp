@@ -8,6 +8,7 @@
 #include "model/acquisition.h"
 #include "model/inifile.h"
 #include "model/palette.h"
+#include "model/rounding.h"
 #include "model/samplelist.h"
 #include "model/settings.h"
 
@@ -25,12 +26,14 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
 
 #include <algorithm>
 #include <cmath>
@@ -69,9 +72,28 @@ double ChartX(QChartView* v, QPoint pos) {
     return v->chart()->mapToValue(v->chart()->mapFromScene(v->mapToScene(pos))).x();
 }
 
+// The category (bar or row) of a bar chart under a viewport position, -1 outside its plot or
+// between its bars.
+int CategoryAt(const QChartView* v, QPoint viewportPos, int count) {
+    QChart* c = v ? v->chart() : nullptr;
+    if (!c) return -1;
+    const QPointF local = c->mapFromScene(v->mapToScene(viewportPos));
+    if (!c->plotArea().contains(local)) return -1;
+    const double x = c->mapToValue(local).x();
+    const int k = int(std::lround(x));
+    return k >= 0 && k < count && std::abs(x - k) <= 0.4 ? k : -1;
+}
+
+// A chart's viewport watched for hover and drags.
+void Watch(QChartView* v, QObject* filter) {
+    v->viewport()->setMouseTracking(true);
+    v->viewport()->installEventFilter(filter);
+}
+
 // A grey mark at the current image's abscissa.
 TCurveData WithCursor(TCurveData d, const std::vector<int>& labels, int n) {
-    if (n >= 1 && n <= int(labels.size())) d.marks.push_back({double(labels[std::size_t(n - 1)]), QString()});
+    if (n >= 1 && n <= int(labels.size()))
+        d.marks.push_back({double(labels[std::size_t(n - 1)]), QString(), QColor(128, 128, 128)});
     return d;
 }
 
@@ -166,14 +188,52 @@ TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent) {
         col->addWidget(ch[std::size_t(f)], 1);
         chInterSec[std::size_t(f)] = NewChart(this);
         chInterSec[std::size_t(f)]->setMinimumHeight(140);
+        Watch(chInterSec[std::size_t(f)], this);
         col->addWidget(chInterSec[std::size_t(f)]);
         grid->addLayout(col, 0, f);
     }
+    // The swatches of the intersection charts' colours, between them.
+    panLegende = new QWidget(this);
+    panLegende->setObjectName(QStringLiteral("panLegende"));
+    auto* legendRow = new QHBoxLayout(panLegende);
+    legendRow->addStretch(1);
+    const std::pair<const char*, QColor> swatches[2] = {{"Avant", Zone2AvantColour()},
+                                                        {"Arrière", Zone2ArriereColour()}};
+    for (const auto& [text, colour] : swatches) {
+        auto* swatch = new QFrame(panLegende);
+        swatch->setFixedSize(16, 12);
+        swatch->setStyleSheet(QStringLiteral("background: %1; border: 1px solid black;").arg(colour.name()));
+        legendRow->addWidget(swatch);
+        legendRow->addWidget(new QLabel(QString::fromUtf8(text), panLegende));
+        legendRow->addSpacing(12);
+    }
+    legendRow->addStretch(1);
+    grid->addWidget(panLegende, 1, 0, 1, 2);
     auto* right = new QVBoxLayout;
+    // The legend of the total chart: one box per foot's curve.
+    auto* boxes = new QHBoxLayout;
+    for (int f = 0; f < 2; ++f) {
+        QCheckBox* box =
+            new QCheckBox(f == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit"), this);
+        box->setStyleSheet(f == 0 ? QStringLiteral("color: red") : QStringLiteral("color: blue"));
+        box->setChecked(true);
+        const TFoot foot = f == 0 ? tfLeft : tfRight;
+        connect(box, &QCheckBox::toggled, this, [this, foot](bool on) { SetCurveShown(foot, on); });
+        cbTotal[std::size_t(f)] = box;
+        boxes->addWidget(box);
+    }
+    boxes->addStretch(1);
+    right->addLayout(boxes);
     chTotal = NewChart(this);
     chTotal->setObjectName(QStringLiteral("chTotal"));
+    Watch(chTotal, this);
+    dragPanel = new QFrame(chTotal->viewport());
+    dragPanel->setObjectName(QStringLiteral("dragPanel"));
+    dragPanel->hide();
     chPic = NewChart(this);
+    Watch(chPic, this);
     chTime = NewChart(this);
+    Watch(chTime, this);
     right->addWidget(chTotal, 2);
     auto* h = new QHBoxLayout;
     h->addWidget(chPic);
@@ -187,6 +247,12 @@ void TfmAnaZone2::InitZone2(const QString& key) {
     CurID = key;
     ctx_ = TZoneContext::Current();
     View = {};
+    dragMarker_ = -1;
+    dragPanel->hide();
+    for (QCheckBox* box : cbTotal) {
+        const QSignalBlocker block(box);
+        box->setChecked(true);
+    }
     if (!gAcqDynamique) return;
     for (TFoot f : kFeet) {
         TZone2FootView& v = View.feet[std::size_t(FootIndex(f))];
@@ -206,7 +272,7 @@ void TfmAnaZone2::updateCourbes(TFoot foot) {
     const int row = SplitRow(v.div, img[std::size_t(FootIndex(foot))]->height(), rows);
     v.zone = ComputeZone2Foot(*gAcqDynamique, foot, row, ctx_.poids, ctx_.forceMax, ctx_.images);
     v.interText = QString::asprintf("Intersection à %d ms", v.zone.inter.ms);
-    v.curve = Zone2Curve(v.zone);
+    v.curve = Zone2Curve(v.zone, v.interRow);
     v.inter = Zone2InterChart(v.zone.inter);
     showFoot(foot);
 }
@@ -215,7 +281,7 @@ void TfmAnaZone2::fillGraphTotal() {
     if (!gAcqDynamique) return;
     View.total =
         ComputeZone2Total(ctx_.resL, ctx_.resR, FootCount(tfLeft), FootCount(tfRight), ctx_.forceMax);
-    View.totalCurve = Zone2TotalCurve(View.total);
+    View.totalCurve = Zone2TotalCurve(View.total, View.display);
     View.pic = Zone2PicChart(View.total);
     View.time = Zone2TimeChart(View.total);
     for (TFoot f : kFeet) {
@@ -278,7 +344,7 @@ void TfmAnaZone2::showFoot(TFoot foot) {
 }
 
 void TfmAnaZone2::showTotal() {
-    Show(chTotal, View.totalCurve);
+    showTotalCurve();
     Show(chPic, View.pic);
     Show(chTime, View.time);
     chTotal->setVisible(View.totalVisible);
@@ -300,6 +366,137 @@ void TfmAnaZone2::SetCurrentImage(int n) {
         showFoot(f);
 }
 
+void TfmAnaZone2::showTotalCurve() {
+    View.totalCurve = Zone2TotalCurve(View.total, View.display);
+    Show(chTotal, View.totalCurve);
+    // The boxes above the chart are its legend on the screen (the print keeps the chart's).
+    chTotal->chart()->legend()->hide();
+}
+
+void TfmAnaZone2::SetCurveShown(TFoot foot, bool shown) {
+    const std::size_t i = std::size_t(FootIndex(foot));
+    View.display.shown[i] = shown;
+    if (cbTotal[i]->isChecked() != shown) {
+        const QSignalBlocker block(cbTotal[i]);
+        cbTotal[i]->setChecked(shown);
+    }
+    showTotalCurve();
+}
+
+void TfmAnaZone2::HoverPic(int bar) {
+    bar = bar >= 0 && bar < 4 ? bar : -1;
+    if (View.display.picHover == bar) return;
+    View.display.picHover = bar;
+    showTotalCurve();
+}
+
+void TfmAnaZone2::HoverTime(int row) {
+    row = row == 0 || row == 1 ? row : -1;
+    if (View.display.timeRow == row) return;
+    View.display.timeRow = row;
+    showTotalCurve();
+}
+
+void TfmAnaZone2::HoverInterSec(TFoot foot, int row) {
+    const std::size_t i = std::size_t(FootIndex(foot));
+    TZone2FootView& v = View.feet[i];
+    row = row >= 0 && row <= 2 ? row : -1;
+    if (v.interRow == row) return;
+    v.interRow = row;
+    v.curve = Zone2Curve(v.zone, row);
+    Show(ch[i], WithCursor(v.curve, v.zone.labels, View.feet[0].curImg));
+}
+
+void TfmAnaZone2::DropMarker(TFoot foot, TShapeMark mark, double x) {
+    const std::size_t i = std::size_t(FootIndex(foot));
+    TFootShape& shape = foot == tfLeft ? View.total.left : View.total.right;
+    MoveShapeMark(shape, mark, int(vantri::RoundHalfEven(x)), shape.count);
+    View.pic = Zone2PicChart(View.total);
+    View.time = Zone2TimeChart(View.total);
+    View.feet[i].sym = Zone2SymCurve(shape);
+    Show(chPic, View.pic);
+    Show(chTime, View.time);
+    Show(chSym[i], View.feet[i].sym);
+    showTotalCurve();
+}
+
+double TfmAnaZone2::MarkerX(double x) const {
+    QChart* c = chTotal->chart();
+    if (!c || c->series().isEmpty()) return -1;
+    return chTotal->mapFromScene(c->mapToScene(c->mapToPosition(QPointF(x, 0)))).x();
+}
+
+int TfmAnaZone2::MarkerAt(QPoint viewportPos) const {
+    QChart* c = chTotal->chart();
+    if (!c || !c->plotArea().contains(c->mapFromScene(chTotal->mapToScene(viewportPos)))) return -1;
+    const std::vector<TZone2Marker> markers = Zone2Markers(View.total, View.display);
+    int best = -1;
+    double dist = 4.5;
+    for (int k = 0; k < int(markers.size()); ++k) {
+        if (!markers[std::size_t(k)].visible) continue;
+        const double d = std::abs(MarkerX(markers[std::size_t(k)].pos) - viewportPos.x());
+        if (d < dist) {
+            dist = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
+bool TfmAnaZone2::chartEvent(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const auto* me = dynamic_cast<QMouseEvent*>(event);
+    const QPoint pos = me ? me->position().toPoint() : QPoint();
+    if (watched == chPic->viewport()) {
+        if (type == QEvent::MouseMove || type == QEvent::Leave)
+            HoverPic(type == QEvent::MouseMove ? CategoryAt(chPic, pos, 4) : -1);
+        return false;
+    }
+    if (watched == chTime->viewport()) {
+        if (type == QEvent::MouseMove || type == QEvent::Leave)
+            HoverTime(type == QEvent::MouseMove ? CategoryAt(chTime, pos, 2) : -1);
+        return false;
+    }
+    for (TFoot f : kFeet) {
+        QChartView* v = chInterSec[std::size_t(FootIndex(f))];
+        if (watched == v->viewport()) {
+            if (type == QEvent::MouseMove || type == QEvent::Leave)
+                HoverInterSec(f, type == QEvent::MouseMove ? CategoryAt(v, pos, 3) : -1);
+            return false;
+        }
+    }
+    if (watched != chTotal->viewport() || !me) return false;
+    // Markers: a press on one starts its drag, the drop moves it to the drop's abscissa.
+    const std::vector<TZone2Marker> markers = Zone2Markers(View.total, View.display);
+    if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+        dragMarker_ = MarkerAt(pos);
+        if (dragMarker_ < 0) return false;
+        const TZone2Marker& m = markers[std::size_t(dragMarker_)];
+        QChart* c = chTotal->chart();
+        const QRectF plot = c->mapRectToScene(c->plotArea());
+        const QRect area = chTotal->mapFromScene(plot).boundingRect();
+        dragPanel->setStyleSheet(QStringLiteral("background: %1;").arg(m.color.name()));
+        dragPanel->setGeometry(int(MarkerX(m.pos)) - m.width / 2, area.top(), m.width, area.height());
+        dragPanel->show();
+        dragPanel->raise();
+        return true;
+    }
+    if (dragMarker_ >= 0 && type == QEvent::MouseMove) {
+        dragPanel->move(pos.x() - dragPanel->width() / 2, dragPanel->y());
+        return true;
+    }
+    if (dragMarker_ >= 0 && type == QEvent::MouseButtonRelease) {
+        const TZone2Marker m = markers[std::size_t(dragMarker_)];
+        dragMarker_ = -1;
+        dragPanel->hide();
+        DropMarker(m.foot, m.mark, ChartX(chTotal, pos));
+        return true;
+    }
+    if (type == QEvent::MouseMove)
+        chTotal->viewport()->setCursor(MarkerAt(pos) >= 0 ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    return false;
+}
+
 void TfmAnaZone2::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const int side = std::max(80, std::min(width() / 4, height() / 2 - 40));
@@ -314,6 +511,16 @@ void TfmAnaZone2::resizeEvent(QResizeEvent* e) {
 }
 
 bool TfmAnaZone2::eventFilter(QObject* watched, QEvent* event) {
+    const bool viewport = watched == chTotal->viewport() || watched == chPic->viewport() ||
+                          watched == chTime->viewport() || watched == chInterSec[0]->viewport() ||
+                          watched == chInterSec[1]->viewport();
+    if (viewport) {
+        const QEvent::Type t = event->type();
+        if (CurID.isEmpty() || !(t == QEvent::MouseMove || t == QEvent::MouseButtonPress ||
+                                 t == QEvent::MouseButtonRelease || t == QEvent::Leave))
+            return QWidget::eventFilter(watched, event);
+        return chartEvent(watched, event);
+    }
     const auto* me = dynamic_cast<QMouseEvent*>(event);
     if (!me || !gAcqDynamique || CurID.isEmpty()) return QWidget::eventFilter(watched, event);
     for (TFoot f : kFeet) {
@@ -325,8 +532,9 @@ bool TfmAnaZone2::eventFilter(QObject* watched, QEvent* event) {
                 if (lock_[i])
                     SetDivision(f, y);
                 else
-                    img[i]->setCursor(std::abs(y - View.feet[i].div) <= 4 ? Qt::PointingHandCursor
-                                                                          : Qt::ArrowCursor);
+                    img[i]->setCursor(y >= View.feet[i].div - 4 && y <= View.feet[i].div + 3
+                                          ? Qt::PointingHandCursor
+                                          : Qt::ArrowCursor);
             }
             if (event->type() == QEvent::MouseButtonRelease && lock_[i]) {
                 SetDivision(f, y);

@@ -21,6 +21,7 @@ class QButtonGroup;
 class QChartView;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -63,6 +64,21 @@ public:
     void SetDivision(TFoot foot, int pos);
     // Current image of both feet (as the chart cursor sets it).
     void SetCurrentImage(int n);
+    // The legend box of a foot's force curve on the total chart.
+    void SetCurveShown(TFoot foot, bool shown);
+    // The mouse over a bar of "Intensité des pics" (foot x 2 + peak), a row of "Temps de
+    // charge" (0 left, 1 right) or a row of a foot's intersection chart (0..2); -1 when it
+    // leaves them.
+    void HoverPic(int bar);
+    void HoverTime(int row);
+    void HoverInterSec(TFoot foot, int row);
+    // A marker of the force curves dropped at abscissa x of the total chart.
+    void DropMarker(TFoot foot, zones::TShapeMark mark, double x);
+    // The shown marker (index of Zone2Markers) within 4 pixels of a position of the total
+    // chart's viewport, -1 for none.
+    int MarkerAt(QPoint viewportPos) const;
+    // Where the total chart draws curve point x, in its viewport's pixels.
+    double MarkerX(double x) const;
 
     QString CurID;
     TZone2View View;
@@ -71,6 +87,9 @@ public:
     std::array<QLabel*, 2> lTimeInterSec{}, lFoot{}, lMax{}, imMax{}, T_Surf{}, T_PMax{}, T_PMoy{}, T_Force{},
         L_Force{}, T_Charge{};
     QChartView *chTotal, *chPic, *chTime;
+    std::array<QCheckBox*, 2> cbTotal{}; // legend boxes "Pied gauche", "Pied droit"
+    QWidget* panLegende;                 // "Avant" and "Arrière" swatches
+    QFrame* dragPanel;                   // the marker being dragged
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -79,8 +98,11 @@ protected:
 private:
     void showFoot(TFoot foot);
     void showTotal();
+    void showTotalCurve();
+    bool chartEvent(QObject* watched, QEvent* event);
     std::array<bool, 2> lock_{};
     bool btDown_ = false;
+    int dragMarker_ = -1;
     TZoneContext ctx_;
 };
 

@@ -55,33 +55,97 @@ QImage PaintZoneFoot(const TAcqDynamique& acq, TFoot foot, int n, QSize size, co
 
 // --- Two zones ----------------------------------------------------------------------------------
 
-TCurveData Zone2Curve(const TZone2Foot& z) {
+namespace {
+
+// Three stacked parts (curve points) from point 0 along a curve whose points after the first
+// are labelled `labels`.
+std::vector<TCurveSpan> StackSpans(const std::array<int, 3>& parts, const std::array<QColor, 3>& colours,
+                                   const std::vector<int>& labels) {
+    const auto x = [&](int k) {
+        if (k <= 0 || labels.empty()) return 0.0;
+        return double(labels[std::size_t(std::min<int>(k, int(labels.size())) - 1)]);
+    };
+    std::vector<TCurveSpan> spans;
+    int at = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        spans.push_back({x(at), x(at + parts[i]), colours[i]});
+        at += parts[i];
+    }
+    return spans;
+}
+
+const QColor kTime[2][3] = {{QColor(255, 160, 160), QColor(255, 90, 90), QColor(255, 0, 0)},
+                            {QColor(100, 180, 255), QColor(0, 128, 255), QColor(0, 0, 255)}};
+
+} // namespace
+
+const QColor& Zone2AvantColour() {
+    return kSwatchAvant;
+}
+const QColor& Zone2ArriereColour() {
+    return kArriere;
+}
+
+TCurveData Zone2Curve(const TZone2Foot& z, int interRow) {
     TCurveData d;
     d.leftTitle = QStringLiteral("%");
     d.series.push_back(Series(QStringLiteral("Arrière"), kArriere, z.rear, z.labels));
     d.series.push_back(Series(QStringLiteral("Avant"), kAvant, z.fore, z.labels));
     d.legend = true;
+    if (interRow >= 0 && interRow <= 2) {
+        static const std::array<QColor, 3> colours[3] = {{Qt::white, kSwatchAvant, QColor(200, 100, 0)},
+                                                         {Qt::white, kArriere, QColor(0, 90, 0)},
+                                                         {Qt::white, kArriere, kSwatchAvant}};
+        d.spans = StackSpans(IntersectionStack(z.inter, int(z.fore.size()), interRow),
+                             colours[std::size_t(interRow)], z.labels);
+    }
     return d;
 }
 
-TCurveData Zone2TotalCurve(const TZone2Total& t) {
+std::vector<TZone2Marker> Zone2Markers(const TZone2Total& t, const TZone2Display& d) {
+    std::vector<TZone2Marker> out;
+    for (int f = 0; f < 2; ++f) {
+        const TFootShape& s = f == 0 ? t.left : t.right;
+        const TFoot foot = f == 0 ? tfLeft : tfRight;
+        const QColor peak = f == 0 ? QColor(Qt::red) : QColor(Qt::blue);
+        const QColor trough = f == 0 ? QColor(255, 160, 160) : QColor(100, 180, 255);
+        const bool shown = d.timeRow >= 0 ? d.timeRow == f : d.shown[std::size_t(f)];
+        for (int k = 0; k < 2; ++k)
+            out.push_back({foot, k == 0 ? smPic1 : smPic2,
+                           k < int(s.peaks.size()) ? s.peaks[std::size_t(k)] : 0, peak,
+                           d.picHover == f * 2 + k ? 10 : 2, shown && k < int(s.peaks.size())});
+        out.push_back({foot, smCreux, s.troughs.empty() ? 0 : s.troughs[0], trough, 2,
+                       shown && d.timeRow < 0 && !s.troughs.empty()});
+    }
+    return out;
+}
+
+TCurveData Zone2TotalCurve(const TZone2Total& t, const TZone2Display& disp) {
     TCurveData d;
     d.title = QString::asprintf("Symétrie G/D : %d%%", t.symmetryLR);
     d.leftTitle = QStringLiteral("%");
     std::vector<int> labels;
     for (int k = 1; k <= t.n; ++k)
         labels.push_back(k);
-    d.series.push_back(Series(QStringLiteral("Pied gauche"), Qt::red, t.left.y, labels));
-    d.series.push_back(Series(QStringLiteral("Pied droit"), Qt::blue, t.right.y, labels));
+    if (disp.shown[0]) d.series.push_back(Series(QStringLiteral("Pied gauche"), Qt::red, t.left.y, labels));
+    if (disp.shown[1]) d.series.push_back(Series(QStringLiteral("Pied droit"), Qt::blue, t.right.y, labels));
+    if (d.series.size() == 2) d.band = std::pair{0, 1};
     d.legend = true;
-    const auto mark = [&](const TFootShape& f, const char* side) {
-        for (std::size_t i = 0; i < 2 && i < f.peaks.size(); ++i)
-            d.marks.push_back(
-                {double(f.peaks[i]), QStringLiteral("Pic %1%2").arg(i + 1).arg(QLatin1String(side))});
-        if (!f.troughs.empty()) d.marks.push_back({double(f.troughs[0]), QStringLiteral("Creux") + side});
-    };
-    mark(t.left, "G");
-    mark(t.right, "D");
+    static const char* const names[3] = {"Pic 1", "Pic 2", "Creux"};
+    for (const TZone2Marker& m : Zone2Markers(t, disp))
+        if (m.visible)
+            d.marks.push_back({double(m.pos),
+                               QLatin1String(names[m.mark]) +
+                                   (m.foot == tfLeft ? QStringLiteral("G") : QStringLiteral("D")),
+                               m.color, m.width});
+    if (disp.timeRow == 0 || disp.timeRow == 1) {
+        const bool left = disp.timeRow == 0;
+        const int countL = t.left.count, countR = t.right.count;
+        const std::array<int, 3> parts = left ? LoadTimeStack(t.left, countL, countL > countR)
+                                              : LoadTimeStack(t.right, countR, countR > countL);
+        const auto& c = kTime[left ? 0 : 1];
+        d.spans = StackSpans(parts, {c[0], c[1], c[2]}, labels);
+    }
     return d;
 }
 
@@ -107,14 +171,12 @@ TChartData Zone2TimeChart(const TZone2Total& t) {
     TChartData c;
     c.kind = TChartData::Bar;
     c.title = QStringLiteral("Temps de charge");
-    const QColor colours[2][3] = {{QColor(255, 160, 160), QColor(255, 90, 90), QColor(255, 0, 0)},
-                                  {QColor(100, 180, 255), QColor(0, 128, 255), QColor(0, 0, 255)}};
     for (int k = 0; k < 3; ++k) {
         std::vector<TChartPoint> layer;
         for (int f = 0; f < 2; ++f) {
             const TFootShape& s = f == 0 ? t.left : t.right;
             layer.push_back({f == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit"),
-                             double(s.time[std::size_t(k)]), colours[f][k]});
+                             double(s.time[std::size_t(k)]), kTime[f][k]});
         }
         c.series.push_back(layer);
     }
@@ -144,6 +206,7 @@ TCurveData Zone2SymCurve(const TFootShape& f) {
     for (std::size_t k = 0; k < f.fore.size(); ++k)
         fore.points.emplace_back(double(k), f.fore[k]);
     d.series = {heel, fore};
+    d.band = std::pair{0, 1};
     return d;
 }
 

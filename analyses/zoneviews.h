@@ -26,6 +26,24 @@ QImage PaintZoneFoot(const TAcqDynamique& acq, TFoot foot, int n, QSize size, co
 
 // --- Two zones ----------------------------------------------------------------------------------
 
+// What the user set on the two-zone charts: the legend boxes of the feet's force curves, the
+// bar of "Intensité des pics" and the row of "Temps de charge" under the mouse.
+struct TZone2Display {
+    std::array<bool, 2> shown{true, true}; // left, right force curve
+    int picHover = -1;                     // foot x 2 + peak (0 or 1), -1 none
+    int timeRow = -1;                      // 0 left, 1 right, -1 none
+};
+// A draggable mark of the feet's force curves: its foot and kind, its position (curve
+// point), its colour and width, and whether it is shown.
+struct TZone2Marker {
+    TFoot foot = tfLeft;
+    zones::TShapeMark mark = zones::smPic1;
+    int pos = 0;
+    QColor color;
+    int width = 2;
+    bool visible = true;
+};
+
 struct TZone2FootView {
     zones::TZone2Foot zone;
     int div = 0;                     // split line, pixels from the picture's top
@@ -35,6 +53,7 @@ struct TZone2FootView {
     QString footLabel; // "Pied d'appui" / "Pied moteur", empty when equal
     QString interText; // "Intersection à %d ms"
     TCurveData curve;  // rear and fore zone curves
+    int interRow = -1; // row of the intersection chart under the mouse, -1 none
     TChartData inter;  // three rows of the intersection chart
     TCurveData sym;    // heel / forefoot symmetry
     zones::TElasticity elasticity;
@@ -45,15 +64,26 @@ struct TZone2View {
     TCurveData totalCurve; // both feet's force curves, "Symétrie G/D : %d%%"
     TChartData pic, time;  // "Intensité des pics", "Temps de charge"
     bool totalVisible = true;
+    TZone2Display display;
 };
-TCurveData Zone2Curve(const zones::TZone2Foot& z);
-TCurveData Zone2TotalCurve(const zones::TZone2Total& t);
+// The zone curves; with an intersection row (0..2) its three parts along the bottom.
+TCurveData Zone2Curve(const zones::TZone2Foot& z, int interRow = -1);
+// The six marks (pic 1, pic 2, trough of the left then the right foot): a foot's marks shown
+// while its curve is; over a row of "Temps de charge" only that foot's peaks; the peak of the
+// bar under the mouse 10 pixels wide.
+std::vector<TZone2Marker> Zone2Markers(const zones::TZone2Total& t, const TZone2Display& d = {});
+// Both feet's force curves as the legend boxes leave them, the marks, the band between the
+// curves while both are shown, and over a row of "Temps de charge" that foot's load phases.
+TCurveData Zone2TotalCurve(const zones::TZone2Total& t, const TZone2Display& d = {});
 TChartData Zone2PicChart(const zones::TZone2Total& t);
 TChartData Zone2TimeChart(const zones::TZone2Total& t);
 TChartData Zone2InterChart(const zones::TIntersection& i);
 TCurveData Zone2SymCurve(const zones::TFootShape& f);
 // Value labels of image n of a foot from its per-image results (entry count: the maximum).
 void Zone2Labels(TZone2FootView& v, const std::vector<TResultGlo>& res, int count, double forceMax);
+// The "Avant" and "Arrière" swatches of the intersection charts.
+const QColor& Zone2AvantColour();
+const QColor& Zone2ArriereColour();
 // The split line drawn over a foot picture.
 void DrawSplitLine(QImage& img, int div);
 

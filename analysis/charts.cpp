@@ -4,6 +4,7 @@
 
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QLegendMarker>
@@ -234,7 +235,7 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         // A vertical stroke over the whole plot, its text at the foot of the stroke.
         auto* line = new QLineSeries;
         line->setName(QStringLiteral("mark ") + m.text);
-        line->setPen(QPen(Qt::black, 1));
+        line->setPen(QPen(m.color, m.width));
         chart->addSeries(line);
         line->attachAxis(x);
         line->attachAxis(y);
@@ -253,10 +254,46 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         label->attachAxis(y);
         label->append(m.x + (x->max() - x->min()) * 0.01, y->min() + (y->max() - y->min()) * 0.04);
     }
+    // An area between two lines, on the chart's axes.
+    const auto addArea = [&](const QList<QPointF>& top, const QList<QPointF>& bottom, const QString& name,
+                             const QPen& pen, const QBrush& brush) {
+        auto* upper = new QLineSeries;
+        auto* lower = new QLineSeries;
+        upper->replace(top);
+        lower->replace(bottom);
+        auto* area = new QAreaSeries(upper, lower);
+        upper->setParent(area);
+        lower->setParent(area);
+        area->setName(name);
+        area->setPen(pen);
+        area->setBrush(brush);
+        chart->addSeries(area);
+        area->attachAxis(x);
+        area->attachAxis(y);
+    };
+    // The band between two curves: the area under the first closed back along the second.
+    if (data.band) {
+        const auto [a, b] = *data.band;
+        const auto line = [&](int i) -> const TCurveSeries* {
+            if (i < 0 || i >= int(data.series.size())) return nullptr;
+            const TCurveSeries& s = data.series[std::size_t(i)];
+            return !s.rightAxis && s.points.size() > 1 ? &s : nullptr;
+        };
+        if (line(a) && line(b))
+            addArea(QList<QPointF>(line(a)->points.begin(), line(a)->points.end()),
+                    QList<QPointF>(line(b)->points.begin(), line(b)->points.end()), QStringLiteral("band"),
+                    Qt::NoPen, data.bandColor);
+    }
+    // Spans: bars one tenth of the plot high along its bottom.
+    const double y0 = y->min(), y1 = y->min() + (y->max() - y->min()) / 10;
+    for (const TCurveSpan& sp : data.spans)
+        if (sp.x1 > sp.x0)
+            addArea({{sp.x0, y1}, {sp.x1, y1}}, {{sp.x0, y0}, {sp.x1, y0}}, QStringLiteral("span"),
+                    QPen(sp.color.darker(130), 1), sp.color);
     if (data.legend)
         for (QAbstractSeries* s : chart->series())
             if (s->name() == QLatin1String("cursor") || s->name().startsWith(QLatin1String("mark")) ||
-                qobject_cast<QScatterSeries*>(s))
+                qobject_cast<QScatterSeries*>(s) || qobject_cast<QAreaSeries*>(s))
                 for (QLegendMarker* lm : chart->legend()->markers(s))
                     lm->setVisible(false);
     return chart;

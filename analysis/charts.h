@@ -44,6 +44,13 @@ struct TCurveSeries {
 struct TCurveMark {
     double x = 0;
     QString text;
+    QColor color = Qt::black;
+    int width = 1; // pixels
+};
+// A coloured stretch of the abscissa from x0 to x1, drawn as a bar along the bottom of the plot.
+struct TCurveSpan {
+    double x0 = 0, x1 = 0;
+    QColor color;
 };
 struct TCurveData {
     QString title;
@@ -62,6 +69,10 @@ struct TCurveData {
     QString rightTitle;
     std::optional<std::pair<double, double>> rightRange;
     std::vector<TCurveMark> marks;
+    std::vector<TCurveSpan> spans;
+    // Fills between two series (indices of `series`) in `bandColor` when both have a line.
+    std::optional<std::pair<int, int>> band;
+    QColor bandColor = QColor(128, 128, 128, 60);
 };
 
 // Gradient background of a chart from one theme colour to another.

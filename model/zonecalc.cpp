@@ -35,16 +35,6 @@ TMeasureContext TMeasureContext::Of(const TAcqDynamique& acq, int poids) {
 
 namespace {
 
-TResultGlo Displayed(TResPression& r, const TMeasureContext& c) {
-    r.ComputePressionsDyn(std::uint16_t(std::clamp(c.poids, 0, 65535)), c.sommeMax, c.poidsBin);
-    TResultGlo g;
-    g.Surface = float(r.Surface * CoeffUnitSurface);
-    g.Maximum = float(r.MaxVal * CoeffUnitPressure);
-    g.Average = float(r.MoyennePression * CoeffUnitPressure);
-    g.Somme = float(r.SommePressionRaw);
-    return g;
-}
-
 TRect Clipped(const TSample& s, TRect r) {
     r.Left = std::max(r.Left, 0);
     r.Top = std::max(r.Top, 0);
@@ -53,21 +43,84 @@ TRect Clipped(const TSample& s, TRect r) {
     return r;
 }
 
+// The pressures of a rectangle of an image (bounds included, clipped to the image) with the
+// measure's weight, without display factors; nothing for an empty rectangle or image.
+std::optional<TResPression> RectPressures(const TSample& s, TRect r, const TMeasureContext& c) {
+    r = Clipped(s, r);
+    if (r.Right < r.Left || r.Bottom < r.Top || s.Buffer.empty()) return std::nullopt;
+    TResPression p(&s);
+    p.ComputeRaw(r);
+    p.ComputePressionsDyn(std::uint16_t(std::clamp(c.poids, 0, 65535)), c.sommeMax, c.poidsBin);
+    return p;
+}
+
+TResultGlo Displayed(const TResPression& r) {
+    TResultGlo g;
+    g.Surface = float(r.Surface * CoeffUnitSurface);
+    g.Maximum = float(r.MaxVal * CoeffUnitPressure);
+    g.Average = float(r.MoyennePression * CoeffUnitPressure);
+    g.Somme = float(r.SommePressionRaw);
+    return g;
+}
+
+// The quantities a zone curve can show.
+enum class TQuantity { Force, Surface, Average, Maximum };
+
+double QuantityOf(const TResultGlo& g, TQuantity q, double forceMax) {
+    switch (q) {
+    case TQuantity::Force:
+        return ForcePercent(g, forceMax);
+    case TQuantity::Surface:
+        return g.Surface;
+    case TQuantity::Average:
+        return g.Average;
+    case TQuantity::Maximum:
+        return g.Maximum;
+    }
+    return 0;
+}
+
+// The curves of one zone over a foot's recording: for each quantity asked (in the order
+// asked) a leading point 0, then the value of the zone measured on each image.
+template <std::size_t N, class Measure>
+std::array<std::vector<double>, N> ZoneCurves(const TSampleList& list, const Measure& measure,
+                                              const std::array<TQuantity, N>& quantities, double forceMax) {
+    std::array<std::vector<double>, N> curves;
+    for (auto& c : curves) {
+        c.reserve(std::size_t(list.Count()) + 1);
+        c.assign(1, 0.0);
+    }
+    for (int i = 0; i < list.Count(); ++i) {
+        const TResultGlo g = measure(list[i]);
+        for (std::size_t k = 0; k < N; ++k)
+            curves[k].push_back(QuantityOf(g, quantities[k], forceMax));
+    }
+    return curves;
+}
+
+// The abscissa labels of a foot's images.
+std::vector<int> Labels(const TAcqDynamique& acq, TFoot foot, bool images) {
+    std::vector<int> labels;
+    const int count = FootList(acq, foot).Count();
+    labels.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        labels.push_back(AbscissaOf(i + 1, images, acq.Freq));
+    return labels;
+}
+
 } // namespace
 
 TResultGlo MeasureRect(const TSample& s, TRect r, const TMeasureContext& c) {
-    r = Clipped(s, r);
-    if (r.Right < r.Left || r.Bottom < r.Top || s.Buffer.empty()) return {};
-    TResPression p(&s);
-    p.ComputeRaw(r);
-    return Displayed(p, c);
+    const std::optional<TResPression> p = RectPressures(s, r, c);
+    return p ? Displayed(*p) : TResultGlo{};
 }
 
 TResultGlo MeasureCells(const TSample& s, const std::vector<std::int32_t>& cells, const TMeasureContext& c) {
     if (cells.empty() || s.Buffer.empty()) return {};
     TResPression p(&s);
     p.ComputeRawCells(cells);
-    return Displayed(p, c);
+    p.ComputePressionsDyn(std::uint16_t(std::clamp(c.poids, 0, 65535)), c.sommeMax, c.poidsBin);
+    return Displayed(p);
 }
 
 double ForcePercent(const TResultGlo& g, double forceMax) {
@@ -126,7 +179,9 @@ TIntersection CalculIntersection(const std::vector<double>& F, const std::vector
             break;
         }
     r.ms = freq > 0 ? int(vantri::RoundHalfEven(double(r.t) * 1000 / freq)) : 0;
-    r.pAv = int(vantri::RoundHalfEven(double(r.t - r.firstAv) * 100 / (m - r.firstAv)));
+    // The fore zone's share before the intersection: none when the curves meet (or never meet,
+    // point 0) before the fore zone's first load, never a negative share.
+    r.pAv = std::max(0, int(vantri::RoundHalfEven(double(r.t - r.firstAv) * 100 / (m - r.firstAv))));
     r.pAr = int(vantri::RoundHalfEven(double(r.t) * 100 / std::max(r.lastAr, 1)));
     r.pTo = int(vantri::RoundHalfEven(double(r.t) * 100 / m));
     return r;
@@ -137,9 +192,6 @@ TZone2Foot ComputeZone2Foot(const TAcqDynamique& acq, TFoot foot, int splitRow, 
     TZone2Foot z;
     const TSampleList& list = FootList(acq, foot);
     const TMeasureContext c = TMeasureContext::Of(acq, poids);
-    z.fore.push_back(0);
-    z.rear.push_back(0);
-    const auto force = [forceMax](const TResultGlo& g) { return ForcePercent(g, forceMax); };
     int rows = 0, cols = 0;
     if (list.Count() > 0) {
         rows = list[0].NbrCptY;
@@ -147,23 +199,20 @@ TZone2Foot ComputeZone2Foot(const TAcqDynamique& acq, TFoot foot, int splitRow, 
     }
     z.splitRow = std::clamp(splitRow, 0, rows);
     const TRect fore{0, 0, cols - 1, z.splitRow - 1}, rear{0, z.splitRow, cols - 1, rows - 1};
-    for (int i = 0; i < list.Count(); ++i) {
-        const TSample& s = list[i];
-        z.fore.push_back(force(MeasureRect(s, fore, c)));
-        z.rear.push_back(force(MeasureRect(s, rear, c)));
-        z.labels.push_back(AbscissaOf(i + 1, images, acq.Freq));
-    }
+    const auto zoneForce = [&](TRect r) {
+        return ZoneCurves<1>(
+            list, [&](const TSample& s) { return MeasureRect(s, r, c); }, {TQuantity::Force}, forceMax)[0];
+    };
+    z.fore = zoneForce(fore);
+    z.rear = zoneForce(rear);
+    z.labels = Labels(acq, foot, images);
     z.inter = CalculIntersection(z.fore, z.rear, acq.Freq);
     // The load coefficient of the maximum image: rear load over fore load.
     z.charge = QStringLiteral("#");
     if (const TSample* max = FootMax(acq, foot)) {
         const auto load = [&](TRect r) {
-            r = Clipped(*max, r);
-            if (r.Right < r.Left || r.Bottom < r.Top) return 0.0;
-            TResPression p(max);
-            p.ComputeRaw(r);
-            p.ComputePressionsDyn(std::uint16_t(std::clamp(poids, 0, 65535)), acq.SommeMax, c.poidsBin);
-            return p.Surface * p.MoyennePression;
+            const std::optional<TResPression> p = RectPressures(*max, r, c);
+            return p ? p->Surface * p->MoyennePression : 0.0;
         };
         const double A = load(fore), B = load(rear);
         if (A != 0) {
@@ -256,11 +305,52 @@ void CalculPic(TFootShape& f, int count) {
     f.symmetry = CalculSymetrie(f.heel, f.fore);
 }
 
+void MoveShapeMark(TFootShape& f, TShapeMark mark, int pos, int count) {
+    const int n = std::max(int(f.y.size()) - 1, 0);
+    pos = std::clamp(pos, 0, n);
+    while (f.peaks.size() < 2)
+        f.peaks.push_back(f.peaks.empty() ? 0 : f.peaks.back());
+    if (f.troughs.empty()) f.troughs.push_back(0);
+    if (mark == smCreux)
+        f.troughs[0] = pos;
+    else
+        f.peaks[mark == smPic1 ? 0 : 1] = pos;
+    CalculPic(f, count);
+}
+
+std::array<int, 3> LoadTimeStack(const TFootShape& f, int count, bool moreImages) {
+    const int p1 = f.peaks.size() > 0 ? f.peaks[0] : 0, p2 = f.peaks.size() > 1 ? f.peaks[1] : 0;
+    const int last = moreImages ? count - p2 : count - p2 + 1;
+    return {std::max(p1, 0), std::max(p2 - p1, 0), std::max(last, 0)};
+}
+
+std::array<int, 3> IntersectionStack(const TIntersection& i, int m, int row) {
+    std::array<int, 3> r{};
+    if (!i.valid) return r;
+    switch (row) {
+    case 0:
+        r = {i.firstAv, i.t - i.firstAv, m - i.t - 1};
+        break;
+    case 1:
+        r = {0, i.t, i.lastAr - i.t};
+        break;
+    case 2:
+        r = {0, i.t, m - i.t - 1};
+        break;
+    default:
+        break;
+    }
+    for (int& v : r)
+        v = std::max(v, 0);
+    return r;
+}
+
 TZone2Total ComputeZone2Total(const std::vector<TResultGlo>& resL, const std::vector<TResultGlo>& resR,
                               int countL, int countR, double forceMax) {
     TZone2Total t;
     t.n = std::max(countL, countR);
     const auto fill = [&](TFootShape& f, const std::vector<TResultGlo>& res, int count) {
+        f.count = count;
         f.y.assign(std::size_t(t.n + 1), 0.0);
         for (int i = 0; i < t.n; ++i)
             if (i < count && i < int(res.size()) && forceMax > 0)
@@ -451,32 +541,22 @@ TZone7Foot ComputeZone7Foot(const TAcqDynamique& acq, TFoot foot, const std::arr
     f.rects = rects;
     const TSampleList& list = FootList(acq, foot);
     const TMeasureContext c = TMeasureContext::Of(acq, poids);
-    for (int i = 0; i < list.Count(); ++i)
-        f.labels.push_back(AbscissaOf(i + 1, images, acq.Freq));
+    f.labels = Labels(acq, foot, images);
     for (int z = 0; z < NB_ZONES7; ++z) {
-        auto& cv = f.curves[std::size_t(z)];
-        for (auto& k : cv)
-            k.assign(1, 0.0);
-        for (int i = 0; i < list.Count(); ++i) {
-            const TResultGlo g = MeasureRect(list[i], rects[std::size_t(z)], c);
-            cv[0].push_back(ForcePercent(g, forceMax));
-            cv[1].push_back(g.Surface);
-            cv[2].push_back(g.Average);
-            cv[3].push_back(g.Maximum);
-        }
+        const TRect r = rects[std::size_t(z)];
+        f.curves[std::size_t(z)] = ZoneCurves<4>(
+            list, [&](const TSample& s) { return MeasureRect(s, r, c); },
+            {TQuantity::Force, TQuantity::Surface, TQuantity::Average, TQuantity::Maximum}, forceMax);
     }
     if (const TSample* max = FootMax(acq, foot))
         for (int z = 0; z < 4; ++z) {
-            TRect r = Clipped(*max, rects[std::size_t(z)]);
-            if (r.Right < r.Left || r.Bottom < r.Top) continue;
-            TResPression p(max);
-            p.ComputeRaw(r);
-            p.ComputePressionsDyn(std::uint16_t(std::clamp(poids, 0, 65535)), acq.SommeMax, c.poidsBin);
+            const std::optional<TResPression> p = RectPressures(*max, rects[std::size_t(z)], c);
+            if (!p) continue;
             TResultGlo& g = f.maxRes[std::size_t(z)];
-            g.Surface = float(p.Surface);
-            g.Maximum = float(p.MaxVal);
-            g.Average = float(p.MoyennePression);
-            g.Force = float(p.Surface * p.MoyennePression);
+            g.Surface = float(p->Surface);
+            g.Maximum = float(p->MaxVal);
+            g.Average = float(p->MoyennePression);
+            g.Force = float(p->Surface * p->MoyennePression);
         }
     return f;
 }
@@ -869,25 +949,16 @@ TZone12Result ComputeZone12(const TAcqDynamique& acq, TFoot foot, const TZone12A
         res.cells[std::size_t(k)] = z.ZoneCells[std::size_t(k)];
     const TSampleList& list = FootList(acq, foot);
     const TMeasureContext c = TMeasureContext::Of(acq, poids);
-    for (int i = 0; i < list.Count(); ++i)
-        res.labels.push_back(AbscissaOf(i + 1, images, acq.Freq));
+    res.labels = Labels(acq, foot, images);
+    constexpr std::array<TQuantity, 4> kinds{TQuantity::Force, TQuantity::Surface, TQuantity::Maximum,
+                                             TQuantity::Average};
     for (int k = 0; k < NB_ZONES12; ++k) {
-        auto& cv = res.curves[std::size_t(k)];
-        for (auto& s : cv)
-            s.assign(1, 0.0);
         const auto& cells = res.cells[std::size_t(k)];
-        for (int i = 0; i < list.Count(); ++i) {
-            const TResultGlo g = MeasureCells(list[i], cells, c);
-            cv[0].push_back(ForcePercent(g, forceMax));
-            cv[1].push_back(g.Surface);
-            cv[2].push_back(g.Maximum);
-            cv[3].push_back(g.Average);
-        }
-        const TResultGlo g = MeasureCells(*max, cells, c);
-        res.resGlobaux[0][std::size_t(k)] = ForcePercent(g, forceMax);
-        res.resGlobaux[1][std::size_t(k)] = g.Surface;
-        res.resGlobaux[2][std::size_t(k)] = g.Maximum;
-        res.resGlobaux[3][std::size_t(k)] = g.Average;
+        const auto measure = [&](const TSample& s) { return MeasureCells(s, cells, c); };
+        res.curves[std::size_t(k)] = ZoneCurves<4>(list, measure, kinds, forceMax);
+        const TResultGlo g = measure(*max);
+        for (std::size_t q = 0; q < kinds.size(); ++q)
+            res.resGlobaux[q][std::size_t(k)] = QuantityOf(g, kinds[q], forceMax);
     }
     res.ok = true;
     return res;

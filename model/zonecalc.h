@@ -105,6 +105,7 @@ struct TFootShape {
     std::array<int, 3> time{};       // load time shares (%)
     std::vector<double> heel, fore;  // heel / forefoot symmetry series
     int symmetry = 100;              // heel / forefoot
+    int count = 0;                   // the foot's image count
 };
 // Peaks and troughs of a force curve (moving average of 10, centred, sign changes of its
 // differences). No peak gives 5 and n - 5, one peak adds n - 5; no trough gives the lowest
@@ -115,6 +116,21 @@ void CalculPic(TFootShape& f, int count);
 // 100 - mean relative difference in percent over points 1 .. N - 1; both 0 counts as equal;
 // 100 for series without such points.
 int CalculSymetrie(const std::vector<double>& a, const std::vector<double>& b);
+
+// The marks of a force curve the user drags: its first peak, its second peak, its trough.
+enum TShapeMark { smPic1 = 0, smPic2 = 1, smCreux = 2 };
+// A mark moved to position pos (kept within 0 .. n of the curve); the peak bars, load times
+// and heel/forefoot series follow (CalculPic with the foot's image count).
+void MoveShapeMark(TFootShape& f, TShapeMark mark, int pos, int count);
+// The three load phases of a foot in curve points, stacked along its force curve: up to the
+// first peak, between the peaks, after the second peak (to the last image when the foot has
+// more images than the other, one further otherwise). Never negative.
+std::array<int, 3> LoadTimeStack(const TFootShape& f, int count, bool moreImages);
+// The three parts of a row of the intersection chart in curve points (m the points of the
+// zone curves), stacked along the zone chart: row 0 the fore zone (before its first load,
+// up to the intersection, after it), row 1 the rear zone (0, up to the intersection, to its
+// last load), row 2 the whole step (0, up to the intersection, after it). Never negative.
+std::array<int, 3> IntersectionStack(const TIntersection& i, int m, int row);
 
 struct TZone2Total {
     TFootShape left, right;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 QString tr(const char* text) {
@@ -14,7 +16,8 @@ QString tr(const char* text) {
 
 // Logical sizes (pixels) at which the charts are laid out, about the size of their report
 // pictures so that their texts print at a readable size; drawn three times larger.
-constexpr QSize kCurve(470, 230), kFlatCurve(470, 120), kDonut(120, 120), kBars(440, 100);
+constexpr QSize kCurve(470, 230), kFlatCurve(470, 120), kDonut(120, 120), kBars(440, 100),
+    kInterBars(240, 150);
 
 // The colours of the CPEI scale by class: pronation orange, normal grey, supination aqua.
 const QColor kCpeiBands[3] = {QColor(0xFF, 0x95, 0x02), QColor(0xA0, 0xA0, 0xA4), QColor(0x00, 0xFF, 0xFF)};
@@ -31,8 +34,8 @@ TChartSource Curve(const TCurveData& data, QSize logical) {
     return {{}, [data, logical] { return CurvePicture(data, logical); }};
 }
 
-TChartSource Donut(const TChartData& data) {
-    return {{}, [data] { return DonutPicture(data, kDonut); }};
+TChartSource Donut(const TChartData& data, QSize logical = kDonut) {
+    return {{}, [data, logical] { return DonutPicture(data, logical); }};
 }
 
 // The calculation chart of the screen on a white background.
@@ -130,6 +133,61 @@ QStringList CpeiItems(const QString& side) {
             "ppDyn2_P1" + side,
             "ppDyn2_P2" + side,
             "ppDyn2_valCPEI" + side};
+}
+
+// Page 4, the two- and ten-zone analyses of each foot (left column, right column), and page 5,
+// the text.
+void AddZonePages(TReport& r, double w) {
+    TReportBand& p4 = r.Detail(3);
+    const double colW = (w - 16) / 2, pic = 150, y2 = 58;
+    p4.Add(TextItem("ppSynthTitre2zones", {0, 32, w, 22}, tr("Analyse 2 zones"), 12, true));
+    const double y10 = y2 + pic + 8 + 170 + 16;
+    p4.Add(TextItem("ppSynthTitre10zones", {0, y10, w, 22}, tr("Analyse 10 zones"), 12, true));
+    const double map = 180, curveTop = y10 + 26 + map + 8;
+    const double curveH = std::max(std::min(220.0, p4.height - curveTop - 8), 80.0);
+    for (int f = 0; f < 2; ++f) {
+        const QString s = f == 0 ? QStringLiteral("L") : QStringLiteral("R");
+        const double x = f * (colW + 16);
+        p4.Add(Stretched("ppSynth2zoneIm" + s, {x, y2, pic, pic}));
+        TReportItem line = LineItem("ppSynthLine" + s, {x, y2 + pic / 2}, {x + pic, y2 + pic / 2}, 1.5);
+        line.penColor = QColor(192, 192, 192);
+        p4.Add(line);
+        p4.Add(TextItem("ppSynthTimeInter" + s, {x + pic + 8, y2, colW - pic - 8, 18}, QString(), 9, true));
+        p4.Add(Stretched("ppSynthInterSec" + s, {x + pic + 8, y2 + 20, colW - pic - 8, pic - 20}));
+        p4.Add(Stretched("ppSynth2zoneGr" + s, {x, y2 + pic + 8, colW, 170}));
+        p4.Add(PictureItem("ppSynth10zoneIm" + s, {x + (colW - map) / 2, y10 + 26, map, map}));
+        p4.Add(Stretched("ppSynth10zoneGr" + s, {x, curveTop, colW, curveH}));
+    }
+    TReportBand& p5 = r.Detail(4);
+    p5.Add(TextItem("ppSynthTitreNote", {0, 32, w, 22}, tr("Synthèse des résultats"), 12, true));
+    const double mw = std::min(MmToUnits(173.3), w), mh = std::min(MmToUnits(218.3), p5.height - 62);
+    TReportItem memo = MemoItem("ppSynthMemo", {(w - mw) / 2, 58, mw, mh}, QString(), 10);
+    memo.align = Qt::AlignJustify | Qt::AlignTop;
+    p5.Add(memo);
+}
+
+void FillZonePages(TReport& r, TF_Print& print, const TDynReportView& view, const QString& text) {
+    for (int f = 0; f < 2; ++f) {
+        const TSynthZoneFoot& z = view.zones->feet[std::size_t(f)];
+        const TFoot foot = f == 0 ? tfLeft : tfRight;
+        const QString s = f == 0 ? QStringLiteral("L") : QStringLiteral("R");
+        TReportItem& picture = r.Item("ppSynth2zoneIm" + s);
+        print.PressureToPicture(picture, FootSave(view.render, foot, view.curImage, DrawModeNormal, false));
+        // The split line at the screen's position, scaled to the picture.
+        TReportItem& line = r.Item("ppSynthLine" + s);
+        const double y = picture.rect.top() + std::clamp(z.division, 0.0, 1.0) * picture.rect.height();
+        line.rect = QRectF(QPointF(picture.rect.left(), y), QPointF(picture.rect.right(), y));
+        CopyChart(print, r.Item("ppSynth2zoneGr" + s), Curve(z.zone2, kCurve));
+        for (const QString& n : {"ppSynthInterSec" + s, "ppSynthTimeInter" + s})
+            r.Item(n).visible = z.interVisible;
+        if (z.interVisible) {
+            CopyChart(print, r.Item("ppSynthInterSec" + s), Donut(z.inter, kInterBars));
+            r.Item("ppSynthTimeInter" + s).text = z.interText;
+        }
+        r.Item("ppSynth10zoneIm" + s).picture = z.zone10Map;
+        CopyChart(print, r.Item("ppSynth10zoneGr" + s), Curve(z.zone10, kCurve));
+    }
+    r.Item("ppSynthMemo").text = text;
 }
 
 } // namespace
@@ -276,12 +334,13 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
     TReportFillPage page(QStringLiteral("ppSynthDyn"));
     TReport& r = page.r;
     TF_Print& print = page.print;
-    r.pageLimit = 3;
+    // The zone page and the last text page only when the zone analyses are there.
+    r.pageLimit = view.zones ? 5 : 3;
     BuildFullFrame(r, tr("Analyse dynamique"), data, 0, true);
     const double w = r.ContentSize(0).width();
     // Every page made first: the bands are referred to below.
-    PageOpening(r, 1, data);
-    PageOpening(r, 2, data);
+    for (int page = 1; page < r.pageLimit; ++page)
+        PageOpening(r, page, data);
 
     // Page 1: the feet drawn normally and in 3-D, in the load or risk mode, CPEI, calculations.
     TReportBand& p1 = r.Detail(0);
@@ -372,6 +431,8 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
         p3.Add(Stretched("ppSynthGraphY" + QString::number(n), {w - cw, y + 22, cw, ch}));
     }
 
+    if (view.zones) AddZonePages(r, w);
+
     // The fill.
     SetLogoAndDate(r, options.logo, options.showDate);
     FillCalculs(r, print, QStringLiteral("ppSynthDyn"), view);
@@ -421,5 +482,6 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
         CopyChart(print, r.Item("ppSynthGraphY" + QString::number(n)),
                   Curve(view.typeRight[std::size_t(n)], kCurve));
     }
+    if (view.zones) FillZonePages(r, print, view, text);
     return r;
 }

@@ -2,7 +2,7 @@
 // The reports of the dynamic analysis: the one-page dynamic report "ppDyn2" (mode 0 with the
 // curves the screen shows, mode 1 the note variant without curves) and the dynamic synthesis
 // "ppSynthDyn" (the step drawn in several modes, CPEI, calculations, gait phases, the four
-// curve types on common axes and the automatic text).
+// curve types on common axes, the two- and ten-zone analyses and the automatic text).
 //
 // Both are built from plain values that the dynamic screen hands over (what TDynView holds,
 // the curves and panels of dynview.h), and its feet through a render function, so the builders
@@ -13,11 +13,26 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // Image numImg of a foot (past its last image: its maximum image) in printer colours at
 // `size` pixels, in a drawing mode, with or without its gait phases; null when it cannot.
 using TDynFootRender =
     std::function<QImage(TFoot foot, int numImg, TDrawModes mode, bool phases, QSize size)>;
+
+// What the zone page of the synthesis takes from the two- and ten-zone screens, per foot.
+struct TSynthZoneFoot {
+    double division = 0.5; // the two-zone split line, a fraction of the picture's height from its top
+    TCurveData zone2;      // the rear and fore zone curves
+    bool interVisible = true;
+    TChartData inter;  // where the rear zone meets the fore zone, three rows
+    QString interText; // "Intersection à %d ms"
+    QImage zone10Map;  // the zones of the maximum image, printer colours
+    TCurveData zone10; // the ten zones' curves
+};
+struct TSynthZones {
+    std::array<TSynthZoneFoot, 2> feet; // left, right
+};
 
 struct TDynReportView {
     TDynFootRender render;
@@ -47,13 +62,17 @@ struct TDynReportView {
     TRefertoDynFigures figures;
     QString pepites;
     QString impulseHint = QStringLiteral("Durée x Pression"), riskHint = QStringLiteral("Risque potentiel");
+    // The zone analyses when the zone page is available: the synthesis then has five pages
+    // (page 4 the zones, page 5 the text), else three.
+    std::optional<TSynthZones> zones;
 };
 
 // The one-page report filled but not printed (PrintDyn2): mode 0 with the curves, 1 without.
 TReport BuildDyn2(const TDynReportView& view, const TReportData& data, const TReportOptions& options,
                   int mode);
 
-// The synthesis filled with `text` in its memo, not printed: three pages (the zone pages are
-// not part of it). piedDiab 1 draws the third row in the risk mode with the ratio legend.
+// The synthesis filled with `text` in its memos, not printed: three pages, or five with the
+// zone analyses (view.zones). piedDiab 1 draws the third row in the risk mode with the ratio
+// legend.
 TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const TReportOptions& options,
                       int piedDiab, const QString& text);

@@ -1,5 +1,6 @@
 #include "reports/printdynscreen.h"
 
+#include "analyses/anazone.h"
 #include "analyses/isolevels.h"
 #include "analysis/anadyn.h"
 #include "app/db/database.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTabWidget>
+#include <QtCharts/QChartView>
 
 namespace {
 
@@ -59,6 +62,39 @@ TDynFootRender FootRender(TfmAnaDyn& screen, TfmAnalyse& host) {
         }
         return host.RenderImage(numImg, size, foot);
     };
+}
+
+// The zone page of the synthesis from the two- and ten-zone screens, each first built for the
+// loaded measurement when it was built for another one; nothing while the zone page is not
+// shown.
+std::optional<TSynthZones> SynthZonesOf(TfmAnalyse& host) {
+    constexpr int kZonePage = 5;
+    if (!fmAnaZone2 || !fmAnaZone10 || !gAcqDynamique || !host.pcAnalyse->isTabVisible(kZonePage) ||
+        !host.pcAnalyse->isTabEnabled(kZonePage))
+        return std::nullopt;
+    const QString key = host.LoadedKey.toString();
+    TfmAnaZone2& two = *fmAnaZone2;
+    if (two.CurID != key) two.InitZone2(key);
+    TfmAnaZone10& ten = *fmAnaZone10;
+    if (ten.CurId != key) ten.InitZone10(key, true);
+    // The ten-zone maps without their axes.
+    TZone10Options maps = ten.Options;
+    maps.axe = false;
+    TSynthZones z;
+    for (std::size_t i = 0; i < 2; ++i) {
+        TSynthZoneFoot& f = z.feet[i];
+        const TZone2FootView& v = two.View.feet[i];
+        const int height = two.img[i]->height();
+        f.division = height > 0 ? double(v.div) / height : 0.5;
+        f.zone2 = Zone2Curve(v.zone); // without the parts a hovered row shows
+        f.inter = v.inter;
+        f.interText = v.interText;
+        f.interVisible = !two.chInterSec[i]->isHidden();
+        f.zone10Map = DrawZone10Map(ten.View.feet[i], i == 0 ? tfLeft : tfRight, {360, 360}, maps,
+                                    ten.View.mobil[i], true);
+        f.zone10 = ten.View.curves[i];
+    }
+    return z;
 }
 
 } // namespace
@@ -125,7 +161,8 @@ TReport PrintSynthDyn(int piedDiab) {
     TfmAnaDyn& screen = DynamicScreen();
     TfmAnalyse& host = *fmAnalyse;
     const TReportOptions options = CurrentReportOptions();
-    const TDynReportView view = DynReportViewOf(screen, host);
+    TDynReportView view = DynReportViewOf(screen, host);
+    view.zones = SynthZonesOf(host);
     const QString text = EditRefertoText(QStringLiteral("Synthèse des résultats"),
                                          FormatRefertoDyn(view.figures, piedDiab == 1, options.lang));
     TReport r;

@@ -14,5 +14,8 @@ TDynReportView DynReportViewOf(TfmAnaDyn& screen, TfmAnalyse& host);
 // measurement's note (the note dialog of the static and posture screens).
 TReport PrintDyn2(int mode);
 // Composes the automatic text, lets the user edit it ("Synthèse des résultats"), fills the
-// synthesis and prints it (DoPrint); the host's drawing mode ends normal. Returns the report.
+// synthesis and prints it (DoPrint); the host's drawing mode ends normal. With the host's zone
+// page shown, the two- and ten-zone screens are first built for the loaded measurement when
+// they were built for another one, and the synthesis has its zone and text pages (five).
+// Returns the report.
 TReport PrintSynthDyn(int piedDiab);

@@ -261,7 +261,7 @@ TZone2ReportView Zone2ReportViewOf(const TfmAnaZone2& s) {
         const TZone2FootView& fv = s.View.feet[i];
         const TFoot foot = f == 0 ? tfLeft : tfRight;
         v.feet[i] = PrinterFoot(foot, fv.curImg, {350, 350}, true);
-        v.zoneCurves[i] = fv.curve;
+        v.zoneCurves[i] = Zone2Curve(fv.zone); // without the parts a hovered row shows
         v.surf[i] = fv.surf + QLatin1Char(' ') + Msg_UnitSurface;
         v.pmax[i] = fv.pmax + QLatin1Char(' ') + Msg_UnitPressure;
         v.pmoy[i] = fv.pmoy + QLatin1Char(' ') + Msg_UnitPressure;
@@ -273,7 +273,10 @@ TZone2ReportView Zone2ReportViewOf(const TfmAnaZone2& s) {
         v.sym[i] = fv.sym;
         v.inter[i] = fv.inter;
     }
-    v.total = s.View.totalCurve;
+    // The curves as the legend boxes leave them, without the hover states.
+    TZone2Display shown;
+    shown.shown = s.View.display.shown;
+    v.total = Zone2TotalCurve(s.View.total, shown);
     v.pic = s.View.pic;
     v.time = s.View.time;
     v.isoMode = globalDrawMode == DrawModeISO;

@@ -24,6 +24,8 @@ TEST(ZoneCalc, IntersectionWorkedValues) {
         // The rear never meets the fore: point 0, shown as 0 ms; loaded to the end, the rear
         // contact lasts to the last point.
         {{0, 0, 0, 0, 0}, {0, 5, 6, 7, 8}, 0, 4, 0, 0, 0, 0, 0},
+        // The rear never meets a fore zone loaded from point 2: no fore share (not -20 %).
+        {{0, 0, 1, 2, 3, 4}, {0, 9, 9, 9, 9, 9}, 0, 5, 1, 0, 0, 0, 0},
         // Meets at point 2 with the rear loaded throughout: 2 of its 5 points, 40 %.
         {{0, 1, 9, 12, 12, 10}, {0, 20, 9, 8, 7, 6}, 2, 5, 1, 20, 20, 40, 33},
     };
@@ -241,4 +243,87 @@ TEST(ZoneCalc, ResultsFileIsKeyedByMeasurement) {
     EXPECT_DOUBLE_EQ(*Zone10Curve(back, tfLeft, 1, 0, 4, 0.16)[2], 2 * 0.16);
     // A corrupt file reads as an empty one.
     EXPECT_TRUE(DecodeZone10Results(QByteArray("\x01\x02garbage=[", 11)).sections.empty());
+}
+
+TEST(ZoneCalc, DraggedMarksMoveThePeaksAndTrough) {
+    // Two humps at 8 and 22 of 30 images.
+    TFootShape f;
+    f.y.assign(31, 0);
+    for (int k = 1; k <= 30; ++k)
+        f.y[std::size_t(k)] =
+            40 * std::exp(-std::pow((k - 8) / 4.0, 2)) + 30 * std::exp(-std::pow((k - 22) / 4.0, 2));
+    f.peaks = {8, 22};
+    f.troughs = {15};
+    CalculPic(f, 30);
+    const std::vector<double> heelBefore = f.heel;
+    const struct {
+        TShapeMark mark;
+        int pos;
+        int wantP1, wantP2, wantTrough;
+    } cases[] = {
+        {smPic1, 6, 6, 22, 15},   // a peak moved: its bar and the load times follow
+        {smPic2, 99, 6, 30, 15},  // beyond the curve: its last point
+        {smCreux, -4, 6, 30, 0},  // before it: its first point
+        {smCreux, 12, 6, 30, 12}, // the trough: the heel and forefoot series follow
+    };
+    for (const auto& c : cases) {
+        MoveShapeMark(f, c.mark, c.pos, 30);
+        ASSERT_EQ(f.peaks.size(), 2u);
+        EXPECT_EQ(f.peaks[0], c.wantP1) << c.pos;
+        EXPECT_EQ(f.peaks[1], c.wantP2) << c.pos;
+        EXPECT_EQ(f.troughs[0], c.wantTrough) << c.pos;
+        EXPECT_EQ(f.pic[0], int(std::nearbyint(f.y[std::size_t(c.wantP1)]))) << c.pos;
+        EXPECT_EQ(f.pic[1], int(std::nearbyint(f.y[std::size_t(c.wantP2)]))) << c.pos;
+        EXPECT_EQ(f.time[0], c.wantP1 * 100 / 30) << c.pos;
+        EXPECT_EQ(f.time[1], (c.wantP2 - c.wantP1) * 100 / 30) << c.pos;
+    }
+    // The heel series now ends at point 12: fewer points than with the trough at 15.
+    EXPECT_LT(f.heel.size(), heelBefore.size());
+    EXPECT_EQ(f.symmetry, CalculSymetrie(f.heel, f.fore));
+    // A shape without marks gets them from the move.
+    TFootShape bare;
+    bare.y.assign(11, 1.0);
+    MoveShapeMark(bare, smPic2, 7, 10);
+    EXPECT_EQ(bare.peaks, (std::vector<int>{0, 7}));
+    EXPECT_EQ(bare.troughs, (std::vector<int>{0}));
+}
+
+TEST(ZoneCalc, LoadTimeAndIntersectionStacks) {
+    TFootShape f;
+    const struct {
+        std::vector<int> peaks;
+        int count;
+        bool more;
+        std::array<int, 3> want;
+    } loads[] = {
+        {{5, 15}, 20, true, {5, 10, 5}},
+        {{5, 15}, 20, false, {5, 10, 6}}, // the foot with fewer images: one point further
+        {{12, 4}, 20, true, {12, 0, 16}}, // peaks out of order: no negative part
+        {{5, 30}, 20, true, {5, 25, 0}},  // a second peak past the images
+        {{}, 10, true, {0, 0, 10}},
+    };
+    for (const auto& c : loads) {
+        f.peaks = c.peaks;
+        EXPECT_EQ(LoadTimeStack(f, c.count, c.more), c.want) << c.count << " " << c.more;
+    }
+    TIntersection i;
+    i.valid = true;
+    i.t = 6;
+    i.firstAv = 2;
+    i.lastAr = 9;
+    const struct {
+        int t, row;
+        std::array<int, 3> want;
+    } inters[] = {
+        {6, 0, {2, 4, 8}},   {6, 1, {0, 6, 3}},
+        {6, 2, {0, 6, 8}},   {1, 0, {2, 0, 13}}, // the intersection before the fore zone's first load
+        {12, 1, {0, 12, 0}},                     // after the rear zone's last load
+        {6, 3, {0, 0, 0}},                       // no such row
+    };
+    for (const auto& c : inters) {
+        i.t = c.t;
+        EXPECT_EQ(IntersectionStack(i, 15, c.row), c.want) << c.t << " " << c.row;
+    }
+    i.valid = false;
+    EXPECT_EQ(IntersectionStack(i, 15, 0), (std::array<int, 3>{0, 0, 0}));
 }

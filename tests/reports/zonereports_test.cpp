@@ -107,6 +107,33 @@ TEST_F(ZoneReports, EveryZoneAnalysisPrintsItsReport) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// The two-zone report takes the total chart as the legend boxes leave it, and no hover state:
+// neither the load phases of a hovered row nor a widened marker nor a hovered intersection row.
+TEST_F(ZoneReports, TwoZoneReportFollowsTheLegendBoxesNotTheHover) {
+    SaveDynamic(30, 28);
+    Open();
+    ShowZones(C_ANA_2);
+    TfmAnaZone2& z = *zone->Zone2;
+    z.SetCurveShown(tfRight, false);
+    z.HoverTime(0);
+    z.HoverPic(0);
+    z.HoverInterSec(tfLeft, 0);
+    ASSERT_FALSE(z.View.totalCurve.spans.empty());
+    ASSERT_FALSE(z.View.feet[0].curve.spans.empty());
+    const TZone2ReportView v = Zone2ReportViewOf(z);
+    ASSERT_EQ(v.total.series.size(), 1u);
+    EXPECT_EQ(v.total.series[0].name, QStringLiteral("Pied gauche"));
+    EXPECT_TRUE(v.total.spans.empty());
+    EXPECT_FALSE(v.total.band);
+    ASSERT_EQ(v.total.marks.size(), 3u); // the left foot's peaks and trough
+    for (const TCurveMark& m : v.total.marks) {
+        EXPECT_EQ(m.width, 2) << m.text.toStdString();
+        EXPECT_TRUE(m.text.endsWith(QLatin1Char('G'))) << m.text.toStdString();
+    }
+    EXPECT_TRUE(v.zoneCurves[0].spans.empty());
+    EXPECT_EQ(v.zoneCurves[0].series.size(), 2u);
+}
+
 TEST_F(ZoneReports, BuildersReadOnlyTheirViews) {
     // The twelve-zone report from a view alone: its grid texts and zone colours.
     TZone12ReportView v;
