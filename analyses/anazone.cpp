@@ -1108,9 +1108,11 @@ TfmAnaZone::TfmAnaZone(QWidget* parent) : QWidget(parent) {
     B_Print = button(QStringLiteral("Imprimer"), QStringLiteral("Imprimer"), false);
     connect(B_Print, &QToolButton::clicked, this, &TfmAnaZone::B_PrintClick);
     B_Print->setEnabled(false);
-    // The spreadsheet side is not built: the export stays disabled.
     B_Export = button(QStringLiteral("Excel"), QStringLiteral("Exporter les séries dans Excel"), false);
     B_Export->setEnabled(false);
+    connect(B_Export, &QToolButton::clicked, this, [this] {
+        if (ExportXL) ExportXL();
+    });
     auto* feet = new QButtonGroup(this);
     B_LeftFoot = button(QStringLiteral("G"), QStringLiteral("Pied gauche"), true);
     B_RightFoot = button(QStringLiteral("D"), QStringLiteral("Pied droit"), true);
@@ -1232,6 +1234,7 @@ void TfmAnaZone::InitZone() {
         break;
     }
     SetPrintAvailable(loaded);
+    B_Export->setEnabled(loaded && ExportXL && (QuelZone == C_ANA_10 || QuelZone == C_ANA_12));
 }
 
 void TfmAnaZone::B_PrintClick() {

@@ -220,6 +220,9 @@ public:
     // The zone print (fills and prints the report of a zone kind); unset: printing disabled.
     std::function<void(int kelZone)> PrintAnaZone;
     void SetPrintAvailable(bool available);
+    // The export of the analysis shown (ten-zone workbook, twelve-zone dialog); returns the
+    // file written. Unset: the export button stays disabled.
+    std::function<QString()> ExportXL;
 
     QToolButton *B_2zones, *B_7zones, *B_10zones, *B_12zones, *B_Print, *B_Export, *B_LeftFoot, *B_RightFoot,
         *B_Visu;

@@ -16,6 +16,7 @@
 #include "analyses/realsize.h"
 #include "analyses/speed.h"
 #include "analyses/view3d.h"
+#include "analyses/zonexls.h"
 #include "analysis/analyse.h"
 #include "analysis/video.h"
 #include "analysis/zoom.h"
@@ -234,7 +235,11 @@ void RegisterAnalysesForms() {
     });
     // The zone page of the analysis host.
     RegisterFormCreation(6, QStringLiteral("fmAnaZone"), [](TfmVantriMain&) {
-        if (fmAnalyse) DockZonePage(*fmAnalyse);
+        if (!fmAnalyse) return;
+        TfmAnaZone* zone = DockZonePage(*fmAnalyse);
+        WireZoneExports(*zone, [](TWorksheet& ws) {
+            if (XlsPatSheet) XlsPatSheet(ws);
+        });
     });
     OptionsHooks.IsoPanelColor = [](int panel, TColor c) {
         if (F_Iso) F_Iso->SetPanelColor(panel, c);

@@ -117,7 +117,7 @@ TfmAnaLateral::TfmAnaLateral(QWidget* parent) : QWidget(parent) {
     B_Print->setObjectName(QStringLiteral("B_Print"));
     B_Print->setText(QStringLiteral("Imprimer"));
     B_Print->setToolTip(QStringLiteral("Imprimer"));
-    // The spreadsheet export of the series is not part of this page's build yet.
+    // The spreadsheet export; enabled by the comparison page that wires it (WireLateralExport).
     B_Export = new QToolButton(this);
     B_Export->setObjectName(QStringLiteral("B_Export"));
     B_Export->setText(QStringLiteral("Excel"));

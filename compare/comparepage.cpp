@@ -8,6 +8,7 @@
 #include "app/options/options.h"
 #include "compare/analateral.h"
 #include "compare/compchild.h"
+#include "compare/lateralxls.h"
 #include "compare/datacomp.h"
 #include "compare/printcomp.h"
 #include "model/rounding.h"
@@ -176,6 +177,7 @@ TfmCompare::TfmCompare(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     mcol->setContentsMargins(0, 0, 0, 0);
     fmAnaLateral = new TfmAnaLateral(TS_MedLat);
     mcol->addWidget(fmAnaLateral);
+    WireLateralExport(*fmAnaLateral, data_, [this] { return Children(); });
     pcCompare->addTab(TS_MedLat, QStringLiteral("Médio-latéral"));
     pcCompare->setTabVisible(1, false);
     pcCompare->setTabVisible(2, false);

@@ -16,6 +16,7 @@
 #include "exchange/xlexp.h"
 
 #include "acquisition/acqui.h"
+#include "analyses/xlsexport.h"
 #include "analysis/analyse.h"
 #include "app/records/loadmesure.h"
 #include "app/records/mailing.h"
@@ -192,6 +193,10 @@ void RegisterExchangeForms() {
             // The measurement workbook: one dialog for the run, its boxes kept between exports.
             auto* xl = new TfmXLExp(*fmAnalyse, &main);
             ConnectXLExpToAnalysis(*fmAnalyse, *xl);
+            // The ten-zone workbook of the zone page takes its patient sheet from it.
+            XlsPatSheet = [](TWorksheet& ws) {
+                if (fmAnalyse && fmAnalyse->Data()) WritePatientSheet(ws, *fmAnalyse->Data());
+            };
         }
         TfmPubli::CheckExcel = &TfmXLExp::CheckExcel;
         if (fmAcqui) fmAcqui->Hooks.AutoExport = &AutoExportSaved;

@@ -3,6 +3,7 @@
 // butterfly of a multiple dynamic capture, and the pictures a person looks at.
 #include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
+#include "analyses/anazone.h"
 #include "analyses/butterfly.h"
 #include "analyses/forms.h"
 #include "analyses/mosaic.h"
@@ -417,6 +418,9 @@ TEST_F(AnalysesWiring, ButterflyMosaicAndSpeedJoinTheAnalysisHost) {
     EXPECT_TRUE(bool(fmLoad->Hooks.InitSpeed));
     EXPECT_TRUE(bool(ShowCaptureButterflyOf));
     EXPECT_TRUE(bool(ShowCaptureZoomOf));
+    // The zone page's export button runs the zone workbooks.
+    ASSERT_NE(fmAnaZone, nullptr);
+    EXPECT_TRUE(bool(fmAnaZone->ExportXL));
     main.reset();
     EXPECT_EQ(fmButterfly, nullptr);
     EXPECT_EQ(fmMosaiq, nullptr);

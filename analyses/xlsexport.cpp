@@ -1,0 +1,234 @@
+#include "analyses/xlsexport.h"
+
+#include "app/db/database.h"
+#include "model/helpers.h"
+#include "model/settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TXlsCaptions TXlsCaptions::Current() {
+    TXlsCaptions c;
+    c.nom = QStringLiteral("Nom");
+    c.prenom = QStringLiteral("Prénom");
+    c.taille = QStringLiteral("Taille (%1)").arg(Msg_UnitLong);
+    c.pointure = QStringLiteral("Pointure");
+    c.poids = QStringLiteral("Poids (%1)").arg(Msg_UnitPoids);
+    c.date = QStringLiteral("Date");
+    c.heure = QStringLiteral("Heure");
+    c.duree = QStringLiteral("Durée");
+    c.frequence = QStringLiteral("Fréquence");
+    c.note = QStringLiteral("Notes de la mesure");
+    return c;
+}
+
+QString ShoeSizeText(const QVariant& pointure) {
+    if (!pointure.isValid() || pointure.isNull()) return {};
+    bool ok = false;
+    const double v = pointure.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok) return pointure.toString();
+    if (v == std::floor(v)) return QString::number(qint64(v)).left(2);
+    return QString::number(v);
+}
+
+TCellValue NumberOrText(const QString& text) {
+    if (text.isEmpty()) return {};
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (ok && std::isfinite(v)) return v;
+    return text;
+}
+
+QString XlsTypeText(const QString& type) {
+    if (type == QLatin1String("S")) return QStringLiteral("Statique");
+    if (type == QLatin1String("D")) return QStringLiteral("Dynamique");
+    if (type == QLatin1String("T")) return QStringLiteral("Marvex");
+    if (type == QLatin1String("P")) return QStringLiteral("Posturologique");
+    return {};
+}
+
+double RoundedAs(double value, int decimals) {
+    if (!std::isfinite(value)) return 0;
+    return QString::asprintf("%.*f", decimals, value).toDouble();
+}
+
+TXlsAcqValues ReadXlsAcqValues(TF_Data& data, int idPat, int idExa, int idMes) {
+    TXlsAcqValues v;
+    QSqlQuery q = data.Query();
+    q.prepare(QStringLiteral("SELECT NOM, PRENOM, BIRTHDT FROM PATIENT WHERE PK_PAT = ?"));
+    q.addBindValue(idPat);
+    if (q.exec() && q.next()) {
+        v.patientFound = true;
+        v.nom = q.value(0).toString();
+        v.prenom = q.value(1).toString();
+        v.age = CalculAge(q.value(2).toDate());
+    }
+    q.prepare(QStringLiteral("SELECT TAILLE, POINTURE, POIDS, DATE_EXA FROM EXAMEN WHERE PK_EXA = ?"));
+    q.addBindValue(idExa);
+    if (q.exec() && q.next()) {
+        if (v.patientFound) {
+            v.taille = q.value(0).toDouble();
+            v.pointure = ShoeSizeText(q.value(1));
+            v.poids = q.value(2).toDouble();
+        }
+        const QDate d = q.value(3).toDate();
+        v.date = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : q.value(3).toString();
+    }
+    q.prepare(QStringLiteral("SELECT HEURE, DUREE, FREQUENCE, TYPE, NOTE FROM MESURE WHERE PK_MES = ?"));
+    q.addBindValue(idMes);
+    if (q.exec() && q.next()) {
+        const QTime t = q.value(0).toTime();
+        v.heure = t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : q.value(0).toString();
+        v.dureeMs = q.value(1).toDouble();
+        v.frequence = q.value(2).toInt();
+        v.type = q.value(3).toString();
+        v.note = q.value(4).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    }
+    return v;
+}
+
+// --- Choice dialog ------------------------------------------------------------------------------
+
+TXlsChoiceDialog::TXlsChoiceDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Exporter dans Excel"));
+    auto* top = new QVBoxLayout(this);
+    families_ = new QVBoxLayout;
+    top->addLayout(families_);
+    cbExist = new QCheckBox(QStringLiteral("Exporter dans un fichier existant"), this);
+    cbExist->setObjectName(QStringLiteral("cbExist"));
+    cbExist->setProperty("Tag", 100);
+    top->addWidget(cbExist);
+    auto* select = new QHBoxLayout;
+    B_Select = new QPushButton(QStringLiteral("&Sélectionner tout"), this);
+    B_Select->setProperty("Tag", 1);
+    B_Efface = new QPushButton(QStringLiteral("&Effacer tout"), this);
+    B_Efface->setProperty("Tag", 0);
+    select->addWidget(B_Select);
+    select->addWidget(B_Efface);
+    top->addLayout(select);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    B_OK = new QPushButton(QStringLiteral("&Ok"), this);
+    B_Cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    buttons->addWidget(B_OK);
+    buttons->addWidget(B_Cancel);
+    top->addLayout(buttons);
+    connect(B_Select, &QPushButton::clicked, this, [this] { B_SelectClick(1); });
+    connect(B_Efface, &QPushButton::clicked, this, [this] { B_SelectClick(0); });
+    connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::vector<QCheckBox*> TXlsChoiceDialog::AddFamily(const QString& title, const QStringList& captions,
+                                                    int columns) {
+    auto* box = new QGroupBox(title, this);
+    auto* grid = new QGridLayout(box);
+    std::vector<QCheckBox*> out;
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* c = new QCheckBox(captions[i], box);
+        c->setChecked(true);
+        grid->addWidget(c, i / std::max(columns, 1), i % std::max(columns, 1));
+        out.push_back(c);
+        boxes_.push_back(c);
+    }
+    families_->addWidget(box);
+    return out;
+}
+
+void TXlsChoiceDialog::B_SelectClick(int tag) {
+    for (QCheckBox* c : boxes_)
+        if (c->property("Tag").toInt() != 100 && c->isVisibleTo(this)) c->setChecked(tag == 1);
+}
+
+int TXlsChoiceDialog::Count(const std::vector<QCheckBox*>& boxes) {
+    int n = 0;
+    for (const QCheckBox* c : boxes)
+        n += c->isChecked() ? 1 : 0;
+    return n;
+}
+
+// --- Running an export --------------------------------------------------------------------------
+
+TXlsFileChoice& XlsFileChoice() {
+    static TXlsFileChoice choice{
+        [](QWidget* parent) {
+            return QFileDialog::getOpenFileName(parent, QStringLiteral("Exporter dans un fichier existant"),
+                                                KXdocPath, QStringLiteral("Classeurs (*.xlsx)"));
+        },
+        [](QWidget*, const QString& suggested) {
+            // As the measurement workbook: a name of its own in the documents folder.
+            const QString folder =
+                !KXdocPath.isEmpty() && QDir(KXdocPath).exists() ? KXdocPath : QDir::tempPath();
+            const QString base = QFileInfo(suggested).completeBaseName();
+            return QDir(folder).filePath(
+                QStringLiteral("%1 %2.xlsx")
+                    .arg(base, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+        },
+        [](QWidget* parent, const QString& text) {
+            QMessageBox::information(parent, QStringLiteral("Exporter dans Excel"), text);
+        }};
+    return choice;
+}
+
+bool XlsAvailable(QWidget* parent) {
+    if (CheckXL) {
+        XL_OK = XL_OK && SpreadsheetWriterAvailable();
+        CheckXL = false;
+    }
+    if (!XL_OK) XlsFileChoice().message(parent, kMsgXlsMissing);
+    return XL_OK;
+}
+
+QString RunWorkbookExport(QWidget* parent, bool existing, int sheets, const QString& suggestedName,
+                          const std::function<void(TWorkbook&, bool appending)>& fill) {
+    QString path =
+        existing ? XlsFileChoice().openExisting(parent) : XlsFileChoice().saveNew(parent, suggestedName);
+    if (path.isEmpty()) return {};
+    if (!existing && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    TWorkbook wb;
+    if (existing) {
+        try {
+            wb = TWorkbook::Load(path);
+        } catch (const std::exception& e) {
+            XlsFileChoice().message(parent,
+                                    QStringLiteral("Ce classeur ne peut pas être complété : il n'a pas été "
+                                                   "écrit par ce programme ou il est endommagé.\n%1")
+                                        .arg(QString::fromUtf8(e.what())));
+            return {};
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (!existing)
+            for (int i = 0; i < sheets; ++i)
+                wb.AddSheet();
+        fill(wb, existing);
+        wb.Save(path);
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        XlsFileChoice().message(parent, QStringLiteral("Le classeur %1 n'a pas pu être écrit.\n%2")
+                                            .arg(path, QString::fromUtf8(e.what())));
+        return {};
+    }
+    QApplication::restoreOverrideCursor();
+    if (!OpenDocument(path))
+        XlsFileChoice().message(
+            parent, QStringLiteral("Le classeur %1 a été écrit mais aucun programme ne l'ouvre.").arg(path));
+    return path;
+}
