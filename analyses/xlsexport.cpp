@@ -185,12 +185,16 @@ TXlsFileChoice& XlsFileChoice() {
     return choice;
 }
 
-bool XlsAvailable(QWidget* parent) {
+bool XlsWriterUsable() {
     if (CheckXL) {
         XL_OK = XL_OK && SpreadsheetWriterAvailable();
         CheckXL = false;
     }
-    if (!XL_OK) XlsFileChoice().message(parent, kMsgXlsMissing);
+    return XL_OK;
+}
+
+bool XlsAvailable(QWidget* parent) {
+    if (!XlsWriterUsable()) XlsFileChoice().message(parent, kMsgXlsMissing);
     return XL_OK;
 }
 

@@ -97,6 +97,8 @@ inline std::function<void(TWorksheet&)> XlsPatSheet;
 // CheckExcel: decided once per run while CheckXL is set; false (with the message shown) when
 // no workbook can be written.
 bool XlsAvailable(QWidget* parent);
+// The same decision without a message.
+bool XlsWriterUsable();
 
 // Runs an export: with `existing`, the chosen workbook read back (our own workbooks only) and
 // given to `fill` for appending; else a new workbook of `sheets` sheets. The workbook is then

@@ -296,8 +296,7 @@ TfmXLExp::~TfmXLExp() {
 }
 
 void TfmXLExp::CheckExcel() {
-    XL_OK = XL_OK && SpreadsheetWriterAvailable();
-    CheckXL = false;
+    if (CheckXL) XL_OK = XlsWriterUsable();
 }
 
 TWorksheet& TfmXLExp::RecupFeuille(TWorkbook& vXLWorkbook, const QString& FeuilleNom) {

@@ -17,6 +17,7 @@
 //
 // Ownership: the dialog is a child of the main window, created once by the start-up; it refers
 // to the analysis host without owning it.
+#include "analyses/xlsexport.h"
 #include "model/globals.h"
 #include "platform/spreadsheet.h"
 
@@ -32,7 +33,7 @@ class TfmAnalyse;
 struct TCurveData;
 
 // The message of an export that cannot write a workbook.
-inline const QString kMsgExcelMissing = QStringLiteral("L'exportation nécessite qu'Excel soit installé.");
+inline const QString& kMsgExcelMissing = kMsgXlsMissing;
 
 // A screen text as a cell: a number when the whole text (blanks aside) is a number written with
 // a point (as the screens format them), else the text itself; an empty text is an empty cell.
