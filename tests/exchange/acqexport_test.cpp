@@ -15,6 +15,7 @@
 #include "devices/speedsensor.h"
 #include "exchange/forms.h"
 #include "exchange/kxexport.h"
+#include "exchange/export_host.h"
 #include "exchange/readback.h"
 #include "model/inifile.h"
 #include "model/restrack.h"
@@ -93,18 +94,7 @@ protected:
         QDir().mkpath(root);
         LinkPath = root + "/";
         gTblAcquisition = data->tMes.get();
-        rig.Make(*data, errors, [](TfmAnalyse& h) {
-            h.AddScreen(new TfmAnaSta(h, h.Screens));
-            h.AddScreen(new TfmAnaPost(h, h.Screens));
-            h.AddScreen(new TfmAnaDyn(h, h.Screens));
-            h.AddScreen(new TfmAnaMrvx(h, h.Screens));
-            AddRunningScreens(h);
-        });
-        Connect3DView(*host, *new Tfm3D(host.get()));
-        exporter = std::make_unique<TCadenoExport>();
-        aKxExport = exporter.get();
-        ConnectExportToAnalysis(*host, *exporter, nullptr);
-        exporter->Services.ShowMessage = [this](const QString& t) { messages << t; };
+        export_host::Make(rig, *data, errors, exporter, messages);
         QFile recipe(ExePath + "exportcfg.xml");
         ASSERT_TRUE(recipe.open(QIODevice::WriteOnly));
         recipe.write(R"(<export>

@@ -17,6 +17,7 @@
 #include "common/ffprobe.h"
 #include "exchange/forms.h"
 #include "exchange/kxexport.h"
+#include "exchange/export_host.h"
 #include "exchange/readback.h"
 #include "model/acquisition.h"
 #include "model/inifile.h"
@@ -79,18 +80,7 @@ protected:
         pat = AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}, {"SEXE", "F"}, {"PIED", "Droit"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}});
         gTblAcquisition = data->tMes.get();
-        rig.Make(*data, errors, [](TfmAnalyse& h) {
-            h.AddScreen(new TfmAnaSta(h, h.Screens));
-            h.AddScreen(new TfmAnaPost(h, h.Screens));
-            h.AddScreen(new TfmAnaDyn(h, h.Screens));
-            h.AddScreen(new TfmAnaMrvx(h, h.Screens));
-            AddRunningScreens(h);
-        });
-        Connect3DView(*host, *new Tfm3D(host.get()));
-        exporter = std::make_unique<TCadenoExport>();
-        aKxExport = exporter.get();
-        ConnectExportToAnalysis(*host, *exporter, nullptr);
-        exporter->Services.ShowMessage = [this](const QString& t) { messages << t; };
+        export_host::Make(rig, *data, errors, exporter, messages);
     }
     void TearDown() override {
         aKxExport = nullptr;

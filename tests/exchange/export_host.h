@@ -1,0 +1,36 @@
+#pragma once
+// The export tests' analysis host: every screen an export reads (static, posture, dynamic,
+// walkway and running), the 3-D view, and the recipe exporter connected to the host, its
+// messages collected.
+#include "analyses/anamrvx.h"
+#include "analyses/anarun.h"
+#include "analyses/view3d.h"
+#include "analysis/anadyn.h"
+#include "analysis/anapost.h"
+#include "analysis/anasta.h"
+#include "analysis/host_rig.h"
+#include "exchange/forms.h"
+#include "exchange/kxexport.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace export_host {
+
+inline void Make(analysis_fixture::THostRig& rig, TF_Data& data, QStringList& errors,
+                 std::unique_ptr<TCadenoExport>& exporter, QStringList& messages) {
+    rig.Make(data, errors, [](TfmAnalyse& h) {
+        h.AddScreen(new TfmAnaSta(h, h.Screens));
+        h.AddScreen(new TfmAnaPost(h, h.Screens));
+        h.AddScreen(new TfmAnaDyn(h, h.Screens));
+        h.AddScreen(new TfmAnaMrvx(h, h.Screens));
+        AddRunningScreens(h);
+    });
+    Connect3DView(*rig.host, *new Tfm3D(rig.host.get()));
+    exporter = std::make_unique<TCadenoExport>();
+    aKxExport = exporter.get();
+    ConnectExportToAnalysis(*rig.host, *exporter, nullptr);
+    exporter->Services.ShowMessage = [&messages](const QString& t) { messages << t; };
+}
+
+} // namespace export_host
