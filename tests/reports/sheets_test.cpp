@@ -1,5 +1,6 @@
 // The record sheets: filled from the record pages of a started main window (the print buttons
 // wired by the print module), or from their views, printed to PDF and read back.
+#include "analyses/balance.h"
 #include "app/records/clinical.h"
 #include "app/records/examen.h"
 #include "app/records/fpi.h"
@@ -149,15 +150,19 @@ TEST_F(RecordSheets, BalanceGaugeMasks) {
 
 TEST_F(RecordSheets, BalanceReportShowsTheGridsAndGauges) {
     AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}});
-    TBalanceSheet s;
-    s.maxG = "60", s.moyG = "59", s.minG = "55";
-    s.maxD = "45", s.moyD = "41", s.minD = "40";
-    s.loadG = {60, 60, 60, 55};
-    s.loadD = {40, 40, 40, 45};
-    s.colourG = QColor(234, 0, 0);
-    s.colourD = QColor(0, 0, 254);
-    s.chart = QImage(400, 300, QImage::Format_RGB32);
-    s.chart.fill(QColor(230, 230, 240));
+    // The live view after four frames, as its print button hands it over.
+    QWidget tab;
+    TfmBalance view(&tab);
+    for (int i = 0; i < 3; ++i)
+        view.AddFrame({60, 40});
+    view.AddFrame({55, 45});
+    tab.resize(900, 420);
+    tab.show();
+    QApplication::processEvents();
+    const TBalanceSheet s = BalanceSheetOf(view);
+    EXPECT_EQ(s.maxG, "60");
+    EXPECT_EQ(s.minD, "40");
+    ASSERT_FALSE(s.chart.isNull());
     const TReport r = BuildBalance(s, ReadReportData(*data), {});
     EXPECT_DOUBLE_EQ(r.Item("ppInsideG").rect.height(), 135); // (100 - 55) x 300 / 100
     EXPECT_DOUBLE_EQ(r.Item("ppInsideD").rect.height(), 165);
