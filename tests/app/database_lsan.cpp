@@ -2,8 +2,18 @@
 // SRP authentication for the life of the process; LeakSanitizer reports them at exit. They
 // are the library's, allocated once, so the leak check leaves that library out. Qt's FFmpeg
 // media backend (the video page's player) leaves its option dictionaries to libavutil in the
-// same way; the program's own video writer is leak-checked in the platform suite, which does
-// not carry these exceptions.
+// same way, and the libraries it opens at run time (GLib's main context, the SRT transport)
+// keep their blocks and the loader's dependency lists; the program's own video writer is
+// leak-checked in the platform suite, which does not carry these exceptions.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfbclient.so\nleak:libavutil.so\n";
+    return "leak:libfbclient.so\nleak:libavutil.so\nleak:libglib-2.0.so\nleak:libsrt-gnutls.so\n"
+           "leak:_dl_map_object_deps\n";
+}
+
+// The media backend's threads carry thread-local storage of libraries opened at run time,
+// which the leak check's reading of thread-local storage crashes on at exit ("Tracer caught
+// signal 11"). Without that reading the check can only report more, never less: a block
+// reachable only from thread-local storage is reported.
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0";
 }
