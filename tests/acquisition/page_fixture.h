@@ -8,6 +8,7 @@
 #include "devices/plate.h"
 #include "devices/simboard.h"
 #include "devices/simvendor.h"
+#include "devices/speedsensor.h"
 #include "devices/torvo15.h"
 #include "devices/vendorlink.h"
 #include "mesure_fixture.h"
@@ -128,6 +129,19 @@ protected:
         while (!done() && t.elapsed() < ms)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return done();
+    }
+
+    // The treadmill page reads its belt speed from `sensor` (coefficients 1 and 0), once before
+    // a capture starts: the capture holds the page until it ends.
+    void ReadBeltSpeedFrom(TPavoSpeed& sensor) {
+        page->Hooks.SpeedSensor = [&sensor] { return &sensor; };
+        page->Hooks.PavoCoefA = [] { return 1.0; };
+        page->Hooks.PavoCoefB = [] { return 0.0; };
+        tapisOn = true;
+        manualVit = false;
+        sensor.startAcqui(500);
+        ASSERT_TRUE(WaitFor([&] { return sensor.curSpeed > 0; }, 10000));
+        page->tmTapisTimer();
     }
 
     // The payload of the stored row `key`, as the loader reads it.

@@ -74,16 +74,8 @@ TEST_F(RunningRecorded, TreadmillFromThePlateAndSpeedSensorOpensInTheRunningView
     params.NbImgAcq = rec.Count();
     params.DureeAcq = rec.Count() * 1000 / g.Freq;
     MakePage(params);
-    page->Hooks.SpeedSensor = [&sensor] { return &sensor; };
-    page->Hooks.PavoCoefA = [] { return 1.0; };
-    page->Hooks.PavoCoefB = [] { return 0.0; };
-    tapisOn = true;
-    manualVit = false;
-    // The page's speed readout: the box's count read through the driver before the capture
-    // starts (the capture itself holds the page until it ends).
-    sensor.startAcqui(500);
-    ASSERT_TRUE(WaitFor([&] { return sensor.curSpeed > 0; }, 10000));
-    page->tmTapisTimer();
+    ReadBeltSpeedFrom(sensor);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(page->vitTapis, 6000);
     page->B_NewClick(5);
     ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();

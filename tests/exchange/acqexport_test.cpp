@@ -310,14 +310,8 @@ TEST_F(AcquisitionExport, TreadmillSavedFromTheWalkwayIsExportedWithItsTrack) {
     TPavoSpeed sensor;
     ASSERT_TRUE(sensor.OpenComm(box.SlavePath(), 9600));
     Page(params);
-    page->Hooks.SpeedSensor = [&sensor] { return &sensor; };
-    page->Hooks.PavoCoefA = [] { return 1.0; };
-    page->Hooks.PavoCoefB = [] { return 0.0; };
-    tapisOn = true;
-    manualVit = false;
-    sensor.startAcqui(500);
-    ASSERT_TRUE(WaitFor([&] { return sensor.curSpeed > 0; }, 10000));
-    page->tmTapisTimer();
+    ReadBeltSpeedFrom(sensor);
+    if (HasFatalFailure()) return;
     page->B_NewClick(5);
     ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
     ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
