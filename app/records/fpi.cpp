@@ -340,6 +340,7 @@ void TfmFPI::CreateFPI(bool NewOne) {
 void TfmFPI::FillFPI() {
     TDataTable& t = *F_Data->tFPI;
     nbScoreLoaded = 0;
+    storedKeys_.clear();
     loading_ = true;
     for (int row = 0; row < t.RecordCount(); ++row) {
         if (row > 0 && row >= nbScores_) CreateFPI(false);
@@ -350,6 +351,7 @@ void TfmFPI::FillFPI() {
         }
         eDate[row]->setText(DateText(t.ValueAt(row, "DATE_FPI").toDate()));
         eNotes[row]->setText(t.ValueAt(row, "NOTE").toString());
+        storedKeys_.push_back(t.ValueAt(row, t.Def().key));
         ++nbScoreLoaded;
         loading_ = false;
         UpdateTotal(first);
@@ -472,25 +474,37 @@ void TfmFPI::B_CancelClick() {
     Rebuild();
 }
 
+bool TfmFPI::HasScores(int k) const {
+    const int left = FPI_FIXED_COLS + 2 * (k - 1);
+    if (sgRes->item(FPI_TOTAL_ROW, left)->text().isEmpty() &&
+        sgRes->item(FPI_TOTAL_ROW, left + 1)->text().isEmpty())
+        return false;
+    for (int c = left; c <= left + 1; ++c)
+        for (int r = 1; r <= 6; ++r)
+            if (!sgRes->item(r, c)->text().isEmpty()) return true;
+    return false;
+}
+
 void TfmFPI::SaveFPI() {
     TDataTable& t = *F_Data->tFPI;
     const QVariant patient = F_Data->tPat->FieldByName("PK_PAT");
     if (!patient.isValid()) return;
+    const QString key = t.Def().key;
     try {
         TTransaction tx(F_Data->Session());
-        int stored = 0;
         for (int k = 1; k <= nbScores_; ++k) {
-            const int left = FPI_FIXED_COLS + 2 * (k - 1);
-            if (sgRes->item(FPI_TOTAL_ROW, left)->text().isEmpty() &&
-                sgRes->item(FPI_TOTAL_ROW, left + 1)->text().isEmpty())
+            // Each loaded assessment keeps its own row, whatever happens to the others.
+            const QVariant stored = k - 1 < storedKeys_.size() ? storedKeys_[k - 1] : QVariant();
+            const bool found = stored.isValid() && t.Locate(key, stored);
+            if (!HasScores(k)) {
+                if (found) t.Delete();
                 continue;
-            if (stored < t.RecordCount()) {
-                t.MoveTo(stored);
-                t.Edit();
-            } else {
-                t.Append();
             }
-            ++stored;
+            const int left = FPI_FIXED_COLS + 2 * (k - 1);
+            if (found)
+                t.Edit();
+            else
+                t.Append();
             t.SetField("FK_PAT", patient);
             t.SetField("DATE_FPI", QDate::fromString(eDate[k - 1]->text(), "dd/MM/yyyy"));
             t.SetField("NOTE", eNotes[k - 1]->text());
@@ -504,9 +518,13 @@ void TfmFPI::SaveFPI() {
         }
         tx.Commit();
     } catch (...) {
+        if (t.Editing()) t.Cancel();
         t.Refresh();
         throw;
     }
+    // The sheet shows what is stored now: a removed assessment leaves it, new ones get rows.
+    t.Refresh();
+    Rebuild();
 }
 
 TFpiSheet TfmFPI::Sheet() const {

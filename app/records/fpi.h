@@ -58,8 +58,12 @@ class TfmFPI : public QWidget {
 public:
     explicit TfmFPI(QWidget* parent = nullptr);
 
-    void FillFPI();              // loads the patient's FPI rows into the grid
-    void SaveFPI();              // writes the assessments back (one transaction)
+    void FillFPI(); // loads the patient's FPI rows into the grid
+    // Writes the assessments back (one transaction): each loaded assessment into its own
+    // row, each new one into a new row. An assessment without any score (both totals empty,
+    // or its twelve score cells empty) is not written; when it was loaded, its row is
+    // removed. The sheet is then read again from the table.
+    void SaveFPI();
     void CreateFPI(bool NewOne); // one more assessment (today, no notes with NewOne)
     QColor ColorResult(int ACol) const;
     void Maj(bool Flag);           // editing mode on or off
@@ -112,7 +116,9 @@ private:
     void UpdateTotal(int col);
     void PaintTotals();
     void Rebuild();
+    bool HasScores(int k) const; // assessment k (1-based) holds at least one score
     bool loading_ = false;
+    QVector<QVariant> storedKeys_; // key of the row each loaded assessment came from
     int nbScores_ = 0;
     QHBoxLayout* heads_;
 };

@@ -181,6 +181,48 @@ TEST_F(FormWiring, PatientChangeGivesANewFpiSheetOfThatPatient) {
     EXPECT_TRUE(fmFPI->sgRes->item(1, 2)->text().isEmpty());
 }
 
+TEST_F(FormWiring, EmptyingAnFpiAssessmentRemovesItAndKeepsTheOthersWithTheirDates) {
+    AddPatient("DURAND");
+    for (int i = 1; i <= 3; ++i)
+        AddRow(*data->tFPI, {{"DATE_FPI", QDate(2025, i, 10)},
+                             {"PARAMG_1", i},
+                             {"PARAMD_2", i - 2},
+                             {"NOTE", QString("bilan %1").arg(i)}});
+    const QVariant other = AddPatient("MARTIN");
+    fmExamen->pcExamen->setCurrentIndex(2);
+    ASSERT_TRUE(data->tPat->Locate("NOM", "DURAND"));
+    QApplication::processEvents();
+    ASSERT_EQ(fmFPI->Assessments(), 3);
+
+    // The second assessment's scores are cleared in the grid, then validated.
+    QTest::mouseClick(fmFPI->B_Modif, Qt::LeftButton);
+    fmFPI->SetScore(4, 1, "");
+    fmFPI->SetScore(5, 2, "");
+    QTest::mouseClick(fmFPI->B_OK, Qt::LeftButton);
+    EXPECT_FALSE(fmFPI->B_OK->isEnabled());
+    EXPECT_EQ(Count("FPI"), 2);
+
+    // The patient is opened again: assessments 1 and 3, each with its scores, date and notes.
+    ASSERT_TRUE(data->tPat->Locate(data->tPat->Def().key, other));
+    ASSERT_TRUE(data->tPat->Locate("NOM", "DURAND"));
+    QApplication::processEvents();
+    ASSERT_NE(fmFPI, nullptr);
+    ASSERT_EQ(fmFPI->Assessments(), 2);
+    const struct {
+        int left1, right2;
+        const char* date;
+        const char* note;
+    } expected[] = {{1, -1, "10/01/2025", "bilan 1"}, {3, 1, "10/03/2025", "bilan 3"}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const int left = FPI_FIXED_COLS + 2 * k;
+        EXPECT_EQ(fmFPI->sgRes->item(1, left)->text().toInt(), expected[k].left1);
+        EXPECT_EQ(fmFPI->sgRes->item(2, left + 1)->text().toInt(), expected[k].right2);
+        EXPECT_EQ(fmFPI->eDate[k]->text(), expected[k].date);
+        EXPECT_EQ(fmFPI->eNotes[k]->text(), expected[k].note);
+    }
+}
+
 TEST_F(FormWiring, DentalEditionShowsTheAgeClassesOfTheExamination) {
     FreeRecordForms();
     codeDistrib = kDentalEdition;

@@ -213,17 +213,18 @@ TEST_F(FpiWindowTest, ModifyTypeValidateStoresOneRowAndReadsItBack) {
     EXPECT_EQ(again.eNotes[0]->text(), "Pied d'appui");
 }
 
-TEST_F(FpiWindowTest, AssessmentsWithoutTotalsAreSkippedAndTheNextLandOneRowEarlier) {
+TEST_F(FpiWindowTest, AnAssessmentWithoutScoresIsRemovedAndTheOthersKeepTheirRows) {
+    QList<QVariant> keys;
     for (int i = 1; i <= 3; ++i)
-        AddRow(*data->tFPI,
-               {{"DATE_FPI", QDate(2026, 1, i)}, {"PARAMG_1", i}, {"PARAMD_1", -i}, {"NOTE", "n"}});
+        keys << AddRow(*data->tFPI,
+                       {{"DATE_FPI", QDate(2026, 1, i)}, {"PARAMG_1", i}, {"PARAMD_1", -i}, {"NOTE", "n"}});
     TfmFPI w;
     ASSERT_EQ(w.Assessments(), 3);
     EXPECT_EQ(w.eDate[2]->text(), "03/01/2026");
     w.B_New->click();
     EXPECT_EQ(w.Assessments(), 4);
     EXPECT_EQ(w.eDate[3]->text(), TfmFPI::DateText(QDate::currentDate()));
-    // Assessment 2 without totals; the new fourth one left untouched has none either.
+    // Assessment 2 loses its totals; the new fourth one left untouched has none either.
     for (int col : {4, 5}) {
         w.SetScore(col, 1, "");
         w.sgRes->item(FPI_TOTAL_ROW, col)->setText("");
@@ -231,16 +232,27 @@ TEST_F(FpiWindowTest, AssessmentsWithoutTotalsAreSkippedAndTheNextLandOneRowEarl
     w.SetScore(6, 2, "2");
     w.B_OK->click();
 
-    ASSERT_EQ(Count("FPI"), 3);
+    ASSERT_EQ(Count("FPI"), 2);
     data->tFPI->Refresh();
-    QList<int> left, second;
-    for (int r = 0; r < 3; ++r) {
-        left << data->tFPI->ValueAt(r, "PARAMG_1").toInt();
-        second << data->tFPI->ValueAt(r, "PARAMG_2").toInt();
+    struct Row {
+        QVariant key;
+        int left1;
+        QVariant left2;
+        QDate date;
+    };
+    const Row expected[] = {{keys[0], 1, QVariant(), QDate(2026, 1, 1)}, {keys[2], 3, 2, QDate(2026, 1, 3)}};
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(data->tFPI->ValueAt(r, data->tFPI->Def().key), expected[r].key) << "each keeps its own row";
+        EXPECT_EQ(data->tFPI->ValueAt(r, "PARAMG_1").toInt(), expected[r].left1);
+        EXPECT_EQ(data->tFPI->ValueAt(r, "PARAMG_2").isValid(), expected[r].left2.isValid());
+        EXPECT_EQ(data->tFPI->ValueAt(r, "PARAMG_2").toInt(), expected[r].left2.toInt());
+        EXPECT_EQ(data->tFPI->ValueAt(r, "DATE_FPI").toDate(), expected[r].date);
     }
-    EXPECT_EQ(left, QList<int>({1, 3, 3}));
-    EXPECT_EQ(second, QList<int>({0, 2, 0})) << "the third stored row keeps its former values";
-    EXPECT_EQ(data->tFPI->ValueAt(2, "DATE_FPI").toDate(), QDate(2026, 1, 3));
+    // The sheet shows what is stored.
+    EXPECT_EQ(w.Assessments(), 2);
+    EXPECT_EQ(w.eDate[1]->text(), "03/01/2026");
+    EXPECT_EQ(Total(w, 4), "5");
 }
 
 TEST_F(FpiWindowTest, NewOnAnEmptySheetStoresOnlyTheTypedAssessment) {
