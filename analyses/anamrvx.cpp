@@ -322,7 +322,8 @@ bool TfmAnaMrvx::Calculs() {
 }
 
 bool ConvertFootprintsToDyn(QWidget* parent, const TResTrack& res, const TSample& max, int freq,
-                            const TChooseFootprints& choose) {
+                            const TChooseFootprints& choose,
+                            const std::function<void(const QString&)>& report) {
     if (!WalkwayHooks.SaveAsDynamic) return false;
     const int nb = res.nbFullFeet;
     std::vector<int> chosen;
@@ -345,6 +346,13 @@ bool ConvertFootprintsToDyn(QWidget* parent, const TResTrack& res, const TSample
     }
     if (chosen.size() < 2 || chosen[0] < 0 || chosen[1] < 0 || chosen[0] >= nb || chosen[1] >= nb)
         return false;
+    // One left and one right foot: footprints of one parity are of one side.
+    if (chosen[0] % 2 == chosen[1] % 2) {
+        if (report)
+            report(
+                QString::fromUtf8(chosen[0] == chosen[1] ? kMsgSameFootprintTwice : kMsgFootprintsSameSide));
+        return false;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const struct RestoreCursor {
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
@@ -358,7 +366,9 @@ bool ConvertFootprintsToDyn(QWidget* parent, const TResTrack& res, const TSample
 bool TfmAnaMrvx::ConvertToDyn() {
     if (!HasMeasurement() || !gAcqTrack->Res) return false;
     const bool done = ConvertFootprintsToDyn(this, *gAcqTrack->Res, *gAcqTrack->SampleMax, gAcqTrack->Freq,
-                                             ChooseFootprints);
+                                             ChooseFootprints, [this](const QString& text) {
+                                                 if (Host.ReportError) Host.ReportError(text);
+                                             });
     // The walkway measurement may be gone: nothing of it is read again.
     if (!gAcqTrack) SampleActif = nullptr;
     return done;

@@ -50,9 +50,18 @@ using TChooseFootprints = std::function<std::vector<int>(int nbFullFeet)>;
 // recording whose maximum image `max` gives the square side and the pitch, at `freq` images
 // per second) chosen by `choose` (unset: the step-selection dialog on `parent`) become the two
 // feet of a new dynamic measurement, stored through WalkwayHooks.SaveAsDynamic, which frees the
-// current measurement. False when nothing was converted.
+// current measurement. The same footprint twice, or two footprints of the same side (the sides
+// alternate along the pass), is refused with a message given to `report`. False when nothing
+// was converted.
 bool ConvertFootprintsToDyn(QWidget* parent, const TResTrack& res, const TSample& max, int freq,
-                            const TChooseFootprints& choose);
+                            const TChooseFootprints& choose,
+                            const std::function<void(const QString&)>& report);
+
+// Messages of a refused choice of footprints.
+inline constexpr const char* kMsgSameFootprintTwice =
+    "Le même pas a été choisi deux fois : choisissez un pied gauche et un pied droit.";
+inline constexpr const char* kMsgFootprintsSameSide =
+    "Les deux pas choisis sont du même pied : choisissez un pied gauche et un pied droit.";
 
 class TfmAnaMrvx : public TPictureScreen {
     Q_OBJECT

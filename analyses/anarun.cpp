@@ -1416,7 +1416,8 @@ bool TRunScreen::ConvertToDynamic() {
     bool done = false;
     try {
         done = ConvertFootprintsToDyn(this, *gAcqRunning->Res->ResPas, *gAcqRunning->SampleMax,
-                                      gAcqRunning->Freq, ChooseFootprints);
+                                      gAcqRunning->Freq, ChooseFootprints,
+                                      [this](const QString& text) { reportError(Host, text); });
     } catch (const std::exception& e) {
         reportError(Host, QString::fromUtf8(e.what()));
     }

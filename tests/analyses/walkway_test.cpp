@@ -436,14 +436,33 @@ TEST_F(WalkwayScreen, TwoChosenFootprintsBecomeADynamicMeasurement) {
     screen->ChooseFootprints = [](int) { return std::vector<int>{1}; };
     EXPECT_FALSE(screen->ConvertToDyn());
     EXPECT_TRUE(stored.empty());
+    // The same footprint twice, or two footprints of one side: refused with a message.
+    const struct {
+        int p1, p2;
+        const char* message;
+    } refused[] = {
+        {2, 2, kMsgSameFootprintTwice}, {1, 3, kMsgFootprintsSameSide}, {2, 0, kMsgFootprintsSameSide}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(testing::Message() << c.p1 << ", " << c.p2);
+        errors.clear();
+        screen->ChooseFootprints = [c](int) { return std::vector<int>{c.p1, c.p2}; };
+        EXPECT_FALSE(screen->ConvertToDyn());
+        EXPECT_TRUE(stored.empty());
+        EXPECT_EQ(errors, QStringList{QString::fromUtf8(c.message)});
+        ASSERT_TRUE(gAcqTrack) << "the walkway measurement stays";
+    }
+    errors.clear();
+    // Footprint 1 of a left-first pass is a right foot, footprint 2 a left one.
     screen->ChooseFootprints = [](int nb) {
         EXPECT_EQ(nb, 4);
-        return std::vector<int>{1, 3};
+        return std::vector<int>{1, 2};
     };
+    const int left = gAcqTrack->Res->SampleFoot[2]->Count(), right = gAcqTrack->Res->SampleFoot[1]->Count();
     EXPECT_TRUE(screen->ConvertToDyn());
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].first, gAcqTrack->Res->SampleFoot[3]->Count());
-    EXPECT_EQ(stored[0].second, gAcqTrack->Res->SampleFoot[1]->Count());
+    EXPECT_EQ(stored[0].first, left);
+    EXPECT_EQ(stored[0].second, right);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 
 } // namespace
