@@ -82,6 +82,22 @@ TMosaicGrid MosaicGridOf(double ratio, int start, int end, QSize target) {
     TMosaicGrid g;
     g.Rows = std::max(rows, 1);
     g.Cols = std::max(int(vantri::RoundHalfEven(g.Rows / ratio)), 1);
+    // Every image of the page gets a cell: while some are left over, one more row or one more
+    // column, whichever gives cells closer to the images' shape.
+    const int images = int(d) + 1;
+    const bool overflow = g.Rows * g.Cols < images;
+    while (g.Rows * g.Cols < images) {
+        const auto misfit = [&](int rows, int cols) {
+            if (target.width() <= 0 || target.height() <= 0) return double(rows * cols);
+            const double cellRatio = (double(target.width()) / cols) / (double(target.height()) / rows);
+            return std::abs(std::log(cellRatio / ratio));
+        };
+        if (misfit(g.Rows + 1, g.Cols) <= misfit(g.Rows, g.Cols + 1))
+            ++g.Rows;
+        else
+            ++g.Cols;
+    }
+    if (overflow) g.Rows = (images + g.Cols - 1) / g.Cols; // no row left empty
     g.Cell = QSize(target.width() / g.Cols, target.height() / g.Rows);
     return g;
 }

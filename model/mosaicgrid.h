@@ -33,7 +33,9 @@ bool MosaicRangeInvalid(const TMosaicRange& r);
 
 // The grid of thumbnails of a page: `ratio` = columns / rows of the recording's images (1
 // when 0), d = End - Start; rows = ceil(sqrt(d x ratio + 1)), columns = Round(rows / ratio)
-// (at least 1); cells of (target width div columns) x (target height div rows).
+// (at least 1), then one more row or column at a time (whichever gives cells closer to the
+// images' shape) until the grid holds all d + 1 images; cells of (target width div columns) x
+// (target height div rows).
 struct TMosaicGrid {
     int Rows = 1, Cols = 1;
     QSize Cell;

@@ -43,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace analysis_fixture;
 
 namespace {
@@ -309,6 +311,44 @@ TEST_F(ButterflyMosaic, WalkwayMosaicHasMoreRowsThanColumnsAndAReloadedMeasureme
     TgAcquisition::ClearInstance();
     EXPECT_EQ(m.ImagePaint(false), -5);
     EXPECT_EQ(m.MosList, nullptr);
+}
+
+TEST_F(ButterflyMosaic, ZoomedWalkwayMosaicDrawsAndReachesEveryImageOfThePage) {
+    SaveWalkway(2);
+    Open();
+    ShowPage(kMosaicPage);
+    TfmMosaiq& m = *fmMosaiq;
+    ASSERT_NE(m.MosList, nullptr);
+    ASSERT_GT(m.MosList->Count(), 25);
+    m.B_ZoomIn->click(); // 4 x 4 images of three times wider than high
+    ASSERT_EQ(m.Range.Start, 1);
+    ASSERT_EQ(m.Range.End, 16);
+    const QImage picture = m.imgMos->Picture;
+    ASSERT_FALSE(picture.isNull());
+    // Every image of the page lies on the picture, where a click finds it.
+    std::set<int> reached;
+    QRect last;
+    for (int y = 0; y < m.imgMos->height(); y += 3)
+        for (int x = 0; x < m.imgMos->width(); x += 3)
+            if (const int n = m.ImageAt(QPoint(x, y))) {
+                reached.insert(n);
+                if (n == 16) last |= QRect(x, y, 1, 1);
+            }
+    EXPECT_EQ(int(reached.size()), 16);
+    ASSERT_FALSE(last.isEmpty()) << "the last image has a place on the picture";
+    ASSERT_TRUE(picture.rect().contains(last));
+    // Its thumbnail is drawn there (not the bare background), and a click chooses it.
+    const QRgb background = picture.pixel(picture.width() - 1, picture.height() - 1);
+    int drawn = 0;
+    for (int y = last.top(); y <= last.bottom(); ++y)
+        for (int x = last.left(); x <= last.right(); ++x)
+            drawn += picture.pixel(x, y) != background;
+    EXPECT_GT(drawn, last.width() * last.height() / 50);
+    picture.save(GoldenFolder() + "/mosaic_walkway_zoomed.png");
+    m.MosaicClick(last.center(), false);
+    EXPECT_EQ(m.nbImg, 1);
+    EXPECT_EQ(m.Img_Sel[0], 16);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 TEST_F(ButterflyMosaic, SpeedPositionsPerKindPersistOnlyInAnExistingFile) {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 // A frame of w x h cells with a block of value v over columns c0..c1 and rows r0..r1.
@@ -300,6 +302,33 @@ TEST(MosaicGrid, WideImagesGetMoreRowsThanColumnsAndClicksFollowTheDrawnGrid) {
     // A narrow image never gives zero columns.
     EXPECT_EQ(MosaicGridOf(5, 3, 3, QSize(100, 100)).Cols, 1);
     EXPECT_EQ(MosaicGridOf(0, 1, 10, QSize(100, 100)).Rows, 4);
+}
+
+TEST(MosaicGrid, EveryImageOfThePageHasItsCell) {
+    // Wide walkway images after a zoom (16 images), narrow ones, square ones, every page size.
+    const struct {
+        double ratio;
+        int start, end;
+        QSize target;
+    } cases[] = {{3, 1, 16, {600, 600}}, {3, 1, 9, {600, 600}},  {3, 5, 20, {800, 500}},
+                 {2, 1, 16, {500, 500}}, {1, 1, 25, {500, 500}}, {0.3, 1, 16, {400, 600}},
+                 {3, 1, 16, {0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ratio << " " << c.start << ".." << c.end);
+        const TMosaicGrid g = MosaicGridOf(c.ratio, c.start, c.end, c.target);
+        EXPECT_GE(g.Rows * g.Cols, c.end - c.start + 1);
+        if (c.target.isEmpty()) continue;
+        std::set<int> reached;
+        for (int y = 0; y < c.target.height(); y += 5)
+            for (int x = 0; x < c.target.width(); x += 5)
+                if (const int n = MosaicImageAt(g, c.start, c.end, QPoint(x, y))) reached.insert(n);
+        EXPECT_EQ(int(reached.size()), c.end - c.start + 1);
+        EXPECT_EQ(*reached.begin(), c.start);
+        EXPECT_EQ(*reached.rbegin(), c.end);
+    }
+    // The grid of the first page of a wide pass stays as it was: 9 rows of 3.
+    EXPECT_EQ(MosaicGridOf(3, 1, 25, QSize(600, 900)).Rows, 9);
+    EXPECT_EQ(MosaicGridOf(3, 1, 25, QSize(600, 900)).Cols, 3);
 }
 
 TEST(MosaicGrid, RangeValidityAutomaticChoiceAndTimes) {
