@@ -244,12 +244,28 @@ void DetectShape(const std::vector<double>& y, std::vector<int>& peaks, std::vec
         S[std::size_t(k)] = at(M, k + P / 2);
     for (int l = 0; l < int(D.size()); ++l)
         D[std::size_t(l)] = at(S, l + 1) - at(S, l);
+    // Differences within rounding noise of the curve's size count as flat.
+    double top = 0;
+    for (double v : S)
+        top = std::max(top, std::abs(v));
+    const double flat = top * 1e-9;
+    const auto sign = [&](int l) {
+        const double d = at(D, l);
+        return d > flat ? 1 : (d < -flat ? -1 : 0);
+    };
     for (int l = 0; l < int(D.size()); ++l) {
-        const double d0 = D[std::size_t(l)], d1 = at(D, l + 1);
-        const int pos = std::min(l + P, n);
-        if (d0 < 0 && d1 > 0)
+        const int s0 = sign(l);
+        if (s0 == 0) continue;
+        // A top or a bottom flat over k points is an extremum at its middle (k = 0: a strict
+        // sign change at l + P).
+        int k = 0;
+        while (l + 1 + k < int(D.size()) && sign(l + 1 + k) == 0)
+            ++k;
+        const int s1 = sign(l + 1 + k);
+        const int pos = std::min(l + k / 2 + P, n);
+        if (s0 < 0 && s1 > 0)
             troughs.push_back(pos);
-        else if (d0 > 0 && d1 < 0)
+        else if (s0 > 0 && s1 < 0)
             peaks.push_back(pos);
     }
     if (peaks.empty()) peaks.push_back(std::min(5, n));

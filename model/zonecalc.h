@@ -108,8 +108,9 @@ struct TFootShape {
     int count = 0;                   // the foot's image count
 };
 // Peaks and troughs of a force curve (moving average of 10, centred, sign changes of its
-// differences). No peak gives 5 and n - 5, one peak adds n - 5; no trough gives the lowest
-// point between the two peaks. Every position lies within 0 .. n.
+// differences; a top or bottom flat over one or more points counts at its middle). No peak
+// gives 5 and n - 5, one peak adds n - 5; no trough gives the lowest point between the two
+// peaks. Every position lies within 0 .. n.
 void DetectShape(const std::vector<double>& y, std::vector<int>& peaks, std::vector<int>& troughs);
 // Peak bars, load times (count = the foot's image count) and the heel/forefoot series.
 void CalculPic(TFootShape& f, int count);

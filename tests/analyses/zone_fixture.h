@@ -23,6 +23,7 @@
 #include <QTabWidget>
 
 #include <cmath>
+#include <functional>
 
 namespace zone_fixture {
 
@@ -127,11 +128,18 @@ protected:
 
     // Records a step of each foot; the current row is it.
     QVariant SaveDynamic(int nLeft, int nRight, TPlateShape p = {}, int freq = 100) {
+        return SaveDynamicFrames(
+            nLeft, nRight, [&](int i, bool right) { return StepFrame(i, right ? nRight : nLeft, right, p); },
+            p, freq);
+    }
+    // The same with the frames given by `frame` (image i of the left or right foot).
+    QVariant SaveDynamicFrames(int nLeft, int nRight, const std::function<TSample(int i, bool right)>& frame,
+                               TPlateShape p = {}, int freq = 100) {
         TgAcquisition::InitFromType("D");
         for (int i = 0; i < nLeft; ++i)
-            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(StepFrame(i, nLeft, false, p)));
+            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(frame(i, false)));
         for (int i = 0; i < nRight; ++i)
-            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(StepFrame(i, nRight, true, p)));
+            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(frame(i, true)));
         data->tMes->Append();
         data->tMes->SetField("TYPE", "D");
         data->tMes->SetField("NBIMAGE", std::min(nLeft, nRight));

@@ -99,6 +99,37 @@ TEST_F(Zones, TwoZonesFromAStoredStep) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(Zones, TwoZonesFindTheFlatTopOfAForceCurve) {
+    // The left foot's load rises over 13 images, holds over 14 identical images and falls over
+    // 13: its force curve has a flat top, whose middle is the first peak.
+    constexpr int kRise = 13, kHold = 14, nLeft = 2 * kRise + kHold;
+    const TSample stance = StepFrame(20, 40, false, {});
+    const auto scaled = [&stance](double f) {
+        TSample s = stance;
+        for (std::size_t c = 0; c < s.Buffer.size(); ++c)
+            s.Buffer[c] = std::uint8_t(std::lround(s.Buffer[c] * f));
+        return s;
+    };
+    SaveDynamicFrames(nLeft, 40, [&](int i, bool right) {
+        if (right) return StepFrame(i, 40, true, {});
+        if (i < kRise) return scaled(0.3 + 0.7 * i / kRise);
+        if (i < kRise + kHold) return stance;
+        return scaled(0.3 + 0.7 * (nLeft - 1 - i) / kRise);
+    });
+    Open();
+    ShowZones(C_ANA_2);
+    const TFootShape& left = zone->Zone2->View.total.left;
+    ASSERT_EQ(left.y.size(), 41u);
+    // The curve is flat over the held images (points kRise + 1 .. kRise + kHold).
+    for (int k = kRise + 2; k <= kRise + kHold; ++k)
+        ASSERT_EQ(left.y[std::size_t(k)], left.y[kRise + 1]) << k;
+    ASSERT_GE(left.peaks.size(), 2u);
+    EXPECT_NEAR(left.peaks[0], kRise + (kHold + 1) / 2.0, 1) << "the middle of the flat top, not 5";
+    EXPECT_EQ(left.peaks[1], 40 - 5);
+    EXPECT_NEAR(left.pic[0], left.y[kRise + 1], 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Zones, SevenZonesCountsAndCurves) {
     SaveDynamic(30, 30);
     Open();

@@ -102,6 +102,51 @@ TEST(ZoneCalc, PeaksTroughAndLoadTimes) {
             EXPECT_LE(t, n);
     }
 
+    // Tops and bottoms flat over one or more points count at their middle.
+    const auto plateauPeak = [](int flatLen) {
+        // Rise over 15 images, flat top of flatLen images, fall over 15, then nothing.
+        std::vector<double> c(1, 0);
+        for (int k = 1; k <= 15; ++k)
+            c.push_back(4.0 * k);
+        for (int k = 0; k < flatLen; ++k)
+            c.push_back(60);
+        for (int k = 14; k >= 0; --k)
+            c.push_back(4.0 * k);
+        for (int k = 0; k < 10; ++k)
+            c.push_back(0);
+        return c;
+    };
+    for (int flatLen : {1, 2, 12, 13}) {
+        SCOPED_TRACE(flatLen);
+        const std::vector<double> c = plateauPeak(flatLen);
+        DetectShape(c, peaks, troughs);
+        ASSERT_EQ(peaks.size(), 2u);
+        const double middle = 15 + flatLen / 2.0; // the top of 60 spans 15 .. 15 + flatLen
+        EXPECT_NEAR(peaks[0], middle, 1) << "not the fall-back 5";
+        EXPECT_EQ(peaks[1], int(c.size()) - 1 - 5);
+    }
+    // Two humps with a flat bottom of 12 images between them: the trough at its middle.
+    {
+        std::vector<double> c(1, 0);
+        for (int hump = 0; hump < 2; ++hump) {
+            for (int k = 1; k <= 12; ++k)
+                c.push_back(hump == 0 ? 5.0 * k : 20 + 40.0 * k / 12);
+            for (int k = 11; k >= 0; --k)
+                c.push_back(20 + 40.0 * k / 12);
+            if (hump == 0)
+                for (int k = 0; k < 12; ++k)
+                    c.push_back(20);
+        }
+        for (int k = 0; k < 10; ++k)
+            c.push_back(0);
+        DetectShape(c, peaks, troughs);
+        ASSERT_GE(peaks.size(), 2u);
+        EXPECT_NEAR(peaks[0], 12, 2);
+        EXPECT_NEAR(peaks[1], 48, 2);
+        ASSERT_EQ(troughs.size(), 1u);
+        EXPECT_NEAR(troughs[0], 30, 1); // the flat bottom of 20 spans 24 .. 36
+    }
+
     TFootShape f;
     f.y = y;
     f.peaks = {10, 30};
