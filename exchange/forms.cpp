@@ -87,7 +87,7 @@ void ShowSynchro(TfmVantriMain& main) {
 std::unique_ptr<TZohoExport> OnlineExport(TfmVantriMain& main) {
     auto x = std::make_unique<TZohoExport>(F_Data->Session().Database(),
                                            TOnlineSettings::Read(ExePath, ExePath + IniFileName),
-                                           TExchangeFolders::Current(), KXdocPath);
+                                           TExchangeFolders::Current());
     x->ShowMessage = main.ShowMessage;
     x->ShowWaiting = [](const QString& text) {
         if (fmDisplay) fmDisplay->Show(text, false);

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
@@ -81,10 +82,8 @@ QString FormatTel(const QString& numero) {
     return QLatin1Char('+') + out;
 }
 
-TZohoExport::TZohoExport(QSqlDatabase db, TOnlineSettings settings, TExchangeFolders folders,
-                         QString documentsFolder)
-    : db_(std::move(db)), settings_(std::move(settings)), folders_(std::move(folders)),
-      documentsFolder_(std::move(documentsFolder)) {}
+TZohoExport::TZohoExport(QSqlDatabase db, TOnlineSettings settings, TExchangeFolders folders)
+    : db_(std::move(db)), settings_(std::move(settings)), folders_(std::move(folders)) {}
 
 void TZohoExport::Message(const QString& text) const {
     if (ShowMessage) ShowMessage(text);
@@ -225,11 +224,14 @@ TRecordData TZohoExport::BuildExamen(qint64 patient, qint64 exam) const {
         d.Add(QStringLiteral("exa_orthese_description"), Text(b, "DETAIL"));
     }
 
-    // The examination's archive, patient kept and anonymised.
-    if (SilentExport(db_, folders_, QDir(documentsFolder_).path() + QLatin1Char('/'), patient, exam, true,
-                     true) > 0) {
+    // The examination's archive, patient kept and anonymised, written into a private temporary
+    // folder and read into the record: the folder and the archive are gone when this returns,
+    // so nothing of the patient stays on disk whatever becomes of the upload.
+    QTemporaryDir scratch(QDir(QDir::tempPath()).filePath(QStringLiteral("vantri-online-XXXXXX")));
+    if (scratch.isValid() && SilentExport(db_, folders_, QDir(scratch.path()).path() + QLatin1Char('/'),
+                                          patient, exam, true, true) > 0) {
         const QString archive =
-            QDir(documentsFolder_).filePath(QStringLiteral("%1_%2.KVD").arg(patient).arg(exam));
+            QDir(scratch.path()).filePath(QStringLiteral("%1_%2.KVD").arg(patient).arg(exam));
         QFile f(archive);
         if (f.open(QIODevice::ReadOnly))
             d.fields.push_back(

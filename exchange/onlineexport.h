@@ -19,7 +19,7 @@ QString FormatTel(const QString& numero);
 
 class TZohoExport {
 public:
-    TZohoExport(QSqlDatabase db, TOnlineSettings settings, TExchangeFolders folders, QString documentsFolder);
+    TZohoExport(QSqlDatabase db, TOnlineSettings settings, TExchangeFolders folders);
 
     // Sends the practice (replacing its previous online record); true on success.
     bool SendPharmacieTellora();
@@ -29,7 +29,8 @@ public:
 
     TRecordData BuildPharmacie() const;
     TRecordData BuildPatient(qint64 patient) const;
-    // Writes the examination's anonymised archive first and attaches it.
+    // Writes the examination's anonymised archive first and attaches it; the archive is
+    // written in a private temporary folder, removed before this returns.
     TRecordData BuildExamen(qint64 patient, qint64 exam) const;
 
     // The ordering page for the identifiers sent, each URL-encoded; empty when no page is
@@ -54,5 +55,4 @@ private:
     QSqlDatabase db_;
     TOnlineSettings settings_;
     TExchangeFolders folders_;
-    QString documentsFolder_;
 };

@@ -5,6 +5,7 @@
 #include "model/helpers.h"
 #include "model/inifile.h"
 
+#include <QDirIterator>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -15,6 +16,9 @@ struct TRequest {
     QByteArray method, path, body;
     QMap<QByteArray, QByteArray> headers; // lower-case names
 };
+
+// Statuses of `reply` that are no answer: the connection is dropped, or left silent.
+constexpr int kDropConnection = 0, kNoAnswer = -1;
 
 // A one-request-per-connection HTTP/1.1 server; `reply` answers each request.
 class TLocalService : public QObject {
@@ -61,6 +65,11 @@ private:
         pending_.remove(s);
         log << r;
         const auto [status, body] = reply ? reply(r) : std::pair<int, QByteArray>{404, "{}"};
+        if (status == kDropConnection) {
+            s->abort();
+            return;
+        }
+        if (status == kNoAnswer) return; // the connection stays open, silent
         s->write("HTTP/1.1 " + QByteArray::number(status) +
                  " X\r\nContent-Type: application/json\r\nContent-Length: " +
                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
@@ -127,7 +136,7 @@ protected:
         return {400, "{}"};
     }
     TZohoExport Export() {
-        TZohoExport x(target->Db(), Settings(service), target->folders, tmp.filePath("docs"));
+        TZohoExport x(target->Db(), Settings(service), target->folders);
         QDir().mkpath(tmp.filePath("docs"));
         x.ShowMessage = [this](const QString& m) { messages << m; };
         return x;
@@ -315,8 +324,65 @@ TEST_F(OnlineService, PatientAndExaminationAfterThePractice) {
     EXPECT_TRUE(service.Calls().contains("DELETE /api/v2/tellora/varonel-v1/report/All_Patients/100"));
 }
 
+TEST_F(OnlineService, ExaminationArchiveLeavesNoFileWhateverBecomesOfTheUpload) {
+    const qint64 pat = target->Add("PATIENT", {{"NOM", "DURAND"}, {"PRENOM", "Ana"}}).toLongLong();
+    const qint64 exa =
+        target->Add("EXAMEN", {{"FK_PAT", pat}, {"DATE_EXA", QDate(2026, 12, 1)}, {"INTITULE", "Bilan"}})
+            .toLongLong();
+    SetClefs("GUID_CLE", "P1");
+    existing << "P1";
+    const QString archive = QString("%1_%2.KVD").arg(pat).arg(exa);
+    // The temporary folder of the run is a private one, so that what is left there is seen.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    struct TmpDirOverride {
+        QByteArray saved = qgetenv("TMPDIR");
+        explicit TmpDirOverride(const QString& dir) { qputenv("TMPDIR", QFile::encodeName(dir)); }
+        ~TmpDirOverride() {
+            if (saved.isEmpty())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", saved);
+        }
+    } tmpDir(scratch.path());
+    ASSERT_EQ(QDir::tempPath(), QDir(scratch.path()).path());
+
+    const struct {
+        const char* outcome;
+        int status; // the answer to the examination's upload
+        bool sent;
+    } cases[] = {{"accepted", 201, true},
+                 {"HTTP error", 500, false},
+                 {"connection dropped", kDropConnection, false},
+                 {"abandoned at the time limit", kNoAnswer, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        bool uploaded = false;
+        service.reply = [&](const TRequest& r) {
+            if (r.method == "POST" && r.path.endsWith("/form/Examens")) {
+                uploaded = r.body.contains("filename=\"" + archive.toUtf8() + "\"");
+                if (c.status != 201) return std::pair<int, QByteArray>{c.status, R"({"code":3001})"};
+            }
+            return Answer(r);
+        };
+        TOnlineSettings settings = Settings(service);
+        settings.timeoutMs = 1000;
+        TZohoExport x(target->Db(), settings, target->folders);
+        x.ShowMessage = [this](const QString& m) { messages << m; };
+        EXPECT_EQ(x.SendDataTellora(pat, exa), c.sent) << messages.join('\n').toStdString();
+        EXPECT_TRUE(uploaded) << "the archive went with the examination";
+        // Nothing of the archive is left: not in the temporary folder, not beside the data.
+        EXPECT_EQ(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList());
+        QStringList left;
+        for (QDirIterator it(tmp.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            if (QFileInfo(it.next()).suffix().compare("KVD", Qt::CaseInsensitive) == 0) left << it.filePath();
+        EXPECT_EQ(left, QStringList());
+    }
+}
+
 TEST_F(OnlineService, NotConfiguredAndUnsafeOrderPages) {
-    TZohoExport bare(target->Db(), TOnlineSettings{}, target->folders, tmp.path());
+    TZohoExport bare(target->Db(), TOnlineSettings{}, target->folders);
     QStringList m;
     bare.ShowMessage = [&](const QString& s) { m << s; };
     EXPECT_FALSE(bare.SendPharmacieTellora());
@@ -326,7 +392,7 @@ TEST_F(OnlineService, NotConfiguredAndUnsafeOrderPages) {
     for (const char* page : {"file:///etc/passwd?%s%s%s", "calc.exe %s %s %s", "https://x/?a=%s", ""}) {
         TOnlineSettings s = Settings(service);
         s.orderPage = page;
-        TZohoExport x(target->Db(), s, target->folders, tmp.path());
+        TZohoExport x(target->Db(), s, target->folders);
         EXPECT_TRUE(x.OrderPageUrl(1).isEmpty()) << page;
     }
 
