@@ -86,9 +86,12 @@ TfmType::TfmType(int plateMajor, int plateMinor, QWidget* parent) : QDialog(pare
         B_Posturo->setText(QStringLiteral("Couplage"));
         B_Posturo->setProperty("Tag", 4);
     }
+    atOpen_ = {intPos, cbPos->isChecked(), cbScan->isChecked()};
 }
 
 void TfmType::showEvent(QShowEvent* e) {
+    // What a cancel goes back to.
+    atOpen_ = {intPos, cbPos->isChecked(), cbScan->isChecked()};
     const bool tapis = Ask(Config.tapisOn);
     B_DynMulti->setEnabled(!tapis);
     B_Dyn->setEnabled(!tapis || Ask(Config.manualVit) || Ask(Config.speedSensorReady));
@@ -111,6 +114,16 @@ void TfmType::cbPosClick() {
 }
 
 void TfmType::done(int r) {
+    if (r != QDialog::Accepted) {
+        // Cancel changes nothing: the box and the file stay as they were, and the positioner
+        // follows the box (the coupling forces it only when it is the choice made).
+        intPos = atOpen_.intPos;
+        cbPos->setChecked(atOpen_.pos);
+        cbScan->setChecked(atOpen_.scan);
+        cfgPositioneur = intPos;
+        QDialog::done(r);
+        return;
+    }
     cfgPositioneur = TypeAcqui == 4 ? 2 : intPos;
     if (QFile::exists(MainIni())) {
         TIniFile ini(MainIni());

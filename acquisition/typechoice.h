@@ -51,10 +51,18 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void done(int r) override; // FormClose
+    // FormClose. A choice sets the positioner (2 for a coupling, else the box) and writes the
+    // box and the scan wish to the settings file; a cancel puts back the box, the scan wish and
+    // intPos as they were at the opening, writes nothing, and leaves the positioner as the box
+    // says.
+    void done(int r) override;
 
 private:
     int minor_;
+    struct {
+        std::int32_t intPos = 0;
+        bool pos = false, scan = false;
+    } atOpen_;
 };
 
 class TfmProgress : public QDialog {

@@ -2,6 +2,8 @@
 // with a live preview.
 #include "page_fixture.h"
 
+#include "model/inifile.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -108,6 +110,55 @@ TEST_F(TypeChoice, TreadmillWithoutSensorDisablesTheDynamicChoices) {
     EXPECT_TRUE(t.B_Dyn->isEnabled());
     EXPECT_FALSE(t.B_DynMulti->isEnabled());
     t.reject();
+}
+
+TEST_F(AcquiPageTest, CancellingTheTypeChoiceAfterACouplingChangesNothing) {
+    const int savedPos = cfgPositioneur;
+    const QString savedIni = IniFileName;
+    IniFileName = QStringLiteral("vantrid10.ini");
+    {
+        QFile f(ExePath + IniFileName);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Main]\r\nPositioneur=0\r\nScan=1\r\n");
+    }
+    cfgPositioneur = 0;
+    VendorPlate(1367, std::make_shared<TSimTessor>(67, 48)); // a plate with "Couplage"
+    modeExpert = true;
+    MakePage();
+    ASSERT_EQ(fmType->B_Posturo->text(), "Couplage");
+    ASSERT_FALSE(fmType->cbPos->isChecked());
+
+    // A coupling: the positioner is forced while it runs; "Annuler" ends it.
+    page->B_NewClick();
+    ASSERT_TRUE(fmType->isVisible());
+    fmType->B_Posturo->click();
+    ASSERT_TRUE(page->Measuring());
+    EXPECT_EQ(cfgPositioneur, 2);
+    page->B_Cancel->click();
+    ASSERT_TRUE(WaitFor([this] { return !page->Measuring(); }));
+
+    // The chooser opened again and cancelled, untouched or after ticking the positioner box:
+    // no measurement, the box, the scan wish and the file as they were, the positioner as the
+    // box says.
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick);
+        page->B_NewClick();
+        ASSERT_TRUE(fmType->isVisible());
+        if (tick) fmType->cbPos->click();
+        fmType->cbScan->setChecked(false);
+        fmType->btnCancel->click();
+        EXPECT_FALSE(fmType->isVisible());
+        EXPECT_FALSE(page->Measuring());
+        EXPECT_EQ(cfgPositioneur, 0);
+        EXPECT_EQ(fmType->intPos, 0);
+        EXPECT_FALSE(fmType->cbPos->isChecked());
+        EXPECT_TRUE(fmType->cbScan->isChecked());
+        const TIniFile ini(ExePath + IniFileName);
+        EXPECT_EQ(ini.ReadInteger("Main", "Positioneur", -1), 0);
+        EXPECT_TRUE(ini.ReadBool("Main", "Scan", false));
+    }
+    IniFileName = savedIni;
+    cfgPositioneur = savedPos;
 }
 
 TEST(Progress, CountsDownAndClosesAfterTheDuration) {
