@@ -5,6 +5,7 @@
 // stored through the acquisition page and read back from the database.
 #include "acquisition/page_fixture.h"
 #include "acquisition/savemesure.h"
+#include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
 #include "analyses/forms.h"
@@ -17,11 +18,14 @@
 #include "running_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <optional>
@@ -214,6 +218,48 @@ TEST_F(RunningRecorded, TwoStepsBecomeAStoredDynamicMeasurementAndTheViewsForget
     ASSERT_TRUE(dynamic_cast<TAcqRunning*>(run.get()));
     EXPECT_EQ(dynamic_cast<TAcqRunning&>(*run).SampleList.Count(), frames);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+TEST_F(RunningRecorded, TheSameStepOrTwoStepsOfOneSideInTheDialogAreRefused) {
+    InitMetrique(0, 0);
+    CurFilter = 5;
+    VendorPlate(runfixture::kPlate, std::make_shared<TSimMarvex>(82, 2));
+    MakePage();
+    WireDynamicConversion(); // as the start-up wires it, on this page
+    const auto g = runfixture::Treadmill(10, 170, 0.7f, 8);
+    const QVariant source = runfixture::SaveRun(*data, g, 10000, "tapis");
+    ASSERT_NO_FATAL_FAILURE(OpenInRunningViews(source));
+    host->pcAnalyse->setCurrentIndex(7);
+    QApplication::processEvents();
+    TfmAnaRunPas* pas = screen->pas;
+    ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
+    ASSERT_GT(gAcqRunning->Res->ResPas->nbFullFeet, 6) << "the dialog offers two boxes of numbers";
+
+    // The step-selection dialog itself: the numbers typed in its two boxes, then "Convertir".
+    const struct {
+        const char *first, *second, *message;
+    } refused[] = {{"4", "4", kMsgSameFootprintTwice}, {"3", "5", kMsgFootprintsSameSide}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.first) + " " + c.second);
+        errors.clear();
+        bool answered = false;
+        QTimer::singleShot(0, [&answered, c] {
+            auto* dialog = qobject_cast<TfmSaveMulti*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(dialog->ComboBox0->isVisibleTo(dialog));
+            dialog->ComboBox0->setCurrentText(c.first);
+            dialog->ComboBox1->setCurrentText(c.second);
+            answered = true;
+            dialog->btnSaveSel->click();
+        });
+        pas->B_Convert->click();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(errors, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_FALSE(page->LastStored.isValid()) << "nothing stored";
+        ASSERT_TRUE(gAcqRunning) << "the run stays";
+        EXPECT_TRUE(pas->Filled());
+    }
+    EXPECT_EQ(Count("MESURE"), 1);
 }
 
 } // namespace
