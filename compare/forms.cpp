@@ -15,6 +15,7 @@
 #include "compare/composerpage.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTime>
@@ -48,6 +49,26 @@ void ConnectBrowserToCompare(TfmCompare& page, TfmLoad& load) {
 
 namespace {
 constexpr int kMedLatPage = 4;
+
+// Tells `changed` when the watched widget is shown (true) or hidden (false), also when an
+// ancestor shows or hides it. Owned by the widget.
+class TVisibilityWatcher : public QObject {
+public:
+    TVisibilityWatcher(QWidget* watched, std::function<void(bool shown)> changed)
+        : QObject(watched), changed_(std::move(changed)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) changed_(true);
+        if (event->type() == QEvent::Hide) changed_(false);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(bool)> changed_;
+};
 
 // The title of the open measurement's slot: patient, date and time of the measurement.
 QString OpenMeasurementTitle() {
@@ -87,17 +108,21 @@ void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen) {
         }
         page->InitMedLat(1, acq, OpenMeasurementTitle(), h->Poids(), left, right);
     };
-    QObject::connect(host.pcAnalyse, &QTabWidget::currentChanged, &screen, [fill](int index) {
-        if (index == kMedLatPage) fill();
+    // The slot refers to the run's current measurement, which a load or a capture replaces:
+    // it is filled while the page shows and emptied as soon as it is hidden.
+    new TVisibilityWatcher(host.TS_MedLat, [page, fill](bool shown) {
+        if (shown)
+            fill();
+        else if (page)
+            page->ClearSlots();
     });
-    // Every load replaces the measurement the slot refers to: the slot is emptied first, and
-    // filled again with the new one when the page is the one shown.
+    // A load while the page shows: emptied first, then filled with the new measurement.
     if (fmLoad) {
         auto previous = fmLoad->Hooks.InitNavigation;
-        fmLoad->Hooks.InitNavigation = [previous, h, page, fill](TTypeAcq kind) {
+        fmLoad->Hooks.InitNavigation = [previous, page, fill](TTypeAcq kind) {
             if (page) page->ClearSlots();
             if (previous) previous(kind);
-            if (h && h->pcAnalyse->currentIndex() == kMedLatPage) fill();
+            if (page && page->isVisible()) fill();
         };
     }
 }

@@ -10,6 +10,7 @@
 #include "app/mainwindow_fixture.h"
 #include "app/records/loadmesure.h"
 #include "compare/analateral.h"
+#include "compare/comparepage.h"
 #include "compare/compchild.h"
 #include "compare/forms.h"
 #include "devices/plate.h"
@@ -133,6 +134,7 @@ private:
 TEST_F(AnalysisWindow, MedioLateralTabShowsTheOpenMeasurement) {
     modeExpert = true;
     const QVariant stat = SaveStatic();
+    main->ChargePageControl(kPageAnalyse);
     const struct {
         const char* kind;
         std::function<QVariant()> save;
@@ -149,7 +151,7 @@ TEST_F(AnalysisWindow, MedioLateralTabShowsTheOpenMeasurement) {
         QApplication::processEvents();
         TfmAnaLateral* screen = MedLatScreen();
         ASSERT_TRUE(screen);
-        EXPECT_TRUE(screen->isVisibleTo(fmAnalyse));
+        EXPECT_TRUE(screen->isVisible());
         ASSERT_TRUE(screen->Slots[0].Used());
         EXPECT_FALSE(screen->Slots[1].Used());
         EXPECT_EQ(screen->Slots[0].AcqDyn, gAcquisition);
@@ -162,8 +164,18 @@ TEST_F(AnalysisWindow, MedioLateralTabShowsTheOpenMeasurement) {
         EXPECT_FALSE(screen->Img[0]->Picture.isNull());
         EXPECT_FALSE(screen->View.Left.series.empty());
 
+        // Another page of the program: the page lets go of the measurement, which a capture
+        // may replace, and shows it again on return.
+        main->ChargePageControl(kPageCompare);
+        EXPECT_FALSE(screen->Slots[0].Used());
+        main->ChargePageControl(kPageAnalyse);
+        ASSERT_EQ(fmAnalyse->pcAnalyse->currentIndex(), kMedLatPage);
+        EXPECT_TRUE(screen->Slots[0].Used());
+        EXPECT_EQ(screen->Slots[0].AcqDyn, gAcquisition);
+
         // Another measurement: the page lets go of the one it showed.
         fmAnalyse->pcAnalyse->setCurrentIndex(0);
+        EXPECT_FALSE(screen->Slots[0].Used());
         Open(stat);
         EXPECT_FALSE(screen->Slots[0].Used());
         EXPECT_FALSE(fmAnalyse->pcAnalyse->isTabVisible(kMedLatPage));
