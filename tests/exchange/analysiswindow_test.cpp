@@ -240,7 +240,11 @@ TEST_F(AnalysisWindow, DynamicSynthesisHasTheMedioLateralBlock) {
     RefertoEditor = [](const QString&, const QString& text) { return text; };
     ASSERT_TRUE(fmAnalyse->popPrintSynthDyn->isEnabled());
     fmAnalyse->popPrintSynthDyn->trigger();
-    const QString text = PrintedText();
+    QString pdf;
+    const QString text = PrintedText(&pdf);
+    // Page 2, where the block is, left under the build folder for a person to look at.
+    EXPECT_TRUE(pdftest::Render(pdf, 2, 96, out.path())
+                    .save(pdftest::GoldenFolder() + "/report_dynamic_synthesis_medlat.png"));
     EXPECT_TRUE(text.contains("Médio-latéral")) << text.toStdString();
     EXPECT_EQ(text.count("Indice L/M"), 2);
     for (int side : {1, 2}) {
