@@ -313,8 +313,11 @@ TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
             kind == TPromptKind::Question ? QMessageBox::Question : QMessageBox::Information, QString(), text,
             kind == TPromptKind::Question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        connect(box, &QMessageBox::finished, this,
-                [answer = std::move(answer)](int r) { answer(r == QMessageBox::Ok); });
+        // The answer may run a whole capture: it runs after the box's own signal has returned
+        // (the box deletes itself on closing), never inside it.
+        connect(box, &QMessageBox::finished, this, [this, answer = std::move(answer)](int r) {
+            AfterSignal(this, [answer, ok = r == QMessageBox::Ok] { answer(ok); });
+        });
         box->open();
     };
 
@@ -479,6 +482,11 @@ void TfmAcqui::ClearPicture() {
 }
 
 // ---- Messages ----
+
+void AfterSignal(QObject* context, std::function<void()> work) {
+    if (!context || !work) return;
+    QTimer::singleShot(0, context, std::move(work));
+}
 
 void TfmAcqui::Message(const QString& text, std::function<void()> then) {
     if (!Prompt) {
@@ -982,17 +990,27 @@ void TfmAcqui::DoDynamicMultiple() {
     QPointer<TfmAcqui> self(this);
     connect(w, &QDialog::finished, this, [self, w, run](int result) {
         if (!self) return;
+        // The chosen pair is taken from the window now; it is stored once the window's own
+        // signal has returned (the window deletes itself on closing).
+        std::shared_ptr<TSampleList> left, right;
+        QString note;
         if (result == QDialog::Accepted && self->run_ == run) {
-            TgAcquisition::InitFromType("D");
-            auto left = w->TakeCapture(1, w->iSelLeft);
-            auto right = w->TakeCapture(2, w->iSelRight);
-            if (left && right && gAcqDynamique) {
-                gAcqDynamique->SampleLeft = std::move(*left);
-                gAcqDynamique->SampleRight = std::move(*right);
-                self->SaveDynamic(false, false, w->Note());
-            }
+            if (auto l = w->TakeCapture(1, w->iSelLeft)) left = std::make_shared<TSampleList>(std::move(*l));
+            if (auto r = w->TakeCapture(2, w->iSelRight)) right = std::make_shared<TSampleList>(std::move(*r));
+            note = w->Note();
         }
-        if (self->measuring_) self->MajAcqui(false);
+        AfterSignal(self, [self, run, left, right, note] {
+            if (!self) return;
+            if (left && right && self->run_ == run) {
+                TgAcquisition::InitFromType("D");
+                if (gAcqDynamique) {
+                    gAcqDynamique->SampleLeft = std::move(*left);
+                    gAcqDynamique->SampleRight = std::move(*right);
+                    self->SaveDynamic(false, false, note);
+                }
+            }
+            if (self->measuring_) self->MajAcqui(false);
+        });
     });
     w->showMaximized();
     w->open();
@@ -1196,7 +1214,10 @@ void TfmAcqui::StartTrack() {
         }
         self->edVitesse->setText(text);
         self->vitTapis = *speed;
-        proceed();
+        // The capture runs once the box's own signal has returned (it deletes itself).
+        AfterSignal(self, [self, run, proceed] {
+            if (self && self->run_ == run) proceed();
+        });
     });
     box->open();
 }

@@ -111,6 +111,11 @@ struct TAcquiHooks {
 // Kinds of question of the Prompt hook: a message with Ok, or a question with Ok / Cancel.
 enum class TPromptKind { Message, Question };
 
+// Runs `work` once the signal being delivered has returned, while `context` lives (nothing
+// when it is gone). What a box's answer starts (a capture, a save) runs this way, never inside
+// the signal of a box that deletes itself on closing.
+void AfterSignal(QObject* context, std::function<void()> work);
+
 class TfmAcqui : public QWidget {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "acquisition/acqui.h"
 #include "acquisition/configplate.h"
 #include "acquisition/forms.h"
+#include "acquisition/paramacq.h"
 #include "acquisition/typechoice.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
@@ -17,11 +18,16 @@
 #include "model/settings.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -32,6 +38,14 @@ bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
     while (!done() && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
+}
+
+// The open message box of the program saying `text`, if any.
+QMessageBox* OpenBox(const QString& text) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)
+            return box;
+    return nullptr;
 }
 
 class Program : public ::testing::Test {
@@ -132,6 +146,72 @@ TEST_F(Program, StaticMeasurementOfTheSimulatedBoardReachesTheBrowser) {
     // The browser's measurement grid lists it.
     ASSERT_TRUE(fmLoad->dbgMesure->model());
     EXPECT_EQ(fmLoad->dbgMesure->model()->rowCount(), 1);
+}
+
+// A dynamic capture as a user makes it: every question of the page is the program's own box,
+// answered by a click on its Ok button. What an answer starts (the capture of a foot, the
+// next question, the save) runs after the box's click has returned, once the box is gone.
+TEST_F(Program, DynamicCaptureAnsweredThroughThePromptsButtons) {
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
+    st->CreateLoginWindows();
+    ShowLogin = false;
+    ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+    ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
+    st->CreateForms();
+    TfmVantriMain* main = fmVantriMain;
+    main->ShowMessage = [](const QString&) {};
+    st->ShowMain();
+    ASSERT_TRUE(fmAcqui && fmParamAcq && fmType);
+
+    TDataTable& pat = *F_Data->tPat;
+    pat.Append();
+    pat.SetField("NOM", "DUPRÉ");
+    pat.SetField("PRENOM", "Léa");
+    pat.Post();
+    modeExpert = true;
+    main->ChargePageControl(kPageAcquisition);
+    ASSERT_TRUE(fmAcqui->B_New->isEnabled());
+    fmAcqui->B_New->click();
+    ASSERT_TRUE(fmType->isVisible());
+    // The acquisition parameters are accepted as they are once the dialog shows.
+    QTimer params;
+    params.setInterval(10);
+    QObject::connect(&params, &QTimer::timeout, [&params] {
+        if (fmParamAcq->isVisible()) {
+            params.stop();
+            fmParamAcq->btnOK->click();
+        }
+    });
+    params.start();
+    fmType->B_Dyn->click();
+    ASSERT_TRUE(fmAcqui->Measuring());
+
+    const QString correct = QStringLiteral("L'acquisition est-elle correcte ?");
+    const QStringList questions = {QStringLiteral("Attente pied gauche"), correct,
+                                   QStringLiteral("Attente pied droit"), correct};
+    for (const QString& question : questions) {
+        QMessageBox* found = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (found = OpenBox(question)) != nullptr; }, 60000))
+            << question.toStdString();
+        QPointer<QMessageBox> box(found);
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_TRUE(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        // The click returned before anything the answer starts: no capture ran inside it,
+        // so no later question is open yet.
+        if (question.startsWith(QStringLiteral("Attente"))) {
+            EXPECT_EQ(OpenBox(correct), nullptr) << "the capture ran inside the click on " << question.toStdString();
+        } else {
+            EXPECT_EQ(OpenBox(QStringLiteral("Attente pied droit")), nullptr);
+        }
+        ASSERT_TRUE(WaitFor([&] { return box.isNull(); })) << "the box is deleted once closed";
+    }
+    ASSERT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
+    ASSERT_TRUE(fmAcqui->LastStored.isValid());
+    EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "D");
+    ASSERT_TRUE(gAcqDynamique);
+    EXPECT_GT(gAcqDynamique->SampleLeft.Count(), 0);
+    EXPECT_GT(gAcqDynamique->SampleRight.Count(), 0);
 }
 
 } // namespace
