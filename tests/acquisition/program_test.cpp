@@ -6,6 +6,8 @@
 #include "acquisition/forms.h"
 #include "acquisition/typechoice.h"
 #include "app/dbtest_util.h"
+#include "app/options/options.h"
+#include "app/shell/login.h"
 #include "app/records/loadmesure.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
@@ -17,8 +19,14 @@
 #include "model/settings.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -132,6 +140,43 @@ TEST_F(Program, StaticMeasurementOfTheSimulatedBoardReachesTheBrowser) {
     // The browser's measurement grid lists it.
     ASSERT_TRUE(fmLoad->dbgMesure->model());
     EXPECT_EQ(fmLoad->dbgMesure->model()->rowCount(), 1);
+}
+
+// The Wi-Fi tool is looked for beside the program, not in the program folder (the user's data
+// folder by default); when it cannot be started the user is told so, never that all went well.
+TEST_F(Program, AWifiToolThatCannotStartIsReportedAsAFailure) {
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
+    st->CreateLoginWindows();
+    ShowLogin = false;
+    ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+    ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
+    st->CreateForms();
+    ASSERT_NE(fmOptions, nullptr);
+    ASSERT_NE(fmLogin, nullptr);
+    const QString tool = TfmOptions::DefaultWifiToolPath();
+    EXPECT_EQ(QFileInfo(tool).absolutePath(), QDir(QCoreApplication::applicationDirPath()).absolutePath());
+    EXPECT_NE(QFileInfo(tool).absolutePath(), QDir(ExePath).absolutePath());
+    ASSERT_FALSE(QFileInfo::exists(tool)) << "nothing installs the tool beside the test program";
+
+    // The administrator's login of a new database (empty password), then the messages.
+    QStringList messages;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&messages] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w == fmLogin) {
+            fmLogin->B_OK->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            messages << box->text();
+            box->accept();
+        }
+    });
+    answer.start();
+    fmOptions->eSVR_NUM->setText("4");
+    fmOptions->B_ValidParamWifi->click();
+    answer.stop();
+    EXPECT_EQ(messages, QStringList{TfmOptions::WifiToolFailedText(tool)});
+    EXPECT_TRUE(messages.value(0).startsWith("Echec... "));
 }
 
 } // namespace
