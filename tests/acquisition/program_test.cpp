@@ -7,10 +7,10 @@
 #include "acquisition/typechoice.h"
 #include "app/dbtest_util.h"
 #include "app/options/options.h"
-#include "app/shell/login.h"
 #include "app/records/loadmesure.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
+#include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
 #include "devices/plate.h"
@@ -26,10 +26,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {

@@ -67,8 +67,9 @@ protected:
     }
     // The program's analysis side: the host with its screens and tools.
     void Build() {
-        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
-                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
+        CreateMainWindow(
+            {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
+            [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         main->resize(1500, 900);
         main->show();
         AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Marc"}, {"PIED", "Droit"}});
@@ -84,7 +85,8 @@ protected:
         TgAcquisition::InitFromType("D");
         for (int i = 0; i < 30; ++i) {
             gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(RollingStepFrame(i, 30, TStepLayout{})));
-            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(RollingStepFrame(i, 30, TStepLayout{}, true)));
+            gAcqDynamique->SampleRight.Add(
+                std::make_unique<TSample>(RollingStepFrame(i, 30, TStepLayout{}, true)));
         }
         Store("D", 30);
     }
@@ -177,7 +179,7 @@ TEST_F(HostModes, DynamicColourLegendFollowsTheDrawMode) {
     const struct {
         QAction* mode;
         bool legend;
-    } cases[] = {{fmAnalyse->popNormal, true},      {fmAnalyse->popIsopression, false},
+    } cases[] = {{fmAnalyse->popNormal, true},       {fmAnalyse->popIsopression, false},
                  {fmAnalyse->popPourcentages, true}, {fmAnalyse->popCentresdepression, false},
                  {fmAnalyse->popDuree, true},        {fmAnalyse->popIsopression, false},
                  {fmAnalyse->popRisque, true},       {fmAnalyse->popNormal, true}};
@@ -292,8 +294,8 @@ TEST_F(HostModes, MarkIconsAndArchPicturesComeWithTheProgram) {
                   fmAnaSta->imPied[std::size_t((t + 1) % 3)]->pixmap().toImage());
     }
     // Every arch type has its pictures.
-    for (const char* name : {"piedb2.png", "piedv0.png", "piedv1.png", "piedv2.png", "piedzv0.png", "piedzv1.png",
-                             "piedzv2.png", "piedzb0.png", "piedzb1.png", "piedzb2.png"})
+    for (const char* name : {"piedb2.png", "piedv0.png", "piedv1.png", "piedv2.png", "piedzv0.png",
+                             "piedzv1.png", "piedzv2.png", "piedzb0.png", "piedzb1.png", "piedzb2.png"})
         EXPECT_FALSE(QImage(ExePath + "pepites/" + name).isNull()) << name;
 }
 

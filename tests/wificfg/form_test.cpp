@@ -331,7 +331,8 @@ TEST_F(WifiForm, FilesThatCannotBeWrittenAreNamedInTheUsersLanguage) {
     EXPECT_EQ(answers->texts.value(0), "Impossible d'écrire dans " + profile);
     EXPECT_EQ(answers->texts.value(1), "Impossible d'écrire dans " + settings);
     EXPECT_FALSE(answers->texts.join('|').contains("Unable to write"));
-    EXPECT_TRUE(gTrace.contains("Unable to write to " + toolFile("defprofile.xml"))) << "the trace stays English";
+    EXPECT_TRUE(gTrace.contains("Unable to write to " + toolFile("defprofile.xml")))
+        << "the trace stays English";
     form.reset();
 
     // In the main program's language when it has one.
@@ -343,7 +344,8 @@ TEST_F(WifiForm, FilesThatCannotBeWrittenAreNamedInTheUsersLanguage) {
     form->ListBox1->setCurrentRow(0);
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     ASSERT_TRUE(closed());
-    EXPECT_TRUE(answers->texts.contains("No se puede escribir en " + QDir::toNativeSeparators(appFile("qzwificfg.ini"))))
+    EXPECT_TRUE(answers->texts.contains("No se puede escribir en " +
+                                        QDir::toNativeSeparators(appFile("qzwificfg.ini"))))
         << answers->texts.join('|').toStdString();
 }
 
