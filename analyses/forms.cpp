@@ -227,7 +227,33 @@ void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host) {
 
 void RegisterAnalysesForms() {
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
-    RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
+    RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) {
+        auto* iso = new TF_Iso(&main);
+        QObject::connect(iso, &QObject::destroyed, [] {
+            TF_Iso::Redraw = nullptr;
+            TF_Iso::LoadButtonOrigin = nullptr;
+        });
+        // Every level change redraws the active analysis screen at once.
+        TF_Iso::Redraw = [] {
+            if (fmAnalyse) fmAnalyse->Draw();
+        };
+        // The window opens under the host's load button.
+        TF_Iso::LoadButtonOrigin = [] {
+            if (!fmAnalyse) return QPoint();
+            return fmAnalyse->B_Load->mapToGlobal(QPoint(0, fmAnalyse->B_Load->height()));
+        };
+        // The host's Isopression mode shows it; every other mode hides it.
+        if (fmAnalyse)
+            fmAnalyse->ShowIsoLevels = [](bool show) {
+                if (!F_Iso) return;
+                if (show) {
+                    F_Iso->show();
+                    F_Iso->raise();
+                } else if (F_Iso->isVisible()) {
+                    F_Iso->hide();
+                }
+            };
+    });
     RegisterFormCreation(6, QStringLiteral("fmAnaMrvx"), &CreateWalkwayScreen);
     // The running screens dock into the analysis host (created at step 5).
     RegisterFormCreation(6, QStringLiteral("fmAnaRun"), [](TfmVantriMain&) {

@@ -7,9 +7,11 @@
 #include "acquisition/paramacq.h"
 #include "acquisition/typechoice.h"
 #include "app/dbtest_util.h"
+#include "app/options/options.h"
 #include "app/records/loadmesure.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
+#include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
 #include "devices/plate.h"
@@ -21,6 +23,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -212,6 +217,43 @@ TEST_F(Program, DynamicCaptureAnsweredThroughThePromptsButtons) {
     ASSERT_TRUE(gAcqDynamique);
     EXPECT_GT(gAcqDynamique->SampleLeft.Count(), 0);
     EXPECT_GT(gAcqDynamique->SampleRight.Count(), 0);
+}
+
+// The Wi-Fi tool is looked for beside the program, not in the program folder (the user's data
+// folder by default); when it cannot be started the user is told so, never that all went well.
+TEST_F(Program, AWifiToolThatCannotStartIsReportedAsAFailure) {
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
+    st->CreateLoginWindows();
+    ShowLogin = false;
+    ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+    ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
+    st->CreateForms();
+    ASSERT_NE(fmOptions, nullptr);
+    ASSERT_NE(fmLogin, nullptr);
+    const QString tool = TfmOptions::DefaultWifiToolPath();
+    EXPECT_EQ(QFileInfo(tool).absolutePath(), QDir(QCoreApplication::applicationDirPath()).absolutePath());
+    EXPECT_NE(QFileInfo(tool).absolutePath(), QDir(ExePath).absolutePath());
+    ASSERT_FALSE(QFileInfo::exists(tool)) << "nothing installs the tool beside the test program";
+
+    // The administrator's login of a new database (empty password), then the messages.
+    QStringList messages;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&messages] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w == fmLogin) {
+            fmLogin->B_OK->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            messages << box->text();
+            box->accept();
+        }
+    });
+    answer.start();
+    fmOptions->eSVR_NUM->setText("4");
+    fmOptions->B_ValidParamWifi->click();
+    answer.stop();
+    EXPECT_EQ(messages, QStringList{TfmOptions::WifiToolFailedText(tool)});
+    EXPECT_TRUE(messages.value(0).startsWith("Echec... "));
 }
 
 } // namespace
