@@ -101,9 +101,12 @@ void WireShell(TfmAnalyse& host) {
     OptionsHooks.FootTypeChanged = [](bool on) {
         if (on && fmAnaSta && gAcqStatique) fmAnaSta->GereInfosAnaSta();
     };
-    // The screens read the pen width when they draw their curves.
+    // The pen width goes to the curves of the dynamic and posture screens (built again) and
+    // to those the active screen draws.
     auto previousPen = OptionsHooks.ApplyPenWidth;
     OptionsHooks.ApplyPenWidth = [previousPen](int width) {
+        if (fmAnaDyn && gAcqDynamique) fmAnaDyn->cbGraphChange();
+        if (fmAnaPost && gAcqPosturo) fmAnaPost->cbGraphChange();
         if (fmAnalyse) fmAnalyse->Draw();
         if (previousPen) previousPen(width);
     };

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
@@ -81,6 +82,41 @@ protected:
         ASSERT_TRUE(fmVantriMain);
         fmVantriMain->ShowMessage = [this](const QString& m) { messages << m; };
         st->ShowMain();
+    }
+
+    // A patient with a static measurement taken in expert mode on the acquisition page; the
+    // page's questions are answered OK. The stored key.
+    QVariant CaptureStatic() {
+        fmAcqui->Prompt = [](const QString&, TPromptKind, std::function<void(bool)> answer) {
+            QTimer::singleShot(0, fmAcqui, [answer] { answer(true); });
+        };
+        TDataTable& pat = *F_Data->tPat;
+        pat.Append();
+        pat.SetField("NOM", "LEGRAND");
+        pat.SetField("PRENOM", "Paul");
+        pat.Post();
+        modeExpert = true;
+        fmVantriMain->ChargePageControl(kPageAcquisition);
+        fmAcqui->B_NewClick(0);
+        EXPECT_TRUE(fmType->isVisible());
+        fmType->B_Stat->click();
+        EXPECT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2; }));
+        fmAcqui->B_Acqui->click();
+        EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }));
+        return fmAcqui->LastStored;
+    }
+    // A dynamic measurement of 30 images at 100 Hz (the parameters dialog answered with them);
+    // the stored key.
+    QVariant CaptureDynamic() {
+        TAcqParams params;
+        params.FreqAcq = 100;
+        params.NbImgAcq = 30;
+        params.DureeAcq = 300;
+        fmAcqui->Hooks.ParamAcq = [params](int, bool) -> std::optional<TAcqParams> { return params; };
+        fmAcqui->B_NewClick(1);
+        if (fmType->isVisible()) fmType->B_Dyn->click(); // expert mode: the type chooser
+        EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
+        return fmAcqui->LastStored;
     }
 
     QTemporaryDir home;

@@ -4,13 +4,17 @@
 
 #include "acquisition/paramacq.h"
 #include "analyses/isolevels.h"
+#include "model/sampledraw.h"
 #include "analysis/anapost.h"
 #include "analysis/analyse.h"
 #include "app/options/options.h"
 #include "app/shell/login.h"
+#include "analysis/anadyn.h"
+#include "compare/comparepage.h"
 #include "compare/composerpage.h"
 
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -69,42 +73,32 @@ TEST_F(Program, SimpleModeShowsTheStaticScreenAfterADynamicSave) {
     StartProgram();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(fmAcqui && fmAnalyse);
-    fmAcqui->Prompt = [](const QString&, TPromptKind, std::function<void(bool)> answer) {
-        QTimer::singleShot(0, fmAcqui, [answer] { answer(true); });
-    };
-    TDataTable& pat = *F_Data->tPat;
-    pat.Append();
-    pat.SetField("NOM", "LEGRAND");
-    pat.SetField("PRENOM", "Paul");
-    pat.Post();
-
-    // A static measurement in expert mode, then a dynamic one in simple mode.
-    modeExpert = true;
-    fmVantriMain->ChargePageControl(kPageAcquisition);
-    fmAcqui->B_NewClick(0);
-    ASSERT_TRUE(fmType->isVisible());
-    fmType->B_Stat->click();
-    ASSERT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2; }));
-    fmAcqui->B_Acqui->click();
-    ASSERT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }));
-    const QVariant staticKey = fmAcqui->LastStored;
+    const QVariant staticKey = CaptureStatic();
     ASSERT_TRUE(staticKey.isValid());
-
     modeExpert = false;
-    TAcqParams params;
-    params.FreqAcq = 100;
-    params.NbImgAcq = 30;
-    params.DureeAcq = 300;
-    fmAcqui->Hooks.ParamAcq = [params](int, bool) -> std::optional<TAcqParams> { return params; };
-    fmAcqui->B_NewClick(1);
-    ASSERT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
-    ASSERT_TRUE(fmAcqui->LastStored.isValid());
-    EXPECT_NE(fmAcqui->LastStored, staticKey);
+    const QVariant dynamicKey = CaptureDynamic();
+    ASSERT_TRUE(dynamicKey.isValid());
+    EXPECT_NE(dynamicKey, staticKey);
     // The analysis page shows the examination's static measurement.
     EXPECT_EQ(fmVantriMain->Pages->currentIndex(), kPageAnalyse);
     EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "S");
     EXPECT_EQ(F_Data->tMes->KeyValue(), staticKey);
     EXPECT_EQ(fmAnalyse->CurAcq, taStatic);
+}
+
+TEST_F(Program, ThePenWidthOfTheOptionsRedrawsTheDynamicCurves) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmOptions && fmAnaDyn);
+    ASSERT_TRUE(CaptureStatic().isValid());
+    ASSERT_TRUE(CaptureDynamic().isValid());
+    ASSERT_EQ(fmAnalyse->CurAcq, taDynamic);
+    ASSERT_FALSE(fmAnaDyn->View.Curves.grX.series.empty());
+    const int before = fmAnaDyn->View.Curves.grX.series[0].penWidth;
+    ASSERT_EQ(before, fmOptions->penWidth());
+    fmOptions->B_PenUp->click();
+    EXPECT_EQ(fmOptions->penWidth(), before + 1);
+    EXPECT_EQ(fmAnaDyn->View.Curves.grX.series[0].penWidth, before + 1);
 }
 
 TEST_F(Program, TheExpertSwitchReachesTheAcquisitionAndAnalysisPages) {
@@ -121,10 +115,28 @@ TEST_F(Program, TheExpertSwitchReachesTheAcquisitionAndAnalysisPages) {
 }
 
 TEST_F(Program, TheComposerPageIsCreatedByTheFirstShow) {
-    StartProgram();
-    if (HasFatalFailure()) return;
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
+    st->CreateLoginWindows();
+    ShowLogin = false;
+    ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+    st->CreateForms();
+    ASSERT_TRUE(fmVantriMain && fmCompare);
+    EXPECT_FALSE(fmRapport) << "created by the main window's first show";
+    fmVantriMain->ShowMessage = [](const QString&) {};
+    st->ShowMain();
     ASSERT_TRUE(fmRapport);
     EXPECT_EQ(fmVantriMain->Page(kPageRapport), fmRapport);
+}
+
+TEST_F(Program, TheOptionsShowTheTwoZoneSettingOfTheRun) {
+    TIniFile(QDir(home.path()).filePath("vantrid10.ini")).WriteBool("Options", "IdxSym", true);
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmOptions);
+    fmOptions->IdxSym->setChecked(false);
+    fmOptions->show();
+    EXPECT_TRUE(fmOptions->IdxSym->isChecked());
+    fmOptions->hide();
 }
 
 TEST_F(Program, TheLoginChecksTheServiceCodeWhileTheOptionsAreUp) {
@@ -139,15 +151,30 @@ TEST_F(Program, TheLoginChecksTheServiceCodeWhileTheOptionsAreUp) {
     EXPECT_FALSE(OptionsDialogVisible());
 }
 
-TEST_F(Program, TheIsoLevelsRedrawTheScreenAndOpenUnderTheLoadButton) {
+TEST_F(Program, TheIsoLevelsRedrawTheScreenAndTheWindowOpensUnderTheLoadButton) {
     StartProgram();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(F_Iso && fmAnalyse);
-    fmVantriMain->ChargePageControl(kPageAnalyse);
+    ASSERT_TRUE(CaptureStatic().isValid());
+    ASSERT_EQ(fmAnalyse->CurAcq, taStatic);
+    const TDrawModes savedMode = globalDrawMode;
+    const std::uint8_t savedLevel = PCIso1;
+    globalDrawMode = DrawModeISO;
+    fmAnalyse->Draw();
+    TAnalysisScreen* screen = fmAnalyse->ActiveScreen();
+    ASSERT_TRUE(screen && screen->Image());
+    const QImage before = screen->Image()->Picture;
+
     const QPoint origin = fmAnalyse->B_Load->mapToGlobal(QPoint(0, fmAnalyse->B_Load->height()));
     F_Iso->show();
     EXPECT_EQ(F_Iso->pos(), origin + QPoint(0, 5));
+    // A level moved in the window is drawn at once.
+    F_Iso->eIso1->setValue(F_Iso->eIso1->value() - 40);
+    EXPECT_NE(screen->Image()->Picture, before);
+    F_Iso->btnDefaultClick();
     F_Iso->hide();
+    globalDrawMode = savedMode;
+    PCIso1 = savedLevel;
 }
 
 } // namespace
