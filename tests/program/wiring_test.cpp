@@ -114,6 +114,27 @@ TEST_F(Program, TheExpertSwitchReachesTheAcquisitionAndAnalysisPages) {
     }
 }
 
+TEST_F(Program, PractiseSoftwareIsNotFollowedWhileAVideoIsRecordedWithTheCapture) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmAcqui);
+    TDataTable& pat = *F_Data->tPat;
+    QVariantList keys;
+    for (const char* name : {"ALPHA", "BETA"}) {
+        pat.Append();
+        pat.SetField("NOM", name);
+        pat.Post();
+        keys << pat.KeyValue();
+    }
+    ASSERT_TRUE(pat.Locate("PK_PAT", keys[0]));
+    fmAcqui->EnrVideoSynch = true;
+    fmVantriMain->WndProc(TW_PATIENT, keys[1].toLongLong(), 0);
+    EXPECT_EQ(pat.KeyValue(), keys[0]) << "not handled during the synchronised recording";
+    fmAcqui->EnrVideoSynch = false;
+    fmVantriMain->WndProc(TW_PATIENT, keys[1].toLongLong(), 0);
+    EXPECT_EQ(pat.KeyValue(), keys[1]);
+}
+
 TEST_F(Program, TheComposerPageIsCreatedByTheFirstShow) {
     ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
     st->CreateLoginWindows();
