@@ -14,6 +14,7 @@
 #include "compare/composerpage.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -99,6 +100,32 @@ TEST_F(Program, ThePenWidthOfTheOptionsRedrawsTheDynamicCurves) {
     fmOptions->B_PenUp->click();
     EXPECT_EQ(fmOptions->penWidth(), before + 1);
     EXPECT_EQ(fmAnaDyn->View.Curves.grX.series[0].penWidth, before + 1);
+}
+
+TEST_F(Program, TheUserFilterReloadsTheMeasurementOfTheNewExamination) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmOptions && fmLoad && fmAnalyse);
+    // A patient of no user with a static measurement, then one of user 1 with a dynamic one.
+    ASSERT_TRUE(CaptureStatic().isValid());
+    const QVariant first = F_Data->tPat->KeyValue();
+    TDataTable& pat = *F_Data->tPat;
+    pat.Append();
+    pat.SetField("NOM", "MARTIN");
+    pat.SetField("FK_USE", 1);
+    pat.Post();
+    ASSERT_TRUE(CaptureDynamic().isValid());
+    // The first patient's static measurement is shown.
+    ASSERT_TRUE(pat.Locate("PK_PAT", first));
+    ASSERT_TRUE(fmLoad->ChangeMesure(true));
+    ASSERT_EQ(fmAnalyse->CurAcq, taStatic);
+    // Only user 1's patients: the examination changes and its measurement is loaded.
+    fmOptions->edUser->setText("1");
+    fmOptions->cbUserFilter->setChecked(true);
+    EXPECT_EQ(pat.AsString("NOM"), "MARTIN");
+    EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "D");
+    EXPECT_EQ(fmAnalyse->CurAcq, taDynamic);
+    fmOptions->cbUserFilter->setChecked(false);
 }
 
 TEST_F(Program, TheExpertSwitchReachesTheAcquisitionAndAnalysisPages) {
