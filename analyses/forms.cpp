@@ -247,8 +247,9 @@ void RegisterAnalysesForms() {
         if (!fmAnalyse) return;
         // The run's two-zone symmetry setting, as the main settings file held it at start-up
         // (a change in the options takes effect at the next start).
-        const bool symmetry = TIniFile(ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName))
-                                  .ReadBool(QStringLiteral("Options"), QStringLiteral("IdxSym"), false);
+        const bool symmetry =
+            TIniFile(ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName))
+                .ReadBool(QStringLiteral("Options"), QStringLiteral("IdxSym"), false);
         OptionsHooks.TwoZoneSymmetry = [symmetry] { return symmetry; };
         TfmAnaZone* zone = DockZonePage(*fmAnalyse);
         WireZoneExports(*zone, [](TWorksheet& ws) {

@@ -74,41 +74,49 @@ THookStates ProgramHookStates() {
     AppendHookStates(all, TfmPubli::HookStates());
     // Hooks between subsystems held by a module rather than a window.
     const QString dialog = QStringLiteral("a seam for the tests; empty: the program's own dialog");
-    AppendHookStates(all, {
-        HookState("WalkwayHooks.Butterfly", WalkwayHooks.Butterfly),
-        HookState("WalkwayHooks.Mosaic", WalkwayHooks.Mosaic),
-        HookState("WalkwayHooks.SaveAsDynamic", WalkwayHooks.SaveAsDynamic),
-        HookState("PrintMultiDyn", PrintMultiDyn),
-        HookState("ShowCaptureButterflyOf", ShowCaptureButterflyOf),
-        HookState("ShowCaptureZoomOf", ShowCaptureZoomOf),
-        HookState("XlsPatSheet", XlsPatSheet),
-        HookState("PrintMultitrack", PrintMultitrack),
-        HookState("PreviewOption", PreviewOption),
-        HookState("TfmAnaScan::PrintRealSize", TfmAnaScan::PrintRealSize),
-        HookState("TfmRealSize::PrintReport", TfmRealSize::PrintReport),
-        HookState("TfmCab::SendPharmacy", TfmCab::SendPharmacy),
-        HookState("TfmStat::UserFilterOn", TfmStat::UserFilterOn),
-        HookState("TfmStat::CurrentUserKey", TfmStat::CurrentUserKey),
-        HookState("TClinicalExam::FirstRunAfterInstall", TClinicalExam::FirstRunAfterInstall),
-        HookState("TfmFPI::SetNavigationEnabled", TfmFPI::SetNavigationEnabled),
-        OptionalHookState("AlarmSoundFactory", AlarmSoundFactory,
-                          QStringLiteral("a seam for the tests; empty: MakeAlarmSound")),
-        OptionalHookState("AskVideoCaptureOptions", AskVideoCaptureOptions, dialog),
-        OptionalHookState("NoteEditor", NoteEditor, dialog),
-        OptionalHookState("RefertoEditor", RefertoEditor, dialog),
-        OptionalHookState("RefertoStoreNote", RefertoStoreNote,
-                          QStringLiteral("a seam for the tests; empty: the database module's measurement table")),
-        OptionalHookState("SynthesisNotes", SynthesisNotes, dialog),
-        OptionalHookState("RunSynthNotes", RunSynthNotes, dialog),
-    });
-    AppendWindow(all, QStringLiteral("fmPatient"), fmPatient, [](const TfmPatient& w) { return w.HookStates(); });
-    AppendWindow(all, QStringLiteral("fmExamen"), fmExamen, [](const TfmExamen& w) { return w.HookStates(); });
-    AppendWindow(all, QStringLiteral("fmLoad.Hooks"), fmLoad, [](const TfmLoad& w) { return w.Hooks.States(); });
-    AppendWindow(all, QStringLiteral("fmAcqui.Hooks"), fmAcqui, [](const TfmAcqui& w) { return w.Hooks.States(); });
-    AppendWindow(all, QStringLiteral("fmParamAcq"), fmParamAcq, [](const TfmParamAcq& w) { return w.HookStates(); });
+    AppendHookStates(
+        all, {
+                 HookState("WalkwayHooks.Butterfly", WalkwayHooks.Butterfly),
+                 HookState("WalkwayHooks.Mosaic", WalkwayHooks.Mosaic),
+                 HookState("WalkwayHooks.SaveAsDynamic", WalkwayHooks.SaveAsDynamic),
+                 HookState("PrintMultiDyn", PrintMultiDyn),
+                 HookState("ShowCaptureButterflyOf", ShowCaptureButterflyOf),
+                 HookState("ShowCaptureZoomOf", ShowCaptureZoomOf),
+                 HookState("XlsPatSheet", XlsPatSheet),
+                 HookState("PrintMultitrack", PrintMultitrack),
+                 HookState("PreviewOption", PreviewOption),
+                 HookState("TfmAnaScan::PrintRealSize", TfmAnaScan::PrintRealSize),
+                 HookState("TfmRealSize::PrintReport", TfmRealSize::PrintReport),
+                 HookState("TfmCab::SendPharmacy", TfmCab::SendPharmacy),
+                 HookState("TfmStat::UserFilterOn", TfmStat::UserFilterOn),
+                 HookState("TfmStat::CurrentUserKey", TfmStat::CurrentUserKey),
+                 HookState("TClinicalExam::FirstRunAfterInstall", TClinicalExam::FirstRunAfterInstall),
+                 HookState("TfmFPI::SetNavigationEnabled", TfmFPI::SetNavigationEnabled),
+                 OptionalHookState("AlarmSoundFactory", AlarmSoundFactory,
+                                   QStringLiteral("a seam for the tests; empty: MakeAlarmSound")),
+                 OptionalHookState("AskVideoCaptureOptions", AskVideoCaptureOptions, dialog),
+                 OptionalHookState("NoteEditor", NoteEditor, dialog),
+                 OptionalHookState("RefertoEditor", RefertoEditor, dialog),
+                 OptionalHookState(
+                     "RefertoStoreNote", RefertoStoreNote,
+                     QStringLiteral("a seam for the tests; empty: the database module's measurement table")),
+                 OptionalHookState("SynthesisNotes", SynthesisNotes, dialog),
+                 OptionalHookState("RunSynthNotes", RunSynthNotes, dialog),
+             });
+    AppendWindow(all, QStringLiteral("fmPatient"), fmPatient,
+                 [](const TfmPatient& w) { return w.HookStates(); });
+    AppendWindow(all, QStringLiteral("fmExamen"), fmExamen,
+                 [](const TfmExamen& w) { return w.HookStates(); });
+    AppendWindow(all, QStringLiteral("fmLoad.Hooks"), fmLoad,
+                 [](const TfmLoad& w) { return w.Hooks.States(); });
+    AppendWindow(all, QStringLiteral("fmAcqui.Hooks"), fmAcqui,
+                 [](const TfmAcqui& w) { return w.Hooks.States(); });
+    AppendWindow(all, QStringLiteral("fmParamAcq"), fmParamAcq,
+                 [](const TfmParamAcq& w) { return w.HookStates(); });
     AppendWindow(all, QStringLiteral("gVideoRecording"), gVideoRecording,
                  [](const TVideoRecording& w) { return w.HookStates(); });
-    AppendWindow(all, QStringLiteral("fmAnalyse"), fmAnalyse, [](const TfmAnalyse& w) { return w.HookStates(); });
+    AppendWindow(all, QStringLiteral("fmAnalyse"), fmAnalyse,
+                 [](const TfmAnalyse& w) { return w.HookStates(); });
     AppendWindow(all, QStringLiteral("fmVideo"), fmVideo, [](const TfmVideo& w) { return w.HookStates(); });
     return all;
 }

@@ -4,14 +4,14 @@
 
 #include "acquisition/paramacq.h"
 #include "analyses/isolevels.h"
-#include "model/sampledraw.h"
-#include "analysis/anapost.h"
+#include "analysis/anadyn.h"
 #include "analysis/analyse.h"
+#include "analysis/anapost.h"
 #include "app/options/options.h"
 #include "app/shell/login.h"
-#include "analysis/anadyn.h"
 #include "compare/comparepage.h"
 #include "compare/composerpage.h"
+#include "model/sampledraw.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
