@@ -429,8 +429,10 @@ TEST(DynamicPhases, SortingAndClicks) {
     EXPECT_EQ(PhaseShares({0, 0, 0, 0}, {20, 60, 20}), (std::array<double, 3>{20, 60, 20}));
     // Differences that do not fit 32 bits.
     constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
-    EXPECT_EQ(PhaseShares({-1, 1, 2, top}, {20, 60, 20}), (std::array<double, 3>{top - 2.0, 1, 2}));
-    EXPECT_EQ(PhaseShares({top, 1, top, -1}, {20, 60, 20}), (std::array<double, 3>{-1.0 - top, top - 1.0, 1.0 - top}));
+    constexpr std::int32_t bottom = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(PhaseShares({-1, top, top, top}, {20, 60, 20}), (std::array<double, 3>{0, 0, top + 1.0}));
+    EXPECT_EQ(PhaseShares({bottom, 1, top, -1}, {20, 60, 20}),
+              (std::array<double, 3>{-1.0 - top, top - 1.0, 1.0 - bottom}));
 }
 
 TEST(DynamicPhases, BlobReaderIsBounded) {
