@@ -29,9 +29,9 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QToolButton>
 #include <QUrl>
 
 #include <memory>

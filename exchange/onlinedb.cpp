@@ -119,7 +119,8 @@ TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QS
                                               const TRecordData* multipart, bool authorized) {
     if (canceled_) throw TOnlineError(kCanceledText);
     const QUrl target(url);
-    if (!IsServiceAddress(target)) throw TOnlineError("Adresse du service en ligne invalide (https attendu).");
+    if (!IsServiceAddress(target))
+        throw TOnlineError("Adresse du service en ligne invalide (https attendu).");
     QNetworkRequest request(target);
     // A redirect may only stay on the service's own origin, where the token was meant to go.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -181,8 +182,7 @@ TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QS
     deadline.stop();
 
     if (canceled_) throw TOnlineError(kCanceledText);
-    if (stop == TStop::Deadline)
-        throw TOnlineError("Service en ligne injoignable : délai dépassé");
+    if (stop == TStop::Deadline) throw TOnlineError("Service en ligne injoignable : délai dépassé");
     if (stop == TStop::TooLarge) throw TOnlineError("Réponse du service en ligne trop volumineuse.");
     if (reply->error() == QNetworkReply::InsecureRedirectError ||
         reply->error() == QNetworkReply::TooManyRedirectsError)
@@ -192,9 +192,9 @@ TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QS
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (out.status == 0) {
         // No HTTP answer at all: connection refused, TLS failure.
-        throw TOnlineError(
-            QStringLiteral("Service en ligne injoignable : %1").arg(reply->errorString().left(kReplyExcerpt))
-                .toStdString());
+        throw TOnlineError(QStringLiteral("Service en ligne injoignable : %1")
+                               .arg(reply->errorString().left(kReplyExcerpt))
+                               .toStdString());
     }
     if (out.status >= 300 && out.status < 400)
         throw TOnlineError("Le service en ligne renvoie vers une autre adresse : envoi refusé.");
@@ -222,9 +222,8 @@ void TZohoCreatorAPI::ReadTokenReply(const QByteArray& body, bool takeRefreshTok
         // Anything but a sane number of seconds leaves a token good for this call only.
         const QJsonValue v = o.value(QStringLiteral("expires_in"));
         const double seconds = v.isDouble() ? v.toDouble() : -1;
-        expiry_ = Now().addSecs(std::isfinite(seconds) && seconds >= 0 && seconds <= kMaxTokenLifetime
-                                    ? qint64(seconds)
-                                    : 0);
+        expiry_ = Now().addSecs(
+            std::isfinite(seconds) && seconds >= 0 && seconds <= kMaxTokenLifetime ? qint64(seconds) : 0);
     }
 }
 
@@ -313,8 +312,8 @@ QJsonObject TZohoCreatorAPI::AddJsonRecord(const QString& app, const QString& fo
 QString OnlineReplySummary(const QJsonObject& reply) {
     QStringList parts;
     if (reply.contains(QStringLiteral("code")))
-        parts << QStringLiteral("code %1")
-                     .arg(reply.value(QStringLiteral("code")).toVariant().toString().simplified().left(kCodeExcerpt));
+        parts << QStringLiteral("code %1").arg(
+            reply.value(QStringLiteral("code")).toVariant().toString().simplified().left(kCodeExcerpt));
     const QString message = reply.value(QStringLiteral("message")).toString().simplified();
     if (!message.isEmpty()) parts << message.left(kReplyExcerpt);
     return parts.isEmpty() ? QStringLiteral("réponse inattendue du service")

@@ -30,8 +30,8 @@ constexpr int kCellTextMax = 32767;
 // workbook beyond these was not written by it, and reading it would only cost time and memory.
 constexpr int kReadMaxRows = 131072;
 constexpr int kReadMaxColumns = 1024;
-constexpr qint64 kReadMaxCells = 1000000;        // over the whole workbook
-constexpr qint64 kReadMaxSharedStrings = 200000; // distinct texts
+constexpr qint64 kReadMaxCells = 1000000;                // over the whole workbook
+constexpr qint64 kReadMaxSharedStrings = 200000;         // distinct texts
 constexpr qint64 kReadMaxTextChars = 64ll * 1024 * 1024; // all texts of the workbook together
 constexpr int kReadMaxSheets = 1024;
 constexpr int kReadMaxColumnRanges = 1024; // width ranges of one sheet
@@ -158,7 +158,8 @@ struct TReadBudget {
     void AddText(const ZipArchive& zip, qsizetype chars) {
         if (chars > kCellTextMax) zip.Fail(QStringLiteral("a text is longer than a cell holds"));
         textChars += chars;
-        if (textChars > kReadMaxTextChars) zip.Fail(QStringLiteral("it holds more text than this program writes"));
+        if (textChars > kReadMaxTextChars)
+            zip.Fail(QStringLiteral("it holds more text than this program writes"));
     }
 };
 
@@ -178,7 +179,8 @@ QStringList ReadSharedStrings(const ZipArchive& zip, TReadBudget& budget) {
                 inPhonetic = true;
             } else if (x.name() == u"t" && inSi && !inPhonetic) {
                 current += x.readElementText();
-                if (current.size() > kCellTextMax) zip.Fail(QStringLiteral("a text is longer than a cell holds"));
+                if (current.size() > kCellTextMax)
+                    zip.Fail(QStringLiteral("a text is longer than a cell holds"));
             }
         } else if (x.isEndElement()) {
             if (x.name() == u"si") {

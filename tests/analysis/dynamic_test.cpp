@@ -8,10 +8,10 @@
 #include "analysis/toolmesure.h"
 #include "analysis/zoom.h"
 #include "analysis_fixture.h"
-#include "host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
+#include "host_rig.h"
 #include "model/acquisition.h"
 #include "model/helpers.h"
 #include "model/palette.h"
@@ -19,7 +19,6 @@
 #include "model/settings.h"
 
 #include <QApplication>
-#include <limits>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +30,7 @@
 #include <QTimer>
 #include <QtCharts/QChartView>
 #include <QtEndian>
+#include <limits>
 
 #include <cmath>
 
@@ -454,8 +454,8 @@ TEST(DynamicPhases, BlobReaderIsBounded) {
     QByteArray largest(4, '\0');
     qToLittleEndian<std::int32_t>(kPhaseMaxImage, largest.data());
     EXPECT_EQ(ReadPhaseBlob(largest, tfLeft), (TPhaseTimes{kPhaseMaxImage, 0, 0, 0}));
-    for (const QByteArray& bad : {QByteArray(33, '\0'), QByteArray(18, '\0'), QByteArray("\xfe\xff\xff\xff", 4),
-                                  huge, beyond}) {
+    for (const QByteArray& bad :
+         {QByteArray(33, '\0'), QByteArray(18, '\0'), QByteArray("\xfe\xff\xff\xff", 4), huge, beyond}) {
         EXPECT_THROW(ReadPhaseBlob(bad, tfLeft), PhaseBlobError) << bad.size();
         EXPECT_THROW(WritePhaseBlob(bad, tfLeft, {1, 2, 3, 4}), PhaseBlobError) << bad.size();
     }

@@ -369,8 +369,9 @@ TEST_F(ArchiveRoundTrip, DatabaseHoldingCodeIsRefused) {
         {"procedure", {"CREATE PROCEDURE P_X AS BEGIN END"}, "procedures"},
         {"function", {"CREATE FUNCTION F_X RETURNS INTEGER AS BEGIN RETURN 1; END"}, "functions"},
         {"package_routine",
-         {"CREATE PACKAGE K_X AS BEGIN PROCEDURE P; END", "CREATE PACKAGE BODY K_X AS BEGIN PROCEDURE P AS BEGIN "
-                                                           "END END"},
+         {"CREATE PACKAGE K_X AS BEGIN PROCEDURE P; END",
+          "CREATE PACKAGE BODY K_X AS BEGIN PROCEDURE P AS BEGIN "
+          "END END"},
          "procedures"},
         {"package", {"CREATE PACKAGE K_Y AS BEGIN END"}, "packages"},
         {"view", {"CREATE VIEW V_X AS SELECT PK_PAT FROM PATIENT"}, "views"},
@@ -393,7 +394,8 @@ TEST_F(ArchiveRoundTrip, DatabaseHoldingCodeIsRefused) {
         const QString crafted = Archive(QString(c.name) + ".KVD");
         WriteKvdArchive(crafted, entries);
         try {
-            TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "").Import(crafted);
+            TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "")
+                .Import(crafted);
             ADD_FAILURE() << "imported";
         } catch (const TExchangeError& e) {
             EXPECT_NE(QString::fromUtf8(e.what()).indexOf(c.reason), -1) << e.what();

@@ -475,9 +475,8 @@ TEST_F(SynchroImport, NamesLongerThanTheirColumnsMatchTheRowStoredBefore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.last.toStdString());
-        const auto data = ParseMobileJson(
-            ArrayText({Patient(c.first, c.last, "1970-05-17",
-                               {Measure(0, 15, {Capture(1, 8, 8, 3)}, "2026-01-02 10:00:00")})}));
+        const auto data = ParseMobileJson(ArrayText({Patient(
+            c.first, c.last, "1970-05-17", {Measure(0, 15, {Capture(1, 8, 8, 3)}, "2026-01-02 10:00:00")})}));
         ASSERT_TRUE(data);
         const int before = target->Count("PATIENT");
         const TMobileImportResult first = ImportMobilePatients(target->data->Session(), *data, Options());

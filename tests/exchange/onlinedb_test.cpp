@@ -9,8 +9,8 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTcpServer>
-#include <QTimer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -325,8 +325,7 @@ TEST_F(OnlineService, PatientAndExaminationAfterThePractice) {
 }
 
 // The text of the TOnlineError a call raises, "<none>" when it raises none.
-template <typename F>
-QString ErrorOf(F&& call) {
+template <typename F> QString ErrorOf(F&& call) {
     try {
         call();
     } catch (const TOnlineError& e) {
@@ -374,8 +373,9 @@ TEST_F(OnlineService, OnlyHttpsExceptOnThisMachine) {
         QString base;
         bool accepted;
     } cases[] = {
-        {"http://192.0.2.1:" + port, false}, {"http://example.com", false},  {"ftp://127.0.0.1:" + port, false},
-        {"file:///tmp", false},              {"http://127.0.0.1:" + port, true}, {"http://localhost:" + port, true},
+        {"http://192.0.2.1:" + port, false}, {"http://example.com", false},
+        {"ftp://127.0.0.1:" + port, false},  {"file:///tmp", false},
+        {"http://127.0.0.1:" + port, true},  {"http://localhost:" + port, true},
     };
     for (const auto& c : cases) {
         TOnlineSettings s = Settings(service);
@@ -387,7 +387,8 @@ TEST_F(OnlineService, OnlyHttpsExceptOnThisMachine) {
             EXPECT_EQ(error, "<none>") << c.base.toStdString();
             EXPECT_EQ(service.log.size(), 1);
         } else {
-            EXPECT_TRUE(error.contains("https attendu")) << c.base.toStdString() << ": " << error.toStdString();
+            EXPECT_TRUE(error.contains("https attendu"))
+                << c.base.toStdString() << ": " << error.toStdString();
         }
     }
 }
@@ -446,7 +447,8 @@ TEST_F(OnlineService, RepliesOfAnySizeAreRefused) {
             // Announced: 2 GiB promised, 1 MiB sent, the connection kept open. Not announced:
             // 6 MiB up to the end of the connection.
             WriteHead(s, "200 OK",
-                      announced ? QByteArray("Content-Length: 2147483648\r\n") : QByteArray("Connection: close\r\n"));
+                      announced ? QByteArray("Content-Length: 2147483648\r\n")
+                                : QByteArray("Connection: close\r\n"));
             for (int i = 0; i < (announced ? 1 : 6); ++i)
                 s->write(QByteArray(kChunk, 'x'));
             if (!announced) s->disconnectFromHost();
@@ -471,7 +473,7 @@ TEST_F(OnlineService, NumbersAndCodesOfRepliesAreChecked) {
     const struct {
         const char* value;
         bool valid;
-    } lifetimes[] = {{"3600", true}, {"1e300", false}, {"-1e300", false}, {"-5", false},
+    } lifetimes[] = {{"3600", true},  {"1e300", false},    {"-1e300", false}, {"-5", false},
                      {"1e10", false}, {"\"3600\"", false}, {"null", false}};
     for (const auto& l : lifetimes) {
         expires = l.value;
@@ -486,7 +488,8 @@ TEST_F(OnlineService, NumbersAndCodesOfRepliesAreChecked) {
     for (const QByteArray& code : {QByteArray("1e300"), QByteArray("-1e300"), QByteArray("3000.5"),
                                    "\"" + longCode + "\"", longCode}) {
         service.reply = [&](const TRequest& r) {
-            if (r.path.endsWith("token")) return std::pair<int, QByteArray>{200, R"({"access_token":"t","expires_in":3600})"};
+            if (r.path.endsWith("token"))
+                return std::pair<int, QByteArray>{200, R"({"access_token":"t","expires_in":3600})"};
             return std::pair<int, QByteArray>{201, R"({"message":"non","code":)" + code + "}"};
         };
         messages.clear();
