@@ -284,8 +284,7 @@ template <class RawSumOf> int coefPoids(int count, RawSumOf rawSumOf) {
 }
 
 TPointF centreOf(std::int64_t s, std::int64_t sx, std::int64_t sy) {
-    if (s > 1) return TPointF{float(double(sx) / double(s)), float(double(sy) / double(s))};
-    return TPointF{};
+    return CentreOfPressure(s, sx, sy);
 }
 
 // One frame of W x H cells (all there), read once for everything `what` asks, row by row: a
