@@ -2,6 +2,7 @@
 
 #include "draw_fixture.h"
 #include "model/globals.h"
+#include "model/helpers.h"
 #include "model/plategeometry.h"
 #include "recording_fixture.h"
 
@@ -340,4 +341,26 @@ TEST_F(ResPostDrawTest, DrawCGJoinsThePointsOfEachPath) {
     EXPECT_EQ(pic.at(25, 126), 0xFF000000u);
     EXPECT_EQ(pic.at(5, 5), 0xFF000000u);     // nothing towards the (0, 0) point
     EXPECT_EQ(pic.at(305, 305), 0xFFFF0000u); // a single left point is set
+}
+
+// A patient standing still whose load leaves the plate for a few frames (a recording gap):
+// those frames have no centre of pressure and add nothing to the path, the extents or the
+// means, never a trip to the plate's corner and back.
+TEST_F(ResPostTest, FramesWithoutLoadAreNoPartOfThePath) {
+    const int n = 30;
+    const auto still = [](int i, TSample& f) {
+        if (i < 12 || i >= 17) spot(f, 10, 10);
+    };
+    TSampleList list = recording(n, kPlate, 10, still);
+    TResPost p = TResPost::Create(list, nullptr);
+    EXPECT_FALSE(HasCdp(p.CdPTotal[14]));
+    EXPECT_FALSE(p.ResultOk[14]);
+    ASSERT_TRUE(p.TreatAll());
+    EXPECT_FLOAT_EQ(p.Length, 0.0f);
+    EXPECT_FLOAT_EQ(p.LatEtd, 0.0f);
+    EXPECT_FLOAT_EQ(p.AntEtd, 0.0f);
+    EXPECT_FLOAT_EQ(p.LatTyp, 0.0f);
+    const TOrthoMapping ortho(kPlate);
+    EXPECT_NEAR(p.XAvg, ortho.X(p.CdPTotal[0].X), 1e-4);
+    EXPECT_NEAR(p.YAvg, ortho.Y(p.CdPTotal[0].Y), 1e-4);
 }
