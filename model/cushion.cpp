@@ -227,9 +227,11 @@ bool TCushion::CalculCPEIindex(TFoot Foot, std::span<const TPointF> copLst, std:
     if (!CalculAxeMeca(Foot)) return false;
     const int s = sideOf(Foot);
     // The path needs a first point and a last point that was measured.
-    // Frames without load have no centre: the path runs from the first to the last centre.
-    auto firstMeasured = std::find_if(copLst.begin(), copLst.end(), [](TPointF p) { return HasCdp(p); });
-    auto lastMeasured = std::find_if(copLst.rbegin(), copLst.rend(), [](TPointF p) { return HasCdp(p); });
+    // Frames without load have no centre: the path runs from the first to the last centre
+    // (a point on column 0 counts as not measured, as it always has).
+    const auto measured = [](TPointF p) { return HasCdp(p) && p.X != 0; };
+    auto firstMeasured = std::find_if(copLst.begin(), copLst.end(), measured);
+    auto lastMeasured = std::find_if(copLst.rbegin(), copLst.rend(), measured);
     if (lastMeasured == copLst.rend()) return false;
     const TPointF pt1 = *firstMeasured, pt0 = *lastMeasured;
     CalcEquationDroite(pt0, pt1, aMeca, bMeca);

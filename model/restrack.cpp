@@ -373,6 +373,8 @@ int TResTrack::CalcStartEndImg() {
 void TResTrack::splitContacts() {
     // Frames without load separating two contacts: at least this many.
     constexpr int kMinGap = 2;
+    // Frames of load a contact lasts at least.
+    constexpr int kMinContact = 3;
     struct Print {
         std::int32_t start, end, top, bottom, first, last; // columns, rows, frames [first, last)
     };
@@ -408,6 +410,8 @@ void TResTrack::splitContacts() {
             lastLoaded = k;
         }
         if (runStart >= 0) runs.emplace_back(runStart, lastLoaded + 1);
+        // A stretch of a frame or two (an isolated spot) is no contact.
+        std::erase_if(runs, [](const std::pair<int, int>& r) { return r.second - r.first < kMinContact; });
         if (runs.size() < 2) {
             prints.push_back(p);
             continue;
@@ -420,7 +424,7 @@ void TResTrack::splitContacts() {
     }
     if (!split) return;
     std::stable_sort(prints.begin(), prints.end(), [](const Print& a, const Print& b) { return a.first < b.first; });
-    if (int(prints.size()) > MAX_FOOT) prints.resize(std::size_t(std::max(MAX_FOOT, 0)));
+    if (prints.size() > std::size_t(MAX_FOOT)) prints.resize(std::size_t(MAX_FOOT));
     nbFullFeet = int(prints.size());
     for (std::size_t u = 0; u < prints.size(); ++u) {
         startFoot[u] = prints[u].start;
