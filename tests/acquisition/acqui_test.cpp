@@ -295,6 +295,7 @@ TEST_F(AcquiPageTest, TreadmillReadoutCountsWithAnOpenedSensorAndKeepsItsSpeed) 
     // The sensor opened when the platform was configured, its continuous reading not started
     // by hand on the sensor page: the read-out starts it and keeps the speed the sensor page
     // shows (5 counts per 500 ms, default coefficients: 5.7 km/h).
+    VendorPlate(1482, std::make_shared<TSimMarvex>(82, 2));
     TSimPavo box;
     box.Count = 5;
     TPavoSpeed sensor;
