@@ -271,7 +271,8 @@ extern TfmAcqui* fmAcqui;
 
 // Treadmill speed of a count reported every periodMs ms (PavoSpeedKmh); accepted readings lie
 // strictly between 0 and 25 km/h and give the belt speed in m/h (rounded half to even).
-std::optional<int> TreadmillSpeed(float curSpeed, int periodMs, double coefA, double coefB, float* kmh = nullptr);
+std::optional<int> TreadmillSpeed(float curSpeed, int periodMs, double coefA, double coefB,
+                                  float* kmh = nullptr);
 // A typed belt speed in km/h ("8,5" or "8.5") in m/h; nullopt for text that is not a speed
 // strictly between 0 and 25 km/h.
 std::optional<int> TypedSpeed(const QString& text);

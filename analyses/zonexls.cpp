@@ -84,9 +84,10 @@ TZone10XlsInfo CurrentZone10XlsInfo() {
         info.msPerImage[i] = MsPerImage(freq, duree, nbImage);
         if (const TResDyn* res = FootRes(*gAcqDynamique, f))
             for (int n = 0; n < info.count[i] && n < int(res->CdPTotal.size()); ++n)
-                info.cop[i].push_back(HasCdp(res->CdPTotal[std::size_t(n)])
-                                          ? QPointF(res->CdPTotal[std::size_t(n)].X, res->CdPTotal[std::size_t(n)].Y)
-                                          : QPointF(std::nan(""), std::nan("")));
+                info.cop[i].push_back(
+                    HasCdp(res->CdPTotal[std::size_t(n)])
+                        ? QPointF(res->CdPTotal[std::size_t(n)].X, res->CdPTotal[std::size_t(n)].Y)
+                        : QPointF(std::nan(""), std::nan("")));
     }
     if (const TSample* max = FootMax(*gAcqDynamique, tfLeft)) info.matrixCols = max->NbrCptX;
     return info;

@@ -133,7 +133,8 @@ void ComputePostureLabels(TPostureView& v, const TAcqPosturo& acq, const TPostur
 std::array<QString, 8> PostureResultRow(const TResPost& r) {
     return {lengthText(r.Length),
             lengthText(r.Surface),
-            r.Surface == 0 ? QStringLiteral("#") : RatioText(double(r.Length) / double(r.Surface), lFieldFormat),
+            r.Surface == 0 ? QStringLiteral("#")
+                           : RatioText(double(r.Length) / double(r.Surface), lFieldFormat),
             lengthText(r.AvSpeed),
             lengthText(r.LatVit),
             lengthText(r.AntVit),

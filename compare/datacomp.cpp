@@ -124,9 +124,9 @@ TDataCompGrids ComputeDataComp(const std::vector<TfmCompChild*>& children) {
             const double k = CoeffPathLen;
             g.sgPost[1][c] = Field(r.Length * k);
             g.sgPost[2][c] = Field(r.Surface * k * k);
-            g.sgPost[3][c] =
-                r.Surface == 0 ? QStringLiteral("#")
-                               : RatioText(double(r.Length) / double(r.Surface) / k, lFieldFormat);
+            g.sgPost[3][c] = r.Surface == 0
+                                 ? QStringLiteral("#")
+                                 : RatioText(double(r.Length) / double(r.Surface) / k, lFieldFormat);
             g.sgPost[4][c] = Field(r.XAvg * k);
             g.sgPost[5][c] = Field(r.YAvg * k);
             g.sgPost[6][c] = Field(r.LatEtd * k);

@@ -423,7 +423,8 @@ void TResTrack::splitContacts() {
             prints.push_back(Print{p.start, p.end, p.top, p.bottom, first, last});
     }
     if (!split) return;
-    std::stable_sort(prints.begin(), prints.end(), [](const Print& a, const Print& b) { return a.first < b.first; });
+    std::stable_sort(prints.begin(), prints.end(),
+                     [](const Print& a, const Print& b) { return a.first < b.first; });
     if (prints.size() > std::size_t(MAX_FOOT)) prints.resize(std::size_t(MAX_FOOT));
     nbFullFeet = int(prints.size());
     for (std::size_t u = 0; u < prints.size(); ++u) {

@@ -3,9 +3,8 @@
 // day's examination; cancel, delete, faults of the plate; the layout and speed rules.
 #include "page_fixture.h"
 
-#include "devices/simspeedsensor.h"
-
 #include "app/options/options.h"
+#include "devices/simspeedsensor.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -92,7 +92,8 @@ TEST_F(SpeedSensor, ContinuousReadingKeepsTheLastCount) {
 TEST_F(SpeedSensor, CountsFollowTheReportingPeriodAndTheSpeedDoesNot) {
     box.CountsPerSecond = 10;
     std::vector<double> speeds;
-    for (const auto& [interval, count] : {std::pair{500, 5.f}, std::pair{1000, 10.f}, std::pair{1200, 12.f}}) {
+    for (const auto& [interval, count] :
+         {std::pair{500, 5.f}, std::pair{1000, 10.f}, std::pair{1200, 12.f}}) {
         SCOPED_TRACE(interval);
         sensor.curSpeed = -1;
         ASSERT_GT(sensor.startAcqui(interval), 0);

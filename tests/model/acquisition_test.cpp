@@ -236,7 +236,8 @@ TEST(AcquisitionPayload, WalkwaySizedStepKeepsTheMeanPressureBelowThePeak) {
             for (int x = 0; x < cols; ++x) {
                 const double dx = (x - cx) / (cols * 0.12), dy = (y - cy) / (rows * 0.22);
                 const double d = dx * dx + dy * dy;
-                if (d < 1) s->Buffer[std::size_t(y * cols + x)] = std::uint8_t((20 + 180 * (1 - d)) * 255 / 200);
+                if (d < 1)
+                    s->Buffer[std::size_t(y * cols + x)] = std::uint8_t((20 + 180 * (1 - d)) * 255 / 200);
             }
         return s;
     };
