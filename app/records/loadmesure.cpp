@@ -175,6 +175,12 @@ TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     btnOk = new QPushButton(QStringLiteral("Valider"), this);
     btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
     btnOk->setDefault(true);
+    setObjectName(QStringLiteral("fmLoad"));
+    for (auto [w, name] : {std::pair<QWidget*, const char*>{dbgPatient, "dbgPatient"}, {dbgExamen, "dbgExamen"},
+                           {dbgMesure, "dbgMesure"}, {edSearchPat, "edSearchPat"},
+                           {edSearchFirstName, "edSearchFirstName"}, {btnDelete, "btnDelete"}, {btnOk, "btnOk"},
+                           {btnCancel, "btnCancel"}})
+        w->setObjectName(QLatin1String(name));
     buttons->addWidget(btnDelete);
     buttons->addStretch();
     buttons->addWidget(btnOk);
