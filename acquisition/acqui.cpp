@@ -347,7 +347,6 @@ void TfmAcqui::UpdatePlateState() {
     } else {
         P_Vitesse->hide();
     }
-    Relayout();
 }
 
 void TfmAcqui::CreateSamples() {
@@ -1426,15 +1425,10 @@ void TfmAcqui::Relayout() {
     if (Hooks.RefuseResize && Hooks.RefuseResize()) return;
     const int cols = PlateReady() ? ActivePlate->GetNbCapX() : 0;
     const int rows = PlateReady() ? ActivePlate->GetNbCapY() : 0;
-    // Under a wide image the band of the notes also holds the treadmill panel: the image
-    // leaves room for the taller of the two.
-    const bool vitesse = !P_Vitesse->isHidden();
-    const int band = cols != rows && vitesse ? std::max(kNotesHeight, P_Vitesse->sizeHint().height()) : kNotesHeight;
-    if (vitesse) P_Vitesse->resize(P_Vitesse->sizeHint());
-    const TAcquiLayout l = AcquiLayout(TabSheet1->size(), kImageTop, band, 16, cols, rows);
+    const TAcquiLayout l = AcquiLayout(TabSheet1->size(), kImageTop, kNotesHeight, 16, cols, rows);
     pImage->setGeometry(l.image);
     Image1->setGeometry(0, 0, l.image.width(), l.image.height());
-    gbNotes->setGeometry(QRect(l.notes.topLeft(), QSize(l.notes.width(), kNotesHeight)));
+    gbNotes->setGeometry(l.notes);
     P_Vitesse->move(l.vitesse.topLeft());
     vwPreview->move(l.image.topLeft());
 }

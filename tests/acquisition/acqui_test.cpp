@@ -2,10 +2,12 @@
 // through the page's own handlers, stored, and read back identical from the database; the
 // day's examination; cancel, delete, faults of the plate; the layout and speed rules.
 #include "page_fixture.h"
+#include "model/inifile.h"
 
 #include "app/options/options.h"
 
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -287,6 +289,32 @@ TEST_F(AcquiPageTest, WalkwayAndTreadmillRecordingsAreStoredAsTheirKind) {
         ActivePlate.reset();
     }
     EXPECT_EQ(Count("MESURE"), 2);
+}
+
+// The treadmill panel beside the notes stays within the page, whatever its size, with the
+// debugging controls shown too.
+TEST_F(AcquiPageTest, TreadmillPanelStaysWithinThePage) {
+    auto sim = std::make_shared<TSimMarvex>(82, 2);
+    VendorPlate(1482, sim);
+    const QString keptIniName = IniFileName;
+    IniFileName = QStringLiteral("vantrid10.ini");
+    TIniFile(ExePath + IniFileName).WriteBool("Plate", "Debug", true);
+    MakePage();
+    page->Hooks.tapisIhm = [] { return true; };
+    page->UpdatePlateState();
+    ASSERT_TRUE(page->P_Vitesse->isVisible());
+    for (const QSize size : {QSize(1300, 560), QSize(1366, 600), QSize(1100, 480), QSize(1900, 900)}) {
+        page->resize(size);
+        QCoreApplication::processEvents();
+        for (QWidget* w : {static_cast<QWidget*>(page->cbPlateSolo), static_cast<QWidget*>(page->edVitesse),
+                           static_cast<QWidget*>(page->udInterval)}) {
+            const QRect r(w->mapTo(page->TabSheet1, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(page->TabSheet1->rect().contains(r))
+                << w->objectName().toStdString() << " at " << r.y() << "+" << r.height() << " in "
+                << page->TabSheet1->height() << " (page " << size.width() << "x" << size.height() << ")";
+        }
+    }
+    IniFileName = keptIniName;
 }
 
 TEST_F(AcquiPageTest, NobodyWalkingShowsTheStartMessageAndSavesNothing) {
