@@ -27,11 +27,11 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>

@@ -295,8 +295,9 @@ bool ColumnExists(QSqlDatabase& db, const QString& table, const QString& column)
 // Declared length in characters of a text column, 0 when there is none.
 int ColumnCharacters(QSqlDatabase& db, const QString& table, const QString& column) {
     QSqlQuery q(db);
-    q.prepare("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
-              "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?");
+    q.prepare(
+        "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+        "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?");
     q.addBindValue(table);
     q.addBindValue(column);
     if (!q.exec())
@@ -459,7 +460,9 @@ void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
 
     // 4.21 -> 4.22: USERS.PASS_WD holds the password hash of today's form.
     if (ColumnCharacters(db, "USERS", "PASS_WD") < PassWordColumnSize)
-        ExecStep(db, {QString("ALTER TABLE \"USERS\" ALTER \"PASS_WD\" TYPE VARCHAR(%1)").arg(PassWordColumnSize)});
+        ExecStep(
+            db,
+            {QString("ALTER TABLE \"USERS\" ALTER \"PASS_WD\" TYPE VARCHAR(%1)").arg(PassWordColumnSize)});
 
     if (!db.transaction()) throw TDatabaseError("Cannot start a transaction for the schema version");
     try {

@@ -14,19 +14,19 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QItemSelectionModel>
-#include <QScrollBar>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -176,9 +176,13 @@ TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
     btnOk->setDefault(true);
     setObjectName(QStringLiteral("fmLoad"));
-    for (auto [w, name] : {std::pair<QWidget*, const char*>{dbgPatient, "dbgPatient"}, {dbgExamen, "dbgExamen"},
-                           {dbgMesure, "dbgMesure"}, {edSearchPat, "edSearchPat"},
-                           {edSearchFirstName, "edSearchFirstName"}, {btnDelete, "btnDelete"}, {btnOk, "btnOk"},
+    for (auto [w, name] : {std::pair<QWidget*, const char*>{dbgPatient, "dbgPatient"},
+                           {dbgExamen, "dbgExamen"},
+                           {dbgMesure, "dbgMesure"},
+                           {edSearchPat, "edSearchPat"},
+                           {edSearchFirstName, "edSearchFirstName"},
+                           {btnDelete, "btnDelete"},
+                           {btnOk, "btnOk"},
                            {btnCancel, "btnCancel"}})
         w->setObjectName(QLatin1String(name));
     buttons->addWidget(btnDelete);

@@ -95,8 +95,8 @@ std::optional<TStoredHash> ParseHash(const QString& stored) {
     }
     if (stored.startsWith(kOldHashPrefix) &&
         stored.size() == kOldHashPrefix.size() + kOldSaltChars + kOldDigestChars) {
-        const auto salt =
-            QByteArray::fromBase64Encoding(stored.mid(kOldHashPrefix.size(), kOldSaltChars).toLatin1(), kB64Strict);
+        const auto salt = QByteArray::fromBase64Encoding(
+            stored.mid(kOldHashPrefix.size(), kOldSaltChars).toLatin1(), kB64Strict);
         const auto digest = QByteArray::fromBase64Encoding(
             stored.mid(kOldHashPrefix.size() + kOldSaltChars).toLatin1(), kB64Strict);
         if (!salt || !digest) return std::nullopt;
@@ -124,7 +124,8 @@ bool PassWordNeedsRehash(const QString& stored) {
     if (stored.isEmpty()) return false;
     if (!stored.startsWith(kHashPrefix)) return true;
     const auto h = ParseHash(stored);
-    return !h || h->iterations < kIterations || h->salt.size() < kSaltBytes || h->digest.size() < kDigestBytes;
+    return !h || h->iterations < kIterations || h->salt.size() < kSaltBytes ||
+           h->digest.size() < kDigestBytes;
 }
 
 bool CheckPassWord(const QString& typed, const QString& stored) {

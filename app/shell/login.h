@@ -8,9 +8,9 @@
 // "$p2$600000$" + salt + "$" + digest in base64url, 77 characters (the column holds 100).
 // Older rows are still accepted and rewritten in that form at their first successful login:
 // a password kept in clear by an older program (compared exactly), and the earlier hash
-// "$p$" + 6-byte salt + 12-byte digest of 10,000 iterations (27 characters). The users editor therefore cannot
-// show a current password: "Modifier" leaves the password field empty, and an empty field
-// keeps the stored password.
+// "$p$" + 6-byte salt + 12-byte digest of 10,000 iterations (27 characters). The users
+// editor therefore cannot show a current password: "Modifier" leaves the password field
+// empty, and an empty field keeps the stored password.
 //
 // Ownership: fmLogin is created by the start-up after the database module and lives for the
 // run; a users editor is created on demand and frees itself when closed.

@@ -179,8 +179,8 @@ private:
     bool backupDue_ = false;
     int fontId_ = -1;
     QButtonGroup* buttons_;
-    QString loadedCaption_;                // patient, date and time of the loaded measurement
-    const QObject* titlePatients_ = nullptr; // the patient table whose moves retitle the window
+    QString loadedCaption_;                              // patient, date and time of the loaded measurement
+    const QObject* titlePatients_ = nullptr;             // the patient table whose moves retitle the window
     std::map<const QWidget*, QSizePolicy> pagePolicies_; // each page's own size policy
 };
 

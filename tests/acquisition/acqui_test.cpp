@@ -1,18 +1,18 @@
 // The acquisition page end to end on simulated plates: each kind of measurement recorded
 // through the page's own handlers, stored, and read back identical from the database; the
 // day's examination; cancel, delete, faults of the plate; the layout and speed rules.
-#include "page_fixture.h"
 #include "model/inifile.h"
+#include "page_fixture.h"
 
 #include "app/options/options.h"
 
 #include <QCheckBox>
-#include <QSpinBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 

@@ -307,8 +307,12 @@ TEST_F(ConfigPlate, SpeedSensorButtonsHaveFrenchCaptions) {
     SaveChoices(CARTE_MARVEX, 2, 0);
     TfmConfigPlate* d = CreateConfig();
     const std::pair<QPushButton*, const char*> captions[] = {
-        {d->B_Open, "Ouvrir"},      {d->B_Close, "Fermer"},          {d->B_Start, "Démarrer"},
-        {d->B_Stop, "Arrêter"},     {d->B_Reset, "Réinitialiser"},   {d->B_StartRead, "Compter"},
+        {d->B_Open, "Ouvrir"},
+        {d->B_Close, "Fermer"},
+        {d->B_Start, "Démarrer"},
+        {d->B_Stop, "Arrêter"},
+        {d->B_Reset, "Réinitialiser"},
+        {d->B_StartRead, "Compter"},
         {d->B_StopRead, "Arrêter le comptage"},
     };
     for (const auto& [button, caption] : captions)

@@ -165,7 +165,8 @@ TEST_F(Zones, TenZonesResultsFileStaysOutOfTheProgramFolder) {
     const QFileInfo results(TfmAnaZone10::ResultsFile());
     EXPECT_TRUE(results.exists());
     EXPECT_FALSE(results.absoluteFilePath().startsWith(QFileInfo(ExePath).absoluteFilePath()));
-    EXPECT_TRUE(QDir(ExePath).entryList({"*.ini"}, QDir::Files).filter("tmpResult", Qt::CaseInsensitive).isEmpty())
+    EXPECT_TRUE(
+        QDir(ExePath).entryList({"*.ini"}, QDir::Files).filter("tmpResult", Qt::CaseInsensitive).isEmpty())
         << QDir(ExePath).entryList().join(' ').toStdString();
 }
 

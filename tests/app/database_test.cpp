@@ -209,7 +209,8 @@ TEST_F(SchemaUpgrade, Version420GetsRowKeysAndKeepsItsRows) {
 // The password column of an older database is widened for today's password hash; the rows
 // it holds stay as they were.
 TEST_F(SchemaUpgrade, PasswordColumnIsWidenedForTodaysHash) {
-    Exec("INSERT INTO USERS (PK_USE, NOM, PASS_WD) VALUES (?, ?, ?)", {7, "MARTIN", "$p$AQIDBAUGPj1Jtyah24m_qsod"});
+    Exec("INSERT INTO USERS (PK_USE, NOM, PASS_WD) VALUES (?, ?, ?)",
+         {7, "MARTIN", "$p$AQIDBAUGPj1Jtyah24m_qsod"});
     const QString hash(77, QChar('h'));
     {
         OpenConnection(settings, "width-probe");

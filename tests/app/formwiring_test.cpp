@@ -6,27 +6,27 @@
 
 #include "app/shell/application.h"
 
+#include "app/dialogs/messages.h"
+#include "app/dialogs/shareddialogs.h"
+#include "app/options/options.h"
 #include "app/records/clinical.h"
 #include "app/records/docs.h"
 #include "app/records/examen.h"
 #include "app/records/fpi.h"
 #include "app/records/loadmesure.h"
 #include "app/records/mailing.h"
-#include "app/records/stats.h"
-#include "app/dialogs/messages.h"
-#include "app/options/options.h"
 #include "app/records/patient.h"
 #include "app/records/practice.h"
-#include "app/dialogs/shareddialogs.h"
+#include "app/records/stats.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
+#include "loadmesure_util.h"
+#include "mainwindow_fixture.h"
 #include "model/acquisition.h"
 #include "model/inifile.h"
 #include "model/settings.h"
-#include "loadmesure_util.h"
-#include "mainwindow_fixture.h"
 #include "records_testutil.h"
 
 #include <QAction>
@@ -265,7 +265,8 @@ TEST_F(MainWindowWiring, TitleFollowsThePatientAndTheLoadedMeasurement) {
     std::vector<Loaded> loads;
     QVariant pat;
     for (const Row& r : rows) {
-        if (!data->tPat->Locate("NOM", r.nom)) pat = AddRow(*data->tPat, {{"NOM", r.nom}, {"PRENOM", QString::fromUtf8(r.prenom)}});
+        if (!data->tPat->Locate("NOM", r.nom))
+            pat = AddRow(*data->tPat, {{"NOM", r.nom}, {"PRENOM", QString::fromUtf8(r.prenom)}});
         ASSERT_TRUE(data->tPat->Locate("PK_PAT", pat));
         AddRow(*data->tExa, {{"DATE_EXA", r.date}, {"POIDS", 70}});
         gTblAcquisition = data->tMes.get();

@@ -363,7 +363,9 @@ TEST_F(Browse, KeyboardChoiceMovesThePreviewAndValiderOpensIt) {
         EXPECT_GE(g->viewport()->height(), 5 * g->verticalHeader()->defaultSectionSize())
             << "a grid shows five rows or more";
 
-    const auto rowCentre = [](QTableView* g, int row) { return g->visualRect(g->model()->index(row, 0)).center(); };
+    const auto rowCentre = [](QTableView* g, int row) {
+        return g->visualRect(g->model()->index(row, 0)).center();
+    };
     QTest::mouseClick(fm->dbgMesure->viewport(), Qt::LeftButton, {}, rowCentre(fm->dbgMesure, 0));
     EXPECT_EQ(fm->edTypeAcq->text(), "Statique");
     EXPECT_EQ(data->tMes->FieldByName("HEURE").toTime(), QTime(9, 0));

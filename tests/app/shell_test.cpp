@@ -4,8 +4,8 @@
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
-#include "app/shell/formwiring.h"
 #include "app/shell/about.h"
+#include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
@@ -365,8 +365,10 @@ TEST(Passwords, TodaysFormIsStandardPbkdf2) {
     EXPECT_FALSE(CheckPassWord("Secret2", python));
     // Fewer iterations than today's are rewritten at the next login; a forged count that
     // would make the check run for hours is not a hash at all.
-    EXPECT_TRUE(PassWordNeedsRehash("$p2$1000$EBESExQVFhcYGRobHB0eHw$NIj4_ZA1L8CzKbwkhUyxHvTrFYx31Me4g79Hs_X9US8"));
-    EXPECT_FALSE(IsHashedPassWord("$p2$999999999$EBESExQVFhcYGRobHB0eHw$NIj4_ZA1L8CzKbwkhUyxHvTrFYx31Me4g79Hs_X9US8"));
+    EXPECT_TRUE(
+        PassWordNeedsRehash("$p2$1000$EBESExQVFhcYGRobHB0eHw$NIj4_ZA1L8CzKbwkhUyxHvTrFYx31Me4g79Hs_X9US8"));
+    EXPECT_FALSE(
+        IsHashedPassWord("$p2$999999999$EBESExQVFhcYGRobHB0eHw$NIj4_ZA1L8CzKbwkhUyxHvTrFYx31Me4g79Hs_X9US8"));
     EXPECT_FALSE(IsHashedPassWord("$p2$600000$not*base64$NIj4"));
 }
 

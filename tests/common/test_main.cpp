@@ -19,11 +19,12 @@ int main(int argc, char** argv) {
     {
         QFile f(screens);
         if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
-                                   "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                        .arg(VANTRI_TEST_SCREEN_WIDTH)
-                        .arg(VANTRI_TEST_SCREEN_HEIGHT)
-                        .toUtf8());
+            f.write(
+                QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                               "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                    .arg(VANTRI_TEST_SCREEN_WIDTH)
+                    .arg(VANTRI_TEST_SCREEN_HEIGHT)
+                    .toUtf8());
     }
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.toLocal8Bit());
 #else

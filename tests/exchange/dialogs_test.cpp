@@ -100,8 +100,9 @@ TEST_F(ExchangeDialogs, ImportWindowImportsAndReportsFailures) {
     // The same archive again: its examinations are already there, and the window says so.
     EXPECT_TRUE(w.B_StartClick());
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages.last(), "Rien à importer !\n\nDUPONT MARTIN Jean Luc\nLes examens de cette archive sont "
-                               "déjà présents (2 examen(s)).");
+    EXPECT_EQ(messages.last(),
+              "Rien à importer !\n\nDUPONT MARTIN Jean Luc\nLes examens de cette archive sont "
+              "déjà présents (2 examen(s)).");
     messages.removeLast();
 
     TInstallation::WriteFile(tmp.filePath("junk.KVD"), "not an archive");

@@ -26,8 +26,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDebug>
-#include <QLayout>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -73,9 +71,12 @@ bool InsideControl(const QWidget* w, const QWidget* window) {
 
 QString Describe(const QWidget* w, const QWidget* window) {
     QString text;
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
-    else if (const auto* e = qobject_cast<const QLineEdit*>(w)) text = e->text();
-    else if (const auto* c = qobject_cast<const QComboBox*>(w)) text = c->currentText();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        text = b->text();
+    else if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        text = e->text();
+    else if (const auto* c = qobject_cast<const QComboBox*>(w))
+        text = c->currentText();
     QStringList path;
     for (const QWidget* p = w; p && p != window; p = p->parentWidget())
         if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
@@ -110,10 +111,12 @@ QStringList UnreachableControls(QWidget* window) {
         visited.insert(w->objectName().isEmpty() ? Describe(w, window) : w->objectName());
         // Scroll areas bring the control into view, innermost first.
         for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w)) {
+            if (auto* area = qobject_cast<QScrollArea*>(p);
+                area && area->widget() && area->widget()->isAncestorOf(w)) {
                 // The whole control, not only its text cursor (ensureWidgetVisible's choice).
                 const QPoint centre = w->mapTo(area->widget(), w->rect().center());
-                area->ensureVisible(centre.x(), centre.y(), std::min(w->width() / 2 + 1, area->viewport()->width() / 2),
+                area->ensureVisible(centre.x(), centre.y(),
+                                    std::min(w->width() / 2 + 1, area->viewport()->width() / 2),
                                     std::min(w->height() / 2 + 1, area->viewport()->height() / 2));
             }
         QRect clip = screen;
@@ -129,13 +132,12 @@ QStringList UnreachableControls(QWidget* window) {
             const QRect seen = r & clip;
             ok = seen.width() >= std::min(r.width(), 40) && seen.height() >= std::min(r.height(), 40);
         }
-        if (!ok && qEnvironmentVariableIsSet("LAYOUT_DEBUG"))
-            for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-                qWarning() << p << p->geometry() << p->minimumSizeHint() << p->sizeHint()
-                           << (p->layout() ? p->layout()->minimumSize() : QSize());
         if (!ok)
-            out << Describe(w, window) +
-                       QStringLiteral(" (seen within %1,%2 %3x%4)").arg(clip.x()).arg(clip.y()).arg(clip.width()).arg(clip.height());
+            out << Describe(w, window) + QStringLiteral(" (seen within %1,%2 %3x%4)")
+                                             .arg(clip.x())
+                                             .arg(clip.y())
+                                             .arg(clip.width())
+                                             .arg(clip.height());
     }
     return out;
 }
@@ -224,12 +226,14 @@ protected:
             if (!w || !w->isVisible() || inModal) return;
             inModal = true;
             QApplication::processEvents();
-            for (const auto& [control, where] : Visit(w, QStringLiteral("modal ") + w->objectName() + ' ' +
-                                                             w->windowTitle()))
+            for (const auto& [control, where] :
+                 Visit(w, QStringLiteral("modal ") + w->objectName() + ' ' + w->windowTitle()))
                 found.emplace(control, where);
             modalsSeen << w->windowTitle();
-            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-            else w->close();
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+            else
+                w->close();
             inModal = false;
         });
     }
@@ -264,7 +268,9 @@ protected:
         pat.Post();
     }
 
-    QScrollArea* PagesScroller() const { return main->findChild<QScrollArea*>(QStringLiteral("PagesScroller")); }
+    QScrollArea* PagesScroller() const {
+        return main->findChild<QScrollArea*>(QStringLiteral("PagesScroller"));
+    }
 
     QTemporaryDir home;
     std::unique_ptr<TVantriStartup> st;
@@ -339,7 +345,8 @@ TEST_P(SmallScreen, EveryEnabledControlOfThePagesAndDialogsCanBeReached) {
         EXPECT_TRUE(visited.count(name)) << name;
     if (QString(GetParam().name) == "Treadmill") EXPECT_TRUE(visited.count("cbPlateSolo"));
     for (const char* title : {"Options de configuration", "Assistant pour l'importation", "Droits d'accès"})
-        EXPECT_TRUE(modalsSeen.contains(QString::fromUtf8(title))) << title << " in " << modalsSeen.join(", ").toStdString();
+        EXPECT_TRUE(modalsSeen.contains(QString::fromUtf8(title)))
+            << title << " in " << modalsSeen.join(", ").toStdString();
     EXPECT_TRUE(found.empty()) << GetParam().name << ": " << found.size() << " controls cannot be reached\n"
                                << Report(found).toStdString();
 }
