@@ -6,6 +6,7 @@
 #include "analyses/forms.h"
 #include "analysis/forms.h"
 #include "app/dbtest_util.h"
+#include "app/records/examen.h"
 #include "app/records/patient.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
@@ -33,12 +34,15 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -368,6 +372,25 @@ TEST_P(SmallScreen, PagesOpenAtTheirLeftEdge) {
             EXPECT_EQ(scroller->horizontalScrollBar()->value(), 0) << from << " -> " << to;
             EXPECT_EQ(scroller->verticalScrollBar()->value(), 0) << from << " -> " << to;
         }
+    // A new patient validated on the patient page chains into the examination page, which
+    // opens at its left edge with its buttons in view.
+    main->ChargePageControl(kPagePatient);
+    scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
+    ShellHooks.NewPatient();
+    QTest::keyClicks(fmPatient->T_Nom, "DURAND");
+    QTest::keyClicks(fmPatient->T_Prenom, "Jean");
+    fmPatient->T_BirthDT->setCursorPosition(0);
+    QTest::keyClicks(fmPatient->T_BirthDT, "05031961");
+    QTest::mouseClick(fmPatient->B_OK, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(main->Page(kPageExamen), main->Pages->currentWidget());
+    EXPECT_EQ(scroller->horizontalScrollBar()->value(), 0);
+    const QRect viewport(scroller->viewport()->mapToGlobal(QPoint(0, 0)), scroller->viewport()->size());
+    for (QAbstractButton* b : main->Page(kPageExamen)->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() && !b->objectName().startsWith(QLatin1String("qt_")))
+            EXPECT_TRUE(viewport.contains(GlobalRect(b))) << b->objectName().toStdString();
+    if (ShellHooks.EditInProgress()) QTest::mouseClick(fmExamen->B_OK, Qt::LeftButton);
+
     // No page needs to scroll sideways on this screen.
     for (int k = 0; k < TfmVantriMain::kPageCount; ++k) {
         main->ChargePageControl(k);
