@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -212,6 +214,9 @@ TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent) {
         PC_Page->insertTab(i, area, caption);
     }
     PC_Page->setCurrentIndex(0);
+    // As large as the pages want, within the screen (window frame and panel aside).
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(QSize(780, 680).boundedTo(screen->availableGeometry().size() - QSize(40, 90)));
 
     // 1. The line and histogram settings stay hidden.
     P_Lignes->hide();
