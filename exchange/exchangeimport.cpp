@@ -324,7 +324,10 @@ TImportResult TExchangeImport::Import(const QString& archive) {
                 sameDate = sameDate || SameValue(r.value(QStringLiteral("DATE_EXA")),
                                                  ae.value(QStringLiteral("DATE_EXA")));
             if (Progress) Progress(++done, static_cast<int>(content.exams.size()));
-            if (sameDate) continue;
+            if (sameDate) {
+                ++result.cptExaPresent;
+                continue;
+            }
 
             TRowValues e = WithoutKey(ae, QStringLiteral("PK_EXA"));
             e[QStringLiteral("FK_PAT")] = result.patientKey;

@@ -1,10 +1,11 @@
 // The start-up, main window, login and users editor, on real embedded databases (or the test
 // server) in a temporary program folder.
+#include "app/db/schema.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
-#include "app/shell/formwiring.h"
 #include "app/shell/about.h"
+#include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
@@ -256,9 +257,22 @@ TEST_F(ShellTest, SplashLoginAcceptsOnlyTheRightPassword) {
     EXPECT_EQ(F_About->ePassWd->text(), "**");
 }
 
-TEST_F(ShellTest, ClearTextPasswordOfAnOlderProgramIsReplacedByItsHashAtLogin) {
+// Passwords stored by older programs: in clear, and hashed in the earlier form (6-byte salt,
+// 12-byte digest, 10,000 iterations; computed with Python's hashlib.pbkdf2_hmac).
+struct StoredFormCase {
+    const char* name;
+    const char* stored;
+};
+
+class OlderPasswords : public ShellTest, public ::testing::WithParamInterface<StoredFormCase> {};
+
+TEST_P(OlderPasswords, AreAcceptedAndRewrittenInTodaysFormAtLogin) {
     ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun);
-    const int key = AddUser("MARTIN", "Old123");
+    const QString old = QString::fromLatin1(GetParam().stored);
+    const int key = AddUser("MARTIN", old);
+    EXPECT_TRUE(PassWordNeedsRehash(old));
+    EXPECT_TRUE(CheckPassWord("Old123", old));
+    EXPECT_FALSE(CheckPassWord("Old124", old));
     st->CreateLoginWindows();
     ShowLogin = true;
     QTimer::singleShot(0, [] {
@@ -268,12 +282,18 @@ TEST_F(ShellTest, ClearTextPasswordOfAnOlderProgramIsReplacedByItsHashAtLogin) {
     });
     ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
     const QString stored = StoredPassword("MARTIN");
-    EXPECT_TRUE(IsHashedPassWord(stored)) << stored.toStdString();
+    EXPECT_TRUE(stored.startsWith("$p2$600000$")) << stored.toStdString();
+    EXPECT_FALSE(PassWordNeedsRehash(stored));
     EXPECT_FALSE(stored.contains("Old123"));
     EXPECT_TRUE(CheckPassWord("Old123", stored));
     EXPECT_EQ(CurrentUserKey(), key);
     EXPECT_TRUE(st->Steps.contains("IDENTIFICATION"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, OlderPasswords,
+                         ::testing::Values(StoredFormCase{"ClearText", "Old123"},
+                                           StoredFormCase{"EarlierHash", "$p$AQIDBAUGPj1Jtyah24m_qsod"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The user who logs in on the splash is the run's user: new patients are his and he is the
 // last user written at the end, whatever the settings file said before.
@@ -320,12 +340,36 @@ TEST_F(ShellTest, ClosingTheSplashAbandonsTheLogin) {
 TEST(Passwords, HashesAreSaltedAndFitTheColumn) {
     const QString a = HashPassWord("Secret1"), b = HashPassWord("Secret1");
     EXPECT_NE(a, b);
-    EXPECT_LE(a.size(), 30);
+    EXPECT_LE(a.size(), SchemaTable("USERS").Column("PASS_WD")->size);
     EXPECT_TRUE(CheckPassWord("Secret1", a));
     EXPECT_TRUE(CheckPassWord("Secret1", b));
     EXPECT_FALSE(CheckPassWord("Secret2", a));
     EXPECT_EQ(HashPassWord(""), "");
     EXPECT_FALSE(CheckPassWord("x", ""));
+}
+
+// Today's form is standard PBKDF2-HMAC-SHA256 with 600,000 iterations, a 16-byte salt and a
+// 32-byte digest: a value computed with Python's hashlib.pbkdf2_hmac verifies.
+TEST(Passwords, TodaysFormIsStandardPbkdf2) {
+    const QString a = HashPassWord("Secret1");
+    const QStringList parts = a.split('$');
+    ASSERT_EQ(parts.size(), 5) << a.toStdString();
+    EXPECT_EQ(parts[1], "p2");
+    EXPECT_EQ(parts[2], "600000");
+    EXPECT_EQ(QByteArray::fromBase64(parts[3].toLatin1(), QByteArray::Base64UrlEncoding).size(), 16);
+    EXPECT_EQ(QByteArray::fromBase64(parts[4].toLatin1(), QByteArray::Base64UrlEncoding).size(), 32);
+    EXPECT_FALSE(PassWordNeedsRehash(a));
+
+    const QString python = "$p2$600000$EBESExQVFhcYGRobHB0eHw$NIj4_ZA1L8CzKbwkhUyxHvTrFYx31Me4g79Hs_X9US8";
+    EXPECT_TRUE(CheckPassWord("Secret1", python));
+    EXPECT_FALSE(CheckPassWord("Secret2", python));
+    // Fewer iterations than today's are rewritten at the next login; a forged count that
+    // would make the check run for hours is not a hash at all.
+    EXPECT_TRUE(
+        PassWordNeedsRehash("$p2$1000$EBESExQVFhcYGRobHB0eHw$NIj4_ZA1L8CzKbwkhUyxHvTrFYx31Me4g79Hs_X9US8"));
+    EXPECT_FALSE(
+        IsHashedPassWord("$p2$999999999$EBESExQVFhcYGRobHB0eHw$NIj4_ZA1L8CzKbwkhUyxHvTrFYx31Me4g79Hs_X9US8"));
+    EXPECT_FALSE(IsHashedPassWord("$p2$600000$not*base64$NIj4"));
 }
 
 TEST_F(ShellTest, AdministratorLoginGuardsTheUsersEditor) {
