@@ -7,11 +7,14 @@
 #include "app/shell/startup.h"
 #include "compare/forms.h"
 #include "exchange/forms.h"
+#include "platform/mediabackend.h"
 #include "reports/forms.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Before any multimedia object: Qt Multimedia fixes its backend at the first one.
+    platform::ChooseMediaBackend();
     TVantriApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantri99"));
     QApplication::setOrganizationName(QStringLiteral("Vantri"));

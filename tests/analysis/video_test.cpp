@@ -14,6 +14,7 @@
 #include "app/dbtest_util.h"
 #include "app/records/docs.h"
 #include "app/records/loadmesure.h"
+#include "common/scoped_env.h"
 #include "model/acquisition.h"
 #include "model/inifile.h"
 #include "model/palette.h"
@@ -719,5 +720,81 @@ TEST_F(VideoPage, DynamicMeasurementShowsTheMediumOfTheFootChosen) {
     EXPECT_GT(coloured, 10);
     Golden(host.get(), QStringLiteral("video_tab_dynamic_right"));
 }
+
+// A media backend that cannot be loaded (its plug-in missing, or GStreamer without its
+// plug-ins, which crashes on its first player) ends nothing: no player is made, the video says
+// why it cannot be shown, the pressure images still play and recording says why it cannot start.
+struct BrokenBackend {
+    const char* what;
+    QByteArray backend;
+    bool noGstPlugins;
+    const char* reason; // part of the message shown
+};
+
+class VideoPageWithoutBackend : public VideoPage, public testing::WithParamInterface<BrokenBackend> {
+protected:
+    void SetUp() override {
+        backend.emplace("QT_MEDIA_BACKEND", GetParam().backend);
+        if (GetParam().noGstPlugins) {
+            ASSERT_TRUE(emptyGst.isValid());
+            gstSystem.emplace("GST_PLUGIN_SYSTEM_PATH_1_0", emptyGst.path().toLocal8Bit());
+            gstExtra.emplace("GST_PLUGIN_PATH_1_0", std::nullopt);
+            gstOld.emplace("GST_PLUGIN_PATH", std::nullopt);
+        }
+        VideoPage::SetUp();
+    }
+    void TearDown() override {
+        VideoPage::TearDown();
+        gstOld.reset();
+        gstExtra.reset();
+        gstSystem.reset();
+        backend.reset();
+    }
+    QTemporaryDir emptyGst;
+    std::optional<ScopedEnv> backend, gstSystem, gstExtra, gstOld;
+};
+
+TEST_P(VideoPageWithoutBackend, TheVideoSaysWhyAndThePressureImagesStillPlay) {
+    const QVariant key = SavePosture(100, 100);
+    const QString name = QStringLiteral("media%1l.avi").arg(key.toLongLong());
+    ASSERT_TRUE(MakeVideo(Movie(name), 2, 25));
+    SetMedium(name, 0);
+    EnterPage();
+    ASSERT_EQ(video->CurID, key);
+    ASSERT_TRUE(WaitFor([&] { return !video->videoTime->text().isEmpty(); }));
+    const QString text = video->videoTime->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Vidéo indisponible : "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().reason))) << text.toStdString();
+    EXPECT_EQ(video->Player().Unavailable(), text);
+    EXPECT_TRUE(video->videoTime->isVisibleTo(video));
+    EXPECT_FALSE(video->VideoReady());
+    EXPECT_FALSE(video->B_SyncVideo->isEnabled());
+    EXPECT_FALSE(video->Player().Playing());
+
+    // The pressure images play as without a video; the medium stays stored.
+    for (int i = 0; i < 5; ++i)
+        video->sbPodoNext->click();
+    EXPECT_EQ(video->CurImg, 6);
+    EXPECT_FALSE(video->imgDessin->Picture.isNull());
+    EXPECT_EQ(Stored(key, "VIDEO_LEFT").toString(), name);
+
+    // Recording: no source, and a start gives the same reason.
+    std::unique_ptr<TVideoRecorder> recorders[] = {MakeDefaultRecorder(), MakeCameraRecorder()};
+    for (const auto& recorder : recorders) {
+        EXPECT_FALSE(recorder->Available());
+        EXPECT_TRUE(recorder->Devices().isEmpty());
+        QString error;
+        EXPECT_FALSE(recorder->Start(tmp.filePath("rec.avi"), error));
+        EXPECT_EQ(error, text);
+        EXPECT_FALSE(recorder->Recording());
+    }
+    EXPECT_FALSE(QFile::exists(tmp.filePath("rec.avi")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, VideoPageWithoutBackend,
+    testing::Values(BrokenBackend{"unknown", "nosuchbackend", false, "le module « nosuchbackend » de Qt Multimedia est introuvable"},
+                    BrokenBackend{"gstreamer", "gstreamer", true, "paquet gstreamer1.0-plugins-base"}),
+    [](const testing::TestParamInfo<BrokenBackend>& info) { return std::string(info.param.what); });
 
 } // namespace
