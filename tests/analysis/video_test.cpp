@@ -42,6 +42,8 @@ using namespace analysis_fixture;
 namespace {
 
 constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+// One frame of the test videos at 50 and 25 frames a second, in 100-ns units.
+constexpr std::int64_t kFrame50 = 200'000, kFrame25 = 400'000;
 
 // Waits (events running) until `ready` holds; false after 15 s.
 bool WaitFor(const std::function<bool()>& ready) {
@@ -52,6 +54,15 @@ bool WaitFor(const std::function<bool()>& ready) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Waits until the player's position is within `frame` (one frame of the video, in 100-ns units)
+// of `expected`: the player settles on the frame it shows, which may be the next one.
+testing::AssertionResult NearPosition(TVideoPlayback& player, std::int64_t expected, std::int64_t frame) {
+    if (WaitFor([&] { return std::llabs(player.Position() - expected) <= frame; }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "player at " << player.Position() << ", expected " << expected
+                                       << " within " << frame;
 }
 
 // A test video of FFmpeg's test source: AVI with MJPEG at `rate` frames per second.
@@ -215,12 +226,12 @@ TEST_F(VideoPage, SynchronisedVideoFollowsThePressureImages) {
     EXPECT_TRUE(video->sbVideoPlay->isHidden());
     EXPECT_EQ(video->nbValidImg, 300);
     EXPECT_EQ(video->dureeValidImg, 3000);
-    EXPECT_EQ(video->Player().Position(), 20'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 20'000'000, kFrame50));
 
     for (int i = 0; i < 10; ++i)
         video->sbPodoNext->click();
     EXPECT_EQ(video->CurImg, 11);
-    EXPECT_EQ(video->Player().Position(), 21'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 21'000'000, kFrame50));
     EXPECT_EQ(video->podoTime->text(), QStringLiteral("110 / 3000 ms "));
     // The frame shown is the one of 2.1 s (50 frames a second: within one frame).
     ASSERT_TRUE(WaitFor([&] { return std::llabs(video->Player().FrameTime() - 21'000'000) <= 200'000; }))
@@ -231,12 +242,12 @@ TEST_F(VideoPage, SynchronisedVideoFollowsThePressureImages) {
     // The image slider moves the video too; the last image is beyond the video's end.
     video->tbPodo->setValue(151);
     EXPECT_EQ(video->CurImg, 151);
-    EXPECT_EQ(video->Player().Position(), 35'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 35'000'000, kFrame50));
     video->sbPodoLast->click();
     EXPECT_EQ(video->CurImg, 300);
-    EXPECT_EQ(video->Player().Position(), 35'000'000); // 2 s + 2.99 s is past the 4 s: not moved
+    EXPECT_TRUE(NearPosition(video->Player(), 35'000'000, kFrame50)); // 2 s + 2.99 s is past the 4 s: not moved
     video->sbPodoFirst->click();
-    EXPECT_EQ(video->Player().Position(), 20'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 20'000'000, kFrame50));
 
     video->B_Grille->setChecked(true);
     ASSERT_TRUE(WaitFor([&] { return std::llabs(video->Player().FrameTime() - 20'000'000) <= 200'000; }));
@@ -326,24 +337,24 @@ TEST_F(VideoPage, SynchronisingByHandStoresTheOffsetAndReleasingClearsIt) {
     // Ten steps of 10 ms, then synchronise there.
     for (int i = 0; i < 10; ++i)
         video->sbVideoNext->click();
-    EXPECT_EQ(video->Player().Position(), 1'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 1'000'000, kFrame50));
     video->tbVideo->setValue(500); // half of 3 s
-    EXPECT_EQ(video->Player().Position(), 15'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 15'000'000, kFrame50));
     EXPECT_EQ(video->videoTime->text(), QStringLiteral("1500 / 3000 ms "));
     video->B_SyncVideo->click();
     EXPECT_TRUE(video->B_SyncVideo->isChecked());
     EXPECT_EQ(Stored(key, "FLAG1").toLongLong(), 15'000'000);
     EXPECT_TRUE(video->tbVideo->isHidden());
     video->sbPodoNext->click();
-    EXPECT_EQ(video->Player().Position(), 15'100'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 15'100'000, kFrame50));
     video->B_SyncVideo->click();
     EXPECT_EQ(Stored(key, "FLAG1").toInt(), -1);
     EXPECT_EQ(video->frameStart, -1);
     // The first and last commands, and play: the position follows the video while it plays.
     video->sbVideoLast->click();
-    EXPECT_EQ(video->Player().Position(), 30'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 30'000'000, kFrame50));
     video->sbVideoFirst->click();
-    EXPECT_EQ(video->Player().Position(), 0);
+    EXPECT_TRUE(NearPosition(video->Player(), 0, kFrame50));
     // The player moves asynchronously: play once the first frame is shown again.
     ASSERT_TRUE(WaitFor([&] { return video->Player().FrameTime() >= 0 && video->Player().FrameTime() < 100'000; }));
     video->sbVideoPlay->click();
@@ -364,14 +375,14 @@ TEST_F(VideoPage, StoredMillisecondOffsetsAndOffsetsPastTheEnd) {
     ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
     EXPECT_EQ(Stored(key, "FLAG1").toLongLong(), 20'000'000);
     EXPECT_TRUE(video->B_SyncVideo->isChecked());
-    EXPECT_EQ(video->Player().Position(), 20'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 20'000'000, kFrame25));
 
     SetMedium(name, 40'000'000); // past the 3 s of the video
     EnterPage();
     ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
     EXPECT_FALSE(video->B_SyncVideo->isChecked());
     EXPECT_EQ(video->frameStart, -1);
-    EXPECT_EQ(video->Player().Position(), 0);
+    EXPECT_TRUE(NearPosition(video->Player(), 0, kFrame25));
 }
 
 TEST_F(VideoPage, AssociatingAVideoReplacesTheOldMediumOnlyOnceTheNewOneIsInPlace) {
@@ -703,7 +714,7 @@ TEST_F(VideoPage, DynamicMeasurementShowsTheMediumOfTheFootChosen) {
     EXPECT_TRUE(video->B_SyncVideo->isChecked());
     for (int i = 0; i < 5; ++i)
         video->sbPodoNext->click();
-    EXPECT_EQ(video->Player().Position(), 2'500'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 2'500'000, kFrame50));
     // Synchronised again by hand at the video's start: FLAG2 of the right foot.
     video->B_SyncVideo->click(); // off
     EXPECT_EQ(Stored(key, "FLAG2").toInt(), -1);
