@@ -4,8 +4,10 @@
 # Tests that failed every run are CTest's own list ("The following tests FAILED").
 set -euo pipefail
 log="$1"
-# A failed run: "  12/340 Test  #57: Suite.Name ....***Failed  1.2 sec" (the repeat has no count).
-mapfile -t failedOnce < <(sed -nE 's/^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: ([^ ]+) \.*\*\*\*.*$/\2/p' "$log" | sort -u)
+# A failed run: "  12/340 Test  #57: Suite.Name ....***Failed  1.2 sec" (the repeat has no
+# count), also ***Timeout and ***Exception; ***Skipped is no failure.
+mapfile -t failedOnce < <(grep -v -E '\*\*\*Skipped' "$log" |
+  sed -nE 's/^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: ([^ ]+) \.*\*\*\*.*$/\2/p' | sort -u)
 # The tests that failed in the end: "	 57 - Suite.Name (Failed)" after CTest's summary line.
 mapfile -t failedAtEnd < <(sed -n '/^The following tests FAILED:/,$p' "$log" |
   sed -nE 's/^[[:space:]]+[0-9]+ - ([^ ]+) \(.*\)$/\1/p' | sort -u)

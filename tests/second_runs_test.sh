@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The test command's list of tests that needed a second run, on a real CTest run with
 # --repeat until-pass:2 of a small project: a test that fails once, one that passes, one
-# that always fails and one that times out once.
+# that is skipped, one that always fails and one that times out once.
 set -euo pipefail
 script="$1"
 work="$(mktemp -d)"
@@ -15,6 +15,8 @@ add_test(NAME Flaky.FailsOnce COMMAND sh -c "if [ -f mark1 ]; then exit 0; fi; t
 add_test(NAME Slow.TimesOutOnce COMMAND sh -c "if [ -f mark2 ]; then exit 0; fi; touch mark2; sleep 30")
 set_tests_properties(Slow.TimesOutOnce PROPERTIES TIMEOUT 1)
 add_test(NAME Steady.Passes COMMAND true)
+add_test(NAME Optional.Skipped COMMAND sh -c "exit 77")
+set_tests_properties(Optional.Skipped PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME Broken.AlwaysFails COMMAND false)
 CMAKE
 cmake -S "$work" -B "$work/build" >/dev/null
