@@ -375,6 +375,14 @@ void TVantriStartup::ShowMain() {
             w->raise();
             w->activateWindow();
         });
+    if (qEnvironmentVariableIntValue("VANTRI_REPORT_MAIN_SHOWN") == 1) {
+        // Used by the tests of the program: every window is made and the main one is up (said
+        // from the first event after its show, which a message of its own may still hold).
+        QTimer::singleShot(0, main_.get(), [] {
+            std::fputs("vantri99: main window shown\n", stdout);
+            std::fflush(stdout);
+        });
+    }
     main_->showMaximized();
 }
 

@@ -850,3 +850,60 @@ TEST(Program, TerminationSignalsEndTheRunCleanly) {
         EXPECT_GE(q.value(0).toInt(), 1);
     }
 }
+
+// A media backend of Qt Multimedia that cannot load (no such plug-in; GStreamer without its
+// plug-ins, which crashes on its first player) ends nothing: the program makes every window,
+// shows the main one, keeps running and ends cleanly.
+TEST(Program, AMediaBackendThatCannotLoadEndsNothing) {
+    const QString exe = ProgramPath();
+    if (exe.isEmpty()) GTEST_SKIP() << "vantri99 not built";
+    if (TestServerMode()) GTEST_SKIP() << "the program runs embedded";
+    QTemporaryDir emptyGst;
+    ASSERT_TRUE(emptyGst.isValid());
+    struct Case {
+        const char* backend;
+        bool noGstPlugins;
+    };
+    for (const Case c : {Case{"nosuchbackend", false}, Case{"gstreamer", true}}) {
+        SCOPED_TRACE(c.backend);
+        QTemporaryDir home;
+        const QDir h(home.path());
+        {
+            TIniFile ini(h.filePath("vantrid10.ini"));
+            ini.WriteBool("Plate", "Simulation", true);
+            ini.WriteInteger("Plate", "Carte", 1);
+            ini.WriteInteger("Plate", "Matrice", 1);
+            ini.WriteInteger("Plate", "Interface", 0);
+            ini.WriteInteger("Main", "Language", 1);
+            ini.WriteBool("Main", "ShowLog", false);
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VANTRI_HOME", home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VANTRI_REPORT_MAIN_SHOWN", "1");
+        env.insert("QT_MEDIA_BACKEND", c.backend);
+        if (c.noGstPlugins) {
+            env.insert("GST_PLUGIN_SYSTEM_PATH_1_0", emptyGst.path());
+            env.remove("GST_PLUGIN_PATH_1_0");
+            env.remove("GST_PLUGIN_PATH");
+        }
+        p.setProcessEnvironment(env);
+        p.start(exe, {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QByteArray out;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                out += p.readAllStandardOutput();
+                return out.contains("main window shown") || p.state() != QProcess::Running;
+            },
+            120000));
+        ASSERT_EQ(p.state(), QProcess::Running) << "exit " << p.exitCode() << " status " << p.exitStatus() << "\n"
+                                                << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.contains("main window shown"));
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(30000)) << "still running after the signal";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+}

@@ -1,5 +1,8 @@
 // Shared main of every test executable: a QApplication on the offscreen platform and a
-// private program folder, so that no test reads or writes the settings of a real install.
+// private program folder, so that no test reads or writes the settings of a real install, and
+// the program's own choice of media backend.
+#include "platform/mediabackend.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +15,7 @@ using TTestApplication = QApplication;
 #endif
 
 int main(int argc, char** argv) {
+    platform::ChooseMediaBackend();
     QTemporaryDir home;
 #ifdef VANTRI_TEST_SCREEN_WIDTH
     // One screen of the given size: the offscreen platform reads its screens from a file.
