@@ -116,10 +116,19 @@ void TSimFeet::foot(std::vector<double>& acc, double hx, double hy, double fx, d
             sum += v;
         }
     if (sum <= 0) return;
-    const double cellCm2 = px_ * py_ / 100.0;
-    const double k = grams / (kRawUnit * cellCm2) / sum;
+    // Cells below a sensor's threshold (kThreshold raw) read nothing: the force is carried by
+    // the cells above it, as the program counts it.
+    const double target = grams / (kRawUnit * px_ * py_ / 100.0);
+    double k = target / sum;
+    for (int pass = 0; pass < 3; ++pass) {
+        double kept = 0;
+        for (const auto& [index, v] : cells)
+            if (v * k >= kThreshold) kept += v;
+        if (kept <= 0) return;
+        k = target / kept;
+    }
     for (const auto& [index, v] : cells)
-        acc[index] += v * k;
+        if (v * k >= kThreshold) acc[index] += v * k;
 }
 
 std::vector<std::uint8_t> TSimFeet::finish(const std::vector<double>& acc) const {

@@ -37,6 +37,9 @@ TSimGait ReadSimGait(const QString& iniFile);
 class TSimFeet {
 public:
     static constexpr double kRawUnit = 20.0; // g/cm² per raw unit
+    // Lowest raw value a loaded sensor sends (the program's default noise filter counts a
+    // cell above 5 only).
+    static constexpr double kThreshold = 6.5;
 
     TSimFeet(TSimGait gait, int rows, int cols, double pitchX, double pitchY);
 
