@@ -202,6 +202,11 @@ TEST_F(SimulatedFeet, WalkwayPassGivesBackItsCadenceAndStepLength) {
         EXPECT_NEAR(track.stepTime[1], stepMs, frameMs);
         EXPECT_NEAR(track.stepLength[0], c.stepLength, g.DimCapX);
         EXPECT_NEAR(track.stepLength[1], c.stepLength, g.DimCapX);
+        // Footprints of a real foot's length, heel to toes.
+        for (int k = 0; k < track.nbFullFeet; ++k)
+            EXPECT_NEAR((track.endFoot[size_t(k)] - track.startFoot[size_t(k)] + 1) * g.DimCapX, gait.FootLengthMm,
+                        2 * g.DimCapX)
+                << "footprint " << k;
         sim.reset();
         plate.reset();
     }
