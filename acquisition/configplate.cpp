@@ -347,7 +347,7 @@ int TfmConfigPlate::InitPlate(int typePF, int indexInterface) {
         if (Simulation()) {
             if (!sim_) sim_ = std::make_unique<TPlateSimulation>();
             svrSetName(wifiSvrName); // the simulated access point takes the configured name
-            if (!sim_->Prepare(typePF, indexInterface))
+            if (!sim_->Prepare(typePF, indexInterface, tapisOn))
                 outstring(QStringLiteral("No simulated device for plate %1").arg(typePF));
         }
         ActivePlate = TPlateFactory(typePF);
