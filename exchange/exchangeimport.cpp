@@ -281,9 +281,15 @@ TImportResult TExchangeImport::Import(const QString& archive) {
         if (dbEntry.isEmpty()) throw TExchangeError("L'archive ne contient pas de base de données.");
 
         TArchiveContent content;
-        {
+        try {
             TArchiveConnection arc(QDir(scratch.path()).filePath(dbEntry), true);
             content = ReadArchive(arc);
+        } catch (const TExchangeError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // The engine's words go to the trace; the user is told what it means.
+            qWarning("Import of %s: archive database unreadable: %s", qPrintable(archive), e.what());
+            throw TExchangeError("L'archive est endommagée : sa base de données ne peut pas être lue.");
         }
 
         QSqlDatabase db = session_.Database();
