@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 using T = TColumnType;
@@ -481,4 +484,14 @@ int ReadSchemaVersion(QSqlDatabase& db) {
         throw TDatabaseError(("Cannot read CLEFS: " + q.lastError().text()).toStdString());
     if (!q.next()) throw TDatabaseError("CLEFS holds no row");
     return static_cast<int>(vantri::RoundHalfEven(q.value(0).toDouble() * 100.0));
+}
+
+TDatabaseFullError::TDatabaseFullError()
+    : TDatabaseError("Le disque de la base de données est plein : l'enregistrement n'a pas pu être fait. "
+                     "Libérez de la place puis recommencez.") {}
+
+bool IsDiskFullMessage(const QString& message) {
+    return message.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive) ||
+           message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)), Qt::CaseInsensitive) ||
+           message.contains(QLatin1String("disk full"), Qt::CaseInsensitive);
 }

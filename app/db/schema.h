@@ -18,6 +18,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A write refused because the disk holding the database is full: what() tells the user so,
+// in French; the engine's message goes to the trace.
+class TDatabaseFullError : public TDatabaseError {
+public:
+    TDatabaseFullError();
+};
+
+// Whether an engine message says that the disk is full.
+bool IsDiskFullMessage(const QString& message);
+
 enum class TColumnType { Integer, SmallInt, Double, Text, FixedText, Blob, TextBlob, Boolean, Date, Time };
 
 struct TColumnDef {
