@@ -185,7 +185,6 @@ protected:
     void SetUp() override {
         // The media backend the players are made for, chosen before the alarm sound of the
         // acquisition page makes the first multimedia object.
-        if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         ASSERT_TRUE(home.isValid());
         oldHome_ = qgetenv("VANTRI_HOME");
         qputenv("VANTRI_HOME", home.path().toLocal8Bit());
