@@ -167,6 +167,32 @@ TAcquiLayout AcquiLayout(QSize page, int imageTop, int notesHeight, int notesLef
 
 // ---- The page ----
 
+THookStates TAcquiHooks::States() const {
+    return {HookState("TypePlateforme", TypePlateforme),
+            HookState("InitPlate", InitPlate),
+            HookState("tapisOn", tapisOn),
+            HookState("manualVit", manualVit),
+            HookState("rightSide", rightSide),
+            HookState("tapisIhm", tapisIhm),
+            HookState("SpeedSensor", SpeedSensor),
+            HookState("InitSpeedSensor", InitSpeedSensor),
+            HookState("PavoCoefA", PavoCoefA),
+            HookState("PavoCoefB", PavoCoefB),
+            HookState("ParamAcq", ParamAcq),
+            HookState("SetBusy", SetBusy),
+            HookState("ShowPage", ShowPage),
+            HookState("ChangeMesure", ChangeMesure),
+            HookState("ShowStaticScreen", ShowStaticScreen),
+            HookState("RefuseResize", RefuseResize),
+            HookState("WifiServerName", WifiServerName),
+            HookState("SetTapisOn", SetTapisOn),
+            HookState("NewExamen", NewExamen),
+            HookState("DelaiAcqui", DelaiAcqui),
+            HookState("AutoExport", AutoExport),
+            HookState("MultiTrack", MultiTrack),
+            HookState("ScanAfterStatic", ScanAfterStatic)};
+}
+
 TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
     setObjectName("fmAcqui");
     auto* root = new QVBoxLayout(this);

@@ -16,6 +16,7 @@
 // the 40 x 20 plate. It reaches the plate only through ActivePlate and the configuration
 // and parameters through the hooks of TAcquiHooks.
 #include "acquisition/savemesure.h"
+#include "model/hookstate.h"
 #include "model/sample.h"
 
 #include <QImage>
@@ -106,6 +107,9 @@ struct TAcquiHooks {
         MultiTrack;
     // The scan page opened on the new static measurement (the type chooser asked for a scan).
     std::function<void()> ScanAfterStatic;
+
+    // Every hook above with whether it is set.
+    THookStates States() const;
 };
 
 // Kinds of question of the Prompt hook: a message with Ok, or a question with Ok / Cancel.
