@@ -7,7 +7,11 @@
 // way is kept; a journey that shows an error fails with the list.
 #include "acquisition/acq_fixture.h"
 #include "acquisition/paramacq.h"
+#include "analyses/realsize.h"
 #include "analysis/analyse.h"
+#include "app/dialogs/confirm.h"
+#include "app/dialogs/shareddialogs.h"
+#include "app/records/examen.h"
 #include "app/records/patient.h"
 #include "app/shell/login.h"
 #include "program_fixture.h"
@@ -15,6 +19,7 @@
 #include "reports/printcore.h"
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QLineEdit>
 #include <QMenu>
@@ -63,10 +68,40 @@ private:
                     box->done(QMessageBox::Ok);
             });
         }
+        // The windows a report asks through: the text of a report is taken as proposed, the
+        // real-size picture printed.
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible() || qobject_cast<QMessageBox*>(modal)) {
+            waiting_ = nullptr;
+            return;
+        }
+        if (auto* phrase = qobject_cast<TfmInputPhrase*>(modal)) {
+            QTimer::singleShot(0, phrase, [phrase] { phrase->B_OK->click(); });
+            return;
+        }
+        if (auto* real = qobject_cast<TfmRealSize*>(modal)) {
+            QTimer::singleShot(0, real, [real] {
+                real->B_Print->click();
+                real->reject();
+            });
+            return;
+        }
+        // Any other window is the test's own to answer (WhenShown); one left waiting is
+        // noted and closed, so that the journey never hangs on it.
+        if (waiting_ != modal) {
+            waiting_ = modal;
+            since_.start();
+        } else if (since_.elapsed() > 3000) {
+            boxes << QStringLiteral("fenêtre restée ouverte : %1").arg(modal->metaObject()->className());
+            modal->reject();
+            waiting_ = nullptr;
+        }
     }
     const QStringList kCapturePrompts = {QStringLiteral("Attente pied gauche"), QStringLiteral("Attente pied droit"),
                                          QStringLiteral("L'acquisition est-elle correcte ?")};
     QList<QPointer<QMessageBox>> answered_;
+    QPointer<QDialog> waiting_;
+    QElapsedTimer since_;
     QTimer timer_;
 };
 
@@ -84,6 +119,24 @@ std::map<qlonglong, QString> StoredMeasurements() {
                 .arg(QString::fromLatin1(
                     QCryptographicHash::hash(q.value(4).toByteArray(), QCryptographicHash::Sha256).toHex()));
     return rows;
+}
+
+// Runs `act` on the next modal dialog of type D once it shows, then closes it if `act` left it
+// open (as the practitioner closes a window when done); a dialog that never shows fails.
+template <class D> void WhenModal(std::function<void(D*)> act) {
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [act, weak = std::weak_ptr(attempt)](int left) {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (d && d->isVisible()) {
+            act(d);
+            if (d->isVisible()) d->reject();
+        } else if (left > 0) {
+            QTimer::singleShot(10, [self = weak.lock(), left] { (*self)(left - 1); });
+        } else {
+            ADD_FAILURE() << D::staticMetaObject.className() << " was not shown";
+        }
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
 }
 
 int Count(const QString& table) {
@@ -118,15 +171,25 @@ protected:
         ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
         st->CreateForms();
         ASSERT_TRUE(fmVantriMain);
-        fmVantriMain->ShowMessage = [this](const QString& m) { messages << m; };
+        // The offscreen screen (800 x 600) is below the size the main window asks for: that
+        // notice is the screen's, not the journey's.
+        fmVantriMain->ShowMessage = [this](const QString& m) {
+            if (m != QStringLiteral("Votre résolution est trop basse pour garantir le bon affichage des informations."))
+                messages << m;
+        };
         st->ShowMain();
         ASSERT_TRUE(fmAcqui && fmAnalyse && fmLoad && fmPatient);
     }
 
     // Quits through the main window's menu and starts the program again in the same folder.
     void Restart() {
+        EXPECT_FALSE(ShellHooks.EditInProgress())
+            << "patient edited " << fmPatient->B_OK->isEnabled() << ", examination edited "
+            << (fmExamen && fmExamen->B_OK->isEnabled()) << ", measuring " << fmAcqui->Measuring();
+        WhenModal<TF_Confirm>([](TF_Confirm* d) { d->B_OK->click(); }); // "Voulez-vous quitter ?"
         fmVantriMain->MenuAction(QStringLiteral("mnuQuit"))->trigger();
         QCoreApplication::processEvents();
+        EXPECT_FALSE(fmVantriMain && fmVantriMain->isVisible()) << "the program did not quit";
         st.reset();
         RegisterProgramForms();
         st = std::make_unique<TVantriStartup>();
@@ -135,20 +198,28 @@ protected:
         StartAndLogIn();
     }
 
-    // "Nouveau" on the acquisition page, then the type chooser's button.
+    // "Nouveau" on the acquisition page, then the type chooser's button. The chooser may be
+    // up already: a new examination, once validated, asks for its first measurement.
     void NewMeasurement(QPushButton* TfmType::*button) {
-        fmVantriMain->ChargePageControl(kPageAcquisition);
-        ASSERT_TRUE(fmAcqui->B_New->isEnabled());
-        fmAcqui->B_New->click();
+        if (!fmType->isVisible()) {
+            fmVantriMain->ChargePageControl(kPageAcquisition);
+            ASSERT_TRUE(fmAcqui->B_New->isEnabled());
+            fmAcqui->B_New->click();
+        }
         ASSERT_TRUE(WaitFor([] { return fmType->isVisible(); }, 5000));
         ASSERT_TRUE((fmType->*button)->isEnabled());
         (fmType->*button)->click();
     }
-    // The acquisition parameters dialog answered with the first rate and `seconds`.
-    static void AnswerParameters(int seconds) {
-        acqtest::WhenShown<TfmParamAcq>(fmParamAcq, [seconds](TfmParamAcq* d) {
-            d->cbType->setCurrentIndex(0);
-            d->EditDuree->setText(QString::number(seconds));
+    // The acquisition parameters dialog answered with `rate` and `seconds`.
+    static void AnswerParameters(const QString& rate, int seconds) {
+        acqtest::WhenShown<TfmParamAcq>(fmParamAcq, [rate, seconds](TfmParamAcq* d) {
+            QStringList offered;
+            for (int i = 0; i < d->cbType->count(); ++i)
+                offered << d->cbType->itemText(i);
+            ASSERT_GE(d->cbType->findText(rate), 0) << rate.toStdString() << " among " << offered.join('|').toStdString();
+            d->cbType->setCurrentIndex(d->cbType->findText(rate));
+            d->EditDuree->selectAll();
+            QTest::keyClicks(d->EditDuree, QString::number(seconds));
             d->btnOK->click();
         });
     }
@@ -157,7 +228,9 @@ protected:
         EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring() && !fmAcqui->Capturing(); }, 60000))
             << desk.prompts.join('|').toStdString();
         EXPECT_TRUE(fmAcqui->LastStored.isValid() && fmAcqui->LastStored != before)
-            << desk.boxes.join('|').toStdString();
+            << "boxes: " << desk.boxes.join('|').toStdString() << "\nprompts: " << desk.prompts.join('|').toStdString()
+            << "\nmessages: " << messages.join('|').toStdString() << "\nparameters: " << fmParamAcq->FreqAcq << " Hz "
+            << fmParamAcq->NbImgAcq << " images";
         return fmAcqui->LastStored;
     }
 
@@ -217,25 +290,43 @@ TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
     fmPatient->B_New->click();
     fmPatient->T_Nom->setText(kNom);
     fmPatient->T_Prenom->setText(kPrenom);
+    fmPatient->T_BirthDT->setText(QStringLiteral("12/03/1961"));
     fmPatient->B_OK->click();
     QCoreApplication::processEvents();
     ASSERT_EQ(Count("PATIENT"), 1) << desk.boxes.join('|').toStdString();
+    // The examination: the page opens on a new one after a new patient; its weight, then
+    // "Valider".
+    ASSERT_TRUE(fmExamen);
+    if (!fmExamen->B_OK->isEnabled()) {
+        fmVantriMain->ChargePageControl(kPageExamen);
+        fmExamen->B_New->click();
+    }
+    ASSERT_TRUE(fmExamen->B_OK->isEnabled());
+    fmExamen->T_Poids->setText(QStringLiteral("64"));
+    fmExamen->T_Intitule->setText(QStringLiteral("Bilan d'été"));
+    fmExamen->B_OK->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(fmExamen->B_OK->isEnabled()) << desk.boxes.join('|').toStdString();
+    EXPECT_TRUE(fmType->isVisible()) << "the new examination asks for its first measurement";
+    ASSERT_EQ(Count("EXAMEN"), 1);
 
     std::vector<std::pair<QVariant, QString>> measured;
     // Static.
     ASSERT_NO_FATAL_FAILURE(NewMeasurement(&TfmType::B_Stat));
-    ASSERT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2; }));
+    ASSERT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2; }))
+        << desk.boxes.join('|').toStdString() << messages.join('|').toStdString() << " measuring "
+        << fmAcqui->Measuring();
     fmAcqui->B_Acqui->click();
     measured.push_back({Stored({}), "statique"});
-    ASSERT_EQ(Count("EXAMEN"), 1) << "the day's examination";
+    ASSERT_EQ(Count("EXAMEN"), 1) << "the day's examination, already there";
     // Dynamic: left foot, its check, right foot, its check.
-    AnswerParameters(1);
+    AnswerParameters("60 Hz", 1);
     ASSERT_NO_FATAL_FAILURE(NewMeasurement(&TfmType::B_Dyn));
     measured.push_back({Stored(measured.back().first), "dynamique"});
-    EXPECT_EQ(desk.prompts, (QStringList{"Attente pied gauche", "L'acquisition est-elle correcte ?",
-                                         "Attente pied droit", "L'acquisition est-elle correcte ?"}));
+    EXPECT_EQ(desk.prompts.join('|'), QStringLiteral("Attente pied gauche|L'acquisition est-elle correcte ?|"
+                                                     "Attente pied droit|L'acquisition est-elle correcte ?"));
     // Posture.
-    AnswerParameters(1);
+    AnswerParameters("40 Hz", 1);
     ASSERT_NO_FATAL_FAILURE(NewMeasurement(&TfmType::B_Posturo));
     ASSERT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 1 && fmAcqui->B_Acqui->isEnabled(); }));
     fmAcqui->B_Acqui->click();
