@@ -15,6 +15,13 @@
 #include "app/records/patient.h"
 #include "app/shell/login.h"
 #include "program_fixture.h"
+#include "common/openpyxl_reader.h"
+#include "compare/comparepage.h"
+#include "compare/composerpage.h"
+#include "exchange/dataexp.h"
+#include "exchange/dataimp.h"
+#include "exchange/xlexp.h"
+#include "platform/spreadsheet.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
 
@@ -27,6 +34,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <map>
 
@@ -264,15 +273,32 @@ protected:
             a->trigger();
             printed << a->text();
         }
-        QCoreApplication::processEvents();
         EXPECT_FALSE(printed.isEmpty()) << "no report for this kind";
-        EXPECT_EQ(PrintRedirect.files.size(), std::size_t(printed.size())) << printed.join('|').toStdString();
+        EXPECT_EQ(TakePrinted(kind), printed.size()) << printed.join('|').toStdString();
+    }
+
+    // The PDF files printed since the last call, each holding the patient's name.
+    // (`mark` instead of the name where given).
+    int TakePrinted(const QString& what, const QString& mark = {}) {
+        QCoreApplication::processEvents();
+        const int n = int(PrintRedirect.files.size());
         for (const QString& pdf : PrintRedirect.files) {
             const QString text = pdftest::Text(pdf);
-            EXPECT_TRUE(text.contains(kNom, Qt::CaseInsensitive)) << pdf.toStdString() << "\n" << text.toStdString();
-            ++reports;
+            EXPECT_TRUE(text.contains(mark.isEmpty() ? kNom : mark, Qt::CaseInsensitive))
+                << what.toStdString() << ": " << pdf.toStdString() << "\n" << text.toStdString();
         }
         PrintRedirect.files.clear();
+        reports += n;
+        return n;
+    }
+    // Takes the one message box whose text starts with `start` out of the list; whether there was.
+    bool TakeNotice(const QString& start) {
+        for (int i = 0; i < desk.boxes.size(); ++i)
+            if (desk.boxes[i].startsWith(start)) {
+                desk.boxes.removeAt(i);
+                return true;
+            }
+        return false;
     }
 
     QTemporaryDir prints;
@@ -335,6 +361,91 @@ TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
 
     for (const auto& [key, kind] : measured)
         ASSERT_NO_FATAL_FAILURE(Analyse(key, kind));
+
+    // A comparison: the static opened last is the first of the set, the dynamic added through
+    // the browser from the comparison page; its report.
+    fmVantriMain->ChargePageControl(kPageCompare);
+    ASSERT_TRUE(fmCompare);
+    ASSERT_TRUE(fmCompare->B_Load->isEnabled());
+    const QVariant second = measured[1].first;
+    WhenModal<TfmLoad>([second](TfmLoad* d) {
+        ASSERT_TRUE(F_Data->tMes->Locate("PK_MES", second));
+        d->accept();
+    });
+    fmCompare->B_Load->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fmCompare->Children().size(), 2u);
+    PrintRedirect.files.clear();
+    fmCompare->B_Print->click();
+    EXPECT_EQ(TakePrinted("comparaison"), 1);
+
+    // The composed page, started from the measurements compared.
+    fmVantriMain->ChargePageControl(kPageRapport);
+    ASSERT_TRUE(fmRapport);
+    ASSERT_TRUE(fmRapport->B_Print->isEnabled());
+    // The first thumbnail's footprint in the first cell, as a double click in the list puts it.
+    fmRapport->SelectVignette(0);
+    QTreeWidgetItem* footprint = nullptr;
+    for (int i = 0; !footprint && i < fmRapport->TVEmpreintes->topLevelItemCount(); ++i)
+        for (int j = 0; !footprint && j < fmRapport->TVEmpreintes->topLevelItem(i)->childCount(); ++j)
+            if (!fmRapport->TVEmpreintes->topLevelItem(i)->child(j)->isDisabled())
+                footprint = fmRapport->TVEmpreintes->topLevelItem(i)->child(j);
+    ASSERT_TRUE(footprint);
+    emit fmRapport->TVEmpreintes->itemDoubleClicked(footprint, 0);
+    fmRapport->B_Print->click();
+    // Its cell is titled with the measurement's kind and date.
+    EXPECT_EQ(TakePrinted("page composée", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))), 1);
+
+    // The workbook of the static measurement, opened by the desktop (here: kept), read back.
+    QString opened;
+    SetDocumentOpener([&opened](const QString& path) {
+        opened = path;
+        return true;
+    });
+    ASSERT_NO_FATAL_FAILURE(Analyse(measured[1].first, "dynamique, classeur"));
+    emit fmAnalyse->PopImage->aboutToShow(); // the picture's menu, opened
+    ASSERT_TRUE(fmAnalyse->popExportClip->isVisible() && fmAnalyse->popExportClip->isEnabled());
+    WhenModal<TfmXLExp>([](TfmXLExp* d) {
+        d->B_Select->click();
+        d->B_OK->click();
+    });
+    fmAnalyse->popExportClip->trigger();
+    SetDocumentOpener({});
+    ASSERT_FALSE(opened.isEmpty()) << desk.boxes.join('|').toStdString();
+    const TReadWorkbook book = ReadWorkbookWithOpenpyxl(opened);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    bool named = false;
+    for (const TReadSheet& sheet : book.sheets)
+        for (const QJsonValue& v : sheet.cells)
+            named = named || v.toString().contains(kNom, Qt::CaseInsensitive);
+    EXPECT_TRUE(named) << "the patient's name in " << book.Names().join('|').toStdString();
+
+    // The examination exported to an exchange archive, then imported again.
+    const QString archive = QDir(prints.path()).filePath(QStringLiteral("journee.KVD"));
+    WhenModal<TfmExport>([archive](TfmExport* d) {
+        QTest::keyClicks(d->edSearch, QStringLiteral("d'aub"));
+        d->btPatNextClick();
+        ASSERT_EQ(d->CurrentPage(), 1);
+        d->btExaNextClick();
+        ASSERT_EQ(d->CurrentPage(), 2);
+        d->edFile->setText(archive);
+        d->btStartClick();
+    });
+    fmVantriMain->MenuAction(QStringLiteral("mnuExport"))->trigger();
+    ASSERT_TRUE(QFileInfo::exists(archive)) << desk.boxes.join('|').toStdString();
+    EXPECT_TRUE(TakeNotice(QStringLiteral("Exportation réussie"))) << desk.boxes.join('|').toStdString();
+    WhenModal<TfmImport>([archive](TfmImport* d) {
+        d->edSource->setText(archive);
+        d->B_Start->click();
+    });
+    fmVantriMain->MenuAction(QStringLiteral("mnuImport"))->trigger();
+    const QStringList imported = desk.boxes;
+    EXPECT_TRUE(TakeNotice(QStringLiteral("Importation réussie"))) << desk.boxes.join('|').toStdString();
+    // The examination is there already: the import names the patient and adds nothing twice.
+    EXPECT_TRUE(imported.join(QLatin1Char('|')).contains(kNom + QLatin1Char(' ') + kPrenom))
+        << imported.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Count("MESURE"), int(measured.size()));
+    EXPECT_EQ(Count("PATIENT"), 1);
 
     // Quit and start again in the same folder: everything is still there.
     const auto before = StoredMeasurements();
