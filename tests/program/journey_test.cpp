@@ -6,6 +6,7 @@
 // in the same folder with everything still there. Every message box the program shows on the
 // way is kept; a journey that shows an error fails with the list.
 #include "acquisition/acq_fixture.h"
+#include "acquisition/configplate.h"
 #include "acquisition/paramacq.h"
 #include "analyses/realsize.h"
 #include "analysis/analyse.h"
@@ -168,6 +169,11 @@ protected:
 
     // The start-up as main runs it, the login window answered ADMIN with no password.
     void StartAndLogIn() {
+        // As main starts: the settings files, the program's pictures installed into the
+        // program folder, then the database.
+        st->CreateSettingsFiles();
+        st->InstallProgramFiles(QStringLiteral(VANTRI_PROGRAM_FILES));
+        ASSERT_TRUE(QFileInfo::exists(ExePath + QStringLiteral("pepites/MarchePG.png")));
         ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
         st->CreateLoginWindows();
         ASSERT_TRUE(fmLogin);
@@ -229,6 +235,8 @@ protected:
             d->cbType->setCurrentIndex(d->cbType->findText(rate));
             d->EditDuree->selectAll();
             QTest::keyClicks(d->EditDuree, QString::number(seconds));
+            // On the treadmill, OK waits for the belt speed to settle.
+            EXPECT_TRUE(acqtest::PumpUntil([d] { return d->btnOK->isEnabled(); }, 15000));
             d->btnOK->click();
         });
     }
@@ -446,6 +454,31 @@ TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
         << imported.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Count("MESURE"), int(measured.size()));
     EXPECT_EQ(Count("PATIENT"), 1);
+
+    // The walkway, then the treadmill: the platform configuration from the main menu, the
+    // simulated devices kept, then a recording of each.
+    for (const bool treadmill : {false, true}) {
+        SCOPED_TRACE(treadmill ? "tapis" : "piste");
+        acqtest::WhenShown<TfmConfigPlate>(fmConfigPlate, [treadmill](TfmConfigPlate* d) {
+            acqtest::Choose(d->rgCarte, CARTE_MARVEX);
+            acqtest::Choose(d->rgMatrice, treadmill ? 2 : 0);
+            QTest::mouseClick(d->B_Init, Qt::LeftButton);
+        });
+        fmVantriMain->MenuAction(QStringLiteral("mnuPlate"))->trigger();
+        EXPECT_TRUE(TakeNotice(QStringLiteral("Opération réussie"))) << desk.boxes.join('|').toStdString();
+        ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized && ActivePlate->typePF == 1482);
+        ASSERT_EQ(fmConfigPlate->tapisOn, treadmill);
+        AnswerParameters("100 Hz", 1);
+        ASSERT_NO_FATAL_FAILURE(NewMeasurement(&TfmType::B_Dyn));
+        measured.push_back({Stored(measured.back().first), treadmill ? "tapis" : "piste"});
+        ASSERT_TRUE(F_Data->tMes->Locate("PK_MES", measured.back().first));
+        EXPECT_EQ(F_Data->tMes->AsString("TYPE"), treadmill ? "R" : "T");
+        EXPECT_EQ(F_Data->tMes->AsInteger("ID_PLA"), 1482);
+        ASSERT_NO_FATAL_FAILURE(Analyse(measured.back().first, measured.back().second));
+        // The simulated plate shows one foot landing over and over: a run without a left and a
+        // right step, which the running views say.
+        if (treadmill) TakeNotice(QStringLiteral("Il faut au moins un passage Pied gauche / Pied droit"));
+    }
 
     // Quit and start again in the same folder: everything is still there.
     const auto before = StoredMeasurements();
