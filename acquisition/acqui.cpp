@@ -101,8 +101,8 @@ private:
 
 // ---- Pure pieces ----
 
-std::optional<int> TreadmillSpeed(float curSpeed, double coefA, double coefB, float* kmh) {
-    const float speed = float(float(curSpeed / 10.0f) * coefA + coefB);
+std::optional<int> TreadmillSpeed(float curSpeed, int periodMs, double coefA, double coefB, float* kmh) {
+    const float speed = float(PavoSpeedKmh(curSpeed, periodMs, coefA, coefB));
     if (kmh) *kmh = speed;
     if (!(speed > 0 && speed < 25)) return std::nullopt;
     return int(vantri::RoundHalfEven(double(speed) * 1000.0));
@@ -339,8 +339,11 @@ TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
             kind == TPromptKind::Question ? QMessageBox::Question : QMessageBox::Information, QString(), text,
             kind == TPromptKind::Question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        connect(box, &QMessageBox::finished, this,
-                [answer = std::move(answer)](int r) { answer(r == QMessageBox::Ok); });
+        // The answer may run a whole capture: it runs after the box's own signal has returned
+        // (the box deletes itself on closing), never inside it.
+        connect(box, &QMessageBox::finished, this, [this, answer = std::move(answer)](int r) {
+            AfterSignal(this, [answer, ok = r == QMessageBox::Ok] { answer(ok); });
+        });
         box->open();
     };
 
@@ -505,6 +508,11 @@ void TfmAcqui::ClearPicture() {
 }
 
 // ---- Messages ----
+
+void AfterSignal(QObject* context, std::function<void()> work) {
+    if (!context || !work) return;
+    QTimer::singleShot(0, context, std::move(work));
+}
 
 void TfmAcqui::Message(const QString& text, std::function<void()> then) {
     if (!Prompt) {
@@ -1008,17 +1016,27 @@ void TfmAcqui::DoDynamicMultiple() {
     QPointer<TfmAcqui> self(this);
     connect(w, &QDialog::finished, this, [self, w, run](int result) {
         if (!self) return;
+        // The chosen pair is taken from the window now; it is stored once the window's own
+        // signal has returned (the window deletes itself on closing).
+        std::shared_ptr<TSampleList> left, right;
+        QString note;
         if (result == QDialog::Accepted && self->run_ == run) {
-            TgAcquisition::InitFromType("D");
-            auto left = w->TakeCapture(1, w->iSelLeft);
-            auto right = w->TakeCapture(2, w->iSelRight);
-            if (left && right && gAcqDynamique) {
-                gAcqDynamique->SampleLeft = std::move(*left);
-                gAcqDynamique->SampleRight = std::move(*right);
-                self->SaveDynamic(false, false, w->Note());
-            }
+            if (auto l = w->TakeCapture(1, w->iSelLeft)) left = std::make_shared<TSampleList>(std::move(*l));
+            if (auto r = w->TakeCapture(2, w->iSelRight)) right = std::make_shared<TSampleList>(std::move(*r));
+            note = w->Note();
         }
-        if (self->measuring_) self->MajAcqui(false);
+        AfterSignal(self, [self, run, left, right, note] {
+            if (!self) return;
+            if (left && right && self->run_ == run) {
+                TgAcquisition::InitFromType("D");
+                if (gAcqDynamique) {
+                    gAcqDynamique->SampleLeft = std::move(*left);
+                    gAcqDynamique->SampleRight = std::move(*right);
+                    self->SaveDynamic(false, false, note);
+                }
+            }
+            if (self->measuring_) self->MajAcqui(false);
+        });
     });
     w->showMaximized();
     w->open();
@@ -1222,7 +1240,10 @@ void TfmAcqui::StartTrack() {
         }
         self->edVitesse->setText(text);
         self->vitTapis = *speed;
-        proceed();
+        // The capture runs once the box's own signal has returned (it deletes itself).
+        AfterSignal(self, [self, run, proceed] {
+            if (self && self->run_ == run) proceed();
+        });
     });
     box->open();
 }
@@ -1402,6 +1423,19 @@ void TfmAcqui::StartSpeedReadout() {
     tmTapis->start(300);
 }
 
+TPavoSpeed* TfmAcqui::ReadingSensor() {
+    TPavoSpeed* sensor = Hooks.SpeedSensor ? Hooks.SpeedSensor() : nullptr;
+    if (!sensor || !sensor->initialized) {
+        if (!(Hooks.InitSpeedSensor && Hooks.InitSpeedSensor())) return nullptr;
+        sensor = Hooks.SpeedSensor ? Hooks.SpeedSensor() : nullptr;
+        if (!sensor || !sensor->initialized) return nullptr;
+    }
+    // A sensor opened after the capture asked for the speed (or closed and opened again)
+    // counts only once its continuous reading is started: start it here, as the capture does.
+    if (!sensor->mesure_en_continu && sensor->startAcqui(udInterval->value()) < 0) return nullptr;
+    return sensor;
+}
+
 void TfmAcqui::StopSpeedReadout() {
     if (!tmTapis->isActive()) return;
     tmTapis->stop();
@@ -1410,20 +1444,14 @@ void TfmAcqui::StopSpeedReadout() {
 }
 
 void TfmAcqui::tmTapisTimer() {
-    TPavoSpeed* sensor = Hooks.SpeedSensor ? Hooks.SpeedSensor() : nullptr;
-    if (!sensor || !sensor->initialized) {
-        if (!(Hooks.InitSpeedSensor && Hooks.InitSpeedSensor())) {
-            tmTapis->stop();
-            return;
-        }
-        sensor = Hooks.SpeedSensor ? Hooks.SpeedSensor() : nullptr;
-        if (!sensor) {
-            tmTapis->stop();
-            return;
-        }
+    TPavoSpeed* sensor = ReadingSensor();
+    if (!sensor) {
+        tmTapis->stop();
+        return;
     }
     float kmh = 0;
-    const auto v = TreadmillSpeed(sensor->curSpeed, Hooks.PavoCoefA ? Hooks.PavoCoefA() : 1.0,
+    const int period = sensor->periodMs > 0 ? sensor->periodMs : udInterval->value();
+    const auto v = TreadmillSpeed(sensor->curSpeed, period, Hooks.PavoCoefA ? Hooks.PavoCoefA() : 1.0,
                                   Hooks.PavoCoefB ? Hooks.PavoCoefB() : 0.0, &kmh);
     if (v) {
         vitTapis = *v;

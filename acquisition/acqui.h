@@ -115,6 +115,11 @@ struct TAcquiHooks {
 // Kinds of question of the Prompt hook: a message with Ok, or a question with Ok / Cancel.
 enum class TPromptKind { Message, Question };
 
+// Runs `work` once the signal being delivered has returned, while `context` lives (nothing
+// when it is gone). What a box's answer starts (a capture, a save) runs this way, never inside
+// the signal of a box that deletes itself on closing.
+void AfterSignal(QObject* context, std::function<void()> work);
+
 class TfmAcqui : public QWidget {
     Q_OBJECT
 public:
@@ -246,6 +251,9 @@ private:
     void Ask(const QString& text, std::function<void(bool)> answer);
     void Chain(int tag);
     void StartSpeedReadout();
+    // The speed sensor, opened and counting (its continuous reading started); nullptr when
+    // it cannot be opened.
+    TPavoSpeed* ReadingSensor();
     void StopSpeedReadout();
     bool PlateReady() const;
     int PlateMajor() const;
@@ -270,9 +278,10 @@ private:
 
 extern TfmAcqui* fmAcqui;
 
-// Treadmill speed of a sensor count: (count / 10) x A + B km/h; accepted readings lie
+// Treadmill speed of a count reported every periodMs ms (PavoSpeedKmh); accepted readings lie
 // strictly between 0 and 25 km/h and give the belt speed in m/h (rounded half to even).
-std::optional<int> TreadmillSpeed(float curSpeed, double coefA, double coefB, float* kmh = nullptr);
+std::optional<int> TreadmillSpeed(float curSpeed, int periodMs, double coefA, double coefB,
+                                  float* kmh = nullptr);
 // A typed belt speed in km/h ("8,5" or "8.5") in m/h; nullopt for text that is not a speed
 // strictly between 0 and 25 km/h.
 std::optional<int> TypedSpeed(const QString& text);

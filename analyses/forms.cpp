@@ -228,7 +228,20 @@ void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host) {
 
 void RegisterAnalysesForms() {
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
-    RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
+    RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) {
+        new TF_Iso(&main);
+        // The host's Isopression mode shows it; every other mode hides it.
+        if (fmAnalyse)
+            fmAnalyse->ShowIsoLevels = [](bool show) {
+                if (!F_Iso) return;
+                if (show) {
+                    F_Iso->show();
+                    F_Iso->raise();
+                } else if (F_Iso->isVisible()) {
+                    F_Iso->hide();
+                }
+            };
+    });
     // The iso levels redraw the active screen; the window opens under the host's load button.
     TF_Iso::Redraw = [] {
         if (fmAnalyse) fmAnalyse->Draw();
@@ -247,8 +260,9 @@ void RegisterAnalysesForms() {
         if (!fmAnalyse) return;
         // The run's two-zone symmetry setting, as the main settings file held it at start-up
         // (a change in the options takes effect at the next start).
-        const bool symmetry = TIniFile(ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName))
-                                  .ReadBool(QStringLiteral("Options"), QStringLiteral("IdxSym"), false);
+        const bool symmetry =
+            TIniFile(ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName))
+                .ReadBool(QStringLiteral("Options"), QStringLiteral("IdxSym"), false);
         OptionsHooks.TwoZoneSymmetry = [symmetry] { return symmetry; };
         TfmAnaZone* zone = DockZonePage(*fmAnalyse);
         WireZoneExports(*zone, [](TWorksheet& ws) {

@@ -765,10 +765,12 @@ void WireMultiTrack(TfmAcqui& page) {
             zoom.ShowModal(std::uint8_t(tfTwice), std::uint8_t(k + 1), taMarvex);
         };
         w->KXdocPath = KXdocPath;
-        QObject::connect(w, &QDialog::finished, page, [w, finished](int result) {
-            std::unique_ptr<TSampleList> pass;
-            if (result == QDialog::Accepted) pass = w->TakePass(w->idAcqMultiPas);
-            finished(std::move(pass), w->Note());
+        QObject::connect(w, &QDialog::finished, page, [w, page, finished](int result) {
+            // The pass is taken from the window now and stored once the window's own signal
+            // has returned (the window deletes itself on closing).
+            auto pass = std::make_shared<std::unique_ptr<TSampleList>>();
+            if (result == QDialog::Accepted) *pass = w->TakePass(w->idAcqMultiPas);
+            AfterSignal(page, [pass, finished, note = w->Note()] { finished(std::move(*pass), note); });
         });
         w->showMaximized();
         w->open();

@@ -56,11 +56,14 @@ void ConnectBrowserToAnalysis(TfmAnalyse& host) {
     host.ShowBrowser = [] {
         if (fmLoad) fmLoad->exec();
     };
-    // Simple mode: the examination's first measurement of the kind ("S", "D", "P").
+    // Simple mode: the examination's first measurement of the kind ("S", "P", and for
+    // "Dynamique" "T" on a walkway plate, else "D").
     host.SimpleModeLoad = [](int tag) {
         if (!fmLoad || !F_Data || !F_Data->tMes->Active()) return;
+        const bool walkway = fmAnalyse && fmAnalyse->PlateMajor && fmAnalyse->PlateMajor() == 14;
         const QString letter = tag == 0   ? QStringLiteral("S")
                                : tag == 2 ? QStringLiteral("P")
+                               : walkway  ? QStringLiteral("T")
                                           : QStringLiteral("D");
         if (F_Data->tMes->Locate(QStringLiteral("TYPE"), letter)) fmLoad->ChangeMesure(true);
     };
@@ -167,6 +170,8 @@ void RegisterAnalysisForms() {
         host->AddScreen(new TfmAnaDyn(*host, host->Screens));
         ConnectBrowserToAnalysis(*host);
         WireShell(*host);
+        // The configured plate's major type code (the walkway loads its "T" measurements).
+        host->PlateMajor = [] { return ActivePlate ? ActivePlate->typePFMajor : -1; };
     });
     RegisterFormCreation(6, QStringLiteral("fmToolMesure"), [](TfmVantriMain& main) {
         Tracked(new TfmToolMesure(F_Data, fmAnalyse, &main), fmToolMesure);

@@ -1,21 +1,28 @@
 #include "compare/forms.h"
 
 #include "analyses/speed.h"
+#include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
+#include "app/options/options.h"
 #include "app/records/loadmesure.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
-#include "app/options/options.h"
 #include "app/shell/mainwindow.h"
+#include "compare/analateral.h"
 #include "compare/comparepage.h"
 #include "compare/compchild.h"
 #include "compare/composerpage.h"
 
+#include <QDate>
+#include <QEvent>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTime>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 void ConnectBrowserToCompare(TfmCompare& page, TfmLoad& load) {
     load.Hooks.CreateChild = [](bool newSet, int nbImages, int poids) {
@@ -42,7 +49,86 @@ void ConnectBrowserToCompare(TfmCompare& page, TfmLoad& load) {
 }
 
 namespace {
+constexpr int kMedLatPage = 4;
 
+// Tells `changed` when the watched widget is shown (true) or hidden (false), also when an
+// ancestor shows or hides it. Owned by the widget.
+class TVisibilityWatcher : public QObject {
+public:
+    TVisibilityWatcher(QWidget* watched, std::function<void(bool shown)> changed)
+        : QObject(watched), changed_(std::move(changed)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) changed_(true);
+        if (event->type() == QEvent::Hide) changed_(false);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(bool)> changed_;
+};
+
+// The title of the open measurement's slot: patient, date and time of the measurement.
+QString OpenMeasurementTitle() {
+    if (!F_Data) return {};
+    QStringList parts;
+    if (F_Data->tPat->RecNo() >= 0)
+        parts << (F_Data->tPat->AsString(QStringLiteral("NOM")) + QLatin1Char(' ') +
+                  F_Data->tPat->AsString(QStringLiteral("PRENOM")))
+                     .trimmed();
+    if (F_Data->tExa->RecNo() >= 0)
+        parts << F_Data->tExa->FieldByName(QStringLiteral("DATE_EXA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (F_Data->tMes->RecNo() >= 0)
+        parts << F_Data->tMes->FieldByName(QStringLiteral("HEURE")).toTime().toString(QStringLiteral("HH:mm"));
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" - "));
+}
+} // namespace
+
+void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen) {
+    auto* layout = new QVBoxLayout(host.TS_MedLat);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&screen);
+    host.pcAnalyse->setTabEnabled(kMedLatPage, true);
+    QPointer<TfmAnalyse> h(&host);
+    QPointer<TfmAnaLateral> page(&screen);
+    // The open dynamic or walkway measurement in the first slot, when the page shows.
+    auto fill = [h, page] {
+        if (!h || !page || page->Slots[0].Used()) return;
+        TAcquisition* acq = h->CurAcq == taDynamic  ? static_cast<TAcquisition*>(gAcqDynamique)
+                            : h->CurAcq == taMarvex ? static_cast<TAcquisition*>(gAcqTrack)
+                                                    : nullptr;
+        if (!acq) return;
+        TPhaseTimes left{}, right{};
+        if (h->CurAcq == taDynamic && fmAnaDyn) {
+            left = fmAnaDyn->View.tabTime_G;
+            right = fmAnaDyn->View.tabTime_D;
+        }
+        page->InitMedLat(1, acq, OpenMeasurementTitle(), h->Poids(), left, right);
+    };
+    // The slot refers to the run's current measurement, which a load or a capture replaces:
+    // it is filled while the page shows and emptied as soon as it is hidden.
+    new TVisibilityWatcher(host.TS_MedLat, [page, fill](bool shown) {
+        if (shown)
+            fill();
+        else if (page)
+            page->ClearSlots();
+    });
+    // A load while the page shows: emptied first, then filled with the new measurement.
+    if (fmLoad) {
+        auto previous = fmLoad->Hooks.InitNavigation;
+        fmLoad->Hooks.InitNavigation = [previous, page, fill](TTypeAcq kind) {
+            if (page) page->ClearSlots();
+            if (previous) previous(kind);
+            if (page && page->isVisible()) fill();
+        };
+    }
+}
+
+namespace {
 // The composer page (page 5 of the main window), created by the main window's first show.
 void CreateReportComposer(TfmVantriMain& main) {
     if (!F_Data || fmRapport) return;
@@ -110,6 +196,11 @@ void RegisterCompareForms() {
             }
             if (previous) previous(p);
         };
+    });
+    // The analysis window's medio-lateral page shows the open measurement.
+    RegisterFormCreation(7, QStringLiteral("fmAnaLateral"), [](TfmVantriMain&) {
+        if (!fmAnalyse) return;
+        DockMedLat(*fmAnalyse, *new TfmAnaLateral(fmAnalyse->TS_MedLat));
     });
     // The composer page and its printing are created by the main window's first show.
     ShellHooks.CreateReportComposer = &CreateReportComposer;

@@ -9,3 +9,9 @@ class TfmLoad;
 // The browser's comparison hooks (new child, refresh, hidden tabs) and the page's loader
 // button, on that page and browser.
 void ConnectBrowserToCompare(TfmCompare& page, TfmLoad& load);
+
+class TfmAnalyse;
+class TfmAnaLateral;
+// The analysis window's medio-lateral page: `screen` docked on it, showing the open dynamic
+// or walkway measurement whenever the page is shown; emptied at every load.
+void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen);

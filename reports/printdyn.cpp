@@ -414,11 +414,26 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
                         true, Qt::AlignCenter));
     }
     const double noteTop = dy + ds + 16;
-    p2.Add(TextItem("ppSynthTitreNoteTP", {0, noteTop, w, 22}, tr("Synthèse des résultats"), 12, true));
-    TReportItem memoTP =
-        MemoItem("ppSynthMemoTP", {0, noteTop + 26, w, p2.height - noteTop - 30}, QString(), 10);
-    memoTP.align = Qt::AlignJustify | Qt::AlignTop;
-    p2.Add(memoTP);
+    if (view.medLat) {
+        // The medio-lateral block: per foot the step's picture, its chart and its index.
+        p2.Add(TextItem("ppSynthTitreML", {0, noteTop, w, 22}, tr("Médio-latéral"), 12, true));
+        for (int foot = 0; foot < 2; ++foot) {
+            const double x = foot * w / 2, half = w / 2 - 6, top = noteTop + 26;
+            const QString side = foot == 0 ? QStringLiteral("L") : QStringLiteral("R");
+            p2.Add(PictureItem("ppSynthMLim" + side, {x, top, 90, 180}));
+            p2.Add(Stretched("ppSynthMLgr" + side, {x + 96, top, half - 96, 180}));
+            p2.Add(TextItem("ppSynthMLLat" + side, {x + 96, top + 182, 80, 14}, tr("Latéral"), 8));
+            p2.Add(TextItem("ppSynthMLMed" + side, {x + 180, top + 182, 80, 14}, tr("Médial"), 8));
+            p2.Add(TextItem("ppSynthLabMedial" + side, {x, top + 200, 80, 16}, tr("Indice L/M"), 9, true));
+            p2.Add(TextItem("ppSynthMedial" + side, {x + 84, top + 200, 80, 16}, QString(), 9));
+        }
+    } else {
+        p2.Add(TextItem("ppSynthTitreNoteTP", {0, noteTop, w, 22}, tr("Synthèse des résultats"), 12, true));
+        TReportItem memoTP =
+            MemoItem("ppSynthMemoTP", {0, noteTop + 26, w, p2.height - noteTop - 30}, QString(), 10);
+        memoTP.align = Qt::AlignJustify | Qt::AlignTop;
+        p2.Add(memoTP);
+    }
 
     // Page 3: the four curve types, left and right foot.
     TReportBand& p3 = r.Detail(2);
@@ -475,7 +490,19 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
     }
     CopyChart(print, r.Item("ppSynthPhase1"), Donut(view.phasesLeft));
     CopyChart(print, r.Item("ppSynthPhase2"), Donut(view.phasesRight));
-    r.Item("ppSynthMemoTP").text = text;
+    if (view.medLat) {
+        for (int foot = 0; foot < 2; ++foot) {
+            const std::size_t f = std::size_t(foot);
+            const QString side = foot == 0 ? QStringLiteral("L") : QStringLiteral("R");
+            r.Item("ppSynthMLim" + side).picture = view.medLat->pictures[f];
+            const TCurveData& chart = view.medLat->charts[f];
+            r.Item("ppSynthMLgr" + side).picture =
+                chart.series.empty() ? QImage() : CurvePicture(chart, kCurve, chart.series.front().color);
+            r.Item("ppSynthMedial" + side).text = view.medLat->indices[f];
+        }
+    } else {
+        r.Item("ppSynthMemoTP").text = text;
+    }
     for (int n = 0; n < 4; ++n) {
         CopyChart(print, r.Item("ppSynthGraphX" + QString::number(n)),
                   Curve(view.typeLeft[std::size_t(n)], kCurve));
@@ -484,4 +511,25 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
     }
     if (view.zones) FillZonePages(r, print, view, text);
     return r;
+}
+
+TDynamicReportView RefertoDynView(const TDynReportView& view) {
+    TDynamicReportView v;
+    v.leftFootprint = FootSave(view.render, tfLeft, view.posLeft, view.drawMode, view.phases);
+    v.rightFootprint = FootSave(view.render, tfRight, view.posRight, view.drawMode, view.phases);
+    v.phasesVisible = view.phases;
+    v.phaseLeft = Donut(view.phasesLeft);
+    v.phaseRight = Donut(view.phasesRight);
+    v.surfaceText = view.captions[0];
+    v.pmaxText = view.captions[1];
+    v.pmoyText = view.captions[2];
+    v.durationText = view.captions[3];
+    v.results = Bars(view.bars);
+    v.isoMode = view.isoMode;
+    v.riskMode = view.drawMode == DrawModeRisk;
+    v.isoColours = view.isoColours;
+    v.scaleVisible = view.scaleVisible;
+    v.scale = view.scale;
+    v.figures = view.figures;
+    return v;
 }

@@ -9,6 +9,7 @@
 // compute nothing of the measurement and are tested without windows. The screen's side is in
 // printdynscreen.h.
 #include "analysis/dynview.h"
+#include "reports/medlatblock.h"
 #include "reports/printreferto.h"
 
 #include <array>
@@ -65,6 +66,9 @@ struct TDynReportView {
     // The zone analyses when the zone page is available: the synthesis then has five pages
     // (page 4 the zones, page 5 the text), else three.
     std::optional<TSynthZones> zones;
+    // The medio-lateral block of page 2 when the medio-lateral analysis is there; without it
+    // page 2 ends with the text.
+    std::optional<TMedLatBlock> medLat;
 };
 
 // The one-page report filled but not printed (PrintDyn2): mode 0 with the curves, 1 without.
@@ -76,3 +80,8 @@ TReport BuildDyn2(const TDynReportView& view, const TReportData& data, const TRe
 // legend.
 TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const TReportOptions& options,
                       int piedDiab, const QString& text);
+
+// What the automatic text report of the dynamic screen (PrintRefertoDyn) shows of it: the feet
+// at the track bars' images in the screen's drawing mode and phases, the phase donuts when the
+// screen shows them, the calculation texts and chart, the legends and the text's figures.
+TDynamicReportView RefertoDynView(const TDynReportView& view);

@@ -6,6 +6,8 @@
 #include "app/db/database.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
+#include "model/color.h"
+#include "model/palette.h"
 #include "model/settings.h"
 #include "reports/printmono.h"
 #include "reports/reportrender.h"
@@ -97,6 +99,12 @@ std::optional<TSynthZones> SynthZonesOf(TfmAnalyse& host) {
     return z;
 }
 
+// The palette's left-foot and right-foot colours.
+std::array<QColor, 2> FootColours() {
+    if (!curPalette) return {QColor(Qt::red), QColor(Qt::blue)};
+    return {ColorToQColor(curPalette->ColorFoot[0]), ColorToQColor(curPalette->ColorFoot[1])};
+}
+
 } // namespace
 
 TDynReportView DynReportViewOf(TfmAnaDyn& screen, TfmAnalyse& host) {
@@ -163,6 +171,9 @@ TReport PrintSynthDyn(int piedDiab) {
     const TReportOptions options = CurrentReportOptions();
     TDynReportView view = DynReportViewOf(screen, host);
     view.zones = SynthZonesOf(host);
+    constexpr int kMedLatPage = 4;
+    if (gAcqDynamique && host.pcAnalyse->isTabEnabled(kMedLatPage))
+        view.medLat = MedLatBlock(*gAcqDynamique, host.Poids(), FootColours());
     const QString text = EditRefertoText(QStringLiteral("Synthèse des résultats"),
                                          FormatRefertoDyn(view.figures, piedDiab == 1, options.lang));
     TReport r;
@@ -176,4 +187,10 @@ TReport PrintSynthDyn(int piedDiab) {
     }
     DoPrint(r);
     return r;
+}
+
+TReport PrintRefertoDynScreen() {
+    TfmAnaDyn& screen = DynamicScreen();
+    return PrintRefertoDyn(RefertoDynView(DynReportViewOf(screen, *fmAnalyse)), CurrentRows(),
+                           CurrentReportOptions());
 }

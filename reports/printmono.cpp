@@ -291,5 +291,6 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
         if (kind == taStatic && fmAnalyse)
             PrintRefertoSta(StaticReportViewOf(StaticScreen(), *fmAnalyse), CurrentData(),
                             CurrentReportOptions());
+        if (kind == taDynamic && fmAnalyse) PrintRefertoDynScreen();
     };
 }

@@ -21,6 +21,7 @@
 #include "model/sampledraw.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
+#include "reports/medlatblock.h"
 #include "reports/reportrender.h"
 
 #include <QApplication>
@@ -246,56 +247,6 @@ TReport BuildSynthMrvx(const TWalkSynthesisView& view, const TReportData& data,
     return r;
 }
 
-TWalkMedLatBlock WalkMedLatBlock(TAcqTrack& acq, int poids, const std::array<QColor, 2>& footColours) {
-    TWalkMedLatBlock b;
-    const int full = MedLatFullFeet(acq);
-    if (full < 1) return b;
-    const TResDyn* first = MedLatStep(acq, 1, 0);
-    if (first && first->ResMedLat[cLateral].empty()) ComputeMedLat(acq, poids);
-    const QColor back = curPalette ? ColorToQColor(curPalette->Colors[clColorBack]) : QColor(Qt::black);
-    const int q = 0; // forces
-    for (int idFoot = 0; idFoot < std::min(full, 2); ++idFoot) {
-        const TResDyn* step = MedLatStep(acq, 1, idFoot);
-        if (!step) continue;
-        const int side = acq.Res->GetFootSide(idFoot) == tfRight ? 1 : 0;
-        if (!b.indices[std::size_t(side)].isEmpty()) continue; // the first footprint of a side
-        const int n = step->RefSample ? step->RefSample->Count() : 0;
-        b.indices[std::size_t(side)] = QString::asprintf("%.03f", MedLatIndex(step, q, n + 1));
-        TCurveData& d = b.charts[std::size_t(side)];
-        d.title = (side == 1 ? QStringLiteral("Pied droit") : QStringLiteral("Pied gauche")) +
-                  QStringLiteral(" - Index Forces");
-        d.leftTitle = MedLatUnit(q);
-        d.bottomTitle = QStringLiteral("Images");
-        d.bottomWhole = true;
-        TCurveSeries series;
-        series.name = QStringLiteral("1 Forces");
-        series.color = footColours[std::size_t(side)];
-        series.points = MedLatPoints(*step, q, true, acq.Freq);
-        d.series.push_back(std::move(series));
-        if (step->RefSampleMax) {
-            // The footprint's maximum image split into its lateral and medial parts.
-            // As high as the report's box, as wide as the footprint's proportions give.
-            const TSample& m = *step->RefSampleMax;
-            const int h = 360, w = m.NbrCptY > 0 ? std::clamp(h * m.NbrCptX / m.NbrCptY, 40, 2 * h) : h;
-            QImage img(w, h, QImage::Format_RGB32);
-            img.fill(back);
-            {
-                QPainter p(&img);
-                Canvas C(p);
-                const SampleDrawContext sdc = SampleDrawContext::Create(&C, img.size(), step->RefSampleMax);
-                try {
-                    step->DrawMedial(sdc, *step->RefSampleMax, false);
-                } catch (const DrawError&) {
-                }
-                step->RefSampleMax->DrawTiming(sdc, QStringLiteral("G/%1").arg(n), QString());
-            }
-            ReplaceColor(img, Qt::black, Qt::white);
-            b.pictures[std::size_t(side)] = img;
-        }
-    }
-    return b;
-}
-
 TWalkReportView WalkReportViewOf(TfmAnaMrvx& screen, TfmAnalyse& host) {
     TWalkReportView v;
     const int image = host.CurImage;
@@ -345,7 +296,7 @@ void PrintSynthMrvx() {
     v.firstFoot = gAcqTrack && gAcqTrack->Res ? gAcqTrack->Res->firstFoot : tfLeft;
     v.pepitesFolder = ExePath + QStringLiteral("pepites/");
     if (gAcqTrack && curPalette)
-        v.medLat = WalkMedLatBlock(
+        v.medLat = MedLatBlock(
             *gAcqTrack,
             F_Data && F_Data->tExa->RecNo() >= 0 ? F_Data->tExa->AsInteger(QStringLiteral("POIDS")) : 0,
             {ColorToQColor(curPalette->ColorFoot[0]), ColorToQColor(curPalette->ColorFoot[1])});

@@ -7,6 +7,7 @@
 // builder computes nothing and is tested without windows.
 #include "analyses/walkview.h"
 #include "reports/fillpage.h"
+#include "reports/medlatblock.h"
 #include "reports/printreferto.h"
 
 class TfmAnaMrvx;
@@ -24,21 +25,6 @@ struct TWalkReportView {
     std::array<QColor, 3> isoColours{QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
 };
 
-// The medio-lateral block of the synthesis's third page, per foot (0 left, 1 right): the
-// footprint's picture in the medio-lateral mode (black made white), its chart of lateral minus
-// medial forces, and its "Indice L/M" text ("%.03f"). A foot without full footprint stays
-// empty.
-struct TWalkMedLatBlock {
-    std::array<QImage, 2> pictures;
-    std::array<TCurveData, 2> charts;
-    std::array<QString, 2> indices;
-};
-// The block of a walkway as the medio-lateral screen shows one walkway: forces, its first two
-// full footprints (each on its own foot's side), at their maximum image, abscissa in images,
-// the curves in the palette's foot colours (`footColours`: left, right). The medio-lateral split
-// is computed for the weight `poids` when it is not there yet.
-TWalkMedLatBlock WalkMedLatBlock(TAcqTrack& acq, int poids, const std::array<QColor, 2>& footColours);
-
 // The walkway synthesis "ppSynthMrvx" (three pages): the walkway page with the gait cycle of
 // the pass's first foot, the four curves (forces, surfaces, mean and maximum pressures), and
 // the medio-lateral block of the walkway with the personal notes typed at print time.
@@ -48,7 +34,7 @@ struct TWalkSynthesisView {
     TFoot firstFoot = tfLeft;
     QString pepitesFolder; // where "MarchePG.png" and "MarchePD.png" are read, with its separator
     QString notes;
-    TWalkMedLatBlock medLat;
+    TMedLatBlock medLat;
 };
 // A missing gait-cycle picture raises TReportError.
 TReport BuildSynthMrvx(const TWalkSynthesisView& view, const TReportData& data,

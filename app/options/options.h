@@ -129,11 +129,13 @@ public:
     // Files of the store.
     static QString OptionsFileName(); // ExePath + "options.ini"
     static QString MainIniFileName(); // ExePath + IniFileName
-    // Where the Wi-Fi configuration tool is; empty: "qzwificfg" in the program folder.
+    // Where the Wi-Fi configuration tool is; empty: "qzwificfg" beside the program's executable.
     static QString WifiToolPath;
     // Today's date for the treadmill reminder; empty: the system date.
     static std::function<QDate()> CurrentDate;
     static QString DefaultWifiToolPath();
+    // The message of a Wi-Fi tool that could not be started.
+    static QString WifiToolFailedText(const QString& tool);
     // The tool's arguments for a server name and the program folder.
     static QStringList WifiToolArguments(const QString& serverName, const QString& programFolder);
     // Splits an access point name into its root and number ("plate_svr_12": "plate_svr_"

@@ -27,7 +27,9 @@ struct TShellHooks {
     std::function<void()> NewPatient;
     // Video-synchronised recording in progress (the acquisition page's EnrVideoSynch): the
     // private message of practice software is then not handled, and the plate's start, stop
-    // and first-impact broadcasts go to the video recording's handlers below.
+    // and first-impact broadcasts go to the video recording's handlers below. Those three are
+    // optional: the video recording receives the broadcasts from the message bus itself, and
+    // forwarding them here as well would count each first impact twice.
     std::function<bool()> VideoSyncRecording;
     std::function<void(qint64)> RecSynchro;
     std::function<void()> StartTWCapture;

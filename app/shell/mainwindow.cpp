@@ -50,9 +50,9 @@ TfmVantriMain* fmVantriMain = nullptr;
 TShellHooks ShellHooks;
 
 THookStates TShellHooks::States() const {
-    const QString why = QStringLiteral(
-        "the video recording receives the plate's broadcasts from the message bus itself; the "
-        "main window forwarding them too would count each first impact twice");
+    const QString why =
+        QStringLiteral("the video recording receives the plate's broadcasts from the message bus itself; the "
+                       "main window forwarding them too would count each first impact twice");
     return {HookState("ShellHooks.EditInProgress", EditInProgress),
             HookState("ShellHooks.BackupFolder", BackupFolder),
             HookState("ShellHooks.CouplingEnabled", CouplingEnabled),

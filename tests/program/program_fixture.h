@@ -129,4 +129,3 @@ private:
     double savedScale_ = 1;
     bool savedExpert_ = false;
 };
-

@@ -4,9 +4,24 @@
 #include "program_fixture.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTableView>
+#include <QTest>
 
 namespace {
+
+// The open message box of the program saying `text`, if any.
+QMessageBox* OpenBox(const QString& text) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)
+            return box;
+    return nullptr;
+}
 
 TEST_F(Program, StaticMeasurementOfTheSimulatedBoardReachesTheBrowser) {
     ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
@@ -54,6 +69,109 @@ TEST_F(Program, StaticMeasurementOfTheSimulatedBoardReachesTheBrowser) {
     // The browser's measurement grid lists it.
     ASSERT_TRUE(fmLoad->dbgMesure->model());
     EXPECT_EQ(fmLoad->dbgMesure->model()->rowCount(), 1);
+}
+
+// A dynamic capture as a user makes it: every question of the page is the program's own box,
+// answered by a click on its Ok button. What an answer starts (the capture of a foot, the
+// next question, the save) runs after the box's click has returned, once the box is gone.
+TEST_F(Program, DynamicCaptureAnsweredThroughThePromptsButtons) {
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
+    st->CreateLoginWindows();
+    ShowLogin = false;
+    ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+    ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
+    st->CreateForms();
+    TfmVantriMain* main = fmVantriMain;
+    main->ShowMessage = [](const QString&) {};
+    st->ShowMain();
+    ASSERT_TRUE(fmAcqui && fmParamAcq && fmType);
+
+    TDataTable& pat = *F_Data->tPat;
+    pat.Append();
+    pat.SetField("NOM", "DUPRÉ");
+    pat.SetField("PRENOM", "Léa");
+    pat.Post();
+    modeExpert = true;
+    main->ChargePageControl(kPageAcquisition);
+    ASSERT_TRUE(fmAcqui->B_New->isEnabled());
+    fmAcqui->B_New->click();
+    ASSERT_TRUE(fmType->isVisible());
+    // The acquisition parameters are accepted as they are once the dialog shows.
+    QTimer params;
+    params.setInterval(10);
+    QObject::connect(&params, &QTimer::timeout, [&params] {
+        if (fmParamAcq->isVisible()) {
+            params.stop();
+            fmParamAcq->btnOK->click();
+        }
+    });
+    params.start();
+    fmType->B_Dyn->click();
+    ASSERT_TRUE(fmAcqui->Measuring());
+
+    const QString correct = QStringLiteral("L'acquisition est-elle correcte ?");
+    const QStringList questions = {QStringLiteral("Attente pied gauche"), correct,
+                                   QStringLiteral("Attente pied droit"), correct};
+    for (const QString& question : questions) {
+        QMessageBox* found = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (found = OpenBox(question)) != nullptr; }, 60000))
+            << question.toStdString();
+        QPointer<QMessageBox> box(found);
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_TRUE(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        // The click returned before anything the answer starts: no capture ran inside it,
+        // so no later question is open yet.
+        if (question.startsWith(QStringLiteral("Attente"))) {
+            EXPECT_EQ(OpenBox(correct), nullptr) << "the capture ran inside the click on " << question.toStdString();
+        } else {
+            EXPECT_EQ(OpenBox(QStringLiteral("Attente pied droit")), nullptr);
+        }
+        ASSERT_TRUE(WaitFor([&] { return box.isNull(); })) << "the box is deleted once closed";
+    }
+    ASSERT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
+    ASSERT_TRUE(fmAcqui->LastStored.isValid());
+    EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "D");
+    ASSERT_TRUE(gAcqDynamique);
+    EXPECT_GT(gAcqDynamique->SampleLeft.Count(), 0);
+    EXPECT_GT(gAcqDynamique->SampleRight.Count(), 0);
+}
+
+// The Wi-Fi tool is looked for beside the program, not in the program folder (the user's data
+// folder by default); when it cannot be started the user is told so, never that all went well.
+TEST_F(Program, AWifiToolThatCannotStartIsReportedAsAFailure) {
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
+    st->CreateLoginWindows();
+    ShowLogin = false;
+    ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+    ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
+    st->CreateForms();
+    ASSERT_NE(fmOptions, nullptr);
+    ASSERT_NE(fmLogin, nullptr);
+    const QString tool = TfmOptions::DefaultWifiToolPath();
+    EXPECT_EQ(QFileInfo(tool).absolutePath(), QDir(QCoreApplication::applicationDirPath()).absolutePath());
+    EXPECT_NE(QFileInfo(tool).absolutePath(), QDir(ExePath).absolutePath());
+    ASSERT_FALSE(QFileInfo::exists(tool)) << "nothing installs the tool beside the test program";
+
+    // The administrator's login of a new database (empty password), then the messages.
+    QStringList messages;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&messages] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w == fmLogin) {
+            fmLogin->B_OK->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            messages << box->text();
+            box->accept();
+        }
+    });
+    answer.start();
+    fmOptions->eSVR_NUM->setText("4");
+    fmOptions->B_ValidParamWifi->click();
+    answer.stop();
+    EXPECT_EQ(messages, QStringList{TfmOptions::WifiToolFailedText(tool)});
+    EXPECT_TRUE(messages.value(0).startsWith("Echec... "));
 }
 
 } // namespace

@@ -4,16 +4,17 @@
 
 #include "acquisition/paramacq.h"
 #include "analyses/isolevels.h"
-#include "model/sampledraw.h"
-#include "analysis/anapost.h"
+#include "analysis/anadyn.h"
 #include "analysis/analyse.h"
+#include "analysis/anapost.h"
 #include "app/options/options.h"
 #include "app/shell/login.h"
-#include "analysis/anadyn.h"
 #include "compare/comparepage.h"
 #include "compare/composerpage.h"
+#include "model/sampledraw.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -101,6 +102,32 @@ TEST_F(Program, ThePenWidthOfTheOptionsRedrawsTheDynamicCurves) {
     EXPECT_EQ(fmAnaDyn->View.Curves.grX.series[0].penWidth, before + 1);
 }
 
+TEST_F(Program, TheUserFilterReloadsTheMeasurementOfTheNewExamination) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmOptions && fmLoad && fmAnalyse);
+    // A patient of no user with a static measurement, then one of user 1 with a dynamic one.
+    ASSERT_TRUE(CaptureStatic().isValid());
+    const QVariant first = F_Data->tPat->KeyValue();
+    TDataTable& pat = *F_Data->tPat;
+    pat.Append();
+    pat.SetField("NOM", "MARTIN");
+    pat.SetField("FK_USE", 1);
+    pat.Post();
+    ASSERT_TRUE(CaptureDynamic().isValid());
+    // The first patient's static measurement is shown.
+    ASSERT_TRUE(pat.Locate("PK_PAT", first));
+    ASSERT_TRUE(fmLoad->ChangeMesure(true));
+    ASSERT_EQ(fmAnalyse->CurAcq, taStatic);
+    // Only user 1's patients: the examination changes and its measurement is loaded.
+    fmOptions->edUser->setText("1");
+    fmOptions->cbUserFilter->setChecked(true);
+    EXPECT_EQ(pat.AsString("NOM"), "MARTIN");
+    EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "D");
+    EXPECT_EQ(fmAnalyse->CurAcq, taDynamic);
+    fmOptions->cbUserFilter->setChecked(false);
+}
+
 TEST_F(Program, TheExpertSwitchReachesTheAcquisitionAndAnalysisPages) {
     StartProgram();
     if (HasFatalFailure()) return;
@@ -112,6 +139,27 @@ TEST_F(Program, TheExpertSwitchReachesTheAcquisitionAndAnalysisPages) {
         EXPECT_EQ(fmAnalyse->B_Stat->isVisibleTo(fmAnalyse), !expert);
         EXPECT_EQ(fmAnalyse->popPrintAttach->isVisible(), expert);
     }
+}
+
+TEST_F(Program, PractiseSoftwareIsNotFollowedWhileAVideoIsRecordedWithTheCapture) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmAcqui);
+    TDataTable& pat = *F_Data->tPat;
+    QVariantList keys;
+    for (const char* name : {"ALPHA", "BETA"}) {
+        pat.Append();
+        pat.SetField("NOM", name);
+        pat.Post();
+        keys << pat.KeyValue();
+    }
+    ASSERT_TRUE(pat.Locate("PK_PAT", keys[0]));
+    fmAcqui->EnrVideoSynch = true;
+    fmVantriMain->WndProc(TW_PATIENT, keys[1].toLongLong(), 0);
+    EXPECT_EQ(pat.KeyValue(), keys[0]) << "not handled during the synchronised recording";
+    fmAcqui->EnrVideoSynch = false;
+    fmVantriMain->WndProc(TW_PATIENT, keys[1].toLongLong(), 0);
+    EXPECT_EQ(pat.KeyValue(), keys[1]);
 }
 
 TEST_F(Program, TheComposerPageIsCreatedByTheFirstShow) {

@@ -175,7 +175,7 @@ TEST_F(WalkwayReport, MedioLateralBlockOfEachFootsFirstFullFootprint) {
     SaveWalk(g);
     ASSERT_GE(gAcqTrack->Res->nbFullFeet, 2);
     const std::array<QColor, 2> colours{QColor(200, 0, 0), QColor(0, 0, 200)};
-    const TWalkMedLatBlock b = WalkMedLatBlock(*gAcqTrack, 64, colours);
+    const TMedLatBlock b = MedLatBlock(*gAcqTrack, 64, colours);
     // Footprint 0 is the right foot (the pass starts on the right), footprint 1 the left one.
     const struct { int side, footprint; } rows[] = {{1, 0}, {0, 1}};
     for (const auto& row : rows) {
@@ -209,7 +209,7 @@ TEST_F(WalkwayReport, MedioLateralBlockOfEachFootsFirstFullFootprint) {
     }
     // A walkway without full footprint has an empty block.
     TAcqTrack none;
-    const TWalkMedLatBlock empty = WalkMedLatBlock(none, 64, colours);
+    const TMedLatBlock empty = MedLatBlock(none, 64, colours);
     EXPECT_TRUE(empty.indices[0].isEmpty() && empty.pictures[1].isNull() && empty.charts[0].series.empty());
 }
 
@@ -253,7 +253,7 @@ TEST_F(WalkwayReport, SynthesisPrintsItsThreePagesInTheNormalDrawMode) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_LT(text.indexOf("pas droit"), text.indexOf("pas gauche"));
     // Page 3: the medio-lateral indices of the pass's feet, left then right.
-    const TWalkMedLatBlock medLat = WalkMedLatBlock(*gAcqTrack, 64, {Qt::red, Qt::blue});
+    const TMedLatBlock medLat = MedLatBlock(*gAcqTrack, 64, {Qt::red, Qt::blue});
     const QString page3 = pdftest::Run("pdftotext", {"-layout", "-f", "3", "-l", "3", pdf, "-"}).simplified();
     for (const QString& index : medLat.indices) {
         ASSERT_FALSE(index.isEmpty());
