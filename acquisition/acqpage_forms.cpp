@@ -98,6 +98,9 @@ void WirePlateConfig(TAcquiHooks& h) {
         auto previous = fmConfigPlate->PlateConfigured;
         fmConfigPlate->PlateConfigured = [previous] {
             if (previous) previous();
+            if (fmType)
+                fmType->SetPlate(ActivePlate ? ActivePlate->typePFMajor : -1,
+                                 ActivePlate ? ActivePlate->typePFMinor : -1);
             if (!fmAcqui) return;
             fmAcqui->CreateSamples();
             fmAcqui->UpdatePlateState();

@@ -76,9 +76,20 @@ TfmType::TfmType(int plateMajor, int plateMinor, QWidget* parent) : QDialog(pare
     }
     // Set after the initial state so that reading the file does not count as a click.
     connect(cbPos, &QCheckBox::clicked, this, [this] { cbPosClick(); });
-    if (plateMinor == 89) B_Posturo->setEnabled(false);
+    SetPlate(plateMajor, plateMinor);
+    atOpen_ = {intPos, cbPos->isChecked(), cbScan->isChecked()};
+}
+
+void TfmType::SetPlate(int plateMajor, int plateMinor) {
+    minor_ = plateMinor;
+    // The buttons as for any plate, then what this plate changes.
+    B_Dyn->setProperty("Tag", 1);
+    B_DynMulti->setProperty("Tag", 10);
+    B_Posturo->setText(QStringLiteral("Posturologique"));
+    B_Posturo->setProperty("Tag", 2);
+    B_Posturo->setEnabled(plateMinor != 89);
+    cbPos->setVisible(plateMajor != kWalkwayMajor);
     if (plateMajor == kWalkwayMajor) {
-        cbPos->hide();
         cbPos->setChecked(false);
         B_Dyn->setProperty("Tag", 5);
         B_DynMulti->setProperty("Tag", 20);
@@ -86,7 +97,6 @@ TfmType::TfmType(int plateMajor, int plateMinor, QWidget* parent) : QDialog(pare
         B_Posturo->setText(QStringLiteral("Couplage"));
         B_Posturo->setProperty("Tag", 4);
     }
-    atOpen_ = {intPos, cbPos->isChecked(), cbScan->isChecked()};
 }
 
 void TfmType::showEvent(QShowEvent* e) {

@@ -36,6 +36,10 @@ public:
 
     TTypeChoiceConfig Config;
 
+    // The buttons for another plate (major and minor type codes, -1 without one), as the
+    // platform configuration replaces the plate.
+    void SetPlate(int plateMajor, int plateMinor);
+
     std::int32_t intPos = 0;
     std::uint16_t TypeAcqui = 0;
     bool DoScan = false;

@@ -64,6 +64,36 @@ TEST_F(TypeChoice, ButtonsGiveTheirTypeByPlate) {
     }
 }
 
+TEST_F(TypeChoice, AnotherPlateConfiguredGivesItsOwnTypes) {
+    // One chooser, as the start-up made it, follows the plates the configuration puts in turn.
+    struct Case {
+        int major, minor;
+        int dyn, multi, posture;
+        bool posEnabled, posVisible;
+        const char* postureCaption;
+    };
+    const Case cases[] = {
+        {14, 82, 5, 20, 2, true, false, "Posturologique"}, {15, 15, 1, 10, 2, true, true, "Posturologique"},
+        {13, 67, 1, 10, 4, true, true, "Couplage"},        {16, 89, 1, 10, 2, false, true, "Posturologique"},
+        {14, 82, 5, 20, 2, true, false, "Posturologique"}, {13, 17, 1, 10, 4, true, true, "Couplage"},
+        {15, 19, 1, 10, 2, true, true, "Posturologique"},
+    };
+    TfmType t(15, 15);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.major * 100 + c.minor);
+        t.SetPlate(c.major, c.minor);
+        EXPECT_EQ(t.B_Dyn->property("Tag").toInt(), c.dyn);
+        EXPECT_EQ(t.B_DynMulti->property("Tag").toInt(), c.multi);
+        EXPECT_EQ(t.B_Posturo->property("Tag").toInt(), c.posture);
+        EXPECT_EQ(t.B_Posturo->text(), c.postureCaption);
+        EXPECT_EQ(t.B_Posturo->isEnabled(), c.posEnabled);
+        EXPECT_EQ(t.cbPos->isVisibleTo(&t), c.posVisible);
+        t.open();
+        t.B_Dyn->click();
+        EXPECT_EQ(t.TypeAcqui, c.dyn);
+    }
+}
+
 TEST_F(TypeChoice, CouplageForcesThePositionerAndTheFileKeepsTheChoice) {
     {
         TfmType t(13, 67);

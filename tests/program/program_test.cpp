@@ -1,6 +1,9 @@
 // The program as it starts: the simulated board chosen in the settings, the windows created
 // by the start-up, a patient, "Nouveau" and "Acquisition" on the acquisition page, and the
 // static measurement found in the measurement browser.
+#include "acquisition/paramacq.h"
+#include "app/options/options.h"
+#include "app/shell/login.h"
 #include "program_fixture.h"
 
 #include <QAbstractItemModel>

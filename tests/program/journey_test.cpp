@@ -1,0 +1,500 @@
+// A practitioner's day with the program as main builds it: a new program folder with its
+// embedded database, the simulated board, the login, a patient whose name has accents and an
+// apostrophe, every measurement kind recorded from the simulated platforms through the
+// acquisition page's own buttons and dialogs, each one opened in the analysis window with
+// every tab visited and every report printed (read back from PDF), then quit and start again
+// in the same folder with everything still there. Every message box the program shows on the
+// way is kept; a journey that shows an error fails with the list.
+#include "acquisition/acq_fixture.h"
+#include "acquisition/configplate.h"
+#include "acquisition/paramacq.h"
+#include "analyses/realsize.h"
+#include "analysis/analyse.h"
+#include "app/dialogs/confirm.h"
+#include "app/dialogs/shareddialogs.h"
+#include "app/records/examen.h"
+#include "app/records/patient.h"
+#include "app/shell/login.h"
+#include "program_fixture.h"
+#include "common/openpyxl_reader.h"
+#include "compare/comparepage.h"
+#include "compare/composerpage.h"
+#include "exchange/dataexp.h"
+#include "exchange/dataimp.h"
+#include "exchange/xlexp.h"
+#include "platform/spreadsheet.h"
+#include "reports/pdf_util.h"
+#include "reports/printcore.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <map>
+
+namespace {
+
+const QString kNom = QStringLiteral("D'Aubigné-Çéleste");
+const QString kPrenom = QStringLiteral("Hélène");
+
+// Every message box the program shows, answered as the practitioner would (OK, or Yes),
+// with its text; the questions of a capture are answered and kept apart.
+class Desk {
+public:
+    Desk() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+        timer_.start();
+    }
+    QStringList boxes;   // information, warnings and errors
+    QStringList prompts; // the capture's own prompts and questions
+
+private:
+    void Answer() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || answered_.contains(box)) continue;
+            answered_ << box;
+            const QString text = box->text();
+            if (kCapturePrompts.contains(text))
+                prompts << text;
+            else
+                boxes << text;
+            QAbstractButton* b = box->button(QMessageBox::Ok);
+            if (!b) b = box->button(QMessageBox::Yes);
+            if (!b) b = box->defaultButton();
+            QTimer::singleShot(0, box, [box, b] {
+                if (b)
+                    b->click();
+                else
+                    box->done(QMessageBox::Ok);
+            });
+        }
+        // The windows a report asks through: the text of a report is taken as proposed, the
+        // real-size picture printed.
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible() || qobject_cast<QMessageBox*>(modal)) {
+            waiting_ = nullptr;
+            return;
+        }
+        if (auto* phrase = qobject_cast<TfmInputPhrase*>(modal)) {
+            QTimer::singleShot(0, phrase, [phrase] { phrase->B_OK->click(); });
+            return;
+        }
+        if (auto* real = qobject_cast<TfmRealSize*>(modal)) {
+            QTimer::singleShot(0, real, [real] {
+                real->B_Print->click();
+                real->reject();
+            });
+            return;
+        }
+        // Any other window is the test's own to answer (WhenShown); one left waiting is
+        // noted and closed, so that the journey never hangs on it.
+        if (waiting_ != modal) {
+            waiting_ = modal;
+            since_.start();
+        } else if (since_.elapsed() > 3000) {
+            boxes << QStringLiteral("fenêtre restée ouverte : %1").arg(modal->metaObject()->className());
+            modal->reject();
+            waiting_ = nullptr;
+        }
+    }
+    const QStringList kCapturePrompts = {QStringLiteral("Attente pied gauche"), QStringLiteral("Attente pied droit"),
+                                         QStringLiteral("L'acquisition est-elle correcte ?")};
+    QList<QPointer<QMessageBox>> answered_;
+    QPointer<QDialog> waiting_;
+    QElapsedTimer since_;
+    QTimer timer_;
+};
+
+// The stored measurements: key, kind, frame count, rate and a digest of the payload.
+std::map<qlonglong, QString> StoredMeasurements() {
+    std::map<qlonglong, QString> rows;
+    QSqlQuery q = F_Data->Query();
+    EXPECT_TRUE(q.exec("SELECT PK_MES, TYPE, NBIMAGE, FREQUENCE, DATA FROM MESURE"));
+    while (q.next())
+        rows[q.value(0).toLongLong()] =
+            QStringLiteral("%1 %2 %3 %4")
+                .arg(q.value(1).toString())
+                .arg(q.value(2).toInt())
+                .arg(q.value(3).toInt())
+                .arg(QString::fromLatin1(
+                    QCryptographicHash::hash(q.value(4).toByteArray(), QCryptographicHash::Sha256).toHex()));
+    return rows;
+}
+
+// Runs `act` on the next modal dialog of type D once it shows, then closes it if `act` left it
+// open (as the practitioner closes a window when done); a dialog that never shows fails.
+template <class D> void WhenModal(std::function<void(D*)> act) {
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [act, weak = std::weak_ptr(attempt)](int left) {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (d && d->isVisible()) {
+            act(d);
+            if (d->isVisible()) d->reject();
+        } else if (left > 0) {
+            QTimer::singleShot(10, [self = weak.lock(), left] { (*self)(left - 1); });
+        } else {
+            ADD_FAILURE() << D::staticMetaObject.className() << " was not shown";
+        }
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
+}
+
+int Count(const QString& table) {
+    QSqlQuery q = F_Data->Query();
+    EXPECT_TRUE(q.exec("SELECT COUNT(*) FROM " + table));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+class Journey : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        ASSERT_TRUE(prints.isValid());
+        PrintRedirect = {prints.path(), {}};
+    }
+    void TearDown() override {
+        PrintRedirect = {};
+        Program::TearDown();
+    }
+
+    // The start-up as main runs it, the login window answered ADMIN with no password.
+    void StartAndLogIn() {
+        // As main starts: the settings files, the program's pictures installed into the
+        // program folder, then the database.
+        st->CreateSettingsFiles();
+        st->InstallProgramFiles(QStringLiteral(VANTRI_PROGRAM_FILES));
+        ASSERT_TRUE(QFileInfo::exists(ExePath + QStringLiteral("pepites/MarchePG.png")));
+        ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
+        st->CreateLoginWindows();
+        ASSERT_TRUE(fmLogin);
+        ShowLogin = true;
+        QTimer::singleShot(0, fmLogin, [] {
+            fmLogin->eLogin->setText(QStringLiteral("ADMIN"));
+            fmLogin->ePassWd->clear();
+            fmLogin->B_OK->click();
+        });
+        ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+        st->CreateForms();
+        ASSERT_TRUE(fmVantriMain);
+        // The offscreen screen (800 x 600) is below the size the main window asks for: that
+        // notice is the screen's, not the journey's.
+        fmVantriMain->ShowMessage = [this](const QString& m) {
+            if (m != QStringLiteral("Votre résolution est trop basse pour garantir le bon affichage des informations."))
+                messages << m;
+        };
+        st->ShowMain();
+        ASSERT_TRUE(fmAcqui && fmAnalyse && fmLoad && fmPatient);
+    }
+
+    // Quits through the main window's menu and starts the program again in the same folder.
+    void Restart() {
+        EXPECT_FALSE(ShellHooks.EditInProgress())
+            << "patient edited " << fmPatient->B_OK->isEnabled() << ", examination edited "
+            << (fmExamen && fmExamen->B_OK->isEnabled()) << ", measuring " << fmAcqui->Measuring();
+        WhenModal<TF_Confirm>([](TF_Confirm* d) { d->B_OK->click(); }); // "Voulez-vous quitter ?"
+        fmVantriMain->MenuAction(QStringLiteral("mnuQuit"))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(fmVantriMain && fmVantriMain->isVisible()) << "the program did not quit";
+        st.reset();
+        RegisterProgramForms();
+        st = std::make_unique<TVantriStartup>();
+        st->ShowError = [this](const QString& e) { errors << e; };
+        st->InitUnits();
+        StartAndLogIn();
+    }
+
+    // "Nouveau" on the acquisition page, then the type chooser's button. The chooser may be
+    // up already: a new examination, once validated, asks for its first measurement.
+    void NewMeasurement(QPushButton* TfmType::*button) {
+        if (!fmType->isVisible()) {
+            fmVantriMain->ChargePageControl(kPageAcquisition);
+            ASSERT_TRUE(fmAcqui->B_New->isEnabled());
+            fmAcqui->B_New->click();
+        }
+        ASSERT_TRUE(WaitFor([] { return fmType->isVisible(); }, 5000));
+        ASSERT_TRUE((fmType->*button)->isEnabled());
+        (fmType->*button)->click();
+    }
+    // The acquisition parameters dialog answered with `rate` and `seconds`.
+    static void AnswerParameters(const QString& rate, int seconds) {
+        acqtest::WhenShown<TfmParamAcq>(fmParamAcq, [rate, seconds](TfmParamAcq* d) {
+            QStringList offered;
+            for (int i = 0; i < d->cbType->count(); ++i)
+                offered << d->cbType->itemText(i);
+            ASSERT_GE(d->cbType->findText(rate), 0) << rate.toStdString() << " among " << offered.join('|').toStdString();
+            d->cbType->setCurrentIndex(d->cbType->findText(rate));
+            d->EditDuree->selectAll();
+            QTest::keyClicks(d->EditDuree, QString::number(seconds));
+            // On the treadmill, OK waits for the belt speed to settle.
+            EXPECT_TRUE(acqtest::PumpUntil([d] { return d->btnOK->isEnabled(); }, 15000));
+            d->btnOK->click();
+        });
+    }
+    // Waits for the capture to be stored; its key.
+    QVariant Stored(const QVariant& before) {
+        EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring() && !fmAcqui->Capturing(); }, 60000))
+            << desk.prompts.join('|').toStdString();
+        EXPECT_TRUE(fmAcqui->LastStored.isValid() && fmAcqui->LastStored != before)
+            << "boxes: " << desk.boxes.join('|').toStdString() << "\nprompts: " << desk.prompts.join('|').toStdString()
+            << "\nmessages: " << messages.join('|').toStdString() << "\nparameters: " << fmParamAcq->FreqAcq << " Hz "
+            << fmParamAcq->NbImgAcq << " images";
+        return fmAcqui->LastStored;
+    }
+
+    // Opens the stored measurement through the browser, visits every tab the analysis window
+    // offers for it and prints every report it offers; each PDF holds the patient's name.
+    void Analyse(const QVariant& key, const QString& kind) {
+        SCOPED_TRACE(kind.toStdString());
+        ASSERT_TRUE(F_Data->tMes->Locate("PK_MES", key));
+        ASSERT_TRUE(fmLoad->ChangeMesure(true));
+        fmVantriMain->ChargePageControl(kPageAnalyse);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fmAnalyse->LoadedKey, key);
+        QTabWidget* tabs = fmAnalyse->pcAnalyse;
+        int visited = 0;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            ++visited;
+        }
+        EXPECT_GT(visited, 0);
+        PrintRedirect.files.clear();
+        QStringList printed;
+        if (fmAnalyse->B_Print->isEnabled()) {
+            fmAnalyse->B_Print->click();
+            printed << QStringLiteral("Imprimer");
+        }
+        for (QAction* a : {fmAnalyse->popPrintReal, fmAnalyse->popPrintSpecific, fmAnalyse->popPrintSynthDyn,
+                           fmAnalyse->popPrintDiabetik}) {
+            if (!a->isEnabled() || !a->isVisible()) continue;
+            a->trigger();
+            printed << a->text();
+        }
+        EXPECT_FALSE(printed.isEmpty()) << "no report for this kind";
+        EXPECT_EQ(TakePrinted(kind), printed.size()) << printed.join('|').toStdString();
+    }
+
+    // The PDF files printed since the last call, each holding the patient's name.
+    // (`mark` instead of the name where given).
+    int TakePrinted(const QString& what, const QString& mark = {}) {
+        QCoreApplication::processEvents();
+        const int n = int(PrintRedirect.files.size());
+        for (const QString& pdf : PrintRedirect.files) {
+            const QString text = pdftest::Text(pdf);
+            EXPECT_TRUE(text.contains(mark.isEmpty() ? kNom : mark, Qt::CaseInsensitive))
+                << what.toStdString() << ": " << pdf.toStdString() << "\n" << text.toStdString();
+        }
+        PrintRedirect.files.clear();
+        reports += n;
+        return n;
+    }
+    // Takes the one message box whose text starts with `start` out of the list; whether there was.
+    bool TakeNotice(const QString& start) {
+        for (int i = 0; i < desk.boxes.size(); ++i)
+            if (desk.boxes[i].startsWith(start)) {
+                desk.boxes.removeAt(i);
+                return true;
+            }
+        return false;
+    }
+
+    QTemporaryDir prints;
+    Desk desk;
+    int reports = 0;
+};
+
+TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLogIn());
+    ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized) << "the simulated board";
+    modeExpert = true;
+
+    // The patient, through the patient page.
+    fmVantriMain->ChargePageControl(kPagePatient);
+    fmPatient->B_New->click();
+    fmPatient->T_Nom->setText(kNom);
+    fmPatient->T_Prenom->setText(kPrenom);
+    fmPatient->T_BirthDT->setText(QStringLiteral("12/03/1961"));
+    fmPatient->B_OK->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Count("PATIENT"), 1) << desk.boxes.join('|').toStdString();
+    // The examination: the page opens on a new one after a new patient; its weight, then
+    // "Valider".
+    ASSERT_TRUE(fmExamen);
+    if (!fmExamen->B_OK->isEnabled()) {
+        fmVantriMain->ChargePageControl(kPageExamen);
+        fmExamen->B_New->click();
+    }
+    ASSERT_TRUE(fmExamen->B_OK->isEnabled());
+    fmExamen->T_Poids->setText(QStringLiteral("64"));
+    fmExamen->T_Intitule->setText(QStringLiteral("Bilan d'été"));
+    fmExamen->B_OK->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(fmExamen->B_OK->isEnabled()) << desk.boxes.join('|').toStdString();
+    EXPECT_TRUE(fmType->isVisible()) << "the new examination asks for its first measurement";
+    ASSERT_EQ(Count("EXAMEN"), 1);
+
+    std::vector<std::pair<QVariant, QString>> measured;
+    // Static.
+    ASSERT_NO_FATAL_FAILURE(NewMeasurement(&TfmType::B_Stat));
+    ASSERT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2; }))
+        << desk.boxes.join('|').toStdString() << messages.join('|').toStdString() << " measuring "
+        << fmAcqui->Measuring();
+    fmAcqui->B_Acqui->click();
+    measured.push_back({Stored({}), "statique"});
+    ASSERT_EQ(Count("EXAMEN"), 1) << "the day's examination, already there";
+    // Dynamic: left foot, its check, right foot, its check.
+    AnswerParameters("60 Hz", 1);
+    ASSERT_NO_FATAL_FAILURE(NewMeasurement(&TfmType::B_Dyn));
+    measured.push_back({Stored(measured.back().first), "dynamique"});
+    EXPECT_EQ(desk.prompts.join('|'), QStringLiteral("Attente pied gauche|L'acquisition est-elle correcte ?|"
+                                                     "Attente pied droit|L'acquisition est-elle correcte ?"));
+    // Posture.
+    AnswerParameters("40 Hz", 1);
+    ASSERT_NO_FATAL_FAILURE(NewMeasurement(&TfmType::B_Posturo));
+    ASSERT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 1 && fmAcqui->B_Acqui->isEnabled(); }));
+    fmAcqui->B_Acqui->click();
+    measured.push_back({Stored(measured.back().first), "posture"});
+    ASSERT_FALSE(HasFailure());
+
+    for (const auto& [key, kind] : measured)
+        ASSERT_NO_FATAL_FAILURE(Analyse(key, kind));
+
+    // A comparison: the static opened last is the first of the set, the dynamic added through
+    // the browser from the comparison page; its report.
+    fmVantriMain->ChargePageControl(kPageCompare);
+    ASSERT_TRUE(fmCompare);
+    ASSERT_TRUE(fmCompare->B_Load->isEnabled());
+    const QVariant second = measured[1].first;
+    WhenModal<TfmLoad>([second](TfmLoad* d) {
+        ASSERT_TRUE(F_Data->tMes->Locate("PK_MES", second));
+        d->accept();
+    });
+    fmCompare->B_Load->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fmCompare->Children().size(), 2u);
+    PrintRedirect.files.clear();
+    fmCompare->B_Print->click();
+    EXPECT_EQ(TakePrinted("comparaison"), 1);
+
+    // The composed page, started from the measurements compared.
+    fmVantriMain->ChargePageControl(kPageRapport);
+    ASSERT_TRUE(fmRapport);
+    ASSERT_TRUE(fmRapport->B_Print->isEnabled());
+    // The first thumbnail's footprint in the first cell, as a double click in the list puts it.
+    fmRapport->SelectVignette(0);
+    QTreeWidgetItem* footprint = nullptr;
+    for (int i = 0; !footprint && i < fmRapport->TVEmpreintes->topLevelItemCount(); ++i)
+        for (int j = 0; !footprint && j < fmRapport->TVEmpreintes->topLevelItem(i)->childCount(); ++j)
+            if (!fmRapport->TVEmpreintes->topLevelItem(i)->child(j)->isDisabled())
+                footprint = fmRapport->TVEmpreintes->topLevelItem(i)->child(j);
+    ASSERT_TRUE(footprint);
+    emit fmRapport->TVEmpreintes->itemDoubleClicked(footprint, 0);
+    fmRapport->B_Print->click();
+    // Its cell is titled with the measurement's kind and date.
+    EXPECT_EQ(TakePrinted("page composée", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))), 1);
+
+    // The workbook of the static measurement, opened by the desktop (here: kept), read back.
+    QString opened;
+    SetDocumentOpener([&opened](const QString& path) {
+        opened = path;
+        return true;
+    });
+    ASSERT_NO_FATAL_FAILURE(Analyse(measured[1].first, "dynamique, classeur"));
+    emit fmAnalyse->PopImage->aboutToShow(); // the picture's menu, opened
+    ASSERT_TRUE(fmAnalyse->popExportClip->isVisible() && fmAnalyse->popExportClip->isEnabled());
+    WhenModal<TfmXLExp>([](TfmXLExp* d) {
+        d->B_Select->click();
+        d->B_OK->click();
+    });
+    fmAnalyse->popExportClip->trigger();
+    SetDocumentOpener({});
+    ASSERT_FALSE(opened.isEmpty()) << desk.boxes.join('|').toStdString();
+    const TReadWorkbook book = ReadWorkbookWithOpenpyxl(opened);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    bool named = false;
+    for (const TReadSheet& sheet : book.sheets)
+        for (const QJsonValue& v : sheet.cells)
+            named = named || v.toString().contains(kNom, Qt::CaseInsensitive);
+    EXPECT_TRUE(named) << "the patient's name in " << book.Names().join('|').toStdString();
+
+    // The examination exported to an exchange archive, then imported again.
+    const QString archive = QDir(prints.path()).filePath(QStringLiteral("journee.KVD"));
+    WhenModal<TfmExport>([archive](TfmExport* d) {
+        QTest::keyClicks(d->edSearch, QStringLiteral("d'aub"));
+        d->btPatNextClick();
+        ASSERT_EQ(d->CurrentPage(), 1);
+        d->btExaNextClick();
+        ASSERT_EQ(d->CurrentPage(), 2);
+        d->edFile->setText(archive);
+        d->btStartClick();
+    });
+    fmVantriMain->MenuAction(QStringLiteral("mnuExport"))->trigger();
+    ASSERT_TRUE(QFileInfo::exists(archive)) << desk.boxes.join('|').toStdString();
+    EXPECT_TRUE(TakeNotice(QStringLiteral("Exportation réussie"))) << desk.boxes.join('|').toStdString();
+    WhenModal<TfmImport>([archive](TfmImport* d) {
+        d->edSource->setText(archive);
+        d->B_Start->click();
+    });
+    fmVantriMain->MenuAction(QStringLiteral("mnuImport"))->trigger();
+    const QStringList imported = desk.boxes;
+    EXPECT_TRUE(TakeNotice(QStringLiteral("Importation réussie"))) << desk.boxes.join('|').toStdString();
+    // The examination is there already: the import names the patient and adds nothing twice.
+    EXPECT_TRUE(imported.join(QLatin1Char('|')).contains(kNom + QLatin1Char(' ') + kPrenom))
+        << imported.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Count("MESURE"), int(measured.size()));
+    EXPECT_EQ(Count("PATIENT"), 1);
+
+    // The walkway, then the treadmill: the platform configuration from the main menu, the
+    // simulated devices kept, then a recording of each.
+    for (const bool treadmill : {false, true}) {
+        SCOPED_TRACE(treadmill ? "tapis" : "piste");
+        acqtest::WhenShown<TfmConfigPlate>(fmConfigPlate, [treadmill](TfmConfigPlate* d) {
+            acqtest::Choose(d->rgCarte, CARTE_MARVEX);
+            acqtest::Choose(d->rgMatrice, treadmill ? 2 : 0);
+            QTest::mouseClick(d->B_Init, Qt::LeftButton);
+        });
+        fmVantriMain->MenuAction(QStringLiteral("mnuPlate"))->trigger();
+        EXPECT_TRUE(TakeNotice(QStringLiteral("Opération réussie"))) << desk.boxes.join('|').toStdString();
+        ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized && ActivePlate->typePF == 1482);
+        ASSERT_EQ(fmConfigPlate->tapisOn, treadmill);
+        AnswerParameters("100 Hz", 1);
+        ASSERT_NO_FATAL_FAILURE(NewMeasurement(&TfmType::B_Dyn));
+        measured.push_back({Stored(measured.back().first), treadmill ? "tapis" : "piste"});
+        ASSERT_TRUE(F_Data->tMes->Locate("PK_MES", measured.back().first));
+        EXPECT_EQ(F_Data->tMes->AsString("TYPE"), treadmill ? "R" : "T");
+        EXPECT_EQ(F_Data->tMes->AsInteger("ID_PLA"), 1482);
+        ASSERT_NO_FATAL_FAILURE(Analyse(measured.back().first, measured.back().second));
+        // The simulated plate shows one foot landing over and over: a run without a left and a
+        // right step, which the running views say.
+        if (treadmill) TakeNotice(QStringLiteral("Il faut au moins un passage Pied gauche / Pied droit"));
+    }
+
+    // Quit and start again in the same folder: everything is still there.
+    const auto before = StoredMeasurements();
+    const int patients = Count("PATIENT"), examinations = Count("EXAMEN");
+    EXPECT_EQ(before.size(), measured.size());
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_EQ(Count("PATIENT"), patients);
+    EXPECT_EQ(Count("EXAMEN"), examinations);
+    EXPECT_EQ(StoredMeasurements(), before);
+    ASSERT_TRUE(F_Data->tPat->Locate("NOM", kNom));
+    EXPECT_EQ(F_Data->tPat->AsString("PRENOM"), kPrenom);
+    ASSERT_NO_FATAL_FAILURE(Analyse(measured.front().first, "statique après redémarrage"));
+
+    EXPECT_TRUE(desk.boxes.isEmpty()) << desk.boxes.join('\n').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+} // namespace
