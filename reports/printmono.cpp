@@ -140,16 +140,19 @@ void AskNote(TfmAnalyse& host, TAnalysisScreen& screen) {
         note = dialog.Memo1->toPlainText();
     }
     if (note.isEmpty()) return;
+    // A note that cannot be stored stops the print: the report would show the old one.
+    bool saved = false;
     try {
         if (host.LocateLoaded()) {
             F_Data->tMes->Edit();
             F_Data->tMes->SetField(QStringLiteral("NOTE"), note);
             F_Data->tMes->Post();
+            saved = true;
         }
     } catch (const std::exception&) {
-        // The report prints the note as stored.
-        if (F_Data && F_Data->tMes) F_Data->tMes->Cancel();
+        if (F_Data && F_Data->tMes && F_Data->tMes->Editing()) F_Data->tMes->Cancel();
     }
+    if (!saved) throw TReportError(kMsgNoteNotSaved);
     if (F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty())
         screen.ShowNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
 }

@@ -31,7 +31,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -355,6 +357,35 @@ TEST_F(AnalysisReports, NoteReportsOfTheStaticAndPostureScreens) {
     }
 }
 
+// A note that cannot be stored before a print (its row deleted meanwhile) is said in French and
+// nothing is printed: neither the note report typed in its dialog nor the report after the
+// screen's note box.
+TEST_F(AnalysisReports, AFailedNoteSaveStopsThePrintAndSaysSo) {
+    for (bool fromDialog : {true, false}) {
+        errors.clear();
+        PrintRedirect.files.clear();
+        const QVariant key = SaveStatic();
+        ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
+        Open();
+        QSqlQuery q = data->Query();
+        q.prepare("DELETE FROM MESURE WHERE PK_MES = ?");
+        q.addBindValue(key);
+        ASSERT_TRUE(q.exec());
+        if (fromDialog) {
+            NoteEditor = [](const QString&, const QString&) { return QStringLiteral("Nouvelle semelle"); };
+            host->popPrintSpecific->setVisible(true);
+            ASSERT_TRUE(host->popPrintSpecific->isEnabled());
+            host->popPrintSpecific->trigger();
+        } else {
+            sta->ed_Note->setPlainText(QStringLiteral("Nouvelle semelle"));
+            host->B_Print->click();
+        }
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(kMsgNoteNotSaved))) << fromDialog << " "
+                                                                         << errors.join("\n").toStdString();
+        EXPECT_TRUE(PrintRedirect.files.empty()) << fromDialog;
+    }
+}
+
 // "Synthèse des résultats" of a static measurement prints the automatic text report.
 TEST_F(AnalysisReports, SynthesisOfAStaticPrintsTheAutomaticText) {
     SaveStatic();
@@ -585,7 +616,7 @@ TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
     QString text;
     const QString pdf = Printed("report_video", &text);
     EXPECT_TRUE(pdf.contains("ppVideo"));
-    EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(612, 792)); // Letter
+    EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(595, 842)); // A4
     const int image = video->CurImg;
     const TGlobalValues g = ComputeGlobal(gAcqPosturo->SampleList.Get(image - 1), 72, gAcqPosturo->SommeMax);
     const TReport r = PrintVideo();
