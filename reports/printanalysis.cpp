@@ -41,8 +41,7 @@ void Row(TReportBand& d, const QString& name, const QString& caption, double x, 
 
 // --- Static report ----------------------------------------------------------------------------
 
-TReport BuildStatic(const TStaticReportView& view, const TReportData& data, const TReportOptions& options,
-                    const QString& img3DFile) {
+TReport BuildStatic(const TStaticReportView& view, const TReportData& data, const TReportOptions& options) {
     TReportFillPage page(QStringLiteral("ppStatic"));
     TReport& r = page.r;
     BuildFullFrame(r, tr("Analyse statique"), data, 0);
@@ -103,9 +102,9 @@ TReport BuildStatic(const TStaticReportView& view, const TReportData& data, cons
     TReportItem& qr = r.Item("ppStaticQRCode");
     image3D.visible = qr.visible = options.visu3D;
     if (options.visu3D) {
-        QImage picture(img3DFile);
-        if (picture.isNull()) throw TReportError("Cannot read the picture " + img3DFile.toStdString());
-        image3D.picture = picture;
+        // Drawn at three times the picture's size, as the charts are.
+        if (view.picture3D)
+            image3D.picture = view.picture3D((image3D.rect.size() * 3).toSize());
         qr.picture = QImage();
     }
     return r;

@@ -14,10 +14,9 @@
 
 // --- Static report ----------------------------------------------------------------------------
 
-// The static report filled but not printed (PrintStatic). With the 3-D option the 3-D
-// picture is read from img3DFile; a picture that cannot be read raises TReportError.
-TReport BuildStatic(const TStaticReportView& view, const TReportData& data, const TReportOptions& options,
-                    const QString& img3DFile = QString());
+// The static report filled but not printed (PrintStatic). With the 3-D option the view's
+// 3-D picture is drawn into "ppImage1".
+TReport BuildStatic(const TStaticReportView& view, const TReportData& data, const TReportOptions& options);
 
 // --- Note report ------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "analyses/isolevels.h"
 #include "analyses/realsize.h"
+#include "analyses/view3d.h"
 #include "analysis/analyse.h"
 #include "analysis/video.h"
 #include "app/db/database.h"
@@ -178,6 +179,9 @@ TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host) {
     v.scaleVisible = !screen.imColor->isHidden();
     v.scale = PixmapImage(screen.imColor);
     v.figures = StaticFigures(s, host.Poids());
+    v.picture3D = [](QSize size) {
+        return gAcqStatique && gAcqStatique->sample ? Picture3D(*gAcqStatique->sample, size) : QImage();
+    };
     return v;
 }
 
@@ -202,8 +206,7 @@ TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host) {
 
 TReport PrintStatic() {
     TfmAnaSta& screen = StaticScreen();
-    return BuildStatic(StaticReportViewOf(screen, *fmAnalyse), CurrentData(), CurrentReportOptions(),
-                       ExePath + QStringLiteral("img3D.jpg"));
+    return BuildStatic(StaticReportViewOf(screen, *fmAnalyse), CurrentData(), CurrentReportOptions());
 }
 
 TReport PrintPosturo() {

@@ -39,6 +39,8 @@ struct TStaticReportView {
     bool scaleVisible = false;
     QImage scale;
     TRefertoStaFigures figures;
+    // The 3-D picture of the image at a size (the static report's 3-D option); empty without.
+    std::function<QImage(QSize)> picture3D;
 };
 
 struct TDynamicReportView {

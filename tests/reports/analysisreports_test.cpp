@@ -225,6 +225,28 @@ TEST_F(AnalysisReports, PrintButtonPrintsTheStaticReportWithTheScreensNumbers) {
     EXPECT_FALSE(r.Item("ppImage1").visible);
 }
 
+// With the 3-D option ([Options] Visu3D=1) the static report prints the image's 3-D view,
+// drawn by the program, and no message.
+TEST_F(AnalysisReports, StaticReportWithTheThreeDOptionDrawsTheThreeDView) {
+    const bool keep = Visu3D;
+    Visu3D = true;
+    SaveStatic();
+    Open();
+    host->B_Print->click();
+    Visu3D = keep;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    QString text;
+    const QString pdf = Printed("report_static_3d", &text);
+    ASSERT_FALSE(pdf.isEmpty());
+    Visu3D = true;
+    const TReport r = PrintStatic();
+    Visu3D = keep;
+    PrintRedirect.files.clear();
+    const TReportItem& picture = r.Item("ppImage1");
+    ASSERT_TRUE(picture.visible);
+    EXPECT_GT(Inked(picture.rect, kFullHeaderHeight), picture.rect.width() * picture.rect.height() / 10);
+}
+
 // A posture measurement prints its report from the same button, with the curves of the
 // screen's choice: both deviations at equal height, or one tall instability curve.
 TEST_F(AnalysisReports, PostureReportFollowsTheCurveChoice) {
@@ -698,19 +720,22 @@ TEST(PosturoLight, RatiosWithoutDivisorAndUnits) {
     }
 }
 
-TEST(StaticReport, TheThreeDPictureIsReadOrTheFillStops) {
+TEST(StaticReport, TheThreeDPictureIsDrawnByTheView) {
     InitMetrique(0, 0);
-    QTemporaryDir dir;
     TStaticReportView view;
     TReportOptions options;
     options.visu3D = true;
-    EXPECT_THROW(BuildStatic(view, {}, options, dir.filePath("img3D.jpg")), TReportError);
     QImage pic(60, 60, QImage::Format_RGB32);
     pic.fill(QColor(10, 200, 10));
-    ASSERT_TRUE(pic.save(dir.filePath("img3D.jpg")));
-    const TReport r = BuildStatic(view, {}, options, dir.filePath("img3D.jpg"));
+    QSize asked;
+    view.picture3D = [&](QSize size) {
+        asked = size;
+        return pic;
+    };
+    const TReport r = BuildStatic(view, {}, options);
     EXPECT_TRUE(r.Item("ppImage1").visible);
-    EXPECT_FALSE(r.Item("ppImage1").picture.isNull());
+    EXPECT_EQ(r.Item("ppImage1").picture, pic);
+    EXPECT_EQ(asked, (r.Item("ppImage1").rect.size() * 3).toSize());
     EXPECT_TRUE(r.Item("ppStaticQRCode").visible);
     EXPECT_TRUE(r.Item("ppStaticQRCode").picture.isNull());
     // Foot types shown with the option, each with the screen's picture.
