@@ -179,6 +179,20 @@ QString CurveChartText(const TCurveData& data, const QString& folder) {
     return pdftest::Text(pdf);
 }
 
+// The bounding box (page pixels) of the coloured pixels (a footprint, not its black axes or
+// texts) of a rendered page inside `region` (report units under a header of headerHeight).
+QRect ColouredBox(const QImage& page, const QRectF& region, double headerHeight) {
+    const QRect r = region.translated(24, 24 + headerHeight).toRect().intersected(page.rect());
+    QRect box;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
 void ExpectAll(const QString& text, const QStringList& wanted) {
     const QString flat = text.simplified();
     for (const QString& s : wanted)
@@ -542,6 +556,7 @@ TEST_F(AnalysisReports, DynamicSynthesisPrintsThreePages) {
         bool diabetic;
     } cases[] = {{host->popPrintSynthDyn, "report_dynamic_synthesis", false},
                  {host->popPrintDiabetik, "report_dynamic_diabetic", true}};
+    QImage page1;
     for (const auto& c : cases) {
         ASSERT_TRUE(c.command->isEnabled());
         c.command->trigger();
@@ -564,6 +579,21 @@ TEST_F(AnalysisReports, DynamicSynthesisPrintsThreePages) {
         EXPECT_TRUE(dyn->cbPhases->isChecked());
         const QImage page3 = pdftest::Render(pdf, 3, 96, out.path());
         EXPECT_TRUE(page3.save(pdftest::GoldenFolder() + "/" + c.golden + "_3.png"));
+        if (!c.diabetic) page1 = page;
+    }
+    // Page 1's feet ("Normal" and "Durée x Pression") upright and whole inside their boxes, as
+    // the screen shows them.
+    const TReport r = PrintSynthDyn(0);
+    PrintRedirect.files.clear();
+    for (const char* name : {"ppSynthDynImage1", "ppSynthDynImage2", "ppSynthDynImage3", "ppSynthDynImage4"}) {
+        const QRectF rect = r.Item(name).rect;
+        const QRect cell = rect.translated(24, 24 + kFullHeaderHeight).toRect();
+        const QRect box = ColouredBox(page1, rect, kFullHeaderHeight);
+        ASSERT_FALSE(box.isEmpty()) << name;
+        EXPECT_GT(box.height(), box.width()) << name;
+        EXPECT_GT(box.left(), cell.left()) << name;
+        EXPECT_LT(box.right(), cell.right()) << name;
+        EXPECT_GT(box.left(), 24) << name; // not at the page's margin
     }
 }
 
