@@ -51,7 +51,7 @@ std::unique_ptr<QChart> MakeChart(const TChartData& data) {
                 s->setLabel(QString::number(p.value, 'f', 0));
                 s->setLabelVisible(total > 0 && p.value > 0);
                 s->setLabelColor(Qt::black);
-                s->setLabelPosition(QPieSlice::LabelInsideNormal);
+                s->setLabelPosition(QPieSlice::LabelInsideHorizontal);
             }
             chart->addSeries(pie);
         }

@@ -18,6 +18,11 @@
 // 3-D picture is drawn into "ppImage1".
 TReport BuildStatic(const TStaticReportView& view, const TReportData& data, const TReportOptions& options);
 
+// The values of a colour scale whose top is the sensor value 255: five values from the top to
+// the bottom (0), pressures in proportion to the image's maximum pressure `pmax` at its
+// largest sensor value `maxRaw`, the top one with the pressure unit. Empty without pressure.
+std::vector<std::pair<double, QString>> ColourScaleValues(double pmax, int maxRaw);
+
 // --- Note report ------------------------------------------------------------------------------
 
 struct TNoteReportView {

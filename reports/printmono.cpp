@@ -18,6 +18,7 @@
 #include "reports/reportrender.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -179,6 +180,12 @@ TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host) {
     v.scaleVisible = !screen.imColor->isHidden();
     v.scale = PixmapImage(screen.imColor);
     v.figures = StaticFigures(s, host.Poids());
+    for (std::size_t i = 0; i < 4 && !s.chSurf.series.empty() && i < s.chSurf.series[0].size(); ++i)
+        v.quadrantColours[i] = s.chSurf.series[0][i].color;
+    if (gAcqStatique && gAcqStatique->sample && !gAcqStatique->sample->Buffer.empty())
+        v.scaleValues = ColourScaleValues(
+            s.Global.PMax,
+            *std::max_element(gAcqStatique->sample->Buffer.begin(), gAcqStatique->sample->Buffer.end()));
     v.picture3D = [](QSize size) {
         return gAcqStatique && gAcqStatique->sample ? Picture3D(*gAcqStatique->sample, size) : QImage();
     };

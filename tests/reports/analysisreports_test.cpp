@@ -218,6 +218,14 @@ TEST_F(AnalysisReports, PrintButtonPrintsTheStaticReportWithTheScreensNumbers) {
                      "Examen du :", "04/03/2026", "Bilan annuel", "72 Kg", "Pieds nus, appui équilibré",
                      sta->T_Surface->text(), sta->T_PMax->text(), sta->T_PMoy->text()});
     EXPECT_FALSE(text.contains("Plat")); // foot types off
+    // The colour scale carries its values, and a legend says which segment is which quadrant.
+    const auto scale = ColourScaleValues(
+        sta->View.Global.PMax,
+        *std::max_element(gAcqStatique->sample->Buffer.begin(), gAcqStatique->sample->Buffer.end()));
+    ASSERT_EQ(scale.size(), 5u);
+    for (const auto& [at, value] : scale)
+        EXPECT_TRUE(text.contains(value)) << value.toStdString() << "\n" << text.toStdString();
+    ExpectAll(text, {"Avant G", "Arrière G", "Arrière D", "Avant D"});
     // The footprint and the six charts are drawn in their boxes.
     const TReport r = PrintStatic();
     PrintRedirect.files.clear();
@@ -748,6 +756,31 @@ TEST(PosturoLight, RatiosWithoutDivisorAndUnits) {
         for (std::size_t i = 0; i < 5; ++i)
             EXPECT_EQ(rows[i], QString::fromLatin1(c.rows[i])) << i;
     }
+}
+
+// The quadrant donuts place their segments the same way whatever the foot-type option, and
+// the scale's values follow the image's maximum pressure.
+TEST(StaticReport, QuadrantSegmentsInOnePlaceAndScaleValues) {
+    InitMetrique(0, 0);
+    TAcqStatique acq;
+    acq.sample = std::make_unique<TSample>(StandingImage(48, 48));
+    std::vector<double> rotations;
+    for (bool footType : {false, true}) {
+        TStaticInputs in;
+        in.Poids = 72;
+        in.FootType = footType;
+        TStaticView v;
+        ComputeStaticQuadrants(v, acq, in, TStaticColors{});
+        rotations.push_back(v.chSurf.rotation);
+        EXPECT_EQ(v.chSurf.rotation, v.chThrust.rotation) << footType;
+    }
+    EXPECT_EQ(rotations[0], rotations[1]);
+    const auto values = ColourScaleValues(1000, 200);
+    ASSERT_EQ(values.size(), 5u);
+    EXPECT_EQ(values.front().first, 0.0);
+    EXPECT_EQ(values.front().second, "1275 " + Msg_UnitPressure);
+    EXPECT_EQ(values.back(), std::make_pair(1.0, QString("0")));
+    EXPECT_TRUE(ColourScaleValues(0, 200).empty());
 }
 
 TEST(StaticReport, TheThreeDPictureIsDrawnByTheView) {

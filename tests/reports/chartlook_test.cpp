@@ -83,3 +83,50 @@ TEST(ChartLook, ChartsDrawnAtTheirOwnResolution) {
 }
 
 } // namespace
+
+namespace {
+
+// The quadrant donut's values are printed inside its ring: every dark (text) pixel lies
+// between the ring's inner and outer circles.
+TEST(ChartLook, DonutValuesStayInsideTheRing) {
+    TChartData d;
+    d.kind = TChartData::Donut;
+    d.rotation = 90;
+    d.series.push_back({{"HG", 18, QColor(255, 200, 200)},
+                        {"BG", 32, QColor(200, 255, 200)},
+                        {"BD", 27, QColor(200, 200, 255)},
+                        {"HD", 23, QColor(255, 255, 180)}});
+    for (const QSize logical : {QSize(290, 210), QSize(120, 120)}) {
+        const QImage img = DonutPicture(d, logical);
+        ASSERT_FALSE(img.isNull());
+        const auto coloured = [&](int x, int y) {
+            const QColor c = img.pixelColor(x, y);
+            return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 30;
+        };
+        QRect ring;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (coloured(x, y)) ring |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ring.isEmpty());
+        const QPointF centre = QRectF(ring).center();
+        double inner = 1e9, outer = 0;
+        for (int y = ring.top(); y <= ring.bottom(); ++y)
+            for (int x = ring.left(); x <= ring.right(); ++x)
+                if (coloured(x, y)) {
+                    const double r = std::hypot(x - centre.x(), y - centre.y());
+                    inner = std::min(inner, r), outer = std::max(outer, r);
+                }
+        int dark = 0, outside = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (qGray(img.pixel(x, y)) >= 60) continue;
+                ++dark;
+                const double r = std::hypot(x - centre.x(), y - centre.y());
+                if (r < inner - 1 || r > outer + 1) ++outside;
+            }
+        EXPECT_GT(dark, 50) << logical.width(); // the values are there
+        EXPECT_EQ(outside, 0) << logical.width();
+    }
+}
+
+} // namespace
