@@ -100,11 +100,11 @@ TReport BuildStatic(const TStaticReportView& view, const TReportData& data, cons
                   {0, colTop, examW, colH});
     // Which donut segment is which quadrant, under the quadrant charts.
     static const char* const quadrantNames[4] = {"Avant G", "Arrière G", "Arrière D", "Avant D"};
-    const double legendY = colTop + colH + 2, legendX = w - MmToUnits(48.9) - 4;
+    const double legendY = colTop + colH + 2, legendX = w - 4 * 56;
     for (int i = 0; i < 4; ++i) {
-        const double x = legendX + i * (MmToUnits(48.9) + 4) / 4;
+        const double x = legendX + i * 56;
         d.Add(ShapeItem("ppStaticQuadKey" + QString::number(i), {x, legendY + 3, 8, 8}, Qt::gray, 0));
-        d.Add(TextItem("ppStaticQuadLab" + QString::number(i), {x + 10, legendY, 40, 14}, tr(quadrantNames[i]),
+        d.Add(TextItem("ppStaticQuadLab" + QString::number(i), {x + 10, legendY, 46, 14}, tr(quadrantNames[i]),
                        7));
     }
     static const char* const leftCharts[3] = {"ppStaticSurfGD", "ppStaticThrustGD", "ppStaticPoids"};
