@@ -5,6 +5,9 @@
 #include "reports/chartlook.h"
 #include "reports/reportrender.h"
 
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChartView>
@@ -126,6 +129,38 @@ TEST(ChartLook, DonutValuesStayInsideTheRing) {
             }
         EXPECT_GT(dark, 50) << logical.width(); // the values are there
         EXPECT_EQ(outside, 0) << logical.width();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Curves of wide values drawn at the sizes of the reports' curves keep every axis label and
+// title whole: no "…" in the text of the page, the extreme labels readable.
+TEST(ChartLook, AxisLabelsAreNeverElided) {
+    TCurveData c;
+    c.title = "Forces (%)";
+    c.bottomTitle = "Images";
+    c.leftTitle = "mm";
+    c.series.push_back({"x", QColor(0, 0, 200), 2, {{1, -1234.56}, {2400, 9876.54}, {4800, 120.5}}});
+    QTemporaryDir dir;
+    for (const QSizeF size : {QSizeF(470, 230), QSizeF(940, 262), QSizeF(488, 131)}) {
+        const QString pdf = dir.filePath(QStringLiteral("chart%1.pdf").arg(size.width()));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(96);
+            QPainter p(&writer);
+            auto chart = MakeCurveChart(c);
+            RenderChart(p, QRectF(QPointF(20, 20), size), *chart);
+        }
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString t = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_FALSE(t.contains(QChar(0x2026)) || t.contains("...")) << size.width() << "\n" << t.toStdString();
+        for (const char* label : {"Images", "9877", "-1235"})
+            EXPECT_TRUE(t.contains(label)) << label << " " << size.width() << "\n" << t.toStdString();
     }
 }
 
