@@ -627,10 +627,12 @@ TEST_F(AnalysisReports, RealSizePrintFromTheHost) {
     Open();
     ASSERT_TRUE(host->popPrintReal->isEnabled());
     QString label;
+    QRectF frame;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<TfmRealSize*>(QApplication::activeModalWidget());
         if (!dialog) return;
         label = dialog->Label1->text();
+        frame = dialog->FrameMm;
         dialog->B_Print->click();
         dialog->close();
     });
@@ -645,6 +647,20 @@ TEST_F(AnalysisReports, RealSizePrintFromTheHost) {
     EXPECT_TRUE(text.contains("Pointure 39")) << text.toStdString();
     // The footprint is drawn inside the picture area.
     EXPECT_GT(Inked(QRectF(MmToUnits(20), MmToUnits(40), MmToUnits(150), MmToUnits(200)), 0), 5000);
+    // The default frame starts where the feet are: centred on the pressed area, so that the
+    // heels are whole and both feet are on the page.
+    const QRectF pressed = PressedAreaMm(*gAcqStatique->sample);
+    ASSERT_FALSE(pressed.isEmpty());
+    EXPECT_NEAR(frame.center().x(), pressed.center().x(), 1);
+    EXPECT_NEAR(frame.center().y(), pressed.center().y(), 1);
+    EXPECT_LE(frame.top(), pressed.top());
+    EXPECT_GE(frame.bottom(), pressed.bottom());
+    for (bool leftHalf : {true, false}) {
+        const QRect half = leftHalf ? QRect(0, 0, page.width() / 2, page.height())
+                                    : QRect(page.width() / 2, 0, page.width() / 2, page.height());
+        const QRect box = ColouredBox(page, QRectF(half).translated(-24, -24), 0);
+        EXPECT_GT(box.width() * box.height(), 2000) << leftHalf;
+    }
 }
 
 // The video page prints its medium beside the pressure image of its current image with that
