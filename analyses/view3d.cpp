@@ -293,5 +293,12 @@ void Connect3DView(TfmAnalyse& host, Tfm3D& view) {
     host.View3D.render = [v](QSize size, TFoot foot) {
         return v ? v->Picture(QRect(QPoint(0, 0), size), foot) : QImage();
     };
+    host.View3D.resetZoom = [v] {
+        if (!v) return;
+        for (T3DChart* chart : {v->Ch3d, v->Ch3d_2}) {
+            chart->Zoom = 100;
+            chart->update();
+        }
+    };
     host.pop3D->setEnabled(true);
 }

@@ -178,7 +178,15 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
             const int l = std::min(bandStart2_.x(), p.x()), r = std::max(bandStart2_.x(), p.x());
             const int t = std::min(bandStart2_.y(), p.y()), b = std::max(bandStart2_.y(), p.y());
             const QRect zoom = (r > l && b > t) ? QRect(l, t, r - l, b - t) : QRect();
-            (foot == tfLeft ? Host.SaveRect : Host.SaveRect2) = zoom;
+            if (Host.RealSizeExportMode()) {
+                // "Export 1:1": the rectangle saves the foot at real size instead of zooming.
+                RealSizeFoot = foot;
+                Host.RealSizeExport(foot, zoom);
+                im->Picture = QImage();
+                im->Annot = QImage();
+            } else {
+                (foot == tfLeft ? Host.SaveRect : Host.SaveRect2) = zoom;
+            }
             PaintFoot(foot);
         };
         img->Resized = [img] { img->Annot = QImage(); };
@@ -812,6 +820,8 @@ void TfmAnaDyn::Draw(int curImage) {
         DrawDynamicView();
         return;
     }
+    // The colour legend says nothing of the iso classes nor of the centres of pressure.
+    imColor->setVisible(globalDrawMode != DrawModeISO && globalDrawMode != DrawModeTrace);
     // The host's navigation moves both feet together.
     if (curImage != lastHostImage_) {
         lastHostImage_ = curImage;
@@ -822,7 +832,7 @@ void TfmAnaDyn::Draw(int curImage) {
         MAJDonneesPression();
         showCurves();
     }
-    drawLegend();
+    if (!imColor->isHidden()) drawLegend();
     PaintFoot(tfLeft);
     PaintFoot(tfRight);
 }
@@ -830,6 +840,7 @@ void TfmAnaDyn::Draw(int curImage) {
 void TfmAnaDyn::DrawDynamicView() {
     if (!HasMeasurement()) return;
     SetIhmRisk(globalDrawMode == DrawModeRisk);
+    imColor->setVisible(true);
     drawLegend();
     PaintFoot(tfLeft);
     PaintFoot(tfRight);

@@ -113,6 +113,7 @@ public:
     TDynView View;
     std::unique_ptr<TObjMan> ObjManRight;
     bool ButtonDown2 = false;
+    TFoot RealSizeFoot = tfTwice; // foot of the last "Export 1:1" rectangle
     std::uint8_t cptTimer = 0;
     QString PhaseError; // the stored phases could not be read
     // The stored right-foot annotations could not be read (left alone, no palette over them).

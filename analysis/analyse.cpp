@@ -451,6 +451,39 @@ void TfmAnalyse::ReadAnnotationFromDB() {
         ReportError(QStringLiteral("Annotations illisibles : ") + AnnotationError);
 }
 
+THookStates TfmAnalyse::HookStates() const {
+    return {HookState("PrintMono", PrintMono),
+            OptionalHookState("PrintServes", PrintServes, QStringLiteral("empty: the report serves every kind")),
+            HookState("PrintSpecific.run", PrintSpecific.run),
+            HookState("PrintSpecific.serves", PrintSpecific.serves),
+            HookState("PrintSynthesis.run", PrintSynthesis.run),
+            HookState("PrintSynthesis.serves", PrintSynthesis.serves),
+            HookState("PrintDiabetic.run", PrintDiabetic.run),
+            HookState("PrintDiabetic.serves", PrintDiabetic.serves),
+            HookState("PrintRealSize.run", PrintRealSize.run),
+            HookState("PrintRealSize.serves", PrintRealSize.serves),
+            HookState("ShowBrowser", ShowBrowser),
+            HookState("SimpleModeLoad", SimpleModeLoad),
+            HookState("OpenMeasuringPalette", OpenMeasuringPalette),
+            HookState("CloseMeasuringPalette", CloseMeasuringPalette),
+            HookState("MeasuringPaletteVisible", MeasuringPaletteVisible),
+            HookState("PlateMajor", PlateMajor),
+            HookState("ComparePosture", ComparePosture),
+            HookState("ReportError", ReportError),
+            HookState("ShowMessage", ShowMessage),
+            HookState("AskSaveName", AskSaveName),
+            HookState("AttacheDoc", AttacheDoc),
+            HookState("PrintReportToPdf", PrintReportToPdf),
+            HookState("ExportMatrixFiles", ExportMatrixFiles),
+            HookState("PatientInfo", PatientInfo),
+            HookState("ExportXml", ExportXml),
+            HookState("PrintReferto", PrintReferto),
+            HookState("ExportSeries", ExportSeries),
+            HookState("View3D.show", View3D.show),
+            HookState("View3D.initialize", View3D.initialize),
+            HookState("View3D.render", View3D.render)};
+}
+
 void TfmAnalyse::InitNavigation(TTypeAcq kind) {
     CurAcq = kind;
     const bool stat = kind == taStatic, dyn = kind == taDynamic, post = kind == taPosturo,
@@ -596,6 +629,7 @@ void TfmAnalyse::Draw3D() {
 void TfmAnalyse::pop3DClick() {
     if (CurAcq == taRunning || !View3D.initialize) return;
     globalDrawMode = DrawMode3D;
+    if (ShowIsoLevels) ShowIsoLevels(false);
     B_Mesure->setEnabled(false);
     if (CloseMeasuringPalette) CloseMeasuringPalette();
     tbAnaAnime->setVisible(CurAcq != taStatic);
@@ -605,8 +639,9 @@ void TfmAnalyse::pop3DClick() {
 }
 
 void TfmAnalyse::popNormalClick(TDrawModes mode) {
-    if (View3D.show) View3D.show(false);
     globalDrawMode = mode;
+    if (ShowIsoLevels) ShowIsoLevels(mode == DrawModeISO);
+    if (View3D.show) View3D.show(false);
     B_Mesure->setEnabled(hasCurrentRow());
     tbAnaAnime->setVisible(CurAcq != taStatic);
     tbMM->setVisible(false);
@@ -616,8 +651,9 @@ void TfmAnalyse::popNormalClick(TDrawModes mode) {
 }
 
 void TfmAnalyse::popDureeClick(TDrawModes mode) {
-    if (View3D.show) View3D.show(false);
     globalDrawMode = mode;
+    if (ShowIsoLevels) ShowIsoLevels(false);
+    if (View3D.show) View3D.show(false);
     B_Mesure->setEnabled(false);
     if (CloseMeasuringPalette) CloseMeasuringPalette();
     tbAnaAnime->setVisible(false);
@@ -662,6 +698,11 @@ void TfmAnalyse::timerAnimeTimer() {
 }
 
 void TfmAnalyse::B_ZoomClick() {
+    // In 3D mode only the relief's zoom goes back to 1:1; the zoom rectangles stay.
+    if (globalDrawMode == DrawMode3D) {
+        if (View3D.resetZoom) View3D.resetZoom();
+        return;
+    }
     B_Mesure->setEnabled(hasCurrentRow());
     SaveRect = QRect();
     SaveRect2 = QRect();
@@ -735,6 +776,17 @@ bool TfmAnalyse::FormKeyPress(QChar key) {
         return false;
     Draw();
     return true;
+}
+
+void TfmAnalyse::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Edition 55: the export button is the "Export 1:1" switch.
+    if (codeDistrib == 55) {
+        B_Export->setCheckable(true);
+        B_Export->setToolTip(QStringLiteral("Export 1:1"));
+        B_Export->setEnabled(true);
+        B_Export->setVisible(true);
+    }
 }
 
 void TfmAnalyse::keyPressEvent(QKeyEvent* e) {
@@ -873,7 +925,14 @@ void TfmAnalyse::ZoomMouseUp(TAnalysisScreen& screen, QPoint p) {
     const int l = std::min(bandStart_.x(), p.x()), r = std::max(bandStart_.x(), p.x());
     const int t = std::min(bandStart_.y(), p.y()), b = std::max(bandStart_.y(), p.y());
     // A click without a drag sets no zoom and never moves the picture.
-    SaveRect = (r > l && b > t) ? QRect(l, t, r - l, b - t) : QRect();
+    const QRect rect = (r > l && b > t) ? QRect(l, t, r - l, b - t) : QRect();
+    if (RealSizeExportMode() && (CurAcq == taStatic || CurAcq == taPosturo)) {
+        RealSizeExport(tfTwice, rect);
+        screen.Image()->Picture = QImage();
+        screen.Image()->Annot = QImage();
+    } else {
+        SaveRect = rect;
+    }
     Draw();
     screen.Image()->update();
 }

@@ -16,6 +16,7 @@
 #include "analysis/annotations.h"
 #include "model/drawcontext.h"
 #include "model/globals.h"
+#include "model/hookstate.h"
 
 #include <QImage>
 #include <QRect>
@@ -160,6 +161,8 @@ public:
     std::function<void()> CloseMeasuringPalette; // palette closed if visible
     std::function<bool()> MeasuringPaletteVisible;
     std::function<int()> PlateMajor; // configured plate's major type
+    // The iso-level window, shown in the Isopression mode and hidden in every other mode.
+    std::function<void(bool show)> ShowIsoLevels;
     // The posture measurement of the comparison page's active child (the loaded one).
     std::function<const class TAcqPosturo*()> ComparePosture;
     // Error messages of the commands (a message box unless replaced).
@@ -194,8 +197,11 @@ public:
         std::function<void(const TSample& image, const QString& text, TFoot foot, const QString& time)>
             initialize;
         std::function<QImage(QSize size, TFoot foot)> render;
+        std::function<void()> resetZoom; // both surfaces back to zoom 100
     };
     T3DView View3D;
+    // The hooks above with whether they are set.
+    THookStates HookStates() const;
     void pop3DClick();
     // Feeds the 3-D view with the current image(s) of the loaded measurement.
     void Draw3D();
@@ -220,6 +226,13 @@ public:
     void WriteVideo(const QString& fileName, TFoot foot);
     void PopExportMatrixClipClick(int tag);
     void B_ExportClick();
+    // Edition 55's "Export 1:1" mode: B_Export is a check button, and while it is down a zoom
+    // rectangle drawn on the static, posture or dynamic picture saves that picture (the foot's,
+    // on the dynamic screen) at real size instead of zooming.
+    bool RealSizeExportMode() const;
+    // The real-size save of a rectangle drawn in that mode: the rectangle crops the picture of
+    // the foot, the save runs, and the zoom rectangle is emptied again.
+    void RealSizeExport(TFoot foot, const QRect& rect);
     void B_Save2fileClick();
     // Shows the image menu for the picture of a foot at a global position.
     void ShowImageMenu(TFoot foot, QPoint globalPos);
@@ -316,6 +329,7 @@ public:
     QWidget* PageAt(int index) const;
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

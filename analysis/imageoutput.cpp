@@ -301,7 +301,7 @@ void TfmAnalyse::updateOutputMenus() {
     PopExportMatrixClip->setEnabled(bool(ExportMatrixFiles));
     B_Save2file->setVisible(AddOn);
     B_Save2file->setEnabled(hasCurrentRow() && bool(PatientInfo));
-    B_Export->setEnabled(bool(ExportMatrixFiles));
+    B_Export->setEnabled(bool(ExportMatrixFiles) || (codeDistrib == 55 && B_Export->isCheckable()));
 }
 
 void TfmAnalyse::ShowImageMenu(TFoot foot, QPoint globalPos) {
@@ -515,6 +515,17 @@ void TfmAnalyse::PopExportMatrixClipClick(int tag) {
         ShowMessage(written ? kSuccess +
                                   (exFormat == 2 ? QStringLiteral(" (Ascii)") : QStringLiteral(" (Decimal)"))
                             : kFailure);
+}
+
+bool TfmAnalyse::RealSizeExportMode() const {
+    return codeDistrib == 55 && B_Export->isCheckable() && B_Export->isChecked();
+}
+
+void TfmAnalyse::RealSizeExport(TFoot foot, const QRect& rect) {
+    QRect& zoom = foot == tfRight ? SaveRect2 : SaveRect;
+    zoom = rect;
+    popRealSizeClick(foot);
+    zoom = QRect();
 }
 
 void TfmAnalyse::B_ExportClick() {

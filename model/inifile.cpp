@@ -60,7 +60,7 @@ void save(const QString& fileName, IniText& t) {
     }
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw IniFileError("Unable to write to " + fileName.toStdString());
+        throw IniFileError("Unable to write to " + fileName.toStdString(), fileName);
 }
 
 bool sectionName(const QString& line, QString& name) {

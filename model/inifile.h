@@ -24,6 +24,8 @@
 class IniFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    IniFileError(const std::string& what, QString file) : std::runtime_error(what), File(std::move(file)) {}
+    QString File; // the file that could not be written; empty when not known
 };
 
 class TIniFile {

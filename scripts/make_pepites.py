@@ -15,6 +15,17 @@ centre on pixel (5, 5) so that a marker drawn 5 pixels up and left of a point si
                                    the left (PG) or the right (PD) foot: the stance bars of both
                                    feet over one cycle, double supports shaded, above the
                                    captions the report prints
+  piedv0.png ... piedv2.png        arch type of the static screen (0 flat, 1 hollow, 2 normal): a
+                                   right plantar print of that arch in the pressure colours, on a
+                                   transparent background
+  piedb2.png                       the same normal print in greys, shown while the arch type is
+                                   not asked for
+  piedzv0.png ... piedzv2.png      the three small arch pictures under the arch type: the one
+  piedzb0.png ... piedzb2.png      found in colour (zv), the others in greys (zb)
+  picto/*.ico                      the mark icons of the measuring palettes, 32 x 32 pixels, the
+                                   point they mark at their top-left corner: an arrow pointing
+                                   there, a cross, a circle, a star, a callus and a pain warning;
+                                   the palettes caption them with the file name in upper case
 """
 import math
 import os
@@ -58,13 +69,14 @@ def gravity(fg, bg):
     return pixel
 
 
-def write_ico(name, pixel):
+def write_ico(name, pixel, size=SIZE):
+    """A 32-bit icon of size x size pixels (at most 32), pixel(x, y) giving (r, g, b, a)."""
     rows = []
     mask = []
-    for y in reversed(range(SIZE)):  # bottom-up rows
+    for y in reversed(range(size)):  # bottom-up rows
         line = b""
         bitsrow = 0
-        for x in range(SIZE):
+        for x in range(size):
             r, g, b, a = pixel(x, y)
             line += bytes((b, g, r, a))
             if a == 0:
@@ -73,11 +85,13 @@ def write_ico(name, pixel):
         mask.append(struct.pack(">I", bitsrow))
     xor = b"".join(rows)
     andmask = b"".join(mask)
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 32, 0, len(xor) + len(andmask), 0, 0, 0, 0)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(andmask), 0, 0, 0, 0)
     image = header + xor + andmask
     icondir = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 32, len(image), 6 + 16)
-    with open(os.path.join(OUT, name), "wb") as f:
+    entry = struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(image), 6 + 16)
+    path = os.path.join(OUT, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
         f.write(icondir + entry + image)
 
 
@@ -122,7 +136,9 @@ def write_png(path, canvas):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    ihdr = struct.pack(">IIBBBBB", canvas.w, canvas.h, 8, 2, 0, 0, 0)
+    # Pixels of three values are RGB, of four RGBA (transparent where alpha is 0).
+    alpha = len(canvas.px[0][0]) == 4
+    ihdr = struct.pack(">IIBBBBB", canvas.w, canvas.h, 8, 6 if alpha else 2, 0, 0, 0)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
@@ -252,6 +268,162 @@ def gait_cycle(first_left):
     return c
 
 
+# --- Arch types of the static screen --------------------------------------------------------
+
+TRANSPARENT = (0, 0, 0, 0)
+
+# The loaded areas of a right plantar print in a 120 x 230 frame, heel at the bottom, big toe
+# on the left (inner) side: (x, y, rx, ry, peak). The midfoot is what tells the arch types
+# apart: a flat foot loads the whole midfoot, a normal foot its outer band, a hollow foot
+# almost nothing between heel and forefoot.
+FOREFOOT_AND_HEEL = [(60, 195, 34, 30, 1.0), (62, 70, 44, 24, 0.85), (34, 72, 18, 16, 1.0), (32, 22, 14, 16, 0.7),
+                     (57, 28, 8, 9, 0.45), (72, 34, 7, 8, 0.4), (86, 42, 7, 7, 0.35), (98, 52, 6, 6, 0.3)]
+MIDFOOT = {
+    0: [(62, 132, 38, 56, 0.55)],  # flat: the whole midfoot
+    1: [(90, 130, 5, 24, 0.15)],  # hollow: a thin outer trace
+    2: [(82, 132, 17, 52, 0.4)],  # normal: the outer band
+}
+
+
+def grey_colour(v):
+    g = int(200 - 110 * max(0.0, min(1.0, v)))
+    return (g, g, g)
+
+
+def arch_print(kind, w, h, coloured):
+    """The print of arch type `kind` scaled into w x h pixels on a transparent background, in
+    the pressure colours or in greys, with a thin dark outline of the loaded area."""
+    c = Canvas(w, h, TRANSPARENT)
+    blobs = FOREFOOT_AND_HEEL + MIDFOOT[kind]
+    sx, sy = 120.0 / w, 230.0 / h
+    value = [[0.0] * w for _ in range(h)]
+    for y in range(h):
+        for x in range(w):
+            fx, fy = (x + 0.5) * sx, (y + 0.5) * sy
+            best = 0.0
+            for bx, by, rx, ry, peak in blobs:
+                d = ((fx - bx) / rx) ** 2 + ((fy - by) / ry) ** 2
+                if d <= 1.0:
+                    best = max(best, peak * (1.0 - 0.75 * d))
+            value[y][x] = best
+    for y in range(h):
+        for x in range(w):
+            v = value[y][x]
+            if v <= 0:
+                continue
+            edge = any(not (0 <= x + dx < w and 0 <= y + dy < h) or value[y + dy][x + dx] <= 0
+                       for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+            if edge:
+                c.set(x, y, (40, 40, 40, 255))
+            else:
+                rgb = scale_colour(v) if coloured else grey_colour(v)
+                c.set(x, y, rgb + (255,))
+    return c
+
+
+# --- Mark icons of the measuring palettes ------------------------------------------------------
+
+MARK_SIZE = 32
+MARK_RED = (220, 20, 20, 255)
+MARK_DARK = (20, 20, 20, 255)
+MARK_YELLOW = (250, 210, 20, 255)
+MARK_ORANGE = (235, 140, 40, 255)
+
+
+def segment_distance(px, py, x0, y0, x1, y1):
+    dx, dy = x1 - x0, y1 - y0
+    t = max(0.0, min(1.0, ((px - x0) * dx + (py - y0) * dy) / float(dx * dx + dy * dy)))
+    return math.hypot(px - (x0 + t * dx), py - (y0 + t * dy))
+
+
+def inside_polygon(px, py, points):
+    inside = False
+    for (x0, y0), (x1, y1) in zip(points, points[1:] + points[:1]):
+        if (y0 > py) != (y1 > py) and px < x0 + (py - y0) * (x1 - x0) / (y1 - y0):
+            inside = not inside
+    return inside
+
+
+def mark_arrow(x, y):
+    # Points at the top-left corner: a shaft from the bottom-right and a head at (1, 1).
+    head = [(1, 1), (15, 3), (3, 15)]
+    if inside_polygon(x + 0.5, y + 0.5, head):
+        return MARK_RED
+    if segment_distance(x + 0.5, y + 0.5, 6, 6, 29, 29) <= 2.2:
+        return MARK_RED
+    return TRANSPARENT
+
+
+def mark_cross(x, y):
+    cx = cy = 15.5
+    if (segment_distance(x + 0.5, y + 0.5, 4, 4, 27, 27) <= 2.4 or
+            segment_distance(x + 0.5, y + 0.5, 27, 4, 4, 27) <= 2.4):
+        return MARK_RED
+    return TRANSPARENT if math.hypot(x + 0.5 - cx, y + 0.5 - cy) > 0 else MARK_RED
+
+
+def mark_circle(x, y):
+    d = math.hypot(x + 0.5 - 16, y + 0.5 - 16)
+    return MARK_RED if 11.5 <= d <= 14.5 else TRANSPARENT
+
+
+def star_points():
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        r = 15 if i % 2 == 0 else 6.5
+        pts.append((16 + r * math.cos(a), 17 + r * math.sin(a)))
+    return pts
+
+
+STAR = star_points()
+
+
+def mark_star(x, y):
+    px, py = x + 0.5, y + 0.5
+    if not inside_polygon(px, py, STAR):
+        return TRANSPARENT
+    near_edge = any(segment_distance(px, py, x0, y0, x1, y1) <= 1.2
+                    for (x0, y0), (x1, y1) in zip(STAR, STAR[1:] + STAR[:1]))
+    return MARK_DARK if near_edge else MARK_YELLOW
+
+
+def mark_callus(x, y):
+    # A hardened skin patch: an orange oval with a dark rim and a few dark dots.
+    d = ((x + 0.5 - 16) / 13.5) ** 2 + ((y + 0.5 - 16) / 10.5) ** 2
+    if d > 1.0:
+        return TRANSPARENT
+    if d > 0.78:
+        return MARK_DARK
+    for cx, cy in ((11, 13), (18, 11), (21, 18), (13, 19), (16, 15)):
+        if math.hypot(x + 0.5 - cx, y + 0.5 - cy) <= 1.3:
+            return MARK_DARK
+    return MARK_ORANGE
+
+
+def mark_pain(x, y):
+    # A warning triangle with an exclamation mark.
+    tri = [(16, 2), (30, 29), (2, 29)]
+    px, py = x + 0.5, y + 0.5
+    if not inside_polygon(px, py, tri):
+        return TRANSPARENT
+    if any(segment_distance(px, py, x0, y0, x1, y1) <= 1.6 for (x0, y0), (x1, y1) in zip(tri, tri[1:] + tri[:1])):
+        return MARK_RED
+    if 14.5 <= px <= 17.5 and (10 <= py <= 21 or 23 <= py <= 26):
+        return MARK_DARK
+    return MARK_YELLOW
+
+
+MARKS = {
+    "fleche": mark_arrow,
+    "croix": mark_cross,
+    "cercle": mark_circle,
+    "etoile": mark_star,
+    "durillon": mark_callus,
+    "douleur": mark_pain,
+}
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_ico("ICO_MAX.ico", target(WHITE, BLACK))
@@ -263,6 +435,13 @@ def main():
         write_bmp(os.path.join(OUT, "FPI_%d.bmp" % n), fpi_picture(n))
     write_png(os.path.join(OUT, "MarchePG.png"), gait_cycle(True))
     write_png(os.path.join(OUT, "MarchePD.png"), gait_cycle(False))
+    for kind in range(3):
+        write_png(os.path.join(OUT, "piedv%d.png" % kind), arch_print(kind, 96, 184, True))
+        write_png(os.path.join(OUT, "piedzv%d.png" % kind), arch_print(kind, 40, 77, True))
+        write_png(os.path.join(OUT, "piedzb%d.png" % kind), arch_print(kind, 40, 77, False))
+    write_png(os.path.join(OUT, "piedb2.png"), arch_print(2, 96, 184, False))
+    for name, pixel in MARKS.items():
+        write_ico(os.path.join("picto", name + ".ico"), pixel, MARK_SIZE)
     return 0
 
 

@@ -21,7 +21,8 @@ TLocalizedTexts TextsForLanguage(int languageIndex) {
                 QStringLiteral("The Wi-Fi interface could not be set up: renaming it or registering the "
                                "profile failed."),
                 QStringLiteral("Network name refused: it must have 1 to 32 characters of the Windows code "
-                               "page and no control character.")};
+                               "page and no control character."),
+                QStringLiteral("Unable to write to %1")};
     case 10:
         return {QStringLiteral("1- Seleccione la interfaz Wifi para la plataforma"),
                 QStringLiteral("2 - Clic en \"Guardar\""),
@@ -36,7 +37,8 @@ TLocalizedTexts TextsForLanguage(int languageIndex) {
                 QStringLiteral("No se ha podido configurar la interfaz Wifi: el cambio de nombre o el "
                                "registro del perfil ha fallado."),
                 QStringLiteral("Nombre de red rechazado: debe tener de 1 a 32 caracteres de la página de "
-                               "códigos de Windows y ningún carácter de control.")};
+                               "códigos de Windows y ningún carácter de control."),
+                QStringLiteral("No se puede escribir en %1")};
     default:
         return {QStringLiteral("1- Sélectionnez l'interface Wifi pour la plateforme"),
                 QStringLiteral("2 - Cliquez sur \"Enregistrer"),
@@ -51,7 +53,8 @@ TLocalizedTexts TextsForLanguage(int languageIndex) {
                 QStringLiteral("L'interface Wifi n'a pas pu être configurée : le renommage ou "
                                "l'enregistrement du profil a échoué."),
                 QStringLiteral("Nom de réseau refusé : il doit compter de 1 à 32 caractères de la page de "
-                               "codes Windows, sans caractère de contrôle.")};
+                               "codes Windows, sans caractère de contrôle."),
+                QStringLiteral("Impossible d'écrire dans %1")};
     }
 }
 

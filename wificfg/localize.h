@@ -17,6 +17,7 @@ struct TLocalizedTexts {
     QString listingFailed; // the adapters could not be listed
     QString setupFailed;   // the rename or the profile registration failed
     QString invalidSsid;   // a refused access point name, with the rule it breaks
+    QString writeFailed;   // a file could not be written; %1 is its name
 };
 
 // The texts of a language index: 9 English, 10 Spanish, any other French.

@@ -25,7 +25,7 @@ namespace {
 void writeFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw IniFileError("Unable to write to " + fileName.toStdString());
+        throw IniFileError("Unable to write to " + fileName.toStdString(), fileName);
 }
 
 } // namespace
@@ -134,6 +134,10 @@ void TForm1::ProfileMode() {
     }
     try {
         writeFile(wifi_->ProfileFile(), ProfileXml(ssid));
+    } catch (const IniFileError& e) {
+        // The board already has its new name: the settings below must still follow it.
+        traceOut(QString::fromStdString(e.what()));
+        ShowMessage(WriteFailedText(e));
     } catch (const std::exception& e) {
         // The board already has its new name: the settings below must still follow it.
         traceOut(QString::fromStdString(e.what()));
@@ -152,7 +156,7 @@ void TForm1::ProfileMode() {
             wifi_->svrWriteIniString(file, QStringLiteral("wifi"), QStringLiteral("svr_name"), ssid);
         } catch (const IniFileError& e) {
             traceOut(QString::fromStdString(e.what()));
-            ShowMessage(QString::fromStdString(e.what()));
+            ShowMessage(WriteFailedText(e));
         }
     }
     ReadLanguage(folder);
@@ -286,6 +290,12 @@ void TForm1::SaveAdapterChoice(int index) {
                             ListBox2->item(index)->text());
     } catch (const IniFileError& e) {
         traceOut(QString::fromStdString(e.what()));
-        ShowMessage(QString::fromStdString(e.what()));
+        ShowMessage(WriteFailedText(e));
     }
+}
+
+QString TForm1::WriteFailedText(const IniFileError& e) const {
+    // The trace keeps the English text; the user reads the message in the tool's language.
+    return e.File.isEmpty() ? QString::fromStdString(e.what())
+                            : texts_.writeFailed.arg(QDir::toNativeSeparators(e.File));
 }

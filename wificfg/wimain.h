@@ -18,6 +18,8 @@
 #include <QWidget>
 #include <memory>
 
+class IniFileError;
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -91,6 +93,8 @@ private:
     void ProfileMode();
     void AutomaticSearch();
     void ShowMessage(const QString& text);
+    // The message of a file that could not be written, in the tool's language.
+    QString WriteFailedText(const IniFileError& e) const;
     void SetBusy(bool busy);
 
     QString toolFolder_;

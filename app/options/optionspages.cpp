@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -28,11 +29,19 @@ const QString kPosturo = QStringLiteral("Posturo");
 } // namespace
 
 QString TfmOptions::DefaultWifiToolPath() {
+    // Installed beside the program (same build and install folder), not in the program folder
+    // of the settings, which is the user's data folder by default.
+    const QDir dir(QCoreApplication::applicationDirPath());
 #ifdef Q_OS_WIN
-    return ExePath + QStringLiteral("qzwificfg.exe");
+    return dir.filePath(QStringLiteral("qzwificfg.exe"));
 #else
-    return ExePath + QStringLiteral("qzwificfg");
+    return dir.filePath(QStringLiteral("qzwificfg"));
 #endif
+}
+
+QString TfmOptions::WifiToolFailedText(const QString& tool) {
+    return QStringLiteral("Echec... L'outil de configuration Wifi n'a pas pu être lancé (%1).")
+        .arg(QDir::toNativeSeparators(tool));
 }
 
 QStringList TfmOptions::WifiToolArguments(const QString& serverName, const QString& programFolder) {
@@ -333,7 +342,11 @@ void TfmOptions::B_ValidParamWifiClick() {
         if (OptionsHooks.ChangeParamWifi(name, CanalWifi->currentText().toInt()) > 0) {
             // The tool path is ours, never taken from the board or the user; no shell.
             const QString tool = WifiToolPath.isEmpty() ? DefaultWifiToolPath() : WifiToolPath;
-            QProcess::startDetached(tool, WifiToolArguments(name, ExePath));
+            if (!QProcess::startDetached(tool, WifiToolArguments(name, ExePath))) {
+                // The board has its new name but this computer's Wi-Fi profile was not made.
+                Message(WifiToolFailedText(tool));
+                return;
+            }
             Message(QStringLiteral(
                 "Veuillez redémarrer la plate-forme afin que les modifications soient prises en compte."));
             return;

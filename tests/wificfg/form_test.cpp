@@ -320,6 +320,35 @@ TEST_F(WifiForm, FailuresOfTheSetUpAreShown) {
     EXPECT_EQ(form->ListBox1->count(), 0);
 }
 
+TEST_F(WifiForm, FilesThatCannotBeWrittenAreNamedInTheUsersLanguage) {
+    // The profile file and the main program's settings file are folders: neither can be written.
+    ASSERT_TRUE(QDir().mkpath(toolFile("defprofile.xml")));
+    ASSERT_TRUE(QDir().mkpath(appFile("vantrid10.ini")));
+    start({"profile=plate_svr_3", "path=" + appDir.path()});
+    ASSERT_TRUE(listed());
+    const QString profile = QDir::toNativeSeparators(toolFile("defprofile.xml"));
+    const QString settings = QDir::toNativeSeparators(appFile("vantrid10.ini"));
+    EXPECT_EQ(answers->texts.value(0), "Impossible d'écrire dans " + profile);
+    EXPECT_EQ(answers->texts.value(1), "Impossible d'écrire dans " + settings);
+    EXPECT_FALSE(answers->texts.join('|').contains("Unable to write"));
+    EXPECT_TRUE(gTrace.contains("Unable to write to " + toolFile("defprofile.xml")))
+        << "the trace stays English";
+    form.reset();
+
+    // In the main program's language when it has one.
+    writeFile(appFile("Cadeno.ini"), "[Main]\r\nLanguage=10\r\n");
+    ASSERT_TRUE(QDir().mkpath(appFile("qzwificfg.ini")));
+    answers = std::make_unique<MessageBoxAnswerer>();
+    start({"profile=plate_svr_3", "path=" + appDir.path()});
+    ASSERT_TRUE(listed());
+    form->ListBox1->setCurrentRow(0);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    ASSERT_TRUE(closed());
+    EXPECT_TRUE(answers->texts.contains("No se puede escribir en " +
+                                        QDir::toNativeSeparators(appFile("qzwificfg.ini"))))
+        << answers->texts.join('|').toStdString();
+}
+
 TEST_F(WifiForm, AdapterIsRecordedInTheMainProgramsFolder) {
     writeFile(toolFile("defprofile.xml"), ProfileXml("PLATE_SVR_2"));
     start({"profile=plate_svr_2", "path=" + appDir.path()});
