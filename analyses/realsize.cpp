@@ -142,11 +142,36 @@ TfmRealSize::TfmRealSize(const TRealSizeSource& source, QWidget* parent) : QDial
         connect(b, &QToolButton::toggled, pbDessin, [this] { pbDessin->update(); });
 }
 
+QPointF RealSizeFrameStart(QSizeF plateMm, const QRectF& pressedMm, QSizeF areaMm) {
+    if (pressedMm.isEmpty()) return {0, 0};
+    const QPointF centre = pressedMm.center();
+    const auto axis = [](double c, double area, double plate) {
+        double start = c - area / 2;
+        start = std::min(start, plate - area); // no blank past the plate's far edge
+        return std::max(start, 0.0);
+    };
+    return {axis(centre.x(), areaMm.width(), plateMm.width()), axis(centre.y(), areaMm.height(), plateMm.height())};
+}
+
+QRectF PressedAreaMm(const TSample& image) {
+    int left = image.NbrCptX, right = -1, top = image.NbrCptY, bottom = -1;
+    for (int y = 0; y < image.NbrCptY; ++y)
+        for (int x = 0; x < image.NbrCptX; ++x) {
+            const std::size_t i = std::size_t(x) + std::size_t(y) * image.NbrCptX;
+            if (i >= image.Buffer.size() || !AtOrAboveFilter(image.Buffer[i])) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    if (right < 0) return {};
+    return QRectF(QPointF(left * image.DimCptX, top * image.DimCptY),
+                  QPointF((right + 1) * image.DimCptX, (bottom + 1) * image.DimCptY));
+}
+
 void TfmRealSize::rgFormatsClick(int format) {
     if (format < 0 || format > 3) return;
     Format = format;
     const QSizeF area = RealSizeFormats()[std::size_t(format)].areaMm;
-    FrameMm = QRectF(QPointF(0, 0), area);
+    FrameMm = QRectF(RealSizeFrameStart(Source.plateMm, Source.pressedMm, area), area);
     for (auto [spin, mm] : {std::pair{DimX, area.width()}, std::pair{DimY, area.height()}}) {
         const QSignalBlocker block(spin);
         spin->setMaximum(RoundMm(mm));
@@ -262,6 +287,7 @@ TRealSizeSource HostRealSizeSource(TfmAnalyse& host) {
     if (!screen || !screen->HasMeasurement() || !screen->MaximumImage()) return s;
     const TSample& max = *screen->MaximumImage();
     s.plateMm = PlateSizeMm(max.NbrCptX, max.NbrCptY, max.DimCptX, max.DimCptY);
+    s.pressedMm = PressedAreaMm(max);
     s.dynamic = host.CurAcq == taDynamic;
     s.render = [&host, dynamic = s.dynamic](QSize size, TFoot foot) -> QImage {
         TAnalysisScreen* sc = host.ActiveScreen();

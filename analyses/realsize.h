@@ -25,6 +25,7 @@ class QLabel;
 class QSpinBox;
 class QToolButton;
 class TfmAnalyse;
+class TSample;
 
 // The paper formats: the printable area of each (mm) and its radio caption.
 struct TRealSizeFormat {
@@ -38,12 +39,21 @@ const std::array<TRealSizeFormat, 4>& RealSizeFormats();
 struct TRealSizeSource {
     QSizeF plateMm; // width = columns x column pitch, height = rows x row pitch
     bool dynamic = false;
+    // Where the plate is pressed (mm): the bounding box of the sensors at or above the noise
+    // threshold in the maximum image; empty when nothing is.
+    QRectF pressedMm;
     // The picture at `size` pixels, for the foot chosen (dynamic) or both feet.
     std::function<QImage(QSize size, TFoot foot)> render;
 };
 
 // The plate of an image: columns x column pitch by rows x row pitch (mm), at least 1 mm.
 QSizeF PlateSizeMm(int cols, int rows, float dimX, float dimY);
+
+// Where a frame of `areaMm` starts by default: centred on the pressed area (as much of it as
+// fits), kept on the plate; the plate's corner when nothing is pressed.
+QPointF RealSizeFrameStart(QSizeF plateMm, const QRectF& pressedMm, QSizeF areaMm);
+// The bounding box (mm) of the sensors of an image at or above the noise threshold.
+QRectF PressedAreaMm(const TSample& image);
 
 // The part of the plate under the frame, cut to the plate and to the paper's picture area.
 QRectF RealSizeCut(QSizeF plateMm, const QRectF& frameMm, QSizeF pictureMm);

@@ -247,6 +247,11 @@ QImage Tfm3D::Picture(const QRect& R, TFoot theFoot) const {
     return Render3D(chart->Surface, Make3DPalette(PaletteOrDefault(), Qt::white), QSize(w, h), Qt::white);
 }
 
+QImage Picture3D(const TSample& image, QSize size) {
+    if (size.width() < 1 || size.height() < 1 || image.NbrCptX < 1 || image.NbrCptY < 1) return {};
+    return Render3D(Load3DSurface(image), Make3DPalette(PaletteOrDefault(), Qt::white), size, Qt::white);
+}
+
 bool Tfm3D::ImageSave(const QRect& R, const QString& strFileName, TFoot theFoot, QString* error) const {
     return SavePictureFile(Picture(R, theFoot), strFileName, error);
 }

@@ -44,6 +44,10 @@ T3DPalette Make3DPalette(const TPalette& palette, const QColor& background);
 // from 60 degrees above, turned by 15 degrees).
 QImage Render3D(const T3DSurface& surface, const T3DPalette& palette, QSize size, const QColor& background);
 
+// The 3-D view of an image in the printer look: its surface drawn on white with the run's
+// palette (the default colours without one), as the 3-D view prints it.
+QImage Picture3D(const TSample& image, QSize size);
+
 // One surface chart: the surface drawn to the widget's size, the image number and time
 // labels over it.
 class T3DChart : public QWidget {

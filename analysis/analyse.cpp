@@ -752,7 +752,8 @@ void TfmAnalyse::RunPrint(const std::function<void()>& print) {
             B_AnimeClick(false);
         }
         if (CloseMeasuringPalette) CloseMeasuringPalette();
-        if (NoteChanged && noteMemo_) ed_NoteExit(noteMemo_);
+        // A note that could not be stored is not printed in its old version.
+        if (NoteChanged && noteMemo_ && !ed_NoteExit(noteMemo_)) return;
         print();
     } catch (const std::exception& e) {
         if (ReportError) ReportError(QString::fromUtf8(e.what()));
@@ -843,34 +844,38 @@ bool TfmAnalyse::ed_NoteKeyPress(QPlainTextEdit* memo, int key) {
     return memo->document()->blockCount() >= kNoteMaxLines;
 }
 
-void TfmAnalyse::ed_NoteExit(QPlainTextEdit* memo) {
-    if (!NoteChanged) return;
+bool TfmAnalyse::ed_NoteExit(QPlainTextEdit* memo) {
+    if (!NoteChanged) return true;
     NoteMes = memo->toPlainText();
-    writeNote(NoteMes);
+    const bool saved = writeNote(NoteMes);
     NoteChanged = false;
+    return saved;
 }
 
-void TfmAnalyse::writeNote(const QString& note) {
-    if (!data_ || !data_->tMes || !LoadedKey.isValid() || LoadedKey.isNull()) return;
+bool TfmAnalyse::writeNote(const QString& note) {
+    if (!data_ || !data_->tMes || !LoadedKey.isValid() || LoadedKey.isNull()) return true;
     TDataTable& mes = *data_->tMes;
     try {
         if (mes.Active() && mes.RecNo() >= 0 && mes.KeyValue() == LoadedKey) {
             if (!mes.Editing()) mes.Edit();
             mes.SetField(QStringLiteral("NOTE"), note);
             mes.Post();
-            return;
+            return true;
         }
         // The cursor stands elsewhere: the note goes to the loaded measurement's own row.
         TDataTable row(data_->Session(), mes.Def());
         row.SetFilter(mes.Def().key, LoadedKey);
         row.Open();
-        if (row.RecNo() < 0) return;
+        if (row.RecNo() < 0) throw std::runtime_error("The measurement's row is gone");
         row.Edit();
         row.SetField(QStringLiteral("NOTE"), note);
         row.Post();
         if (mes.Active()) mes.Refresh();
-    } catch (const std::exception& e) {
-        if (ReportError) ReportError(QString::fromUtf8(e.what()));
+        return true;
+    } catch (const std::exception&) {
+        if (mes.Editing()) mes.Cancel();
+        if (ReportError) ReportError(QString::fromUtf8(kMsgNoteNotSaved));
+        return false;
     }
 }
 

@@ -23,6 +23,11 @@
 #include <QVariant>
 #include <QWidget>
 
+// Shown when the note of the measurement could not be stored (before a print: nothing is
+// printed).
+inline constexpr const char* kMsgNoteNotSaved =
+    "La note de la mesure n'a pas pu être enregistrée : l'impression est annulée.";
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -281,7 +286,8 @@ public:
 
     // Note memo handlers shared by the screens.
     void ed_NoteChange(QPlainTextEdit* memo);
-    void ed_NoteExit(QPlainTextEdit* memo);
+    // Stores the changed note; false (the user told) when it could not be stored.
+    bool ed_NoteExit(QPlainTextEdit* memo);
     // True when the key must be discarded (a fifth line).
     bool ed_NoteKeyPress(QPlainTextEdit* memo, int key);
     // Sets up a screen's note memo: 200 characters at most, the shared handlers.
@@ -341,7 +347,7 @@ private:
     std::array<std::pair<QAction*, TPrintCommand*>, 4> printCommands();
     bool hasCurrentRow() const;
     // Writes the note to the row of the loaded measurement, wherever the cursor stands.
-    void writeNote(const QString& note);
+    bool writeNote(const QString& note);
 
     TF_Data* data_;
     std::vector<TAnalysisScreen*> screens_;

@@ -64,7 +64,8 @@ void ComputeStaticQuadrants(TStaticView& v, const TAcqStatique& acq, const TStat
                   {QStringLiteral("BG"), q.BG.Surface, colors.BG},
                   {QStringLiteral("BD"), q.BD.Surface, colors.BD},
                   {QStringLiteral("HD"), q.HD.Surface, colors.HD}}},
-                in.FootType ? 90.0 : 0.0};
+                90.0}; // the quadrants always in the same places, as the thrust's
+
     v.chSurfGD = {TChartData::Bar,
                   QStringLiteral("Surface G/D\n(%1)").arg(Msg_UnitSurface),
                   {{{G, q.HG.Surface + q.BG.Surface, colors.G}, {D, q.HD.Surface + q.BD.Surface, colors.D}}},

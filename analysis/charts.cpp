@@ -26,6 +26,31 @@ void SetGraphColor(QChart& chart, const QColor& from, const QColor& to) {
     chart.setBackgroundBrush(g);
 }
 
+namespace {
+
+// Axis labels are never elided to "…": each keeps its whole text, with no more decimals than
+// its range needs so that it fits its place at the sizes the screens and reports use.
+void ReadableAxes(QChart& chart) {
+    for (QAbstractAxis* axis : chart.axes()) {
+        axis->setTruncateLabels(false);
+        // Texts of a fixed size that the smallest charts still have room for.
+        QFont labels = axis->labelsFont();
+        labels.setPixelSize(10);
+        axis->setLabelsFont(labels);
+        QFont title = axis->titleFont();
+        title.setPixelSize(10);
+        axis->setTitleFont(title);
+        auto* value = qobject_cast<QValueAxis*>(axis);
+        if (!value || !value->labelFormat().isEmpty()) continue;
+        const double span = value->max() - value->min();
+        value->setLabelFormat(span >= 50 ? QStringLiteral("%.0f")
+                              : span >= 5 ? QStringLiteral("%.1f")
+                                          : QStringLiteral("%.2f"));
+    }
+}
+
+} // namespace
+
 std::unique_ptr<QChart> MakeChart(const TChartData& data) {
     auto chart = std::make_unique<QChart>();
     chart->setTitle(data.title);
@@ -51,7 +76,7 @@ std::unique_ptr<QChart> MakeChart(const TChartData& data) {
                 s->setLabel(QString::number(p.value, 'f', 0));
                 s->setLabelVisible(total > 0 && p.value > 0);
                 s->setLabelColor(Qt::black);
-                s->setLabelPosition(QPieSlice::LabelInsideNormal);
+                s->setLabelPosition(QPieSlice::LabelInsideHorizontal);
             }
             chart->addSeries(pie);
         }
@@ -92,6 +117,7 @@ std::unique_ptr<QChart> MakeChart(const TChartData& data) {
     chart->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
     bars->attachAxis(y);
+    ReadableAxes(*chart);
     return chart;
 }
 
@@ -296,6 +322,7 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
                 qobject_cast<QScatterSeries*>(s) || qobject_cast<QAreaSeries*>(s))
                 for (QLegendMarker* lm : chart->legend()->markers(s))
                     lm->setVisible(false);
+    ReadableAxes(*chart);
     return chart;
 }
 

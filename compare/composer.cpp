@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QSqlQuery>
+#include <algorithm>
 
 // --- Thumbnails and cells ------------------------------------------------------------------------
 
@@ -494,6 +495,15 @@ TReport MiseEnPlaceCadres(TComposer& composer, const TReportData& practice, cons
     if (TReportItem* f = r.Find(QStringLiteral("ppFooter"))) f->text = SetFooter(options.edition);
     TReportBand& d = r.Detail(0);
     const double offset = std::max(0.0, RegionPos[0].y() - r.header.height - 40);
+    // Several measurements of one patient: the page still names the patient.
+    if (!one && !composer.lstMes.empty()) {
+        const TVignette& first = *composer.lstMes.front();
+        const bool onePatient = std::all_of(composer.lstMes.begin(), composer.lstMes.end(),
+                                            [&](const auto& v) { return v->IdPat == first.IdPat; });
+        if (onePatient)
+            d.Add(TextItem(QStringLiteral("ppPatNom"), {0, 0, WIDTH_2, 22},
+                           ppStaticNomGetText(first.Header.patNom, first.Header.patPrenom), 12, true));
+    }
     if (one) {
         const TReportData& h = data;
         const QString dur = composer.lstMes.front()->TypeAcq == taDynamic

@@ -119,14 +119,14 @@ void SaveChartHighRes(QChart& chart, const QString& fileName, int w, int h) {
 QImage DonutPicture(const TChartData& data, QSize logical) {
     std::unique_ptr<QChart> chart = MakeChart(data);
     FormatDonutGraph(*chart, true);
-    // The values are read on paper: bold, an eighth of the chart's height, black on light
-    // slices and white on dark ones.
+    // The values are read on paper: upright inside the ring, as large as the ring's thickness
+    // lets them, black on light slices and white on dark ones.
     for (QAbstractSeries* s : chart->series())
         if (auto* pie = qobject_cast<QPieSeries*>(s))
             for (QPieSlice* slice : pie->slices()) {
                 QFont f = slice->labelFont();
-                f.setBold(true);
-                f.setPixelSize(std::max(10, logical.height() / 8));
+                f.setBold(false);
+                f.setPixelSize(std::max(9, logical.height() / 11));
                 slice->setLabelFont(f);
                 slice->setLabelColor(qGray(slice->color().rgb()) < 110 ? Qt::white : Qt::black);
             }

@@ -41,8 +41,18 @@ void Row(TReportBand& d, const QString& name, const QString& caption, double x, 
 
 // --- Static report ----------------------------------------------------------------------------
 
-TReport BuildStatic(const TStaticReportView& view, const TReportData& data, const TReportOptions& options,
-                    const QString& img3DFile) {
+std::vector<std::pair<double, QString>> ColourScaleValues(double pmax, int maxRaw) {
+    std::vector<std::pair<double, QString>> values;
+    if (pmax <= 0 || maxRaw <= 0) return values;
+    for (int raw : {255, 191, 128, 64, 0}) {
+        QString text = QString::number(vantri::RoundHalfEven(pmax * raw / maxRaw), 'f', 0);
+        if (raw == 255) text += QLatin1Char(' ') + Msg_UnitPressure;
+        values.emplace_back((255.0 - raw) / 255.0, text);
+    }
+    return values;
+}
+
+TReport BuildStatic(const TStaticReportView& view, const TReportData& data, const TReportOptions& options) {
     TReportFillPage page(QStringLiteral("ppStatic"));
     TReport& r = page.r;
     BuildFullFrame(r, tr("Analyse statique"), data, 0);
@@ -56,6 +66,9 @@ TReport BuildStatic(const TStaticReportView& view, const TReportData& data, cons
     d.Add(ShapeItem("ppStaticFrame", {0, top, w, areaH}, Qt::transparent));
     d.Add(PictureItem("ppStaticFootImage", {footX, top + 6, foot, foot}));
     d.Add(PictureItem("ppStaticImg_Ech", {footX + foot + 4, top + 6, 12, foot})).keepAspect = false;
+    // The scale's values beside it.
+    for (int i = 0; i < 5; ++i)
+        d.Add(TextItem("ppStaticEchVal" + QString::number(i), {footX + foot + 18, top, 70, 14}, QString(), 7));
     static const char* const footWords[3] = {"Plat", "Creux", "Normal"};
     for (int i = 0; i < 3; ++i) {
         // Across the top left of the area: flat, normal, hollow.
@@ -85,6 +98,15 @@ TReport BuildStatic(const TStaticReportView& view, const TReportData& data, cons
                   efDateExa | efIntitule | efAge | efPoids | efTaille | efPointure | efPathologie |
                       efNoteExa | efNoteMes,
                   {0, colTop, examW, colH});
+    // Which donut segment is which quadrant, under the quadrant charts.
+    static const char* const quadrantNames[4] = {"Avant G", "Arrière G", "Arrière D", "Avant D"};
+    const double legendY = colTop + colH + 2, legendX = w - 4 * 56;
+    for (int i = 0; i < 4; ++i) {
+        const double x = legendX + i * 56;
+        d.Add(ShapeItem("ppStaticQuadKey" + QString::number(i), {x, legendY + 3, 8, 8}, Qt::gray, 0));
+        d.Add(TextItem("ppStaticQuadLab" + QString::number(i), {x + 10, legendY, 46, 14}, tr(quadrantNames[i]),
+                       7));
+    }
     static const char* const leftCharts[3] = {"ppStaticSurfGD", "ppStaticThrustGD", "ppStaticPoids"};
     static const char* const rightCharts[3] = {"ppStaticSurf", "ppStaticThrust", "ppStaticRepart"};
     const double lx = examW + 8, lw = MmToUnits(36.5), rx = lx + lw + 8, rw = MmToUnits(48.9),
@@ -99,13 +121,27 @@ TReport BuildStatic(const TStaticReportView& view, const TReportData& data, cons
     SetLogoAndDate(r, options.logo, options.showDate);
     FillStaticFigures(r, page.print, view, options, QStringLiteral("ppStaticIso"),
                       QStringLiteral("ppStaticImg_Ech"), QStringLiteral("ppStaticFootImage"));
+    const TReportItem& scaleItem = r.Item("ppStaticImg_Ech");
+    for (int i = 0; i < 5; ++i) {
+        TReportItem& value = r.Item("ppStaticEchVal" + QString::number(i));
+        value.visible = scaleItem.visible && std::size_t(i) < view.scaleValues.size();
+        if (!value.visible) continue;
+        const auto& [at, text] = view.scaleValues[std::size_t(i)];
+        // The scale picture's colours run 4 pixels inside its top and bottom.
+        const double y = scaleItem.rect.top() + 4 + at * (scaleItem.rect.height() - 8);
+        value.rect.moveTop(y - value.rect.height() / 2);
+        value.text = text;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (view.quadrantColours[std::size_t(i)].isValid())
+            r.Item("ppStaticQuadKey" + QString::number(i)).brushColor = view.quadrantColours[std::size_t(i)];
     TReportItem& image3D = r.Item("ppImage1");
     TReportItem& qr = r.Item("ppStaticQRCode");
     image3D.visible = qr.visible = options.visu3D;
     if (options.visu3D) {
-        QImage picture(img3DFile);
-        if (picture.isNull()) throw TReportError("Cannot read the picture " + img3DFile.toStdString());
-        image3D.picture = picture;
+        // Drawn at three times the picture's size, as the charts are.
+        if (view.picture3D)
+            image3D.picture = view.picture3D((image3D.rect.size() * 3).toSize());
         qr.picture = QImage();
     }
     return r;

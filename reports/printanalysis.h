@@ -14,10 +14,14 @@
 
 // --- Static report ----------------------------------------------------------------------------
 
-// The static report filled but not printed (PrintStatic). With the 3-D option the 3-D
-// picture is read from img3DFile; a picture that cannot be read raises TReportError.
-TReport BuildStatic(const TStaticReportView& view, const TReportData& data, const TReportOptions& options,
-                    const QString& img3DFile = QString());
+// The static report filled but not printed (PrintStatic). With the 3-D option the view's
+// 3-D picture is drawn into "ppImage1".
+TReport BuildStatic(const TStaticReportView& view, const TReportData& data, const TReportOptions& options);
+
+// The values of a colour scale whose top is the sensor value 255: five values from the top to
+// the bottom (0), pressures in proportion to the image's maximum pressure `pmax` at its
+// largest sensor value `maxRaw`, the top one with the pressure unit. Empty without pressure.
+std::vector<std::pair<double, QString>> ColourScaleValues(double pmax, int maxRaw);
 
 // --- Note report ------------------------------------------------------------------------------
 

@@ -298,7 +298,7 @@ void AddExamColumn(TReportBand& det, const TReportData& d, unsigned fields, cons
     }
 }
 
-void BuildCompactFrame(TReport& report, const TReportData& d, bool withPatientStrip) {
+void BuildCompactFrame(TReport& report, const TReportData& d, bool withPatientStrip, bool pageNumbers) {
     const QSizeF content = report.ContentSize(0);
     const double w = content.width();
     TReportBand& h = report.header;
@@ -321,9 +321,9 @@ void BuildCompactFrame(TReport& report, const TReportData& d, bool withPatientSt
         det.Add(TextItem("lAge", {6, 22, 40, 18}, tr("Age :"), 10, true));
         det.Add(TextItem("ppAge", {48, 22, 76, 18}, ppStaticAgeGetText(d.birthDate)));
         det.Add(TextItem("lPoids", {130, 22, 52, 18}, tr("Poids :"), 10, true));
-        det.Add(TextItem("ppPoids", {184, 22, 60, 18}, d.poids));
+        det.Add(TextItem("ppPoids", {184, 22, 64, 18}, ppPoidsGetText(d.poids)));
         det.Add(TextItem("lTaille", {250, 22, 52, 18}, tr("Taille :"), 10, true));
-        det.Add(TextItem("ppTaille", {304, 22, 60, 18}, d.taille));
+        det.Add(TextItem("ppTaille", {304, 22, 64, 18}, ppTailleGetText(d.taille)));
         det.Add(TextItem("lPointure", {370, 22, 70, 18}, tr("Pointure :"), 10, true));
         det.Add(TextItem("ppPointure", {442, 22, 60, 18}, d.pointure));
         det.Add(TextItem("lDate", {6, 40, 44, 18}, tr("Date :"), 10, true));
@@ -333,7 +333,7 @@ void BuildCompactFrame(TReport& report, const TReportData& d, bool withPatientSt
         det.Add(TextItem("lPathologie", {6, 58, 90, 18}, tr("Pathologie :"), 10, true));
         det.Add(TextItem("ppPath", {98, 58, w - 104, 18}, ppDBPathGetText(d.fkPth, d.pathNom)));
     }
-    Footer(report, w, false, false);
+    Footer(report, w, false, pageNumbers);
 }
 
 void SetLogoAndDate(TReport& report, const QImage& logo, bool showDate) {

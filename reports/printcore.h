@@ -117,8 +117,9 @@ void AddExamBlock(TReportBand& band, const TReportData& data, unsigned fields, d
 void AddExamColumn(TReportBand& band, const TReportData& data, unsigned fields, const QRectF& frame);
 // The compact frame: header with logo, practice texts and the print date at its top right;
 // the patient strip "ppPatStrip" at the top of the detail band (unless withPatientStrip is
-// false); the footer text.
-void BuildCompactFrame(TReport& report, const TReportData& data, bool withPatientStrip = true);
+// false); the footer text, and the page number " / " the page count with pageNumbers.
+void BuildCompactFrame(TReport& report, const TReportData& data, bool withPatientStrip = true,
+                       bool pageNumbers = false);
 // What every fill does first: the practice logo into "ppLogo" and the print date's visibility.
 void SetLogoAndDate(TReport& report, const QImage& logo, bool showDate);
 

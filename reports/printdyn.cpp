@@ -349,12 +349,12 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
     static const char* const row1[4] = {"ppSynthDynImage1", "ppSynthDynImage2", "ppSynthDynImage5",
                                         "ppSynthDynImage6"};
     for (int i = 0; i < 4; ++i)
-        p1.Add(Stretched(QString::fromLatin1(row1[i]), {i * (fw + 8), 52, fw, fh}));
+        p1.Add(PictureItem(QString::fromLatin1(row1[i]), {i * (fw + 8), 52, fw, fh}));
     const double riskTop = 52 + fh + 8;
     p1.Add(ShapeItem("ppSynthDynRectRisk", {0, riskTop, w, fh + 30}, Qt::transparent));
     p1.Add(TextItem("ppSynthDynLabImpulse", {6, riskTop + 4, w - 12, 20}, QString(), 11, true));
-    p1.Add(Stretched("ppSynthDynImage3", {6, riskTop + 26, fw, fh}));
-    p1.Add(Stretched("ppSynthDynImage4", {fw + 14, riskTop + 26, fw, fh}));
+    p1.Add(PictureItem("ppSynthDynImage3", {6, riskTop + 26, fw, fh}));
+    p1.Add(PictureItem("ppSynthDynImage4", {fw + 14, riskTop + 26, fw, fh}));
     const double lx = 2 * fw + 40;
     p1.Add(ShapeItem("ppShRatio1", {lx, riskTop + 60, 16, 16}, QColor(0x80, 0, 0), 0));
     p1.Add(TextItem("ppRatio1", {lx + 22, riskTop + 54, 160, 16}, QStringLiteral("Ratio > 2"), 10, true));
@@ -396,8 +396,8 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
     TReportBand& p2 = r.Detail(1);
     p2.Add(TextItem("ppSynthTitrePhases", {0, 32, w, 22}, tr("Phases de la marche"), 12, true));
     const double pw = 250, ph = 300;
-    p2.Add(Stretched("ppSynthDynImage7", {w / 2 - pw - 20, 58, pw, ph}));
-    p2.Add(Stretched("ppSynthDynImage8", {w / 2 + 20, 58, pw, ph}));
+    p2.Add(PictureItem("ppSynthDynImage7", {w / 2 - pw - 20, 58, pw, ph}));
+    p2.Add(PictureItem("ppSynthDynImage8", {w / 2 + 20, 58, pw, ph}));
     const double dy = 58 + ph + 10, ds = 150;
     p2.Add(PictureItem("ppSynthPhase1", {0, dy, ds, ds}));
     p2.Add(PictureItem("ppSynthPhase2", {w - ds, dy, ds, ds}));

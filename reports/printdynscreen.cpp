@@ -42,7 +42,9 @@ TCurveData Shown(TCurveData d, const TPhaseTimes& times, const TDynCurveOptions&
 }
 
 // The screen's feet in any drawing mode, with or without phases: the host's rendering in
-// printer colours with the mode and the phase box set for the time of the drawing.
+// printer colours with the mode and the phase box set for the time of the drawing, in the
+// proportions of the screen's foot picture fitted into the size asked (the foot lies where
+// the screen shows it, upright and whole).
 TDynFootRender FootRender(TfmAnaDyn& screen, TfmAnalyse& host) {
     return [&screen, &host](TFoot foot, int numImg, TDrawModes mode, bool phases, QSize size) {
         const TDrawModes keepMode = globalDrawMode;
@@ -62,7 +64,11 @@ TDynFootRender FootRender(TfmAnaDyn& screen, TfmAnalyse& host) {
             const QSignalBlocker block(screen.cbPhases);
             screen.cbPhases->setChecked(phases);
         }
-        return host.RenderImage(numImg, size, foot);
+        QSize at = size;
+        if (const TAnaImage* shown = screen.ReferenceImage(foot);
+            shown && shown->width() > 0 && shown->height() > 0)
+            at = QSize(shown->width(), shown->height()).scaled(size, Qt::KeepAspectRatio).expandedTo({1, 1});
+        return host.RenderImage(numImg, at, foot);
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "analyses/isolevels.h"
 #include "analyses/realsize.h"
+#include "analyses/view3d.h"
 #include "analysis/analyse.h"
 #include "analysis/video.h"
 #include "app/db/database.h"
@@ -17,6 +18,7 @@
 #include "reports/reportrender.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -140,16 +142,19 @@ void AskNote(TfmAnalyse& host, TAnalysisScreen& screen) {
         note = dialog.Memo1->toPlainText();
     }
     if (note.isEmpty()) return;
+    // A note that cannot be stored stops the print: the report would show the old one.
+    bool saved = false;
     try {
         if (host.LocateLoaded()) {
             F_Data->tMes->Edit();
             F_Data->tMes->SetField(QStringLiteral("NOTE"), note);
             F_Data->tMes->Post();
+            saved = true;
         }
     } catch (const std::exception&) {
-        // The report prints the note as stored.
-        if (F_Data && F_Data->tMes) F_Data->tMes->Cancel();
+        if (F_Data && F_Data->tMes && F_Data->tMes->Editing()) F_Data->tMes->Cancel();
     }
+    if (!saved) throw TReportError(kMsgNoteNotSaved);
     if (F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty())
         screen.ShowNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
 }
@@ -175,6 +180,15 @@ TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host) {
     v.scaleVisible = !screen.imColor->isHidden();
     v.scale = PixmapImage(screen.imColor);
     v.figures = StaticFigures(s, host.Poids());
+    for (std::size_t i = 0; i < 4 && !s.chSurf.series.empty() && i < s.chSurf.series[0].size(); ++i)
+        v.quadrantColours[i] = s.chSurf.series[0][i].color;
+    if (gAcqStatique && gAcqStatique->sample && !gAcqStatique->sample->Buffer.empty())
+        v.scaleValues = ColourScaleValues(
+            s.Global.PMax,
+            *std::max_element(gAcqStatique->sample->Buffer.begin(), gAcqStatique->sample->Buffer.end()));
+    v.picture3D = [](QSize size) {
+        return gAcqStatique && gAcqStatique->sample ? Picture3D(*gAcqStatique->sample, size) : QImage();
+    };
     return v;
 }
 
@@ -199,8 +213,7 @@ TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host) {
 
 TReport PrintStatic() {
     TfmAnaSta& screen = StaticScreen();
-    return BuildStatic(StaticReportViewOf(screen, *fmAnalyse), CurrentData(), CurrentReportOptions(),
-                       ExePath + QStringLiteral("img3D.jpg"));
+    return BuildStatic(StaticReportViewOf(screen, *fmAnalyse), CurrentData(), CurrentReportOptions());
 }
 
 TReport PrintPosturo() {

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 // What every report fill reads of the options and the practice.
 struct TReportOptions {
@@ -39,6 +41,12 @@ struct TStaticReportView {
     bool scaleVisible = false;
     QImage scale;
     TRefertoStaFigures figures;
+    // The 3-D picture of the image at a size (the static report's 3-D option); empty without.
+    std::function<QImage(QSize)> picture3D;
+    // The quadrant donuts' colours: front left, back left, back right, front right.
+    std::array<QColor, 4> quadrantColours{};
+    // The values of the colour scale: (position from its top 0 to its bottom 1, text).
+    std::vector<std::pair<double, QString>> scaleValues;
 };
 
 struct TDynamicReportView {

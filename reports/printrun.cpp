@@ -171,8 +171,8 @@ QRectF RunTrackFit(const QSizeF& image, const QRectF& guide) {
 }
 
 TReport BuildRunTapis(const TRunReportView& v, const TReportData& data, const TReportOptions& options) {
-    TReport r(QStringLiteral("ppRunTapis"), QPageSize::Letter, QPageLayout::Portrait, 0);
-    BuildCompactFrame(r, data);
+    TReport r(QStringLiteral("ppRunTapis"), QPageSize::A4, QPageLayout::Portrait, 0);
+    BuildCompactFrame(r, data, true, true);
     SetLogoAndDate(r, options.logo, options.showDate);
     TReportBand& d = r.Detail(0);
     const double w = r.ContentSize(0).width();

@@ -22,8 +22,7 @@ TReport PrintStaticScan(TfmAnaScan& page) {
         target = shown.scaled(rect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         return true;
     };
-    return BuildStatic(view, F_Data ? ReadReportData(*F_Data) : TReportData{}, CurrentReportOptions(),
-                       ExePath + QStringLiteral("img3D.jpg"));
+    return BuildStatic(view, F_Data ? ReadReportData(*F_Data) : TReportData{}, CurrentReportOptions());
 }
 
 void ConnectPrintToScan(TfmAnalyse& host) {

@@ -41,7 +41,6 @@ void SetValues(TVideoReportView& v, double surface, double pmax, double pmoy) {
 TReport BuildVideo(const TVideoReportView& view, const TReportData& data, const TReportOptions& options) {
     TReportFillPage page(QStringLiteral("ppVideo"));
     TReport& r = page.r;
-    r.paper = QPageSize::Letter;
     r.pages.clear();
     BuildCompactFrame(r, data);
     TReportBand& d = r.Detail(0);

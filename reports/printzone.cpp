@@ -179,7 +179,7 @@ TReport BuildDyn2ZonesLauvert(const TZone2ReportView& v, const TReportData& data
 // --- Seven, ten and twelve zones ----------------------------------------------------------------
 
 TReport BuildAnaZone7(const TZone7ReportView& v, const TReportData& data, const TReportOptions& options) {
-    TZonePage p(QStringLiteral("ppAnaZone7"), QPageSize::Letter, 0, data, options);
+    TZonePage p(QStringLiteral("ppAnaZone7"), QPageSize::A4, 0, data, options);
     const double top = kCompactDetailTop, img = MmToUnits(66.1), gw = MmToUnits(124.4);
     p.Title(QStringLiteral("ppAnaZone7Titre"), tr("Analyse par zones"), top, 18);
     static const char* const coefNames[4] = {"12", "34", "13", "24"};
@@ -209,7 +209,7 @@ TReport BuildAnaZone7(const TZone7ReportView& v, const TReportData& data, const 
 }
 
 TReport BuildAnaZone10(const TZone10ReportView& v, const TReportData& data, const TReportOptions& options) {
-    TZonePage p(QStringLiteral("ppAnaZone10"), QPageSize::Letter, 0, data, options);
+    TZonePage p(QStringLiteral("ppAnaZone10"), QPageSize::A4, 0, data, options);
     // No prescriber on this report.
     for (const char* name : {"lCorrespondant", "ppPres"})
         if (TReportItem* item = p.r.Find(QLatin1String(name))) item->visible = false;

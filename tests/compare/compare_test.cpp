@@ -260,6 +260,33 @@ TEST_F(Compare, DynamicChildNavigatesAnimatesAndDrawsCurves) {
     EXPECT_TRUE(LastPdfText().contains(QStringLiteral("Forces")));
 }
 
+// The two-picture report of two dynamic measurements prints each footprint upright (its
+// coloured pixels taller than wide), not squeezed into a band.
+TEST_F(Compare, DynamicFootprintsPrintUpright) {
+    AddDynamic(40, 40);
+    AddDynamic(30, 30);
+    ASSERT_EQ(page->PrintChoice(), QStringLiteral("pp2imgs"));
+    page->B_PrintClick();
+    ASSERT_TRUE(LastPdfName().startsWith(QStringLiteral("pp2imgs")));
+    const QImage png = pdftest::Render(PrintRedirect.files.back(), 1, 96, PrintRedirect.pdfFolder);
+    ASSERT_FALSE(png.isNull());
+    EXPECT_TRUE(png.save(QDir(GoldenFolder()).filePath(QStringLiteral("compare_dynamic_2imgs.png"))));
+    // Each half of the page: one measurement's two feet.
+    for (int half = 0; half < 2; ++half) {
+        QRect box;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = half * png.width() / 2; x < (half + 1) * png.width() / 2; ++x) {
+                const QColor c = png.pixelColor(x, y);
+                if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60)
+                    box |= QRect(x, y, 1, 1);
+            }
+        ASSERT_FALSE(box.isEmpty()) << half;
+        // Two upright feet side by side: taller than half their joint width.
+        EXPECT_GT(box.height() * 2, box.width()) << half << " " << box.width() << "x" << box.height();
+        EXPECT_GT(box.height(), 150) << half;
+    }
+}
+
 // The figures of a dynamic measurement on the comparison page and in its report are the
 // analysis screen's (FillRes): the same mean pressure, not a second computation of it.
 TEST_F(Compare, DynamicFiguresAreTheAnalysisScreens) {

@@ -208,6 +208,8 @@ TEST_F(Composer, SixCellsOfFourMeasurementsPrintAndAttachToTheExamination) {
     EXPECT_TRUE(text.contains(QStringLiteral("Appui plus marque a gauche")));
     EXPECT_TRUE(text.contains(QStringLiteral("Semelles a revoir dans trois mois")));
     EXPECT_TRUE(text.contains(QStringLiteral("Résultats Podo")));
+    // The patient of the four measurements is named on the page.
+    EXPECT_TRUE(text.contains(QStringLiteral("MARTIN Anne"))) << text.toStdString();
     // The figures of the results cell as they were computed.
     for (const auto& [key, value] : results.values)
         EXPECT_TRUE(text.contains(value)) << key.toStdString() << " " << value.toStdString();

@@ -31,7 +31,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -177,6 +179,20 @@ QString CurveChartText(const TCurveData& data, const QString& folder) {
     return pdftest::Text(pdf);
 }
 
+// The bounding box (page pixels) of the coloured pixels (a footprint, not its black axes or
+// texts) of a rendered page inside `region` (report units under a header of headerHeight).
+QRect ColouredBox(const QImage& page, const QRectF& region, double headerHeight) {
+    const QRect r = region.translated(24, 24 + headerHeight).toRect().intersected(page.rect());
+    QRect box;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
 void ExpectAll(const QString& text, const QStringList& wanted) {
     const QString flat = text.simplified();
     for (const QString& s : wanted)
@@ -202,6 +218,14 @@ TEST_F(AnalysisReports, PrintButtonPrintsTheStaticReportWithTheScreensNumbers) {
                      "Examen du :", "04/03/2026", "Bilan annuel", "72 Kg", "Pieds nus, appui équilibré",
                      sta->T_Surface->text(), sta->T_PMax->text(), sta->T_PMoy->text()});
     EXPECT_FALSE(text.contains("Plat")); // foot types off
+    // The colour scale carries its values, and a legend says which segment is which quadrant.
+    const auto scale = ColourScaleValues(
+        sta->View.Global.PMax,
+        *std::max_element(gAcqStatique->sample->Buffer.begin(), gAcqStatique->sample->Buffer.end()));
+    ASSERT_EQ(scale.size(), 5u);
+    for (const auto& [at, value] : scale)
+        EXPECT_TRUE(text.contains(value)) << value.toStdString() << "\n" << text.toStdString();
+    ExpectAll(text, {"Avant G", "Arrière G", "Arrière D", "Avant D"});
     // The footprint and the six charts are drawn in their boxes.
     const TReport r = PrintStatic();
     PrintRedirect.files.clear();
@@ -221,6 +245,28 @@ TEST_F(AnalysisReports, PrintButtonPrintsTheStaticReportWithTheScreensNumbers) {
     // The charts reach the report sharper than the screen shows them.
     EXPECT_GE(r.Item("ppStaticSurf").picture.width(), 3 * int(r.Item("ppStaticSurf").rect.width()));
     EXPECT_FALSE(r.Item("ppImage1").visible);
+}
+
+// With the 3-D option ([Options] Visu3D=1) the static report prints the image's 3-D view,
+// drawn by the program, and no message.
+TEST_F(AnalysisReports, StaticReportWithTheThreeDOptionDrawsTheThreeDView) {
+    const bool keep = Visu3D;
+    Visu3D = true;
+    SaveStatic();
+    Open();
+    host->B_Print->click();
+    Visu3D = keep;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    QString text;
+    const QString pdf = Printed("report_static_3d", &text);
+    ASSERT_FALSE(pdf.isEmpty());
+    Visu3D = true;
+    const TReport r = PrintStatic();
+    Visu3D = keep;
+    PrintRedirect.files.clear();
+    const TReportItem& picture = r.Item("ppImage1");
+    ASSERT_TRUE(picture.visible);
+    EXPECT_GT(Inked(picture.rect, kFullHeaderHeight), picture.rect.width() * picture.rect.height() / 10);
 }
 
 // A posture measurement prints its report from the same button, with the curves of the
@@ -358,6 +404,35 @@ TEST_F(AnalysisReports, NoteReportsOfTheStaticAndPostureScreens) {
     }
 }
 
+// A note that cannot be stored before a print (its row deleted meanwhile) is said in French and
+// nothing is printed: neither the note report typed in its dialog nor the report after the
+// screen's note box.
+TEST_F(AnalysisReports, AFailedNoteSaveStopsThePrintAndSaysSo) {
+    for (bool fromDialog : {true, false}) {
+        errors.clear();
+        PrintRedirect.files.clear();
+        const QVariant key = SaveStatic();
+        ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
+        Open();
+        QSqlQuery q = data->Query();
+        q.prepare("DELETE FROM MESURE WHERE PK_MES = ?");
+        q.addBindValue(key);
+        ASSERT_TRUE(q.exec());
+        if (fromDialog) {
+            NoteEditor = [](const QString&, const QString&) { return QStringLiteral("Nouvelle semelle"); };
+            host->popPrintSpecific->setVisible(true);
+            ASSERT_TRUE(host->popPrintSpecific->isEnabled());
+            host->popPrintSpecific->trigger();
+        } else {
+            sta->ed_Note->setPlainText(QStringLiteral("Nouvelle semelle"));
+            host->B_Print->click();
+        }
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(kMsgNoteNotSaved))) << fromDialog << " "
+                                                                         << errors.join("\n").toStdString();
+        EXPECT_TRUE(PrintRedirect.files.empty()) << fromDialog;
+    }
+}
+
 // "Synthèse des résultats" of a static measurement prints the automatic text report.
 TEST_F(AnalysisReports, SynthesisOfAStaticPrintsTheAutomaticText) {
     SaveStatic();
@@ -492,6 +567,7 @@ TEST_F(AnalysisReports, DynamicSynthesisPrintsThreePages) {
         bool diabetic;
     } cases[] = {{host->popPrintSynthDyn, "report_dynamic_synthesis", false},
                  {host->popPrintDiabetik, "report_dynamic_diabetic", true}};
+    QImage page1;
     for (const auto& c : cases) {
         ASSERT_TRUE(c.command->isEnabled());
         c.command->trigger();
@@ -514,6 +590,21 @@ TEST_F(AnalysisReports, DynamicSynthesisPrintsThreePages) {
         EXPECT_TRUE(dyn->cbPhases->isChecked());
         const QImage page3 = pdftest::Render(pdf, 3, 96, out.path());
         EXPECT_TRUE(page3.save(pdftest::GoldenFolder() + "/" + c.golden + "_3.png"));
+        if (!c.diabetic) page1 = page;
+    }
+    // Page 1's feet ("Normal" and "Durée x Pression") upright and whole inside their boxes, as
+    // the screen shows them.
+    const TReport r = PrintSynthDyn(0);
+    PrintRedirect.files.clear();
+    for (const char* name : {"ppSynthDynImage1", "ppSynthDynImage2", "ppSynthDynImage3", "ppSynthDynImage4"}) {
+        const QRectF rect = r.Item(name).rect;
+        const QRect cell = rect.translated(24, 24 + kFullHeaderHeight).toRect();
+        const QRect box = ColouredBox(page1, rect, kFullHeaderHeight);
+        ASSERT_FALSE(box.isEmpty()) << name;
+        EXPECT_GT(box.height(), box.width()) << name;
+        EXPECT_GT(box.left(), cell.left()) << name;
+        EXPECT_LT(box.right(), cell.right()) << name;
+        EXPECT_GT(box.left(), 24) << name; // not at the page's margin
     }
 }
 
@@ -539,10 +630,12 @@ TEST_F(AnalysisReports, RealSizePrintFromTheHost) {
     Open();
     ASSERT_TRUE(host->popPrintReal->isEnabled());
     QString label;
+    QRectF frame;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<TfmRealSize*>(QApplication::activeModalWidget());
         if (!dialog) return;
         label = dialog->Label1->text();
+        frame = dialog->FrameMm;
         dialog->B_Print->click();
         dialog->close();
     });
@@ -557,6 +650,20 @@ TEST_F(AnalysisReports, RealSizePrintFromTheHost) {
     EXPECT_TRUE(text.contains("Pointure 39")) << text.toStdString();
     // The footprint is drawn inside the picture area.
     EXPECT_GT(Inked(QRectF(MmToUnits(20), MmToUnits(40), MmToUnits(150), MmToUnits(200)), 0), 5000);
+    // The default frame starts where the feet are: centred on the pressed area, so that the
+    // heels are whole and both feet are on the page.
+    const QRectF pressed = PressedAreaMm(*gAcqStatique->sample);
+    ASSERT_FALSE(pressed.isEmpty());
+    EXPECT_NEAR(frame.center().x(), pressed.center().x(), 1);
+    EXPECT_NEAR(frame.center().y(), pressed.center().y(), 1);
+    EXPECT_LE(frame.top(), pressed.top());
+    EXPECT_GE(frame.bottom(), pressed.bottom());
+    for (bool leftHalf : {true, false}) {
+        const QRect half = leftHalf ? QRect(0, 0, page.width() / 2, page.height())
+                                    : QRect(page.width() / 2, 0, page.width() / 2, page.height());
+        const QRect box = ColouredBox(page, QRectF(half).translated(-24, -24), 0);
+        EXPECT_GT(box.width() * box.height(), 2000) << leftHalf;
+    }
 }
 
 // The video page prints its medium beside the pressure image of its current image with that
@@ -588,7 +695,7 @@ TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
     QString text;
     const QString pdf = Printed("report_video", &text);
     EXPECT_TRUE(pdf.contains("ppVideo"));
-    EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(612, 792)); // Letter
+    EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(595, 842)); // A4
     const int image = video->CurImg;
     const TGlobalValues g = ComputeGlobal(gAcqPosturo->SampleList.Get(image - 1), 72, gAcqPosturo->SommeMax);
     const TReport r = PrintVideo();
@@ -670,19 +777,47 @@ TEST(PosturoLight, RatiosWithoutDivisorAndUnits) {
     }
 }
 
-TEST(StaticReport, TheThreeDPictureIsReadOrTheFillStops) {
+// The quadrant donuts place their segments the same way whatever the foot-type option, and
+// the scale's values follow the image's maximum pressure.
+TEST(StaticReport, QuadrantSegmentsInOnePlaceAndScaleValues) {
     InitMetrique(0, 0);
-    QTemporaryDir dir;
+    TAcqStatique acq;
+    acq.sample = std::make_unique<TSample>(StandingImage(48, 48));
+    std::vector<double> rotations;
+    for (bool footType : {false, true}) {
+        TStaticInputs in;
+        in.Poids = 72;
+        in.FootType = footType;
+        TStaticView v;
+        ComputeStaticQuadrants(v, acq, in, TStaticColors{});
+        rotations.push_back(v.chSurf.rotation);
+        EXPECT_EQ(v.chSurf.rotation, v.chThrust.rotation) << footType;
+    }
+    EXPECT_EQ(rotations[0], rotations[1]);
+    const auto values = ColourScaleValues(1000, 200);
+    ASSERT_EQ(values.size(), 5u);
+    EXPECT_EQ(values.front().first, 0.0);
+    EXPECT_EQ(values.front().second, "1275 " + Msg_UnitPressure);
+    EXPECT_EQ(values.back(), std::make_pair(1.0, QString("0")));
+    EXPECT_TRUE(ColourScaleValues(0, 200).empty());
+}
+
+TEST(StaticReport, TheThreeDPictureIsDrawnByTheView) {
+    InitMetrique(0, 0);
     TStaticReportView view;
     TReportOptions options;
     options.visu3D = true;
-    EXPECT_THROW(BuildStatic(view, {}, options, dir.filePath("img3D.jpg")), TReportError);
     QImage pic(60, 60, QImage::Format_RGB32);
     pic.fill(QColor(10, 200, 10));
-    ASSERT_TRUE(pic.save(dir.filePath("img3D.jpg")));
-    const TReport r = BuildStatic(view, {}, options, dir.filePath("img3D.jpg"));
+    QSize asked;
+    view.picture3D = [&](QSize size) {
+        asked = size;
+        return pic;
+    };
+    const TReport r = BuildStatic(view, {}, options);
     EXPECT_TRUE(r.Item("ppImage1").visible);
-    EXPECT_FALSE(r.Item("ppImage1").picture.isNull());
+    EXPECT_EQ(r.Item("ppImage1").picture, pic);
+    EXPECT_EQ(asked, (r.Item("ppImage1").rect.size() * 3).toSize());
     EXPECT_TRUE(r.Item("ppStaticQRCode").visible);
     EXPECT_TRUE(r.Item("ppStaticQRCode").picture.isNull());
     // Foot types shown with the option, each with the screen's picture.

@@ -5,6 +5,9 @@
 #include "reports/chartlook.h"
 #include "reports/reportrender.h"
 
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChartView>
@@ -80,6 +83,85 @@ TEST(ChartLook, ChartsDrawnAtTheirOwnResolution) {
         for (int x = 0; x < pic.width(); ++x)
             if (pic.pixelColor(x, y) == QColor(200, 0, 0)) ++red;
     EXPECT_GT(red, 200);
+}
+
+} // namespace
+
+namespace {
+
+// The quadrant donut's values are printed inside its ring: every dark (text) pixel lies
+// between the ring's inner and outer circles.
+TEST(ChartLook, DonutValuesStayInsideTheRing) {
+    TChartData d;
+    d.kind = TChartData::Donut;
+    d.rotation = 90;
+    d.series.push_back({{"HG", 18, QColor(255, 200, 200)},
+                        {"BG", 32, QColor(200, 255, 200)},
+                        {"BD", 27, QColor(200, 200, 255)},
+                        {"HD", 23, QColor(255, 255, 180)}});
+    for (const QSize logical : {QSize(290, 210), QSize(120, 120)}) {
+        const QImage img = DonutPicture(d, logical);
+        ASSERT_FALSE(img.isNull());
+        const auto coloured = [&](int x, int y) {
+            const QColor c = img.pixelColor(x, y);
+            return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 30;
+        };
+        QRect ring;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (coloured(x, y)) ring |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ring.isEmpty());
+        const QPointF centre = QRectF(ring).center();
+        double inner = 1e9, outer = 0;
+        for (int y = ring.top(); y <= ring.bottom(); ++y)
+            for (int x = ring.left(); x <= ring.right(); ++x)
+                if (coloured(x, y)) {
+                    const double r = std::hypot(x - centre.x(), y - centre.y());
+                    inner = std::min(inner, r), outer = std::max(outer, r);
+                }
+        int dark = 0, outside = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (qGray(img.pixel(x, y)) >= 60) continue;
+                ++dark;
+                const double r = std::hypot(x - centre.x(), y - centre.y());
+                if (r < inner - 1 || r > outer + 1) ++outside;
+            }
+        EXPECT_GT(dark, 50) << logical.width(); // the values are there
+        EXPECT_EQ(outside, 0) << logical.width();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Curves of wide values drawn at the sizes of the reports' curves keep every axis label and
+// title whole: no "…" in the text of the page, the extreme labels readable.
+TEST(ChartLook, AxisLabelsAreNeverElided) {
+    TCurveData c;
+    c.title = "Forces (%)";
+    c.bottomTitle = "Images";
+    c.leftTitle = "mm";
+    c.series.push_back({"x", QColor(0, 0, 200), 2, {{1, -1234.56}, {2400, 9876.54}, {4800, 120.5}}});
+    QTemporaryDir dir;
+    for (const QSizeF size : {QSizeF(470, 230), QSizeF(940, 262), QSizeF(488, 131)}) {
+        const QString pdf = dir.filePath(QStringLiteral("chart%1.pdf").arg(size.width()));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(96);
+            QPainter p(&writer);
+            auto chart = MakeCurveChart(c);
+            RenderChart(p, QRectF(QPointF(20, 20), size), *chart);
+        }
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString t = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_FALSE(t.contains(QChar(0x2026)) || t.contains("...")) << size.width() << "\n" << t.toStdString();
+        for (const char* label : {"Images", "9877", "-1235"})
+            EXPECT_TRUE(t.contains(label)) << label << " " << size.width() << "\n" << t.toStdString();
+    }
 }
 
 } // namespace

@@ -194,6 +194,24 @@ TEST_F(FramePrint, CompactFrameAndNoDateWhenTheOptionIsOff) {
     EXPECT_FALSE(text.contains(PrintDateText(QDate(2026, 12, 14))));
 }
 
+// Weight and height print with their units in both frames.
+TEST_F(FramePrint, WeightAndHeightCarryTheirUnitsInEveryFrame) {
+    TF_Data& tables = *data;
+    DatabaseFixture::AddRow(*tables.tPat, {{"NOM", "GARÇON"}, {"PRENOM", "Zoé"}});
+    DatabaseFixture::AddRow(*tables.tExa, {{"POIDS", 72}, {"TAILLE", 168}});
+    for (bool compact : {false, true}) {
+        TReport r(compact ? "ppStaNote" : "ppStatic", QPageSize::A4, QPageLayout::Portrait, 1);
+        if (compact)
+            BuildCompactFrame(r, ReadReportData(tables));
+        else
+            BuildFullFrame(r, "Analyse statique", ReadReportData(tables), efAll);
+        DoPrint(r);
+        const QString text = pdftest::Text(LastPdf()).simplified();
+        EXPECT_TRUE(text.contains("Poids : 72 " + Msg_UnitPoids)) << compact << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains("Taille : 168 " + Msg_UnitLong)) << compact << "\n" << text.toStdString();
+    }
+}
+
 TEST_F(PrintFixture, PagesLimitOrientationAndPageNumbers) {
     TReport r("ppSynthDyn", QPageSize::A4, QPageLayout::Portrait, 3);
     BuildFullFrame(r, "Synthèse", {}, efDateExa, true);
@@ -213,7 +231,7 @@ TEST_F(PrintFixture, PagesLimitOrientationAndPageNumbers) {
     EXPECT_TRUE(text.contains("Page numéro 3"));
     EXPECT_FALSE(text.contains("Page numéro 4")); // cut by the page limit
 
-    TReport letter("ppRunTapis", QPageSize::Letter, QPageLayout::Portrait, 0);
+    TReport letter("letter", QPageSize::Letter, QPageLayout::Portrait, 0);
     letter.Detail(0).Add(TextItem("t", {0, 0, 200, 20}, "Lettre"));
     DoPrint(letter);
     EXPECT_EQ(pdftest::PageSizePt(LastPdf(), 1), QSize(612, 792));

@@ -86,14 +86,16 @@ TEST_F(RunReports, TreadmillTrackStepsAndSynthesisPrintFromTheCommands) {
     ASSERT_EQ(host->CurAcq, taRunning);
     ASSERT_TRUE(host->B_Print->isEnabled());
 
-    // The treadmill view: "Analyse de la course" at 10 km/h, one portrait Letter page.
+    // The treadmill view: "Analyse de la course" at 10 km/h, one portrait A4 page with its
+    // number.
     host->B_Print->click();
     QString text;
     QString pdf = Printed("report_run_tapis", &text);
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(pdftest::Pages(pdf), 1);
-    EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(612, 792));
+    EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(595, 842));
     ExpectAll(text, {"LEFÈVRE", "Analyse de la course"});
+    EXPECT_TRUE(text.contains(QRegularExpression("\\b1\\s*/\\s*1\\b"))) << text.toStdString();
 
     // The track view: landscape, the step table of the global view's grid in two blocks.
     host->B_RunPiste->click();

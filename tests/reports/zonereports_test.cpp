@@ -145,7 +145,8 @@ TEST_F(ZoneReports, BuildersReadOnlyTheirViews) {
     EXPECT_EQ(report.Item(QStringLiteral("ppResGrid20")).textColor, zones::Zone12Colour(2));
     EXPECT_EQ(report.paper, QPageSize::A4);
     const TReport seven = BuildAnaZone7({}, {}, {});
-    EXPECT_EQ(seven.paper, QPageSize::Letter);
+    EXPECT_EQ(seven.paper, QPageSize::A4);
+    EXPECT_EQ(BuildAnaZone10({}, {}, {}).paper, QPageSize::A4);
     EXPECT_FALSE(seven.Item(QStringLiteral("pplabChargeL")).visible);
 }
 
