@@ -1,6 +1,7 @@
 #include "exchange/archivedb.h"
 
 #include "app/db/databaseconnection.h"
+#include "exchange/rowio.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -148,6 +149,7 @@ void CheckUntrustedDatabase(const QString& path) {
             ("Cannot open the archive database: " + FirebirdStatusText(status)).toStdString());
     isc_tr_handle tr = 0;
     QString failure;
+    QString refused;
     if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr)) {
         failure = "Cannot start a transaction: " + FirebirdStatusText(status);
     } else {
@@ -192,13 +194,17 @@ void CheckUntrustedDatabase(const QString& path) {
                 break;
             }
             if (value != 0) {
-                failure = QStringLiteral("The archive database holds %1").arg(QLatin1String(check[1]));
+                refused = QLatin1String(check[1]);
                 break;
             }
         }
         isc_rollback_transaction(status, &tr);
     }
     isc_detach_database(status, &db);
+    // Code in an archive is a refusal, not a damaged archive: the user is told so.
+    if (!refused.isEmpty())
+        throw TExchangeError(
+            QStringLiteral("L'archive est refusée : sa base de données contient du code (%1).").arg(refused).toStdString());
     if (!failure.isEmpty()) throw TDatabaseError(failure.toStdString());
 }
 

@@ -448,8 +448,10 @@ TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
     });
     fmVantriMain->MenuAction(QStringLiteral("mnuImport"))->trigger();
     const QStringList imported = desk.boxes;
-    EXPECT_TRUE(TakeNotice(QStringLiteral("Importation réussie"))) << desk.boxes.join('|').toStdString();
-    // The examination is there already: the import names the patient and adds nothing twice.
+    // The examination is there already: the import says so, names the patient and adds nothing.
+    EXPECT_TRUE(TakeNotice(QStringLiteral("Rien à importer !"))) << desk.boxes.join('|').toStdString();
+    EXPECT_TRUE(imported.join(QLatin1Char('|')).contains(QStringLiteral("déjà présents")))
+        << imported.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(imported.join(QLatin1Char('|')).contains(kNom + QLatin1Char(' ') + kPrenom))
         << imported.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Count("MESURE"), int(measured.size()));
