@@ -14,6 +14,7 @@
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "program/program.h"
+#include "program_fixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -183,26 +184,13 @@ struct PlatformCase {
 class SmallScreen : public ::testing::TestWithParam<PlatformCase> {
 protected:
     void SetUp() override {
-        // The media backend the players are made for, chosen before the alarm sound of the
-        // acquisition page makes the first multimedia object.
         ASSERT_TRUE(home.isValid());
         oldHome_ = qgetenv("VANTRI_HOME");
         qputenv("VANTRI_HOME", home.path().toLocal8Bit());
         savedScale_ = boardDelayScale;
         boardDelayScale = 0.05;
         savedExpert_ = modeExpert;
-        const TDatabaseSettings s = TestDatabaseSettings(QDir(home.path()).filePath("Data"));
-        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
-        ini.WriteString("Main", "DirDB", s.dataFolder);
-        if (!s.Embedded()) {
-            ini.WriteString("Main", "ServerName", s.host);
-            ini.WriteInteger("Main", "ServerPort", s.port);
-            ini.WriteString("Main", "ServerPassword", s.password);
-        }
-        ini.WriteInteger("Plate", "Carte", GetParam().carte);
-        ini.WriteInteger("Plate", "Matrice", GetParam().matrice);
-        ini.WriteInteger("Plate", "Interface", 0);
-        ini.WriteBool("Plate", "Simulation", true);
+        WriteProgramSettings(home.path(), GetParam().carte, GetParam().matrice);
         ShellHooks = TShellHooks{};
         ClearFormCreations();
         // As main registers them.

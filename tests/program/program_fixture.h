@@ -31,6 +31,23 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
     return done();
 }
 
+// The main settings file of a program folder: the test database and a simulated platform
+// (board type `carte`, matrix `matrice`, over USB).
+inline void WriteProgramSettings(const QString& home, int carte, int matrice) {
+    const TDatabaseSettings s = TestDatabaseSettings(QDir(home).filePath("Data"));
+    TIniFile ini(QDir(home).filePath("vantrid10.ini"));
+    ini.WriteString("Main", "DirDB", s.dataFolder);
+    if (!s.Embedded()) {
+        ini.WriteString("Main", "ServerName", s.host);
+        ini.WriteInteger("Main", "ServerPort", s.port);
+        ini.WriteString("Main", "ServerPassword", s.password);
+    }
+    ini.WriteInteger("Plate", "Carte", carte);
+    ini.WriteInteger("Plate", "Matrice", matrice);
+    ini.WriteInteger("Plate", "Interface", 0);
+    ini.WriteBool("Plate", "Simulation", true);
+}
+
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,19 +57,8 @@ protected:
         savedScale_ = boardDelayScale;
         boardDelayScale = 0.05;
         savedExpert_ = modeExpert;
-        const TDatabaseSettings s = TestDatabaseSettings(QDir(home.path()).filePath("Data"));
-        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
-        ini.WriteString("Main", "DirDB", s.dataFolder);
-        if (!s.Embedded()) {
-            ini.WriteString("Main", "ServerName", s.host);
-            ini.WriteInteger("Main", "ServerPort", s.port);
-            ini.WriteString("Main", "ServerPassword", s.password);
-        }
         // The simulated board, matrix 48, over USB.
-        ini.WriteInteger("Plate", "Carte", CARTE_TORVO15);
-        ini.WriteInteger("Plate", "Matrice", 1);
-        ini.WriteInteger("Plate", "Interface", 0);
-        ini.WriteBool("Plate", "Simulation", true);
+        WriteProgramSettings(home.path(), CARTE_TORVO15, 1);
         RegisterProgramForms();
         st = std::make_unique<TVantriStartup>();
         st->ShowError = [this](const QString& e) { errors << e; };
