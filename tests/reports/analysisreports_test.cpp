@@ -33,6 +33,7 @@
 #include <QPdfWriter>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -181,6 +182,31 @@ void ExpectAll(const QString& text, const QStringList& wanted) {
     const QString flat = text.simplified();
     for (const QString& s : wanted)
         EXPECT_TRUE(flat.contains(s.simplified())) << s.toStdString() << "\n" << text.toStdString();
+}
+
+// Ctrl+P in the analysis window prints the measurement shown, as the print button does; with
+// the button greyed out it prints nothing.
+TEST_F(AnalysisReports, CtrlPPrintsTheMeasurementShown) {
+    SaveStatic();
+    Open();
+    ASSERT_EQ(host->Screens->currentWidget(), sta);
+    ASSERT_TRUE(host->B_Print->isEnabled());
+    QWidget* window = host->B_Print->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(PrintRedirect.files.empty());
+    QTest::keySequence(window, QKeySequence::Print);
+    QString text;
+    const QString pdf = Printed("report_static_ctrl_p", &text);
+    ASSERT_FALSE(pdf.isEmpty()) << "Ctrl+P printed nothing";
+    EXPECT_EQ(pdftest::Pages(pdf), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+
+    host->B_Print->setEnabled(false);
+    QTest::keySequence(window, QKeySequence::Print);
+    EXPECT_TRUE(PrintRedirect.files.empty());
+    host->B_Print->setEnabled(true);
 }
 
 // The print button prints the report of the loaded kind: its page, the frame with the
