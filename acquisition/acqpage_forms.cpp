@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -77,6 +79,9 @@ void WirePlateConfig(TAcquiHooks& h) {
         return p;
     };
     if (fmParamAcq) {
+        // The video choice is offered when the recording side has a source (a camera, or the
+        // simulated recorder on a machine without one).
+        fmParamAcq->CameraPresent = [] { return gVideoRecording && gVideoRecording->CheckSource(); };
         fmParamAcq->SpeedText = [] { return fmAcqui ? fmAcqui->edVitesse->text() : QString(); };
         fmParamAcq->ClearSpeedText = [] {
             if (fmAcqui) fmAcqui->edVitesse->clear();
@@ -147,6 +152,15 @@ void CreateAcquisitionPage(TfmVantriMain& main) {
     fmAcqui->UpdatePlateState();
     main.DockPage(kPageAcquisition, fmAcqui);
 
+    // While a video is recorded with the capture, the main window leaves the private message
+    // of practice software alone.
+    ShellHooks.VideoSyncRecording = [] { return fmAcqui && fmAcqui->EnrVideoSynch; };
+    // The page's tabs follow the expert switch.
+    auto previousLayout = ShellHooks.ExpertLayoutChanged;
+    ShellHooks.ExpertLayoutChanged = [previousLayout](bool expert) {
+        if (fmAcqui) fmAcqui->pcAcqui->tabBar()->setVisible(expert);
+        if (previousLayout) previousLayout(expert);
+    };
     ShellHooks.StartNewMeasurement = [] {
         if (fmAcqui) fmAcqui->B_NewClick(0);
     };

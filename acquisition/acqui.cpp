@@ -101,8 +101,8 @@ private:
 
 // ---- Pure pieces ----
 
-std::optional<int> TreadmillSpeed(float curSpeed, double coefA, double coefB, float* kmh) {
-    const float speed = float(float(curSpeed / 10.0f) * coefA + coefB);
+std::optional<int> TreadmillSpeed(float curSpeed, int periodMs, double coefA, double coefB, float* kmh) {
+    const float speed = float(PavoSpeedKmh(curSpeed, periodMs, coefA, coefB));
     if (kmh) *kmh = speed;
     if (!(speed > 0 && speed < 25)) return std::nullopt;
     return int(vantri::RoundHalfEven(double(speed) * 1000.0));
@@ -166,6 +166,32 @@ TAcquiLayout AcquiLayout(QSize page, int imageTop, int notesHeight, int notesLef
 }
 
 // ---- The page ----
+
+THookStates TAcquiHooks::States() const {
+    return {HookState("TypePlateforme", TypePlateforme),
+            HookState("InitPlate", InitPlate),
+            HookState("tapisOn", tapisOn),
+            HookState("manualVit", manualVit),
+            HookState("rightSide", rightSide),
+            HookState("tapisIhm", tapisIhm),
+            HookState("SpeedSensor", SpeedSensor),
+            HookState("InitSpeedSensor", InitSpeedSensor),
+            HookState("PavoCoefA", PavoCoefA),
+            HookState("PavoCoefB", PavoCoefB),
+            HookState("ParamAcq", ParamAcq),
+            HookState("SetBusy", SetBusy),
+            HookState("ShowPage", ShowPage),
+            HookState("ChangeMesure", ChangeMesure),
+            HookState("ShowStaticScreen", ShowStaticScreen),
+            HookState("RefuseResize", RefuseResize),
+            HookState("WifiServerName", WifiServerName),
+            HookState("SetTapisOn", SetTapisOn),
+            HookState("NewExamen", NewExamen),
+            HookState("DelaiAcqui", DelaiAcqui),
+            HookState("AutoExport", AutoExport),
+            HookState("MultiTrack", MultiTrack),
+            HookState("ScanAfterStatic", ScanAfterStatic)};
+}
 
 TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
     setObjectName("fmAcqui");
@@ -1397,6 +1423,19 @@ void TfmAcqui::StartSpeedReadout() {
     tmTapis->start(300);
 }
 
+TPavoSpeed* TfmAcqui::ReadingSensor() {
+    TPavoSpeed* sensor = Hooks.SpeedSensor ? Hooks.SpeedSensor() : nullptr;
+    if (!sensor || !sensor->initialized) {
+        if (!(Hooks.InitSpeedSensor && Hooks.InitSpeedSensor())) return nullptr;
+        sensor = Hooks.SpeedSensor ? Hooks.SpeedSensor() : nullptr;
+        if (!sensor || !sensor->initialized) return nullptr;
+    }
+    // A sensor opened after the capture asked for the speed (or closed and opened again)
+    // counts only once its continuous reading is started: start it here, as the capture does.
+    if (!sensor->mesure_en_continu && sensor->startAcqui(udInterval->value()) < 0) return nullptr;
+    return sensor;
+}
+
 void TfmAcqui::StopSpeedReadout() {
     if (!tmTapis->isActive()) return;
     tmTapis->stop();
@@ -1405,20 +1444,14 @@ void TfmAcqui::StopSpeedReadout() {
 }
 
 void TfmAcqui::tmTapisTimer() {
-    TPavoSpeed* sensor = Hooks.SpeedSensor ? Hooks.SpeedSensor() : nullptr;
-    if (!sensor || !sensor->initialized) {
-        if (!(Hooks.InitSpeedSensor && Hooks.InitSpeedSensor())) {
-            tmTapis->stop();
-            return;
-        }
-        sensor = Hooks.SpeedSensor ? Hooks.SpeedSensor() : nullptr;
-        if (!sensor) {
-            tmTapis->stop();
-            return;
-        }
+    TPavoSpeed* sensor = ReadingSensor();
+    if (!sensor) {
+        tmTapis->stop();
+        return;
     }
     float kmh = 0;
-    const auto v = TreadmillSpeed(sensor->curSpeed, Hooks.PavoCoefA ? Hooks.PavoCoefA() : 1.0,
+    const int period = sensor->periodMs > 0 ? sensor->periodMs : udInterval->value();
+    const auto v = TreadmillSpeed(sensor->curSpeed, period, Hooks.PavoCoefA ? Hooks.PavoCoefA() : 1.0,
                                   Hooks.PavoCoefB ? Hooks.PavoCoefB() : 0.0, &kmh);
     if (v) {
         vitTapis = *v;

@@ -16,6 +16,7 @@
 // the 40 x 20 plate. It reaches the plate only through ActivePlate and the configuration
 // and parameters through the hooks of TAcquiHooks.
 #include "acquisition/savemesure.h"
+#include "model/hookstate.h"
 #include "model/sample.h"
 
 #include <QImage>
@@ -106,6 +107,9 @@ struct TAcquiHooks {
         MultiTrack;
     // The scan page opened on the new static measurement (the type chooser asked for a scan).
     std::function<void()> ScanAfterStatic;
+
+    // Every hook above with whether it is set.
+    THookStates States() const;
 };
 
 // Kinds of question of the Prompt hook: a message with Ok, or a question with Ok / Cancel.
@@ -247,6 +251,9 @@ private:
     void Ask(const QString& text, std::function<void(bool)> answer);
     void Chain(int tag);
     void StartSpeedReadout();
+    // The speed sensor, opened and counting (its continuous reading started); nullptr when
+    // it cannot be opened.
+    TPavoSpeed* ReadingSensor();
     void StopSpeedReadout();
     bool PlateReady() const;
     int PlateMajor() const;
@@ -271,9 +278,10 @@ private:
 
 extern TfmAcqui* fmAcqui;
 
-// Treadmill speed of a sensor count: (count / 10) x A + B km/h; accepted readings lie
+// Treadmill speed of a count reported every periodMs ms (PavoSpeedKmh); accepted readings lie
 // strictly between 0 and 25 km/h and give the belt speed in m/h (rounded half to even).
-std::optional<int> TreadmillSpeed(float curSpeed, double coefA, double coefB, float* kmh = nullptr);
+std::optional<int> TreadmillSpeed(float curSpeed, int periodMs, double coefA, double coefB,
+                                  float* kmh = nullptr);
 // A typed belt speed in km/h ("8,5" or "8.5") in m/h; nullopt for text that is not a speed
 // strictly between 0 and 25 km/h.
 std::optional<int> TypedSpeed(const QString& text);

@@ -562,7 +562,7 @@ void TfmConfigPlate::manageTapisClick(int tag) {
 void TfmConfigPlate::tmTapisTimer() {
     const int p = udInterval->value();
     if (p <= 0 || !pavo) return;
-    const double speed = double(pavo->curSpeed) * 1000.0 / p * PavoCoefA + PavoCoefB;
+    const double speed = PavoSpeedKmh(pavo->curSpeed, p, PavoCoefA, PavoCoefB);
     if (speed >= 0) {
         lVit->setText(QString::asprintf("%3.1f", speed));
         ++cptOk;

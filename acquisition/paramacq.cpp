@@ -56,6 +56,11 @@ std::uint16_t Word(int v) {
 
 } // namespace
 
+THookStates TfmParamAcq::HookStates() const {
+    return {HookState("SpeedText", SpeedText), HookState("ClearSpeedText", ClearSpeedText),
+            HookState("CameraPresent", CameraPresent), HookState("ShowMessage", ShowMessage)};
+}
+
 TfmParamAcq::TfmParamAcq(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("fmParamAcq"));

@@ -10,6 +10,7 @@
 // speed field) and ClearSpeedText. Without them no speed is ever read (OK then stays
 // disabled on a treadmill with the speed check on, until Cancel).
 #include "model/globals.h"
+#include "model/hookstate.h"
 
 #include <QDialog>
 #include <QString>
@@ -90,6 +91,8 @@ public:
     std::function<bool()> CameraPresent;
     // Message boxes (a QMessageBox by default); tests read them.
     std::function<void(const QString&)> ShowMessage;
+    // The hooks above with whether they are set.
+    THookStates HookStates() const;
 
 protected:
     void done(int r) override;

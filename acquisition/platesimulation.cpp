@@ -110,6 +110,7 @@ TSimPavo& TPlateSimulation::SpeedSensor() {
     if (!pavo_) {
         pavo_ = std::make_unique<TSimPavo>();
         pavo_->Count = kSensorCount;
+        pavo_->CountsPerSecond = kSensorCountsPerSecond;
     }
     return *pavo_;
 }

@@ -43,8 +43,10 @@ public:
     std::unique_ptr<TSimBoardServer> Server;     // the board's Wi-Fi access point
     std::shared_ptr<TSimVendorTransport> Vendor; // vendor plates and walkway
 
-    // Belt count the simulated speed sensor reports.
+    // Belt count the simulated speed sensor reports every 500 ms: 10 counts a second, which
+    // the default coefficients read as 5.7 km/h whatever the reading period.
     static constexpr int kSensorCount = 5;
+    static constexpr double kSensorCountsPerSecond = 10;
 
 private:
     struct Saved;

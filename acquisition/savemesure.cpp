@@ -214,11 +214,17 @@ bool TurnsLeft(const TSampleList& foot) {
     if (foot.Count() == 0) return false;
     int i = foot.Count() - 1;
     TPointF pi = foot[i].CalculeCdp(tfTwice);
-    while (pi.X == 0 && pi.Y == 0 && i > 0) {
+    while (!HasCdp(pi) && i > 0) {
         --i;
         pi = foot[i].CalculeCdp(tfTwice);
     }
-    const TPointF p0 = foot[0].CalculeCdp(tfTwice);
+    // The step runs from its first centre: frames before the foot lands have none.
+    int j = 0;
+    TPointF p0 = foot[0].CalculeCdp(tfTwice);
+    while (!HasCdp(p0) && j < i) {
+        ++j;
+        p0 = foot[j].CalculeCdp(tfTwice);
+    }
     return pi.X > p0.X || std::isnan(pi.X) || std::isnan(p0.X);
 }
 

@@ -22,6 +22,7 @@
 // Ownership: TVideoRecording owns its recorder and its temporary folder; gVideoRecording
 // points at the instance the start-up created.
 #include "model/globals.h"
+#include "model/hookstate.h"
 
 #include <QList>
 #include <QObject>
@@ -173,6 +174,11 @@ public:
     // Failure messages (the last one stays in Error()).
     std::function<void(const QString&)> ReportError;
     QString Error() const { return error_; }
+    // The hooks above with whether they are set.
+    THookStates HookStates() const {
+        return {HookState("BoardSendsOffsets", BoardSendsOffsets), HookState("Synchronised", Synchronised),
+                HookState("ReportError", ReportError)};
+    }
 
     TVideoRecorder& Recorder() { return *recorder_; }
 

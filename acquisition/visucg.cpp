@@ -318,7 +318,7 @@ void TfmVisuCG::RunLive() {
     const TPointF cl = frame->CalculeCdp(tfLeft);
     const TPointF cr = frame->CalculeCdp(tfRight);
     const TPointF ct = frame->CalculeCdp(tfTwice);
-    if (ct == TPointF{}) return; // nobody on the plate
+    if (!HasCdp(ct)) return; // nobody on the plate
     if (SDC_visu.TailleX == 0 || Trace.isNull()) InitCalculs();
     auto pixel = [this](TPointF c) {
         return QPoint(std::int16_t(SDC_visu.ScaleX(c.X)), std::int16_t(SDC_visu.ScaleY(c.Y)));

@@ -28,6 +28,7 @@
 #include "app/shell/mainwindow.h"
 #include "devices/plate.h"
 #include "model/acquisition.h"
+#include "model/inifile.h"
 #include "model/settings.h"
 #include "platform/scanner.h"
 
@@ -228,20 +229,7 @@ void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host) {
 void RegisterAnalysesForms() {
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
     RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) {
-        auto* iso = new TF_Iso(&main);
-        QObject::connect(iso, &QObject::destroyed, [] {
-            TF_Iso::Redraw = nullptr;
-            TF_Iso::LoadButtonOrigin = nullptr;
-        });
-        // Every level change redraws the active analysis screen at once.
-        TF_Iso::Redraw = [] {
-            if (fmAnalyse) fmAnalyse->Draw();
-        };
-        // The window opens under the host's load button.
-        TF_Iso::LoadButtonOrigin = [] {
-            if (!fmAnalyse) return QPoint();
-            return fmAnalyse->B_Load->mapToGlobal(QPoint(0, fmAnalyse->B_Load->height()));
-        };
+        new TF_Iso(&main);
         // The host's Isopression mode shows it; every other mode hides it.
         if (fmAnalyse)
             fmAnalyse->ShowIsoLevels = [](bool show) {
@@ -254,6 +242,14 @@ void RegisterAnalysesForms() {
                 }
             };
     });
+    // The iso levels redraw the active screen; the window opens under the host's load button.
+    TF_Iso::Redraw = [] {
+        if (fmAnalyse) fmAnalyse->Draw();
+    };
+    TF_Iso::LoadButtonOrigin = [] {
+        if (!fmAnalyse) return QPoint();
+        return fmAnalyse->B_Load->mapToGlobal(QPoint(0, fmAnalyse->B_Load->height()));
+    };
     RegisterFormCreation(6, QStringLiteral("fmAnaMrvx"), &CreateWalkwayScreen);
     // The running screens dock into the analysis host (created at step 5).
     RegisterFormCreation(6, QStringLiteral("fmAnaRun"), [](TfmVantriMain&) {
@@ -262,6 +258,12 @@ void RegisterAnalysesForms() {
     // The zone page of the analysis host.
     RegisterFormCreation(6, QStringLiteral("fmAnaZone"), [](TfmVantriMain&) {
         if (!fmAnalyse) return;
+        // The run's two-zone symmetry setting, as the main settings file held it at start-up
+        // (a change in the options takes effect at the next start).
+        const bool symmetry =
+            TIniFile(ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName))
+                .ReadBool(QStringLiteral("Options"), QStringLiteral("IdxSym"), false);
+        OptionsHooks.TwoZoneSymmetry = [symmetry] { return symmetry; };
         TfmAnaZone* zone = DockZonePage(*fmAnalyse);
         WireZoneExports(*zone, [](TWorksheet& ws) {
             if (XlsPatSheet) XlsPatSheet(ws);

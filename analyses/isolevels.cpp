@@ -17,6 +17,10 @@ TF_Iso* F_Iso = nullptr;
 std::function<void()> TF_Iso::Redraw;
 std::function<QPoint()> TF_Iso::LoadButtonOrigin;
 
+THookStates TF_Iso::HookStates() {
+    return {HookState("TF_Iso::Redraw", Redraw), HookState("TF_Iso::LoadButtonOrigin", LoadButtonOrigin)};
+}
+
 namespace {
 
 const QString kSection = QStringLiteral("IsoPression");

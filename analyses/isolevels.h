@@ -8,6 +8,8 @@
 // panels show the iso colours and are what the prints use as the iso legend colours.
 #include "model/color.h"
 
+#include "model/hookstate.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <array>
@@ -42,6 +44,8 @@ public:
     static std::function<void()> Redraw;
     // Screen position of the host's load button (bottom-left corner); unset: left in place.
     static std::function<QPoint()> LoadButtonOrigin;
+    // The two hooks above with whether they are set.
+    static THookStates HookStates();
 
     bool ControlsEnable = false;
     bool valChange = false;

@@ -635,9 +635,9 @@ TRunButterfly BuildRunButterfly(const TAcqRunning& acq) {
     float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
     b.CdP.reserve(acq.Res->CdPTotal.size());
     for (const TPointF& p : acq.Res->CdPTotal) {
-        const TPointF t = (p.X == 0 && p.Y == 0) ? TPointF{} : TPointF{p.Y, float(X - 1) - p.X};
+        const TPointF t = HasCdp(p) ? TPointF{p.Y, float(X - 1) - p.X} : NoCdp;
         b.CdP.push_back(t);
-        if (t.X == 0 && t.Y == 0) continue;
+        if (!HasCdp(t)) continue;
         lo = std::min(lo, t.Y);
         hi = std::max(hi, t.Y);
     }

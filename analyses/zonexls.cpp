@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace zones;
 
@@ -83,7 +84,10 @@ TZone10XlsInfo CurrentZone10XlsInfo() {
         info.msPerImage[i] = MsPerImage(freq, duree, nbImage);
         if (const TResDyn* res = FootRes(*gAcqDynamique, f))
             for (int n = 0; n < info.count[i] && n < int(res->CdPTotal.size()); ++n)
-                info.cop[i].emplace_back(res->CdPTotal[std::size_t(n)].X, res->CdPTotal[std::size_t(n)].Y);
+                info.cop[i].push_back(
+                    HasCdp(res->CdPTotal[std::size_t(n)])
+                        ? QPointF(res->CdPTotal[std::size_t(n)].X, res->CdPTotal[std::size_t(n)].Y)
+                        : QPointF(std::nan(""), std::nan("")));
     }
     if (const TSample* max = FootMax(*gAcqDynamique, tfLeft)) info.matrixCols = max->NbrCptX;
     return info;
@@ -112,7 +116,8 @@ void xlExportCop(TWorksheet& ws, const TZone10XlsInfo& info) {
         for (int i = 0; i < info.count[foot]; ++i) {
             Put(ws, row + i, 1, double(i));
             Put(ws, row + i, 2, RoundedAs(i * info.msPerImage[foot], 1));
-            if (std::size_t(i) < info.cop[foot].size()) {
+            // A frame without load has no centre: its cells stay empty.
+            if (std::size_t(i) < info.cop[foot].size() && !std::isnan(info.cop[foot][std::size_t(i)].x())) {
                 Put(ws, row + i, 3, RoundedAs(info.cop[foot][std::size_t(i)].x(), 2));
                 Put(ws, row + i, 4, RoundedAs(info.cop[foot][std::size_t(i)].y(), 2));
             }

@@ -25,11 +25,12 @@ class TfmAnaZone;
 struct TZone10XlsInfo {
     QString date, time; // examination date, measurement time
     int freq = 0;
-    int nbImages = 0;                        // images loaded in the analysis host; 0: headers only
-    std::array<int, 2> count{};              // images of each foot
-    std::array<double, 2> msPerImage{};      // each foot's own time step
-    int matrixCols = 0;                      // columns of the left maximum image
-    std::array<std::vector<QPointF>, 2> cop; // each foot's centre of pressure per image (sensors)
+    int nbImages = 0;                   // images loaded in the analysis host; 0: headers only
+    std::array<int, 2> count{};         // images of each foot
+    std::array<double, 2> msPerImage{}; // each foot's own time step
+    int matrixCols = 0;                 // columns of the left maximum image
+    std::array<std::vector<QPointF>, 2>
+        cop; // each foot's centre of pressure per image (sensors), NaN without load
 };
 // Milliseconds per image of a foot: the recording's time step 1000 / freq, both feet being
 // sampled at the rate of the measurement; without a rate, the duration over the recording's

@@ -455,6 +455,39 @@ void TfmAnalyse::ReadAnnotationFromDB() {
         ReportError(QStringLiteral("Annotations illisibles : ") + AnnotationError);
 }
 
+THookStates TfmAnalyse::HookStates() const {
+    return {HookState("PrintMono", PrintMono),
+            OptionalHookState("PrintServes", PrintServes, QStringLiteral("empty: the report serves every kind")),
+            HookState("PrintSpecific.run", PrintSpecific.run),
+            HookState("PrintSpecific.serves", PrintSpecific.serves),
+            HookState("PrintSynthesis.run", PrintSynthesis.run),
+            HookState("PrintSynthesis.serves", PrintSynthesis.serves),
+            HookState("PrintDiabetic.run", PrintDiabetic.run),
+            HookState("PrintDiabetic.serves", PrintDiabetic.serves),
+            HookState("PrintRealSize.run", PrintRealSize.run),
+            HookState("PrintRealSize.serves", PrintRealSize.serves),
+            HookState("ShowBrowser", ShowBrowser),
+            HookState("SimpleModeLoad", SimpleModeLoad),
+            HookState("OpenMeasuringPalette", OpenMeasuringPalette),
+            HookState("CloseMeasuringPalette", CloseMeasuringPalette),
+            HookState("MeasuringPaletteVisible", MeasuringPaletteVisible),
+            HookState("PlateMajor", PlateMajor),
+            HookState("ComparePosture", ComparePosture),
+            HookState("ReportError", ReportError),
+            HookState("ShowMessage", ShowMessage),
+            HookState("AskSaveName", AskSaveName),
+            HookState("AttacheDoc", AttacheDoc),
+            HookState("PrintReportToPdf", PrintReportToPdf),
+            HookState("ExportMatrixFiles", ExportMatrixFiles),
+            HookState("PatientInfo", PatientInfo),
+            HookState("ExportXml", ExportXml),
+            HookState("PrintReferto", PrintReferto),
+            HookState("ExportSeries", ExportSeries),
+            HookState("View3D.show", View3D.show),
+            HookState("View3D.initialize", View3D.initialize),
+            HookState("View3D.render", View3D.render)};
+}
+
 void TfmAnalyse::InitNavigation(TTypeAcq kind) {
     CurAcq = kind;
     const bool stat = kind == taStatic, dyn = kind == taDynamic, post = kind == taPosturo,

@@ -16,6 +16,7 @@
 #include "analysis/annotations.h"
 #include "model/drawcontext.h"
 #include "model/globals.h"
+#include "model/hookstate.h"
 
 #include <QImage>
 #include <QRect>
@@ -194,6 +195,8 @@ public:
         std::function<void()> resetZoom; // both surfaces back to zoom 100
     };
     T3DView View3D;
+    // The hooks above with whether they are set.
+    THookStates HookStates() const;
     void pop3DClick();
     // Feeds the 3-D view with the current image(s) of the loaded measurement.
     void Draw3D();

@@ -44,6 +44,11 @@ int frameCount(const TAcqPosturo& acq) {
     return std::min<int>(acq.SampleList.Count(), int(acq.Res.CdPTotal.size()));
 }
 
+// Whether frame i has a centre of pressure (a frame without load has none).
+bool hasCentre(const TAcqPosturo& acq, int i) {
+    return HasCdp(acq.Res.CdPTotal[std::size_t(i)]);
+}
+
 // The total centre of pressure of frame i in plate millimetres (display unit); false when
 // the plate type has no geometry.
 bool orthoPoint(const TAcqPosturo& acq, int i, QPointF& out) {
@@ -117,7 +122,7 @@ void ComputePostureLabels(TPostureView& v, const TAcqPosturo& acq, const TPostur
     v.Poids_D = QString::asprintf("%.0f", in.Poids * (q.HD.Thrust + q.BD.Thrust) * 0.01);
     QPointF c;
     const int k = in.CurImage;
-    if (k >= 1 && k <= frameCount(acq) && orthoPoint(acq, k - 1, c)) {
+    if (k >= 1 && k <= frameCount(acq) && hasCentre(acq, k - 1) && orthoPoint(acq, k - 1, c)) {
         v.edCurX = lengthText(c.x());
         v.edCurY = lengthText(c.y());
     } else {
@@ -128,7 +133,8 @@ void ComputePostureLabels(TPostureView& v, const TAcqPosturo& acq, const TPostur
 std::array<QString, 8> PostureResultRow(const TResPost& r) {
     return {lengthText(r.Length),
             lengthText(r.Surface),
-            r.Surface == 0 ? QStringLiteral("#") : lengthText(double(r.Length) / double(r.Surface)),
+            r.Surface == 0 ? QStringLiteral("#")
+                           : RatioText(double(r.Length) / double(r.Surface), lFieldFormat),
             lengthText(r.AvSpeed),
             lengthText(r.LatVit),
             lengthText(r.AntVit),
@@ -176,9 +182,14 @@ TPostureCurves DeviationCurves(const TAcqPosturo& acq, const TPostureCurveOption
     TCurveSeries y{QStringLiteral("LineSeries1"), o.Color, o.PenWidth, {}};
     // The measurement's own frames, never another count.
     const int n = frameCount(acq);
+    // Deviations from the first centre; frames without load have no centre and no point.
+    int first = 0;
+    while (first < n && !hasCentre(acq, first))
+        ++first;
     QPointF orig;
-    if (n > 0 && orthoPoint(acq, 0, orig)) {
-        for (int i = 1; i <= n; ++i) {
+    if (first < n && orthoPoint(acq, first, orig)) {
+        for (int i = first + 1; i <= n; ++i) {
+            if (!hasCentre(acq, i - 1)) continue;
             QPointF p;
             if (!orthoPoint(acq, i - 1, p)) break;
             const double t = abscissa(acq, i, o.Images);

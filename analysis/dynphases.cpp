@@ -28,7 +28,7 @@ void checkBlob(const QByteArray& blob) {
                 .toStdString());
     for (int i = 0; i + 4 <= blob.size(); i += 4) {
         const std::int32_t v = qFromLittleEndian<std::int32_t>(blob.constData() + i);
-        if (v < -1)
+        if (v < -1 || v > kPhaseMaxImage)
             throw PhaseBlobError(
                 QStringLiteral("Invalid phase data (value %1 at offset %2)").arg(v).arg(i).toStdString());
     }
@@ -95,7 +95,11 @@ TPhaseTimes PhaseClick(TPhaseTimes t, int numImage, int count) {
 
 std::array<double, 3> PhaseShares(const TPhaseTimes& t, const std::array<std::int32_t, 3>& reference) {
     if (t[1] < 1 || t[2] < 1) return {double(reference[2]), double(reference[1]), double(reference[0])};
-    return {double(t[3] - t[2]), double(t[2] - t[1]), double(t[1] - t[0])};
+    // In 64 bits: the difference of two 32-bit values needs 33.
+    const auto span = [&](std::size_t to, std::size_t from) {
+        return double(std::int64_t(t[to]) - std::int64_t(t[from]));
+    };
+    return {span(3, 2), span(2, 1), span(1, 0)};
 }
 
 TPhaseTimes GetTimeDyn(TDataTable& mes, TFoot foot) {

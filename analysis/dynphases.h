@@ -5,8 +5,8 @@
 // PHASE blob, little-endian Int32: left T1..T4 at offsets 0..12, right T1..T4 at 16..28. A
 // value the blob does not hold reads as 0 ("not set"), -1 marks a foot reset with "RAZ"; a
 // blob may hold the left foot only (16 bytes). A blob longer than 32 bytes, one that ends
-// inside a value, or a value below -1 is refused with PhaseBlobError; nothing is written over
-// a refused blob.
+// inside a value, or a value below -1 or above kPhaseMaxImage is refused with PhaseBlobError;
+// nothing is written over a refused blob.
 #include "model/globals.h"
 
 #include <QByteArray>
@@ -24,6 +24,8 @@ public:
 };
 
 constexpr int kPhaseBlobSize = 32;
+// The largest image number a blob may hold: far beyond any recording (15 hours at 300 Hz).
+constexpr std::int32_t kPhaseMaxImage = 1 << 24;
 
 // One foot's values of a blob (tfLeft: offset 0, any other foot: 16).
 TPhaseTimes ReadPhaseBlob(const QByteArray& blob, TFoot foot);

@@ -39,14 +39,23 @@ const TSample* footMax(const TAcqDynamique& acq, TFoot foot) {
     return foot == tfLeft ? acq.SampleMaxLeft.get() : acq.SampleMaxRight.get();
 }
 
+TResPression summaryOf(const TSample& s, const TRect& rect, int poids, int sommeMax, float factor) {
+    TResPression p(&s);
+    p.ComputeRaw(rect);
+    p.ComputePressionsDyn(std::uint16_t(std::clamp(poids, 0, 65535)), sommeMax, factor);
+    return p;
+}
+
+float weightFactor(const TAcqDynamique& acq, int poids) {
+    return acq.coefPoids != 0 ? float(poids) / float(acq.coefPoids) : 0.009f;
+}
+
 void fillFoot(const TSampleList& list, const TSample* max, const TRect& rect, int poids, int sommeMax,
               float factor, std::vector<TResultGlo>& res) {
     const int n = list.Count();
     res.assign(std::size_t(n) + 1, TResultGlo{});
     const auto one = [&](const TSample& s, TResultGlo& r) {
-        TResPression p(&s);
-        p.ComputeRaw(rect);
-        p.ComputePressionsDyn(std::uint16_t(std::clamp(poids, 0, 65535)), sommeMax, factor);
+        const TResPression p = summaryOf(s, rect, poids, sommeMax, factor);
         r.Surface = float(p.Surface * CoeffUnitSurface);
         r.Maximum = float(p.MaxVal * CoeffUnitPressure);
         r.Average = float(p.MoyennePression * CoeffUnitPressure);
@@ -70,7 +79,7 @@ QString abscissaTitle(bool images) {
 }
 
 // The converted abscissa of a foot's centres of pressure (empty when the plate type has no
-// geometry or the foot has no result).
+// geometry or the foot has no result); NaN for a frame without load, which has no centre.
 std::vector<double> orthoX(const TAcqDynamique& acq, TFoot foot) {
     std::vector<double> x;
     const TResDyn* r = footResult(acq, foot);
@@ -78,7 +87,9 @@ std::vector<double> orthoX(const TAcqDynamique& acq, TFoot foot) {
     const int n = std::min<int>(footList(acq, foot).Count(), int(r->CdPTotal.size()));
     try {
         for (int j = 0; j < n; ++j)
-            x.push_back(XVantriToOrtho(acq.ID_Plate, r->CdPTotal[std::size_t(j)].X));
+            x.push_back(HasCdp(r->CdPTotal[std::size_t(j)])
+                            ? XVantriToOrtho(acq.ID_Plate, r->CdPTotal[std::size_t(j)].X)
+                            : std::nan(""));
     } catch (const std::exception&) {
         x.clear();
     }
@@ -109,9 +120,15 @@ void FillRes(const TAcqDynamique* Acq, int poids, std::vector<TResultGlo>& resDy
     if (Acq->SampleLeft.Count() == 0) throw std::out_of_range("FillRes: the left recording has no image");
     const TSample& first = Acq->SampleLeft[0];
     const TRect rect{0, 0, first.NbrCptX - 1, first.NbrCptY - 1};
-    const float factor = Acq->coefPoids != 0 ? float(poids) / float(Acq->coefPoids) : 0.009f;
+    const float factor = weightFactor(*Acq, poids);
     fillFoot(Acq->SampleLeft, Acq->SampleMaxLeft.get(), rect, poids, Acq->SommeMax, factor, resDynL);
     fillFoot(Acq->SampleRight, Acq->SampleMaxRight.get(), rect, poids, Acq->SommeMax, factor, resDynR);
+}
+
+TResPression DynImageSummary(const TAcqDynamique& acq, const TSample& image, int poids) {
+    const TSample& first = acq.SampleLeft.Count() > 0 ? acq.SampleLeft[0] : image;
+    const TRect rect{0, 0, first.NbrCptX - 1, first.NbrCptY - 1};
+    return summaryOf(image, rect, poids, acq.SommeMax, weightFactor(acq, poids));
 }
 
 float DynForceMax(const std::vector<TResultGlo>& resDynL, const std::vector<TResultGlo>& resDynR) {
@@ -387,6 +404,7 @@ TDynCurves DrawVitesse(const TAcqDynamique& acq, const TDynCurveOptions& o) {
         const float duration = float(n) / float(acq.Freq);
         for (int i = 3; i <= n; ++i) {
             const double v = (X[std::size_t(i - 2)] - X[std::size_t(i - 1)]) / double(duration) * 20.0;
+            if (std::isnan(v)) continue; // a frame without load has no centre, so no speed
             const double y1 = pts[pts.size() - 1].y(), y2 = pts[pts.size() - 2].y();
             pts.emplace_back(DynAbscissa(i, o.Images, acq.Freq), (3.4 * y1 + std::fabs(v) - y2) / 3.4);
         }
@@ -401,10 +419,12 @@ TDynCurves DrawRotation(const TAcqDynamique& acq, const TDynCurveOptions& o) {
         const std::vector<double> X = orthoX(acq, foot);
         const TResDyn* r = footResult(acq, foot);
         if (X.empty() || !r) continue;
+        // Rotation from the first centre of the step (frames before the foot lands have none).
+        const auto origin = std::find_if(X.begin(), X.end(), [](double v) { return !std::isnan(v); });
+        if (origin == X.end()) continue;
         for (int i = 1; i <= int(X.size()); ++i) {
-            const TPointF p = r->CdPTotal[std::size_t(i - 1)];
-            if (p.X == 0 && p.Y == 0) continue;
-            pts.emplace_back(DynAbscissa(i, o.Images, acq.Freq), -(X[std::size_t(i - 1)] - X[0]));
+            if (std::isnan(X[std::size_t(i - 1)])) continue;
+            pts.emplace_back(DynAbscissa(i, o.Images, acq.Freq), -(X[std::size_t(i - 1)] - *origin));
         }
     }
     return c;

@@ -32,6 +32,11 @@ class TSample;
 void FillRes(const TAcqDynamique* Acq, int poids, std::vector<TResultGlo>& resDynL,
              std::vector<TResultGlo>& resDynR);
 
+// The pressures of one image of the measurement (a frame of either foot or a foot's maximum
+// image) exactly as FillRes gives them, in model units: the one computation the screen, the
+// comparison and the reports share.
+TResPression DynImageSummary(const TAcqDynamique& acq, const TSample& image, int poids);
+
 // Largest per-image force of either foot (the 100 % of the force curves); 1 when none.
 float DynForceMax(const std::vector<TResultGlo>& resDynL, const std::vector<TResultGlo>& resDynR);
 

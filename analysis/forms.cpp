@@ -1,5 +1,6 @@
 #include "analysis/forms.h"
 
+#include "acquisition/acqui.h"
 #include "acquisition/videoparam.h"
 #include "acquisition/videorecorder.h"
 
@@ -103,7 +104,30 @@ void WireShell(TfmAnalyse& host) {
     OptionsHooks.FootTypeChanged = [](bool on) {
         if (on && fmAnaSta && gAcqStatique) fmAnaSta->GereInfosAnaSta();
     };
-    (void)host;
+    // The pen width goes to the curves of the dynamic and posture screens (built again) and
+    // to those the active screen draws.
+    auto previousPen = OptionsHooks.ApplyPenWidth;
+    OptionsHooks.ApplyPenWidth = [previousPen](int width) {
+        if (fmAnaDyn && gAcqDynamique) fmAnaDyn->cbGraphChange();
+        if (fmAnaPost && gAcqPosturo) fmAnaPost->cbGraphChange();
+        if (fmAnalyse) fmAnalyse->Draw();
+        if (previousPen) previousPen(width);
+    };
+    // The expert switch re-evaluates the navigation: the simple-mode buttons, the attachment
+    // entries.
+    auto previousLayout = ShellHooks.ExpertLayoutChanged;
+    ShellHooks.ExpertLayoutChanged = [previousLayout](bool expert) {
+        if (fmAnalyse) fmAnalyse->InitNavigation(fmAnalyse->CurAcq);
+        if (previousLayout) previousLayout(expert);
+    };
+    // After a dynamic or walkway measurement in simple mode the page shows the static screen
+    // (the host's simple-mode "Statique").
+    if (fmAcqui)
+        fmAcqui->Hooks.ShowStaticScreen = [] {
+            if (fmAnalyse) fmAnalyse->SimpleModeClick(0);
+        };
+    // The posture charts of plates 13 and 16 share their range.
+    host.PlateMajor = [] { return ActivePlate ? ActivePlate->typePFMajor : -1; };
 }
 
 } // namespace

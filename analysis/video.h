@@ -15,6 +15,7 @@
 // the database module and the host without owning them. fmVideo points at the instance the
 // start-up created.
 #include "model/globals.h"
+#include "model/hookstate.h"
 
 #include <QImage>
 #include <QVariant>
@@ -111,6 +112,23 @@ public:
     std::function<void()> PrintVideo, PrintAttach;    // the video report
     std::function<void()> RecordVideo, StopRecording, CaptureSettings; // recording side
     std::function<void(TFoot foot, bool right)> RotateFeet;           // dynamic screen's turn
+    // The hooks above with whether they are set; the recording side is empty without a video
+    // source (its buttons are then disabled).
+    THookStates HookStates() const {
+        const QString noSource = QStringLiteral("empty without a video source: the recording buttons are disabled");
+        return {HookState("Confirm", Confirm),
+                HookState("ShowMessage", ShowMessage),
+                HookState("ChooseVideo", ChooseVideo),
+                HookState("ChoosePicture", ChoosePicture),
+                HookState("ChooseSaveName", ChooseSaveName),
+                HookState("AttachDoc", AttachDoc),
+                HookState("PrintVideo", PrintVideo),
+                HookState("PrintAttach", PrintAttach),
+                OptionalHookState("RecordVideo", RecordVideo, noSource),
+                OptionalHookState("StopRecording", StopRecording, noSource),
+                OptionalHookState("CaptureSettings", CaptureSettings, noSource),
+                HookState("RotateFeet", RotateFeet)};
+    }
     // Enables the commands whose hooks are filled.
     void UpdateHooks();
 

@@ -343,14 +343,22 @@ const TSample* TfmCompChild::ImageAt(int k, bool right) const {
     return SampleMax1;
 }
 
+TResPression TfmCompChild::Summary(const TSample* s) const {
+    // A dynamic measurement's figures are those of its analysis screen (per-image weight
+    // factor), so the comparison and its report show the same numbers as the screen.
+    if (kind_ == taDynamic && s && s->NbrCptX > 0 && s->NbrCptY > 0)
+        return DynImageSummary(static_cast<const TAcqDynamique&>(*Acq), *s, Poids);
+    return CompSummary(s, Poids, SommeMax);
+}
+
 void TfmCompChild::MAJDonneesPression(const TSample* theSample, const TSample* theSample2) {
-    pGlob = CompSummary(theSample, Poids, SommeMax);
+    pGlob = Summary(theSample);
     const auto t = CompFigureTexts(pGlob);
     T_Surface->setText(t[0]);
     T_PMax->setText(t[1]);
     T_PMoy->setText(t[2]);
     if (theSample2) {
-        pGlob2 = CompSummary(theSample2, Poids, SommeMax);
+        pGlob2 = Summary(theSample2);
         const auto t2 = CompFigureTexts(pGlob2);
         T_Surface2->setText(t2[0]);
         T_PMax2->setText(t2[1]);

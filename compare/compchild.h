@@ -86,6 +86,8 @@ public:
     void MajInfo(int numMes);
     // Figures of the image(s) drawn.
     void MAJDonneesPression(const TSample* theSample, const TSample* theSample2 = nullptr);
+    // The figures of one image of this measurement (pGlob's computation).
+    TResPression Summary(const TSample* s) const;
     // The four frame shapes (the active child shows them).
     void ShowFrame(bool shown);
     bool FrameShown() const;

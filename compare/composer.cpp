@@ -321,14 +321,11 @@ TCellResults CellPodoResults(const TPrintBox& cell) {
     const auto whole = [](double v) { return QString::number(vantri::RoundHalfEven(v)); };
     if (cell.TypeAcq == taDynamic) {
         const auto& d = static_cast<const TAcqDynamique&>(*cell.Acq);
-        const float bin = d.coefPoids != 0 ? float(cell.Poids) / float(d.coefPoids) : 0.009f;
         out.dynamic = true;
         for (const auto& [foot, s] : {std::pair{QStringLiteral("PG"), d.SampleMaxLeft.get()},
                                       std::pair{QStringLiteral("PD"), d.SampleMaxRight.get()}}) {
             if (!s || s->NbrCptX == 0 || s->NbrCptY == 0) continue;
-            TResPression r(s);
-            r.ComputeRaw({0, 0, s->NbrCptX - 1, s->NbrCptY - 1});
-            r.ComputePressionsDyn(poids, d.SommeMax, bin);
+            const TResPression r = DynImageSummary(d, *s, cell.Poids);
             const auto pressure = [](double v) {
                 return QString::asprintf(qPrintable(lPressureFormat), v * CoeffUnitPressure) +
                        QLatin1Char(' ') + Msg_UnitPressure;

@@ -2,6 +2,7 @@
 
 #include "compare/compchild.h"
 #include "compare/printcomp.h"
+#include "model/helpers.h"
 #include "model/rounding.h"
 #include "model/settings.h"
 #include "reports/printcore.h"
@@ -123,8 +124,9 @@ TDataCompGrids ComputeDataComp(const std::vector<TfmCompChild*>& children) {
             const double k = CoeffPathLen;
             g.sgPost[1][c] = Field(r.Length * k);
             g.sgPost[2][c] = Field(r.Surface * k * k);
-            g.sgPost[3][c] =
-                r.Surface == 0 ? QStringLiteral("#") : Field(double(r.Length) / double(r.Surface) / k);
+            g.sgPost[3][c] = r.Surface == 0
+                                 ? QStringLiteral("#")
+                                 : RatioText(double(r.Length) / double(r.Surface) / k, lFieldFormat);
             g.sgPost[4][c] = Field(r.XAvg * k);
             g.sgPost[5][c] = Field(r.YAvg * k);
             g.sgPost[6][c] = Field(r.LatEtd * k);

@@ -5,6 +5,7 @@
 #include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
+#include "app/options/options.h"
 #include "app/records/loadmesure.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
@@ -127,6 +128,39 @@ void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen) {
     }
 }
 
+namespace {
+// The composer page (page 5 of the main window), created by the main window's first show.
+void CreateReportComposer(TfmVantriMain& main) {
+    if (!F_Data || fmRapport) return;
+    auto* page = new TfmRapport(*F_Data, &main);
+    fmRapport = page;
+    main.DockPage(kPageRapport, page);
+    // "Ajouter" chooses a measurement in the browser's comparison mode.
+    page->ChooseMeasurement = [](QImage& picture) {
+        if (!fmLoad) return false;
+        fmLoad->OnCompare = true;
+        const bool chosen = fmLoad->exec() == QDialog::Accepted;
+        fmLoad->OnCompare = false;
+        if (chosen) picture = fmLoad->Picture();
+        return chosen;
+    };
+    page->B_Add->setEnabled(fmLoad != nullptr);
+    page->ShowMessage = [&main](const QString& m) {
+        if (main.ShowMessage) main.ShowMessage(m);
+    };
+    auto previous = ShellHooks.PreparePage;
+    ShellHooks.PreparePage = [previous](int p) {
+        // The composer starts from the measurements being compared when the set changed.
+        if (p == kPageRapport && fmRapport && fmCompare && fmCompare->ChangeConfig) {
+            fmRapport->InitRapport(fmCompare->Children());
+            fmCompare->ChangeConfig = false;
+        }
+        if (previous) previous(p);
+    };
+}
+
+} // namespace
+
 void RegisterCompareForms() {
     RegisterFormCreation(7, QStringLiteral("fmCompare"), [](TfmVantriMain& main) {
         if (!F_Data) return;
@@ -168,32 +202,15 @@ void RegisterCompareForms() {
         if (!fmAnalyse) return;
         DockMedLat(*fmAnalyse, *new TfmAnaLateral(fmAnalyse->TS_MedLat));
     });
-    RegisterFormCreation(7, QStringLiteral("fmRapport"), [](TfmVantriMain& main) {
-        if (!F_Data) return;
-        auto* page = new TfmRapport(*F_Data, &main);
-        fmRapport = page;
-        main.DockPage(kPageRapport, page);
-        // "Ajouter" chooses a measurement in the browser's comparison mode.
-        page->ChooseMeasurement = [](QImage& picture) {
-            if (!fmLoad) return false;
-            fmLoad->OnCompare = true;
-            const bool chosen = fmLoad->exec() == QDialog::Accepted;
-            fmLoad->OnCompare = false;
-            if (chosen) picture = fmLoad->Picture();
-            return chosen;
-        };
-        page->B_Add->setEnabled(fmLoad != nullptr);
-        page->ShowMessage = [&main](const QString& m) {
-            if (main.ShowMessage) main.ShowMessage(m);
-        };
-        auto previous = ShellHooks.PreparePage;
-        ShellHooks.PreparePage = [previous](int p) {
-            // The composer starts from the measurements being compared when the set changed.
-            if (p == kPageRapport && fmRapport && fmCompare && fmCompare->ChangeConfig) {
-                fmRapport->InitRapport(fmCompare->Children());
-                fmCompare->ChangeConfig = false;
-            }
-            if (previous) previous(p);
-        };
-    });
+    // The composer page and its printing are created by the main window's first show.
+    ShellHooks.CreateReportComposer = &CreateReportComposer;
+    // The comparison's curves read the series colours and the pen width when they are drawn.
+    OptionsHooks.ApplySeriesColor = [](int, TColor) {
+        if (fmCompare) fmCompare->cbGraphChange();
+    };
+    auto previousPen = OptionsHooks.ApplyPenWidth;
+    OptionsHooks.ApplyPenWidth = [previousPen](int width) {
+        if (fmCompare) fmCompare->cbGraphChange();
+        if (previousPen) previousPen(width);
+    };
 }

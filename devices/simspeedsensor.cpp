@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -27,7 +28,12 @@ TSimPavo::TSimPavo(QObject* parent) : QObject(parent), timer_(new QTimer(this)) 
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     notifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &TSimPavo::onReadable);
-    connect(timer_, &QTimer::timeout, this, [this] { Write(QByteArray::number(Count) + "\r\n"); });
+    connect(timer_, &QTimer::timeout, this, [this] { Write(QByteArray::number(PeriodCount()) + "\r\n"); });
+}
+
+int TSimPavo::PeriodCount() const {
+    if (CountsPerSecond <= 0) return Count;
+    return int(std::lround(CountsPerSecond * interval_ / 1000.0));
 }
 
 TSimPavo::~TSimPavo() {

@@ -29,8 +29,13 @@ public:
     QByteArray InitAnswer = "pavo 2.4\r";
     // Answer to "resetmrvx".
     QByteArray ResetAnswer = "resetmrvx ok\r";
-    // Count reported during continuous reading.
+    // Count reported during continuous reading, every period, when CountsPerSecond is 0.
     int Count = 0;
+    // The belt as a real box counts it: this many counts a second, so each report holds the
+    // counts of its own period (N x 100 ms). 0: Count is reported whatever the period.
+    double CountsPerSecond = 0;
+    // The count of one report at the running period.
+    int PeriodCount() const;
     // Commands received (without their line ends), and every byte received.
     QStringList Commands;
     QByteArray Received;

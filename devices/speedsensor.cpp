@@ -30,6 +30,7 @@ bool TPavoSpeed::OpenComm(const QString& strCom, int intBaud) {
     timeOut = 400;
     initialized = false;
     mesure_en_continu = false;
+    periodMs = 0;
     try {
         comPort->Close();
         comPort->FReceiveMode = rmRAW;
@@ -147,7 +148,13 @@ int TPavoSpeed::startAcqui(int interval) {
     if (n < 1 || n > 20) n = 5;
     if (sendCommand(QStringLiteral("start_%1").arg(n)) < 0) return -1;
     mesure_en_continu = true;
+    periodMs = n * 100;
     return n;
+}
+
+double PavoSpeedKmh(float count, int periodMs, double coefA, double coefB) {
+    if (periodMs <= 0) return coefB;
+    return double(count) * 1000.0 / periodMs * coefA + coefB;
 }
 
 void TPavoSpeed::stopAcqui() {

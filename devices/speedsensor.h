@@ -19,6 +19,11 @@
 #include <QString>
 #include <memory>
 
+// The belt speed in km/h of a count the box reports every periodMs milliseconds: the counts
+// per second times coefA, plus coefB. The one conversion of the sensor page and of the
+// captures, so a recording stores the speed the sensor page shows.
+double PavoSpeedKmh(float count, int periodMs, double coefA, double coefB);
+
 class TPavoSpeed {
 public:
     TPavoSpeed();
@@ -32,6 +37,7 @@ public:
     bool mesure_en_continu = false;
     float curSpeed = 0; // the last count the box reported
     bool initialized = false;
+    int periodMs = 0; // the counting period of the running continuous reading (N x 100 ms)
 
     // Longest text kept waiting for interpretation; older text is dropped beyond it.
     static constexpr int kMaxInBuffer = 4096;

@@ -151,16 +151,28 @@ void CheckUntrustedDatabase(const QString& path) {
     if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr)) {
         failure = "Cannot start a transaction: " + FirebirdStatusText(status);
     } else {
+        // Nothing but tables of plain columns: every trigger that is not the engine's own
+        // (table triggers, database triggers, those of CHECK constraints and checked views),
+        // every routine, and anything else that runs or reads outside the file is refused.
         const char* checks[][2] = {
-            {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND "
+            {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) <> 1 AND "
              "RDB$TRIGGER_TYPE >= 8192",
              "database triggers"},
+            {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) <> 1",
+             "triggers"},
             {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
              "procedures"},
             {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
              "functions"},
             {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$PACKAGES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
              "packages"},
+            {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND "
+             "(RDB$VIEW_BLR IS NOT NULL OR RDB$EXTERNAL_FILE IS NOT NULL)",
+             "views or external tables"},
+            {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+             "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0 AND "
+             "F.RDB$COMPUTED_BLR IS NOT NULL",
+             "computed columns"},
             {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$FILES", "secondary or shadow files"},
         };
         for (const auto& check : checks) {

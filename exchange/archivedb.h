@@ -37,10 +37,10 @@ void CreateArchiveDatabase(const QString& folder);
 class TArchiveConnection {
 public:
     // Opens `path` embedded. With `untrusted`, the file is first attached through the client
-    // library with the database triggers off and refused when it holds database triggers,
-    // procedures, functions, packages or secondary and shadow files (code that would run, or
-    // files that would be written, on opening); the engine's restrictive defaults apply to
-    // the rest. Throws TDatabaseError.
+    // library with the database triggers off and refused when it holds any code or anything
+    // beyond plain tables: triggers of any kind but the engine's own (those of CHECK
+    // constraints included), procedures, functions, packages, views, external tables,
+    // computed columns, secondary and shadow files. Throws TDatabaseError.
     TArchiveConnection(const QString& path, bool untrusted);
     ~TArchiveConnection();
     TArchiveConnection(const TArchiveConnection&) = delete;

@@ -183,15 +183,16 @@ void TCommandList::LoadFromBytes(const QByteArray& bytes) {
             refuse(QStringLiteral("nombre illisible"));
             continue;
         }
-        c.Sex = static_cast<std::uint16_t>(vantri::RoundHalfEven(sex));
-        c.Weight = static_cast<float>(weight);
-        c.Height = static_cast<std::uint16_t>(vantri::RoundHalfEven(height));
-        c.FootSize = static_cast<float>(foot);
         c.Name = c.Name.toUpper();
+        // The ranges first: only numbers within them are converted.
         if (const QString why = CheckCommand(c, sex, weight, height, foot); !why.isEmpty()) {
             refuse(why);
             continue;
         }
+        c.Sex = static_cast<std::uint16_t>(vantri::RoundHalfEven(sex));
+        c.Weight = static_cast<float>(weight);
+        c.Height = static_cast<std::uint16_t>(vantri::RoundHalfEven(height));
+        c.FootSize = static_cast<float>(foot);
         Add(std::move(c));
     }
 }

@@ -23,11 +23,14 @@
 #include "model/globals.h"
 #include "model/settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QToolButton>
 #include <QUrl>
 
@@ -89,11 +92,24 @@ std::unique_ptr<TZohoExport> OnlineExport(TfmVantriMain& main) {
                                            TOnlineSettings::Read(ExePath, ExePath + IniFileName),
                                            TExchangeFolders::Current());
     x->ShowMessage = main.ShowMessage;
-    x->ShowWaiting = [](const QString& text) {
-        if (fmDisplay) fmDisplay->Show(text, false);
+    // A modal waiting window: the rest of the program waits with the service, and "Annuler"
+    // stops the call.
+    auto window = std::make_shared<QPointer<QProgressDialog>>();
+    x->ShowWaiting = [window](const QString& text, std::function<void()> cancel) {
+        if (*window) delete window->data();
+        auto* dlg = new QProgressDialog(text, QStringLiteral("Annuler"), 0, 0, QApplication::activeWindow());
+        dlg->setObjectName(QStringLiteral("fmOnlineWaiting"));
+        dlg->setWindowModality(Qt::ApplicationModal);
+        dlg->setMinimumDuration(0);
+        dlg->setAutoClose(false);
+        dlg->setAutoReset(false);
+        QObject::connect(dlg, &QProgressDialog::canceled, dlg, [cancel] { cancel(); });
+        dlg->show();
+        *window = dlg;
     };
-    x->CloseWaiting = [] {
-        if (fmDisplay) fmDisplay->close();
+    x->CloseWaiting = [window] {
+        if (*window) window->data()->deleteLater();
+        *window = nullptr;
     };
     return x;
 }

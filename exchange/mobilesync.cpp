@@ -482,8 +482,8 @@ std::optional<std::pair<QString, QString>> MatchMobilePatient(const QSqlDatabase
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT \"NOM\", \"PRENOM\" FROM \"PATIENT\" WHERE UPPER(\"NOM\") = ? AND "
                              "UPPER(\"PRENOM\") = ? ORDER BY \"PK_PAT\""));
-    q.addBindValue(nom.toUpper());
-    q.addBindValue(prenom.toUpper());
+    q.addBindValue(StoredText(QStringLiteral("PATIENT"), QStringLiteral("NOM"), nom).toUpper());
+    q.addBindValue(StoredText(QStringLiteral("PATIENT"), QStringLiteral("PRENOM"), prenom).toUpper());
     if (!q.exec() || !q.next()) return std::nullopt;
     return std::make_pair(q.value(0).toString(), q.value(1).toString());
 }
@@ -511,12 +511,15 @@ public:
 
 private:
     qint64 FindOrAddPatient(const TMobilePatient& p) {
+        // Names longer than their columns are stored cut: look for them as they were stored.
+        const QString nom = StoredText(QStringLiteral("PATIENT"), QStringLiteral("NOM"), p.nom);
+        const QString prenom = StoredText(QStringLiteral("PATIENT"), QStringLiteral("PRENOM"), p.prenom);
         QSqlQuery q(db_);
         q.prepare(QStringLiteral(
             "SELECT \"PK_PAT\", \"BIRTHDT\" FROM \"PATIENT\" WHERE \"NOM\" = ? AND \"PRENOM\" = ? "
             "ORDER BY \"PK_PAT\""));
-        q.addBindValue(p.nom);
-        q.addBindValue(p.prenom);
+        q.addBindValue(nom);
+        q.addBindValue(prenom);
         if (!q.exec()) throw TExchangeError("Lecture des patients impossible.");
         while (q.next()) {
             const QDate birth = q.value(1).toDate();
@@ -528,8 +531,8 @@ private:
         row[QStringLiteral("PK_PAT")] = key;
         row[QStringLiteral("DATE_PAT")] = options_.today;
         row[QStringLiteral("FK_USE")] = options_.user;
-        row[QStringLiteral("NOM")] = p.nom.left(30);
-        row[QStringLiteral("PRENOM")] = p.prenom.left(30);
+        row[QStringLiteral("NOM")] = nom;
+        row[QStringLiteral("PRENOM")] = prenom;
         row[QStringLiteral("BIRTHDT")] = p.birth.isValid() ? QVariant(p.birth) : QVariant();
         row[QStringLiteral("CLASSE")] = p.birth.isValid() && CalculAge(p.birth, options_.today) > AgeAdulte;
         row[QStringLiteral("POINTURE")] = RealOrNull(p.pointure);

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -15,10 +16,30 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <cmath>
+
 namespace {
 
 // At most this much of a reply goes into a message.
 constexpr int kReplyExcerpt = 200;
+// At most this much of a reply's "code" member.
+constexpr int kCodeExcerpt = 20;
+// Replies of the service are small JSON texts; anything larger is refused unread.
+constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+constexpr int kMaxRedirects = 5;
+// The longest token lifetime taken from a reply (a year, in seconds).
+constexpr double kMaxTokenLifetime = 365.0 * 24 * 3600;
+const char* const kCanceledText = "Envoi au service en ligne annulé.";
+
+// https, or plain http to this machine only (a local stand-in for the service).
+bool IsServiceAddress(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    if (url.scheme() == QLatin1String("https")) return true;
+    if (url.scheme() != QLatin1String("http")) return false;
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
+}
 
 QString Excerpt(const QByteArray& body) {
     QString text = QString::fromUtf8(body).simplified();
@@ -96,12 +117,14 @@ QString TZohoCreatorAPI::GetZohoCreatorBaseURL() const {
 TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QString& url,
                                               const QByteArray& contentType, const QByteArray& body,
                                               const TRecordData* multipart, bool authorized) {
+    if (canceled_) throw TOnlineError(kCanceledText);
     const QUrl target(url);
-    if (!target.isValid() ||
-        (target.scheme() != QLatin1String("https") && target.scheme() != QLatin1String("http")))
-        throw TOnlineError("Adresse du service en ligne invalide.");
+    if (!IsServiceAddress(target))
+        throw TOnlineError("Adresse du service en ligne invalide (https attendu).");
     QNetworkRequest request(target);
-    request.setTransferTimeout(settings_.timeoutMs);
+    // A redirect may only stay on the service's own origin, where the token was meant to go.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     if (authorized) request.setRawHeader("Authorization", "Zoho-oauthtoken " + accessToken_.toUtf8());
     if (!contentType.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
 
@@ -124,22 +147,63 @@ TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QS
     } else {
         reply = http_->sendCustomRequest(request, method, body);
     }
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
     std::unique_ptr<QNetworkReply> owned(reply);
+
+    // One deadline for the whole request, however slowly the service trickles its bytes; the
+    // user's Cancel() ends the wait as well.
+    enum class TStop { None, Deadline, TooLarge };
+    TStop stop = TStop::None;
     TReply out;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        stop = TStop::Deadline;
+        reply->abort();
+    });
+    auto tooLarge = [&] {
+        stop = TStop::TooLarge;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > kMaxReplyBytes) tooLarge();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        if (stop != TStop::None) return;
+        out.body += reply->read(kMaxReplyBytes + 1 - out.body.size());
+        if (out.body.size() > kMaxReplyBytes) tooLarge();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    current_ = reply;
+    deadline.start(settings_.timeoutMs);
+    if (!reply->isFinished()) loop.exec();
+    current_ = nullptr;
+    deadline.stop();
+
+    if (canceled_) throw TOnlineError(kCanceledText);
+    if (stop == TStop::Deadline) throw TOnlineError("Service en ligne injoignable : délai dépassé");
+    if (stop == TStop::TooLarge) throw TOnlineError("Réponse du service en ligne trop volumineuse.");
+    if (reply->error() == QNetworkReply::InsecureRedirectError ||
+        reply->error() == QNetworkReply::TooManyRedirectsError)
+        throw TOnlineError("Le service en ligne renvoie vers une autre adresse : envoi refusé.");
+    out.body += reply->read(kMaxReplyBytes + 1 - out.body.size());
+    if (out.body.size() > kMaxReplyBytes) throw TOnlineError("Réponse du service en ligne trop volumineuse.");
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    out.body = reply->readAll();
     if (out.status == 0) {
-        // No HTTP answer at all: connection refused, time-out, TLS failure.
-        const QString error = reply->error() == QNetworkReply::OperationCanceledError ||
-                                      reply->error() == QNetworkReply::TimeoutError
-                                  ? QStringLiteral("délai dépassé")
-                                  : reply->errorString();
-        throw TOnlineError(QStringLiteral("Service en ligne injoignable : %1").arg(error).toStdString());
+        // No HTTP answer at all: connection refused, TLS failure.
+        throw TOnlineError(QStringLiteral("Service en ligne injoignable : %1")
+                               .arg(reply->errorString().left(kReplyExcerpt))
+                               .toStdString());
     }
+    if (out.status >= 300 && out.status < 400)
+        throw TOnlineError("Le service en ligne renvoie vers une autre adresse : envoi refusé.");
     return out;
+}
+
+void TZohoCreatorAPI::Cancel() {
+    canceled_ = true;
+    if (current_) current_->abort();
 }
 
 void TZohoCreatorAPI::ReadTokenReply(const QByteArray& body, bool takeRefreshToken, bool& gotAccess,
@@ -154,8 +218,13 @@ void TZohoCreatorAPI::ReadTokenReply(const QByteArray& body, bool takeRefreshTok
         refresh = o.value(QStringLiteral("refresh_token")).toString();
         settings_.refreshToken = refresh;
     }
-    if (o.contains(QStringLiteral("expires_in")))
-        expiry_ = Now().addSecs(qint64(o.value(QStringLiteral("expires_in")).toDouble()));
+    if (o.contains(QStringLiteral("expires_in"))) {
+        // Anything but a sane number of seconds leaves a token good for this call only.
+        const QJsonValue v = o.value(QStringLiteral("expires_in"));
+        const double seconds = v.isDouble() ? v.toDouble() : -1;
+        expiry_ = Now().addSecs(
+            std::isfinite(seconds) && seconds >= 0 && seconds <= kMaxTokenLifetime ? qint64(seconds) : 0);
+    }
 }
 
 bool TZohoCreatorAPI::RefreshAccessToken() {
@@ -243,7 +312,8 @@ QJsonObject TZohoCreatorAPI::AddJsonRecord(const QString& app, const QString& fo
 QString OnlineReplySummary(const QJsonObject& reply) {
     QStringList parts;
     if (reply.contains(QStringLiteral("code")))
-        parts << QStringLiteral("code %1").arg(reply.value(QStringLiteral("code")).toVariant().toString());
+        parts << QStringLiteral("code %1").arg(
+            reply.value(QStringLiteral("code")).toVariant().toString().simplified().left(kCodeExcerpt));
     const QString message = reply.value(QStringLiteral("message")).toString().simplified();
     if (!message.isEmpty()) parts << message.left(kReplyExcerpt);
     return parts.isEmpty() ? QStringLiteral("réponse inattendue du service")

@@ -6,9 +6,10 @@
 // No credential is compiled in: the client identifier, the client secret and the refresh
 // token are settings of the file "online.ini" in the program folder, which is kept readable
 // by its owner only; they are never logged or shown. Without them the feature says it is not
-// configured. Calls wait for their reply in a local event loop (the window keeps painting)
-// with a time limit, and failures are TOnlineError with a French message that never holds a
-// credential.
+// configured. Calls go to https addresses only (plain http only to this machine), follow no
+// redirect to another origin, and wait for their reply in a local event loop with one deadline
+// for the whole request (`timeoutMs`), which Cancel() ends sooner; a reply is at most a few
+// megabytes. Failures are TOnlineError with a French message that never holds a credential.
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
@@ -20,6 +21,7 @@
 #include <vector>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 class TOnlineError : public std::runtime_error {
 public:
@@ -40,7 +42,7 @@ struct TOnlineSettings {
     QString application = QStringLiteral("varonel-v1");
     // The ordering page: three "%s" for the practice, patient and examination identifiers.
     QString orderPage;
-    int timeoutMs = 60000;
+    int timeoutMs = 60000; // whole request, from sending to the last byte of the reply
 
     bool Configured() const {
         return !clientId.isEmpty() && !clientSecret.isEmpty() && !refreshToken.isEmpty();
@@ -87,6 +89,10 @@ public:
     QJsonObject AddRecord(const QString& app, const QString& form, const TRecordData& data);
     QJsonObject AddJsonRecord(const QString& app, const QString& form, const QJsonObject& data);
 
+    // Stops the request in flight and refuses every later one (TOnlineError); for the user's
+    // "Annuler" during a wait.
+    void Cancel();
+
     const QString& AccessToken() const { return accessToken_; }
     QDateTime AccessTokenExpiry() const { return expiry_; }
 
@@ -108,6 +114,8 @@ private:
     QString accessToken_;
     QDateTime expiry_;
     std::unique_ptr<QNetworkAccessManager> http_;
+    QNetworkReply* current_ = nullptr; // the request in flight
+    bool canceled_ = false;
 };
 
 // A short, credential-free description of a reply for the user: its "code" and "message"

@@ -57,8 +57,15 @@ QString Ticked(const TRowValues& bilan, const std::vector<std::pair<const char*,
     return QLatin1Char('[') + out.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
+// The reply's "code" as a number, -1 when it is none (checked before any conversion).
 int Code(const QJsonObject& reply) {
-    return reply.value(QStringLiteral("code")).toVariant().toInt();
+    const QJsonValue v = reply.value(QStringLiteral("code"));
+    if (v.isString()) {
+        bool ok = false;
+        const int n = v.toString().trimmed().toInt(&ok);
+        return ok ? n : -1;
+    }
+    return v.toInt(-1); // only a whole number within int's range
 }
 
 QString RecordId(const QJsonObject& reply) {
@@ -256,6 +263,30 @@ bool TZohoExport::AddReplacing(TZohoCreatorAPI& api, const QString& form, const 
     return true;
 }
 
+namespace {
+
+// The waiting window for as long as the service is called, with its "Annuler" on the client.
+class TWaiting {
+public:
+    TWaiting(const TZohoExport& x, TZohoCreatorAPI& api) : x_(x) {
+        if (x_.ShowWaiting) {
+            x_.ShowWaiting(QStringLiteral("Sauvegarde en cours ... Patientez"), [&api] { api.Cancel(); });
+            shown_ = true;
+        }
+    }
+    ~TWaiting() { Close(); }
+    void Close() {
+        if (shown_ && x_.CloseWaiting) x_.CloseWaiting();
+        shown_ = false;
+    }
+
+private:
+    const TZohoExport& x_;
+    bool shown_ = false;
+};
+
+} // namespace
+
 bool TZohoExport::SendPharmacieTellora() {
     if (!settings_.Configured()) {
         Message(NotConfiguredMessage());
@@ -263,18 +294,22 @@ bool TZohoExport::SendPharmacieTellora() {
     }
     try {
         TZohoCreatorAPI api(settings_, dceEU);
+        TWaiting waiting(*this, api);
         const QString previous =
             Text(FirstRow(db_, QStringLiteral("CLEFS"), {"GUID_CLE"}), "GUID_CLE").trimmed();
         QString id;
         if (!AddReplacing(api, kPharmacies, kAllPharmacies, BuildPharmacie(), previous,
-                          QStringLiteral("Pharmacie"), id))
+                          QStringLiteral("Pharmacie"), id)) {
+            waiting.Close();
             return false;
+        }
         if (!id.isEmpty()) {
             QSqlQuery q(db_);
             q.prepare(QStringLiteral("UPDATE \"CLEFS\" SET \"GUID_CLE\" = ?"));
             q.addBindValue(id.left(50));
             if (!q.exec()) throw TOnlineError("Enregistrement de l'identifiant de la pharmacie impossible.");
         }
+        waiting.Close();
         Message(QStringLiteral("Envoi Pharmacie : ") + kSuccess);
         return true;
     } catch (const std::exception& e) {
@@ -288,21 +323,16 @@ bool TZohoExport::SendDataTellora(qint64 patient, qint64 exam) {
         Message(NotConfiguredMessage());
         return false;
     }
-    bool waiting = false;
-    auto closeWaiting = [&] {
-        if (waiting && CloseWaiting) CloseWaiting();
-        waiting = false;
-    };
     try {
         TZohoCreatorAPI api(settings_, dceEU);
+        TWaiting waiting(*this, api);
         const QString practice =
             Text(FirstRow(db_, QStringLiteral("CLEFS"), {"GUID_CLE"}), "GUID_CLE").trimmed();
         if (practice.isEmpty() || !api.RecordExists(settings_.application, kAllPharmacies, false, practice)) {
+            waiting.Close();
             Message(QStringLiteral("Entrez les informations Pharmacie."));
             return false;
         }
-        if (ShowWaiting) ShowWaiting(QStringLiteral("Sauvegarde en cours ... Patientez"));
-        waiting = true;
         const QString previous =
             Text(FirstRow(db_, QStringLiteral("PATIENT"), {"GUID_PAT"}, QStringLiteral("PK_PAT"), patient),
                  "GUID_PAT")
@@ -310,7 +340,7 @@ bool TZohoExport::SendDataTellora(qint64 patient, qint64 exam) {
         QString patientId;
         if (!AddReplacing(api, kPatients, kAllPatients, BuildPatient(patient), previous,
                           QStringLiteral("Patient"), patientId)) {
-            closeWaiting();
+            waiting.Close();
             return false;
         }
         if (!patientId.isEmpty()) {
@@ -323,15 +353,14 @@ bool TZohoExport::SendDataTellora(qint64 patient, qint64 exam) {
         QString examId;
         if (!AddReplacing(api, kExamens, {}, BuildExamen(patient, exam), {}, QStringLiteral("Examen"),
                           examId)) {
-            closeWaiting();
+            waiting.Close();
             return false;
         }
         GUID_EXA = examId;
-        closeWaiting();
+        waiting.Close();
         Message(kSuccess);
         return true;
     } catch (const std::exception& e) {
-        closeWaiting();
         Message(QStringLiteral("Erreur SendData: ") + QString::fromUtf8(e.what()));
         return false;
     }

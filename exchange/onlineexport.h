@@ -39,7 +39,9 @@ public:
 
     QString GUID_EXA;
     std::function<void(const QString&)> ShowMessage;
-    std::function<void(const QString&)> ShowWaiting; // the waiting window with its text
+    // The waiting window with its text, shown while the service is called; `cancel` is for its
+    // "Annuler" button and stops the call in flight.
+    std::function<void(const QString& text, std::function<void()> cancel)> ShowWaiting;
     std::function<void()> CloseWaiting;
 
     static QString NotConfiguredMessage() {

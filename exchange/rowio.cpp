@@ -65,3 +65,15 @@ qint64 NextGeneratorValue(const QSqlDatabase& db, const QString& generator) {
         throw TExchangeError(("Clé impossible à obtenir : " + q.lastError().text()).toStdString());
     return q.value(0).toLongLong();
 }
+
+QString StoredText(const QString& table, const QString& column, const QString& value) {
+    const TColumnDef* def = SchemaTable(table).Column(column);
+    if (!def || def->size <= 0) return value;
+    qsizetype units = 0;
+    for (int chars = 0; chars < def->size && units < value.size(); ++chars)
+        units += (value.at(units).isHighSurrogate() && units + 1 < value.size() &&
+                  value.at(units + 1).isLowSurrogate())
+                     ? 2
+                     : 1;
+    return value.left(units);
+}

@@ -24,5 +24,9 @@ QList<TRowValues> SelectRows(const QSqlDatabase& db, const QString& table, const
                              const QString& orderBy = {}, int limit = 100000);
 // Inserts one row with the given columns.
 void InsertRow(const QSqlDatabase& db, const QString& table, const TRowValues& values);
+// `value` as a text column of `table` holds it: cut to the column's length in characters
+// (a character outside the basic plane is never split). Anything compared with a stored text
+// goes through the same cut as the text that was stored.
+QString StoredText(const QString& table, const QString& column, const QString& value);
 // New key from a generator.
 qint64 NextGeneratorValue(const QSqlDatabase& db, const QString& generator);

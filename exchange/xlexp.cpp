@@ -598,9 +598,10 @@ void TfmXLExp::CoordSheet(TWorksheet& vWorksheet) {
     const auto append = [](TCellRow& to, const TCellRow& from) {
         to.insert(to.end(), from.begin(), from.end());
     };
-    // A point of a path at image i, or two empty cells past its end.
+    // A point of a path at image i, or two empty cells past its end or on a frame without
+    // load (which has no centre of pressure).
     const auto point = [](TCellRow& row, int plate, const auto& path, std::size_t i) {
-        if (i < path.size())
+        if (i < path.size() && HasCdp(path[i]))
             AddPoint(row, plate, path[i].X, path[i].Y);
         else
             row.insert(row.end(), 2, TCellValue());

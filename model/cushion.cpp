@@ -227,9 +227,13 @@ bool TCushion::CalculCPEIindex(TFoot Foot, std::span<const TPointF> copLst, std:
     if (!CalculAxeMeca(Foot)) return false;
     const int s = sideOf(Foot);
     // The path needs a first point and a last point that was measured.
-    auto lastMeasured = std::find_if(copLst.rbegin(), copLst.rend(), [](TPointF p) { return p.X != 0; });
+    // Frames without load have no centre: the path runs from the first to the last centre
+    // (a point on column 0 counts as not measured, as it always has).
+    const auto measured = [](TPointF p) { return HasCdp(p) && p.X != 0; };
+    auto firstMeasured = std::find_if(copLst.begin(), copLst.end(), measured);
+    auto lastMeasured = std::find_if(copLst.rbegin(), copLst.rend(), measured);
     if (lastMeasured == copLst.rend()) return false;
-    const TPointF pt1 = copLst.front(), pt0 = *lastMeasured;
+    const TPointF pt1 = *firstMeasured, pt0 = *lastMeasured;
     CalcEquationDroite(pt0, pt1, aMeca, bMeca);
 
     TPointF foot;
@@ -244,10 +248,11 @@ bool TCushion::CalculCPEIindex(TFoot Foot, std::span<const TPointF> copLst, std:
                             aTalon, bTalon, foot);
 
     // The point of the path nearest the forefoot line within 3 rows of the forefoot centre.
-    std::size_t index = 0;
+    std::size_t index = std::size_t(firstMeasured - copLst.begin());
     double best = 1000;
     for (std::size_t i = 0; i < copLst.size(); ++i) {
         const TPointF p = copLst[i];
+        if (!HasCdp(p)) continue;
         if (!(p.Y > pt_FF[s].Y - 3 && p.Y < pt_FF[s].Y + 3)) continue;
         const double d = std::fabs(double(p.Y) - (double(aForeF) * p.X + bForeF));
         if (d < best) {

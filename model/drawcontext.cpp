@@ -53,11 +53,18 @@ void DrawPointPath(const SampleDrawContext& sdc, const std::vector<TPointF>& pts
     Canvas& C = *sdc.C;
     Canvas::StateGuard keep(C);
     C.Pen = CanvasPen{colour, 1, PenStyle::Solid};
-    const QPoint p0 = sdc.Scale(pts[0]);
+    n = std::min(n, int(pts.size()));
+    // The path starts at the first frame with a centre: a frame without load (before the
+    // foot lands) has no point, so nothing is drawn from the picture's corner.
+    int first = 0;
+    while (first < n - 1 && !HasCdp(pts[std::size_t(first)]))
+        ++first;
+    if (!HasCdp(pts[std::size_t(first)])) return;
+    const QPoint p0 = sdc.Scale(pts[std::size_t(first)]);
     C.MoveTo(p0.x(), p0.y());
     C.SetPixel(p0.x(), p0.y(), colour);
-    n = std::min(n, int(pts.size()));
-    for (int i = 1; i < n; ++i) {
+    for (int i = first + 1; i < n; ++i) {
+        if (!HasCdp(pts[std::size_t(i)])) continue;
         const QPoint p = sdc.Scale(pts[std::size_t(i)]);
         if (p.x() == 0 && p.y() == 0) continue;
         C.LineTo(p.x(), p.y());

@@ -41,7 +41,8 @@ public:
 enum class PathMark { None, Horizontal, Vertical };
 
 // Joins the first n points of a path with a 1-pixel line of that colour, starting with a dot on
-// the first point; a missing point (one that scales to 0, 0) is skipped. The canvas pen is put
+// the first point that has a value; a point without value (NoCdp, a frame without load) or one
+// that scales to (0, 0) is skipped. The canvas pen is put
 // back afterwards.
 void DrawPointPath(const SampleDrawContext& sdc, const std::vector<TPointF>& pts, int n, QRgb colour,
                    PathMark mark);

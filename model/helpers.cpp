@@ -284,3 +284,11 @@ QString GetVersionInfo(const QString& AIdent) {
 QString FormatMsgSituation(const QString&, int) {
     return {};
 }
+
+QString RatioText(double value, const QString& fieldFormat) {
+    const QString whole = fieldFormat.isEmpty() ? QStringLiteral("%3.1f") : fieldFormat;
+    const double a = std::fabs(value);
+    if (!std::isfinite(value) || a == 0 || a >= 1) return FormatValue(whole, value);
+    const int decimals = std::clamp(1 - int(std::floor(std::log10(a))), 1, 9);
+    return FormatValue(QStringLiteral("%.%1f").arg(decimals), value);
+}

@@ -30,13 +30,16 @@ struct PathSearch {
         double dmin = 0;
         if (rec && rec->Count() > 0) dmin = double(rec->Get(0).NbrCptX) * rec->Get(0).NbrCptY;
         dmin2 = dmin * dmin;
-        if (path.empty()) return;
-        first = path.front();
-        const TPointF last = path.back();
-        alongColumns = std::fabs(double(last.Y) - path[0].Y) < std::fabs(double(last.X) - path[0].X);
+        // Frames without load have no centre: the path runs from the first to the last centre.
+        const auto firstAt = std::find_if(path.begin(), path.end(), [](TPointF p) { return HasCdp(p); });
+        if (firstAt == path.end()) return;
+        const auto lastAt = std::find_if(path.rbegin(), path.rend(), [](TPointF p) { return HasCdp(p); });
+        first = *firstAt;
+        const TPointF last = *lastAt;
+        alongColumns = std::fabs(double(last.Y) - first.Y) < std::fabs(double(last.X) - first.X);
         pts.reserve(path.size());
         for (const TPointF& p : path) {
-            if (p.X == 0) continue;
+            if (!HasCdp(p) || p.X == 0) continue;
             if (std::find(pts.end() - std::min<std::ptrdiff_t>(std::ptrdiff_t(pts.size()), 4), pts.end(),
                           p) != pts.end())
                 continue; // a repeat of a recent point (a still phase of the step)
@@ -195,7 +198,25 @@ void TResDyn::DrawLine(const SampleDrawContext& sdc, int NoSample, bool drawMark
 void TResDyn::DrawPhases(const SampleDrawContext& sdc, int T2, int T3, TDir /*MarkSide*/) const {
     if (!sdc.C || CdPTotal.empty()) return;
     const int L = int(CdPTotal.size()) - 1;
-    const QPoint first = sdc.Scale(CdPTotal.front()), last = sdc.Scale(CdPTotal.back());
+    // Frames without load have no centre: a phase boundary on such a frame is drawn at the
+    // nearest frame with a centre, and the scale runs from the first to the last centre.
+    int firstLoaded = 0, lastLoaded = L;
+    while (firstLoaded <= L && !HasCdp(CdPTotal[std::size_t(firstLoaded)]))
+        ++firstLoaded;
+    if (firstLoaded > L) return;
+    while (!HasCdp(CdPTotal[std::size_t(lastLoaded)]))
+        --lastLoaded;
+    auto centreAt = [&](int frame) {
+        frame = std::clamp(frame, firstLoaded, lastLoaded);
+        for (int d = 0; d <= L; ++d) {
+            if (frame - d >= firstLoaded && HasCdp(CdPTotal[std::size_t(frame - d)]))
+                return CdPTotal[std::size_t(frame - d)];
+            if (frame + d <= lastLoaded && HasCdp(CdPTotal[std::size_t(frame + d)]))
+                return CdPTotal[std::size_t(frame + d)];
+        }
+        return CdPTotal[std::size_t(firstLoaded)];
+    };
+    const QPoint first = sdc.Scale(centreAt(firstLoaded)), last = sdc.Scale(centreAt(lastLoaded));
     const int X0 = first.x(), Y0 = first.y(), Y1 = last.y();
     const int J = Y0 - Y1;
     if (std::abs(X0 - last.x()) >= 250) return;
@@ -208,7 +229,7 @@ void TResDyn::DrawPhases(const SampleDrawContext& sdc, int T2, int T3, TDir /*Ma
     auto share = [&](int q) {
         return Y0 - int(vantri::RoundHalfEven(double(c[std::size_t(q)]) * J / 100.0));
     };
-    auto rowOf = [&](int frame) { return sdc.ScaleY(CdPTotal[std::size_t(std::clamp(frame, 0, L))].Y); };
+    auto rowOf = [&](int frame) { return sdc.ScaleY(centreAt(frame).Y); };
 
     const TPalette& pal = palette();
     Canvas& C = *sdc.C;
@@ -230,7 +251,7 @@ void TResDyn::DrawPhases(const SampleDrawContext& sdc, int T2, int T3, TDir /*Ma
     for (int p = 1; p <= 3; ++p) {
         useColour(gait);
         const int bp = b[std::size_t(p)];
-        const QPoint at{sdc.ScaleX(CdPTotal[std::size_t(std::clamp(bp, 0, L))].X), rowOf(bp)};
+        const QPoint at{sdc.ScaleX(centreAt(bp).X), rowOf(bp)};
         C.MoveTo(at.x(), at.y());
         C.LineTo(20, at.y());
         C.TextOut(30, at.y() - 15, msText((bp + 1) * ms));

@@ -40,7 +40,7 @@ void TResPost::fill(const TSampleList& S2, const TFrameScan& scan) {
         CdPLeft[i] = l;
         CdPRight[i] = r;
         CdPTotal[i] = scan.CdPTotal[i];
-        ResultOk[i] = !(l == TPointF{} && r == TPointF{});
+        ResultOk[i] = HasCdp(l) || HasCdp(r);
     }
 }
 
@@ -70,15 +70,17 @@ bool TResPost::TreatAll() {
     const double A = CoeffUnitSurface != 1 ? CoeffUnitSurface / 100.0 : 1.0;
     const double dn = n;
 
-    // Extents and moments over the valid frames; a first frame without pressure leaves the
-    // extents starting from what the record holds.
+    // Extents and moments over the frames with a centre: a frame without load has none and
+    // counts nowhere (never as the plate's corner).
     LatTyp = 0;
     AntTyp = 0;
     double Sx = 0, Sxx = 0, Sy = 0, Syy = 0;
+    std::size_t firstOk = un;
     for (std::size_t i = 0; i < un; ++i) {
         if (!ResultOk[i]) continue;
         const float xi = float(x[i]), yi = float(y[i]);
-        if (i == 0) {
+        if (firstOk == un) {
+            firstOk = i;
             XMax = XMin = xi;
             YMax = YMin = yi;
         } else {
@@ -94,20 +96,25 @@ bool TResPost::TreatAll() {
     }
     // n.Sxx - Sx² is never negative in exact arithmetic; a still path can make it a rounding
     // error below 0, which must give 0, not NaN.
-    LatTyp = float(std::sqrt(std::max(0.0, dn * Sxx - Sx * Sx) / (dn * (dn - 1))));
-    AntTyp = float(std::sqrt(std::max(0.0, dn * Syy - Sy * Sy) / (dn * (dn - 1))));
-    const double xAvg = Sx / dn, yAvg = Sy / dn;
+    double nOk = 0;
+    for (std::size_t i = 0; i < un; ++i)
+        nOk += ResultOk[i] ? 1 : 0;
+    if (nOk >= 2) {
+        LatTyp = float(std::sqrt(std::max(0.0, nOk * Sxx - Sx * Sx) / (nOk * (nOk - 1))));
+        AntTyp = float(std::sqrt(std::max(0.0, nOk * Syy - Sy * Sy) / (nOk * (nOk - 1))));
+    }
+    const double xAvg = nOk > 0 ? Sx / nOk : 0.0, yAvg = nOk > 0 ? Sy / nOk : 0.0;
     XAvg = float(xAvg);
     YAvg = float(yAvg);
 
     double R = 0;
     for (std::size_t i = 0; i < un; ++i)
         if (ResultOk[i]) R += (x[i] - xAvg) * (x[i] - xAvg) + (y[i] - yAvg) * (y[i] - yAvg);
-    const double rms = std::sqrt(R / dn);
+    const double rms = nOk > 0 ? std::sqrt(R / nOk) : 0.0;
     RMSArea = float(rms * rms * std::numbers::pi * A);
 
-    X0 = float(x[0]);
-    Y0 = float(y[0]);
+    X0 = firstOk < un ? float(x[firstOk]) : 0.0f;
+    Y0 = firstOk < un ? float(y[firstOk]) : 0.0f;
     RectArea = float(std::fabs((double(XMax) - XMin) * (double(YMax) - YMin) * A));
 
     const double Freq = RefSample->Freq;
@@ -118,7 +125,7 @@ bool TResPost::TreatAll() {
         double len = 0, Sdx = 0, Sdy = 0, Svx = 0, Svx2 = 0, Svy = 0, Svy2 = 0;
         Vit[0] = 0;
         for (std::size_t j = 0; j + 1 < un; ++j) {
-            if (!ResultOk[j]) continue;
+            if (!ResultOk[j] || !ResultOk[j + 1]) continue;
             const double dx = std::fabs(x[j] - x[j + 1]), dy = std::fabs(y[j] - y[j + 1]);
             const double d = std::sqrt(dx * dx + dy * dy);
             Vit[j + 1] = float(d / D * 1000.0);
@@ -158,7 +165,7 @@ void TResPost::DrawCG(const SampleDrawContext& sdc, int NoSample, TColor theColo
         bool first = true;
         for (int i = 0; i < n; ++i) {
             const TPointF p = (*path)[std::size_t(i)];
-            if (p.X == 0 && p.Y == 0) continue;
+            if (!HasCdp(p)) continue;
             const QPoint q = sdc.Scale(p);
             if (first) {
                 C.MoveTo(q.x(), q.y());

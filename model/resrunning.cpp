@@ -157,7 +157,7 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
             sum += rs;
             sumY += std::int64_t(y + top) * rs;
         }
-        if (sum > 1) p.Cdp = TPointF{float(double(sumX) / double(sum)), float(double(sumY) / double(sum))};
+        p.Cdp = CentreOfPressure(sum, sumX, sumY);
         p.Max = TPointF{float(bx), float(by)};
     }
 }

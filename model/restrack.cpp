@@ -366,7 +366,75 @@ int TResTrack::CalcStartEndImg() {
         e = std::min(e, count);
         if (e < s) SwapInt(s, e);
     }
+    splitContacts();
     return MAX_FOOT < nbFullFeet ? -1 : 1;
+}
+
+void TResTrack::splitContacts() {
+    // Frames without load separating two contacts: at least this many.
+    constexpr int kMinGap = 2;
+    // Frames of load a contact lasts at least.
+    constexpr int kMinContact = 3;
+    struct Print {
+        std::int32_t start, end, top, bottom, first, last; // columns, rows, frames [first, last)
+    };
+    const int count = frames->FrameCount();
+    const int n = std::min<int>(nbFullFeet, int(startImg.size()));
+    std::vector<Print> prints;
+    bool split = false;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t u = std::size_t(i);
+        const Print p{startFoot[u], endFoot[u], topFoot[u], bottomFoot[u], startImg[u], endImg[u]};
+        if (p.first < 0 || p.last <= p.first || p.start < 0 || p.end < p.start) {
+            prints.push_back(p);
+            continue;
+        }
+        // Rows not found (the whole-walkway footprint): every row.
+        const int r0 = p.top >= 0 ? p.top : 0, r1 = p.bottom >= r0 ? p.bottom : Y - 1;
+        const auto loaded = [&](int k) {
+            for (int c = p.start; c <= p.end; ++c)
+                if (frames->CheckCol(k, c, r0, r1)) return true;
+            return false;
+        };
+        // The loaded stretches of the footprint's frames.
+        std::vector<std::pair<int, int>> runs; // [first, last) frames of each stretch
+        int runStart = -1, lastLoaded = -1;
+        for (int k = p.first; k < std::min(p.last, count); ++k) {
+            if (!loaded(k)) continue;
+            if (runStart < 0) {
+                runStart = k;
+            } else if (k - lastLoaded - 1 >= kMinGap) {
+                runs.emplace_back(runStart, lastLoaded + 1);
+                runStart = k;
+            }
+            lastLoaded = k;
+        }
+        if (runStart >= 0) runs.emplace_back(runStart, lastLoaded + 1);
+        // A stretch of a frame or two (an isolated spot) is no contact.
+        std::erase_if(runs, [](const std::pair<int, int>& r) { return r.second - r.first < kMinContact; });
+        if (runs.size() < 2) {
+            prints.push_back(p);
+            continue;
+        }
+        runs.back().second = p.last;
+        runs.front().first = p.first; // the contact start keeps its heel frames
+        split = true;
+        for (const auto& [first, last] : runs)
+            prints.push_back(Print{p.start, p.end, p.top, p.bottom, first, last});
+    }
+    if (!split) return;
+    std::stable_sort(prints.begin(), prints.end(),
+                     [](const Print& a, const Print& b) { return a.first < b.first; });
+    if (prints.size() > std::size_t(MAX_FOOT)) prints.resize(std::size_t(MAX_FOOT));
+    nbFullFeet = int(prints.size());
+    for (std::size_t u = 0; u < prints.size(); ++u) {
+        startFoot[u] = prints[u].start;
+        endFoot[u] = prints[u].end;
+        topFoot[u] = prints[u].top;
+        bottomFoot[u] = prints[u].bottom;
+        startImg[u] = prints[u].first;
+        endImg[u] = prints[u].last;
+    }
 }
 
 int TResTrack::Calculate() {

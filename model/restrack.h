@@ -135,6 +135,10 @@ private:
     bool rowTest(int row, int c1, int c2) const; // a cell of row, columns c1 .. c2 + 1
     void bandRows(int i, int& first, int& last) const;
     void columnRuns();
+    // Footprints found at one place on the walkway whose contact has frames without load
+    // between two loaded stretches (two contacts on the same spot) become one footprint per
+    // contact, all footprints then in contact order (at most MAX_FOOT).
+    void splitContacts();
 
     std::unique_ptr<TTrackFrames> ownFrames;
     const TTrackFrames* frames = nullptr;

@@ -137,6 +137,7 @@ void TResTrack::DrawLine(const SampleDrawContext& sdc, int NoSample, bool drawMa
         bool first = true;
         for (int k = s; k <= t; ++k) {
             if (k == count || std::size_t(k - s) >= path.size()) continue;
+            if (!HasCdp(path[std::size_t(k - s)])) continue; // a frame without load there
             const QPoint p = sdc.Scale(path[std::size_t(k - s)]);
             if (p.x() == 0 && p.y() == 0) continue;
             if (first) {

@@ -157,8 +157,7 @@ TPointF TSample::CalculeCdp(const TRect& Zone) const {
                 sy += std::int64_t(y) * v;
             }
     }
-    if (s > 1) return TPointF{float(double(sx) / double(s)), float(double(sy) / double(s))};
-    return TPointF{};
+    return CentreOfPressure(s, sx, sy);
 }
 
 TPointF TSample::CalculeMax(const TRect& Zone) const {

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -33,17 +34,6 @@ std::uint32_t rawSum(const TSample& frame, const TRect& whole) {
 
 TRect wholeImage(const TSample& s) {
     return TRect{0, 0, s.NbrCptX - 1, s.NbrCptY - 1};
-}
-
-// 32-bit signed arithmetic that wraps on overflow, as the weight coefficient is defined.
-std::int32_t wrapSub(std::int32_t a, std::int32_t b) {
-    return std::int32_t(std::uint32_t(a) - std::uint32_t(b));
-}
-std::int32_t wrapSquare(std::int32_t a) {
-    return std::int32_t(std::uint32_t(a) * std::uint32_t(a));
-}
-std::int32_t wrapAbs(std::int32_t a) {
-    return a < 0 ? std::int32_t(0u - std::uint32_t(a)) : a;
 }
 
 // Contact-time scaling: counts above 255 are divided by the single-precision ratio top / 255,
@@ -267,25 +257,25 @@ namespace {
 // + 2); rawSumOf(p) gives the raw sum of frame p.
 template <class RawSumOf> int coefPoids(int count, RawSumOf rawSumOf) {
     // S[k], k = 1 .. NB_IMG_CALC: raw sums of the frames h + k; entries without a frame are 0.
-    std::array<std::int32_t, NB_IMG_CALC + 1> S{};
+    // In 64 bits: the squares of a walkway footprint's sums (above 46,340) do not fit in 32
+    // bits, and a wrapped square gave a coefficient of a fraction of the load (mean pressures
+    // many times the peak).
+    std::array<std::int64_t, NB_IMG_CALC + 1> S{};
     const int h = count / 2 + 2;
     for (int k = 1; k <= NB_IMG_CALC && h + k < count; ++k)
-        S[std::size_t(k)] = std::int32_t(rawSumOf(h + k));
-    std::int32_t best = 0;
+        S[std::size_t(k)] = std::int64_t(rawSumOf(h + k));
+    std::int64_t best = 0;
     for (std::size_t p = 3; p <= NB_IMG_CALC; ++p) {
-        const std::int32_t d1 = wrapSquare(wrapSub(S[p], S[p - 1]));
-        const std::int32_t d2 = wrapSquare(wrapSub(S[p], S[p - 2]));
-        const std::int32_t under = wrapAbs(wrapSub(d2, d1));
-        // Negative only when the wrapped difference is -2^31, whose absolute value wraps too.
-        S[p] = under < 0 ? S[p - 1] : std::int32_t(vantri::RoundHalfEven(std::sqrt(double(under))));
+        const std::int64_t a = S[p] - S[p - 1], b = S[p] - S[p - 2];
+        const std::int64_t under = std::llabs(b * b - a * a);
+        S[p] = vantri::RoundHalfEven(std::sqrt(double(under)));
         best = std::max(best, S[p]);
     }
-    return best;
+    return int(std::min<std::int64_t>(best, std::numeric_limits<int>::max()));
 }
 
 TPointF centreOf(std::int64_t s, std::int64_t sx, std::int64_t sy) {
-    if (s > 1) return TPointF{float(double(sx) / double(s)), float(double(sy) / double(s))};
-    return TPointF{};
+    return CentreOfPressure(s, sx, sy);
 }
 
 // One frame of W x H cells (all there), read once for everything `what` asks, row by row: a

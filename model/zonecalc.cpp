@@ -393,7 +393,7 @@ TElasticity ComputeElasticity(const TResDyn& res, const TSample& max, int n) {
             const int last = std::min<int>(n, int(path.size()));
             for (int i = 0; i < last; ++i) {
                 const TPointF& q = path[std::size_t(i)];
-                if (q.X == 0) continue; // missing point
+                if (!HasCdp(q)) continue; // a frame without load
                 poly << QPointF(double(q.X) * 100 / cols, double(q.Y) * 100 / rows);
             }
             if (poly.size() > 1) p.drawPolyline(poly);
@@ -424,7 +424,7 @@ TElasticity ComputeElasticity(const TResDyn& res, const TSample& max, int n) {
     const TPointF* first = nullptr;
     const TPointF* last = nullptr;
     for (const TPointF& q : res.CdPTotal)
-        if (q.X != 0) {
+        if (HasCdp(q)) {
             if (!first) first = &q;
             last = &q;
         }

@@ -193,6 +193,9 @@ void MessageBus::closeEndpoint() {
     }
     peers_.clear();
     titles_.clear();
+    for (const TPartialLine& p : std::as_const(partial_))
+        delete p.timer;
+    partial_.clear();
     if (server_) {
         server_->close();
         delete server_;
@@ -207,10 +210,18 @@ QString MessageBus::endpointName() const {
 void MessageBus::onNewConnection() {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
         if (peers_.size() >= kMaxPeers) {
-            // Full: the newcomer is turned away at once, so that its descriptor is free again.
-            peer->abort();
-            peer->deleteLater();
-            continue;
+            // Full: the peer that has held an incomplete line the longest gives way; without
+            // one the newcomer is turned away at once, so that its descriptor is free again.
+            QLocalSocket* oldest = nullptr;
+            for (auto it = partial_.cbegin(); it != partial_.cend(); ++it)
+                if (!oldest || it->since < partial_.value(oldest).since) oldest = it.key();
+            if (oldest) {
+                dropPeer(oldest);
+            } else {
+                peer->abort();
+                peer->deleteLater();
+                continue;
+            }
         }
         peers_.append(peer);
         connect(peer, &QLocalSocket::readyRead, this, [this, peer] { onPeerReadyRead(peer); });
@@ -219,6 +230,11 @@ void MessageBus::onNewConnection() {
 }
 
 void MessageBus::dropPeer(QLocalSocket* peer) {
+    if (const auto it = partial_.find(peer); it != partial_.end()) {
+        it->timer->stop();
+        it->timer->deleteLater(); // this may be its own time-out
+        partial_.erase(it);
+    }
     peers_.removeOne(peer);
     titles_.remove(peer);
     peer->disconnect(this);
@@ -226,9 +242,36 @@ void MessageBus::dropPeer(QLocalSocket* peer) {
     peer->deleteLater();
 }
 
+// A peer that begins a line has lineDeadline_ to complete it; each completed line gives the
+// next one the whole delay again.
+void MessageBus::watchPartialLine(QLocalSocket* peer, bool lineCompleted) {
+    const bool pending = peer->bytesAvailable() > 0;
+    auto it = partial_.find(peer);
+    if (!pending) {
+        if (it != partial_.end()) {
+            it->timer->stop();
+            it->timer->deleteLater();
+            partial_.erase(it);
+        }
+        return;
+    }
+    if (it == partial_.end()) {
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, peer] { dropPeer(peer); });
+        it = partial_.insert(peer, {timer, 0});
+    } else if (!lineCompleted) {
+        return; // the same line still: its delay runs on
+    }
+    it->since = ++partialCounter_;
+    it->timer->start(lineDeadline_);
+}
+
 void MessageBus::onPeerReadyRead(QLocalSocket* peer) {
+    bool completed = false;
     while (peer->canReadLine() || peer->bytesAvailable() > kMaxLine) {
         const QByteArray line = peer->readLine(kMaxLine + 1);
+        completed = true;
         if (line.startsWith("title ") && line.endsWith('\n')) {
             titles_.insert(peer, QString::fromUtf8(line.mid(6).trimmed()));
             continue;
@@ -243,6 +286,7 @@ void MessageBus::onPeerReadyRead(QLocalSocket* peer) {
         QMetaObject::invokeMethod(
             this, [this, msg, w, l] { emit received(msg, w, l); }, Qt::QueuedConnection);
     }
+    watchPartialLine(peer, completed);
 }
 
 } // namespace platform

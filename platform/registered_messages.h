@@ -12,7 +12,10 @@
 // peer sends is accepted only when its name was registered by this program and both
 // parameters fit the message parameters (wParam 0..4294967295, lParam a signed 32-bit
 // integer). Any other line closes that peer's connection.
-// At most kMaxPeers peers are kept (a connection beyond them is closed at once), a peer that
+// A peer that has begun a line must complete it within kLineDeadline milliseconds, else it is
+// dropped. At most kMaxPeers peers are kept: when they are all there, a newcomer takes the
+// place of the peer that has held an incomplete line the longest, and is closed at once when
+// none does (peers that only listen keep their place). A peer that
 // does not read what is written to it is dropped once kMaxPeerBacklog bytes wait for it, and
 // an endpoint that stopped listening after an error (no descriptor left to accept with, say)
 // is opened again under its name.
@@ -53,6 +56,8 @@ public:
     static constexpr qint64 kMinLParam = -0x80000000ll, kMaxLParam = 0x7FFFFFFFll;
     // How often a closed endpoint is looked at and opened again (milliseconds).
     static constexpr int kReopenInterval = 250;
+    // How long a peer may take to complete a line it has begun (milliseconds).
+    static constexpr int kLineDeadline = 3000;
 
     static MessageBus& instance();
 
@@ -73,6 +78,9 @@ public:
     void closeEndpoint();
     QString endpointName() const;
     int peerCount() const { return static_cast<int>(peers_.size()); }
+    // The delay of kLineDeadline, shorter in tests.
+    void setLineDeadline(int ms) { lineDeadline_ = ms; }
+    int lineDeadline() const { return lineDeadline_; }
     static QString defaultEndpointName();
 
     // Parses one endpoint line; false when it is not of the documented form.
@@ -95,6 +103,15 @@ private:
     QTimer* watchdog_ = nullptr;
     QList<QLocalSocket*> peers_;
     QHash<QLocalSocket*, QString> titles_; // titles the peers announced
+    // Peers holding an incomplete line, with the timer that drops them; `since` orders them.
+    struct TPartialLine {
+        QTimer* timer = nullptr;
+        qint64 since = 0;
+    };
+    QHash<QLocalSocket*, TPartialLine> partial_;
+    qint64 partialCounter_ = 0;
+    int lineDeadline_ = kLineDeadline;
+    void watchPartialLine(QLocalSocket* peer, bool lineCompleted);
     bool writeTo(QLocalSocket* peer, const QByteArray& line);
 };
 

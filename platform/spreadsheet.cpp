@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -21,9 +22,19 @@ namespace {
 // The custom document property that marks a workbook written by this layer.
 constexpr const char* kOwnMarker = "VantriWorkbook";
 // No part of a workbook we wrote comes near this; a larger entry is not ours (or is a bomb).
-constexpr zip_uint64_t kMaxEntryBytes = 256ull * 1024 * 1024;
+constexpr zip_uint64_t kMaxEntryBytes = 64ull * 1024 * 1024;
 // The longest text a cell holds.
 constexpr int kCellTextMax = 32767;
+// What this program writes, with room to spare: a sheet row per recorded image (at most
+// 65535) plus its blocks of results, a few hundred columns, a few sheets per export. A
+// workbook beyond these was not written by it, and reading it would only cost time and memory.
+constexpr int kReadMaxRows = 131072;
+constexpr int kReadMaxColumns = 1024;
+constexpr qint64 kReadMaxCells = 1000000;                // over the whole workbook
+constexpr qint64 kReadMaxSharedStrings = 200000;         // distinct texts
+constexpr qint64 kReadMaxTextChars = 64ll * 1024 * 1024; // all texts of the workbook together
+constexpr int kReadMaxSheets = 1024;
+constexpr int kReadMaxColumnRanges = 1024; // width ranges of one sheet
 
 // libxlsxwriter stores a width w >= 1 as ((int)(w * 7 + 0.5) + 5) / 7 cut to 1/256; this gives
 // w back to two decimals. Narrower columns are stored as (int)(w * 12 + 0.5) / 7.
@@ -141,7 +152,18 @@ bool ParseCellRef(QStringView ref, int& row, int& col) {
     return row >= 1 && col >= 1;
 }
 
-QStringList ReadSharedStrings(const ZipArchive& zip) {
+// What reading has cost so far, checked against the bounds above.
+struct TReadBudget {
+    qint64 cells = 0, textChars = 0;
+    void AddText(const ZipArchive& zip, qsizetype chars) {
+        if (chars > kCellTextMax) zip.Fail(QStringLiteral("a text is longer than a cell holds"));
+        textChars += chars;
+        if (textChars > kReadMaxTextChars)
+            zip.Fail(QStringLiteral("it holds more text than this program writes"));
+    }
+};
+
+QStringList ReadSharedStrings(const ZipArchive& zip, TReadBudget& budget) {
     QStringList strings;
     if (!zip.Has(QStringLiteral("xl/sharedStrings.xml"))) return strings;
     QXmlStreamReader x(zip.Entry(QStringLiteral("xl/sharedStrings.xml")));
@@ -157,9 +179,14 @@ QStringList ReadSharedStrings(const ZipArchive& zip) {
                 inPhonetic = true;
             } else if (x.name() == u"t" && inSi && !inPhonetic) {
                 current += x.readElementText();
+                if (current.size() > kCellTextMax)
+                    zip.Fail(QStringLiteral("a text is longer than a cell holds"));
             }
         } else if (x.isEndElement()) {
             if (x.name() == u"si") {
+                if (strings.size() >= kReadMaxSharedStrings)
+                    zip.Fail(QStringLiteral("it holds more texts than this program writes"));
+                budget.AddText(zip, current.size());
                 strings << current;
                 inSi = false;
             } else if (x.name() == u"rPh") {
@@ -171,9 +198,13 @@ QStringList ReadSharedStrings(const ZipArchive& zip) {
     return strings;
 }
 
-void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& shared, TWorksheet& sheet) {
+void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& shared, TWorksheet& sheet,
+               TReadBudget& budget) {
     QXmlStreamReader x(zip.Entry(part));
-    int lastRow = 0, lastCol = 0;
+    int lastRow = 0, lastCol = 0, columnRanges = 0;
+    const auto outside = [&] {
+        zip.Fail(QStringLiteral("a cell of %1 lies beyond what this program writes").arg(part));
+    };
     while (!x.atEnd()) {
         x.readNext();
         if (!x.isStartElement()) continue;
@@ -181,6 +212,7 @@ void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
             bool ok = false;
             const int r = AttributeByLocalName(x.attributes(), u"r").toInt(&ok);
             lastRow = ok ? r : lastRow + 1;
+            if (lastRow > kReadMaxRows) outside();
             lastCol = 0;
         } else if (x.name() == u"col") {
             const auto a = x.attributes();
@@ -188,6 +220,8 @@ void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
             const int lo = AttributeByLocalName(a, u"min").toInt(&okMin);
             const int hi = AttributeByLocalName(a, u"max").toInt(&okMax);
             const double w = AttributeByLocalName(a, u"width").toDouble(&okW);
+            if (++columnRanges > kReadMaxColumnRanges)
+                zip.Fail(QStringLiteral("%1 sets more column widths than this program writes").arg(part));
             if (okMin && okMax && okW && lo >= 1 && hi >= lo && hi <= kSheetMaxColumns && hi - lo < 256)
                 for (int c = lo; c <= hi; ++c)
                     sheet.SetColumnWidth(c, WidthFromStored(w));
@@ -200,6 +234,9 @@ void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
                 zip.Fail(QStringLiteral("the cell reference \"%1\" of %2 is not valid").arg(ref, part));
             if (row < 1 || row > kSheetMaxRows || col < 1 || col > kSheetMaxColumns)
                 zip.Fail(QStringLiteral("a cell of %1 lies outside the worksheet").arg(part));
+            if (row > kReadMaxRows || col > kReadMaxColumns) outside();
+            if (++budget.cells > kReadMaxCells)
+                zip.Fail(QStringLiteral("it holds more cells than this program writes"));
             lastRow = row;
             lastCol = col;
             QString v, inlineText;
@@ -211,12 +248,17 @@ void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
                 } else if (x.name() == u"is") {
                     hasInline = true;
                     while (x.readNextStartElement()) {
+                        const auto append = [&](const QString& t) {
+                            inlineText += t;
+                            if (inlineText.size() > kCellTextMax)
+                                zip.Fail(QStringLiteral("a text is longer than a cell holds"));
+                        };
                         if (x.name() == u"t") {
-                            inlineText += x.readElementText();
+                            append(x.readElementText());
                         } else if (x.name() == u"r") {
                             while (x.readNextStartElement()) {
                                 if (x.name() == u"t")
-                                    inlineText += x.readElementText();
+                                    append(x.readElementText());
                                 else
                                     x.skipCurrentElement();
                             }
@@ -230,6 +272,7 @@ void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
             }
             TCellValue value;
             if (type == u"inlineStr") {
+                budget.AddText(zip, inlineText.size());
                 if (hasInline) value = inlineText;
             } else if (!hasV) {
                 // a styled empty cell
@@ -240,6 +283,7 @@ void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
                     zip.Fail(QStringLiteral("a cell of %1 names a missing shared text").arg(part));
                 value = shared[idx];
             } else if (type == u"str" || type == u"e") {
+                budget.AddText(zip, v.size());
                 value = v;
             } else {
                 bool ok = false;
@@ -440,7 +484,9 @@ TWorkbook TWorkbook::Load(const QString& path) {
         }
         if (x.hasError()) zip.Fail(QStringLiteral("its relationships are damaged"));
     }
-    const QStringList shared = ReadSharedStrings(zip);
+    TReadBudget budget;
+    const QStringList shared = ReadSharedStrings(zip, budget);
+    QSet<QString> partsRead;
     TWorkbook book;
     QXmlStreamReader x(zip.Entry(QStringLiteral("xl/workbook.xml")));
     while (!x.atEnd()) {
@@ -452,8 +498,12 @@ TWorkbook TWorkbook::Load(const QString& path) {
         const QString part = PartFromTarget(targets.value(id));
         if (!part.startsWith(QStringLiteral("xl/")) || part.contains(QStringLiteral("..")))
             zip.Fail(QStringLiteral("the sheet \"%1\" points outside the workbook").arg(name));
+        // Each sheet has a part of its own, read once.
+        if (partsRead.contains(part) || partsRead.size() >= kReadMaxSheets)
+            zip.Fail(QStringLiteral("its sheets are not those this program writes"));
+        partsRead.insert(part);
         TWorksheet& sheet = book.AddSheet(name);
-        ReadSheet(zip, part, shared, sheet);
+        ReadSheet(zip, part, shared, sheet, budget);
     }
     if (x.hasError()) zip.Fail(QStringLiteral("its sheet list is damaged"));
     if (book.SheetCount() == 0) zip.Fail(QStringLiteral("it holds no sheet"));

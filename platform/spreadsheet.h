@@ -11,7 +11,9 @@
 // custom document property); any other file is refused with a clear error and left untouched,
 // since re-writing it would lose its formulas, styles and charts. What is read back: every
 // sheet in order with its name, its cell values (numbers, texts, booleans as numbers, the cached
-// value of a formula) and its column widths.
+// value of a formula) and its column widths. Reading is bounded by what this layer's users
+// write (rows, columns, cells, texts, sheets, part sizes): a workbook beyond that, even with
+// the marker, is refused unread rather than read at any cost of time and memory.
 //
 // Saving goes through a temporary file and then a QSaveFile beside the target: a failure leaves
 // no half-written file and never damages the file already there.

@@ -255,7 +255,7 @@ TReport BuildPosturo(const TPosturoReportView& view, const TReportData& data, co
     } rows[] = {{"ppPosturoLength", "Longueur (mm) :"},   {"ppPosturoSurf", "Surface (mm²) :"},
                 {"ppPosturoLS", "L/S (1/mm) :"},          {"ppPosturoAveSpeed", "Vit.Moy. (mm/s) :"},
                 {"ppPosturoSpeedX", "Vit.Lat. (mm/s) :"}, {"ppPosturoSpeedY", "Vit.Ant. (mm/s) :"},
-                {"ppPosturoVarX", "Var.Lat. (mm/s) :"},   {"ppPosturoVarY", "Var.Ant. (mm/s) :"},
+                {"ppPosturoVarX", "Var.Lat. (mm) :"},     {"ppPosturoVarY", "Var.Ant. (mm) :"},
                 {"ppPosturoXAvg", "X moy. (mm) :"},       {"ppPosturoYAvg", "Y moy. (mm) :"},
                 {"ppPosturoXEtd", "X etd (mm) :"},        {"ppPosturoYEtd", "Y etd (mm) :"},
                 {"ppPosturoEnvArea", "Surface env. :"},   {"ppPosturoRectArea", "Surface rect. :"},

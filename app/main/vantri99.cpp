@@ -1,13 +1,7 @@
 // vantri99: the main program.
-#include "acquisition/forms.h"
-#include "analyses/forms.h"
-#include "analysis/forms.h"
 #include "app/shell/application.h"
-#include "app/shell/formwiring.h"
 #include "app/shell/startup.h"
-#include "compare/forms.h"
-#include "exchange/forms.h"
-#include "reports/forms.h"
+#include "program/program.h"
 
 #include <QApplication>
 
@@ -18,14 +12,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(true);
     int code = 0;
     {
-        RegisterOptionsForms();
-        RegisterRecordForms();
-        RegisterAcquisitionForms();
-        RegisterAnalysisForms();
-        RegisterAnalysesForms();
-        RegisterReportForms();
-        RegisterCompareForms();
-        RegisterExchangeForms();
+        RegisterProgramForms();
         TVantriStartup startup;
         code = startup.Exec();
     }

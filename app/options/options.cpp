@@ -32,6 +32,39 @@
 #include <QVBoxLayout>
 
 TOptionsHooks OptionsHooks;
+
+THookStates TOptionsHooks::States() const {
+    return {HookState("OptionsHooks.PlateMajorType", PlateMajorType),
+            HookState("OptionsHooks.PlateMinorType", PlateMinorType),
+            HookState("OptionsHooks.PlateInitialized", PlateInitialized),
+            HookState("OptionsHooks.ReadParamWifi", ReadParamWifi),
+            HookState("OptionsHooks.ChangeParamWifi", ChangeParamWifi),
+            HookState("OptionsHooks.BoardSleep", BoardSleep),
+            HookState("OptionsHooks.MatrixChoice", MatrixChoice),
+            HookState("OptionsHooks.BoardChoice", BoardChoice),
+            HookState("OptionsHooks.TreadmillOn", TreadmillOn),
+            HookState("OptionsHooks.GetSleepTime", GetSleepTime),
+            HookState("OptionsHooks.SetSleepTime", SetSleepTime),
+            HookState("OptionsHooks.SetSleepTimerInterval", SetSleepTimerInterval),
+            HookState("OptionsHooks.AdminLogin", AdminLogin),
+            HookState("OptionsHooks.SearchSpeedSensor", SearchSpeedSensor),
+            HookState("OptionsHooks.ScanSourceSetup", ScanSourceSetup),
+            HookState("OptionsHooks.RedrawAnalysis", RedrawAnalysis),
+            HookState("OptionsHooks.DrawDynamicView", DrawDynamicView),
+            OptionalHookState("OptionsHooks.SetAviCompressMode", SetAviCompressMode,
+                              QStringLiteral("the AVI writer always writes Motion-JPEG, it has no "
+                                             "compressor to choose")),
+            HookState("OptionsHooks.ReloadMeasurement", ReloadMeasurement),
+            HookState("OptionsHooks.ApplyExpertLayout", ApplyExpertLayout),
+            HookState("OptionsHooks.ApplyPenWidth", ApplyPenWidth),
+            HookState("OptionsHooks.ApplySeriesColor", ApplySeriesColor),
+            HookState("OptionsHooks.FootTypeChanged", FootTypeChanged),
+            HookState("OptionsHooks.CpeiChanged", CpeiChanged),
+            HookState("OptionsHooks.IsoPanelColor", IsoPanelColor),
+            HookState("OptionsHooks.TwoZoneSymmetry", TwoZoneSymmetry),
+            OptionalHookState("TfmOptions::CurrentDate", TfmOptions::CurrentDate,
+                              QStringLiteral("empty: the system date"))};
+}
 TfmOptions* fmOptions = nullptr;
 QString TfmOptions::WifiToolPath;
 std::function<QDate()> TfmOptions::CurrentDate;

@@ -19,6 +19,7 @@
 #include "app/dialogs/messages.h"
 #include "app/dialogs/modalresult.h"
 #include "model/color.h"
+#include "model/hookstate.h"
 
 #include <QDate>
 #include <QDialog>
@@ -69,7 +70,9 @@ struct TOptionsHooks {
     std::function<void()> ScanSourceSetup;                   // scanner source dialog
     std::function<void()> RedrawAnalysis;                    // analysis host redraw
     std::function<void()> DrawDynamicView;                   // host's accumulated view
-    std::function<void(int)> SetAviCompressMode;             // host's AVI writer
+    // The host's AVI writer; optional: the writer here always writes Motion-JPEG (it has no
+    // compressor to choose), so the mode is only kept in the settings.
+    std::function<void(int)> SetAviCompressMode;
     std::function<void()> ReloadMeasurement;                 // TfmLoad.ChangeMesure
     std::function<void(bool)> ApplyExpertLayout;             // main window and pages
     std::function<void(int)> ApplyPenWidth;                  // curves of the screens
@@ -78,6 +81,9 @@ struct TOptionsHooks {
     std::function<void(bool)> CpeiChanged;                   // dynamic screen
     std::function<void(int, TColor)> IsoPanelColor;          // iso window panels 1..3
     std::function<bool()> TwoZoneSymmetry;                   // run's two-zone setting
+
+    // Every hook above with whether it is set.
+    THookStates States() const;
 };
 extern TOptionsHooks OptionsHooks;
 

@@ -8,6 +8,7 @@
 // The page owns its widgets only; other windows are reached through the hooks below, which
 // the main window wires (an unset hook does nothing).
 #include "app/dialogs/messages.h"
+#include "model/hookstate.h"
 #include <QString>
 #include <QWidget>
 
@@ -48,6 +49,19 @@ public:
     std::function<void()> EditPrescriber;           // new TfmPres shown modally on the current PRES row
     std::function<int()> PlateMinorType;            // typePFMinor of the active plate, -1 none
     std::function<bool()> FPIEditing;               // the FPI page's B_OK is enabled
+    // The hooks above with whether they are set.
+    THookStates HookStates() const {
+        return {HookState("SetNavigationEnabled", SetNavigationEnabled),
+                HookState("InterfaceInitialized", InterfaceInitialized),
+                HookState("ShowAcquisitionPage", ShowAcquisitionPage),
+                HookState("NewMeasurement", NewMeasurement),
+                HookState("ShowMeasurementBrowser", ShowMeasurementBrowser),
+                HookState("PrintExamen", PrintExamen),
+                HookState("ExportExamen", ExportExamen),
+                HookState("EditPrescriber", EditPrescriber),
+                HookState("PlateMinorType", PlateMinorType),
+                HookState("FPIEditing", FPIEditing)};
+    }
 
     // Docks a companion page into tab 1 (documents), 2 (FPI) or 3 (history).
     void DockPage(int tab, QWidget* page);

@@ -15,6 +15,7 @@
 // without owning it. fmLoad points at the instance the start-up created.
 #include "model/acquisition.h"
 #include "model/globals.h"
+#include "model/hookstate.h"
 
 #include <QDialog>
 #include <QImage>
@@ -76,6 +77,16 @@ struct TLoadHooks {
     std::function<void(int page)> SwitchPage;
     // Delete handlers of the patient page, the examination page and the acquisition page.
     std::function<void()> DeletePatient, DeleteExamen, DeleteMesure;
+
+    // Every hook above with whether it is set.
+    THookStates States() const {
+        return {HookState("InitNavigation", InitNavigation), HookState("ShowScreen", ShowScreen),
+                HookState("HideCompareTabs", HideCompareTabs), HookState("InitSpeed", InitSpeed),
+                HookState("Draw", Draw),                     HookState("CreateChild", CreateChild),
+                HookState("CompareRefresh", CompareRefresh), HookState("ZoomReset", ZoomReset),
+                HookState("SwitchPage", SwitchPage),         HookState("DeletePatient", DeletePatient),
+                HookState("DeleteExamen", DeleteExamen),     HookState("DeleteMesure", DeleteMesure)};
+    }
 };
 
 inline const QString kMsgExterne =

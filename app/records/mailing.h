@@ -9,6 +9,8 @@
 //
 // Ownership: the window deletes itself when closed; it refers to the database module
 // without owning it. The cursors of PATIENT and EXAMEN are left on the last patient written.
+#include "model/hookstate.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDialog>
@@ -65,8 +67,14 @@ public:
 
     // TfmXLExp.CheckExcel of the exports: decides XL_OK once per run while CheckXL is set.
     static inline std::function<void()> CheckExcel;
-    // Opens a written workbook with the desktop's default program.
+    // Opens a written workbook; optional: empty, the desktop's default program opens it.
     static inline std::function<void(const QString&)> OpenWorkbook;
+    // The two hooks above with whether they are set.
+    static THookStates HookStates() {
+        return {HookState("TfmPubli::CheckExcel", CheckExcel),
+                OptionalHookState("TfmPubli::OpenWorkbook", OpenWorkbook,
+                                  QStringLiteral("empty: the desktop's default program opens the workbook"))};
+    }
 
     QGroupBox* rgCritere;
     QRadioButton* rbTous;

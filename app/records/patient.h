@@ -9,6 +9,7 @@
 // acquisition page, options) is reached through the std::function hooks below, which the
 // main window wires; an unset hook does nothing.
 #include "model/color.h"
+#include "model/hookstate.h"
 
 #include <QDate>
 #include <QImage>
@@ -105,6 +106,18 @@ public:
     std::function<void(int)> ShowCurves;            // curves dialog on curve 0..3
     std::function<QString()> CurrentUser;           // text of the options' edUser (PK_USE)
     std::function<int()> PlateMinorType;            // typePFMinor of the active plate, -1 none
+    // The hooks above with whether they are set.
+    THookStates HookStates() const {
+        return {HookState("SetNavigationEnabled", SetNavigationEnabled),
+                HookState("ShowExaminationPage", ShowExaminationPage),
+                HookState("NextPage", NextPage),
+                HookState("NewMeasurement", NewMeasurement),
+                HookState("ShowMeasurementBrowser", ShowMeasurementBrowser),
+                HookState("PrintPatient", PrintPatient),
+                HookState("ShowCurves", ShowCurves),
+                HookState("CurrentUser", CurrentUser),
+                HookState("PlateMinorType", PlateMinorType)};
+    }
 
     void InitPatient();
     void UpdateQRCode(QImage& theImg);

@@ -309,6 +309,8 @@ void RegisterOptionsForms() {
         ShellHooks.ShowOptions = [] {
             if (fmOptions) fmOptions->ShowModal(0);
         };
+        // The login asked for while the options dialog is up checks the service access code.
+        OptionsDialogVisible = [] { return fmOptions && fmOptions->isVisible(); };
         ShellHooks.BackupFolder = [] { return fmOptions ? fmOptions->SaveDir->text() : QString(); };
         ShellHooks.CouplingEnabled = [] { return fmOptions && fmOptions->Link->isChecked(); };
         ShellHooks.SleepEnabled = [] { return fmOptions && fmOptions->VeilleWifi->isChecked(); };
@@ -360,5 +362,9 @@ void RegisterRecordForms() {
         main.DockPage(kPageExamen, fmExamen);
     });
     RegisterFormCreation(4, QStringLiteral("fmLoad"), [](TfmVantriMain& main) { CreateBrowserForms(&main); });
+    // The options' user filter changed the current examination: its measurement is reloaded.
+    OptionsHooks.ReloadMeasurement = [] {
+        if (fmLoad) fmLoad->ChangeMesure(true);
+    };
     RegisterFormCreation(9, QStringLiteral("F_Confirm"), [](TfmVantriMain&) { ConnectProgramTools(); });
 }

@@ -3,6 +3,8 @@
 // (pages, options dialog, acquisition, coupling files, video capture). The start-up wires
 // them when the windows that answer them are created; an empty hook means "not there", and
 // the shell then behaves as if the feature were off.
+#include "model/hookstate.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -23,7 +25,11 @@ struct TShellHooks {
     std::function<void()> StartNewMeasurement;
     // A new patient on the patient page (TfmPatient.B_NewClick).
     std::function<void()> NewPatient;
-    // Video-synchronised recording in progress and the video window's handlers.
+    // Video-synchronised recording in progress (the acquisition page's EnrVideoSynch): the
+    // private message of practice software is then not handled, and the plate's start, stop
+    // and first-impact broadcasts go to the video recording's handlers below. Those three are
+    // optional: the video recording receives the broadcasts from the message bus itself, and
+    // forwarding them here as well would count each first impact twice.
     std::function<bool()> VideoSyncRecording;
     std::function<void(qint64)> RecSynchro;
     std::function<void()> StartTWCapture;
@@ -50,6 +56,9 @@ struct TShellHooks {
     std::function<QString()> PlateCaption;
     // First-show work of other modules (report composer page and its print module).
     std::function<void(TfmVantriMain&)> CreateReportComposer;
+
+    // Every hook above with whether it is set.
+    THookStates States() const;
 };
 
 // The hooks of the run.

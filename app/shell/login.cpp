@@ -70,6 +70,11 @@ std::function<int()> CurrentUserKey = [] { return keptUserKey; };
 std::function<void(int)> SetCurrentUserKey = [](int key) { keptUserKey = key; };
 std::function<bool()> OptionsDialogVisible;
 
+THookStates LoginHookStates() {
+    return {HookState("CurrentUserKey", CurrentUserKey), HookState("SetCurrentUserKey", SetCurrentUserKey),
+            HookState("OptionsDialogVisible", OptionsDialogVisible)};
+}
+
 QString HashPassWord(const QString& password) {
     if (password.isEmpty()) return {};
     QByteArray salt(kSaltBytes, 0);

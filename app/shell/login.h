@@ -12,6 +12,8 @@
 //
 // Ownership: fmLogin is created by the start-up after the database module and lives for the
 // run; a users editor is created on demand and frees itself when closed.
+#include "model/hookstate.h"
+
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -41,6 +43,8 @@ extern std::function<int()> CurrentUserKey;
 extern std::function<void(int)> SetCurrentUserKey;
 // Whether the options dialog is up (the login then checks the service access code).
 extern std::function<bool()> OptionsDialogVisible;
+// The three hooks above with whether they are set.
+THookStates LoginHookStates();
 
 // The service access code. [Main] ServiceCode of the main settings file may hold its salted
 // hash (HashPassWord); without it the code is built at run time: "SAV" followed by the day

@@ -49,6 +49,32 @@
 TfmVantriMain* fmVantriMain = nullptr;
 TShellHooks ShellHooks;
 
+THookStates TShellHooks::States() const {
+    const QString why =
+        QStringLiteral("the video recording receives the plate's broadcasts from the message bus itself; the "
+                       "main window forwarding them too would count each first impact twice");
+    return {HookState("ShellHooks.EditInProgress", EditInProgress),
+            HookState("ShellHooks.BackupFolder", BackupFolder),
+            HookState("ShellHooks.CouplingEnabled", CouplingEnabled),
+            HookState("ShellHooks.CheckExchangeFile", CheckExchangeFile),
+            HookState("ShellHooks.StartNewMeasurement", StartNewMeasurement),
+            HookState("ShellHooks.NewPatient", NewPatient),
+            HookState("ShellHooks.VideoSyncRecording", VideoSyncRecording),
+            OptionalHookState("ShellHooks.RecSynchro", RecSynchro, why),
+            OptionalHookState("ShellHooks.StartTWCapture", StartTWCapture, why),
+            OptionalHookState("ShellHooks.StopTWCapture", StopTWCapture, why),
+            HookState("ShellHooks.PlateSleep", PlateSleep),
+            HookState("ShellHooks.SleepMinutes", SleepMinutes),
+            HookState("ShellHooks.SleepEnabled", SleepEnabled),
+            HookState("ShellHooks.PreparePage", PreparePage),
+            HookState("ShellHooks.LeaveAnalysis", LeaveAnalysis),
+            HookState("ShellHooks.ExpertLayoutChanged", ExpertLayoutChanged),
+            HookState("ShellHooks.ShowOptions", ShowOptions),
+            HookState("ShellHooks.CreatePlateConfig", CreatePlateConfig),
+            HookState("ShellHooks.PlateCaption", PlateCaption),
+            HookState("ShellHooks.CreateReportComposer", CreateReportComposer)};
+}
+
 namespace {
 std::vector<TFormCreation>& creations() {
     static std::vector<TFormCreation> list;

@@ -4,6 +4,7 @@
 #include "page_fixture.h"
 
 #include "app/options/options.h"
+#include "devices/simspeedsensor.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -289,6 +290,32 @@ TEST_F(AcquiPageTest, WalkwayAndTreadmillRecordingsAreStoredAsTheirKind) {
     EXPECT_EQ(Count("MESURE"), 2);
 }
 
+TEST_F(AcquiPageTest, TreadmillReadoutCountsWithAnOpenedSensorAndKeepsItsSpeed) {
+    // The sensor opened when the platform was configured, its continuous reading not started
+    // by hand on the sensor page: the read-out starts it and keeps the speed the sensor page
+    // shows (5 counts per 500 ms, default coefficients: 5.7 km/h).
+    VendorPlate(1482, std::make_shared<TSimMarvex>(82, 2));
+    TSimPavo box;
+    box.Count = 5;
+    TPavoSpeed sensor;
+    ASSERT_TRUE(sensor.OpenComm(box.SlavePath(), 9600));
+    MakePage();
+    page->Hooks.SpeedSensor = [&sensor] { return &sensor; };
+    page->Hooks.PavoCoefA = [] { return 0.5853; };
+    page->Hooks.PavoCoefB = [] { return -0.1618; };
+    tapisOn = true;
+    manualVit = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            page->tmTapisTimer();
+            return page->edVitesse->text() == "5.7";
+        },
+        10000))
+        << page->edVitesse->text().toStdString() << " " << box.Commands.join('|').toStdString();
+    EXPECT_EQ(page->vitTapis, 5691);
+    EXPECT_TRUE(box.Commands.contains("start_5"));
+}
+
 TEST_F(AcquiPageTest, NobodyWalkingShowsTheStartMessageAndSavesNothing) {
     auto sim = std::make_shared<TSimMarvex>(82, 2);
     sim->StallAfter = 0; // the walkway never counts an image
@@ -396,12 +423,23 @@ TEST(AcquiLayout, SquareWideAndTooLowPages) {
         }
 }
 
+TEST(TreadmillSpeed, IsTheSpeedTheSensorPageShows) {
+    // 5 counts every 500 ms with the default coefficients: the sensor page reads 5.7 km/h,
+    // and a recording stores that speed, not a tenth of the count.
+    const double page = PavoSpeedKmh(5, 500, 0.5853, -0.1618);
+    EXPECT_EQ(QString::asprintf("%3.1f", page), "5.7");
+    EXPECT_EQ(TreadmillSpeed(5, 500, 0.5853, -0.1618), 5691);
+    // The same belt counted every 1.2 s: the same speed.
+    EXPECT_EQ(TreadmillSpeed(12, 1200, 0.5853, -0.1618), 5691);
+}
+
 TEST(TreadmillSpeed, AcceptsStrictlyBetweenZeroAndTwentyFive) {
-    EXPECT_EQ(TreadmillSpeed(249, 1, 0), 24900);
-    EXPECT_FALSE(TreadmillSpeed(250, 1, 0));
-    EXPECT_FALSE(TreadmillSpeed(0, 1, 0));
-    EXPECT_FALSE(TreadmillSpeed(-10, 1, 0));
-    EXPECT_EQ(TreadmillSpeed(40, 2, 0.5), 8500);
+    // Counts per second (the count over its period) x A + B.
+    EXPECT_EQ(TreadmillSpeed(249, 10000, 1, 0), 24900);
+    EXPECT_FALSE(TreadmillSpeed(250, 10000, 1, 0));
+    EXPECT_FALSE(TreadmillSpeed(0, 500, 1, 0));
+    EXPECT_FALSE(TreadmillSpeed(-10, 500, 1, 0));
+    EXPECT_EQ(TreadmillSpeed(4, 1000, 2, 0.5), 8500);
     EXPECT_EQ(TypedSpeed("8,5"), 8500);
     EXPECT_EQ(TypedSpeed(" 12.25 "), 12250);
     EXPECT_FALSE(TypedSpeed("vite"));

@@ -70,7 +70,7 @@ TEST_F(RunningRecorded, TreadmillFromThePlateAndSpeedSensorOpensInTheRunningView
     };
     VendorPlate(runfixture::kPlate, sim);
     TSimPavo box;
-    box.Count = 60;
+    box.Count = 3; // 3 counts per 500 ms: 6 km/h with the coefficients 1 and 0
     TPavoSpeed sensor;
     ASSERT_TRUE(sensor.OpenComm(box.SlavePath(), 9600));
     TAcqParams params;

@@ -8,10 +8,10 @@
 #include "analysis/toolmesure.h"
 #include "analysis/zoom.h"
 #include "analysis_fixture.h"
-#include "host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
+#include "host_rig.h"
 #include "model/acquisition.h"
 #include "model/helpers.h"
 #include "model/palette.h"
@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QtCharts/QChartView>
 #include <QtEndian>
+#include <limits>
 
 #include <cmath>
 
@@ -426,6 +427,12 @@ TEST(DynamicPhases, SortingAndClicks) {
         EXPECT_EQ(PhaseClick(c.before, c.image, c.count), c.after) << c.image;
     EXPECT_EQ(PhaseShares({1, 12, 30, 60}, {20, 60, 20}), (std::array<double, 3>{30, 18, 11}));
     EXPECT_EQ(PhaseShares({0, 0, 0, 0}, {20, 60, 20}), (std::array<double, 3>{20, 60, 20}));
+    // Differences that do not fit 32 bits.
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t bottom = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(PhaseShares({-1, top, top, top}, {20, 60, 20}), (std::array<double, 3>{0, 0, top + 1.0}));
+    EXPECT_EQ(PhaseShares({bottom, 1, top, -1}, {20, 60, 20}),
+              (std::array<double, 3>{-1.0 - top, top - 1.0, 1.0 - bottom}));
 }
 
 TEST(DynamicPhases, BlobReaderIsBounded) {
@@ -441,8 +448,14 @@ TEST(DynamicPhases, BlobReaderIsBounded) {
     EXPECT_EQ(right.left(16), QByteArray(16, '\0'));
     EXPECT_EQ(qFromLittleEndian<std::int32_t>(right.constData() + 20), 12);
     EXPECT_EQ(SwapPhaseBlob(right).left(16), right.mid(16));
+    QByteArray huge(16, '\0'), beyond(4, '\0');
+    qToLittleEndian<std::int32_t>(std::numeric_limits<std::int32_t>::max(), huge.data() + 12);
+    qToLittleEndian<std::int32_t>(kPhaseMaxImage + 1, beyond.data());
+    QByteArray largest(4, '\0');
+    qToLittleEndian<std::int32_t>(kPhaseMaxImage, largest.data());
+    EXPECT_EQ(ReadPhaseBlob(largest, tfLeft), (TPhaseTimes{kPhaseMaxImage, 0, 0, 0}));
     for (const QByteArray& bad :
-         {QByteArray(33, '\0'), QByteArray(18, '\0'), QByteArray("\xfe\xff\xff\xff", 4)}) {
+         {QByteArray(33, '\0'), QByteArray(18, '\0'), QByteArray("\xfe\xff\xff\xff", 4), huge, beyond}) {
         EXPECT_THROW(ReadPhaseBlob(bad, tfLeft), PhaseBlobError) << bad.size();
         EXPECT_THROW(WritePhaseBlob(bad, tfLeft, {1, 2, 3, 4}), PhaseBlobError) << bad.size();
     }

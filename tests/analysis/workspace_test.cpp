@@ -468,6 +468,13 @@ TEST_F(Workspace, PostureCalculationDialog) {
     InitMetrique(1, 0);
     EXPECT_EQ(PostureResultRow(acq.ResLeft)[0], "12.50");
     InitMetrique(0, 0);
+    // A length per surface below 1/mm keeps the digits it needs: 341.4 / 14922.6 = 0.023,
+    // never the length format's 0.0.
+    acq.ResRight.Length = 341.4f;
+    acq.ResRight.Surface = 14922.6f;
+    EXPECT_EQ(PostureResultRow(acq.ResRight)[2], "0.023");
+    dialog.updateGrid(1, &acq);
+    EXPECT_EQ(dialog.sg[0]->item(3, 2)->text(), "0.023");
 }
 
 } // namespace

@@ -260,6 +260,27 @@ TEST_F(Compare, DynamicChildNavigatesAnimatesAndDrawsCurves) {
     EXPECT_TRUE(LastPdfText().contains(QStringLiteral("Forces")));
 }
 
+// The figures of a dynamic measurement on the comparison page and in its report are the
+// analysis screen's (FillRes): the same mean pressure, not a second computation of it.
+TEST_F(Compare, DynamicFiguresAreTheAnalysisScreens) {
+    AddDynamic(40, 40);
+    ASSERT_EQ(page->Children().size(), 1u);
+    TfmCompChild& c = *page->Children()[0];
+    ASSERT_EQ(c.resDynLeft.size(), 41u);
+    ASSERT_EQ(c.resDynRight.size(), 41u);
+    c.MAJDonneesPression(c.SampleMax1, c.SampleMax2);
+    const TResultGlo& left = c.resDynLeft.back();
+    const TResultGlo& right = c.resDynRight.back();
+    ASSERT_GT(left.Average, 0);
+    EXPECT_NEAR(c.pGlob.MoyennePression * CoeffUnitPressure, left.Average, 1e-3);
+    EXPECT_NEAR(c.pGlob.MaxVal * CoeffUnitPressure, left.Maximum, 1e-3);
+    EXPECT_NEAR(c.pGlob2.MoyennePression * CoeffUnitPressure, right.Average, 1e-3);
+    const QString mean = QString::asprintf("%.0f", double(left.Average));
+    EXPECT_EQ(c.T_PMoy->text(), QStringLiteral("P.Moy=%1 %2").arg(mean, Msg_UnitPressure));
+    const auto printed = CompReportFigures(CompReportChildOf(c));
+    EXPECT_EQ(printed[2], QStringLiteral("%1 %2").arg(mean, Msg_UnitPressure));
+}
+
 TEST_F(Compare, AddingAndRemovingInAnyOrderKeepsTheActiveChild) {
     // Every order of removing three of four children, the active one moved around.
     std::vector<int> order{0, 1, 2, 3};

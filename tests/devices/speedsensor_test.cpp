@@ -87,6 +87,25 @@ TEST_F(SpeedSensor, ContinuousReadingKeepsTheLastCount) {
     EXPECT_TRUE(waitFor([&] { return box.Commands.contains(QStringLiteral("stop")); }));
 }
 
+// A box counts the belt over its reporting period: the same belt gives twice the count at
+// twice the period, and the speed of the count over its period stays the same.
+TEST_F(SpeedSensor, CountsFollowTheReportingPeriodAndTheSpeedDoesNot) {
+    box.CountsPerSecond = 10;
+    std::vector<double> speeds;
+    for (const auto& [interval, count] :
+         {std::pair{500, 5.f}, std::pair{1000, 10.f}, std::pair{1200, 12.f}}) {
+        SCOPED_TRACE(interval);
+        sensor.curSpeed = -1;
+        ASSERT_GT(sensor.startAcqui(interval), 0);
+        EXPECT_EQ(sensor.periodMs, interval);
+        ASSERT_TRUE(waitFor([&] { return sensor.curSpeed == count; }, 5000)) << sensor.curSpeed;
+        speeds.push_back(PavoSpeedKmh(sensor.curSpeed, sensor.periodMs, 0.5853, -0.1618));
+        sensor.stopAcqui();
+    }
+    for (double v : speeds)
+        EXPECT_NEAR(v, 5.6912, 1e-4);
+}
+
 TEST_F(SpeedSensor, TextThatIsNotACountLeavesTheSpeed) {
     sensor.mesure_en_continu = true;
     ASSERT_TRUE(box.Write("42\r\n"));

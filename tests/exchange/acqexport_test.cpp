@@ -304,9 +304,10 @@ TEST_F(AcquisitionExport, TreadmillSavedFromTheWalkwayIsExportedWithItsTrack) {
     params.FreqAcq = g.Freq;
     params.NbImgAcq = rec->Count();
     params.DureeAcq = rec->Count() * 1000 / g.Freq;
-    // The belt speed from the speed sensor: 6 km/h as the box counts it (60 / 10 x 1 + 0).
+    // The belt speed from the speed sensor: 6 km/h as the box counts it (3 counts per 500 ms,
+    // 6 a second, x 1 + 0).
     TSimPavo box;
-    box.Count = 60;
+    box.Count = 3;
     TPavoSpeed sensor;
     ASSERT_TRUE(sensor.OpenComm(box.SlavePath(), 9600));
     Page(params);

@@ -350,25 +350,62 @@ TEST_P(HostileArchive, IsRefusedAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Crafted, HostileArchive, ::testing::ValuesIn(kHostile),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An archive whose database runs code on connection is refused before it is opened.
-TEST_F(ArchiveRoundTrip, DatabaseWithConnectTriggerIsRefused) {
-    const QString folder = tmp.filePath("trig");
-    QDir().mkpath(folder);
-    CreateArchiveDatabase(folder);
-    {
-        TArchiveConnection c(folder + "/DBExport.FDB", false);
-        QSqlQuery q(c.Database());
-        ASSERT_TRUE(q.exec("CREATE TRIGGER T_CONNECT ON CONNECT AS BEGIN END"))
-            << q.lastError().text().toStdString();
+// An archive whose database holds code of any kind (run on connection, on a read or a write
+// of a table, or called) is refused before it is opened, and nothing is stored.
+TEST_F(ArchiveRoundTrip, DatabaseHoldingCodeIsRefused) {
+    const qint64 pat = MakePatient();
+    TExchangeExport(source->Db(), source->folders).Export(Archive(), pat, examKeys);
+    const struct {
+        const char* name;
+        QStringList ddl;
+        const char* reason;
+    } cases[] = {
+        {"connect", {"CREATE TRIGGER T_CONNECT ON CONNECT AS BEGIN END"}, "trigger"},
+        {"table_before_insert", {"CREATE TRIGGER T_PAT FOR PATIENT BEFORE INSERT AS BEGIN END"}, "trigger"},
+        {"table_multi_action",
+         {"CREATE TRIGGER T_MES FOR MESURE AFTER INSERT OR UPDATE OR DELETE AS BEGIN END"},
+         "trigger"},
+        {"check_constraint", {"ALTER TABLE EXAMEN ADD CONSTRAINT C_POIDS CHECK (POIDS > 0)"}, "trigger"},
+        {"procedure", {"CREATE PROCEDURE P_X AS BEGIN END"}, "procedures"},
+        {"function", {"CREATE FUNCTION F_X RETURNS INTEGER AS BEGIN RETURN 1; END"}, "functions"},
+        {"package_routine",
+         {"CREATE PACKAGE K_X AS BEGIN PROCEDURE P; END",
+          "CREATE PACKAGE BODY K_X AS BEGIN PROCEDURE P AS BEGIN "
+          "END END"},
+         "procedures"},
+        {"package", {"CREATE PACKAGE K_Y AS BEGIN END"}, "packages"},
+        {"view", {"CREATE VIEW V_X AS SELECT PK_PAT FROM PATIENT"}, "views"},
+        {"computed_column", {"ALTER TABLE PATIENT ADD C_X COMPUTED BY (UPPER(NOM))"}, "computed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = tmp.filePath(c.name);
+        QDir().mkpath(folder);
+        const QStringList names = ExtractKvdArchive(Archive(), folder);
+        {
+            TArchiveConnection arc(folder + "/DBExport.FDB", false);
+            QSqlQuery q(arc.Database());
+            for (const QString& statement : c.ddl)
+                ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
+        }
+        std::vector<TKvdEntrySource> entries;
+        for (const QString& n : names)
+            entries.push_back({n, folder + "/" + n});
+        const QString crafted = Archive(QString(c.name) + ".KVD");
+        WriteKvdArchive(crafted, entries);
+        try {
+            TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "")
+                .Import(crafted);
+            ADD_FAILURE() << "imported";
+        } catch (const TExchangeError& e) {
+            EXPECT_NE(QString::fromUtf8(e.what()).indexOf(c.reason), -1) << e.what();
+        }
+        EXPECT_EQ(target->Count("PATIENT"), 0);
+        EXPECT_EQ(target->Count("MESURE"), 0);
     }
-    WriteKvdArchive(Archive("trig.KVD"), {{"DBExport.FDB", folder + "/DBExport.FDB"}});
-    try {
-        TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "")
-            .Import(Archive("trig.KVD"));
-        FAIL();
-    } catch (const TExchangeError& e) {
-        EXPECT_NE(QString::fromUtf8(e.what()).indexOf("trigger"), -1) << e.what();
-    }
+    // The archive as written is imported.
+    TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "").Import(Archive());
+    EXPECT_EQ(target->Count("PATIENT"), 1);
 }
 
 // A failure part-way (a row the practice database cannot hold, after media were copied)

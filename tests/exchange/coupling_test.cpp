@@ -85,6 +85,34 @@ TEST_F(CouplingTest, BadRecordsAreReportedAndTheFollowingOnesStillCount) {
     EXPECT_EQ(Patient("GOOD")["POIDS"].toInt(), 55);
 }
 
+// Numbers out of their range are refused before anything converts them (no value wraps into a
+// 16-bit sex or height, nothing overflows on the way).
+TEST_F(CouplingTest, NumbersOutOfRangeAreRefusedBeforeConversion) {
+    const struct {
+        const char *sex, *weight, *height, *foot, *why;
+    } cases[] = {
+        {"1e300", "70", "170", "40", "sexe invalide"},    {"-1e300", "70", "170", "40", "sexe invalide"},
+        {"65537", "70", "170", "40", "sexe invalide"},    {"1", "1e300", "170", "40", "poids invalide"},
+        {"1", "-1e39", "170", "40", "poids invalide"},    {"1", "70", "1e300", "40", "taille invalide"},
+        {"1", "70", "65706", "40", "taille invalide"},    {"1", "70", "-1e300", "40", "taille invalide"},
+        {"1", "70", "170", "1e300", "pointure invalide"}, {"1", "70", "170", "1e39", "pointure invalide"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sex) + " " + c.weight + " " + c.height + " " + c.foot);
+        TCommandList l;
+        l.LoadFromBytes(Record({"A", "RANGE", "X", "01/01/1990", c.sex, c.weight, c.height, c.foot}));
+        EXPECT_EQ(l.Count(), 0);
+        ASSERT_EQ(l.Errors.size(), 1);
+        EXPECT_TRUE(l.Errors[0].contains(c.why)) << l.Errors[0].toStdString();
+    }
+    // The largest values in range go through whole.
+    TCommandList l;
+    l.LoadFromBytes(Record({"A", "RANGE", "X", "01/01/1990", "2", "1000", "300", "100"}));
+    ASSERT_EQ(l.Count(), 1) << l.Errors.join(';').toStdString();
+    EXPECT_EQ(l[0].Height, 300);
+    EXPECT_EQ(l[0].Sex, 2);
+}
+
 TEST_F(CouplingTest, BirthPlaceOnlyFromSeventeenLines) {
     Run(Record(Full("A", "SIXTEEN", "01/02/1960", 16)) + Record(Full("A", "SEVENTEEN", "01/02/1960", 17)));
     EXPECT_TRUE(Patient("SIXTEEN")["BIRTHPLACE"].toString().isEmpty());

@@ -461,6 +461,38 @@ TEST_F(SynchroImport, SameNameOtherBirthDateIsNotMergedAndBadMeasuresLeaveNoRow)
     EXPECT_TRUE(mes[0]["VIDEO_LEFT"].toString().isEmpty());
 }
 
+// Names longer than the 30-character columns are stored cut; the next synchronisation of the
+// same phone patient finds that row instead of adding the patient again.
+TEST_F(SynchroImport, NamesLongerThanTheirColumnsMatchTheRowStoredBefore) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    struct Case {
+        QString last, first, storedLast, storedFirst;
+    };
+    const QList<Case> cases = {
+        {QString(40, 'L'), "Jean", QString(30, 'L'), "Jean"},
+        {"MARTIN", QString(29, 'p') + "qrstu", "MARTIN", QString(29, 'p') + "q"},
+        {QString(29, 'E') + emoji + "XYZ", QString(31, 'f'), QString(29, 'E') + emoji, QString(30, 'f')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last.toStdString());
+        const auto data = ParseMobileJson(ArrayText({Patient(
+            c.first, c.last, "1970-05-17", {Measure(0, 15, {Capture(1, 8, 8, 3)}, "2026-01-02 10:00:00")})}));
+        ASSERT_TRUE(data);
+        const int before = target->Count("PATIENT");
+        const TMobileImportResult first = ImportMobilePatients(target->data->Session(), *data, Options());
+        EXPECT_EQ(first.newPatients, 1);
+        const auto match = MatchMobilePatient(target->Db(), c.last, c.first);
+        ASSERT_TRUE(match);
+        EXPECT_EQ(match->first, c.storedLast);
+        EXPECT_EQ(match->second, c.storedFirst);
+
+        const TMobileImportResult again = ImportMobilePatients(target->data->Session(), *data, Options());
+        EXPECT_EQ(again.newPatients, 0);
+        EXPECT_EQ(again.skippedMeasures, 1);
+        EXPECT_EQ(target->Count("PATIENT"), before + 1);
+    }
+}
+
 TEST(SynchroParse, UnreadableTextsGiveNothing) {
     for (const QByteArray& bad : {QByteArray(""), QByteArray("[]"), QByteArray("{\"a\":1}"),
                                   QByteArray("[{\"Fir"), QByteArray("\x00\xff", 2)})

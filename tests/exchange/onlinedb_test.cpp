@@ -6,9 +6,12 @@
 #include "model/inifile.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -24,6 +27,8 @@ constexpr int kDropConnection = 0, kNoAnswer = -1;
 class TLocalService : public QObject {
 public:
     std::function<std::pair<int, QByteArray>(const TRequest&)> reply;
+    // When set, answers on the socket itself (headers, pace and end of its own).
+    std::function<void(QTcpSocket*, const TRequest&)> raw;
     QList<TRequest> log;
 
     TLocalService() {
@@ -64,6 +69,10 @@ private:
         r.body = buf.mid(end + 4, length);
         pending_.remove(s);
         log << r;
+        if (raw) {
+            raw(s, r);
+            return;
+        }
         const auto [status, body] = reply ? reply(r) : std::pair<int, QByteArray>{404, "{}"};
         if (status == kDropConnection) {
             s->abort();
@@ -378,6 +387,182 @@ TEST_F(OnlineService, ExaminationArchiveLeavesNoFileWhateverBecomesOfTheUpload) 
         for (QDirIterator it(tmp.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
             if (QFileInfo(it.next()).suffix().compare("KVD", Qt::CaseInsensitive) == 0) left << it.filePath();
         EXPECT_EQ(left, QStringList());
+    }
+}
+
+// The text of the TOnlineError a call raises, "<none>" when it raises none.
+template <typename F> QString ErrorOf(F&& call) {
+    try {
+        call();
+    } catch (const TOnlineError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return "<none>";
+}
+
+void WriteHead(QTcpSocket* s, const QByteArray& status, const QByteArray& headers) {
+    s->write("HTTP/1.1 " + status + "\r\n" + headers + "\r\n");
+}
+
+TEST_F(OnlineService, RedirectsStayOnTheServiceOrigin) {
+    TLocalService elsewhere; // another port: another origin
+    elsewhere.reply = [](const TRequest&) { return std::pair<int, QByteArray>{200, "{}"}; };
+    QByteArray location;
+    TZohoCreatorAPI api(Settings(service), dceEU);
+    ASSERT_TRUE(api.RefreshAccessToken()); // "tok1"
+    service.raw = [&](QTcpSocket* s, const TRequest& r) {
+        if (r.path.endsWith("/moved")) {
+            WriteHead(s, "200 OK", "Content-Length: 2\r\nConnection: close\r\n");
+            s->write("{}");
+        } else {
+            WriteHead(s, "302 Found",
+                      "Location: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n");
+        }
+        s->disconnectFromHost();
+    };
+
+    // Another origin: the token never goes there.
+    location = elsewhere.Base().toUtf8() + "/steal";
+    EXPECT_TRUE(ErrorOf([&] { api.RecordExists("app", "All", false, "1"); }).contains("autre adresse"));
+    EXPECT_TRUE(elsewhere.log.isEmpty());
+    // The same origin: followed, with the token.
+    location = service.Base().toUtf8() + "/api/v2/tellora/app/report/All/moved";
+    EXPECT_TRUE(api.RecordExists("app", "All", false, "1"));
+    EXPECT_EQ(service.log.last().path, "/api/v2/tellora/app/report/All/moved");
+    EXPECT_EQ(service.log.last().headers.value("authorization"), "Zoho-oauthtoken tok1");
+    EXPECT_TRUE(elsewhere.log.isEmpty());
+}
+
+TEST_F(OnlineService, OnlyHttpsExceptOnThisMachine) {
+    const QString port = QString::number(QUrl(service.Base()).port());
+    const struct {
+        QString base;
+        bool accepted;
+    } cases[] = {
+        {"http://192.0.2.1:" + port, false}, {"http://example.com", false},
+        {"ftp://127.0.0.1:" + port, false},  {"file:///tmp", false},
+        {"http://127.0.0.1:" + port, true},  {"http://localhost:" + port, true},
+    };
+    for (const auto& c : cases) {
+        TOnlineSettings s = Settings(service);
+        s.tokenEndpoint = c.base + "/oauth/v2/token";
+        TZohoCreatorAPI api(s, dceEU);
+        service.log.clear();
+        const QString error = ErrorOf([&] { api.RefreshAccessToken(); });
+        if (c.accepted) {
+            EXPECT_EQ(error, "<none>") << c.base.toStdString();
+            EXPECT_EQ(service.log.size(), 1);
+        } else {
+            EXPECT_TRUE(error.contains("https attendu"))
+                << c.base.toStdString() << ": " << error.toStdString();
+        }
+    }
+}
+
+// A service that sends its reply a byte at a time never holds the call beyond its deadline.
+TEST_F(OnlineService, OneDeadlineForTheWholeRequest) {
+    constexpr int kBytes = 60; // a full reply after 6 s, well beyond the deadline
+    service.raw = [](QTcpSocket* s, const TRequest&) {
+        WriteHead(s, "200 OK", "Content-Length: " + QByteArray::number(kBytes) + "\r\nConnection: close\r\n");
+        auto* drip = new QTimer(s);
+        auto sent = std::make_shared<int>(0);
+        QObject::connect(drip, &QTimer::timeout, s, [s, drip, sent] {
+            s->write(" ");
+            if (++*sent == kBytes) drip->stop();
+        });
+        drip->start(100);
+    };
+    TOnlineSettings settings = Settings(service);
+    settings.timeoutMs = 1500;
+    TZohoCreatorAPI api(settings, dceEU);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(ErrorOf([&] { api.RefreshAccessToken(); }).contains("délai dépassé"));
+    EXPECT_LT(clock.elapsed(), 4000);
+}
+
+// The user's "Annuler" in the waiting window stops a call the service never answers.
+TEST_F(OnlineService, TheUserCancelsAWait) {
+    service.raw = [](QTcpSocket*, const TRequest&) {}; // silence
+    TOnlineSettings settings = Settings(service);
+    settings.timeoutMs = 60000;
+    TZohoExport x(target->Db(), settings, target->folders);
+    x.ShowMessage = [this](const QString& m) { messages << m; };
+    int shown = 0, closed = 0;
+    x.ShowWaiting = [&](const QString& text, std::function<void()> cancel) {
+        ++shown;
+        EXPECT_EQ(text, "Sauvegarde en cours ... Patientez");
+        QTimer::singleShot(200, cancel);
+    };
+    x.CloseWaiting = [&] { ++closed; };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(x.SendPharmacieTellora());
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(closed, 1);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().contains("annulé")) << messages.last().toStdString();
+}
+
+TEST_F(OnlineService, RepliesOfAnySizeAreRefused) {
+    constexpr qint64 kChunk = 1 << 20;
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced);
+        service.raw = [announced](QTcpSocket* s, const TRequest&) {
+            // Announced: 2 GiB promised, 1 MiB sent, the connection kept open. Not announced:
+            // 6 MiB up to the end of the connection.
+            WriteHead(s, "200 OK",
+                      announced ? QByteArray("Content-Length: 2147483648\r\n")
+                                : QByteArray("Connection: close\r\n"));
+            for (int i = 0; i < (announced ? 1 : 6); ++i)
+                s->write(QByteArray(kChunk, 'x'));
+            if (!announced) s->disconnectFromHost();
+        };
+        TOnlineSettings settings = Settings(service);
+        settings.timeoutMs = 20000;
+        TZohoCreatorAPI api(settings, dceEU);
+        QElapsedTimer clock;
+        clock.start();
+        const QString error = ErrorOf([&] { api.RefreshAccessToken(); });
+        EXPECT_TRUE(error.contains("trop volumineuse")) << error.toStdString();
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+}
+
+// Numbers of a reply are checked before they are converted; a code is shown cut.
+TEST_F(OnlineService, NumbersAndCodesOfRepliesAreChecked) {
+    QByteArray expires;
+    service.reply = [&](const TRequest&) {
+        return std::pair<int, QByteArray>{200, R"({"access_token":"t","expires_in":)" + expires + "}"};
+    };
+    const struct {
+        const char* value;
+        bool valid;
+    } lifetimes[] = {{"3600", true},  {"1e300", false},    {"-1e300", false}, {"-5", false},
+                     {"1e10", false}, {"\"3600\"", false}, {"null", false}};
+    for (const auto& l : lifetimes) {
+        expires = l.value;
+        TZohoCreatorAPI api(Settings(service), dceEU);
+        ASSERT_TRUE(api.RefreshAccessToken()) << l.value;
+        EXPECT_EQ(api.AccessToken(), "t");
+        // An unusable lifetime: the token serves this call only.
+        EXPECT_EQ(api.IsAccessTokenExpired(), !l.valid) << l.value;
+    }
+
+    const QByteArray longCode = QByteArray(5000, '7');
+    for (const QByteArray& code : {QByteArray("1e300"), QByteArray("-1e300"), QByteArray("3000.5"),
+                                   "\"" + longCode + "\"", longCode}) {
+        service.reply = [&](const TRequest& r) {
+            if (r.path.endsWith("token"))
+                return std::pair<int, QByteArray>{200, R"({"access_token":"t","expires_in":3600})"};
+            return std::pair<int, QByteArray>{201, R"({"message":"non","code":)" + code + "}"};
+        };
+        messages.clear();
+        TZohoExport x = Export();
+        EXPECT_FALSE(x.SendPharmacieTellora()) << code.left(20).constData();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_LT(messages[0].size(), 100) << messages[0].toStdString();
     }
 }
 

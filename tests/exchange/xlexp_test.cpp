@@ -266,6 +266,36 @@ TEST_F(XLExport, DynamicWorkbookHoldsThePatientCoordinatesAndTheScreensCurves) {
     EXPECT_EQ(Bytes(first), firstBytes);
 }
 
+// Frames before the left foot lands carry no load: they have no centre of pressure, and
+// their coordinate cells stay empty (never the plate's corner, -195 / 195 on this plate).
+TEST_F(XLExport, FramesWithoutLoadLeaveTheirCoordinateCellsEmpty) {
+    TgAcquisition::InitFromType("D");
+    const TSample base = StandingImage(48, 48);
+    for (int i = 0; i < 12; ++i) {
+        auto left = std::make_unique<TSample>(SwayFrame(base, i));
+        if (i < 3) std::fill(left->Buffer.begin(), left->Buffer.end(), std::uint8_t(0));
+        gAcqDynamique->SampleLeft.Add(std::move(left));
+        gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(SwayFrame(base, i + 3)));
+    }
+    Post("D", 12, 50, "pas");
+    const TReadWorkbook book = Export();
+    const TReadSheet* coord = book.Sheet("Centres de pression");
+    ASSERT_NE(coord, nullptr) << book.error.toStdString();
+    ASSERT_TRUE(gAcqDynamique->ResLeft);
+    const auto& l = gAcqDynamique->ResLeft->CdPTotal;
+    ASSERT_GE(l.size(), 12u);
+    int empty = 0;
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const bool has = HasCdp(l[std::size_t(i)]);
+        empty += !has;
+        EXPECT_EQ(coord->Cell(19 + i, 2).isDouble(), has);
+        EXPECT_EQ(coord->Cell(19 + i, 3).isDouble(), has);
+        EXPECT_TRUE(coord->Cell(19 + i, 4).isDouble()) << "the right foot is loaded throughout";
+    }
+    EXPECT_EQ(empty, 3);
+}
+
 TEST_F(XLExport, PostureWorkbookHoldsTheScreensParametersAndOneChartForInstability) {
     SavePosture(30);
     auto* screen = dynamic_cast<TfmAnaPost*>(host->Screen(taPosturo));

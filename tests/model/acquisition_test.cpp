@@ -1,5 +1,6 @@
 // Measurement objects and their payload: sizes, round trips, compression, and bad input.
 #include "model/acquisition.h"
+#include "model/respression.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -218,3 +219,44 @@ TEST(Acquisition, InitFromType) {
 }
 
 } // namespace
+
+// A dynamic measurement taken on a 1 m walkway used as a plate: each foot is one pass as the
+// simulated walkway sends it (100 frames at 100 Hz, 128 x 64 sensors of 7.8 mm, a print of
+// about 1000 cm² landing at frame 20 and leaving at frame 80), rescaled to 255 as a capture
+// stores it. Its raw sums (near 95,000) square beyond 32 bits: the weight coefficient still
+// follows the load, so the mean pressure of the maximum image stays below its peak.
+TEST(AcquisitionPayload, WalkwaySizedStepKeepsTheMeanPressureBelowThePeak) {
+    const auto pass = [](int i) {
+        auto s = std::make_unique<TSample>();
+        const int rows = 64, cols = 128;
+        s->SetBuffer(std::uint16_t(cols), std::uint16_t(rows), 7.8f, 7.8f);
+        if (i < 20 || i >= 80) return s;
+        const double t = (i - 20) / 59.0, cy = rows * (0.75 - 0.5 * t), cx = cols * 0.25;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < cols; ++x) {
+                const double dx = (x - cx) / (cols * 0.12), dy = (y - cy) / (rows * 0.22);
+                const double d = dx * dx + dy * dy;
+                if (d < 1)
+                    s->Buffer[std::size_t(y * cols + x)] = std::uint8_t((20 + 180 * (1 - d)) * 255 / 200);
+            }
+        return s;
+    };
+    TAcqDynamique d;
+    for (int i = 0; i < 100; ++i) {
+        d.SampleLeft.Add(pass(i));
+        d.SampleRight.Add(pass(i));
+    }
+    d.SampleLeft.Freq = d.SampleRight.Freq = 100;
+    TAcqDynamique stored;
+    Read(stored, TgAcquisition::Payload(d));
+    ASSERT_GT(stored.SommeMax, 46341) << "a sum whose square needs more than 32 bits";
+    // The coefficient is of the order of the step's load, not a fraction of it.
+    EXPECT_NEAR(stored.coefPoids, stored.SommeMax, stored.SommeMax * 0.05);
+    const std::uint16_t poids = 70;
+    TResPression p(stored.SampleMaxLeft.get());
+    const TSample& mx = *stored.SampleMaxLeft;
+    p.ComputeRaw(TRect{0, 0, mx.NbrCptX - 1, mx.NbrCptY - 1});
+    p.ComputePressionsDyn(poids, stored.SommeMax, float(poids) / float(stored.coefPoids));
+    EXPECT_GT(p.MoyennePression, 0);
+    EXPECT_LE(p.MoyennePression, p.MaxVal);
+}

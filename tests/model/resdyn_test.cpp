@@ -1,5 +1,6 @@
 #include "model/resdyn.h"
 
+#include "analysis/analysis_fixture.h"
 #include "draw_fixture.h"
 #include "model/globals.h"
 #include "recording_fixture.h"
@@ -448,4 +449,68 @@ TEST_F(ResDynTest, DrawMedialRefinedGridUsesFractionalPositions) {
     // column 12 (x = 125) is lateral, 13 (x = 135) medial.
     EXPECT_EQ(out.pixel(125, 245) | 0xFF000000u, ColorToRgb(0xC0C0C0));
     EXPECT_EQ(out.pixel(135, 245) | 0xFF000000u, ColorToRgb(0x0295FF));
+}
+
+// ---- Frames without load --------------------------------------------------------------------
+
+namespace {
+
+// A step of the real MUN104 template rolling from heel to toes on a 48 x 48 plate of 8.33 mm
+// (400 mm), as the plates record it: `lead` frames without load before the heel lands and
+// `tail` after the toes leave; the right foot is the left one mirrored.
+TSampleList plateStep(bool right, int lead, int stance, int tail) {
+    analysis_fixture::TStepLayout at;
+    at.pitch = 400.0f / 48;
+    TSampleList list;
+    list.Freq = 100;
+    list.ID_Plate = 1548;
+    for (int i = 0; i < lead + stance + tail; ++i) {
+        const int k = i - lead;
+        if (k < 0 || k >= stance) {
+            list.Add(blankFrame(at.cols, at.rows, at.pitch, at.pitch));
+            continue;
+        }
+        list.Add(std::make_unique<TSample>(analysis_fixture::RollingStepFrame(k, stance, at, right)));
+    }
+    return list;
+}
+
+} // namespace
+
+// A frame without load has no centre of pressure: the step's path, its CPEI and its gait line
+// are those of the loaded frames, so two mirrored feet give the same CPEI whatever the empty
+// frames around the contact, and no line is drawn from the picture's corner.
+TEST_F(ResDynTest, FramesWithoutLoadHaveNoCentreOfPressure) {
+    std::array<std::int32_t, 2> cpei{};
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right);
+        const TFoot foot = right ? tfRight : tfLeft;
+        TSampleList alone = plateStep(right, 0, 60, 0), landed = plateStep(right, 20, 60, 20);
+        const auto ma = alone.ComputeMax(), ml = landed.ComputeMax();
+        TResDyn ra(alone, foot, ma.get()), rl(landed, foot, ml.get());
+        ASSERT_EQ(rl.CdPTotal.size(), 100u);
+        EXPECT_FALSE(HasCdp(rl.CdPTotal[0]));
+        EXPECT_FALSE(HasCdp(rl.CdPTotal[99]));
+        EXPECT_EQ(rl.CdPTotal[20], ra.CdPTotal[0]);
+        EXPECT_EQ(rl.Cpei, ra.Cpei) << "the empty frames change nothing";
+        EXPECT_GT(rl.Cpei, -2530);
+        EXPECT_LT(rl.Cpei, 4220);
+        cpei[right ? 1 : 0] = rl.Cpei;
+
+        const QSize size(480, 480);
+        drawtest::Picture pic(size.width(), size.height(), 0xFF000000);
+        const auto sdc = SampleDrawContext::Create(pic.canvas.get(), size, &landed[0]);
+        rl.DrawLine(sdc, landed.Count(), true, clWhiteColor, tcCdp);
+        const QImage& img = pic.done();
+        int corner = 0, drawn = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                if (img.pixel(x, y) != 0xFFFFFFFF) continue;
+                ++drawn;
+                corner += x < 60 && y < 60;
+            }
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(corner, 0) << "a line from the picture's corner";
+    }
+    EXPECT_NEAR(cpei[0], cpei[1], 1) << "mirrored feet";
 }

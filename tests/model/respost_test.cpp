@@ -2,6 +2,7 @@
 
 #include "draw_fixture.h"
 #include "model/globals.h"
+#include "model/helpers.h"
 #include "model/plategeometry.h"
 #include "recording_fixture.h"
 
@@ -208,8 +209,8 @@ TEST_F(ResPostTest, StillPathHasNoDeviationAndNoSpeed) {
     EXPECT_NEAR(rec.res.YAvg, -71.7, 1e-4);
 }
 
-// A frame without pressure still counts in n; the first frame gives X0/Y0 valid or not, and
-// the extents then start from what the record holds (0 in a new record).
+// A frame without pressure has no centre of pressure: it adds nothing to the origin, the
+// extents, the means or the path (never a step to the plate's corner, -195 / 195 mm).
 TEST_F(ResPostTest, InvalidFramesCountButAddNothing) {
     // Frames 0 and 3 empty; the others hold a spot at (30, 30), 110 mm right and 110 mm back.
     TSampleList list = recording(6, kPlate, 10, [](int i, TSample& f) {
@@ -218,18 +219,17 @@ TEST_F(ResPostTest, InvalidFramesCountButAddNothing) {
     TResPost p = TResPost::Create(list, nullptr);
     EXPECT_EQ(p.ResultOk, (std::vector<bool>{false, true, true, false, true, true}));
     ASSERT_TRUE(p.TreatAll());
-    EXPECT_FLOAT_EQ(p.X0, -195.0f);
-    EXPECT_FLOAT_EQ(p.Y0, 195.0f);
-    EXPECT_FLOAT_EQ(p.XMin, 0.0f);
+    EXPECT_FLOAT_EQ(p.X0, 110.0f);
+    EXPECT_FLOAT_EQ(p.Y0, -110.0f);
+    EXPECT_FLOAT_EQ(p.XMin, 110.0f);
     EXPECT_FLOAT_EQ(p.XMax, 110.0f);
-    EXPECT_FLOAT_EQ(p.YMax, 0.0f);
+    EXPECT_FLOAT_EQ(p.YMax, -110.0f);
     EXPECT_FLOAT_EQ(p.YMin, -110.0f);
-    EXPECT_FLOAT_EQ(p.XAvg, 4 * 110.0f / 6);
-    // Steps from valid frames only: 1->2 (0), 2->3 (to the corner), 4->5 (0).
-    const double corner = std::hypot(110.0 + 195, 195.0 + 110);
-    EXPECT_FLOAT_EQ(p.Length, float(corner));
+    EXPECT_FLOAT_EQ(p.XAvg, 110.0f);
+    // Steps between frames with a centre only: 1->2 (0) and 4->5 (0).
+    EXPECT_FLOAT_EQ(p.Length, 0.0f);
     EXPECT_EQ(p.Vit[1], 0.0f); // frame 0 is invalid: Vit[1] untouched
-    EXPECT_FLOAT_EQ(p.Vit[3], float(corner / 600 * 1000));
+    EXPECT_EQ(p.Vit[3], 0.0f);
     EXPECT_EQ(p.Vit[4], 0.0f);
 }
 
@@ -340,4 +340,26 @@ TEST_F(ResPostDrawTest, DrawCGJoinsThePointsOfEachPath) {
     EXPECT_EQ(pic.at(25, 126), 0xFF000000u);
     EXPECT_EQ(pic.at(5, 5), 0xFF000000u);     // nothing towards the (0, 0) point
     EXPECT_EQ(pic.at(305, 305), 0xFFFF0000u); // a single left point is set
+}
+
+// A patient standing still whose load leaves the plate for a few frames (a recording gap):
+// those frames have no centre of pressure and add nothing to the path, the extents or the
+// means, never a trip to the plate's corner and back.
+TEST_F(ResPostTest, FramesWithoutLoadAreNoPartOfThePath) {
+    const int n = 30;
+    const auto still = [](int i, TSample& f) {
+        if (i < 12 || i >= 17) spot(f, 10, 10);
+    };
+    TSampleList list = recording(n, kPlate, 10, still);
+    TResPost p = TResPost::Create(list, nullptr);
+    EXPECT_FALSE(HasCdp(p.CdPTotal[14]));
+    EXPECT_FALSE(p.ResultOk[14]);
+    ASSERT_TRUE(p.TreatAll());
+    EXPECT_FLOAT_EQ(p.Length, 0.0f);
+    EXPECT_FLOAT_EQ(p.LatEtd, 0.0f);
+    EXPECT_FLOAT_EQ(p.AntEtd, 0.0f);
+    EXPECT_FLOAT_EQ(p.LatTyp, 0.0f);
+    const TOrthoMapping ortho(kPlate);
+    EXPECT_NEAR(p.XAvg, ortho.X(p.CdPTotal[0].X), 1e-4);
+    EXPECT_NEAR(p.YAvg, ortho.Y(p.CdPTotal[0].Y), 1e-4);
 }

@@ -147,9 +147,10 @@ TEST_P(SameAsFullLayout, FramesMaximumPathsAndWalkwayResults) {
     fullTrack.FillRectFoot();
     ASSERT_TRUE(run.ResPas);
     expectSameTrack(*run.ResPas, fullTrack);
-    // Without belt movement the frames pile up into one footprint; otherwise the four steps
-    // are found and cut.
-    EXPECT_EQ(fullTrack.nbFullFeet, interImg == 0 ? 1 : 4);
+    // Without belt movement the frames pile up at one place, where the detection finds the
+    // band of one foot: its two contacts there (separate in time) are its footprints. With
+    // the belt the four steps are found and cut.
+    EXPECT_EQ(fullTrack.nbFullFeet, interImg == 0 ? 2 : 4);
     EXPECT_TRUE(fullTrack.ResDynFoot[0]);
 
     // Memory: no frame keeps more than a plate's worth of cells.

@@ -366,3 +366,37 @@ TEST_F(ResTrackTest, EveryPlateGeometry) {
 }
 
 } // namespace
+
+// A walkway recording whose load shows two separate contacts on the same spot (frames 20-79
+// and 120-179 of 200 at 100 Hz, as a pass of the simulated walkway sends them): two
+// footprints, one per contact, not one contact of 1.6 s; the first is the left foot, the
+// second the right, and the cadence and times come from the two contacts.
+TEST_F(ResTrackTest, TwoContactsOnOneSpotAreTwoFootprints) {
+    Gait g;
+    g.Freq = 100;
+    g.Steps = 1;
+    TSampleList list;
+    list.Freq = 100;
+    for (int f = 0; f < 200; ++f) {
+        auto s = std::make_unique<TSample>();
+        s->SetBuffer(std::uint16_t(g.X), std::uint16_t(g.Y), g.Pitch, g.Pitch);
+        for (const int land : {20, 120})
+            if (f >= land && f < land + 60)
+                gaitfixture::paintFoot(g, *s, 0, (f - land) / 59.0, 300, gaitfixture::heelY(g, 0));
+        list.Add(std::move(s));
+    }
+    auto c = compute(std::move(list));
+    const TResTrack& r = *c->res;
+    ASSERT_EQ(r.nbFullFeet, 2);
+    EXPECT_EQ(r.startFoot[0], r.startFoot[1]);
+    EXPECT_EQ(r.endFoot[0], r.endFoot[1]);
+    EXPECT_NEAR(r.startImg[0], 20, 2);
+    EXPECT_EQ(r.endImg[0], 80);
+    EXPECT_NEAR(r.startImg[1], 120, 2);
+    EXPECT_EQ(r.endImg[1], 180);
+    EXPECT_EQ(r.GetFootSide(0), tfLeft);
+    EXPECT_EQ(r.GetFootSide(1), tfRight);
+    EXPECT_NEAR(r.cadence, 60, 1.5);
+    const int left = r.firstFoot == tfLeft ? 0 : 1;
+    EXPECT_NEAR(r.stepTime[std::size_t(left)], 1000, 20);
+}

@@ -545,11 +545,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CoefCase{"TooShort", 6, {{5, {4, 10}}}, 0}, CoefCase{"OneSum", 7, {{6, {4, 10}}}, 40},
                       CoefCase{"FrameAtKZeroIsNotKept", 10, {{7, {400, 250}}}, 0},
                       CoefCase{"SecondSum", 10, {{9, {4, 10}}}, 40},
-                      // 100000² wraps to 1410065408 in 32 bits: round(sqrt) = 37551, not 100000.
-                      CoefCase{"SquareWraps", 10, {{9, {400, 250}}}, 37551},
-                      // 81920² - 16384² wraps to -2^31, whose absolute value wraps too: S3 takes S2.
-                      CoefCase{
-                          "DifferenceWrapsToTheLowestInteger", 10, {{8, {512, 160}}, {9, {128, 128}}}, 16384},
+                      // A walkway footprint's sum: 100000² does not fit in 32 bits and must not
+                      // wrap (it gave 37551, a coefficient of a third of the load).
+                      CoefCase{"LargeSumDoesNotWrap", 10, {{9, {400, 250}}}, 100000},
+                      // S3 = round(sqrt(81920² - 16384²)) = 80265 (in 32 bits the difference
+                      // wrapped to -2^31 and S3 took S2, 16384).
+                      CoefCase{"LargeDifferenceDoesNotWrap", 10, {{8, {512, 160}}, {9, {128, 128}}}, 80265},
                       // h = 152: only frames 153 .. 252 are examined.
                       CoefCase{"OnlyAHundredFrames", 300, {{260, {400, 250}}}, 0},
                       // S = (40, 100, 160, 90, 60): S3 = round(sqrt(120² - 60²)) = 104 is the largest.

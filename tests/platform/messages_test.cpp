@@ -1,12 +1,14 @@
 #include "platform/registered_messages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sys/resource.h>
 #include <vector>
@@ -141,6 +143,50 @@ TEST_F(EndpointTest, ManyConnectionsAreBoundedAndTheEndpointKeepsServing) {
     client.abort();
     ASSERT_TRUE(QTest::qWaitFor([] { return MessageBus::instance().peerCount() == 0; }, 5000));
     ExpectEndpointServes(name);
+}
+
+// Peers that begin a line and never end it hold no place: they are dropped after the delay,
+// and meanwhile a newcomer takes the place of the one that has waited longest.
+TEST_F(EndpointTest, PeersHoldingAnIncompleteLineLockNobodyOut) {
+    MessageBus::instance().setLineDeadline(1000);
+    struct Restore {
+        ~Restore() { MessageBus::instance().setLineDeadline(MessageBus::kLineDeadline); }
+    } restore;
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 1; i < MessageBus::kMaxPeers; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(name);
+        ASSERT_TRUE(idle.back()->waitForConnected(2000));
+        idle.back()->write("qz_impact 1");
+        idle.back()->flush();
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return MessageBus::instance().peerCount() == MessageBus::kMaxPeers; }, 5000));
+    // A peer that completes its lines, a chunk at a time, keeps its place.
+    client.write("title li");
+    client.flush();
+    // Full of incomplete lines: a real peer is still served at once.
+    ExpectEndpointServes(name);
+    // Once the delay has run out, every incomplete line has gone with its peer.
+    const auto id = RegisterSystemMessage("qz_stop_exevid");
+    QSignalSpy inside(&MessageBus::instance(), &MessageBus::received);
+    for (int i = 0; i < 5; ++i) { // 1.5 s in all, each line within the delay
+        client.write(i == 0 ? "stener\nqz_stop_exevid 1 " : "2\nqz_stop_exevid 1 ");
+        client.flush();
+        QTest::qWait(300);
+    }
+    client.write("2\n");
+    client.flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inside.size() == 5; }, 5000));
+    EXPECT_EQ(inside[0][0].toUInt(), id);
+    ASSERT_TRUE(QTest::qWaitFor([] { return MessageBus::instance().peerCount() == 1; }, 5000));
+    EXPECT_EQ(client.state(), QLocalSocket::ConnectedState) << "completed lines keep the peer";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(idle.begin(), idle.end(),
+                               [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
+        },
+        5000));
 }
 
 TEST_F(EndpointTest, PeerThatNeverReadsIsDropped) {

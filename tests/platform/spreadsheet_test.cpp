@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -147,6 +148,101 @@ TEST(Spreadsheet, ForeignOrDamagedFilesAreRefusedAndLeftAlone) {
         }
         EXPECT_EQ(FileBytes(c.path), before);
     }
+}
+
+// Workbooks that carry this layer's marker but hold far more than the program ever writes are
+// refused without being read at any cost, and left as they were; what the program does write
+// at its largest (a row per image of the longest recording) is read back.
+TEST(Spreadsheet, MarkedWorkbooksBeyondWhatTheProgramWritesAreRefused) {
+    // A workbook of the marker, the parts the reader needs, and sheets and texts made by
+    // Python expressions (each sheet's XML is "<c>" elements inside one <sheetData>).
+    const QString script = QStringLiteral(R"(
+import os, sys, zipfile
+def col(n):
+    s = ''
+    while n:
+        n, r = divmod(n - 1, 26)
+        s = chr(65 + r) + s
+    return s
+def cells(rows, cols):
+    return ''.join('<row r="%d">' % r + ''.join('<c r="%s%d"><v>1</v></c>' % (col(c), r) for c in range(1, cols + 1)) + '</row>' for r in range(1, rows + 1))
+def write(path, kind):
+    sheets, shared, cols, names = [cells(2, 2)], None, '', 1
+    if kind == 'cells': sheets = [('<row>' + '<c><v>1</v></c>' * 10 + '</row>') * 110000]
+    elif kind == 'row': sheets = ['<row r="500000"><c r="A500000"><v>1</v></c></row>']
+    elif kind == 'column': sheets = ['<row r="1"><c r="%s1"><v>1</v></c></row>' % col(5000)]
+    elif kind == 'shared_count': shared = ['t'] * 250000
+    elif kind == 'shared_long': shared = ['x' * 40000]
+    elif kind == 'text_total': sheets = [('<row><c t="inlineStr"><is><t>' + 'x' * 30000 + '</t></is></c></row>') * 1200] * 2
+    elif kind == 'inline_long': sheets = ['<row r="1"><c r="A1" t="inlineStr"><is>' + '<r><t>xxxxxxxxxx</t></r>' * 4000 + '</is></c></row>']
+    elif kind == 'same_part': names = 3000
+    elif kind == 'widths': cols = '<cols>' + '<col min="1" max="256" width="9"/>' * 5000 + '</cols>'
+    z = zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED)
+    z.writestr('docProps/custom.xml', '<Properties><property name="VantriWorkbook"><vt:lpwstr xmlns:vt="x">1</vt:lpwstr></property></Properties>')
+    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships>' + ''.join('<Relationship Id="rId%d" Target="worksheets/sheet%d.xml"/>' % (i, i) for i in range(1, len(sheets) + 1)) + '</Relationships>')
+    z.writestr('xl/workbook.xml', '<workbook><sheets>' + ''.join('<sheet name="S%d" r:id="rId%d" xmlns:r="r"/>' % (i, min(i + 1, len(sheets))) for i in range(max(names, len(sheets)))) + '</sheets></workbook>')
+    for i, body in enumerate(sheets, 1):
+        z.writestr('xl/worksheets/sheet%d.xml' % i, '<worksheet>' + cols + '<sheetData>' + body + '</sheetData></worksheet>')
+    if shared is not None:
+        z.writestr('xl/sharedStrings.xml', '<sst>' + ''.join('<si><t>%s</t></si>' % t for t in shared) + '</sst>')
+    z.close()
+for kind in sys.argv[2:]:
+    write(os.path.join(sys.argv[1], kind + '.xlsx'), kind)
+)");
+    QTemporaryDir dir;
+    const struct {
+        const char* kind;
+        const char* why;
+    } cases[] = {
+        {"small", nullptr},
+        {"cells", "more cells"},
+        {"row", "beyond what this program writes"},
+        {"column", "beyond what this program writes"},
+        {"shared_count", "more texts"},
+        {"shared_long", "longer than a cell holds"},
+        {"text_total", "more text"},
+        {"inline_long", "longer than a cell holds"},
+        {"same_part", "sheets are not those"},
+        {"widths", "more column widths"},
+    };
+    QStringList args = {QStringLiteral("-c"), script, dir.path()};
+    for (const auto& c : cases)
+        args << QString::fromLatin1(c.kind);
+    QProcess py;
+    py.start(QStringLiteral("python3"), args);
+    ASSERT_TRUE(py.waitForFinished(120000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString path = dir.filePath(QString::fromLatin1(c.kind) + ".xlsx");
+        EXPECT_LT(QFileInfo(path).size(), 1024 * 1024); // a small file, whatever it unpacks to
+        const QByteArray before = FileBytes(path);
+        if (!c.why) {
+            EXPECT_EQ(TWorkbook::Load(path).Sheet(1).Cell(2, 2), TCellValue(1.0));
+            continue;
+        }
+        try {
+            TWorkbook::Load(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const SpreadsheetError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.why)) << e.what();
+        }
+        EXPECT_EQ(FileBytes(path), before);
+    }
+
+    // The largest the program writes: a row for each of 65535 images, and a long text.
+    TWorkbook big;
+    TWorksheet& s = big.AddSheet(QStringLiteral("CdP"));
+    for (int r = 1; r <= 65536; ++r) {
+        s.SetCell(r, 1, double(r));
+        s.SetCell(r, 6, -double(r) / 8);
+    }
+    s.SetCell(1, 2, QString(32767, u'é'));
+    const QString path = dir.filePath(QStringLiteral("big.xlsx"));
+    big.Save(path);
+    const TWorkbook back = TWorkbook::Load(path);
+    EXPECT_EQ(back.Sheet(1).Cell(65536, 6), TCellValue(-8192.0));
+    EXPECT_EQ(back.Sheet(1).Cells().size(), std::size_t(2 * 65536 + 1));
 }
 
 TEST(Spreadsheet, UnwritableDestinationRaisesAndLeavesNothing) {

@@ -273,6 +273,9 @@ TEST_F(AnalysisReports, PostureReportFollowsTheCurveChoice) {
                          "L/S (1/mm) :", "GLOBAL", "Poussée (%) :", v.edLong, v.edSurf, v.edLS, v.eEtdY,
                          v.Poids_G, v.Poids_D, "Durée :", "50 Hz", "Yeux ouverts", "04/03/2026"});
         EXPECT_FALSE(text.contains("Surface env. :")); // the light rows are hidden
+        // The lateral and antero-posterior variations are standard deviations: lengths.
+        ExpectAll(text, {"Var.Lat. (mm) :", "Var.Ant. (mm) :", v.edLatType, v.edAntType});
+        EXPECT_FALSE(text.contains("Var.Lat. (mm/s)"));
         const TReport r = PrintPosturo();
         PrintRedirect.files.clear();
         EXPECT_EQ(r.Item("ppPosturoGraph2").visible, c.secondCurve);

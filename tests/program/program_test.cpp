@@ -1,49 +1,19 @@
 // The program as it starts: the simulated board chosen in the settings, the windows created
 // by the start-up, a patient, "Nouveau" and "Acquisition" on the acquisition page, and the
 // static measurement found in the measurement browser.
-#include "acquisition/acqui.h"
-#include "acquisition/configplate.h"
-#include "acquisition/forms.h"
-#include "acquisition/paramacq.h"
-#include "acquisition/typechoice.h"
-#include "app/dbtest_util.h"
-#include "app/options/options.h"
-#include "app/records/loadmesure.h"
-#include "app/shell/formwiring.h"
-#include "app/shell/hooks.h"
-#include "app/shell/login.h"
-#include "app/shell/mainwindow.h"
-#include "app/shell/startup.h"
-#include "devices/plate.h"
-#include "devices/torvo15.h"
-#include "model/inifile.h"
-#include "model/settings.h"
+#include "program_fixture.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
-#include <QToolButton>
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // The open message box of the program saying `text`, if any.
 QMessageBox* OpenBox(const QString& text) {
@@ -52,58 +22,6 @@ QMessageBox* OpenBox(const QString& text) {
             return box;
     return nullptr;
 }
-
-class Program : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        oldHome_ = qgetenv("VANTRI_HOME");
-        qputenv("VANTRI_HOME", home.path().toLocal8Bit());
-        savedScale_ = boardDelayScale;
-        boardDelayScale = 0.05;
-        savedExpert_ = modeExpert;
-        const TDatabaseSettings s = TestDatabaseSettings(QDir(home.path()).filePath("Data"));
-        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
-        ini.WriteString("Main", "DirDB", s.dataFolder);
-        if (!s.Embedded()) {
-            ini.WriteString("Main", "ServerName", s.host);
-            ini.WriteInteger("Main", "ServerPort", s.port);
-            ini.WriteString("Main", "ServerPassword", s.password);
-        }
-        // The simulated board, matrix 48, over USB.
-        ini.WriteInteger("Plate", "Carte", CARTE_TORVO15);
-        ini.WriteInteger("Plate", "Matrice", 1);
-        ini.WriteInteger("Plate", "Interface", 0);
-        ini.WriteBool("Plate", "Simulation", true);
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
-        RegisterOptionsForms();
-        RegisterRecordForms();
-        RegisterAcquisitionForms();
-        st = std::make_unique<TVantriStartup>();
-        st->ShowError = [this](const QString& e) { errors << e; };
-        st->InitUnits();
-    }
-    void TearDown() override {
-        st.reset();
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
-        ActivePlate.reset();
-        ftDev.reset();
-        boardDelayScale = savedScale_;
-        modeExpert = savedExpert_;
-        qputenv("VANTRI_HOME", oldHome_);
-    }
-
-    QTemporaryDir home;
-    std::unique_ptr<TVantriStartup> st;
-    QStringList errors;
-
-private:
-    QByteArray oldHome_;
-    double savedScale_ = 1;
-    bool savedExpert_ = false;
-};
 
 TEST_F(Program, StaticMeasurementOfTheSimulatedBoardReachesTheBrowser) {
     ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();

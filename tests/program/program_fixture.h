@@ -1,0 +1,131 @@
+#pragma once
+// The program as main builds it: a program folder with the simulated board (matrix 48, USB)
+// in its settings, a database, and the registrations main calls.
+#include "acquisition/acqui.h"
+#include "acquisition/configplate.h"
+#include "acquisition/typechoice.h"
+#include "app/dbtest_util.h"
+#include "app/records/loadmesure.h"
+#include "app/shell/formwiring.h"
+#include "app/shell/hooks.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/startup.h"
+#include "devices/plate.h"
+#include "devices/torvo15.h"
+#include "model/inifile.h"
+#include "model/settings.h"
+#include "program/program.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        // The media backend the program plays through, chosen before any multimedia object.
+        if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        oldHome_ = qgetenv("VANTRI_HOME");
+        qputenv("VANTRI_HOME", home.path().toLocal8Bit());
+        savedScale_ = boardDelayScale;
+        boardDelayScale = 0.05;
+        savedExpert_ = modeExpert;
+        const TDatabaseSettings s = TestDatabaseSettings(QDir(home.path()).filePath("Data"));
+        TIniFile ini(QDir(home.path()).filePath("vantrid10.ini"));
+        ini.WriteString("Main", "DirDB", s.dataFolder);
+        if (!s.Embedded()) {
+            ini.WriteString("Main", "ServerName", s.host);
+            ini.WriteInteger("Main", "ServerPort", s.port);
+            ini.WriteString("Main", "ServerPassword", s.password);
+        }
+        // The simulated board, matrix 48, over USB.
+        ini.WriteInteger("Plate", "Carte", CARTE_TORVO15);
+        ini.WriteInteger("Plate", "Matrice", 1);
+        ini.WriteInteger("Plate", "Interface", 0);
+        ini.WriteBool("Plate", "Simulation", true);
+        RegisterProgramForms();
+        st = std::make_unique<TVantriStartup>();
+        st->ShowError = [this](const QString& e) { errors << e; };
+        st->InitUnits();
+    }
+    void TearDown() override {
+        st.reset();
+        ShellHooks = TShellHooks{};
+        ClearFormCreations();
+        ActivePlate.reset();
+        ftDev.reset();
+        boardDelayScale = savedScale_;
+        modeExpert = savedExpert_;
+        qputenv("VANTRI_HOME", oldHome_);
+    }
+
+    // The start-up as main runs it, up to the main window shown; the main window's messages
+    // are kept in `messages`.
+    void StartProgram() {
+        ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
+        st->CreateLoginWindows();
+        ShowLogin = false;
+        ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+        st->CreateForms();
+        ASSERT_TRUE(fmVantriMain);
+        fmVantriMain->ShowMessage = [this](const QString& m) { messages << m; };
+        st->ShowMain();
+    }
+
+    // A patient with a static measurement taken in expert mode on the acquisition page; the
+    // page's questions are answered OK. The stored key.
+    QVariant CaptureStatic() {
+        fmAcqui->Prompt = [](const QString&, TPromptKind, std::function<void(bool)> answer) {
+            QTimer::singleShot(0, fmAcqui, [answer] { answer(true); });
+        };
+        TDataTable& pat = *F_Data->tPat;
+        pat.Append();
+        pat.SetField("NOM", "LEGRAND");
+        pat.SetField("PRENOM", "Paul");
+        pat.Post();
+        modeExpert = true;
+        fmVantriMain->ChargePageControl(kPageAcquisition);
+        fmAcqui->B_NewClick(0);
+        EXPECT_TRUE(fmType->isVisible());
+        fmType->B_Stat->click();
+        EXPECT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2; }));
+        fmAcqui->B_Acqui->click();
+        EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }));
+        return fmAcqui->LastStored;
+    }
+    // A dynamic measurement of 30 images at 100 Hz (the parameters dialog answered with them);
+    // the stored key.
+    QVariant CaptureDynamic() {
+        TAcqParams params;
+        params.FreqAcq = 100;
+        params.NbImgAcq = 30;
+        params.DureeAcq = 300;
+        fmAcqui->Hooks.ParamAcq = [params](int, bool) -> std::optional<TAcqParams> { return params; };
+        fmAcqui->B_NewClick(1);
+        if (fmType->isVisible()) fmType->B_Dyn->click(); // expert mode: the type chooser
+        EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
+        return fmAcqui->LastStored;
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<TVantriStartup> st;
+    QStringList messages;
+    QStringList errors;
+
+private:
+    QByteArray oldHome_;
+    double savedScale_ = 1;
+    bool savedExpert_ = false;
+};

@@ -1,0 +1,228 @@
+// The program's own wiring: every hook between subsystems is set by the registrations main
+// calls, and what each newly wired hook does is reached through the windows of the program.
+#include "program_fixture.h"
+
+#include "acquisition/paramacq.h"
+#include "analyses/isolevels.h"
+#include "analysis/anadyn.h"
+#include "analysis/analyse.h"
+#include "analysis/anapost.h"
+#include "app/options/options.h"
+#include "app/shell/login.h"
+#include "compare/comparepage.h"
+#include "compare/composerpage.h"
+#include "model/sampledraw.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+TEST_F(Program, EveryHookOfTheProgramIsSet) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    const THookStates states = ProgramHookStates();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(UnsetHooks(states), QString()) << "hooks left unset by the program's registrations:\n"
+                                             << UnsetHooks(states).toStdString();
+    for (const THookState& s : states)
+        EXPECT_FALSE(s.name.isEmpty());
+}
+
+TEST_F(Program, TheHookListNamesAHookLeftUnset) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmAcqui);
+    fmAcqui->Hooks.ShowStaticScreen = nullptr;
+    TF_Iso::Redraw = nullptr;
+    EXPECT_EQ(UnsetHooks(ProgramHookStates()),
+              QStringLiteral("TF_Iso::Redraw\nfmAcqui.Hooks.ShowStaticScreen\n"));
+}
+
+TEST_F(Program, TheVideoBoxOfTheParametersIsOfferedWithTheRecorder) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmParamAcq);
+    bool enabled = false, visible = false;
+    QTimer::singleShot(0, fmParamAcq, [&] {
+        enabled = fmParamAcq->chkVideo->isEnabled();
+        visible = fmParamAcq->chkVideo->isVisibleTo(fmParamAcq);
+        fmParamAcq->reject();
+    });
+    fmParamAcq->ShowModal(taDynamic, true);
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(enabled) << "the simulated recorder is a video source";
+}
+
+TEST_F(Program, PostureChartsFollowTheConfiguredPlate) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmAnalyse && fmAnaPost && ActivePlate);
+    // Plates 13 and 16 share the range of their posture charts; the screen reads the plate
+    // of the run.
+    for (int major : {13, 15, 16}) {
+        ActivePlate->typePFMajor = major;
+        EXPECT_EQ(fmAnaPost->CurveOptions().PlateMajor, major);
+    }
+}
+
+TEST_F(Program, SimpleModeShowsTheStaticScreenAfterADynamicSave) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmAcqui && fmAnalyse);
+    const QVariant staticKey = CaptureStatic();
+    ASSERT_TRUE(staticKey.isValid());
+    modeExpert = false;
+    const QVariant dynamicKey = CaptureDynamic();
+    ASSERT_TRUE(dynamicKey.isValid());
+    EXPECT_NE(dynamicKey, staticKey);
+    // The analysis page shows the examination's static measurement.
+    EXPECT_EQ(fmVantriMain->Pages->currentIndex(), kPageAnalyse);
+    EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "S");
+    EXPECT_EQ(F_Data->tMes->KeyValue(), staticKey);
+    EXPECT_EQ(fmAnalyse->CurAcq, taStatic);
+}
+
+TEST_F(Program, ThePenWidthOfTheOptionsRedrawsTheDynamicCurves) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmOptions && fmAnaDyn);
+    ASSERT_TRUE(CaptureStatic().isValid());
+    ASSERT_TRUE(CaptureDynamic().isValid());
+    ASSERT_EQ(fmAnalyse->CurAcq, taDynamic);
+    ASSERT_FALSE(fmAnaDyn->View.Curves.grX.series.empty());
+    const int before = fmAnaDyn->View.Curves.grX.series[0].penWidth;
+    ASSERT_EQ(before, fmOptions->penWidth());
+    fmOptions->B_PenUp->click();
+    EXPECT_EQ(fmOptions->penWidth(), before + 1);
+    EXPECT_EQ(fmAnaDyn->View.Curves.grX.series[0].penWidth, before + 1);
+}
+
+TEST_F(Program, TheUserFilterReloadsTheMeasurementOfTheNewExamination) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmOptions && fmLoad && fmAnalyse);
+    // A patient of no user with a static measurement, then one of user 1 with a dynamic one.
+    ASSERT_TRUE(CaptureStatic().isValid());
+    const QVariant first = F_Data->tPat->KeyValue();
+    TDataTable& pat = *F_Data->tPat;
+    pat.Append();
+    pat.SetField("NOM", "MARTIN");
+    pat.SetField("FK_USE", 1);
+    pat.Post();
+    ASSERT_TRUE(CaptureDynamic().isValid());
+    // The first patient's static measurement is shown.
+    ASSERT_TRUE(pat.Locate("PK_PAT", first));
+    ASSERT_TRUE(fmLoad->ChangeMesure(true));
+    ASSERT_EQ(fmAnalyse->CurAcq, taStatic);
+    // Only user 1's patients: the examination changes and its measurement is loaded.
+    fmOptions->edUser->setText("1");
+    fmOptions->cbUserFilter->setChecked(true);
+    EXPECT_EQ(pat.AsString("NOM"), "MARTIN");
+    EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "D");
+    EXPECT_EQ(fmAnalyse->CurAcq, taDynamic);
+    fmOptions->cbUserFilter->setChecked(false);
+}
+
+TEST_F(Program, TheExpertSwitchReachesTheAcquisitionAndAnalysisPages) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmOptions && fmAcqui && fmAnalyse);
+    for (bool expert : {false, true}) {
+        fmOptions->Expert->setChecked(expert);
+        fmOptions->ExpertClick();
+        EXPECT_EQ(fmAcqui->pcAcqui->tabBar()->isVisibleTo(fmAcqui), expert);
+        EXPECT_EQ(fmAnalyse->B_Stat->isVisibleTo(fmAnalyse), !expert);
+        EXPECT_EQ(fmAnalyse->popPrintAttach->isVisible(), expert);
+    }
+}
+
+TEST_F(Program, PractiseSoftwareIsNotFollowedWhileAVideoIsRecordedWithTheCapture) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmAcqui);
+    TDataTable& pat = *F_Data->tPat;
+    QVariantList keys;
+    for (const char* name : {"ALPHA", "BETA"}) {
+        pat.Append();
+        pat.SetField("NOM", name);
+        pat.Post();
+        keys << pat.KeyValue();
+    }
+    ASSERT_TRUE(pat.Locate("PK_PAT", keys[0]));
+    fmAcqui->EnrVideoSynch = true;
+    fmVantriMain->WndProc(TW_PATIENT, keys[1].toLongLong(), 0);
+    EXPECT_EQ(pat.KeyValue(), keys[0]) << "not handled during the synchronised recording";
+    fmAcqui->EnrVideoSynch = false;
+    fmVantriMain->WndProc(TW_PATIENT, keys[1].toLongLong(), 0);
+    EXPECT_EQ(pat.KeyValue(), keys[1]);
+}
+
+TEST_F(Program, TheComposerPageIsCreatedByTheFirstShow) {
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
+    st->CreateLoginWindows();
+    ShowLogin = false;
+    ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+    st->CreateForms();
+    ASSERT_TRUE(fmVantriMain && fmCompare);
+    EXPECT_FALSE(fmRapport) << "created by the main window's first show";
+    fmVantriMain->ShowMessage = [](const QString&) {};
+    st->ShowMain();
+    ASSERT_TRUE(fmRapport);
+    EXPECT_EQ(fmVantriMain->Page(kPageRapport), fmRapport);
+}
+
+TEST_F(Program, TheOptionsShowTheTwoZoneSettingOfTheRun) {
+    TIniFile(QDir(home.path()).filePath("vantrid10.ini")).WriteBool("Options", "IdxSym", true);
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmOptions);
+    fmOptions->IdxSym->setChecked(false);
+    fmOptions->show();
+    EXPECT_TRUE(fmOptions->IdxSym->isChecked());
+    fmOptions->hide();
+}
+
+TEST_F(Program, TheLoginChecksTheServiceCodeWhileTheOptionsAreUp) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmOptions);
+    ASSERT_TRUE(OptionsDialogVisible);
+    EXPECT_FALSE(OptionsDialogVisible());
+    fmOptions->show();
+    EXPECT_TRUE(OptionsDialogVisible());
+    fmOptions->hide();
+    EXPECT_FALSE(OptionsDialogVisible());
+}
+
+TEST_F(Program, TheIsoLevelsRedrawTheScreenAndTheWindowOpensUnderTheLoadButton) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(F_Iso && fmAnalyse);
+    ASSERT_TRUE(CaptureStatic().isValid());
+    ASSERT_EQ(fmAnalyse->CurAcq, taStatic);
+    const TDrawModes savedMode = globalDrawMode;
+    const std::uint8_t savedLevel = PCIso1;
+    globalDrawMode = DrawModeISO;
+    fmAnalyse->Draw();
+    TAnalysisScreen* screen = fmAnalyse->ActiveScreen();
+    ASSERT_TRUE(screen && screen->Image());
+    const QImage before = screen->Image()->Picture;
+
+    const QPoint origin = fmAnalyse->B_Load->mapToGlobal(QPoint(0, fmAnalyse->B_Load->height()));
+    F_Iso->show();
+    EXPECT_EQ(F_Iso->pos(), origin + QPoint(0, 5));
+    // A level moved in the window is drawn at once.
+    F_Iso->eIso1->setValue(F_Iso->eIso1->value() - 40);
+    EXPECT_NE(screen->Image()->Picture, before);
+    F_Iso->btnDefaultClick();
+    F_Iso->hide();
+    globalDrawMode = savedMode;
+    PCIso1 = savedLevel;
+}
+
+} // namespace
