@@ -218,7 +218,8 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
     B_Print = toolButton(tbAna, QStringLiteral("B_Print"), QStringLiteral("Imprimer"));
     // Ctrl+P prints the measurement shown, as the button does (nothing while it is greyed out).
     B_Print->setShortcut(QKeySequence::Print);
-    B_Print->setToolTip(QStringLiteral("Imprimer (%1)").arg(B_Print->shortcut().toString(QKeySequence::NativeText)));
+    B_Print->setToolTip(
+        QStringLiteral("Imprimer (%1)").arg(B_Print->shortcut().toString(QKeySequence::NativeText)));
     PopPrint = new QMenu(B_Print);
     popPrintAttach = PopPrint->addAction(QStringLiteral("Attacher à l'examen"));
     popPrintReal = PopPrint->addAction(QStringLiteral("Impression taille réelle"));

@@ -329,10 +329,12 @@ TEST_F(NewInstallation, MenusHaveMnemonicsAndImageButtonsHaveNames) {
         EXPECT_FALSE(letters.contains(letter)) << title.toStdString() << " shares its letter";
         letters << letter;
         for (QAction* sub : a->menu()->actions())
-            if (sub->menu()) EXPECT_TRUE(sub->menu()->title().contains('&')) << sub->menu()->title().toStdString();
+            if (sub->menu())
+                EXPECT_TRUE(sub->menu()->title().contains('&')) << sub->menu()->title().toStdString();
     }
     EXPECT_EQ(menus, 5);
-    for (QToolButton* b : {main->imgMenu, main->imgParam, main->imgSynchro, main->imgPrec, main->imgSuiv, main->imgPat}) {
+    for (QToolButton* b :
+         {main->imgMenu, main->imgParam, main->imgSynchro, main->imgPrec, main->imgSuiv, main->imgPat}) {
         EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
         EXPECT_EQ(b->toolTip(), b->accessibleName()) << b->objectName().toStdString();
     }

@@ -49,7 +49,8 @@ TEST_F(InstalledProgram, FindsItsFilesInTheShareFolder) {
         EXPECT_FALSE(about.Image->pixmap().isNull()) << "splash picture not found";
     }
     EXPECT_FALSE(LoadPepite(QStringLiteral("MarchePG.png")).isNull());
-    for (const char* picture : {"pepites/splash.png", "pepites/FPI_1.bmp", "pepites/piedv0.png", "pepites/picto"})
+    for (const char* picture :
+         {"pepites/splash.png", "pepites/FPI_1.bmp", "pepites/piedv0.png", "pepites/picto"})
         EXPECT_TRUE(Installed(ProgramFile(QLatin1String(picture)))) << picture;
     for (const char* sound : {"AlarmAnt.wav", "AlarmLat.wav"})
         EXPECT_TRUE(Installed(ProgramFile(QLatin1String(sound)))) << sound;
@@ -59,7 +60,8 @@ TEST_F(InstalledProgram, FindsItsFilesInTheShareFolder) {
     // Nothing of the program's own files is copied into the user's program folder.
     const QStringList kept = QDir(ExePath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     EXPECT_FALSE(kept.contains("pepites")) << kept.join(' ').toStdString();
-    EXPECT_TRUE(QDir(ExePath).entryList({"*.html", "*.wav"}, QDir::Files).isEmpty()) << kept.join(' ').toStdString();
+    EXPECT_TRUE(QDir(ExePath).entryList({"*.html", "*.wav"}, QDir::Files).isEmpty())
+        << kept.join(' ').toStdString();
 }
 
 TEST_F(InstalledProgram, CopiesInTheProgramFolderComeFirst) {
