@@ -14,5 +14,13 @@ fi
 cmake --build "$build" --parallel "$(nproc)"
 cd "$build"
 # A test that fails is run once more before the run counts it failed: the device and
-# window tests wait on real timers and sockets, which a loaded machine can starve.
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2
+# window tests wait on real timers and sockets, which a loaded machine can starve. Every
+# test that needed its second run is listed at the end, so that it is seen and mended.
+log="$build/Testing/test-run.log"
+mkdir -p "$build/Testing"
+set +e
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
+set -e
+"$root/scripts/second_runs.sh" "$log"
+exit "$status"

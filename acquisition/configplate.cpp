@@ -169,17 +169,21 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent) : QDialog(parent) {
     auto* tp = new QGridLayout(TS_Tapis);
     cbPorts = new QComboBox(TS_Tapis);
     cbPorts->setObjectName(QStringLiteral("cbPorts"));
-    B_Open = Button(QStringLiteral("Open"), QStringLiteral("B_Open"), TS_Tapis);
-    B_Close = Button(QStringLiteral("Close"), QStringLiteral("B_Close"), TS_Tapis);
+    B_Open = Button(QStringLiteral("Ouvrir"), QStringLiteral("B_Open"), TS_Tapis);
+    B_Close = Button(QStringLiteral("Fermer"), QStringLiteral("B_Close"), TS_Tapis);
     tp->addWidget(cbPorts, 0, 0, 1, 2);
     tp->addWidget(B_Open, 0, 2);
     tp->addWidget(B_Close, 0, 3);
-    B_Start = Button(QStringLiteral("Start"), QStringLiteral("B_Start"), TS_Tapis);
-    B_Stop = Button(QStringLiteral("Stop"), QStringLiteral("B_Stop"), TS_Tapis);
-    B_Reset = Button(QStringLiteral("Reset"), QStringLiteral("B_Reset"), TS_Tapis);
-    B_StartRead = Button(QStringLiteral("Start Read"), QStringLiteral("B_StartRead"), TS_Tapis);
-    B_StopRead = Button(QStringLiteral("Stop"), QStringLiteral("B_StopRead"), TS_Tapis);
+    B_Start = Button(QStringLiteral("Démarrer"), QStringLiteral("B_Start"), TS_Tapis);
+    B_Stop = Button(QStringLiteral("Arrêter"), QStringLiteral("B_Stop"), TS_Tapis);
+    B_Reset = Button(QStringLiteral("Réinitialiser"), QStringLiteral("B_Reset"), TS_Tapis);
+    B_StartRead = Button(QStringLiteral("Compter"), QStringLiteral("B_StartRead"), TS_Tapis);
+    B_StopRead = Button(QStringLiteral("Arrêter le comptage"), QStringLiteral("B_StopRead"), TS_Tapis);
     int column = 0;
+    B_Start->setToolTip(QStringLiteral("Démarrer la lecture continue de la vitesse"));
+    B_Stop->setToolTip(QStringLiteral("Arrêter la lecture continue de la vitesse"));
+    B_Reset->setToolTip(QStringLiteral("Réinitialiser le capteur de vitesse"));
+    B_StartRead->setToolTip(QStringLiteral("Compter les lectures reçues"));
     for (QPushButton* b : {B_Start, B_Stop, B_Reset, B_StartRead, B_StopRead})
         tp->addWidget(b, 1, column++);
     udInterval = new QSpinBox(TS_Tapis);
@@ -192,9 +196,12 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent) : QDialog(parent) {
     lVit->setObjectName(QStringLiteral("lVit"));
     lOK = new QLabel(TS_Tapis);
     lOK->setObjectName(QStringLiteral("lOK"));
-    tp->addWidget(udInterval, 2, 0);
-    tp->addWidget(lVit, 2, 1);
-    tp->addWidget(lOK, 2, 2, 1, 3);
+    auto* lInterval = new QLabel(QStringLiteral("Intervalle de lecture"), TS_Tapis);
+    lInterval->setBuddy(udInterval);
+    tp->addWidget(lInterval, 2, 0);
+    tp->addWidget(udInterval, 2, 1);
+    tp->addWidget(lVit, 2, 2);
+    tp->addWidget(lOK, 2, 3, 1, 2);
     MemoTapis = new QPlainTextEdit(TS_Tapis);
     MemoTapis->setObjectName(QStringLiteral("MemoTapis"));
     MemoTapis->setReadOnly(true);
@@ -340,7 +347,7 @@ int TfmConfigPlate::InitPlate(int typePF, int indexInterface) {
         if (Simulation()) {
             if (!sim_) sim_ = std::make_unique<TPlateSimulation>();
             svrSetName(wifiSvrName); // the simulated access point takes the configured name
-            if (!sim_->Prepare(typePF, indexInterface))
+            if (!sim_->Prepare(typePF, indexInterface, tapisOn))
                 outstring(QStringLiteral("No simulated device for plate %1").arg(typePF));
         }
         ActivePlate = TPlateFactory(typePF);

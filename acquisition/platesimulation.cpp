@@ -1,6 +1,8 @@
 #include "acquisition/platesimulation.h"
 
+#include "app/options/options.h"
 #include "devices/boardtransport.h"
+#include "devices/platetorvo15.h"
 #include "devices/simboard.h"
 #include "devices/simspeedsensor.h"
 #include "devices/simvendor.h"
@@ -9,10 +11,14 @@
 #include "devices/wifi.h"
 #include "model/plategeometry.h"
 
+#include <algorithm>
+
 namespace {
 
-// Images of one simulated pass: a foot lands, rolls and leaves.
-constexpr int kPassImages = 100;
+// Images a vendor-driver plate sends per second (it has no rate of its own): a step
+// every kStepCycle images.
+constexpr double kVendorRate = 100;
+constexpr int kStepCycle = 150;
 
 // The access point of the simulated board is always in range and joined.
 class SimulatedAccessPoint : public TWifiNetworkApi {
@@ -36,7 +42,8 @@ struct TPlateSimulation::Saved {
     bool vendorReplaced = false;
 };
 
-TPlateSimulation::TPlateSimulation() : saved_(std::make_unique<Saved>()) {}
+TPlateSimulation::TPlateSimulation()
+    : Gait(ReadSimGait(TfmOptions::MainIniFileName())), saved_(std::make_unique<Saved>()) {}
 
 TPlateSimulation::~TPlateSimulation() {
     Server.reset();
@@ -50,7 +57,7 @@ TPlateSimulation::~TPlateSimulation() {
     pavo_.reset();
 }
 
-bool TPlateSimulation::Prepare(int typePF, int indexInterface) {
+bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
     const int major = PlateTypeMajor(typePF), minor = PlateTypeMinor(typePF);
     const TPlateGeometry g = UnconnectedGeometry(typePF);
     if (major == 15 || major == 16) {
@@ -63,6 +70,13 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface) {
         cfg.wifi.tabIP = {192, 168, 40, 40};
         cfg.wifi.port = 5001;
         cfg.wifi.noCanal = 6;
+        cfg.passFeet = "LR";
+        auto feet = std::make_shared<const TSimFeet>(Gait, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
+        cfg.scene = [feet](int mode, int i, int freq, bool right) {
+            const double t = double(i) / std::max(freq, 1);
+            // The patient walks over the plate when asked for a dynamic, else stands still.
+            return mode != 0 && typeAcq == taDynamic ? feet->Step(t, right) : feet->Standing(t);
+        };
         Server.reset();
         Board = std::make_shared<TSimBoard>(cfg);
         boardUsbTransportFactory = [board = Board] { return std::make_unique<TSimBoardUsbTransport>(board); };
@@ -86,15 +100,24 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface) {
         if (major == 13) {
             auto plate = std::make_shared<TSimTessor>(minor, g.NbCapX);
             const int matrix = g.NbCapX;
-            plate->Frame = [matrix](int index) {
-                return TSimBoard::PassImage(index % kPassImages, kPassImages, matrix, matrix);
+            // One step after another, left and right in turn.
+            auto feet = std::make_shared<const TSimFeet>(Gait, matrix, matrix, g.DimCapX, g.DimCapY);
+            plate->Frame = [feet](int index) {
+                const int step = index / kStepCycle;
+                return feet->Step((index % kStepCycle) / kVendorRate, step % 2 == 1);
             };
             Vendor->Add(plate);
         } else {
             auto walkway = std::make_shared<TSimMarvex>(minor, g.NbCapX / 64);
             const int cols = walkway->Columns();
-            walkway->Frame = [cols](int index) {
-                return TSimBoard::PassImage(index % kPassImages, kPassImages, 64, cols);
+            auto feet = std::make_shared<const TSimFeet>(Gait, 64, cols, g.DimCapX, g.DimCapY);
+            // Standing in direct mode; a pass (or running on the belt) in a deferred recording.
+            std::weak_ptr<TSimMarvex> device = walkway;
+            walkway->Frame = [feet, device, treadmill](int index) {
+                const auto w = device.lock();
+                const double t = index / std::max(w ? w->Rate() : 100.0, 1.0);
+                if (w && w->Mode == 2) return feet->Standing(t);
+                return treadmill ? feet->Run(t) : feet->Walk(t);
             };
             walkway->Version.Bytes = {1, 2, 3, 1, 0, 2, 0, 0}; // firmware 2.00
             Vendor->Add(walkway);

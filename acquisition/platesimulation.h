@@ -8,12 +8,17 @@
 //   - vendor-driver plates (major 13) and the walkway (major 14): simulated plates behind
 //     the vendor transport;
 //   - the treadmill speed sensor: a simulated sensor on a pseudo-terminal.
-// Each simulated plate shows a foot that lands and leaves again, over and over.
+// The simulated patient (TSimFeet, its gait from the [Simulation] section of the main
+// settings file) stands quietly on both feet in a live stream and a posture recording,
+// makes one rolling step per dynamic recording (the left foot, then the right, in turn),
+// walks a pass of alternating steps along a walkway and runs on a treadmill.
 //
 // Ownership: the object owns its simulated devices and, while it lives, replaces the
 // board's USB transport factory, the board's address and port, the Wi-Fi network service
 // and the vendor transport; its destruction puts back what was there before (the driver
 // using them must be gone by then).
+#include "devices/simfeet.h"
+
 #include <QString>
 #include <memory>
 
@@ -31,7 +36,12 @@ public:
 
     // Makes the next plate of typePF on that interface (0 USB, 1 Wi-Fi) reach a simulated
     // device of that product and geometry. False for a code no simulated device serves.
-    bool Prepare(int typePF, int indexInterface);
+    // On a walkway, `treadmill` makes the patient run on the belt instead of walking a pass.
+    bool Prepare(int typePF, int indexInterface, bool treadmill = false);
+
+    // What the simulated patient does: read from the main settings file at construction;
+    // a change applies from the next Prepare.
+    TSimGait Gait;
 
     // The simulated speed sensor (created at the first call); its serial port is
     // SpeedSensorPort().

@@ -7,6 +7,7 @@
 #include "devices/vendorcapture.h"
 #include "model/inifile.h"
 #include "model/settings.h"
+#include "platform/mediabackend.h"
 #include "platform/registered_messages.h"
 #include "platform/videowriter.h"
 
@@ -232,11 +233,37 @@ bool TSimulatedRecorder::Stop(QString& error) {
     return true;
 }
 
+namespace {
+
+// Qt Multimedia's backend cannot be loaded: no source, and every start says why.
+class TUnavailableRecorder : public TVideoRecorder {
+public:
+    explicit TUnavailableRecorder(QString reason) : reason_(std::move(reason)) {}
+    bool Available() const override { return false; }
+    QList<TVideoDevice> Devices() const override { return {}; }
+    bool Start(const QString&, QString& error) override {
+        error = reason_;
+        return false;
+    }
+    bool Stop(QString&) override { return true; }
+    bool Recording() const override { return false; }
+
+private:
+    QString reason_;
+};
+
+} // namespace
+
 std::unique_ptr<TVideoRecorder> MakeCameraRecorder() {
+    // Listing the cameras through a backend that cannot load would end the run.
+    QString problem = platform::MediaBackendProblem();
+    if (!problem.isEmpty()) return std::make_unique<TUnavailableRecorder>(std::move(problem));
     return std::make_unique<TCameraRecorder>();
 }
 
 std::unique_ptr<TVideoRecorder> MakeDefaultRecorder() {
+    QString problem = platform::MediaBackendProblem();
+    if (!problem.isEmpty()) return std::make_unique<TUnavailableRecorder>(std::move(problem));
     if (!QMediaDevices::videoInputs().isEmpty()) return MakeCameraRecorder();
     return std::make_unique<TSimulatedRecorder>();
 }

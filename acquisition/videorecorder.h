@@ -109,7 +109,9 @@ private:
     QString error_;
 };
 
-// The camera recorder: the first (or the chosen) video input of Qt Multimedia.
+// The camera recorder: the first (or the chosen) video input of Qt Multimedia. When Qt
+// Multimedia's backend cannot be loaded, a recorder without source whose starts fail with the
+// reason (platform/mediabackend.h), for both makers.
 std::unique_ptr<TVideoRecorder> MakeCameraRecorder();
 // The camera recorder when a camera exists, else the simulated one.
 std::unique_ptr<TVideoRecorder> MakeDefaultRecorder();

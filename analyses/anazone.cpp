@@ -17,6 +17,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,6 +31,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
@@ -775,7 +777,10 @@ TfmAnaZone10::TfmAnaZone10(QWidget* parent) : QWidget(parent) {
 }
 
 QString TfmAnaZone10::ResultsFile() {
-    return ExePath + QStringLiteral("tmpResult.ini");
+    // The results are kept for the run only, in a folder of the system's temporary place that
+    // goes away with the program; the program folder keeps only the user's settings and data.
+    static const QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("vantri-zones-XXXXXX")));
+    return folder.isValid() ? folder.filePath(QStringLiteral("tmpResult.ini")) : QString();
 }
 
 bool TfmAnaZone10::SaveResults() {

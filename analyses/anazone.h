@@ -149,7 +149,8 @@ public:
     void populateCurves();
     void manageButton(int drawMode);
     void ImagePaint(TFoot foot);
-    // The results file of the program folder.
+    // The results file: "tmpResult.ini" in a folder of the system's temporary place made for
+    // the run and removed at its end (empty when that folder cannot be made).
     static QString ResultsFile();
     bool SaveResults();
     // Movable point i of a foot released at a picture position.

@@ -1,5 +1,7 @@
 #include "analyses/xlsexport.h"
 
+#include "platform/diskfull.h"
+
 #include "app/db/database.h"
 #include "model/helpers.h"
 #include "model/settings.h"
@@ -224,6 +226,10 @@ QString RunWorkbookExport(QWidget* parent, bool existing, int sheets, const QStr
                 wb.AddSheet();
         fill(wb, existing);
         wb.Save(path);
+    } catch (const DiskFullError& e) {
+        QApplication::restoreOverrideCursor();
+        XlsFileChoice().message(parent, QString::fromUtf8(e.what()));
+        return {};
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         XlsFileChoice().message(parent, QStringLiteral("Le classeur %1 n'a pas pu être écrit.\n%2")

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -112,14 +113,23 @@ bool SavePictureFile(const QImage& picture, const QString& fileName, QString* er
         return false;
     };
     if (picture.isNull()) return failed(QStringLiteral("nothing to write"));
+    const QByteArray format = isBitmapName(fileName) ? "BMP" : "JPG";
+    // Encoded in memory first: an image encoder does not report a short write (a full disk),
+    // so the bytes are written and counted here.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        if (quality >= 0) writer.setQuality(quality);
+        if (!writer.write(picture)) return failed(writer.errorString());
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
-    const QByteArray format = isBitmapName(fileName) ? "BMP" : "JPG";
-    QImageWriter writer(&file, format);
-    if (quality >= 0) writer.setQuality(quality);
-    if (!writer.write(picture)) {
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
         file.cancelWriting();
-        return failed(writer.errorString());
+        return failed(why);
     }
     if (!file.commit()) return failed(file.errorString());
     // What is under the name now must be the whole picture.

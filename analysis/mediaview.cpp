@@ -1,6 +1,7 @@
 #include "analysis/mediaview.h"
 
 #include "model/videosync.h"
+#include "platform/mediabackend.h"
 
 #include <QMediaPlayer>
 #include <QMouseEvent>
@@ -11,20 +12,12 @@
 
 #include <algorithm>
 
-namespace {
-
-// Qt Multimedia's FFmpeg backend decodes the AVI/MJPEG, MOV, MP4 and WMV media with its own
-// decoders; the GStreamer one depends on whichever plug-ins a machine has. Chosen before the
-// first player exists, unless the environment names a backend.
-QObject* ChooseBackend(QObject* parent) {
-    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    return parent;
-}
-
-} // namespace
-
-TVideoPlayback::TVideoPlayback(QObject* parent)
-    : QObject(parent), player_(new QMediaPlayer(ChooseBackend(this))), sink_(new QVideoSink(this)) {
+TVideoPlayback::TVideoPlayback(QObject* parent) : QObject(parent), unavailable_(platform::MediaBackendProblem()) {
+    // Without a usable backend no player is made (Qt would end the run): every file fails
+    // with the reason.
+    if (!unavailable_.isEmpty()) return;
+    player_ = new QMediaPlayer(this);
+    sink_ = new QVideoSink(this);
     player_->setVideoSink(sink_);
     connect(sink_, &QVideoSink::videoFrameChanged, this, &TVideoPlayback::onFrame);
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
@@ -51,27 +44,41 @@ TVideoPlayback::TVideoPlayback(QObject* parent)
 }
 
 TVideoPlayback::~TVideoPlayback() {
+    loading_ = active_ = false;
+    if (!player_) return;
     // Stopping reports status changes: nobody hears them once the owner goes.
     player_->disconnect(this);
     sink_->disconnect(this);
-    loading_ = active_ = false;
     player_->stop();
 }
 
 void TVideoPlayback::Open(const QString& path) {
     Stop();
     loading_ = true;
+    if (!player_) {
+        // Asynchronous, as a player's answer is.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!loading_) return;
+                loading_ = false;
+                emit Failed(unavailable_);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     player_->setSource(QUrl::fromLocalFile(path));
 }
 
 void TVideoPlayback::Stop() {
     active_ = false;
     loading_ = false;
-    player_->stop();
-    player_->setSource(QUrl());
     frame_ = QImage();
     frameTime_ = -1;
     framesShown_ = 0;
+    if (!player_) return;
+    player_->stop();
+    player_->setSource(QUrl());
 }
 
 void TVideoPlayback::Play() {
@@ -89,7 +96,7 @@ void TVideoPlayback::Seek(std::int64_t position) {
 }
 
 bool TVideoPlayback::Playing() const {
-    return player_->playbackState() == QMediaPlayer::PlayingState;
+    return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
 }
 
 std::int64_t TVideoPlayback::Position() const {

@@ -5,7 +5,8 @@
 //
 // Positions are in 100-ns units, as the stored offsets are. Loading is asynchronous: Loaded
 // or Failed follows Open. While a video plays, its position arrives through the player's own
-// notifications (no polling).
+// notifications (no polling). When Qt Multimedia's backend cannot be loaded, no player exists
+// and every file fails with the reason (Unavailable()).
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -43,6 +44,8 @@ public:
     std::int64_t FrameTime() const { return frameTime_; }
     // Frames received since the file was opened.
     int FramesShown() const { return framesShown_; }
+    // Why videos cannot be played on this machine (French); empty when they can.
+    const QString& Unavailable() const { return unavailable_; }
 
 signals:
     void Loaded();
@@ -53,8 +56,9 @@ signals:
 
 private:
     void onFrame(const QVideoFrame& frame);
-    QMediaPlayer* player_;
-    QVideoSink* sink_;
+    QString unavailable_;
+    QMediaPlayer* player_ = nullptr;
+    QVideoSink* sink_ = nullptr;
     bool active_ = false;
     bool loading_ = false;
     QImage frame_;

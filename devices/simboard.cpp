@@ -181,7 +181,9 @@ void TSimBoard::reply(std::initializer_list<int> b) {
         out_.append(char(std::uint8_t(v)));
 }
 
-void TSimBoard::startMeasure(int freq, bool deferred, int nImg, int option, bool z91) {
+void TSimBoard::startMeasure(int freq, int decl, int nImg, int option, bool z91) {
+    const bool deferred = decl != 0;
+    decl_ = decl;
     ++starts_;
     asleep_ = false;
     freq_ = std::max(1, freq);
@@ -254,7 +256,7 @@ void TSimBoard::handle(const QByteArray& cmd) {
         const std::uint32_t div = (std::uint32_t(at(1)) << 24) | (std::uint32_t(at(2)) << 16) |
                                   (std::uint32_t(at(3)) << 8) | std::uint32_t(at(4));
         reply({CMD_MESURE, 0, CAR_FIN_TRAME});
-        startMeasure(div ? int(50000000u / div) : 100, at(6) != 0, at(7) * 256 + at(8), at(5), false);
+        startMeasure(div ? int(50000000u / div) : 100, at(6), at(7) * 256 + at(8), at(5), false);
         break;
     }
     case CMD_VIDE_MEMOIRE:
@@ -282,7 +284,7 @@ void TSimBoard::handle(const QByteArray& cmd) {
     case CMD_START_Z91: {
         const bool ok = cmd.mid(5, Z91_PATTERN_SIZE) == Z91StartPattern();
         reply({CMD_START_Z91, ok ? 0 : 1, CAR_FIN_TRAME});
-        if (ok) startMeasure(at(1), at(2) != 0, at(3) * 256 + at(4), 0, true);
+        if (ok) startMeasure(at(1), at(2), at(3) * 256 + at(4), 0, true);
         break;
     }
     case CMD_STOP_Z91:
@@ -303,14 +305,17 @@ void TSimBoard::advance() {
         const qint64 backlog = kMaxBacklogMs * freq_ / 1000;
         if (due - sent_ > backlog) sent_ = due - backlog;
         for (; sent_ < due; ++sent_)
-            out_.append(
-                Frame(int(sent_ % 256), Shaped(LiveImage(int(sent_), cfg_.rows, cfg_.cols)), withGauges));
+            out_.append(Frame(int(sent_ % 256),
+                              Shaped(cfg_.scene ? cfg_.scene(0, int(sent_), freq_, false)
+                                                : LiveImage(int(sent_), cfg_.rows, cfg_.cols)),
+                              withGauges));
         return;
     }
     due = std::min<qint64>(due, nImg_);
     for (; sent_ < due; ++sent_) {
         const int i = int(sent_);
-        const auto image = Shaped(PassImage(i, nImg_, cfg_.rows, cfg_.cols, reversed_, cfg_.triggered));
+        const auto image = Shaped(cfg_.scene ? cfg_.scene(decl_, i, freq_, reversed_)
+                                             : PassImage(i, nImg_, cfg_.rows, cfg_.cols, reversed_, cfg_.triggered));
         if (std::any_of(image.begin(), image.end(), [](std::uint8_t v) { return v != 0; })) {
             if (firstHit_ == 0) firstHit_ = i;
             lastHit_ = i;

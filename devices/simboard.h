@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -46,6 +47,10 @@ struct TSimBoardConfig {
     // bytes after a measurement start or an upload request; -1 never.
     qint64 silentAfterBytes = -1;
     TParam_Server wifi; // the Wi-Fi block of its EEPROM
+    // What stands on the plate, when set (else the shapes of PassImage and LiveImage): the
+    // image i of a measurement at freq Hz started with `mode` (0 live, 1 a dynamic recording,
+    // 2 a posture or coupling recording), `right` for the right foot of a pass (passFeet).
+    std::function<std::vector<std::uint8_t>(int mode, int i, int freq, bool right)> scene;
 };
 
 class TSimBoard {
@@ -111,7 +116,7 @@ private:
     void advance();
     void reply(std::initializer_list<int> b);
     int commandLength(const QByteArray& in) const;
-    void startMeasure(int freq, bool deferred, int nImg, int option, bool z91);
+    void startMeasure(int freq, int decl, int nImg, int option, bool z91);
 
     std::mutex m_;
     TSimBoardConfig cfg_;
@@ -121,6 +126,7 @@ private:
     Mode mode_ = Mode::Idle;
     bool streamed_ = false; // recording sent while it runs
     bool z91_ = false;
+    int decl_ = 0; // start mode of the measurement (0 live)
     int freq_ = 100, nImg_ = 0, option_ = 0;
     qint64 sent_ = 0; // images produced since the start
     QElapsedTimer clock_;

@@ -123,6 +123,8 @@ public:
     int Mode = 0; // 0 stopped, 1 deferred, 2 direct
     int Wanted = 0;
     int Recorded() const;
+    // Images per second of the current mode (direct or deferred), as configured.
+    double Rate() const { return rate(); }
 
     // Builds an information record and the data of one image (its active rectangle).
     static void EncodeImage(const std::vector<std::uint8_t>& cells, int columns, int number,

@@ -54,6 +54,26 @@ TfmImport::TfmImport(TDbSession& session, TExchangeFolders folders, QString sett
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+namespace {
+// What the user is told of an import that went through.
+QString ImportMessage(const TImportResult& r) {
+    QString message;
+    if (r.cptExa == 0 && r.cptExaPresent > 0)
+        message = QStringLiteral("Rien à importer !\n\n%1 %2\nLes examens de cette archive sont déjà "
+                                 "présents (%3 examen(s)).")
+                      .arg(r.nom, r.prenom)
+                      .arg(r.cptExaPresent);
+    else
+        message = QStringLiteral("Importation réussie !\n\n%1 %2\n%3 examen(s)\n%4 mesure(s)")
+                      .arg(r.nom, r.prenom)
+                      .arg(r.cptExa)
+                      .arg(r.cptMes);
+    if (r.cptExa > 0 && r.cptExaPresent > 0)
+        message += QStringLiteral("\n\n%1 examen(s) déjà présent(s), non importé(s).").arg(r.cptExaPresent);
+    return message;
+}
+} // namespace
+
 bool TfmImport::B_StartClick() {
     const QString source = edSource->text().trimmed();
     if (!AcceptableImportSource(source)) return false;
@@ -69,10 +89,7 @@ bool TfmImport::B_StartClick() {
     try {
         const TImportResult r = importer.Import(source);
         imported_ = r.patientKey;
-        message = QStringLiteral("Importation réussie !\n\n%1 %2\n%3 examen(s)\n%4 mesure(s)")
-                      .arg(r.nom, r.prenom)
-                      .arg(r.cptExa)
-                      .arg(r.cptMes);
+        message = ImportMessage(r);
         if (r.homonym)
             message +=
                 QStringLiteral("\n\nUn patient de même nom mais d'une autre date de naissance existe : "

@@ -1,5 +1,7 @@
 #include "exchange/exchangeimport.h"
 
+#include "app/db/leftovers.h"
+
 #include "exchange/archivedb.h"
 #include "exchange/kvdzip.h"
 #include "model/inifile.h"
@@ -110,11 +112,16 @@ public:
     }
     ~TImportRun() {
         if (!keep_)
-            for (const QString& f : copied_)
-                QFile::remove(f);
+            for (const auto& [temp, final] : std::as_const(copied_))
+                QFile::remove(temp);
     }
+    // After the commit: the copies take the names the rows give them. A copy that cannot be
+    // renamed keeps its marked name, which the next start completes.
     void Keep() {
         keep_ = true;
+        for (const auto& [temp, final] : std::as_const(copied_))
+            if (!QFile::rename(temp, final))
+                qWarning("Import: %s could not be renamed to %s", qPrintable(temp), qPrintable(final));
         if (nextVideo_ == firstVideo_) return;
         try {
             TIniFile(settingsFile_)
@@ -149,31 +156,38 @@ public:
         return k;
     }
 
-    // Copies an extracted file into `folder` under `target`, through a temporary name, never
-    // replacing a file. False when the source is missing or the target exists.
+    // Copies an extracted file into `folder` for the name `target`, never replacing a file. The
+    // copy keeps a marked temporary name until the rows are committed (see Keep()). False when
+    // the source is missing or the target is taken.
     bool Copy(const QString& storedName, const QString& folder, const QString& target) {
         if (!IsBareFileName(storedName) || !IsBareFileName(target)) return false;
         const QString source = QDir(extracted_).filePath(storedName);
         if (!QFileInfo(source).isFile()) return false;
         if (!QDir().mkpath(folder)) return false;
         const QString final = QDir(folder).filePath(target);
-        if (QFileInfo::exists(final)) return false;
+        if (Taken(final)) return false;
         const QString temp = QDir(folder).filePath(
             QStringLiteral(".%1.%2.part").arg(target, QUuid::createUuid().toString(QUuid::Id128)));
-        if (!QFile::copy(source, temp)) return false;
-        if (!QFile::rename(temp, final)) { // refuses an existing target
+        if (!QFile::copy(source, temp)) {
             QFile::remove(temp);
             return false;
         }
-        copied_ << final;
+        copied_.append({temp, final});
         return true;
+    }
+
+    bool Taken(const QString& path) const {
+        if (QFileInfo::exists(path)) return true;
+        for (const auto& c : copied_)
+            if (c.second == path) return true;
+        return false;
     }
 
     QString Video(const QString& stored) {
         if (stored.isEmpty()) return {};
         for (int tries = 0; tries < 10000; ++tries) {
             const QString name = QStringLiteral("media%1%2").arg(nextVideo_).arg(stored.right(4));
-            if (QFileInfo::exists(QDir(folders_.movies).filePath(name))) {
+            if (Taken(QDir(folders_.movies).filePath(name))) {
                 ++nextVideo_;
                 continue;
             }
@@ -202,7 +216,7 @@ public:
         const QFileInfo info(stored);
         const QString suffix = info.suffix().isEmpty() ? QString() : '.' + info.suffix().toLower();
         QString name = stored;
-        for (int n = 1; QFileInfo::exists(QDir(folder).filePath(name)); ++n) {
+        for (int n = 1; Taken(QDir(folder).filePath(name)); ++n) {
             if (n > 9999) {
                 missing << stored;
                 return {};
@@ -223,7 +237,7 @@ private:
     QString settingsFile_;
     int nextVideo_ = 1;
     int firstVideo_ = 1;
-    QStringList copied_;
+    QList<QPair<QString, QString>> copied_; // marked copy, final name
     bool keep_ = false;
 };
 
@@ -248,8 +262,16 @@ TExchangeImport::TExchangeImport(TDbSession& session, TExchangeFolders folders, 
 TImportResult TExchangeImport::Import(const QString& archive) {
     if (!AcceptableImportSource(archive))
         throw TExchangeError("Fichier source introuvable ou qui n'est pas un .KVD.");
-    QTemporaryDir scratch; // private (owner only), removed with its content
-    if (!scratch.isValid()) throw TExchangeError("Dossier temporaire impossible à créer.");
+    // The program's own work folder (owner only), removed with its content here, or at the next
+    // start when the program is killed during the import.
+    struct TScratch {
+        QString dir = NewScratchFolder(QStringLiteral("import"));
+        ~TScratch() {
+            if (!dir.isEmpty()) QDir(dir).removeRecursively();
+        }
+        QString path() const { return dir; }
+    } scratch;
+    if (scratch.path().isEmpty()) throw TExchangeError("Dossier temporaire impossible à créer.");
     TImportResult result;
     try {
         const QStringList names = ExtractKvdArchive(archive, scratch.path());
@@ -259,9 +281,15 @@ TImportResult TExchangeImport::Import(const QString& archive) {
         if (dbEntry.isEmpty()) throw TExchangeError("L'archive ne contient pas de base de données.");
 
         TArchiveContent content;
-        {
+        try {
             TArchiveConnection arc(QDir(scratch.path()).filePath(dbEntry), true);
             content = ReadArchive(arc);
+        } catch (const TExchangeError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // The engine's words go to the trace; the user is told what it means.
+            qWarning("Import of %s: archive database unreadable: %s", qPrintable(archive), e.what());
+            throw TExchangeError("L'archive est endommagée : sa base de données ne peut pas être lue.");
         }
 
         QSqlDatabase db = session_.Database();
@@ -324,7 +352,10 @@ TImportResult TExchangeImport::Import(const QString& archive) {
                 sameDate = sameDate || SameValue(r.value(QStringLiteral("DATE_EXA")),
                                                  ae.value(QStringLiteral("DATE_EXA")));
             if (Progress) Progress(++done, static_cast<int>(content.exams.size()));
-            if (sameDate) continue;
+            if (sameDate) {
+                ++result.cptExaPresent;
+                continue;
+            }
 
             TRowValues e = WithoutKey(ae, QStringLiteral("PK_EXA"));
             e[QStringLiteral("FK_PAT")] = result.patientKey;

@@ -23,6 +23,7 @@ struct TImportResult {
     bool homonym = false; // patients of the same name exist, none with this birth date
     int cptExa = 0;
     int cptMes = 0;
+    int cptExaPresent = 0;    // examinations of the archive the patient already had (same date), not imported
     QStringList missingMedia; // named by a row but absent from the archive, or not copied
 };
 

@@ -1,5 +1,7 @@
 #include "exchange/exportfiles.h"
 
+#include "platform/diskfull.h"
+
 #include "exchange/coupling.h"
 #include "model/canvas.h"
 #include "model/color.h"
@@ -18,6 +20,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <cerrno>
 
 namespace {
 
@@ -247,8 +250,11 @@ QByteArray ImageMatrixBytes(const TSample& image, std::uint8_t format, bool head
 
 void WriteExportFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        ThrowIfDiskFull(fileName, bytes.size(), file.errorString());
         throw ExportFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+    }
 }
 
 void WriteFramesMatrix(const QString& fileName, int count, std::uint16_t freq, std::uint8_t format,
@@ -263,8 +269,10 @@ void WriteFramesMatrix(const QString& fileName, int count, std::uint16_t freq, s
         throw ExportFileError(
             QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(e.what())).toStdString());
     }
-    if (!file.commit())
+    if (!file.commit()) {
+        ThrowIfDiskFull(fileName, 1, file.errorString());
         throw ExportFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()).toStdString());
+    }
 }
 
 QImage WalkwayFootprintPicture(const TSample& maxImage) {

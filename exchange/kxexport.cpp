@@ -1,5 +1,7 @@
 #include "exchange/kxexport.h"
 
+#include "platform/diskfull.h"
+
 #include "analyses/runview.h"
 #include "analysis/imageoutput.h"
 #include "app/db/database.h"
@@ -24,7 +26,12 @@
 #include <QLocale>
 #include <QXmlStreamReader>
 
+#include <cerrno>
+
 namespace {
+
+// Room a picture of the export needs at least; less left after a failure means a full disk.
+constexpr qint64 kPictureRoom = qint64(64) << 10;
 
 const QString kMarker = QStringLiteral(".vantri_export");
 const QString kWaitText = QStringLiteral("Sauvegarde en cours ... Patientez");
@@ -299,6 +306,8 @@ void TCadenoExport::ExportXml(TTypeAcq kind) {
     if (Services.Waiting) Services.Waiting(true, kWaitText);
     try {
         run(kind);
+    } catch (const DiskFullError& e) {
+        reportDiskFull(e);
     } catch (const std::exception& e) {
         Failures << QString::fromUtf8(e.what());
     }
@@ -413,10 +422,21 @@ QString TCadenoExport::claimPrefix(const QString& folder, const QString& prefix,
 
 void TCadenoExport::picture(int image, QSize size, TFoot foot, TDrawModes mode, const QString& file) {
     if (Services.ProcessEvents) Services.ProcessEvents();
-    if (Services.Picture && Services.Picture(image, size, foot, mode, file))
+    errno = 0;
+    if (Services.Picture && Services.Picture(image, size, foot, mode, file)) {
         Written << file;
-    else
-        Failures << QStringLiteral("%1 : picture not written").arg(QDir::toNativeSeparators(file));
+        return;
+    }
+    // A full disk stops the export: every picture after this one would fail the same way.
+    ThrowIfDiskFull(file, kPictureRoom, QStringLiteral("picture not written"));
+    Failures << QStringLiteral("%1 : picture not written").arg(QDir::toNativeSeparators(file));
+}
+
+void TCadenoExport::reportDiskFull(const DiskFullError& e) {
+    // Said once; what had failed before is in the trace.
+    for (const QString& f : std::as_const(Failures))
+        qWarning("Export: %s", qPrintable(f));
+    Failures = QStringList{QString::fromUtf8(e.what())};
 }
 
 void TCadenoExport::matrix(const QString& file, const QByteArray& bytes) {
@@ -795,6 +815,9 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
         default:
             break;
         }
+    } catch (const DiskFullError& e) {
+        reportDiskFull(e);
+        return -1;
     } catch (const std::exception& e) {
         Failures << QString::fromUtf8(e.what());
         return -1;

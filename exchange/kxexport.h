@@ -111,6 +111,8 @@ struct TExportServices {
     std::function<void(const QString&)> ShowMessage;
 };
 
+class DiskFullError;
+
 class TCadenoExport {
 public:
     // The export root: the link folder when it exists, else the program folder's "link".
@@ -141,6 +143,7 @@ private:
     void clearOwned(const QString& folder, bool isRoot);
     QString claimPrefix(const QString& folder, const QString& prefix, const QString& owner);
     void picture(int image, QSize size, TFoot foot, TDrawModes mode, const QString& file);
+    void reportDiskFull(const DiskFullError& e);
     void matrix(const QString& file, const QByteArray& bytes);
     void layOutRunningTrack(const TExportRecord& record);
 };

@@ -27,7 +27,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -129,6 +132,21 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     lState->setObjectName(QStringLiteral("lState"));
     lState->setWordWrap(true);
     left->addWidget(lState);
+    lPeer = new QLabel(this);
+    lPeer->setObjectName(QStringLiteral("lPeer"));
+    lPeer->setWordWrap(true);
+    left->addWidget(lPeer);
+    auto* decision = new QHBoxLayout;
+    B_Accept = new QPushButton(QStringLiteral("Accepter"), this);
+    B_Accept->setObjectName(QStringLiteral("B_Accept"));
+    B_Accept->setToolTip(QStringLiteral("Recevoir les données de cet appareil"));
+    B_Refuse = new QPushButton(QStringLiteral("Refuser"), this);
+    B_Refuse->setObjectName(QStringLiteral("B_Refuse"));
+    B_Refuse->setToolTip(QStringLiteral("Fermer la connexion de cet appareil"));
+    decision->addWidget(B_Accept);
+    decision->addWidget(B_Refuse);
+    left->addLayout(decision);
+    ShowPeer(QString());
     left->addStretch();
     root->addLayout(left);
 
@@ -182,12 +200,18 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     for (QTableWidget* g : {sgMobile, sgOrdi})
         connect(g, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { MatchRow(row); });
     connect(&server_, &QTcpServer::newConnection, this, &TfmSynchro::NewConnection);
+    connect(B_Accept, &QPushButton::clicked, this, &TfmSynchro::AcceptPeer);
+    connect(B_Refuse, &QPushButton::clicked, this, &TfmSynchro::RefusePeer);
+    silence_ = new QTimer(this);
+    silence_->setSingleShot(true);
+    connect(silence_, &QTimer::timeout, this, &TfmSynchro::SilenceExpired);
 
     Listen();
     UpdateQRCode();
 }
 
 TfmSynchro::~TfmSynchro() {
+    closed_ = true;
     server_.close();
     if (client_) client_->abort();
     RemovePartFiles();
@@ -204,7 +228,7 @@ void TfmSynchro::UpdateQRCode() {
 }
 
 void TfmSynchro::Listen() {
-    if (client_) return; // the address changes for the next transfer, not during one
+    if (client_ || pendingGone_) return; // the address changes for the next transfer, not during one
     server_.close();
     bool portOk = false;
     const int port = ePort->text().toInt(&portOk);
@@ -231,8 +255,8 @@ void TfmSynchro::Listen() {
 
 void TfmSynchro::NewConnection() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        if (client_ || closed_) {
-            // One phone at a time.
+        if (client_ || closed_ || pendingGone_) {
+            // One device at a time.
             socket->abort();
             socket->deleteLater();
             continue;
@@ -240,36 +264,155 @@ void TfmSynchro::NewConnection() {
         client_ = socket;
         receiver_ = std::make_unique<TSynchroReceiver>(programFolder_);
         transferFailed_ = false;
-        lState->setText(QStringLiteral("Réception en cours..."));
+        pending_.clear();
+        QHostAddress peer = socket->peerAddress();
+        if (peer.protocol() == QAbstractSocket::IPv6Protocol) {
+            bool mapped = false;
+            const QHostAddress v4(peer.toIPv4Address(&mapped));
+            if (mapped) peer = v4;
+        }
+        pendingPeer_ = peer.toString();
+        accepted_ = acceptedPeers_.contains(pendingPeer_);
+        if (accepted_) {
+            lState->setText(QStringLiteral("Réception en cours (%1)...").arg(pendingPeer_));
+        } else {
+            // Nothing is read beyond what is held until the practitioner decides.
+            socket->setReadBufferSize(kPendingBytes);
+            ShowPeer(pendingPeer_);
+            lState->setText(QStringLiteral("Appareil %1 connecté : acceptez-le pour recevoir ses données.")
+                                .arg(pendingPeer_));
+        }
         connect(socket, &QTcpSocket::readyRead, this, &TfmSynchro::ClientRead);
         connect(socket, &QTcpSocket::disconnected, this, &TfmSynchro::ClientGone);
+        silence_->start(SilenceTimeoutMs);
     }
+}
+
+void TfmSynchro::ShowPeer(const QString& address) {
+    lPeer->setText(address.isEmpty() ? QString()
+                                     : QStringLiteral("Appareil %1 : accepter ses données ?").arg(address));
+    lPeer->setVisible(!address.isEmpty());
+    B_Accept->setVisible(!address.isEmpty());
+    B_Refuse->setVisible(!address.isEmpty());
+    B_Accept->setEnabled(!address.isEmpty());
+    B_Refuse->setEnabled(!address.isEmpty());
 }
 
 void TfmSynchro::ClientRead() {
     auto* socket = qobject_cast<QTcpSocket*>(sender());
     if (!socket || socket != client_ || transferFailed_) return;
+    if (!accepted_) {
+        // Held, not used; the device waits for the practitioner, not the other way round.
+        const qint64 room = kPendingBytes - pending_.size();
+        if (room > 0) pending_ += socket->read(room);
+        silence_->stop();
+        return;
+    }
+    silence_->start(SilenceTimeoutMs);
     try {
         const QByteArray replies = receiver_->Receive(socket->readAll());
         if (!replies.isEmpty()) socket->write(replies);
     } catch (const std::exception& e) {
-        transferFailed_ = true;
-        lState->setText(QString::fromUtf8(e.what()));
-        socket->abort();
+        Drop(QString::fromUtf8(e.what()));
     }
+}
+
+void TfmSynchro::Drop(const QString& why) {
+    transferFailed_ = true;
+    silence_->stop();
+    lState->setText(why);
+    if (client_) {
+        QTcpSocket* socket = client_;
+        socket->abort();
+        // abort() reports the disconnection only for a connected socket.
+        if (client_ == socket) {
+            client_ = nullptr;
+            socket->deleteLater();
+            std::unique_ptr<TSynchroReceiver> receiver = std::move(receiver_);
+            Conclude(std::move(receiver));
+        }
+    }
+}
+
+void TfmSynchro::SilenceExpired() {
+    if (!client_) return;
+    qWarning("Synchronisation: connection from %s closed after %d ms of silence", qPrintable(pendingPeer_),
+             SilenceTimeoutMs);
+    Drop(QStringLiteral("L'appareil %1 n'envoyait rien : connexion fermée. En attente du mobile...")
+             .arg(pendingPeer_));
 }
 
 void TfmSynchro::ClientGone() {
     auto* socket = qobject_cast<QTcpSocket*>(sender());
     if (!socket || socket != client_) return;
-    std::unique_ptr<TSynchroReceiver> receiver = std::move(receiver_);
+    silence_->stop();
     client_ = nullptr;
     socket->deleteLater();
-    if (closed_) return;
-    if (transferFailed_) {
-        // Nothing of a broken transfer is used: its chunk files go.
+    if (!accepted_ && !transferFailed_ && !closed_) {
+        const qint64 room = kPendingBytes - pending_.size();
+        if (room > 0) pending_ += socket->read(room);
+        if (!pending_.isEmpty()) {
+            // The device sent its data and left: it waits for the practitioner's decision.
+            pendingGone_ = true;
+            lState->setText(
+                QStringLiteral("Appareil %1 : données en attente de votre accord.").arg(pendingPeer_));
+            return;
+        }
+    }
+    std::unique_ptr<TSynchroReceiver> receiver = std::move(receiver_);
+    Conclude(std::move(receiver));
+}
+
+void TfmSynchro::AcceptPeer() {
+    if (pendingPeer_.isEmpty() || accepted_) return;
+    acceptedPeers_ << pendingPeer_;
+    accepted_ = true;
+    ShowPeer(QString());
+    const QByteArray held = std::exchange(pending_, QByteArray());
+    try {
+        QByteArray replies = receiver_->Receive(held);
+        if (client_) {
+            client_->setReadBufferSize(0);
+            replies += receiver_->Receive(client_->readAll());
+            if (!replies.isEmpty()) client_->write(replies);
+            lState->setText(QStringLiteral("Réception en cours (%1)...").arg(pendingPeer_));
+            silence_->start(SilenceTimeoutMs);
+        }
+    } catch (const std::exception& e) {
+        Drop(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (pendingGone_) {
+        pendingGone_ = false;
+        std::unique_ptr<TSynchroReceiver> receiver = std::move(receiver_);
+        Conclude(std::move(receiver));
+    }
+}
+
+void TfmSynchro::RefusePeer() {
+    if (pendingPeer_.isEmpty() || accepted_) return;
+    pending_.clear();
+    pendingGone_ = false;
+    Drop(QStringLiteral("Appareil %1 refusé. En attente du mobile...").arg(pendingPeer_));
+    if (receiver_) {
+        std::unique_ptr<TSynchroReceiver> receiver = std::move(receiver_);
+        Conclude(std::move(receiver));
+    }
+}
+
+void TfmSynchro::Conclude(std::unique_ptr<TSynchroReceiver> receiver) {
+    ShowPeer(QString());
+    pending_.clear();
+    pendingGone_ = false;
+    const bool used = accepted_;
+    accepted_ = false;
+    pendingPeer_.clear();
+    if (closed_ || !receiver) return;
+    if (transferFailed_ || !used) {
+        // Nothing of a broken or refused transfer is used: its chunk files go.
         for (int n = 1; n <= std::max(receiver->JsonCount(), receiver->JsonCpt()); ++n)
             QFile::remove(QDir(programFolder_).filePath(TSynchroReceiver::ChunkFileName(n)));
+        if (!transferFailed_) lState->setText(QStringLiteral("En attente du mobile..."));
     } else {
         try {
             const QString file = receiver->Finish(settings_.delFile);

@@ -9,6 +9,14 @@
 // code announces, and serves one phone at a time: a second connection during a transfer is
 // closed at once. Replies go only to the connection that asked. Nothing reaches the database
 // before the practitioner has seen the received patients and pressed "&Synchroniser".
+//
+// Any device of the network can reach the port while the window is open, so the window shows
+// the address of a device that connects and takes nothing from it until the practitioner has
+// accepted that device ("Accepter"; "Refuser" closes the connection). Until then its bytes are
+// held (at most kPendingBytes, the rest waits in the network) and no reply is sent. A device
+// accepted once is accepted for as long as the window stays open. A connection that sends
+// nothing for SilenceTimeoutMs while the window waits on it is closed, so that a silent device
+// cannot keep the phone out.
 #include "exchange/mobilesync.h"
 
 #include <QDialog>
@@ -27,6 +35,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QTcpSocket;
+class QTimer;
 class TDbSession;
 struct TSyncPatientRow;
 
@@ -55,6 +64,13 @@ public:
     int NbNew() const { return nbNew_; }
     const std::optional<TMobileData>& Received() const { return data_; }
     const TMobileImportResult& LastImport() const { return lastImport_; }
+    // The address of the device waiting for the practitioner's decision; empty when none.
+    QString PendingPeer() const { return accepted_ ? QString() : pendingPeer_; }
+
+    // Time a connection may stay silent while the window waits on it; shortened by tests.
+    static inline int SilenceTimeoutMs = 20000;
+    // Bytes held from a device that has not been accepted yet.
+    static constexpr qint64 kPendingBytes = qint64(1) << 20;
 
     std::function<bool()> AutoCenter;      // the options' "AutoCenter"
     std::function<QVariant()> CurrentUser; // the options' current user key
@@ -68,6 +84,8 @@ public:
     QPlainTextEdit* Memo2;
     QTableWidget *sgMobile, *sgOrdi;
     QLabel* lState;
+    QLabel* lPeer;                    // the device asking to transfer
+    QPushButton *B_Accept, *B_Refuse; // the practitioner's decision on that device
     QPushButton *B_OK, *B_Cancel, *B_LoadJson;
 
 signals:
@@ -82,6 +100,12 @@ private:
     void NewConnection();
     void ClientRead();
     void ClientGone();
+    void AcceptPeer();
+    void RefusePeer();
+    void SilenceExpired();
+    void ShowPeer(const QString& address);
+    void Drop(const QString& why);
+    void Conclude(std::unique_ptr<TSynchroReceiver> receiver);
     void FillGrids();
     void Highlight(int row, bool isNew);
     void Message(const QString& text);
@@ -94,6 +118,12 @@ private:
     QImage qr_;
     QTcpServer server_;
     QPointer<QTcpSocket> client_;
+    QTimer* silence_ = nullptr;
+    bool accepted_ = false;    // the connected device may transfer
+    bool pendingGone_ = false; // a device not yet accepted sent its bytes and left
+    QString pendingPeer_;
+    QByteArray pending_; // bytes of a device not yet accepted
+    QStringList acceptedPeers_;
     std::unique_ptr<TSynchroReceiver> receiver_;
     bool transferFailed_ = false;
     std::optional<TMobileData> data_;

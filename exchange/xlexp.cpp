@@ -1,5 +1,7 @@
 #include "exchange/xlexp.h"
 
+#include "platform/diskfull.h"
+
 #include "analyses/anamrvx.h"
 #include "analyses/walkview.h"
 #include "analysis/anadyn.h"
@@ -438,16 +440,20 @@ void TfmXLExp::B_OKClick() {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
+    bool full = false;
     try {
         WriteItems(book, existing);
         book.Save(path);
         WrittenFile = path;
+    } catch (const DiskFullError& e) {
+        error = QString::fromUtf8(e.what()); // says it all
+        full = true;
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty()) {
-        if (ShowMessage) ShowMessage(kMsgExcelMissing + QStringLiteral("\n") + error);
+        if (ShowMessage) ShowMessage(full ? error : kMsgExcelMissing + QStringLiteral("\n") + error);
         return;
     }
     if (!OpenDocument(path) && ShowMessage)

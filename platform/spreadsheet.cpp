@@ -1,5 +1,7 @@
 #include "platform/spreadsheet.h"
 
+#include "platform/diskfull.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -568,15 +571,24 @@ void TWorkbook::Save(const QString& path) const {
             }
         }
     }
+    errno = 0;
     const lxw_error closed = workbook_close(wb);
     if (!error.isEmpty()) fail(error);
-    if (closed != LXW_NO_ERROR) fail(QString::fromUtf8(lxw_strerror(closed)));
+    if (closed != LXW_NO_ERROR) {
+        const QString why = QString::fromUtf8(lxw_strerror(closed));
+        ThrowIfDiskFull(dir.path(), 1, why);
+        fail(why);
+    }
     QFile tmp(QFile::decodeName(tmpFile));
     if (!tmp.open(QIODevice::ReadOnly)) fail(tmp.errorString());
     const QByteArray bytes = tmp.readAll();
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        fail(out.errorString());
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        const QString why = out.errorString();
+        ThrowIfDiskFull(path, bytes.size(), why);
+        fail(why);
+    }
 }
 
 // ---- Opening and availability ----

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the footprint images of tests/data from the MUN104 plantar pressure templates.
 
-The templates (the folder given as argument, default ../shared/data/mun104; rows heel first) are turned toes-up, resampled
+The templates (the folder given as argument, default tests/data/mun104; rows heel first) are turned toes-up, resampled
 bilinearly to the sensor pitch and scaled to raw values; each image is written as a full
 image stream (version 1, sizes, pitch in tenths of a millimetre, then the cells).
 
@@ -14,14 +14,14 @@ import struct
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SHARED = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "..", "shared", "data", "mun104")
+TEMPLATES = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tests", "data", "mun104")
 OUT = os.path.join(ROOT, "tests", "data")
 PEAK = 230  # raw value of the template's highest cell
 ROWS, COLS = 36, 15  # size of one foot in cells
 
 
 def template(name):
-    with open(os.path.join(SHARED, name)) as f:
+    with open(os.path.join(TEMPLATES, name)) as f:
         rows = [[float(v) for v in r] for r in csv.reader(f)]
     rows.reverse()  # toes towards row 0
     top = max(max(r) for r in rows)

@@ -8,6 +8,10 @@
 namespace {
 
 [[noreturn]] void Fail(const QString& message) {
+    if (IsDiskFullMessage(message)) {
+        qWarning("Database: %s", qPrintable(message));
+        throw TDatabaseFullError();
+    }
     throw TDatabaseError(message.toStdString());
 }
 

@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 using T = TColumnType;
@@ -161,7 +164,7 @@ std::vector<TTableDef> BuildTables() {
                  "USERS_PK_USE_GEN",
                  "NOM",
                  false,
-                 {I("PK_USE"), Txt("NOM", 30), Txt("PASS_WD", 30), Dt("EXPIRE_DATE")},
+                 {I("PK_USE"), Txt("NOM", 30), Txt("PASS_WD", PassWordColumnSize), Dt("EXPIRE_DATE")},
                  {}});
     t.push_back({"PROF", "PK_PRO", "PROF_PK_PRO_GEN", "NOM", false, {I("PK_PRO"), Txt("NOM", 60)}, {}});
     t.push_back({"PRES",
@@ -292,6 +295,20 @@ bool ColumnExists(QSqlDatabase& db, const QString& table, const QString& column)
     return q.value(0).toInt() > 0;
 }
 
+// Declared length in characters of a text column, 0 when there is none.
+int ColumnCharacters(QSqlDatabase& db, const QString& table, const QString& column) {
+    QSqlQuery q(db);
+    q.prepare(
+        "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+        "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?");
+    q.addBindValue(table);
+    q.addBindValue(column);
+    if (!q.exec())
+        throw TDatabaseError(
+            ("Cannot read the columns of " + table + ": " + q.lastError().text()).toStdString());
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 bool PrimaryKeyExists(QSqlDatabase& db, const QString& table) {
     QSqlQuery q(db);
     q.prepare("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = ? AND "
@@ -375,7 +392,9 @@ void CreateSchema(QSqlDatabase& db, TSchemaLayout layout) {
         const bool withKey = !legacy || !(HasRowIdKey(t) || t.table == "POSTURO" || t.table == "BILANPARAM");
         for (const auto& c : t.columns) {
             if (legacy && c.name == RowIdColumn) continue;
-            QString col = QuoteIdentifier(c.name) + ' ' + SqlColumnType(c);
+            TColumnDef def = c;
+            if (legacy && t.table == "USERS" && c.name == "PASS_WD") def.size = PassWordColumnSize420;
+            QString col = QuoteIdentifier(c.name) + ' ' + SqlColumnType(def);
             if (withKey && c.name == t.key) col += " NOT NULL";
             cols << col;
         }
@@ -442,6 +461,12 @@ void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
     if (!ColumnExists(db, "CLEFS", "GUID_CLE"))
         ExecStep(db, {"ALTER TABLE \"CLEFS\" ADD \"GUID_CLE\" VARCHAR(50)"});
 
+    // 4.21 -> 4.22: USERS.PASS_WD holds the password hash of today's form.
+    if (ColumnCharacters(db, "USERS", "PASS_WD") < PassWordColumnSize)
+        ExecStep(
+            db,
+            {QString("ALTER TABLE \"USERS\" ALTER \"PASS_WD\" TYPE VARCHAR(%1)").arg(PassWordColumnSize)});
+
     if (!db.transaction()) throw TDatabaseError("Cannot start a transaction for the schema version");
     try {
         Exec(db, "UPDATE \"CLEFS\" SET \"VERSION\" = ?", {SchemaVersionValue});
@@ -459,4 +484,14 @@ int ReadSchemaVersion(QSqlDatabase& db) {
         throw TDatabaseError(("Cannot read CLEFS: " + q.lastError().text()).toStdString());
     if (!q.next()) throw TDatabaseError("CLEFS holds no row");
     return static_cast<int>(vantri::RoundHalfEven(q.value(0).toDouble() * 100.0));
+}
+
+TDatabaseFullError::TDatabaseFullError()
+    : TDatabaseError("Le disque de la base de données est plein : l'enregistrement n'a pas pu être fait. "
+                     "Libérez de la place puis recommencez.") {}
+
+bool IsDiskFullMessage(const QString& message) {
+    return message.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive) ||
+           message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)), Qt::CaseInsensitive) ||
+           message.contains(QLatin1String("disk full"), Qt::CaseInsensitive);
 }

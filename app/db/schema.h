@@ -18,6 +18,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A write refused because the disk holding the database is full: what() tells the user so,
+// in French; the engine's message goes to the trace.
+class TDatabaseFullError : public TDatabaseError {
+public:
+    TDatabaseFullError();
+};
+
+// Whether an engine message says that the disk is full.
+bool IsDiskFullMessage(const QString& message);
+
 enum class TColumnType { Integer, SmallInt, Double, Text, FixedText, Blob, TextBlob, Boolean, Date, Time };
 
 struct TColumnDef {
@@ -45,9 +55,14 @@ inline const QString RowIdColumn = QStringLiteral("ROW_ID");
 inline const QString RowIdGenerator = QStringLiteral("ROW_ID_GEN");
 
 // Schema versions as CheckVersion reports them (CLEFS.VERSION x 100, rounded).
-constexpr int SchemaVersionCurrent = 421;   // written by this program
+constexpr int SchemaVersionCurrent = 422;   // written by this program
 constexpr int SchemaVersionMinimum = 420;   // oldest version the program opens (and upgrades)
-constexpr double SchemaVersionValue = 4.21; // stored in CLEFS.VERSION
+constexpr double SchemaVersionValue = 4.22; // stored in CLEFS.VERSION
+
+// Characters of USERS.PASS_WD: 30 up to version 4.21, widened by 4.22 for the password hash
+// of the login (77 characters).
+constexpr int PassWordColumnSize420 = 30;
+constexpr int PassWordColumnSize = 100;
 
 // Table layouts: the current one, and that of version 4.20 (no surrogate keys), which
 // exists so that the upgrade path can be exercised on a real database.

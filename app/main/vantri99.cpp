@@ -1,11 +1,14 @@
 // vantri99: the main program.
 #include "app/shell/application.h"
 #include "app/shell/startup.h"
+#include "platform/mediabackend.h"
 #include "program/program.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Before any multimedia object: Qt Multimedia fixes its backend at the first one.
+    platform::ChooseMediaBackend();
     TVantriApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantri99"));
     QApplication::setOrganizationName(QStringLiteral("Vantri"));

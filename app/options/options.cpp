@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -202,6 +205,21 @@ QLineEdit* TfmOptions::AddEdit(QWidget* page, const char* name, const QString& l
     return edit;
 }
 
+// A row of `page`'s layout: `caption` with `field` beside it (the caption is the field's buddy).
+void TfmOptions::AddCaptionedRow(QWidget* page, const QString& caption, QWidget* field) {
+    auto* row = new QWidget(page);
+    auto* rowLay = new QHBoxLayout(row);
+    rowLay->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(caption, row);
+    label->setBuddy(field);
+    field->setParent(row);
+    field->setAccessibleName(caption);
+    rowLay->addWidget(label);
+    rowLay->addWidget(field);
+    rowLay->addStretch(1);
+    if (page->layout()) page->layout()->addWidget(row);
+}
+
 TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmOptions"));
     setWindowTitle(QStringLiteral("Options de configuration"));
@@ -216,6 +234,22 @@ TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent) {
     BuildColourPage();
     BuildGraphPage();
     BuildPosturePage();
+    // Each page scrolls within the dialog, so that the dialog fits a 1366 x 768 screen.
+    for (int i = 0; i < PC_Page->count(); ++i) {
+        QWidget* content = PC_Page->widget(i);
+        const QString caption = PC_Page->tabText(i);
+        auto* area = new QScrollArea;
+        area->setObjectName(content->objectName() + QStringLiteral("Scroller"));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        PC_Page->removeTab(i);
+        area->setWidget(content);
+        PC_Page->insertTab(i, area, caption);
+    }
+    PC_Page->setCurrentIndex(0);
+    // As large as the pages want, within the screen (window frame and panel aside).
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(QSize(780, 680).boundedTo(screen->availableGeometry().size() - QSize(40, 90)));
 
     // 1. The line and histogram settings stay hidden.
     P_Lignes->hide();
@@ -267,8 +301,20 @@ void TfmOptions::BuildGeneralPage() {
     PrintDate = AddCheck(page, "PrintDate", QStringLiteral("Afficher la date de l'impression"));
     PrintHalvik = AddCheck(page, "PrintHalvik", QStringLiteral("Rapport automatique V2.0"));
     PrintHalvik->setVisible((codeDistrib == 35 || codeDistrib == 70) && CurLg == 4);
-    StatMoy = AddCheck(page, "StatMoy", QStringLiteral("Temps de moy. statique (s)"));
-    StatTemps = AddEdit(page, "StatTemps", QString(), QStringLiteral("5"), true);
+    {
+        // The averaging time edit sits beside its check box, which names it.
+        auto* row = new QWidget(page);
+        StatMoy = AddCheck(row, "StatMoy", QStringLiteral("Temps de moy. statique (s)"));
+        StatTemps = AddEdit(row, "StatTemps", QString(), QStringLiteral("5"), true);
+        StatTemps->setAccessibleName(StatMoy->text());
+        StatTemps->setMaximumWidth(60);
+        auto* rowLay = new QHBoxLayout(row);
+        rowLay->setContentsMargins(0, 0, 0, 0);
+        rowLay->addWidget(StatMoy);
+        rowLay->addWidget(StatTemps);
+        rowLay->addStretch(1);
+        lay->addWidget(row);
+    }
     Beep = AddCheck(page, "Beep", QStringLiteral("Acquisition avec beep sonore"));
     Beep->hide();
     Sample = AddCheck(page, "Sample", QStringLiteral("Légende des couleurs"));
@@ -285,7 +331,8 @@ void TfmOptions::BuildGeneralPage() {
     Expert->setChecked(true);
     lay->addWidget(Expert);
 
-    auto* res = new QWidget(page);
+    auto* res = new QGroupBox(QStringLiteral("Résolution des images de pression"), page);
+    res->setObjectName(QStringLiteral("gbResolution"));
     auto* resLay = new QHBoxLayout(res);
     resolutionGroup = new QButtonGroup(this);
     auto addRes = [&](QRadioButton*& rb, const char* name, const QString& caption, int tag) {
@@ -312,7 +359,7 @@ void TfmOptions::BuildGeneralPage() {
     for (int v = 10; v <= 90; v += 10)
         PercentRisk->addItem(QString::number(v));
     PercentRisk->setCurrentText(QStringLiteral("80"));
-    lay->addWidget(PercentRisk);
+    AddCaptionedRow(page, QStringLiteral("Seuil de la carte des risques (%)"), PercentRisk);
     Phase1 = AddEdit(page, "Phase1", QStringLiteral("Phase taligrade"), QStringLiteral("20"), true);
     Phase2 = AddEdit(page, "Phase2", QStringLiteral("Phase plantigrade"), QStringLiteral("60"), true);
     Phase3 = AddEdit(page, "Phase3", QStringLiteral("Phase digitigrade"), QStringLiteral("20"), true);
@@ -321,7 +368,7 @@ void TfmOptions::BuildGeneralPage() {
     cbCompress->addItems({QStringLiteral("Pas de compression"), QStringLiteral("Compression automatique"),
                           QStringLiteral("Sélection de la compression")});
     cbCompress->setCurrentIndex(1);
-    lay->addWidget(cbCompress);
+    AddCaptionedRow(page, QStringLiteral("Compression des vidéos"), cbCompress);
     lUnitPressure = new QLabel(QStringLiteral("Unité de pression"), page);
     lay->addWidget(lUnitPressure);
     UnitPressure = new QComboBox(page);

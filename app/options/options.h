@@ -281,6 +281,7 @@ private:
     bool CanWriteOptions() const; // options.ini exists and the dialog shows
     void Message(const QString& text);
     QCheckBox* AddCheck(QWidget* page, const char* name, const QString& caption);
+    void AddCaptionedRow(QWidget* page, const QString& caption, QWidget* field);
     QLineEdit* AddEdit(QWidget* page, const char* name, const QString& label, const QString& text,
                        bool numeric);
 

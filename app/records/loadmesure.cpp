@@ -14,12 +14,15 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -64,6 +67,9 @@ double Aspect(const TSample& s) {
     return s.NbrCptY ? double(s.NbrCptX) / s.NbrCptY : 1.0;
 }
 
+// Rows a grid shows at least, its horizontal scroll bar included.
+constexpr int kGridRows = 6;
+
 QTableView* MakeGrid(QWidget* parent, QAbstractItemModel* model) {
     auto* g = new QTableView(parent);
     g->setModel(model);
@@ -71,6 +77,9 @@ QTableView* MakeGrid(QWidget* parent, QAbstractItemModel* model) {
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
+    g->setMinimumHeight(g->horizontalHeader()->sizeHint().height() +
+                        kGridRows * g->verticalHeader()->defaultSectionSize() +
+                        g->horizontalScrollBar()->sizeHint().height() + 2 * g->frameWidth());
     return g;
 }
 
@@ -146,7 +155,7 @@ TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     grids->addWidget(dbgPatient);
     grids->addWidget(dbgExamen);
     grids->addWidget(dbgMesure);
-    top->addLayout(grids);
+    top->addLayout(grids, 1);
     // Theme shades of the three grids.
     QTableView* const gs[] = {dbgPatient, dbgExamen, dbgMesure};
     for (int i = 0; i < 3; ++i)
@@ -166,6 +175,16 @@ TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     btnOk = new QPushButton(QStringLiteral("Valider"), this);
     btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
     btnOk->setDefault(true);
+    setObjectName(QStringLiteral("fmLoad"));
+    for (auto [w, name] : {std::pair<QWidget*, const char*>{dbgPatient, "dbgPatient"},
+                           {dbgExamen, "dbgExamen"},
+                           {dbgMesure, "dbgMesure"},
+                           {edSearchPat, "edSearchPat"},
+                           {edSearchFirstName, "edSearchFirstName"},
+                           {btnDelete, "btnDelete"},
+                           {btnOk, "btnOk"},
+                           {btnCancel, "btnCancel"}})
+        w->setObjectName(QLatin1String(name));
     buttons->addWidget(btnDelete);
     buttons->addStretch();
     buttons->addWidget(btnOk);
@@ -201,8 +220,50 @@ TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
             RefreshFields();
             UpdateDeleteButton();
         });
+    // A row chosen with the keyboard is chosen as by a click: the preview follows it and
+    // "Valider" opens it.
+    const std::pair<QTableView*, TDataTable*> grids_[] = {
+        {dbgPatient, data_.tPat.get()}, {dbgExamen, data_.tExa.get()}, {dbgMesure, data_.tMes.get()}};
+    for (const auto& [g, t] : grids_) {
+        connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                Reporting([this, g, t](const QModelIndex& cur) {
+                    if (followingCursor_ || !cur.isValid()) return;
+                    if (cur.row() != t->RecNo() || Pages->currentWidget() != (g == dbgPatient  ? P_Patient
+                                                                              : g == dbgExamen ? P_Examen
+                                                                                               : P_Mesure))
+                        GridClicked(g, cur.row());
+                }));
+        FollowCursor(g, *t);
+    }
+    connect(Pages, &QTabWidget::currentChanged, this, [this] { UpdateOkButton(); });
     RefreshFields();
     UpdateDeleteButton();
+}
+
+void TfmLoad::FollowCursor(QTableView* grid, TDataTable& table) {
+    const auto follow = [this, grid, &table] {
+        const QScopedValueRollback guard(followingCursor_, true);
+        const int row = table.Active() ? table.RecNo() : -1;
+        if (row < 0) {
+            grid->selectionModel()->clearSelection();
+            grid->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        } else if (grid->selectionModel()->currentIndex().row() != row ||
+                   !grid->selectionModel()->isRowSelected(row, QModelIndex())) {
+            grid->selectRow(row);
+        }
+        UpdateOkButton();
+    };
+    connect(&table, &TDataTable::CurrentRowChanged, this, follow);
+    connect(grid->model(), &QAbstractItemModel::modelReset, this, follow, Qt::QueuedConnection);
+    follow();
+}
+
+void TfmLoad::UpdateOkButton() {
+    QWidget* page = Pages->currentWidget();
+    TDataTable* t = page == P_Patient  ? data_.tPat.get()
+                    : page == P_Examen ? data_.tExa.get()
+                                       : data_.tMes.get();
+    btnOk->setEnabled(t->Active() && t->RecNo() >= 0);
 }
 
 TfmLoad::~TfmLoad() = default;
@@ -286,6 +347,7 @@ void TfmLoad::RefreshFields() {
 
 void TfmLoad::showEvent(QShowEvent* e) {
     ShowPage(P_Patient);
+    UpdateOkButton();
     NbImLoad = 1;
     edSearchPat->clear();
     edSearchPat->setFocus();
@@ -522,6 +584,8 @@ void TfmLoad::TimerTimer() {
 // --- Closing and loading -----------------------------------------------------------------------
 
 void TfmLoad::done(int r) {
+    // With nothing chosen there is nothing to open (a double click on an empty grid).
+    if (r == QDialog::Accepted && !btnOk->isEnabled()) return;
     Timer->stop();
     QDialog::done(r);
     if (r != QDialog::Accepted) return;
@@ -542,6 +606,7 @@ bool TfmLoad::ChangeMesure(bool createChild) {
         if (Hooks.InitNavigation) Hooks.InitNavigation(taStatic);
         if (Hooks.ShowScreen) Hooks.ShowScreen(taStatic, Analyse);
         if (Hooks.HideCompareTabs) Hooks.HideCompareTabs();
+        emit MeasurementLoaded();
         return true;
     }
 
@@ -612,5 +677,6 @@ bool TfmLoad::ChangeMesure(bool createChild) {
     }
     if (Hooks.CompareRefresh) Hooks.CompareRefresh();
     if (ForceReset && Hooks.ZoomReset) Hooks.ZoomReset();
+    emit MeasurementLoaded();
     return true;
 }

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class TDataTable;
 class TF_Data;
 class QFrame;
 class QLabel;
@@ -119,6 +120,9 @@ public:
     void btnDeleteClick();
     // Enabled exactly when the table of the current tab has a current row.
     void UpdateDeleteButton();
+    // "Valider" is enabled exactly when the table of the current tab has a current row (the
+    // row its grid shows chosen): with nothing chosen there is nothing to open.
+    void UpdateOkButton();
 
     TLoadHooks Hooks;
     TAnalyseState Analyse;
@@ -166,6 +170,10 @@ public:
 public slots:
     void done(int r) override;
 
+signals:
+    // ChangeMesure ended: the current measurement (or none) is the one the host shows.
+    void MeasurementLoaded();
+
 protected:
     void showEvent(QShowEvent* e) override;
 
@@ -174,6 +182,8 @@ private:
     void BuildExamenPage();
     void BuildMesurePage();
     void ShowPage(QWidget* page);
+    // The grid's chosen row follows its table's current row.
+    void FollowCursor(QTableView* grid, TDataTable& table);
     void GridClicked(QTableView* grid, int row);
     void SearchChanged();
     void SizePreview(double r);
@@ -182,6 +192,7 @@ private:
     void RefreshFields();
 
     TF_Data& data_;
+    bool followingCursor_ = false; // the grids are being set from the cursor
     TDataTableModel* patModel_;
     TDataTableModel* exaModel_;
     TDataTableModel* mesModel_;

@@ -159,6 +159,9 @@ void CreateBrowserForms(QWidget* parent) {
     fmLoad->Hooks.SwitchPage = [](int page) {
         if (page == kPagePatient || page == kPageExamen) ShowPage(page);
     };
+    // Each load retitles the main window.
+    if (auto* main = qobject_cast<TfmVantriMain*>(parent))
+        QObject::connect(fmLoad, &TfmLoad::MeasurementLoaded, main, &TfmVantriMain::MeasurementLoaded);
 }
 
 void ConnectProgramTools() {

@@ -17,41 +17,45 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageAuthenticationCode>
 #include <QMessageBox>
+#include <QPasswordDigestor>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <optional>
+
 TfmLogin* fmLogin = nullptr;
 
 namespace {
 int keptUserKey = 0;
-constexpr int kIterations = 10000;
-constexpr int kSaltBytes = 6;    // 8 characters of base64
-constexpr int kDigestBytes = 12; // 16 characters of base64
-const QString kHashPrefix = QStringLiteral("$p$");
 
-QByteArray Pbkdf2(const QByteArray& password, const QByteArray& salt) {
-    // One block of PBKDF2-HMAC-SHA256 is enough for the digest length kept.
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt);
-    mac.addData(QByteArray("\x00\x00\x00\x01", 4));
-    QByteArray u = mac.result();
-    QByteArray t = u;
-    for (int i = 1; i < kIterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int k = 0; k < t.size(); ++k)
-            t[k] = static_cast<char>(t[k] ^ u[k]);
-    }
-    return t.left(kDigestBytes);
+// Stored form: "$p2$" + iterations + "$" + salt + "$" + digest (base64url without padding),
+// PBKDF2-HMAC-SHA256 with a 16-byte salt and a 32-byte digest: 77 characters.
+constexpr int kIterations = 600000;
+constexpr int kSaltBytes = 16;
+constexpr int kDigestBytes = 32;
+const QString kHashPrefix = QStringLiteral("$p2$");
+// Iteration counts read back from a stored value are bounded, so that a forged row cannot
+// make a login run for hours.
+constexpr int kMaxIterations = 10000000;
+
+// Older form: "$p$" + 6-byte salt (8 characters) + the first 12 bytes of the digest (16
+// characters), 10,000 iterations. Still verified; rewritten at the next login.
+constexpr int kOldIterations = 10000;
+constexpr int kOldSaltChars = 8;
+constexpr int kOldDigestChars = 16;
+const QString kOldHashPrefix = QStringLiteral("$p$");
+
+QByteArray Pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt, iterations,
+                                              static_cast<quint64>(length));
 }
 
 constexpr auto kB64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+constexpr auto kB64Strict = kB64 | QByteArray::AbortOnBase64DecodingErrors;
 
 QString OptionsIniPath() {
     return ExePath + QStringLiteral("options.ini");
@@ -75,29 +79,69 @@ THookStates LoginHookStates() {
             HookState("OptionsDialogVisible", OptionsDialogVisible)};
 }
 
+namespace {
+struct TStoredHash {
+    int iterations = 0;
+    QByteArray salt, digest;
+};
+
+// The parts of a stored hash of either form; nothing when `stored` is not one.
+std::optional<TStoredHash> ParseHash(const QString& stored) {
+    if (stored.startsWith(kHashPrefix)) {
+        const QStringList parts = stored.mid(kHashPrefix.size()).split(QLatin1Char('$'));
+        if (parts.size() != 3) return std::nullopt;
+        bool ok = false;
+        const int iterations = parts[0].toInt(&ok);
+        if (!ok || iterations < 1 || iterations > kMaxIterations) return std::nullopt;
+        const auto salt = QByteArray::fromBase64Encoding(parts[1].toLatin1(), kB64Strict);
+        const auto digest = QByteArray::fromBase64Encoding(parts[2].toLatin1(), kB64Strict);
+        if (!salt || !digest || salt.decoded.isEmpty() || digest.decoded.size() < 16) return std::nullopt;
+        return TStoredHash{iterations, salt.decoded, digest.decoded};
+    }
+    if (stored.startsWith(kOldHashPrefix) &&
+        stored.size() == kOldHashPrefix.size() + kOldSaltChars + kOldDigestChars) {
+        const auto salt = QByteArray::fromBase64Encoding(
+            stored.mid(kOldHashPrefix.size(), kOldSaltChars).toLatin1(), kB64Strict);
+        const auto digest = QByteArray::fromBase64Encoding(
+            stored.mid(kOldHashPrefix.size() + kOldSaltChars).toLatin1(), kB64Strict);
+        if (!salt || !digest) return std::nullopt;
+        return TStoredHash{kOldIterations, salt.decoded, digest.decoded};
+    }
+    return std::nullopt;
+}
+} // namespace
+
 QString HashPassWord(const QString& password) {
     if (password.isEmpty()) return {};
     QByteArray salt(kSaltBytes, 0);
     for (auto& c : salt)
         c = static_cast<char>(QRandomGenerator::system()->bounded(256));
-    return kHashPrefix + QString::fromLatin1(salt.toBase64(kB64)) +
-           QString::fromLatin1(Pbkdf2(password.toUtf8(), salt).toBase64(kB64));
+    return kHashPrefix + QString::number(kIterations) + QLatin1Char('$') +
+           QString::fromLatin1(salt.toBase64(kB64)) + QLatin1Char('$') +
+           QString::fromLatin1(Pbkdf2(password.toUtf8(), salt, kIterations, kDigestBytes).toBase64(kB64));
 }
 
 bool IsHashedPassWord(const QString& stored) {
-    return stored.startsWith(kHashPrefix) && stored.size() == kHashPrefix.size() + 8 + 16;
+    return ParseHash(stored).has_value();
+}
+
+bool PassWordNeedsRehash(const QString& stored) {
+    if (stored.isEmpty()) return false;
+    if (!stored.startsWith(kHashPrefix)) return true;
+    const auto h = ParseHash(stored);
+    return !h || h->iterations < kIterations || h->salt.size() < kSaltBytes ||
+           h->digest.size() < kDigestBytes;
 }
 
 bool CheckPassWord(const QString& typed, const QString& stored) {
     if (stored.isEmpty()) return typed.isEmpty();
-    if (!IsHashedPassWord(stored)) return typed == stored;
-    const auto salt = QByteArray::fromBase64(stored.mid(kHashPrefix.size(), 8).toLatin1(), kB64);
-    const QByteArray expected = stored.mid(kHashPrefix.size() + 8).toLatin1();
-    const QByteArray got = Pbkdf2(typed.toUtf8(), salt).toBase64(kB64);
+    const auto h = ParseHash(stored);
+    if (!h) return typed == stored;
+    const QByteArray got = Pbkdf2(typed.toUtf8(), h->salt, h->iterations, int(h->digest.size()));
     // Compared in constant time.
-    unsigned diff = static_cast<unsigned>(got.size() ^ expected.size());
-    for (int i = 0; i < std::min(got.size(), expected.size()); ++i)
-        diff |= static_cast<unsigned>(got[i] ^ expected[i]);
+    unsigned diff = static_cast<unsigned>(got.size() ^ h->digest.size());
+    for (qsizetype i = 0; i < std::min(got.size(), h->digest.size()); ++i)
+        diff |= static_cast<unsigned>(got[i] ^ h->digest[i]);
     return diff == 0;
 }
 
@@ -206,8 +250,9 @@ void TfmLogin::B_OKClick() {
     const QString stored = q.value(1).toString().trimmed();
     q.finish();
     if (!CheckPassWord(PassWdTmp, stored)) return;
-    if (!stored.isEmpty() && !IsHashedPassWord(stored)) {
-        // A password of an older program kept in clear: replaced by its hash now.
+    if (PassWordNeedsRehash(stored)) {
+        // A password kept in clear by an older program, or hashed in an older or weaker
+        // form: replaced by its hash in the current form now.
         TDataTable& t = *F_Data->tUser;
         if (t.Active() && t.Locate("PK_USE", key)) {
             try {

@@ -3,12 +3,14 @@
 // administrator login before the users editor, the service code of the options dialog) and
 // the users editor TfmUser on table USERS.
 //
-// Passwords are never kept in clear: USERS.PASS_WD holds a salted hash (PBKDF2-HMAC-SHA256,
-// "$p$" + salt + digest, 27 characters, within the column's 30). A row written by an older
-// program still holds its password in clear; it is accepted once by an exact comparison and
-// replaced by its hash at that first successful login. The users editor therefore cannot
-// show a current password: "Modifier" leaves the password field empty, and an empty field
-// keeps the stored password.
+// Passwords are never kept in clear: USERS.PASS_WD holds a salted hash, PBKDF2-HMAC-SHA256
+// through QPasswordDigestor with 600,000 iterations, a 16-byte salt and a 32-byte digest:
+// "$p2$600000$" + salt + "$" + digest in base64url, 77 characters (the column holds 100).
+// Older rows are still accepted and rewritten in that form at their first successful login:
+// a password kept in clear by an older program (compared exactly), and the earlier hash
+// "$p$" + 6-byte salt + 12-byte digest of 10,000 iterations (27 characters). The users
+// editor therefore cannot show a current password: "Modifier" leaves the password field
+// empty, and an empty field keeps the stored password.
 //
 // Ownership: fmLogin is created by the start-up after the database module and lives for the
 // run; a users editor is created on demand and frees itself when closed.
@@ -31,8 +33,12 @@ constexpr std::uint8_t PASSWD_KO = 2;
 
 // Salted hash of a password in the stored form; empty for an empty password.
 QString HashPassWord(const QString& password);
-// Whether a stored PASS_WD is in the hashed form (else it is an older clear-text value).
+// Whether a stored PASS_WD is a hash, of the current or the earlier form (else it is an
+// older clear-text value).
 bool IsHashedPassWord(const QString& stored);
+// Whether a stored non-empty PASS_WD should be rewritten in the current form: clear text,
+// the earlier hash, or fewer iterations than today's.
+bool PassWordNeedsRehash(const QString& stored);
 // Whether the typed password matches the stored form (hash, or an older clear-text value
 // compared exactly). An empty stored value matches only an empty password.
 bool CheckPassWord(const QString& typed, const QString& stored);

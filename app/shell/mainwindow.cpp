@@ -36,6 +36,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -378,11 +379,15 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     }
     // The pages scroll when the window is smaller than a page, so the window always fits
     // the screen (1366 x 768 included).
+    // Only the current page sizes the stack: a large page hidden behind does not make the
+    // others scroll.
     auto* scroller = new QScrollArea(central);
     scroller->setObjectName(QStringLiteral("PagesScroller"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->setWidget(Pages);
+    PagesScroller = scroller;
+    connect(Pages, &QStackedWidget::currentChanged, this, [this] { FitStackToCurrentPage(); });
     body->addWidget(SV);
     body->addWidget(scroller, 1);
     outer->addLayout(body, 1);
@@ -520,8 +525,10 @@ bool TfmVantriMain::DockPage(int index, QWidget* page) {
     QWidget* old = Pages->widget(index);
     Pages->insertWidget(index, page);
     Pages->removeWidget(old);
+    pagePolicies_.erase(old);
     old->deleteLater();
     pages_[index] = page;
+    FitStackToCurrentPage();
     return true;
 }
 
@@ -720,6 +727,7 @@ void TfmVantriMain::ChargePageControl(int whatPage) {
     if (whatPage < 0 || whatPage >= kPageCount) return;
     if (Pages->currentIndex() == 3 && whatPage != 3 && ShellHooks.LeaveAnalysis) ShellHooks.LeaveAnalysis();
     Pages->setCurrentIndex(whatPage);
+    FitStackToCurrentPage();
     if (!PageButtons[whatPage]->isChecked()) PageButtons[whatPage]->setChecked(true);
     if (!modeExpert) {
         imgPrec->setVisible(whatPage != 0);
@@ -729,8 +737,11 @@ void TfmVantriMain::ChargePageControl(int whatPage) {
     }
     if (ShellHooks.PreparePage) ShellHooks.PreparePage(whatPage);
     lblTitle->setText(ListBox0.value(whatPage));
-    const QString title = QApplication::applicationName();
-    setWindowTitle(whatPage >= 4 ? title : title + QStringLiteral(" - ") + ChangeCaption(whatPage));
+    UpdateTitle();
+    // A page opens at its left edge and its top, after its preparation moved the focus.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    PagesScroller->horizontalScrollBar()->setValue(0);
+    PagesScroller->verticalScrollBar()->setValue(0);
     emit pageChanged(whatPage);
 }
 
@@ -770,6 +781,36 @@ QString TfmVantriMain::ChangeCaption(int whatPage) const {
              QStringLiteral(" - ") +
              F_Data->tMes->FieldByName("HEURE").toTime().toString(QStringLiteral("HH:mm:ss"));
     return s;
+}
+
+void TfmVantriMain::FitStackToCurrentPage() {
+    for (int k = 0; k < Pages->count(); ++k) {
+        QWidget* p = Pages->widget(k);
+        if (!pagePolicies_.count(p)) pagePolicies_[p] = p->sizePolicy();
+        const QSizePolicy wanted = k == Pages->currentIndex()
+                                       ? pagePolicies_[p]
+                                       : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        if (p->sizePolicy() != wanted) p->setSizePolicy(wanted);
+    }
+    Pages->updateGeometry();
+}
+
+void TfmVantriMain::UpdateTitle() {
+    if (F_Data && F_Data->tPat.get() != titlePatients_) {
+        titlePatients_ = F_Data->tPat.get();
+        connect(F_Data->tPat.get(), &TDataTable::CurrentRowChanged, this, &TfmVantriMain::UpdateTitle);
+    }
+    const int page = Pages->currentIndex();
+    QString caption = ChangeCaption(page == 3 ? 0 : page);
+    if (page == 3 && !loadedCaption_.isEmpty()) caption = loadedCaption_;
+    const QString title = QApplication::applicationName();
+    setWindowTitle(caption.trimmed().isEmpty() ? title : title + QStringLiteral(" - ") + caption);
+}
+
+void TfmVantriMain::MeasurementLoaded() {
+    const bool measurement = F_Data && F_Data->tMes->Active() && F_Data->tMes->RecNo() >= 0;
+    loadedCaption_ = measurement ? ChangeCaption(3) : QString();
+    UpdateTitle();
 }
 
 void TfmVantriMain::changeEvent(QEvent* e) {

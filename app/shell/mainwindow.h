@@ -10,6 +10,7 @@
 // fmVantriMain points at the instance the start-up created.
 #include "app/dialogs/messages.h"
 #include <QMainWindow>
+#include <QSizePolicy>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -21,6 +22,7 @@ class QAction;
 class QButtonGroup;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
@@ -61,6 +63,13 @@ public:
     // Simple-mode navigation of the three toolbar images (Tag 0 previous, 1 next, 2 patient).
     void imgPrecClick(int tag);
     QString ChangeCaption(int whatPage) const;
+    // The window title, made in this one place: the program's name, then the current
+    // patient's name, and on the analysis page the date and time of the measurement it shows.
+    // Without a patient only the program's name. Runs on every page change, patient change
+    // and measurement load.
+    void UpdateTitle();
+    // A measurement was loaded (or none): the analysis page's title names it from now on.
+    void MeasurementLoaded();
     int CurrentPage() const;
     // Sets the data folders from the connection's database path and creates them.
     void GetSoftPath();
@@ -129,6 +138,7 @@ public:
     QAction* popTitresOK;
     QAction* mnuMenu; // picture-only entry of the main menu: toggles the split view
     QStackedWidget* Pages;
+    QScrollArea* PagesScroller; // the pages scroll in it when the window is smaller than a page
     QStringList ListBox0;
     QStringList ListBox1;
     QMenu* mnuFile;
@@ -158,6 +168,8 @@ private:
     QAction* AddEntry(QMenu* menu, const QString& name, const QString& caption, int tag = 0);
     void OpenFile(const QString& path);
     void ShowPageCaptions(bool shown);
+    // Only the current page sizes the page stack (the others are Ignored).
+    void FitStackToCurrentPage();
 
     std::array<QWidget*, kPageCount> pages_{};
     std::map<QString, std::function<void()>> handlers_;
@@ -167,6 +179,9 @@ private:
     bool backupDue_ = false;
     int fontId_ = -1;
     QButtonGroup* buttons_;
+    QString loadedCaption_;                              // patient, date and time of the loaded measurement
+    const QObject* titlePatients_ = nullptr;             // the patient table whose moves retitle the window
+    std::map<const QWidget*, QSizePolicy> pagePolicies_; // each page's own size policy
 };
 
 extern TfmVantriMain* fmVantriMain;

@@ -1,5 +1,7 @@
 #include "app/shell/startup.h"
 
+#include "app/db/leftovers.h"
+
 #include "app/db/database.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
@@ -16,11 +18,11 @@
 #include "platform/registered_messages.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QEvent>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -282,6 +284,14 @@ TVantriStartup::TResult TVantriStartup::OpenDatabase() {
     } catch (const std::exception& ex) {
         outstring(QString::fromUtf8(ex.what()));
     }
+    // What an import or a save killed last time left behind.
+    const TDataFolders f = DataFoldersOf(data_->Settings().DatabasePath());
+    const TLeftoverReport left = RemoveLeftovers(
+        data_->Session().Database(), {f.VideoPath, f.ScanPath, f.AttachPath, f.CourrierPath, f.KXdocPath});
+    for (const QString& file : left.removed)
+        outstring(QStringLiteral("Removed leftover %1").arg(file));
+    for (const QString& file : left.completed)
+        outstring(QStringLiteral("Completed %1").arg(file));
     return rsRun;
 }
 
@@ -375,6 +385,14 @@ void TVantriStartup::ShowMain() {
             w->raise();
             w->activateWindow();
         });
+    if (qEnvironmentVariableIntValue("VANTRI_REPORT_MAIN_SHOWN") == 1) {
+        // Used by the tests of the program: every window is made and the main one is up (said
+        // from the first event after its show, which a message of its own may still hold).
+        QTimer::singleShot(0, main_.get(), [] {
+            std::fputs("vantri99: main window shown\n", stdout);
+            std::fflush(stdout);
+        });
+    }
     main_->showMaximized();
 }
 

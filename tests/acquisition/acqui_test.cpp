@@ -1,6 +1,7 @@
 // The acquisition page end to end on simulated plates: each kind of measurement recorded
 // through the page's own handlers, stored, and read back identical from the database; the
 // day's examination; cancel, delete, faults of the plate; the layout and speed rules.
+#include "model/inifile.h"
 #include "page_fixture.h"
 
 #include "app/options/options.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -314,6 +316,32 @@ TEST_F(AcquiPageTest, TreadmillReadoutCountsWithAnOpenedSensorAndKeepsItsSpeed) 
         << page->edVitesse->text().toStdString() << " " << box.Commands.join('|').toStdString();
     EXPECT_EQ(page->vitTapis, 5691);
     EXPECT_TRUE(box.Commands.contains("start_5"));
+}
+
+// The treadmill panel beside the notes stays within the page, whatever its size, with the
+// debugging controls shown too.
+TEST_F(AcquiPageTest, TreadmillPanelStaysWithinThePage) {
+    auto sim = std::make_shared<TSimMarvex>(82, 2);
+    VendorPlate(1482, sim);
+    const QString keptIniName = IniFileName;
+    IniFileName = QStringLiteral("vantrid10.ini");
+    TIniFile(ExePath + IniFileName).WriteBool("Plate", "Debug", true);
+    MakePage();
+    page->Hooks.tapisIhm = [] { return true; };
+    page->UpdatePlateState();
+    ASSERT_TRUE(page->P_Vitesse->isVisible());
+    for (const QSize size : {QSize(1300, 560), QSize(1366, 600), QSize(1100, 480), QSize(1900, 900)}) {
+        page->resize(size);
+        QCoreApplication::processEvents();
+        for (QWidget* w : {static_cast<QWidget*>(page->cbPlateSolo), static_cast<QWidget*>(page->edVitesse),
+                           static_cast<QWidget*>(page->udInterval)}) {
+            const QRect r(w->mapTo(page->TabSheet1, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(page->TabSheet1->rect().contains(r))
+                << w->objectName().toStdString() << " at " << r.y() << "+" << r.height() << " in "
+                << page->TabSheet1->height() << " (page " << size.width() << "x" << size.height() << ")";
+        }
+    }
+    IniFileName = keptIniName;
 }
 
 TEST_F(AcquiPageTest, NobodyWalkingShowsTheStartMessageAndSavesNothing) {

@@ -301,6 +301,28 @@ TEST_F(ConfigPlate, TreadmillOpensTheSimulatedSpeedSensorAndShowsTheSpeed) {
     d->hide();
 }
 
+// The speed sensor's maintenance buttons speak French, and the two stop buttons say which
+// reading they stop.
+TEST_F(ConfigPlate, SpeedSensorButtonsHaveFrenchCaptions) {
+    SaveChoices(CARTE_MARVEX, 2, 0);
+    TfmConfigPlate* d = CreateConfig();
+    const std::pair<QPushButton*, const char*> captions[] = {
+        {d->B_Open, "Ouvrir"},
+        {d->B_Close, "Fermer"},
+        {d->B_Start, "Démarrer"},
+        {d->B_Stop, "Arrêter"},
+        {d->B_Reset, "Réinitialiser"},
+        {d->B_StartRead, "Compter"},
+        {d->B_StopRead, "Arrêter le comptage"},
+    };
+    for (const auto& [button, caption] : captions)
+        EXPECT_EQ(button->text(), QString::fromUtf8(caption)) << button->objectName().toStdString();
+    QString intervalCaption;
+    for (QLabel* l : d->TS_Tapis->findChildren<QLabel*>())
+        if (l->buddy() == d->udInterval) intervalCaption = l->text();
+    EXPECT_EQ(intervalCaption, "Intervalle de lecture");
+}
+
 TEST_F(ConfigPlate, OnlyAPortThatAnswersAsTheSensorIsSaved) {
     TSimPavo impostor, sensor;
     impostor.InitAnswer = "hello\r"; // a device, but not the speed sensor

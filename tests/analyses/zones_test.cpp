@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -184,6 +185,20 @@ TEST_F(Zones, SevenZonesCountsAndCurves) {
     EXPECT_FALSE(z.MovePoint(tfLeft, 1, {z.View.geometry[0].frame.left() + 2, before.y()}, false));
     EXPECT_EQ(z.View.geometry[0].dots[1], before);
     EXPECT_TRUE(z.MovePoint(tfLeft, 1, before + QPoint(6, 0), true));
+}
+
+// The ten-zone results live in a temporary folder of the run, never in the program folder.
+TEST_F(Zones, TenZonesResultsFileStaysOutOfTheProgramFolder) {
+    SaveDynamic(36, 30);
+    Open();
+    ShowZones(C_ANA_10);
+    ASSERT_TRUE(zone->Zone10->View.feet[0].ok);
+    const QFileInfo results(TfmAnaZone10::ResultsFile());
+    EXPECT_TRUE(results.exists());
+    EXPECT_FALSE(results.absoluteFilePath().startsWith(QFileInfo(ExePath).absoluteFilePath()));
+    EXPECT_TRUE(
+        QDir(ExePath).entryList({"*.ini"}, QDir::Files).filter("tmpResult", Qt::CaseInsensitive).isEmpty())
+        << QDir(ExePath).entryList().join(' ').toStdString();
 }
 
 TEST_F(Zones, TenZonesResultsFileKeyedByMeasurement) {

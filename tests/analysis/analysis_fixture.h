@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTextStream>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,14 +17,14 @@ namespace analysis_fixture {
 
 // The template of one foot: rows from the toes (row 0) to the heel.
 inline std::vector<std::vector<double>> FootTemplate(bool left) {
-    // The shared data folder beside the repository, or beside the folder of work trees.
+    // The MUN104 templates kept with the test data (tests/data/mun104, with their licence).
     const QString name = QLatin1String(left ? "MUN104L.csv" : "MUN104R.csv");
-    QFile f(QStringLiteral(VANTRI_SHARED_DATA "/mun104/") + name);
-    if (!f.exists())
-        f.setFileName(
-            QDir::cleanPath(QStringLiteral(VANTRI_SHARED_DATA "/../../../shared/data/mun104/") + name));
+    QFile f(QStringLiteral(VANTRI_TEST_DATA "/mun104/") + name);
     std::vector<std::vector<double>> rows;
-    if (!f.open(QIODevice::ReadOnly)) return rows;
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "foot template missing: " << f.fileName().toStdString();
+        return rows;
+    }
     QTextStream in(&f);
     while (!in.atEnd()) {
         const QStringList cells = in.readLine().split(QLatin1Char(','));
@@ -37,7 +38,7 @@ inline std::vector<std::vector<double>> FootTemplate(bool left) {
 }
 
 // Both feet on a plate of cols x rows sensors: each foot about 70 % of the plate's height,
-// the left one on the left half. Without the template files, two plain ovals.
+// the left one on the left half. Without the template files (the test fails), two plain ovals.
 inline TSample StandingImage(int cols, int rows, float dimX = 8, float dimY = 8) {
     TSample s;
     s.SetBuffer(std::uint16_t(cols), std::uint16_t(rows), dimX, dimY);
@@ -93,7 +94,7 @@ struct TStepLayout {
 };
 
 // Frame i of n of one step: the left foot's template loaded around a line rolling from the heel
-// to the toes, mirrored left to right when asked. Without the template files, an oval.
+// to the toes, mirrored left to right when asked. Without the template files (the test fails), an oval.
 inline TSample RollingStepFrame(int i, int n, const TStepLayout& at, bool mirrored = false) {
     static const auto tpl = FootTemplate(true);
     TSample s;

@@ -14,6 +14,7 @@
 #include "app/dbtest_util.h"
 #include "app/records/docs.h"
 #include "app/records/loadmesure.h"
+#include "common/scoped_env.h"
 #include "model/acquisition.h"
 #include "model/inifile.h"
 #include "model/palette.h"
@@ -41,6 +42,8 @@ using namespace analysis_fixture;
 namespace {
 
 constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+// One frame of the test videos at 50 and 25 frames a second, in 100-ns units.
+constexpr std::int64_t kFrame50 = 200'000, kFrame25 = 400'000;
 
 // Waits (events running) until `ready` holds; false after 15 s.
 bool WaitFor(const std::function<bool()>& ready) {
@@ -51,6 +54,15 @@ bool WaitFor(const std::function<bool()>& ready) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Waits until the player's position is within `frame` (one frame of the video, in 100-ns units)
+// of `expected`: the player settles on the frame it shows, which may be the next one.
+testing::AssertionResult NearPosition(TVideoPlayback& player, std::int64_t expected, std::int64_t frame) {
+    if (WaitFor([&] { return std::llabs(player.Position() - expected) <= frame; }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "player at " << player.Position() << ", expected " << expected
+                                       << " within " << frame;
 }
 
 // A test video of FFmpeg's test source: AVI with MJPEG at `rate` frames per second.
@@ -214,12 +226,12 @@ TEST_F(VideoPage, SynchronisedVideoFollowsThePressureImages) {
     EXPECT_TRUE(video->sbVideoPlay->isHidden());
     EXPECT_EQ(video->nbValidImg, 300);
     EXPECT_EQ(video->dureeValidImg, 3000);
-    EXPECT_EQ(video->Player().Position(), 20'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 20'000'000, kFrame50));
 
     for (int i = 0; i < 10; ++i)
         video->sbPodoNext->click();
     EXPECT_EQ(video->CurImg, 11);
-    EXPECT_EQ(video->Player().Position(), 21'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 21'000'000, kFrame50));
     EXPECT_EQ(video->podoTime->text(), QStringLiteral("110 / 3000 ms "));
     // The frame shown is the one of 2.1 s (50 frames a second: within one frame).
     ASSERT_TRUE(WaitFor([&] { return std::llabs(video->Player().FrameTime() - 21'000'000) <= 200'000; }))
@@ -230,12 +242,12 @@ TEST_F(VideoPage, SynchronisedVideoFollowsThePressureImages) {
     // The image slider moves the video too; the last image is beyond the video's end.
     video->tbPodo->setValue(151);
     EXPECT_EQ(video->CurImg, 151);
-    EXPECT_EQ(video->Player().Position(), 35'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 35'000'000, kFrame50));
     video->sbPodoLast->click();
     EXPECT_EQ(video->CurImg, 300);
-    EXPECT_EQ(video->Player().Position(), 35'000'000); // 2 s + 2.99 s is past the 4 s: not moved
+    EXPECT_TRUE(NearPosition(video->Player(), 35'000'000, kFrame50)); // 2 s + 2.99 s is past the 4 s: not moved
     video->sbPodoFirst->click();
-    EXPECT_EQ(video->Player().Position(), 20'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 20'000'000, kFrame50));
 
     video->B_Grille->setChecked(true);
     ASSERT_TRUE(WaitFor([&] { return std::llabs(video->Player().FrameTime() - 20'000'000) <= 200'000; }));
@@ -325,24 +337,24 @@ TEST_F(VideoPage, SynchronisingByHandStoresTheOffsetAndReleasingClearsIt) {
     // Ten steps of 10 ms, then synchronise there.
     for (int i = 0; i < 10; ++i)
         video->sbVideoNext->click();
-    EXPECT_EQ(video->Player().Position(), 1'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 1'000'000, kFrame50));
     video->tbVideo->setValue(500); // half of 3 s
-    EXPECT_EQ(video->Player().Position(), 15'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 15'000'000, kFrame50));
     EXPECT_EQ(video->videoTime->text(), QStringLiteral("1500 / 3000 ms "));
     video->B_SyncVideo->click();
     EXPECT_TRUE(video->B_SyncVideo->isChecked());
     EXPECT_EQ(Stored(key, "FLAG1").toLongLong(), 15'000'000);
     EXPECT_TRUE(video->tbVideo->isHidden());
     video->sbPodoNext->click();
-    EXPECT_EQ(video->Player().Position(), 15'100'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 15'100'000, kFrame50));
     video->B_SyncVideo->click();
     EXPECT_EQ(Stored(key, "FLAG1").toInt(), -1);
     EXPECT_EQ(video->frameStart, -1);
     // The first and last commands, and play: the position follows the video while it plays.
     video->sbVideoLast->click();
-    EXPECT_EQ(video->Player().Position(), 30'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 30'000'000, kFrame50));
     video->sbVideoFirst->click();
-    EXPECT_EQ(video->Player().Position(), 0);
+    EXPECT_TRUE(NearPosition(video->Player(), 0, kFrame50));
     // The player moves asynchronously: play once the first frame is shown again.
     ASSERT_TRUE(WaitFor([&] { return video->Player().FrameTime() >= 0 && video->Player().FrameTime() < 100'000; }));
     video->sbVideoPlay->click();
@@ -363,14 +375,14 @@ TEST_F(VideoPage, StoredMillisecondOffsetsAndOffsetsPastTheEnd) {
     ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
     EXPECT_EQ(Stored(key, "FLAG1").toLongLong(), 20'000'000);
     EXPECT_TRUE(video->B_SyncVideo->isChecked());
-    EXPECT_EQ(video->Player().Position(), 20'000'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 20'000'000, kFrame25));
 
     SetMedium(name, 40'000'000); // past the 3 s of the video
     EnterPage();
     ASSERT_TRUE(WaitFor([&] { return video->VideoReady(); }));
     EXPECT_FALSE(video->B_SyncVideo->isChecked());
     EXPECT_EQ(video->frameStart, -1);
-    EXPECT_EQ(video->Player().Position(), 0);
+    EXPECT_TRUE(NearPosition(video->Player(), 0, kFrame25));
 }
 
 TEST_F(VideoPage, AssociatingAVideoReplacesTheOldMediumOnlyOnceTheNewOneIsInPlace) {
@@ -702,7 +714,7 @@ TEST_F(VideoPage, DynamicMeasurementShowsTheMediumOfTheFootChosen) {
     EXPECT_TRUE(video->B_SyncVideo->isChecked());
     for (int i = 0; i < 5; ++i)
         video->sbPodoNext->click();
-    EXPECT_EQ(video->Player().Position(), 2'500'000);
+    EXPECT_TRUE(NearPosition(video->Player(), 2'500'000, kFrame50));
     // Synchronised again by hand at the video's start: FLAG2 of the right foot.
     video->B_SyncVideo->click(); // off
     EXPECT_EQ(Stored(key, "FLAG2").toInt(), -1);
@@ -719,5 +731,81 @@ TEST_F(VideoPage, DynamicMeasurementShowsTheMediumOfTheFootChosen) {
     EXPECT_GT(coloured, 10);
     Golden(host.get(), QStringLiteral("video_tab_dynamic_right"));
 }
+
+// A media backend that cannot be loaded (its plug-in missing, or GStreamer without its
+// plug-ins, which crashes on its first player) ends nothing: no player is made, the video says
+// why it cannot be shown, the pressure images still play and recording says why it cannot start.
+struct BrokenBackend {
+    const char* what;
+    QByteArray backend;
+    bool noGstPlugins;
+    const char* reason; // part of the message shown
+};
+
+class VideoPageWithoutBackend : public VideoPage, public testing::WithParamInterface<BrokenBackend> {
+protected:
+    void SetUp() override {
+        backend.emplace("QT_MEDIA_BACKEND", GetParam().backend);
+        if (GetParam().noGstPlugins) {
+            ASSERT_TRUE(emptyGst.isValid());
+            gstSystem.emplace("GST_PLUGIN_SYSTEM_PATH_1_0", emptyGst.path().toLocal8Bit());
+            gstExtra.emplace("GST_PLUGIN_PATH_1_0", std::nullopt);
+            gstOld.emplace("GST_PLUGIN_PATH", std::nullopt);
+        }
+        VideoPage::SetUp();
+    }
+    void TearDown() override {
+        VideoPage::TearDown();
+        gstOld.reset();
+        gstExtra.reset();
+        gstSystem.reset();
+        backend.reset();
+    }
+    QTemporaryDir emptyGst;
+    std::optional<ScopedEnv> backend, gstSystem, gstExtra, gstOld;
+};
+
+TEST_P(VideoPageWithoutBackend, TheVideoSaysWhyAndThePressureImagesStillPlay) {
+    const QVariant key = SavePosture(100, 100);
+    const QString name = QStringLiteral("media%1l.avi").arg(key.toLongLong());
+    ASSERT_TRUE(MakeVideo(Movie(name), 2, 25));
+    SetMedium(name, 0);
+    EnterPage();
+    ASSERT_EQ(video->CurID, key);
+    ASSERT_TRUE(WaitFor([&] { return !video->videoTime->text().isEmpty(); }));
+    const QString text = video->videoTime->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Vidéo indisponible : "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().reason))) << text.toStdString();
+    EXPECT_EQ(video->Player().Unavailable(), text);
+    EXPECT_TRUE(video->videoTime->isVisibleTo(video));
+    EXPECT_FALSE(video->VideoReady());
+    EXPECT_FALSE(video->B_SyncVideo->isEnabled());
+    EXPECT_FALSE(video->Player().Playing());
+
+    // The pressure images play as without a video; the medium stays stored.
+    for (int i = 0; i < 5; ++i)
+        video->sbPodoNext->click();
+    EXPECT_EQ(video->CurImg, 6);
+    EXPECT_FALSE(video->imgDessin->Picture.isNull());
+    EXPECT_EQ(Stored(key, "VIDEO_LEFT").toString(), name);
+
+    // Recording: no source, and a start gives the same reason.
+    std::unique_ptr<TVideoRecorder> recorders[] = {MakeDefaultRecorder(), MakeCameraRecorder()};
+    for (const auto& recorder : recorders) {
+        EXPECT_FALSE(recorder->Available());
+        EXPECT_TRUE(recorder->Devices().isEmpty());
+        QString error;
+        EXPECT_FALSE(recorder->Start(tmp.filePath("rec.avi"), error));
+        EXPECT_EQ(error, text);
+        EXPECT_FALSE(recorder->Recording());
+    }
+    EXPECT_FALSE(QFile::exists(tmp.filePath("rec.avi")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, VideoPageWithoutBackend,
+    testing::Values(BrokenBackend{"unknown", "nosuchbackend", false, "le module « nosuchbackend » de Qt Multimedia est introuvable"},
+                    BrokenBackend{"gstreamer", "gstreamer", true, "paquet gstreamer1.0-plugins-base"}),
+    [](const testing::TestParamInfo<BrokenBackend>& info) { return std::string(info.param.what); });
 
 } // namespace

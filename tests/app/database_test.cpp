@@ -206,6 +206,39 @@ TEST_F(SchemaUpgrade, Version420GetsRowKeysAndKeepsItsRows) {
     EXPECT_EQ(data.tVille->AsString("NOM_VILLE"), "Paris");
 }
 
+// The password column of an older database is widened for today's password hash; the rows
+// it holds stay as they were.
+TEST_F(SchemaUpgrade, PasswordColumnIsWidenedForTodaysHash) {
+    Exec("INSERT INTO USERS (PK_USE, NOM, PASS_WD) VALUES (?, ?, ?)",
+         {7, "MARTIN", "$p$AQIDBAUGPj1Jtyah24m_qsod"});
+    const QString hash(77, QChar('h'));
+    {
+        OpenConnection(settings, "width-probe");
+        QSqlDatabase db = QSqlDatabase::database("width-probe", false);
+        {
+            QSqlQuery q(db);
+            q.prepare("UPDATE USERS SET PASS_WD = ? WHERE PK_USE = 7");
+            q.addBindValue(hash);
+            EXPECT_FALSE(q.exec()) << "30 characters before the upgrade";
+        }
+        db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("width-probe");
+    TF_Data data;
+    ASSERT_TRUE(data.DataModuleCreate(settings)) << data.ErrorDetail().toStdString();
+    EXPECT_EQ(data.CheckVersion(), SchemaVersionCurrent);
+    ASSERT_TRUE(data.tUser->Locate("PK_USE", 7));
+    EXPECT_EQ(data.tUser->AsString("PASS_WD").trimmed(), "$p$AQIDBAUGPj1Jtyah24m_qsod");
+    data.tUser->Edit();
+    data.tUser->SetField("PASS_WD", hash);
+    data.tUser->Post();
+    QSqlQuery q = data.Query();
+    ASSERT_TRUE(q.exec("SELECT PASS_WD FROM USERS WHERE PK_USE = 7"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), hash);
+}
+
 // An upgrade interrupted after some of its steps completes on the next opening.
 TEST_F(SchemaUpgrade, InterruptedUpgradeCompletes) {
     Exec("INSERT INTO BILAN (FK_EXA) VALUES (?)", {7});

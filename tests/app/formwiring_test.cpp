@@ -6,25 +6,27 @@
 
 #include "app/shell/application.h"
 
+#include "app/dialogs/messages.h"
+#include "app/dialogs/shareddialogs.h"
+#include "app/options/options.h"
 #include "app/records/clinical.h"
 #include "app/records/docs.h"
 #include "app/records/examen.h"
 #include "app/records/fpi.h"
 #include "app/records/loadmesure.h"
 #include "app/records/mailing.h"
-#include "app/records/stats.h"
-#include "app/dialogs/messages.h"
-#include "app/options/options.h"
 #include "app/records/patient.h"
 #include "app/records/practice.h"
-#include "app/dialogs/shareddialogs.h"
+#include "app/records/stats.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
+#include "loadmesure_util.h"
+#include "mainwindow_fixture.h"
+#include "model/acquisition.h"
 #include "model/inifile.h"
 #include "model/settings.h"
-#include "mainwindow_fixture.h"
 #include "records_testutil.h"
 
 #include <QAction>
@@ -278,6 +280,83 @@ protected:
         main->show();
     }
 };
+
+// The window title names the current patient, and on the analysis page the measurement it
+// shows, through every load and page change.
+TEST_F(MainWindowWiring, TitleFollowsThePatientAndTheLoadedMeasurement) {
+    const QString app = QApplication::applicationName();
+    main->ChargePageControl(kPagePatient);
+    EXPECT_EQ(main->windowTitle(), app) << "no patient, no dash";
+
+    // Two patients; examinations and static measurements at different dates and times.
+    struct Row {
+        const char* nom;
+        const char* prenom;
+        QDate date;
+        std::vector<QTime> times;
+    };
+    const Row rows[] = {
+        {"DURAND", "Jean", QDate(2024, 3, 1), {QTime(9, 0), QTime(10, 30), QTime(11, 15)}},
+        {"DURAND", "Jean", QDate(2025, 6, 2), {QTime(14, 0), QTime(16, 45)}},
+        {"MARTIN", "Zoé", QDate(2023, 1, 5), {QTime(8, 45), QTime(17, 5)}},
+    };
+    struct Loaded {
+        QVariant pat, key;
+        QString caption;
+    };
+    std::vector<Loaded> loads;
+    QVariant pat;
+    for (const Row& r : rows) {
+        if (!data->tPat->Locate("NOM", r.nom))
+            pat = AddRow(*data->tPat, {{"NOM", r.nom}, {"PRENOM", QString::fromUtf8(r.prenom)}});
+        ASSERT_TRUE(data->tPat->Locate("PK_PAT", pat));
+        AddRow(*data->tExa, {{"DATE_EXA", r.date}, {"POIDS", 70}});
+        gTblAcquisition = data->tMes.get();
+        for (QTime t : r.times) {
+            TgAcquisition::InitFromType("S");
+            gAcqStatique->sample = TestFrame(20, 20, 1);
+            data->tMes->Append();
+            data->tMes->SetField("TYPE", "S");
+            data->tMes->SetField("HEURE", t);
+            data->tMes->SetField("NBIMAGE", 1);
+            data->tMes->SetField("FREQUENCE", 100);
+            data->tMes->SetField("ID_PLA", 810);
+            TgAcquisition::SaveToDB();
+            loads.push_back({pat, data->tMes->KeyValue(),
+                             QString::fromUtf8(r.nom) + ' ' + QString::fromUtf8(r.prenom) + " - " +
+                                 r.date.toString("dd/MM/yyyy") + " - " + t.toString("HH:mm:ss")});
+        }
+    }
+    ASSERT_EQ(loads.size(), 7u);
+
+    // Seven loads on the analysis page, in an order that goes back and forth; after each the
+    // browser's cursor wanders off to another patient without loading.
+    main->ChargePageControl(kPageAnalyse);
+    for (int i : {0, 4, 2, 6, 1, 5, 3}) {
+        const Loaded& l = loads[std::size_t(i)];
+        ASSERT_TRUE(data->tPat->Locate("PK_PAT", l.pat));
+        bool found = false;
+        for (int e = 0; e < data->tExa->RecordCount() && !found; ++e) {
+            data->tExa->MoveTo(e);
+            found = data->tMes->Locate("PK_MES", l.key);
+        }
+        ASSERT_TRUE(found) << i;
+        ASSERT_TRUE(fmLoad->ChangeMesure(false));
+        EXPECT_EQ(main->windowTitle(), app + " - " + l.caption) << "load " << i;
+        data->tPat->Locate("PK_PAT", loads[std::size_t(6 - i)].pat);
+        EXPECT_EQ(main->windowTitle(), app + " - " + l.caption) << "load " << i << ", cursor moved";
+    }
+    // Other pages name the current patient, the comparison and the report pages included.
+    ASSERT_TRUE(data->tPat->Locate("NOM", "MARTIN"));
+    for (int page : {kPagePatient, kPageExamen, 4, 5}) {
+        main->ChargePageControl(page);
+        EXPECT_EQ(main->windowTitle(), app + " - MARTIN Zoé") << "page " << page;
+    }
+    ASSERT_TRUE(data->tPat->Locate("NOM", "DURAND"));
+    EXPECT_EQ(main->windowTitle(), app + " - DURAND Jean") << "the patient changed on the report page";
+    TgAcquisition::ClearInstance();
+    gTblAcquisition = nullptr;
+}
 
 TEST_F(MainWindowWiring, LoggedInUserOwnsTheNewPatient) {
     ASSERT_NE(fmOptions, nullptr);

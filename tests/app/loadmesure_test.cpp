@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -346,6 +347,66 @@ TEST_F(Browse, OkSwitchesPageAndLoadsForComparison) {
     QTest::mouseClick(fm->btnCancel, Qt::LeftButton);
     EXPECT_TRUE(children.empty());
     EXPECT_FALSE(fm->OnClosing); // cleared by the show
+}
+
+// The grids show several rows; a row chosen with the arrow keys moves the preview, and
+// "Valider" opens that row.
+TEST_F(Browse, KeyboardChoiceMovesThePreviewAndValiderOpensIt) {
+    Save("S", 30, 30, 1, 0, QTime(9, 0));
+    Save("P", 48, 48, 8, 0, QTime(10, 0));
+    Save("T", 40, 60, 5, 0, QTime(11, 0));
+    TgAcquisition::ClearInstance();
+    fm->resize(fm->sizeHint());
+    fm->show();
+    QApplication::processEvents();
+    for (QTableView* g : {fm->dbgPatient, fm->dbgExamen, fm->dbgMesure})
+        EXPECT_GE(g->viewport()->height(), 5 * g->verticalHeader()->defaultSectionSize())
+            << "a grid shows five rows or more";
+
+    const auto rowCentre = [](QTableView* g, int row) {
+        return g->visualRect(g->model()->index(row, 0)).center();
+    };
+    QTest::mouseClick(fm->dbgMesure->viewport(), Qt::LeftButton, {}, rowCentre(fm->dbgMesure, 0));
+    EXPECT_EQ(fm->edTypeAcq->text(), "Statique");
+    EXPECT_EQ(data->tMes->FieldByName("HEURE").toTime(), QTime(9, 0));
+    QTest::keyClick(fm->dbgMesure, Qt::Key_Down);
+    EXPECT_EQ(data->tMes->FieldByName("HEURE").toTime(), QTime(10, 0));
+    EXPECT_EQ(fm->edTypeAcq->text(), "Posturologique");
+    EXPECT_EQ(fm->NbImages, 8);
+    EXPECT_EQ(fm->Pages->currentWidget(), fm->P_Mesure);
+    QTest::keyClick(fm->dbgMesure, Qt::Key_Down);
+    QTest::keyClick(fm->dbgMesure, Qt::Key_Up);
+    EXPECT_EQ(fm->edTypeAcq->text(), "Posturologique");
+    ASSERT_TRUE(fm->btnOk->isEnabled());
+    QTest::mouseClick(fm->btnOk, Qt::LeftButton);
+    EXPECT_FALSE(fm->isVisible());
+    ASSERT_NE(gAcquisition, nullptr);
+    EXPECT_EQ(gAcquisition->TypeCode(), "P") << "the row chosen with the keys is the one opened";
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0].nbImages, 8);
+    // The cursor moved elsewhere shows as the chosen row of the grid.
+    ASSERT_TRUE(data->tMes->Locate("HEURE", QTime(11, 0)));
+    EXPECT_EQ(fm->dbgMesure->selectionModel()->currentIndex().row(), 2);
+}
+
+// With nothing chosen on the current tab, "Valider" is disabled and opens nothing.
+TEST_F(Browse, ValiderIsDisabledWithNothingChosen) {
+    Save("S", 30, 30, 1);
+    TgAcquisition::ClearInstance();
+    AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 1, 2)}, {"INTITULE", "Vide"}}); // no measurement
+    fm->show();
+    EXPECT_TRUE(fm->btnOk->isEnabled()) << "the current patient is chosen";
+    ASSERT_TRUE(data->tExa->Locate("INTITULE", "Vide"));
+    ASSERT_LT(data->tMes->RecNo(), 0);
+    fm->Pages->setCurrentWidget(fm->P_Mesure);
+    EXPECT_FALSE(fm->btnOk->isEnabled());
+    fm->done(QDialog::Accepted); // as a double click on the empty grid would
+    EXPECT_TRUE(fm->isVisible());
+    EXPECT_TRUE(pages.empty()) << "no switch to another page";
+    EXPECT_TRUE(children.empty());
+    ASSERT_TRUE(data->tExa->Locate("PK_EXA", exam));
+    EXPECT_TRUE(fm->btnOk->isEnabled());
+    fm->reject();
 }
 
 TEST_F(Browse, DeleteRunsTheOwningPageUnlessTheExaminationComesFromThePostureProgram) {

@@ -140,7 +140,8 @@ if 'xl/sharedStrings.xml' in z.namelist():
         strings.append(''.join(t.text or '' for t in si.iter('{%s}t' % ns['m'])))
 xfs = [int(x.get('numFmtId', '0')) for x in ET.fromstring(z.read('xl/styles.xml')).find('m:cellXfs', ns)]
 sheets = [n for n in z.namelist() if n.startswith('xl/worksheets/sheet')]
-print(len(sheets))
+# One output layer only: print() would hold its line back behind the rows written below.
+sys.stdout.buffer.write(b'%d\n' % len(sheets))
 for row in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}row' % ns['m']):
     cells = {}
     fmts = []

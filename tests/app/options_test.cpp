@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -414,4 +415,33 @@ TEST_F(OptionsStore, PlateTypesHideTheirSettings) {
     EXPECT_FALSE(dlg.calibratePiedDyn());
     EXPECT_TRUE(dlg.CalibratePiedDyn->isHidden());
     EXPECT_EQ(Value(OptionsPath(), "Options", "CalibratePiedDyn"), "1"); // the file keeps the user's choice
+}
+
+// Every control of the general page says what it sets: the resolution buttons stand in a
+// titled group, the combo boxes and the averaging time have their captions beside them.
+TEST_F(OptionsStore, GeneralPageControlsHaveCaptions) {
+    TfmOptions dlg;
+    auto* resolution = qobject_cast<QGroupBox*>(dlg.Normal->parentWidget());
+    ASSERT_NE(resolution, nullptr) << "the resolution buttons stand in a group";
+    EXPECT_EQ(resolution->title(), "Résolution des images de pression");
+    EXPECT_EQ(dlg.Quad->parentWidget(), resolution);
+    EXPECT_EQ(dlg.Oct->parentWidget(), resolution);
+    // The label whose buddy a control is, on the control's own row.
+    const auto captionOf = [&dlg](QWidget* control) {
+        for (QLabel* l : dlg.findChildren<QLabel*>())
+            if (l->buddy() == control && l->parentWidget() == control->parentWidget()) return l->text();
+        return QString();
+    };
+    EXPECT_EQ(captionOf(dlg.PercentRisk), "Seuil de la carte des risques (%)");
+    EXPECT_EQ(captionOf(dlg.cbCompress), "Compression des vidéos");
+    EXPECT_EQ(dlg.PercentRisk->accessibleName(), "Seuil de la carte des risques (%)");
+    EXPECT_EQ(dlg.cbCompress->accessibleName(), "Compression des vidéos");
+    // The averaging time edit sits beside its check box and bears its caption.
+    EXPECT_EQ(dlg.StatTemps->parentWidget(), dlg.StatMoy->parentWidget());
+    EXPECT_EQ(dlg.StatTemps->accessibleName(), dlg.StatMoy->text());
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_LT(std::abs(dlg.StatTemps->geometry().center().y() - dlg.StatMoy->geometry().center().y()), 4);
+    EXPECT_GT(dlg.StatTemps->geometry().left(), dlg.StatMoy->geometry().left());
+    dlg.hide();
 }

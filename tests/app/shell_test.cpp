@@ -1,10 +1,11 @@
 // The start-up, main window, login and users editor, on real embedded databases (or the test
 // server) in a temporary program folder.
+#include "app/db/schema.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
-#include "app/shell/formwiring.h"
 #include "app/shell/about.h"
+#include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
@@ -256,9 +257,22 @@ TEST_F(ShellTest, SplashLoginAcceptsOnlyTheRightPassword) {
     EXPECT_EQ(F_About->ePassWd->text(), "**");
 }
 
-TEST_F(ShellTest, ClearTextPasswordOfAnOlderProgramIsReplacedByItsHashAtLogin) {
+// Passwords stored by older programs: in clear, and hashed in the earlier form (6-byte salt,
+// 12-byte digest, 10,000 iterations; computed with Python's hashlib.pbkdf2_hmac).
+struct StoredFormCase {
+    const char* name;
+    const char* stored;
+};
+
+class OlderPasswords : public ShellTest, public ::testing::WithParamInterface<StoredFormCase> {};
+
+TEST_P(OlderPasswords, AreAcceptedAndRewrittenInTodaysFormAtLogin) {
     ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun);
-    const int key = AddUser("MARTIN", "Old123");
+    const QString old = QString::fromLatin1(GetParam().stored);
+    const int key = AddUser("MARTIN", old);
+    EXPECT_TRUE(PassWordNeedsRehash(old));
+    EXPECT_TRUE(CheckPassWord("Old123", old));
+    EXPECT_FALSE(CheckPassWord("Old124", old));
     st->CreateLoginWindows();
     ShowLogin = true;
     QTimer::singleShot(0, [] {
@@ -268,12 +282,18 @@ TEST_F(ShellTest, ClearTextPasswordOfAnOlderProgramIsReplacedByItsHashAtLogin) {
     });
     ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
     const QString stored = StoredPassword("MARTIN");
-    EXPECT_TRUE(IsHashedPassWord(stored)) << stored.toStdString();
+    EXPECT_TRUE(stored.startsWith("$p2$600000$")) << stored.toStdString();
+    EXPECT_FALSE(PassWordNeedsRehash(stored));
     EXPECT_FALSE(stored.contains("Old123"));
     EXPECT_TRUE(CheckPassWord("Old123", stored));
     EXPECT_EQ(CurrentUserKey(), key);
     EXPECT_TRUE(st->Steps.contains("IDENTIFICATION"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, OlderPasswords,
+                         ::testing::Values(StoredFormCase{"ClearText", "Old123"},
+                                           StoredFormCase{"EarlierHash", "$p$AQIDBAUGPj1Jtyah24m_qsod"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The user who logs in on the splash is the run's user: new patients are his and he is the
 // last user written at the end, whatever the settings file said before.
@@ -320,12 +340,36 @@ TEST_F(ShellTest, ClosingTheSplashAbandonsTheLogin) {
 TEST(Passwords, HashesAreSaltedAndFitTheColumn) {
     const QString a = HashPassWord("Secret1"), b = HashPassWord("Secret1");
     EXPECT_NE(a, b);
-    EXPECT_LE(a.size(), 30);
+    EXPECT_LE(a.size(), SchemaTable("USERS").Column("PASS_WD")->size);
     EXPECT_TRUE(CheckPassWord("Secret1", a));
     EXPECT_TRUE(CheckPassWord("Secret1", b));
     EXPECT_FALSE(CheckPassWord("Secret2", a));
     EXPECT_EQ(HashPassWord(""), "");
     EXPECT_FALSE(CheckPassWord("x", ""));
+}
+
+// Today's form is standard PBKDF2-HMAC-SHA256 with 600,000 iterations, a 16-byte salt and a
+// 32-byte digest: a value computed with Python's hashlib.pbkdf2_hmac verifies.
+TEST(Passwords, TodaysFormIsStandardPbkdf2) {
+    const QString a = HashPassWord("Secret1");
+    const QStringList parts = a.split('$');
+    ASSERT_EQ(parts.size(), 5) << a.toStdString();
+    EXPECT_EQ(parts[1], "p2");
+    EXPECT_EQ(parts[2], "600000");
+    EXPECT_EQ(QByteArray::fromBase64(parts[3].toLatin1(), QByteArray::Base64UrlEncoding).size(), 16);
+    EXPECT_EQ(QByteArray::fromBase64(parts[4].toLatin1(), QByteArray::Base64UrlEncoding).size(), 32);
+    EXPECT_FALSE(PassWordNeedsRehash(a));
+
+    const QString python = "$p2$600000$EBESExQVFhcYGRobHB0eHw$NIj4_ZA1L8CzKbwkhUyxHvTrFYx31Me4g79Hs_X9US8";
+    EXPECT_TRUE(CheckPassWord("Secret1", python));
+    EXPECT_FALSE(CheckPassWord("Secret2", python));
+    // Fewer iterations than today's are rewritten at the next login; a forged count that
+    // would make the check run for hours is not a hash at all.
+    EXPECT_TRUE(
+        PassWordNeedsRehash("$p2$1000$EBESExQVFhcYGRobHB0eHw$NIj4_ZA1L8CzKbwkhUyxHvTrFYx31Me4g79Hs_X9US8"));
+    EXPECT_FALSE(
+        IsHashedPassWord("$p2$999999999$EBESExQVFhcYGRobHB0eHw$NIj4_ZA1L8CzKbwkhUyxHvTrFYx31Me4g79Hs_X9US8"));
+    EXPECT_FALSE(IsHashedPassWord("$p2$600000$not*base64$NIj4"));
 }
 
 TEST_F(ShellTest, AdministratorLoginGuardsTheUsersEditor) {
@@ -804,5 +848,62 @@ TEST(Program, TerminationSignalsEndTheRunCleanly) {
         QSqlQuery q = again.Query();
         ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM USERS") && q.next());
         EXPECT_GE(q.value(0).toInt(), 1);
+    }
+}
+
+// A media backend of Qt Multimedia that cannot load (no such plug-in; GStreamer without its
+// plug-ins, which crashes on its first player) ends nothing: the program makes every window,
+// shows the main one, keeps running and ends cleanly.
+TEST(Program, AMediaBackendThatCannotLoadEndsNothing) {
+    const QString exe = ProgramPath();
+    if (exe.isEmpty()) GTEST_SKIP() << "vantri99 not built";
+    if (TestServerMode()) GTEST_SKIP() << "the program runs embedded";
+    QTemporaryDir emptyGst;
+    ASSERT_TRUE(emptyGst.isValid());
+    struct Case {
+        const char* backend;
+        bool noGstPlugins;
+    };
+    for (const Case c : {Case{"nosuchbackend", false}, Case{"gstreamer", true}}) {
+        SCOPED_TRACE(c.backend);
+        QTemporaryDir home;
+        const QDir h(home.path());
+        {
+            TIniFile ini(h.filePath("vantrid10.ini"));
+            ini.WriteBool("Plate", "Simulation", true);
+            ini.WriteInteger("Plate", "Carte", 1);
+            ini.WriteInteger("Plate", "Matrice", 1);
+            ini.WriteInteger("Plate", "Interface", 0);
+            ini.WriteInteger("Main", "Language", 1);
+            ini.WriteBool("Main", "ShowLog", false);
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VANTRI_HOME", home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VANTRI_REPORT_MAIN_SHOWN", "1");
+        env.insert("QT_MEDIA_BACKEND", c.backend);
+        if (c.noGstPlugins) {
+            env.insert("GST_PLUGIN_SYSTEM_PATH_1_0", emptyGst.path());
+            env.remove("GST_PLUGIN_PATH_1_0");
+            env.remove("GST_PLUGIN_PATH");
+        }
+        p.setProcessEnvironment(env);
+        p.start(exe, {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QByteArray out;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                out += p.readAllStandardOutput();
+                return out.contains("main window shown") || p.state() != QProcess::Running;
+            },
+            120000));
+        ASSERT_EQ(p.state(), QProcess::Running) << "exit " << p.exitCode() << " status " << p.exitStatus() << "\n"
+                                                << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.contains("main window shown"));
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(30000)) << "still running after the signal";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
 }

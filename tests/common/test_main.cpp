@@ -1,6 +1,10 @@
 // Shared main of every test executable: a QApplication on the offscreen platform and a
-// private program folder, so that no test reads or writes the settings of a real install.
+// private program folder, so that no test reads or writes the settings of a real install, and
+// the program's own choice of media backend.
+#include "platform/mediabackend.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #ifdef VANTRI_TEST_PROGRAM_APPLICATION
@@ -11,8 +15,25 @@ using TTestApplication = QApplication;
 #endif
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::ChooseMediaBackend();
     QTemporaryDir home;
+#ifdef VANTRI_TEST_SCREEN_WIDTH
+    // One screen of the given size: the offscreen platform reads its screens from a file.
+    const QString screens = home.filePath(QStringLiteral("screens.json"));
+    {
+        QFile f(screens);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(
+                QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                               "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                    .arg(VANTRI_TEST_SCREEN_WIDTH)
+                    .arg(VANTRI_TEST_SCREEN_HEIGHT)
+                    .toUtf8());
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.toLocal8Bit());
+#else
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     if (qEnvironmentVariableIsEmpty("VANTRI_HOME")) qputenv("VANTRI_HOME", home.path().toLocal8Bit());
     TTestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

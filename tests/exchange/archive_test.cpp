@@ -288,7 +288,10 @@ const HostileCase kHostile[] = {
      "zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_STORED)\nz.write(sys.argv[2],'DBExport.FDB')"
      "\n"
      "z.close()\nb=bytearray(open(sys.argv[1],'rb').read())\nb[5000]^=0xFF\nopen(sys.argv[1],'wb').write(b)"},
-    {"corrupt_database", "archive database",
+    {"truncated_database", "L'archive est endommagée",
+     "import zipfile,sys\nb=open(sys.argv[2],'rb').read()\nz=zipfile.ZipFile(sys.argv[1],'w')\n"
+     "z.writestr('DBExport.FDB',b[:len(b)//2])\nz.close()"},
+    {"corrupt_database", "L'archive est endommagée",
      "import "
      "zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.writestr('DBExport.FDB',b'\\x01'*32768)\nz.close()"},
     {"no_database", "pas de base",
@@ -338,7 +341,11 @@ TEST_P(HostileArchive, IsRefusedAndChangesNothing) {
         TExchangeImport(target.data->Session(), target.folders, target.settingsFile, "").Import(crafted);
         FAIL() << "crafted archive imported";
     } catch (const TExchangeError& e) {
-        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QString::fromUtf8(GetParam().reason)), -1) << e.what();
+        const QString what = QString::fromUtf8(e.what());
+        EXPECT_NE(what.indexOf(QString::fromUtf8(GetParam().reason)), -1) << e.what();
+        // The user reads French; the engine's English stays in the trace.
+        for (const char* english : {"valid database", "File size", "Cannot open", "expected"})
+            EXPECT_FALSE(what.contains(QLatin1String(english))) << e.what();
     }
     EXPECT_EQ(target.Count("PATIENT"), 1);
     EXPECT_EQ(target.Count("EXAMEN"), 0);

@@ -15,9 +15,10 @@
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "common/ffprobe.h"
+#include "common/tinydisk.h"
+#include "exchange/export_host.h"
 #include "exchange/forms.h"
 #include "exchange/kxexport.h"
-#include "exchange/export_host.h"
 #include "exchange/readback.h"
 #include "model/acquisition.h"
 #include "model/inifile.h"
@@ -224,6 +225,29 @@ TEST_F(AutoExport, DynamicRecipeImagesMatricesAndVideos) {
         EXPECT_EQ(v.frames, 4);
         EXPECT_EQ(v.frameRate, "50/1");
         EXPECT_EQ(QSize(v.width, v.height), QSize(500, 500));
+    }
+}
+
+TEST_F(AutoExport, FullDiskIsSaidOnceInFrench) {
+    TTinyDisk disk(192);
+    SKIP_WITHOUT_TINY_DISK(disk);
+    exporter->rootDir = disk.Path();
+    Recipe(R"(<export>
+  <item name="dynamic iso" enable="1"><file_ext>jpg</file_ext><img_number>all</img_number></item>
+  <item name="dynamic carto" enable="1"><file_ext>jpeg</file_ext><img_number>all</img_number></item>
+</export>)");
+    SaveDynamic(40);
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages[0].count(QStringLiteral("Le disque est plein")), 1) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("not written"))) << messages[0].toStdString();
+    // Nothing half-written is left beside the pictures that were written.
+    for (const QString& f : QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden)) {
+        if (f.endsWith(QStringLiteral(".claim"))) continue; // the export's own mark of its prefix
+        EXPECT_FALSE(f.contains(QStringLiteral(".part"))) << f.toStdString();
+        // Whole pictures only: each ends with its format's end marker.
+        const QByteArray bytes = Bytes(disk.Path(f));
+        ASSERT_TRUE(bytes.startsWith("\xFF\xD8")) << f.toStdString() << " is not a JPEG picture";
+        EXPECT_TRUE(bytes.endsWith("\xFF\xD9")) << f.toStdString() << " is not a whole picture";
     }
 }
 

@@ -97,6 +97,14 @@ TEST_F(ExchangeDialogs, ImportWindowImportsAndReportsFailures) {
         << messages.first().toStdString();
     EXPECT_NE(w.ImportedPatient(), 0);
 
+    // The same archive again: its examinations are already there, and the window says so.
+    EXPECT_TRUE(w.B_StartClick());
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.last(),
+              "Rien à importer !\n\nDUPONT MARTIN Jean Luc\nLes examens de cette archive sont "
+              "déjà présents (2 examen(s)).");
+    messages.removeLast();
+
     TInstallation::WriteFile(tmp.filePath("junk.KVD"), "not an archive");
     w.edSource->setText(tmp.filePath("junk.KVD"));
     EXPECT_FALSE(w.B_StartClick());

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -111,6 +112,19 @@ protected:
         w->ShowMessage = [this](const QString& m) { messages << m; };
         return w;
     }
+    // The practitioner accepts the device that connected from the loopback address.
+    static void AcceptLoopback(TfmSynchro& w) {
+        ASSERT_TRUE(WaitFor([&] { return w.PendingPeer() == "127.0.0.1"; }));
+        EXPECT_TRUE(w.lPeer->text().contains("127.0.0.1")) << w.lPeer->text().toStdString();
+        ASSERT_TRUE(w.B_Accept->isEnabled());
+        w.B_Accept->click();
+        EXPECT_TRUE(w.PendingPeer().isEmpty());
+    }
+    void TearDown() override {
+        TfmSynchro::SilenceTimeoutMs = silenceDefault;
+        ExchangeFixture::TearDown();
+    }
+    int silenceDefault = TfmSynchro::SilenceTimeoutMs;
     QStringList TransferFiles() const { return QDir(program).entryList({"Synch*.json"}, QDir::Files); }
     quint16 port = 0;
     QString program;
@@ -159,6 +173,7 @@ TEST_F(SynchroWindow, ChunkedTransferIsShownThenImportedOnConfirmation) {
     {
         Phone phone(port);
         ASSERT_TRUE(phone.connected);
+        AcceptLoopback(*w);
         EXPECT_EQ(phone.Send("@init_002#", 3), QByteArray("\x64\x02\xff", 3));
         // A second phone during the transfer is turned away.
         Phone other(port);
@@ -208,6 +223,7 @@ TEST_F(SynchroWindow, HostileStreamsLeaveTheDatabaseAndFoldersUnchanged) {
         Phone phone(port);
         ASSERT_TRUE(phone.connected) << what;
         QSignalSpy done(w.get(), &TfmSynchro::TransferDone);
+        if (std::string(what) == "bad announcement") AcceptLoopback(*w);
         phone.Send(bytes, 0);
         phone.socket.disconnectFromHost();
         ASSERT_TRUE(done.wait(10000)) << what;
@@ -222,6 +238,92 @@ TEST_F(SynchroWindow, HostileStreamsLeaveTheDatabaseAndFoldersUnchanged) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("plus grande que la plateforme")) << messages[0].toStdString();
     EXPECT_EQ(target->Count("MESURE"), 0);
+}
+
+TEST_F(SynchroWindow, NothingIsTakenFromADeviceBeforeThePractitionerAcceptsIt) {
+    auto w = Window();
+    w->show();
+    const QByteArray text = "[" + PatientJson("Lea", "Martin", 0, 1) + "]";
+    // Refused: a device that sent everything and left is shown, then nothing of it is used.
+    {
+        Phone device(port);
+        ASSERT_TRUE(device.connected);
+        device.Send("@init_001#", 0);
+        EXPECT_EQ(device.socket.bytesAvailable(), 0); // no reply before the decision
+        ASSERT_TRUE(WaitFor([&] { return w->PendingPeer() == "127.0.0.1"; }));
+        EXPECT_TRUE(w->B_Accept->isVisibleTo(w.get()));
+        EXPECT_TRUE(w->lPeer->text().contains("127.0.0.1"));
+        device.Send(text + "@fini_001#", 0);
+        QSignalSpy done(w.get(), &TfmSynchro::TransferDone);
+        device.socket.disconnectFromHost();
+        EXPECT_FALSE(done.wait(300)); // the bytes wait for the practitioner
+        EXPECT_EQ(w->PendingPeer(), "127.0.0.1");
+        w->B_Refuse->click();
+        EXPECT_EQ(done.count(), 1);
+    }
+    EXPECT_FALSE(w->Received());
+    EXPECT_TRUE(TransferFiles().isEmpty());
+    EXPECT_TRUE(w->lState->text().contains("refusé")) << w->lState->text().toStdString();
+    EXPECT_FALSE(w->B_Accept->isVisibleTo(w.get()));
+    // Accepted: what was held is handed over, and the reply comes only then.
+    {
+        Phone phone(port);
+        ASSERT_TRUE(phone.connected);
+        phone.Send("@init_001#", 0);
+        EXPECT_EQ(phone.socket.bytesAvailable(), 0);
+        AcceptLoopback(*w);
+        ASSERT_TRUE(WaitFor([&] { return phone.socket.bytesAvailable() >= 3; }));
+        EXPECT_EQ(phone.socket.read(3), QByteArray("\x64\x01\xff", 3));
+        EXPECT_EQ(phone.Send(text + "@fini_001#", 3), QByteArray("\x64\x01\xff", 3));
+        QSignalSpy done(w.get(), &TfmSynchro::TransferDone);
+        phone.socket.disconnectFromHost();
+        ASSERT_TRUE(done.wait(10000));
+    }
+    ASSERT_TRUE(w->Received());
+    EXPECT_EQ(w->sgMobile->rowCount(), 1);
+    // The accepted device sends again without being asked twice.
+    {
+        Phone phone(port);
+        ASSERT_TRUE(phone.connected);
+        EXPECT_EQ(phone.Send("@init_001#", 3), QByteArray("\x64\x01\xff", 3));
+        EXPECT_TRUE(w->PendingPeer().isEmpty());
+    }
+}
+
+TEST_F(SynchroWindow, ASilentDeviceIsDroppedAndThePhoneGetsThrough) {
+    TfmSynchro::SilenceTimeoutMs = 300;
+    auto w = Window();
+    const std::pair<const char*, bool> cases[] = {
+        {"connects and says nothing", false},
+        {"is accepted, announces chunks, then falls silent", true},
+    };
+    for (const auto& [what, accept] : cases) {
+        Phone silent(port);
+        ASSERT_TRUE(silent.connected) << what;
+        if (accept) {
+            AcceptLoopback(*w);
+            EXPECT_EQ(silent.Send("@init_002#", 3), QByteArray("\x64\x02\xff", 3)) << what;
+        }
+        // While it holds the window, another device is turned away...
+        Phone early(port);
+        EXPECT_TRUE(WaitFor([&] { return early.socket.state() == QAbstractSocket::UnconnectedState; }))
+            << what;
+        // ...until its silence ends the connection.
+        EXPECT_TRUE(WaitFor([&] { return silent.socket.state() == QAbstractSocket::UnconnectedState; }, 5000))
+            << what;
+        EXPECT_TRUE(w->lState->text().contains("n'envoyait rien")) << w->lState->text().toStdString();
+        EXPECT_FALSE(w->Received()) << what;
+        EXPECT_TRUE(TransferFiles().isEmpty()) << what;
+    }
+    Phone phone(port);
+    ASSERT_TRUE(phone.connected);
+    const QByteArray text = "[" + PatientJson("Lea", "Martin", 0, 1) + "]";
+    EXPECT_EQ(phone.Send("@init_001#", 3), QByteArray("\x64\x01\xff", 3));
+    EXPECT_EQ(phone.Send(text + "@fini_001#", 3), QByteArray("\x64\x01\xff", 3));
+    QSignalSpy done(w.get(), &TfmSynchro::TransferDone);
+    phone.socket.disconnectFromHost();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_TRUE(w->Received());
 }
 
 } // namespace

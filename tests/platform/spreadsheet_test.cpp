@@ -3,11 +3,14 @@
 #include "platform/spreadsheet.h"
 
 #include "common/openpyxl_reader.h"
+#include "common/tinydisk.h"
+#include "platform/diskfull.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -259,6 +262,33 @@ TEST(Spreadsheet, UnwritableDestinationRaisesAndLeavesNothing) {
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("no"))).exists());
     // nothing half-written next to the targets
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST(Spreadsheet, FullDiskIsToldInFrenchAndLeavesNothing) {
+    TTinyDisk disk(64);
+    SKIP_WITHOUT_TINY_DISK(disk);
+    // A workbook that does not fit: cells of text that compresses badly.
+    TWorkbook big;
+    TWorksheet& sheet = big.AddSheet(QStringLiteral("Mesures"));
+    QRandomGenerator random(7);
+    for (int r = 1; r <= 1000; ++r)
+        for (int c = 1; c <= 8; ++c)
+            sheet.SetCell(
+                r, c, QString::number(random.generate64(), 36) + QString::number(random.generate64(), 36));
+    const QString target = disk.Path(QStringLiteral("classeur.xlsx"));
+    try {
+        big.Save(target);
+        FAIL() << "a workbook larger than the disk was written";
+    } catch (const DiskFullError& e) {
+        const QString what = QString::fromUtf8(e.what());
+        EXPECT_TRUE(what.startsWith(QStringLiteral("Le disque est plein"))) << e.what();
+        EXPECT_TRUE(what.contains(QStringLiteral("classeur.xlsx"))) << e.what();
+        EXPECT_FALSE(what.contains(QStringLiteral("Unknown error"))) << e.what();
+    }
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // The same disk takes a workbook that fits.
+    SampleBook().Save(target);
+    EXPECT_TRUE(QFileInfo(target).isFile());
 }
 
 TEST(Spreadsheet, SheetNamesAreMadeValid) {

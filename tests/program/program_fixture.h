@@ -35,8 +35,6 @@ class Program : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        // The media backend the program plays through, chosen before any multimedia object.
-        if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         oldHome_ = qgetenv("VANTRI_HOME");
         qputenv("VANTRI_HOME", home.path().toLocal8Bit());
         savedScale_ = boardDelayScale;

@@ -1,0 +1,95 @@
+#pragma once
+// The feet the simulated platforms measure: real foot shapes drawn from the MUN104 plantar
+// pressure template (devices/mun104/, MIT licence), the left foot as the template gives it
+// and the right foot its exact mirror, resampled to the plate's sensor pitch and sized to a
+// real foot.
+//
+// Plate images are rows x cols cells of pitchX x pitchY mm, row 0 at the front of a plate
+// (a standing patient's toes towards row 0, the left foot on the left half). On a walkway the
+// patient walks towards growing columns, the left foot in the upper rows.
+//
+// A cell's raw value is its pressure in units of kRawUnit g/cm² (so 255 is 5.1 kg/cm²), and
+// every image's raw sum is the vertical force of the moment: the body weight when standing,
+// the double-humped force of a step while walking. Cells saturate at 254.
+//
+// Every image is a function of time alone: what a board, a plate or a walkway sends for
+// its image i at f Hz is the image at i / f seconds.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// What the simulated patient does: the [Simulation] section of the main settings file.
+struct TSimGait {
+    double WeightKg = 70;       // "Weight": body weight
+    double FootLengthMm = 260;  // "FootLength": heel to toe
+    double CadenceSpm = 110;    // "Cadence": steps per minute (walking)
+    double StepLengthMm = 650;  // "StepLength": heel to heel of two successive steps
+    double SpeedKmh = 8;        // "Speed": treadmill belt speed, km/h (running)
+    double RunCadenceSpm = 170; // "RunCadence": steps per minute on the treadmill
+    double SwayMm = 3;          // "Sway": amplitude of the standing sway of the centre of pressure
+    double StanceS() const { return 1.24 * 60.0 / CadenceSpm; } // 62 % of a walking stride
+    double StepS() const { return 60.0 / CadenceSpm; }
+};
+
+// The gait of the settings file (defaults for absent or unusable keys).
+TSimGait ReadSimGait(const QString& iniFile);
+
+class TSimFeet {
+public:
+    static constexpr double kRawUnit = 20.0; // g/cm² per raw unit
+    // Lowest raw value a loaded sensor sends (the program's default noise filter counts a
+    // cell above 5 only).
+    static constexpr double kThreshold = 6.5;
+
+    TSimFeet(TSimGait gait, int rows, int cols, double pitchX, double pitchY);
+
+    const TSimGait& Gait() const { return gait_; }
+    int Rows() const { return rows_; }
+    int Cols() const { return cols_; }
+
+    // Quiet standing on both feet, t seconds into the recording: the whole weight, the centre
+    // of pressure swaying by SwayAt(t) around its mean.
+    std::vector<std::uint8_t> Standing(double t) const;
+    // The designed sway of the centre of pressure at t (mm, x along the columns, y along the
+    // rows), of amplitude about gait.SwayMm on each axis.
+    static void SwayAt(double t, double amplitude, double& x, double& y);
+
+    // One step on a plate, t seconds into the recording: the foot lands heel first at
+    // kStepStart, rolls over heel, forefoot and toes and leaves the plate after
+    // gait.StanceS(); empty before and after.
+    static constexpr double kStepStart = 0.1;
+    std::vector<std::uint8_t> Step(double t, bool right) const;
+
+    // A pass along a walkway, t seconds after its start: alternating steps (left first) at
+    // gait.CadenceSpm, heels gait.StepLengthMm apart, the first heel kWalkStartMm from the
+    // first column, as long as a whole foot fits on the walkway.
+    static constexpr double kWalkStartMm = 60;
+    std::vector<std::uint8_t> Walk(double t) const;
+    // Time at which the pass is over (the last foot left the walkway).
+    double WalkDuration() const;
+    // Heel strike time and heel column (mm from the walkway's start) of step k of the pass.
+    double WalkStrike(int k) const { return kStepStart + k * gait_.StepS(); }
+    double WalkHeelMm(int k) const { return kWalkStartMm + k * gait_.StepLengthMm; }
+    int WalkSteps() const;
+
+    // Running on a treadmill whose belt moves towards the first columns at gait.SpeedKmh:
+    // alternating steps at gait.RunCadenceSpm, each foot landing heel first near the front
+    // and carried back by the belt while it is down (35 % of a stride), with a flight between.
+    std::vector<std::uint8_t> Run(double t) const;
+
+private:
+    // Draws one foot: heel centre (mm), forward and medial unit vectors, the load of each
+    // part of the foot weighted by `roll` (progress of the stance 0 .. 1, or < 0 for flat
+    // standing with an anterior tilt `tilt`), its raw sum scaled to `grams`.
+    void foot(std::vector<double>& acc, double hx, double hy, double fx, double fy, double mx, double my,
+              double roll, double tilt, double grams) const;
+    std::vector<std::uint8_t> finish(const std::vector<double>& acc) const;
+    // Vertical force of a walking step at stance progress s (0 .. 1), in body weights.
+    static double stepForce(double s);
+
+    TSimGait gait_;
+    int rows_, cols_;
+    double px_, py_;
+    double scale_; // mm per template cell
+    double tiltGain_; // anterior tilt per mm of sway (see Standing)
+};
