@@ -3,13 +3,13 @@
 # VANTRI_SANITIZE=1 builds the tests with AddressSanitizer and UBSan in build-asan/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" build run test
 if [ "${VANTRI_SANITIZE:-0}" = 1 ]; then
   build="$root/build-asan"
-  "$root/scripts/configure.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DVANTRI_SANITIZE=ON
+  "$root/scripts/configure.sh" "$build" -DVANTRI_TESTS=ON -DCMAKE_BUILD_TYPE=Debug -DVANTRI_SANITIZE=ON
 else
   build="$root/build"
-  "$root/scripts/configure.sh" "$build"
+  "$root/scripts/configure.sh" "$build" -DVANTRI_TESTS=ON
 fi
 cmake --build "$build" --parallel "$(nproc)"
 cd "$build"

@@ -35,7 +35,7 @@ QRgb PaletteColour(int index) {
 }
 
 QString SoundFile(const char* name) {
-    return QDir(ExePath).filePath(QString::fromLatin1(name));
+    return ProgramFile(QString::fromLatin1(name));
 }
 
 // The trace surface: shows the trace picture and the rectangle being dragged, and hands

@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -215,6 +216,10 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
     auto* tbAna = toolGroup(TB_Analyse, QStringLiteral("tbAna"));
     B_Load = toolButton(tbAna, QStringLiteral("B_Load"), QStringLiteral("Recherche"));
     B_Print = toolButton(tbAna, QStringLiteral("B_Print"), QStringLiteral("Imprimer"));
+    // Ctrl+P prints the measurement shown, as the button does (nothing while it is greyed out).
+    B_Print->setShortcut(QKeySequence::Print);
+    B_Print->setToolTip(
+        QStringLiteral("Imprimer (%1)").arg(B_Print->shortcut().toString(QKeySequence::NativeText)));
     PopPrint = new QMenu(B_Print);
     popPrintAttach = PopPrint->addAction(QStringLiteral("Attacher à l'examen"));
     popPrintReal = PopPrint->addAction(QStringLiteral("Impression taille réelle"));

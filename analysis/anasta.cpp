@@ -339,7 +339,7 @@ void TfmAnaSta::showArch() {
             label->clear();
             return;
         }
-        const QString path = ExePath + file;
+        const QString path = ProgramFile(file);
         if (QFile::exists(path)) label->setPixmap(QPixmap(path));
     };
     load(ImgArch, View.ImgArch);

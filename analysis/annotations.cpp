@@ -541,7 +541,7 @@ bool TFormeRect::HandleMouseUpCreate(int x, int y, int clicks) {
 }
 
 QString MarkPictureFolder() {
-    return QDir(ExePath).filePath(QStringLiteral("pepites/picto")) + QLatin1Char('/');
+    return ProgramFile(QStringLiteral("pepites/picto")) + QLatin1Char('/');
 }
 
 bool TFormeMark::SetHandleName(const QString& name) {

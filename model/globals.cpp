@@ -58,6 +58,23 @@ QString ProgramFolder() {
     return withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
+QString ProgramFilesFolder() {
+    if (!QCoreApplication::instance()) return {};
+    const QDir exeDir(QCoreApplication::applicationDirPath());
+    if (QFileInfo(exeDir.filePath(QStringLiteral("pepites"))).isDir()) return withSlash(exeDir.path());
+    const QString shared = exeDir.filePath(QStringLiteral("../share/vantri"));
+    if (QFileInfo(shared).isDir()) return withSlash(shared);
+    return {};
+}
+
+QString ProgramFile(const QString& relative) {
+    const QString local = ExePath + relative;
+    if (QFileInfo::exists(local)) return local;
+    const QString files = ProgramFilesFolder();
+    if (!files.isEmpty() && QFileInfo::exists(files + relative)) return files + relative;
+    return local;
+}
+
 void InitRunGlobals() {
     ExePath = ProgramFolder();
     CurFilter = 5;

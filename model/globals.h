@@ -79,6 +79,16 @@ int registerSynchroMessages();
 // "vantrid10.ini", else the application data folder. Always ends with '/'.
 QString ProgramFolder();
 
+// The folder of the files that come with the program (the "pepites" pictures, the help pages,
+// the warning sounds), with a trailing '/': the executable's folder when it holds "pepites"
+// (a build folder, a program unpacked in one folder), else "../share/vantri" from the
+// executable's folder (an installed program) when it exists; empty without either.
+QString ProgramFilesFolder();
+// A file (or folder) that comes with the program, by its path relative to the program's files:
+// the program folder's copy when there is one (kept from earlier installations), else the
+// one of ProgramFilesFolder(); the program folder's path when neither exists.
+QString ProgramFile(const QString& relative);
+
 // Start-up of the run globals: ExePath, CurFilter 5, needCalibration, codeDistrib -1,
 // RayMin 1, and the broadcast messages.
 void InitRunGlobals();

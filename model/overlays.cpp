@@ -12,7 +12,7 @@
 #include <QFileInfo>
 
 QImage LoadPepite(const QString& name) {
-    const QString path = QDir(ExePath).filePath(QStringLiteral("pepites/") + name);
+    const QString path = ProgramFile(QStringLiteral("pepites/") + name);
     if (!QFileInfo::exists(path)) return QImage();
     return QImage(path);
 }

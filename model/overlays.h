@@ -9,7 +9,7 @@
 
 class TSample;
 
-// The picture ExePath + "pepites/" + name; a null image when it is missing or unreadable,
+// The picture ProgramFile("pepites/" + name); a null image when it is missing or unreadable,
 // which the overlays then leave out.
 QImage LoadPepite(const QString& name);
 

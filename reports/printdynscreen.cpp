@@ -159,7 +159,7 @@ TDynReportView DynReportViewOf(TfmAnaDyn& screen, TfmAnalyse& host) {
     v.figures.cpeiLeft = s.CpeiLeft.Value;
     v.figures.cpeiRight = s.CpeiRight.Value;
     v.figures.cpeiSameColour = s.CpeiLeft.Red == s.CpeiRight.Red;
-    v.pepites = ExePath + QStringLiteral("pepites");
+    v.pepites = ProgramFile(QStringLiteral("pepites"));
     if (host.popImpulse) v.impulseHint = host.popImpulse->toolTip();
     if (host.popRisque) v.riskHint = host.popRisque->toolTip();
     return v;

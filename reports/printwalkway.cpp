@@ -294,7 +294,7 @@ void PrintSynthMrvx() {
                                     [curves] { return CurvePicture(curves, kCurve); }};
     }
     v.firstFoot = gAcqTrack && gAcqTrack->Res ? gAcqTrack->Res->firstFoot : tfLeft;
-    v.pepitesFolder = ExePath + QStringLiteral("pepites/");
+    v.pepitesFolder = ProgramFile(QStringLiteral("pepites")) + QLatin1Char('/');
     if (gAcqTrack && curPalette)
         v.medLat = MedLatBlock(
             *gAcqTrack,

@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are missing,
-# then configures the build folder. Safe to run again: it only acts on what is missing.
+# Installs the Debian packages of the named sets that are missing: "build"
+# (scripts/packages-build.txt), "run" (scripts/packages-run.txt) and "test"
+# (scripts/packages-test.txt); with no argument, all three. Safe to run again: it only acts
+# on what is missing.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$root/scripts/packages.txt")
+sets=("$@")
+if ((${#sets[@]} == 0)); then sets=(build run test); fi
+wanted=()
+for set in "${sets[@]}"; do
+  case "$set" in
+    build | run | test) ;;
+    *) echo "setup.sh: unknown package set '$set' (build, run or test)" >&2; exit 2 ;;
+  esac
+  mapfile -t -O "${#wanted[@]}" wanted < <(grep -v -E '^\s*(#|$)' "$root/scripts/packages-$set.txt")
+done
 missing=()
 for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -213,7 +213,7 @@ QString TfmHelp::PageFileName(int kind, int language) {
     QString suffix;
     if (language != 5)
         suffix = (kind == tBESSOU && language == 6) ? QStringLiteral("_IT") : QStringLiteral("_EN");
-    return ExePath + QLatin1String(names[kind]) + suffix + QStringLiteral(".html");
+    return ProgramFile(QLatin1String(names[kind]) + suffix + QStringLiteral(".html"));
 }
 
 QString TfmHelp::MissingPageText(const QString& file) {

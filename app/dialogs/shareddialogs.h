@@ -103,7 +103,7 @@ public:
     // Shows the page of the kind (or the QR code) modally under the title. The window is
     // deleted when it closes: do not use it after the call.
     int ShowModal(int kind, const QString& title);
-    // The local page of a kind for a language index: ExePath + "FPI", "CPEI" or "Bessou",
+    // The local page of a kind for a language index: ProgramFile() of "FPI", "CPEI" or "Bessou",
     // then "" (language 5), "_IT" (Bessou in language 6) or "_EN", then ".html".
     static QString PageFileName(int kind, int language);
     // The text shown instead of a help page that is not installed.

@@ -581,7 +581,7 @@ void TfmFPI::B_AideClick() {
 
 void TfmFPI::AfficheAide(int numAide) {
     if (numAide < 1 || numAide > 6) return;
-    const QString path = QDir(ExePath).filePath(QString("pepites/FPI_%1.bmp").arg(numAide));
+    const QString path = ProgramFile(QString("pepites/FPI_%1.bmp").arg(numAide));
     if (!QFileInfo(path).isFile()) return;
     const QPixmap picture(path);
     if (picture.isNull()) return;

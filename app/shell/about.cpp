@@ -30,7 +30,7 @@ TF_About::TF_About(TfmLogin* login, QWidget* parent) : QDialog(parent), login_(l
     Image->setObjectName(QStringLiteral("Image"));
     Image->setAlignment(Qt::AlignCenter);
     Image->setMinimumSize(480, 200);
-    const QPixmap logo(ExePath + QStringLiteral("pepites/splash.png"));
+    const QPixmap logo(ProgramFile(QStringLiteral("pepites/splash.png")));
     if (!logo.isNull())
         Image->setPixmap(logo);
     else

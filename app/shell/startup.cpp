@@ -450,7 +450,6 @@ int TVantriStartup::Exec() {
     InitUnits();
     if (CheckInstance() != rsRun) return 0;
     CreateSettingsFiles();
-    InstallProgramFiles(QCoreApplication::applicationDirPath());
     LoadTranslations();
     ApplyStyle();
     if (OpenDatabase() != rsRun) return 1;

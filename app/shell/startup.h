@@ -83,8 +83,9 @@ public:
     // exist are left as they are. The names of the files created.
     QStringList CreateSettingsFiles();
     // The files that come with the program (the "pepites" pictures and the help pages) are
-    // copied from the program's own folder `from` into the program folder when they are
-    // missing there (a program folder outside the executable's folder starts without them).
+    // copied from the folder `from` into the program folder when they are missing there. The
+    // start-up does not call it: the program reads them where they are installed
+    // (ProgramFile()), and the program folder holds only the user's settings and data.
     // Files already there are kept. The number of files copied.
     int InstallProgramFiles(const QString& from);
     // Qt's catalogues and the program's for the interface language CurLg.

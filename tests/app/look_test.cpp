@@ -32,6 +32,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAction>
+#include <QMenu>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -308,6 +310,36 @@ TEST(MainWindowLimits, FormCanResizeCutsTheHeightAndRefusesTooSmall) {
             << c.asked.width() << "x" << c.asked.height();
         EXPECT_EQ(s.height(), c.height);
     }
+}
+
+// The keyboard reaches every menu of the bar by its own Alt letter, and the image buttons of the
+// main window, which show a sign only, are named for screen readers and tooltips.
+TEST_F(NewInstallation, MenusHaveMnemonicsAndImageButtonsHaveNames) {
+    if (LookOnly()) GTEST_SKIP() << "screens are tested on the embedded run";
+    Start();
+    QStringList letters;
+    int menus = 0;
+    for (QAction* a : main->menuBar()->actions()) {
+        if (!a->menu()) continue;
+        ++menus;
+        const QString title = a->menu()->title();
+        const int amp = title.indexOf('&');
+        ASSERT_TRUE(amp >= 0 && amp + 1 < title.size()) << title.toStdString() << " has no mnemonic";
+        const QString letter = title.mid(amp + 1, 1).toLower();
+        EXPECT_FALSE(letters.contains(letter)) << title.toStdString() << " shares its letter";
+        letters << letter;
+        for (QAction* sub : a->menu()->actions())
+            if (sub->menu())
+                EXPECT_TRUE(sub->menu()->title().contains('&')) << sub->menu()->title().toStdString();
+    }
+    EXPECT_EQ(menus, 5);
+    for (QToolButton* b :
+         {main->imgMenu, main->imgParam, main->imgSynchro, main->imgPrec, main->imgSuiv, main->imgPat}) {
+        EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
+        EXPECT_EQ(b->toolTip(), b->accessibleName()) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(main->imgMenu->accessibleName(), "Afficher ou masquer la colonne des pages");
+    EXPECT_EQ(main->imgParam->accessibleName(), "Paramètres");
 }
 
 TEST_F(NewInstallation, LanguageDialogStoresTheChoiceForTheNextStart) {

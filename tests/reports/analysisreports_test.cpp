@@ -35,6 +35,7 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -197,6 +198,28 @@ void ExpectAll(const QString& text, const QStringList& wanted) {
     const QString flat = text.simplified();
     for (const QString& s : wanted)
         EXPECT_TRUE(flat.contains(s.simplified())) << s.toStdString() << "\n" << text.toStdString();
+}
+
+// Ctrl+P in the analysis window prints the measurement shown, as the print button does.
+TEST_F(AnalysisReports, CtrlPPrintsTheMeasurementShown) {
+    SaveStatic();
+    Open();
+    ASSERT_EQ(host->Screens->currentWidget(), sta);
+    ASSERT_TRUE(host->B_Print->isEnabled());
+    QWidget* window = host->B_Print->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(PrintRedirect.files.empty());
+    QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_P));
+    // A button's shortcut clicks it as an animated click, after the press shows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !PrintRedirect.files.empty(); }, 10000))
+        << "Ctrl+P printed nothing";
+    QString text;
+    const QString pdf = Printed("report_static_ctrl_p", &text);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(pdftest::Pages(pdf), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
 // The print button prints the report of the loaded kind: its page, the frame with the

@@ -1,0 +1,78 @@
+// Run by install_test.sh from the bin/ folder of an installed program (cmake --install into a
+// temporary DESTDIR), with a new, empty program folder: the program's pictures, help pages and
+// sounds are found in the installed share/vantri folder, and the program folder keeps only
+// the user's settings.
+#include "app/dialogs/shareddialogs.h"
+#include "app/shell/about.h"
+#include "app/shell/startup.h"
+#include "model/globals.h"
+#include "model/overlays.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Canonical(const QString& path) {
+    return QFileInfo(path).canonicalFilePath();
+}
+
+class InstalledProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shared = Canonical(QCoreApplication::applicationDirPath() + "/../share/vantri");
+        ASSERT_FALSE(shared.isEmpty()) << "run from the bin/ folder of an installed program";
+        ASSERT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath() + "/pepites"));
+        InitRunGlobals();
+    }
+    // True when `file` lies in the installed share/vantri folder.
+    bool Installed(const QString& file) const {
+        const QString c = Canonical(file);
+        return !c.isEmpty() && c.startsWith(shared + "/");
+    }
+    QString shared;
+};
+
+TEST_F(InstalledProgram, FindsItsFilesInTheShareFolder) {
+    ASSERT_FALSE(QFileInfo::exists(ExePath + "pepites")) << "the program folder must start new";
+    TVantriStartup startup;
+    startup.CreateSettingsFiles();
+    EXPECT_EQ(Canonical(ProgramFilesFolder()), shared);
+
+    // The splash window shows the installed picture.
+    {
+        TF_About about(nullptr);
+        ASSERT_NE(about.Image, nullptr);
+        EXPECT_FALSE(about.Image->pixmap().isNull()) << "splash picture not found";
+    }
+    EXPECT_FALSE(LoadPepite(QStringLiteral("MarchePG.png")).isNull());
+    for (const char* picture :
+         {"pepites/splash.png", "pepites/FPI_1.bmp", "pepites/piedv0.png", "pepites/picto"})
+        EXPECT_TRUE(Installed(ProgramFile(QLatin1String(picture)))) << picture;
+    for (const char* sound : {"AlarmAnt.wav", "AlarmLat.wav"})
+        EXPECT_TRUE(Installed(ProgramFile(QLatin1String(sound)))) << sound;
+    for (auto [kind, language] : {std::pair{tFPI, 5}, std::pair{tCPEI, 1}, std::pair{tBESSOU, 6}})
+        EXPECT_TRUE(Installed(TfmHelp::PageFileName(kind, language))) << kind << " " << language;
+
+    // Nothing of the program's own files is copied into the user's program folder.
+    const QStringList kept = QDir(ExePath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(kept.contains("pepites")) << kept.join(' ').toStdString();
+    EXPECT_TRUE(QDir(ExePath).entryList({"*.html", "*.wav"}, QDir::Files).isEmpty())
+        << kept.join(' ').toStdString();
+}
+
+TEST_F(InstalledProgram, CopiesInTheProgramFolderComeFirst) {
+    // A program folder of an earlier installation keeps its own copies, which win.
+    ASSERT_TRUE(QDir(ExePath).mkpath("pepites"));
+    ASSERT_TRUE(QFile::copy(shared + "/pepites/splash.png", ExePath + "pepites/splash.png"));
+    EXPECT_EQ(ProgramFile("pepites/splash.png"), ExePath + "pepites/splash.png");
+    EXPECT_TRUE(Installed(ProgramFile("pepites/FPI_1.bmp")));
+    // A file that neither has is named in the program folder, where it is said to be missing.
+    EXPECT_EQ(ProgramFile("pepites/none.png"), ExePath + "pepites/none.png");
+    QDir(ExePath + "pepites").removeRecursively();
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# install_test.sh <build folder> <probe executable>: installs the build with cmake --install into
+# a temporary DESTDIR under prefix /usr, checks the layout (programs in bin/, the program's
+# files in share/vantri/, desktop entry, icon and AppStream metadata, which must validate), then
+# runs the probe from the installed bin/ folder with a new program folder.
+set -euo pipefail
+build="$1"
+probe="$2"
+dest="$(mktemp -d)"
+home="$(mktemp -d)"
+trap 'rm -rf "$dest" "$home"' EXIT
+DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
+usr="$dest/usr"
+failed=0
+expect() {
+  if [ ! -e "$usr/$1" ]; then
+    echo "missing from the installation: $1"
+    failed=1
+  fi
+}
+for f in bin/vantri99 bin/qzwificfg \
+  share/vantri/pepites/splash.png share/vantri/pepites/FPI_1.bmp share/vantri/pepites/picto \
+  share/vantri/AlarmAnt.wav share/vantri/AlarmLat.wav \
+  share/vantri/FPI.html share/vantri/CPEI_EN.html share/vantri/Bessou_IT.html \
+  share/applications/org.vantri.Vantri.desktop \
+  share/icons/hicolor/scalable/apps/org.vantri.Vantri.svg \
+  share/metainfo/org.vantri.Vantri.metainfo.xml; do
+  expect "$f"
+done
+# bin/ holds the two programs and nothing else.
+extra="$(find "$usr/bin" -mindepth 1 ! -name vantri99 ! -name qzwificfg -printf '%P\n')"
+if [ -n "$extra" ]; then
+  echo "bin/ holds more than the programs: $extra"
+  failed=1
+fi
+for p in vantri99 qzwificfg; do
+  [ -x "$usr/bin/$p" ] || { echo "bin/$p is not executable"; failed=1; }
+done
+desktop-file-validate "$usr/share/applications/org.vantri.Vantri.desktop" || failed=1
+grep -q '^Exec=vantri99$' "$usr/share/applications/org.vantri.Vantri.desktop" || { echo "Exec is not vantri99"; failed=1; }
+appstreamcli validate --no-net "$usr/share/metainfo/org.vantri.Vantri.metainfo.xml" || failed=1
+[ "$failed" = 0 ] || exit 1
+
+# The program's files are found in the installed share folder from the installed bin/.
+cp "$probe" "$usr/bin/"
+VANTRI_HOME="$home" QT_QPA_PLATFORM=offscreen "$usr/bin/$(basename "$probe")"
