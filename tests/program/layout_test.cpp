@@ -181,23 +181,10 @@ struct PlatformCase {
     int carte, matrice;
 };
 
-class SmallScreen : public ::testing::TestWithParam<PlatformCase> {
+class SmallScreen : public ::testing::TestWithParam<PlatformCase>, protected TProgramFolder {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        oldHome_ = qgetenv("VANTRI_HOME");
-        qputenv("VANTRI_HOME", home.path().toLocal8Bit());
-        savedScale_ = boardDelayScale;
-        boardDelayScale = 0.05;
-        savedExpert_ = modeExpert;
-        WriteProgramSettings(home.path(), GetParam().carte, GetParam().matrice);
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
-        // As main registers them.
-        RegisterProgramForms();
-        st = std::make_unique<TVantriStartup>();
-        st->ShowError = [this](const QString& e) { errors << e; };
-        st->InitUnits();
+        ASSERT_NO_FATAL_FAILURE(Open(GetParam().carte, GetParam().matrice));
         // Any modal window that shows while the test drives the program is looked at and closed.
         modalWatch.setInterval(20);
         QObject::connect(&modalWatch, &QTimer::timeout, [this] {
@@ -218,52 +205,28 @@ protected:
     }
     void TearDown() override {
         modalWatch.stop();
-        st.reset();
-        ShellHooks = TShellHooks{};
-        ClearFormCreations();
-        ActivePlate.reset();
-        ftDev.reset();
-        boardDelayScale = savedScale_;
-        modeExpert = savedExpert_;
-        qputenv("VANTRI_HOME", oldHome_);
+        Close();
     }
 
     // The program up to its main window, maximised on the screen, with a patient.
     void Start() {
-        ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
-        st->CreateLoginWindows();
-        ShowLogin = false;
-        ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
-        st->CreateForms();
+        ASSERT_NO_FATAL_FAILURE(LogIn());
         main = fmVantriMain;
-        main->ShowMessage = [](const QString&) {};
         modalWatch.start();
         st->ShowMain();
         QApplication::processEvents();
-        TDataTable& pat = *F_Data->tPat;
-        pat.Append();
-        pat.SetField("NOM", "LEGRAND");
-        pat.SetField("PRENOM", "Paul");
-        pat.Post();
+        AddPatient("LEGRAND", "Paul");
     }
 
     QScrollArea* PagesScroller() const {
         return main->findChild<QScrollArea*>(QStringLiteral("PagesScroller"));
     }
 
-    QTemporaryDir home;
-    std::unique_ptr<TVantriStartup> st;
     TfmVantriMain* main = nullptr;
-    QStringList errors;
     QTimer modalWatch;
     bool inModal = false;
     std::map<QString, QString> found;
     QStringList modalsSeen;
-
-private:
-    QByteArray oldHome_;
-    double savedScale_ = 1;
-    bool savedExpert_ = false;
 };
 
 TEST_P(SmallScreen, EveryEnabledControlOfThePagesAndDialogsCanBeReached) {

@@ -48,23 +48,25 @@ inline void WriteProgramSettings(const QString& home, int carte, int matrice) {
     ini.WriteBool("Plate", "Simulation", true);
 }
 
-class Program : public ::testing::Test {
+// A program folder of its own for one test, started as main starts it: the settings with a
+// simulated platform, the registrations main calls, the start-up object. Close() puts back
+// what Open() changed.
+class TProgramFolder {
 protected:
-    void SetUp() override {
+    void Open(int carte, int matrice) {
         ASSERT_TRUE(home.isValid());
         oldHome_ = qgetenv("VANTRI_HOME");
         qputenv("VANTRI_HOME", home.path().toLocal8Bit());
         savedScale_ = boardDelayScale;
         boardDelayScale = 0.05;
         savedExpert_ = modeExpert;
-        // The simulated board, matrix 48, over USB.
-        WriteProgramSettings(home.path(), CARTE_TORVO15, 1);
+        WriteProgramSettings(home.path(), carte, matrice);
         RegisterProgramForms();
         st = std::make_unique<TVantriStartup>();
         st->ShowError = [this](const QString& e) { errors << e; };
         st->InitUnits();
     }
-    void TearDown() override {
+    void Close() {
         st.reset();
         ShellHooks = TShellHooks{};
         ClearFormCreations();
@@ -75,9 +77,9 @@ protected:
         qputenv("VANTRI_HOME", oldHome_);
     }
 
-    // The start-up as main runs it, up to the main window shown; the main window's messages
-    // are kept in `messages`.
-    void StartProgram() {
+    // The database opened and the administrator logged in (empty password), the windows
+    // created; the main window's messages are kept in `messages`.
+    void LogIn() {
         ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
         st->CreateLoginWindows();
         ShowLogin = false;
@@ -85,8 +87,37 @@ protected:
         st->CreateForms();
         ASSERT_TRUE(fmVantriMain);
         fmVantriMain->ShowMessage = [this](const QString& m) { messages << m; };
+    }
+    // The start-up as main runs it, up to the main window shown.
+    void StartProgram() {
+        ASSERT_NO_FATAL_FAILURE(LogIn());
         st->ShowMain();
     }
+    // A new patient, the program's current one.
+    static void AddPatient(const QString& nom, const QString& prenom) {
+        TDataTable& pat = *F_Data->tPat;
+        pat.Append();
+        pat.SetField("NOM", nom);
+        pat.SetField("PRENOM", prenom);
+        pat.Post();
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<TVantriStartup> st;
+    QStringList messages;
+    QStringList errors;
+
+private:
+    QByteArray oldHome_;
+    double savedScale_ = 1;
+    bool savedExpert_ = false;
+};
+
+class Program : public ::testing::Test, protected TProgramFolder {
+protected:
+    // The simulated board, matrix 48, over USB.
+    void SetUp() override { Open(CARTE_TORVO15, 1); }
+    void TearDown() override { Close(); }
 
     // A patient with a static measurement taken in expert mode on the acquisition page; the
     // page's questions are answered OK. The stored key.
@@ -94,11 +125,7 @@ protected:
         fmAcqui->Prompt = [](const QString&, TPromptKind, std::function<void(bool)> answer) {
             QTimer::singleShot(0, fmAcqui, [answer] { answer(true); });
         };
-        TDataTable& pat = *F_Data->tPat;
-        pat.Append();
-        pat.SetField("NOM", "LEGRAND");
-        pat.SetField("PRENOM", "Paul");
-        pat.Post();
+        AddPatient("LEGRAND", "Paul");
         modeExpert = true;
         fmVantriMain->ChargePageControl(kPageAcquisition);
         fmAcqui->B_NewClick(0);
@@ -122,14 +149,4 @@ protected:
         EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
         return fmAcqui->LastStored;
     }
-
-    QTemporaryDir home;
-    std::unique_ptr<TVantriStartup> st;
-    QStringList messages;
-    QStringList errors;
-
-private:
-    QByteArray oldHome_;
-    double savedScale_ = 1;
-    bool savedExpert_ = false;
 };

@@ -27,25 +27,15 @@ QMessageBox* OpenBox(const QString& text) {
 }
 
 TEST_F(Program, StaticMeasurementOfTheSimulatedBoardReachesTheBrowser) {
-    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
-    st->CreateLoginWindows();
-    ShowLogin = false;
-    ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized) << "initialised by the splash";
-    st->CreateForms();
     TfmVantriMain* main = fmVantriMain;
-    main->ShowMessage = [](const QString&) {};
-    st->ShowMain();
     ASSERT_TRUE(fmAcqui);
     EXPECT_EQ(main->Page(kPageAcquisition), fmAcqui);
     fmAcqui->Prompt = [](const QString&, TPromptKind, std::function<void(bool)> answer) { answer(true); };
 
     // A patient, then the acquisition page in expert mode.
-    TDataTable& pat = *F_Data->tPat;
-    pat.Append();
-    pat.SetField("NOM", "LEGRAND");
-    pat.SetField("PRENOM", "Paul");
-    pat.Post();
+    AddPatient("LEGRAND", "Paul");
     modeExpert = true;
     main->ChargePageControl(kPageAcquisition);
     ASSERT_TRUE(fmAcqui->B_New->isEnabled());
@@ -78,22 +68,12 @@ TEST_F(Program, StaticMeasurementOfTheSimulatedBoardReachesTheBrowser) {
 // answered by a click on its Ok button. What an answer starts (the capture of a foot, the
 // next question, the save) runs after the box's click has returned, once the box is gone.
 TEST_F(Program, DynamicCaptureAnsweredThroughThePromptsButtons) {
-    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
-    st->CreateLoginWindows();
-    ShowLogin = false;
-    ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
-    st->CreateForms();
     TfmVantriMain* main = fmVantriMain;
-    main->ShowMessage = [](const QString&) {};
-    st->ShowMain();
     ASSERT_TRUE(fmAcqui && fmParamAcq && fmType);
 
-    TDataTable& pat = *F_Data->tPat;
-    pat.Append();
-    pat.SetField("NOM", "DUPRÉ");
-    pat.SetField("PRENOM", "Léa");
-    pat.Post();
+    AddPatient("DUPRÉ", "Léa");
     modeExpert = true;
     main->ChargePageControl(kPageAcquisition);
     ASSERT_TRUE(fmAcqui->B_New->isEnabled());
@@ -143,12 +123,8 @@ TEST_F(Program, DynamicCaptureAnsweredThroughThePromptsButtons) {
 // The Wi-Fi tool is looked for beside the program, not in the program folder (the user's data
 // folder by default); when it cannot be started the user is told so, never that all went well.
 TEST_F(Program, AWifiToolThatCannotStartIsReportedAsAFailure) {
-    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
-    st->CreateLoginWindows();
-    ShowLogin = false;
-    ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
+    ASSERT_NO_FATAL_FAILURE(LogIn());
     ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
-    st->CreateForms();
     ASSERT_NE(fmOptions, nullptr);
     ASSERT_NE(fmLogin, nullptr);
     const QString tool = TfmOptions::DefaultWifiToolPath();
@@ -157,15 +133,15 @@ TEST_F(Program, AWifiToolThatCannotStartIsReportedAsAFailure) {
     ASSERT_FALSE(QFileInfo::exists(tool)) << "nothing installs the tool beside the test program";
 
     // The administrator's login of a new database (empty password), then the messages.
-    QStringList messages;
+    QStringList boxes;
     QTimer answer;
     answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&messages] {
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
         QWidget* w = QApplication::activeModalWidget();
         if (w && w == fmLogin) {
             fmLogin->B_OK->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            messages << box->text();
+            boxes << box->text();
             box->accept();
         }
     });
@@ -173,8 +149,8 @@ TEST_F(Program, AWifiToolThatCannotStartIsReportedAsAFailure) {
     fmOptions->eSVR_NUM->setText("4");
     fmOptions->B_ValidParamWifi->click();
     answer.stop();
-    EXPECT_EQ(messages, QStringList{TfmOptions::WifiToolFailedText(tool)});
-    EXPECT_TRUE(messages.value(0).startsWith("Echec... "));
+    EXPECT_EQ(boxes, QStringList{TfmOptions::WifiToolFailedText(tool)});
+    EXPECT_TRUE(boxes.value(0).startsWith("Echec... "));
 }
 
 } // namespace
