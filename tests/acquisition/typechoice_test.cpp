@@ -35,14 +35,30 @@ private:
     int savedPos_ = 0;
 };
 
+// What the chooser offers on one plate: the type of each button, the posture button's
+// caption and state, and whether the positioner box shows.
+struct PlateTypes {
+    int major, minor;
+    int dyn, multi, posture;
+    bool posEnabled, posVisible;
+    const char* postureCaption;
+};
+
+// The chooser `t` offers what `c` says, and "Dynamique" chooses its type.
+void ExpectPlateTypes(TfmType& t, const PlateTypes& c) {
+    EXPECT_EQ(t.B_Dyn->property("Tag").toInt(), c.dyn);
+    EXPECT_EQ(t.B_DynMulti->property("Tag").toInt(), c.multi);
+    EXPECT_EQ(t.B_Posturo->property("Tag").toInt(), c.posture);
+    EXPECT_EQ(t.B_Posturo->text(), c.postureCaption);
+    EXPECT_EQ(t.B_Posturo->isEnabled(), c.posEnabled);
+    EXPECT_EQ(t.cbPos->isVisibleTo(&t), c.posVisible);
+    t.open();
+    t.B_Dyn->click();
+    EXPECT_EQ(t.TypeAcqui, c.dyn);
+}
+
 TEST_F(TypeChoice, ButtonsGiveTheirTypeByPlate) {
-    struct Case {
-        int major, minor;
-        int dyn, multi, posture;
-        bool posEnabled, posVisible;
-        const char* postureCaption;
-    };
-    const Case cases[] = {
+    const PlateTypes cases[] = {
         {15, 15, 1, 10, 2, true, true, "Posturologique"},
         {14, 82, 5, 20, 2, true, false, "Posturologique"},
         {13, 67, 1, 10, 4, true, true, "Couplage"},
@@ -51,28 +67,14 @@ TEST_F(TypeChoice, ButtonsGiveTheirTypeByPlate) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.major * 100 + c.minor);
         TfmType t(c.major, c.minor);
-        EXPECT_EQ(t.B_Dyn->property("Tag").toInt(), c.dyn);
-        EXPECT_EQ(t.B_DynMulti->property("Tag").toInt(), c.multi);
-        EXPECT_EQ(t.B_Posturo->property("Tag").toInt(), c.posture);
-        EXPECT_EQ(t.B_Posturo->text(), c.postureCaption);
-        EXPECT_EQ(t.B_Posturo->isEnabled(), c.posEnabled);
-        EXPECT_EQ(t.cbPos->isVisibleTo(&t), c.posVisible);
-        t.open();
-        t.B_Dyn->click();
+        ExpectPlateTypes(t, c);
         EXPECT_EQ(t.result(), QDialog::Accepted);
-        EXPECT_EQ(t.TypeAcqui, c.dyn);
     }
 }
 
 TEST_F(TypeChoice, AnotherPlateConfiguredGivesItsOwnTypes) {
     // One chooser, as the start-up made it, follows the plates the configuration puts in turn.
-    struct Case {
-        int major, minor;
-        int dyn, multi, posture;
-        bool posEnabled, posVisible;
-        const char* postureCaption;
-    };
-    const Case cases[] = {
+    const PlateTypes cases[] = {
         {14, 82, 5, 20, 2, true, false, "Posturologique"}, {15, 15, 1, 10, 2, true, true, "Posturologique"},
         {13, 67, 1, 10, 4, true, true, "Couplage"},        {16, 89, 1, 10, 2, false, true, "Posturologique"},
         {14, 82, 5, 20, 2, true, false, "Posturologique"}, {13, 17, 1, 10, 4, true, true, "Couplage"},
@@ -82,15 +84,7 @@ TEST_F(TypeChoice, AnotherPlateConfiguredGivesItsOwnTypes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.major * 100 + c.minor);
         t.SetPlate(c.major, c.minor);
-        EXPECT_EQ(t.B_Dyn->property("Tag").toInt(), c.dyn);
-        EXPECT_EQ(t.B_DynMulti->property("Tag").toInt(), c.multi);
-        EXPECT_EQ(t.B_Posturo->property("Tag").toInt(), c.posture);
-        EXPECT_EQ(t.B_Posturo->text(), c.postureCaption);
-        EXPECT_EQ(t.B_Posturo->isEnabled(), c.posEnabled);
-        EXPECT_EQ(t.cbPos->isVisibleTo(&t), c.posVisible);
-        t.open();
-        t.B_Dyn->click();
-        EXPECT_EQ(t.TypeAcqui, c.dyn);
+        ExpectPlateTypes(t, c);
     }
 }
 
