@@ -159,23 +159,23 @@ void CheckUntrustedDatabase(const QString& path) {
         const char* checks[][2] = {
             {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) <> 1 AND "
              "RDB$TRIGGER_TYPE >= 8192",
-             "database triggers"},
+             "déclencheurs de base de données"},
             {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) <> 1",
-             "triggers"},
+             "déclencheurs"},
             {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
-             "procedures"},
+             "procédures"},
             {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
-             "functions"},
+             "fonctions"},
             {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$PACKAGES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
-             "packages"},
+             "paquetages"},
             {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND "
              "(RDB$VIEW_BLR IS NOT NULL OR RDB$EXTERNAL_FILE IS NOT NULL)",
-             "views or external tables"},
+             "vues ou tables externes"},
             {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
              "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0 AND "
              "F.RDB$COMPUTED_BLR IS NOT NULL",
-             "computed columns"},
-            {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$FILES", "secondary or shadow files"},
+             "colonnes calculées"},
+            {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$FILES", "fichiers secondaires ou miroirs"},
         };
         for (const auto& check : checks) {
             ISC_INT64 value = -1;
@@ -194,7 +194,7 @@ void CheckUntrustedDatabase(const QString& path) {
                 break;
             }
             if (value != 0) {
-                refused = QLatin1String(check[1]);
+                refused = QString::fromUtf8(check[1]);
                 break;
             }
         }

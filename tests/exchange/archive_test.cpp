@@ -367,22 +367,22 @@ TEST_F(ArchiveRoundTrip, DatabaseHoldingCodeIsRefused) {
         QStringList ddl;
         const char* reason;
     } cases[] = {
-        {"connect", {"CREATE TRIGGER T_CONNECT ON CONNECT AS BEGIN END"}, "trigger"},
-        {"table_before_insert", {"CREATE TRIGGER T_PAT FOR PATIENT BEFORE INSERT AS BEGIN END"}, "trigger"},
+        {"connect", {"CREATE TRIGGER T_CONNECT ON CONNECT AS BEGIN END"}, "déclencheur"},
+        {"table_before_insert", {"CREATE TRIGGER T_PAT FOR PATIENT BEFORE INSERT AS BEGIN END"}, "déclencheur"},
         {"table_multi_action",
          {"CREATE TRIGGER T_MES FOR MESURE AFTER INSERT OR UPDATE OR DELETE AS BEGIN END"},
-         "trigger"},
-        {"check_constraint", {"ALTER TABLE EXAMEN ADD CONSTRAINT C_POIDS CHECK (POIDS > 0)"}, "trigger"},
-        {"procedure", {"CREATE PROCEDURE P_X AS BEGIN END"}, "procedures"},
-        {"function", {"CREATE FUNCTION F_X RETURNS INTEGER AS BEGIN RETURN 1; END"}, "functions"},
+         "déclencheur"},
+        {"check_constraint", {"ALTER TABLE EXAMEN ADD CONSTRAINT C_POIDS CHECK (POIDS > 0)"}, "déclencheur"},
+        {"procedure", {"CREATE PROCEDURE P_X AS BEGIN END"}, "procédures"},
+        {"function", {"CREATE FUNCTION F_X RETURNS INTEGER AS BEGIN RETURN 1; END"}, "fonctions"},
         {"package_routine",
          {"CREATE PACKAGE K_X AS BEGIN PROCEDURE P; END",
           "CREATE PACKAGE BODY K_X AS BEGIN PROCEDURE P AS BEGIN "
           "END END"},
-         "procedures"},
-        {"package", {"CREATE PACKAGE K_Y AS BEGIN END"}, "packages"},
-        {"view", {"CREATE VIEW V_X AS SELECT PK_PAT FROM PATIENT"}, "views"},
-        {"computed_column", {"ALTER TABLE PATIENT ADD C_X COMPUTED BY (UPPER(NOM))"}, "computed"},
+         "procédures"},
+        {"package", {"CREATE PACKAGE K_Y AS BEGIN END"}, "paquetages"},
+        {"view", {"CREATE VIEW V_X AS SELECT PK_PAT FROM PATIENT"}, "vues"},
+        {"computed_column", {"ALTER TABLE PATIENT ADD C_X COMPUTED BY (UPPER(NOM))"}, "colonnes calculées"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
