@@ -13,6 +13,7 @@
 // the pictures and texts compared are written into the source tree instead (the test then
 // passes and says which it wrote). Look at every picture written before committing it.
 #include <QBuffer>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -257,7 +258,10 @@ inline ::testing::AssertionResult PdfMatchesReference(const QString& pdf, const 
         const ::testing::AssertionResult r = MatchesReference(pages[k], QStringLiteral("%1-%2").arg(name).arg(k + 1));
         if (!r) failures << QString::fromStdString(r.message());
     }
-    const ::testing::AssertionResult t = TextMatchesReference(PdfText(pdf), name);
+    // A date of the day (a form's default) reads the same on every day.
+    QString text = PdfText(pdf);
+    text.replace(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("<aujourd'hui>"));
+    const ::testing::AssertionResult t = TextMatchesReference(text, name);
     if (!t) failures << QString::fromStdString(t.message());
     if (failures.isEmpty()) return all;
     return ::testing::AssertionFailure() << failures.join(QLatin1Char('\n')).toStdString();
