@@ -26,11 +26,14 @@
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "common/refpages.h"
+#include "acquisition/xacqdyn.h"
+#include "common/simpass.h"
 #include "devices/simfeet.h"
 #include "model/acquisition.h"
 #include "model/plategeometry.h"
 #include "reports/printmono.h"
 #include "reports/printmosaic.h"
+#include "reports/printmultidyn.h"
 #include "reports/printrealsize.h"
 #include "reports/printreferto.h"
 #include "reports/printrun.h"
@@ -42,6 +45,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFont>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -353,6 +357,30 @@ TEST_F(ReferencePages, RunningReports) {
     host->pcAnalyse->setCurrentIndex(0);
     host->popPrintSynthDyn->trigger();
     ExpectPrinted("running_synthesis");
+}
+
+// The comparison sheet of the multiple dynamic capture: three passes of the left foot and two
+// of the right one across the plate, as the simulated board sends them.
+TEST_F(ReferencePages, MultipleDynamicCaptureSheet) {
+    PrintMultiDyn = [this](const TMultiDynSheet& sheet) {
+        TReportOptions options;
+        options.showDate = false;
+        DoPrint(MultiDynReport(sheet, ReadReportData(*data), options));
+    };
+    {
+        TfmXAcqDyn w;
+        w.Poids = 70;
+        for (int n : {30, 40, 35})
+            ASSERT_EQ(w.AddCapture(SimulatedPass(false, n)), 1);
+        for (int n : {30, 45})
+            ASSERT_EQ(w.AddCapture(SimulatedPass(true, n)), 2);
+        ASSERT_TRUE(w.btnPrint->isEnabled());
+        w.btnPrint->click(); // no capture loop runs: printed at once
+        w.resize(1200, 800);
+        ExpectScreen(&w, "multiple_dynamic");
+    }
+    PrintMultiDyn = nullptr;
+    ExpectPrinted("multiple_dynamic");
 }
 
 } // namespace
