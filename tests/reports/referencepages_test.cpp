@@ -23,6 +23,7 @@
 #include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
 #include "analysis/host_rig.h"
+#include "analysis/video.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "common/refpages.h"
@@ -36,6 +37,7 @@
 #include "reports/printmultidyn.h"
 #include "reports/printrealsize.h"
 #include "reports/printreferto.h"
+#include "reports/printvideo.h"
 #include "reports/printrun.h"
 #include "reports/printwalkway.h"
 #include "reports/printzone.h"
@@ -45,6 +47,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFont>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -274,6 +277,12 @@ TEST_F(ReferencePages, StaticReports) {
     host->popPrintReal->trigger();
     TfmRealSize::PrintReport = nullptr;
     ExpectPrinted("static_realsize");
+    // With the 3-D option the report draws the program's own 3-D view.
+    const bool keep3D = Visu3D;
+    Visu3D = true;
+    host->B_Print->click();
+    Visu3D = keep3D;
+    ExpectPrinted("static_3d");
 }
 
 TEST_F(ReferencePages, PostureReports) {
@@ -285,6 +294,34 @@ TEST_F(ReferencePages, PostureReports) {
     host->popPrintSpecific->setVisible(true);
     host->popPrintSpecific->trigger();
     ExpectPrinted("posture_note");
+    // The video page's report: a still of the camera beside the pressure image.
+    const QString keepVideoPath = VideoPath;
+    VideoPath = out.filePath("movies");
+    QDir().mkpath(VideoPath);
+    const QString name = QStringLiteral("media%1l.jpg").arg(data->tMes->KeyValue().toLongLong());
+    QImage still(400, 300, QImage::Format_RGB32);
+    still.fill(QColor(20, 60, 200));
+    {
+        QPainter p(&still);
+        p.fillRect(20, 20, 120, 60, Qt::white); // the still's top left corner
+    }
+    ASSERT_TRUE(still.save(QDir(VideoPath).filePath(name)));
+    data->tMes->Edit();
+    data->tMes->SetField("VIDEO_LEFT", name);
+    data->tMes->SetField("FLAG1", 0);
+    data->tMes->Post();
+    Open();
+    auto* video = new TfmVideo(data.get(), host.get());
+    fmVideo = video;
+    DockVideoPage(*host, *video, data.get());
+    ConnectPrintToVideo(*video, *host);
+    host->pcAnalyse->setCurrentIndex(2);
+    QApplication::processEvents();
+    ASSERT_TRUE(video->B_Print->isEnabled());
+    video->B_Print->click();
+    ExpectPrinted("posture_video");
+    fmVideo = nullptr;
+    VideoPath = keepVideoPath;
 }
 
 TEST_F(ReferencePages, DynamicReports) {
