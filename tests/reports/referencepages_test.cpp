@@ -337,6 +337,10 @@ TEST_F(ReferencePages, DynamicReports) {
     ExpectPrinted("dynamic_synthesis");
     host->popPrintDiabetik->trigger();
     ExpectPrinted("dynamic_diabetic");
+    // The automatic text of the step, as the export prints it.
+    ASSERT_TRUE(host->PrintReferto);
+    host->PrintReferto(taDynamic);
+    ExpectPrinted("dynamic_referto");
     // The mosaic and the butterfly diagram of the step.
     host->pcAnalyse->setCurrentIndex(1);
     QApplication::processEvents();
