@@ -49,6 +49,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPushButton>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -382,6 +383,9 @@ TEST_F(ReferencePages, WalkwayReports) {
 TEST_F(ReferencePages, RunningReports) {
     OpenRunning();
     ASSERT_EQ(host->CurAcq, taRunning);
+    // The treadmill view at an image where a foot is down.
+    run->raw->TrackBar->setValue(40);
+    QApplication::processEvents();
     ExpectScreen(host->Screens->currentWidget(), "running");
     host->B_Print->click();
     ExpectPrinted("running_treadmill");
