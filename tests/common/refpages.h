@@ -33,8 +33,8 @@
 
 namespace refpages {
 
-constexpr int kBlock = 8;           // pixels of a compared square
-constexpr int kBlockTolerance = 40; // grey levels a square's mean may move
+constexpr int kBlock = 8;                 // pixels of a compared square
+constexpr int kBlockTolerance = 40;       // grey levels a square's mean may move
 constexpr double kDifferingShare = 0.002; // share of the squares that may differ (at least kMinDiffering)
 constexpr int kMinDiffering = 4;
 
@@ -147,7 +147,8 @@ inline ::testing::AssertionResult MatchesReference(const QImage& actual, const Q
             buffer.open(QIODevice::WriteOnly);
             grey.save(&buffer, "PNG", 0); // the most compressed
         }
-        if (!WriteFile(path, png)) return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+        if (!WriteFile(path, png))
+            return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
         std::printf("reference written: %s\n", qPrintable(path));
         return ::testing::AssertionSuccess();
     }
@@ -157,11 +158,12 @@ inline ::testing::AssertionResult MatchesReference(const QImage& actual, const Q
                << "no reference " << path.toStdString() << " (VANTRI_REGENERATE_REFERENCES=1 writes it)";
     const TPageDifference d = ComparePages(reference, grey);
     if (d.Passes()) return ::testing::AssertionSuccess();
-    const QString left = QDir(QDir::current().filePath(QStringLiteral("golden"))).filePath(name + ".actual.png");
+    const QString left =
+        QDir(QDir::current().filePath(QStringLiteral("golden"))).filePath(name + ".actual.png");
     QDir().mkpath(QFileInfo(left).absolutePath());
     grey.save(left);
-    return ::testing::AssertionFailure() << name.toStdString() << ": " << d.Describe() << "; this run's page: "
-                                         << left.toStdString();
+    return ::testing::AssertionFailure()
+           << name.toStdString() << ": " << d.Describe() << "; this run's page: " << left.toStdString();
 }
 
 // The words of a text (runs of letters, digits and signs), in order.
@@ -183,8 +185,9 @@ inline ::testing::AssertionResult SameWords(const QString& reference, const QStr
     for (const auto& [w, n] : found)
         if (expected[w] < n) extra << w;
     if (missing.isEmpty() && extra.isEmpty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "missing words [" << missing.join(QLatin1Char(' ')).toStdString()
-                                         << "], new words [" << extra.join(QLatin1Char(' ')).toStdString() << "]";
+    return ::testing::AssertionFailure()
+           << "missing words [" << missing.join(QLatin1Char(' ')).toStdString() << "], new words ["
+           << extra.join(QLatin1Char(' ')).toStdString() << "]";
 }
 
 // Compares the words of `text` with the reference text `name`.txt (or writes it when
@@ -212,9 +215,8 @@ constexpr int kPageDpi = 50; // resolution of the reference pages
 inline std::vector<QImage> PdfPages(const QString& pdf, const QString& workDir) {
     const QString prefix = QDir(workDir).filePath(QFileInfo(pdf).completeBaseName() + QStringLiteral("-ref"));
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-png"), QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(kPageDpi), pdf,
-             prefix});
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-gray"),
+                                         QStringLiteral("-r"), QString::number(kPageDpi), pdf, prefix});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     std::vector<QImage> pages;
     QDir dir(workDir);
@@ -243,24 +245,27 @@ inline ::testing::AssertionResult PdfMatchesReference(const QString& pdf, const 
     const std::vector<QImage> pages = PdfPages(pdf, workDir);
     if (pages.empty()) return ::testing::AssertionFailure() << name.toStdString() << ": no page rendered";
     int referencePages = 0;
-    while (QFileInfo::exists(QDir(ReferenceFolder()).filePath(QStringLiteral("%1-%2.png").arg(name).arg(referencePages + 1))))
+    while (QFileInfo::exists(
+        QDir(ReferenceFolder()).filePath(QStringLiteral("%1-%2.png").arg(name).arg(referencePages + 1))))
         ++referencePages;
     if (Regenerating()) {
         for (int k = int(pages.size()) + 1; k <= referencePages; ++k)
             QFile::remove(QDir(ReferenceFolder()).filePath(QStringLiteral("%1-%2.png").arg(name).arg(k)));
     } else if (referencePages != int(pages.size())) {
-        return ::testing::AssertionFailure() << name.toStdString() << ": " << pages.size() << " pages, the reference has "
-                                             << referencePages;
+        return ::testing::AssertionFailure() << name.toStdString() << ": " << pages.size()
+                                             << " pages, the reference has " << referencePages;
     }
     ::testing::AssertionResult all = ::testing::AssertionSuccess();
     QStringList failures;
     for (std::size_t k = 0; k < pages.size(); ++k) {
-        const ::testing::AssertionResult r = MatchesReference(pages[k], QStringLiteral("%1-%2").arg(name).arg(k + 1));
+        const ::testing::AssertionResult r =
+            MatchesReference(pages[k], QStringLiteral("%1-%2").arg(name).arg(k + 1));
         if (!r) failures << QString::fromStdString(r.message());
     }
     // A date of the day (a form's default) reads the same on every day.
     QString text = PdfText(pdf);
-    text.replace(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("<aujourd'hui>"));
+    text.replace(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+                 QStringLiteral("<aujourd'hui>"));
     const ::testing::AssertionResult t = TextMatchesReference(text, name);
     if (!t) failures << QString::fromStdString(t.message());
     if (failures.isEmpty()) return all;

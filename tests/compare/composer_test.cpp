@@ -566,9 +566,9 @@ TEST_F(Composer, ThePrintedPageHeadsWithThePracticeAndPrintsThePatientsNote) {
     w.B_Print->click();
     ASSERT_EQ(PrintRedirect.files.size(), 1u);
     const QString flat = pdftest::Text(PrintRedirect.files.back()).simplified();
-    for (const char* s : {"Cabinet Podologique du Marché", "12 rue des Lilas 75011 Paris", "01 02 03 04 05",
-                          "cabinet@example.org", "www.example.org", "Diabète de type 2, semelles depuis 2024",
-                          "MARTIN Anne"})
+    for (const char* s :
+         {"Cabinet Podologique du Marché", "12 rue des Lilas 75011 Paris", "01 02 03 04 05",
+          "cabinet@example.org", "www.example.org", "Diabète de type 2, semelles depuis 2024", "MARTIN Anne"})
         EXPECT_TRUE(flat.contains(QString::fromUtf8(s))) << s << "\n" << flat.toStdString();
 }
 

@@ -21,8 +21,8 @@
 #include "model/plategeometry.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QCheckBox>
+#include <QFont>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -76,7 +76,8 @@ protected:
         TgAcquisition::InitFromType("P");
         const int freq = 20, frames = 100;
         for (int i = 0; i < frames; ++i)
-            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SimFrame(feet.Standing(double(i) / freq), g)));
+            gAcqPosturo->SampleList.Add(
+                std::make_unique<TSample>(SimFrame(feet.Standing(double(i) / freq), g)));
         Post("P", frames, freq);
         Append();
     }
@@ -87,8 +88,10 @@ protected:
         const int freq = 100;
         const int frames = int((TSimFeet::kStepStart + gait.StanceS() + 0.1) * freq);
         for (int i = 0; i < frames; ++i) {
-            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(SimFrame(feet.Step(double(i) / freq, false), g)));
-            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(SimFrame(feet.Step(double(i) / freq, true), g)));
+            gAcqDynamique->SampleLeft.Add(
+                std::make_unique<TSample>(SimFrame(feet.Step(double(i) / freq, false), g)));
+            gAcqDynamique->SampleRight.Add(
+                std::make_unique<TSample>(SimFrame(feet.Step(double(i) / freq, true), g)));
         }
         Post("D", frames, freq);
         Append();

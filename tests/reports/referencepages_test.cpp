@@ -9,36 +9,36 @@
 //
 //   VANTRI_REGENERATE_REFERENCES=1 build/tests/test_reports --gtest_filter='ReferencePages*'
 //
-#include "report_fixture.h"
+#include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
-#include "analyses/butterfly.h"
-#include "analyses/mosaic.h"
 #include "analyses/anarun.h"
 #include "analyses/anazone.h"
+#include "analyses/butterfly.h"
+#include "analyses/mosaic.h"
 #include "analyses/realsize.h"
 #include "analyses/running_fixture.h"
 #include "analysis/anadyn.h"
+#include "analysis/analysis_fixture.h"
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
-#include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
 #include "analysis/host_rig.h"
 #include "analysis/video.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "common/refpages.h"
-#include "acquisition/xacqdyn.h"
 #include "common/simpass.h"
 #include "devices/simfeet.h"
 #include "model/acquisition.h"
 #include "model/plategeometry.h"
+#include "report_fixture.h"
 #include "reports/printmono.h"
 #include "reports/printmosaic.h"
 #include "reports/printmultidyn.h"
 #include "reports/printrealsize.h"
 #include "reports/printreferto.h"
-#include "reports/printvideo.h"
 #include "reports/printrun.h"
+#include "reports/printvideo.h"
 #include "reports/printwalkway.h"
 #include "reports/printzone.h"
 
@@ -128,7 +128,9 @@ protected:
                 ConnectZonePrint(*zone);
             });
         NoteEditor = [](const QString&, const QString& note) { return note; };
-        RefertoEditor = [](const QString&, const QString& text) { return text + "\nContrôle dans six mois."; };
+        RefertoEditor = [](const QString&, const QString& text) {
+            return text + "\nContrôle dans six mois.";
+        };
         SynthesisNotes = [](const QString&) { return QStringLiteral("Reprise de la marche rapide."); };
         RunSynthNotes = [] { return QStringLiteral("Reprise progressive conseillée."); };
     }
@@ -357,7 +359,10 @@ TEST_F(ReferencePages, DynamicReports) {
     const struct {
         int kind;
         const char* name;
-    } zones[] = {{C_ANA_2, "zones_two"}, {C_ANA_7, "zones_seven"}, {C_ANA_10, "zones_ten"}, {C_ANA_12, "zones_twelve"}};
+    } zones[] = {{C_ANA_2, "zones_two"},
+                 {C_ANA_7, "zones_seven"},
+                 {C_ANA_10, "zones_ten"},
+                 {C_ANA_12, "zones_twelve"}};
     for (const auto& z : zones) {
         host->pcAnalyse->setCurrentWidget(host->TS_ZONE);
         QApplication::processEvents();

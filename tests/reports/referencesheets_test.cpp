@@ -68,15 +68,14 @@ protected:
 };
 
 TEST_F(ReferenceSheets, PatientExaminationHistoryAndFootPostureIndex) {
-    AddRow(*data->tPat, {{"NOM", "LEFÈVRE"},
-                         {"PRENOM", "Anaïs"},
-                         {"VILLE", "Lyon"},
-                         {"NOTE", "Hallux valgus"}});
+    AddRow(*data->tPat,
+           {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}, {"VILLE", "Lyon"}, {"NOTE", "Hallux valgus"}});
     fmPatient->InitPatient();
     fmPatient->PrintPatient();
     ExpectPrinted("patient");
 
-    AddRow(*data->tExa, {{"DATE_EXA", QDate(2024, 6, 3)}, {"INTITULE", "Premier bilan"}, {"NOTE", "Note un"}});
+    AddRow(*data->tExa,
+           {{"DATE_EXA", QDate(2024, 6, 3)}, {"INTITULE", "Premier bilan"}, {"NOTE", "Note un"}});
     AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 2, 1)},
                          {"INTITULE", "Bilan annuel"},
                          {"CLASSE", 1},

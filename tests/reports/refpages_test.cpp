@@ -31,10 +31,8 @@ QImage FeetPicture(int size) {
 
 struct TPageDrawing {
     QRect picture{140, 150, 130, 130}; // where the feet go
-    std::function<void(QPainter&, const QImage&, const QRect&)> drawPicture = [](QPainter& p, const QImage& feet,
-                                                                                  const QRect& at) {
-        p.drawImage(at.topLeft(), feet);
-    };
+    std::function<void(QPainter&, const QImage&, const QRect&)> drawPicture =
+        [](QPainter& p, const QImage& feet, const QRect& at) { p.drawImage(at.topLeft(), feet); };
     bool antialiasedText = true;
     double textShift = 0; // pixels
     QSize page{413, 585}; // A4 at 50 dpi
@@ -58,7 +56,8 @@ QImage DrawPage(const TPageDrawing& d) {
     p.setFont(body);
     for (int line = 0; line < 8; ++line)
         p.drawText(QPointF(20, 50 + line * 10),
-                   QStringLiteral("Ligne %1 : surface 142 cm², pression maximale 1.9 kg/cm², poids 72 Kg").arg(line));
+                   QStringLiteral("Ligne %1 : surface 142 cm², pression maximale 1.9 kg/cm², poids 72 Kg")
+                       .arg(line));
     for (int row = 0; row < 10; ++row)
         p.drawText(QPointF(40, 320 + row * 10), QStringLiteral("Avant G   48   26 %   52 %"));
     p.resetTransform();
@@ -98,8 +97,8 @@ TEST(ReferencePageComparison, FontRenderingPassesAndATurnedCutMissingOrMovedPict
              };
          },
          false},
-        {"picture missing", [](TPageDrawing& d) { d.drawPicture = [](QPainter&, const QImage&, const QRect&) {}; },
-         false},
+        {"picture missing",
+         [](TPageDrawing& d) { d.drawPicture = [](QPainter&, const QImage&, const QRect&) {}; }, false},
         {"picture moved 5 mm right",
          [](TPageDrawing& d) {
              d.drawPicture = [](QPainter& p, const QImage& feet, const QRect& at) {
@@ -129,18 +128,22 @@ TEST(ReferencePageComparison, FontRenderingPassesAndATurnedCutMissingOrMovedPict
 }
 
 TEST(ReferencePageComparison, AMissingOrNewWordFails) {
-    const QString reference = QStringLiteral("MARTIN Anne\nAnalyse statique   Surface : 142 cm²\nPied G 48 %");
+    const QString reference =
+        QStringLiteral("MARTIN Anne\nAnalyse statique   Surface : 142 cm²\nPied G 48 %");
     const struct {
         const char* what;
         QString text;
         bool passes;
     } cases[] = {
-        {"the same words laid out otherwise", QStringLiteral("MARTIN  Anne Analyse statique\nSurface : 142 cm² Pied G 48 %"),
-         true},
+        {"the same words laid out otherwise",
+         QStringLiteral("MARTIN  Anne Analyse statique\nSurface : 142 cm² Pied G 48 %"), true},
         {"a missing word", QStringLiteral("MARTIN Anne Analyse Surface : 142 cm² Pied G 48 %"), false},
-        {"a changed number", QStringLiteral("MARTIN Anne Analyse statique Surface : 143 cm² Pied G 48 %"), false},
-        {"a new word", QStringLiteral("MARTIN Anne Analyse statique Surface : 142 cm² Pied G 48 % Poids"), false},
-        {"a word printed once only", QStringLiteral("MARTIN Anne Analyse statique Surface : 142 cm² Pied G 48"), false},
+        {"a changed number", QStringLiteral("MARTIN Anne Analyse statique Surface : 143 cm² Pied G 48 %"),
+         false},
+        {"a new word", QStringLiteral("MARTIN Anne Analyse statique Surface : 142 cm² Pied G 48 % Poids"),
+         false},
+        {"a word printed once only",
+         QStringLiteral("MARTIN Anne Analyse statique Surface : 142 cm² Pied G 48"), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(bool(refpages::SameWords(reference, c.text)), c.passes) << c.what;

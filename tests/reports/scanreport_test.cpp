@@ -550,6 +550,6 @@ TEST_F(ScanPage, ThePrintedScanReportMatchesItsReferencePage) {
     ASSERT_TRUE(page->B_Print->isEnabled());
     page->B_Print->click();
     ASSERT_EQ(PrintRedirect.files.size(), 1u) << errors.join("; ").toStdString();
-    EXPECT_TRUE(refpages::PdfMatchesReference(PrintRedirect.files.back(), QStringLiteral("report_static_scan"),
-                                              out.path()));
+    EXPECT_TRUE(refpages::PdfMatchesReference(PrintRedirect.files.back(),
+                                              QStringLiteral("report_static_scan"), out.path()));
 }
