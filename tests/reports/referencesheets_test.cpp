@@ -6,7 +6,10 @@
 // After a change that alters a page on purpose, regenerate the references with one command,
 // look at every picture it wrote and commit them:
 //
-//   VANTRI_REGENERATE_REFERENCES=1 build/tests/test_reports --gtest_filter='ReferenceSheets*'
+//   scripts/regenerate_references.sh
+//
+// (every reference page of the reports and screens; this file's alone:
+// VANTRI_REGENERATE_REFERENCES=1 build/tests/test_reports --gtest_filter='ReferenceSheets*').
 //
 #include "analyses/balance.h"
 #include "app/mainwindow_fixture.h"
