@@ -448,7 +448,13 @@ void WriteRedirected(const TReport& report) {
         path = dir.filePath(report.name + QLatin1Char('_') + QString::number(n) + QStringLiteral(".pdf"));
         if (!QFileInfo::exists(path)) break;
     }
-    WriteReportPdf(report, path);
+    if (PrintRedirect.printDate.isValid() && !report.printDate.isValid()) {
+        TReport dated = report;
+        dated.printDate = PrintRedirect.printDate;
+        WriteReportPdf(dated, path);
+    } else {
+        WriteReportPdf(report, path);
+    }
     PrintRedirect.files.push_back(path);
 }
 

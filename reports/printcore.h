@@ -209,8 +209,12 @@ private:
 // showing the preview, the printer dialog or the standard preview, and note the file in
 // `files`. Used by the tests and by the prints attached as PDF files.
 struct TPrintRedirect {
+    TPrintRedirect() = default;
+    TPrintRedirect(QString folder, std::vector<QString> printed = {})
+        : pdfFolder(std::move(folder)), files(std::move(printed)) {}
     QString pdfFolder;
     std::vector<QString> files;
+    QDateTime printDate; // the print date of the redirected reports; invalid: the time of printing
 };
 extern TPrintRedirect PrintRedirect;
 

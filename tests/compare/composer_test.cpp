@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace compare_fixture;
@@ -533,6 +534,42 @@ TEST_F(Composer, ItemsAreEnabledByTheSelectedThumbnailsKind) {
     const QString text = pdftest::Text(PrintRedirect.files.back());
     for (const char* s : {"Avant G", "Pied D", "Gauche", "Droit", "P.Moy"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+}
+
+} // namespace
+
+namespace {
+
+// The composed page printed from the composer page heads with the practice's identity (name,
+// address, telephone, e-mail, web) and prints the patient's note in a "Patient" notes cell.
+TEST_F(Composer, ThePrintedPageHeadsWithThePracticeAndPrintsThePatientsNote) {
+    AddRow(*data->tClefs, {{"NOM", "Cabinet Podologique du Marché"},
+                           {"ADRESSE", "12 rue des Lilas 75011 Paris"},
+                           {"TEL", "01 02 03 04 05"},
+                           {"MAIL", "cabinet@example.org"},
+                           {"WEB", "www.example.org"}});
+    data->tPat->Edit();
+    data->tPat->SetField("NOTE", "Diabète de type 2, semelles depuis 2024");
+    data->tPat->Post();
+    AddStatic(SplitImage(kSide, kSide, 55));
+    AddDynamic(12, 12);
+    TfmRapport w(*data);
+    w.resize(1280, 800);
+    w.show();
+    w.InitRapport(page->Children());
+    ASSERT_EQ(w.Composer.lstMes.size(), 2u);
+    w.SelectVignette(0);
+    w.ItemDoubleClicked(w.FootprintItem(tpCarto));
+    w.ItemDoubleClicked(w.GlobalItem(tpNotePat));
+    ASSERT_EQ(w.Composer.lstCadre[1].PrintType, tpNotePat);
+    PrintRedirect.files.clear();
+    w.B_Print->click();
+    ASSERT_EQ(PrintRedirect.files.size(), 1u);
+    const QString flat = pdftest::Text(PrintRedirect.files.back()).simplified();
+    for (const char* s :
+         {"Cabinet Podologique du Marché", "12 rue des Lilas 75011 Paris", "01 02 03 04 05",
+          "cabinet@example.org", "www.example.org", "Diabète de type 2, semelles depuis 2024", "MARTIN Anne"})
+        EXPECT_TRUE(flat.contains(QString::fromUtf8(s))) << s << "\n" << flat.toStdString();
 }
 
 } // namespace

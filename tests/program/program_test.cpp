@@ -3,8 +3,13 @@
 // static measurement found in the measurement browser.
 #include "acquisition/paramacq.h"
 #include "app/options/options.h"
+#include "app/records/practice.h"
 #include "app/shell/login.h"
+#include "compare/comparepage.h"
+#include "compare/composerpage.h"
 #include "program_fixture.h"
+#include "reports/pdf_util.h"
+#include "reports/printcore.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -12,9 +17,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -151,6 +159,51 @@ TEST_F(Program, AWifiToolThatCannotStartIsReportedAsAFailure) {
     answer.stop();
     EXPECT_EQ(boxes, QStringList{TfmOptions::WifiToolFailedText(tool)});
     EXPECT_TRUE(boxes.value(0).startsWith("Echec... "));
+}
+
+// The composed page as the program prints it: the practice's identity entered in "Cabinet
+// médical" heads the page, and a "Patient" notes cell prints the patient's note.
+TEST_F(Program, TheComposedPageHeadsWithThePracticeAndPrintsThePatientsNote) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // The practice's identity, entered in its window.
+    QAction* cabinet = fmVantriMain->MenuAction(QStringLiteral("mnuCabinet"));
+    ASSERT_TRUE(cabinet && cabinet->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        auto* d = qobject_cast<TfmCab*>(QApplication::activeModalWidget());
+        if (!d) return;
+        shown = true;
+        d->T_NOM->setPlainText(QStringLiteral("Cabinet Podologique du Marché"));
+        d->T_Adresse->setPlainText(QStringLiteral("12 rue des Lilas 75011 Paris"));
+        d->T_Tel->setText(QStringLiteral("01 02 03 04 05"));
+        d->btClose->click();
+    });
+    cabinet->trigger();
+    ASSERT_TRUE(shown);
+    // A patient with a note and a static measurement, opened in the analysis and so compared.
+    const QVariant key = CaptureStatic();
+    ASSERT_TRUE(key.isValid());
+    F_Data->tPat->Edit();
+    F_Data->tPat->SetField("NOTE", "Diabète de type 2, semelles depuis 2024");
+    F_Data->tPat->Post();
+    fmVantriMain->ChargePageControl(kPageCompare);
+    ASSERT_TRUE(fmCompare);
+    fmVantriMain->ChargePageControl(kPageRapport);
+    ASSERT_TRUE(fmRapport);
+    ASSERT_FALSE(fmRapport->Composer.lstMes.empty());
+    fmRapport->SelectVignette(0);
+    emit fmRapport->TVGlob->itemDoubleClicked(fmRapport->GlobalItem(tpNotePat), 0);
+    ASSERT_EQ(fmRapport->Composer.lstCadre[0].PrintType, tpNotePat);
+    QTemporaryDir prints;
+    PrintRedirect = {prints.path()};
+    fmRapport->B_Print->click();
+    const std::vector<QString> files = PrintRedirect.files;
+    PrintRedirect = {};
+    ASSERT_EQ(files.size(), 1u);
+    const QString flat = pdftest::Text(files.front()).simplified();
+    for (const char* s : {"Cabinet Podologique du Marché", "12 rue des Lilas 75011 Paris", "01 02 03 04 05",
+                          "LEGRAND Paul", "Diabète de type 2, semelles depuis 2024"})
+        EXPECT_TRUE(flat.contains(QString::fromUtf8(s))) << s << "\n" << flat.toStdString();
 }
 
 } // namespace

@@ -15,9 +15,12 @@
 #include "analysis/toolmesurelight.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
+#include "common/refpages.h"
 #include "common/sane_rig.h"
+#include "devices/simfeet.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
+#include "model/plategeometry.h"
 #include "model/settings.h"
 #include "platform/scanner.h"
 #include "reports/pdf_util.h"
@@ -525,4 +528,28 @@ TEST_F(ScanPage, CaptureSettingsNeedAScannerThatHasThem) {
     Make(std::make_unique<TSimulatedScanner>());
     ASSERT_TRUE(page->ScannerOK);
     EXPECT_FALSE(page->B_Scan_Param->isEnabled()); // the simulated source has none
+}
+
+// The static report with the scan page's superposition, of the simulated patient's standing feet
+// and the drawn soles, against its reference page (regenerated with
+// VANTRI_REGENERATE_REFERENCES=1 build/tests/test_reports --gtest_filter='ScanPage.ThePrinted*').
+TEST_F(ScanPage, ThePrintedScanReportMatchesItsReferencePage) {
+    Make(std::make_unique<TSimulatedScanner>());
+    PrintRedirect.printDate = QDateTime(QDate(2026, 3, 4), QTime(11, 30));
+    const TPlateGeometry g = UnconnectedGeometry(kReportPlate);
+    const std::vector<std::uint8_t> raw =
+        TSimFeet(TSimGait{}, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY).Standing(1.0);
+    TgAcquisition::InitFromType("S");
+    gAcqStatique->sample = std::make_unique<TSample>();
+    gAcqStatique->sample->SetBuffer(std::uint16_t(g.NbCapX), std::uint16_t(g.NbCapY), g.DimCapX, g.DimCapY);
+    std::copy(raw.begin(), raw.end(), gAcqStatique->sample->Buffer.data());
+    SaveMeasure("S", 1, 10);
+    Open();
+    ShowScanPage();
+    InsertSoles();
+    ASSERT_TRUE(page->B_Print->isEnabled());
+    page->B_Print->click();
+    ASSERT_EQ(PrintRedirect.files.size(), 1u) << errors.join("; ").toStdString();
+    EXPECT_TRUE(refpages::PdfMatchesReference(PrintRedirect.files.back(),
+                                              QStringLiteral("report_static_scan"), out.path()));
 }

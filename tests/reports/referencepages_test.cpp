@@ -1,0 +1,439 @@
+// Reference pages of the analysis reports and screens: fixed measurements of the simulated
+// patient (the MUN104 feet the simulated platforms send: standing, a posture recording, a step
+// of each foot, a walkway pass and a treadmill run), printed from the analysis host's commands
+// and compared page by page with the looked-at pictures and texts of tests/data/reference/
+// (tests/common/refpages.h); the screens' main views are grabbed offscreen and compared too.
+//
+// After a change that alters a page on purpose, regenerate the references with one command,
+// look at every picture it wrote and commit them:
+//
+//   scripts/regenerate_references.sh
+//
+// (every reference page of the reports and screens; this file's alone:
+// VANTRI_REGENERATE_REFERENCES=1 build/tests/test_reports --gtest_filter='ReferencePages*').
+//
+#include "acquisition/xacqdyn.h"
+#include "analyses/anamrvx.h"
+#include "analyses/anarun.h"
+#include "analyses/anazone.h"
+#include "analyses/butterfly.h"
+#include "analyses/mosaic.h"
+#include "analyses/realsize.h"
+#include "analyses/running_fixture.h"
+#include "analysis/anadyn.h"
+#include "analysis/analysis_fixture.h"
+#include "analysis/anapost.h"
+#include "analysis/anasta.h"
+#include "analysis/forms.h"
+#include "analysis/host_rig.h"
+#include "analysis/video.h"
+#include "app/db/database.h"
+#include "app/dbtest_util.h"
+#include "common/refpages.h"
+#include "common/simpass.h"
+#include "devices/simfeet.h"
+#include "model/acquisition.h"
+#include "model/plategeometry.h"
+#include "report_fixture.h"
+#include "reports/printmono.h"
+#include "reports/printmosaic.h"
+#include "reports/printmultidyn.h"
+#include "reports/printrealsize.h"
+#include "reports/printreferto.h"
+#include "reports/printrun.h"
+#include "reports/printvideo.h"
+#include "reports/printwalkway.h"
+#include "reports/printzone.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFont>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kPlatePlate = 1515;   // 48 x 48 sensors, 8 mm
+constexpr int kPlateWalkway = 1484; // 192 x 64 sensors
+
+// A plate image of the simulated feet.
+std::unique_ptr<TSample> Frame(const std::vector<std::uint8_t>& raw, const TPlateGeometry& g) {
+    auto s = std::make_unique<TSample>();
+    s->SetBuffer(std::uint16_t(g.NbCapX), std::uint16_t(g.NbCapY), g.DimCapX, g.DimCapY);
+    for (std::size_t k = 0; k < raw.size() && k < std::size_t(g.DimImage()); ++k)
+        s->Buffer[k] = raw[k];
+    return s;
+}
+
+class ReferencePages : public ReportFixture {
+protected:
+    void SetUp() override {
+        keepLanguage = CurLg;
+        keepExpert = modeExpert;
+        keepFont = QApplication::font();
+        keepExe = ExePath;
+        CurLg = 5; // French
+        modeExpert = true;
+        // The screens in the report fonts, whatever the machine's default font is.
+        QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+        ReportFixture::SetUp();
+        palette->palette().SetGrayScale(false); // as the options set it at start-up
+        PrintRedirect.printDate = QDateTime(QDate(2026, 3, 4), QTime(11, 30));
+        // The walkway synthesis draws its gait-cycle pictures from the program's files.
+        ExePath = exe.path() + "/";
+        QDir().mkpath(exe.path() + "/pepites");
+        for (const char* name : {"MarchePG.png", "MarchePD.png"})
+            QFile::copy(QStringLiteral(VANTRI_TEST_DATA "/../../resources/pepites/") + name,
+                        exe.path() + "/pepites/" + name);
+        AddRow(*data->tClefs, {{"NOM", "Cabinet Podologique du Marché"},
+                               {"ADRESSE", "12 rue des Lilas 75011 Paris"},
+                               {"TEL", "01 02 03 04 05"},
+                               {"MAIL", "cabinet@example.org"},
+                               {"WEB", "www.example.org"}});
+        AddRow(*data->tPat, {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}, {"PIED", "Droit"}});
+        AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 4)},
+                             {"POIDS", 70},
+                             {"TAILLE", 168},
+                             {"POINTURE", 39},
+                             {"INTITULE", "Bilan annuel"},
+                             {"NOTE", "Douleurs plantaires à droite"}});
+        ConnectMosaicAndButterflyPrint();
+        rig.Make(
+            *data, errors,
+            [this](TfmAnalyse& h) {
+                sta = new TfmAnaSta(h, h.Screens);
+                post = new TfmAnaPost(h, h.Screens);
+                dyn = new TfmAnaDyn(h, h.Screens);
+                mrvx = new TfmAnaMrvx(h, h.Screens);
+                h.AddScreen(sta);
+                h.AddScreen(post);
+                h.AddScreen(dyn);
+                h.AddScreen(mrvx);
+                run = AddRunningScreens(h);
+                fmButterfly = new TfmButterfly(h.TS_Butterfly);
+                DockButterfly(h, *fmButterfly);
+                fmMosaiq = new TfmMosaiq(h, h.TS_Mosaique);
+                DockMosaic(h, *fmMosaiq);
+            },
+            [this](TfmAnalyse& h) {
+                ConnectPrintToAnalysis(h);
+                ConnectRunPrint(h);
+                zone = DockZonePage(h);
+                ConnectZonePrint(*zone);
+            });
+        NoteEditor = [](const QString&, const QString& note) { return note; };
+        RefertoEditor = [](const QString&, const QString& text) {
+            return text + "\nContrôle dans six mois.";
+        };
+        SynthesisNotes = [](const QString&) { return QStringLiteral("Reprise de la marche rapide."); };
+        RunSynthNotes = [] { return QStringLiteral("Reprise progressive conseillée."); };
+    }
+    void TearDown() override {
+        NoteEditor = nullptr;
+        RefertoEditor = nullptr;
+        SynthesisNotes = nullptr;
+        RunSynthNotes = nullptr;
+        TfmMosaiq::PrintMosaic = nullptr;
+        TfmButterfly::PrintButterfly = nullptr;
+        ReportFixture::TearDown();
+        fmButterfly = nullptr;
+        fmMosaiq = nullptr;
+        ExePath = keepExe;
+        QApplication::setFont(keepFont);
+        modeExpert = keepExpert;
+        CurLg = keepLanguage;
+    }
+
+    // Stores the current measurement object as the examination's row of a fixed time.
+    void Save(const QString& code, int frames, int freq, const QString& note, int plate, int vitesse = 0) {
+        data->tMes->Append();
+        data->tMes->SetField("TYPE", code);
+        data->tMes->SetField("NBIMAGE", frames);
+        data->tMes->SetField("FREQUENCE", freq);
+        data->tMes->SetField("DUREE", frames * 1000 / freq);
+        data->tMes->SetField("ID_PLA", plate);
+        data->tMes->SetField("HEURE", QTime(10, 15, 0));
+        data->tMes->SetField("NOTE", note);
+        if (vitesse) data->tMes->SetField("VITESSE", vitesse);
+        TgAcquisition::SaveToDB();
+    }
+    void OpenStatic() {
+        const TPlateGeometry g = UnconnectedGeometry(kPlatePlate);
+        const TSimFeet feet(TSimGait{}, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
+        TgAcquisition::InitFromType("S");
+        gAcqStatique->sample = Frame(feet.Standing(1.0), g);
+        Save("S", 1, 10, "Pieds nus, appui équilibré", kPlatePlate);
+        Open();
+    }
+    void OpenPosture() {
+        const TPlateGeometry g = UnconnectedGeometry(kPlatePlate);
+        const TSimFeet feet(TSimGait{}, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
+        TgAcquisition::InitFromType("P");
+        const int freq = 40, frames = 200;
+        for (int i = 0; i < frames; ++i)
+            gAcqPosturo->SampleList.Add(Frame(feet.Standing(double(i) / freq), g));
+        Save("P", frames, freq, "Yeux ouverts", kPlatePlate);
+        Open();
+    }
+    // One step of each foot on the plate, recorded at 100 Hz from before the heel strikes to
+    // after the toes leave.
+    void OpenDynamic() {
+        const TPlateGeometry g = UnconnectedGeometry(kPlatePlate);
+        const TSimGait gait;
+        const TSimFeet feet(gait, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
+        TgAcquisition::InitFromType("D");
+        const int freq = 100;
+        const int frames = int((TSimFeet::kStepStart + gait.StanceS() + 0.1) * freq);
+        for (int i = 0; i < frames; ++i) {
+            gAcqDynamique->SampleLeft.Add(Frame(feet.Step(double(i) / freq, false), g));
+            gAcqDynamique->SampleRight.Add(Frame(feet.Step(double(i) / freq, true), g));
+        }
+        Save("D", frames, freq, "Marche pieds nus", kPlatePlate);
+        Open();
+    }
+    // A pass along the walkway at 100 Hz.
+    void OpenWalkway() {
+        const TPlateGeometry g = UnconnectedGeometry(kPlateWalkway);
+        const TSimFeet feet(TSimGait{}, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
+        TgAcquisition::InitFromType("T");
+        const int freq = 100;
+        const int frames = int(feet.WalkDuration() * freq) + 10;
+        gAcqTrack->SampleList.Freq = freq;
+        for (int i = 0; i < frames; ++i)
+            gAcqTrack->SampleList.Add(Frame(feet.Walk(double(i) / freq), g));
+        Save("T", frames, freq, "Marche spontanée", kPlateWalkway);
+        Open();
+    }
+    // Four seconds of running on the treadmill at 200 Hz, the belt at the simulated speed.
+    void OpenRunning() {
+        const TPlateGeometry g = UnconnectedGeometry(runfixture::kPlate);
+        const TSimGait gait;
+        const TSimFeet feet(gait, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
+        const int freq = 200, frames = 4 * freq;
+        TSampleList rec;
+        rec.Freq = freq;
+        for (int i = 0; i < frames; ++i)
+            rec.Add(Frame(feet.Run(double(i) / freq), g));
+        runfixture::SaveRecording(*data, rec, freq, int(gait.SpeedKmh * 1000), "Chaussures de course");
+        data->tMes->Edit();
+        data->tMes->SetField("HEURE", QTime(10, 15, 0));
+        data->tMes->Post();
+        Open();
+    }
+
+    // The one report printed since the last call against its references.
+    void ExpectPrinted(const QString& name) {
+        EXPECT_TRUE(errors.isEmpty()) << name.toStdString() << ": " << errors.join("\n").toStdString();
+        errors.clear();
+        const QString pdf = TakePrinted();
+        ASSERT_FALSE(pdf.isEmpty()) << name.toStdString();
+        EXPECT_TRUE(refpages::PdfMatchesReference(pdf, QStringLiteral("report_") + name, out.path()));
+    }
+    // The screen shown by the host against its reference, at half size.
+    void ExpectScreen(QWidget* screen, const QString& name) {
+        QApplication::processEvents();
+        ASSERT_TRUE(screen);
+        const QImage shot = screen->grab().toImage();
+        EXPECT_TRUE(refpages::MatchesReference(
+            shot.scaled(shot.width() / 2, shot.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+            QStringLiteral("screen_") + name));
+    }
+
+    int keepLanguage = 0;
+    bool keepExpert = false;
+    QFont keepFont;
+    QString keepExe;
+    QTemporaryDir exe;
+    TfmAnaSta* sta = nullptr;
+    TfmAnaPost* post = nullptr;
+    TfmAnaDyn* dyn = nullptr;
+    TfmAnaMrvx* mrvx = nullptr;
+    TRunScreen* run = nullptr;
+    TfmAnaZone* zone = nullptr;
+};
+
+TEST_F(ReferencePages, StaticReports) {
+    OpenStatic();
+    ASSERT_EQ(host->Screens->currentWidget(), sta);
+    ExpectScreen(sta, "static");
+    host->B_Print->click();
+    ExpectPrinted("static");
+    host->popPrintSpecific->setVisible(true);
+    host->popPrintSpecific->trigger();
+    ExpectPrinted("static_note");
+    host->popPrintSynthDyn->trigger();
+    ExpectPrinted("static_synthesis");
+    // The real-size print of the dialog's default frame.
+    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<TfmRealSize*>(QApplication::activeModalWidget())) {
+            dialog->B_Print->click();
+            dialog->close();
+        }
+    });
+    host->popPrintReal->trigger();
+    TfmRealSize::PrintReport = nullptr;
+    ExpectPrinted("static_realsize");
+    // With the 3-D option the report draws the program's own 3-D view.
+    const bool keep3D = Visu3D;
+    Visu3D = true;
+    host->B_Print->click();
+    Visu3D = keep3D;
+    ExpectPrinted("static_3d");
+}
+
+TEST_F(ReferencePages, PostureReports) {
+    OpenPosture();
+    ASSERT_EQ(host->Screens->currentWidget(), post);
+    ExpectScreen(post, "posture");
+    host->B_Print->click();
+    ExpectPrinted("posture");
+    host->popPrintSpecific->setVisible(true);
+    host->popPrintSpecific->trigger();
+    ExpectPrinted("posture_note");
+    // The video page's report: a still of the camera beside the pressure image.
+    const QString keepVideoPath = VideoPath;
+    VideoPath = out.filePath("movies");
+    QDir().mkpath(VideoPath);
+    const QString name = QStringLiteral("media%1l.jpg").arg(data->tMes->KeyValue().toLongLong());
+    QImage still(400, 300, QImage::Format_RGB32);
+    still.fill(QColor(20, 60, 200));
+    {
+        QPainter p(&still);
+        p.fillRect(20, 20, 120, 60, Qt::white); // the still's top left corner
+    }
+    ASSERT_TRUE(still.save(QDir(VideoPath).filePath(name)));
+    data->tMes->Edit();
+    data->tMes->SetField("VIDEO_LEFT", name);
+    data->tMes->SetField("FLAG1", 0);
+    data->tMes->Post();
+    Open();
+    auto* video = new TfmVideo(data.get(), host.get());
+    fmVideo = video;
+    DockVideoPage(*host, *video, data.get());
+    ConnectPrintToVideo(*video, *host);
+    host->pcAnalyse->setCurrentIndex(2);
+    QApplication::processEvents();
+    ASSERT_TRUE(video->B_Print->isEnabled());
+    video->B_Print->click();
+    ExpectPrinted("posture_video");
+    fmVideo = nullptr;
+    VideoPath = keepVideoPath;
+}
+
+TEST_F(ReferencePages, DynamicReports) {
+    OpenDynamic();
+    ASSERT_EQ(host->Screens->currentWidget(), dyn);
+    ExpectScreen(dyn, "dynamic");
+    host->B_Print->click();
+    ExpectPrinted("dynamic");
+    host->popPrintSpecific->setVisible(true);
+    host->popPrintSpecific->trigger();
+    ExpectPrinted("dynamic_note");
+    host->popPrintSynthDyn->trigger();
+    ExpectPrinted("dynamic_synthesis");
+    host->popPrintDiabetik->trigger();
+    ExpectPrinted("dynamic_diabetic");
+    // The automatic text of the step, as the export prints it.
+    ASSERT_TRUE(host->PrintReferto);
+    host->PrintReferto(taDynamic);
+    ExpectPrinted("dynamic_referto");
+    // The mosaic and the butterfly diagram of the step.
+    host->pcAnalyse->setCurrentIndex(1);
+    QApplication::processEvents();
+    ExpectScreen(fmMosaiq, "dynamic_mosaic");
+    fmMosaiq->B_Print->click();
+    ExpectPrinted("dynamic_mosaic");
+    host->pcAnalyse->setCurrentIndex(6);
+    QApplication::processEvents();
+    ExpectScreen(fmButterfly, "dynamic_butterfly");
+    fmButterfly->B_Print->click();
+    ExpectPrinted("dynamic_butterfly");
+    // The zone analyses of the step.
+    const struct {
+        int kind;
+        const char* name;
+    } zones[] = {{C_ANA_2, "zones_two"},
+                 {C_ANA_7, "zones_seven"},
+                 {C_ANA_10, "zones_ten"},
+                 {C_ANA_12, "zones_twelve"}};
+    for (const auto& z : zones) {
+        host->pcAnalyse->setCurrentWidget(host->TS_ZONE);
+        QApplication::processEvents();
+        zone->ZoneButtonClick(z.kind);
+        QApplication::processEvents();
+        ExpectScreen(zone, QString::fromLatin1(z.name));
+        ASSERT_TRUE(zone->B_Print->isEnabled()) << z.name;
+        zone->B_Print->click();
+        ExpectPrinted(QString::fromLatin1(z.name));
+    }
+}
+
+TEST_F(ReferencePages, WalkwayReports) {
+    OpenWalkway();
+    ASSERT_EQ(host->Screens->currentWidget(), mrvx);
+    ExpectScreen(mrvx, "walkway");
+    host->B_Print->click();
+    ExpectPrinted("walkway");
+    host->popPrintSynthDyn->trigger();
+    ExpectPrinted("walkway_synthesis");
+}
+
+TEST_F(ReferencePages, RunningReports) {
+    OpenRunning();
+    ASSERT_EQ(host->CurAcq, taRunning);
+    // The treadmill view at an image where a foot is down.
+    run->raw->TrackBar->setValue(40);
+    QApplication::processEvents();
+    ExpectScreen(host->Screens->currentWidget(), "running");
+    host->B_Print->click();
+    ExpectPrinted("running_treadmill");
+    host->B_RunPiste->click();
+    ExpectScreen(host->Screens->currentWidget(), "running_track");
+    host->B_Print->click();
+    ExpectPrinted("running_track");
+    host->pcAnalyse->setCurrentIndex(7);
+    QApplication::processEvents();
+    ASSERT_TRUE(run->pas->Filled());
+    ExpectScreen(run->pas, "running_steps");
+    run->pas->B_Print->click();
+    ExpectPrinted("running_steps");
+    host->pcAnalyse->setCurrentIndex(0);
+    host->popPrintSynthDyn->trigger();
+    ExpectPrinted("running_synthesis");
+}
+
+// The comparison sheet of the multiple dynamic capture: three passes of the left foot and two
+// of the right one across the plate, as the simulated board sends them.
+TEST_F(ReferencePages, MultipleDynamicCaptureSheet) {
+    PrintMultiDyn = [this](const TMultiDynSheet& sheet) {
+        TReportOptions options;
+        options.showDate = false;
+        DoPrint(MultiDynReport(sheet, ReadReportData(*data), options));
+    };
+    {
+        TfmXAcqDyn w;
+        w.Poids = 70;
+        for (int n : {30, 40, 35})
+            ASSERT_EQ(w.AddCapture(SimulatedPass(false, n)), 1);
+        for (int n : {30, 45})
+            ASSERT_EQ(w.AddCapture(SimulatedPass(true, n)), 2);
+        ASSERT_TRUE(w.btnPrint->isEnabled());
+        w.btnPrint->click(); // no capture loop runs: printed at once
+        w.resize(1200, 800);
+        ExpectScreen(&w, "multiple_dynamic");
+    }
+    PrintMultiDyn = nullptr;
+    ExpectPrinted("multiple_dynamic");
+}
+
+} // namespace
