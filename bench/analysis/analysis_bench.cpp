@@ -3,6 +3,7 @@
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "app/records/loadmesure.h"
+#include "bench/common/ratio.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
 #include "model/settings.h"
@@ -108,6 +109,24 @@ void BM_StoredPostureToScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StoredPostureToScreen)->Unit(benchmark::kMillisecond);
+
+// The posture screen of a stored measurement of range(0) seconds at 100 Hz, drawn whole (its
+// picture and both curve charts painted), as a ratio to drawing the same empty host. Target:
+// under 50 ms at 60 s and under 100 ms at 300 s.
+void BM_PostureScreenDrawn(benchmark::State& state) {
+    Workspace w(QSize(1600, 900));
+    const double reference = benchratio::MedianMs([&] { benchmark::DoNotOptimize(w.host->grab()); });
+    const int frames = int(state.range(0)) * 100;
+    const QByteArray stored = Stored("P", frames);
+    benchratio::RunWithRatio(state, reference, [&] {
+        auto acq = Load("P", stored, frames);
+        Show(w, taPosturo);
+        benchmark::DoNotOptimize(w.host->grab());
+        gAcquisition = nullptr;
+        gAcqPosturo = nullptr;
+    });
+}
+BENCHMARK(BM_PostureScreenDrawn)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_StoredStaticToScreen(benchmark::State& state) {
     Workspace w(QSize(1600, 900));
