@@ -161,7 +161,7 @@ BENCHMARK(BM_AnimationStepFullHd)->Unit(benchmark::kMillisecond);
 namespace {
 // The part of the posture load that is the model's: inflating, reading and the results.
 void BM_StoredPostureModelOnly(benchmark::State& state) {
-    const int frames = 6000;
+    const int frames = int(state.range(0)) * 100;
     const QByteArray stored = Stored("P", frames);
     for (auto _ : state) {
         auto acq = Load("P", stored, frames);
@@ -170,7 +170,7 @@ void BM_StoredPostureModelOnly(benchmark::State& state) {
         gAcqPosturo = nullptr;
     }
 }
-BENCHMARK(BM_StoredPostureModelOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoredPostureModelOnly)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // Widgets need the application object for the whole run, and it must go before the exit
