@@ -141,7 +141,7 @@ void AddExamWithSpeed(TReportBand& d, const TReportData& data, int vitesse, cons
                   frame.adjusted(0, 24, 0, 0));
 }
 
-void AddPicture(TReportBand& d, const QString& name, const QRectF& rect, const QImage& img = {}) {
+void AddPicture(TReportBand& d, const QString& name, const QRectF& rect, const TReportPicture& img = {}) {
     d.Add(PictureItem(name, rect, img));
 }
 
@@ -231,7 +231,7 @@ TReport BuildRunPas(const TRunReportView& v, const TReportData& data, const TRep
         right(w - sideW, y, sideW, picH);
     AddPicture(d, "ppRunPasLeft", left, v.step ? v.step(0, renderSize(left)) : QImage());
     AddPicture(d, "ppRunPasRight", right, v.step ? v.step(1, renderSize(right)) : QImage());
-    AddPicture(d, "ppRunPasCentral", central, v.central ? v.central(renderSize(central)) : QImage());
+    AddPicture(d, "ppRunPasCentral", central, v.central ? v.central(renderSize(central)) : TReportPicture());
     d.Add(TextItem("ppNumLeft", {left.x(), left.bottom() + 2, sideW, 16}, v.stepNames[0], 9, true,
                    Qt::AlignCenter));
     d.Add(TextItem("ppNumRight", {right.x(), right.bottom() + 2, sideW, 16}, v.stepNames[1], 9, true,
@@ -459,7 +459,7 @@ TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps) {
             };
             const bool butterfly = pas.B_Butterfly->isChecked();
             const TCurveData sup = pas.SupCurves(false);
-            v.central = [&pas, butterfly, sup](QSize s) {
+            v.central = [&pas, butterfly, sup](QSize s) -> TReportPicture {
                 if (butterfly) return printed(s, [&](QImage& img) { pas.DrawButterfly(img); });
                 return CurvePicture(sup, QSize(s.width() / 2, s.height() / 2));
             };
