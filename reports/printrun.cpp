@@ -316,11 +316,11 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
         for (int q = 0; q < 4; ++q) {
             d.Add(TextItem(QStringLiteral("ppSynthRunRow%1").arg(q), {0, y, w, 18}, rows[q], 11, true));
             y += 20;
-            d.Add(PictureItem(QStringLiteral("ppSynthRunGraphL%1").arg(q), {0, y, cw, ch},
-                              v.synthCurves[std::size_t(q)][0]))
-                .keepAspect = false;
-            d.Add(PictureItem(QStringLiteral("ppSynthRunGraphR%1").arg(q), {w - cw, y, cw, ch},
-                              v.synthCurves[std::size_t(q)][1]))
+            const std::array<TReportPicture, 2> curves =
+                v.synthCurves ? v.synthCurves(q) : std::array<TReportPicture, 2>{};
+            d.Add(PictureItem(QStringLiteral("ppSynthRunGraphL%1").arg(q), {0, y, cw, ch}, curves[0])).keepAspect =
+                false;
+            d.Add(PictureItem(QStringLiteral("ppSynthRunGraphR%1").arg(q), {w - cw, y, cw, ch}, curves[1]))
                 .keepAspect = false;
             y += ch + 10;
         }
@@ -469,9 +469,10 @@ TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps) {
             v.calculsRatio = QSizeF(kCalculs);
             v.calculsLabels = {pas.L_Surface->text(), pas.L_PMoy->text(), pas.L_PMax->text(),
                                pas.L_Time->text(), pas.L_Appuis->text()};
-            for (int q : {3, 2, 1, 0})
-                v.synthCurves[std::size_t(q)] = {CurvePicture(pas.SideCurves(0, q), kStepCurve),
-                                                 CurvePicture(pas.SideCurves(1, q), kStepCurve)};
+            v.synthCurves = [&pas](int q) {
+                return std::array<TReportPicture, 2>{CurvePicture(pas.SideCurves(0, q), kStepCurve),
+                                                     CurvePicture(pas.SideCurves(1, q), kStepCurve)};
+            };
         }
     }
     return v;

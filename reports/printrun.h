@@ -43,9 +43,9 @@ struct TRunReportView {
     TReportPicture calculs;
     QSizeF calculsRatio{2, 1};
     std::array<QString, 5> calculsLabels;
-    // Synthesis: per quantity 3, 2, 1, 0 (stored at their index) the left and right step
-    // curves; the treadmill maximum image with both paths (butterfly); the personal notes.
-    std::array<std::array<TReportPicture, 2>, 4> synthCurves;
+    // Synthesis: per quantity 0..3 the left and right step curves, drawn when the synthesis
+    // asks for them; the treadmill maximum image with both paths (butterfly); the personal notes.
+    std::function<std::array<TReportPicture, 2>(int quantity)> synthCurves;
     std::function<QImage(QSize)> butterfly;
     QString notes;
 };

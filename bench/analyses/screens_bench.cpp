@@ -117,9 +117,11 @@ void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
         host.ShowLoaded(taRunning, s);
         host.InitNavigation(taRunning);
         // The belt's speed as the raw view shows it, the track laid out with it.
+        host.LoadedKey = 1; // the measurement's key, as the browser leaves it
         screen->glob->T_Vitesse->setText(QStringLiteral("4"));
-        screen->glob->InitRun(QVariant(), false);
+        screen->glob->InitRun(host.LoadedKey, false);
         host.pcAnalyse->setCurrentIndex(7);
+        if (!screen->pas->Filled()) state.SkipWithError("the step page is not filled");
         benchmark::DoNotOptimize(host.grab());
         steps = int(screen->pas->View.steps[0].size() + screen->pas->View.steps[1].size());
         host.pcAnalyse->setCurrentIndex(0);

@@ -18,6 +18,7 @@
 #include "tests/model/memoryrow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStackedWidget>
@@ -47,6 +48,7 @@ void ReportWithRatio(benchmark::State& state, const std::function<TReport()>& bu
     const TReport pages = EmptyPages(build());
     const double reference = benchratio::MedianMs([&] { WriteReportPdf(pages, empty); });
     benchratio::RunWithRatio(state, reference, [&] { WriteReportPdf(build(), file); });
+    if (qEnvironmentVariableIsSet("VANTRI_BENCH_KEEP")) QFile::copy(file, qEnvironmentVariable("VANTRI_BENCH_KEEP"));
     state.counters["pages"] = pages.PageCount();
     state.counters["pdf_bytes"] = double(QFileInfo(file).size());
 }
@@ -162,10 +164,12 @@ void BM_TreadmillReportToPdf(benchmark::State& state) {
     acq.SampleList = TSampleList{};
     gTblAcquisition = &row;
     h.Open(taRunning, g.Frames, 2.0);
+    h.host.LoadedKey = 1; // the measurement's key, as the browser leaves it
     screen->glob->T_Vitesse->setText(QStringLiteral("4"));
-    screen->glob->InitRun(QVariant(), false);
+    screen->glob->InitRun(h.host.LoadedKey, false);
     h.host.pcAnalyse->setCurrentIndex(7);
     QApplication::processEvents();
+    if (!screen->pas->Filled()) state.SkipWithError("the step page is not filled");
     const bool synthesis = state.range(1) == 1;
     ReportWithRatio(state, [&] {
         const TRunReportView v = RunReportViewOf(h.host, true);
