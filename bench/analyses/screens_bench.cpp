@@ -3,12 +3,18 @@
 // drawing the same empty host in the same run. Targets: under 50 ms at 60 s and under 100 ms
 // at 300 s.
 //   - the walkway screen of a pass of range(0) seconds at 200 Hz on 192 x 64 sensors;
+//   - the two-zone analysis of a dynamic measurement (one step of each foot, 200 frames at
+//     100 Hz on 64 x 64 cells);
 //   - the treadmill's "Analyse des pas" tab of range(0) seconds at 200 Hz on 128 x 64 sensors,
 //     belt at 4 km/h, 105 steps a minute (the unrolled track laid out, then the step page).
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
+#include "analyses/anazone.h"
+#include "analysis/anadyn.h"
+#include "analysis/anasta.h"
 #include "app/records/loadmesure.h"
 #include "bench/common/ratio.h"
+#include "bench/model/recordings.h"
 #include "model/acquisition.h"
 #include "tests/model/gaitfixture.h"
 #include "model/palette.h"
@@ -24,6 +30,12 @@
 #include <memory>
 
 namespace {
+
+// The drawn window, kept as a picture to look at when VANTRI_BENCH_KEEP names a PNG file.
+void Keep(const QPixmap& shot) {
+    benchmark::DoNotOptimize(shot);
+    if (qEnvironmentVariableIsSet("VANTRI_BENCH_KEEP")) shot.save(qEnvironmentVariable("VANTRI_BENCH_KEEP"));
+}
 
 // The measurement row the loader reads, with the recording's compressed payload.
 MemoryRow Row(const QString& type, const TSampleList& rec, int plate, int vitesse) {
@@ -88,7 +100,7 @@ void BM_WalkwayScreenDrawn(benchmark::State& state) {
         host.ShowLoaded(taMarvex, s);
         host.InitNavigation(taMarvex);
         host.Draw();
-        benchmark::DoNotOptimize(host.grab());
+        Keep(host.grab());
         TgAcquisition::ClearInstance();
     });
     gTblAcquisition = nullptr;
@@ -122,7 +134,7 @@ void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
         screen->glob->InitRun(host.LoadedKey, false);
         host.pcAnalyse->setCurrentIndex(7);
         if (!screen->pas->Filled()) state.SkipWithError("the step page is not filled");
-        benchmark::DoNotOptimize(host.grab());
+        Keep(host.grab());
         steps = int(screen->pas->View.steps[0].size() + screen->pas->View.steps[1].size());
         host.pcAnalyse->setCurrentIndex(0);
         TgAcquisition::ClearInstance();
@@ -131,5 +143,53 @@ void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
     state.counters["steps"] = steps;
 }
 BENCHMARK(BM_TreadmillStepsScreenDrawn)->Arg(30)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_TwoZoneScreenDrawn(benchmark::State& state) {
+    InitMetrique(0, 0);
+    CurFilter = 5;
+    PaletteOwner palette;
+    TfmAnalyse host(nullptr);
+    host.AddScreen(new TfmAnaSta(host, host.Screens));
+    host.AddScreen(new TfmAnaDyn(host, host.Screens));
+    TfmAnaZone* zone = DockZonePage(host);
+    host.resize(1600, 900);
+    host.show();
+    QApplication::processEvents();
+    const double reference = benchratio::MedianMs([&] { benchmark::DoNotOptimize(host.grab()); });
+    TAcqDynamique acq;
+    acq.SampleLeft = benchrec::Step(false);
+    acq.SampleRight = benchrec::Step(true);
+    const int frames = acq.SampleLeft.Count();
+    MemoryRow row;
+    row.Fields = {{"PK_MES", 1},
+                  {"TYPE", "D"},
+                  {"NBIMAGE", frames},
+                  {"FREQUENCE", 100},
+                  {"DUREE", frames * 10},
+                  {"ID_PLA", 1521},
+                  {"DATA", TgAcquisition::Compress(TgAcquisition::Payload(acq))}};
+    gTblAcquisition = &row;
+    fmAnalyse = &host;
+    int key = 0;
+    benchratio::RunWithRatio(state, reference, [&] {
+        TgAcquisition::InitFromDB();
+        TAnalyseState s;
+        s.NbImages = frames;
+        s.CurImage = frames + 1;
+        s.PropSample = 1.0;
+        host.ShowLoaded(taDynamic, s);
+        host.LoadedKey = ++key; // another measurement each time, as the browser leaves it
+        host.InitNavigation(taDynamic);
+        host.Draw();
+        host.pcAnalyse->setCurrentWidget(host.TS_ZONE);
+        zone->ZoneButtonClick(C_ANA_2);
+        Keep(host.grab());
+        host.pcAnalyse->setCurrentIndex(0);
+        TgAcquisition::ClearInstance();
+    });
+    gTblAcquisition = nullptr;
+    fmAnalyse = nullptr;
+}
+BENCHMARK(BM_TwoZoneScreenDrawn)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
