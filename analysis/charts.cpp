@@ -65,8 +65,14 @@ public:
         connect(chart, &QChart::plotAreaChanged, this, [this] { Refresh(); });
         connect(x, &QValueAxis::rangeChanged, this, [this] { Refresh(); });
     }
+    // The series gets its points at once (before it joins the chart, when it costs least), kept
+    // to the columns before layout over its own abscissas.
     void Add(QXYSeries* series, std::vector<QPointF> points) {
-        entries_.push_back({series, std::move(points), {}, false});
+        std::vector<QPointF> kept =
+            points.empty() ? points
+                           : ColumnExtremes(points, points.front().x(), points.back().x(), kColumnsBeforeLayout);
+        series->replace(QList<QPointF>(kept.begin(), kept.end()));
+        entries_.push_back({series, std::move(points), std::move(kept), true});
     }
     void SetColumnsPerPixel(double perPixel) {
         perPixel_ = perPixel > 0 ? perPixel : 1;
