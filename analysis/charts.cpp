@@ -3,7 +3,9 @@
 #include "model/rounding.h"
 
 #include <QGraphicsScene>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPicture>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
@@ -13,8 +15,10 @@
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
+#include <QtCharts/QXYSeries>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 void SetGraphColor(QChart& chart, const QColor& from, const QColor& to) {
@@ -49,7 +53,93 @@ void ReadableAxes(QChart& chart) {
     }
 }
 
+// Columns a curve is kept to before its chart has been laid out.
+constexpr int kColumnsBeforeLayout = 1024;
+
+// The series of a curve chart with all their points, each kept to the extremes of its points
+// under each pixel column of the plot.
+class TCurveColumns : public QObject {
+public:
+    TCurveColumns(QChart* chart, QValueAxis* x) : QObject(chart), chart_(chart), x_(x) {
+        setObjectName(QStringLiteral("curveColumns"));
+        connect(chart, &QChart::plotAreaChanged, this, [this] { Refresh(); });
+        connect(x, &QValueAxis::rangeChanged, this, [this] { Refresh(); });
+    }
+    // The series gets its points at once (before it joins the chart, when it costs least), kept
+    // to the columns before layout over its own abscissas.
+    void Add(QXYSeries* series, std::vector<QPointF> points) {
+        std::vector<QPointF> kept =
+            points.empty() ? points
+                           : ColumnExtremes(points, points.front().x(), points.back().x(), kColumnsBeforeLayout);
+        series->replace(QList<QPointF>(kept.begin(), kept.end()));
+        entries_.push_back({series, std::move(points), std::move(kept), true});
+    }
+    void SetColumnsPerPixel(double perPixel) {
+        perPixel_ = perPixel > 0 ? perPixel : 1;
+        Refresh();
+    }
+    void Refresh() {
+        const double width = chart_->plotArea().width();
+        const double columns = std::ceil((width >= 1 ? width : kColumnsBeforeLayout) * perPixel_);
+        const int n = int(std::clamp(columns, 1.0, 1e6));
+        for (Entry& e : entries_) {
+            std::vector<QPointF> kept = ColumnExtremes(e.points, x_->min(), x_->max(), n);
+            if (e.set && kept == e.shown) continue;
+            e.series->replace(QList<QPointF>(kept.begin(), kept.end()));
+            e.shown = std::move(kept);
+            e.set = true;
+        }
+    }
+
+private:
+    struct Entry {
+        QXYSeries* series;
+        std::vector<QPointF> points, shown;
+        bool set;
+    };
+    QChart* chart_;
+    QValueAxis* x_;
+    double perPixel_ = 1;
+    std::vector<Entry> entries_;
+};
+
 } // namespace
+
+std::vector<QPointF> ColumnExtremes(const std::vector<QPointF>& points, double xmin, double xmax, int columns) {
+    const std::size_t n = points.size();
+    if (columns < 1 || n <= 2 * std::size_t(columns) + 2 || !(xmax > xmin) || !std::isfinite(xmax - xmin))
+        return points;
+    for (std::size_t i = 1; i < n; ++i)
+        if (!(points[i].x() >= points[i - 1].x())) return points; // not in abscissa order
+    const auto byX = [](const QPointF& p, double x) { return p.x() < x; };
+    const std::size_t lo = std::size_t(std::lower_bound(points.begin(), points.end(), xmin, byX) - points.begin());
+    const std::size_t hi = std::size_t(
+        std::upper_bound(points.begin(), points.end(), xmax, [](double x, const QPointF& p) { return x < p.x(); }) -
+        points.begin());
+    std::vector<QPointF> kept;
+    kept.reserve(std::min(n, 2 * std::size_t(columns) + 2));
+    if (lo > 0) kept.push_back(points[lo - 1]);
+    const double step = (xmax - xmin) / columns;
+    const auto column = [&](std::size_t i) { return std::min(columns - 1, int((points[i].x() - xmin) / step)); };
+    for (std::size_t i = lo; i < hi;) {
+        const int c = column(i);
+        std::size_t low = i, high = i, j = i + 1;
+        for (; j < hi && column(j) == c; ++j) {
+            if (points[j].y() < points[low].y()) low = j;
+            if (points[j].y() > points[high].y()) high = j;
+        }
+        kept.push_back(points[std::min(low, high)]);
+        if (low != high) kept.push_back(points[std::max(low, high)]);
+        i = j;
+    }
+    if (hi < n) kept.push_back(points[hi]);
+    return kept;
+}
+
+void SetCurveColumnsPerPixel(QChart& chart, double columnsPerPixel) {
+    if (auto* columns = chart.findChild<TCurveColumns*>(QStringLiteral("curveColumns"), Qt::FindDirectChildrenOnly))
+        columns->SetColumnsPerPixel(columnsPerPixel);
+}
 
 std::unique_ptr<QChart> MakeChart(const TChartData& data) {
     auto chart = std::make_unique<QChart>();
@@ -169,6 +259,7 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
     y->setTitleText(data.leftTitle);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
+    auto* columns = new TCurveColumns(chart.get(), x);
     QValueAxis* yr = nullptr;
     if (std::any_of(data.series.begin(), data.series.end(),
                     [](const TCurveSeries& s) { return s.rightAxis; })) {
@@ -190,7 +281,7 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
             QPen pen(s.color);
             pen.setWidth(s.penWidth);
             line->setPen(pen);
-            line->replace(QList<QPointF>(s.points.begin(), s.points.end()));
+            columns->Add(line, s.points);
             chart->addSeries(line);
             line->attachAxis(x);
             line->attachAxis(yr);
@@ -201,8 +292,7 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         QPen pen(s.color);
         pen.setWidth(s.penWidth);
         line->setPen(pen);
-        QList<QPointF> pts(s.points.begin(), s.points.end());
-        line->replace(pts);
+        columns->Add(line, s.points);
         for (const QPointF& p : s.points) {
             if (!any) {
                 xmin = xmax = p.x();
@@ -281,12 +371,12 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         label->append(m.x + (x->max() - x->min()) * 0.01, y->min() + (y->max() - y->min()) * 0.04);
     }
     // An area between two lines, on the chart's axes.
-    const auto addArea = [&](const QList<QPointF>& top, const QList<QPointF>& bottom, const QString& name,
-                             const QPen& pen, const QBrush& brush) {
+    const auto addArea = [&](const std::vector<QPointF>& top, const std::vector<QPointF>& bottom,
+                             const QString& name, const QPen& pen, const QBrush& brush) {
         auto* upper = new QLineSeries;
         auto* lower = new QLineSeries;
-        upper->replace(top);
-        lower->replace(bottom);
+        columns->Add(upper, top);
+        columns->Add(lower, bottom);
         auto* area = new QAreaSeries(upper, lower);
         upper->setParent(area);
         lower->setParent(area);
@@ -306,9 +396,7 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
             return !s.rightAxis && s.points.size() > 1 ? &s : nullptr;
         };
         if (line(a) && line(b))
-            addArea(QList<QPointF>(line(a)->points.begin(), line(a)->points.end()),
-                    QList<QPointF>(line(b)->points.begin(), line(b)->points.end()), QStringLiteral("band"),
-                    Qt::NoPen, data.bandColor);
+            addArea(line(a)->points, line(b)->points, QStringLiteral("band"), Qt::NoPen, data.bandColor);
     }
     // Spans: bars one tenth of the plot high along its bottom.
     const double y0 = y->min(), y1 = y->min() + (y->max() - y->min()) / 10;
@@ -323,7 +411,125 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
                 for (QLegendMarker* lm : chart->legend()->markers(s))
                     lm->setVisible(false);
     ReadableAxes(*chart);
+    columns->Refresh();
     return chart;
+}
+
+namespace {
+
+// A paint engine that hands every stroke, fill and picture to another painter and turns texts
+// into their glyphs' outlines (the base class's way of drawing a text item).
+class TOutlineEngine : public QPaintEngine {
+public:
+    explicit TOutlineEngine(QPainter& out) : QPaintEngine(QPaintEngine::AllFeatures), out_(out) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& s) override {
+        const QPaintEngine::DirtyFlags f = s.state();
+        // The clip is given in the coordinates of the transform that goes with it.
+        if (out_.transform() != s.transform()) out_.setTransform(s.transform());
+        if (f & DirtyPen) out_.setPen(s.pen());
+        if (f & DirtyBrush) out_.setBrush(s.brush());
+        if (f & DirtyBrushOrigin) out_.setBrushOrigin(s.brushOrigin());
+        if (f & DirtyFont) out_.setFont(s.font());
+        if (f & DirtyBackground) out_.setBackground(s.backgroundBrush());
+        if (f & DirtyBackgroundMode) out_.setBackgroundMode(s.backgroundMode());
+        if (f & DirtyHints) out_.setRenderHints(s.renderHints());
+        if (f & DirtyCompositionMode) out_.setCompositionMode(s.compositionMode());
+        if (f & DirtyOpacity) out_.setOpacity(s.opacity());
+        if (f & DirtyClipRegion) out_.setClipRegion(s.clipRegion(), s.clipOperation());
+        if (f & DirtyClipPath) out_.setClipPath(s.clipPath(), s.clipOperation());
+        if (f & DirtyClipEnabled) out_.setClipping(s.isClipEnabled());
+    }
+    void drawPath(const QPainterPath& path) override { out_.drawPath(path); }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+        if (mode == PolylineMode)
+            out_.drawPolyline(points, count);
+        else
+            out_.drawPolygon(points, count, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+    }
+    void drawLines(const QLineF* lines, int count) override { out_.drawLines(lines, count); }
+    void drawRects(const QRectF* rects, int count) override { out_.drawRects(rects, count); }
+    void drawEllipse(const QRectF& r) override { out_.drawEllipse(r); }
+    void drawPoints(const QPointF* points, int count) override { out_.drawPoints(points, count); }
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override { out_.drawPixmap(r, pm, sr); }
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags flags) override {
+        out_.drawImage(r, image, sr, flags);
+    }
+    void drawTiledPixmap(const QRectF& r, const QPixmap& pm, const QPointF& s) override {
+        out_.drawTiledPixmap(r, pm, s);
+    }
+
+private:
+    QPainter& out_;
+};
+
+// A device of `size` pixels at 96 dots per inch (as a bitmap of that size) painted through
+// TOutlineEngine.
+class TOutlineDevice : public QPaintDevice {
+public:
+    TOutlineDevice(QSize size, QPainter& out) : size_(size), engine_(out) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmWidthMM:
+            return int(size_.width() * 25.4 / 96);
+        case PdmHeightMM:
+            return int(size_.height() * 25.4 / 96);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    QSize size_;
+    mutable TOutlineEngine engine_;
+};
+
+} // namespace
+
+QPicture ChartOutlines(QChart& chart, QSize logical) {
+    QPicture picture;
+    if (logical.isEmpty()) return picture;
+    QGraphicsScene own;
+    const bool owned = chart.scene() == nullptr;
+    if (owned) own.addItem(&chart);
+    QGraphicsScene* scene = chart.scene();
+    chart.resize(logical);
+    chart.setPos(0, 0);
+    scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(logical)));
+    {
+        QPainter recorder(&picture);
+        TOutlineDevice device(logical, recorder);
+        QPainter p(&device);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.fillRect(QRectF(QPointF(0, 0), QSizeF(logical)), Qt::white);
+        scene->render(&p, QRectF(QPointF(0, 0), QSizeF(logical)), QRectF(QPointF(0, 0), QSizeF(logical)));
+    }
+    picture.setBoundingRect(QRect(QPoint(0, 0), logical));
+    if (owned) own.removeItem(&chart);
+    return picture;
 }
 
 void RenderChart(QPainter& painter, const QRectF& target, QChart& chart) {

@@ -5,6 +5,7 @@
 // the comparison page build their charts from the same values with MakeChart / MakeCurveChart
 // and may paint them on any QPainter (screen, printer, PDF) with RenderChart.
 #include <QColor>
+#include <QPicture>
 #include <QPointF>
 #include <QString>
 #include <QtCharts/QChart>
@@ -83,6 +84,22 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data);
 
 // Paints a chart into the rectangle of any painter.
 void RenderChart(QPainter& painter, const QRectF& target, QChart& chart);
+// The chart laid out at `logical` pixels on white, recorded as vector strokes and fills, its
+// texts as their glyphs' outlines (a page that shows it holds no text of its own), to be played
+// on any painter at any scale.
+QPicture ChartOutlines(QChart& chart, QSize logical);
+
+// A curve never needs more points than its chart has pixel columns: of points in increasing
+// abscissa, those from xmin to xmax keep, for each of `columns` equal columns, the lowest and the
+// highest point in their order (one when they are the same), with the nearest point on each
+// side of the range so that the line still runs to the edges. Points whose abscissas go back,
+// or fewer than two per column, come back unchanged.
+std::vector<QPointF> ColumnExtremes(const std::vector<QPointF>& points, double xmin, double xmax, int columns);
+// The curve charts of MakeCurveChart keep each series to ColumnExtremes of its points over the
+// bottom axis's range and the plot's width, and compute it again when the plot is resized or
+// the range changes (zoom, scroll). A chart drawn larger than it is laid out (print) keeps
+// `columnsPerPixel` columns per laid-out pixel.
+void SetCurveColumnsPerPixel(QChart& chart, double columnsPerPixel);
 
 // Smallest and largest Y of the points of every series (of the left or the right axis);
 // nullopt without points.

@@ -226,7 +226,7 @@ constexpr int kGraphW = TfmCompChild::kPrintWidth, kGraphH = kGraphW * 248 / 352
 
 // A chart drawn into r of the picture and framed by a one-pixel rectangle along its edges.
 void FramedChart(QPainter& p, const QRect& r, const TCurveData& data) {
-    p.drawImage(r, CurvePicture(data, r.size()));
+    CurvePicture(data, r.size()).Paint(p, QRectF(r));
     p.setPen(Qt::black);
     p.drawRect(r.adjusted(0, 0, -1, -1));
 }

@@ -116,7 +116,13 @@ void SaveChartHighRes(QChart& chart, const QString& fileName, int w, int h) {
         throw TReportError("Cannot write the chart picture " + fileName.toStdString());
 }
 
-QImage DonutPicture(const TChartData& data, QSize logical) {
+TReportPicture ChartDrawing(QChart& chart, QSize logical, double scale) {
+    if (logical.isEmpty() || scale <= 0) return {};
+    SetCurveColumnsPerPixel(chart, scale);
+    return TReportPicture(ChartOutlines(chart, logical), logical, (QSizeF(logical) * scale).toSize());
+}
+
+TReportPicture DonutPicture(const TChartData& data, QSize logical) {
     std::unique_ptr<QChart> chart = MakeChart(data);
     FormatDonutGraph(*chart, true);
     // The values are read on paper: upright inside the ring, as large as the ring's thickness
@@ -130,11 +136,11 @@ QImage DonutPicture(const TChartData& data, QSize logical) {
                 slice->setLabelFont(f);
                 slice->setLabelColor(qGray(slice->color().rgb()) < 110 ? Qt::white : Qt::black);
             }
-    return ChartImage(*chart, logical, 3);
+    return ChartDrawing(*chart, logical, 3);
 }
 
-QImage CurvePicture(const TCurveData& data, QSize logical, const QColor& colorSerie1) {
+TReportPicture CurvePicture(const TCurveData& data, QSize logical, const QColor& colorSerie1) {
     std::unique_ptr<QChart> chart = MakeCurveChart(data);
     FormatGraph(*chart, true, colorSerie1);
-    return ChartImage(*chart, logical, 3);
+    return ChartDrawing(*chart, logical, 3);
 }

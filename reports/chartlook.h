@@ -2,6 +2,8 @@
 // The print and screen looks of the charts that reports copy (FormatGraph for curves and
 // bars, FormatDonutGraph for donuts), and charts drawn at a resolution of their own so that
 // they reach a report sharper than on the screen (SaveChartHighRes).
+#include "reports/reportmodel.h"
+
 #include <QColor>
 #include <QImage>
 #include <QSize>
@@ -29,7 +31,13 @@ QImage ChartImage(QChart& chart, QSize logical, double scale = 1);
 // none). Throws TReportError when the file cannot be written.
 void SaveChartHighRes(QChart& chart, const QString& fileName, int w, int h);
 
+// The chart laid out at `logical` pixels on white as a report's drawing in vector strokes
+// (texts as outlines) that stands for a bitmap `scale` times larger; its curves keep as many
+// points as that bitmap has pixel columns.
+TReportPicture ChartDrawing(QChart& chart, QSize logical, double scale = 3);
+
 // Report pictures of a screen's chart values, built with the screens' chart functions, in
-// the print look, laid out at `logical` pixels and drawn three times larger.
-QImage DonutPicture(const TChartData& data, QSize logical);
-QImage CurvePicture(const TCurveData& data, QSize logical, const QColor& colorSerie1 = QColor());
+// the print look, laid out at `logical` pixels, as drawings that stand for bitmaps three times
+// larger.
+TReportPicture DonutPicture(const TChartData& data, QSize logical);
+TReportPicture CurvePicture(const TCurveData& data, QSize logical, const QColor& colorSerie1 = QColor());

@@ -11,7 +11,7 @@
 // A chart of a screen: switched to its print look and back, and drawn.
 struct TChartSource {
     std::function<void(bool printLook)> setLook;
-    std::function<QImage()> grab;
+    std::function<TReportPicture()> grab;
 };
 
 struct TReportFillPage {

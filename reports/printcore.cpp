@@ -397,7 +397,7 @@ bool TF_Print::PressureToPicture(TReportItem& picture, const TImageSave& imageSa
 }
 
 void TF_Print::ChartToPicture(TReportItem& picture, const std::function<void(bool)>& setLook,
-                              const std::function<QImage()>& grab) {
+                              const std::function<TReportPicture()>& grab) {
     struct TLookBack {
         const std::function<void(bool)>& set;
         ~TLookBack() {
@@ -406,7 +406,7 @@ void TF_Print::ChartToPicture(TReportItem& picture, const std::function<void(boo
     };
     if (setLook) setLook(true);
     TLookBack back{setLook};
-    Scratch = grab ? grab() : QImage();
+    Scratch = grab ? grab() : TReportPicture();
     picture.picture = Scratch;
 }
 

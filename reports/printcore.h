@@ -151,7 +151,7 @@ public:
     ~TF_Print() override;
 
     // The scratch picture of the fill in progress (in memory; empty outside a fill).
-    QImage Scratch;
+    TReportPicture Scratch;
     bool Filling() const { return filling_; }
 
     // Pressure picture to report picture: the rectangle (0, 0, W, H) with W the picture's
@@ -162,7 +162,7 @@ public:
     // Chart (or any screen view) to report picture: setLook(true) switches it to its print
     // look, grab() draws it, setLook(false) switches it back even when grab throws.
     void ChartToPicture(TReportItem& picture, const std::function<void(bool printLook)>& setLook,
-                        const std::function<QImage()>& grab);
+                        const std::function<TReportPicture()>& grab);
 
     // Screen capture to report picture: the control as it shows on screen, its black
     // background made white (ScreenShot with a white background).

@@ -43,7 +43,7 @@ TChartSource Bars(const TDynValueBars& bars) {
     return {{}, [bars] {
                 std::unique_ptr<QChart> chart = MakeValueBarsChart(bars);
                 FormatGraph(*chart, true);
-                return ChartImage(*chart, kBars, 3);
+                return ChartDrawing(*chart, kBars, 3);
             }};
 }
 

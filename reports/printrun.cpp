@@ -141,7 +141,7 @@ void AddExamWithSpeed(TReportBand& d, const TReportData& data, int vitesse, cons
                   frame.adjusted(0, 24, 0, 0));
 }
 
-void AddPicture(TReportBand& d, const QString& name, const QRectF& rect, const QImage& img = {}) {
+void AddPicture(TReportBand& d, const QString& name, const QRectF& rect, const TReportPicture& img = {}) {
     d.Add(PictureItem(name, rect, img));
 }
 
@@ -231,7 +231,7 @@ TReport BuildRunPas(const TRunReportView& v, const TReportData& data, const TRep
         right(w - sideW, y, sideW, picH);
     AddPicture(d, "ppRunPasLeft", left, v.step ? v.step(0, renderSize(left)) : QImage());
     AddPicture(d, "ppRunPasRight", right, v.step ? v.step(1, renderSize(right)) : QImage());
-    AddPicture(d, "ppRunPasCentral", central, v.central ? v.central(renderSize(central)) : QImage());
+    AddPicture(d, "ppRunPasCentral", central, v.central ? v.central(renderSize(central)) : TReportPicture());
     d.Add(TextItem("ppNumLeft", {left.x(), left.bottom() + 2, sideW, 16}, v.stepNames[0], 9, true,
                    Qt::AlignCenter));
     d.Add(TextItem("ppNumRight", {right.x(), right.bottom() + 2, sideW, 16}, v.stepNames[1], 9, true,
@@ -316,11 +316,11 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
         for (int q = 0; q < 4; ++q) {
             d.Add(TextItem(QStringLiteral("ppSynthRunRow%1").arg(q), {0, y, w, 18}, rows[q], 11, true));
             y += 20;
-            d.Add(PictureItem(QStringLiteral("ppSynthRunGraphL%1").arg(q), {0, y, cw, ch},
-                              v.synthCurves[std::size_t(q)][0]))
-                .keepAspect = false;
-            d.Add(PictureItem(QStringLiteral("ppSynthRunGraphR%1").arg(q), {w - cw, y, cw, ch},
-                              v.synthCurves[std::size_t(q)][1]))
+            const std::array<TReportPicture, 2> curves =
+                v.synthCurves ? v.synthCurves(q) : std::array<TReportPicture, 2>{};
+            d.Add(PictureItem(QStringLiteral("ppSynthRunGraphL%1").arg(q), {0, y, cw, ch}, curves[0])).keepAspect =
+                false;
+            d.Add(PictureItem(QStringLiteral("ppSynthRunGraphR%1").arg(q), {w - cw, y, cw, ch}, curves[1]))
                 .keepAspect = false;
             y += ch + 10;
         }
@@ -459,7 +459,7 @@ TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps) {
             };
             const bool butterfly = pas.B_Butterfly->isChecked();
             const TCurveData sup = pas.SupCurves(false);
-            v.central = [&pas, butterfly, sup](QSize s) {
+            v.central = [&pas, butterfly, sup](QSize s) -> TReportPicture {
                 if (butterfly) return printed(s, [&](QImage& img) { pas.DrawButterfly(img); });
                 return CurvePicture(sup, QSize(s.width() / 2, s.height() / 2));
             };
@@ -469,9 +469,10 @@ TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps) {
             v.calculsRatio = QSizeF(kCalculs);
             v.calculsLabels = {pas.L_Surface->text(), pas.L_PMoy->text(), pas.L_PMax->text(),
                                pas.L_Time->text(), pas.L_Appuis->text()};
-            for (int q : {3, 2, 1, 0})
-                v.synthCurves[std::size_t(q)] = {CurvePicture(pas.SideCurves(0, q), kStepCurve),
-                                                 CurvePicture(pas.SideCurves(1, q), kStepCurve)};
+            v.synthCurves = [&pas](int q) {
+                return std::array<TReportPicture, 2>{CurvePicture(pas.SideCurves(0, q), kStepCurve),
+                                                     CurvePicture(pas.SideCurves(1, q), kStepCurve)};
+            };
         }
     }
     return v;

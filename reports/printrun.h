@@ -29,7 +29,7 @@ struct TRunReportView {
     // Contact-time bar graph (white background) and its proportions.
     QImage barGraph;
     QSizeF barGraphRatio{1, 1};
-    QImage curve; // the global view's curves
+    TReportPicture curve; // the global view's curves
     // The global view's result grid: "Pied k", surface, mean, maximum.
     std::vector<std::array<QString, 4>> grid;
 
@@ -38,14 +38,14 @@ struct TRunReportView {
     std::function<QImage(int side, QSize)> step;
     std::array<QString, 2> stepNames;
     std::function<std::array<QImage, 2>(QSize)> gaitLines;
-    std::function<QImage(QSize)> central;
-    std::array<QImage, 2> stepCurves;
-    QImage calculs;
+    std::function<TReportPicture(QSize)> central;
+    std::array<TReportPicture, 2> stepCurves;
+    TReportPicture calculs;
     QSizeF calculsRatio{2, 1};
     std::array<QString, 5> calculsLabels;
-    // Synthesis: per quantity 3, 2, 1, 0 (stored at their index) the left and right step
-    // curves; the treadmill maximum image with both paths (butterfly); the personal notes.
-    std::array<std::array<QImage, 2>, 4> synthCurves;
+    // Synthesis: per quantity 0..3 the left and right step curves, drawn when the synthesis
+    // asks for them; the treadmill maximum image with both paths (butterfly); the personal notes.
+    std::function<std::array<TReportPicture, 2>(int quantity)> synthCurves;
     std::function<QImage(QSize)> butterfly;
     QString notes;
 };

@@ -36,7 +36,7 @@ QImage BlackToWhite(const QImage& in) {
     return out;
 }
 
-QImage Curve(const TCurveData& d, QSize logical = kCurve) {
+TReportPicture Curve(const TCurveData& d, QSize logical = kCurve) {
     return CurvePicture(d, logical);
 }
 
@@ -58,7 +58,7 @@ struct TZonePage {
     TReportItem& Title(const QString& name, const QString& text, double y, double pt = 14) {
         return d.Add(TextItem(name, {0, y, w, 26}, text, pt, true, Qt::AlignCenter));
     }
-    TReportItem& Picture(const QString& name, const QRectF& rect, const QImage& image) {
+    TReportItem& Picture(const QString& name, const QRectF& rect, const TReportPicture& image) {
         TReportItem& item = d.Add(PictureItem(name, rect, image));
         return item;
     }

@@ -1,5 +1,7 @@
 #include "reports/reportmodel.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -89,7 +91,42 @@ TReportItem MemoItem(const QString& name, const QRectF& rect, const QString& tex
     return i;
 }
 
-TReportItem PictureItem(const QString& name, const QRectF& rect, const QImage& picture) {
+TReportPicture::TReportPicture(const QPicture& drawing, QSize logical, QSize size)
+    : drawing_(drawing), logical_(logical), size_(size), drawn_(true) {}
+
+QImage TReportPicture::toImage() const {
+    if (!drawn_ || size_.isEmpty()) return image_;
+    QImage img(size_, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    Paint(p, QRectF(QPointF(0, 0), QSizeF(size_)));
+    return img;
+}
+
+void TReportPicture::Paint(QPainter& p, const QRectF& target) const {
+    if (!drawn_) {
+        if (!image_.isNull()) p.drawImage(target, image_);
+        return;
+    }
+    if (logical_.isEmpty() || target.isEmpty()) return;
+    p.save();
+    p.translate(target.topLeft());
+    p.scale(target.width() / logical_.width(), target.height() / logical_.height());
+    p.setClipRect(QRectF(QPointF(0, 0), QSizeF(logical_)), Qt::IntersectClip);
+    p.drawPicture(QPointF(0, 0), drawing_);
+    p.restore();
+}
+
+bool operator==(const TReportPicture& a, const TReportPicture& b) {
+    if (a.drawn_ != b.drawn_) return false;
+    if (!a.drawn_) return a.image_ == b.image_;
+    return a.size_ == b.size_ && a.logical_ == b.logical_ && a.drawing_.size() == b.drawing_.size() &&
+           std::equal(a.drawing_.data(), a.drawing_.data() + a.drawing_.size(), b.drawing_.data());
+}
+
+TReportItem PictureItem(const QString& name, const QRectF& rect, const TReportPicture& picture) {
     TReportItem i;
     i.name = name;
     i.kind = TItemKind::Picture;

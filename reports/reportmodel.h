@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPicture>
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -32,6 +33,35 @@ inline constexpr double MmToUnits(double mm) {
 inline constexpr double UnitsToMm(double units) {
     return units * 25.4 / kUnitsPerInch;
 }
+
+// A picture of a report: a bitmap, or a drawing in vector strokes (a chart) that stands for a
+// bitmap of size() pixels. A drawing goes on paper as strokes at any resolution; toImage()
+// gives its bitmap. Implicitly shared, as QImage and QPicture are.
+class TReportPicture {
+public:
+    TReportPicture() = default;
+    TReportPicture(const QImage& image) : image_(image) {} // a bitmap
+    // A drawing recorded at `logical` pixels that stands for a bitmap of `size` pixels.
+    TReportPicture(const QPicture& drawing, QSize logical, QSize size);
+
+    bool isNull() const { return drawn_ ? size_.isEmpty() : image_.isNull(); }
+    QSize size() const { return drawn_ ? size_ : image_.size(); }
+    int width() const { return size().width(); }
+    int height() const { return size().height(); }
+    bool IsDrawing() const { return drawn_; }
+    // The bitmap, or the drawing played on white at size().
+    QImage toImage() const;
+    QColor pixelColor(int x, int y) const { return toImage().pixelColor(x, y); }
+    // Paints the picture stretched over `target`.
+    void Paint(QPainter& p, const QRectF& target) const;
+    friend bool operator==(const TReportPicture& a, const TReportPicture& b);
+
+private:
+    QImage image_;
+    QPicture drawing_;
+    QSize logical_, size_;
+    bool drawn_ = false;
+};
 
 enum class TItemKind { Text, Memo, Picture, Shape, Line, SystemVariable };
 enum class TShapeKind { Rectangle, RoundRect, Ellipse };
@@ -56,7 +86,7 @@ struct TReportItem {
 
     // Picture: drawn into the rectangle keeping its proportions and centred when
     // keepAspect, else stretched; an empty picture draws nothing.
-    QImage picture;
+    TReportPicture picture;
     bool keepAspect = true;
 
     // Shape and line: the pen colour and width in points (0: no outline), the brush colour
@@ -125,7 +155,7 @@ public:
 TReportItem TextItem(const QString& name, const QRectF& rect, const QString& text, double pt = 10,
                      bool bold = false, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 TReportItem MemoItem(const QString& name, const QRectF& rect, const QString& text, double pt = 10);
-TReportItem PictureItem(const QString& name, const QRectF& rect, const QImage& picture = {});
+TReportItem PictureItem(const QString& name, const QRectF& rect, const TReportPicture& picture = {});
 TReportItem ShapeItem(const QString& name, const QRectF& rect, const QColor& brush, double penPt = 0.75);
 TReportItem LineItem(const QString& name, const QPointF& from, const QPointF& to, double penPt);
 TReportItem SysVarItem(const QString& name, const QRectF& rect, TSysVar v, double pt = 8,

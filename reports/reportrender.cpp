@@ -73,7 +73,7 @@ void PaintItem(QPainter& p, const TReportItem& item, const TPageScale& s, double
                 QPointF(r.x() + (r.width() - size.width()) / 2, r.y() + (r.height() - size.height()) / 2),
                 size);
         }
-        p.drawImage(target, item.picture);
+        item.picture.Paint(p, target);
         break;
     }
     case TItemKind::Shape: {

@@ -3,6 +3,7 @@
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "app/records/loadmesure.h"
+#include "bench/common/ratio.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
 #include "model/settings.h"
@@ -109,6 +110,24 @@ void BM_StoredPostureToScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_StoredPostureToScreen)->Unit(benchmark::kMillisecond);
 
+// The posture screen of a stored measurement of range(0) seconds at 100 Hz, drawn whole (its
+// picture and both curve charts painted), as a ratio to drawing the same empty host. Target:
+// under 50 ms at 60 s and under 100 ms at 300 s.
+void BM_PostureScreenDrawn(benchmark::State& state) {
+    Workspace w(QSize(1600, 900));
+    const double reference = benchratio::MedianMs([&] { benchmark::DoNotOptimize(w.host->grab()); });
+    const int frames = int(state.range(0)) * 100;
+    const QByteArray stored = Stored("P", frames);
+    benchratio::RunWithRatio(state, reference, [&] {
+        auto acq = Load("P", stored, frames);
+        Show(w, taPosturo);
+        benchmark::DoNotOptimize(w.host->grab());
+        gAcquisition = nullptr;
+        gAcqPosturo = nullptr;
+    });
+}
+BENCHMARK(BM_PostureScreenDrawn)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(7);
+
 void BM_StoredStaticToScreen(benchmark::State& state) {
     Workspace w(QSize(1600, 900));
     const QByteArray stored = Stored("S", 1);
@@ -142,7 +161,7 @@ BENCHMARK(BM_AnimationStepFullHd)->Unit(benchmark::kMillisecond);
 namespace {
 // The part of the posture load that is the model's: inflating, reading and the results.
 void BM_StoredPostureModelOnly(benchmark::State& state) {
-    const int frames = 6000;
+    const int frames = int(state.range(0)) * 100;
     const QByteArray stored = Stored("P", frames);
     for (auto _ : state) {
         auto acq = Load("P", stored, frames);
@@ -151,7 +170,7 @@ void BM_StoredPostureModelOnly(benchmark::State& state) {
         gAcqPosturo = nullptr;
     }
 }
-BENCHMARK(BM_StoredPostureModelOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoredPostureModelOnly)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // Widgets need the application object for the whole run, and it must go before the exit

@@ -562,7 +562,7 @@ TEST_F(Compare, WalkwayComparisonPrintsSpatioTemporalRowsAndTurnedPictures) {
     EXPECT_FALSE(g1[1][1].isEmpty());
     EXPECT_TRUE(text.contains(g1[8][1])) << text.toStdString();
     const TReport r = PrintMrvxCompare(CompReportChildren(ch), {}, {});
-    const QImage turned = r.Item(QStringLiteral("ppPict1")).picture;
+    const QImage turned = r.Item(QStringLiteral("ppPict1")).picture.toImage();
     EXPECT_EQ(turned.width(), ch[0]->ImagePrint.height());
     EXPECT_EQ(turned.height(), ch[0]->ImagePrint.width());
 }

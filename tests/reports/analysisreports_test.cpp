@@ -263,7 +263,7 @@ TEST_F(AnalysisReports, PrintButtonPrintsTheStaticReportWithTheScreensNumbers) {
         const TReportItem& donut = r.Item(name);
         const double unitsPerPixel = std::min(donut.rect.width() / donut.picture.width(),
                                               donut.rect.height() / donut.picture.height());
-        EXPECT_GE(UnitsToMm(TallestDarkGlyph(donut.picture) * unitsPerPixel), 1.8) << name;
+        EXPECT_GE(UnitsToMm(TallestDarkGlyph(donut.picture.toImage()) * unitsPerPixel), 1.8) << name;
     }
     // The charts reach the report sharper than the screen shows them.
     EXPECT_GE(r.Item("ppStaticSurf").picture.width(), 3 * int(r.Item("ppStaticSurf").rect.width()));
@@ -727,7 +727,7 @@ TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
     EXPECT_EQ(r.Item("ppVideoSurf").text, FormatValue(lSurfFormat, g.Surface) + " " + Msg_UnitSurface);
     EXPECT_EQ(r.Item("ppVideoPmoy").text, FormatValue(lPressureFormat, g.PMoy) + " " + Msg_UnitPressure);
     // The medium and the pressure image are drawn: the medium's blue, the footprint.
-    const QImage frame = r.Item("ppVideoPict").picture;
+    const QImage frame = r.Item("ppVideoPict").picture.toImage();
     ASSERT_FALSE(frame.isNull());
     const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
     EXPECT_TRUE(centre.blue() > 170 && centre.red() < 50) << centre.name().toStdString();

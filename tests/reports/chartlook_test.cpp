@@ -3,6 +3,7 @@
 #include "analysis/charts.h"
 #include "app/options/options.h"
 #include "reports/chartlook.h"
+#include "reports/pdf_util.h"
 #include "reports/reportrender.h"
 
 #include <QPainter>
@@ -13,6 +14,8 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -76,7 +79,7 @@ TEST(ChartLook, ChartsDrawnAtTheirOwnResolution) {
     }
     EXPECT_THROW(SaveChartHighRes(*chart, dir.filePath("no/such/folder/chart.png"), 100, 100), TReportError);
     // A picture for a report: laid out at its size, drawn three times larger, curve inked.
-    const QImage pic = CurvePicture(Curve(), QSize(300, 120), QColor(200, 0, 0));
+    const QImage pic = CurvePicture(Curve(), QSize(300, 120), QColor(200, 0, 0)).toImage();
     EXPECT_EQ(pic.size(), QSize(900, 360));
     int red = 0;
     for (int y = 0; y < pic.height(); ++y)
@@ -100,7 +103,7 @@ TEST(ChartLook, DonutValuesStayInsideTheRing) {
                         {"BD", 27, QColor(200, 200, 255)},
                         {"HD", 23, QColor(255, 255, 180)}});
     for (const QSize logical : {QSize(290, 210), QSize(120, 120)}) {
-        const QImage img = DonutPicture(d, logical);
+        const QImage img = DonutPicture(d, logical).toImage();
         ASSERT_FALSE(img.isNull());
         const auto coloured = [&](int x, int y) {
             const QColor c = img.pixelColor(x, y);
@@ -162,6 +165,64 @@ TEST(ChartLook, AxisLabelsAreNeverElided) {
         for (const char* label : {"Images", "9877", "-1235"})
             EXPECT_TRUE(t.contains(label)) << label << " " << size.width() << "\n" << t.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A report's chart goes on the page as strokes, not as a bitmap: the PDF holds no picture and
+// no text of it (the page's text is the report's own), and the page shows the chart as the
+// bitmap of the same chart does.
+TEST(ChartLook, ReportChartsArePrintedAsVectors) {
+    TCurveData c = Curve();
+    c.bottomTitle = "Images";
+    c.leftTitle = "mm";
+    c.series.front().points.clear();
+    for (int i = 0; i < 30000; ++i) // 300 s at 100 Hz, a one-frame spike at frame 7000
+        c.series.front().points.emplace_back(i, 10 * std::sin(i / 900.0) + (i == 7000 ? 25 : 0));
+    const QSize logical(470, 230);
+    const TReportPicture pic = CurvePicture(c, logical, QColor(200, 0, 0));
+    ASSERT_TRUE(pic.IsDrawing());
+    EXPECT_EQ(pic.size(), logical * 3);
+
+    TReport r(QStringLiteral("ppChart"), QPageSize::A4, QPageLayout::Portrait, 1);
+    r.Detail().height = 600;
+    r.Detail().Add(TextItem(QStringLiteral("ppTitre"), {0, 0, 400, 20}, QStringLiteral("Déviations")));
+    r.Detail().Add(PictureItem(QStringLiteral("ppGraph"), {0, 40, 470, 230}, pic)).keepAspect = false;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    WriteReportPdf(r, pdf);
+
+    EXPECT_EQ(pdftest::Text(pdf).simplified(), QStringLiteral("Déviations"));
+    const QString images = pdftest::Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    EXPECT_EQ(images.split('\n', Qt::SkipEmptyParts).size(), 2) << "only the list's header\n"
+                                                               << images.toStdString();
+
+    // The page at three times the report's resolution against the chart's bitmap at that size.
+    const QImage page = pdftest::Render(pdf, 1, 3 * 96, dir.path());
+    ASSERT_FALSE(page.isNull());
+    const double margin = MmToUnits(r.marginMm) * 3;
+    const QImage shown =
+        page.copy(QRect(QPoint(int(std::lround(margin)), int(std::lround(margin + 40 * 3))), logical * 3))
+            .convertToFormat(QImage::Format_RGB32);
+    std::unique_ptr<QChart> chart = MakeCurveChart(c);
+    FormatGraph(*chart, true, QColor(200, 0, 0));
+    const QImage bitmap = ChartImage(*chart, logical, 3);
+    ASSERT_EQ(shown.size(), bitmap.size());
+    int differ = 0, redShown = 0, redBitmap = 0, spikeTop = shown.height(), spikeBitmapTop = bitmap.height();
+    const auto red = [](QColor q) { return q.red() > 150 && q.green() < 90 && q.blue() < 90; };
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y), b = bitmap.pixelColor(x, y);
+            if (std::abs(qGray(a.rgb()) - qGray(b.rgb())) > 96) ++differ;
+            if (red(a)) ++redShown, spikeTop = std::min(spikeTop, y);
+            if (red(b)) ++redBitmap, spikeBitmapTop = std::min(spikeBitmapTop, y);
+        }
+    EXPECT_LT(differ, shown.width() * shown.height() / 50) << "the same chart, but for font rendering";
+    EXPECT_NEAR(redShown, redBitmap, redBitmap / 5) << "the curve inked alike";
+    EXPECT_NEAR(spikeTop, spikeBitmapTop, 4) << "the one-frame spike reaches as high";
+    shown.save(QDir(pdftest::GoldenFolder()).filePath(QStringLiteral("chart_vector_page.png")));
 }
 
 } // namespace

@@ -146,10 +146,10 @@ TEST_F(WalkwayReport, TheImageShownIsMarkedOnTheScreensAndTheReportsCurves) {
         EXPECT_EQ(screen->View.Curves.marker, row.marker) << row.image;
     }
     // The report's curves differ from those of the maximum image by one vertical stroke only.
-    const QImage unmarked = PrintMrvxDetail().Item("ppGraph").picture;
+    const QImage unmarked = PrintMrvxDetail().Item("ppGraph").picture.toImage();
     host->CurImage = n / 2;
     host->Draw();
-    const QImage marked = PrintMrvxDetail().Item("ppGraph").picture;
+    const QImage marked = PrintMrvxDetail().Item("ppGraph").picture.toImage();
     ASSERT_EQ(marked.size(), unmarked.size());
     int left = marked.width(), right = -1, rowsHit = 0;
     for (int y = 0; y < marked.height(); ++y) {

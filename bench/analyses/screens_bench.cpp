@@ -1,0 +1,195 @@
+// Screens at any recording length: a stored measurement read from its DATA column to its
+// screen drawn whole (pictures and charts painted, as the window shows them), as a ratio to
+// drawing the same empty host in the same run. Targets: under 50 ms at 60 s and under 100 ms
+// at 300 s.
+//   - the walkway screen of a pass of range(0) seconds at 200 Hz on 192 x 64 sensors;
+//   - the two-zone analysis of a dynamic measurement (one step of each foot, 200 frames at
+//     100 Hz on 64 x 64 cells);
+//   - the treadmill's "Analyse des pas" tab of range(0) seconds at 200 Hz on 128 x 64 sensors,
+//     belt at 4 km/h, 105 steps a minute (the unrolled track laid out, then the step page).
+#include "analyses/anamrvx.h"
+#include "analyses/anarun.h"
+#include "analyses/anazone.h"
+#include "analysis/anadyn.h"
+#include "analysis/anasta.h"
+#include "app/records/loadmesure.h"
+#include "bench/common/ratio.h"
+#include "bench/model/recordings.h"
+#include "model/acquisition.h"
+#include "tests/model/gaitfixture.h"
+#include "model/palette.h"
+#include "model/settings.h"
+#include "tests/model/memoryrow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// The drawn window, kept as a picture to look at when VANTRI_BENCH_KEEP names a PNG file.
+void Keep(const QPixmap& shot) {
+    benchmark::DoNotOptimize(shot);
+    if (qEnvironmentVariableIsSet("VANTRI_BENCH_KEEP")) shot.save(qEnvironmentVariable("VANTRI_BENCH_KEEP"));
+}
+
+// The measurement row the loader reads, with the recording's compressed payload.
+MemoryRow Row(const QString& type, const TSampleList& rec, int plate, int vitesse) {
+    auto acq = TgAcquisition::Create(type);
+    if (auto* t = dynamic_cast<TAcqTrack*>(acq.get()))
+        for (int k = 0; k < rec.Count(); ++k)
+            t->SampleList.Add(std::make_unique<TSample>(rec.Get(k)));
+    if (auto* r = dynamic_cast<TAcqRunning*>(acq.get()))
+        for (int k = 0; k < rec.Count(); ++k)
+            r->SampleList.Add(std::make_unique<TSample>(rec.Get(k)));
+    MemoryRow row;
+    row.Fields = {{"PK_MES", 1},
+                  {"TYPE", type},
+                  {"NBIMAGE", rec.Count()},
+                  {"FREQUENCE", 200},
+                  {"DUREE", rec.Count() * 5},
+                  {"ID_PLA", plate},
+                  {"VITESSE", vitesse},
+                  {"DATA", TgAcquisition::Compress(TgAcquisition::Payload(*acq))}};
+    return row;
+}
+
+TSampleList Walkway(int seconds) {
+    gaitfixture::Gait g;
+    g.X = 192;
+    g.StepLength = 380;
+    g.Frames = seconds * 200;
+    return gaitfixture::record(g);
+}
+
+TSampleList Treadmill(int seconds) {
+    gaitfixture::Gait g;
+    g.X = 128;
+    g.Frames = seconds * 200;
+    g.Cadence = 105;
+    g.Steps = seconds * 105 / 60 - 1;
+    g.StanceSteps = 1.2f;
+    g.FirstHeel = 720;
+    g.BeltMmPerFrame = 4.0f / 3.6f * 1000.0f / 200.0f;
+    return gaitfixture::record(g);
+}
+
+void BM_WalkwayScreenDrawn(benchmark::State& state) {
+    InitMetrique(0, 0);
+    CurFilter = 5;
+    PaletteOwner palette;
+    TfmAnalyse host(nullptr);
+    auto* screen = new TfmAnaMrvx(host, host.Screens);
+    host.AddScreen(screen);
+    host.resize(1600, 900);
+    host.show();
+    QApplication::processEvents();
+    const double reference = benchratio::MedianMs([&] { benchmark::DoNotOptimize(host.grab()); });
+    MemoryRow row = Row(QStringLiteral("T"), Walkway(int(state.range(0))), 1484, 0);
+    gTblAcquisition = &row;
+    benchratio::RunWithRatio(state, reference, [&] {
+        TgAcquisition::InitFromDB();
+        TAnalyseState s;
+        s.NbImages = gAcqTrack->SampleList.Count();
+        s.CurImage = s.NbImages + 1;
+        s.PropSample = 3.0;
+        host.ShowLoaded(taMarvex, s);
+        host.InitNavigation(taMarvex);
+        host.Draw();
+        Keep(host.grab());
+        TgAcquisition::ClearInstance();
+    });
+    gTblAcquisition = nullptr;
+}
+BENCHMARK(BM_WalkwayScreenDrawn)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
+    InitMetrique(0, 0);
+    CurFilter = 5;
+    PaletteOwner palette;
+    TfmAnalyse host(nullptr);
+    TRunScreen* screen = AddRunningScreens(host);
+    host.resize(1600, 900);
+    host.show();
+    QApplication::processEvents();
+    const double reference = benchratio::MedianMs([&] { benchmark::DoNotOptimize(host.grab()); });
+    MemoryRow row = Row(QStringLiteral("R"), Treadmill(int(state.range(0))), 1482, 4000);
+    gTblAcquisition = &row;
+    int steps = 0;
+    benchratio::RunWithRatio(state, reference, [&] {
+        TgAcquisition::InitFromDB();
+        TAnalyseState s;
+        s.NbImages = gAcqRunning->SampleList.Count();
+        s.CurImage = s.NbImages + 1;
+        s.PropSample = 2.0;
+        host.ShowLoaded(taRunning, s);
+        host.InitNavigation(taRunning);
+        // The belt's speed as the raw view shows it, the track laid out with it.
+        host.LoadedKey = 1; // the measurement's key, as the browser leaves it
+        screen->glob->T_Vitesse->setText(QStringLiteral("4"));
+        screen->glob->InitRun(host.LoadedKey, false);
+        host.pcAnalyse->setCurrentIndex(7);
+        if (!screen->pas->Filled()) state.SkipWithError("the step page is not filled");
+        Keep(host.grab());
+        steps = int(screen->pas->View.steps[0].size() + screen->pas->View.steps[1].size());
+        host.pcAnalyse->setCurrentIndex(0);
+        TgAcquisition::ClearInstance();
+    });
+    gTblAcquisition = nullptr;
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_TreadmillStepsScreenDrawn)->Arg(30)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_TwoZoneScreenDrawn(benchmark::State& state) {
+    InitMetrique(0, 0);
+    CurFilter = 5;
+    PaletteOwner palette;
+    TfmAnalyse host(nullptr);
+    host.AddScreen(new TfmAnaSta(host, host.Screens));
+    host.AddScreen(new TfmAnaDyn(host, host.Screens));
+    TfmAnaZone* zone = DockZonePage(host);
+    host.resize(1600, 900);
+    host.show();
+    QApplication::processEvents();
+    const double reference = benchratio::MedianMs([&] { benchmark::DoNotOptimize(host.grab()); });
+    TAcqDynamique acq;
+    acq.SampleLeft = benchrec::Step(false);
+    acq.SampleRight = benchrec::Step(true);
+    const int frames = acq.SampleLeft.Count();
+    MemoryRow row;
+    row.Fields = {{"PK_MES", 1},
+                  {"TYPE", "D"},
+                  {"NBIMAGE", frames},
+                  {"FREQUENCE", 100},
+                  {"DUREE", frames * 10},
+                  {"ID_PLA", 1521},
+                  {"DATA", TgAcquisition::Compress(TgAcquisition::Payload(acq))}};
+    gTblAcquisition = &row;
+    fmAnalyse = &host;
+    int key = 0;
+    benchratio::RunWithRatio(state, reference, [&] {
+        TgAcquisition::InitFromDB();
+        TAnalyseState s;
+        s.NbImages = frames;
+        s.CurImage = frames + 1;
+        s.PropSample = 1.0;
+        host.ShowLoaded(taDynamic, s);
+        host.LoadedKey = ++key; // another measurement each time, as the browser leaves it
+        host.InitNavigation(taDynamic);
+        host.Draw();
+        host.pcAnalyse->setCurrentWidget(host.TS_ZONE);
+        zone->ZoneButtonClick(C_ANA_2);
+        Keep(host.grab());
+        host.pcAnalyse->setCurrentIndex(0);
+        TgAcquisition::ClearInstance();
+    });
+    gTblAcquisition = nullptr;
+    fmAnalyse = nullptr;
+}
+BENCHMARK(BM_TwoZoneScreenDrawn)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+} // namespace

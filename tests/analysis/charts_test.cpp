@@ -1,0 +1,158 @@
+// Curve charts keep one point per frame only as far as the plot has pixel columns for them:
+// the lowest and highest frame under each column, computed again on resize and zoom.
+#include "analysis/charts.h"
+
+#include <QApplication>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A 300 s recording at 100 Hz: a slow wave with a one-frame spike up at `up` and down at `down`.
+std::vector<QPointF> Frames(int count, int up, int down) {
+    std::vector<QPointF> pts;
+    pts.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        pts.emplace_back(i, 10 * std::sin(i / 500.0) + (i == up ? 60 : i == down ? -45 : 0));
+    return pts;
+}
+
+bool Holds(const QList<QPointF>& pts, const QPointF& p) {
+    return std::find(pts.begin(), pts.end(), p) != pts.end();
+}
+
+QLineSeries* FirstLine(QChart* chart) {
+    return qobject_cast<QLineSeries*>(chart->series().front());
+}
+
+TEST(CurveColumns, KeepsTheLowestAndHighestFrameOfEachColumnInFrameOrder) {
+    const std::vector<QPointF> pts = {{0, 1}, {1, 5}, {2, -3}, {3, 2}, {4, 0}, {5, 9}, {6, 8}, {7, 4},
+                                      {8, 1}, {9, 1}, {10, 7}, {11, 7}};
+    // Two columns over 0..11: frames 0-5 and 6-11; and the range 2..9 with the frames beside it.
+    EXPECT_EQ(ColumnExtremes(pts, 0, 11, 2), (std::vector<QPointF>{{2, -3}, {5, 9}, {6, 8}, {8, 1}}));
+    EXPECT_EQ(ColumnExtremes(pts, 2.5, 8.5, 2), (std::vector<QPointF>{{2, -3}, {4, 0}, {5, 9}, {6, 8}, {8, 1}, {9, 1}}))
+        << "the frame before the range, each column's extremes, the frame after it";
+}
+
+TEST(CurveColumns, LeavesCurvesThatNeedNoThinningAsTheyAre) {
+    const std::vector<QPointF> wave = Frames(1000, 10, 20);
+    const std::vector<QPointF> back = {{0, 0}, {5, 1}, {2, 2}, {7, 3}, {1, 4}, {9, 5}, {3, 6}, {8, 7}};
+    const struct {
+        const char* what;
+        std::vector<QPointF> points;
+        double xmin, xmax;
+        int columns;
+    } cases[] = {
+        {"two points or fewer per column", wave, 0, 999, 499},
+        {"abscissas that go back (a butterfly)", back, 0, 9, 2},
+        {"an empty range", wave, 5, 5, 10},
+        {"no column", wave, 0, 999, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ColumnExtremes(c.points, c.xmin, c.xmax, c.columns), c.points) << c.what;
+}
+
+TEST(CurveColumns, AOneFrameSpikeStaysOnTheChartAtAnyWidth) {
+    const int frames = 30000, up = 12345, down = 23456;
+    TCurveData data;
+    data.series.push_back({"x", Qt::blue, 2, Frames(frames, up, down)});
+    data.series.push_back({"y", Qt::red, 1, Frames(frames, down, up), true});
+    const QPointF peak = data.series[0].points[up], dip = data.series[0].points[down];
+    for (const int width : {120, 257, 640, 1333, 1920}) {
+        QChartView view;
+        view.setChart(MakeCurveChart(data).release());
+        view.resize(width, 300);
+        view.show();
+        QApplication::processEvents();
+        QChart* chart = view.chart();
+        const double plot = chart->plotArea().width();
+        ASSERT_GT(plot, 10) << width;
+        for (QAbstractSeries* s : chart->series()) {
+            auto* line = qobject_cast<QLineSeries*>(s);
+            ASSERT_TRUE(line);
+            EXPECT_LE(line->count(), 2 * int(std::ceil(plot)) + 2) << width;
+            EXPECT_GE(line->count(), int(plot)) << width;
+            const QPointF p = line == FirstLine(chart) ? peak : QPointF(up, data.series[1].points[up].y());
+            const QPointF d = line == FirstLine(chart) ? dip : QPointF(down, data.series[1].points[down].y());
+            EXPECT_TRUE(Holds(line->points(), p)) << "spike up, width " << width;
+            EXPECT_TRUE(Holds(line->points(), d)) << "spike down, width " << width;
+        }
+        // The spike is drawn: the plot's top row above the wave holds the curve's colour.
+        const QImage shot = view.grab().toImage();
+        const QPointF at = view.mapFromScene(chart->mapToScene(chart->mapToPosition(peak, chart->series()[0])));
+        bool drawn = false;
+        for (int dx = -2; dx <= 2 && !drawn; ++dx)
+            for (int dy = -2; dy <= 3 && !drawn; ++dy) {
+                const QPoint px = at.toPoint() + QPoint(dx, dy);
+                if (shot.rect().contains(px) && shot.pixelColor(px).blue() > shot.pixelColor(px).red() + 80)
+                    drawn = true;
+            }
+        EXPECT_TRUE(drawn) << "the spike's tip is inked at width " << width;
+    }
+}
+
+TEST(CurveColumns, ResizeAndZoomComputeTheColumnsAgain) {
+    const int frames = 30000, up = 12345;
+    TCurveData data;
+    data.series.push_back({"x", Qt::blue, 2, Frames(frames, up, 20000)});
+    QChartView view;
+    view.setChart(MakeCurveChart(data).release());
+    view.resize(1600, 400);
+    view.show();
+    QApplication::processEvents();
+    QChart* chart = view.chart();
+    QLineSeries* line = FirstLine(chart);
+    const int wide = line->count();
+
+    view.resize(400, 400);
+    QApplication::processEvents();
+    const int narrow = line->count();
+    EXPECT_LT(narrow, wide / 2);
+    EXPECT_LE(narrow, 2 * int(std::ceil(chart->plotArea().width())) + 2);
+
+    // Zoomed to 200 frames around the spike: every frame of the range is there, the spike too.
+    auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front());
+    x->setRange(up - 100, up + 100);
+    QApplication::processEvents();
+    for (int i = up - 100; i <= up + 100; ++i)
+        ASSERT_TRUE(Holds(line->points(), data.series[0].points[std::size_t(i)])) << "frame " << i;
+    EXPECT_LE(line->count(), 203);
+
+    // A dragged zoom of the view and the way back.
+    chart->zoomReset();
+    x->setRange(0, frames - 1);
+    QApplication::processEvents();
+    EXPECT_EQ(line->count(), narrow);
+    chart->zoomIn(QRectF(chart->plotArea().left(), chart->plotArea().top(), chart->plotArea().width() / 50,
+                         chart->plotArea().height()));
+    QApplication::processEvents();
+    const double x0 = x->min(), x1 = x->max();
+    ASSERT_LT(x1 - x0, frames / 20.0);
+    int inRange = 0;
+    for (const QPointF& p : line->points())
+        inRange += p.x() >= x0 && p.x() <= x1;
+    EXPECT_EQ(inRange, int(std::floor(x1)) - int(std::ceil(x0)) + 1) << "every frame of the zoomed range";
+}
+
+TEST(CurveColumns, APrintedChartKeepsMoreColumnsPerPixel) {
+    TCurveData data;
+    data.series.push_back({"x", Qt::blue, 2, Frames(30000, 100, 200)});
+    std::unique_ptr<QChart> chart = MakeCurveChart(data);
+    QGraphicsScene scene;
+    scene.addItem(chart.get());
+    chart->resize(500, 200);
+    QApplication::processEvents();
+    QLineSeries* line = FirstLine(chart.get());
+    const int screen = line->count();
+    SetCurveColumnsPerPixel(*chart, 3);
+    EXPECT_GT(line->count(), 2 * screen);
+    EXPECT_LE(line->count(), 6 * int(std::ceil(chart->plotArea().width())) + 2);
+    scene.removeItem(chart.get());
+}
+
+} // namespace
