@@ -92,24 +92,6 @@ QString CompTypeText(TTypeAcq kind) {
     }
 }
 
-TResPression CompSummary(const TSample* s, int poids, int sommeMax) {
-    TResPression r;
-    if (!s || s->NbrCptX == 0 || s->NbrCptY == 0) return r;
-    r.Create(s);
-    r.ComputeRaw({0, 0, s->NbrCptX - 1, s->NbrCptY - 1});
-    r.ComputePressions(std::uint16_t(std::clamp(poids, 0, 65535)), sommeMax, 0);
-    return r;
-}
-
-std::array<QString, 3> CompFigureTexts(const TResPression& r) {
-    return {
-        QString::asprintf("%s=%.0f %s", "Surface", r.Surface * CoeffUnitSurface, qPrintable(Msg_UnitSurface)),
-        QStringLiteral("P.Max=%1 %2")
-            .arg(QString::asprintf("%.0f", r.MaxVal * CoeffUnitPressure), Msg_UnitPressure),
-        QStringLiteral("P.Moy=%1 %2")
-            .arg(QString::asprintf("%.0f", r.MoyennePression * CoeffUnitPressure), Msg_UnitPressure)};
-}
-
 // --- Picture control --------------------------------------------------------------------------
 
 TCompImage::TCompImage(QWidget* parent) : QWidget(parent) {

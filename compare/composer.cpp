@@ -2,7 +2,7 @@
 
 #include "analyses/walkview.h"
 #include "analysis/anapost.h"
-#include "analysis/dynview.h"
+#include "results/dynview.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/records/docs.h"

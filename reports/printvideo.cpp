@@ -1,4 +1,5 @@
 #include "reports/printvideo.h"
+#include "results/openmeasurement.h"
 
 #include "analysis/anadyn.h"
 #include "analysis/picturescreen.h"
@@ -111,16 +112,16 @@ TVideoReportView VideoReportViewOf(TfmVideo& page, TfmAnalyse& host) {
         }
         break;
     case taStatic:
-        if (gAcqStatique && gAcqStatique->sample) {
-            const TGlobalValues g = ComputeGlobal(*gAcqStatique->sample, host.Poids(), 0);
+        if (OpenMeasurement().Static() && OpenMeasurement().Static()->sample) {
+            const TGlobalValues g = ComputeGlobal(*OpenMeasurement().Static()->sample, host.Poids(), 0);
             SetValues(v, g.Surface, g.PMax, g.PMoy);
         }
         break;
     case taPosturo:
-        if (gAcqPosturo && gAcqPosturo->SampleList.Count() > 0) {
-            const int n = std::min(image, gAcqPosturo->SampleList.Count());
-            const TGlobalValues g = ComputeGlobal(gAcqPosturo->SampleList.Get(n - 1), host.Poids(),
-                                                  std::uint32_t(std::max(gAcqPosturo->SommeMax, 0)));
+        if (OpenMeasurement().Posture() && OpenMeasurement().Posture()->SampleList.Count() > 0) {
+            const int n = std::min(image, OpenMeasurement().Posture()->SampleList.Count());
+            const TGlobalValues g = ComputeGlobal(OpenMeasurement().Posture()->SampleList.Get(n - 1), host.Poids(),
+                                                  std::uint32_t(std::max(OpenMeasurement().Posture()->SommeMax, 0)));
             SetValues(v, g.Surface, g.PMax, g.PMoy);
         }
         break;

@@ -17,6 +17,7 @@
 #include "app/dbtest_util.h"
 #include "common/sane_rig.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "platform/scanner.h"
@@ -86,8 +87,8 @@ protected:
         ScanPath = keepScanPath;
     }
     QVariant SaveStatic() {
-        TgAcquisition::InitFromType("S");
-        gAcqStatique->sample = std::make_unique<TSample>(StandingImage(48, 48));
+        OpenMeasurement().InitFromType("S");
+        OpenMeasurement().Static()->sample = std::make_unique<TSample>(StandingImage(48, 48));
         return SaveMeasure("S", 1, 10);
     }
     QString Recorded(const QVariant& key) {
