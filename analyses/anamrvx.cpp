@@ -1,4 +1,5 @@
 #include "analyses/anamrvx.h"
+#include "results/curvenames.h"
 #include "results/openmeasurement.h"
 
 #include "acquisition/xacqdyn.h"
@@ -116,8 +117,7 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     il->addLayout(checks);
     cbGraph = new QComboBox(info);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
-    cbGraph->addItems({QStringLiteral("Forces"), QStringLiteral("Surfaces"), QStringLiteral("P. moyennes"),
-                       QStringLiteral("P. maximales")});
+    cbGraph->addItems(WalkCurveNames());
     il->addWidget(cbGraph);
     auto* views = new QHBoxLayout;
     B_Butterfly = new QPushButton(QStringLiteral("Papillon"), info);

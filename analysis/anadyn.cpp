@@ -1,4 +1,5 @@
 #include "analysis/anadyn.h"
+#include "results/curvenames.h"
 
 #include "analysis/picturescreen.h"
 #include "analysis/toolmesure.h"
@@ -244,10 +245,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     control->setContentsMargins(0, 0, 0, 0);
     cbGraph = new QComboBox(P_Control);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
-    cbGraph->addItems({QStringLiteral("Forces"), QStringLiteral("Surfaces"), QStringLiteral("P. moyennes"),
-                       QStringLiteral("P. maximales"), QStringLiteral("Vitesses"),
-                       QStringLiteral("Rotations"), QStringLiteral("Synthèse 1"),
-                       QStringLiteral("Synthèse 2")});
+    cbGraph->addItems(DynCurveNames());
     control->addWidget(cbGraph);
     cbGaitLine = new QCheckBox(QStringLiteral("G"), P_Control);
     cbGaitLine->setObjectName(QStringLiteral("cbGaitLine"));

@@ -1,4 +1,5 @@
 #include "analysis/anapost.h"
+#include "results/curvenames.h"
 
 #include "app/options/options.h"
 #include "model/acquisition.h"
@@ -71,7 +72,7 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     cbGraph = new QComboBox(right);
-    cbGraph->addItems({QStringLiteral("Déviations"), QStringLiteral("Instabilité Post")});
+    cbGraph->addItems(PostureCurveNames());
     rightLayout->addWidget(cbGraph);
     grX = new QChartView(right);
     grY = new QChartView(right);

@@ -1,7 +1,7 @@
 #include "compare/composer.h"
 
 #include "analyses/walkview.h"
-#include "analysis/anapost.h"
+#include "results/posture.h"
 #include "results/dynview.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"

@@ -1,4 +1,5 @@
 #include "exchange/xlexp.h"
+#include "results/curvenames.h"
 #include "results/openmeasurement.h"
 
 #include "platform/diskfull.h"
@@ -392,18 +393,12 @@ void TfmXLExp::FormShow() {
     cbGraph[3]->setVisible(!post);
     cbGraph[4]->setVisible(!post && !walk);
     cbGraph[5]->setVisible(false);
+    // The curves the measurement's kind offers; their sheets take the screen's curve options, so
+    // none is offered while the kind's screen is not there.
     QStringList items;
-    QComboBox* list = nullptr;
-    if (dyn) {
-        if (auto* s = ScreenOf<TfmAnaDyn>(host_, k)) list = s->cbGraph;
-    } else if (post) {
-        if (auto* s = ScreenOf<TfmAnaPost>(host_, k)) list = s->cbGraph;
-    } else if (walk) {
-        if (auto* s = ScreenOf<TfmAnaMrvx>(host_, k)) list = s->cbGraph;
-    }
-    if (list)
-        for (int i = 0; i < list->count(); ++i)
-            items << list->itemText(i);
+    if (dyn && ScreenOf<TfmAnaDyn>(host_, k)) items = DynCurveNames();
+    if (post && ScreenOf<TfmAnaPost>(host_, k)) items = PostureCurveNames();
+    if (walk && ScreenOf<TfmAnaMrvx>(host_, k)) items = WalkCurveNames();
     for (int i = 0; i < 6; ++i) {
         QCheckBox* c = cbGraph[std::size_t(i)];
         c->setText(i < items.size() ? items[i] : QString());

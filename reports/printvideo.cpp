@@ -1,9 +1,10 @@
 #include "reports/printvideo.h"
 #include "results/openmeasurement.h"
 
-#include "analysis/anadyn.h"
-#include "analysis/picturescreen.h"
+#include "analysis/analyse.h"
 #include "analysis/video.h"
+#include "results/dynview.h"
+#include "results/picturevalues.h"
 #include "app/db/database.h"
 #include "model/acquisition.h"
 #include "model/helpers.h"
@@ -102,9 +103,11 @@ TVideoReportView VideoReportViewOf(TfmVideo& page, TfmAnalyse& host) {
     };
     switch (v.kind) {
     case taDynamic:
-        if (fmAnaDyn) {
-            const std::vector<TResultGlo>& res =
-                right ? fmAnaDyn->View.resDynRight : fmAnaDyn->View.resDynLeft;
+        if (const TAcqDynamique* d = OpenMeasurement().Dynamic(); d && d->SampleLeft.Count() > 0) {
+            // The per-image results the dynamic screen shows, computed from the measurement.
+            std::vector<TResultGlo> left, rightRes;
+            FillRes(d, host.Poids(), left, rightRes);
+            const std::vector<TResultGlo>& res = right ? rightRes : left;
             if (!res.empty()) {
                 const TResultGlo& g = res[std::size_t(std::min<int>(image, int(res.size())) - 1)];
                 SetValues(v, g.Surface, g.Maximum, g.Average);

@@ -183,12 +183,12 @@ TEST_F(StoredResults, CentreOfPressureWorkbookOfAStoredDynamicMeasurement) {
         for (int col = 2; col <= 5; ++col)
             EXPECT_TRUE(sheet->Cell(2 + i, col).isUndefined() || sheet->Cell(2 + i, col).isNull())
                 << "image " << i + 1 << " column " << col;
-    // A loaded frame: the left foot's centre on the left half, the mirrored right foot's on the
-    // right half, at the same height.
+    // A loaded frame: the right step is the left one mirrored across the plate, so its centre
+    // of pressure is the left one's mirrored (within a sensor of 8 mm), at the same height.
     const int row = 2 + frames / 2;
     ASSERT_TRUE(sheet->Cell(row, 2).isDouble());
     ASSERT_TRUE(sheet->Cell(row, 4).isDouble());
-    EXPECT_LT(sheet->Cell(row, 2).toDouble(), sheet->Cell(row, 4).toDouble());
+    EXPECT_NEAR(sheet->Cell(row, 2).toDouble(), -sheet->Cell(row, 4).toDouble(), 8.0);
     EXPECT_NEAR(sheet->Cell(row, 3).toDouble(), sheet->Cell(row, 5).toDouble(), 8.0);
     // One row per image, the last one loaded, and nothing below.
     EXPECT_TRUE(sheet->Cell(1 + frames, 2).isDouble());
