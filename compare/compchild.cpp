@@ -1,7 +1,7 @@
 #include "compare/compchild.h"
 
 #include "analyses/anamrvx.h"
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/anapost.h"

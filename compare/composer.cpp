@@ -1,6 +1,6 @@
 #include "compare/composer.h"
 
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 #include "results/posture.h"
 #include "results/dynview.h"
 #include "app/db/database.h"

@@ -5,7 +5,7 @@
 #include "platform/diskfull.h"
 
 #include "analyses/anamrvx.h"
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/anapost.h"

@@ -4,7 +4,7 @@
 // the per-foot results, curves, pictures and the conversion of two footprints.
 #include "analyses/anamrvx.h"
 #include "analyses/spaciotemp.h"
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/host_rig.h"
 #include "app/db/database.h"
