@@ -1,4 +1,5 @@
 #include "acquisition/acqui.h"
+#include "results/openmeasurement.h"
 
 #include "acquisition/typechoice.h"
 #include "acquisition/videorecorder.h"
@@ -685,8 +686,8 @@ void TfmAcqui::B_AcquiClick() {
 }
 
 void TfmAcqui::DoStatic() {
-    TgAcquisition::InitFromType("S");
-    if (!gAcqStatique) {
+    OpenMeasurement().InitFromType("S");
+    if (!OpenMeasurement().Static()) {
         Fail(QStringLiteral("Invalid Acquisition type"));
         return;
     }
@@ -706,12 +707,12 @@ void TfmAcqui::DoStatic() {
         StaticAveragingStep();
         return;
     }
-    if (!gAcqStatique->sample) {
-        gAcqStatique->sample = std::make_unique<TSample>();
-        gAcqStatique->sample->SetBuffer(ActivePlate->GetNbCapX(), ActivePlate->GetNbCapY(),
+    if (!OpenMeasurement().Static()->sample) {
+        OpenMeasurement().Static()->sample = std::make_unique<TSample>();
+        OpenMeasurement().Static()->sample->SetBuffer(ActivePlate->GetNbCapX(), ActivePlate->GetNbCapY(),
                                         ActivePlate->GetDimCapX(), ActivePlate->GetDimCapY());
     }
-    if (SampleRT) *gAcqStatique->sample = *SampleRT;
+    if (SampleRT) *OpenMeasurement().Static()->sample = *SampleRT;
     FinishStatic(true);
 }
 
@@ -754,7 +755,7 @@ void TfmAcqui::StaticAveragingStep() {
         });
         return;
     }
-    gAcqStatique->sample = average_->ComputeMax();
+    OpenMeasurement().Static()->sample = average_->ComputeMax();
     average_.reset();
     if (fmProgress) fmProgress->hide();
     FinishStatic(true);
@@ -764,8 +765,8 @@ void TfmAcqui::FinishStatic(bool stored) {
     StopRealTime();
     capturing_ = false;
     int r = 0;
-    if (stored && gAcqStatique && gAcqStatique->sample) {
-        PrepareStatic(*gAcqStatique->sample, PlateMajor() == kWalkwayMajor, Checked(&TfmOptions::AutoCenter));
+    if (stored && OpenMeasurement().Static() && OpenMeasurement().Static()->sample) {
+        PrepareStatic(*OpenMeasurement().Static()->sample, PlateMajor() == kWalkwayMajor, Checked(&TfmOptions::AutoCenter));
         TMesureValues v = Values(1, 0, 0, ed_Note->toPlainText());
         v.idPla = StoredPlateCode(TMesKind::Static, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX);
         r = Store(TMesKind::Static, v).isValid() ? 1 : 0;
@@ -786,8 +787,8 @@ void TfmAcqui::AfterStatic() {
 
 int TfmAcqui::DoStaticLunetra() {
     if (cptLunetra == 1) {
-        TgAcquisition::InitFromType("S");
-        if (!gAcqStatique) {
+        OpenMeasurement().InitFromType("S");
+        if (!OpenMeasurement().Static()) {
             Fail(QStringLiteral("Invalid Acquisition type"));
             return 0;
         }
@@ -804,12 +805,12 @@ int TfmAcqui::DoStaticLunetra() {
         return 0;
     }
     try {
-        gAcqStatique->sample = AssembleHalves(*SampleLunetra[0], *SampleLunetra[1]);
+        OpenMeasurement().Static()->sample = AssembleHalves(*SampleLunetra[0], *SampleLunetra[1]);
     } catch (const std::exception& e) {
         Fail(QString::fromUtf8(kMsgSaveFailed) + "\n" + QString::fromUtf8(e.what()));
         return 0;
     }
-    if (Checked(&TfmOptions::AutoCenter)) gAcqStatique->sample->Center(true, true);
+    if (Checked(&TfmOptions::AutoCenter)) OpenMeasurement().Static()->sample->Center(true, true);
     TMesureValues v = Values(1, 0, 0, ed_Note->toPlainText());
     v.idPla = StoredPlateCode(TMesKind::Static40x20, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX);
     const bool ok = Store(TMesKind::Static40x20, v).isValid();
@@ -850,11 +851,11 @@ void TfmAcqui::StartDynamic() {
         return;
     }
     Params = *p;
-    TgAcquisition::InitFromType("D");
+    OpenMeasurement().InitFromType("D");
     B_Acqui->setEnabled(false);
     StartVideo();
-    gAcqDynamique->SampleLeft = TSampleList();
-    gAcqDynamique->SampleRight = TSampleList();
+    OpenMeasurement().Dynamic()->SampleLeft = TSampleList();
+    OpenMeasurement().Dynamic()->SampleRight = TSampleList();
     foot_ = 0;
     NextFoot();
 }
@@ -873,11 +874,11 @@ void TfmAcqui::NextFoot() {
 }
 
 void TfmAcqui::CaptureFoot() {
-    if (cancelled_ || !measuring_ || !gAcqDynamique) {
+    if (cancelled_ || !measuring_ || !OpenMeasurement().Dynamic()) {
         FinishDynamic(false);
         return;
     }
-    TSampleList& list = foot_ == 0 ? gAcqDynamique->SampleLeft : gAcqDynamique->SampleRight;
+    TSampleList& list = foot_ == 0 ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Dynamic()->SampleRight;
     list = TSampleList();
     int r;
     try {
@@ -934,7 +935,7 @@ void TfmAcqui::CaptureFoot() {
 }
 
 int TfmAcqui::DoDynamic(int freq, int nbImages, TSampleList& sList) {
-    if (!gAcqDynamique) throw std::runtime_error("Invalid Acquisition type");
+    if (!OpenMeasurement().Dynamic()) throw std::runtime_error("Invalid Acquisition type");
     needCalibration = false;
     capturing_ = true;
     const int r = ActivePlate->createDynamicCapture(taDynamic, freq, nbImages, sList);
@@ -950,7 +951,7 @@ void TfmAcqui::FinishDynamic(bool saved) {
 }
 
 QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strNote) {
-    if (!gAcqDynamique || gAcqDynamique->SampleLeft.Count() == 0 || gAcqDynamique->SampleRight.Count() == 0) {
+    if (!OpenMeasurement().Dynamic() || OpenMeasurement().Dynamic()->SampleLeft.Count() == 0 || OpenMeasurement().Dynamic()->SampleRight.Count() == 0) {
         Message(QString::fromUtf8(kMsgSaveFailed) +
                 QStringLiteral("\nLes deux pieds n'ont pas été enregistrés."));
         return {};
@@ -959,16 +960,16 @@ QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strN
     v.idPla = StoredPlateCode(TMesKind::Dynamic, ConfiguredCode(), PlateMajor(),
                               ActivePlate ? ActivePlate->NbCapX : 0);
     if (EnrVideoSynch) v.media = SyncMedia(true);
-    RescaleFeet(*gAcqDynamique, Checked(&TfmOptions::CalibratePiedDyn));
+    RescaleFeet(*OpenMeasurement().Dynamic(), Checked(&TfmOptions::CalibratePiedDyn));
     const QVariant key = Store(TMesKind::Dynamic, v, [doRotate, doCenter] {
         if (doRotate || doCenter) {
-            OrientFeet(*gAcqDynamique, doRotate, doCenter);
-            TgAcquisition::SaveToDB();
+            OrientFeet(*OpenMeasurement().Dynamic(), doRotate, doCenter);
+            OpenMeasurement().SaveToDB();
         }
     });
     if (key.isValid())
         AfterSave(TMesKind::Dynamic,
-                  std::max(gAcqDynamique->SampleLeft.Count(), gAcqDynamique->SampleRight.Count()));
+                  std::max(OpenMeasurement().Dynamic()->SampleLeft.Count(), OpenMeasurement().Dynamic()->SampleRight.Count()));
     return key;
 }
 
@@ -984,7 +985,7 @@ bool TfmAcqui::BeginMultiple(const std::optional<TAcqParams>& p, const char* typ
     B_Acqui->setEnabled(false);
     B_Cancel->setEnabled(false);
     needCalibration = false;
-    TgAcquisition::InitFromType(QString::fromLatin1(type));
+    OpenMeasurement().InitFromType(QString::fromLatin1(type));
     return true;
 }
 
@@ -1028,10 +1029,10 @@ void TfmAcqui::DoDynamicMultiple() {
         AfterSignal(self, [self, run, left, right, note] {
             if (!self) return;
             if (left && right && self->run_ == run) {
-                TgAcquisition::InitFromType("D");
-                if (gAcqDynamique) {
-                    gAcqDynamique->SampleLeft = std::move(*left);
-                    gAcqDynamique->SampleRight = std::move(*right);
+                OpenMeasurement().InitFromType("D");
+                if (OpenMeasurement().Dynamic()) {
+                    OpenMeasurement().Dynamic()->SampleLeft = std::move(*left);
+                    OpenMeasurement().Dynamic()->SampleRight = std::move(*right);
                     self->SaveDynamic(false, false, note);
                 }
             }
@@ -1054,14 +1055,14 @@ void TfmAcqui::DoWalkwayMultiple() {
     Hooks.MultiTrack(*this, [self, run](std::unique_ptr<TSampleList> pass, const QString& note) {
         if (!self) return;
         if (pass && self->run_ == run) {
-            TgAcquisition::InitFromType("T");
-            if (gAcqTrack) {
+            OpenMeasurement().InitFromType("T");
+            if (OpenMeasurement().Walkway()) {
                 const TAcqParams saved = self->Params;
                 const int n = pass->Count();
                 self->Params.NbImgAcq = n;
                 self->Params.DureeAcq =
                     int(vantri::RoundHalfEven(n * 1000.0 / std::max(self->Params.FreqAcq, 1)));
-                gAcqTrack->SampleList = std::move(*pass);
+                OpenMeasurement().Walkway()->SampleList = std::move(*pass);
                 self->SaveTrack(note);
                 self->Params = saved;
             }
@@ -1086,11 +1087,11 @@ int TfmAcqui::CaptureTrackPass(TSampleList& list) {
 }
 
 QVariant TfmAcqui::StoreTrackPass(TSampleList pass, const QString& strNote) {
-    TgAcquisition::InitFromType("T");
-    if (!gAcqTrack || pass.Count() == 0) return {};
-    gAcqTrack->SampleList = std::move(pass);
+    OpenMeasurement().InitFromType("T");
+    if (!OpenMeasurement().Walkway() || pass.Count() == 0) return {};
+    OpenMeasurement().Walkway()->SampleList = std::move(pass);
     // The image count and duration of the pass itself (passes may differ in length).
-    const int n = gAcqTrack->SampleList.Count();
+    const int n = OpenMeasurement().Walkway()->SampleList.Count();
     TMesureValues v = Values(n, int(vantri::RoundHalfEven(n * 1000.0 / std::max(Params.FreqAcq, 1))),
                              Params.FreqAcq, strNote);
     v.idPla = StoredPlateCode(TMesKind::Walkway, ConfiguredCode(), PlateMajor(),
@@ -1100,14 +1101,14 @@ QVariant TfmAcqui::StoreTrackPass(TSampleList pass, const QString& strNote) {
 
 QVariant TfmAcqui::StoreDynamicPair(const TSampleList& left, const TSampleList& right,
                                     const QString& strNote) {
-    TgAcquisition::InitFromType("D");
-    if (!gAcqDynamique) return {};
-    gAcqDynamique->SampleLeft = CopyRecording(left);
-    gAcqDynamique->SampleRight = CopyRecording(right);
+    OpenMeasurement().InitFromType("D");
+    if (!OpenMeasurement().Dynamic()) return {};
+    OpenMeasurement().Dynamic()->SampleLeft = CopyRecording(left);
+    OpenMeasurement().Dynamic()->SampleRight = CopyRecording(right);
     TMesureValues v = Values(Params.NbImgAcq, Params.DureeAcq, Params.FreqAcq, strNote);
     v.idPla = StoredPlateCode(TMesKind::Dynamic, ConfiguredCode(), PlateMajor(),
                               ActivePlate ? ActivePlate->NbCapX : 0);
-    RescaleFeet(*gAcqDynamique, Checked(&TfmOptions::CalibratePiedDyn));
+    RescaleFeet(*OpenMeasurement().Dynamic(), Checked(&TfmOptions::CalibratePiedDyn));
     return Store(TMesKind::Dynamic, v);
 }
 
@@ -1135,7 +1136,7 @@ void TfmAcqui::StartPosture() {
 }
 
 int TfmAcqui::DoPosturo(int freq, int duree) {
-    TgAcquisition::InitFromType("P");
+    OpenMeasurement().InitFromType("P");
     const bool walkway = PlateMajor() == kWalkwayMajor;
     needCalibration = walkway;
     TPagePreview preview(*this);
@@ -1144,7 +1145,7 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
     capturing_ = true;
     try {
         r = ActivePlate->createPosturoCapture(taPosturo, &preview, freq, duree * freq,
-                                              gAcqPosturo->SampleList);
+                                              OpenMeasurement().Posture()->SampleList);
     } catch (const std::exception& e) {
         capturing_ = false;
         StopVideo();
@@ -1161,7 +1162,7 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
         fmProgress->hide();
     }
     if (cancelled_) r = -3;
-    if (r <= 0 || gAcqPosturo->SampleList.Count() == 0) {
+    if (r <= 0 || OpenMeasurement().Posture()->SampleList.Count() == 0) {
         EnrVideoSynch = false;
         ClearPicture();
         if (r < 0 && r != -3 && !cancelled_) {
@@ -1171,7 +1172,7 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
         }
         return r;
     }
-    const int crop = PreparePosture(gAcqPosturo->SampleList, walkway, Checked(&TfmOptions::AutoCenter));
+    const int crop = PreparePosture(OpenMeasurement().Posture()->SampleList, walkway, Checked(&TfmOptions::AutoCenter));
     TMesureValues v = Values(duree * freq, duree * 1000, freq, ed_Note->toPlainText());
     v.idPla = StoredPlateCode(TMesKind::Posture, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX, crop);
     if (EnrVideoSynch) v.media = SyncMedia(false);
@@ -1180,7 +1181,7 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
     MajAcqui(false);
     if (ok) {
         if (modeExpert || typeEasy != 2) {
-            AfterSave(TMesKind::Posture, gAcqPosturo->SampleList.Count());
+            AfterSave(TMesKind::Posture, OpenMeasurement().Posture()->SampleList.Count());
         } else {
             ClearPicture();
             Chain(1);
@@ -1249,12 +1250,12 @@ void TfmAcqui::StartTrack() {
 }
 
 int TfmAcqui::DoTrack(int freq, int nbImages) {
-    TgAcquisition::InitFromType("T");
-    if (!gAcqTrack) return -1;
+    OpenMeasurement().InitFromType("T");
+    if (!OpenMeasurement().Walkway()) return -1;
     int r;
     capturing_ = true;
     try {
-        r = ActivePlate->createDynamicCapture(taMarvex, freq, nbImages, gAcqTrack->SampleList);
+        r = ActivePlate->createDynamicCapture(taMarvex, freq, nbImages, OpenMeasurement().Walkway()->SampleList);
     } catch (const std::exception& e) {
         capturing_ = false;
         Message(QString::fromUtf8(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what()));
@@ -1270,22 +1271,22 @@ int TfmAcqui::DoTrack(int freq, int nbImages) {
     } else if (r < 0) {
         Message(QString::fromUtf8(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
     } else {
-        TurnTrackIfNeeded(gAcqTrack->SampleList, Yes(Hooks.tapisOn), Yes(Hooks.rightSide),
+        TurnTrackIfNeeded(OpenMeasurement().Walkway()->SampleList, Yes(Hooks.tapisOn), Yes(Hooks.rightSide),
                           ActivePlate->NbCapX);
     }
     return r;
 }
 
 QVariant TfmAcqui::SaveTrack(const QString& strNote) {
-    if (!gAcqTrack || gAcqTrack->SampleList.Count() == 0) return {};
+    if (!OpenMeasurement().Walkway() || OpenMeasurement().Walkway()->SampleList.Count() == 0) return {};
     const bool running = Yes(Hooks.tapisOn);
     const TMesKind kind = running ? TMesKind::Running : TMesKind::Walkway;
     TMesureValues v = Values(Params.NbImgAcq, Params.DureeAcq, Params.FreqAcq, strNote);
     v.idPla = StoredPlateCode(kind, ConfiguredCode(), PlateMajor(), ActivePlate ? ActivePlate->NbCapX : 0);
     v.vitesse = vitTapis;
     if (EnrVideoSynch) v.media = SyncMedia(false);
-    // The export may load the stored row as a treadmill measurement in place of gAcqTrack.
-    const int count = gAcqTrack->SampleList.Count();
+    // The export may load the stored row as a treadmill measurement in place of OpenMeasurement().Walkway().
+    const int count = OpenMeasurement().Walkway()->SampleList.Count();
     const QVariant key = Store(kind, v);
     if (key.isValid()) AfterSave(kind, count);
     return key;

@@ -1,4 +1,5 @@
 #include "acquisition/savemesure.h"
+#include "results/openmeasurement.h"
 
 #include "acquisition/videorecorder.h"
 #include "app/db/database.h"
@@ -21,15 +22,15 @@ bool HoldsKind(TMesKind kind) {
     switch (kind) {
     case TMesKind::Static:
     case TMesKind::Static40x20:
-        return gAcqStatique && !gAcqStatique->IsEmpty();
+        return OpenMeasurement().Static() && !OpenMeasurement().Static()->IsEmpty();
     case TMesKind::Dynamic:
-        return gAcqDynamique != nullptr;
+        return OpenMeasurement().Dynamic() != nullptr;
     case TMesKind::Posture:
-        return gAcqPosturo != nullptr;
+        return OpenMeasurement().Posture() != nullptr;
     case TMesKind::Walkway:
-        return gAcqTrack != nullptr;
+        return OpenMeasurement().Walkway() != nullptr;
     case TMesKind::Running:
-        return gAcqTrack != nullptr || gAcqRunning != nullptr;
+        return OpenMeasurement().Walkway() != nullptr || OpenMeasurement().Running() != nullptr;
     }
     return false;
 }
@@ -162,8 +163,8 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
                     "the video is stored without synchronisation.");
             mes.SetField(right ? "FLAG2" : "FLAG1", offset);
         }
-        gAcquisition->NoteMes = values.note;
-        TgAcquisition::SaveToDB(); // posts the row with its payload
+        OpenMeasurement().Get()->NoteMes = values.note;
+        OpenMeasurement().SaveToDB(); // posts the row with its payload
         if (afterWrite) afterWrite();
         tx.Commit();
     } catch (...) {

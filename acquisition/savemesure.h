@@ -13,6 +13,7 @@
 // Nothing here knows a window: the acquisition page gathers the values of the parameters
 // and of the configuration into TMesureValues and calls these functions.
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,7 +64,7 @@ struct TMesureValues {
 using TAfterFirstWrite = std::function<void()>;
 
 // Appends the row of `kind` under the current EXAMEN row of `data`, writes the payload of
-// the current measurement (gAcquisition, which must be of that kind), places the media,
+// the current measurement (OpenMeasurement().Get(), which must be of that kind), places the media,
 // runs `afterWrite` (which may change the measurement and call TgAcquisition::SaveToDB
 // again) and commits. The new row is then the current MESURE row; returns its key. Throws
 // std::runtime_error when there is no current examination, no current measurement of the

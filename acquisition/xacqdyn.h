@@ -21,6 +21,7 @@
 // written nowhere else.
 #include "acquisition/acqui.h"
 #include "model/capturecurves.h"
+#include "results/multidynsheet.h"
 
 #include <QDialog>
 #include <QImage>
@@ -45,10 +46,6 @@ class QTimer;
 // maroon, fuchsia, purple, olive, navy, black).
 extern const std::array<QColor, 9> CL_CHART;
 
-// What the comparison sheet prints: the selected capture of each foot and each foot's chart.
-struct TMultiDynSheet {
-    QImage left, leftChart, right, rightChart;
-};
 // Prints the comparison sheet; the report module sets it. Unset: printing is not offered.
 extern std::function<void(const TMultiDynSheet&)> PrintMultiDyn;
 

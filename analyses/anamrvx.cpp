@@ -1,4 +1,6 @@
 #include "analyses/anamrvx.h"
+#include "results/curvenames.h"
+#include "results/openmeasurement.h"
 
 #include "acquisition/xacqdyn.h"
 #include "analyses/spaciotemp.h"
@@ -34,7 +36,7 @@ TPicturePainter paintTrack(int numImg, const TWalkPaintOptions& extra) {
     return [numImg, extra](Canvas& C, QSize size, const TPictureOptions& o) {
         TWalkPaintOptions w = extra;
         w.Picture = o;
-        return PaintWalkway(C, size, *gAcqTrack, numImg, w);
+        return PaintWalkway(C, size, *OpenMeasurement().Walkway(), numImg, w);
     };
 }
 
@@ -115,8 +117,7 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     il->addLayout(checks);
     cbGraph = new QComboBox(info);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
-    cbGraph->addItems({QStringLiteral("Forces"), QStringLiteral("Surfaces"), QStringLiteral("P. moyennes"),
-                       QStringLiteral("P. maximales")});
+    cbGraph->addItems(WalkCurveNames());
     il->addWidget(cbGraph);
     auto* views = new QHBoxLayout;
     B_Butterfly = new QPushButton(QStringLiteral("Papillon"), info);
@@ -178,16 +179,16 @@ TfmAnaMrvx::~TfmAnaMrvx() {
 }
 
 bool TfmAnaMrvx::HasMeasurement() const {
-    return gAcqTrack && gAcqTrack->SampleMax && gAcqTrack->SampleMax->NbrCptX > 0 &&
-           gAcqTrack->SampleMax->NbrCptY > 0 && gAcqTrack->SampleList.Count() > 0;
+    return OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->SampleMax && OpenMeasurement().Walkway()->SampleMax->NbrCptX > 0 &&
+           OpenMeasurement().Walkway()->SampleMax->NbrCptY > 0 && OpenMeasurement().Walkway()->SampleList.Count() > 0;
 }
 
 const TSample* TfmAnaMrvx::MeasuredSample() const {
-    return HasMeasurement() ? gAcqTrack->SampleMax.get() : nullptr;
+    return HasMeasurement() ? OpenMeasurement().Walkway()->SampleMax.get() : nullptr;
 }
 
 std::uint32_t TfmAnaMrvx::MeasuredSommeMax() const {
-    return gAcqTrack ? std::uint32_t(std::max(gAcqTrack->SommeMax, 0)) : 0;
+    return OpenMeasurement().Walkway() ? std::uint32_t(std::max(OpenMeasurement().Walkway()->SommeMax, 0)) : 0;
 }
 
 void TfmAnaMrvx::UpdateHookButtons() {
@@ -205,14 +206,14 @@ void TfmAnaMrvx::Load() {
 }
 
 void TfmAnaMrvx::GereInfosAnaTrack() {
-    if (!gAcqTrack) return;
+    if (!OpenMeasurement().Walkway()) return;
     View = TWalkView{};
     SampleActif = MeasuredSample();
-    const TSampleList& list = gAcqTrack->SampleList;
-    if (gAcqTrack->Res) {
-        View.Cadence = WalkCadenceText(gAcqTrack->Res->cadence);
-        if (gAcqTrack->SampleMax)
-            View.Results = FillResTrack(list, *gAcqTrack->SampleMax, *gAcqTrack->Res, Host.Poids());
+    const TSampleList& list = OpenMeasurement().Walkway()->SampleList;
+    if (OpenMeasurement().Walkway()->Res) {
+        View.Cadence = WalkCadenceText(OpenMeasurement().Walkway()->Res->cadence);
+        if (OpenMeasurement().Walkway()->SampleMax)
+            View.Results = FillResTrack(list, *OpenMeasurement().Walkway()->SampleMax, *OpenMeasurement().Walkway()->Res, Host.Poids());
     } else {
         View.Cadence = WalkCadenceText(0);
         View.Results = FillResTrack(list, Host.Poids());
@@ -252,7 +253,7 @@ void TfmAnaMrvx::cbGraphChange() {
 
 void TfmAnaMrvx::AddSeries(int kelserie) {
     View.CurveKind = kelserie;
-    View.Curves = WalkCurves(kelserie, View.Results, gAcqTrack ? gAcqTrack->Freq : 0, CurveOptions());
+    View.Curves = WalkCurves(kelserie, View.Results, OpenMeasurement().Walkway() ? OpenMeasurement().Walkway()->Freq : 0, CurveOptions());
     showCurves();
 }
 
@@ -266,14 +267,14 @@ void TfmAnaMrvx::showCurves() {
 
 void TfmAnaMrvx::showTimeDiagram() {
     if (!ImgGraph) return;
-    if (!gAcqTrack || !gAcqTrack->Res) {
+    if (!OpenMeasurement().Walkway() || !OpenMeasurement().Walkway()->Res) {
         ImgGraph->clear();
         return;
     }
     const QColor window = palette().color(QPalette::Window);
     const TColor back = RGBToColor(window.red(), window.green(), window.blue());
     View.TimeDiagram =
-        WalkTimePicture(*gAcqTrack->Res, QSize(std::max(ImgGraph->width(), 100), ImgGraph->height()), back);
+        WalkTimePicture(*OpenMeasurement().Walkway()->Res, QSize(std::max(ImgGraph->width(), 100), ImgGraph->height()), back);
     ImgGraph->setPixmap(QPixmap::fromImage(View.TimeDiagram));
 }
 
@@ -293,9 +294,9 @@ void TfmAnaMrvx::Draw(int curImage) {
         DrawDynamicView();
         return;
     }
-    const int n = gAcqTrack->SampleList.Count();
+    const int n = OpenMeasurement().Walkway()->SampleList.Count();
     SampleActif =
-        curImage > n || curImage < 1 ? gAcqTrack->SampleMax.get() : &gAcqTrack->SampleList[curImage - 1];
+        curImage > n || curImage < 1 ? OpenMeasurement().Walkway()->SampleMax.get() : &OpenMeasurement().Walkway()->SampleList[curImage - 1];
     imColor->setVisible(globalDrawMode != DrawModeISO && globalDrawMode != DrawModeTrace);
     PaintPicture(paintTrack(curImage, PaintOptions(true)));
     if (View.Curves.marker != WalkCurveMarker(View.Curves, Host.CurImage)) showCurves();
@@ -306,8 +307,8 @@ void TfmAnaMrvx::DrawDynamicView() {
     if (globalDrawMode != DrawModeLoad && globalDrawMode != DrawModeTime && globalDrawMode != DrawModeRisk)
         return;
     imColor->setVisible(true);
-    SampleActif = gAcqTrack->SampleMax.get();
-    PaintPicture(paintTrack(gAcqTrack->SampleList.Count() + 1, PaintOptions(true)));
+    SampleActif = OpenMeasurement().Walkway()->SampleMax.get();
+    PaintPicture(paintTrack(OpenMeasurement().Walkway()->SampleList.Count() + 1, PaintOptions(true)));
 }
 
 void TfmAnaMrvx::ImagePaint(QImage& target, int numImg) {
@@ -315,9 +316,9 @@ void TfmAnaMrvx::ImagePaint(QImage& target, int numImg) {
 }
 
 bool TfmAnaMrvx::Calculs() {
-    if (!gAcqTrack) return false;
+    if (!OpenMeasurement().Walkway()) return false;
     TfmSpacioTemp dialog(this);
-    dialog.ShowModal(1, {TSpacioSource{gAcqTrack, {}, {}, {}}}, 0);
+    dialog.ShowModal(1, {TSpacioSource{OpenMeasurement().Walkway(), {}, {}, {}}}, 0);
     return true;
 }
 
@@ -364,13 +365,13 @@ bool ConvertFootprintsToDyn(QWidget* parent, const TResTrack& res, const TSample
 }
 
 bool TfmAnaMrvx::ConvertToDyn() {
-    if (!HasMeasurement() || !gAcqTrack->Res) return false;
-    const bool done = ConvertFootprintsToDyn(this, *gAcqTrack->Res, *gAcqTrack->SampleMax, gAcqTrack->Freq,
+    if (!HasMeasurement() || !OpenMeasurement().Walkway()->Res) return false;
+    const bool done = ConvertFootprintsToDyn(this, *OpenMeasurement().Walkway()->Res, *OpenMeasurement().Walkway()->SampleMax, OpenMeasurement().Walkway()->Freq,
                                              ChooseFootprints, [this](const QString& text) {
                                                  if (Host.ReportError) Host.ReportError(text);
                                              });
     // The walkway measurement may be gone: nothing of it is read again.
-    if (!gAcqTrack) SampleActif = nullptr;
+    if (!OpenMeasurement().Walkway()) SampleActif = nullptr;
     return done;
 }
 
@@ -380,7 +381,7 @@ void TfmAnaMrvx::Relayout() {
     const QSize s = FitToProportion(wi, he, PropSample);
     pDessin->move(std::max((wi - s.width()) / 2, 0), 0);
     LayoutPicture(s.width(), s.height());
-    if (gAcqTrack && gAcqTrack->Res && Host.ActiveScreen() == this) showTimeDiagram();
+    if (OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res && Host.ActiveScreen() == this) showTimeDiagram();
     if (HasMeasurement() && Host.NbImages != -1 && Host.ActiveScreen() == this) Host.Draw();
 }
 

@@ -7,6 +7,7 @@
 #include "app/db/datatable.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/color.h"
 #include "model/palette.h"
@@ -142,7 +143,7 @@ QString currentNote(TfmAnalyse& host) {
 }
 
 bool hasRunning() {
-    return gAcqRunning && gAcqRunning->SampleMax && gAcqRunning->Res;
+    return OpenMeasurement().Running() && OpenMeasurement().Running()->SampleMax && OpenMeasurement().Running()->Res;
 }
 
 // A view's track bar paints its image; each line box repaints and puts the same box of the
@@ -242,7 +243,7 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     connect(B_Init, &QPushButton::clicked, this, [this] { B_InitClick(); });
     connect(B_Rotate, &QPushButton::clicked, this, [this] { B_RotateClick(); });
     connect(B_Zoom, &QPushButton::clicked, this, [this] {
-        if (hasRunning()) showZoom(this, gAcqRunning->SampleList.Count() + 1, Host.CurImage);
+        if (hasRunning()) showZoom(this, OpenMeasurement().Running()->SampleList.Count() + 1, Host.CurImage);
     });
     Image1->MouseMove = [this](QMouseEvent* e) { PointerMoved(e->position().toPoint()); };
     Image1->Resized = [this] {
@@ -267,7 +268,7 @@ void TfmAnaRun::resizeEvent(QResizeEvent* e) {
 void TfmAnaRun::GereInfosAnaRun(const QString& note, int vitesseMh) {
     setNote(ed_Note, note);
     edVitesse->setText(RunSpeedText(vitesseMh));
-    setImageRange(TrackBar, gAcqRunning ? gAcqRunning->SampleList.Count() : 0, Host.CurImage);
+    setImageRange(TrackBar, OpenMeasurement().Running() ? OpenMeasurement().Running()->SampleList.Count() : 0, Host.CurImage);
 }
 
 void TfmAnaRun::ImagePaint(QImage& target, int n) {
@@ -277,7 +278,7 @@ void TfmAnaRun::ImagePaint(QImage& target, int n) {
     QPainter painter(&target);
     Canvas C(painter);
     TRunPaintOptions o = paintOptions(Host, cbGaitLine->isChecked(), cbMaxLine->isChecked());
-    PaintRunRaw(C, target.size(), *gAcqRunning, n, o, &SampleActif);
+    PaintRunRaw(C, target.size(), *OpenMeasurement().Running(), n, o, &SampleActif);
 }
 
 void TfmAnaRun::Paint(int n) {
@@ -289,7 +290,7 @@ void TfmAnaRun::Paint(int n) {
         TRunPaintOptions o = paintOptions(Host, cbGaitLine->isChecked(), cbMaxLine->isChecked());
         o.Zoom = Host.SaveRect;
         ++cptPaint;
-        PaintRunRaw(C, Image1->Picture.size(), *gAcqRunning, n, o, &SampleActif);
+        PaintRunRaw(C, Image1->Picture.size(), *OpenMeasurement().Running(), n, o, &SampleActif);
     }
     Image1->Annot = Image1->Picture;
     Image1->update();
@@ -299,9 +300,9 @@ void TfmAnaRun::Paint(int n) {
 
 void TfmAnaRun::PointerMoved(QPoint p) {
     if (!hasRunning() || !SampleActif) return;
-    const SampleDrawContext sdc = Host.GetSDC(nullptr, Image1->size(), gAcqRunning->SampleMax.get());
+    const SampleDrawContext sdc = Host.GetSDC(nullptr, Image1->size(), OpenMeasurement().Running()->SampleMax.get());
     edVal->setText(QString::number(
-        PressureUnderCursor(*SampleActif, sdc, p, Host.Poids(), std::uint32_t(gAcqRunning->SommeMax))));
+        PressureUnderCursor(*SampleActif, sdc, p, Host.Poids(), std::uint32_t(OpenMeasurement().Running()->SommeMax))));
 }
 
 bool TfmAnaRun::B_InitClick() {
@@ -329,11 +330,11 @@ bool TfmAnaRun::B_InitClick() {
 void TfmAnaRun::B_RotateClick() {
     if (!hasRunning() || !Host.LocateLoaded()) return;
     try {
-        gAcqRunning->SampleList.Rotate(false);
-        gAcqRunning->SampleList.Rotate(false);
-        gAcqRunning->RecalMax();
-        TgAcquisition::SaveToDB();
-        gAcqRunning->Res->Refresh(gAcqRunning->SampleList);
+        OpenMeasurement().Running()->SampleList.Rotate(false);
+        OpenMeasurement().Running()->SampleList.Rotate(false);
+        OpenMeasurement().Running()->RecalMax();
+        OpenMeasurement().SaveToDB();
+        OpenMeasurement().Running()->Res->Refresh(OpenMeasurement().Running()->SampleList);
     } catch (const std::exception& e) {
         reportError(Host, QString::fromUtf8(e.what()));
     }
@@ -478,7 +479,7 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent) : QWidget(parent
     Image1->MouseMove = [this](QMouseEvent* e) { PointerMoved(e->position().toPoint()); };
     Image1->Resized = [this] {
         if (isVisible() && HasTrack()) {
-            GlobSize = RunTrackPictureSize(*gAcqRunning->Res, zoomHeight());
+            GlobSize = RunTrackPictureSize(*OpenMeasurement().Running()->Res, zoomHeight());
             DrawOverview();
             Paint(Host.CurImage);
         }
@@ -491,7 +492,7 @@ bool TfmAnaRunGlob::Images() const {
 }
 
 bool TfmAnaRunGlob::HasTrack() const {
-    return hasRunning() && gAcqRunning->Res->SamplePasMax && gAcqRunning->Res->SamplePasList && initOK;
+    return hasRunning() && OpenMeasurement().Running()->Res->SamplePasMax && OpenMeasurement().Running()->Res->SamplePasList && initOK;
 }
 
 int TfmAnaRunGlob::zoomHeight() const {
@@ -515,7 +516,7 @@ bool TfmAnaRunGlob::InitRun(const QVariant& key, bool readSpeed) {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        TRunGlobView v = ComputeRunGlob(*gAcqRunning, *kmh, Host.Poids(), cbGraph->currentIndex(), Images(),
+        TRunGlobView v = ComputeRunGlob(*OpenMeasurement().Running(), *kmh, Host.Poids(), cbGraph->currentIndex(), Images(),
                                         leftColour(), rightColour(), penWidth());
         View = std::move(v);
     } catch (const std::exception& e) {
@@ -530,8 +531,8 @@ bool TfmAnaRunGlob::InitRun(const QVariant& key, bool readSpeed) {
     T_Vitesse->setText(speed.trimmed().isEmpty() ? QStringLiteral("0") : speed.trimmed());
     T_Cadence->setText(View.cadenceText);
     initOK = true;
-    setImageRange(TrackBar, gAcqRunning->SampleList.Count(), Host.CurImage);
-    GlobSize = RunTrackPictureSize(*gAcqRunning->Res, zoomHeight());
+    setImageRange(TrackBar, OpenMeasurement().Running()->SampleList.Count(), Host.CurImage);
+    GlobSize = RunTrackPictureSize(*OpenMeasurement().Running()->Res, zoomHeight());
     DrawOverview();
     FillGrid();
     ShowCurves();
@@ -550,7 +551,7 @@ void TfmAnaRunGlob::FillGrid() {
 void TfmAnaRunGlob::ShowCurves() {
     if (!hasRunning()) return;
     View.curves =
-        RunGlobCurves(View, View.graph, Images(), gAcqRunning->Freq, leftColour(), rightColour(), penWidth());
+        RunGlobCurves(View, View.graph, Images(), OpenMeasurement().Running()->Freq, leftColour(), rightColour(), penWidth());
     View.curves.marker = std::max(Host.CurImage - 1, 0);
     auto chart = MakeCurveChart(View.curves);
     SetGraphColor(*chart, ColorTheme[1], ColorTheme[2]);
@@ -559,7 +560,7 @@ void TfmAnaRunGlob::ShowCurves() {
 
 void TfmAnaRunGlob::DrawOverview() {
     if (!HasTrack()) return;
-    const QSize s = RunOverviewSize(*gAcqRunning->Res, std::max(pTrack->width(), 1), 75);
+    const QSize s = RunOverviewSize(*OpenMeasurement().Running()->Res, std::max(pTrack->width(), 1), 75);
     pTotal->setFixedHeight(s.height() + 4);
     QImage img = blankPicture(s);
     {
@@ -568,7 +569,7 @@ void TfmAnaRunGlob::DrawOverview() {
         TRunPaintOptions o;
         o.GaitLine = o.MaxLine = false;
         o.Num = cbNum->isChecked();
-        PaintRunTrackWhole(C, s, *gAcqRunning, o, 1);
+        PaintRunTrackWhole(C, s, *OpenMeasurement().Running(), o, 1);
     }
     ImgTotal->setPixmap(QPixmap::fromImage(img));
     ImgTotal->setGeometry(0, 2, s.width(), s.height());
@@ -578,14 +579,14 @@ void TfmAnaRunGlob::DrawOverview() {
 }
 
 void TfmAnaRunGlob::DrawGraph() {
-    if (!HasTrack() || !gAcqRunning->Res->ResPas) return;
+    if (!HasTrack() || !OpenMeasurement().Running()->Res->ResPas) return;
     const QSize s(std::max(ImgGraph->width(), 100), ImgGraph->height());
     QImage img(s, QImage::Format_RGB32);
     img.fill(palette().color(QPalette::Window));
     {
         QPainter painter(&img);
         Canvas C(painter);
-        gAcqRunning->Res->ResPas->DrawTime(C, TRect{0, 0, s.width(), s.height()}, 0,
+        OpenMeasurement().Running()->Res->ResPas->DrawTime(C, TRect{0, 0, s.width(), s.height()}, 0,
                                            ColorFromRgb(palette().color(QPalette::Window).rgb()));
     }
     ImgGraph->setPixmap(QPixmap::fromImage(img));
@@ -600,17 +601,17 @@ void TfmAnaRunGlob::ImagePaint(QImage& target, int n) {
     TRunPaintOptions o = paintOptions(Host, cbGaitLine->isChecked(), cbMaxLine->isChecked());
     o.Calculs = cbCalculs->isChecked();
     o.Num = cbNum->isChecked();
-    const QSize track = RunTrackPictureSize(*gAcqRunning->Res, target.height());
-    const int left = RunWindowLeft(track.width(), target.width(), n, gAcqRunning->SampleList.Count());
-    PaintRunTrack(C, target.size(), *gAcqRunning, n, track, left, o);
+    const QSize track = RunTrackPictureSize(*OpenMeasurement().Running()->Res, target.height());
+    const int left = RunWindowLeft(track.width(), target.width(), n, OpenMeasurement().Running()->SampleList.Count());
+    PaintRunTrack(C, target.size(), *OpenMeasurement().Running(), n, track, left, o);
 }
 
 void TfmAnaRunGlob::Paint(int n) {
     if (!HasTrack()) return;
     ++cptPaint;
     Image1->Picture = blankPicture(Image1->size());
-    GlobSize = RunTrackPictureSize(*gAcqRunning->Res, zoomHeight());
-    const int left = RunWindowLeft(GlobSize.width(), Image1->width(), n, gAcqRunning->SampleList.Count());
+    GlobSize = RunTrackPictureSize(*OpenMeasurement().Running()->Res, zoomHeight());
+    const int left = RunWindowLeft(GlobSize.width(), Image1->width(), n, OpenMeasurement().Running()->SampleList.Count());
     RectZoom = QRect(left, 0, Image1->width(), Image1->height());
     {
         QPainter painter(&Image1->Picture);
@@ -618,7 +619,7 @@ void TfmAnaRunGlob::Paint(int n) {
         TRunPaintOptions o = paintOptions(Host, cbGaitLine->isChecked(), cbMaxLine->isChecked());
         o.Calculs = cbCalculs->isChecked();
         o.Num = cbNum->isChecked();
-        PaintRunTrack(C, Image1->Picture.size(), *gAcqRunning, n, GlobSize, left, o, &SampleActif);
+        PaintRunTrack(C, Image1->Picture.size(), *OpenMeasurement().Running(), n, GlobSize, left, o, &SampleActif);
     }
     Image1->Annot = Image1->Picture;
     Image1->update();
@@ -637,24 +638,24 @@ void TfmAnaRunGlob::Paint(int n) {
 
 void TfmAnaRunGlob::PointerMoved(QPoint p) {
     if (!HasTrack()) return;
-    const int N = gAcqRunning->Res->SamplePasList->Count();
+    const int N = OpenMeasurement().Running()->Res->SamplePasList->Count();
     const int n = Host.CurImage;
     if (n >= 1 && n <= N)
-        activeFrame_ = gAcqRunning->Res->SamplePasList->Frame(n - 1);
+        activeFrame_ = OpenMeasurement().Running()->Res->SamplePasList->Frame(n - 1);
     else
         activeFrame_.reset();
-    const TSample* s = activeFrame_ ? activeFrame_.get() : gAcqRunning->Res->SamplePasMax.get();
+    const TSample* s = activeFrame_ ? activeFrame_.get() : OpenMeasurement().Running()->Res->SamplePasMax.get();
     const SampleDrawContext sdc = SampleDrawContext::Create(
-        nullptr, GlobSize, gAcqRunning->Res->SamplePasMax.get(), 100, RectZoom.topLeft());
+        nullptr, GlobSize, OpenMeasurement().Running()->Res->SamplePasMax.get(), 100, RectZoom.topLeft());
     edVal->setText(
-        QString::number(PressureUnderCursor(*s, sdc, p, Host.Poids(), std::uint32_t(gAcqRunning->SommeMax))));
+        QString::number(PressureUnderCursor(*s, sdc, p, Host.Poids(), std::uint32_t(OpenMeasurement().Running()->SommeMax))));
 }
 
 void TfmAnaRunGlob::popSwitchFootClick() {
-    if (!HasTrack() || !gAcqRunning->Res->ResPas) return;
-    TResTrack& t = *gAcqRunning->Res->ResPas;
+    if (!HasTrack() || !OpenMeasurement().Running()->Res->ResPas) return;
+    TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
     t.firstFoot = t.firstFoot == tfRight ? tfLeft : tfRight;
-    FillRunRes(*gAcqRunning->Res, Host.Poids(), std::uint32_t(gAcqRunning->SommeMax), View);
+    FillRunRes(*OpenMeasurement().Running()->Res, Host.Poids(), std::uint32_t(OpenMeasurement().Running()->SommeMax), View);
     ShowCurves();
     DrawGraph();
     if (TrackChanged) TrackChanged();
@@ -942,20 +943,20 @@ bool TfmAnaRunPas::Images() const {
 }
 
 int TfmAnaRunPas::Freq() const {
-    return gAcqRunning ? gAcqRunning->Freq : 0;
+    return OpenMeasurement().Running() ? OpenMeasurement().Running()->Freq : 0;
 }
 
 bool TfmAnaRunPas::Filled() const {
-    return hasRunning() && gAcqRunning->Res->ResPas && CurID.isValid() && !View.steps[0].empty() &&
+    return hasRunning() && OpenMeasurement().Running()->Res->ResPas && CurID.isValid() && !View.steps[0].empty() &&
            !View.steps[1].empty();
 }
 
 bool TfmAnaRunPas::InitRunPas(const QVariant& key) {
     if (!hasRunning() || !fmAnaRunGlob) return false;
-    if (fmAnaRunGlob->CurID != key || !fmAnaRunGlob->HasTrack() || !gAcqRunning->Res->ResPas) {
+    if (fmAnaRunGlob->CurID != key || !fmAnaRunGlob->HasTrack() || !OpenMeasurement().Running()->Res->ResPas) {
         if (!fmAnaRunGlob->InitRun(key, true)) return false;
     }
-    const TResTrack* track = gAcqRunning->Res->ResPas.get();
+    const TResTrack* track = OpenMeasurement().Running()->Res->ResPas.get();
     if (!track || track->nbFullFeet < 4) {
         CurID = QVariant();
         View = TRunPasView{};
@@ -969,8 +970,8 @@ bool TfmAnaRunPas::InitRunPas(const QVariant& key) {
     CurID = key;
     View = MakeRunPasView(*track);
     View.graph = cbGraph->currentIndex();
-    View.curImgFoot = gAcqRunning->SampleList.Count();
-    Butterfly = BuildRunButterfly(*gAcqRunning);
+    View.curImgFoot = OpenMeasurement().Running()->SampleList.Count();
+    Butterfly = BuildRunButterfly(*OpenMeasurement().Running());
     fillLists();
     Refresh();
     return true;
@@ -1001,14 +1002,14 @@ int TfmAnaRunPas::ChosenFoot(int side) const {
 }
 
 int TfmAnaRunPas::LongestChosen() const {
-    if (!hasRunning() || !gAcqRunning->Res->ResPas) return 0;
-    return std::max(RunFootImages(*gAcqRunning->Res->ResPas, ChosenFoot(0)),
-                    RunFootImages(*gAcqRunning->Res->ResPas, ChosenFoot(1)));
+    if (!hasRunning() || !OpenMeasurement().Running()->Res->ResPas) return 0;
+    return std::max(RunFootImages(*OpenMeasurement().Running()->Res->ResPas, ChosenFoot(0)),
+                    RunFootImages(*OpenMeasurement().Running()->Res->ResPas, ChosenFoot(1)));
 }
 
 void TfmAnaRunPas::Refresh() {
     if (!Filled() || !fmAnaRunGlob) return;
-    RefreshRunPas(View, *gAcqRunning->Res->ResPas, fmAnaRunGlob->View, Images(), Freq());
+    RefreshRunPas(View, *OpenMeasurement().Running()->Res->ResPas, fmAnaRunGlob->View, Images(), Freq());
     filling_ = true;
     for (std::size_t s = 0; s < 2; ++s) {
         QListWidget* list = s == 0 ? clbLeft : clbRight;
@@ -1062,7 +1063,7 @@ void TfmAnaRunPas::DrawFoot(QImage& target, int side, int entry) {
     QPainter painter(&target);
     Canvas C(painter);
     const bool maxLine = fmAnaRunGlob && fmAnaRunGlob->cbMaxLine->isChecked();
-    PaintRunFoot(C, target.size(), *gAcqRunning->Res->ResPas, steps[std::size_t(entry)].foot, View.curImgFoot,
+    PaintRunFoot(C, target.size(), *OpenMeasurement().Running()->Res->ResPas, steps[std::size_t(entry)].foot, View.curImgFoot,
                  maxLine);
 }
 
@@ -1070,7 +1071,7 @@ void TfmAnaRunPas::DrawGaitLines(QImage& left, QImage& right) {
     if (!Filled() || left.isNull() || right.isNull()) return;
     QPainter pl(&left), pr(&right);
     Canvas L(pl), R(pr);
-    PaintRunGaitLines(L, R, left.size(), *gAcqRunning->Res->ResPas, View, leftColour(), rightColour());
+    PaintRunGaitLines(L, R, left.size(), *OpenMeasurement().Running()->Res->ResPas, View, leftColour(), rightColour());
 }
 
 void TfmAnaRunPas::DrawButterfly(QImage& target) {
@@ -1396,12 +1397,12 @@ TAnaImage* TRunScreen::Image() {
 
 const TSample* TRunScreen::MeasuredSample() const {
     if (!hasRunning()) return nullptr;
-    if (currentWidget() == glob) return gAcqRunning->Res->SamplePasMax.get();
-    return raw->SampleActif ? raw->SampleActif : gAcqRunning->SampleMax.get();
+    if (currentWidget() == glob) return OpenMeasurement().Running()->Res->SamplePasMax.get();
+    return raw->SampleActif ? raw->SampleActif : OpenMeasurement().Running()->SampleMax.get();
 }
 
 std::uint32_t TRunScreen::MeasuredSommeMax() const {
-    return gAcqRunning ? std::uint32_t(std::max(gAcqRunning->SommeMax, 0)) : 0;
+    return OpenMeasurement().Running() ? std::uint32_t(std::max(OpenMeasurement().Running()->SommeMax, 0)) : 0;
 }
 
 bool TRunScreen::CanConvertToDyn() const {
@@ -1410,13 +1411,13 @@ bool TRunScreen::CanConvertToDyn() const {
 
 bool TRunScreen::ConvertToDynamic() {
     if (!CanConvertToDyn()) return false;
-    if (!gAcqRunning->Res->ResPas || gAcqRunning->Res->ResPas->nbFullFeet == 0 || !glob->HasTrack()) {
-        if (!glob->InitRun(currentKey(Host), true) || !gAcqRunning->Res->ResPas) return false;
+    if (!OpenMeasurement().Running()->Res->ResPas || OpenMeasurement().Running()->Res->ResPas->nbFullFeet == 0 || !glob->HasTrack()) {
+        if (!glob->InitRun(currentKey(Host), true) || !OpenMeasurement().Running()->Res->ResPas) return false;
     }
     bool done = false;
     try {
-        done = ConvertFootprintsToDyn(this, *gAcqRunning->Res->ResPas, *gAcqRunning->SampleMax,
-                                      gAcqRunning->Freq, ChooseFootprints,
+        done = ConvertFootprintsToDyn(this, *OpenMeasurement().Running()->Res->ResPas, *OpenMeasurement().Running()->SampleMax,
+                                      OpenMeasurement().Running()->Freq, ChooseFootprints,
                                       [this](const QString& text) { reportError(Host, text); });
     } catch (const std::exception& e) {
         reportError(Host, QString::fromUtf8(e.what()));

@@ -1,4 +1,5 @@
 #include "analyses/anascan.h"
+#include "results/openmeasurement.h"
 
 #include "analyses/scanparam.h"
 #include "analysis/analyse.h"
@@ -336,7 +337,7 @@ bool TfmAnaScan::setRecordedName(const QString& name) {
 }
 
 void TfmAnaScan::ConvertPodoToJpg() {
-    if (!gAcqStatique || !gAcqStatique->sample) return;
+    if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample) return;
     std::unique_ptr<PaletteSaveGuard> colours;
     if (curPalette) colours = std::make_unique<PaletteSaveGuard>(*curPalette, true);
     TPictureOptions o;
@@ -347,7 +348,7 @@ void TfmAnaScan::ConvertPodoToJpg() {
         img.fill(Qt::white);
         QPainter painter(&img);
         Canvas C(painter);
-        PaintStaticPicture(C, img.size(), *gAcqStatique, o);
+        PaintStaticPicture(C, img.size(), *OpenMeasurement().Static(), o);
         return img;
     };
     Work.SetFootprint(render(hHR), render(hLR));
@@ -356,9 +357,9 @@ void TfmAnaScan::ConvertPodoToJpg() {
 void TfmAnaScan::InitScan(const QVariant& key) {
     if (key.isValid() && key == CurID) return;
     int plate = 0;
-    if (gAcqStatique && gAcqStatique->sample)
+    if (OpenMeasurement().Static() && OpenMeasurement().Static()->sample)
         plate =
-            int(vantri::RoundHalfEven(gAcqStatique->sample->NbrCptY * double(gAcqStatique->sample->DimCptY)));
+            int(vantri::RoundHalfEven(OpenMeasurement().Static()->sample->NbrCptY * double(OpenMeasurement().Static()->sample->DimCptY)));
     Work.zoomScan = ZoomScan(Work.Settings.ScanHeight, plate);
     CurID = key;
     ConvertPodoToJpg();
@@ -421,9 +422,9 @@ bool TfmAnaScan::ReadAnnotationFromDB() {
         return false;
     }
     // The stored coordinates map onto the layer as the static image onto a picture its size.
-    if (gAcqStatique && gAcqStatique->sample)
+    if (OpenMeasurement().Static() && OpenMeasurement().Static()->sample)
         ObjMan->RecalcFromSample(
-            AnalysisDrawContext(nullptr, ImgAnnot.size(), gAcqStatique->sample.get(), {}));
+            AnalysisDrawContext(nullptr, ImgAnnot.size(), OpenMeasurement().Static()->sample.get(), {}));
     ObjMan->Draw();
     AnnotationsRead = true;
     return true;
@@ -807,8 +808,8 @@ void DockScanPage(TfmAnalyse& host, TfmAnaScan& page, TF_Data* data) {
 
 TRealSizeSource ScanRealSizeSource(TfmAnaScan& page) {
     TRealSizeSource source;
-    if (!gAcqStatique || !gAcqStatique->sample) return source;
-    const TSample& s = *gAcqStatique->sample;
+    if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample) return source;
+    const TSample& s = *OpenMeasurement().Static()->sample;
     source.plateMm = PlateSizeMm(s.NbrCptX, s.NbrCptY, s.DimCptX, s.DimCptY);
     const QImage shown = page.SuperposeCapture();
     if (shown.isNull()) return source;

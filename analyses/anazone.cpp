@@ -1,4 +1,5 @@
 #include "analyses/anazone.h"
+#include "results/openmeasurement.h"
 
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
@@ -51,7 +52,7 @@ int FootIndex(TFoot f) {
 }
 
 int FootCount(TFoot f) {
-    return gAcqDynamique ? FootList(*gAcqDynamique, f).Count() : 0;
+    return OpenMeasurement().Dynamic() ? FootList(*OpenMeasurement().Dynamic(), f).Count() : 0;
 }
 
 QChartView* NewChart(QWidget* parent) {
@@ -117,8 +118,8 @@ TZoneContext TZoneContext::Current() {
         if (TF_Data* d = fmAnalyse->Data(); d && d->tExa && d->tExa->Active() && d->tExa->RecNo() >= 0)
             c.pointure = d->tExa->AsInteger(QStringLiteral("POINTURE"));
     }
-    if (gAcqDynamique && gAcqDynamique->SampleLeft.Count() > 0) {
-        FillRes(gAcqDynamique, c.poids, c.resL, c.resR);
+    if (OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleLeft.Count() > 0) {
+        FillRes(OpenMeasurement().Dynamic(), c.poids, c.resL, c.resR);
         c.forceMax = DynForceMax(c.resL, c.resR);
     }
     c.images = !fmOptions || !fmOptions->rbImg || fmOptions->rbImg->isChecked();
@@ -255,7 +256,7 @@ void TfmAnaZone2::InitZone2(const QString& key) {
         const QSignalBlocker block(box);
         box->setChecked(true);
     }
-    if (!gAcqDynamique) return;
+    if (!OpenMeasurement().Dynamic()) return;
     for (TFoot f : kFeet) {
         TZone2FootView& v = View.feet[std::size_t(FootIndex(f))];
         v.curImg = FootCount(f) + 1;
@@ -268,11 +269,11 @@ void TfmAnaZone2::InitZone2(const QString& key) {
 }
 
 void TfmAnaZone2::updateCourbes(TFoot foot) {
-    if (!gAcqDynamique) return;
+    if (!OpenMeasurement().Dynamic()) return;
     TZone2FootView& v = View.feet[std::size_t(FootIndex(foot))];
-    const int rows = FootCount(foot) > 0 ? FootList(*gAcqDynamique, foot)[0].NbrCptY : 0;
+    const int rows = FootCount(foot) > 0 ? FootList(*OpenMeasurement().Dynamic(), foot)[0].NbrCptY : 0;
     const int row = SplitRow(v.div, img[std::size_t(FootIndex(foot))]->height(), rows);
-    v.zone = ComputeZone2Foot(*gAcqDynamique, foot, row, ctx_.poids, ctx_.forceMax, ctx_.images);
+    v.zone = ComputeZone2Foot(*OpenMeasurement().Dynamic(), foot, row, ctx_.poids, ctx_.forceMax, ctx_.images);
     v.interText = QString::asprintf("Intersection à %d ms", v.zone.inter.ms);
     v.curve = Zone2Curve(v.zone, v.interRow);
     v.inter = Zone2InterChart(v.zone.inter);
@@ -280,7 +281,7 @@ void TfmAnaZone2::updateCourbes(TFoot foot) {
 }
 
 void TfmAnaZone2::fillGraphTotal() {
-    if (!gAcqDynamique) return;
+    if (!OpenMeasurement().Dynamic()) return;
     View.total =
         ComputeZone2Total(ctx_.resL, ctx_.resR, FootCount(tfLeft), FootCount(tfRight), ctx_.forceMax);
     View.totalCurve = Zone2TotalCurve(View.total, View.display);
@@ -289,8 +290,8 @@ void TfmAnaZone2::fillGraphTotal() {
     for (TFoot f : kFeet) {
         TZone2FootView& v = View.feet[std::size_t(FootIndex(f))];
         v.sym = Zone2SymCurve(f == tfLeft ? View.total.left : View.total.right);
-        const TResDyn* res = FootRes(*gAcqDynamique, f);
-        const TSample* max = FootMax(*gAcqDynamique, f);
+        const TResDyn* res = FootRes(*OpenMeasurement().Dynamic(), f);
+        const TSample* max = FootMax(*OpenMeasurement().Dynamic(), f);
         if (res && max) v.elasticity = ComputeElasticity(*res, *max, std::min(v.curImg, FootCount(f)));
     }
     showTotal();
@@ -313,12 +314,12 @@ void TfmAnaZone2::DisplayResults() {
 void TfmAnaZone2::ImagePaint(TFoot foot) {
     const int i = FootIndex(foot);
     TAnaImage* im = img[std::size_t(i)];
-    if (!gAcqDynamique) return;
+    if (!OpenMeasurement().Dynamic()) return;
     TZonePaint o;
     o.gaitLine = o.maxLine = true;
     o.dynGlo = ctx_.dynGlo;
     o.mode = globalDrawMode;
-    im->Picture = PaintZoneFoot(*gAcqDynamique, foot, View.feet[std::size_t(i)].curImg, im->size(), o);
+    im->Picture = PaintZoneFoot(*OpenMeasurement().Dynamic(), foot, View.feet[std::size_t(i)].curImg, im->size(), o);
     DrawSplitLine(im->Picture, View.feet[std::size_t(i)].div);
     im->Annot = QImage();
     im->update();
@@ -507,7 +508,7 @@ void TfmAnaZone2::resizeEvent(QResizeEvent* e) {
         img[i]->setFixedSize(side, side);
         View.feet[i].div = side / 2;
     }
-    if (!CurID.isEmpty() && gAcqDynamique)
+    if (!CurID.isEmpty() && OpenMeasurement().Dynamic())
         for (TFoot f : kFeet)
             updateCourbes(f);
 }
@@ -524,7 +525,7 @@ bool TfmAnaZone2::eventFilter(QObject* watched, QEvent* event) {
         return chartEvent(watched, event);
     }
     const auto* me = dynamic_cast<QMouseEvent*>(event);
-    if (!me || !gAcqDynamique || CurID.isEmpty()) return QWidget::eventFilter(watched, event);
+    if (!me || !OpenMeasurement().Dynamic() || CurID.isEmpty()) return QWidget::eventFilter(watched, event);
     for (TFoot f : kFeet) {
         const std::size_t i = std::size_t(FootIndex(f));
         if (watched == img[i]) {
@@ -612,13 +613,13 @@ void TfmAnaZone7::SetNbZonesActives() {
 }
 
 void TfmAnaZone7::CalculZones(TFoot foot) {
-    if (!gAcqDynamique || FootCount(foot) == 0) return;
+    if (!OpenMeasurement().Dynamic() || FootCount(foot) == 0) return;
     const std::size_t i = std::size_t(FootIndex(foot));
-    const TSample& first = gAcqDynamique->SampleLeft.Count() > 0 ? gAcqDynamique->SampleLeft[0]
-                                                                 : FootList(*gAcqDynamique, foot)[0];
+    const TSample& first = OpenMeasurement().Dynamic()->SampleLeft.Count() > 0 ? OpenMeasurement().Dynamic()->SampleLeft[0]
+                                                                 : FootList(*OpenMeasurement().Dynamic(), foot)[0];
     const auto rects =
         RecupZone(View.geometry[i], foot, img[i]->width(), img[i]->height(), first.NbrCptX, first.NbrCptY);
-    View.feet[i] = ComputeZone7Foot(*gAcqDynamique, foot, rects, ctx_.poids, ctx_.forceMax, ctx_.images);
+    View.feet[i] = ComputeZone7Foot(*OpenMeasurement().Dynamic(), foot, rects, ctx_.poids, ctx_.forceMax, ctx_.images);
 }
 
 void TfmAnaZone7::AfficheCourbe() {
@@ -634,14 +635,14 @@ void TfmAnaZone7::AfficheCourbe() {
 }
 
 void TfmAnaZone7::ImagePaint(TFoot foot) {
-    if (!gAcqDynamique) return;
+    if (!OpenMeasurement().Dynamic()) return;
     const std::size_t i = std::size_t(FootIndex(foot));
     TZonePaint o;
     o.gaitLine = ctx_.gaitLine;
     o.maxLine = ctx_.maxLine;
     o.dynGlo = ctx_.dynGlo;
     o.mode = globalDrawMode;
-    img[i]->Picture = PaintZoneFoot(*gAcqDynamique, foot, View.curImg[i], img[i]->size(), o);
+    img[i]->Picture = PaintZoneFoot(*OpenMeasurement().Dynamic(), foot, View.curImg[i], img[i]->size(), o);
     DrawZone7(img[i]->Picture, View.geometry[i], foot, CL_ZONES);
     img[i]->Annot = QImage();
     img[i]->update();
@@ -651,7 +652,7 @@ bool TfmAnaZone7::MovePoint(TFoot foot, int id, QPoint p, bool release) {
     const std::size_t i = std::size_t(FootIndex(foot));
     if (!MoveControl(View.geometry[i], id, p)) return false;
     if (release && FootCount(foot) > 0) {
-        const TSample& s = FootList(*gAcqDynamique, foot)[0];
+        const TSample& s = FootList(*OpenMeasurement().Dynamic(), foot)[0];
         const double wc = double(img[i]->width()) / std::max<int>(s.NbrCptX, 1),
                      hc = double(img[i]->height()) / std::max<int>(s.NbrCptY, 1);
         p = QPoint(int(std::nearbyint(p.x() / wc) * wc), int(std::nearbyint(p.y() / hc) * hc));
@@ -677,7 +678,7 @@ void TfmAnaZone7::resizeEvent(QResizeEvent* e) {
 
 bool TfmAnaZone7::eventFilter(QObject* watched, QEvent* event) {
     const auto* me = dynamic_cast<QMouseEvent*>(event);
-    if (!me || !gAcqDynamique || CurID.isEmpty()) return QWidget::eventFilter(watched, event);
+    if (!me || !OpenMeasurement().Dynamic() || CurID.isEmpty()) return QWidget::eventFilter(watched, event);
     for (TFoot f : kFeet) {
         const std::size_t i = std::size_t(FootIndex(f));
         if (watched == img[i]) {
@@ -796,17 +797,17 @@ void TfmAnaZone10::InitZone10(const QString& key, bool printing) {
     QFile in(ResultsFile());
     View.results = in.open(QIODevice::ReadOnly) ? DecodeZone10Results(in.readAll()) : TZone10Results{};
     Error.clear();
-    if (!gAcqDynamique) return;
+    if (!OpenMeasurement().Dynamic()) return;
     for (TFoot f : kFeet) {
         const std::size_t i = std::size_t(FootIndex(f));
-        View.feet[i] = ComputeZone10Foot(*gAcqDynamique, f, ctx_.poids, ctx_.pointure);
+        View.feet[i] = ComputeZone10Foot(*OpenMeasurement().Dynamic(), f, ctx_.poids, ctx_.pointure);
         if (!View.feet[i].ok) {
             Error = View.feet[i].error;
             continue;
         }
         StoreZone10Foot(View.results, key, f, View.feet[i]);
     }
-    if (const TSample* max = gAcqDynamique->SampleMaxLeft.get())
+    if (const TSample* max = OpenMeasurement().Dynamic()->SampleMaxLeft.get())
         View.sensorCm2 = double(max->DimCptX) * max->DimCptY / 100.0;
     SaveResults();
     for (TFoot f : kFeet)
@@ -820,8 +821,8 @@ void TfmAnaZone10::InitZone10(const QString& key, bool printing) {
 }
 
 void TfmAnaZone10::populateCurves() {
-    if (!gAcqDynamique) return;
-    Zone10Curves(View, FootCount(tfLeft), FootCount(tfRight), ctx_.images, gAcqDynamique->Freq);
+    if (!OpenMeasurement().Dynamic()) return;
+    Zone10Curves(View, FootCount(tfLeft), FootCount(tfRight), ctx_.images, OpenMeasurement().Dynamic()->Freq);
     for (std::size_t i = 0; i < 2; ++i)
         Show(ch[i], View.curves[i]);
 }
@@ -834,7 +835,7 @@ void TfmAnaZone10::manageButton(int drawMode) {
 }
 
 void TfmAnaZone10::ImagePaint(TFoot foot) {
-    if (!gAcqDynamique) return;
+    if (!OpenMeasurement().Dynamic()) return;
     const std::size_t i = std::size_t(FootIndex(foot));
     TAnaImage* im = img[i];
     if (localDrawMode == DrawModeISO) {
@@ -846,7 +847,7 @@ void TfmAnaZone10::ImagePaint(TFoot foot) {
     } else {
         TZonePaint o;
         o.mode = localDrawMode;
-        im->Picture = PaintZoneFoot(*gAcqDynamique, foot, FootCount(foot) + 1, im->size(), o);
+        im->Picture = PaintZoneFoot(*OpenMeasurement().Dynamic(), foot, FootCount(foot) + 1, im->size(), o);
     }
     im->Annot = QImage();
     im->update();
@@ -954,13 +955,13 @@ void TfmAnaZone12::InitZone12(const QString& key, TZone12Event ev, TFoot foot) {
     CurId = key;
     ctx_ = TZoneContext::Current();
     View.foot = foot;
-    if (!gAcqDynamique || gAcqDynamique->SampleLeft.Count() == 0) return;
-    const TSample* max = FootMax(*gAcqDynamique, foot);
+    if (!OpenMeasurement().Dynamic() || OpenMeasurement().Dynamic()->SampleLeft.Count() == 0) return;
+    const TSample* max = FootMax(*OpenMeasurement().Dynamic(), foot);
     if (!max) return;
     View.curImg = FootCount(foot) + 1;
     if (ev == changeMesure) View.shown.fill(true);
     CalculAxes(View.axes, *max, foot, ev);
-    View.result = ComputeZone12(*gAcqDynamique, foot, View.axes, ctx_.poids, ctx_.forceMax, ctx_.images);
+    View.result = ComputeZone12(*OpenMeasurement().Dynamic(), foot, View.axes, ctx_.poids, ctx_.forceMax, ctx_.images);
     UpdateGrid();
     showCharts();
     ImagePaint();
@@ -982,13 +983,13 @@ void TfmAnaZone12::UpdateGrid() {
 }
 
 void TfmAnaZone12::ImagePaint() {
-    if (!gAcqDynamique) return;
-    const TSample* max = FootMax(*gAcqDynamique, View.foot);
+    if (!OpenMeasurement().Dynamic()) return;
+    const TSample* max = FootMax(*OpenMeasurement().Dynamic(), View.foot);
     TZonePaint o;
     o.gaitLine = ctx_.gaitLine;
     o.maxLine = ctx_.maxLine;
     o.mode = globalDrawMode;
-    imgProtoc->Picture = PaintZoneFoot(*gAcqDynamique, View.foot, View.curImg, imgProtoc->size(), o);
+    imgProtoc->Picture = PaintZoneFoot(*OpenMeasurement().Dynamic(), View.foot, View.curImg, imgProtoc->size(), o);
     if (max) DrawZone12Axes(imgProtoc->Picture, View.axes, max->NbrCptX, max->NbrCptY);
     imgProtoc->Annot = QImage();
     imgProtoc->update();
@@ -1031,8 +1032,8 @@ void TfmAnaZone12::resizeEvent(QResizeEvent* e) {
 
 bool TfmAnaZone12::eventFilter(QObject* watched, QEvent* event) {
     const auto* me = dynamic_cast<QMouseEvent*>(event);
-    if (!me || !gAcqDynamique || CurId.isEmpty()) return QWidget::eventFilter(watched, event);
-    const TSample* max = FootMax(*gAcqDynamique, View.foot);
+    if (!me || !OpenMeasurement().Dynamic() || CurId.isEmpty()) return QWidget::eventFilter(watched, event);
+    const TSample* max = FootMax(*OpenMeasurement().Dynamic(), View.foot);
     if (watched == pbChiffre && event->type() == QEvent::MouseButtonRelease) {
         const QPoint p = me->position().toPoint();
         const int w = std::max(pbChiffre->width() / 3, 1), h = std::max(pbChiffre->height() / 4, 1);
@@ -1217,8 +1218,8 @@ void TfmAnaZone::ZoneButtonClick(int tag) {
 
 void TfmAnaZone::InitZone() {
     const QString key = fmAnalyse ? fmAnalyse->LoadedKey.toString() : QString();
-    const bool loaded = gAcqDynamique && gAcqDynamique->SampleLeft.Count() > 0 &&
-                        gAcqDynamique->SampleRight.Count() > 0 && !key.isEmpty();
+    const bool loaded = OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleLeft.Count() > 0 &&
+                        OpenMeasurement().Dynamic()->SampleRight.Count() > 0 && !key.isEmpty();
     switch (QuelZone) {
     case C_ANA_2:
         if (loaded && key != Zone2->CurID) Zone2->InitZone2(key);

@@ -1,4 +1,5 @@
 #include "analyses/butterfly.h"
+#include "results/openmeasurement.h"
 
 #include "analyses/screenparts.h"
 #include "analyses/speed.h"
@@ -258,9 +259,9 @@ void DockButterfly(TfmAnalyse& host, TfmButterfly& butterfly) {
             return;
         }
         if (h->CurAcq == taDynamic)
-            butterfly.InitButterflyDyn(key, gAcqDynamique);
+            butterfly.InitButterflyDyn(key, OpenMeasurement().Dynamic());
         else if (h->CurAcq == taMarvex)
-            butterfly.InitButterflyTrack(key, gAcqTrack);
+            butterfly.InitButterflyTrack(key, OpenMeasurement().Walkway());
     });
 }
 

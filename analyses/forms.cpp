@@ -28,6 +28,7 @@
 #include "app/shell/mainwindow.h"
 #include "devices/plate.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "platform/scanner.h"
@@ -116,13 +117,13 @@ void WireDynamicConversion() {
         fmAcqui->Params.NbImgAcq = std::max(feet.Left.Count(), feet.Right.Count());
         fmAcqui->Params.FreqAcq = freq;
         fmAcqui->Params.DureeAcq = int(std::lround(fmAcqui->Params.NbImgAcq * 1000.0 / freq));
-        TgAcquisition::InitFromType(QStringLiteral("D"));
+        OpenMeasurement().InitFromType(QStringLiteral("D"));
         bool ok = false;
-        if (gAcqDynamique) {
+        if (OpenMeasurement().Dynamic()) {
             feet.Left.Freq = feet.Right.Freq = std::uint16_t(freq);
-            gAcqDynamique->SampleLeft = std::move(feet.Left);
-            gAcqDynamique->SampleRight = std::move(feet.Right);
-            gAcqDynamique->Freq = std::uint16_t(freq);
+            OpenMeasurement().Dynamic()->SampleLeft = std::move(feet.Left);
+            OpenMeasurement().Dynamic()->SampleRight = std::move(feet.Right);
+            OpenMeasurement().Dynamic()->Freq = std::uint16_t(freq);
             ok = fmAcqui->SaveDynamic(false, true, note + heure).isValid();
         }
         fmAcqui->Params = saved;

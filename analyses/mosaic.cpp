@@ -1,4 +1,5 @@
 #include "analyses/mosaic.h"
+#include "results/openmeasurement.h"
 
 #include "analyses/screenparts.h"
 
@@ -201,14 +202,14 @@ namespace {
 const TSampleList* ListOf(TTypeAcq kind, TFoot foot) {
     switch (kind) {
     case taDynamic:
-        if (!gAcqDynamique) return nullptr;
-        return foot == tfRight ? &gAcqDynamique->SampleRight : &gAcqDynamique->SampleLeft;
+        if (!OpenMeasurement().Dynamic()) return nullptr;
+        return foot == tfRight ? &OpenMeasurement().Dynamic()->SampleRight : &OpenMeasurement().Dynamic()->SampleLeft;
     case taPosturo:
-        return gAcqPosturo ? &gAcqPosturo->SampleList : nullptr;
+        return OpenMeasurement().Posture() ? &OpenMeasurement().Posture()->SampleList : nullptr;
     case taMarvex:
-        return gAcqTrack ? &gAcqTrack->SampleList : nullptr;
+        return OpenMeasurement().Walkway() ? &OpenMeasurement().Walkway()->SampleList : nullptr;
     case taRunning:
-        return gAcqRunning ? &gAcqRunning->SampleList : nullptr;
+        return OpenMeasurement().Running() ? &OpenMeasurement().Running()->SampleList : nullptr;
     default:
         return nullptr;
     }
@@ -298,7 +299,7 @@ QImage TfmMosaiq::RenderCell(int n, QSize size) {
     switch (kind_) {
     case taDynamic: {
         const TResDyn* res =
-            gAcqDynamique ? (ShownFoot() == tfRight ? gAcqDynamique->ResRight : gAcqDynamique->ResLeft).get()
+            OpenMeasurement().Dynamic() ? (ShownFoot() == tfRight ? OpenMeasurement().Dynamic()->ResRight : OpenMeasurement().Dynamic()->ResLeft).get()
                           : nullptr;
         if (res) res->DrawLine(sdc, n, true, gait, tcCdp);
         for (int k = 0; k < 4; ++k)
@@ -309,14 +310,14 @@ QImage TfmMosaiq::RenderCell(int n, QSize size) {
         break;
     }
     case taPosturo:
-        if (gAcqPosturo) gAcqPosturo->Res.DrawCG(sdc, n, gait);
+        if (OpenMeasurement().Posture()) OpenMeasurement().Posture()->Res.DrawCG(sdc, n, gait);
         break;
     case taMarvex:
-        if (gAcqTrack && gAcqTrack->Res) gAcqTrack->Res->DrawLine(sdc, n, true, gait, tcCdp);
+        if (OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res) OpenMeasurement().Walkway()->Res->DrawLine(sdc, n, true, gait, tcCdp);
         break;
     case taRunning:
-        if (gAcqRunning && gAcqRunning->Res)
-            gAcqRunning->Res->DrawLine(sdc, n, true, gait, gAcqRunning->Res->CdPTotal);
+        if (OpenMeasurement().Running() && OpenMeasurement().Running()->Res)
+            OpenMeasurement().Running()->Res->DrawLine(sdc, n, true, gait, OpenMeasurement().Running()->Res->CdPTotal);
         break;
     default:
         break;
@@ -370,7 +371,7 @@ int TfmMosaiq::ImageAt(QPoint p) const {
 void TfmMosaiq::UpdateTimes() {
     tabTime = {-1, -1, -1, -1};
     Times = TMosaicTimes{};
-    if (Dynamic() && MosList && MosList->Count() > 0 && gAcqDynamique) {
+    if (Dynamic() && MosList && MosList->Count() > 0 && OpenMeasurement().Dynamic()) {
         TF_Data* data = host_.Data();
         if (data && data->tMes && host_.LoadedKey.isValid() && data->tMes->Active() &&
             data->tMes->RecNo() >= 0 && data->tMes->KeyValue() == host_.LoadedKey) {
@@ -382,7 +383,7 @@ void TfmMosaiq::UpdateTimes() {
                     ReportError(QStringLiteral("Phases illisibles : ") + QString::fromUtf8(e.what()));
             }
         }
-        Times = MosaicTimes(tabTime, gAcqDynamique->Freq, MosList->Count());
+        Times = MosaicTimes(tabTime, OpenMeasurement().Dynamic()->Freq, MosList->Count());
     }
     for (std::size_t k = 0; k < 4; ++k) {
         stT[k]->setText(Times.T[k]);

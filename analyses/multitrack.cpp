@@ -11,6 +11,7 @@
 #include "app/options/options.h"
 #include "devices/plate.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/drawcontext.h"
 #include "model/palette.h"
@@ -737,11 +738,11 @@ void WireMultiTrack(TfmAcqui& page) {
             const int freq = std::max(page->Params.FreqAcq, 1);
             page->Params.NbImgAcq = std::max(left.Count(), right.Count());
             page->Params.DureeAcq = int(vantri::RoundHalfEven(page->Params.NbImgAcq * 1000.0 / freq));
-            TgAcquisition::InitFromType(QStringLiteral("D"));
+            OpenMeasurement().InitFromType(QStringLiteral("D"));
             bool ok = false;
-            if (gAcqDynamique) {
-                gAcqDynamique->SampleLeft = std::move(left);
-                gAcqDynamique->SampleRight = std::move(right);
+            if (OpenMeasurement().Dynamic()) {
+                OpenMeasurement().Dynamic()->SampleLeft = std::move(left);
+                OpenMeasurement().Dynamic()->SampleRight = std::move(right);
                 ok = page->SaveDynamic(true, true, note).isValid();
             }
             page->Params = saved;

@@ -13,7 +13,8 @@
 // waits), files it and queues the next one; buttons and menus act between passes, and
 // `status` keeps a new capture from starting while such an action runs. Each pass the window
 // stores is one transaction of its own (StorePass).
-#include "analyses/walkview.h"
+#include "analysis/charts.h"
+#include "results/walkview.h"
 
 #include <QDialog>
 #include <QImage>

@@ -7,7 +7,7 @@
 // a set (any other mode above 0); with a mode of 0 or below it only fills its grids, which the
 // walkway reports read. Each grid's content is kept in Grids (the plain values of
 // SpacioTempGrid) and shown in the matching table.
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 
 #include <QDialog>
 

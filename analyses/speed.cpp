@@ -1,4 +1,5 @@
 #include "analyses/speed.h"
+#include "results/openmeasurement.h"
 
 #include "model/acquisition.h"
 
@@ -27,7 +28,7 @@ TfmSpeed::TfmSpeed(const QString& iniFile, QWidget* parent)
     setBackgroundRole(QPalette::Window);
     nbIncTimer = 1;
     tabSpeed = ReadSpeedPositions(iniFile_);
-    Frequency = [] { return gAcquisition ? int(gAcquisition->Freq) : -1; };
+    Frequency = [] { return OpenMeasurement().Get() ? int(OpenMeasurement().Get()->Freq) : -1; };
     connect(tbSpeed, &QSlider::valueChanged, this, [this] { tbSpeedChange(); });
 }
 

@@ -1,6 +1,6 @@
 #include "analyses/zoneviews.h"
 
-#include "analysis/dynview.h"
+#include "results/dynview.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/palette.h"

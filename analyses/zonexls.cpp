@@ -1,4 +1,5 @@
 #include "analyses/zonexls.h"
+#include "results/openmeasurement.h"
 
 #include "analyses/anazone.h"
 #include "analysis/analyse.h"
@@ -76,20 +77,20 @@ TZone10XlsInfo CurrentZone10XlsInfo() {
         nbImage = data->tMes->AsInteger(QStringLiteral("NBIMAGE"));
     }
     info.nbImages = fmAnalyse ? std::max(fmAnalyse->NbImages, 0) : 0;
-    if (!gAcqDynamique) return info;
-    const int freq = gAcqDynamique->Freq > 0 ? gAcqDynamique->Freq : info.freq;
+    if (!OpenMeasurement().Dynamic()) return info;
+    const int freq = OpenMeasurement().Dynamic()->Freq > 0 ? OpenMeasurement().Dynamic()->Freq : info.freq;
     for (TFoot f : {tfLeft, tfRight}) {
         const std::size_t i = f == tfRight ? 1 : 0;
-        info.count[i] = FootList(*gAcqDynamique, f).Count();
+        info.count[i] = FootList(*OpenMeasurement().Dynamic(), f).Count();
         info.msPerImage[i] = MsPerImage(freq, duree, nbImage);
-        if (const TResDyn* res = FootRes(*gAcqDynamique, f))
+        if (const TResDyn* res = FootRes(*OpenMeasurement().Dynamic(), f))
             for (int n = 0; n < info.count[i] && n < int(res->CdPTotal.size()); ++n)
                 info.cop[i].push_back(
                     HasCdp(res->CdPTotal[std::size_t(n)])
                         ? QPointF(res->CdPTotal[std::size_t(n)].X, res->CdPTotal[std::size_t(n)].Y)
                         : QPointF(std::nan(""), std::nan("")));
     }
-    if (const TSample* max = FootMax(*gAcqDynamique, tfLeft)) info.matrixCols = max->NbrCptX;
+    if (const TSample* max = FootMax(*OpenMeasurement().Dynamic(), tfLeft)) info.matrixCols = max->NbrCptX;
     return info;
 }
 

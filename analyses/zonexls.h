@@ -9,6 +9,7 @@
 // The sheets are filled from what the screens hold (TZone10View, TZone12View), never from a
 // recomputation, and never through the clipboard: numbers are written as numbers.
 #include "analyses/xlsexport.h"
+#include "results/openmeasurement.h"
 #include "analyses/zoneviews.h"
 
 #include <QPointF>
@@ -36,7 +37,7 @@ struct TZone10XlsInfo {
 // sampled at the rate of the measurement; without a rate, the duration over the recording's
 // image count; 0 when neither is known.
 double MsPerImage(int freq, int dureeMs, int nbImage);
-// The info of the loaded measurement (current rows, gAcqDynamique).
+// The info of the loaded measurement (current rows, OpenMeasurement().Dynamic()).
 TZone10XlsInfo CurrentZone10XlsInfo();
 
 // Rows 1 .. 13: the title, the measurement line, both scanning speeds and the left block.

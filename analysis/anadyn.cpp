@@ -1,4 +1,5 @@
 #include "analysis/anadyn.h"
+#include "results/curvenames.h"
 
 #include "analysis/picturescreen.h"
 #include "analysis/toolmesure.h"
@@ -8,6 +9,7 @@
 #include "app/options/options.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/palette.h"
 #include "model/rounding.h"
@@ -243,10 +245,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     control->setContentsMargins(0, 0, 0, 0);
     cbGraph = new QComboBox(P_Control);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
-    cbGraph->addItems({QStringLiteral("Forces"), QStringLiteral("Surfaces"), QStringLiteral("P. moyennes"),
-                       QStringLiteral("P. maximales"), QStringLiteral("Vitesses"),
-                       QStringLiteral("Rotations"), QStringLiteral("Synthèse 1"),
-                       QStringLiteral("Synthèse 2")});
+    cbGraph->addItems(DynCurveNames());
     control->addWidget(cbGraph);
     cbGaitLine = new QCheckBox(QStringLiteral("G"), P_Control);
     cbGaitLine->setObjectName(QStringLiteral("cbGaitLine"));
@@ -452,16 +451,16 @@ void TfmAnaDyn::SetLabels() {
 }
 
 bool TfmAnaDyn::HasMeasurement() const {
-    return gAcqDynamique && gAcqDynamique->SampleMaxLeft && gAcqDynamique->SampleMaxLeft->NbrCptX > 0 &&
-           gAcqDynamique->SampleMaxLeft->NbrCptY > 0;
+    return OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleMaxLeft && OpenMeasurement().Dynamic()->SampleMaxLeft->NbrCptX > 0 &&
+           OpenMeasurement().Dynamic()->SampleMaxLeft->NbrCptY > 0;
 }
 
 const TSample* TfmAnaDyn::MeasuredSample() const {
-    return HasMeasurement() ? gAcqDynamique->SampleMaxLeft.get() : nullptr;
+    return HasMeasurement() ? OpenMeasurement().Dynamic()->SampleMaxLeft.get() : nullptr;
 }
 
 std::uint32_t TfmAnaDyn::MeasuredSommeMax() const {
-    return gAcqDynamique ? std::uint32_t(std::max(gAcqDynamique->SommeMax, 0)) : 0;
+    return OpenMeasurement().Dynamic() ? std::uint32_t(std::max(OpenMeasurement().Dynamic()->SommeMax, 0)) : 0;
 }
 
 void TfmAnaDyn::ShowNote(const QString& note) {
@@ -471,9 +470,9 @@ void TfmAnaDyn::ShowNote(const QString& note) {
 }
 
 SampleDrawContext TfmAnaDyn::GetSDC(Canvas* C, QSize size, TFoot foot, bool zoomed) const {
-    if (!gAcqDynamique) return {};
+    if (!OpenMeasurement().Dynamic()) return {};
     const TSample* max =
-        foot == tfLeft ? gAcqDynamique->SampleMaxLeft.get() : gAcqDynamique->SampleMaxRight.get();
+        foot == tfLeft ? OpenMeasurement().Dynamic()->SampleMaxLeft.get() : OpenMeasurement().Dynamic()->SampleMaxRight.get();
     return DynDrawContext(C, size, zoomed ? (foot == tfLeft ? Host.SaveRect : Host.SaveRect2) : QRect(), max);
 }
 
@@ -517,9 +516,9 @@ void TfmAnaDyn::Load() {
         bar->setValue(std::max(Host.CurImage, 1));
     }
     lastHostImage_ = Host.CurImage;
-    if (gAcqDynamique && gAcqDynamique->SampleLeft.Count() > 0) {
+    if (OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleLeft.Count() > 0) {
         try {
-            FillRes(gAcqDynamique, Host.Poids(), View.resDynLeft, View.resDynRight);
+            FillRes(OpenMeasurement().Dynamic(), Host.Poids(), View.resDynLeft, View.resDynRight);
         } catch (const std::exception& e) {
             View.resDynLeft.clear();
             View.resDynRight.clear();
@@ -552,14 +551,14 @@ void TfmAnaDyn::ReadAnnotationFromDB() {
 }
 
 void TfmAnaDyn::displayCPEI() {
-    if (!gAcqDynamique || !gAcqDynamique->ResLeft || !gAcqDynamique->ResRight) return;
+    if (!OpenMeasurement().Dynamic() || !OpenMeasurement().Dynamic()->ResLeft || !OpenMeasurement().Dynamic()->ResRight) return;
     TF_Data* data = Host.Data();
     QString sexe;
     if (data && data->tPat && data->tPat->Active() && data->tPat->RecNo() >= 0)
         sexe = data->tPat->AsString(QStringLiteral("SEXE"));
     const bool man = IsMan(sexe);
-    View.CpeiLeft = ComputeCpeiPanel(gAcqDynamique->ResLeft->Cpei, man, tfLeft);
-    View.CpeiRight = ComputeCpeiPanel(gAcqDynamique->ResRight->Cpei, man, tfRight);
+    View.CpeiLeft = ComputeCpeiPanel(OpenMeasurement().Dynamic()->ResLeft->Cpei, man, tfLeft);
+    View.CpeiRight = ComputeCpeiPanel(OpenMeasurement().Dynamic()->ResRight->Cpei, man, tfRight);
     View.idxTypeG = View.CpeiLeft.Index;
     View.idxTypeD = View.CpeiRight.Index;
     for (int f = 0; f < 2; ++f) {
@@ -580,7 +579,7 @@ void TfmAnaDyn::MAJDonneesPression() {
     if (View.resDynLeft.empty()) return;
     View.Bars =
         ComputeValueBars(View.resDynLeft, View.resDynRight, TrackBarLeft->value(), TrackBarRight->value(),
-                         gAcqDynamique ? gAcqDynamique->Freq : 0, footColour(tfLeft), footColour(tfRight));
+                         OpenMeasurement().Dynamic() ? OpenMeasurement().Dynamic()->Freq : 0, footColour(tfLeft), footColour(tfRight));
     ShowChart(chCalculs, MakeValueBarsChart(View.Bars));
 }
 
@@ -609,17 +608,17 @@ void TfmAnaDyn::cbGraphChange() {
     const int graph = cbGraph->currentIndex();
     P_Synth->setVisible(graph == dgSynthese2);
     P_2Graph->setVisible(graph != dgSynthese2);
-    if (!gAcqDynamique) return;
-    View.Curves = BuildDynCurves(graph, *gAcqDynamique, View.resDynLeft, View.resDynRight, CurveOptions(),
+    if (!OpenMeasurement().Dynamic()) return;
+    View.Curves = BuildDynCurves(graph, *OpenMeasurement().Dynamic(), View.resDynLeft, View.resDynRight, CurveOptions(),
                                  View.ForceMax);
     if (graph == dgForces) View.ForceMax = View.Curves.ForceMax;
     showCurves();
 }
 
 void TfmAnaDyn::showCurves() {
-    if (!gAcqDynamique) return;
+    if (!OpenMeasurement().Dynamic()) return;
     const bool images = CurveOptions().Images;
-    const int freq = gAcqDynamique->Freq;
+    const int freq = OpenMeasurement().Dynamic()->Freq;
     if (View.Curves.Graph == dgSynthese2) {
         QChartView* views[4] = {chForces, chSurf, chAvg, chMax};
         for (int g = 0; g < 4; ++g) {
@@ -690,10 +689,10 @@ void TfmAnaDyn::showPhases() {
 }
 
 bool TfmAnaDyn::ClickPhases(TFoot foot, int numImage) {
-    if (numImage < 2 || !gAcqDynamique) return false;
+    if (numImage < 2 || !OpenMeasurement().Dynamic()) return false;
     if (!Host.LocateLoaded()) return false;
     TDataTable& mes = *Host.Data()->tMes;
-    const int count = (foot == tfLeft ? gAcqDynamique->SampleLeft : gAcqDynamique->SampleRight).Count();
+    const int count = (foot == tfLeft ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Dynamic()->SampleRight).Count();
     try {
         const TPhaseTimes before = GetTimeDyn(mes, foot);
         const TPhaseTimes after = PhaseClick(before, numImage, count);
@@ -708,7 +707,7 @@ bool TfmAnaDyn::ClickPhases(TFoot foot, int numImage) {
 }
 
 void TfmAnaDyn::B_RAZClick(TFoot foot) {
-    if (!gAcqDynamique || !Host.LocateLoaded()) return;
+    if (!OpenMeasurement().Dynamic() || !Host.LocateLoaded()) return;
     try {
         SetTimeDyn(*Host.Data()->tMes, foot, {-1, -1, -1, -1});
     } catch (const std::exception& e) {
@@ -739,7 +738,7 @@ void TfmAnaDyn::chartMouseDown(QChartView* view, TFoot foot, QPoint pos) {
         return;
     }
     double image = v.x();
-    if (time && gAcqDynamique) image = image * gAcqDynamique->Freq / 1000.0;
+    if (time && OpenMeasurement().Dynamic()) image = image * OpenMeasurement().Dynamic()->Freq / 1000.0;
     if (!std::isfinite(image)) return;
     ClickPhases(foot, int(vantri::RoundHalfEven(std::clamp(image, -1e6, 1e6))));
 }
@@ -781,7 +780,7 @@ void TfmAnaDyn::PaintFoot(TFoot foot) {
     img->Picture.fill(background());
     QPainter painter(&img->Picture);
     Canvas C(painter);
-    const SampleDrawContext sdc = PaintDynFoot(C, img->Picture.size(), *gAcqDynamique, foot,
+    const SampleDrawContext sdc = PaintDynFoot(C, img->Picture.size(), *OpenMeasurement().Dynamic(), foot,
                                                trackBar(foot)->value(), PaintOptions(foot, true));
     painter.end();
     TObjMan& man = objMan(foot);
@@ -797,7 +796,7 @@ void TfmAnaDyn::ImagePaint(QImage& target, TFoot theFoot, int numImg) {
     QPainter painter(&target);
     Canvas C(painter);
     const SampleDrawContext sdc =
-        PaintDynFoot(C, target.size(), *gAcqDynamique, theFoot, numImg, PaintOptions(theFoot, false));
+        PaintDynFoot(C, target.size(), *OpenMeasurement().Dynamic(), theFoot, numImg, PaintOptions(theFoot, false));
     objMan(theFoot).DrawOn(C, sdc, GetSDC(nullptr, footImage(theFoot)->Picture.size(), theFoot));
 }
 
@@ -859,7 +858,7 @@ void TfmAnaDyn::trackBarChange(TFoot foot) {
 
 bool TfmAnaDyn::writeBack() {
     try {
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
     } catch (const std::exception& e) {
         if (Host.ReportError) Host.ReportError(QString::fromUtf8(e.what()));
         return false;
@@ -868,9 +867,9 @@ bool TfmAnaDyn::writeBack() {
 }
 
 void TfmAnaDyn::ImageRotate(TFoot theFoot, std::uint8_t theDir, bool fromVideo) {
-    if (!gAcqDynamique) return;
+    if (!OpenMeasurement().Dynamic()) return;
     if (!fromVideo && !Host.LocateLoaded()) return;
-    TAcqDynamique& acq = *gAcqDynamique;
+    TAcqDynamique& acq = *OpenMeasurement().Dynamic();
     for (TFoot foot : {tfLeft, tfRight}) {
         if (theFoot != tfTwice && theFoot != foot) continue;
         TSampleList& list = foot == tfLeft ? acq.SampleLeft : acq.SampleRight;
@@ -884,7 +883,7 @@ void TfmAnaDyn::ImageRotate(TFoot theFoot, std::uint8_t theDir, bool fromVideo) 
     }
     if (!fromVideo) writeBack();
     try {
-        FillRes(gAcqDynamique, Host.Poids(), View.resDynLeft, View.resDynRight);
+        FillRes(OpenMeasurement().Dynamic(), Host.Poids(), View.resDynLeft, View.resDynRight);
     } catch (const std::exception&) {
     }
     displayCPEI();
@@ -893,7 +892,7 @@ void TfmAnaDyn::ImageRotate(TFoot theFoot, std::uint8_t theDir, bool fromVideo) 
 }
 
 void TfmAnaDyn::SwitchFoot() {
-    if (!gAcqDynamique || !Host.LocateLoaded()) return;
+    if (!OpenMeasurement().Dynamic() || !Host.LocateLoaded()) return;
     TF_Data* data = Host.Data();
     TDataTable& mes = *data->tMes;
     QByteArray phases;
@@ -905,12 +904,12 @@ void TfmAnaDyn::SwitchFoot() {
             Host.ReportError(QStringLiteral("Phases illisibles : ") + QString::fromUtf8(e.what()));
         return;
     }
-    TAcqDynamique& acq = *gAcqDynamique;
+    TAcqDynamique& acq = *OpenMeasurement().Dynamic();
     std::swap(acq.SampleLeft.Samples, acq.SampleRight.Samples);
     try {
         if (!mes.Editing()) mes.Edit();
         mes.SetField(QStringLiteral("PHASE"), phases.isEmpty() ? QVariant() : QVariant(phases));
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         TDataTable* annot = data->tAnnot.get();
         if (annot && annot->Active() && annot->RecNo() >= 0) {
             const QVariant a1 = annot->FieldByName(QStringLiteral("ANALYSE_1"));
@@ -963,7 +962,7 @@ void TfmAnaDyn::B_MesClick(TFoot foot, bool down) {
         return;
     }
     const TSample* max =
-        foot == tfLeft ? gAcqDynamique->SampleMaxLeft.get() : gAcqDynamique->SampleMaxRight.get();
+        foot == tfLeft ? OpenMeasurement().Dynamic()->SampleMaxLeft.get() : OpenMeasurement().Dynamic()->SampleMaxRight.get();
     if (!max) return;
     fmToolMesure->typeActif = foot == tfLeft ? tAnalyse : tAnaDyn;
     fmToolMesure->ObjMan = &objMan(foot);

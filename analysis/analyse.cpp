@@ -1,4 +1,5 @@
 #include "analysis/analyse.h"
+#include "results/openmeasurement.h"
 
 #include "app/db/database.h"
 #include "app/db/datatable.h"
@@ -79,13 +80,6 @@ private:
 };
 
 } // namespace
-
-SampleDrawContext AnalysisDrawContext(Canvas* C, QSize size, const TSample* sample, const QRect& zoom) {
-    const bool zoomed = zoom.width() > 0 && zoom.height() > 0;
-    const int coeff = zoomed ? size.width() * 100 / zoom.width() : 100;
-    const QPoint offset = zoomed ? zoom.topLeft() : QPoint();
-    return SampleDrawContext::Create(C, size, sample, coeff, offset);
-}
 
 // --- Picture control ----------------------------------------------------------------------------
 
@@ -592,26 +586,26 @@ void TfmAnalyse::Draw3D() {
     };
     switch (CurAcq) {
     case taStatic:
-        if (gAcqStatique && gAcqStatique->sample)
-            View3D.initialize(*gAcqStatique->sample, QString(), tfTwice, QString());
+        if (OpenMeasurement().Static() && OpenMeasurement().Static()->sample)
+            View3D.initialize(*OpenMeasurement().Static()->sample, QString(), tfTwice, QString());
         break;
     case taDynamic:
-        if (gAcqDynamique) {
-            recorded(gAcqDynamique->SampleLeft, gAcqDynamique->SampleMaxLeft.get(), tfLeft);
-            recorded(gAcqDynamique->SampleRight, gAcqDynamique->SampleMaxRight.get(), tfRight);
+        if (OpenMeasurement().Dynamic()) {
+            recorded(OpenMeasurement().Dynamic()->SampleLeft, OpenMeasurement().Dynamic()->SampleMaxLeft.get(), tfLeft);
+            recorded(OpenMeasurement().Dynamic()->SampleRight, OpenMeasurement().Dynamic()->SampleMaxRight.get(), tfRight);
         }
         break;
     case taPosturo:
-        if (gAcqPosturo) recorded(gAcqPosturo->SampleList, gAcqPosturo->SampleMax.get(), tfTwice);
+        if (OpenMeasurement().Posture()) recorded(OpenMeasurement().Posture()->SampleList, OpenMeasurement().Posture()->SampleMax.get(), tfTwice);
         break;
     case taMarvex:
-        if (gAcqTrack) recorded(gAcqTrack->SampleList, gAcqTrack->SampleMax.get(), tfTwice);
+        if (OpenMeasurement().Walkway()) recorded(OpenMeasurement().Walkway()->SampleList, OpenMeasurement().Walkway()->SampleMax.get(), tfTwice);
         break;
     case taRunning: {
-        if (!gAcqRunning) break;
-        const TResRunning* res = gAcqRunning->Res.get();
+        if (!OpenMeasurement().Running()) break;
+        const TResRunning* res = OpenMeasurement().Running()->Res.get();
         if (!B_RunPiste->isChecked() || !res || !res->SamplePasList) {
-            recorded(gAcqRunning->SampleList, gAcqRunning->SampleMax.get(), tfTwice);
+            recorded(OpenMeasurement().Running()->SampleList, OpenMeasurement().Running()->SampleMax.get(), tfTwice);
             break;
         }
         // The track view: the unrolled track's image, rebuilt from the virtual walkway.
@@ -895,8 +889,8 @@ void TfmAnalyse::AnaGraphMouseMove(QChartView* view, QPoint pos, bool timeAxis) 
     if (!btDown || !view || !view->chart() || view->chart()->series().isEmpty()) return;
     QChart* chart = view->chart();
     double value = chart->mapToValue(chart->mapFromScene(view->mapToScene(pos)), chart->series().first()).x();
-    if (timeAxis && gAcquisition) {
-        const double freq = gAcquisition->Freq;
+    if (timeAxis && OpenMeasurement().Get()) {
+        const double freq = OpenMeasurement().Get()->Freq;
         value = CurAcq == taPosturo ? value * freq : value * freq / 1000.0;
     }
     const double r = std::isfinite(value) ? double(vantri::RoundHalfEven(std::clamp(value, -1e9, 1e9))) : 1.0;

@@ -17,6 +17,7 @@
 #include "model/drawcontext.h"
 #include "model/globals.h"
 #include "model/hookstate.h"
+#include "results/picturevalues.h"
 
 #include <QImage>
 #include <QRect>
@@ -367,6 +368,3 @@ inline TfmAnalyse* fmAnalyse = nullptr;
 // `error` and returns false; the stored column is left alone.
 bool ReadAnnotationColumn(TDataTable* annot, const QString& column, TObjMan& man, QString& error);
 
-// The drawing context that maps an image onto a picture of `size` pixels under a zoom
-// rectangle (empty or not positive: no zoom, no offset).
-SampleDrawContext AnalysisDrawContext(Canvas* C, QSize size, const TSample* sample, const QRect& zoom);

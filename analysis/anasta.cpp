@@ -2,6 +2,7 @@
 
 #include "app/options/options.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/palette.h"
 #include "model/rounding.h"
@@ -24,14 +25,6 @@
 
 namespace {
 
-QString format3(const QString& name, double v, const QString& unit) {
-    return QStringLiteral("%1=%2 %3").arg(name, QString::asprintf("%.0f", v), unit);
-}
-
-double roundHalfEven(double v) {
-    return double(vantri::RoundHalfEven(v));
-}
-
 QChartView* chartView(QWidget* parent, const QString& name) {
     auto* v = new QChartView(parent);
     v->setObjectName(name);
@@ -42,116 +35,6 @@ QChartView* chartView(QWidget* parent, const QString& name) {
 
 } // namespace
 
-std::pair<QColor, QColor> CouleurPiedDominant(double valG, double valD, const QString& pied,
-                                              const TStaticColors& colors) {
-    std::pair<QColor, QColor> c{colors.G, colors.D};
-    if (pied.isEmpty()) return c;
-    if (pied == QStringLiteral("Droit"))
-        c.second = DominantFootColor(valD);
-    else
-        c.first = DominantFootColor(valG);
-    return c;
-}
-
-void ComputeStaticQuadrants(TStaticView& v, const TAcqStatique& acq, const TStaticInputs& in,
-                            const TStaticColors& colors) {
-    v.Quadrants = acq.sample ? ComputeQuadrants(*acq.sample, in.SplitFactor) : TQuadrants{};
-    const TQuadrants& q = v.Quadrants;
-    const QString G = QStringLiteral("G"), D = QStringLiteral("D");
-    v.chSurf = {TChartData::Donut,
-                QStringLiteral("Surface par cadran (%1)").arg(Msg_UnitSurface),
-                {{{QStringLiteral("HG"), q.HG.Surface, colors.HG},
-                  {QStringLiteral("BG"), q.BG.Surface, colors.BG},
-                  {QStringLiteral("BD"), q.BD.Surface, colors.BD},
-                  {QStringLiteral("HD"), q.HD.Surface, colors.HD}}},
-                90.0}; // the quadrants always in the same places, as the thrust's
-
-    v.chSurfGD = {TChartData::Bar,
-                  QStringLiteral("Surface G/D\n(%1)").arg(Msg_UnitSurface),
-                  {{{G, q.HG.Surface + q.BG.Surface, colors.G}, {D, q.HD.Surface + q.BD.Surface, colors.D}}},
-                  0};
-    v.chThrust = {TChartData::Donut,
-                  QStringLiteral("Poussée par cadran (%)"),
-                  {{{QStringLiteral("HG"), q.HG.Thrust, colors.HG},
-                    {QStringLiteral("BG"), q.BG.Thrust, colors.BG},
-                    {QStringLiteral("BD"), q.BD.Thrust, colors.BD},
-                    {QStringLiteral("HD"), q.HD.Thrust, colors.HD}}},
-                  90.0};
-    const double left = q.HG.Thrust + q.BG.Thrust, right = q.HD.Thrust + q.BD.Thrust;
-    std::tie(v.colorThrustPG, v.colorThrustPD) = CouleurPiedDominant(left, right, in.Pied, colors);
-    v.chThrustGD = {TChartData::Bar,
-                    QStringLiteral("Poussée G/D\n(%)"),
-                    {{{G, left, v.colorThrustPG}, {D, right, v.colorThrustPD}}},
-                    0};
-    v.chRepart = {
-        TChartData::Bar,
-        QStringLiteral("Répartition Av/Arr \n(%)"),
-        {{{G, roundHalfEven(q.BG.Distrib), colors.BG}, {D, roundHalfEven(q.BD.Distrib), colors.BD}},
-         {{G, roundHalfEven(q.HG.Distrib), colors.HG}, {D, roundHalfEven(q.HD.Distrib), colors.HD}}},
-        0};
-    // The examination weight is kept in the display weight unit, the one of the caption.
-    v.chPoids = {TChartData::Bar,
-                 QStringLiteral("Poids G/D\n(%1)").arg(Msg_UnitPoids),
-                 {{{G, roundHalfEven(in.Poids * left * 0.01), colors.G},
-                   {D, roundHalfEven(in.Poids * right * 0.01), colors.D}}},
-                 0};
-}
-
-TStaticView ComputeStaticView(const TAcqStatique& acq, const TStaticInputs& in, const TStaticColors& colors) {
-    TStaticView v;
-    v.ImgArch = QStringLiteral("pepites/piedb2.png");
-    const bool image = acq.sample && acq.sample->NbrCptX > 0 && acq.sample->NbrCptY > 0;
-    if (image) {
-        v.Global = ComputeGlobal(*acq.sample, in.Poids, 0);
-        v.StaticSommeMax = v.Global.SommeRaw;
-    }
-    v.T_Surface = format3(QStringLiteral("Surface"), v.Global.Surface, Msg_UnitSurface);
-    v.T_PMax = format3(QStringLiteral("P.Max"), v.Global.PMax, Msg_UnitPressure);
-    v.T_PMoy = format3(QStringLiteral("P.Moy"), v.Global.PMoy, Msg_UnitPressure);
-    if (in.FootType) {
-        static const char* const kArch[3] = {"Pied plat", "Pied creux", "Pied normal"};
-        v.TypePied = acq.Res ? acq.Res->TypePied : -1;
-        const int t = v.TypePied;
-        if (t < 0 || t > 2) {
-            v.lbl_Arch = QStringLiteral("Erreur Réponse");
-            v.ImgArch.clear();
-            for (int k = 0; k < 3; ++k)
-                v.imPied[std::size_t(k)] = QStringLiteral("pepites/piedzb%1.png").arg(k);
-        } else {
-            v.lbl_Arch = QString::fromUtf8(kArch[t]).toUpper();
-            v.ImgArch = QStringLiteral("pepites/piedv%1.png").arg(t);
-            for (int k = 0; k < 3; ++k)
-                v.imPied[std::size_t(k)] =
-                    QString::fromLatin1(k == t ? "pepites/piedzv%1.png" : "pepites/piedzb%1.png").arg(k);
-        }
-    }
-    ComputeStaticQuadrants(v, acq, in, colors);
-    return v;
-}
-
-QRect StaticHoverRect(TStaticChart chart, int series, int point, QSize picture, int L) {
-    const int W = picture.width(), H = picture.height(), half = W / 2;
-    const QRect HG(0, 0, half, L), BG(0, L, half, H - L), BD(half, L, half, H - L), HD(half, 0, half, L);
-    switch (chart) {
-    case TStaticChart::Surf:
-    case TStaticChart::Thrust: {
-        if (series != 0) return {};
-        const QRect q[4] = {HG, BG, BD, HD};
-        return point >= 0 && point < 4 ? q[point] : QRect();
-    }
-    case TStaticChart::SurfGD:
-    case TStaticChart::ThrustGD:
-    case TStaticChart::Poids:
-        if (series != 0) return {};
-        return point == 0 ? QRect(0, 0, half, H) : point == 1 ? QRect(half, 0, half, H) : QRect();
-    case TStaticChart::Repart:
-        if (series == 0) return point == 0 ? BG : point == 1 ? BD : QRect();
-        if (series == 1) return point == 0 ? HG : point == 1 ? HD : QRect();
-        return {};
-    }
-    return {};
-}
-
 TShInfo::TShInfo(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ShInfo"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -161,24 +44,6 @@ TShInfo::TShInfo(QWidget* parent) : QWidget(parent) {
 void TShInfo::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QBrush(Color, Qt::DiagCrossPattern));
-}
-
-SampleDrawContext PaintStaticPicture(Canvas& C, QSize size, const TAcqStatique& acq,
-                                     const TPictureOptions& o) {
-    if (!acq.sample || acq.sample->NbrCptX == 0 || acq.sample->NbrCptY == 0 || !acq.Res) return {};
-    const TSample& s = *acq.sample;
-    const SampleDrawContext sdc = AnalysisDrawContext(&C, size, &s, o.Zoom);
-    try {
-        s.Draw(sdc, o.DrawMode, false);
-    } catch (const DrawError&) {
-        // A mode the image does not draw leaves the background.
-    }
-    s.DrawAxes(sdc, o.DisplayAxe, o.DisplayAxe, o.DisplayDiaPos, o.DisplayHorPos, true);
-    s.DrawMax(sdc);
-    acq.Res->DrawCdP(sdc, true);
-    if (o.GaitLine) acq.Res->DrawBessou(sdc, tcCdp);
-    if (o.MaxLine) acq.Res->DrawBessou(sdc, tcMax);
-    return sdc;
 }
 
 // --- Window -------------------------------------------------------------------------------------
@@ -289,15 +154,15 @@ TfmAnaSta::~TfmAnaSta() {
 }
 
 bool TfmAnaSta::HasMeasurement() const {
-    return gAcqStatique && gAcqStatique->sample && gAcqStatique->sample->NbrCptX > 0 &&
-           gAcqStatique->sample->NbrCptY > 0 && gAcqStatique->Res;
+    return OpenMeasurement().Static() && OpenMeasurement().Static()->sample && OpenMeasurement().Static()->sample->NbrCptX > 0 &&
+           OpenMeasurement().Static()->sample->NbrCptY > 0 && OpenMeasurement().Static()->Res;
 }
 
 const TSample* TfmAnaSta::MeasuredSample() const {
-    return HasMeasurement() ? gAcqStatique->sample.get() : nullptr;
+    return HasMeasurement() ? OpenMeasurement().Static()->sample.get() : nullptr;
 }
 
-TStaticInputs TfmAnaSta::inputs() const {
+TStaticInputs TfmAnaSta::Inputs() const {
     TStaticInputs in;
     in.Poids = Host.Poids();
     in.Pied = Host.Pied();
@@ -311,10 +176,10 @@ void TfmAnaSta::GereInfosAnaSta() {
         PropSample = Host.PropSample;
         Relayout();
     }
-    if (!gAcqStatique) {
+    if (!OpenMeasurement().Static()) {
         View = TStaticView{};
     } else {
-        View = ComputeStaticView(*gAcqStatique, inputs(), Colors);
+        View = ComputeStaticView(*OpenMeasurement().Static(), Inputs(), Colors);
     }
     T_Surface->setText(View.T_Surface);
     T_PMax->setText(View.T_PMax);
@@ -324,8 +189,8 @@ void TfmAnaSta::GereInfosAnaSta() {
 }
 
 void TfmAnaSta::MAJDonneesPression() {
-    if (!gAcqStatique) return;
-    ComputeStaticQuadrants(View, *gAcqStatique, inputs(), Colors);
+    if (!OpenMeasurement().Static()) return;
+    ComputeStaticQuadrants(View, *OpenMeasurement().Static(), Inputs(), Colors);
     showCharts();
 }
 
@@ -406,7 +271,7 @@ void TfmAnaSta::BessouLines(TPictureOptions& o) const {
 
 namespace {
 SampleDrawContext paintStatic(Canvas& C, QSize size, const TPictureOptions& o) {
-    return PaintStaticPicture(C, size, *gAcqStatique, o);
+    return PaintStaticPicture(C, size, *OpenMeasurement().Static(), o);
 }
 } // namespace
 
@@ -423,7 +288,7 @@ void TfmAnaSta::ImagePaint(QImage& target, int) {
 void TfmAnaSta::MoveImage(int tag) {
     if (!HasMeasurement()) return;
     if (!Host.LocateLoaded()) return;
-    TSample& s = *gAcqStatique->sample;
+    TSample& s = *OpenMeasurement().Static()->sample;
     if (tag >= 0 && tag <= 3)
         s.Move(TDir(tag), 1, true);
     else if (tag == 4)
@@ -435,11 +300,11 @@ void TfmAnaSta::MoveImage(int tag) {
     else
         return;
     try {
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
     } catch (const std::exception& e) {
         if (Host.ReportError) Host.ReportError(QString::fromUtf8(e.what()));
     }
-    gAcqStatique->Res = std::make_unique<TResStat>(s, false);
+    OpenMeasurement().Static()->Res = std::make_unique<TResStat>(s, false);
     Draw(Host.CurImage);
     MAJDonneesPression();
 }

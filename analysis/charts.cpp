@@ -9,6 +9,7 @@
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
+#include <QtCharts/QHorizontalBarSeries>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
@@ -209,42 +210,6 @@ std::unique_ptr<QChart> MakeChart(const TChartData& data) {
     bars->attachAxis(y);
     ReadableAxes(*chart);
     return chart;
-}
-
-std::optional<std::pair<double, double>> YExtent(const TCurveData& data) {
-    std::optional<std::pair<double, double>> r;
-    for (const TCurveSeries& s : data.series)
-        for (const QPointF& p : s.points) {
-            if (!r)
-                r = std::make_pair(p.y(), p.y());
-            else
-                r = std::make_pair(std::min(r->first, p.y()), std::max(r->second, p.y()));
-        }
-    return r;
-}
-
-std::optional<std::pair<double, double>> YExtent(const TCurveData& data, bool rightAxis) {
-    TCurveData side;
-    for (const TCurveSeries& s : data.series)
-        if (s.rightAxis == rightAxis) side.series.push_back(s);
-    return YExtent(side);
-}
-
-double XMaximum(const TCurveData& data) {
-    double m = 0;
-    for (const TCurveSeries& s : data.series)
-        for (const QPointF& p : s.points)
-            m = std::max(m, p.x());
-    return m;
-}
-
-double WholeTickStep(double span) {
-    if (!(span > 8)) return 1;
-    const double raw = span / 8;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * power >= raw) return m * power;
-    return 10 * power;
 }
 
 std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
@@ -542,4 +507,50 @@ void RenderChart(QPainter& painter, const QRectF& target, QChart& chart) {
     sc->setSceneRect(QRectF(QPointF(0, 0), target.size()));
     sc->render(&painter, target, QRectF(QPointF(0, 0), target.size()));
     if (owned) scene.removeItem(&chart);
+}
+
+std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {
+    auto chart = std::make_unique<QChart>();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    auto* series = new QHorizontalBarSeries;
+    auto* l = new QBarSet(QStringLiteral("Pied gauche"));
+    auto* r = new QBarSet(QStringLiteral("Pied droit"));
+    // Categories from the bottom up, so that the surface is the top bar.
+    for (int k = 3; k >= 0; --k) {
+        *l << double(vantri::RoundHalfEven(bars.Left[std::size_t(k)]));
+        *r << double(vantri::RoundHalfEven(bars.Right[std::size_t(k)]));
+    }
+    l->setColor(bars.ColorLeft.isValid() ? bars.ColorLeft : QColor(Qt::red));
+    r->setColor(bars.ColorRight.isValid() ? bars.ColorRight : QColor(Qt::cyan));
+    for (QBarSet* s : {l, r})
+        s->setLabelColor(Qt::black);
+    // The left foot's bar above the right one's.
+    series->append(r);
+    series->append(l);
+    series->setLabelsVisible(true);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setBarWidth(0.9);
+    chart->addSeries(series);
+    auto* cats = new QBarCategoryAxis;
+    cats->append({QStringLiteral("Durée"), QStringLiteral("P. Max"), QStringLiteral("P. Moy"),
+                  QStringLiteral("Surface")});
+    auto* values = new QValueAxis;
+    double top = 1;
+    for (double v : bars.Left)
+        top = std::max(top, v);
+    for (double v : bars.Right)
+        top = std::max(top, v);
+    values->setRange(0, top * 1.3);
+    values->setLabelsVisible(false);
+    values->setGridLineVisible(false);
+    cats->setLabelsVisible(false);
+    cats->setGridLineVisible(false);
+    chart->addAxis(cats, Qt::AlignLeft);
+    chart->addAxis(values, Qt::AlignBottom);
+    series->attachAxis(cats);
+    series->attachAxis(values);
+    return chart;
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Chart values of the analysis screens and the functions that turn them into Qt Charts.
+// The functions that turn the chart values of results/chartdata.h into Qt Charts.
 //
-// A screen keeps what its charts show in the plain values below; the screen, the reports and
+// A screen keeps what its charts show in those plain values; the screen, the reports and
 // the comparison page build their charts from the same values with MakeChart / MakeCurveChart
 // and may paint them on any QPainter (screen, printer, PDF) with RenderChart.
+#include "results/chartdata.h"
+#include "results/dynview.h"
+
 #include <QColor>
 #include <QPicture>
 #include <QPointF>
@@ -17,70 +20,15 @@
 class QPainter;
 class QRectF;
 
-struct TChartPoint {
-    QString label;
-    double value = 0;
-    QColor color;
-    friend bool operator==(const TChartPoint&, const TChartPoint&) = default;
-};
-
-// A donut (one ring per series) or bar chart (one bar per point, in the point's colour).
-struct TChartData {
-    enum Kind { Donut, Bar };
-    Kind kind = Donut;
-    QString title;
-    std::vector<std::vector<TChartPoint>> series;
-    double rotation = 0; // degrees the donut is turned by
-};
-
-// Line curves over images or time.
-struct TCurveSeries {
-    QString name;
-    QColor color;
-    int penWidth = 2;
-    std::vector<QPointF> points;
-    bool rightAxis = false; // drawn against the right axis
-};
-// A vertical mark across the plot at abscissa x with its text near the bottom.
-struct TCurveMark {
-    double x = 0;
-    QString text;
-    QColor color = Qt::black;
-    int width = 1; // pixels
-};
-// A coloured stretch of the abscissa from x0 to x1, drawn as a bar along the bottom of the plot.
-struct TCurveSpan {
-    double x0 = 0, x1 = 0;
-    QColor color;
-};
-struct TCurveData {
-    QString title;
-    QString leftTitle, bottomTitle;
-    std::vector<TCurveSeries> series;
-    std::optional<std::pair<double, double>> leftRange; // fixed range, else automatic
-    std::optional<std::pair<double, double>> bottomRange;
-    double leftTick = 0; // increment of the left axis, 0 automatic
-    // The bottom axis counts whole things (image numbers): its ticks fall on whole numbers
-    // and print without decimals.
-    bool bottomWhole = false;
-    bool legend = false;
-    // Marks point `marker` (0-based) of the first series with a cross in a circle; -1 none.
-    int marker = -1;
-    // Right axis: shown when a series uses it.
-    QString rightTitle;
-    std::optional<std::pair<double, double>> rightRange;
-    std::vector<TCurveMark> marks;
-    std::vector<TCurveSpan> spans;
-    // Fills between two series (indices of `series`) in `bandColor` when both have a line.
-    std::optional<std::pair<int, int>> band;
-    QColor bandColor = QColor(128, 128, 128, 60);
-};
-
 // Gradient background of a chart from one theme colour to another.
 void SetGraphColor(QChart& chart, const QColor& from, const QColor& to);
 
 std::unique_ptr<QChart> MakeChart(const TChartData& data);
 std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data);
+
+// Horizontal bar chart of the dynamic value bars (categories top to bottom: surface, mean,
+// maximum, duration).
+std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars);
 
 // Paints a chart into the rectangle of any painter.
 void RenderChart(QPainter& painter, const QRectF& target, QChart& chart);
@@ -101,11 +49,3 @@ std::vector<QPointF> ColumnExtremes(const std::vector<QPointF>& points, double x
 // `columnsPerPixel` columns per laid-out pixel.
 void SetCurveColumnsPerPixel(QChart& chart, double columnsPerPixel);
 
-// Smallest and largest Y of the points of every series (of the left or the right axis);
-// nullopt without points.
-std::optional<std::pair<double, double>> YExtent(const TCurveData& data);
-std::optional<std::pair<double, double>> YExtent(const TCurveData& data, bool rightAxis);
-double XMaximum(const TCurveData& data);
-// The whole-number tick step of an axis over a span: 1, 2 or 5 times a power of ten, about
-// eight ticks, at least 1.
-double WholeTickStep(double span);

@@ -1,4 +1,5 @@
 #include "analysis/forms.h"
+#include "results/openmeasurement.h"
 
 #include "acquisition/acqui.h"
 #include "acquisition/videoparam.h"
@@ -102,14 +103,14 @@ void WireShell(TfmAnalyse& host) {
             p->setVisible(on);
     };
     OptionsHooks.FootTypeChanged = [](bool on) {
-        if (on && fmAnaSta && gAcqStatique) fmAnaSta->GereInfosAnaSta();
+        if (on && fmAnaSta && OpenMeasurement().Static()) fmAnaSta->GereInfosAnaSta();
     };
     // The pen width goes to the curves of the dynamic and posture screens (built again) and
     // to those the active screen draws.
     auto previousPen = OptionsHooks.ApplyPenWidth;
     OptionsHooks.ApplyPenWidth = [previousPen](int width) {
-        if (fmAnaDyn && gAcqDynamique) fmAnaDyn->cbGraphChange();
-        if (fmAnaPost && gAcqPosturo) fmAnaPost->cbGraphChange();
+        if (fmAnaDyn && OpenMeasurement().Dynamic()) fmAnaDyn->cbGraphChange();
+        if (fmAnaPost && OpenMeasurement().Posture()) fmAnaPost->cbGraphChange();
         if (fmAnalyse) fmAnalyse->Draw();
         if (previousPen) previousPen(width);
     };

@@ -1,4 +1,5 @@
 #include "analysis/imageoutput.h"
+#include "results/openmeasurement.h"
 
 #include "analysis/analyse.h"
 #include "app/db/database.h"
@@ -482,7 +483,7 @@ void TfmAnalyse::popExportVideoClick() {
 
 void TfmAnalyse::WriteVideo(const QString& fileName, TFoot foot) {
     const QSize frameSize = VideoFrameSize(PropSample);
-    const int rate = gAcquisition ? int(gAcquisition->Freq) : 0;
+    const int rate = OpenMeasurement().Get() ? int(OpenMeasurement().Get()->Freq) : 0;
     const int frames = NbImages + 1; // the last frame is the maximum image
     if (!ActiveScreen() || NbImages < 1) throw VideoWriterError("No recording to write");
     WaitingWindow waiting(QStringLiteral("Compression et enregistrement des vidéos en cours ... Patientez"),

@@ -3,6 +3,7 @@
 // its annotations, the split line that divides the feet into front and back, the colour
 // legend, the pressure under the cursor, the note and the re-centring and rotation buttons.
 #include "analysis/analyse.h"
+#include "results/picturevalues.h"
 #include "model/color.h"
 #include "model/geometry.h"
 
@@ -18,49 +19,6 @@ class QPushButton;
 class QGroupBox;
 class QChartView;
 class QChart;
-
-// Quadrants of an image split after column NbrCptX div 2 and row round(NbrCptY x factor),
-// with surfaces in the display unit and shares in percent.
-struct TQuadrant {
-    double Surface = 0; // display unit
-    double Thrust = 0;  // % of the whole image
-    double Distrib = 0; // % of its foot (front or back)
-    friend bool operator==(const TQuadrant&, const TQuadrant&) = default;
-};
-struct TQuadrants {
-    TQuadrant HG, HD, BG, BD; // upper (front) left / right, lower (back) left / right
-    int LimiteX = 0, LimiteY = 0;
-    bool valid = false; // false for an image without cells
-};
-TQuadrants ComputeQuadrants(const TSample& s, double splitFactor);
-
-// Whole-image summary in display units.
-struct TGlobalValues {
-    std::uint32_t SommeRaw = 0;
-    double Surface = 0, PMax = 0, PMoy = 0; // display units
-};
-TGlobalValues ComputeGlobal(const TSample& s, int poids, std::uint32_t sommeMax);
-
-// Colour of the dominant foot's load share rounded half to even: green under 50 %, orange
-// at 50, red above.
-QColor DominantFootColor(double dominantShare);
-
-// Colour of a colour number of the screens' design.
-QColor DesignColor(TColor c);
-
-// Cell under a picture pixel and its pressure in the display unit (rounded); 0 outside.
-int PressureUnderCursor(const TSample& s, const SampleDrawContext& sdc, QPoint p, int poids,
-                        std::uint32_t sommeMax);
-
-// Switches of a screen's picture (the Bessou lines are the static screen's).
-struct TPictureOptions {
-    TDrawModes DrawMode = DrawModeNormal;
-    bool DisplayAxe = true, DisplayHorPos = false, DisplayDiaPos = false;
-    bool GaitLine = false, MaxLine = false; // Bessou construction on centres / maxima
-    QRect Zoom;                             // zoom rectangle; empty: whole image
-};
-// Paints a picture of `size` pixels on a canvas and returns its drawing context.
-using TPicturePainter = std::function<SampleDrawContext(Canvas&, QSize, const TPictureOptions&)>;
 
 // Paints the palette's legend of the current draw mode into a label (horizontal margin
 // `margin` pixels).

@@ -8,6 +8,7 @@
 #include "app/dialogs/confirm.h"
 #include "app/records/docs.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/drawcontext.h"
 #include "model/settings.h"
@@ -458,13 +459,13 @@ void TfmVideo::VideoInitialization(const QVariant& IdMes) {
     frameStart = OffsetFromFlag(mes.FieldByName(right ? QStringLiteral("FLAG2") : QStringLiteral("FLAG1")));
     switch (Kind) {
     case taDynamic:
-        nbValidImg = gAcqDynamique ? (right ? gAcqDynamique->SampleRight : gAcqDynamique->SampleLeft).Count() : 0;
+        nbValidImg = OpenMeasurement().Dynamic() ? (right ? OpenMeasurement().Dynamic()->SampleRight : OpenMeasurement().Dynamic()->SampleLeft).Count() : 0;
         break;
     case taStatic:
         nbValidImg = 1;
         break;
     default: {
-        const auto* rec = dynamic_cast<const TAcqRecording*>(gAcquisition);
+        const auto* rec = dynamic_cast<const TAcqRecording*>(OpenMeasurement().Get());
         nbValidImg = host_ && host_->NbImages > 0 ? host_->NbImages : rec ? rec->SampleList.Count() : 0;
         if (!name.isEmpty() && !QFileInfo::exists(mediaPath(name))) name.clear();
         break;
@@ -556,7 +557,7 @@ void TfmVideo::PodoInitialization(bool enter) {
     }
     if (modifEmpreinte && locateRow()) {
         try {
-            TgAcquisition::InitFromDB(); // the turn made here is not kept
+            OpenMeasurement().InitFromDB(); // the turn made here is not kept
         } catch (const std::exception& e) {
             if (ShowMessage) ShowMessage(QString::fromUtf8(e.what()));
         }
@@ -571,19 +572,19 @@ void TfmVideo::ImagePaint() {
     picture.fill(Qt::black);
     if (Kind == taDynamic) {
         const TSampleList* list = nullptr;
-        if (gAcqDynamique) list = RightFoot() ? &gAcqDynamique->SampleRight : &gAcqDynamique->SampleLeft;
-        if (list && CurImg >= 1 && CurImg <= list->Count() && gAcqDynamique->SampleLeft.Count() > 0) {
+        if (OpenMeasurement().Dynamic()) list = RightFoot() ? &OpenMeasurement().Dynamic()->SampleRight : &OpenMeasurement().Dynamic()->SampleLeft;
+        if (list && CurImg >= 1 && CurImg <= list->Count() && OpenMeasurement().Dynamic()->SampleLeft.Count() > 0) {
             QPainter painter(&picture);
             Canvas C(painter);
             const SampleDrawContext sdc =
-                SampleDrawContext::Create(&C, size, &gAcqDynamique->SampleLeft.Get(0));
+                SampleDrawContext::Create(&C, size, &OpenMeasurement().Dynamic()->SampleLeft.Get(0));
             const TSample& frame = list->Get(CurImg - 1);
             try {
                 frame.Draw(sdc, globalDrawMode, false);
             } catch (const std::exception&) {
                 // An image the mode does not draw stays blank.
             }
-            const int freq = gAcquisition ? gAcquisition->Freq : 0;
+            const int freq = OpenMeasurement().Get() ? OpenMeasurement().Get()->Freq : 0;
             frame.DrawTiming(sdc, QStringLiteral("%1/%2").arg(CurImg).arg(list->Count()),
                              QStringLiteral("%1 ms").arg(freq ? CurImg * 1000 / freq : 0));
         }

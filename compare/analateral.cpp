@@ -1,6 +1,7 @@
 #include "compare/analateral.h"
+#include "analysis/charts.h"
 
-#include "analysis/dynview.h"
+#include "results/dynview.h"
 #include "compare/compchild.h"
 #include "compare/printcomp.h"
 #include "model/canvas.h"

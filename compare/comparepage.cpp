@@ -1,8 +1,9 @@
 #include "compare/comparepage.h"
+#include "analysis/charts.h"
 
 #include "analyses/spaciotemp.h"
 #include "analysis/analyse.h"
-#include "analysis/dynview.h"
+#include "results/dynview.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/options/options.h"

@@ -12,7 +12,7 @@
 //
 // Ownership: the page owns its children (Qt parents) and the medio-lateral analysis; it
 // refers to the database module without owning it. fmCompare points at the run's page.
-#include "analysis/charts.h"
+#include "results/chartdata.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "compare/compchild.h"
 
 #include "analyses/anamrvx.h"
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/anapost.h"
@@ -90,24 +90,6 @@ QString CompTypeText(TTypeAcq kind) {
     default:
         return QString();
     }
-}
-
-TResPression CompSummary(const TSample* s, int poids, int sommeMax) {
-    TResPression r;
-    if (!s || s->NbrCptX == 0 || s->NbrCptY == 0) return r;
-    r.Create(s);
-    r.ComputeRaw({0, 0, s->NbrCptX - 1, s->NbrCptY - 1});
-    r.ComputePressions(std::uint16_t(std::clamp(poids, 0, 65535)), sommeMax, 0);
-    return r;
-}
-
-std::array<QString, 3> CompFigureTexts(const TResPression& r) {
-    return {
-        QString::asprintf("%s=%.0f %s", "Surface", r.Surface * CoeffUnitSurface, qPrintable(Msg_UnitSurface)),
-        QStringLiteral("P.Max=%1 %2")
-            .arg(QString::asprintf("%.0f", r.MaxVal * CoeffUnitPressure), Msg_UnitPressure),
-        QStringLiteral("P.Moy=%1 %2")
-            .arg(QString::asprintf("%.0f", r.MoyennePression * CoeffUnitPressure), Msg_UnitPressure)};
 }
 
 // --- Picture control --------------------------------------------------------------------------

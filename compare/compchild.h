@@ -10,10 +10,11 @@
 // Ownership: the child owns its measurement Acq and its print picture; SampleMax1 and
 // SampleMax2 point into Acq. The comparison page owns the child (Qt parent) and releases it
 // once its window has closed (deleteLater), never from within its own closing.
-#include "analysis/dynphases.h"
+#include "results/dynphases.h"
 #include "model/acquisition.h"
 #include "model/globals.h"
 #include "model/respression.h"
+#include "results/comparevalues.h"
 
 #include <QFrame>
 #include <QImage>
@@ -37,11 +38,6 @@ inline const QString kTypeRunning = QStringLiteral("Tapis de course");
 // Type text of a measurement kind.
 QString CompTypeText(TTypeAcq kind);
 
-// Whole-image summary of an image in physical values (ComputeRaw over the whole matrix, then
-// ComputePressions with the weight and the reference sum); empty for a null image.
-TResPression CompSummary(const TSample* s, int poids, int sommeMax);
-// The three figure texts "Surface=… cm²", "P.Max=… g/cm²", "P.Moy=… g/cm²" of a summary.
-std::array<QString, 3> CompFigureTexts(const TResPression& r);
 
 // The shown picture of a child: a pressure picture scaled to the control, clickable.
 class TCompImage : public QWidget {

@@ -1,8 +1,8 @@
 #include "compare/composer.h"
 
-#include "analyses/walkview.h"
-#include "analysis/anapost.h"
-#include "analysis/dynview.h"
+#include "results/walkview.h"
+#include "results/posture.h"
+#include "results/dynview.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/records/docs.h"

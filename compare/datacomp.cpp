@@ -22,23 +22,6 @@ namespace {
 
 constexpr int C_WIDTH = 100;
 
-QString Whole(double v) {
-    return QString::number(vantri::RoundHalfEven(v));
-}
-
-QString Field(double v) {
-    return QString::asprintf(lFieldFormat.isEmpty() ? "%3.1f" : qPrintable(lFieldFormat), v);
-}
-
-template <std::size_t R> void Titles(TCompGrid<R>& g, const std::array<QString, R>& titles) {
-    for (std::size_t r = 0; r < R; ++r)
-        g[r][0] = titles[r];
-}
-
-QString SurfaceTitle() {
-    return QStringLiteral("Surface (%1)").arg(Msg_UnitSurface);
-}
-
 // A grid widget showing a value grid, disabled and without selection.
 template <std::size_t R> QTableWidget* MakeGrid(QWidget* parent, const char* name, const TCompGrid<R>& g) {
     auto* t = new QTableWidget(int(R), 5, parent);
@@ -63,96 +46,20 @@ template <std::size_t R> QTableWidget* MakeGrid(QWidget* parent, const char* nam
 
 } // namespace
 
-TDataCompGrids ComputeDataComp(const std::vector<TfmCompChild*>& children) {
-    TDataCompGrids g;
-    Titles<4>(g.sgPodo, {QString(), SurfaceTitle(), QStringLiteral("P.Max (%1)").arg(Msg_UnitPressure),
-                         QStringLiteral("P.Moy (%1)").arg(Msg_UnitPressure)});
-    const std::array<QString, 6> div{
-        SurfaceTitle(), QStringLiteral("Poussée (%)"), QStringLiteral("Répartition (%)"),
-        SurfaceTitle(), QStringLiteral("Poussée (%)"), QStringLiteral("Répartition (%)")};
-    Titles<6>(g.sgPG_Div, div);
-    Titles<6>(g.sgPD_Div, div);
-    const std::array<QString, 3> foot{SurfaceTitle(), QStringLiteral("Poussée (%)"),
-                                      QStringLiteral("Poids (%1)").arg(Msg_UnitPoids)};
-    Titles<3>(g.sgPG, foot);
-    Titles<3>(g.sgPD, foot);
-    const QString len = Msg_UnitPathLen;
-    Titles<13>(g.sgPost,
-               {QString(), QStringLiteral("Longueur (%1)").arg(len),
-                QStringLiteral("Surface (%1)").arg(Msg_UnitPathSurf), QStringLiteral("L/S (1/%1)").arg(len),
-                QStringLiteral("X %1 (%2)").arg("Moyen", len), QStringLiteral("Y %1 (%2)").arg("Moyen", len),
-                QStringLiteral("X %1 (%2)").arg("Etendue", len),
-                QStringLiteral("Y %1 (%2)").arg("Etendue", len),
-                QStringLiteral("Vit.Moy. (%1)").arg(Msg_UnitPathSpeedVar),
-                QStringLiteral("Vit.Lat. (%1)").arg(Msg_UnitPathSpeedVar),
-                QStringLiteral("Vit.Ant. (%1)").arg(Msg_UnitPathSpeedVar),
-                QStringLiteral("Var.Lat. (%1)").arg(len), QStringLiteral("Var.Ant. (%1)").arg(len)});
-    for (std::size_t c = 1; c <= 4; ++c)
-        g.sgPodo[0][c] = g.sgPost[0][c] = QStringLiteral("Mesure %1").arg(c);
+std::vector<TCompMeasure> CompMeasures(const std::vector<TfmCompChild*>& children) {
+    std::vector<TCompMeasure> m;
+    m.reserve(children.size());
+    for (const TfmCompChild* ch : children)
+        m.push_back({ch->Kind(), ch->Acq.get(), ch->Poids, ch->SampleMax1, ch->SommeMax});
+    return m;
+}
 
-    const std::size_t n = std::min<std::size_t>(children.size(), 4);
-    for (std::size_t i = 0; i < n; ++i) {
-        const TfmCompChild& ch = *children[i];
-        const std::size_t c = i + 1;
-        if (ch.Kind() != taDynamic && ch.SampleMax1 && ch.SampleMax1->NbrCptX > 0 &&
-            ch.SampleMax1->NbrCptY > 0) {
-            const TSample& s = *ch.SampleMax1;
-            const TResPression glob = CompSummary(&s, ch.Poids, ch.SommeMax);
-            g.sgPodo[1][c] = QString::asprintf("%.0f", glob.Surface * CoeffUnitSurface);
-            g.sgPodo[2][c] = QString::asprintf("%.0f", glob.MaxVal * CoeffUnitPressure);
-            g.sgPodo[3][c] = QString::asprintf("%.0f", glob.MoyennePression * CoeffUnitPressure);
-            TResPression hg, hd, bg, bd;
-            TResPression::ComputeCadrans(s, s.NbrCptX / 2, s.NbrCptY / 2, hg, hd, bg, bd);
-            auto fill = [&](TCompGrid<6>& div, TCompGrid<3>& foot, const TResPression& front,
-                            const TResPression& back) {
-                div[0][c] = Whole(front.Surface * CoeffUnitSurface);
-                div[1][c] = Whole(front.Thrust);
-                div[2][c] = Whole(front.Distrib);
-                div[3][c] = Whole(back.Surface * CoeffUnitSurface);
-                div[4][c] = Whole(back.Thrust);
-                div[5][c] = Whole(back.Distrib);
-                foot[0][c] = Whole((front.Surface + back.Surface) * CoeffUnitSurface);
-                foot[1][c] = Whole(front.Thrust + back.Thrust);
-                foot[2][c] = QString::asprintf("%.0f", ch.Poids * (front.Thrust + back.Thrust) * 0.01);
-            };
-            fill(g.sgPG_Div, g.sgPG, hg, bg);
-            fill(g.sgPD_Div, g.sgPD, hd, bd);
-        }
-        if (ch.Kind() == taPosturo) {
-            const TResPost& r = static_cast<const TAcqPosturo&>(*ch.Acq).Res;
-            // Every row in the display unit its title names.
-            const double k = CoeffPathLen;
-            g.sgPost[1][c] = Field(r.Length * k);
-            g.sgPost[2][c] = Field(r.Surface * k * k);
-            g.sgPost[3][c] = r.Surface == 0
-                                 ? QStringLiteral("#")
-                                 : RatioText(double(r.Length) / double(r.Surface) / k, lFieldFormat);
-            g.sgPost[4][c] = Field(r.XAvg * k);
-            g.sgPost[5][c] = Field(r.YAvg * k);
-            g.sgPost[6][c] = Field(r.LatEtd * k);
-            g.sgPost[7][c] = Field(r.AntEtd * k);
-            g.sgPost[8][c] = Field(r.AvSpeed * k);
-            g.sgPost[9][c] = Field(r.LatVit * k);
-            g.sgPost[10][c] = Field(r.AntVit * k);
-            g.sgPost[11][c] = Field(r.LatTyp * k);
-            g.sgPost[12][c] = Field(r.AntTyp * k);
-        }
-    }
-    return g;
+TDataCompGrids ComputeDataComp(const std::vector<TfmCompChild*>& children) {
+    return ComputeDataComp(CompMeasures(children));
 }
 
 std::optional<TQuotient> ComputeQuotient(const std::vector<TfmCompChild*>& children, int num1, int num2) {
-    if (num1 < 1 || num2 < 1 || std::size_t(num1) > children.size() || std::size_t(num2) > children.size())
-        return std::nullopt;
-    const TfmCompChild& c1 = *children[std::size_t(num1 - 1)];
-    const TfmCompChild& c2 = *children[std::size_t(num2 - 1)];
-    if (c1.TypeMes != kTypePosturo || c2.TypeMes != kTypePosturo) return std::nullopt;
-    const TResPost& a = static_cast<const TAcqPosturo&>(*c1.Acq).Res;
-    const TResPost& b = static_cast<const TAcqPosturo&>(*c2.Acq).Res;
-    TQuotient q;
-    if (b.Length != 0) q.length = QString::asprintf("%.02f", 100.0 * a.Length / b.Length);
-    if (b.Surface != 0) q.surface = QString::asprintf("%.02f", 100.0 * a.Surface / b.Surface);
-    return q;
+    return ComputeQuotient(CompMeasures(children), num1, num2);
 }
 
 TQuotientPair QuotientByTag(int tag) {

@@ -8,6 +8,8 @@
 // copies by ComputeDataComp; the quotient grids by ComputeQuotient. The comparison page's
 // quotient panels and the comparison reports read the same values, so no report depends on
 // this window being open.
+#include "results/comparevalues.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -21,26 +23,11 @@ class QTableWidget;
 class QToolButton;
 class TfmCompChild;
 
-// Column c (1..4) is child c; column 0 the row titles.
-template <std::size_t Rows> using TCompGrid = std::array<std::array<QString, 5>, Rows>;
-
-struct TDataCompGrids {
-    TCompGrid<4> sgPodo;
-    TCompGrid<6> sgPG_Div, sgPD_Div;
-    TCompGrid<3> sgPG, sgPD;
-    TCompGrid<13> sgPost;
-};
-
-// The figures of the first four children; dynamic children leave their podometric columns
-// empty, non-posture children their posture column.
+// The measures of the children, in their order.
+std::vector<TCompMeasure> CompMeasures(const std::vector<TfmCompChild*>& children);
+// ComputeDataComp and ComputeQuotient of the children's measures.
 TDataCompGrids ComputeDataComp(const std::vector<TfmCompChild*>& children);
 
-// Quotients 100 x length(a) / length(b) and 100 x surface(a) / surface(b) of children num1 and
-// num2 (from 1), "%.02f"; a zero divisor leaves its text empty. Nothing (nullopt) unless both
-// children exist and are posture measurements.
-struct TQuotient {
-    QString length, surface;
-};
 std::optional<TQuotient> ComputeQuotient(const std::vector<TfmCompChild*>& children, int num1, int num2);
 
 // A quotient button's state by Tag: 1..4 the first pairs (2/1, 4/3, 3/1, 4/2), 10..40 the

@@ -1,4 +1,5 @@
 #include "compare/forms.h"
+#include "results/openmeasurement.h"
 
 #include "analyses/speed.h"
 #include "analysis/anadyn.h"
@@ -98,8 +99,8 @@ void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen) {
     // The open dynamic or walkway measurement in the first slot, when the page shows.
     auto fill = [h, page] {
         if (!h || !page || page->Slots[0].Used()) return;
-        TAcquisition* acq = h->CurAcq == taDynamic  ? static_cast<TAcquisition*>(gAcqDynamique)
-                            : h->CurAcq == taMarvex ? static_cast<TAcquisition*>(gAcqTrack)
+        TAcquisition* acq = h->CurAcq == taDynamic  ? static_cast<TAcquisition*>(OpenMeasurement().Dynamic())
+                            : h->CurAcq == taMarvex ? static_cast<TAcquisition*>(OpenMeasurement().Walkway())
                                                     : nullptr;
         if (!acq) return;
         TPhaseTimes left{}, right{};
@@ -178,7 +179,7 @@ void RegisterCompareForms() {
             fmAnalyse->ComparePosture = []() -> const TAcqPosturo* {
                 TfmCompChild* c = fmCompare ? fmCompare->ActiveChild() : nullptr;
                 if (c && c->Kind() == taPosturo) return static_cast<const TAcqPosturo*>(c->Acq.get());
-                return gAcqPosturo;
+                return OpenMeasurement().Posture();
             };
         auto previous = ShellHooks.PreparePage;
         ShellHooks.PreparePage = [previous, lastPage = -1](int p) mutable {

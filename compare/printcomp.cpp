@@ -1,6 +1,6 @@
 #include "compare/printcomp.h"
 
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 #include "app/db/database.h"
 #include "app/options/options.h"
 #include "compare/compchild.h"

@@ -1,4 +1,5 @@
 #include "exchange/kxexport.h"
+#include "results/openmeasurement.h"
 
 #include "platform/diskfull.h"
 
@@ -87,8 +88,8 @@ const TSampleList* footprintOf(const TResTrack* res, TFoot foot, const TSample**
 }
 
 const TResTrack* footprintResults(TTypeAcq kind) {
-    if (kind == taMarvex) return gAcqTrack ? gAcqTrack->Res.get() : nullptr;
-    if (kind == taRunning) return gAcqRunning && gAcqRunning->Res ? gAcqRunning->Res->ResPas.get() : nullptr;
+    if (kind == taMarvex) return OpenMeasurement().Walkway() ? OpenMeasurement().Walkway()->Res.get() : nullptr;
+    if (kind == taRunning) return OpenMeasurement().Running() && OpenMeasurement().Running()->Res ? OpenMeasurement().Running()->Res->ResPas.get() : nullptr;
     return nullptr;
 }
 
@@ -453,20 +454,20 @@ int TCadenoExport::ExportAsAPD(const QString& fileName, TFoot foot, TTypeAcq kin
     TFoot rectFoot = tfTwice;
     switch (kind) {
     case taStatic:
-        if (!gAcqStatique || !gAcqStatique->sample) throw ExportFileError("No static image");
-        f.MaxImage = gAcqStatique->sample.get();
+        if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample) throw ExportFileError("No static image");
+        f.MaxImage = OpenMeasurement().Static()->sample.get();
         rectFoot = foot;
         break;
     case taDynamic:
-        if (!gAcqDynamique) throw ExportFileError("No dynamic measurement");
-        list = foot == tfRight ? &gAcqDynamique->SampleRight : &gAcqDynamique->SampleLeft;
+        if (!OpenMeasurement().Dynamic()) throw ExportFileError("No dynamic measurement");
+        list = foot == tfRight ? &OpenMeasurement().Dynamic()->SampleRight : &OpenMeasurement().Dynamic()->SampleLeft;
         f.MaxImage =
-            foot == tfRight ? gAcqDynamique->SampleMaxRight.get() : gAcqDynamique->SampleMaxLeft.get();
+            foot == tfRight ? OpenMeasurement().Dynamic()->SampleMaxRight.get() : OpenMeasurement().Dynamic()->SampleMaxLeft.get();
         break;
     case taPosturo:
-        if (!gAcqPosturo) throw ExportFileError("No posture measurement");
-        list = &gAcqPosturo->SampleList;
-        f.MaxImage = gAcqPosturo->SampleMax.get();
+        if (!OpenMeasurement().Posture()) throw ExportFileError("No posture measurement");
+        list = &OpenMeasurement().Posture()->SampleList;
+        f.MaxImage = OpenMeasurement().Posture()->SampleMax.get();
         rectFoot = foot;
         break;
     case taMarvex:
@@ -486,7 +487,7 @@ int TCadenoExport::ExportAsAPD(const QString& fileName, TFoot foot, TTypeAcq kin
     f.Block = ApdBlockOf(*f.MaxImage, rectFoot, walkway);
     if (list) {
         f.Recording = true;
-        f.Frequency = gAcquisition ? gAcquisition->Freq : 0;
+        f.Frequency = OpenMeasurement().Get() ? OpenMeasurement().Get()->Freq : 0;
         f.MaxIdx = list->Count();
         for (const auto& frame : list->Samples)
             f.Frames.push_back(frame.get());
@@ -657,22 +658,22 @@ void TCadenoExport::run(TTypeAcq kind) {
         } else if (what == QLatin1String("matrix")) {
             switch (kind) {
             case taStatic:
-                if (gAcqStatique && gAcqStatique->sample)
+                if (OpenMeasurement().Static() && OpenMeasurement().Static()->sample)
                     matrix(B + QStringLiteral("_STA_MAT.") + ext,
-                           ImageMatrixBytes(*gAcqStatique->sample, matrixFormat, true));
+                           ImageMatrixBytes(*OpenMeasurement().Static()->sample, matrixFormat, true));
                 break;
             case taDynamic:
-                if (gAcqDynamique) {
+                if (OpenMeasurement().Dynamic()) {
                     matrix(B + QStringLiteral("_DL_MAT.") + ext,
-                           RecordingMatrixBytes(gAcqDynamique->SampleLeft, matrixFormat));
+                           RecordingMatrixBytes(OpenMeasurement().Dynamic()->SampleLeft, matrixFormat));
                     matrix(B + QStringLiteral("_DR_MAT.") + ext,
-                           RecordingMatrixBytes(gAcqDynamique->SampleRight, matrixFormat));
+                           RecordingMatrixBytes(OpenMeasurement().Dynamic()->SampleRight, matrixFormat));
                 }
                 break;
             case taPosturo:
-                if (gAcqPosturo)
+                if (OpenMeasurement().Posture())
                     matrix(B + QStringLiteral("_POS_MAT.") + ext,
-                           RecordingMatrixBytes(gAcqPosturo->SampleList, matrixFormat));
+                           RecordingMatrixBytes(OpenMeasurement().Posture()->SampleList, matrixFormat));
                 break;
             default: {
                 const TResTrack* res = footprintResults(kind);
@@ -705,14 +706,14 @@ void TCadenoExport::run(TTypeAcq kind) {
 void TCadenoExport::layOutRunningTrack(const TExportRecord& record) {
     // The step results of the track view when it was opened; else the track is laid out at
     // the stored belt speed, as the track view does.
-    if (!gAcqRunning || !gAcqRunning->Res || gAcqRunning->Res->ResPas) return;
-    const std::optional<float> interImg = RunInterImg(record.Vitesse / 1000.0, gAcqRunning->Freq);
+    if (!OpenMeasurement().Running() || !OpenMeasurement().Running()->Res || OpenMeasurement().Running()->Res->ResPas) return;
+    const std::optional<float> interImg = RunInterImg(record.Vitesse / 1000.0, OpenMeasurement().Running()->Freq);
     if (!interImg || *interImg <= 0) {
         outstring(QStringLiteral("running: no belt speed, no step results"));
         return;
     }
     try {
-        gAcqRunning->Res->ComputePas(*interImg);
+        OpenMeasurement().Running()->Res->ComputePas(*interImg);
     } catch (const std::exception& e) {
         // The other items are still written; the footprints' items then write nothing.
         Failures << QString::fromUtf8(e.what());
@@ -736,25 +737,25 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
         if (!QDir().mkpath(folder)) throw ExportFileError("The link folder cannot be made");
         switch (kind) {
         case taStatic:
-            if (!gAcqStatique || !gAcqStatique->sample) throw ExportFileError("No static image");
+            if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample) throw ExportFileError("No static image");
             matrix(
                 dir.filePath(QStringLiteral("St") + ext),
-                ImageMatrixBytes(*gAcqStatique->sample, f, format == fmDECIMAL || format == fmDECIMAL_TAB));
+                ImageMatrixBytes(*OpenMeasurement().Static()->sample, f, format == fmDECIMAL || format == fmDECIMAL_TAB));
             pic(1, {400, 400}, tfTwice, QStringLiteral("St.bmp"));
             break;
         case taDynamic:
-            if (!gAcqDynamique) throw ExportFileError("No dynamic measurement");
+            if (!OpenMeasurement().Dynamic()) throw ExportFileError("No dynamic measurement");
             matrix(dir.filePath(QStringLiteral("DynLF") + ext),
-                   RecordingMatrixBytes(gAcqDynamique->SampleLeft, f));
+                   RecordingMatrixBytes(OpenMeasurement().Dynamic()->SampleLeft, f));
             matrix(dir.filePath(QStringLiteral("DynRF") + ext),
-                   RecordingMatrixBytes(gAcqDynamique->SampleRight, f));
+                   RecordingMatrixBytes(OpenMeasurement().Dynamic()->SampleRight, f));
             pic(N + 1, {400, 400}, tfLeft, QStringLiteral("DynLF.bmp"));
             pic(N + 1, {400, 400}, tfRight, QStringLiteral("DynRF.bmp"));
             break;
         case taPosturo: {
-            if (!gAcqPosturo) throw ExportFileError("No posture measurement");
+            if (!OpenMeasurement().Posture()) throw ExportFileError("No posture measurement");
             matrix(dir.filePath(QStringLiteral("Pos") + ext),
-                   RecordingMatrixBytes(gAcqPosturo->SampleList, f));
+                   RecordingMatrixBytes(OpenMeasurement().Posture()->SampleList, f));
             const float prop = Services.PropSample ? Services.PropSample() : 1.0f;
             pic(N + 1, {std::max(int(vantri::RoundHalfEven(400.0 * prop)), 1), 400}, tfTwice,
                 QStringLiteral("Pos.bmp"));
@@ -793,11 +794,11 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
             break;
         }
         case taRunning: {
-            if (!gAcqRunning) throw ExportFileError("No running measurement");
+            if (!OpenMeasurement().Running()) throw ExportFileError("No running measurement");
             matrix(dir.filePath(QStringLiteral("Run") + ext),
-                   RecordingMatrixBytes(gAcqRunning->SampleList, f));
+                   RecordingMatrixBytes(OpenMeasurement().Running()->SampleList, f));
             // The unrolled track of the track view, rebuilt one frame at a time.
-            const TResRunning* res = gAcqRunning->Res.get();
+            const TResRunning* res = OpenMeasurement().Running()->Res.get();
             if (Services.TrackView && Services.TrackView() && res && res->SamplePasList) {
                 const TVirtualWalkway& track = *res->SamplePasList;
                 const QString name = dir.filePath(QStringLiteral("RunPiste") + ext);

@@ -29,9 +29,10 @@
 // its APD and matrix items have their footprints.
 //
 // The pictures and videos are drawn by the analysis host through TExportServices; the
-// measurement comes from the current measurement objects (gAcqStatique ...), the texts from
+// measurement comes from the current measurement objects (OpenMeasurement().Static() ...), the texts from
 // the current rows (TExportRecord).
 #include "exchange/exportfiles.h"
+#include "results/openmeasurement.h"
 #include "model/globals.h"
 
 #include <QByteArray>

@@ -1,13 +1,15 @@
 #include "exchange/xlexp.h"
+#include "results/curvenames.h"
+#include "results/openmeasurement.h"
 
 #include "platform/diskfull.h"
 
 #include "analyses/anamrvx.h"
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/anapost.h"
-#include "analysis/dynview.h"
+#include "results/dynview.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "model/acquisition.h"
@@ -124,6 +126,76 @@ template <class Screen> Screen* ScreenOf(TfmAnalyse& host, TTypeAcq kind) {
 }
 
 } // namespace
+
+TCellGrid CoordGrid(const TAcquisition& acq, int images) {
+    const QString left = QStringLiteral("Pied gauche"), right = QStringLiteral("Pied droit");
+    const auto xy = [](const QString& what) {
+        return TCellRow{QStringLiteral("X - ") + what, QStringLiteral("Y - ") + what};
+    };
+    TCellGrid grid;
+    TCellRow head;
+    const auto append = [](TCellRow& to, const TCellRow& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
+    // A point of a path at image i, or two empty cells past its end or on a frame without
+    // load (which has no centre of pressure).
+    const auto point = [](TCellRow& row, int plate, const auto& path, std::size_t i) {
+        if (i < path.size() && HasCdp(path[i]))
+            AddPoint(row, plate, path[i].X, path[i].Y);
+        else
+            row.insert(row.end(), 2, TCellValue());
+    };
+    if (const auto* dyn = dynamic_cast<const TAcqDynamique*>(&acq)) {
+        append(head, xy(left));
+        append(head, xy(right));
+        grid.push_back(head);
+        const int plate = dyn->ID_Plate;
+        static const std::vector<TPointF> none;
+        const auto& l = dyn->ResLeft ? dyn->ResLeft->CdPTotal : none;
+        const auto& r = dyn->ResRight ? dyn->ResRight->CdPTotal : none;
+        for (int i = 0; i < images; ++i) {
+            TCellRow row;
+            point(row, plate, l, std::size_t(i));
+            point(row, plate, r, std::size_t(i));
+            grid.push_back(std::move(row));
+        }
+    } else if (const auto* post = dynamic_cast<const TAcqPosturo*>(&acq)) {
+        append(head, xy(left));
+        append(head, xy(right));
+        append(head, xy(QStringLiteral("Global")));
+        grid.push_back(head);
+        const int plate = post->ID_Plate;
+        const TResPost& res = post->Res;
+        for (int i = 0; i < images; ++i) {
+            TCellRow row;
+            point(row, plate, res.CdPLeft, std::size_t(i));
+            point(row, plate, res.CdPRight, std::size_t(i));
+            point(row, plate, res.CdPTotal, std::size_t(i));
+            grid.push_back(std::move(row));
+        }
+    } else if (const auto* walk = dynamic_cast<const TAcqTrack*>(&acq); walk && walk->Res) {
+        const TResTrack& res = *walk->Res;
+        const int feet = std::max(res.nbFullFeet, 0);
+        for (int n = 1; n <= feet; ++n)
+            append(head, xy(QStringLiteral("Pied%1").arg(n)));
+        grid.push_back(head);
+        const int plate = walk->ID_Plate;
+        for (int i = 0; i < images; ++i) {
+            TCellRow row;
+            for (int f = 0; f < feet; ++f) {
+                const std::size_t fi = std::size_t(f);
+                const int start = fi < res.startImg.size() ? res.startImg[fi] : -1;
+                const int end = fi < res.endImg.size() ? res.endImg[fi] : -1;
+                if (start >= 0 && i >= start && i <= end - 1 && fi < res.CdPFoot.size())
+                    point(row, plate, res.CdPFoot[fi], std::size_t(i - start));
+                else
+                    row.insert(row.end(), 2, TCellValue());
+            }
+            grid.push_back(std::move(row));
+        }
+    }
+    return grid;
+}
 
 TCellValue XLCell(const QString& text) {
     const QString t = text.trimmed();
@@ -321,18 +393,12 @@ void TfmXLExp::FormShow() {
     cbGraph[3]->setVisible(!post);
     cbGraph[4]->setVisible(!post && !walk);
     cbGraph[5]->setVisible(false);
+    // The curves the measurement's kind offers; their sheets take the screen's curve options, so
+    // none is offered while the kind's screen is not there.
     QStringList items;
-    QComboBox* list = nullptr;
-    if (dyn) {
-        if (auto* s = ScreenOf<TfmAnaDyn>(host_, k)) list = s->cbGraph;
-    } else if (post) {
-        if (auto* s = ScreenOf<TfmAnaPost>(host_, k)) list = s->cbGraph;
-    } else if (walk) {
-        if (auto* s = ScreenOf<TfmAnaMrvx>(host_, k)) list = s->cbGraph;
-    }
-    if (list)
-        for (int i = 0; i < list->count(); ++i)
-            items << list->itemText(i);
+    if (dyn && ScreenOf<TfmAnaDyn>(host_, k)) items = DynCurveNames();
+    if (post && ScreenOf<TfmAnaPost>(host_, k)) items = PostureCurveNames();
+    if (walk && ScreenOf<TfmAnaMrvx>(host_, k)) items = WalkCurveNames();
     for (int i = 0; i < 6; ++i) {
         QCheckBox* c = cbGraph[std::size_t(i)];
         c->setText(i < items.size() ? items[i] : QString());
@@ -490,7 +556,7 @@ void TfmXLExp::AcqSheet(TWorksheet& vWorksheet, int /*nbCol*/, int offset) {
 
 void TfmXLExp::ParamPost(TWorksheet& vWorksheet) {
     auto* screen = ScreenOf<TfmAnaPost>(host_, taPosturo);
-    if (!screen || !gAcqPosturo) return;
+    if (!screen || !OpenMeasurement().Posture()) return;
     vWorksheet.SetName(ParamNom);
     vWorksheet.SetColumnWidth(1, kCaptionWidth);
     const int col = exist_ ? vWorksheet.FirstEmptyInRow(1, 2) : 2;
@@ -508,7 +574,7 @@ void TfmXLExp::ParamPost(TWorksheet& vWorksheet) {
     TGlobalValues g;
     if (screen->SampleActif)
         g = ComputeGlobal(*screen->SampleActif, host_.Poids(),
-                          std::uint32_t(std::max(gAcqPosturo->SommeMax, 0)));
+                          std::uint32_t(std::max(OpenMeasurement().Posture()->SommeMax, 0)));
     const QString surfFormat = lSurfFormat.isEmpty() ? QStringLiteral("%.0f") : lSurfFormat;
     const QString pressFormat = lPressureFormat.isEmpty() ? QStringLiteral("%5.0f") : lPressureFormat;
     row(dynCaptions[0], screen->SampleActif ? XLCell(FormatValue(surfFormat, g.Surface)) : TCellValue());
@@ -551,7 +617,7 @@ void TfmXLExp::ParamPost(TWorksheet& vWorksheet) {
 
 void TfmXLExp::ParamMrvx(TWorksheet& vWorksheet) {
     auto* screen = ScreenOf<TfmAnaMrvx>(host_, taMarvex);
-    if (!screen || !gAcqTrack) return;
+    if (!screen || !OpenMeasurement().Walkway()) return;
     vWorksheet.SetName(ParamNom);
     vWorksheet.SetColumnWidth(1, kCaptionWidth);
     const int r0 = firstRow();
@@ -583,7 +649,7 @@ void TfmXLExp::ParamMrvx(TWorksheet& vWorksheet) {
         grid.push_back(line);
     }
     grid.push_back({});
-    const TSpacioTempGrid spatio = SpacioTempGrid(gAcqTrack->Res.get());
+    const TSpacioTempGrid spatio = SpacioTempGrid(OpenMeasurement().Walkway()->Res.get());
     for (const auto& line : spatio)
         grid.push_back({line[0], XLCell(line[1]), XLCell(line[2])});
     vWorksheet.WriteBlock(r0, col, grid);
@@ -594,73 +660,12 @@ void TfmXLExp::CoordSheet(TWorksheet& vWorksheet) {
     const int col = exist_ ? vWorksheet.FirstEmptyRun(r0, 2) + 1 : 2;
     if (cbAcq->isChecked()) AcqSheet(vWorksheet, 0, col - 2);
     vWorksheet.SetName(CoordNom);
-    const QString left = QStringLiteral("Pied gauche"), right = QStringLiteral("Pied droit");
-    const auto xy = [](const QString& what) {
-        return TCellRow{QStringLiteral("X - ") + what, QStringLiteral("Y - ") + what};
-    };
-    TCellGrid grid;
-    TCellRow head;
-    const int images = std::max(host_.NbImages, 0);
-    const auto append = [](TCellRow& to, const TCellRow& from) {
-        to.insert(to.end(), from.begin(), from.end());
-    };
-    // A point of a path at image i, or two empty cells past its end or on a frame without
-    // load (which has no centre of pressure).
-    const auto point = [](TCellRow& row, int plate, const auto& path, std::size_t i) {
-        if (i < path.size() && HasCdp(path[i]))
-            AddPoint(row, plate, path[i].X, path[i].Y);
-        else
-            row.insert(row.end(), 2, TCellValue());
-    };
-    if (kind() == taDynamic && gAcqDynamique) {
-        append(head, xy(left));
-        append(head, xy(right));
-        grid.push_back(head);
-        const int plate = gAcqDynamique->ID_Plate;
-        static const std::vector<TPointF> none;
-        const auto& l = gAcqDynamique->ResLeft ? gAcqDynamique->ResLeft->CdPTotal : none;
-        const auto& r = gAcqDynamique->ResRight ? gAcqDynamique->ResRight->CdPTotal : none;
-        for (int i = 0; i < images; ++i) {
-            TCellRow row;
-            point(row, plate, l, std::size_t(i));
-            point(row, plate, r, std::size_t(i));
-            grid.push_back(std::move(row));
-        }
-    } else if (kind() == taPosturo && gAcqPosturo) {
-        append(head, xy(left));
-        append(head, xy(right));
-        append(head, xy(QStringLiteral("Global")));
-        grid.push_back(head);
-        const int plate = gAcqPosturo->ID_Plate;
-        const TResPost& res = gAcqPosturo->Res;
-        for (int i = 0; i < images; ++i) {
-            TCellRow row;
-            point(row, plate, res.CdPLeft, std::size_t(i));
-            point(row, plate, res.CdPRight, std::size_t(i));
-            point(row, plate, res.CdPTotal, std::size_t(i));
-            grid.push_back(std::move(row));
-        }
-    } else if (kind() == taMarvex && gAcqTrack && gAcqTrack->Res) {
-        const TResTrack& res = *gAcqTrack->Res;
-        const int feet = std::max(res.nbFullFeet, 0);
-        for (int n = 1; n <= feet; ++n)
-            append(head, xy(QStringLiteral("Pied%1").arg(n)));
-        grid.push_back(head);
-        const int plate = gAcqTrack->ID_Plate;
-        for (int i = 0; i < images; ++i) {
-            TCellRow row;
-            for (int f = 0; f < feet; ++f) {
-                const std::size_t fi = std::size_t(f);
-                const int start = fi < res.startImg.size() ? res.startImg[fi] : -1;
-                const int end = fi < res.endImg.size() ? res.endImg[fi] : -1;
-                if (start >= 0 && i >= start && i <= end - 1 && fi < res.CdPFoot.size())
-                    point(row, plate, res.CdPFoot[fi], std::size_t(i - start));
-                else
-                    row.insert(row.end(), 2, TCellValue());
-            }
-            grid.push_back(std::move(row));
-        }
-    }
+    static const TAcqStatique none;
+    const TOpenMeasurement& open = OpenMeasurement();
+    const bool shown = (kind() == taDynamic && open.Dynamic()) || (kind() == taPosturo && open.Posture()) ||
+                       (kind() == taMarvex && open.Walkway());
+    const TCellGrid grid =
+        CoordGrid(shown ? static_cast<const TAcquisition&>(*open.Get()) : none, std::max(host_.NbImages, 0));
     vWorksheet.WriteBlock(r0, col, grid);
 }
 
@@ -668,26 +673,26 @@ void TfmXLExp::GraphSheet(TWorksheet& vWorksheet, int idxGraph) {
     vWorksheet.SetName(cbGraph[std::size_t(std::clamp(idxGraph, 0, 5))]->text());
     TCurveData first, second;
     bool two = false;
-    if (kind() == taDynamic && gAcqDynamique) {
+    if (kind() == taDynamic && OpenMeasurement().Dynamic()) {
         auto* s = ScreenOf<TfmAnaDyn>(host_, taDynamic);
         if (!s) return;
-        const TDynCurves c = BuildDynCurves(idxGraph, *gAcqDynamique, s->View.resDynLeft, s->View.resDynRight,
+        const TDynCurves c = BuildDynCurves(idxGraph, *OpenMeasurement().Dynamic(), s->View.resDynLeft, s->View.resDynRight,
                                             s->CurveOptions(), s->View.ForceMax);
         first = c.grX;
         second = c.grY;
         two = true;
-    } else if (kind() == taPosturo && gAcqPosturo) {
+    } else if (kind() == taPosturo && OpenMeasurement().Posture()) {
         auto* s = ScreenOf<TfmAnaPost>(host_, taPosturo);
         if (!s) return;
-        const TPostureCurves c = idxGraph == 1 ? InstabilityCurves(*gAcqPosturo, s->CurveOptions())
-                                               : DeviationCurves(*gAcqPosturo, s->CurveOptions());
+        const TPostureCurves c = idxGraph == 1 ? InstabilityCurves(*OpenMeasurement().Posture(), s->CurveOptions())
+                                               : DeviationCurves(*OpenMeasurement().Posture(), s->CurveOptions());
         first = c.grX;
         second = c.grY;
         two = idxGraph != 1;
-    } else if (kind() == taMarvex && gAcqTrack) {
+    } else if (kind() == taMarvex && OpenMeasurement().Walkway()) {
         auto* s = ScreenOf<TfmAnaMrvx>(host_, taMarvex);
         if (!s) return;
-        first = WalkCurves(idxGraph, s->View.Results, gAcqTrack->Freq, s->CurveOptions());
+        first = WalkCurves(idxGraph, s->View.Results, OpenMeasurement().Walkway()->Freq, s->CurveOptions());
     } else {
         return;
     }

@@ -28,6 +28,7 @@
 
 class QCheckBox;
 class QPushButton;
+class TAcquisition;
 class TF_Data;
 class TfmAnalyse;
 struct TCurveData;
@@ -54,6 +55,12 @@ TXLBlock AcqBlock(TF_Data& data);
 // column B, or, when appending, in the first empty cell of row 1 from column B on.
 void WritePatientSheet(TWorksheet& vWorksheet, TF_Data& data,
                        const QString& sheetName = QStringLiteral("Patient"), bool appending = false);
+// The centres of pressure of a dynamic (left and right foot), posture (left, right, global) or
+// walkway measurement (one pair of columns per whole footprint): a head row of captions, then
+// one row per image of `images`, two empty cells where a path has ended or a frame has no load.
+// Computed from the measurement alone (no window); empty for another kind.
+TCellGrid CoordGrid(const TAcquisition& acq, int images);
+
 // A curve block of one or two charts: the title line, the axis line, then one line per point of
 // the first chart's first series, with the second chart's first series at the same index.
 TCellGrid CurveBlock(const TCurveData& first, const TCurveData* second);

@@ -202,8 +202,6 @@ void TAcqTrack::ComputeWeightReferences(const TFrameScan& scan) {
 // ---- TgAcquisition ----
 
 namespace {
-std::unique_ptr<TAcquisition> gCurrent; // owner of gAcquisition
-
 QString Describe(TDataRow& row) {
     return QStringLiteral("Measurement %1 (type \"%2\")")
         .arg(row.FieldByName("PK_MES").toString(), row.FieldByName("TYPE").toString());
@@ -222,32 +220,6 @@ std::unique_ptr<TAcquisition> TgAcquisition::Create(const QString& AcqCode) {
     if (AcqCode == "T") return std::make_unique<TAcqTrack>();
     if (AcqCode == "R") return std::make_unique<TAcqRunning>();
     throw AcqCodeError(("Invalid AcqCode:" + AcqCode).toStdString());
-}
-
-void TgAcquisition::Install(std::unique_ptr<TAcquisition> acq) {
-    ClearInstance();
-    gCurrent = std::move(acq);
-    gAcquisition = gCurrent.get();
-    gAcqStatique = dynamic_cast<TAcqStatique*>(gAcquisition);
-    gAcqDynamique = dynamic_cast<TAcqDynamique*>(gAcquisition);
-    gAcqPosturo = dynamic_cast<TAcqPosturo*>(gAcquisition);
-    gAcqTrack = dynamic_cast<TAcqTrack*>(gAcquisition);
-    gAcqRunning = dynamic_cast<TAcqRunning*>(gAcquisition);
-}
-
-void TgAcquisition::ClearInstance() {
-    gAcquisition = nullptr;
-    gAcqStatique = nullptr;
-    gAcqDynamique = nullptr;
-    gAcqPosturo = nullptr;
-    gAcqTrack = nullptr;
-    gAcqRunning = nullptr;
-    gCurrent.reset();
-}
-
-void TgAcquisition::InitFromType(const QString& AcqCode) {
-    ClearInstance();
-    Install(Create(AcqCode));
 }
 
 namespace {
@@ -497,33 +469,15 @@ void TgAcquisition::LoadFromDB(TAcquisition& Acq) {
     }
 }
 
-void TgAcquisition::LoadFromDB() {
-    if (!gAcquisition) throw std::runtime_error("No current measurement to load into");
-    LoadFromDB(*gAcquisition);
-}
-
-void TgAcquisition::InitFromDB() {
-    std::unique_ptr<TAcquisition> acq;
-    try {
-        acq = Create(Table().FieldByName("TYPE").toString());
-    } catch (const AcqCodeError&) {
-        ClearInstance(); // as InitFromType does with an unknown code
-        throw;
-    }
-    LoadFromDB(*acq);
-    Install(std::move(acq));
-}
-
 std::unique_ptr<TAcquisition> TgAcquisition::GetAcqFromDB() {
     auto acq = Create(Table().FieldByName("TYPE").toString());
     LoadFromDB(*acq);
     return acq;
 }
 
-void TgAcquisition::SaveToDB() {
-    if (!gAcquisition) throw std::runtime_error("No current measurement to save");
+void TgAcquisition::SaveToDB(const TAcquisition& Acq) {
     TDataRow& row = Table();
-    const QByteArray stored = Compress(Payload(*gAcquisition));
+    const QByteArray stored = Compress(Payload(Acq));
     if (!row.Editing()) row.Edit();
     row.SetField("DATA", stored);
     row.Post();

@@ -9,9 +9,9 @@
 // default level (written and read with libdeflate; zlib reads and writes the same format).
 //
 // Ownership: each object owns its images, recordings and results (the results refer to the
-// object's own recordings and maximum images, and go first). TgAcquisition owns the current
-// measurement; gAcquisition and the typed globals point at it without owning it.
-// GetAcqFromDB hands a new object to its caller.
+// object's own recordings and maximum images, and go first). The open measurement of the run
+// is owned by TOpenMeasurement (results/openmeasurement.h). GetAcqFromDB hands a new object
+// to its caller.
 #include "model/datarow.h"
 #include "model/globals.h"
 #include "model/plategeometry.h"
@@ -155,39 +155,22 @@ protected:
     void ComputeResults(const TFrameScan& scan) override;
 };
 
-// The current measurement of the run (null when none) and the same object by kind: at most
-// one typed pointer is non-null, and it is gAcquisition.
-inline TAcquisition* gAcquisition = nullptr;
-inline TAcqStatique* gAcqStatique = nullptr;
-inline TAcqDynamique* gAcqDynamique = nullptr;
-inline TAcqPosturo* gAcqPosturo = nullptr;
-inline TAcqTrack* gAcqTrack = nullptr;
-inline TAcqRunning* gAcqRunning = nullptr;
 // The MESURE table of the database module, set by the acquisition page; not owned.
 inline TDataRow* gTblAcquisition = nullptr;
 
 class TgAcquisition {
 public:
-    // Frees the current measurement; every global becomes null.
-    static void ClearInstance();
-    // Replaces the current measurement by an empty one of the kind AcqCode. Throws
-    // AcqCodeError for another code, leaving no current measurement.
-    static void InitFromType(const QString& AcqCode);
     // Fills Acq from the current row of gTblAcquisition. An empty DATA loads nothing. The
     // payload is inflated once into one block sized from its own headers (bounded by the
     // plate's geometry and what the stored bytes can hold, never by NBIMAGE), and the frames
     // are slices of that block. A DATA that cannot be read throws PayloadError naming the
     // measurement, and Acq is unchanged.
     static void LoadFromDB(TAcquisition& Acq);
-    static void LoadFromDB();
-    // InitFromType(TYPE of the current row), then LoadFromDB. When the payload cannot be
-    // read, the previous current measurement stays current and PayloadError is thrown.
-    static void InitFromDB();
     // A new measurement of the current row's kind, loaded; the current one is untouched.
     static std::unique_ptr<TAcquisition> GetAcqFromDB();
-    // Writes the compressed payload of gAcquisition into DATA of the current row and posts
-    // the row (putting it into edit first when needed).
-    static void SaveToDB();
+    // Writes the compressed payload of Acq into DATA of the current row and posts the row
+    // (putting it into edit first when needed).
+    static void SaveToDB(const TAcquisition& Acq);
 
     // A new empty object of the kind AcqCode; throws AcqCodeError for another code.
     static std::unique_ptr<TAcquisition> Create(const QString& AcqCode);
@@ -215,7 +198,4 @@ public:
     // Largest frame a plate of type `idPlate` can deliver: four times its cells, 255 x 255
     // when the type is unknown, and never more.
     static qint64 FrameCellsBound(int idPlate);
-
-private:
-    static void Install(std::unique_ptr<TAcquisition> acq);
 };

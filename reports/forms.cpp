@@ -5,6 +5,7 @@
 #include "analyses/multitrack.h"
 #include "analysis/analyse.h"
 #include "analysis/video.h"
+#include "acquisition/xacqdyn.h"
 #include "app/options/options.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"

@@ -4,11 +4,11 @@
 //
 // Each is built from a view that the screen hands over (what it shows, as it shows it:
 // texts, chart pictures through their look switch, the footprint through ImageSave), so the
-// builders compute nothing and are tested without windows. The screens' side is in
-// printmono.h.
-#include "analysis/anapost.h"
-#include "analysis/anasta.h"
+// builders compute nothing and are tested without windows. The views come from the results
+// layer (results/static.h, results/posture.h); the screens' side is in printmono.h.
 #include "reports/printreferto.h"
+#include "results/posture.h"
+#include "results/static.h"
 
 #include <map>
 

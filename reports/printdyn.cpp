@@ -1,4 +1,5 @@
 #include "reports/printdyn.h"
+#include "analysis/charts.h"
 
 #include "reports/chartlook.h"
 

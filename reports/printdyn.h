@@ -8,7 +8,7 @@
 // the curves and panels of dynview.h), and its feet through a render function, so the builders
 // compute nothing of the measurement and are tested without windows. The screen's side is in
 // printdynscreen.h.
-#include "analysis/dynview.h"
+#include "results/dynview.h"
 #include "reports/medlatblock.h"
 #include "reports/printreferto.h"
 

@@ -1,4 +1,5 @@
 #include "reports/printdynscreen.h"
+#include "results/openmeasurement.h"
 
 #include "analyses/anazone.h"
 #include "analyses/isolevels.h"
@@ -77,7 +78,7 @@ TDynFootRender FootRender(TfmAnaDyn& screen, TfmAnalyse& host) {
 // shown.
 std::optional<TSynthZones> SynthZonesOf(TfmAnalyse& host) {
     constexpr int kZonePage = 5;
-    if (!fmAnaZone2 || !fmAnaZone10 || !gAcqDynamique || !host.pcAnalyse->isTabVisible(kZonePage) ||
+    if (!fmAnaZone2 || !fmAnaZone10 || !OpenMeasurement().Dynamic() || !host.pcAnalyse->isTabVisible(kZonePage) ||
         !host.pcAnalyse->isTabEnabled(kZonePage))
         return std::nullopt;
     const QString key = host.LoadedKey.toString();
@@ -131,17 +132,17 @@ TDynReportView DynReportViewOf(TfmAnaDyn& screen, TfmAnalyse& host) {
     v.cpeiRight = s.CpeiRight;
     v.curveChoice = s.Curves.Graph;
     const TDynCurveOptions o = screen.CurveOptions();
-    const int freq = gAcqDynamique ? gAcqDynamique->Freq : 0;
+    const int freq = OpenMeasurement().Dynamic() ? OpenMeasurement().Dynamic()->Freq : 0;
     const bool cursor = s.Curves.Graph != dgSpeed;
     v.grX = Shown(s.Curves.grX, s.tabTime_G, o, freq, v.posLeft, cursor);
     v.grY = Shown(s.Curves.grY, s.tabTime_D, o, freq, v.posRight, cursor);
     for (std::size_t g = 0; g < 4; ++g)
         v.synthese2[g] = Shown(s.Curves.Synthese2[g], s.tabTime_G, o, freq, 0, false);
-    if (gAcqDynamique && !s.resDynLeft.empty()) {
+    if (OpenMeasurement().Dynamic() && !s.resDynLeft.empty()) {
         // The four curve types on common axes, both feet, in the print look of the synthesis.
         for (int type = dgMaximum; type >= dgForces; --type) {
             const TDynCurves c =
-                BuildDynCurves(type, *gAcqDynamique, s.resDynLeft, s.resDynRight, o, s.ForceMax);
+                BuildDynCurves(type, *OpenMeasurement().Dynamic(), s.resDynLeft, s.resDynRight, o, s.ForceMax);
             v.typeLeft[std::size_t(type)] = c.grX;
             v.typeRight[std::size_t(type)] = c.grY;
         }
@@ -151,8 +152,8 @@ TDynReportView DynReportViewOf(TfmAnaDyn& screen, TfmAnalyse& host) {
     v.scaleVisible = !screen.imColor->isHidden();
     v.scale = screen.imColor->pixmap().toImage();
     // The automatic text's figures: the measurement's and the screen's per-image results.
-    if (gAcqDynamique) {
-        DynamicMeasureFigures(*gAcqDynamique, host.Poids(), gAcqDynamique->coefPoids, v.figures);
+    if (OpenMeasurement().Dynamic()) {
+        DynamicMeasureFigures(*OpenMeasurement().Dynamic(), host.Poids(), OpenMeasurement().Dynamic()->coefPoids, v.figures);
         v.figures.left.res = s.resDynLeft;
         v.figures.right.res = s.resDynRight;
     }
@@ -178,8 +179,8 @@ TReport PrintSynthDyn(int piedDiab) {
     TDynReportView view = DynReportViewOf(screen, host);
     view.zones = SynthZonesOf(host);
     constexpr int kMedLatPage = 4;
-    if (gAcqDynamique && host.pcAnalyse->isTabEnabled(kMedLatPage))
-        view.medLat = MedLatBlock(*gAcqDynamique, host.Poids(), FootColours());
+    if (OpenMeasurement().Dynamic() && host.pcAnalyse->isTabEnabled(kMedLatPage))
+        view.medLat = MedLatBlock(*OpenMeasurement().Dynamic(), host.Poids(), FootColours());
     const QString text = EditRefertoText(QStringLiteral("Synthèse des résultats"),
                                          FormatRefertoDyn(view.figures, piedDiab == 1, options.lang));
     TReport r;

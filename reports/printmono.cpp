@@ -11,6 +11,8 @@
 #include "model/acquisition.h"
 #include "model/color.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
+#include "results/static.h"
 #include "reports/chartlook.h"
 #include "reports/printdynscreen.h"
 #include "reports/printvideo.h"
@@ -20,7 +22,9 @@
 #include <QAction>
 #include <algorithm>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -105,9 +109,9 @@ void PrintNote(TAnalysisScreen& screen, TfmAnalyse& host, int image, const QLabe
     DoPrint(BuildStaNote(view, CurrentData(), CurrentReportOptions()));
 }
 
-TRefertoStaFigures StaticFigures(const TStaticView& v, int poids) {
+TRefertoStaFigures StaticFigures(const TAcqStatique& acq, const TStaticView& v, int poids) {
     TRefertoStaFigures f;
-    if (gAcqStatique && gAcqStatique->sample) StaticImageFigures(*gAcqStatique->sample, poids, f);
+    if (acq.sample) StaticImageFigures(*acq.sample, poids, f);
     const auto at = [](const TChartData& c, std::size_t s, std::size_t p) {
         return s < c.series.size() && p < c.series[s].size() ? c.series[s][p].value : 0.0;
     };
@@ -119,11 +123,29 @@ TRefertoStaFigures StaticFigures(const TStaticView& v, int poids) {
     }
     f.surfGD = {at(v.chSurfGD, 0, 0), at(v.chSurfGD, 0, 1)};
     f.repart = {at(v.chRepart, 1, 0), at(v.chRepart, 0, 0), at(v.chRepart, 1, 1), at(v.chRepart, 0, 1)};
-    if (gAcqStatique && gAcqStatique->Res) {
-        f.typePiedLeft = gAcqStatique->Res->TypePiedLeft;
-        f.typePiedRight = gAcqStatique->Res->TypePiedRight;
+    if (acq.Res) {
+        f.typePiedLeft = acq.Res->TypePiedLeft;
+        f.typePiedRight = acq.Res->TypePiedRight;
     }
     return f;
+}
+
+// The inputs of the static values from the current rows: the examination's weight, the
+// patient's dominant foot and the options' foot type; the split line at its default place.
+TStaticInputs StaticInputsOfRows() {
+    TStaticInputs in;
+    if (F_Data && F_Data->tExa && F_Data->tExa->Active() && F_Data->tExa->RecNo() >= 0)
+        in.Poids = F_Data->tExa->AsInteger(QStringLiteral("POIDS"));
+    if (F_Data && F_Data->tPat && F_Data->tPat->Active() && F_Data->tPat->RecNo() >= 0)
+        in.Pied = F_Data->tPat->AsString(QStringLiteral("PIED"));
+    in.FootType = fmOptions && fmOptions->FootType && fmOptions->FootType->isChecked();
+    return in;
+}
+
+QImage ProgramPicture(const QString& file) {
+    if (file.isEmpty()) return {};
+    const QString path = ProgramFile(file);
+    return QFile::exists(path) ? QImage(path) : QImage();
 }
 
 } // namespace
@@ -159,8 +181,52 @@ void AskNote(TfmAnalyse& host, TAnalysisScreen& screen) {
         screen.ShowNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
 }
 
-TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host) {
+TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in, const TStaticView& s,
+                                     const TPictureOptions& o) {
     TStaticReportView v;
+    v.footprint = [&acq, o](const QRect& rect, QImage& target) {
+        target = RenderPicture(
+            rect.size(), [&acq](Canvas& C, QSize size, const TPictureOptions& po) { return PaintStaticPicture(C, size, acq, po); },
+            o, true);
+        return !target.isNull();
+    };
+    if (acq.sample && acq.sample->NbrCptY > 0)
+        v.propSample = double(acq.sample->NbrCptX) * acq.sample->DimCptX / (double(acq.sample->NbrCptY) * acq.sample->DimCptY);
+    v.charts = {DonutSource(nullptr, s.chSurf, kDonut),   DonutSource(nullptr, s.chThrust, kDonut),
+                DonutSource(nullptr, s.chSurfGD, kDonut), DonutSource(nullptr, s.chThrustGD, kDonut),
+                DonutSource(nullptr, s.chRepart, kDonut), DonutSource(nullptr, s.chPoids, kDonut)};
+    if (in.FootType)
+        for (std::size_t i = 0; i < 3; ++i)
+            v.footTypes[i] = ProgramPicture(s.imPied[i]);
+    v.surfaceText = s.T_Surface;
+    v.pmaxText = s.T_PMax;
+    v.pmoyText = s.T_PMoy;
+    v.isoMode = o.DrawMode == DrawModeISO;
+    v.isoColours = IsoColours();
+    v.figures = StaticFigures(acq, s, in.Poids);
+    for (std::size_t i = 0; i < 4 && !s.chSurf.series.empty() && i < s.chSurf.series[0].size(); ++i)
+        v.quadrantColours[i] = s.chSurf.series[0][i].color;
+    if (acq.sample && !acq.sample->Buffer.empty())
+        v.scaleValues =
+            ColourScaleValues(s.Global.PMax, *std::max_element(acq.sample->Buffer.begin(), acq.sample->Buffer.end()));
+    v.picture3D = [&acq](QSize size) { return acq.sample ? Picture3D(*acq.sample, size) : QImage(); };
+    return v;
+}
+
+TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in) {
+    TPictureOptions o;
+    o.DrawMode = globalDrawMode;
+    return StaticReportViewOf(acq, in, ComputeStaticView(acq, in), o);
+}
+
+TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host) {
+    // The values the screen shows (its split line among them), with what only the window has:
+    // the footprint with its annotations, the charts' look switch and the colour scale.
+    static const TAcqStatique none;
+    const TAcqStatique* acq = OpenMeasurement().Static();
+    TPictureOptions o;
+    o.DrawMode = globalDrawMode;
+    TStaticReportView v = StaticReportViewOf(acq ? *acq : none, screen.Inputs(), screen.View, o);
     v.footprint = ImageSaveOf(host, 1);
     v.propSample = host.PropSample;
     const TStaticView& s = screen.View;
@@ -175,20 +241,8 @@ TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host) {
     v.surfaceText = screen.T_Surface->text();
     v.pmaxText = screen.T_PMax->text();
     v.pmoyText = screen.T_PMoy->text();
-    v.isoMode = globalDrawMode == DrawModeISO;
-    v.isoColours = IsoColours();
     v.scaleVisible = !screen.imColor->isHidden();
     v.scale = PixmapImage(screen.imColor);
-    v.figures = StaticFigures(s, host.Poids());
-    for (std::size_t i = 0; i < 4 && !s.chSurf.series.empty() && i < s.chSurf.series[0].size(); ++i)
-        v.quadrantColours[i] = s.chSurf.series[0][i].color;
-    if (gAcqStatique && gAcqStatique->sample && !gAcqStatique->sample->Buffer.empty())
-        v.scaleValues = ColourScaleValues(
-            s.Global.PMax,
-            *std::max_element(gAcqStatique->sample->Buffer.begin(), gAcqStatique->sample->Buffer.end()));
-    v.picture3D = [](QSize size) {
-        return gAcqStatique && gAcqStatique->sample ? Picture3D(*gAcqStatique->sample, size) : QImage();
-    };
     return v;
 }
 
@@ -199,7 +253,7 @@ TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host) {
     v.labels = screen.View;
     if (screen.SampleActif)
         v.global = ComputeGlobal(*screen.SampleActif, host.Poids(), screen.MeasuredSommeMax());
-    if (gAcqPosturo) v.lightRows = PosturoLightRows(gAcqPosturo->Res, gAcqPosturo->Duree);
+    if (OpenMeasurement().Posture()) v.lightRows = PosturoLightRows(OpenMeasurement().Posture()->Res, OpenMeasurement().Posture()->Duree);
     v.curveChoice = screen.cbGraph ? screen.cbGraph->currentIndex() : 0;
     // One tall curve without the second one.
     v.graph1 = CurveSource(screen.grX, screen.Curves.grX, v.curveChoice == 0 ? kCurve : kTallCurve);
@@ -211,9 +265,16 @@ TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host) {
     return v;
 }
 
+TStaticReportView CurrentStaticReportView() {
+    // The screen's view when the static screen is there, else the stored measurement's own.
+    if (fmAnaSta && fmAnalyse && fmAnaSta->HasMeasurement()) return StaticReportViewOf(*fmAnaSta, *fmAnalyse);
+    const TAcqStatique* acq = OpenMeasurement().Static();
+    if (!acq || acq->IsEmpty()) throw TReportError("No static measurement is open");
+    return StaticReportViewOf(*acq, StaticInputsOfRows());
+}
+
 TReport PrintStatic() {
-    TfmAnaSta& screen = StaticScreen();
-    return BuildStatic(StaticReportViewOf(screen, *fmAnalyse), CurrentData(), CurrentReportOptions());
+    return BuildStatic(CurrentStaticReportView(), CurrentData(), CurrentReportOptions());
 }
 
 TReport PrintPosturo() {
@@ -269,9 +330,8 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
     host.PrintSynthesis.run = [](TTypeAcq kind) {
         if (kind == taMarvex) PrintSynthMrvx();
         if (kind == taDynamic) PrintSynthDyn(0);
-        if (kind != taStatic || !fmAnalyse) return;
-        PrintRefertoSta(StaticReportViewOf(StaticScreen(), *fmAnalyse), CurrentData(),
-                        CurrentReportOptions());
+        if (kind != taStatic) return;
+        PrintRefertoSta(CurrentStaticReportView(), CurrentData(), CurrentReportOptions());
     };
     host.PrintSynthesis.serves = [](TTypeAcq kind) {
         return kind == taStatic || kind == taDynamic || kind == taMarvex;
@@ -301,9 +361,7 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
         return true;
     };
     host.PrintReferto = [](TTypeAcq kind) {
-        if (kind == taStatic && fmAnalyse)
-            PrintRefertoSta(StaticReportViewOf(StaticScreen(), *fmAnalyse), CurrentData(),
-                            CurrentReportOptions());
+        if (kind == taStatic) PrintRefertoSta(CurrentStaticReportView(), CurrentData(), CurrentReportOptions());
         if (kind == taDynamic && fmAnalyse) PrintRefertoDynScreen();
     };
 }

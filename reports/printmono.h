@@ -4,6 +4,8 @@
 // through the look switch, their texts as shown), the fills of the print module
 // (PrintStatic, PrintPosturo, PrintStaticNote, PrintPosturoNote) and the print of whatever
 // analysis the host shows (PrintMono), wired to the host's print commands.
+#include "analysis/anapost.h"
+#include "analysis/anasta.h"
 #include "reports/printanalysis.h"
 
 #include <functional>
@@ -12,10 +14,19 @@ class TfmAnalyse;
 
 // The views of the screens as they stand.
 TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host);
+
+// The static report's view of a measurement, computed through the results with no window:
+// the values of ComputeStaticView (or `values` as given), the footprint painted in printer
+// colours with `o`, the charts and the arch-type pictures. The measurement must outlive the
+// view (its footprint and 3-D picture are drawn when the report is built).
+TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in);
+TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in, const TStaticView& values,
+                                     const TPictureOptions& o);
 TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host);
 
 // Fills (not printed) from the screens of the run (fmAnaSta, fmAnaPost, fmAnalyse) and the
-// current rows of the database module.
+// current rows of the database module. The static report is made from the open static
+// measurement and the current rows when its screen is not there.
 TReport PrintStatic();
 TReport PrintPosturo();
 

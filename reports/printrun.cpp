@@ -1,4 +1,5 @@
 #include "reports/printrun.h"
+#include "results/openmeasurement.h"
 
 #include "analyses/anarun.h"
 #include "analysis/analyse.h"
@@ -384,7 +385,7 @@ template <class F> QImage printed(QSize size, F paint) {
 }
 
 void requireScreens() {
-    if (!fmAnaRun || !fmAnaRunGlob || !gAcqRunning || !gAcqRunning->Res)
+    if (!fmAnaRun || !fmAnaRunGlob || !OpenMeasurement().Running() || !OpenMeasurement().Running()->Res)
         throw TReportError("The running screens are not there");
 }
 
@@ -403,14 +404,14 @@ TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps) {
     }
     const int image = host.CurImage;
     v.tapis = [&raw, image](QSize s) { return printed(s, [&](QImage& img) { raw.ImagePaint(img, image); }); };
-    const int frames = gAcqRunning->SampleList.Count();
+    const int frames = OpenMeasurement().Running()->SampleList.Count();
     v.butterfly = [&raw, frames](QSize s) {
         return printed(s, [&](QImage& img) { raw.ImagePaint(img, frames + 1); });
     };
     // The track as the global view's boxes show it.
     if (!glob.HasTrack() || glob.CurID != host.LoadedKey) glob.InitRun(host.LoadedKey, true);
-    if (gAcqRunning->Res->SamplePasMax) {
-        const QSize ratio = RunOverviewSize(*gAcqRunning->Res, 1000, 100000);
+    if (OpenMeasurement().Running()->Res->SamplePasMax) {
+        const QSize ratio = RunOverviewSize(*OpenMeasurement().Running()->Res, 1000, 100000);
         v.trackRatio = QSizeF(ratio);
         TRunPaintOptions o;
         o.GaitLine = glob.cbGaitLine->isChecked();
@@ -422,11 +423,11 @@ TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps) {
                 img.fill(Qt::white);
                 QPainter p(&img);
                 Canvas C(p);
-                PaintRunTrackWhole(C, s, *gAcqRunning, o, 1);
+                PaintRunTrackWhole(C, s, *OpenMeasurement().Running(), o, 1);
             });
         };
     }
-    if (const TResTrack* t = gAcqRunning->Res->ResPas.get()) {
+    if (const TResTrack* t = OpenMeasurement().Running()->Res->ResPas.get()) {
         const QSize gs(std::max(glob.ImgGraph->width(), 400), glob.ImgGraph->height());
         v.barGraphRatio = QSizeF(gs);
         QImage bar(gs * 2, QImage::Format_RGB32);

@@ -1,8 +1,10 @@
 #include "reports/printvideo.h"
+#include "results/openmeasurement.h"
 
-#include "analysis/anadyn.h"
-#include "analysis/picturescreen.h"
+#include "analysis/analyse.h"
 #include "analysis/video.h"
+#include "results/dynview.h"
+#include "results/picturevalues.h"
 #include "app/db/database.h"
 #include "model/acquisition.h"
 #include "model/helpers.h"
@@ -101,9 +103,11 @@ TVideoReportView VideoReportViewOf(TfmVideo& page, TfmAnalyse& host) {
     };
     switch (v.kind) {
     case taDynamic:
-        if (fmAnaDyn) {
-            const std::vector<TResultGlo>& res =
-                right ? fmAnaDyn->View.resDynRight : fmAnaDyn->View.resDynLeft;
+        if (const TAcqDynamique* d = OpenMeasurement().Dynamic(); d && d->SampleLeft.Count() > 0) {
+            // The per-image results the dynamic screen shows, computed from the measurement.
+            std::vector<TResultGlo> left, rightRes;
+            FillRes(d, host.Poids(), left, rightRes);
+            const std::vector<TResultGlo>& res = right ? rightRes : left;
             if (!res.empty()) {
                 const TResultGlo& g = res[std::size_t(std::min<int>(image, int(res.size())) - 1)];
                 SetValues(v, g.Surface, g.Maximum, g.Average);
@@ -111,16 +115,16 @@ TVideoReportView VideoReportViewOf(TfmVideo& page, TfmAnalyse& host) {
         }
         break;
     case taStatic:
-        if (gAcqStatique && gAcqStatique->sample) {
-            const TGlobalValues g = ComputeGlobal(*gAcqStatique->sample, host.Poids(), 0);
+        if (OpenMeasurement().Static() && OpenMeasurement().Static()->sample) {
+            const TGlobalValues g = ComputeGlobal(*OpenMeasurement().Static()->sample, host.Poids(), 0);
             SetValues(v, g.Surface, g.PMax, g.PMoy);
         }
         break;
     case taPosturo:
-        if (gAcqPosturo && gAcqPosturo->SampleList.Count() > 0) {
-            const int n = std::min(image, gAcqPosturo->SampleList.Count());
-            const TGlobalValues g = ComputeGlobal(gAcqPosturo->SampleList.Get(n - 1), host.Poids(),
-                                                  std::uint32_t(std::max(gAcqPosturo->SommeMax, 0)));
+        if (OpenMeasurement().Posture() && OpenMeasurement().Posture()->SampleList.Count() > 0) {
+            const int n = std::min(image, OpenMeasurement().Posture()->SampleList.Count());
+            const TGlobalValues g = ComputeGlobal(OpenMeasurement().Posture()->SampleList.Get(n - 1), host.Poids(),
+                                                  std::uint32_t(std::max(OpenMeasurement().Posture()->SommeMax, 0)));
             SetValues(v, g.Surface, g.PMax, g.PMoy);
         }
         break;

@@ -1,4 +1,5 @@
 #include "reports/printwalkway.h"
+#include "results/openmeasurement.h"
 
 #include "analyses/anamrvx.h"
 #include "analyses/isolevels.h"
@@ -262,13 +263,13 @@ TWalkReportView WalkReportViewOf(TfmAnaMrvx& screen, TfmAnalyse& host) {
                    if (chart) FormatGraph(*chart, print);
                },
                [curves] { return CurvePicture(curves, kCurve); }};
-    if (gAcqTrack && gAcqTrack->Res)
-        v.timeDiagram = WalkTimePicture(*gAcqTrack->Res, screen.ImgGraph->size().expandedTo(QSize(400, 60)),
+    if (OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res)
+        v.timeDiagram = WalkTimePicture(*OpenMeasurement().Walkway()->Res, screen.ImgGraph->size().expandedTo(QSize(400, 60)),
                                         RGBToColor(255, 255, 255));
     v.podo = screen.View.Grid;
     // The spatio-temporal window filled for the measurement shown.
     TfmSpacioTemp spacio;
-    spacio.ShowModal(-1, {TSpacioSource{gAcqTrack, {}, {}, {}}});
+    spacio.ShowModal(-1, {TSpacioSource{OpenMeasurement().Walkway(), {}, {}, {}}});
     v.spacio = spacio.Grids[0];
     v.isoMode = globalDrawMode == DrawModeISO;
     if (F_Iso) v.isoColours = F_Iso->IsoColours();
@@ -284,7 +285,7 @@ void PrintSynthMrvx() {
     TWalkSynthesisView v;
     v.walk = WalkReportViewOf(screen, *fmAnalyse);
     QChartView* chart = screen.chart1;
-    const int freq = gAcqTrack ? gAcqTrack->Freq : 0;
+    const int freq = OpenMeasurement().Walkway() ? OpenMeasurement().Walkway()->Freq : 0;
     for (int k = 0; k < 4; ++k) {
         TCurveData curves = WalkCurves(k, screen.View.Results, freq, screen.CurveOptions());
         curves.marker = WalkCurveMarker(curves, fmAnalyse->CurImage);
@@ -293,11 +294,11 @@ void PrintSynthMrvx() {
                                     },
                                     [curves] { return CurvePicture(curves, kCurve); }};
     }
-    v.firstFoot = gAcqTrack && gAcqTrack->Res ? gAcqTrack->Res->firstFoot : tfLeft;
+    v.firstFoot = OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res ? OpenMeasurement().Walkway()->Res->firstFoot : tfLeft;
     v.pepitesFolder = ProgramFile(QStringLiteral("pepites")) + QLatin1Char('/');
-    if (gAcqTrack && curPalette)
+    if (OpenMeasurement().Walkway() && curPalette)
         v.medLat = MedLatBlock(
-            *gAcqTrack,
+            *OpenMeasurement().Walkway(),
             F_Data && F_Data->tExa->RecNo() >= 0 ? F_Data->tExa->AsInteger(QStringLiteral("POIDS")) : 0,
             {ColorToQColor(curPalette->ColorFoot[0]), ColorToQColor(curPalette->ColorFoot[1])});
     const QString title = QStringLiteral("Notes personnelles");

@@ -5,7 +5,7 @@
 // It is built from a view that the walkway screen (or the multiple-pass capture) hands over:
 // the picture through ImageSave, the chart through its look switch, the texts as shown; so the
 // builder computes nothing and is tested without windows.
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 #include "reports/fillpage.h"
 #include "reports/medlatblock.h"
 #include "reports/printreferto.h"

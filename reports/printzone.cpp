@@ -1,4 +1,5 @@
 #include "reports/printzone.h"
+#include "results/openmeasurement.h"
 
 #include "analyses/anazone.h"
 #include "analyses/isolevels.h"
@@ -71,7 +72,7 @@ struct TZonePage {
 // --- Screens to views ---------------------------------------------------------------------------
 
 const TAcqDynamique* Loaded() {
-    return gAcqDynamique && gAcqDynamique->SampleLeft.Count() > 0 ? gAcqDynamique : nullptr;
+    return OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleLeft.Count() > 0 ? OpenMeasurement().Dynamic() : nullptr;
 }
 
 QImage PrinterFoot(TFoot foot, int n, QSize size, bool lines) {
@@ -306,7 +307,7 @@ TZone10ReportView Zone10ReportViewOf(const TfmAnaZone10& s) {
             v.maps[i] = DrawZone10Map(s.View.feet[i], foot, {350, 350}, s.Options, s.View.mobil[i], true);
         } else {
             v.maps[i] =
-                PrinterFoot(foot, zones::FootList(*gAcqDynamique, foot).Count() + 1, {350, 350}, false);
+                PrinterFoot(foot, zones::FootList(*OpenMeasurement().Dynamic(), foot).Count() + 1, {350, 350}, false);
         }
         v.curves[i] = s.View.curves[i];
     }

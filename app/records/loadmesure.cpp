@@ -1,4 +1,5 @@
 #include "app/records/loadmesure.h"
+#include "results/openmeasurement.h"
 
 #include "app/db/database.h"
 #include "app/db/datatable_model.h"
@@ -614,7 +615,7 @@ bool TfmLoad::ChangeMesure(bool createChild) {
     try {
         // An unknown letter is refused before the current measurement is replaced.
         TgAcquisition::Create(m.AsString("TYPE"));
-        TgAcquisition::InitFromDB();
+        OpenMeasurement().InitFromDB();
     } catch (const std::exception& e) {
         QMessageBox::critical(parentWidget() ? parentWidget() : this, QStringLiteral("Chargement"),
                               QString::fromUtf8(e.what()));
@@ -622,7 +623,7 @@ bool TfmLoad::ChangeMesure(bool createChild) {
     }
 
     TAnalyseState s = Analyse;
-    const TAcquisition& acq = *gAcquisition;
+    const TAcquisition& acq = *OpenMeasurement().Get();
     const TTypeAcq kind = MeasurementKind(acq);
     s.CompareTabsHidden = false;
     s.NbImages = MeasurementImageCount(acq);
@@ -633,26 +634,26 @@ bool TfmLoad::ChangeMesure(bool createChild) {
     switch (kind) {
     case taStatic:
         show = true;
-        if (gAcqStatique->sample) s.PropSample = Aspect(*gAcqStatique->sample);
+        if (OpenMeasurement().Static()->sample) s.PropSample = Aspect(*OpenMeasurement().Static()->sample);
         break;
     case taDynamic:
-        if (gAcqDynamique->SampleMaxLeft) {
+        if (OpenMeasurement().Dynamic()->SampleMaxLeft) {
             show = true;
-            s.PropSample = Aspect(*gAcqDynamique->SampleMaxLeft);
+            s.PropSample = Aspect(*OpenMeasurement().Dynamic()->SampleMaxLeft);
             s.TrackBarLeftMax = s.TrackBarRightMax = s.NbImages + 1;
-            s.resDynLeftLength = gAcqDynamique->SampleLeft.Count() + 1;
-            s.resDynRightLength = gAcqDynamique->SampleRight.Count() + 1;
+            s.resDynLeftLength = OpenMeasurement().Dynamic()->SampleLeft.Count() + 1;
+            s.resDynRightLength = OpenMeasurement().Dynamic()->SampleRight.Count() + 1;
         }
         break;
     case taPosturo:
     case taMarvex:
-        if (auto* rec = dynamic_cast<TAcqRecording*>(gAcquisition); rec->SampleMax) {
+        if (auto* rec = dynamic_cast<TAcqRecording*>(OpenMeasurement().Get()); rec->SampleMax) {
             show = true;
             s.PropSample = Aspect(*rec->SampleMax);
         }
         break;
     case taRunning:
-        if (gAcqRunning->SampleMax) {
+        if (OpenMeasurement().Running()->SampleMax) {
             show = true;
             s.RunTapis = true;
             s.Animating = true;

@@ -4,7 +4,7 @@
 // TfmLoad walks the patient -> examination -> measurement cursor of the database module,
 // previews the highlighted measurement as an animated pressure picture and, on OK, brings
 // the chosen measurement into the analysis workspace through ChangeMesure, which rebuilds
-// the current measurement objects (gAcquisition ...) from the current MESURE row.
+// the current measurement objects (OpenMeasurement().Get() ...) from the current MESURE row.
 //
 // The analysis host, its screens, the comparison page and the main window's pages are
 // reached through the hooks of TLoadHooks (each may be left empty); what the loader decides
@@ -14,6 +14,7 @@
 // Ownership: the window owns its preview measurement Acq; it refers to the database module
 // without owning it. fmLoad points at the instance the start-up created.
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/globals.h"
 #include "model/hookstate.h"
 

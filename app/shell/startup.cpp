@@ -12,6 +12,7 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/translations.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "model/trace.h"
@@ -142,7 +143,7 @@ TVantriStartup::~TVantriStartup() {
     display_.reset();
     fmLogin = nullptr;
     login_.reset();
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     F_Data = nullptr;
     data_.reset();
     platform::MessageBus::instance().closeEndpoint();

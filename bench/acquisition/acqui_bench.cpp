@@ -11,6 +11,7 @@
 // simulated board runs on a thread of its own, as a real board is a device of its own.
 // The duration is 60 s; VANTRI_BENCH_SECONDS gives a shorter one.
 #include "acquisition/acqui.h"
+#include "results/openmeasurement.h"
 #include "acquisition/platesimulation.h"
 #include "acquisition/savemesure.h"
 #include "app/db/database.h"
@@ -195,8 +196,8 @@ void BM_AcquisitionPage(benchmark::State& state) {
             // dynamic captures' 30 s limit.
             const int due = seconds * kRate;
             const bool dynamic = seconds * 1000 <= MAX_TIME_FOR_DYN_ACQ;
-            TgAcquisition::InitFromType(dynamic ? "D" : "P");
-            TSampleList& recording = dynamic ? gAcqDynamique->SampleLeft : gAcqPosturo->SampleList;
+            OpenMeasurement().InitFromType(dynamic ? "D" : "P");
+            TSampleList& recording = dynamic ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Posture()->SampleList;
             probe.Restart();
             const int r = dynamic ? ActivePlate->createDynamicCapture(taDynamic, kRate, due, recording)
                                   : ActivePlate->createPosturoCapture(taPosturo, nullptr, kRate, due, recording);
@@ -205,8 +206,8 @@ void BM_AcquisitionPage(benchmark::State& state) {
             const qint64 recSent = board.Produced();
             const int received = recording.Count();
             if (dynamic) {
-                gAcqDynamique->SampleRight = TSampleList();
-                gAcqDynamique->SampleRight.Add(
+                OpenMeasurement().Dynamic()->SampleRight = TSampleList();
+                OpenMeasurement().Dynamic()->SampleRight.Add(
                     std::make_unique<TSample>(recording.Count() > 0 ? recording[0] : TSample()));
             }
             int saved = 0;
@@ -244,7 +245,7 @@ void BM_AcquisitionPage(benchmark::State& state) {
             state.counters["rec_max_gui_gap_ms"] = double(captureStall);
             state.counters["save_ms"] = saveMs;
         }
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         ActivePlate->Release_Interface();
         ActivePlate.reset();
         ftDev.reset();

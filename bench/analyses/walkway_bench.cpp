@@ -3,6 +3,7 @@
 // curves and contact-time diagram, and its accumulated contact-time view. Target: under 60 ms
 // on one core.
 #include "analyses/anamrvx.h"
+#include "results/openmeasurement.h"
 #include "app/records/loadmesure.h"
 #include "bench/model/recordings.h"
 #include "model/acquisition.h"
@@ -27,7 +28,7 @@ QByteArray Stored() {
 }
 
 // Reads the stored payload as the loader does and makes it the current measurement.
-std::unique_ptr<TAcquisition> Load(const QByteArray& stored) {
+TAcquisition* Load(const QByteArray& stored) {
     const QString code = QStringLiteral("T");
     auto acq = TgAcquisition::Create(code);
     QByteArray payload = TgAcquisition::Inflate(
@@ -41,9 +42,8 @@ std::unique_ptr<TAcquisition> Load(const QByteArray& stored) {
     t->SampleList.Freq = 200;
     t->SampleList.ID_Plate = kWalkway;
     t->CompleteResults();
-    gAcquisition = acq.get();
-    gAcqTrack = t;
-    return acq;
+    OpenMeasurement().Install(std::move(acq));
+    return OpenMeasurement().Get();
 }
 
 void BM_StoredWalkwayToScreen(benchmark::State& state) {
@@ -57,9 +57,9 @@ void BM_StoredWalkwayToScreen(benchmark::State& state) {
     QApplication::processEvents();
     const QByteArray stored = Stored();
     for (auto _ : state) {
-        auto acq = Load(stored);
+        Load(stored);
         TAnalyseState s;
-        s.NbImages = gAcqTrack->SampleList.Count();
+        s.NbImages = OpenMeasurement().Walkway()->SampleList.Count();
         s.CurImage = s.NbImages + 1;
         s.PropSample = 3.0;
         host.ShowLoaded(taMarvex, s);
@@ -72,8 +72,7 @@ void BM_StoredWalkwayToScreen(benchmark::State& state) {
         host.DrawDynamicView();
         globalDrawMode = DrawModeNormal;
         benchmark::DoNotOptimize(screen->Image1->Annot.constBits());
-        gAcquisition = nullptr;
-        gAcqTrack = nullptr;
+        OpenMeasurement().Clear();
     }
 }
 BENCHMARK(BM_StoredWalkwayToScreen)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // Analysis screens: from a stored measurement (its compressed payload) to the screen fully
 // drawn offscreen, and one animation step on a full-HD window.
 #include "analysis/anapost.h"
+#include "results/openmeasurement.h"
 #include "analysis/anasta.h"
 #include "app/records/loadmesure.h"
 #include "bench/common/ratio.h"
@@ -65,7 +66,7 @@ QByteArray Stored(const QString& code, int frames) {
 }
 
 // Reads the stored payload as the loader does and makes it the current measurement.
-std::unique_ptr<TAcquisition> Load(const QString& code, const QByteArray& stored, int frames) {
+TAcquisition* Load(const QString& code, const QByteArray& stored, int frames) {
     auto acq = TgAcquisition::Create(code);
     (void)frames;
     QByteArray payload = TgAcquisition::Inflate(
@@ -80,15 +81,13 @@ std::unique_ptr<TAcquisition> Load(const QString& code, const QByteArray& stored
         p->SampleList.ID_Plate = kPlate;
         p->CompleteResults();
     }
-    gAcquisition = acq.get();
-    gAcqStatique = dynamic_cast<TAcqStatique*>(acq.get());
-    gAcqPosturo = dynamic_cast<TAcqPosturo*>(acq.get());
-    return acq;
+    OpenMeasurement().Install(std::move(acq));
+    return OpenMeasurement().Get();
 }
 
 void Show(Workspace& w, TTypeAcq kind) {
     TAnalyseState state;
-    state.NbImages = MeasurementImageCount(*gAcquisition);
+    state.NbImages = MeasurementImageCount(*OpenMeasurement().Get());
     state.CurImage = kind == taStatic ? 1 : state.NbImages + 1;
     state.PropSample = 1.0;
     w.host->ShowLoaded(kind, state);
@@ -101,11 +100,10 @@ void BM_StoredPostureToScreen(benchmark::State& state) {
     const int frames = 6000; // 60 s at 100 Hz
     const QByteArray stored = Stored("P", frames);
     for (auto _ : state) {
-        auto acq = Load("P", stored, frames);
+        Load("P", stored, frames);
         Show(w, taPosturo);
         benchmark::DoNotOptimize(w.post->Image1->Annot.constBits());
-        gAcquisition = nullptr;
-        gAcqPosturo = nullptr;
+        OpenMeasurement().Clear();
     }
 }
 BENCHMARK(BM_StoredPostureToScreen)->Unit(benchmark::kMillisecond);
@@ -132,11 +130,10 @@ void BM_StoredStaticToScreen(benchmark::State& state) {
     Workspace w(QSize(1600, 900));
     const QByteArray stored = Stored("S", 1);
     for (auto _ : state) {
-        auto acq = Load("S", stored, 1);
+        Load("S", stored, 1);
         Show(w, taStatic);
         benchmark::DoNotOptimize(w.sta->Image1->Annot.constBits());
-        gAcquisition = nullptr;
-        gAcqStatique = nullptr;
+        OpenMeasurement().Clear();
     }
 }
 BENCHMARK(BM_StoredStaticToScreen)->Unit(benchmark::kMillisecond);
@@ -144,15 +141,14 @@ BENCHMARK(BM_StoredStaticToScreen)->Unit(benchmark::kMillisecond);
 void BM_AnimationStepFullHd(benchmark::State& state) {
     Workspace w(QSize(1920, 1080));
     const int frames = 600;
-    auto acq = Load("P", Stored("P", frames), frames);
+    Load("P", Stored("P", frames), frames);
     Show(w, taPosturo);
     w.host->CurImage = 1;
     for (auto _ : state) {
         w.host->timerAnimeTimer();
         benchmark::DoNotOptimize(w.post->Image1->Annot.constBits());
     }
-    gAcquisition = nullptr;
-    gAcqPosturo = nullptr;
+    OpenMeasurement().Clear();
 }
 BENCHMARK(BM_AnimationStepFullHd)->Unit(benchmark::kMillisecond);
 
@@ -165,9 +161,8 @@ void BM_StoredPostureModelOnly(benchmark::State& state) {
     const QByteArray stored = Stored("P", frames);
     for (auto _ : state) {
         auto acq = Load("P", stored, frames);
-        benchmark::DoNotOptimize(acq.get());
-        gAcquisition = nullptr;
-        gAcqPosturo = nullptr;
+        benchmark::DoNotOptimize(acq);
+        OpenMeasurement().Clear();
     }
 }
 BENCHMARK(BM_StoredPostureModelOnly)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond);

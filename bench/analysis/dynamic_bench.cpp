@@ -4,6 +4,7 @@
 #include "analysis/anadyn.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/datarow.h"
 #include "model/palette.h"
 #include "model/settings.h"
@@ -73,9 +74,9 @@ void BM_StoredDynamicToScreen(benchmark::State& state) {
     host.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        TgAcquisition::InitFromDB();
+        OpenMeasurement().InitFromDB();
         TAnalyseState s;
-        s.NbImages = MeasurementImageCount(*gAcquisition);
+        s.NbImages = MeasurementImageCount(*OpenMeasurement().Get());
         s.CurImage = s.NbImages + 1;
         s.PropSample = 1.0;
         host.ShowLoaded(taDynamic, s);
@@ -83,12 +84,12 @@ void BM_StoredDynamicToScreen(benchmark::State& state) {
         host.Draw();
         // Every other curve choice built as the reports build them.
         for (int graph = dgSurfaces; graph <= dgSynthese2; ++graph)
-            benchmark::DoNotOptimize(BuildDynCurves(graph, *gAcqDynamique, dyn->View.resDynLeft,
+            benchmark::DoNotOptimize(BuildDynCurves(graph, *OpenMeasurement().Dynamic(), dyn->View.resDynLeft,
                                                     dyn->View.resDynRight, dyn->CurveOptions(),
                                                     dyn->View.ForceMax));
         benchmark::DoNotOptimize(dyn->ImgRight->Picture.constBits());
     }
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     gTblAcquisition = nullptr;
 }
 BENCHMARK(BM_StoredDynamicToScreen)->Unit(benchmark::kMillisecond);

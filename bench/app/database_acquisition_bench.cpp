@@ -3,6 +3,7 @@
 #include "app/db/database.h"
 #include "bench/common/posture_fixture.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -31,8 +32,8 @@ struct Bench {
         data->tExa->Append();
         data->tExa->Post();
         gTblAcquisition = data->tMes.get();
-        TgAcquisition::InitFromType("P");
-        FillPosture(gAcqPosturo->SampleList);
+        OpenMeasurement().InitFromType("P");
+        FillPosture(OpenMeasurement().Posture()->SampleList);
     }
     void AppendRow() {
         data->tMes->Append();
@@ -55,11 +56,11 @@ Bench& TheBench() {
 
 void BM_SavePosture60s(benchmark::State& state) {
     Bench& b = TheBench();
-    TgAcquisition::InitFromType("P");
-    FillPosture(gAcqPosturo->SampleList);
+    OpenMeasurement().InitFromType("P");
+    FillPosture(OpenMeasurement().Posture()->SampleList);
     for (auto _ : state) {
         b.AppendRow();
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
     }
     state.counters["stored_bytes"] = static_cast<double>(b.data->tMes->AsBytes("DATA").size());
 }
@@ -67,16 +68,16 @@ BENCHMARK(BM_SavePosture60s)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPosture60s(benchmark::State& state) {
     Bench& b = TheBench();
-    TgAcquisition::InitFromType("P");
-    FillPosture(gAcqPosturo->SampleList);
+    OpenMeasurement().InitFromType("P");
+    FillPosture(OpenMeasurement().Posture()->SampleList);
     b.AppendRow();
-    TgAcquisition::SaveToDB();
+    OpenMeasurement().SaveToDB();
     for (auto _ : state) {
         state.PauseTiming();
         b.data->tMes->Refresh(); // the blob is read again, as after moving to the row
         state.ResumeTiming();
-        TgAcquisition::InitFromDB();
-        if (gAcqPosturo->SampleList.Count() != kFrames) state.SkipWithError("wrong frame count");
+        OpenMeasurement().InitFromDB();
+        if (OpenMeasurement().Posture()->SampleList.Count() != kFrames) state.SkipWithError("wrong frame count");
     }
 }
 BENCHMARK(BM_LoadPosture60s)->Unit(benchmark::kMillisecond);

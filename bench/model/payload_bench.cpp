@@ -14,6 +14,7 @@
 // recording's own cells.
 #include "bench/model/recordings.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/payloadreader.h"
 #include "tests/model/memoryrow.h"
 
@@ -203,15 +204,15 @@ BENCHMARK_CAPTURE(BM_Memcpy, DynamicStep, DynamicStep)->Unit(benchmark::kMillise
 // Saving the 60 s posture: its payload, compressed, into DATA of the row.
 void BM_SavePosture60s(benchmark::State& state) {
     const Stored& st = StoredMeasurement(Posture60s);
-    TgAcquisition::InitFromType("P");
-    FillPosture(gAcqPosturo->SampleList);
+    OpenMeasurement().InitFromType("P");
+    FillPosture(OpenMeasurement().Posture()->SampleList);
     MemoryRow row = RowOf(st);
     gTblAcquisition = &row;
     for (auto _ : state)
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
     if (row.Fields["DATA"].toByteArray() != st.data) state.SkipWithError("another stored form");
     gTblAcquisition = nullptr;
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     SetPayloadBytes(state, st);
 }
 BENCHMARK(BM_SavePosture60s)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,6 +2,7 @@
 // through the page's own handlers, stored, and read back identical from the database; the
 // day's examination; cancel, delete, faults of the plate; the layout and speed rules.
 #include "model/inifile.h"
+#include "results/openmeasurement.h"
 #include "page_fixture.h"
 
 #include "app/options/options.h"
@@ -41,9 +42,9 @@ TEST_F(AcquiPageTest, StaticOnABoardStoresTheLiveFrameInTheDaysExamination) {
     ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }));
     ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
     EXPECT_EQ(busy.back(), false);
-    ASSERT_TRUE(gAcqStatique && gAcqStatique->sample);
-    EXPECT_EQ(gAcqStatique->sample->Buffer, live.Buffer);
-    const QByteArray payload = TgAcquisition::Payload(*gAcquisition);
+    ASSERT_TRUE(OpenMeasurement().Static() && OpenMeasurement().Static()->sample);
+    EXPECT_EQ(OpenMeasurement().Static()->sample->Buffer, live.Buffer);
+    const QByteArray payload = TgAcquisition::Payload(*OpenMeasurement().Get());
     EXPECT_EQ(StoredPayload(page->LastStored), payload);
     EXPECT_EQ(data->tMes->AsString("TYPE"), "S");
     EXPECT_EQ(data->tMes->AsInteger("ID_PLA"), 1515);
@@ -84,11 +85,11 @@ TEST_F(AcquiPageTest, FortyByTwentyPlateTakesTwoHalves) {
     ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }));
     ASSERT_EQ(Count("MESURE"), 1);
     const auto expected = AssembleHalves(first, second);
-    ASSERT_TRUE(gAcqStatique && gAcqStatique->sample);
-    EXPECT_EQ(gAcqStatique->sample->NbrCptX, 40);
-    EXPECT_EQ(gAcqStatique->sample->NbrCptY, 40);
-    EXPECT_EQ(gAcqStatique->sample->Buffer, expected->Buffer);
-    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*gAcquisition));
+    ASSERT_TRUE(OpenMeasurement().Static() && OpenMeasurement().Static()->sample);
+    EXPECT_EQ(OpenMeasurement().Static()->sample->NbrCptX, 40);
+    EXPECT_EQ(OpenMeasurement().Static()->sample->NbrCptY, 40);
+    EXPECT_EQ(OpenMeasurement().Static()->sample->Buffer, expected->Buffer);
+    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*OpenMeasurement().Get()));
     EXPECT_EQ(data->tMes->AsInteger("ID_PLA"), 1689);
 }
 
@@ -109,7 +110,7 @@ TEST_F(AcquiPageTest, StaticAveragingTakesThreeImagesAndBadDurationTextIsSaid) {
     ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }));
     EXPECT_GE(clock.elapsed(), 1000);
     ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
-    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*gAcquisition));
+    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*OpenMeasurement().Get()));
 
     // "Annuler" during the averaging ends it: nothing stored, the page idle again.
     page->B_New->click();
@@ -153,10 +154,10 @@ TEST_F(AcquiPageTest, DynamicLeftThenRightEachConfirmed) {
                                   "Attente pied droit",  "L'acquisition est-elle correcte ?"};
     EXPECT_EQ(prompts, expected);
     ASSERT_TRUE(page->LastStored.isValid());
-    ASSERT_TRUE(gAcqDynamique);
-    EXPECT_EQ(gAcqDynamique->SampleLeft.Count(), 24);
-    EXPECT_EQ(gAcqDynamique->SampleRight.Count(), 24);
-    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*gAcquisition));
+    ASSERT_TRUE(OpenMeasurement().Dynamic());
+    EXPECT_EQ(OpenMeasurement().Dynamic()->SampleLeft.Count(), 24);
+    EXPECT_EQ(OpenMeasurement().Dynamic()->SampleRight.Count(), 24);
+    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*OpenMeasurement().Get()));
     TDataTable& m = *data->tMes;
     EXPECT_EQ(m.AsString("TYPE"), "D");
     EXPECT_EQ(m.AsInteger("ID_PLA"), 1515);
@@ -164,7 +165,7 @@ TEST_F(AcquiPageTest, DynamicLeftThenRightEachConfirmed) {
     EXPECT_EQ(m.AsInteger("DUREE"), 300);
     EXPECT_EQ(m.AsInteger("FREQUENCE"), 100);
     // Both feet are brought to a common maximum: the highest cell is 255.
-    EXPECT_EQ(std::max(gAcqDynamique->SampleLeft.GetMax(), gAcqDynamique->SampleRight.GetMax()), 255);
+    EXPECT_EQ(std::max(OpenMeasurement().Dynamic()->SampleLeft.GetMax(), OpenMeasurement().Dynamic()->SampleRight.GetMax()), 255);
     // In simple mode the analysis page opens on the examination's static screen.
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(staticScreens, 1);
@@ -238,10 +239,10 @@ TEST_F(AcquiPageTest, PostureOnABoardRecordsForTheChosenDuration) {
     page->B_Acqui->click();
     ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
     ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
-    ASSERT_TRUE(gAcqPosturo);
-    EXPECT_GT(gAcqPosturo->SampleList.Count(), 0);
-    EXPECT_EQ(gAcqPosturo->SampleList.GetMax(), 255); // rescaled on a plate
-    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*gAcquisition));
+    ASSERT_TRUE(OpenMeasurement().Posture());
+    EXPECT_GT(OpenMeasurement().Posture()->SampleList.Count(), 0);
+    EXPECT_EQ(OpenMeasurement().Posture()->SampleList.GetMax(), 255); // rescaled on a plate
+    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*OpenMeasurement().Get()));
     EXPECT_EQ(data->tMes->AsString("TYPE"), "P");
     EXPECT_EQ(data->tMes->AsInteger("NBIMAGE"), 20);
     EXPECT_EQ(data->tMes->AsInteger("DUREE"), 1000);
@@ -275,9 +276,9 @@ TEST_F(AcquiPageTest, WalkwayAndTreadmillRecordingsAreStoredAsTheirKind) {
         page->B_NewClick(5);
         ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
         ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
-        ASSERT_TRUE(gAcqTrack);
-        EXPECT_EQ(gAcqTrack->SampleList.Count(), 60);
-        EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*gAcquisition));
+        ASSERT_TRUE(OpenMeasurement().Walkway());
+        EXPECT_EQ(OpenMeasurement().Walkway()->SampleList.Count(), 60);
+        EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*OpenMeasurement().Get()));
         EXPECT_EQ(data->tMes->AsString("TYPE"), running ? "R" : "T");
         EXPECT_EQ(data->tMes->AsInteger("ID_PLA"), 1482);
         EXPECT_EQ(data->tMes->IsNull("VITESSE"), !running);
@@ -384,8 +385,8 @@ TEST_F(AcquiPageTest, PodoscopeKeepsAcquisitionDisabledAndCancelReturnsToIdle) {
 TEST_F(AcquiPageTest, DeleteActsOnTheMeasurementAskedAbout) {
     BoardPlate(1515);
     MakePage();
-    TgAcquisition::InitFromType("S");
-    gAcqStatique->sample = BlobFrame(48, 48, 10, 10, 100);
+    OpenMeasurement().InitFromType("S");
+    OpenMeasurement().Static()->sample = BlobFrame(48, 48, 10, 10, 100);
     const QVariant first = StoreMesure(*data, TMesKind::Static, {});
     const QVariant second = StoreMesure(*data, TMesKind::Static, {});
     ASSERT_TRUE(data->tMes->Locate("PK_MES", first));

@@ -3,6 +3,7 @@
 // patient and an examination.
 #include "app/dbtest_util.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 
 #include <QDate>
 
@@ -36,7 +37,7 @@ protected:
         AddRow(*data->tExa, {{"DATE_EXA", QDate::currentDate().addDays(-3)}});
     }
     void TearDown() override {
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         gTblAcquisition = nullptr;
     }
 };

@@ -2,6 +2,7 @@
 // leaves no half-written measurement: gfix finds the database valid and every row holds
 // the finished, turned measurement of its seed.
 #include "acquisition/savemesure.h"
+#include "results/openmeasurement.h"
 #include "app/kill_util.h"
 #include "mesure_fixture.h"
 
@@ -64,11 +65,11 @@ TEST(SaveKill, ChildStoresDynamicMeasurements) {
         next = std::max(next, Seed(*data.tMes));
     }
     for (++next;; ++next) {
-        TgAcquisition::InitFromType("D");
+        OpenMeasurement().InitFromType("D");
         auto feet = Feet(next);
-        gAcqDynamique->SampleLeft = std::move(feet->SampleLeft);
-        gAcqDynamique->SampleRight = std::move(feet->SampleRight);
-        RescaleFeet(*gAcqDynamique, false);
+        OpenMeasurement().Dynamic()->SampleLeft = std::move(feet->SampleLeft);
+        OpenMeasurement().Dynamic()->SampleRight = std::move(feet->SampleRight);
+        RescaleFeet(*OpenMeasurement().Dynamic(), false);
         TMesureValues v;
         v.nbImage = kFrames;
         v.idPla = 1521;
@@ -76,8 +77,8 @@ TEST(SaveKill, ChildStoresDynamicMeasurements) {
         std::printf("saving %d\n", next);
         std::fflush(stdout);
         StoreMesure(data, TMesKind::Dynamic, v, [] {
-            OrientFeet(*gAcqDynamique, true, true);
-            TgAcquisition::SaveToDB();
+            OrientFeet(*OpenMeasurement().Dynamic(), true, true);
+            OpenMeasurement().SaveToDB();
         });
         std::printf("saved %d\n", next);
         std::fflush(stdout);

@@ -1,6 +1,7 @@
 // Storing a measurement: the plate codes, the preparation of each kind's recording, and
 // the MESURE row written in one transaction, read back from a real database.
 #include "acquisition/savemesure.h"
+#include "results/openmeasurement.h"
 #include "mesure_fixture.h"
 
 #include <QFile>
@@ -161,15 +162,15 @@ TEST_F(StoreMesureTest, EachKindReadsBackIdenticalWithItsColumns) {
          {Case{TMesKind::Static, "S"}, Case{TMesKind::Dynamic, "D"}, Case{TMesKind::Posture, "P"},
           Case{TMesKind::Walkway, "T"}, Case{TMesKind::Running, "R"}}) {
         SCOPED_TRACE(c.code);
-        TgAcquisition::InitFromType(c.kind == TMesKind::Running ? "T" : c.code);
-        if (gAcqStatique) gAcqStatique->sample = BlobFrame(48, 48, 20, 20, 200);
-        if (gAcqDynamique) {
-            gAcqDynamique->SampleLeft = Step(5, 4, 3, 180);
-            gAcqDynamique->SampleRight = Step(6, 28, -3, 120);
+        OpenMeasurement().InitFromType(c.kind == TMesKind::Running ? "T" : c.code);
+        if (OpenMeasurement().Static()) OpenMeasurement().Static()->sample = BlobFrame(48, 48, 20, 20, 200);
+        if (OpenMeasurement().Dynamic()) {
+            OpenMeasurement().Dynamic()->SampleLeft = Step(5, 4, 3, 180);
+            OpenMeasurement().Dynamic()->SampleRight = Step(6, 28, -3, 120);
         }
-        if (gAcqPosturo) gAcqPosturo->SampleList = Step(10, 10, 1, 90, 48, 48);
-        if (gAcqTrack) gAcqTrack->SampleList = Step(12, 4, 4, 150, 64, 32);
-        const QByteArray payload = TgAcquisition::Payload(*gAcquisition);
+        if (OpenMeasurement().Posture()) OpenMeasurement().Posture()->SampleList = Step(10, 10, 1, 90, 48, 48);
+        if (OpenMeasurement().Walkway()) OpenMeasurement().Walkway()->SampleList = Step(12, 4, 4, 150, 64, 32);
+        const QByteArray payload = TgAcquisition::Payload(*OpenMeasurement().Get());
         TMesureValues v;
         v.idPla = 1548;
         v.nbImage = 12;
@@ -196,19 +197,19 @@ TEST_F(StoreMesureTest, EachKindReadsBackIdenticalWithItsColumns) {
         EXPECT_TRUE(m.IsNull("VIDEO_LEFT"));
         EXPECT_TRUE(m.FieldByName("HEURE").toTime().isValid());
         EXPECT_EQ(TgAcquisition::Payload(*ReadBack()), payload);
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
     }
 }
 
 TEST_F(StoreMesureTest, AfterWriteChangesAreStoredAndAFailureStoresNothing) {
-    TgAcquisition::InitFromType("D");
-    gAcqDynamique->SampleLeft = Step(5, 4, 3, 180);
-    gAcqDynamique->SampleRight = Step(5, 28, -3, 120);
+    OpenMeasurement().InitFromType("D");
+    OpenMeasurement().Dynamic()->SampleLeft = Step(5, 4, 3, 180);
+    OpenMeasurement().Dynamic()->SampleRight = Step(5, 28, -3, 120);
     StoreMesure(*data, TMesKind::Dynamic, {}, [] {
-        OrientFeet(*gAcqDynamique, true, true);
-        TgAcquisition::SaveToDB();
+        OrientFeet(*OpenMeasurement().Dynamic(), true, true);
+        OpenMeasurement().SaveToDB();
     });
-    const QByteArray turned = TgAcquisition::Payload(*gAcquisition);
+    const QByteArray turned = TgAcquisition::Payload(*OpenMeasurement().Get());
     EXPECT_EQ(TgAcquisition::Payload(*ReadBack()), turned);
     EXPECT_EQ(Count("MESURE"), 1);
 
@@ -240,9 +241,9 @@ TEST_F(StoreMesureTest, MediaColumnsOnlyForFilesInPlace) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("left video");
     }
-    TgAcquisition::InitFromType("D");
-    gAcqDynamique->SampleLeft = Step(5, 4, 3, 180);
-    gAcqDynamique->SampleRight = Step(5, 28, -3, 120);
+    OpenMeasurement().InitFromType("D");
+    OpenMeasurement().Dynamic()->SampleLeft = Step(5, 4, 3, 180);
+    OpenMeasurement().Dynamic()->SampleRight = Step(5, 28, -3, 120);
     TMesureValues v;
     v.moviesFolder = movies.path();
     v.media = {{left, tfLeft, 15000000}, {right, tfRight, 7}}; // the right one was never recorded
@@ -261,7 +262,7 @@ TEST_F(StoreMesureTest, MediaColumnsOnlyForFilesInPlace) {
 TEST_F(StoreMesureTest, RefusedWithoutExaminationOrMeasurement) {
     TMesureValues v;
     EXPECT_THROW(StoreMesure(*data, TMesKind::Static, v), std::runtime_error); // no measurement
-    TgAcquisition::InitFromType("P");
+    OpenMeasurement().InitFromType("P");
     EXPECT_THROW(StoreMesure(*data, TMesKind::Static, v), std::runtime_error); // wrong kind
     EXPECT_EQ(Count("MESURE"), 0);
 }

@@ -2,6 +2,7 @@
 // ffprobe, the plate messages of the message bus driving the recordings and their offsets,
 // and the media names and offsets in the stored MESURE row of a real database.
 #include "acquisition/savemesure.h"
+#include "results/openmeasurement.h"
 #include "acquisition/videorecorder.h"
 #include "app/db/database.h"
 #include "common/ffprobe.h"
@@ -151,9 +152,9 @@ protected:
     }
     // A stored dynamic measurement with the recorded media of the synchronised recording.
     QVariant StoreDynamic() {
-        TgAcquisition::InitFromType("D");
-        gAcqDynamique->SampleLeft = Step(5, 4, 3, 180);
-        gAcqDynamique->SampleRight = Step(5, 28, -3, 120);
+        OpenMeasurement().InitFromType("D");
+        OpenMeasurement().Dynamic()->SampleLeft = Step(5, 4, 3, 180);
+        OpenMeasurement().Dynamic()->SampleRight = Step(5, 28, -3, 120);
         TMesureValues v;
         v.moviesFolder = VideoPath;
         for (const auto& m : rec->Recorded(true))
@@ -289,9 +290,9 @@ TEST_F(VideoRecordingTest, AVideoThatCouldNotBePlacedIsKeptAndReported) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("left video");
     }
-    TgAcquisition::InitFromType("D");
-    gAcqDynamique->SampleLeft = Step(5, 4, 3, 180);
-    gAcqDynamique->SampleRight = Step(5, 28, -3, 120);
+    OpenMeasurement().InitFromType("D");
+    OpenMeasurement().Dynamic()->SampleLeft = Step(5, 4, 3, 180);
+    OpenMeasurement().Dynamic()->SampleRight = Step(5, 28, -3, 120);
     TMesureValues v;
     v.moviesFolder = movies.filePath("missing");
     v.media = {{left, tfLeft, 15000000}};

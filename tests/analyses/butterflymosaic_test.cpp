@@ -24,6 +24,7 @@
 #include "app/records/loadmesure.h"
 #include "common/simpass.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/gaitfixture.h"
 #include "model/palette.h"
 #include "model/settings.h"
@@ -117,7 +118,7 @@ protected:
         fmButterfly = nullptr;
         fmMosaiq = nullptr;
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
     }
     QVariant Save(const char* type, int nbImages, int freq, int plate) {
         data->tMes->Append();
@@ -126,22 +127,22 @@ protected:
         data->tMes->SetField("FREQUENCE", freq);
         data->tMes->SetField("DUREE", nbImages * 1000 / freq);
         data->tMes->SetField("ID_PLA", plate);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         return data->tMes->KeyValue();
     }
     QVariant SaveDynamic(int nLeft, int nRight) {
-        TgAcquisition::InitFromType("D");
-        AddStep(gAcqDynamique->SampleLeft, nLeft);
-        AddStep(gAcqDynamique->SampleRight, nRight);
+        OpenMeasurement().InitFromType("D");
+        AddStep(OpenMeasurement().Dynamic()->SampleLeft, nLeft);
+        AddStep(OpenMeasurement().Dynamic()->SampleRight, nRight);
         return Save("D", std::min(nLeft, nRight), 100, kPlate);
     }
     QVariant SaveWalkway(int steps) {
         gaitfixture::Gait g;
         g.Steps = steps;
         g.StepLength = 400;
-        TgAcquisition::InitFromType("T");
-        gAcqTrack->SampleList = gaitfixture::record(g);
-        return Save("T", gAcqTrack->SampleList.Count(), g.Freq, kWalkway);
+        OpenMeasurement().InitFromType("T");
+        OpenMeasurement().Walkway()->SampleList = gaitfixture::record(g);
+        return Save("T", OpenMeasurement().Walkway()->SampleList.Count(), g.Freq, kWalkway);
     }
     void Open() {
         ASSERT_TRUE(load->ChangeMesure(true));
@@ -212,24 +213,24 @@ TEST_F(ButterflyMosaic, DynamicButterflyOpensOnTheGlobalFrameAndNextNeverReaches
 TEST_F(ButterflyMosaic, WalkwayButterflyLaysTheStepsOverOnePlace) {
     SaveWalkway(4);
     Open();
-    ASSERT_NE(gAcqTrack, nullptr);
-    ASSERT_TRUE(gAcqTrack->Res);
+    ASSERT_NE(OpenMeasurement().Walkway(), nullptr);
+    ASSERT_TRUE(OpenMeasurement().Walkway()->Res);
     ShowPage(kButterflyPage);
     TfmButterfly& b = *fmButterfly;
     EXPECT_EQ(b.curFrom, bsWalkway);
-    EXPECT_EQ(b.theNbImages, gAcqTrack->SampleList.Count());
+    EXPECT_EQ(b.theNbImages, OpenMeasurement().Walkway()->SampleList.Count());
     EXPECT_EQ(b.theNumImage, 1);
     EXPECT_FALSE(b.B_Ana_Last->isVisibleTo(&b));
-    ASSERT_EQ(b.Butterfly.Glob.Count(), gAcqTrack->Res->nbFullFeet);
+    ASSERT_EQ(b.Butterfly.Glob.Count(), OpenMeasurement().Walkway()->Res->nbFullFeet);
     // A frame of the second step's contact.
-    b.theNumImage = gAcqTrack->Res->startImg[1] + 10;
+    b.theNumImage = OpenMeasurement().Walkway()->Res->startImg[1] + 10;
     b.ImagePaint();
     EXPECT_TRUE(NonBlack(b.pDessinBut->Picture));
     b.pDessinBut->Picture.save(GoldenFolder() + "/butterfly_walkway.png");
     // The walkway screen's entry builds the same butterfly.
     b.Butterfly = TButterfly{};
-    ShowWalkwayButterfly(host->LoadedKey, *gAcqTrack);
-    EXPECT_EQ(b.theNbImages, gAcqTrack->SampleList.Count());
+    ShowWalkwayButterfly(host->LoadedKey, *OpenMeasurement().Walkway());
+    EXPECT_EQ(b.theNbImages, OpenMeasurement().Walkway()->SampleList.Count());
 }
 
 TEST_F(ButterflyMosaic, MosaicPagesChoosesAndEditsTheKeyTimes) {
@@ -285,7 +286,7 @@ TEST_F(ButterflyMosaic, MosaicPagesChoosesAndEditsTheKeyTimes) {
     EXPECT_EQ(GetTimeDyn(*data->tMes, tfLeft), (TPhaseTimes{-1, -1, -1, -1}));
     // The right foot: its own recording, the choice cleared.
     m.B_RightFoot->click();
-    EXPECT_EQ(m.MosList, &gAcqDynamique->SampleRight);
+    EXPECT_EQ(m.MosList, &OpenMeasurement().Dynamic()->SampleRight);
     EXPECT_EQ(m.Range.End, 25);
     EXPECT_EQ(m.nbImg, 0);
     // A double click shows that image on the detail page.
@@ -308,7 +309,7 @@ TEST_F(ButterflyMosaic, WalkwayMosaicHasMoreRowsThanColumnsAndAReloadedMeasureme
     EXPECT_EQ(m.ImageAt(QPoint(m.imgMos->width() - 2, 2)), 3); // 3 columns of wide thumbnails
     // Another measurement loaded while the page stays: the old recording is dropped.
     ShowPage(0);
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     EXPECT_EQ(m.ImagePaint(false), -5);
     EXPECT_EQ(m.MosList, nullptr);
 }

@@ -8,6 +8,7 @@
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/resrunning.h"
 #include "model/settings.h"
@@ -54,7 +55,7 @@ protected:
         rig.Release();
         WalkwayHooks = {};
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
     }
     // What Draw3D feeds for image `image`.
@@ -82,7 +83,7 @@ TEST_F(Draw3DKinds, WalkwayImageOrMaximum) {
     walkway_fixture::SaveWalkway(*data, g, 1484, {});
     ASSERT_TRUE(load->ChangeMesure(false));
     ASSERT_EQ(host->CurAcq, taMarvex);
-    const TSampleList& list = gAcqTrack->SampleList;
+    const TSampleList& list = OpenMeasurement().Walkway()->SampleList;
     const int n = list.Count();
     const int mid = n / 2;
     const Fed frame = Feed(mid);
@@ -90,7 +91,7 @@ TEST_F(Draw3DKinds, WalkwayImageOrMaximum) {
     EXPECT_EQ(frame.text, QStringLiteral("%1/%2").arg(mid).arg(n));
     EXPECT_EQ(frame.foot, tfTwice);
     const Fed max = Feed(n + 1);
-    EXPECT_EQ(max.cells, Cells(*gAcqTrack->SampleMax));
+    EXPECT_EQ(max.cells, Cells(*OpenMeasurement().Walkway()->SampleMax));
     EXPECT_EQ(max.text, QStringLiteral("G/%1").arg(n));
 }
 
@@ -99,21 +100,21 @@ TEST_F(Draw3DKinds, RunningTreadmillThenTrackView) {
     runfixture::SaveRun(*data, g, 6000, {});
     ASSERT_TRUE(load->ChangeMesure(false));
     ASSERT_EQ(host->CurAcq, taRunning);
-    const int n = gAcqRunning->SampleList.Count();
+    const int n = OpenMeasurement().Running()->SampleList.Count();
     const int mid = n / 2;
     // The treadmill view: the raw recording.
-    EXPECT_EQ(Feed(mid).cells, Cells(gAcqRunning->SampleList[mid - 1]));
-    EXPECT_EQ(Feed(n + 1).cells, Cells(*gAcqRunning->SampleMax));
+    EXPECT_EQ(Feed(mid).cells, Cells(OpenMeasurement().Running()->SampleList[mid - 1]));
+    EXPECT_EQ(Feed(n + 1).cells, Cells(*OpenMeasurement().Running()->SampleMax));
     // The track view: the unrolled track, wider than the plate.
     host->B_RunPiste->click();
-    ASSERT_TRUE(gAcqRunning->Res && gAcqRunning->Res->SamplePasList && gAcqRunning->Res->SamplePasMax);
-    const TVirtualWalkway& track = *gAcqRunning->Res->SamplePasList;
-    ASSERT_GT(track.NbrCptX(), gAcqRunning->SampleList[0].NbrCptX);
+    ASSERT_TRUE(OpenMeasurement().Running()->Res && OpenMeasurement().Running()->Res->SamplePasList && OpenMeasurement().Running()->Res->SamplePasMax);
+    const TVirtualWalkway& track = *OpenMeasurement().Running()->Res->SamplePasList;
+    ASSERT_GT(track.NbrCptX(), OpenMeasurement().Running()->SampleList[0].NbrCptX);
     const Fed frame = Feed(mid);
     EXPECT_EQ(frame.cells, Cells(*track.Frame(mid - 1)));
     EXPECT_EQ(frame.text, QStringLiteral("%1/%2").arg(mid).arg(track.Count()));
     const Fed max = Feed(track.Count() + 1);
-    EXPECT_EQ(max.cells, Cells(*gAcqRunning->Res->SamplePasMax));
+    EXPECT_EQ(max.cells, Cells(*OpenMeasurement().Running()->Res->SamplePasMax));
     EXPECT_EQ(max.text, QStringLiteral("G/%1").arg(track.Count()));
 }
 

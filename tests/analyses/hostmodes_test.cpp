@@ -17,6 +17,7 @@
 #include "app/options/options.h"
 #include "app/shell/startup.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
@@ -55,7 +56,7 @@ protected:
     }
     void TearDown() override {
         MainWindowFixture::TearDown();
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         gTblAcquisition = nullptr;
         globalDrawMode = DrawModeNormal;
         PhaseMarche = {0, 0, 0};
@@ -77,15 +78,15 @@ protected:
         gTblAcquisition = data->tMes.get();
     }
     void OpenStatic() {
-        TgAcquisition::InitFromType("S");
-        gAcqStatique->sample = std::make_unique<TSample>(StandingImage(48, 48));
+        OpenMeasurement().InitFromType("S");
+        OpenMeasurement().Static()->sample = std::make_unique<TSample>(StandingImage(48, 48));
         Store("S", 1);
     }
     void OpenDynamic() {
-        TgAcquisition::InitFromType("D");
+        OpenMeasurement().InitFromType("D");
         for (int i = 0; i < 30; ++i) {
-            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(RollingStepFrame(i, 30, TStepLayout{})));
-            gAcqDynamique->SampleRight.Add(
+            OpenMeasurement().Dynamic()->SampleLeft.Add(std::make_unique<TSample>(RollingStepFrame(i, 30, TStepLayout{})));
+            OpenMeasurement().Dynamic()->SampleRight.Add(
                 std::make_unique<TSample>(RollingStepFrame(i, 30, TStepLayout{}, true)));
         }
         Store("D", 30);
@@ -97,8 +98,8 @@ protected:
         data->tMes->SetField("FREQUENCE", 100);
         data->tMes->SetField("DUREE", images * 10);
         data->tMes->SetField("ID_PLA", kPlate);
-        TgAcquisition::SaveToDB();
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().SaveToDB();
+        OpenMeasurement().Clear();
         main->ChargePageControl(kPageAnalyse);
         QApplication::processEvents();
         ASSERT_EQ(fmAnalyse->CurAcq, type[0] == 'S' ? taStatic : taDynamic);

@@ -5,7 +5,7 @@
 #include "acquisition/page_fixture.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/multitrack.h"
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 #include "analysis/analysis_fixture.h"
 #include "model/capturecurves.h"
 #include "model/gaitfixture.h"

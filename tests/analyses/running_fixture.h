@@ -4,6 +4,7 @@
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/gaitfixture.h"
 #include "model/resrunning.h"
 
@@ -26,24 +27,24 @@ inline gaitfixture::Gait Treadmill(double kmh, float cadence, float stanceSteps,
     return g;
 }
 
-// gAcqRunning holding the recording at `freq` images per second.
+// OpenMeasurement().Running() holding the recording at `freq` images per second.
 inline void InstallRunning(const TSampleList& rec, int freq) {
-    TgAcquisition::InitFromType("R");
+    OpenMeasurement().InitFromType("R");
     for (int k = 0; k < rec.Count(); ++k)
-        gAcqRunning->SampleList.Add(std::make_unique<TSample>(rec.Get(k)));
-    gAcqRunning->Freq = std::uint16_t(freq);
-    gAcqRunning->SampleList.Freq = std::uint16_t(freq);
-    gAcqRunning->RecalMax();
-    gAcqRunning->SommeMax = 4000;
-    gAcqRunning->Res = std::make_unique<TResRunning>(gAcqRunning->SampleList);
+        OpenMeasurement().Running()->SampleList.Add(std::make_unique<TSample>(rec.Get(k)));
+    OpenMeasurement().Running()->Freq = std::uint16_t(freq);
+    OpenMeasurement().Running()->SampleList.Freq = std::uint16_t(freq);
+    OpenMeasurement().Running()->RecalMax();
+    OpenMeasurement().Running()->SommeMax = 4000;
+    OpenMeasurement().Running()->Res = std::make_unique<TResRunning>(OpenMeasurement().Running()->SampleList);
 }
 
 // Stores a recording at `freq` images per second as a treadmill measurement of the current
-// examination (gAcqRunning, the MESURE row current); returns its key.
+// examination (OpenMeasurement().Running(), the MESURE row current); returns its key.
 inline QVariant SaveRecording(TF_Data& data, const TSampleList& rec, int freq, int vitesseMh,
                               const QString& note) {
     InstallRunning(rec, freq);
-    const int n = gAcqRunning->SampleList.Count();
+    const int n = OpenMeasurement().Running()->SampleList.Count();
     data.tMes->Append();
     data.tMes->SetField("TYPE", "R");
     data.tMes->SetField("NBIMAGE", n);
@@ -52,7 +53,7 @@ inline QVariant SaveRecording(TF_Data& data, const TSampleList& rec, int freq, i
     data.tMes->SetField("ID_PLA", kPlate);
     data.tMes->SetField("VITESSE", vitesseMh);
     data.tMes->SetField("NOTE", note);
-    TgAcquisition::SaveToDB();
+    OpenMeasurement().SaveToDB();
     return data.tMes->KeyValue();
 }
 

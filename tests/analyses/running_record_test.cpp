@@ -4,6 +4,7 @@
 // global and per-step running views; and two of its steps converted to a dynamic measurement
 // stored through the acquisition page and read back from the database.
 #include "acquisition/page_fixture.h"
+#include "results/openmeasurement.h"
 #include "acquisition/savemesure.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
@@ -92,14 +93,14 @@ TEST_F(RunningRecorded, TreadmillFromThePlateAndSpeedSensorOpensInTheRunningView
     // The stored measurement through the browser into the running views.
     ASSERT_NO_FATAL_FAILURE(OpenInRunningViews(key));
     ASSERT_EQ(host->CurAcq, taRunning);
-    ASSERT_TRUE(gAcqRunning);
-    EXPECT_EQ(gAcqRunning->SampleList.Count(), rec.Count());
+    ASSERT_TRUE(OpenMeasurement().Running());
+    EXPECT_EQ(OpenMeasurement().Running()->SampleList.Count(), rec.Count());
     EXPECT_EQ(screen->raw->edVitesse->text(), RunSpeedText(vitesse));
     host->B_RunPiste->click();
-    ASSERT_TRUE(gAcqRunning->Res && gAcqRunning->Res->ResPas);
+    ASSERT_TRUE(OpenMeasurement().Running()->Res && OpenMeasurement().Running()->Res->ResPas);
     if (vitesse == 6000) {
         // The sensor's speed lays the track out as the belt moved: every footprint found.
-        EXPECT_EQ(gAcqRunning->Res->ResPas->nbFullFeet, g.Steps);
+        EXPECT_EQ(OpenMeasurement().Running()->Res->ResPas->nbFullFeet, g.Steps);
         EXPECT_EQ(screen->glob->sgResults->rowCount(), g.Steps);
     }
     host->pcAnalyse->setCurrentIndex(7);
@@ -118,7 +119,7 @@ TEST_F(RunningRecorded, TwoStepsBecomeAStoredDynamicMeasurementAndTheViewsForget
     const auto g = runfixture::Treadmill(10, 170, 0.7f, 8);
     const QVariant source = runfixture::SaveRun(*data, g, 10000, "tapis");
     const QString heure = data->tMes->AsString("HEURE");
-    const int frames = gAcqRunning->SampleList.Count();
+    const int frames = OpenMeasurement().Running()->SampleList.Count();
 
     ASSERT_NO_FATAL_FAILURE(OpenInRunningViews(source));
     host->pcAnalyse->setCurrentIndex(7);
@@ -133,10 +134,10 @@ TEST_F(RunningRecorded, TwoStepsBecomeAStoredDynamicMeasurementAndTheViewsForget
 
     // What the two chosen footprints must give, computed from the run before it is freed:
     // each foot squared to the plate's row count, brought to 255 and centred as the save does.
-    const TResTrack& track = *gAcqRunning->Res->ResPas;
+    const TResTrack& track = *OpenMeasurement().Running()->Res->ResPas;
     const int p1 = 3, p2 = 4;
     ASSERT_NE(RunFootSide(track, p1), RunFootSide(track, p2));
-    const TSample& max = *gAcqRunning->SampleMax;
+    const TSample& max = *OpenMeasurement().Running()->SampleMax;
     const int side = max.NbrCptY; // the squares' side
     TAcqDynamique expected;
     {
@@ -157,7 +158,7 @@ TEST_F(RunningRecorded, TwoStepsBecomeAStoredDynamicMeasurementAndTheViewsForget
     };
     pas->B_Convert->click();
     EXPECT_EQ(asked, 8);
-    ASSERT_TRUE(gAcqRunning);
+    ASSERT_TRUE(OpenMeasurement().Running());
     EXPECT_TRUE(pas->Filled());
     EXPECT_FALSE(page->LastStored.isValid());
 
@@ -170,7 +171,7 @@ TEST_F(RunningRecorded, TwoStepsBecomeAStoredDynamicMeasurementAndTheViewsForget
     EXPECT_EQ(shown[0], std::max(expected.SampleLeft.Count(), expected.SampleRight.Count()));
 
     // The views hold nothing of the freed run, and stepping them reads nothing of it.
-    EXPECT_EQ(gAcqRunning, nullptr);
+    EXPECT_EQ(OpenMeasurement().Running(), nullptr);
     EXPECT_FALSE(pas->Filled());
     EXPECT_FALSE(pas->timerAnime->isActive());
     EXPECT_FALSE(pas->B_Convert->isEnabled());
@@ -233,7 +234,7 @@ TEST_F(RunningRecorded, TheSameStepOrTwoStepsOfOneSideInTheDialogAreRefused) {
     QApplication::processEvents();
     TfmAnaRunPas* pas = screen->pas;
     ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
-    ASSERT_GT(gAcqRunning->Res->ResPas->nbFullFeet, 6) << "the dialog offers two boxes of numbers";
+    ASSERT_GT(OpenMeasurement().Running()->Res->ResPas->nbFullFeet, 6) << "the dialog offers two boxes of numbers";
 
     // The step-selection dialog itself: the numbers typed in its two boxes, then "Convertir".
     const struct {
@@ -256,7 +257,7 @@ TEST_F(RunningRecorded, TheSameStepOrTwoStepsOfOneSideInTheDialogAreRefused) {
         EXPECT_TRUE(answered);
         EXPECT_EQ(errors, QStringList{QString::fromUtf8(c.message)});
         EXPECT_FALSE(page->LastStored.isValid()) << "nothing stored";
-        ASSERT_TRUE(gAcqRunning) << "the run stays";
+        ASSERT_TRUE(OpenMeasurement().Running()) << "the run stays";
         EXPECT_TRUE(pas->Filled());
     }
     EXPECT_EQ(Count("MESURE"), 1);

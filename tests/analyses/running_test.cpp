@@ -9,6 +9,7 @@
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/color.h"
 #include "model/palette.h"
@@ -62,7 +63,7 @@ protected:
         InitMetrique(0, 0);
         CurFilter = 5;
     }
-    void TearDown() override { TgAcquisition::ClearInstance(); }
+    void TearDown() override { OpenMeasurement().Clear(); }
 };
 
 // ---- Belt speed ---------------------------------------------------------------------------------
@@ -122,9 +123,9 @@ TEST_P(RunningGait, TrackGivesBackCadenceAndStepLength) {
     // The speed as stored (m/h) and shown back in km/h.
     const auto typed = ParseRunSpeed(RunSpeedText(RunSpeedToMh(kmh)));
     ASSERT_TRUE(typed);
-    const TRunGlobView v = ComputeRunGlob(*gAcqRunning, *typed, 70, 0, true, Qt::red, Qt::blue, 2);
-    ASSERT_TRUE(gAcqRunning->Res->ResPas);
-    const TResTrack& t = *gAcqRunning->Res->ResPas;
+    const TRunGlobView v = ComputeRunGlob(*OpenMeasurement().Running(), *typed, 70, 0, true, Qt::red, Qt::blue, 2);
+    ASSERT_TRUE(OpenMeasurement().Running()->Res->ResPas);
+    const TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
     ASSERT_EQ(t.nbFullFeet, g.Steps);
     const double frameMs = 1000.0 / g.Freq;
     const double stepLength = g.BeltMmPerFrame * g.StepFrames();
@@ -161,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunningGait, ::testing::ValuesIn(kRuns),
 TEST_F(RunningValues, FootprintResultsAreTheZoneSummariesOfTheTrack) {
     const Gait g = treadmill(4, 105, 1.2f, 6);
     InstallRunning(gaitfixture::record(g), g.Freq);
-    const TRunGlobView v = ComputeRunGlob(*gAcqRunning, 4, 70, 0, true, Qt::red, Qt::blue, 2);
-    const TResTrack& t = *gAcqRunning->Res->ResPas;
+    const TRunGlobView v = ComputeRunGlob(*OpenMeasurement().Running(), 4, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
     ASSERT_EQ(v.resFoot.size(), 6u);
     float forceMax = 0;
     for (int k = 0; k < 6; ++k) {
@@ -172,9 +173,9 @@ TEST_F(RunningValues, FootprintResultsAreTheZoneSummariesOfTheTrack) {
         ASSERT_EQ(foot.size(), std::size_t(count) + 2);
         EXPECT_EQ(foot.back().Force, 0.0f);
         // Element 0: the footprint on the track's maximum image.
-        TResPression whole(gAcqRunning->Res->SamplePasMax.get());
+        TResPression whole(OpenMeasurement().Running()->Res->SamplePasMax.get());
         whole.ComputeRaw(t.rectFoot[std::size_t(k)]);
-        whole.ComputePressions(70, gAcqRunning->SommeMax, whole.MaxRaw);
+        whole.ComputePressions(70, OpenMeasurement().Running()->SommeMax, whole.MaxRaw);
         EXPECT_FLOAT_EQ(foot[0].Surface, float(whole.Surface));
         EXPECT_FLOAT_EQ(foot[0].Maximum, float(whole.MaxVal));
         for (int i = 1; i <= count; ++i)
@@ -199,8 +200,8 @@ TEST_F(RunningValues, FootprintResultsAreTheZoneSummariesOfTheTrack) {
 TEST_F(RunningValues, FourFootprintsListOneStepASideWithoutAverage) {
     const Gait g = treadmill(4, 105, 1.2f, 4);
     InstallRunning(gaitfixture::record(g), g.Freq);
-    const TRunGlobView glob = ComputeRunGlob(*gAcqRunning, 4, 70, 0, true, Qt::red, Qt::blue, 2);
-    const TResTrack& t = *gAcqRunning->Res->ResPas;
+    const TRunGlobView glob = ComputeRunGlob(*OpenMeasurement().Running(), 4, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
     TRunPasView v = MakeRunPasView(t);
     ASSERT_EQ(v.steps[0].size(), 1u);
     ASSERT_EQ(v.steps[1].size(), 1u);
@@ -213,7 +214,7 @@ TEST_F(RunningValues, FourFootprintsListOneStepASideWithoutAverage) {
     // Walking: double support, and a single support bar.
     EXPECT_EQ(v.calculs.supportLabel, "Double / Simple appuis (ms)");
     EXPECT_GT(v.calculs.means[1][4], 0);
-    EXPECT_TRUE(MakeRunPasView(*std::make_unique<TResTrack>(gAcqRunning->SampleList, *gAcqRunning->SampleMax))
+    EXPECT_TRUE(MakeRunPasView(*std::make_unique<TResTrack>(OpenMeasurement().Running()->SampleList, *OpenMeasurement().Running()->SampleMax))
                     .steps[0]
                     .empty());
 }
@@ -221,8 +222,8 @@ TEST_F(RunningValues, FourFootprintsListOneStepASideWithoutAverage) {
 TEST_F(RunningValues, AveragesBestStepsAndMeansOfTheCheckedSteps) {
     const Gait g = treadmill(10, 170, 0.7f, 10);
     InstallRunning(gaitfixture::record(g), g.Freq);
-    const TRunGlobView glob = ComputeRunGlob(*gAcqRunning, 10, 70, 0, true, Qt::red, Qt::blue, 2);
-    const TResTrack& t = *gAcqRunning->Res->ResPas;
+    const TRunGlobView glob = ComputeRunGlob(*OpenMeasurement().Running(), 10, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
     ASSERT_EQ(t.nbFullFeet, 10);
     TRunPasView v = MakeRunPasView(t);
     ASSERT_EQ(v.steps[0].size(), 4u);
@@ -275,8 +276,8 @@ TEST_F(RunningValues, AveragesBestStepsAndMeansOfTheCheckedSteps) {
 TEST_F(RunningValues, APerfectMatchWinsTheBestStepAndTiesGoToTheEarlier) {
     const Gait g = treadmill(10, 170, 0.7f, 10);
     InstallRunning(gaitfixture::record(g), g.Freq);
-    TRunGlobView glob = ComputeRunGlob(*gAcqRunning, 10, 70, 0, true, Qt::red, Qt::blue, 2);
-    const TResTrack& t = *gAcqRunning->Res->ResPas;
+    TRunGlobView glob = ComputeRunGlob(*OpenMeasurement().Running(), 10, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
     TRunPasView v = MakeRunPasView(t);
     v.graph = 1;
     // Three left steps alike, the fourth different: the average is not any of them, the
@@ -299,13 +300,13 @@ TEST_F(RunningValues, APerfectMatchWinsTheBestStepAndTiesGoToTheEarlier) {
 TEST_F(RunningValues, ButterflyIsTheCentreOfEachFrameTurnedAQuarterLeft) {
     const Gait g = treadmill(8, 160, 0.8f, 4);
     InstallRunning(gaitfixture::record(g), g.Freq);
-    const TRunButterfly b = BuildRunButterfly(*gAcqRunning);
-    ASSERT_EQ(b.CdP.size(), std::size_t(gAcqRunning->SampleList.Count()));
+    const TRunButterfly b = BuildRunButterfly(*OpenMeasurement().Running());
+    ASSERT_EQ(b.CdP.size(), std::size_t(OpenMeasurement().Running()->SampleList.Count()));
     EXPECT_EQ(b.NbrCptX, 64);
     EXPECT_EQ(b.NbrCptY, 128);
     float lo = 1e9f, hi = -1e9f;
     for (int k : {0, g.Start(0) + 3, g.Start(2) + 10}) {
-        TSample turned = gAcqRunning->SampleList.Get(k);
+        TSample turned = OpenMeasurement().Running()->SampleList.Get(k);
         turned.Rotate(false);
         const TPointF c = turned.CalculeCdp(TRect{0, 0, turned.NbrCptX - 1, turned.NbrCptY - 1});
         EXPECT_NEAR(b.CdP[std::size_t(k)].X, c.X, 1e-3) << k;
@@ -322,8 +323,8 @@ TEST_F(RunningValues, ButterflyIsTheCentreOfEachFrameTurnedAQuarterLeft) {
 TEST_F(RunningValues, PictureSizesStayBoundedForAnyWindow) {
     const Gait g = treadmill(6, 120, 1.1f, 4);
     InstallRunning(gaitfixture::record(g), g.Freq);
-    ComputeRunGlob(*gAcqRunning, 6, 70, 0, true, Qt::red, Qt::blue, 2);
-    const TResRunning& r = *gAcqRunning->Res;
+    ComputeRunGlob(*OpenMeasurement().Running(), 6, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TResRunning& r = *OpenMeasurement().Running()->Res;
     for (int h : {-30, 0, 1, 400}) {
         const QSize s = RunTrackPictureSize(r, h);
         EXPECT_GE(s.width(), 1);
@@ -400,7 +401,7 @@ protected:
     void TearDown() override {
         rig.Release();
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         modeExpert = savedExpert_;
     }
     QVariant SaveRun(const gaitfixture::Gait& g, int vitesseMh) {
@@ -437,8 +438,8 @@ TEST_F(RunningScreens, StoredTreadmillOpensInTheThreeViews) {
     Open();
     ASSERT_EQ(host->CurAcq, taRunning);
     ASSERT_EQ(host->Screens->currentWidget(), screen);
-    ASSERT_TRUE(gAcqRunning && gAcqRunning->Res);
-    const int n = gAcqRunning->SampleList.Count();
+    ASSERT_TRUE(OpenMeasurement().Running() && OpenMeasurement().Running()->Res);
+    const int n = OpenMeasurement().Running()->SampleList.Count();
     EXPECT_EQ(host->NbImages, n);
 
     // Raw view: the note, the stored speed, the maximum image with its captions.
@@ -448,7 +449,7 @@ TEST_F(RunningScreens, StoredTreadmillOpensInTheThreeViews) {
     EXPECT_TRUE(screen->raw->edVitesse->isReadOnly());
     EXPECT_EQ(screen->raw->TrackBar->maximum(), n + 1);
     host->B_Last->click();
-    EXPECT_EQ(screen->raw->SampleActif, gAcqRunning->SampleMax.get());
+    EXPECT_EQ(screen->raw->SampleActif, OpenMeasurement().Running()->SampleMax.get());
     const int paints = screen->raw->cptPaint;
     screen->raw->cbMaxLine->setChecked(true);
     EXPECT_TRUE(screen->glob->cbMaxLine->isChecked()) << "the boxes of the two views stay in step";
@@ -456,7 +457,7 @@ TEST_F(RunningScreens, StoredTreadmillOpensInTheThreeViews) {
     screen->glob->cbMaxLine->setChecked(false);
     EXPECT_FALSE(screen->raw->cbMaxLine->isChecked());
     host->B_First->click();
-    EXPECT_EQ(screen->raw->SampleActif, &gAcqRunning->SampleList.Get(0));
+    EXPECT_EQ(screen->raw->SampleActif, &OpenMeasurement().Running()->SampleList.Get(0));
     host->CurImage = g.Start(3) + 10;
     host->Draw();
     Golden(host.get(), "running_raw");
@@ -465,8 +466,8 @@ TEST_F(RunningScreens, StoredTreadmillOpensInTheThreeViews) {
     host->B_RunPiste->click();
     ASSERT_EQ(screen->currentWidget(), screen->glob);
     EXPECT_EQ(screen->glob->CurID, key);
-    ASSERT_TRUE(gAcqRunning->Res->ResPas);
-    const TResTrack& t = *gAcqRunning->Res->ResPas;
+    ASSERT_TRUE(OpenMeasurement().Running()->Res->ResPas);
+    const TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
     EXPECT_EQ(t.nbFullFeet, 10);
     EXPECT_NEAR(screen->glob->View.interImg, 10.0 / 3.6 * 1000 / g.Freq, 1e-3);
     EXPECT_EQ(screen->glob->T_Cadence->text(), QString::asprintf("%3.1f", double(t.cadence)));
@@ -552,7 +553,7 @@ TEST_F(RunningScreens, HalfTurnIsStoredAndTwoGiveTheFirstOrientation) {
     const Gait g = treadmill(4, 105, 1.2f, 4);
     const QVariant key = SaveRun(g, 4000);
     Open();
-    const TSample first = gAcqRunning->SampleList.Get(g.Start(0) + 5);
+    const TSample first = OpenMeasurement().Running()->SampleList.Get(g.Start(0) + 5);
     screen->raw->B_RotateClick();
     ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
     gTblAcquisition = data->tMes.get();
@@ -564,7 +565,7 @@ TEST_F(RunningScreens, HalfTurnIsStoredAndTwoGiveTheFirstOrientation) {
     turned.Rotate(false);
     EXPECT_EQ(run->SampleList.Get(g.Start(0) + 5).Buffer, turned.Buffer);
     screen->raw->B_RotateClick();
-    EXPECT_EQ(gAcqRunning->SampleList.Get(g.Start(0) + 5).Buffer, first.Buffer);
+    EXPECT_EQ(OpenMeasurement().Running()->SampleList.Get(g.Start(0) + 5).Buffer, first.Buffer);
 }
 
 TEST_F(RunningScreens, TooFewFootprintsSendBackToTheDetailPage) {
@@ -592,7 +593,7 @@ TEST_F(RunningScreens, StepChartsNameTheCurveUnderThePointerAndAClickTakesItsSte
     QApplication::processEvents();
     TfmAnaRunPas* pas = screen->pas;
     ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
-    const TResTrack& track = *gAcqRunning->Res->ResPas;
+    const TResTrack& track = *OpenMeasurement().Running()->Res->ResPas;
     const int side = RunFootSide(track, 3), entry = (3 - 1) / 2;
     QChartView* view = side == 0 ? pas->chLeft : pas->chRight;
     QLabel* annot = side == 0 ? pas->annotLeft : pas->annotRight;
@@ -674,7 +675,7 @@ TEST_F(RunningScreens, MeansBarsShowTheRangeOfTheirSide) {
     QApplication::processEvents();
     TfmAnaRunPas* pas = screen->pas;
     ASSERT_TRUE(pas->Filled());
-    const TResTrack& track = *gAcqRunning->Res->ResPas;
+    const TResTrack& track = *OpenMeasurement().Running()->Res->ResPas;
     QAbstractBarSeries* bars = nullptr;
     for (QAbstractSeries* s : pas->chCalculs->chart()->series())
         if (auto* b = qobject_cast<QAbstractBarSeries*>(s)) bars = b;
@@ -710,7 +711,7 @@ TEST_F(RunningScreens, FullScreenShowsTheTreadmillImageAndTheTrack) {
     const Gait g = treadmill(10, 170, 0.7f, 6);
     SaveRun(g, 10000);
     Open();
-    const int n = gAcqRunning->SampleList.Count();
+    const int n = OpenMeasurement().Running()->SampleList.Count();
     host->CurImage = g.Start(2) + 8;
     host->Draw();
     ASSERT_TRUE(screen->raw->B_Zoom->isEnabled());
@@ -750,7 +751,7 @@ TEST_F(RunningScreens, AccumulatedModesShowTheWholeTrack) {
     Open();
     host->B_RunPiste->click();
     ASSERT_TRUE(screen->glob->HasTrack());
-    const TSample& max = *gAcqRunning->Res->SamplePasMax;
+    const TSample& max = *OpenMeasurement().Running()->Res->SamplePasMax;
     const int P = max.NbrCptX / max.NbrCptY;
     ASSERT_GT(P, 2);
     const QColor back = ColorToQColor(curPalette->Colors[clColorBack]);
@@ -778,7 +779,7 @@ TEST_F(RunningScreens, AccumulatedModesShowTheWholeTrack) {
     EXPECT_NE(time, shown[DrawModeNormal]);
     EXPECT_NE(time, shown[DrawModeLoad]);
     // Each footprint's centre is loaded on the contact-time map.
-    const TResTrack& track = *gAcqRunning->Res->ResPas;
+    const TResTrack& track = *OpenMeasurement().Running()->Res->ResPas;
     for (int k = 0; k < track.nbFullFeet; ++k) {
         const TRect& r = track.rectFoot[std::size_t(k)];
         const int x = int((r.Left + r.Right + 1) / 2.0 * time.width() / max.NbrCptX);

@@ -8,6 +8,7 @@
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 
 #include <QAction>
@@ -42,7 +43,7 @@ protected:
     void TearDown() override {
         rig.Release();
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
     }
     std::unique_ptr<PaletteOwner> palette;
@@ -57,13 +58,13 @@ protected:
 } // namespace
 
 TEST_F(Host3D, TheStaticImageShowsAsAReliefAndSavesAsAPicture) {
-    TgAcquisition::InitFromType("S");
-    gAcqStatique->sample = std::make_unique<TSample>(StandingImage(48, 48));
+    OpenMeasurement().InitFromType("S");
+    OpenMeasurement().Static()->sample = std::make_unique<TSample>(StandingImage(48, 48));
     data->tMes->Append();
     data->tMes->SetField("TYPE", "S");
     data->tMes->SetField("NBIMAGE", 1);
     data->tMes->SetField("ID_PLA", 1515);
-    TgAcquisition::SaveToDB();
+    OpenMeasurement().SaveToDB();
     ASSERT_TRUE(load->ChangeMesure(true));
     QApplication::processEvents();
     ASSERT_TRUE(host->pop3D->isEnabled());

@@ -4,6 +4,7 @@
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/gaitfixture.h"
 
 #include <QVariant>
@@ -11,9 +12,9 @@
 namespace walkway_fixture {
 
 inline QVariant SaveWalkway(TF_Data& data, const gaitfixture::Gait& g, int plate, const QString& note) {
-    TgAcquisition::InitFromType("T");
-    gAcqTrack->SampleList = gaitfixture::record(g);
-    const int n = gAcqTrack->SampleList.Count();
+    OpenMeasurement().InitFromType("T");
+    OpenMeasurement().Walkway()->SampleList = gaitfixture::record(g);
+    const int n = OpenMeasurement().Walkway()->SampleList.Count();
     data.tMes->Append();
     data.tMes->SetField("TYPE", "T");
     data.tMes->SetField("NBIMAGE", n);
@@ -21,7 +22,7 @@ inline QVariant SaveWalkway(TF_Data& data, const gaitfixture::Gait& g, int plate
     data.tMes->SetField("DUREE", n * 1000 / g.Freq);
     data.tMes->SetField("ID_PLA", plate);
     data.tMes->SetField("NOTE", note);
-    TgAcquisition::SaveToDB();
+    OpenMeasurement().SaveToDB();
     return data.tMes->KeyValue();
 }
 

@@ -4,7 +4,7 @@
 // the per-foot results, curves, pictures and the conversion of two footprints.
 #include "analyses/anamrvx.h"
 #include "analyses/spaciotemp.h"
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/host_rig.h"
 #include "app/db/database.h"
@@ -12,6 +12,7 @@
 #include "app/records/loadmesure.h"
 #include "walkway_fixture.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/gaitfixture.h"
 #include "model/palette.h"
@@ -318,7 +319,7 @@ protected:
         rig.Release();
         F_Data = nullptr;
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
     }
     QVariant SaveWalk(const Gait& g, int plate) {
@@ -346,12 +347,12 @@ TEST_F(WalkwayScreen, StoredPassOpensWithItsResultsCurvesAndPictures) {
     EXPECT_EQ(host->CurAcq, taMarvex);
     EXPECT_EQ(screen->ed_Note->toPlainText(), "Marche pieds nus");
     // What it shows is the model's, read back from the stored payload.
-    ASSERT_TRUE(gAcqTrack && gAcqTrack->Res);
-    const TWalkResults w = FillResTrack(gAcqTrack->SampleList, 75);
+    ASSERT_TRUE(OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res);
+    const TWalkResults w = FillResTrack(OpenMeasurement().Walkway()->SampleList, 75);
     EXPECT_EQ(screen->View.Grid, WalkResultsGrid(w));
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(screen->sgResults->item(0, c + 1)->text(), WalkResultsGrid(w)[0][std::size_t(c)]);
-    EXPECT_EQ(screen->T_Cadence->text(), WalkCadenceText(gAcqTrack->Res->cadence));
+    EXPECT_EQ(screen->T_Cadence->text(), WalkCadenceText(OpenMeasurement().Walkway()->Res->cadence));
     EXPECT_EQ(screen->Icons[0]->text(), "D");
     EXPECT_EQ(screen->Icons[1]->text(), "G");
     EXPECT_EQ(screen->View.Curves.series.size(), 3u);
@@ -368,9 +369,9 @@ TEST_F(WalkwayScreen, StoredPassOpensWithItsResultsCurvesAndPictures) {
 
     // The spatio-temporal window of the loaded pass equals the model's results.
     TfmSpacioTemp window;
-    window.ShowModal(-1, {TSpacioSource{gAcqTrack, {}, {}, {}}});
-    EXPECT_EQ(window.Grids[0], SpacioTempGrid(gAcqTrack->Res.get()));
-    EXPECT_EQ(window.Grids[0][1][1].toInt(), gAcqTrack->Res->stepTime[0]);
+    window.ShowModal(-1, {TSpacioSource{OpenMeasurement().Walkway(), {}, {}, {}}});
+    EXPECT_EQ(window.Grids[0], SpacioTempGrid(OpenMeasurement().Walkway()->Res.get()));
+    EXPECT_EQ(window.Grids[0][1][1].toInt(), OpenMeasurement().Walkway()->Res->stepTime[0]);
 
     // The global image and a frame, for a person to look at.
     screen->cbCalculs->setChecked(true);
@@ -379,7 +380,7 @@ TEST_F(WalkwayScreen, StoredPassOpensWithItsResultsCurvesAndPictures) {
     QApplication::processEvents();
     EXPECT_FALSE(screen->Image1->Picture.isNull());
     screen->grab().save(GoldenFolder() + "/walkway_screen.png");
-    host->CurImage = gAcqTrack->Res->startImg[1] + 10;
+    host->CurImage = OpenMeasurement().Walkway()->Res->startImg[1] + 10;
     host->Draw();
     QApplication::processEvents();
     screen->grab().save(GoldenFolder() + "/walkway_screen_frame.png");
@@ -398,7 +399,7 @@ TEST_F(WalkwayScreen, GlobalImageIsStampedWithTheImageCount) {
     ASSERT_TRUE(screen->HasMeasurement());
     // Painted past the last frame: the maximum image with "G/N"; a frame with "k/N". The stamps
     // differ, so do the pictures of the global image and of the last frame's number.
-    const int n = gAcqTrack->SampleList.Count();
+    const int n = OpenMeasurement().Walkway()->SampleList.Count();
     QImage global(600, 200, QImage::Format_RGB32), last(600, 200, QImage::Format_RGB32);
     screen->ImagePaint(global, n + 1);
     screen->ImagePaint(last, n);
@@ -449,7 +450,7 @@ TEST_F(WalkwayScreen, TwoChosenFootprintsBecomeADynamicMeasurement) {
         EXPECT_FALSE(screen->ConvertToDyn());
         EXPECT_TRUE(stored.empty());
         EXPECT_EQ(errors, QStringList{QString::fromUtf8(c.message)});
-        ASSERT_TRUE(gAcqTrack) << "the walkway measurement stays";
+        ASSERT_TRUE(OpenMeasurement().Walkway()) << "the walkway measurement stays";
     }
     errors.clear();
     // Footprint 1 of a left-first pass is a right foot, footprint 2 a left one.
@@ -457,7 +458,7 @@ TEST_F(WalkwayScreen, TwoChosenFootprintsBecomeADynamicMeasurement) {
         EXPECT_EQ(nb, 4);
         return std::vector<int>{1, 2};
     };
-    const int left = gAcqTrack->Res->SampleFoot[2]->Count(), right = gAcqTrack->Res->SampleFoot[1]->Count();
+    const int left = OpenMeasurement().Walkway()->Res->SampleFoot[2]->Count(), right = OpenMeasurement().Walkway()->Res->SampleFoot[1]->Count();
     EXPECT_TRUE(screen->ConvertToDyn());
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].first, left);

@@ -14,6 +14,7 @@
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/sample.h"
 #include "model/settings.h"
@@ -121,7 +122,7 @@ protected:
         rig.Release();
         F_Data = nullptr;
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
         ExePath = keepExePath;
     }
@@ -135,18 +136,18 @@ protected:
     // The same with the frames given by `frame` (image i of the left or right foot).
     QVariant SaveDynamicFrames(int nLeft, int nRight, const std::function<TSample(int i, bool right)>& frame,
                                TPlateShape p = {}, int freq = 100) {
-        TgAcquisition::InitFromType("D");
+        OpenMeasurement().InitFromType("D");
         for (int i = 0; i < nLeft; ++i)
-            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(frame(i, false)));
+            OpenMeasurement().Dynamic()->SampleLeft.Add(std::make_unique<TSample>(frame(i, false)));
         for (int i = 0; i < nRight; ++i)
-            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(frame(i, true)));
+            OpenMeasurement().Dynamic()->SampleRight.Add(std::make_unique<TSample>(frame(i, true)));
         data->tMes->Append();
         data->tMes->SetField("TYPE", "D");
         data->tMes->SetField("NBIMAGE", std::min(nLeft, nRight));
         data->tMes->SetField("FREQUENCE", freq);
         data->tMes->SetField("DUREE", std::min(nLeft, nRight) * 1000 / freq);
         data->tMes->SetField("ID_PLA", p.plate);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         return data->tMes->KeyValue();
     }
     void Open() {

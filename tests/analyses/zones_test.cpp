@@ -3,6 +3,7 @@
 // values against the raw cells, the results file and its key, the kept user edits, and a
 // picture of each screen for a person to look at.
 #include "zone_fixture.h"
+#include "results/openmeasurement.h"
 
 #include "model/cushion.h"
 #include "model/samplelist.h"
@@ -42,7 +43,7 @@ TEST_F(Zones, TwoZonesFromAStoredStep) {
     TfmAnaZone2& z = *zone->Zone2;
     ASSERT_EQ(z.CurID, key.toString());
     ASSERT_EQ(zone->Stack->currentWidget(), &z);
-    const TAcqDynamique& acq = *gAcqDynamique;
+    const TAcqDynamique& acq = *OpenMeasurement().Dynamic();
     const TZoneContext c = Ctx();
     ASSERT_GT(c.forceMax, 0);
 
@@ -142,7 +143,7 @@ TEST_F(Zones, SevenZonesCountsAndCurves) {
     EXPECT_FALSE(zone->tbVisu->isVisibleTo(zone));
     EXPECT_FALSE(zone->B_Export->isVisibleTo(zone));
     EXPECT_FALSE(zone->B_Export->isEnabled());
-    const TAcqDynamique& acq = *gAcqDynamique;
+    const TAcqDynamique& acq = *OpenMeasurement().Dynamic();
     const TZoneContext c = Ctx();
     // One point per image plus the leading 0, for every zone and kind.
     for (const auto& zoneCurves : z.View.feet[0].curves)
@@ -220,7 +221,7 @@ TEST_F(Zones, TenZonesResultsFileKeyedByMeasurement) {
 
     // The counts against the zone mask over the frames moved like the maximum image.
     const TZone10Foot& f = z.View.feet[0];
-    const TAcqDynamique& acq = *gAcqDynamique;
+    const TAcqDynamique& acq = *OpenMeasurement().Dynamic();
     const std::unique_ptr<TSample> prepared = acq.SampleMaxLeft->Prepare(false);
     int shift = 0;
     for (int c0 = 0; c0 < 48; ++c0)
@@ -308,7 +309,7 @@ TEST_F(Zones, TwelveZonesGridAxesAndFeet) {
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
     EXPECT_GT(all.size(), 100u);
     // On the maximum image the grid shows its values, zeros included.
-    const TAcqDynamique& acq = *gAcqDynamique;
+    const TAcqDynamique& acq = *OpenMeasurement().Dynamic();
     const TZoneContext c = Ctx();
     for (int zz = 1; zz <= 12; ++zz) {
         const double f =
@@ -358,7 +359,7 @@ TEST_F(Zones, NonSquarePlateThroughEveryAnalysis) {
     TfmAnaZone2& two = *zone->Zone2;
     ASSERT_EQ(two.CurID, key.toString());
     EXPECT_EQ(two.View.feet[0].zone.splitRow, 32); // half of 64 rows
-    const TAcqDynamique& acq = *gAcqDynamique;
+    const TAcqDynamique& acq = *OpenMeasurement().Dynamic();
     const TZoneContext c = Ctx();
     const TSample& s = acq.SampleLeft[12];
     EXPECT_TRUE(Near(two.View.feet[0].zone.rear[13], RefForce(s, Rows(s, 32, 63), 64, acq, c.forceMax)));
@@ -395,7 +396,7 @@ TEST_F(Zones, LongRecordingAndFinePitch) {
     for (int zz = 0; zz < 12; ++zz) {
         int loaded = 0;
         for (int i : r.cells[std::size_t(zz)])
-            if (gAcqDynamique->SampleMaxLeft->Buffer[std::size_t(i)] > CurFilter) ++loaded;
+            if (OpenMeasurement().Dynamic()->SampleMaxLeft->Buffer[std::size_t(i)] > CurFilter) ++loaded;
         if (loaded >= 4) {
             EXPECT_NEAR(r.resGlobaux[1][std::size_t(zz)], loaded * 0.16, 1e-4) << zz;
         }

@@ -2,6 +2,7 @@
 // twelve-zone sequence export, written through the export button, read back by openpyxl and
 // compared with what the zone screens show; the mends of the ten-zone sheets as table cases.
 #include "zone_fixture.h"
+#include "results/openmeasurement.h"
 
 #include "analyses/zonexls.h"
 #include "common/openpyxl_reader.h"
@@ -104,8 +105,8 @@ void CheckTenZoneWorkbook(const QString& path, const TfmAnaZone10& z, int countL
     EXPECT_EQ(XlsNumber(cop.Cell(12, 2)), 0);
     EXPECT_NEAR(cop.widths.value(1), 25, 1); // the writer adds its padding
     EXPECT_EQ(cop.Cell(14, 5).toString(), QStringLiteral("Force(N)"));
-    const TResDyn& resL = *gAcqDynamique->ResLeft;
-    const TResDyn& resR = *gAcqDynamique->ResRight;
+    const TResDyn& resL = *OpenMeasurement().Dynamic()->ResLeft;
+    const TResDyn& resR = *OpenMeasurement().Dynamic()->ResRight;
     for (int i : {0, 7, countL - 1}) {
         EXPECT_DOUBLE_EQ(XlsNumber(cop.Cell(15 + i, 2)), RoundedAs(i * ms, 1));
         EXPECT_NEAR(XlsNumber(cop.Cell(15 + i, 3)), resL.CdPTotal[std::size_t(i)].X, 0.005 + 1e-9) << i;
@@ -130,8 +131,8 @@ void CheckTenZoneWorkbook(const QString& path, const TfmAnaZone10& z, int countL
     const TReadSheet& matrix = *book.Sheet(QStringLiteral("Matrix"));
     EXPECT_EQ(matrix.Cell(1, 1).toString(), QStringLiteral("Dynamic roll off"));
     EXPECT_NEAR(matrix.widths.value(2), 4, 1);
-    EXPECT_NEAR(matrix.widths.value(gAcqDynamique->SampleMaxLeft->NbrCptX - 1), 4, 1);
-    EXPECT_FALSE(matrix.widths.contains(gAcqDynamique->SampleMaxLeft->NbrCptX));
+    EXPECT_NEAR(matrix.widths.value(OpenMeasurement().Dynamic()->SampleMaxLeft->NbrCptX - 1), 4, 1);
+    EXPECT_FALSE(matrix.widths.contains(OpenMeasurement().Dynamic()->SampleMaxLeft->NbrCptX));
 }
 
 TEST_F(ZoneWorkbooks, TenZoneWorkbookHoldsWhatTheScreenShows) {

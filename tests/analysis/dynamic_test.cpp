@@ -13,6 +13,7 @@
 #include "app/records/loadmesure.h"
 #include "host_rig.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/helpers.h"
 #include "model/palette.h"
 #include "model/respression.h"
@@ -89,23 +90,23 @@ protected:
         delete fmZoom;
         rig.Release();
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
         PhaseMarche = {0, 0, 0};
     }
 
     // Records a step of each foot as the acquisition page does; the current row is it.
     QVariant SaveDynamic(int nLeft, int nRight, int freq = 100) {
-        TgAcquisition::InitFromType("D");
-        AddStep(gAcqDynamique->SampleLeft, nLeft, false);
-        AddStep(gAcqDynamique->SampleRight, nRight, true);
+        OpenMeasurement().InitFromType("D");
+        AddStep(OpenMeasurement().Dynamic()->SampleLeft, nLeft, false);
+        AddStep(OpenMeasurement().Dynamic()->SampleRight, nRight, true);
         data->tMes->Append();
         data->tMes->SetField("TYPE", "D");
         data->tMes->SetField("NBIMAGE", std::min(nLeft, nRight));
         data->tMes->SetField("FREQUENCE", freq);
         data->tMes->SetField("DUREE", std::min(nLeft, nRight) * 1000 / freq);
         data->tMes->SetField("ID_PLA", kPlate);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         return data->tMes->KeyValue();
     }
     void Open() {
@@ -155,8 +156,8 @@ TEST_F(Dynamic, StoredStepOpensWithTheModelsResults) {
     SaveDynamic(40, 36);
     Open();
     ASSERT_EQ(host->Screens->currentWidget(), dyn);
-    ASSERT_TRUE(gAcqDynamique);
-    const TAcqDynamique& acq = *gAcqDynamique;
+    ASSERT_TRUE(OpenMeasurement().Dynamic());
+    const TAcqDynamique& acq = *OpenMeasurement().Dynamic();
     ASSERT_EQ(dyn->View.resDynLeft.size(), 41u);
     ASSERT_EQ(dyn->View.resDynRight.size(), 37u);
     for (int i = 0; i < 40; ++i) {
@@ -533,9 +534,9 @@ TEST_F(Dynamic, SwitchedFeetKeepTheirPhasesAndAnnotations) {
     ASSERT_TRUE(host->popSwitchFoot->isEnabled());
     host->popSwitchFoot->trigger();
     QApplication::processEvents();
-    ASSERT_TRUE(gAcqDynamique);
-    EXPECT_EQ(gAcqDynamique->SampleLeft.Count(), 30);
-    EXPECT_EQ(gAcqDynamique->SampleRight.Count(), 44);
+    ASSERT_TRUE(OpenMeasurement().Dynamic());
+    EXPECT_EQ(OpenMeasurement().Dynamic()->SampleLeft.Count(), 30);
+    EXPECT_EQ(OpenMeasurement().Dynamic()->SampleRight.Count(), 44);
     EXPECT_EQ(dyn->View.tabTime_D, (TPhaseTimes{1, 10, 20, 44}));
     EXPECT_EQ(dyn->View.tabTime_G, (TPhaseTimes{0, 0, 0, 0}));
     EXPECT_TRUE(host->ObjMan->ObjList.empty());
@@ -549,8 +550,8 @@ TEST_F(Dynamic, RotationsRewriteTheStoredStepAndComeBack) {
     const QByteArray before = Column(key, "DATA").toByteArray();
     // Each turn re-centres the step: the cycle ends on the first orientation, centred.
     TSampleList centred;
-    for (int i = 0; i < gAcqDynamique->SampleLeft.Count(); ++i)
-        centred.Add(std::make_unique<TSample>(gAcqDynamique->SampleLeft[i]));
+    for (int i = 0; i < OpenMeasurement().Dynamic()->SampleLeft.Count(); ++i)
+        centred.Add(std::make_unique<TSample>(OpenMeasurement().Dynamic()->SampleLeft[i]));
     centred.Center(true, true, nullptr);
     const std::vector<std::uint8_t> first(centred[5].Buffer.begin(), centred[5].Buffer.end());
     dyn->B_RotRight->click();
@@ -560,8 +561,8 @@ TEST_F(Dynamic, RotationsRewriteTheStoredStepAndComeBack) {
     dyn->B_RotRight->click();
     dyn->B_RotLeft->click();
     dyn->B_RotLeft->click();
-    const std::vector<std::uint8_t> back(gAcqDynamique->SampleLeft[5].Buffer.begin(),
-                                         gAcqDynamique->SampleLeft[5].Buffer.end());
+    const std::vector<std::uint8_t> back(OpenMeasurement().Dynamic()->SampleLeft[5].Buffer.begin(),
+                                         OpenMeasurement().Dynamic()->SampleLeft[5].Buffer.end());
     EXPECT_EQ(back, first);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
@@ -738,14 +739,14 @@ TEST_F(Dynamic, UnreadableRightFootAnnotationsAreLeftAlone) {
 namespace {
 
 TEST_F(Dynamic, StaticScreenOpensTheFullScreenViewWithoutTrackBar) {
-    TgAcquisition::InitFromType("S");
-    gAcqStatique->sample = std::make_unique<TSample>(StandingImage(kSide, kSide));
+    OpenMeasurement().InitFromType("S");
+    OpenMeasurement().Static()->sample = std::make_unique<TSample>(StandingImage(kSide, kSide));
     data->tMes->Append();
     data->tMes->SetField("TYPE", "S");
     data->tMes->SetField("NBIMAGE", 1);
     data->tMes->SetField("FREQUENCE", 10);
     data->tMes->SetField("ID_PLA", kPlate);
-    TgAcquisition::SaveToDB();
+    OpenMeasurement().SaveToDB();
     Open();
     ASSERT_EQ(host->Screens->currentWidget(), sta);
     sta->B_Zoom->click();

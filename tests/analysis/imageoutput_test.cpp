@@ -12,6 +12,7 @@
 #include "app/records/loadmesure.h"
 #include "common/ffprobe.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/sample.h"
 #include "model/settings.h"
@@ -178,19 +179,19 @@ protected:
         fmAnalyse = nullptr;
         F_Data = nullptr;
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         std::tie(AttachPath, KXdocPath, PictureDir, formatImg, ExePath, AddOn) = saved;
     }
     void OpenStatic(float pitch = 8) {
-        TgAcquisition::InitFromType("S");
-        gAcqStatique->sample = std::make_unique<TSample>(StandingImage(48, 48, pitch, pitch));
+        OpenMeasurement().InitFromType("S");
+        OpenMeasurement().Static()->sample = std::make_unique<TSample>(StandingImage(48, 48, pitch, pitch));
         post_("S", 1, 10);
     }
     void OpenPosture(int frames, int freq) {
-        TgAcquisition::InitFromType("P");
+        OpenMeasurement().InitFromType("P");
         const TSample base = StandingImage(48, 48);
         for (int i = 0; i < frames; ++i)
-            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+            OpenMeasurement().Posture()->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
         post_("P", frames, freq);
     }
     void post_(const QString& code, int frames, int freq) {
@@ -200,7 +201,7 @@ protected:
         data->tMes->SetField("FREQUENCE", freq);
         data->tMes->SetField("DUREE", frames * 1000 / freq);
         data->tMes->SetField("ID_PLA", kPlate);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         mes = data->tMes->KeyValue();
         ASSERT_TRUE(load->ChangeMesure(true));
         QApplication::processEvents();
@@ -335,7 +336,7 @@ TEST_F(HostOutputs, PostureVideoReadBackByFfprobe) {
 
 TEST_F(HostOutputs, RealSizePictureOfTheStaticPlate) {
     OpenStatic(10.16f);
-    const TSample& s = *gAcqStatique->sample;
+    const TSample& s = *OpenMeasurement().Static()->sample;
     const int mm = PlateWidthMm(s);
     chosen = tmp.filePath("real.jpg");
     host->popRealSizeClick(tfTwice);

@@ -5,6 +5,7 @@
 #include "analysis_fixture.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/plategeometry.h"
 #include "model/settings.h"
@@ -40,7 +41,7 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
     }
 
@@ -51,21 +52,21 @@ protected:
         float dx = 0, dy = 0;
         PlatePitch(plate, dx, dy);
         const TSample base = StandingImage(cols, rows, dx > 0 ? dx : 8, dy > 0 ? dy : 8);
-        TgAcquisition::InitFromType(code);
-        if (gAcqStatique && frames > 0) gAcqStatique->sample = std::make_unique<TSample>(base);
-        if (gAcqPosturo)
+        OpenMeasurement().InitFromType(code);
+        if (OpenMeasurement().Static() && frames > 0) OpenMeasurement().Static()->sample = std::make_unique<TSample>(base);
+        if (OpenMeasurement().Posture())
             for (int i = 0; i < frames; ++i)
-                gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
-        QByteArray payload = TgAcquisition::Payload(*gAcquisition);
+                OpenMeasurement().Posture()->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+        QByteArray payload = TgAcquisition::Payload(*OpenMeasurement().Get());
         QBuffer buffer(&payload);
         buffer.open(QIODevice::ReadOnly);
-        gAcquisition->ReadFromStream(buffer);
-        gAcquisition->Freq = 100;
-        gAcquisition->ID_Plate = std::uint16_t(plate);
-        if (gAcqPosturo) {
-            gAcqPosturo->SampleList.Freq = 100;
-            gAcqPosturo->SampleList.ID_Plate = std::uint16_t(plate);
-            gAcqPosturo->CompleteResults();
+        OpenMeasurement().Get()->ReadFromStream(buffer);
+        OpenMeasurement().Get()->Freq = 100;
+        OpenMeasurement().Get()->ID_Plate = std::uint16_t(plate);
+        if (OpenMeasurement().Posture()) {
+            OpenMeasurement().Posture()->SampleList.Freq = 100;
+            OpenMeasurement().Posture()->SampleList.ID_Plate = std::uint16_t(plate);
+            OpenMeasurement().Posture()->CompleteResults();
         }
     }
 
@@ -82,9 +83,9 @@ TEST_F(Robustness, EveryScreenOpensEveryPlateGeometryAndRecordingLength) {
                 SCOPED_TRACE(
                     QStringLiteral("%1 on %2, %3 frames").arg(code).arg(plate).arg(frames).toStdString());
                 ASSERT_NO_FATAL_FAILURE(Install(QString::fromLatin1(code), plate, frames));
-                const TTypeAcq kind = MeasurementKind(*gAcquisition);
+                const TTypeAcq kind = MeasurementKind(*OpenMeasurement().Get());
                 TAnalyseState state;
-                state.NbImages = MeasurementImageCount(*gAcquisition);
+                state.NbImages = MeasurementImageCount(*OpenMeasurement().Get());
                 state.CurImage = kind == taStatic ? 1 : state.NbImages + 1;
                 state.PropSample = 1.0;
                 host->InitNavigation(kind);

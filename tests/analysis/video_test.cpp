@@ -16,6 +16,7 @@
 #include "app/records/loadmesure.h"
 #include "common/scoped_env.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/inifile.h"
 #include "model/palette.h"
 #include "model/settings.h"
@@ -153,22 +154,22 @@ protected:
         VideoPath.clear();
         AttachPath.clear();
         KXdocPath.clear();
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
     }
 
     // A posture recording of `frames` images at `freq` Hz, stored and loaded for analysis.
     QVariant SavePosture(int frames, int freq) {
         const TSample base = StandingImage(48, 48);
-        TgAcquisition::InitFromType("P");
+        OpenMeasurement().InitFromType("P");
         for (int i = 0; i < frames; ++i)
-            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+            OpenMeasurement().Posture()->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
         data->tMes->Append();
         data->tMes->SetField("TYPE", "P");
         data->tMes->SetField("NBIMAGE", frames);
         data->tMes->SetField("FREQUENCE", freq);
         data->tMes->SetField("DUREE", frames * 1000 / freq);
         data->tMes->SetField("ID_PLA", kPlate);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         const QVariant key = data->tMes->KeyValue();
         EXPECT_TRUE(load->ChangeMesure(true));
         QApplication::processEvents();
@@ -676,19 +677,19 @@ namespace {
 
 TEST_F(VideoPage, DynamicMeasurementShowsTheMediumOfTheFootChosen) {
     const TSample base = StandingImage(48, 48);
-    TgAcquisition::InitFromType("D");
+    OpenMeasurement().InitFromType("D");
     for (int i = 0; i < 30; ++i)
-        gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+        OpenMeasurement().Dynamic()->SampleLeft.Add(std::make_unique<TSample>(SwayFrame(base, i)));
     for (int i = 0; i < 40; ++i)
-        gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(SwayFrame(base, i + 3)));
-    gAcquisition->Freq = 100;
+        OpenMeasurement().Dynamic()->SampleRight.Add(std::make_unique<TSample>(SwayFrame(base, i + 3)));
+    OpenMeasurement().Get()->Freq = 100;
     data->tMes->Append();
     data->tMes->SetField("TYPE", "D");
     data->tMes->SetField("NBIMAGE", 70);
     data->tMes->SetField("FREQUENCE", 100);
     data->tMes->SetField("DUREE", 700);
     data->tMes->SetField("ID_PLA", kPlate);
-    TgAcquisition::SaveToDB();
+    OpenMeasurement().SaveToDB();
     const QVariant key = data->tMes->KeyValue();
     const QString name = QStringLiteral("media%1r.avi").arg(key.toLongLong());
     ASSERT_TRUE(MakeVideo(Movie(name), 1, 50));

@@ -13,6 +13,7 @@
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 
 #include <QStackedWidget>
@@ -34,7 +35,7 @@ protected:
     }
     void TearDown() override {
         MainWindowFixture::TearDown();
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         gTblAcquisition = nullptr;
         globalDrawMode = DrawModeNormal;
     }
@@ -53,15 +54,15 @@ TEST_F(AnalysisWiring, TheWorkspaceLoadsOnTheFirstVisitAndIsLeftCleanly) {
     AddRow(*data->tPat, {{"NOM", "DURAND"}, {"PRENOM", "Jean"}});
     AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 2, 1)}, {"POIDS", 80}});
     gTblAcquisition = data->tMes.get();
-    TgAcquisition::InitFromType("S");
-    gAcqStatique->sample = std::make_unique<TSample>(StandingImage(48, 48));
+    OpenMeasurement().InitFromType("S");
+    OpenMeasurement().Static()->sample = std::make_unique<TSample>(StandingImage(48, 48));
     data->tMes->Append();
     data->tMes->SetField("TYPE", "S");
     data->tMes->SetField("NBIMAGE", 1);
     data->tMes->SetField("FREQUENCE", 10);
     data->tMes->SetField("ID_PLA", 1515);
-    TgAcquisition::SaveToDB();
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().SaveToDB();
+    OpenMeasurement().Clear();
 
     main->ChargePageControl(kPageAnalyse);
     EXPECT_EQ(fmAnalyse->NbImages, 1);
@@ -79,7 +80,7 @@ TEST_F(AnalysisWiring, TheWorkspaceLoadsOnTheFirstVisitAndIsLeftCleanly) {
     fmAnalyse->B_MesureClick();
     EXPECT_TRUE(fmToolMesure->isVisible());
     EXPECT_EQ(fmToolMesure->ObjMan, fmAnalyse->ObjMan.get());
-    EXPECT_EQ(fmToolMesure->RefSample, gAcqStatique->sample.get());
+    EXPECT_EQ(fmToolMesure->RefSample, OpenMeasurement().Static()->sample.get());
     fmAnalyse->popNormalClick(DrawModePCT);
     main->ChargePageControl(kPagePatient);
     EXPECT_FALSE(fmToolMesure->isVisible());

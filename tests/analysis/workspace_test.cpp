@@ -10,6 +10,7 @@
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/helpers.h"
 #include "model/palette.h"
 #include "model/respression.h"
@@ -63,20 +64,20 @@ protected:
     void TearDown() override {
         rig.Release();
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
     }
 
     // Records a measurement as the acquisition page does; the current row is it.
     QVariant SaveStatic(const TSample& image) {
-        TgAcquisition::InitFromType("S");
-        gAcqStatique->sample = std::make_unique<TSample>(image);
+        OpenMeasurement().InitFromType("S");
+        OpenMeasurement().Static()->sample = std::make_unique<TSample>(image);
         return post_("S", 1, 10);
     }
     QVariant SavePosture(const TSample& base, int frames, int freq = 50) {
-        TgAcquisition::InitFromType("P");
+        OpenMeasurement().InitFromType("P");
         for (int i = 0; i < frames; ++i)
-            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+            OpenMeasurement().Posture()->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
         return post_("P", frames, freq);
     }
     QVariant post_(const QString& code, int frames, int freq) {
@@ -86,7 +87,7 @@ protected:
         data->tMes->SetField("FREQUENCE", freq);
         data->tMes->SetField("DUREE", frames * 1000 / freq);
         data->tMes->SetField("ID_PLA", kPlate);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         return data->tMes->KeyValue();
     }
     // Loads the current row as the browser's OK does (for the comparison too).
@@ -136,7 +137,7 @@ TEST_F(Workspace, StoredStaticOpensFromTheBrowserWithTheModelsNumbers) {
     EXPECT_EQ(sta->Image1->Annot.size(), sta->pDessin->size());
 
     // The global values and the quadrants are the zone summaries of the model.
-    TResPression whole(gAcqStatique->sample.get());
+    TResPression whole(OpenMeasurement().Static()->sample.get());
     whole.ComputeRaw({0, 0, 47, 47});
     EXPECT_EQ(sta->View.StaticSommeMax, whole.SommePressionRaw);
     whole.ComputePressions(72, int(whole.SommePressionRaw), 0);
@@ -147,7 +148,7 @@ TEST_F(Workspace, StoredStaticOpensFromTheBrowserWithTheModelsNumbers) {
 
     const double factor = double(sta->pLigne->y()) / sta->pDessin->height();
     TResPression hg, hd, bg, bd;
-    TResPression::ComputeCadrans(*gAcqStatique->sample, 24, int(vantri::RoundHalfEven(48 * factor)), hg, hd,
+    TResPression::ComputeCadrans(*OpenMeasurement().Static()->sample, 24, int(vantri::RoundHalfEven(48 * factor)), hg, hd,
                                  bg, bd);
     const auto& surf = sta->View.chSurf.series.at(0);
     ASSERT_EQ(surf.size(), 4u);
@@ -195,7 +196,7 @@ TEST_F(Workspace, StoredPostureOpensWithTheModelsResultsAndCurves) {
     Open();
     ASSERT_EQ(host->Screens->currentWidget(), post);
     EXPECT_EQ(host->CurImage, frames + 1);
-    const TResPost& r = gAcqPosturo->Res;
+    const TResPost& r = OpenMeasurement().Posture()->Res;
     const auto text = [](double v) { return QString::asprintf("%3.1f", v); };
     EXPECT_EQ(post->Results["edLong"]->text(), text(r.Length));
     EXPECT_EQ(post->Results["edSurf"]->text(), text(r.Surface));
@@ -216,7 +217,7 @@ TEST_F(Workspace, StoredPostureOpensWithTheModelsResultsAndCurves) {
     // Image 1: the path is one point and the position is that of frame 0.
     host->B_FirstClick(1);
     EXPECT_EQ(post->Results["edCurX"]->text(), text(x0));
-    EXPECT_EQ(post->SampleActif, &gAcqPosturo->SampleList[0]);
+    EXPECT_EQ(post->SampleActif, &OpenMeasurement().Posture()->SampleList[0]);
 
     // Instability: speeds of the path with their trend, the lower chart hidden.
     post->cbGraph->setCurrentIndex(1);
@@ -231,7 +232,7 @@ TEST_F(Workspace, PostureTimeAbscissaAndTheMeasurementsOwnFrameCount) {
     Open();
     TPostureCurveOptions o;
     o.Images = false;
-    const TPostureCurves c = InstabilityCurves(*gAcqPosturo, o);
+    const TPostureCurves c = InstabilityCurves(*OpenMeasurement().Posture(), o);
     EXPECT_DOUBLE_EQ(c.grX.series[0].points[0].x(), 0.02);
     // The host may count more images than the measurement has: the curves keep to its frames
     // and drawing any image number is safe.
@@ -245,7 +246,7 @@ TEST_F(Workspace, PostureTimeAbscissaAndTheMeasurementsOwnFrameCount) {
     // Plates of majors 13 and 16 share one vertical scale, 1 wider than the data.
     o.Images = true;
     o.PlateMajor = 16;
-    const TPostureCurves d = DeviationCurves(*gAcqPosturo, o);
+    const TPostureCurves d = DeviationCurves(*OpenMeasurement().Posture(), o);
     ASSERT_TRUE(d.grX.leftRange && d.grY.leftRange);
     EXPECT_EQ(*d.grX.leftRange, *d.grY.leftRange);
     TCurveData both = d.grX;
@@ -385,7 +386,7 @@ TEST_F(Workspace, AnnotationsRoundTripThroughTheDatabase) {
     EXPECT_EQ(stored[2]->Text(), "Hallux. Valgus");
 
     // A new load reads them back in their stored form.
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     host->ObjMan->DeleteAll();
     Open();
     ASSERT_EQ(host->ObjMan->ObjList.size(), 3u);
@@ -492,7 +493,7 @@ TEST_F(Workspace, ClickingACurveSelectsTheImageUnderTheCursor) {
     };
     host->AnaGraphMouseDown(view, at(10), false);
     EXPECT_EQ(host->CurImage, 10);
-    EXPECT_EQ(post->SampleActif, &gAcqPosturo->SampleList[9]);
+    EXPECT_EQ(post->SampleActif, &OpenMeasurement().Posture()->SampleList[9]);
     host->AnaGraphMouseMove(view, at(-40), false); // left of the first point
     EXPECT_EQ(host->CurImage, 1);
     host->AnaGraphMouseUp();

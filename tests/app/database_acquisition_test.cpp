@@ -1,6 +1,7 @@
 // Measurements saved into and loaded from MESURE rows of a real database.
 #include "dbtest_util.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/settings.h"
 
 #include <QTime>
@@ -73,7 +74,7 @@ protected:
     }
     void TearDown() override {
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
     }
     // Appends a MESURE row for the current measurement, as the acquisition page does, and saves it.
     QVariant SaveCurrent(const QString& type, int nbImage) {
@@ -84,7 +85,7 @@ protected:
         data->tMes->SetField("FREQUENCE", 100);
         data->tMes->SetField("DUREE", nbImage * 10);
         data->tMes->SetField("ID_PLA", 810);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         EXPECT_EQ(data->tMes->State(), TDataTable::dsBrowse);
         return data->tMes->KeyValue();
     }
@@ -102,64 +103,64 @@ TEST_F(MeasurementRows, EveryKindRoundTripsThroughMesure) {
     } kinds[] = {{"S", 1}, {"D", 6}, {"P", 8}, {"T", 5}, {"R", 7}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.code);
-        TgAcquisition::InitFromType(k.code);
-        if (gAcqStatique) gAcqStatique->sample = Frame(60, 40, 1);
-        if (gAcqDynamique) {
-            Fill(gAcqDynamique->SampleLeft, k.frames, 1);
-            Fill(gAcqDynamique->SampleRight, k.frames - 2, 20);
+        OpenMeasurement().InitFromType(k.code);
+        if (OpenMeasurement().Static()) OpenMeasurement().Static()->sample = Frame(60, 40, 1);
+        if (OpenMeasurement().Dynamic()) {
+            Fill(OpenMeasurement().Dynamic()->SampleLeft, k.frames, 1);
+            Fill(OpenMeasurement().Dynamic()->SampleRight, k.frames - 2, 20);
         }
-        if (auto* rec = dynamic_cast<TAcqRecording*>(gAcquisition)) Fill(rec->SampleList, k.frames, 3);
-        const QByteArray payload = TgAcquisition::Payload(*gAcquisition);
+        if (auto* rec = dynamic_cast<TAcqRecording*>(OpenMeasurement().Get())) Fill(rec->SampleList, k.frames, 3);
+        const QByteArray payload = TgAcquisition::Payload(*OpenMeasurement().Get());
         const QVariant key = SaveCurrent(k.code, k.frames);
 
         Reload(key);
-        TgAcquisition::InitFromDB();
-        ASSERT_NE(gAcquisition, nullptr);
-        EXPECT_EQ(gAcquisition->TypeCode(), k.code);
-        EXPECT_EQ(TgAcquisition::Payload(*gAcquisition), payload); // identical images
-        EXPECT_EQ(gAcquisition->Freq, 100);
-        EXPECT_EQ(gAcquisition->Duree, k.frames * 10);
-        EXPECT_EQ(gAcquisition->ID_Plate, 810);
-        if (auto* rec = dynamic_cast<TAcqRecording*>(gAcquisition)) {
+        OpenMeasurement().InitFromDB();
+        ASSERT_NE(OpenMeasurement().Get(), nullptr);
+        EXPECT_EQ(OpenMeasurement().Get()->TypeCode(), k.code);
+        EXPECT_EQ(TgAcquisition::Payload(*OpenMeasurement().Get()), payload); // identical images
+        EXPECT_EQ(OpenMeasurement().Get()->Freq, 100);
+        EXPECT_EQ(OpenMeasurement().Get()->Duree, k.frames * 10);
+        EXPECT_EQ(OpenMeasurement().Get()->ID_Plate, 810);
+        if (auto* rec = dynamic_cast<TAcqRecording*>(OpenMeasurement().Get())) {
             EXPECT_EQ(rec->SampleList.Freq, 100);
             EXPECT_EQ(rec->SampleList.ID_Plate, k.code == QString("P") ? 810 : 0);
             EXPECT_NE(rec->SampleMax, nullptr);
         }
-        if (gAcqDynamique) {
-            EXPECT_EQ(gAcqDynamique->SampleRight.Freq, 100);
-            EXPECT_EQ(gAcqDynamique->SampleLeft.ID_Plate, 0);
+        if (OpenMeasurement().Dynamic()) {
+            EXPECT_EQ(OpenMeasurement().Dynamic()->SampleRight.Freq, 100);
+            EXPECT_EQ(OpenMeasurement().Dynamic()->SampleLeft.ID_Plate, 0);
         }
-        ExpectResultsOf(*gAcquisition);
+        ExpectResultsOf(*OpenMeasurement().Get());
     }
 }
 
 TEST_F(MeasurementRows, EmptyStaticMeasurement) {
-    TgAcquisition::InitFromType("S");
+    OpenMeasurement().InitFromType("S");
     const QVariant key = SaveCurrent("S", 0);
     EXPECT_FALSE(data->tMes->AsBytes("DATA").isEmpty()); // a compressed empty payload
     Reload(key);
-    TgAcquisition::InitFromDB();
-    ASSERT_NE(gAcqStatique, nullptr);
-    EXPECT_TRUE(gAcqStatique->IsEmpty());
-    EXPECT_EQ(gAcqStatique->sample, nullptr);
+    OpenMeasurement().InitFromDB();
+    ASSERT_NE(OpenMeasurement().Static(), nullptr);
+    EXPECT_TRUE(OpenMeasurement().Static()->IsEmpty());
+    EXPECT_EQ(OpenMeasurement().Static()->sample, nullptr);
 }
 
 TEST_F(MeasurementRows, EmptyDataLoadsNothing) {
     AddRow(*data->tMes, {{"TYPE", "P"}, {"FREQUENCE", 50}});
-    TgAcquisition::InitFromDB();
-    ASSERT_NE(gAcqPosturo, nullptr);
-    EXPECT_TRUE(gAcqPosturo->IsEmpty());
-    EXPECT_EQ(gAcqPosturo->Freq, 0); // nothing read, not even the columns
+    OpenMeasurement().InitFromDB();
+    ASSERT_NE(OpenMeasurement().Posture(), nullptr);
+    EXPECT_TRUE(OpenMeasurement().Posture()->IsEmpty());
+    EXPECT_EQ(OpenMeasurement().Posture()->Freq, 0); // nothing read, not even the columns
 }
 
 // A DATA column that cannot be read: a clear error naming the measurement; the row and the
 // current measurement stay as they were.
 TEST_F(MeasurementRows, BadDataLosesNothing) {
-    TgAcquisition::InitFromType("P");
-    Fill(gAcqPosturo->SampleList, 4, 2);
+    OpenMeasurement().InitFromType("P");
+    Fill(OpenMeasurement().Posture()->SampleList, 4, 2);
     SaveCurrent("P", 4);
-    const QByteArray current = TgAcquisition::Payload(*gAcquisition);
-    TAcquisition* const currentObject = gAcquisition;
+    const QByteArray current = TgAcquisition::Payload(*OpenMeasurement().Get());
+    TAcquisition* const currentObject = OpenMeasurement().Get();
 
     TAcqPosturo big;
     Fill(big.SampleList, 40, 5); // forty frames where the row declares one
@@ -175,7 +176,7 @@ TEST_F(MeasurementRows, BadDataLosesNothing) {
         AddRow(*data->tMes, {{"TYPE", "P"}, {"NBIMAGE", 1}, {"DATA", stored}});
         const QVariant key = data->tMes->KeyValue();
         try {
-            TgAcquisition::InitFromDB();
+            OpenMeasurement().InitFromDB();
             ADD_FAILURE() << "no error";
         } catch (const PayloadError& e) {
             EXPECT_NE(std::string(e.what()).find("Measurement " + key.toString().toStdString()),
@@ -183,49 +184,49 @@ TEST_F(MeasurementRows, BadDataLosesNothing) {
                 << e.what();
         }
         EXPECT_THROW(TgAcquisition::GetAcqFromDB(), PayloadError);
-        EXPECT_EQ(gAcquisition, currentObject);
-        EXPECT_EQ(gAcqPosturo, currentObject);
-        EXPECT_EQ(TgAcquisition::Payload(*gAcquisition), current);
+        EXPECT_EQ(OpenMeasurement().Get(), currentObject);
+        EXPECT_EQ(OpenMeasurement().Posture(), currentObject);
+        EXPECT_EQ(TgAcquisition::Payload(*OpenMeasurement().Get()), current);
         data->tMes->Refresh();
         EXPECT_EQ(data->tMes->AsBytes("DATA"), stored);
     }
 }
 
 TEST_F(MeasurementRows, GetAcqFromDBLeavesTheCurrentMeasurement) {
-    TgAcquisition::InitFromType("D");
-    Fill(gAcqDynamique->SampleLeft, 3, 1);
+    OpenMeasurement().InitFromType("D");
+    Fill(OpenMeasurement().Dynamic()->SampleLeft, 3, 1);
     const QVariant first = SaveCurrent("D", 3);
-    TgAcquisition::InitFromType("T");
-    Fill(gAcqTrack->SampleList, 3, 9);
+    OpenMeasurement().InitFromType("T");
+    Fill(OpenMeasurement().Walkway()->SampleList, 3, 9);
     SaveCurrent("T", 3);
-    TAcquisition* const current = gAcquisition;
+    TAcquisition* const current = OpenMeasurement().Get();
     ASSERT_TRUE(data->tMes->Locate("PK_MES", first));
     const auto other = TgAcquisition::GetAcqFromDB();
     EXPECT_EQ(other->TypeCode(), "D");
     EXPECT_EQ(dynamic_cast<TAcqDynamique&>(*other).SampleLeft.Count(), 3);
-    EXPECT_EQ(gAcquisition, current);
+    EXPECT_EQ(OpenMeasurement().Get(), current);
 }
 
 TEST_F(MeasurementRows, UnknownTypeLetter) {
-    TgAcquisition::InitFromType("S");
+    OpenMeasurement().InitFromType("S");
     AddRow(*data->tMes, {{"TYPE", "X"}, {"DATA", TgAcquisition::Compress("\x01")}});
     EXPECT_THROW(TgAcquisition::GetAcqFromDB(), AcqCodeError);
-    EXPECT_NE(gAcquisition, nullptr);
-    EXPECT_THROW(TgAcquisition::InitFromDB(), AcqCodeError);
-    EXPECT_EQ(gAcquisition, nullptr);
+    EXPECT_NE(OpenMeasurement().Get(), nullptr);
+    EXPECT_THROW(OpenMeasurement().InitFromDB(), AcqCodeError);
+    EXPECT_EQ(OpenMeasurement().Get(), nullptr);
 }
 
 TEST_F(MeasurementRows, SavingAgainReplacesTheData) {
-    TgAcquisition::InitFromType("R");
-    Fill(gAcqRunning->SampleList, 2, 1);
+    OpenMeasurement().InitFromType("R");
+    Fill(OpenMeasurement().Running()->SampleList, 2, 1);
     const QVariant key = SaveCurrent("R", 2);
-    Fill(gAcqRunning->SampleList, 3, 7);
-    TgAcquisition::SaveToDB(); // row in browse state: put into edit, then posted
-    const QByteArray payload = TgAcquisition::Payload(*gAcquisition);
+    Fill(OpenMeasurement().Running()->SampleList, 3, 7);
+    OpenMeasurement().SaveToDB(); // row in browse state: put into edit, then posted
+    const QByteArray payload = TgAcquisition::Payload(*OpenMeasurement().Get());
     Reload(key);
-    TgAcquisition::InitFromDB();
-    EXPECT_EQ(gAcqRunning->SampleList.Count(), 5);
-    EXPECT_EQ(TgAcquisition::Payload(*gAcquisition), payload);
+    OpenMeasurement().InitFromDB();
+    EXPECT_EQ(OpenMeasurement().Running()->SampleList.Count(), 5);
+    EXPECT_EQ(TgAcquisition::Payload(*OpenMeasurement().Get()), payload);
 }
 
 } // namespace

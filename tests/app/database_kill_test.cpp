@@ -3,6 +3,7 @@
 #include "dbtest_util.h"
 #include "kill_util.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,9 +60,9 @@ TEST(DatabaseKill, ChildWriter) {
     };
     for (++next;; ++next) {
         saving = next;
-        TgAcquisition::ClearInstance();
-        TgAcquisition::InitFromType("P");
-        gAcqPosturo->SampleList = std::move(Posture(next)->SampleList);
+        OpenMeasurement().Clear();
+        OpenMeasurement().InitFromType("P");
+        OpenMeasurement().Posture()->SampleList = std::move(Posture(next)->SampleList);
         data.tMes->Append();
         data.tMes->SetField("TYPE", "P");
         data.tMes->SetField("NBIMAGE", kFrames);
@@ -69,7 +70,7 @@ TEST(DatabaseKill, ChildWriter) {
         data.tMes->SetField("FREQUENCE", 100);
         data.tMes->SetField("ID_PLA", 1521); // a 64 x 64 plate
         data.tMes->SetField("NOTE", "mesure d'essai");
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         std::printf("saved %d\n", next);
         std::fflush(stdout);
     }

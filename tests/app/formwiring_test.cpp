@@ -25,6 +25,7 @@
 #include "loadmesure_util.h"
 #include "mainwindow_fixture.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "records_testutil.h"
@@ -313,15 +314,15 @@ TEST_F(MainWindowWiring, TitleFollowsThePatientAndTheLoadedMeasurement) {
         AddRow(*data->tExa, {{"DATE_EXA", r.date}, {"POIDS", 70}});
         gTblAcquisition = data->tMes.get();
         for (QTime t : r.times) {
-            TgAcquisition::InitFromType("S");
-            gAcqStatique->sample = TestFrame(20, 20, 1);
+            OpenMeasurement().InitFromType("S");
+            OpenMeasurement().Static()->sample = TestFrame(20, 20, 1);
             data->tMes->Append();
             data->tMes->SetField("TYPE", "S");
             data->tMes->SetField("HEURE", t);
             data->tMes->SetField("NBIMAGE", 1);
             data->tMes->SetField("FREQUENCE", 100);
             data->tMes->SetField("ID_PLA", 810);
-            TgAcquisition::SaveToDB();
+            OpenMeasurement().SaveToDB();
             loads.push_back({pat, data->tMes->KeyValue(),
                              QString::fromUtf8(r.nom) + ' ' + QString::fromUtf8(r.prenom) + " - " +
                                  r.date.toString("dd/MM/yyyy") + " - " + t.toString("HH:mm:ss")});
@@ -354,7 +355,7 @@ TEST_F(MainWindowWiring, TitleFollowsThePatientAndTheLoadedMeasurement) {
     }
     ASSERT_TRUE(data->tPat->Locate("NOM", "DURAND"));
     EXPECT_EQ(main->windowTitle(), app + " - DURAND Jean") << "the patient changed on the report page";
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     gTblAcquisition = nullptr;
 }
 

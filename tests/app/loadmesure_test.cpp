@@ -1,5 +1,6 @@
 // The measurement browser and the loader of the current measurement, on real databases.
 #include "app/records/loadmesure.h"
+#include "results/openmeasurement.h"
 
 #include "app/db/database.h"
 #include "dbtest_util.h"
@@ -42,22 +43,22 @@ protected:
     void TearDown() override {
         fm.reset();
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         modeExpert = false;
     }
 
     // Records a measurement of the kind as the acquisition page does; the current row is it.
     QVariant Save(const QString& code, int X, int Y, int frames, int rightFrames = 0,
                   QTime heure = QTime(11, 0), const QString& note = {}) {
-        TgAcquisition::InitFromType(code);
-        if (gAcqStatique) gAcqStatique->sample = TestFrame(X, Y, 1);
-        if (gAcqDynamique) {
+        OpenMeasurement().InitFromType(code);
+        if (OpenMeasurement().Static()) OpenMeasurement().Static()->sample = TestFrame(X, Y, 1);
+        if (OpenMeasurement().Dynamic()) {
             for (int i = 0; i < frames; ++i)
-                gAcqDynamique->SampleLeft.Add(TestFrame(X, Y, 1 + i));
+                OpenMeasurement().Dynamic()->SampleLeft.Add(TestFrame(X, Y, 1 + i));
             for (int i = 0; i < rightFrames; ++i)
-                gAcqDynamique->SampleRight.Add(TestFrame(X, Y, 40 + i));
+                OpenMeasurement().Dynamic()->SampleRight.Add(TestFrame(X, Y, 40 + i));
         }
-        if (auto* rec = dynamic_cast<TAcqRecording*>(gAcquisition))
+        if (auto* rec = dynamic_cast<TAcqRecording*>(OpenMeasurement().Get()))
             for (int i = 0; i < frames; ++i)
                 rec->SampleList.Add(TestFrame(X, Y, 3 + i));
         data->tMes->Append();
@@ -68,7 +69,7 @@ protected:
         data->tMes->SetField("DUREE", frames * 10);
         data->tMes->SetField("ID_PLA", 810);
         if (!note.isEmpty()) data->tMes->SetField("NOTE", note);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         return data->tMes->KeyValue();
     }
 
@@ -131,15 +132,15 @@ TEST_F(Browse, LoadingEachKindSetsTheCurrentMeasurementAndTheHost) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         const QVariant key = Save(c.code, c.X, c.Y, c.frames, c.rightFrames, QTime(10, 0), "Note d'essai é");
-        const QByteArray payload = TgAcquisition::Payload(*gAcquisition);
-        TgAcquisition::ClearInstance();
+        const QByteArray payload = TgAcquisition::Payload(*OpenMeasurement().Get());
+        OpenMeasurement().Clear();
         shown.clear();
         children.clear();
 
         ASSERT_TRUE(fm->ChangeMesure(false));
-        ASSERT_NE(gAcquisition, nullptr);
-        EXPECT_EQ(gAcquisition->TypeCode(), c.code);
-        EXPECT_EQ(TgAcquisition::Payload(*gAcquisition), payload);
+        ASSERT_NE(OpenMeasurement().Get(), nullptr);
+        EXPECT_EQ(OpenMeasurement().Get()->TypeCode(), c.code);
+        EXPECT_EQ(TgAcquisition::Payload(*OpenMeasurement().Get()), payload);
         const TAnalyseState& a = fm->Analyse;
         EXPECT_EQ(a.NbImages, c.nbImages);
         EXPECT_EQ(a.CurImage, c.curImage);
@@ -176,7 +177,7 @@ TEST_F(Browse, LoadingEachKindSetsTheCurrentMeasurementAndTheHost) {
 TEST_F(Browse, UnreadableRowLeavesTheCurrentMeasurement) {
     const QVariant good = Save("P", 48, 48, 6);
     ASSERT_TRUE(fm->ChangeMesure(false));
-    TAcquisition* const current = gAcquisition;
+    TAcquisition* const current = OpenMeasurement().Get();
     const QByteArray payload = TgAcquisition::Payload(*current);
     const TAnalyseState before = fm->Analyse;
 
@@ -197,9 +198,9 @@ TEST_F(Browse, UnreadableRowLeavesTheCurrentMeasurement) {
         AnswerMessage(message);
         EXPECT_FALSE(fm->ChangeMesure(true));
         EXPECT_TRUE(message.contains(b.message)) << message.toStdString();
-        EXPECT_EQ(gAcquisition, current);
-        EXPECT_EQ(gAcqPosturo, current);
-        EXPECT_EQ(TgAcquisition::Payload(*gAcquisition), payload);
+        EXPECT_EQ(OpenMeasurement().Get(), current);
+        EXPECT_EQ(OpenMeasurement().Posture(), current);
+        EXPECT_EQ(TgAcquisition::Payload(*OpenMeasurement().Get()), payload);
         EXPECT_EQ(fm->Analyse.NbImages, before.NbImages);
         EXPECT_EQ(fm->Analyse.CurIdMes, good);
         EXPECT_TRUE(shown.empty());
@@ -262,7 +263,7 @@ TEST_F(Browse, PreviewPanelFollowsTheImageShape) {
     fm->dbgMesureCellClick();
     EXPECT_FALSE(fm->imgVideo->isHidden());
     // The preview does not touch the current measurement.
-    EXPECT_EQ(gAcquisition->TypeCode(), "R");
+    EXPECT_EQ(OpenMeasurement().Get()->TypeCode(), "R");
 }
 
 // A measurement of the posture program: the protocol panel shows its POSTURO row; its
@@ -317,7 +318,7 @@ struct CloseCase {
 
 TEST_F(Browse, OkSwitchesPageAndLoadsForComparison) {
     Save("S", 30, 30, 1);
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     const CloseCase cases[] = {
         {0, true, false, 0}, {1, true, false, 1},  {1, false, false, 3}, // simple mode: the analysis page
         {2, true, false, 3}, {2, false, true, -1},
@@ -339,7 +340,7 @@ TEST_F(Browse, OkSwitchesPageAndLoadsForComparison) {
         EXPECT_EQ(children[0].newSet, !c.onCompare);
         EXPECT_FALSE(fm->OnCompare);
         EXPECT_TRUE(fm->OnClosing);
-        ASSERT_NE(gAcqStatique, nullptr);
+        ASSERT_NE(OpenMeasurement().Static(), nullptr);
     }
     // Cancel loads nothing.
     children.clear();
@@ -355,7 +356,7 @@ TEST_F(Browse, KeyboardChoiceMovesThePreviewAndValiderOpensIt) {
     Save("S", 30, 30, 1, 0, QTime(9, 0));
     Save("P", 48, 48, 8, 0, QTime(10, 0));
     Save("T", 40, 60, 5, 0, QTime(11, 0));
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     fm->resize(fm->sizeHint());
     fm->show();
     QApplication::processEvents();
@@ -380,8 +381,8 @@ TEST_F(Browse, KeyboardChoiceMovesThePreviewAndValiderOpensIt) {
     ASSERT_TRUE(fm->btnOk->isEnabled());
     QTest::mouseClick(fm->btnOk, Qt::LeftButton);
     EXPECT_FALSE(fm->isVisible());
-    ASSERT_NE(gAcquisition, nullptr);
-    EXPECT_EQ(gAcquisition->TypeCode(), "P") << "the row chosen with the keys is the one opened";
+    ASSERT_NE(OpenMeasurement().Get(), nullptr);
+    EXPECT_EQ(OpenMeasurement().Get()->TypeCode(), "P") << "the row chosen with the keys is the one opened";
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(children[0].nbImages, 8);
     // The cursor moved elsewhere shows as the chosen row of the grid.
@@ -392,7 +393,7 @@ TEST_F(Browse, KeyboardChoiceMovesThePreviewAndValiderOpensIt) {
 // With nothing chosen on the current tab, "Valider" is disabled and opens nothing.
 TEST_F(Browse, ValiderIsDisabledWithNothingChosen) {
     Save("S", 30, 30, 1);
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 1, 2)}, {"INTITULE", "Vide"}}); // no measurement
     fm->show();
     EXPECT_TRUE(fm->btnOk->isEnabled()) << "the current patient is chosen";

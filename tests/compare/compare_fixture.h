@@ -10,6 +10,7 @@
 #include "compare/compchild.h"
 #include "compare/forms.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/gaitfixture.h"
 #include "model/palette.h"
 #include "model/settings.h"
@@ -80,7 +81,7 @@ protected:
         fmLoad = nullptr;
         gTblAcquisition = nullptr;
         F_Data = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         QApplication::processEvents();
     }
 
@@ -93,43 +94,43 @@ protected:
         data->tMes->SetField("ID_PLA", kPlate);
         data->tMes->SetField("HEURE", QTime(10, 0).addSecs(60 * data->tMes->RecordCount()));
         if (!note.isEmpty()) data->tMes->SetField("NOTE", note);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
     }
     // Stores a measurement and appends it to the comparison set through the browser.
     void AddStatic(const TSample& image) {
-        TgAcquisition::InitFromType("S");
-        gAcqStatique->sample = std::make_unique<TSample>(image);
+        OpenMeasurement().InitFromType("S");
+        OpenMeasurement().Static()->sample = std::make_unique<TSample>(image);
         Post("S", 1, 10);
         Append();
     }
     void AddPosture(int frames, int freq, double sway = 1.0) {
         const TSample base = StandingImage(kSide, kSide);
-        TgAcquisition::InitFromType("P");
+        OpenMeasurement().InitFromType("P");
         for (int i = 0; i < frames; ++i)
-            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, int(i * sway))));
+            OpenMeasurement().Posture()->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, int(i * sway))));
         Post("P", frames, freq);
         Append();
     }
     void AddDynamic(int nLeft, int nRight, bool mirrorRight = true, int freq = 100) {
-        TgAcquisition::InitFromType("D");
+        OpenMeasurement().InitFromType("D");
         for (int i = 0; i < nLeft; ++i)
-            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(StepFrame(i, nLeft, false)));
+            OpenMeasurement().Dynamic()->SampleLeft.Add(std::make_unique<TSample>(StepFrame(i, nLeft, false)));
         for (int i = 0; i < nRight; ++i)
-            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(StepFrame(i, nRight, mirrorRight)));
+            OpenMeasurement().Dynamic()->SampleRight.Add(std::make_unique<TSample>(StepFrame(i, nRight, mirrorRight)));
         Post("D", std::min(nLeft, nRight), freq);
         Append();
     }
     // Stores a walkway pass of the gait on the 1484 walkway and appends it to the set.
     void AddWalkway(const gaitfixture::Gait& g) {
-        TgAcquisition::InitFromType("T");
-        gAcqTrack->SampleList = gaitfixture::record(g);
+        OpenMeasurement().InitFromType("T");
+        OpenMeasurement().Walkway()->SampleList = gaitfixture::record(g);
         data->tMes->Append();
         data->tMes->SetField("TYPE", "T");
-        data->tMes->SetField("NBIMAGE", gAcqTrack->SampleList.Count());
+        data->tMes->SetField("NBIMAGE", OpenMeasurement().Walkway()->SampleList.Count());
         data->tMes->SetField("FREQUENCE", g.Freq);
-        data->tMes->SetField("DUREE", gAcqTrack->SampleList.Count() * 1000 / g.Freq);
+        data->tMes->SetField("DUREE", OpenMeasurement().Walkway()->SampleList.Count() * 1000 / g.Freq);
         data->tMes->SetField("ID_PLA", 1484);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         Append();
     }
     void Append() {

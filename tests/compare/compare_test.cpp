@@ -2,7 +2,7 @@
 // measurement browser, the mosaics, navigation, quotient panels, the numeric comparison, the
 // comparison reports read back by pdftotext, and the medio-lateral analysis.
 #include "analyses/spaciotemp.h"
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 #include "compare/analateral.h"
 #include "compare/datacomp.h"
 #include "compare/printcomp.h"

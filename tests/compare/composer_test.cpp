@@ -2,6 +2,7 @@
 // its own measurement copy, the placement rules of the six cells, the composed page read back
 // by pdftotext and pdftoppm, and its attachment to the examination.
 #include "analyses/running_fixture.h"
+#include "results/openmeasurement.h"
 #include "analysis/anapost.h"
 #include "app/records/docs.h"
 #include "compare/composer.h"
@@ -476,10 +477,10 @@ TEST_F(Composer, DynamicDurationFeetShareTheLargerMaximumAndRunningNormalIsCentr
 
     // A running cell: half as high as wide, the normal view drawn as centres of pressure.
     runfixture::InstallRunning(gaitfixture::record(runfixture::Treadmill(10, 170, 14, 4)), 100);
-    const QImage normal = CellFootprint(*gAcqRunning, taRunning, tpCarto);
+    const QImage normal = CellFootprint(*OpenMeasurement().Running(), taRunning, tpCarto);
     EXPECT_EQ(normal.size(), QSize(500, 250));
-    EXPECT_EQ(normal, CellFootprint(*gAcqRunning, taRunning, tpTrace));
-    EXPECT_NE(normal, CellFootprint(*gAcqRunning, taRunning, tpIso));
+    EXPECT_EQ(normal, CellFootprint(*OpenMeasurement().Running(), taRunning, tpTrace));
+    EXPECT_NE(normal, CellFootprint(*OpenMeasurement().Running(), taRunning, tpIso));
 }
 
 TEST_F(Composer, ItemsAreEnabledByTheSelectedThumbnailsKind) {

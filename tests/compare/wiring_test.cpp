@@ -15,6 +15,7 @@
 #include "compare/composerpage.h"
 #include "compare/forms.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 
 #include <QDir>
@@ -38,22 +39,22 @@ protected:
     }
     void TearDown() override {
         MainWindowFixture::TearDown();
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         gTblAcquisition = nullptr;
         globalDrawMode = DrawModeNormal;
     }
     QVariant SaveStatic(int pitchShare) {
-        TgAcquisition::InitFromType("S");
+        OpenMeasurement().InitFromType("S");
         TSample s = StandingImage(48, 48);
         for (std::size_t i = 0; i < s.Buffer.size(); i += std::size_t(pitchShare))
             s.Buffer[i] = 0;
-        gAcqStatique->sample = std::make_unique<TSample>(s);
+        OpenMeasurement().Static()->sample = std::make_unique<TSample>(s);
         data->tMes->Append();
         data->tMes->SetField("TYPE", "S");
         data->tMes->SetField("NBIMAGE", 1);
         data->tMes->SetField("FREQUENCE", 10);
         data->tMes->SetField("ID_PLA", 1515);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         return data->tMes->KeyValue();
     }
     PaletteOwner palette;
@@ -68,7 +69,7 @@ TEST_F(CompareWiring, ThePageFillsFromTheBrowserAndHandsItsMeasurementToTheAnaly
     gTblAcquisition = data->tMes.get();
     const QVariant first = SaveStatic(7);
     const QVariant second = SaveStatic(5);
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
 
     // The first visit of the run loads the current measurement into the set.
     main->ChargePageControl(kPageCompare);
@@ -107,7 +108,7 @@ TEST_F(CompareWiring, TheComposerStartsFromTheComparedMeasurementsAndPrintsItsPa
     gTblAcquisition = data->tMes.get();
     const QVariant first = SaveStatic(7);
     SaveStatic(5);
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     main->ChargePageControl(kPageCompare);
     ASSERT_TRUE(data->tMes->Locate("PK_MES", first));
     fmLoad->OnCompare = true;
@@ -189,7 +190,7 @@ TEST_F(CompareWiring, AjouterAddsTheMeasurementChosenInTheBrowser) {
     data->tMes->SetField("HEURE", QTime(9, 15, 30));
     data->tMes->Post();
     const QVariant second = SaveStatic(5);
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     main->ChargePageControl(kPageCompare);
     main->ChargePageControl(kPageRapport);
     ASSERT_EQ(fmRapport->Composer.lstMes.size(), 1u);

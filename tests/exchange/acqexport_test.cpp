@@ -2,6 +2,7 @@
 // hook loads the saved row into a real analysis host and the recipe's files appear in the
 // export root, read back by their readers.
 #include "acquisition/page_fixture.h"
+#include "results/openmeasurement.h"
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
 #include "analyses/running_fixture.h"
@@ -166,13 +167,13 @@ TEST_F(AcquisitionExport, StaticSavedOnABoardIsExported) {
     EXPECT_EQ(picture.size(), QSize(400, 400)) << B.toStdString();
     QFile matrix(B + "_STA_MAT.txt");
     ASSERT_TRUE(matrix.open(QIODevice::ReadOnly));
-    EXPECT_EQ(matrix.readAll(), ImageMatrixBytes(*gAcqStatique->sample, fmDECIMAL, true));
+    EXPECT_EQ(matrix.readAll(), ImageMatrixBytes(*OpenMeasurement().Static()->sample, fmDECIMAL, true));
     const int plate = data->tMes->AsInteger("ID_PLA");
     for (const auto& [name, side, foot] :
          {std::tuple{"_SL.apd", 'L', tfLeft}, std::tuple{"_SR.apd", 'R', tfRight}}) {
         const QByteArray apd = Bytes(B + name);
         EXPECT_EQ(apd,
-                  ExpectedApd(apd, side, *gAcqStatique->sample, foot, false, nullptr, 0, plate, B + ".ini"))
+                  ExpectedApd(apd, side, *OpenMeasurement().Static()->sample, foot, false, nullptr, 0, plate, B + ".ini"))
             << name;
     }
 }
@@ -199,7 +200,7 @@ TEST_F(AcquisitionExport, DynamicAndPostureSavedOnABoardAreExported) {
     }
     // Each foot's recording, as saved (turned and centred), in its APD and matrix files.
     const int plate = data->tMes->AsInteger("ID_PLA");
-    const TAcqDynamique& dyn = *gAcqDynamique;
+    const TAcqDynamique& dyn = *OpenMeasurement().Dynamic();
     EXPECT_EQ(Bytes(B + "_DL.apd"), ExpectedApd(Bytes(B + "_DL.apd"), 'L', *dyn.SampleMaxLeft, tfTwice, false,
                                                 &dyn.SampleLeft, 100, plate, B + ".ini"));
     EXPECT_EQ(Bytes(B + "_DR.apd"), ExpectedApd(Bytes(B + "_DR.apd"), 'R', *dyn.SampleMaxRight, tfTwice,
@@ -230,10 +231,10 @@ TEST_F(AcquisitionExport, DynamicAndPostureSavedOnABoardAreExported) {
     EXPECT_EQ(QImageReader(B + "_POS_iso.bmp").format(), "bmp");
     QFile matrix(B + "_POS_MAT.dat");
     ASSERT_TRUE(matrix.open(QIODevice::ReadOnly));
-    EXPECT_EQ(matrix.size(), qint64(gAcqPosturo->SampleList.Count()) * 48 * 48);
-    EXPECT_EQ(matrix.readAll(), RecordingMatrixBytes(gAcqPosturo->SampleList, fmASCII));
+    EXPECT_EQ(matrix.size(), qint64(OpenMeasurement().Posture()->SampleList.Count()) * 48 * 48);
+    EXPECT_EQ(matrix.readAll(), RecordingMatrixBytes(OpenMeasurement().Posture()->SampleList, fmASCII));
     const QByteArray apd = Bytes(B + "_POS.apd");
-    EXPECT_EQ(apd, ExpectedApd(apd, 'B', *gAcqPosturo->SampleMax, tfTwice, false, &gAcqPosturo->SampleList,
+    EXPECT_EQ(apd, ExpectedApd(apd, 'B', *OpenMeasurement().Posture()->SampleMax, tfTwice, false, &OpenMeasurement().Posture()->SampleList,
                                20, data->tMes->AsInteger("ID_PLA"), B + ".ini"));
     EXPECT_EQ(TIniFile(B + ".ini").ReadString("Measurement", "MeasurementId", {}),
               page->LastStored.toString());
@@ -261,8 +262,8 @@ TEST_F(AcquisitionExport, WalkwaySavedFromTheWalkwayIsExported) {
     ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     ASSERT_EQ(data->tMes->AsString("TYPE"), "T");
-    ASSERT_TRUE(gAcqTrack && gAcqTrack->Res);
-    const TResTrack& res = *gAcqTrack->Res;
+    ASSERT_TRUE(OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res);
+    const TResTrack& res = *OpenMeasurement().Walkway()->Res;
     ASSERT_EQ(res.nbFullFeet, 3);
     ASSERT_EQ(res.firstFoot, tfRight);
     const QString B = Base();
@@ -320,8 +321,8 @@ TEST_F(AcquisitionExport, TreadmillSavedFromTheWalkwayIsExportedWithItsTrack) {
     ASSERT_EQ(data->tMes->AsString("TYPE"), "R");
     ASSERT_EQ(data->tMes->AsInteger("VITESSE"), 6000);
     // The track was laid out at the stored speed: every footprint found.
-    ASSERT_TRUE(gAcqRunning && gAcqRunning->Res && gAcqRunning->Res->ResPas);
-    const TResTrack& res = *gAcqRunning->Res->ResPas;
+    ASSERT_TRUE(OpenMeasurement().Running() && OpenMeasurement().Running()->Res && OpenMeasurement().Running()->Res->ResPas);
+    const TResTrack& res = *OpenMeasurement().Running()->Res->ResPas;
     ASSERT_EQ(res.nbFullFeet, g.Steps);
     const QString B = Base();
     EXPECT_EQ(TIniFile(B + ".ini").ReadString("Measurement", "MeasurementId", {}),

@@ -16,6 +16,7 @@
 #include "devices/plate.h"
 #include "exchange/forms.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/medlat.h"
 #include "model/palette.h"
 #include "model/settings.h"
@@ -64,7 +65,7 @@ protected:
         RefertoEditor = nullptr;
         ActivePlate.reset();
         MainWindowFixture::TearDown();
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         gTblAcquisition = nullptr;
         globalDrawMode = DrawModeNormal;
         CurLg = keepLanguage_;
@@ -80,20 +81,20 @@ protected:
         data->tMes->SetField("FREQUENCE", freq);
         data->tMes->SetField("DUREE", frames * 1000 / freq);
         data->tMes->SetField("ID_PLA", plate);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         return data->tMes->KeyValue();
     }
     QVariant SaveStatic() {
-        TgAcquisition::InitFromType("S");
-        gAcqStatique->sample = std::make_unique<TSample>(StandingImage(48, 48));
+        OpenMeasurement().InitFromType("S");
+        OpenMeasurement().Static()->sample = std::make_unique<TSample>(StandingImage(48, 48));
         return Save("S", 1, 10, 1515);
     }
     // A step of each foot rolling from the heel to the toes, the right one mirrored.
     QVariant SaveDynamic(int frames = 40) {
-        TgAcquisition::InitFromType("D");
+        OpenMeasurement().InitFromType("D");
         for (int i = 0; i < frames; ++i) {
-            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(RollingStepFrame(i, frames, {})));
-            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(RollingStepFrame(i, frames, {}, true)));
+            OpenMeasurement().Dynamic()->SampleLeft.Add(std::make_unique<TSample>(RollingStepFrame(i, frames, {})));
+            OpenMeasurement().Dynamic()->SampleRight.Add(std::make_unique<TSample>(RollingStepFrame(i, frames, {}, true)));
         }
         return Save("D", frames, 100, 1515);
     }
@@ -154,9 +155,9 @@ TEST_F(AnalysisWindow, MedioLateralTabShowsTheOpenMeasurement) {
         EXPECT_TRUE(screen->isVisible());
         ASSERT_TRUE(screen->Slots[0].Used());
         EXPECT_FALSE(screen->Slots[1].Used());
-        EXPECT_EQ(screen->Slots[0].AcqDyn, gAcquisition);
+        EXPECT_EQ(screen->Slots[0].AcqDyn, OpenMeasurement().Get());
         EXPECT_TRUE(screen->Slots[0].TitreDyn.contains("LEFÈVRE Anaïs")) << screen->Slots[0].TitreDyn.toStdString();
-        const TResDyn* left = MedLatStep(*gAcquisition, 1, 0);
+        const TResDyn* left = MedLatStep(*OpenMeasurement().Get(), 1, 0);
         ASSERT_TRUE(left);
         EXPECT_FALSE(left->ResMedLat[cLateral].empty()) << "the medial split was computed";
         EXPECT_EQ(screen->Edit[0]->text(), QString::asprintf("%.03f", MedLatIndex(left, 0, screen->CurImg)));
@@ -171,7 +172,7 @@ TEST_F(AnalysisWindow, MedioLateralTabShowsTheOpenMeasurement) {
         main->ChargePageControl(kPageAnalyse);
         ASSERT_EQ(fmAnalyse->pcAnalyse->currentIndex(), kMedLatPage);
         EXPECT_TRUE(screen->Slots[0].Used());
-        EXPECT_EQ(screen->Slots[0].AcqDyn, gAcquisition);
+        EXPECT_EQ(screen->Slots[0].AcqDyn, OpenMeasurement().Get());
 
         // Another measurement: the page lets go of the one it showed.
         fmAnalyse->pcAnalyse->setCurrentIndex(0);
@@ -248,7 +249,7 @@ TEST_F(AnalysisWindow, DynamicSynthesisHasTheMedioLateralBlock) {
     EXPECT_TRUE(text.contains("Médio-latéral")) << text.toStdString();
     EXPECT_EQ(text.count("Indice L/M"), 2);
     for (int side : {1, 2}) {
-        const TResDyn* step = MedLatStep(*gAcqDynamique, side, 0);
+        const TResDyn* step = MedLatStep(*OpenMeasurement().Dynamic(), side, 0);
         ASSERT_TRUE(step && step->RefSample);
         const QString index = QString::asprintf("%.03f", MedLatIndex(step, 0, step->RefSample->Count() + 1));
         EXPECT_NE(index, "0.000");

@@ -21,6 +21,7 @@
 #include "exchange/kxexport.h"
 #include "exchange/readback.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/inifile.h"
 #include "model/palette.h"
 #include "model/restrack.h"
@@ -89,7 +90,7 @@ protected:
         rig.Release();
         F_Data = nullptr;
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         std::tie(ExePath, LinkPath, VideoPath) = saved;
         globalDrawMode = DrawModeNormal;
     }
@@ -106,31 +107,31 @@ protected:
         data->tMes->SetField("FREQUENCE", freq);
         data->tMes->SetField("DUREE", freq ? frames * 1000 / freq : 0);
         data->tMes->SetField("ID_PLA", kPlate);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         mes = data->tMes->KeyValue();
     }
     // Stores a measurement and exports it as the acquisition page does after a save.
     void SaveStatic(QTime hour = QTime(14, 30, 52)) {
-        TgAcquisition::InitFromType("S");
-        gAcqStatique->sample = std::make_unique<TSample>(StandingImage(48, 48));
+        OpenMeasurement().InitFromType("S");
+        OpenMeasurement().Static()->sample = std::make_unique<TSample>(StandingImage(48, 48));
         Post("S", 1, 0, hour);
         AutoExportSaved("S");
     }
     void SaveDynamic(int frames, int freq = 50, QTime hour = QTime(14, 30, 52)) {
-        TgAcquisition::InitFromType("D");
+        OpenMeasurement().InitFromType("D");
         const TSample base = StandingImage(48, 48);
         for (int i = 0; i < frames; ++i) {
-            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(SwayFrame(base, i)));
-            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(SwayFrame(base, i + 3)));
+            OpenMeasurement().Dynamic()->SampleLeft.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+            OpenMeasurement().Dynamic()->SampleRight.Add(std::make_unique<TSample>(SwayFrame(base, i + 3)));
         }
         Post("D", frames, freq, hour);
         AutoExportSaved("D");
     }
     void SavePosture(int frames, int freq = 20, QTime hour = QTime(14, 30, 52)) {
-        TgAcquisition::InitFromType("P");
+        OpenMeasurement().InitFromType("P");
         const TSample base = StandingImage(48, 48);
         for (int i = 0; i < frames; ++i)
-            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+            OpenMeasurement().Posture()->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
         Post("P", frames, freq, hour);
         AutoExportSaved("P");
     }
@@ -175,7 +176,7 @@ TEST_F(AutoExport, StaticRecipeFilesReadBack) {
     EXPECT_EQ(ImageFormat(Out("143052_STA_iso.bmp")), "bmp");
     EXPECT_EQ(QImageReader(Out("143052_STA_iso.bmp")).size(), QSize(400, 400));
     // Matrix and APD files as their writers give them for the stored image.
-    EXPECT_EQ(Bytes(Out("143052_STA_MAT.txt")), ImageMatrixBytes(*gAcqStatique->sample, fmDECIMAL, true));
+    EXPECT_EQ(Bytes(Out("143052_STA_MAT.txt")), ImageMatrixBytes(*OpenMeasurement().Static()->sample, fmDECIMAL, true));
     const QByteArray left = Bytes(Out("143052_SL.apd")), right = Bytes(Out("143052_SR.apd"));
     EXPECT_TRUE(left.contains("FirstName=MARTIN\r\n") && left.contains("FootSide=L\r\n"))
         << left.left(400).data();
@@ -212,7 +213,7 @@ TEST_F(AutoExport, DynamicRecipeImagesMatricesAndVideos) {
     EXPECT_EQ(ImageFormat(Out("143052_DL_3d.bmp")), "bmp");
     EXPECT_EQ(ImageFormat(Out("143052_DR_3d.bmp")), "bmp");
     // One byte per cell for a "dat" matrix.
-    EXPECT_EQ(Bytes(Out("143052_DL_MAT.dat")), RecordingMatrixBytes(gAcqDynamique->SampleLeft, fmASCII));
+    EXPECT_EQ(Bytes(Out("143052_DL_MAT.dat")), RecordingMatrixBytes(OpenMeasurement().Dynamic()->SampleLeft, fmASCII));
     EXPECT_EQ(Bytes(Out("143052_DR_MAT.dat")).size(), 3 * 48 * 48);
     const QByteArray apd = Bytes(Out("143052_DL.apd"));
     EXPECT_TRUE(apd.contains("TimeDiff=20.0\r\nMinIdx=1\r\nMaxIdx=3\r\n")) << apd.left(600).data();
@@ -423,8 +424,8 @@ TEST_F(AutoExport, LinkFolderWalkwayFootprintsMatricesAndPictures) {
         g.StepLength = 420;
         walkway_fixture::SaveWalkway(*data, g, 1484, {});
         ASSERT_TRUE(load->ChangeMesure(false));
-        ASSERT_TRUE(gAcqTrack && gAcqTrack->Res);
-        const TResTrack& res = *gAcqTrack->Res;
+        ASSERT_TRUE(OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res);
+        const TResTrack& res = *OpenMeasurement().Walkway()->Res;
         ASSERT_EQ(res.nbFullFeet, c.steps);
         if (c.steps > 1) {
             ASSERT_EQ(res.firstFoot, c.firstLeft ? tfLeft : tfRight);
@@ -478,13 +479,13 @@ TEST_F(AutoExport, LinkFolderRunningTrackOfTheTrackView) {
     // The treadmill view: the recording and its picture, no track.
     ASSERT_EQ(exporter->ExportMatrixFiles(taRunning, fmASCII), 1)
         << exporter->Failures.join('\n').toStdString();
-    EXPECT_EQ(Bytes(link + "Run.dat"), RecordingMatrixBytes(gAcqRunning->SampleList, fmASCII));
+    EXPECT_EQ(Bytes(link + "Run.dat"), RecordingMatrixBytes(OpenMeasurement().Running()->SampleList, fmASCII));
     EXPECT_EQ(QImageReader(link + "Run.bmp").size(), QSize(800, 400));
     EXPECT_FALSE(QFile::exists(link + "RunPiste.dat"));
     // The track view: the unrolled track, every frame of it.
     host->B_RunPiste->click();
-    ASSERT_TRUE(gAcqRunning->Res && gAcqRunning->Res->SamplePasList);
-    const TVirtualWalkway& track = *gAcqRunning->Res->SamplePasList;
+    ASSERT_TRUE(OpenMeasurement().Running()->Res && OpenMeasurement().Running()->Res->SamplePasList);
+    const TVirtualWalkway& track = *OpenMeasurement().Running()->Res->SamplePasList;
     TSampleList frames;
     for (int k = 0; k < track.Count(); ++k)
         frames.Add(track.Frame(k));

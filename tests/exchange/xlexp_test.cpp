@@ -8,12 +8,13 @@
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/anapost.h"
-#include "analysis/dynview.h"
+#include "results/dynview.h"
 #include "analysis/host_rig.h"
 #include "app/dbtest_util.h"
 #include "common/openpyxl_reader.h"
 #include "exchange/xlexp.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/helpers.h"
 #include "model/palette.h"
 #include "model/resdyn.h"
@@ -111,7 +112,7 @@ protected:
         rig.Release();
         F_Data = nullptr;
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
         std::tie(CheckXL, XL_OK) = savedXL;
         ExePath = savedExePath;
@@ -126,7 +127,7 @@ protected:
         data->tMes->SetField("DUREE", frames * 1000 / freq);
         data->tMes->SetField("ID_PLA", kPlate);
         data->tMes->SetField("NOTE", note);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         Open();
     }
     void Open() {
@@ -135,19 +136,19 @@ protected:
         ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     }
     void SaveDynamic(int frames) {
-        TgAcquisition::InitFromType("D");
+        OpenMeasurement().InitFromType("D");
         const TSample base = StandingImage(48, 48);
         for (int i = 0; i < frames; ++i) {
-            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(SwayFrame(base, i)));
-            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(SwayFrame(base, i + 3)));
+            OpenMeasurement().Dynamic()->SampleLeft.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+            OpenMeasurement().Dynamic()->SampleRight.Add(std::make_unique<TSample>(SwayFrame(base, i + 3)));
         }
         Post("D", frames, 50, "pas\r\nrapide");
     }
     void SavePosture(int frames) {
-        TgAcquisition::InitFromType("P");
+        OpenMeasurement().InitFromType("P");
         const TSample base = StandingImage(48, 48);
         for (int i = 0; i < frames; ++i)
-            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+            OpenMeasurement().Posture()->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
         Post("P", frames, 20);
     }
     void SaveWalk() {
@@ -229,9 +230,9 @@ TEST_F(XLExport, DynamicWorkbookHoldsThePatientCoordinatesAndTheScreensCurves) {
     EXPECT_EQ(Str(coord, 16, 2), "pas rapide"); // the measurement note on one line
     EXPECT_EQ(Str(coord, 18, 2), "X - Pied gauche");
     EXPECT_EQ(Str(coord, 18, 5), "Y - Pied droit");
-    ASSERT_TRUE(gAcqDynamique->ResLeft && gAcqDynamique->ResRight);
-    const auto& l = gAcqDynamique->ResLeft->CdPTotal;
-    const auto& r = gAcqDynamique->ResRight->CdPTotal;
+    ASSERT_TRUE(OpenMeasurement().Dynamic()->ResLeft && OpenMeasurement().Dynamic()->ResRight);
+    const auto& l = OpenMeasurement().Dynamic()->ResLeft->CdPTotal;
+    const auto& r = OpenMeasurement().Dynamic()->ResRight->CdPTotal;
     ASSERT_GE(l.size(), 12u);
     for (int i : {0, 5, 11}) {
         EXPECT_NEAR(Num(coord, 19 + i, 2), XVantriToOrtho(kPlate, l[std::size_t(i)].X), 1e-9);
@@ -269,20 +270,20 @@ TEST_F(XLExport, DynamicWorkbookHoldsThePatientCoordinatesAndTheScreensCurves) {
 // Frames before the left foot lands carry no load: they have no centre of pressure, and
 // their coordinate cells stay empty (never the plate's corner, -195 / 195 on this plate).
 TEST_F(XLExport, FramesWithoutLoadLeaveTheirCoordinateCellsEmpty) {
-    TgAcquisition::InitFromType("D");
+    OpenMeasurement().InitFromType("D");
     const TSample base = StandingImage(48, 48);
     for (int i = 0; i < 12; ++i) {
         auto left = std::make_unique<TSample>(SwayFrame(base, i));
         if (i < 3) std::fill(left->Buffer.begin(), left->Buffer.end(), std::uint8_t(0));
-        gAcqDynamique->SampleLeft.Add(std::move(left));
-        gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(SwayFrame(base, i + 3)));
+        OpenMeasurement().Dynamic()->SampleLeft.Add(std::move(left));
+        OpenMeasurement().Dynamic()->SampleRight.Add(std::make_unique<TSample>(SwayFrame(base, i + 3)));
     }
     Post("D", 12, 50, "pas");
     const TReadWorkbook book = Export();
     const TReadSheet* coord = book.Sheet("Centres de pression");
     ASSERT_NE(coord, nullptr) << book.error.toStdString();
-    ASSERT_TRUE(gAcqDynamique->ResLeft);
-    const auto& l = gAcqDynamique->ResLeft->CdPTotal;
+    ASSERT_TRUE(OpenMeasurement().Dynamic()->ResLeft);
+    const auto& l = OpenMeasurement().Dynamic()->ResLeft->CdPTotal;
     ASSERT_GE(l.size(), 12u);
     int empty = 0;
     for (int i = 0; i < 12; ++i) {
@@ -319,17 +320,17 @@ TEST_F(XLExport, PostureWorkbookHoldsTheScreensParametersAndOneChartForInstabili
     EXPECT_EQ(Str(par, 27, 1), QStringLiteral("Longueur (%1)").arg(Msg_UnitPathLen));
     EXPECT_DOUBLE_EQ(Num(par, 36, 2), v.edMoyY.toDouble());
     const TGlobalValues g =
-        ComputeGlobal(*screen->SampleActif, host->Poids(), std::uint32_t(gAcqPosturo->SommeMax));
+        ComputeGlobal(*screen->SampleActif, host->Poids(), std::uint32_t(OpenMeasurement().Posture()->SommeMax));
     EXPECT_DOUBLE_EQ(Num(par, 1, 2), FormatValue(lSurfFormat, g.Surface).toDouble());
     EXPECT_DOUBLE_EQ(Num(par, 2, 2), FormatValue(lPressureFormat, g.PMax).toDouble());
 
     const TReadSheet& coord = *book.Sheet("Centres de pression");
     EXPECT_EQ(Str(coord, 1, 6), "X - Global");
-    EXPECT_NEAR(Num(coord, 2 + 7, 6), XVantriToOrtho(kPlate, gAcqPosturo->Res.CdPTotal[7].X), 1e-9);
+    EXPECT_NEAR(Num(coord, 2 + 7, 6), XVantriToOrtho(kPlate, OpenMeasurement().Posture()->Res.CdPTotal[7].X), 1e-9);
 
     // Deviations: two charts (B..E); instability: one chart (B..C).
     const TReadSheet& dev = *book.Sheet("Déviations");
-    const TPostureCurves dc = DeviationCurves(*gAcqPosturo, screen->CurveOptions());
+    const TPostureCurves dc = DeviationCurves(*OpenMeasurement().Posture(), screen->CurveOptions());
     EXPECT_EQ(Str(dev, 1, 4), dc.grY.title.trimmed());
     EXPECT_DOUBLE_EQ(Num(dev, 3, 5), dc.grY.series.front().points.front().y());
     const TReadSheet& ins = *book.Sheet("Instabilité Post");
@@ -340,8 +341,8 @@ TEST_F(XLExport, PostureWorkbookHoldsTheScreensParametersAndOneChartForInstabili
 
 TEST_F(XLExport, WalkwayWorkbookGivesEveryFootprintItsResultsAndCoordinates) {
     SaveWalk();
-    ASSERT_TRUE(gAcqTrack && gAcqTrack->Res);
-    const TResTrack& res = *gAcqTrack->Res;
+    ASSERT_TRUE(OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res);
+    const TResTrack& res = *OpenMeasurement().Walkway()->Res;
     ASSERT_GE(res.nbFullFeet, 4) << "the gait must have more footprints than the screen's grid shows";
     const TReadWorkbook book = Export();
     EXPECT_EQ(book.Names(), (QStringList{"Patient", "Calculs", "Centres de pression", "Forces", "Surfaces",
@@ -382,7 +383,7 @@ TEST_F(XLExport, WalkwayWorkbookGivesEveryFootprintItsResultsAndCoordinates) {
 
     // one chart per walkway curve, the screen's curve builder
     const TReadSheet& forces = *book.Sheet("Forces");
-    const TCurveData c = WalkCurves(0, walk->View.Results, gAcqTrack->Freq, walk->CurveOptions());
+    const TCurveData c = WalkCurves(0, walk->View.Results, OpenMeasurement().Walkway()->Freq, walk->CurveOptions());
     EXPECT_EQ(Str(forces, 18, 2), c.title.trimmed());
     EXPECT_DOUBLE_EQ(Num(forces, 25, 3), c.series.front().points[5].y());
     EXPECT_FALSE(forces.cells.contains({20, 4}));

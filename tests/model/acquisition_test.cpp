@@ -1,5 +1,6 @@
 // Measurement objects and their payload: sizes, round trips, compression, and bad input.
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/respression.h"
 
 #include <QBuffer>
@@ -200,22 +201,22 @@ TEST(AcquisitionPayload, FrameBoundFromThePlate) {
 }
 
 TEST(Acquisition, InitFromType) {
-    TgAcquisition::InitFromType("D");
-    ASSERT_NE(gAcqDynamique, nullptr);
-    EXPECT_EQ(gAcquisition, gAcqDynamique);
-    EXPECT_EQ(gAcqStatique, nullptr);
-    TgAcquisition::InitFromType("R");
-    EXPECT_EQ(gAcqDynamique, nullptr);
-    EXPECT_EQ(gAcquisition, gAcqRunning);
+    OpenMeasurement().InitFromType("D");
+    ASSERT_NE(OpenMeasurement().Dynamic(), nullptr);
+    EXPECT_EQ(OpenMeasurement().Get(), OpenMeasurement().Dynamic());
+    EXPECT_EQ(OpenMeasurement().Static(), nullptr);
+    OpenMeasurement().InitFromType("R");
+    EXPECT_EQ(OpenMeasurement().Dynamic(), nullptr);
+    EXPECT_EQ(OpenMeasurement().Get(), OpenMeasurement().Running());
     try {
-        TgAcquisition::InitFromType("X");
+        OpenMeasurement().InitFromType("X");
         ADD_FAILURE();
     } catch (const AcqCodeError& e) {
         EXPECT_STREQ(e.what(), "Invalid AcqCode:X");
     }
-    EXPECT_EQ(gAcquisition, nullptr);
-    EXPECT_EQ(gAcqRunning, nullptr);
-    EXPECT_THROW(TgAcquisition::InitFromType("s"), AcqCodeError); // compared exactly
+    EXPECT_EQ(OpenMeasurement().Get(), nullptr);
+    EXPECT_EQ(OpenMeasurement().Running(), nullptr);
+    EXPECT_THROW(OpenMeasurement().InitFromType("s"), AcqCodeError); // compared exactly
 }
 
 } // namespace

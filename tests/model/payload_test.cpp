@@ -5,6 +5,7 @@
 #include "memoryrow.h"
 
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/payloadreader.h"
 #include "zlibreader.h"
 
@@ -99,7 +100,7 @@ protected:
     }
     void TearDown() override {
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
     }
     void SetRow(const char* type, const QByteArray& data, int idPlate, int nbImage = 0) {
         row.Fields = {{"PK_MES", 7},   {"TYPE", type},      {"NBIMAGE", nbImage}, {"FREQUENCE", 200},

@@ -2,6 +2,7 @@
 // by the start-up, a patient, "Nouveau" and "Acquisition" on the acquisition page, and the
 // static measurement found in the measurement browser.
 #include "acquisition/paramacq.h"
+#include "results/openmeasurement.h"
 #include "app/options/options.h"
 #include "app/records/practice.h"
 #include "app/shell/login.h"
@@ -61,7 +62,7 @@ TEST_F(Program, StaticMeasurementOfTheSimulatedBoardReachesTheBrowser) {
 
     // The analysis page was asked for and the loader holds the new measurement.
     EXPECT_EQ(main->Pages->currentIndex(), kPageAnalyse);
-    ASSERT_TRUE(gAcqStatique && gAcqStatique->sample);
+    ASSERT_TRUE(OpenMeasurement().Static() && OpenMeasurement().Static()->sample);
     EXPECT_EQ(fmLoad->Analyse.CurIdMes.isValid() ? fmLoad->Analyse.CurIdMes : F_Data->tMes->KeyValue(),
               fmAcqui->LastStored);
     EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "S");
@@ -123,9 +124,9 @@ TEST_F(Program, DynamicCaptureAnsweredThroughThePromptsButtons) {
     ASSERT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
     ASSERT_TRUE(fmAcqui->LastStored.isValid());
     EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "D");
-    ASSERT_TRUE(gAcqDynamique);
-    EXPECT_GT(gAcqDynamique->SampleLeft.Count(), 0);
-    EXPECT_GT(gAcqDynamique->SampleRight.Count(), 0);
+    ASSERT_TRUE(OpenMeasurement().Dynamic());
+    EXPECT_GT(OpenMeasurement().Dynamic()->SampleLeft.Count(), 0);
+    EXPECT_GT(OpenMeasurement().Dynamic()->SampleRight.Count(), 0);
 }
 
 // The Wi-Fi tool is looked for beside the program, not in the program folder (the user's data

@@ -13,6 +13,7 @@
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/helpers.h"
 #include "model/palette.h"
 #include "model/respost.h"
@@ -79,21 +80,21 @@ protected:
         return SaveMeasure(code, frames, freq, note);
     }
     QVariant SaveStatic() {
-        TgAcquisition::InitFromType("S");
-        gAcqStatique->sample = std::make_unique<TSample>(StandingImage(48, 48));
+        OpenMeasurement().InitFromType("S");
+        OpenMeasurement().Static()->sample = std::make_unique<TSample>(StandingImage(48, 48));
         return Save("S", 1, 10, "Pieds nus, appui équilibré");
     }
     QVariant SavePosture(int frames) {
-        TgAcquisition::InitFromType("P");
+        OpenMeasurement().InitFromType("P");
         const TSample base = StandingImage(48, 48);
         for (int i = 0; i < frames; ++i)
-            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+            OpenMeasurement().Posture()->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
         return Save("P", frames, 50, "Yeux ouverts");
     }
     // A step of each foot: the standing feet's halves, the load rolling from the heel to the
     // toes.
     QVariant SaveDynamic(int frames) {
-        TgAcquisition::InitFromType("D");
+        OpenMeasurement().InitFromType("D");
         const TSample base = StandingImage(48, 48);
         for (int i = 0; i < frames; ++i)
             for (bool left : {true, false}) {
@@ -106,7 +107,7 @@ protected:
                         const bool own = left == (x < s.NbrCptX / 2);
                         c = own ? std::uint8_t(std::clamp(c * (0.3 + std::exp(-d * d)), 0.0, 255.0)) : 0;
                     }
-                (left ? gAcqDynamique->SampleLeft : gAcqDynamique->SampleRight)
+                (left ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Dynamic()->SampleRight)
                     .Add(std::make_unique<TSample>(s));
             }
         return Save("D", frames, 100, "Marche pieds nus");
@@ -244,7 +245,7 @@ TEST_F(AnalysisReports, PrintButtonPrintsTheStaticReportWithTheScreensNumbers) {
     // The colour scale carries its values, and a legend says which segment is which quadrant.
     const auto scale = ColourScaleValues(
         sta->View.Global.PMax,
-        *std::max_element(gAcqStatique->sample->Buffer.begin(), gAcqStatique->sample->Buffer.end()));
+        *std::max_element(OpenMeasurement().Static()->sample->Buffer.begin(), OpenMeasurement().Static()->sample->Buffer.end()));
     ASSERT_EQ(scale.size(), 5u);
     for (const auto& [at, value] : scale)
         EXPECT_TRUE(text.contains(value)) << value.toStdString() << "\n" << text.toStdString();
@@ -373,7 +374,7 @@ TEST_F(AnalysisReports, LightPostureResultsPrintTheirRowsAndOneFramePrints) {
     const TReport r = PrintPosturo();
     EXPECT_EQ(r.Item("ppPosturoLES").text, "#"); // no envelope surface
     EXPECT_EQ(r.Item("ppPosturoLT").text,
-              QString::asprintf("%3.2f ", gAcqPosturo->Res.Length / 0.02)); // 20 ms
+              QString::asprintf("%3.2f ", OpenMeasurement().Posture()->Res.Length / 0.02)); // 20 ms
 }
 
 // "Rapport spécifique": the note dialog, then the note report of the screen; a note typed is
@@ -675,7 +676,7 @@ TEST_F(AnalysisReports, RealSizePrintFromTheHost) {
     EXPECT_GT(Inked(QRectF(MmToUnits(20), MmToUnits(40), MmToUnits(150), MmToUnits(200)), 0), 5000);
     // The default frame starts where the feet are: centred on the pressed area, so that the
     // heels are whole and both feet are on the page.
-    const QRectF pressed = PressedAreaMm(*gAcqStatique->sample);
+    const QRectF pressed = PressedAreaMm(*OpenMeasurement().Static()->sample);
     ASSERT_FALSE(pressed.isEmpty());
     EXPECT_NEAR(frame.center().x(), pressed.center().x(), 1);
     EXPECT_NEAR(frame.center().y(), pressed.center().y(), 1);
@@ -720,7 +721,7 @@ TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
     EXPECT_TRUE(pdf.contains("ppVideo"));
     EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(595, 842)); // A4
     const int image = video->CurImg;
-    const TGlobalValues g = ComputeGlobal(gAcqPosturo->SampleList.Get(image - 1), 72, gAcqPosturo->SommeMax);
+    const TGlobalValues g = ComputeGlobal(OpenMeasurement().Posture()->SampleList.Get(image - 1), 72, OpenMeasurement().Posture()->SommeMax);
     const TReport r = PrintVideo();
     ExpectAll(text, {"LEFÈVRE", "Anaïs", "Capture vidéo", "Surface :", "P.Max. :", "P.Moy. :",
                      r.Item("ppVideoSurf").text, r.Item("ppVideoPmax").text});
@@ -733,7 +734,7 @@ TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
     EXPECT_TRUE(centre.blue() > 170 && centre.red() < 50) << centre.name().toStdString();
     EXPECT_GT(Inked(r.Item("ppVideoFeet").rect, kCompactHeaderHeight), 2000);
     video->CurImg = 999;
-    const TGlobalValues last = ComputeGlobal(gAcqPosturo->SampleList.Get(19), 72, gAcqPosturo->SommeMax);
+    const TGlobalValues last = ComputeGlobal(OpenMeasurement().Posture()->SampleList.Get(19), 72, OpenMeasurement().Posture()->SommeMax);
     EXPECT_EQ(PrintVideo().Item("ppVideoSurf").text,
               FormatValue(lSurfFormat, last.Surface) + " " + Msg_UnitSurface);
     fmVideo = nullptr;

@@ -11,6 +11,7 @@
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"
@@ -51,14 +52,14 @@ protected:
         fmMosaiq = nullptr;
     }
     void SavePosture(int frames) {
-        TgAcquisition::InitFromType("P");
+        OpenMeasurement().InitFromType("P");
         const TSample base = StandingImage(48, 48);
         for (int i = 0; i < frames; ++i)
-            gAcqPosturo->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
+            OpenMeasurement().Posture()->SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
         Save("P", frames, 50);
     }
     void SaveDynamic(int frames) {
-        TgAcquisition::InitFromType("D");
+        OpenMeasurement().InitFromType("D");
         const TSample base = StandingImage(48, 48);
         for (int i = 0; i < frames; ++i) {
             TSample left = SwayFrame(base, i), right = left;
@@ -68,8 +69,8 @@ protected:
                     right.Buffer[std::size_t(x + y * 48)] =
                         x >= 24 ? right.Buffer[std::size_t(x + y * 48)] : 0;
                 }
-            gAcqDynamique->SampleLeft.Add(std::make_unique<TSample>(left));
-            gAcqDynamique->SampleRight.Add(std::make_unique<TSample>(right));
+            OpenMeasurement().Dynamic()->SampleLeft.Add(std::make_unique<TSample>(left));
+            OpenMeasurement().Dynamic()->SampleRight.Add(std::make_unique<TSample>(right));
         }
         Save("D", frames, 100);
     }

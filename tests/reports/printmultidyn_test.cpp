@@ -1,6 +1,7 @@
 // The comparison sheet of the multiple dynamic capture: the window's selected captures and
 // charts printed in memory to PDF and read back.
 #include "common/simpass.h"
+#include "acquisition/xacqdyn.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"

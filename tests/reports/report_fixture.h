@@ -8,6 +8,7 @@
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"
@@ -45,7 +46,7 @@ protected:
         rig.Release();
         F_Data = nullptr;
         gTblAcquisition = nullptr;
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
         fSettings = keepLocale;
     }
@@ -59,7 +60,7 @@ protected:
         data->tMes->SetField("DUREE", frames * 1000 / freq);
         data->tMes->SetField("ID_PLA", plate);
         if (!note.isNull()) data->tMes->SetField("NOTE", note);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         return data->tMes->KeyValue();
     }
     // Opens the browser's current measurement in the host.

@@ -19,6 +19,7 @@
 #include "common/sane_rig.h"
 #include "devices/simfeet.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/plategeometry.h"
 #include "model/settings.h"
@@ -89,8 +90,8 @@ protected:
         ScanPath = keepScanPath;
     }
     QVariant SaveStatic() {
-        TgAcquisition::InitFromType("S");
-        gAcqStatique->sample = std::make_unique<TSample>(StandingImage(48, 48));
+        OpenMeasurement().InitFromType("S");
+        OpenMeasurement().Static()->sample = std::make_unique<TSample>(StandingImage(48, 48));
         return SaveMeasure("S", 1, 10);
     }
     QString Recorded(const QVariant& key) {

@@ -2,6 +2,7 @@
 // known gait stored in a real database, read back with pdftotext and pdftoppm; a picture of
 // its page is left under the build folder for a person to look at.
 #include "report_fixture.h"
+#include "results/openmeasurement.h"
 #include "analyses/anamrvx.h"
 #include "analyses/spaciotemp.h"
 #include "analyses/walkway_fixture.h"
@@ -85,7 +86,7 @@ TEST_F(WalkwayReport, PrintButtonPrintsThePassWithItsSpatioTemporalRows) {
           QStringLiteral("Angle (°) :"), QStringLiteral("Surface (cm²) :")})
         EXPECT_TRUE(flat.contains(s)) << s.toStdString() << "\n" << text.toStdString();
     // Each spatio-temporal row reads the model's left and right values on its line.
-    const TResTrack& r = *gAcqTrack->Res;
+    const TResTrack& r = *OpenMeasurement().Walkway()->Res;
     const auto line = [&text](const QString& label) {
         for (const QString& l : text.split('\n'))
             if (l.contains(label)) return l.simplified();
@@ -137,7 +138,7 @@ TEST_F(WalkwayReport, TheImageShownIsMarkedOnTheScreensAndTheReportsCurves) {
     g.Steps = 4;
     g.StepLength = 380;
     SaveWalk(g);
-    const int n = gAcqTrack->SampleList.Count();
+    const int n = OpenMeasurement().Walkway()->SampleList.Count();
     ASSERT_GT(n, 4);
     const struct { int image, marker; } rows[] = {{1, 0}, {n / 2, n / 2 - 1}, {n, n - 1}, {n + 1, -1}};
     for (const auto& row : rows) {
@@ -173,14 +174,14 @@ TEST_F(WalkwayReport, MedioLateralBlockOfEachFootsFirstFullFootprint) {
     g.StepLength = 380;
     g.FirstLeft = false;
     SaveWalk(g);
-    ASSERT_GE(gAcqTrack->Res->nbFullFeet, 2);
+    ASSERT_GE(OpenMeasurement().Walkway()->Res->nbFullFeet, 2);
     const std::array<QColor, 2> colours{QColor(200, 0, 0), QColor(0, 0, 200)};
-    const TMedLatBlock b = MedLatBlock(*gAcqTrack, 64, colours);
+    const TMedLatBlock b = MedLatBlock(*OpenMeasurement().Walkway(), 64, colours);
     // Footprint 0 is the right foot (the pass starts on the right), footprint 1 the left one.
     const struct { int side, footprint; } rows[] = {{1, 0}, {0, 1}};
     for (const auto& row : rows) {
         const std::size_t s = std::size_t(row.side);
-        const TResDyn* step = MedLatStep(*gAcqTrack, 1, row.footprint);
+        const TResDyn* step = MedLatStep(*OpenMeasurement().Walkway(), 1, row.footprint);
         ASSERT_NE(step, nullptr);
         ASSERT_FALSE(step->ResMedLat[cLateral].empty()) << "split computed";
         const int frames = step->RefSample->Count();
@@ -253,7 +254,7 @@ TEST_F(WalkwayReport, SynthesisPrintsItsThreePagesInTheNormalDrawMode) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_LT(text.indexOf("pas droit"), text.indexOf("pas gauche"));
     // Page 3: the medio-lateral indices of the pass's feet, left then right.
-    const TMedLatBlock medLat = MedLatBlock(*gAcqTrack, 64, {Qt::red, Qt::blue});
+    const TMedLatBlock medLat = MedLatBlock(*OpenMeasurement().Walkway(), 64, {Qt::red, Qt::blue});
     const QString page3 = pdftest::Run("pdftotext", {"-layout", "-f", "3", "-l", "3", pdf, "-"}).simplified();
     for (const QString& index : medLat.indices) {
         ASSERT_FALSE(index.isEmpty());

@@ -1,4 +1,4 @@
-#include "analysis/dynview.h"
+#include "results/dynview.h"
 
 #include "model/acquisition.h"
 #include "model/canvas.h"
@@ -8,10 +8,6 @@
 #include "model/sampledraw.h"
 #include "model/settings.h"
 
-#include <QtCharts/QBarCategoryAxis>
-#include <QtCharts/QBarSet>
-#include <QtCharts/QHorizontalBarSeries>
-#include <QtCharts/QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -171,51 +167,6 @@ std::array<QString, 4> DynValueCaptions(int lang) {
             QStringLiteral("P.Moy (%1) :").arg(Msg_UnitPressure), QStringLiteral("Durée (ms) :")};
 }
 
-std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {
-    auto chart = std::make_unique<QChart>();
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->hide();
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    auto* series = new QHorizontalBarSeries;
-    auto* l = new QBarSet(QStringLiteral("Pied gauche"));
-    auto* r = new QBarSet(QStringLiteral("Pied droit"));
-    // Categories from the bottom up, so that the surface is the top bar.
-    for (int k = 3; k >= 0; --k) {
-        *l << double(vantri::RoundHalfEven(bars.Left[std::size_t(k)]));
-        *r << double(vantri::RoundHalfEven(bars.Right[std::size_t(k)]));
-    }
-    l->setColor(bars.ColorLeft.isValid() ? bars.ColorLeft : QColor(Qt::red));
-    r->setColor(bars.ColorRight.isValid() ? bars.ColorRight : QColor(Qt::cyan));
-    for (QBarSet* s : {l, r})
-        s->setLabelColor(Qt::black);
-    // The left foot's bar above the right one's.
-    series->append(r);
-    series->append(l);
-    series->setLabelsVisible(true);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setBarWidth(0.9);
-    chart->addSeries(series);
-    auto* cats = new QBarCategoryAxis;
-    cats->append({QStringLiteral("Durée"), QStringLiteral("P. Max"), QStringLiteral("P. Moy"),
-                  QStringLiteral("Surface")});
-    auto* values = new QValueAxis;
-    double top = 1;
-    for (double v : bars.Left)
-        top = std::max(top, v);
-    for (double v : bars.Right)
-        top = std::max(top, v);
-    values->setRange(0, top * 1.3);
-    values->setLabelsVisible(false);
-    values->setGridLineVisible(false);
-    cats->setLabelsVisible(false);
-    cats->setGridLineVisible(false);
-    chart->addAxis(cats, Qt::AlignLeft);
-    chart->addAxis(values, Qt::AlignBottom);
-    series->attachAxis(cats);
-    series->attachAxis(values);
-    return chart;
-}
 
 // --- CPEI ---------------------------------------------------------------------------------------
 

@@ -1,6 +1,5 @@
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 
-#include "analysis/analyse.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/color.h"

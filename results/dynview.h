@@ -7,8 +7,8 @@
 // - the curves (forces in percent, surfaces, pressures, forward speed and sideways drift of
 //   the centre of pressure, and the two syntheses) with their common axis ranges,
 // - the pictures of the feet (PaintDynFoot).
-#include "analysis/charts.h"
-#include "analysis/dynphases.h"
+#include "results/chartdata.h"
+#include "results/dynphases.h"
 #include "model/drawcontext.h"
 #include "model/respression.h"
 
@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class Canvas;
@@ -55,9 +56,6 @@ TDynValueBars ComputeValueBars(const std::vector<TResultGlo>& resDynL, const std
 // The captions beside the value bars: surface, maximum and mean pressure with their units
 // (without units in language 13), and the duration.
 std::array<QString, 4> DynValueCaptions(int lang);
-// Horizontal bar chart of the value bars (categories top to bottom: surface, mean, maximum,
-// duration).
-std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars);
 
 // --- CPEI ---------------------------------------------------------------------------------------
 

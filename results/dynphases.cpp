@@ -1,0 +1,103 @@
+#include "results/dynphases.h"
+
+
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFootBytes = 16;
+
+int footOffset(TFoot foot) {
+    return foot == tfLeft ? 0 : kFootBytes;
+}
+
+// Refuses a blob the format cannot hold.
+void checkBlob(const QByteArray& blob) {
+    if (blob.size() > kPhaseBlobSize)
+        throw PhaseBlobError(QStringLiteral("Invalid phase data (%1 bytes, at most %2 expected)")
+                                 .arg(blob.size())
+                                 .arg(kPhaseBlobSize)
+                                 .toStdString());
+    if (blob.size() % 4 != 0)
+        throw PhaseBlobError(
+            QStringLiteral("Invalid phase data (%1 bytes, a whole number of 4-byte values expected)")
+                .arg(blob.size())
+                .toStdString());
+    for (int i = 0; i + 4 <= blob.size(); i += 4) {
+        const std::int32_t v = qFromLittleEndian<std::int32_t>(blob.constData() + i);
+        if (v < -1 || v > kPhaseMaxImage)
+            throw PhaseBlobError(
+                QStringLiteral("Invalid phase data (value %1 at offset %2)").arg(v).arg(i).toStdString());
+    }
+}
+
+} // namespace
+
+TPhaseTimes ReadPhaseBlob(const QByteArray& blob, TFoot foot) {
+    checkBlob(blob);
+    TPhaseTimes t{0, 0, 0, 0};
+    const int at = footOffset(foot);
+    for (int k = 0; k < 4; ++k) {
+        const int pos = at + 4 * k;
+        if (pos + 4 > blob.size()) break;
+        t[std::size_t(k)] = qFromLittleEndian<std::int32_t>(blob.constData() + pos);
+    }
+    return t;
+}
+
+QByteArray WritePhaseBlob(const QByteArray& blob, TFoot foot, const TPhaseTimes& t) {
+    checkBlob(blob);
+    const int at = footOffset(foot);
+    QByteArray out = blob;
+    if (out.size() < at + kFootBytes) out.append(QByteArray(at + kFootBytes - out.size(), '\0'));
+    for (int k = 0; k < 4; ++k)
+        qToLittleEndian<std::int32_t>(t[std::size_t(k)], out.data() + at + 4 * k);
+    return out;
+}
+
+QByteArray SwapPhaseBlob(const QByteArray& blob) {
+    checkBlob(blob);
+    if (blob.isEmpty()) return blob;
+    const TPhaseTimes left = ReadPhaseBlob(blob, tfLeft), right = ReadPhaseBlob(blob, tfRight);
+    return WritePhaseBlob(WritePhaseBlob(QByteArray(), tfLeft, right), tfRight, left);
+}
+
+void SortTime(TPhaseTimes& t) {
+    std::size_t i = 0;
+    while (i < 3 && t[i] > 0) {
+        if (t[i + 1] <= 0) break;
+        if (t[i + 1] < t[i]) {
+            std::swap(t[i], t[i + 1]);
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+}
+
+TPhaseTimes PhaseClick(TPhaseTimes t, int numImage, int count) {
+    if (count >= 1) numImage = std::min(numImage, count);
+    if (numImage < 2) return t;
+    if (t[3] > 0) return t;
+    t[0] = 1;
+    if (t[1] <= 0) {
+        t[1] = numImage;
+    } else if (t[2] <= 0) {
+        t[2] = numImage;
+        t[3] = count;
+    }
+    SortTime(t);
+    return t;
+}
+
+std::array<double, 3> PhaseShares(const TPhaseTimes& t, const std::array<std::int32_t, 3>& reference) {
+    if (t[1] < 1 || t[2] < 1) return {double(reference[2]), double(reference[1]), double(reference[0])};
+    // In 64 bits: the difference of two 32-bit values needs 33.
+    const auto span = [&](std::size_t to, std::size_t from) {
+        return double(std::int64_t(t[to]) - std::int64_t(t[from]));
+    };
+    return {span(3, 2), span(2, 1), span(1, 0)};
+}
+

@@ -1,0 +1,73 @@
+#include "results/openmeasurement.h"
+
+#include <stdexcept>
+
+TOpenMeasurement::~TOpenMeasurement() {
+    Clear();
+}
+
+TAcqStatique* TOpenMeasurement::Static() const {
+    return code_ == QLatin1String("S") ? static_cast<TAcqStatique*>(current_.get()) : nullptr;
+}
+
+TAcqDynamique* TOpenMeasurement::Dynamic() const {
+    return code_ == QLatin1String("D") ? static_cast<TAcqDynamique*>(current_.get()) : nullptr;
+}
+
+TAcqPosturo* TOpenMeasurement::Posture() const {
+    return code_ == QLatin1String("P") ? static_cast<TAcqPosturo*>(current_.get()) : nullptr;
+}
+
+TAcqTrack* TOpenMeasurement::Walkway() const {
+    return code_ == QLatin1String("T") ? static_cast<TAcqTrack*>(current_.get()) : nullptr;
+}
+
+TAcqRunning* TOpenMeasurement::Running() const {
+    return code_ == QLatin1String("R") ? static_cast<TAcqRunning*>(current_.get()) : nullptr;
+}
+
+void TOpenMeasurement::Clear() {
+    code_.clear();
+    std::unique_ptr<TAcquisition> old = std::move(current_);
+    old.reset(); // freed once nothing answers with it
+}
+
+void TOpenMeasurement::Install(std::unique_ptr<TAcquisition> acq) {
+    Clear();
+    if (!acq) return;
+    code_ = acq->TypeCode();
+    current_ = std::move(acq);
+}
+
+void TOpenMeasurement::InitFromType(const QString& AcqCode) {
+    Clear();
+    Install(TgAcquisition::Create(AcqCode));
+}
+
+void TOpenMeasurement::LoadFromDB() {
+    if (!current_) throw std::runtime_error("No current measurement to load into");
+    TgAcquisition::LoadFromDB(*current_);
+}
+
+void TOpenMeasurement::InitFromDB() {
+    if (!gTblAcquisition) throw std::runtime_error("No measurement table");
+    std::unique_ptr<TAcquisition> acq;
+    try {
+        acq = TgAcquisition::Create(gTblAcquisition->FieldByName("TYPE").toString());
+    } catch (const AcqCodeError&) {
+        Clear(); // as InitFromType does with an unknown code
+        throw;
+    }
+    TgAcquisition::LoadFromDB(*acq);
+    Install(std::move(acq));
+}
+
+void TOpenMeasurement::SaveToDB() {
+    if (!current_) throw std::runtime_error("No current measurement to save");
+    TgAcquisition::SaveToDB(*current_);
+}
+
+TOpenMeasurement& OpenMeasurement() {
+    static TOpenMeasurement owner;
+    return owner;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The open measurement of the run: the one measurement the acquisition page fills, the
+// analysis screens show, and the reports, comparison and exports of the loaded measurement
+// read. TOpenMeasurement owns it and keeps its kind with it, so the typed accessors answer
+// from the kind, never by guessing with casts.
+//
+// Ownership: the owner holds the measurement (std::unique_ptr); what the accessors return
+// refers to it without owning it and is freed when it is cleared or replaced.
+// OpenMeasurement() is the owner of the run.
+#include "model/acquisition.h"
+
+#include <QString>
+
+#include <memory>
+
+class TOpenMeasurement {
+public:
+    TOpenMeasurement() = default;
+    TOpenMeasurement(const TOpenMeasurement&) = delete;
+    TOpenMeasurement& operator=(const TOpenMeasurement&) = delete;
+    ~TOpenMeasurement();
+
+    // The measurement (null when none) and its type letter ("S", "D", "P", "T", "R"; empty
+    // when none).
+    TAcquisition* Get() const { return current_.get(); }
+    const QString& Code() const { return code_; }
+    bool IsOpen() const { return current_ != nullptr; }
+
+    // The measurement when it is of that kind, else null.
+    TAcqStatique* Static() const;
+    TAcqDynamique* Dynamic() const;
+    TAcqPosturo* Posture() const;
+    TAcqTrack* Walkway() const; // walkway (and treadmill used as a walkway) recording
+    TAcqRunning* Running() const;
+
+    // Frees the measurement; every accessor answers null.
+    void Clear();
+    // Takes `acq` as the open measurement (null: Clear).
+    void Install(std::unique_ptr<TAcquisition> acq);
+    // Replaces the measurement by an empty one of the kind AcqCode. Throws AcqCodeError for
+    // another code, leaving no open measurement.
+    void InitFromType(const QString& AcqCode);
+    // Fills the open measurement from the current row of gTblAcquisition
+    // (TgAcquisition::LoadFromDB). Throws std::runtime_error without an open measurement.
+    void LoadFromDB();
+    // InitFromType(TYPE of the current row), then LoadFromDB. When the payload cannot be
+    // read, the previous measurement stays open and PayloadError is thrown; an unknown type
+    // leaves none open and throws AcqCodeError.
+    void InitFromDB();
+    // Writes the compressed payload of the open measurement into DATA of the current row and
+    // posts it. Throws std::runtime_error without an open measurement.
+    void SaveToDB();
+
+private:
+    std::unique_ptr<TAcquisition> current_;
+    QString code_;
+};
+
+// The owner of the run's open measurement.
+TOpenMeasurement& OpenMeasurement();
