@@ -15,6 +15,7 @@
 #include "app/records/loadmesure.h"
 #include "bench/common/ratio.h"
 #include "bench/model/recordings.h"
+#include "results/openmeasurement.h"
 #include "model/acquisition.h"
 #include "tests/model/gaitfixture.h"
 #include "model/palette.h"
@@ -94,7 +95,7 @@ void BM_WalkwayScreenDrawn(benchmark::State& state) {
     benchratio::RunWithRatio(state, reference, [&] {
         TgAcquisition::InitFromDB();
         TAnalyseState s;
-        s.NbImages = gAcqTrack->SampleList.Count();
+        s.NbImages = OpenMeasurement().Walkway()->SampleList.Count();
         s.CurImage = s.NbImages + 1;
         s.PropSample = 3.0;
         host.ShowLoaded(taMarvex, s);
@@ -123,7 +124,7 @@ void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
     benchratio::RunWithRatio(state, reference, [&] {
         TgAcquisition::InitFromDB();
         TAnalyseState s;
-        s.NbImages = gAcqRunning->SampleList.Count();
+        s.NbImages = OpenMeasurement().Running()->SampleList.Count();
         s.CurImage = s.NbImages + 1;
         s.PropSample = 2.0;
         host.ShowLoaded(taRunning, s);

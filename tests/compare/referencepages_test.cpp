@@ -21,6 +21,7 @@
 #include "compare/printcomp.h"
 #include "compare_fixture.h"
 #include "devices/simfeet.h"
+#include "results/openmeasurement.h"
 #include "model/plategeometry.h"
 
 #include <QApplication>
@@ -76,10 +77,10 @@ protected:
     void AddSimPosture(const TSimGait& gait) {
         const TPlateGeometry g = UnconnectedGeometry(kPlate);
         const TSimFeet feet(gait, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
-        TgAcquisition::InitFromType("P");
+        OpenMeasurement().InitFromType("P");
         const int freq = 20, frames = 100;
         for (int i = 0; i < frames; ++i)
-            gAcqPosturo->SampleList.Add(
+            OpenMeasurement().Posture()->SampleList.Add(
                 std::make_unique<TSample>(SimFrame(feet.Standing(double(i) / freq), g)));
         Post("P", frames, freq);
         Append();
@@ -87,13 +88,13 @@ protected:
     void AddSimDynamic(const TSimGait& gait) {
         const TPlateGeometry g = UnconnectedGeometry(kPlate);
         const TSimFeet feet(gait, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
-        TgAcquisition::InitFromType("D");
+        OpenMeasurement().InitFromType("D");
         const int freq = 100;
         const int frames = int((TSimFeet::kStepStart + gait.StanceS() + 0.1) * freq);
         for (int i = 0; i < frames; ++i) {
-            gAcqDynamique->SampleLeft.Add(
+            OpenMeasurement().Dynamic()->SampleLeft.Add(
                 std::make_unique<TSample>(SimFrame(feet.Step(double(i) / freq, false), g)));
-            gAcqDynamique->SampleRight.Add(
+            OpenMeasurement().Dynamic()->SampleRight.Add(
                 std::make_unique<TSample>(SimFrame(feet.Step(double(i) / freq, true), g)));
         }
         Post("D", frames, freq);
@@ -102,12 +103,12 @@ protected:
     void AddSimWalkway(const TSimGait& gait) {
         const TPlateGeometry g = UnconnectedGeometry(kWalkway);
         const TSimFeet feet(gait, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
-        TgAcquisition::InitFromType("T");
+        OpenMeasurement().InitFromType("T");
         const int freq = 100;
         const int frames = int(feet.WalkDuration() * freq) + 10;
-        gAcqTrack->SampleList.Freq = freq;
+        OpenMeasurement().Walkway()->SampleList.Freq = freq;
         for (int i = 0; i < frames; ++i)
-            gAcqTrack->SampleList.Add(std::make_unique<TSample>(SimFrame(feet.Walk(double(i) / freq), g)));
+            OpenMeasurement().Walkway()->SampleList.Add(std::make_unique<TSample>(SimFrame(feet.Walk(double(i) / freq), g)));
         data->tMes->Append();
         data->tMes->SetField("TYPE", "T");
         data->tMes->SetField("NBIMAGE", frames);
@@ -115,7 +116,7 @@ protected:
         data->tMes->SetField("DUREE", frames * 1000 / freq);
         data->tMes->SetField("ID_PLA", kWalkway);
         data->tMes->SetField("HEURE", QTime(10, 0).addSecs(60 * data->tMes->RecordCount()));
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
         Append();
     }
 

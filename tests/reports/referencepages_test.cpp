@@ -33,6 +33,7 @@
 #include "common/simpass.h"
 #include "devices/simfeet.h"
 #include "model/acquisition.h"
+#include "results/openmeasurement.h"
 #include "model/plategeometry.h"
 #include "report_fixture.h"
 #include "reports/printmono.h"
@@ -164,23 +165,23 @@ protected:
         data->tMes->SetField("HEURE", QTime(10, 15, 0));
         data->tMes->SetField("NOTE", note);
         if (vitesse) data->tMes->SetField("VITESSE", vitesse);
-        TgAcquisition::SaveToDB();
+        OpenMeasurement().SaveToDB();
     }
     void OpenStatic() {
         const TPlateGeometry g = UnconnectedGeometry(kPlatePlate);
         const TSimFeet feet(TSimGait{}, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
-        TgAcquisition::InitFromType("S");
-        gAcqStatique->sample = Frame(feet.Standing(1.0), g);
+        OpenMeasurement().InitFromType("S");
+        OpenMeasurement().Static()->sample = Frame(feet.Standing(1.0), g);
         Save("S", 1, 10, "Pieds nus, appui équilibré", kPlatePlate);
         Open();
     }
     void OpenPosture() {
         const TPlateGeometry g = UnconnectedGeometry(kPlatePlate);
         const TSimFeet feet(TSimGait{}, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
-        TgAcquisition::InitFromType("P");
+        OpenMeasurement().InitFromType("P");
         const int freq = 40, frames = 200;
         for (int i = 0; i < frames; ++i)
-            gAcqPosturo->SampleList.Add(Frame(feet.Standing(double(i) / freq), g));
+            OpenMeasurement().Posture()->SampleList.Add(Frame(feet.Standing(double(i) / freq), g));
         Save("P", frames, freq, "Yeux ouverts", kPlatePlate);
         Open();
     }
@@ -190,12 +191,12 @@ protected:
         const TPlateGeometry g = UnconnectedGeometry(kPlatePlate);
         const TSimGait gait;
         const TSimFeet feet(gait, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
-        TgAcquisition::InitFromType("D");
+        OpenMeasurement().InitFromType("D");
         const int freq = 100;
         const int frames = int((TSimFeet::kStepStart + gait.StanceS() + 0.1) * freq);
         for (int i = 0; i < frames; ++i) {
-            gAcqDynamique->SampleLeft.Add(Frame(feet.Step(double(i) / freq, false), g));
-            gAcqDynamique->SampleRight.Add(Frame(feet.Step(double(i) / freq, true), g));
+            OpenMeasurement().Dynamic()->SampleLeft.Add(Frame(feet.Step(double(i) / freq, false), g));
+            OpenMeasurement().Dynamic()->SampleRight.Add(Frame(feet.Step(double(i) / freq, true), g));
         }
         Save("D", frames, freq, "Marche pieds nus", kPlatePlate);
         Open();
@@ -204,12 +205,12 @@ protected:
     void OpenWalkway() {
         const TPlateGeometry g = UnconnectedGeometry(kPlateWalkway);
         const TSimFeet feet(TSimGait{}, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
-        TgAcquisition::InitFromType("T");
+        OpenMeasurement().InitFromType("T");
         const int freq = 100;
         const int frames = int(feet.WalkDuration() * freq) + 10;
-        gAcqTrack->SampleList.Freq = freq;
+        OpenMeasurement().Walkway()->SampleList.Freq = freq;
         for (int i = 0; i < frames; ++i)
-            gAcqTrack->SampleList.Add(Frame(feet.Walk(double(i) / freq), g));
+            OpenMeasurement().Walkway()->SampleList.Add(Frame(feet.Walk(double(i) / freq), g));
         Save("T", frames, freq, "Marche spontanée", kPlateWalkway);
         Open();
     }

@@ -20,6 +20,7 @@
 #include "devices/simfeet.h"
 #include "model/acquisition.h"
 #include "results/openmeasurement.h"
+#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/plategeometry.h"
 #include "model/settings.h"
@@ -540,10 +541,10 @@ TEST_F(ScanPage, ThePrintedScanReportMatchesItsReferencePage) {
     const TPlateGeometry g = UnconnectedGeometry(kReportPlate);
     const std::vector<std::uint8_t> raw =
         TSimFeet(TSimGait{}, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY).Standing(1.0);
-    TgAcquisition::InitFromType("S");
-    gAcqStatique->sample = std::make_unique<TSample>();
-    gAcqStatique->sample->SetBuffer(std::uint16_t(g.NbCapX), std::uint16_t(g.NbCapY), g.DimCapX, g.DimCapY);
-    std::copy(raw.begin(), raw.end(), gAcqStatique->sample->Buffer.data());
+    OpenMeasurement().InitFromType("S");
+    OpenMeasurement().Static()->sample = std::make_unique<TSample>();
+    OpenMeasurement().Static()->sample->SetBuffer(std::uint16_t(g.NbCapX), std::uint16_t(g.NbCapY), g.DimCapX, g.DimCapY);
+    std::copy(raw.begin(), raw.end(), OpenMeasurement().Static()->sample->Buffer.data());
     SaveMeasure("S", 1, 10);
     Open();
     ShowScanPage();
