@@ -183,8 +183,8 @@ std::vector<std::uint8_t> TSimFeet::Pass(double t, bool right) const {
         const double W = cols_ * px_, H = rows_ * py_, L = gait_.FootLengthMm;
         // Half a step width off the line of progression, or less on a narrow plate.
         const double side = std::min(40.0, 0.1 * H);
-        foot(acc, std::max(0.0, (W - L) / 2), right ? H / 2 + side : H / 2 - side, 1, 0, 0, right ? -1 : 1, s, 0,
-             gait_.WeightKg * 1000.0 * stepForce(s));
+        foot(acc, std::max(0.0, (W - L) / 2), right ? H / 2 + side : H / 2 - side, 1, 0, 0, right ? -1 : 1, s,
+             0, gait_.WeightKg * 1000.0 * stepForce(s));
     }
     return finish(acc);
 }

@@ -177,7 +177,8 @@ TEST_F(ParamAcq, EveryDynamicRateOfferedOnABoardIsOneItMeasuresAt) {
         for (const QString& rate : shown) {
             const int freq = rate.section(QLatin1Char(' '), 0, 0).toInt();
             TSampleList list;
-            EXPECT_EQ(ActivePlate->createDynamicCapture(taDynamic, freq, std::max(2, freq / 10), list), 1) << rate.toStdString();
+            EXPECT_EQ(ActivePlate->createDynamicCapture(taDynamic, freq, std::max(2, freq / 10), list), 1)
+                << rate.toStdString();
         }
         delete fmParamAcq;
         fmParamAcq = nullptr;

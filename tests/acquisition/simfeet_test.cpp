@@ -243,7 +243,8 @@ TEST_F(SimulatedFeet, MultipleCapturePassesAreToldLeftAndRightByTheirRoll) {
         int freq;
     };
     for (const Case c : {Case{110, 260, 100}, Case{90, 240, 60}, Case{130, 280, 200}}) {
-        SCOPED_TRACE(testing::Message() << c.cadence << " steps/min, " << c.footLength << " mm, " << c.freq << " Hz");
+        SCOPED_TRACE(testing::Message() << c.cadence << " steps/min, " << c.footLength << " mm, " << c.freq
+                                        << " Hz");
         TSimGait gait;
         gait.CadenceSpm = c.cadence;
         gait.FootLengthMm = c.footLength;

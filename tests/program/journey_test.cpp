@@ -371,7 +371,8 @@ TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
     desk.prompts.clear();
     AnswerParameters("60 Hz", 1);
     ASSERT_NO_FATAL_FAILURE(NewMeasurement(&TfmType::B_DynMulti));
-    ASSERT_TRUE(WaitFor([] { return fmXAcqDyn && fmXAcqDyn->isVisible(); }, 10000)) << desk.boxes.join('|').toStdString();
+    ASSERT_TRUE(WaitFor([] { return fmXAcqDyn && fmXAcqDyn->isVisible(); }, 10000))
+        << desk.boxes.join('|').toStdString();
     {
         TfmXAcqDyn* w = fmXAcqDyn;
         desk.Own(w);
@@ -379,7 +380,8 @@ TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
         ASSERT_TRUE(WaitFor(
             [w, &sides] {
                 const int held = w->cptLeft + w->cptRight;
-                if (held > sides.size()) sides += w->cptLeft > sides.count(QLatin1Char('G')) ? QLatin1Char('G') : QLatin1Char('D');
+                if (held > sides.size())
+                    sides += w->cptLeft > sides.count(QLatin1Char('G')) ? QLatin1Char('G') : QLatin1Char('D');
                 return held >= 4;
             },
             60000))
