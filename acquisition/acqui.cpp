@@ -1281,12 +1281,20 @@ QVariant TfmAcqui::SaveTrack(const QString& strNote) {
     if (!OpenMeasurement().Walkway() || OpenMeasurement().Walkway()->SampleList.Count() == 0) return {};
     const bool running = Yes(Hooks.tapisOn);
     const TMesKind kind = running ? TMesKind::Running : TMesKind::Walkway;
+    // The walkway records at its own rate whatever rate was asked (200 Hz on a recent
+    // firmware): the measurement is labelled with the rate of its images.
+    const int count = OpenMeasurement().Walkway()->SampleList.Count();
+    const int recorded = OpenMeasurement().Walkway()->SampleList.Freq;
     TMesureValues v = Values(Params.NbImgAcq, Params.DureeAcq, Params.FreqAcq, strNote);
+    if (recorded > 0 && recorded != Params.FreqAcq) {
+        v.frequence = recorded;
+        v.nbImage = count;
+        v.duree = int(vantri::RoundHalfEven(count * 1000.0 / recorded));
+    }
     v.idPla = StoredPlateCode(kind, ConfiguredCode(), PlateMajor(), ActivePlate ? ActivePlate->NbCapX : 0);
     v.vitesse = vitTapis;
     if (EnrVideoSynch) v.media = SyncMedia(false);
-    // The export may load the stored row as a treadmill measurement in place of OpenMeasurement().Walkway().
-    const int count = OpenMeasurement().Walkway()->SampleList.Count();
+    // The export may load the stored row as a treadmill measurement in place of the open walkway.
     const QVariant key = Store(kind, v);
     if (key.isValid()) AfterSave(kind, count);
     return key;

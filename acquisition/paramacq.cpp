@@ -3,6 +3,7 @@
 #include "acquisition/configplate.h"
 #include "app/dialogs/modalresult.h"
 #include "app/options/options.h"
+#include "devices/boardprotocol.h"
 #include "devices/plate.h"
 #include "devices/torvo15.h"
 #include "devices/walkwayplate.h"
@@ -271,10 +272,15 @@ void TfmParamAcq::InitializeLabels() {
     default:
         break;
     }
+    // A first-generation board measures at a few rates only and refuses any other: a rate
+    // of the settings it does not take is offered as the nearest one it takes.
+    const bool boardRates = CurTypeAcq == taDynamic && ActivePlate && ActivePlate->typePFMajor == 15 &&
+                            !IsZ91Product(ActivePlate->typePFMinor);
     const QSignalBlocker block(cbType);
     cbType->clear();
     for (int i = 0; i < count; ++i) {
         if (F[std::size_t(i)] > highest) F[std::size_t(i)] = std::uint16_t(highest);
+        if (boardRates) F[std::size_t(i)] = std::uint16_t(NearestBoardRate(F[std::size_t(i)]));
         cbType->addItem(QStringLiteral("%1 %2").arg(F[std::size_t(i)]).arg(QStringLiteral("Hz")));
     }
     cbType->setCurrentIndex(-1);

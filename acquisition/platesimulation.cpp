@@ -1,5 +1,6 @@
 #include "acquisition/platesimulation.h"
 
+#include "acquisition/xacqdyn.h"
 #include "app/options/options.h"
 #include "devices/boardtransport.h"
 #include "devices/platetorvo15.h"
@@ -74,8 +75,11 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
         auto feet = std::make_shared<const TSimFeet>(Gait, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
         cfg.scene = [feet](int mode, int i, int freq, bool right) {
             const double t = double(i) / std::max(freq, 1);
-            // The patient walks over the plate when asked for a dynamic, else stands still.
-            return mode != 0 && typeAcq == taDynamic ? feet->Step(t, right) : feet->Standing(t);
+            // The patient stands still, except in a dynamic recording: one step on the plate
+            // for each foot the page asks for, or, while the multiple capture window is open,
+            // pass after pass walked along the plate, one foot each (passFeet alternates).
+            if (mode == 0 || typeAcq != taDynamic) return feet->Standing(t);
+            return fmXAcqDyn ? feet->Pass(t, right) : feet->Step(t, right);
         };
         Server.reset();
         Board = std::make_shared<TSimBoard>(cfg);

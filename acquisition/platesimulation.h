@@ -11,7 +11,8 @@
 // The simulated patient (TSimFeet, its gait from the [Simulation] section of the main
 // settings file) stands quietly on both feet in a live stream and a posture recording,
 // makes one rolling step per dynamic recording (the left foot, then the right, in turn),
-// walks a pass of alternating steps along a walkway and runs on a treadmill.
+// walks along the plate with one foot per pass, in turn, while the multiple capture window
+// is open, walks a pass of alternating steps along a walkway and runs on a treadmill.
 //
 // Ownership: the object owns its simulated devices and, while it lives, replaces the
 // board's USB transport factory, the board's address and port, the Wi-Fi network service

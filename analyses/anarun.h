@@ -15,6 +15,7 @@
 // pictures through the same functions.
 #include "analyses/runview.h"
 #include "analysis/analyse.h"
+#include "model/hookstate.h"
 #include "model/sample.h"
 
 #include <QStackedWidget>
@@ -76,6 +77,7 @@ public:
     QSlider* TrackBar;
     // After the speed was stored: the global and per-step views recomputed.
     std::function<void()> SpeedStored;
+    THookStates HookStates() const { return {HookState("SpeedStored", SpeedStored)}; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -133,6 +135,11 @@ public:
     std::function<std::optional<QString>(const QString& prompt, const QString& value)> AskSpeed;
     // After the track changed (swap, typed speed): the per-step view refilled.
     std::function<void()> TrackChanged;
+    THookStates HookStates() const {
+        return {OptionalHookState("AskSpeed", AskSpeed,
+                                  QStringLiteral("a seam for the tests; empty: an input dialog")),
+                HookState("TrackChanged", TrackChanged)};
+    }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -209,6 +216,10 @@ public:
     // Nothing of the measurement is shown or kept any more (it was freed).
     void Forget();
     std::function<void(const QString&)> ShowMessage;
+    THookStates HookStates() const {
+        return {HookState("PrintRunPas", PrintRunPas), HookState("Convert", Convert),
+                HookState("ShowMessage", ShowMessage)};
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -243,6 +254,10 @@ public:
     bool ConvertToDynamic() override;
     // The step-selection answer of the conversion; unset: the dialog.
     std::function<std::vector<int>(int nbFullFeet)> ChooseFootprints;
+    THookStates HookStates() const {
+        return {OptionalHookState("ChooseFootprints", ChooseFootprints,
+                                  QStringLiteral("a seam for the tests; empty: the step-selection dialog"))};
+    }
     // The views forget the measurement (freed by a conversion).
     void Forget();
 

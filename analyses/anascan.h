@@ -19,6 +19,7 @@
 // database module and the palettes are the run's.
 #include "analyses/realsize.h"
 #include "analyses/scanalign.h"
+#include "model/hookstate.h"
 #include "platform/scanner.h"
 
 #include <QImage>
@@ -128,6 +129,16 @@ public:
     static std::function<void(TfmAnaScan&)> Print;
     // Real-size printing of the superposition; unset: the menu entry is disabled.
     static std::function<void(TfmAnaScan&)> PrintRealSize;
+    // Every hook of the page's own with whether it is set (the static ones are the
+    // program's, listed with it).
+    THookStates HookStates() const {
+        return {HookState("Confirm", Confirm),
+                HookState("ShowMessage", ShowMessage),
+                HookState("AskPictureFile", AskPictureFile),
+                HookState("AskSaveName", AskSaveName),
+                HookState("ScanAsked", ScanAsked),
+                HookState("AskScanOptions", AskScanOptions)};
+    }
 
     // Controls.
     QToolButton *B_Print, *B_Mesure, *B_Scan_Rec, *B_LoadImg, *B_Scan_Param;

@@ -12,6 +12,7 @@
 //
 // Ownership: the page owns its children (Qt parents) and the medio-lateral analysis; it
 // refers to the database module without owning it. fmCompare points at the run's page.
+#include "model/hookstate.h"
 #include "results/chartdata.h"
 
 #include <QWidget>
@@ -96,6 +97,13 @@ public:
     bool ChangeConfig = false;
     // The loader (B_Load), set by the start-up; unset: the button is disabled.
     std::function<void()> OpenLoader;
+    // Every hook above with whether it is set.
+    THookStates HookStates() const {
+        return {
+            OptionalHookState("SpacioWindowShown", SpacioWindowShown,
+                              QStringLiteral("a seam for the tests; empty: the window is shown as it is")),
+            HookState("OpenLoader", OpenLoader)};
+    }
 
     QTabWidget* pcCompare;
     QWidget *TS_Compare, *TS_Graphes, *TS_MedLat;

@@ -4,6 +4,7 @@
 // and graphs), the mock-up page of six cells, and the print and attachment buttons. The
 // data it keeps is the plain TComposer of composer.h.
 #include "compare/composer.h"
+#include "model/hookstate.h"
 
 #include <QWidget>
 
@@ -82,6 +83,11 @@ public:
     std::function<QString()> AskPicture;
     // Messages of the attachment.
     std::function<void(const QString&)> ShowMessage;
+    // Every hook above with whether it is set.
+    THookStates HookStates() const {
+        return {HookState("ChooseMeasurement", ChooseMeasurement), HookState("AskText", AskText),
+                HookState("AskPicture", AskPicture), HookState("ShowMessage", ShowMessage)};
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

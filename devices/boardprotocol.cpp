@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -114,9 +115,19 @@ QByteArray FrameServerName(const TParam_Server& prm) {
     return b;
 }
 
+namespace {
+constexpr int kBoardRates[] = {20, 40, 50, 60, 70, 80, 100, 150, 200, 300, 400};
+}
+
+int NearestBoardRate(int Freq) {
+    int best = kBoardRates[0];
+    for (const int r : kBoardRates)
+        if (std::abs(r - Freq) < std::abs(best - Freq)) best = r;
+    return best;
+}
+
 int getDivisorFromFreq(int Freq, std::array<std::uint8_t, 4>& divisor) {
-    static const int rates[] = {20, 40, 50, 60, 70, 80, 100, 150, 200, 300, 400};
-    if (std::find(std::begin(rates), std::end(rates), Freq) == std::end(rates)) return -1;
+    if (std::find(std::begin(kBoardRates), std::end(kBoardRates), Freq) == std::end(kBoardRates)) return -1;
     const std::uint32_t d = 50000000u / std::uint32_t(Freq);
     divisor = {std::uint8_t(d >> 24), std::uint8_t(d >> 16), std::uint8_t(d >> 8), std::uint8_t(d)};
     return 1;

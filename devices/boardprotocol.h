@@ -104,6 +104,9 @@ const QByteArray& Z91StartPattern();
 // Divisor bytes of a rate: 50,000,000 div Freq big-endian, for 20, 40, 50, 60, 70, 80, 100,
 // 150, 200, 300 and 400 Hz; 1, or -1 for any other rate.
 int getDivisorFromFreq(int Freq, std::array<std::uint8_t, 4>& divisor);
+// The rate of that list nearest to Freq, the lower of two as near: what a first-generation
+// board can be asked for in place of a rate it refuses.
+int NearestBoardRate(int Freq);
 
 // ---- Replies -------------------------------------------------------------------------
 // A three-byte acknowledgement: 1 when byte 1 is 0 and byte 2 is 255, -2 when fewer than

@@ -176,6 +176,19 @@ std::vector<std::uint8_t> TSimFeet::Step(double t, bool right) const {
     return finish(acc);
 }
 
+std::vector<std::uint8_t> TSimFeet::Pass(double t, bool right) const {
+    std::vector<double> acc(std::size_t(rows_) * std::size_t(cols_), 0.0);
+    const double s = t / gait_.StanceS();
+    if (s > 0 && s < 1) {
+        const double W = cols_ * px_, H = rows_ * py_, L = gait_.FootLengthMm;
+        // Half a step width off the line of progression, or less on a narrow plate.
+        const double side = std::min(40.0, 0.1 * H);
+        foot(acc, std::max(0.0, (W - L) / 2), right ? H / 2 + side : H / 2 - side, 1, 0, 0, right ? -1 : 1, s,
+             0, gait_.WeightKg * 1000.0 * stepForce(s));
+    }
+    return finish(acc);
+}
+
 int TSimFeet::WalkSteps() const {
     int k = 0;
     while (WalkHeelMm(k) + gait_.FootLengthMm <= cols_ * px_)

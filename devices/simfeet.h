@@ -60,6 +60,13 @@ public:
     static constexpr double kStepStart = 0.1;
     std::vector<std::uint8_t> Step(double t, bool right) const;
 
+    // One pass over a plate in a multiple capture, t seconds into its recording: the patient
+    // walks along the plate towards growing columns (the walker's left towards the first
+    // rows) and puts one foot on it, the left foot just above the middle row or the right
+    // foot just below it. The recording starts on the impact, so the heel strikes at t = 0
+    // and the foot rolls heel to toes over gait.StanceS().
+    std::vector<std::uint8_t> Pass(double t, bool right) const;
+
     // A pass along a walkway, t seconds after its start: alternating steps (left first) at
     // gait.CadenceSpm, heels gait.StepLengthMm apart, the first heel kWalkStartMm from the
     // first column, as long as a whole foot fits on the walkway.

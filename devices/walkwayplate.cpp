@@ -192,6 +192,7 @@ int TPlateMarvex::mrvx_Perform_Acqui(int nbImages, int FreqTR, int FreqDiff, int
         outstring(QStringLiteral("setparam WriteConfig error"));
         return -1;
     }
+    if (modeAcq == maDIFFERE) deferredRate_ = cfg.Frequence_Differe;
     t.Sleep(30);
     outstring(QString::asprintf("nbImages %d", nbImages) +
               (declExterne == mdExterne ? QStringLiteral(", Declenchement Externe")
@@ -496,7 +497,10 @@ int TPlateMarvex::createDynamicCapture(TTypeAcq, int freq, int nbImages, TSample
         outstring(QStringLiteral("err get image"));
         return -2;
     }
-    return loadCapture(stream, images, sampleList);
+    const int loaded = loadCapture(stream, images, sampleList);
+    // The images are as far apart as the walkway recorded them.
+    if (loaded == 1) sampleList.Freq = std::uint16_t(deferredRate_ > 0 ? deferredRate_ : freq);
+    return loaded;
 }
 
 int TPlateMarvex::createPosturoCapture(TTypeAcq typeAcquisition, TPreviewTarget* imgPreview, int freq,

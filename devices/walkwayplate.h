@@ -93,6 +93,10 @@ public:
     int TestPresencePlate() override;
 
     int mrvx_Perform_Acqui(int nbImages, int FreqTR, int FreqDiff, int declExterne, int modeAcq);
+    // The rate the last deferred capture records at: the rate asked on an older firmware,
+    // FREQ_ACQUI_MARVEX (200 Hz) on firmware 2.00 and later whatever rate was asked; 0 before
+    // any. createDynamicCapture gives its recording this rate (TSampleList::Freq).
+    int DeferredRate() const { return deferredRate_; }
     int mrvx_StartPosturo(int nbImages);
     int mrvx_Stop_Acqui();
     // 1 end, -5 cancelled, 0 time-out (DureeMax ms with no new image), -4 static or test kind.
@@ -124,4 +128,5 @@ private:
     int loadCapture(std::vector<std::uint8_t>& stream, int images, TSampleList& sampleList);
     std::shared_ptr<TVendorTransport> transport_;
     qint64 timeMesureStart_ = 0;
+    int deferredRate_ = 0; // the rate the last deferred capture was configured to record at
 };

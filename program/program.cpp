@@ -8,17 +8,23 @@
 #include "acquisition/videorecorder.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
+#include "analyses/anarun.h"
 #include "analyses/anascan.h"
+#include "analyses/balance.h"
+#include "analyses/butterfly.h"
 #include "analyses/forms.h"
 #include "analyses/isolevels.h"
+#include "analyses/mosaic.h"
 #include "analyses/multitrack.h"
 #include "analyses/realsize.h"
 #include "analyses/xlsexport.h"
 #include "analysis/analyse.h"
 #include "analysis/forms.h"
 #include "analysis/video.h"
+#include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "app/records/clinical.h"
+#include "app/records/docs.h"
 #include "app/records/examen.h"
 #include "app/records/fpi.h"
 #include "app/records/loadmesure.h"
@@ -29,7 +35,10 @@
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
+#include "compare/comparepage.h"
+#include "compare/composerpage.h"
 #include "compare/forms.h"
+#include "devices/boardtransport.h"
 #include "exchange/forms.h"
 #include "reports/forms.h"
 #include "reports/printcore.h"
@@ -85,7 +94,20 @@ THookStates ProgramHookStates() {
                  HookState("XlsPatSheet", XlsPatSheet),
                  HookState("PrintMultitrack", PrintMultitrack),
                  HookState("PreviewOption", PreviewOption),
+                 HookState("TfmAnaScan::Print", TfmAnaScan::Print),
                  HookState("TfmAnaScan::PrintRealSize", TfmAnaScan::PrintRealSize),
+                 HookState("TfmButterfly::PrintButterfly", TfmButterfly::PrintButterfly),
+                 HookState("TfmBalance::Print", TfmBalance::Print),
+                 HookState("TfmMosaiq::PrintMosaic", TfmMosaiq::PrintMosaic),
+                 HookState("TfmFPI::PrintSheet", TfmFPI::PrintSheet),
+                 HookState("TfmFPI::OpenFile", TfmFPI::OpenFile),
+                 HookState("TfmHist::PrintNotes", TfmHist::PrintNotes),
+                 HookState("TfmLoadDocs::OpenDocument", TfmLoadDocs::OpenDocument),
+                 HookState("TfmLoadDocs::ChooseFile", TfmLoadDocs::ChooseFile),
+                 HookState("TfmHelp::PatientQRCode", TfmHelp::PatientQRCode),
+                 // The board's USB link: the FTDI driver, or the simulated board of a run
+                 // without hardware.
+                 HookState("boardUsbTransportFactory", boardUsbTransportFactory),
                  HookState("TfmRealSize::PrintReport", TfmRealSize::PrintReport),
                  HookState("TfmCab::SendPharmacy", TfmCab::SendPharmacy),
                  HookState("TfmStat::UserFilterOn", TfmStat::UserFilterOn),
@@ -118,5 +140,20 @@ THookStates ProgramHookStates() {
     AppendWindow(all, QStringLiteral("fmAnalyse"), fmAnalyse,
                  [](const TfmAnalyse& w) { return w.HookStates(); });
     AppendWindow(all, QStringLiteral("fmVideo"), fmVideo, [](const TfmVideo& w) { return w.HookStates(); });
+    AppendWindow(all, QStringLiteral("fmCompare"), fmCompare,
+                 [](const TfmCompare& w) { return w.HookStates(); });
+    AppendWindow(all, QStringLiteral("fmRapport"), fmRapport,
+                 [](const TfmRapport& w) { return w.HookStates(); });
+    AppendWindow(all, QStringLiteral("fmAnaScan"), fmAnaScan,
+                 [](const TfmAnaScan& w) { return w.HookStates(); });
+    AppendWindow(all, QStringLiteral("fmAnaRun"), fmAnaRun,
+                 [](const TfmAnaRun& w) { return w.HookStates(); });
+    AppendWindow(all, QStringLiteral("fmAnaRunGlob"), fmAnaRunGlob,
+                 [](const TfmAnaRunGlob& w) { return w.HookStates(); });
+    AppendWindow(all, QStringLiteral("fmAnaRunPas"), fmAnaRunPas,
+                 [](const TfmAnaRunPas& w) { return w.HookStates(); });
+    AppendWindow(all, QStringLiteral("fmAnalyse.RunScreen"),
+                 fmAnalyse ? fmAnalyse->findChild<TRunScreen*>() : nullptr,
+                 [](const TRunScreen& w) { return w.HookStates(); });
     return all;
 }

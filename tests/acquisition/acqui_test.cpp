@@ -293,6 +293,44 @@ TEST_F(AcquiPageTest, WalkwayAndTreadmillRecordingsAreStoredAsTheirKind) {
     EXPECT_EQ(Count("MESURE"), 2);
 }
 
+// A walkway of firmware 2.00 or later records at 200 Hz whatever rate is asked, an older one
+// at the rate asked: the measurement is labelled with the rate of its images.
+TEST_F(AcquiPageTest, WalkwayRecordingIsLabelledWithTheRateItWasRecordedAt) {
+    struct Case {
+        bool recentFirmware;
+        int asked, recorded, duree;
+    };
+    for (const Case c : {Case{false, 100, 100, 600}, Case{true, 100, 200, 300}, Case{true, 40, 200, 300}}) {
+        SCOPED_TRACE(testing::Message() << "firmware 2.00 " << c.recentFirmware << ", " << c.asked << " Hz");
+        auto sim = std::make_shared<TSimMarvex>(82, 2);
+        sim->Frame = [](int i) { return WalkFrame(128, i); };
+        // Firmware 2.00, or 1.00.
+        sim->Version.Bytes = {1, 2, 3, 1, 0, std::uint8_t(c.recentFirmware ? 2 : 1), 0, 0};
+        VendorPlate(1482, sim);
+        TAcqParams params;
+        params.FreqAcq = c.asked;
+        params.NbImgAcq = 60;
+        params.DureeAcq = 60 * 1000 / c.asked;
+        MakePage(params);
+        tapisOn = false;
+        manualVit = false;
+        page->B_NewClick(5);
+        ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
+        ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
+        ASSERT_TRUE(data->tMes->Locate("PK_MES", page->LastStored));
+        EXPECT_EQ(data->tMes->AsInteger("FREQUENCE"), c.recorded);
+        EXPECT_EQ(data->tMes->AsInteger("NBIMAGE"), 60);
+        EXPECT_EQ(data->tMes->AsInteger("DUREE"), c.duree);
+        page.reset();
+        delete fmType;
+        delete fmProgress;
+        fmType = nullptr;
+        fmProgress = nullptr;
+        ActivePlate->Release_Interface();
+        ActivePlate.reset();
+    }
+}
+
 TEST_F(AcquiPageTest, TreadmillReadoutCountsWithAnOpenedSensorAndKeepsItsSpeed) {
     // The sensor opened when the platform was configured, its continuous reading not started
     // by hand on the sensor page: the read-out starts it and keeps the speed the sensor page

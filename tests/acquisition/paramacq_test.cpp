@@ -1,5 +1,6 @@
 // The acquisition parameters dialog driven through its widgets, on simulated plates.
 #include "acq_fixture.h"
+#include "model/samplelist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,8 +41,9 @@ struct RateCase {
 
 TEST_F(ParamAcq, RatesFollowThePlateAndTheKind) {
     const RateCase cases[] = {
-        // A 1515 board able of 300 Hz: slow, normal, fast 200, run 300.
-        {CARTE_TORVO15, 1, taDynamic, {"30 Hz", "60 Hz", "200 Hz", "300 Hz"}},
+        // A 1515 board able of 300 Hz: slow, normal, fast 200, run 300; the slow rate of the
+        // settings (30 Hz) is not one the board takes: the nearest one it takes.
+        {CARTE_TORVO15, 1, taDynamic, {"20 Hz", "60 Hz", "200 Hz", "300 Hz"}},
         {CARTE_TESSOR, 0, taDynamic, {"30 Hz", "60 Hz", "80 Hz", "100 Hz"}},
         // Z91 boards go up to 100 Hz.
         {CARTE_Z91, 0, taDynamic, {"30 Hz", "60 Hz", "80 Hz", "100 Hz"}},
@@ -77,8 +79,8 @@ TEST_F(ParamAcq, DurationGivesTheImageCount) {
                    [](TfmParamAcq* d) {
                        // No 100 Hz rate on this board: the nearest one, 60 Hz, is shown.
                        EXPECT_EQ(d->cbType->currentText(), "60 Hz");
-                       QTest::keyClick(d->cbType, Qt::Key_Up); // 30 Hz
-                       EXPECT_EQ(d->FreqAcq, 30);
+                       QTest::keyClick(d->cbType, Qt::Key_Up); // 20 Hz
+                       EXPECT_EQ(d->FreqAcq, 20);
                        QTest::keyClick(d->cbType, Qt::Key_Down); // 60 Hz
                        EXPECT_EQ(d->FreqAcq, 60);
                        TypeDuration(d, "1.5");
@@ -87,29 +89,29 @@ TEST_F(ParamAcq, DurationGivesTheImageCount) {
                        QTest::keyClick(d->cbType, Qt::Key_Down); // 200 Hz
                        EXPECT_EQ(d->EditNbImg->text(), "300");
                        QTest::keyClick(d->cbType, Qt::Key_Up);
-                       QTest::keyClick(d->cbType, Qt::Key_Up); // 30 Hz
+                       QTest::keyClick(d->cbType, Qt::Key_Up); // 20 Hz
                        TypeDuration(d, "2");
                        QTest::keyClicks(d->EditDuree, "x-"); // refused characters
                        EXPECT_EQ(d->EditDuree->text(), "2");
                        QTest::mouseClick(d->btnOK, Qt::LeftButton);
                    }),
               1);
-    EXPECT_EQ(fmParamAcq->FreqAcq, 30);
+    EXPECT_EQ(fmParamAcq->FreqAcq, 20);
     EXPECT_EQ(fmParamAcq->DureeAcq, 2000);
-    EXPECT_EQ(fmParamAcq->NbImgAcq, 60);
+    EXPECT_EQ(fmParamAcq->NbImgAcq, 40);
     EXPECT_TRUE(catcher->texts.isEmpty());
     // Saved for the next run.
-    EXPECT_EQ(Ini().ReadInteger("DYNAMIC", "Freq", 0), 30);
+    EXPECT_EQ(Ini().ReadInteger("DYNAMIC", "Freq", 0), 20);
     EXPECT_EQ(Ini().ReadInteger("DYNAMIC", "Duree", 0), 2000);
     EXPECT_FALSE(Ini().ReadBool("POSTURO", "Video", true));
     delete fmParamAcq;
     fmParamAcq = new TfmParamAcq;
     Show(fmParamAcq, taDynamic, [](TfmParamAcq* d) {
-        EXPECT_EQ(d->cbType->currentText(), "30 Hz");
+        EXPECT_EQ(d->cbType->currentText(), "20 Hz");
         EXPECT_EQ(d->EditDuree->text(), "2");
         QTest::mouseClick(d->btnOK, Qt::LeftButton);
     });
-    EXPECT_EQ(fmParamAcq->NbImgAcq, 60);
+    EXPECT_EQ(fmParamAcq->NbImgAcq, 40);
 }
 
 // A saved rate the plate does not offer: the nearest offered rate is shown and used, and the
@@ -122,7 +124,7 @@ TEST_F(ParamAcq, RateNotOfferedTakesTheNearestOne) {
         int freq;
     };
     const Case cases[] = {
-        // A 48 x 48 board without the 300 Hz capability: 30, 60, 150, 200.
+        // A 48 x 48 board without the 300 Hz capability: 20, 60, 150, 200.
         {false, 100, "60 Hz", 60},   {false, 120, "150 Hz", 150},
         {false, 105, "60 Hz", 60}, // as near as 150: the lower one
         {false, 999, "200 Hz", 200}, {true, 250, "200 Hz", 200},
@@ -149,6 +151,35 @@ TEST_F(ParamAcq, RateNotOfferedTakesTheNearestOne) {
         EXPECT_EQ(count, QString::number(c.freq / 2)) << "half a second at the rate shown";
         EXPECT_EQ(fmParamAcq->FreqAcq, c.freq);
         EXPECT_EQ(fmParamAcq->NbImgAcq, c.freq / 2);
+        delete fmParamAcq;
+        fmParamAcq = nullptr;
+        delete fmConfigPlate;
+        fmConfigPlate = nullptr;
+    }
+}
+
+// Every rate the dynamic dialog offers on a first-generation board is one the board measures
+// at: a tenth of a second recorded at each.
+TEST_F(ParamAcq, EveryDynamicRateOfferedOnABoardIsOneItMeasuresAt) {
+    for (const bool dyn300 : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "300 Hz " << dyn300);
+        SaveChoices(CARTE_TORVO15, 1, 0);
+        CreateConfig();
+        ASSERT_TRUE(ftDev && ActivePlate && ActivePlate->InterfaceInitialized);
+        ftDev->capability[capDyn300] = dyn300;
+        fmParamAcq = new TfmParamAcq;
+        QStringList shown;
+        Show(fmParamAcq, taDynamic, [&shown](TfmParamAcq* d) {
+            shown = Rates(d);
+            QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+        });
+        ASSERT_EQ(shown.size(), 4);
+        for (const QString& rate : shown) {
+            const int freq = rate.section(QLatin1Char(' '), 0, 0).toInt();
+            TSampleList list;
+            EXPECT_EQ(ActivePlate->createDynamicCapture(taDynamic, freq, std::max(2, freq / 10), list), 1)
+                << rate.toStdString();
+        }
         delete fmParamAcq;
         fmParamAcq = nullptr;
         delete fmConfigPlate;

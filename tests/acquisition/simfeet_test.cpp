@@ -232,3 +232,40 @@ TEST_F(SimulatedFeet, GaitSettingsComeFromTheSimulationSection) {
     EXPECT_DOUBLE_EQ(g.SpeedKmh, defaults.SpeedKmh) << "out of range: the default";
     EXPECT_DOUBLE_EQ(g.FootLengthMm, defaults.FootLengthMm);
 }
+
+TEST_F(SimulatedFeet, MultipleCapturePassesAreToldLeftAndRightByTheirRoll) {
+    // A board's plate, the recording of one pass as a multiple capture takes it: its empty
+    // end dropped, then the side told from the roll of the centre of pressure.
+    constexpr int code = 1515;
+    const TPlateGeometry g = UnconnectedGeometry(code);
+    struct Case {
+        double cadence, footLength;
+        int freq;
+    };
+    for (const Case c : {Case{110, 260, 100}, Case{90, 240, 60}, Case{130, 280, 200}}) {
+        SCOPED_TRACE(testing::Message() << c.cadence << " steps/min, " << c.footLength << " mm, " << c.freq
+                                        << " Hz");
+        TSimGait gait;
+        gait.CadenceSpm = c.cadence;
+        gait.FootLengthMm = c.footLength;
+        const TSimFeet feet(gait, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
+        for (const bool right : {false, true}) {
+            TSampleList list;
+            for (int i = 0; i < c.freq; ++i) {
+                const std::vector<std::uint8_t> image = feet.Pass(double(i) / c.freq, right);
+                auto s = std::make_unique<TSample>();
+                s->SetBuffer(std::uint16_t(g.NbCapX), std::uint16_t(g.NbCapY), g.DimCapX, g.DimCapY);
+                std::copy(image.begin(), image.end(), s->Buffer.begin());
+                list.Add(std::move(s));
+            }
+            while (list.Count() > 0 && list[list.Count() - 1].IsEmpty())
+                list.Delete(list.Count() - 1);
+            // Down from the impact for a walking stance.
+            ASSERT_FALSE(list[1].IsEmpty());
+            EXPECT_NEAR(list.Count() / double(c.freq), gait.StanceS(), 2.0 / c.freq);
+            // Walked towards growing columns.
+            EXPECT_GT(list[list.Count() - 2].CalculeCdp(tfTwice).X, list[2].CalculeCdp(tfTwice).X + 10);
+            EXPECT_EQ(list.DetectWitchFoot(), right ? tfRight : tfLeft) << (right ? "right" : "left");
+        }
+    }
+}

@@ -2,6 +2,9 @@
 // the view on the acquisition page's live acquisition of a simulated board.
 #include "acquisition/page_fixture.h"
 #include "analyses/balance.h"
+#include "analyses/forms.h"
+#include "app/shell/hooks.h"
+#include "app/shell/mainwindow.h"
 
 #include <QTableWidget>
 #include <QTest>
@@ -54,37 +57,37 @@ TEST(BalanceHistory, MaximumMinimumAndRoundedMean) {
     EXPECT_EQ(r.right.back(), 38);
 }
 
+// The balance view as the program creates it on the acquisition page: the analyses'
+// registration, run for the test's page; the main window's messages are the page's prompts.
 class BalanceView : public AcquiPageTest {
 protected:
     void TearDown() override {
-        view.reset();
+        view = nullptr;
         TfmBalance::Print = nullptr;
         AcquiPageTest::TearDown();
+        main.reset();
+        ClearFormCreations();
     }
     void MakeView() {
-        page->pcAcqui->setTabEnabled(1, true);
-        view = std::make_unique<TfmBalance>(page->TS_Balance);
-        view->StartRealTime = [this] { return page->StartRealTime(); };
-        view->StopRealTime = [this] { return page->StopRealTime(); };
-        view->PlateInitialised = [] { return ActivePlate && ActivePlate->InterfaceInitialized; };
-        view->CheckPlate = [] {
-            return ActivePlate->TestPresencePlate() >= 0 && ActivePlate->InterfaceInitialized;
-        };
-        view->ReadLiveImage = [this]() -> const TSample* {
-            return ActivePlate->ReadPodo(*page->SampleRT) < 0 ? nullptr : page->SampleRT.get();
-        };
-        view->SetBusy = [this](bool b) { busy.push_back(b); };
-        view->ShowMessage = [this](const QString& m) { prompts << m; };
+        ClearFormCreations();
+        RegisterAnalysesForms();
+        main = std::make_unique<TfmVantriMain>();
+        main->ShowMessage = [this](const QString& m) { prompts << m; };
+        for (const TFormCreation& c : FormCreations())
+            if (c.name == QStringLiteral("fmBalance")) c.create(*main);
+        view = page->TS_Balance->findChild<TfmBalance*>();
+        ASSERT_TRUE(view) << "created on the page's balance tab";
         view->RefreshButtons();
     }
     QString Cell(QTableWidget* g, int row) { return g->item(row, 1)->text(); }
-    std::unique_ptr<TfmBalance> view;
+    std::unique_ptr<TfmVantriMain> main;
+    TfmBalance* view = nullptr; // the page's child
 };
 
 TEST_F(BalanceView, GridsFollowTheFramesAndResetEmptiesThem) {
     BoardPlate(1515);
     MakePage();
-    MakeView();
+    ASSERT_NO_FATAL_FAILURE(MakeView());
     for (int i = 0; i < 3; ++i)
         view->AddFrame({60, 40});
     view->AddFrame({55, 45});
@@ -112,7 +115,7 @@ TEST_F(BalanceView, GridsFollowTheFramesAndResetEmptiesThem) {
 TEST_F(BalanceView, RunsOnTheLiveAcquisitionOfTheBoardAndPauses) {
     BoardPlate(1515);
     MakePage();
-    MakeView();
+    ASSERT_NO_FATAL_FAILURE(MakeView());
     view->MsgFeet = true;
     TfmBalance::Print = [](TfmBalance&) {};
     view->RefreshButtons();
@@ -144,7 +147,7 @@ TEST_F(BalanceView, RunsOnTheLiveAcquisitionOfTheBoardAndPauses) {
 TEST_F(BalanceView, AStalledBoardDoesNotStartTheView) {
     BoardPlate(1515);
     MakePage();
-    MakeView();
+    ASSERT_NO_FATAL_FAILURE(MakeView());
     board->SetAnswers(false);
     view->B_Start->click();
     EXPECT_FALSE(view->Running());

@@ -4,9 +4,13 @@
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
 #include "analysis/analysis_fixture.h"
-#include "analysis/host_rig.h"
+#include "analyses/forms.h"
+#include "analysis/analyse.h"
+#include "analysis/forms.h"
+#include "app/mainwindow_fixture.h"
+#include "app/records/loadmesure.h"
 #include "app/db/database.h"
-#include "app/dbtest_util.h"
+#include "app/options/options.h"
 #include "model/acquisition.h"
 #include "results/openmeasurement.h"
 #include "model/palette.h"
@@ -30,29 +34,32 @@ struct Fed {
     TFoot foot = tfLeft;
 };
 
-class Draw3DKinds : public DatabaseFixture {
+// The analysis window as the program builds it (the registrations main calls, the scan page
+// left out: it needs a scanner), on a 48 x 48 board's database.
+class Draw3DKinds : public MainWindowFixture {
 protected:
     void SetUp() override {
+        MainWindowFixture::SetUp();
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
-        DatabaseFixture::SetUp();
-        palette = std::make_unique<PaletteOwner>();
+        WalkwayHooks = {};
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
+                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
+        ASSERT_TRUE(fmAnalyse && fmLoad);
+        host = fmAnalyse;
+        load = fmLoad;
         AddRow(*data->tPat, {{"NOM", "MARTIN"}});
         AddRow(*data->tExa, {{"POIDS", 70}});
         gTblAcquisition = data->tMes.get();
-        WalkwayHooks = {};
-        rig.Make(*data, errors, [](TfmAnalyse& h) {
-            h.AddScreen(new TfmAnaMrvx(h, h.Screens));
-            AddRunningScreens(h);
-        });
+        // What the 3-D view is given, kept instead of drawn.
         host->View3D.initialize = [this](const TSample& image, const QString& text, TFoot foot,
                                          const QString&) {
             fed.push_back({std::vector<std::uint8_t>(image.Buffer.begin(), image.Buffer.end()), text, foot});
         };
     }
     void TearDown() override {
-        rig.Release();
+        MainWindowFixture::TearDown();
         WalkwayHooks = {};
         gTblAcquisition = nullptr;
         OpenMeasurement().Clear();
@@ -68,11 +75,9 @@ protected:
     }
     static std::vector<std::uint8_t> Cells(const TSample& s) { return {s.Buffer.begin(), s.Buffer.end()}; }
 
-    std::unique_ptr<PaletteOwner> palette;
-    std::unique_ptr<TfmAnalyse> host;
-    std::unique_ptr<TfmLoad> load;
-    QStringList errors;
-    THostRig rig{host, load};
+    PaletteOwner palette;
+    TfmAnalyse* host = nullptr;
+    TfmLoad* load = nullptr;
     std::vector<Fed> fed;
 };
 

@@ -4,9 +4,13 @@
 #include "analyses/view3d.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/anasta.h"
-#include "analysis/host_rig.h"
+#include "analyses/forms.h"
+#include "analysis/analyse.h"
+#include "analysis/forms.h"
+#include "app/mainwindow_fixture.h"
+#include "app/options/options.h"
+#include "app/records/loadmesure.h"
 #include "app/db/database.h"
-#include "app/dbtest_util.h"
 #include "model/acquisition.h"
 #include "results/openmeasurement.h"
 #include "model/palette.h"
@@ -22,37 +26,42 @@ using namespace analysis_fixture;
 
 namespace {
 
-class Host3D : public DatabaseFixture {
+// The analysis window with its 3-D view as the program builds them (the registrations main
+// calls; the scan page left out: it needs a scanner).
+class Host3D : public MainWindowFixture {
 protected:
     void SetUp() override {
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
-        DatabaseFixture::SetUp();
-        palette = std::make_unique<PaletteOwner>();
+        MainWindowFixture::SetUp();
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
+                         [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
+        ASSERT_TRUE(fmAnalyse && fmLoad && fmAnaSta && fm3D);
+        host = fmAnalyse;
+        load = fmLoad;
+        sta = fmAnaSta;
+        view = fm3D;
+        host->ReportError = [this](const QString& t) { errors << t; };
         AddRow(*data->tPat, {{"NOM", "MARTIN"}});
         AddRow(*data->tExa, {{"POIDS", 70}});
         gTblAcquisition = data->tMes.get();
-        rig.Make(
-            *data, errors, [this](TfmAnalyse& h) { h.AddScreen(sta = new TfmAnaSta(h, h.Screens)); },
-            [this](TfmAnalyse& h) {
-                view = new Tfm3D(&h);
-                view->hide();
-                Connect3DView(h, *view);
-            });
+        main->resize(1500, 900);
+        main->show();
+        main->ChargePageControl(kPageAnalyse);
+        QApplication::processEvents();
     }
     void TearDown() override {
-        rig.Release();
+        MainWindowFixture::TearDown();
         gTblAcquisition = nullptr;
         OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
     }
-    std::unique_ptr<PaletteOwner> palette;
-    std::unique_ptr<TfmAnalyse> host;
-    std::unique_ptr<TfmLoad> load;
+    PaletteOwner palette;
+    TfmAnalyse* host = nullptr;
+    TfmLoad* load = nullptr;
     TfmAnaSta* sta = nullptr;
     Tfm3D* view = nullptr;
     QStringList errors;
-    THostRig rig{host, load};
 };
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "analysis_fixture.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
+#include "analysis/forms.h"
+#include "app/mainwindow_fixture.h"
+#include "app/options/options.h"
 #include "app/records/docs.h"
 #include "app/records/loadmesure.h"
 #include "common/ffprobe.h"
@@ -136,48 +139,41 @@ TEST(ImageOutput, PrivateFilesAreTheOwnersOnly) {
 
 constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
 
-class HostOutputs : public DatabaseFixture {
+// The analysis window as the program builds it (the registrations main calls); the test keeps
+// what it tells the user and answers its save dialog.
+class HostOutputs : public MainWindowFixture {
 protected:
     void SetUp() override {
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
-        DatabaseFixture::SetUp();
-        F_Data = data.get();
+        MainWindowFixture::SetUp();
         palette = std::make_unique<PaletteOwner>();
-        pat = AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}, {"PIED", "Droit"}});
-        exa = AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}});
-        gTblAcquisition = data->tMes.get();
         saved = {AttachPath, KXdocPath, PictureDir, formatImg, ExePath, AddOn};
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms});
+        // The folders of the run, once the windows read their settings.
         AttachPath = tmp.filePath("Documents/Attached/");
         KXdocPath = tmp.filePath("Documents/");
         PictureDir = tmp.filePath("link/pictures/");
         ExePath = tmp.filePath("program/");
         QDir().mkpath(ExePath);
-        host = std::make_unique<TfmAnalyse>(data.get());
-        fmAnalyse = host.get();
-        host->AddScreen(new TfmAnaSta(*host, host->Screens));
-        host->AddScreen(new TfmAnaPost(*host, host->Screens));
+        ASSERT_TRUE(fmAnalyse && fmLoad && fmLoadDocs);
+        host = fmAnalyse;
+        docs = fmLoadDocs;
+        load = fmLoad;
+        pat = AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}, {"PIED", "Droit"}});
+        exa = AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}});
+        gTblAcquisition = data->tMes.get();
         host->ReportError = [this](const QString& t) { errors << t; };
         host->ShowMessage = [this](const QString& t) { messages << t; };
         host->AskSaveName = [this](const QString&, const QString&) { return chosen; };
-        docs = std::make_unique<TfmLoadDocs>();
-        fmLoadDocs = docs.get();
-        load = std::make_unique<TfmLoad>(*data);
-        fmLoad = load.get();
-        ConnectBrowserToAnalysis(*host);
-        host->resize(1400, 900);
-        host->show();
+        main->resize(1400, 900);
+        main->show();
+        main->ChargePageControl(kPageAnalyse);
         QApplication::processEvents();
     }
     void TearDown() override {
-        load.reset();
-        host.reset();
-        docs.reset();
-        fmLoadDocs = nullptr;
-        fmLoad = nullptr;
-        fmAnalyse = nullptr;
-        F_Data = nullptr;
+        MainWindowFixture::TearDown();
         gTblAcquisition = nullptr;
         OpenMeasurement().Clear();
         std::tie(AttachPath, KXdocPath, PictureDir, formatImg, ExePath, AddOn) = saved;
@@ -223,9 +219,9 @@ protected:
     }
 
     std::unique_ptr<PaletteOwner> palette;
-    std::unique_ptr<TfmAnalyse> host;
-    std::unique_ptr<TfmLoadDocs> docs;
-    std::unique_ptr<TfmLoad> load;
+    TfmAnalyse* host = nullptr;
+    TfmLoadDocs* docs = nullptr;
+    TfmLoad* load = nullptr;
     QVariant pat, exa, mes;
     QString chosen;
     QStringList errors, messages;
@@ -314,7 +310,7 @@ TEST_F(HostOutputs, PostureVideoReadBackByFfprobe) {
     const int frames = 30;
     OpenPosture(frames, 50);
     chosen = tmp.filePath("Documents/posture.avi");
-    QDir().mkpath(KXdocPath);
+    QDir().mkpath(QFileInfo(chosen).path());
     host->popExportVideoClick();
     ASSERT_EQ(messages, QStringList{"Opération réussie..."}) << errors.join(' ').toStdString();
     const test_video::ProbedVideo v = test_video::Probe(chosen);
@@ -324,7 +320,7 @@ TEST_F(HostOutputs, PostureVideoReadBackByFfprobe) {
     EXPECT_EQ(v.frameRate, "50/1");
     EXPECT_EQ(v.frames, frames + 1); // the last frame is the maximum image
     // Nothing else is left beside it.
-    EXPECT_EQ(QDir(KXdocPath).entryList(QDir::Files), QStringList{"posture.avi"});
+    EXPECT_EQ(QFileInfo(chosen).dir().entryList(QDir::Files), QStringList{"posture.avi"});
 
     // A folder that cannot be written: the failure is reported.
     messages.clear();

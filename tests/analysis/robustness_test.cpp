@@ -2,7 +2,10 @@
 // table, including empty and one-frame recordings, and every command then runs safely.
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
+#include "analysis/forms.h"
 #include "analysis_fixture.h"
+#include "app/mainwindow_fixture.h"
+#include "app/options/options.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
 #include "results/openmeasurement.h"
@@ -24,23 +27,25 @@ namespace {
 constexpr int kPlateCodes[] = {810,  811,  813,  814,  1365, 1367, 1370, 1374, 1482,
                                1483, 1484, 1515, 1519, 1521, 1688, 1689, 1698, 1699};
 
-class Robustness : public ::testing::Test {
+// The analysis window as the program builds it, through the registrations main calls.
+class Robustness : public MainWindowFixture {
 protected:
     void SetUp() override {
+        MainWindowFixture::SetUp();
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
-        host = std::make_unique<TfmAnalyse>(nullptr);
-        sta = new TfmAnaSta(*host, host->Screens);
-        post = new TfmAnaPost(*host, host->Screens);
-        host->AddScreen(sta);
-        host->AddScreen(post);
-        host->ReportError = [](const QString&) {};
-        host->resize(900, 600);
-        host->show();
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms});
+        ASSERT_TRUE(fmAnalyse && fmAnaSta && fmAnaPost);
+        host = fmAnalyse;
+        sta = fmAnaSta;
+        post = fmAnaPost;
+        main->resize(1100, 760);
+        main->show();
+        main->ChargePageControl(kPageAnalyse);
     }
     void TearDown() override {
-        host.reset();
+        MainWindowFixture::TearDown();
         OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;
     }
@@ -70,7 +75,7 @@ protected:
         }
     }
 
-    std::unique_ptr<TfmAnalyse> host;
+    TfmAnalyse* host = nullptr;
     TfmAnaSta* sta = nullptr;
     TfmAnaPost* post = nullptr;
     PaletteOwner palette;

@@ -1,8 +1,11 @@
 #pragma once
 // The comparison tests: a real database with one patient and examination, measurements of
-// every kind stored in it, the measurement browser wired to the comparison page as the
-// start-up wires it, and the page shown at a fixed size.
+// every kind stored in it, the comparison page and the measurement browser built by the
+// registrations main calls, and the main window shown at a fixed size.
 #include "analysis/analysis_fixture.h"
+#include "analysis/forms.h"
+#include "app/mainwindow_fixture.h"
+#include "app/options/options.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
@@ -49,25 +52,26 @@ inline TSample SplitImage(int cols, int rows, int leftShare) {
     return s;
 }
 
-class CompareFixture : public DatabaseFixture {
+// The comparison page and the measurement browser as the program builds them (the
+// registrations main calls), the comparison page shown.
+class CompareFixture : public MainWindowFixture {
 protected:
     void SetUp() override {
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
-        DatabaseFixture::SetUp();
-        F_Data = data.get();
+        MainWindowFixture::SetUp();
         palette = std::make_unique<PaletteOwner>();
+        CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterCompareForms});
+        ASSERT_TRUE(fmCompare && fmLoad);
+        page = fmCompare;
+        load = fmLoad;
         AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Anne"}, {"SEXE", "F"}, {"PIED", "Droit"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 70}});
         gTblAcquisition = data->tMes.get();
-        load = std::make_unique<TfmLoad>(*data);
-        fmLoad = load.get();
-        page = std::make_unique<TfmCompare>(*data);
-        fmCompare = page.get();
-        ConnectBrowserToCompare(*page, *load);
-        page->resize(1200, 800);
-        page->show();
+        main->resize(1400, 900);
+        main->show();
+        main->ChargePageControl(kPageCompare);
         QApplication::processEvents();
         PrintRedirect.pdfFolder = tmp.filePath("pdf");
         QDir().mkpath(PrintRedirect.pdfFolder);
@@ -75,12 +79,10 @@ protected:
     }
     void TearDown() override {
         PrintRedirect = {};
-        page.reset();
-        fmCompare = nullptr;
-        load.reset();
-        fmLoad = nullptr;
+        MainWindowFixture::TearDown();
+        page = nullptr;
+        load = nullptr;
         gTblAcquisition = nullptr;
-        F_Data = nullptr;
         OpenMeasurement().Clear();
         QApplication::processEvents();
     }
@@ -141,8 +143,8 @@ protected:
     }
 
     std::unique_ptr<PaletteOwner> palette;
-    std::unique_ptr<TfmLoad> load;
-    std::unique_ptr<TfmCompare> page;
+    TfmLoad* load = nullptr;    // the program's browser
+    TfmCompare* page = nullptr; // the program's comparison page
 };
 
 } // namespace compare_fixture

@@ -116,10 +116,10 @@ TEST_F(Compare, TwoStaticMeasurementsSideBySide) {
     // The mosaic: each child gets its share of the flow panel.
     page->B_VerticalClick();
     EXPECT_EQ(ch[0]->size(), VerticalMosaicSize(2, page->FlowCompare->size()));
-    SaveGolden(page.get(), QStringLiteral("compare_static_vertical.png"));
+    SaveGolden(page, QStringLiteral("compare_static_vertical.png"));
     page->B_HorizontalClick();
     EXPECT_EQ(ch[1]->size(), HorizontalMosaicSize(2, page->FlowCompare->size()));
-    SaveGolden(page.get(), QStringLiteral("compare_static_horizontal.png"));
+    SaveGolden(page, QStringLiteral("compare_static_horizontal.png"));
 
     // The numeric comparison: 70 kg with 48 % on the left foot carries 34 kg there.
     const TDataCompGrids g = ComputeDataComp(ch);
@@ -178,7 +178,7 @@ TEST_F(Compare, TwoPosturesGiveTheRombergQuotientAndThePostureReport) {
     page->QuotientClick(0);
     EXPECT_EQ(page->Quotients[0]->Button->text(), QStringLiteral("Quotients 2/1"));
     page->B_VerticalClick();
-    SaveGolden(page.get(), QStringLiteral("compare_posture_romberg.png"));
+    SaveGolden(page, QStringLiteral("compare_posture_romberg.png"));
 
     // The numeric comparison window: posture columns 1 and 2, quotient 2/1 only.
     TfmDataComp dlg(ch);
@@ -248,7 +248,7 @@ TEST_F(Compare, DynamicChildNavigatesAnimatesAndDrawsCurves) {
     EXPECT_GT(loaded(c.ImagePrint, 0, 250), 100);
     EXPECT_GT(loaded(c.ImagePrint, 250, 500), 100);
     page->pcCompare->setCurrentIndex(1);
-    SaveGolden(page.get(), QStringLiteral("compare_graphs.png"));
+    SaveGolden(page, QStringLiteral("compare_graphs.png"));
     // The legend of the lower chart hides a measurement's curve in both charts.
     page->ToggleSeries(0);
     EXPECT_FALSE(page->grX->chart()->series().at(0)->isVisible());
@@ -389,7 +389,7 @@ TEST_F(Compare, FourImageReportLeavesFiguresPerCell) {
     EXPECT_TRUE(r.Item(QStringLiteral("pp4imgsLab11")).visible);
     EXPECT_FALSE(r.Item(QStringLiteral("pp4imgsLab41")).visible); // no fourth child
     page->B_VerticalClick();
-    SaveGolden(page.get(), QStringLiteral("compare_mixed_vertical.png"));
+    SaveGolden(page, QStringLiteral("compare_mixed_vertical.png"));
 }
 
 TEST_F(Compare, MedioLateralCurvesOfAMirroredStepMirror) {
@@ -418,7 +418,7 @@ TEST_F(Compare, MedioLateralCurvesOfAMirroredStepMirror) {
     EXPECT_EQ(ml.View.Left.leftTitle, QStringLiteral("N"));
     EXPECT_TRUE(ml.P_Mes[2]->isHidden());
     page->pcCompare->setCurrentIndex(2);
-    SaveGolden(page.get(), QStringLiteral("compare_medlat.png"));
+    SaveGolden(page, QStringLiteral("compare_medlat.png"));
 
     // Time abscissae use the slot's own frame rate.
     ml.Images = false;
@@ -537,7 +537,7 @@ TEST_F(Compare, WalkwayComparisonPrintsSpatioTemporalRowsAndTurnedPictures) {
     EXPECT_EQ(ml.View.Left.title, QStringLiteral("Index Forces"));
 
     page->B_HorizontalClick();
-    SaveGolden(page.get(), QStringLiteral("compare_walkway_horizontal.png"));
+    SaveGolden(page, QStringLiteral("compare_walkway_horizontal.png"));
     // "Calculs": the spatio-temporal window of the two walkway children.
     page->ChildActivated(ch[0]);
     EXPECT_FALSE(page->B_Calculs->isHidden());

@@ -72,6 +72,20 @@ TEST(BoardFrames, RateDivisors) {
     }
 }
 
+// A rate the board refuses becomes the nearest one it takes (the lower of two as near); every
+// result has a divisor.
+TEST(BoardFrames, NearestRateTheBoardTakes) {
+    const struct {
+        int asked, rate;
+    } cases[] = {{30, 20},   {35, 40},   {45, 40},   {55, 50},   {65, 60}, {90, 80}, {125, 100},
+                 {100, 100}, {150, 150}, {300, 300}, {500, 400}, {5, 20},  {-3, 20}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NearestBoardRate(c.asked), c.rate) << c.asked;
+        std::array<std::uint8_t, 4> d{};
+        EXPECT_EQ(getDivisorFromFreq(NearestBoardRate(c.asked), d), 1) << c.asked;
+    }
+}
+
 TEST(BoardReplies, ChecksOfEveryReplyKind) {
     // Acknowledgements.
     EXPECT_EQ(CheckAck(U(B({14, 0, 255})), 3), 1);

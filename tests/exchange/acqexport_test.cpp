@@ -251,6 +251,9 @@ TEST_F(AcquisitionExport, WalkwaySavedFromTheWalkwayIsExported) {
     const auto rec = std::make_shared<const TSampleList>(gaitfixture::record(g));
     auto sim = std::make_shared<TSimMarvex>(84, 3);
     sim->Frame = Playing(rec);
+    // Firmware 1.00: the walkway records at the rate asked, the pass's (a later firmware
+    // records at 200 Hz whatever is asked).
+    sim->Version.Bytes = {1, 2, 3, 1, 0, 1, 0, 0};
     VendorPlate(1484, sim);
     TAcqParams params;
     params.FreqAcq = g.Freq;
@@ -300,6 +303,7 @@ TEST_F(AcquisitionExport, TreadmillSavedFromTheWalkwayIsExportedWithItsTrack) {
     const auto rec = std::make_shared<const TSampleList>(gaitfixture::record(g));
     auto sim = std::make_shared<TSimMarvex>(82, 2);
     sim->Frame = Playing(rec);
+    sim->Version.Bytes = {1, 2, 3, 1, 0, 1, 0, 0}; // firmware 1.00: records at the rate asked
     VendorPlate(runfixture::kPlate, sim);
     TAcqParams params;
     params.FreqAcq = g.Freq;

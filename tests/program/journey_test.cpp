@@ -8,6 +8,7 @@
 #include "acquisition/acq_fixture.h"
 #include "acquisition/configplate.h"
 #include "acquisition/paramacq.h"
+#include "acquisition/xacqdyn.h"
 #include "analyses/realsize.h"
 #include "analysis/analyse.h"
 #include "app/dialogs/confirm.h"
@@ -56,6 +57,9 @@ public:
     }
     QStringList boxes;   // information, warnings and errors
     QStringList prompts; // the capture's own prompts and questions
+    // A window the test works in for a while (a capture window taking pass after pass): the
+    // desk leaves it open.
+    void Own(QDialog* window) { own_ = window; }
 
 private:
     void Answer() {
@@ -97,7 +101,9 @@ private:
             return;
         }
         // Any other window is the test's own to answer (WhenShown); one left waiting is
-        // noted and closed, so that the journey never hangs on it.
+        // noted and closed, so that the journey never hangs on it, unless the test works in
+        // it over a longer time (Own).
+        if (modal == own_) return;
         if (waiting_ != modal) {
             waiting_ = modal;
             since_.start();
@@ -110,7 +116,7 @@ private:
     const QStringList kCapturePrompts = {QStringLiteral("Attente pied gauche"), QStringLiteral("Attente pied droit"),
                                          QStringLiteral("L'acquisition est-elle correcte ?")};
     QList<QPointer<QMessageBox>> answered_;
-    QPointer<QDialog> waiting_;
+    QPointer<QDialog> waiting_, own_;
     QElapsedTimer since_;
     QTimer timer_;
 };
@@ -359,6 +365,53 @@ TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
     measured.push_back({Stored(measured.back().first), "dynamique"});
     EXPECT_EQ(desk.prompts.join('|'), QStringLiteral("Attente pied gauche|L'acquisition est-elle correcte ?|"
                                                      "Attente pied droit|L'acquisition est-elle correcte ?"));
+    // Multiple dynamic capture: the patient walks over the plate again and again, one foot a
+    // pass; the window tells each pass's foot, the sides come in turn; the suggested pair is
+    // kept.
+    desk.prompts.clear();
+    AnswerParameters("60 Hz", 1);
+    ASSERT_NO_FATAL_FAILURE(NewMeasurement(&TfmType::B_DynMulti));
+    ASSERT_TRUE(WaitFor([] { return fmXAcqDyn && fmXAcqDyn->isVisible(); }, 10000))
+        << desk.boxes.join('|').toStdString();
+    {
+        TfmXAcqDyn* w = fmXAcqDyn;
+        desk.Own(w);
+        QString sides; // the foot of each pass as the window filed it
+        ASSERT_TRUE(WaitFor(
+            [w, &sides] {
+                const int held = w->cptLeft + w->cptRight;
+                if (held > sides.size())
+                    sides += w->cptLeft > sides.count(QLatin1Char('G')) ? QLatin1Char('G') : QLatin1Char('D');
+                return held >= 4;
+            },
+            60000))
+            << sides.toStdString() << " " << w->LoopError.toStdString() << desk.boxes.join('|').toStdString();
+        EXPECT_TRUE(sides == QStringLiteral("GDGD") || sides == QStringLiteral("DGDG")) << sides.toStdString();
+        EXPECT_EQ(w->Passes, 4) << "each pass filed";
+        ASSERT_TRUE(w->btnValidate->isEnabled());
+        ASSERT_GE(w->iSelLeft, 1);
+        ASSERT_GE(w->iSelRight, 1);
+        w->btnValidate->click();
+    }
+    measured.push_back({Stored(measured.back().first), "dynamique multiple"});
+    {
+        // The stored pair: a left and a right foot, upright, their toes towards the first rows.
+        ASSERT_TRUE(F_Data->tMes->Locate("PK_MES", measured.back().first));
+        EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "D");
+        auto stored = TgAcquisition::GetAcqFromDB();
+        auto* pair = dynamic_cast<TAcqDynamique*>(stored.get());
+        ASSERT_TRUE(pair);
+        for (TSampleList* foot : {&pair->SampleLeft, &pair->SampleRight}) {
+            ASSERT_GT(foot->Count(), 5);
+            int first = 0;
+            while (first < foot->Count() && (*foot)[first].IsEmpty())
+                ++first;
+            ASSERT_LT(first + 2, foot->Count());
+            EXPECT_LT((*foot)[foot->Count() - 2].CalculeCdp(tfTwice).Y, (*foot)[first].CalculeCdp(tfTwice).Y);
+        }
+    }
+    EXPECT_TRUE(desk.prompts.isEmpty()) << desk.prompts.join('|').toStdString();
+
     // Posture.
     AnswerParameters("40 Hz", 1);
     ASSERT_NO_FATAL_FAILURE(NewMeasurement(&TfmType::B_Posturo));
@@ -476,6 +529,8 @@ TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
         ASSERT_TRUE(F_Data->tMes->Locate("PK_MES", measured.back().first));
         EXPECT_EQ(F_Data->tMes->AsString("TYPE"), treadmill ? "R" : "T");
         EXPECT_EQ(F_Data->tMes->AsInteger("ID_PLA"), 1482);
+        // The walkway (firmware 2.00) records at 200 Hz whatever rate is asked.
+        EXPECT_EQ(F_Data->tMes->AsInteger("FREQUENCE"), 200);
         ASSERT_NO_FATAL_FAILURE(Analyse(measured.back().first, measured.back().second));
         // The simulated plate shows one foot landing over and over: a run without a left and a
         // right step, which the running views say.

@@ -3,15 +3,23 @@
 #include "program_fixture.h"
 
 #include "acquisition/paramacq.h"
+#include "analyses/anarun.h"
+#include "analyses/anascan.h"
+#include "analyses/butterfly.h"
 #include "analyses/isolevels.h"
+#include "analyses/mosaic.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/anapost.h"
 #include "app/options/options.h"
+#include "app/records/practice.h"
 #include "app/shell/login.h"
 #include "compare/comparepage.h"
 #include "compare/composerpage.h"
+#include "devices/boardtransport.h"
+
 #include "model/sampledraw.h"
+#include <utility>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -41,6 +49,43 @@ TEST_F(Program, TheHookListNamesAHookLeftUnset) {
     TF_Iso::Redraw = nullptr;
     EXPECT_EQ(UnsetHooks(ProgramHookStates()),
               QStringLiteral("TF_Iso::Redraw\nfmAcqui.Hooks.ShowStaticScreen\n"));
+}
+
+// Empties one hook, expects the list of unset hooks to be exactly its name, and puts it back.
+template <class F> void ExpectNamedWhenUnset(const QString& name, std::function<F>& hook) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(hook) << "set by the program";
+    std::function<F> kept = std::exchange(hook, nullptr);
+    EXPECT_EQ(UnsetHooks(ProgramHookStates()), name + QLatin1Char('\n'));
+    hook = std::move(kept);
+    EXPECT_EQ(UnsetHooks(ProgramHookStates()), QString());
+}
+
+TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fmCompare && fmRapport && fmAnaScan && fmAnaRun && fmAnaRunGlob && fmAnaRunPas && fmAnalyse);
+    ExpectNamedWhenUnset("fmCompare.OpenLoader", fmCompare->OpenLoader);
+    ExpectNamedWhenUnset("fmRapport.ChooseMeasurement", fmRapport->ChooseMeasurement);
+    ExpectNamedWhenUnset("fmRapport.ShowMessage", fmRapport->ShowMessage);
+    ExpectNamedWhenUnset("fmAnaScan.ScanAsked", fmAnaScan->ScanAsked);
+    ExpectNamedWhenUnset("fmAnaScan.AskSaveName", fmAnaScan->AskSaveName);
+    ExpectNamedWhenUnset("TfmAnaScan::Print", TfmAnaScan::Print);
+    ExpectNamedWhenUnset("fmAnaRun.SpeedStored", fmAnaRun->SpeedStored);
+    ExpectNamedWhenUnset("fmAnaRunGlob.TrackChanged", fmAnaRunGlob->TrackChanged);
+    ExpectNamedWhenUnset("fmAnaRunPas.PrintRunPas", fmAnaRunPas->PrintRunPas);
+    ExpectNamedWhenUnset("fmAnaRunPas.Convert", fmAnaRunPas->Convert);
+    ExpectNamedWhenUnset("TfmButterfly::PrintButterfly", TfmButterfly::PrintButterfly);
+    ExpectNamedWhenUnset("TfmMosaiq::PrintMosaic", TfmMosaiq::PrintMosaic);
+    ExpectNamedWhenUnset("TfmHist::PrintNotes", TfmHist::PrintNotes);
+    ExpectNamedWhenUnset("boardUsbTransportFactory", boardUsbTransportFactory);
+    // The hooks that may stay empty are listed with their reason.
+    QStringList optional;
+    for (const THookState& s : ProgramHookStates())
+        if (!s.optional.isEmpty()) optional << s.name;
+    for (const char* name :
+         {"fmCompare.SpacioWindowShown", "fmAnalyse.RunScreen.ChooseFootprints", "fmAnaRunGlob.AskSpeed"})
+        EXPECT_TRUE(optional.contains(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(Program, TheVideoBoxOfTheParametersIsOfferedWithTheRecorder) {
