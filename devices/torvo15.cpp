@@ -440,6 +440,8 @@ int TTorvo15::Vide_Buffer() {
     int dropped = 0;
     if (typeInterface == iWIFI) {
         if (wifi) dropped = int(wifi->readAll().size());
+        wifiReceived += dropped;
+        wifiReceived += dropped;
         dropped += inCount;
     } else if (usb_ && usb_->IsOpen()) {
         if (initialized) usb_->Purge();
@@ -581,6 +583,8 @@ int TTorvo15::Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int optio
     wifiLive_.Reset();
     // What comes behind the reply belongs to the measurement, from its first byte on.
     nbWaited = kReplySize;
+    startReply_ = {CMD_MESURE, 0, CAR_FIN_TRAME};
+    streamHeadCount_ = -1;
     if (typeInterface == iWIFI)
         afterReply_ = streamed ? TAfterReply::Stream : Decl == 0 ? TAfterReply::Live : TAfterReply::Buffer;
     const int written = send(
@@ -630,6 +634,8 @@ int TTorvo15::Start_Mesure_Z91(int Freq, int decl, int nImg) {
     wifiLive_.Reset();
     // The reply and what the board sends behind it during the pause are kept apart at once.
     nbWaited = kReplySize;
+    startReply_ = {CMD_START_Z91, 0, CAR_FIN_TRAME};
+    streamHeadCount_ = -1;
     if (typeInterface == iWIFI) afterReply_ = decl != 0 ? TAfterReply::Stream : TAfterReply::Live;
     if (send(FrameStartMesureZ91(Freq, std::uint8_t(decl), nImg)) < 0) {
         afterReply_ = TAfterReply::Buffer;
@@ -1035,6 +1041,7 @@ void TTorvo15::wifiRead() {
             n -= take;
             if (inCount >= kReplySize && afterReply_ == TAfterReply::Stream) {
                 afterReply_ = TAfterReply::Buffer;
+                streamHeadCount_ = 0;
                 measuring = true;
             }
             if (n == 0) continue;
@@ -1046,7 +1053,23 @@ void TTorvo15::wifiRead() {
         }
         if (measuring) {
             lastDataMs = SteadyMs();
-            if (AppendToStream(p, n)) {
+            if (streamHeadCount_ >= 0) {
+                // A recording starts with a frame: the start's own reply ahead of it came
+                // behind a late reply of an earlier command, taken for it.
+                while (n > 0 && streamHeadCount_ < kReplySize) {
+                    streamHead_[size_t(streamHeadCount_++)] = *p++;
+                    --n;
+                }
+                if (streamHeadCount_ < kReplySize) continue;
+                streamHeadCount_ = -1;
+                if (streamHead_ == startReply_) {
+                    outstring(QStringLiteral("start reply behind a late reply: dropped"));
+                } else if (AppendToStream(streamHead_.data(), kReplySize)) {
+                    Z91finAcq = true;
+                    measuring = false;
+                }
+            }
+            if (measuring && n > 0 && AppendToStream(p, n)) {
                 Z91finAcq = true;
                 measuring = false;
             }

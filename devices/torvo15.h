@@ -314,6 +314,10 @@ private:
     // to the live image (a live view started).
     enum class TAfterReply { Buffer, Stream, Live };
     TAfterReply afterReply_ = TAfterReply::Buffer;
+    // The first bytes of a streamed recording over Wi-Fi, looked at before they join the
+    // stream (-1: looked at already), and the reply of the start.
+    std::array<std::uint8_t, 3> streamHead_{}, startReply_{};
+    int streamHeadCount_ = -1;
     // A stop sent over Wi-Fi waits for its reply: the frames before it are stepped over.
     bool wifiStopping_ = false;
     TLiveFrames wifiLive_;
