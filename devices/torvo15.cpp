@@ -256,12 +256,15 @@ int TFTDIThread::Start_acquisition() {
         std::lock_guard lock(m_);
         live_.Reset();
         run_ = true;
+        stopping_ = false;
     }
     cv_.notify_all();
     return 1;
 }
 
 bool TFTDIThread::Stop_acquisition() {
+    // The GUI thread waits for the thread to park: a poll draining a long queue stops at once.
+    stopping_ = true;
     std::unique_lock lock(m_);
     run_ = false;
     cv_.notify_all();
@@ -301,8 +304,9 @@ void TFTDIThread::Execute() {
 void TFTDIThread::poll(QElapsedTimer& elapsed, bool& dataSeen) {
     TBoardUsbTransport* usb = board_.usb();
     qint64 total = 0;
-    // The whole queue, read after read: a chip returns only part of it per read.
-    while (total < kMaxPollBytes) {
+    // The whole queue, read after read: a chip returns only part of it per read; what is left
+    // when a stop comes is the stop's to drop.
+    while (total < kMaxPollBytes && !stopping_) {
         const int queued = usb ? usb->QueueStatus() : -1;
         PortStatus = queued;
         if (queued < 0) {

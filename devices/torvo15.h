@@ -168,6 +168,8 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     bool run_ = false, parked_ = true, terminated_ = false;
+    // A stop is waiting for the thread: a poll in progress ends after its current read.
+    std::atomic<bool> stopping_{false};
     std::vector<std::uint8_t> image_;
     TLiveFrames live_;
     std::thread th_;
