@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <limits>
 
 double boardDelayScale = 1.0;
 QString ipAddr = QStringLiteral("192.168.0.1");
@@ -29,6 +30,8 @@ constexpr quint32 kStartTimeOut = 400;
 constexpr int kStopReplyWait = 5000;
 // The three-byte reply of a command.
 constexpr int kReplySize = 3;
+// Most bytes the Wi-Fi reader takes in one turn of the event loop.
+constexpr qint64 kWifiBytesPerTurn = 256 * 1024;
 
 QString hexList(const std::uint8_t* p, int n) {
     QStringList parts;
@@ -1022,13 +1025,26 @@ void TTorvo15::wifiConnect() {
 }
 
 void TTorvo15::wifiRead() {
+    wifiReadQueued_ = false;
+    // A burst (a download comes megabytes at a time) is taken a part per turn of the event
+    // loop, so that the window serves its events between the parts.
+    wifiTake(kWifiBytesPerTurn);
+    if (wifi && wifi->bytesAvailable() > 0 && !wifiReadQueued_) {
+        wifiReadQueued_ = true;
+        QMetaObject::invokeMethod(this, &TTorvo15::wifiRead, Qt::QueuedConnection);
+    }
+}
+
+void TTorvo15::wifiTake(qint64 most) {
     if (!wifi) return;
-    while (wifi->bytesAvailable() > 0) {
+    qint64 taken = 0;
+    while (wifi->bytesAvailable() > 0 && taken < most) {
         const QByteArray chunk = wifi->read(BOARD_BUFFER_SIZE);
         if (chunk.isEmpty()) break;
         const auto* p = reinterpret_cast<const std::uint8_t*>(chunk.constData());
         int n = int(chunk.size());
         wifiReceived += n;
+        taken += n;
         if (wifiStopping_) {
             // A stop waits for its reply behind the frames still on the line.
             lastDataMs = SteadyMs();
@@ -1125,6 +1141,8 @@ void TTorvo15::wifiDisconnect() {
 }
 
 void TTorvo15::linkGone(const QString& why) {
+    // What came before the link went is taken first.
+    if (typeInterface == iWIFI) wifiTake(std::numeric_limits<qint64>::max());
     if (linkLost == 0) outstring(QStringLiteral("board link lost: ") + why);
     linkLost = ERROR_PLATE_LOST;
     // A streamed measurement ends with what has arrived.

@@ -305,6 +305,9 @@ private:
     // Wi-Fi: waits until the stop's reply has come behind the frames still on the line; false
     // when the board went quiet (or the link went) without it.
     bool wifiWaitStopReply();
+    // Takes at most `most` bytes of what the socket holds (see wifiRead).
+    void wifiTake(qint64 most);
+    bool wifiReadQueued_ = false;
     bool threadRunning();
     void linkGone(const QString& why);
     int streamHeaderSize() const { return (dataOption & 1) ? 15 : 7; }
