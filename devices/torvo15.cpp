@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -1031,7 +1032,8 @@ void TTorvo15::wifiRead() {
     wifiTake(kWifiBytesPerTurn);
     if (wifi && wifi->bytesAvailable() > 0 && !wifiReadQueued_) {
         wifiReadQueued_ = true;
-        QMetaObject::invokeMethod(this, &TTorvo15::wifiRead, Qt::QueuedConnection);
+        // A timer rather than a posted call: posted calls would all run in the same turn.
+        QTimer::singleShot(0, this, &TTorvo15::wifiRead);
     }
 }
 
