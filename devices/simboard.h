@@ -237,7 +237,7 @@ private:
     std::vector<std::pair<qint64, QByteArray>> inFlight_; // due time, bytes
     std::vector<qint64> cuts_;
     std::function<bool(qint64)> taken_;
-    QByteArray held_;          // bytes waiting for their cut
+    QByteArray held_;         // bytes waiting for their cut
     qint64 splitWritten_ = 0; // bytes written since the cuts were set
     bool splitting_ = false;
 };

@@ -587,7 +587,8 @@ int TTorvo15::Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int optio
     dataOption = option;
     const bool streamed = Decl != 0 && (option & 4);
     // Room for the whole recording, so that the stream never moves while it grows.
-    if (streamed) RestartStream(std::max<qint64>(400000, qint64(std::max(nImg, 0)) * (dimImage + 16) + 30000));
+    if (streamed)
+        RestartStream(std::max<qint64>(400000, qint64(std::max(nImg, 0)) * (dimImage + 16) + 30000));
     wifiLive_.Reset();
     // What comes behind the reply belongs to the measurement, from its first byte on.
     nbWaited = kReplySize;

@@ -82,8 +82,8 @@ TEST_F(BoardWifiReads, StreamedMeasurementKeepsEveryByteWhereverTheReadsEnd) {
         cases.push_back({"first read ends at byte " + std::to_string(at), {at}});
     // The reply and the first frame in one read, then the second frame cut anywhere.
     for (qint64 at = 1; at < frame; ++at)
-        cases.push_back({"reply and first frame, then " + std::to_string(at) + " bytes",
-                         {3 + frame, 3 + frame + at}});
+        cases.push_back(
+            {"reply and first frame, then " + std::to_string(at) + " bytes", {3 + frame, 3 + frame + at}});
     std::vector<qint64> everyByte(static_cast<size_t>(total));
     for (qint64 i = 0; i < total; ++i)
         everyByte[size_t(i)] = i + 1;
@@ -180,7 +180,8 @@ TEST(LiveFrames, StopReplyIsFoundBehindTheFramesInReadsOfAnySize) {
     // A frame whose last cells are 14 and 0: it ends with the reply's three bytes.
     const std::uint8_t lookalike[4] = {9, 9, 14, 0};
     const QByteArray reply("\x0e\x00\xff", 3);
-    const QByteArray frames = EncodeImageFrame(1, 0, 0, 1, 4, a) + EncodeImageFrame(2, 1, 0, 1, 4, lookalike) +
+    const QByteArray frames = EncodeImageFrame(1, 0, 0, 1, 4, a) +
+                              EncodeImageFrame(2, 1, 0, 1, 4, lookalike) +
                               QByteArray(3, char(CAR_FIN_TRAME)) + EncodeImageFrame(3, 2, 0, 1, 4, a);
     const QByteArray line = frames + reply;
     const auto* p = reinterpret_cast<const std::uint8_t*>(line.constData());
