@@ -449,7 +449,6 @@ int TTorvo15::Vide_Buffer() {
     if (typeInterface == iWIFI) {
         if (wifi) dropped = int(wifi->readAll().size());
         wifiReceived += dropped;
-        wifiReceived += dropped;
         dropped += inCount;
     } else if (usb_ && usb_->IsOpen()) {
         if (initialized) usb_->Purge();
