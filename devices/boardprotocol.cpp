@@ -539,8 +539,19 @@ bool isMarker(const std::uint8_t* s, qint64 p, qint64 len) {
 
 bool TFrameWalker::Walk(const std::uint8_t* s, qint64 len, int hdr, const TBoardFrameGeometry& g) {
     if (!s) return false;
-    while (markerAt < 0 && next < len) {
+    const bool lookForReply = reply[0] != 0;
+    auto isReply = [&](qint64 p) {
+        return p + 2 < len && s[p] == reply[0] && s[p + 1] == reply[1] && s[p + 2] == reply[2];
+    };
+    while (markerAt < 0 && replyAt < 0 && next < len) {
         const qint64 p = next;
+        if (lookForReply && s[p] == reply[0]) {
+            if (p + 2 >= len) return false; // the reply may be arriving
+            if (isReply(p)) {
+                replyAt = p;
+                return false;
+            }
+        }
         if (s[p] == CAR_FIN_TRAME) {
             if (p + 2 >= len) return false; // the marker may be arriving
             if (isMarker(s, p, len)) {
@@ -563,7 +574,8 @@ bool TFrameWalker::Walk(const std::uint8_t* s, qint64 len, int hdr, const TBoard
         // bytes given.
         ++errors;
         next = p + 1;
-        while (next < len && s[next] != CAR_DEBUT_IMAGE && !(next + 3 == len && isMarker(s, next, len)))
+        while (next < len && s[next] != CAR_DEBUT_IMAGE && !(next + 3 == len && isMarker(s, next, len)) &&
+               !(lookForReply && next + 3 == len && isReply(next)))
             ++next;
     }
     return markerAt >= 0;
@@ -573,4 +585,5 @@ void TFrameWalker::Drop(qint64 n) {
     next = std::max<qint64>(0, next - n);
     if (lastStart >= 0) lastStart = lastStart >= n ? lastStart - n : -1;
     if (markerAt >= 0) markerAt = markerAt >= n ? markerAt - n : -1;
+    if (replyAt >= 0) replyAt = replyAt >= n ? replyAt - n : -1;
 }

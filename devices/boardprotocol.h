@@ -193,15 +193,22 @@ qint64 DetectEndMarker(const std::uint8_t* stream, qint64 pos);
 // of a frame never look like it. A frame is complete when its header size matches, its
 // rectangle lies in the matrix and its end byte is 255; a boundary holding anything else is
 // skipped up to the next byte 15 (or to an end marker that closes the bytes given).
+//
+// A walker may also look for a command's three-byte reply (a stop acknowledgement that comes
+// behind the frames still on the line): it is recognised at a boundary, or, out of step, where
+// it closes the bytes given, and the walk stops there (replyAt).
 struct TFrameWalker {
     qint64 next = 0;       // the next frame boundary
     qint64 lastStart = -1; // the newest complete frame: its first byte and its length
     qint64 lastLength = 0;
     qint64 markerAt = -1; // where the end marker starts, once seen
     qint64 frames = 0, errors = 0;
+    std::array<std::uint8_t, 3> reply{}; // the reply looked for; none while reply[0] is 0
+    qint64 replyAt = -1;                 // where it starts, once seen
     void Reset() { *this = TFrameWalker{}; }
     // Walks the complete frames of stream[0, len) from `next` on; true once the end marker
-    // stands at a boundary. hdr is the header size of the frames.
+    // stands at a boundary. hdr is the header size of the frames. The walk also stops once
+    // the reply looked for has come (replyAt set; the result is then false).
     bool Walk(const std::uint8_t* stream, qint64 len, int hdr, const TBoardFrameGeometry& g);
     // Forgets the first n bytes (the caller dropped them): positions move back by n.
     void Drop(qint64 n);

@@ -251,6 +251,7 @@ void TSimBoard::handle(const QByteArray& cmd) {
             downloadPos_ = 0;
             mode_ = mode_ == Mode::Recorded ? Mode::Recorded : Mode::Idle;
             reply({CMD_MESURE, 0, CAR_FIN_TRAME});
+            if (cfg_.stopReplyDelayMs > 0) heldSince_.start();
             break;
         }
         const std::uint32_t div = (std::uint32_t(at(1)) << 24) | (std::uint32_t(at(2)) << 16) |
@@ -335,6 +336,10 @@ void TSimBoard::advance() {
 
 QByteArray TSimBoard::TakeOutput() {
     std::lock_guard lock(m_);
+    if (heldSince_.isValid()) {
+        if (heldSince_.elapsed() < cfg_.stopReplyDelayMs) return {};
+        heldSince_.invalidate();
+    }
     if (cfg_.answers) advance();
     if (cfg_.answers && downloadPos_ < download_.size()) {
         const qsizetype n = std::min<qsizetype>(kDownloadPart, download_.size() - downloadPos_);
@@ -505,6 +510,41 @@ TSimBoardServer::TSimBoardServer(std::shared_ptr<TSimBoard> board, QObject* pare
     connect(server_, &QTcpServer::newConnection, this, &TSimBoardServer::onNewConnection);
     connect(timer_, &QTimer::timeout, this, &TSimBoardServer::pump);
     timer_->start(5);
+    clock_.start();
+}
+
+void TSimBoardServer::SplitOutput(std::vector<qint64> cuts, std::function<bool(qint64 written)> taken) {
+    cuts_ = std::move(cuts);
+    taken_ = std::move(taken);
+    splitWritten_ = 0;
+    splitting_ = true;
+}
+
+QByteArray TSimBoardServer::due() {
+    QByteArray out = board_->TakeOutput();
+    if (latencyMs_ > 0 || !inFlight_.empty()) {
+        if (!out.isEmpty()) inFlight_.emplace_back(clock_.elapsed() + latencyMs_, std::move(out));
+        out.clear();
+        const qint64 now = clock_.elapsed();
+        auto it = inFlight_.begin();
+        for (; it != inFlight_.end() && it->first <= now; ++it)
+            out.append(it->second);
+        inFlight_.erase(inFlight_.begin(), it);
+    }
+    if (!splitting_) return out;
+    held_.append(out);
+    if (cuts_.empty()) {
+        splitting_ = false;
+        return std::exchange(held_, QByteArray());
+    }
+    // One write per turn, once its bytes are all there and the client has read the last one.
+    const qint64 need = cuts_.front() - splitWritten_;
+    if (held_.size() < need || (taken_ && !taken_(splitWritten_))) return {};
+    QByteArray piece = held_.left(need);
+    held_.remove(0, need);
+    splitWritten_ += need;
+    cuts_.erase(cuts_.begin());
+    return piece;
 }
 
 TSimBoardServer::~TSimBoardServer() = default;
@@ -536,7 +576,7 @@ void TSimBoardServer::onNewConnection() {
 
 void TSimBoardServer::pump() {
     if (!client_ || client_->state() != QAbstractSocket::ConnectedState) return;
-    QByteArray out = board_->TakeOutput();
+    QByteArray out = due();
     if (out.isEmpty()) return;
     if (dropAfter_ >= 0 && out.size() >= dropAfter_) {
         client_->write(out.left(dropAfter_));
@@ -547,6 +587,7 @@ void TSimBoardServer::pump() {
     }
     if (dropAfter_ >= 0) dropAfter_ -= out.size();
     client_->write(out);
+    if (splitting_) client_->flush(); // each piece on the line before the next
 }
 
 std::shared_ptr<TSimBoard> UseSimulatedBoard(TSimBoardConfig cfg, int readLimit) {

@@ -17,10 +17,12 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class QTcpServer;
@@ -46,6 +48,9 @@ struct TSimBoardConfig {
     // Fault switch: the board falls silent (as SetAnswers(false)) once it has sent this many
     // bytes after a measurement start or an upload request; -1 never.
     qint64 silentAfterBytes = -1;
+    // A board that takes this long to end a measurement: its reply to a stop, and all it
+    // sends after it, go out that many milliseconds late (0: at once).
+    int stopReplyDelayMs = 0;
     TParam_Server wifi; // the Wi-Fi block of its EEPROM
     // What stands on the plate, when set (else the shapes of PassImage and LiveImage): the
     // image i of a measurement at freq Hz started with `mode` (0 live, 1 a dynamic recording,
@@ -142,6 +147,7 @@ private:
     bool reversed_ = false; // the current pass is walked the other way
     bool asleep_ = false;
     qint64 sentBytes_ = 0; // since the last start or upload request
+    QElapsedTimer heldSince_; // a stop's reply held back (stopReplyDelayMs)
 };
 
 // The simulated board behind the USB transport interface: one device (type 8, or 9 for a
@@ -207,16 +213,33 @@ public:
     // Fault switch: the connection is reset once this many bytes were sent to the client
     // after the switch was set; -1 never.
     void DropAfterBytes(qint64 n) { dropAfter_ = n; }
+    // The line's latency: what the board sends reaches the client ms later (0: at once).
+    void SetLatency(int ms) { latencyMs_ = std::max(ms, 0); }
+    // Cuts what the board sends from now on into separate writes that end at these offsets
+    // (counted from now, increasing): a write goes out once all its bytes are there and
+    // taken(bytes written so far since now) says the client has read them, one write per
+    // turn; past the last offset the bytes go out as they come.
+    void SplitOutput(std::vector<qint64> cuts, std::function<bool(qint64 written)> taken);
 
 private:
     void onNewConnection();
     void pump();
+    // The bytes due to go out now (latency and cuts applied).
+    QByteArray due();
 
     std::shared_ptr<TSimBoard> board_;
     QTcpServer* server_;
     QPointer<QTcpSocket> client_;
     QTimer* timer_;
     qint64 dropAfter_ = -1;
+    int latencyMs_ = 0;
+    QElapsedTimer clock_;
+    std::vector<std::pair<qint64, QByteArray>> inFlight_; // due time, bytes
+    std::vector<qint64> cuts_;
+    std::function<bool(qint64)> taken_;
+    QByteArray held_;         // bytes waiting for their cut
+    qint64 splitWritten_ = 0; // bytes written since the cuts were set
+    bool splitting_ = false;
 };
 
 // Makes every board object created from now on reach this simulated board over its USB

@@ -9,9 +9,11 @@
 #include <QStringList>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <limits>
 
 double boardDelayScale = 1.0;
 QString ipAddr = QStringLiteral("192.168.0.1");
@@ -25,6 +27,12 @@ constexpr int kStartDataWait = 1000;
 // Time-outs of particular replies.
 constexpr quint32 kEepromTimeOut = 450;
 constexpr quint32 kStartTimeOut = 400;
+// Longest wait for a stop's reply behind the frames of a board that keeps sending (ms).
+constexpr int kStopReplyWait = 5000;
+// The three-byte reply of a command.
+constexpr int kReplySize = 3;
+// Most bytes the Wi-Fi reader takes in one turn of the event loop.
+constexpr qint64 kWifiBytesPerTurn = 256 * 1024;
 
 QString hexList(const std::uint8_t* p, int n) {
     QStringList parts;
@@ -192,6 +200,33 @@ int TLiveFrames::Feed(const std::uint8_t* p, int n, const TBoardFrameGeometry& g
     return tag;
 }
 
+void TLiveFrames::ExpectReply(const std::array<std::uint8_t, 3>& reply, bool keepHeld) {
+    if (!keepHeld) Reset();
+    walker_.reply = reply;
+    walker_.replyAt = -1;
+}
+
+bool TLiveFrames::FeedUntilReply(const std::uint8_t* p, int n, const TBoardFrameGeometry& g, int option) {
+    if (walker_.replyAt >= 0) return true;
+    if (n > 0) buf_.insert(buf_.end(), p, p + n);
+    // As in a live stream, three 255 at a boundary are stepped over as noise.
+    while (walker_.Walk(buf_.data(), qint64(buf_.size()), FrameHeaderSize(option), g)) {
+        walker_.next = walker_.markerAt + 3;
+        walker_.markerAt = -1;
+    }
+    if (walker_.replyAt >= 0) {
+        buf_.clear();
+        walker_ = TFrameWalker{};
+        walker_.replyAt = 0;
+        return true;
+    }
+    const qint64 used = std::min<qint64>(walker_.next, qint64(buf_.size()));
+    buf_.erase(buf_.begin(), buf_.begin() + used);
+    walker_.Drop(used);
+    walker_.lastStart = -1;
+    return false;
+}
+
 // ---- Reader thread -------------------------------------------------------------------
 
 TFTDIThread::TFTDIThread(TTorvo15& board, TFrameEvent& evt) : board_(board), thEvent_(evt) {
@@ -225,12 +260,15 @@ int TFTDIThread::Start_acquisition() {
         std::lock_guard lock(m_);
         live_.Reset();
         run_ = true;
+        stopping_ = false;
     }
     cv_.notify_all();
     return 1;
 }
 
 bool TFTDIThread::Stop_acquisition() {
+    // The GUI thread waits for the thread to park: a poll draining a long queue stops at once.
+    stopping_ = true;
     std::unique_lock lock(m_);
     run_ = false;
     cv_.notify_all();
@@ -270,8 +308,9 @@ void TFTDIThread::Execute() {
 void TFTDIThread::poll(QElapsedTimer& elapsed, bool& dataSeen) {
     TBoardUsbTransport* usb = board_.usb();
     qint64 total = 0;
-    // The whole queue, read after read: a chip returns only part of it per read.
-    while (total < kMaxPollBytes) {
+    // The whole queue, read after read: a chip returns only part of it per read; what is left
+    // when a stop comes is the stop's to drop.
+    while (total < kMaxPollBytes && !stopping_) {
         const int queued = usb ? usb->QueueStatus() : -1;
         PortStatus = queued;
         if (queued < 0) {
@@ -409,6 +448,7 @@ int TTorvo15::Vide_Buffer() {
     int dropped = 0;
     if (typeInterface == iWIFI) {
         if (wifi) dropped = int(wifi->readAll().size());
+        wifiReceived += dropped;
         dropped += inCount;
     } else if (usb_ && usb_->IsOpen()) {
         if (initialized) usb_->Purge();
@@ -544,27 +584,41 @@ int TTorvo15::Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int optio
     if (getDivisorFromFreq(Freq, divisor) < 0) return -2;
     Vide_Buffer();
     dataOption = option;
+    const bool streamed = Decl != 0 && (option & 4);
+    // Room for the whole recording, so that the stream never moves while it grows.
+    if (streamed)
+        RestartStream(std::max<qint64>(400000, qint64(std::max(nImg, 0)) * (dimImage + 16) + 30000));
+    wifiLive_.Reset();
+    // What comes behind the reply belongs to the measurement, from its first byte on.
+    nbWaited = kReplySize;
+    startReply_ = {CMD_MESURE, 0, CAR_FIN_TRAME};
+    streamHeadCount_ = -1;
+    if (typeInterface == iWIFI)
+        afterReply_ = streamed ? TAfterReply::Stream : Decl == 0 ? TAfterReply::Live : TAfterReply::Buffer;
     const int written = send(
         FrameStartMesure(divisor, std::uint8_t(option), std::uint8_t(Decl), nImg, std::uint8_t(Sampling)));
-    if (written < 0) return -1;
-    nbWaited = 3;
-    int got;
-    {
+    int got = 0;
+    if (written >= 0) {
         TimeOutScope scope(durTimeOut, std::max(durTimeOut, kStartTimeOut));
         got = Wait_Data();
     }
+    afterReply_ = TAfterReply::Buffer;
+    if (written < 0) return -1;
     if (CheckAck(inBuf.data(), got) != 1) {
+        measuring = false;
         outstring(QStringLiteral("err cmde start mesure. nb octets reçus %1 %2")
                       .arg(got)
                       .arg(hexList(inBuf.data(), 3)));
         return -3;
     }
-    if (Decl != 0 && (option & 4)) {
-        // Room for the whole recording, so that the stream never moves while it grows.
-        RestartStream(std::max<qint64>(400000, qint64(std::max(nImg, 0)) * (dimImage + 16) + 30000));
-        keepStreamStart(got);
+    if (streamed) {
+        // Over Wi-Fi the stream has taken what came behind the reply (and the measurement
+        // runs, unless its end has come already); over USB it is in the input buffer.
+        if (typeInterface != iWIFI) {
+            keepStreamStart(got);
+            measuring = true;
+        }
         inCount = 0;
-        measuring = true;
         nbWaited = 4096;
         outstring(QStringLiteral("start mesure diff avec déchargement à %1Hz").arg(Freq));
         return 1;
@@ -576,7 +630,6 @@ int TTorvo15::Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int optio
         return 1;
     }
     nbWaited = quint32(5 * std::max(dimImage, 1));
-    wifiLive_.Reset();
     lastDataMs = SteadyMs();
     outstring(QStringLiteral("start mesure immediat à %1Hz").arg(Freq));
     if (typeInterface == iUSB) return thread_ ? thread_->Start_acquisition() : -1;
@@ -585,24 +638,35 @@ int TTorvo15::Start_Mesure(int Freq, int Decl, int nImg, int Sampling, int optio
 
 int TTorvo15::Start_Mesure_Z91(int Freq, int decl, int nImg) {
     Vide_Buffer();
-    if (send(FrameStartMesureZ91(Freq, std::uint8_t(decl), nImg)) < 0) return -1;
+    if (decl != 0) RestartStream(qint64(nImg) * dimImage + 20000);
+    wifiLive_.Reset();
+    // The reply and what the board sends behind it during the pause are kept apart at once.
+    nbWaited = kReplySize;
+    startReply_ = {CMD_START_Z91, 0, CAR_FIN_TRAME};
+    streamHeadCount_ = -1;
+    if (typeInterface == iWIFI) afterReply_ = decl != 0 ? TAfterReply::Stream : TAfterReply::Live;
+    if (send(FrameStartMesureZ91(Freq, std::uint8_t(decl), nImg)) < 0) {
+        afterReply_ = TAfterReply::Buffer;
+        return -1;
+    }
     PauseMs(300);
-    nbWaited = 3;
     const int got = Wait_Data();
+    afterReply_ = TAfterReply::Buffer;
     if (CheckAck(inBuf.data(), got) != 1) {
+        measuring = false;
         outstring(QStringLiteral("err cmde start mesure."));
         return -2;
     }
     if (decl != 0) {
-        RestartStream(qint64(nImg) * dimImage + 20000);
-        keepStreamStart(got);
-        measuring = true;
+        if (typeInterface != iWIFI) {
+            keepStreamStart(got);
+            measuring = true;
+        }
         outstring(QStringLiteral("start mesure diff à %1Hz. Buffer sized to %2")
                       .arg(Freq)
                       .arg(nImg * dimImage + 20000));
     } else {
         measuring = false;
-        wifiLive_.Reset();
         lastDataMs = SteadyMs();
         std::lock_guard lock(ms.lock);
         ms.SetSize(dimImage);
@@ -632,9 +696,22 @@ int TTorvo15::Stop_Mesure_Z91() {
 }
 
 int TTorvo15::stopWith(const QByteArray& frame) {
+    // Over Wi-Fi the reply comes behind the frames still on the line; unless a recording is
+    // streaming (its bytes go on to the stream), they are stepped over up to the reply, so
+    // that the reply never stays on the line to be taken for the reply of the next command.
+    // A live view's frame in progress is walked on from its start.
+    const bool live = initialized && !measuring && qint64(dimImage) < qint64(nbWaited);
+    const bool awaitReply = typeInterface == iWIFI && !measuring;
+    if (awaitReply) {
+        wifiLive_.ExpectReply({std::uint8_t(frame.isEmpty() ? 0 : frame[0]), 0, CAR_FIN_TRAME}, live);
+        wifiStopping_ = true;
+    }
+    if (typeInterface == iWIFI) nbWaited = kReplySize;
     const int written = send(frame);
-    if (typeInterface == iWIFI) {
-        nbWaited = 3;
+    if (awaitReply) {
+        if (written >= 0 && !wifiWaitStopReply()) outstring(QStringLiteral("stop: no reply"));
+        wifiStopping_ = false;
+    } else if (typeInterface == iWIFI) {
         Wait_Data();
     } else if (thread_) {
         thread_->Stop_acquisition();
@@ -642,6 +719,24 @@ int TTorvo15::stopWith(const QByteArray& frame) {
     measuring = false;
     flushAfterStop();
     return written;
+}
+
+bool TTorvo15::wifiWaitStopReply() {
+    QElapsedTimer idle, total;
+    idle.start();
+    total.start();
+    qint64 received = wifiReceived;
+    while (wifiStopping_) {
+        if (!wifi || wifi->state() != QAbstractSocket::ConnectedState) return false;
+        if (wifiReceived != received) {
+            received = wifiReceived;
+            idle.restart();
+        }
+        if (idle.elapsed() > qint64(durTimeOut) || total.elapsed() > kStopReplyWait) return false;
+        PumpMessages();
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 int TTorvo15::Vide_Memoire(qint64 bufSize) {
@@ -931,15 +1026,72 @@ void TTorvo15::wifiConnect() {
 }
 
 void TTorvo15::wifiRead() {
+    wifiReadQueued_ = false;
+    // A burst (a download comes megabytes at a time) is taken a part per turn of the event
+    // loop, so that the window serves its events between the parts.
+    wifiTake(kWifiBytesPerTurn);
+    if (wifi && wifi->bytesAvailable() > 0 && !wifiReadQueued_) {
+        wifiReadQueued_ = true;
+        // A timer rather than a posted call: posted calls would all run in the same turn.
+        QTimer::singleShot(0, this, &TTorvo15::wifiRead);
+    }
+}
+
+void TTorvo15::wifiTake(qint64 most) {
     if (!wifi) return;
-    while (wifi->bytesAvailable() > 0) {
+    qint64 taken = 0;
+    while (wifi->bytesAvailable() > 0 && taken < most) {
         const QByteArray chunk = wifi->read(BOARD_BUFFER_SIZE);
         if (chunk.isEmpty()) break;
         const auto* p = reinterpret_cast<const std::uint8_t*>(chunk.constData());
         int n = int(chunk.size());
+        wifiReceived += n;
+        taken += n;
+        if (wifiStopping_) {
+            // A stop waits for its reply behind the frames still on the line.
+            lastDataMs = SteadyMs();
+            if (wifiLive_.FeedUntilReply(p, n, Geometry(), dataOption)) wifiStopping_ = false;
+            continue;
+        }
+        if (afterReply_ != TAfterReply::Buffer && !measuring) {
+            // A start waits for its reply; what the board sends behind it, in the same read or
+            // the next ones, is the measurement itself.
+            const int take = std::clamp(kReplySize - inCount, 0, n);
+            std::memcpy(inBuf.data() + inCount, p, size_t(take));
+            inCount += take;
+            p += take;
+            n -= take;
+            if (inCount >= kReplySize && afterReply_ == TAfterReply::Stream) {
+                afterReply_ = TAfterReply::Buffer;
+                streamHeadCount_ = 0;
+                measuring = true;
+            }
+            if (n == 0) continue;
+            if (afterReply_ == TAfterReply::Live) {
+                lastDataMs = SteadyMs();
+                FeedLive(wifiLive_, p, n, wifiImage_);
+                continue;
+            }
+        }
         if (measuring) {
             lastDataMs = SteadyMs();
-            if (AppendToStream(p, n)) {
+            if (streamHeadCount_ >= 0) {
+                // A recording starts with a frame: the start's own reply ahead of it came
+                // behind a late reply of an earlier command, taken for it.
+                while (n > 0 && streamHeadCount_ < kReplySize) {
+                    streamHead_[size_t(streamHeadCount_++)] = *p++;
+                    --n;
+                }
+                if (streamHeadCount_ < kReplySize) continue;
+                streamHeadCount_ = -1;
+                if (streamHead_ == startReply_) {
+                    outstring(QStringLiteral("start reply behind a late reply: dropped"));
+                } else if (AppendToStream(streamHead_.data(), kReplySize)) {
+                    Z91finAcq = true;
+                    measuring = false;
+                }
+            }
+            if (measuring && n > 0 && AppendToStream(p, n)) {
                 Z91finAcq = true;
                 measuring = false;
             }
@@ -991,6 +1143,8 @@ void TTorvo15::wifiDisconnect() {
 }
 
 void TTorvo15::linkGone(const QString& why) {
+    // What came before the link went is taken first.
+    if (typeInterface == iWIFI) wifiTake(std::numeric_limits<qint64>::max());
     if (linkLost == 0) outstring(QStringLiteral("board link lost: ") + why);
     linkLost = ERROR_PLATE_LOST;
     // A streamed measurement ends with what has arrived.

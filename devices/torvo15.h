@@ -116,6 +116,13 @@ public:
     int Feed(const std::uint8_t* p, int n, const TBoardFrameGeometry& g, int option,
              std::vector<std::uint8_t>& image, TFrameCounters& c);
     qint64 Held() const { return qint64(buf_.size()); }
+    // From now on looks for a command's three-byte reply behind the frames: with keepHeld the
+    // bytes held (the frame in progress) are walked on, else the next byte is taken as a
+    // boundary.
+    void ExpectReply(const std::array<std::uint8_t, 3>& reply, bool keepHeld);
+    // Takes n bytes, stepping over the frames without decoding them; true once the reply
+    // looked for has come (what follows it is dropped).
+    bool FeedUntilReply(const std::uint8_t* p, int n, const TBoardFrameGeometry& g, int option);
 
 private:
     std::vector<std::uint8_t> buf_;
@@ -161,6 +168,8 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     bool run_ = false, parked_ = true, terminated_ = false;
+    // A stop is waiting for the thread: a poll in progress ends after its current read.
+    std::atomic<bool> stopping_{false};
     std::vector<std::uint8_t> image_;
     TLiveFrames live_;
     std::thread th_;
@@ -201,6 +210,8 @@ public:
     std::atomic<bool> endBySilence{false};
     // Tag of the newest live image decoded (USB reader thread or socket), -1 before any.
     std::atomic<int> lastLiveTag{-1};
+    // Bytes received over the Wi-Fi link since it was opened.
+    std::atomic<qint64> wifiReceived{0};
     // 0 while bytes keep coming; ERROR_PLATE_LOST when the link is gone; ERROR_TIMEOUT when
     // nothing came for more than silenceMs.
     int LinkState(int silenceMs) const;
@@ -291,11 +302,29 @@ private:
     void flushAfterStop();
     int stopWith(const QByteArray& frame);
     void keepStreamStart(int got);
+    // Wi-Fi: waits until the stop's reply has come behind the frames still on the line; false
+    // when the board went quiet (or the link went) without it.
+    bool wifiWaitStopReply();
+    // Takes at most `most` bytes of what the socket holds (see wifiRead).
+    void wifiTake(qint64 most);
+    bool wifiReadQueued_ = false;
     bool threadRunning();
     void linkGone(const QString& why);
     int streamHeaderSize() const { return (dataOption & 1) ? 15 : 7; }
 
     TFrameWalker streamWalker_; // under ms.lock
+    // What the Wi-Fi reader does with the bytes of a three-byte reply a command waits for and
+    // with the bytes behind it in the same read: all to the input buffer, or the reply to the
+    // input buffer and the rest to the measurement stream (a streamed measurement started) or
+    // to the live image (a live view started).
+    enum class TAfterReply { Buffer, Stream, Live };
+    TAfterReply afterReply_ = TAfterReply::Buffer;
+    // The first bytes of a streamed recording over Wi-Fi, looked at before they join the
+    // stream (-1: looked at already), and the reply of the start.
+    std::array<std::uint8_t, 3> streamHead_{}, startReply_{};
+    int streamHeadCount_ = -1;
+    // A stop sent over Wi-Fi waits for its reply: the frames before it are stepped over.
+    bool wifiStopping_ = false;
     TLiveFrames wifiLive_;
     std::vector<std::uint8_t> wifiImage_;
     std::unique_ptr<TBoardUsbTransport> usb_;

@@ -7,7 +7,10 @@
 //   - recording: a capture of duration x 300 frames (dynamic up to the board's 30 s, else
 //     posture) stored through the page's saving; frames due, sent by the board, received, saved (read back from the database).
 // A 10 ms probe timer measures the longest time the GUI thread did not run its events, during
-// the live view and during the capture (the save after it is timed on its own). The
+// the live view and during the capture (the save after it is timed on its own), each also as
+// a ratio to the longest gap of the same page shown and idle for 3 s just before (the
+// reference, measured in the same run: what the machine's load alone causes). The goal is no
+// gap over 50 ms on a 2-core machine (taskset -c 0,1). The
 // simulated board runs on a thread of its own, as a real board is a device of its own.
 // The duration is 60 s; VANTRI_BENCH_SECONDS gives a shorter one.
 #include "acquisition/acqui.h"
@@ -35,6 +38,7 @@ namespace {
 constexpr int kRate = 300;
 constexpr int kLiveRate = 80;     // the page streams its live view at 80 images a second
 constexpr int kPageTimerMs = 150; // the page's preview timer
+constexpr int kIdleReferenceMs = 3000; // the idle page's gaps, the reference of the stalls
 
 int Seconds() {
     const int s = qEnvironmentVariableIntValue("VANTRI_BENCH_SECONDS");
@@ -178,6 +182,10 @@ void BM_AcquisitionPage(benchmark::State& state) {
             page.show();
             StallProbe probe;
             DelayProbe delay(page, board);
+            // Reference: the longest gap of the same page, shown and idle, on this machine now.
+            probe.Restart();
+            Pump(kIdleReferenceMs);
+            const qint64 idleStall = std::max<qint64>(probe.worst, 1);
             // Live view.
             probe.Restart();
             page.B_TestClick();
@@ -236,13 +244,16 @@ void BM_AcquisitionPage(benchmark::State& state) {
             state.counters["live_delay_mean_ms"] = delay.samples ? delay.sumMs / double(delay.samples) : -1;
             state.counters["live_delay_max_ms"] = delay.worstMs;
             state.counters["live_behind_timer"] = double(delay.behind);
+            state.counters["idle_max_gui_gap_ms"] = double(idleStall);
             state.counters["live_max_gui_gap_ms"] = double(liveStall);
+            state.counters["live_gap_ratio_to_idle"] = double(liveStall) / double(idleStall);
             state.counters["rec_due"] = due;
             state.counters["rec_sent"] = double(recSent);
             state.counters["rec_received"] = received;
             state.counters["rec_saved"] = saved;
             state.counters["rec_result"] = r;
             state.counters["rec_max_gui_gap_ms"] = double(captureStall);
+            state.counters["rec_gap_ratio_to_idle"] = double(captureStall) / double(idleStall);
             state.counters["save_ms"] = saveMs;
         }
         OpenMeasurement().Clear();

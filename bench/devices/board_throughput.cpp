@@ -6,6 +6,8 @@
 //   recording a D-second recording at 300 Hz: every image compared with the one the board
 //             recorded.
 // D is 60 s unless given: bench_devices --seconds=5 (Google Benchmark's own options too).
+// The same program runs the capture-loss benchmark of capture_loss.cpp.
+#include "capture_loss.h"
 #include "devices/platetorvo15.h"
 #include "devices/simboard.h"
 #include "devices/torvo15.h"
@@ -162,6 +164,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--seconds=", 10) == 0)
             gSeconds = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--capture_seconds=", 18) == 0)
+            gCaptureSeconds = std::max(1, std::atoi(argv[i] + 18));
+        else if (std::strncmp(argv[i], "--capture_runs=", 15) == 0)
+            gCaptureRuns = std::max(1, std::atoi(argv[i] + 15));
         else
             args.push_back(argv[i]);
     }
@@ -185,6 +191,7 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kSecond)
             ->UseRealTime();
     }
+    RegisterCaptureLossBenchmark();
     benchmark::Initialize(&n, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
