@@ -179,6 +179,10 @@ public:
     // are slices of that block. A DATA that cannot be read throws PayloadError naming the
     // measurement, and Acq is unchanged.
     static void LoadFromDB(TAcquisition& Acq);
+    // The same from the values of a MESURE row: its DATA, TYPE, FREQUENCE, DUREE and ID_PLA;
+    // `what` names the measurement in the errors.
+    static void LoadFromStored(TAcquisition& Acq, const QByteArray& stored, const QString& type, int freq,
+                               int duree, int idPlate, const QString& what);
     static void LoadFromDB();
     // InitFromType(TYPE of the current row), then LoadFromDB. When the payload cannot be
     // read, the previous current measurement stays current and PayloadError is thrown.
