@@ -1337,10 +1337,13 @@ TRunScreen::TRunScreen(TfmAnalyse& host, QWidget* parent) : QStackedWidget(paren
     fmAnaRun = raw;
     fmAnaRunGlob = glob;
     // The two views show the same note.
-    for (auto [from, to] : {std::pair{raw->ed_Note, glob->ed_Note}, std::pair{glob->ed_Note, raw->ed_Note}})
+    for (const auto& views : {std::pair{raw->ed_Note, glob->ed_Note}, std::pair{glob->ed_Note, raw->ed_Note}}) {
+        QPlainTextEdit* const from = views.first;
+        QPlainTextEdit* const to = views.second;
         connect(from, &QPlainTextEdit::textChanged, this, [from, to] {
             if (to->toPlainText() != from->toPlainText()) setNote(to, from->toPlainText());
         });
+    }
     connect(raw, &QObject::destroyed, [r = raw] {
         if (fmAnaRun == r) fmAnaRun = nullptr;
     });

@@ -303,10 +303,12 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
 
     connect(B_Load, &QToolButton::clicked, this, &TfmAnalyse::B_LoadClick);
     connect(B_Print, &QToolButton::clicked, this, &TfmAnalyse::B_PrintClick);
-    for (auto [action, command] : printCommands())
-        connect(action, &QAction::triggered, this, [this, command] {
+    for (const auto& entry : printCommands()) {
+        const auto command = entry.second;
+        connect(entry.first, &QAction::triggered, this, [this, command] {
             if (command->run) RunPrint([this, command] { command->run(CurAcq); });
         });
+    }
     connect(B_Mesure, &QToolButton::clicked, this, &TfmAnalyse::B_MesureClick);
     connect(B_Calcul, &QToolButton::clicked, this, &TfmAnalyse::B_CalculClick);
     connect(B_Convert, &QToolButton::clicked, this, [this] {

@@ -41,14 +41,8 @@ bool IsServiceAddress(const QUrl& url) {
     return !address.isNull() && address.isLoopback();
 }
 
-QString Excerpt(const QByteArray& body) {
-    QString text = QString::fromUtf8(body).simplified();
-    if (text.size() > kReplyExcerpt) text = text.left(kReplyExcerpt) + QStringLiteral("…");
-    return text;
-}
-
 std::string Message(const QString& format, int status, const QByteArray& body) {
-    return format.arg(status).arg(Excerpt(body)).toStdString();
+    return format.arg(status).arg(OnlineReplyExcerpt(body)).toStdString();
 }
 
 // Form encoding of one value (RFC 3986 unreserved characters kept, the rest percent-encoded).
@@ -206,25 +200,33 @@ void TZohoCreatorAPI::Cancel() {
     if (current_) current_->abort();
 }
 
-void TZohoCreatorAPI::ReadTokenReply(const QByteArray& body, bool takeRefreshToken, bool& gotAccess,
-                                     QString& refresh) {
+TTokenReply ReadTokenReply(const QByteArray& body, const QDateTime& now) {
     const QJsonObject o = QJsonDocument::fromJson(body).object();
-    gotAccess = false;
-    if (o.value(QStringLiteral("access_token")).isString()) {
-        accessToken_ = o.value(QStringLiteral("access_token")).toString();
-        gotAccess = true;
-    }
-    if (takeRefreshToken && o.value(QStringLiteral("refresh_token")).isString()) {
-        refresh = o.value(QStringLiteral("refresh_token")).toString();
-        settings_.refreshToken = refresh;
-    }
+    TTokenReply t;
+    if (o.value(QStringLiteral("access_token")).isString())
+        t.accessToken = o.value(QStringLiteral("access_token")).toString();
+    if (o.value(QStringLiteral("refresh_token")).isString())
+        t.refreshToken = o.value(QStringLiteral("refresh_token")).toString();
     if (o.contains(QStringLiteral("expires_in"))) {
         // Anything but a sane number of seconds leaves a token good for this call only.
         const QJsonValue v = o.value(QStringLiteral("expires_in"));
         const double seconds = v.isDouble() ? v.toDouble() : -1;
-        expiry_ = Now().addSecs(
+        t.expiry = now.addSecs(
             std::isfinite(seconds) && seconds >= 0 && seconds <= kMaxTokenLifetime ? qint64(seconds) : 0);
     }
+    return t;
+}
+
+void TZohoCreatorAPI::ReadTokenReply(const QByteArray& body, bool takeRefreshToken, bool& gotAccess,
+                                     QString& refresh) {
+    const TTokenReply t = ::ReadTokenReply(body, Now());
+    gotAccess = t.accessToken.has_value();
+    if (gotAccess) accessToken_ = *t.accessToken;
+    if (takeRefreshToken && t.refreshToken) {
+        refresh = *t.refreshToken;
+        settings_.refreshToken = refresh;
+    }
+    if (t.expiry) expiry_ = *t.expiry;
 }
 
 bool TZohoCreatorAPI::RefreshAccessToken() {
@@ -307,6 +309,26 @@ QJsonObject TZohoCreatorAPI::AddJsonRecord(const QString& app, const QString& fo
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!doc.isObject()) throw TOnlineError("Réponse du service en ligne illisible.");
     return doc.object();
+}
+
+QString OnlineReplyExcerpt(const QByteArray& body) {
+    QString text = QString::fromUtf8(body).simplified();
+    if (text.size() > kReplyExcerpt) text = text.left(kReplyExcerpt) + QStringLiteral("…");
+    return text;
+}
+
+int OnlineReplyCode(const QJsonObject& reply) {
+    const QJsonValue v = reply.value(QStringLiteral("code"));
+    if (v.isString()) {
+        bool ok = false;
+        const int n = v.toString().trimmed().toInt(&ok);
+        return ok ? n : -1;
+    }
+    return v.toInt(-1); // only a whole number within int's range
+}
+
+QString OnlineRecordId(const QJsonObject& reply) {
+    return reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("ID")).toVariant().toString();
 }
 
 QString OnlineReplySummary(const QJsonObject& reply) {

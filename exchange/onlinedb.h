@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -121,3 +122,18 @@ private:
 // A short, credential-free description of a reply for the user: its "code" and "message"
 // members when it has them.
 QString OnlineReplySummary(const QJsonObject& reply);
+// The start of a reply's text, on one line, for a message.
+QString OnlineReplyExcerpt(const QByteArray& body);
+// The reply's "code" as a number, -1 when it is none (checked before any conversion).
+int OnlineReplyCode(const QJsonObject& reply);
+// The "ID" of the reply's "data" member (the record added).
+QString OnlineRecordId(const QJsonObject& reply);
+
+// What a token reply holds: the tokens it names, and the expiry of the access token from
+// `now` when it gives "expires_in" (a number of seconds that is not one, negative or beyond
+// a year gives `now`: a token good for this call only).
+struct TTokenReply {
+    std::optional<QString> accessToken, refreshToken;
+    std::optional<QDateTime> expiry;
+};
+TTokenReply ReadTokenReply(const QByteArray& body, const QDateTime& now);

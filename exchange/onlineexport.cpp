@@ -57,21 +57,6 @@ QString Ticked(const TRowValues& bilan, const std::vector<std::pair<const char*,
     return QLatin1Char('[') + out.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-// The reply's "code" as a number, -1 when it is none (checked before any conversion).
-int Code(const QJsonObject& reply) {
-    const QJsonValue v = reply.value(QStringLiteral("code"));
-    if (v.isString()) {
-        bool ok = false;
-        const int n = v.toString().trimmed().toInt(&ok);
-        return ok ? n : -1;
-    }
-    return v.toInt(-1); // only a whole number within int's range
-}
-
-QString RecordId(const QJsonObject& reply) {
-    return reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("ID")).toVariant().toString();
-}
-
 } // namespace
 
 QString FormatTel(const QString& numero) {
@@ -252,11 +237,11 @@ bool TZohoExport::AddReplacing(TZohoCreatorAPI& api, const QString& form, const 
                                QString& newId) {
     if (api.IsAccessTokenExpired()) api.RefreshAccessToken();
     const QJsonObject reply = api.AddRecord(settings_.application, form, data);
-    if (Code(reply) != 3000) {
+    if (OnlineReplyCode(reply) != 3000) {
         Message(QStringLiteral("Erreur %1 : %2").arg(what, OnlineReplySummary(reply)));
         return false;
     }
-    newId = RecordId(reply);
+    newId = OnlineRecordId(reply);
     // Only once the new record is there does the previous one go.
     if (!previousId.isEmpty() && previousId != newId)
         api.RecordExists(settings_.application, report, true, previousId);

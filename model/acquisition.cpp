@@ -428,11 +428,16 @@ void TgAcquisition::LoadFromDB(TAcquisition& Acq) {
     TDataRow& row = Table();
     const QByteArray stored = row.FieldByName("DATA").toByteArray();
     if (stored.isEmpty()) return;
-    const QString what = Describe(row);
-    const QString type = row.FieldByName("TYPE").toString();
+    LoadFromStored(Acq, stored, row.FieldByName("TYPE").toString(), row.FieldByName("FREQUENCE").toInt(),
+                   row.FieldByName("DUREE").toInt(), row.FieldByName("ID_PLA").toInt(), Describe(row));
+}
+
+void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, const QString& type, int freq,
+                                   int duree, int idPlate, const QString& what) {
+    if (stored.isEmpty()) return;
     // One block, sized once from the payload's own headers (never from the row's frame
     // count), receives the whole payload; the frames are read as slices of it.
-    const qint64 size = DeclaredPayloadSize(stored, Acq.TypeCode(), row.FieldByName("ID_PLA").toInt(), what);
+    const qint64 size = DeclaredPayloadSize(stored, Acq.TypeCode(), idPlate, what);
     std::shared_ptr<std::uint8_t> block;
     try {
         block = NewPayloadBlock(std::size_t(size));
@@ -449,9 +454,9 @@ void TgAcquisition::LoadFromDB(TAcquisition& Acq) {
     } catch (const ListIndexError& e) {
         throw PayloadError((what + ": " + QString::fromUtf8(e.what())).toStdString());
     }
-    Acq.Freq = static_cast<std::uint16_t>(row.FieldByName("FREQUENCE").toInt());
-    Acq.Duree = row.FieldByName("DUREE").toInt();
-    Acq.ID_Plate = static_cast<std::uint16_t>(row.FieldByName("ID_PLA").toInt());
+    Acq.Freq = static_cast<std::uint16_t>(freq);
+    Acq.Duree = duree;
+    Acq.ID_Plate = static_cast<std::uint16_t>(idPlate);
     if (type == "D") {
         auto& d = dynamic_cast<TAcqDynamique&>(Acq);
         d.SampleLeft.Freq = d.SampleRight.Freq = Acq.Freq;

@@ -166,6 +166,10 @@ public:
     // are slices of that block. A DATA that cannot be read throws PayloadError naming the
     // measurement, and Acq is unchanged.
     static void LoadFromDB(TAcquisition& Acq);
+    // The same from the values of a MESURE row: its DATA, TYPE, FREQUENCE, DUREE and ID_PLA;
+    // `what` names the measurement in the errors.
+    static void LoadFromStored(TAcquisition& Acq, const QByteArray& stored, const QString& type, int freq,
+                               int duree, int idPlate, const QString& what);
     // A new measurement of the current row's kind, loaded; the current one is untouched.
     static std::unique_ptr<TAcquisition> GetAcqFromDB();
     // Writes the compressed payload of Acq into DATA of the current row and posts the row

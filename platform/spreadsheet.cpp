@@ -81,7 +81,11 @@ struct ZipArchive {
         path = file;
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) Fail(f.errorString());
-        bytes = f.readAll();
+        OpenBytes(f.readAll(), file);
+    }
+    void OpenBytes(const QByteArray& content, const QString& name) {
+        path = name;
+        bytes = content;
         if (bytes.isEmpty()) Fail(QStringLiteral("not a workbook (the file is empty)"));
         zip_error_t err;
         zip_error_init(&err);
@@ -472,9 +476,10 @@ QString TWorkbook::UniqueName(const QString& wanted, const TWorksheet* self) con
     }
 }
 
-TWorkbook TWorkbook::Load(const QString& path) {
-    ZipArchive zip;
-    zip.Open(path);
+namespace {
+
+// The sheets of an opened workbook file (see TWorkbook::Load).
+TWorkbook ReadOwnWorkbook(const ZipArchive& zip) {
     if (!HasOwnMarker(zip)) zip.Fail(QStringLiteral("it was not written by this program"));
     QHash<QString, QString> targets;
     {
@@ -511,6 +516,20 @@ TWorkbook TWorkbook::Load(const QString& path) {
     if (x.hasError()) zip.Fail(QStringLiteral("its sheet list is damaged"));
     if (book.SheetCount() == 0) zip.Fail(QStringLiteral("it holds no sheet"));
     return book;
+}
+
+} // namespace
+
+TWorkbook TWorkbook::Load(const QString& path) {
+    ZipArchive zip;
+    zip.Open(path);
+    return ReadOwnWorkbook(zip);
+}
+
+TWorkbook TWorkbook::LoadFromBytes(const QByteArray& bytes, const QString& name) {
+    ZipArchive zip;
+    zip.OpenBytes(bytes, name);
+    return ReadOwnWorkbook(zip);
 }
 
 bool TWorkbook::IsOwnWorkbook(const QString& path) {

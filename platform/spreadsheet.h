@@ -110,6 +110,8 @@ public:
     // Reads a workbook this layer wrote. Raises SpreadsheetError for a missing, unreadable or
     // corrupt file, and for a workbook written by another program.
     static TWorkbook Load(const QString& path);
+    // The same from the bytes of a workbook file; `name` names it in the errors.
+    static TWorkbook LoadFromBytes(const QByteArray& bytes, const QString& name);
     // True when `path` is a workbook this layer wrote (without reading its sheets).
     static bool IsOwnWorkbook(const QString& path);
 

@@ -225,7 +225,9 @@ TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     // "Valider" opens it.
     const std::pair<QTableView*, TDataTable*> grids_[] = {
         {dbgPatient, data_.tPat.get()}, {dbgExamen, data_.tExa.get()}, {dbgMesure, data_.tMes.get()}};
-    for (const auto& [g, t] : grids_) {
+    for (const auto& grid : grids_) {
+        QTableView* const g = grid.first;
+        TDataTable* const t = grid.second;
         connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 Reporting([this, g, t](const QModelIndex& cur) {
                     if (followingCursor_ || !cur.isValid()) return;

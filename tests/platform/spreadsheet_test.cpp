@@ -86,6 +86,14 @@ TEST(Spreadsheet, OwnWorkbookReadsBackAndAppendsKeepEarlierSheets) {
     EXPECT_EQ(std::get<double>(p.Cell(2, 2)), 172.5);
     EXPECT_EQ(std::get<QString>(p.Cell(5, 2)), QStringLiteral("Données « capteurs » été"));
     EXPECT_EQ(book.Sheet(2).Cells().size(), 4u);
+    // The file's bytes read the same.
+    const TWorkbook fromBytes = TWorkbook::LoadFromBytes(FileBytes(path), path);
+    ASSERT_EQ(fromBytes.SheetCount(), 2);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(fromBytes.Sheet(i).Name(), book.Sheet(i).Name());
+        EXPECT_EQ(fromBytes.Sheet(i).Cells(), book.Sheet(i).Cells());
+        EXPECT_EQ(fromBytes.Sheet(i).ColumnWidths(), book.Sheet(i).ColumnWidths());
+    }
 
     // append: a second value column on an existing sheet and a new sheet at the end
     const int col = p.FirstEmptyInRow(1, 2);
@@ -150,6 +158,16 @@ TEST(Spreadsheet, ForeignOrDamagedFilesAreRefusedAndLeftAlone) {
             }
         }
         EXPECT_EQ(FileBytes(c.path), before);
+        // The same bytes given as bytes are refused alike, under the name given.
+        try {
+            TWorkbook::LoadFromBytes(before, QStringLiteral("octets.xlsx"));
+            ADD_FAILURE() << "loaded from bytes";
+        } catch (const SpreadsheetError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("octets.xlsx"))) << e.what();
+            if (!c.why.isEmpty()) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.why)) << e.what();
+            }
+        }
     }
 }
 
