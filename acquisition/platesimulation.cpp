@@ -12,6 +12,7 @@
 #include "model/plategeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -100,11 +101,18 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
         if (major == 13) {
             auto plate = std::make_shared<TSimTessor>(minor, g.NbCapX);
             const int matrix = g.NbCapX;
-            // One step after another, left and right in turn.
+            // Standing in a live stream, a static and a posture; for a dynamic, one step after
+            // another, left and right in turn. The patient moves on the plate's own clock, not
+            // by the count of images read (the plate reads faster than it records).
             auto feet = std::make_shared<const TSimFeet>(Gait, matrix, matrix, g.DimCapX, g.DimCapY);
-            plate->Frame = [feet](int index) {
-                const int step = index / kStepCycle;
-                return feet->Step((index % kStepCycle) / kVendorRate, step % 2 == 1);
+            std::weak_ptr<TSimVendorTransport> clock = Vendor;
+            plate->Frame = [feet, clock](int index) {
+                const auto c = clock.lock();
+                const double t = c ? double(c->NowUs()) / 1e6 : index / kVendorRate;
+                if (typeAcq != taDynamic) return feet->Standing(t);
+                const double cycle = kStepCycle / kVendorRate;
+                const int step = int(std::floor(t / cycle));
+                return feet->Step(t - step * cycle, step % 2 == 1);
             };
             Vendor->Add(plate);
         } else {
