@@ -729,4 +729,54 @@ TEST_P(Invariants, HoldOnEveryKindAndPlate) {
 INSTANTIATE_TEST_SUITE_P(Table, Invariants, ::testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<TCase>& info) { return std::string(info.param.name); });
 
+// Known answers: the designed sway of the simulated patient comes back as the posture's path
+// length and area, on the plate's own sensors.
+class KnownAnswers : public ::testing::Test, protected TProgramFolder {
+protected:
+    void SetUp() override {
+        Open(CARTE_TORVO15, 1);
+        ASSERT_NO_FATAL_FAILURE(LogIn());
+    }
+    void TearDown() override {
+        device.reset();
+        Close();
+    }
+    std::unique_ptr<TSimulatedPlate> device;
+};
+
+TEST_F(KnownAnswers, PostureSwayGivesItsPathLengthAndArea) {
+    TSimGait gait = Patient();
+    gait.SwayMm = 5;
+    device = std::make_unique<TSimulatedPlate>(1515, gait, false);
+    ASSERT_TRUE(device->ok);
+    typeAcq = taPosturo;
+    constexpr int freq = 20, count = 160; // 8 s
+    TSampleList list;
+    ASSERT_EQ(device->Plate().createPosturoCapture(taPosturo, nullptr, freq, count, list), 1);
+    ASSERT_GE(list.Count(), count * 9 / 10);
+    list.ID_Plate = 1515;
+    list.Freq = freq;
+    const float savedCoeff = CoeffPathLen;
+    CoeffPathLen = 1; // millimetres
+    TResPost post = TResPost::Create(list);
+    const bool treated = post.TreatAll();
+    CoeffPathLen = savedCoeff;
+    ASSERT_TRUE(treated);
+    // The designed path over the same frames, its extents and the ellipse they span.
+    double path = 0, px = 0, py = 0, x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (int i = 0; i < list.Count(); ++i) {
+        double x, y;
+        TSimFeet::SwayAt(double(i) / freq, gait.SwayMm, x, y);
+        if (i > 0) path += std::hypot(x - px, y - py);
+        px = x, py = y;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    const double pitch = 8.0;
+    EXPECT_NEAR(post.LatEtd, x1 - x0, pitch) << "lateral extent";
+    EXPECT_NEAR(post.AntEtd, y1 - y0, pitch) << "antero-posterior extent";
+    EXPECT_NEAR(post.Length, path, 0.25 * path) << "designed path " << path << " mm";
+    const double area = M_PI * (x1 - x0) / 2 * (y1 - y0) / 2;
+    EXPECT_NEAR(post.Surface, area, 0.35 * area) << "designed ellipse " << area << " mm²";
+}
+
 } // namespace
