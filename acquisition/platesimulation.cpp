@@ -138,11 +138,8 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
 }
 
 TSimPavo& TPlateSimulation::SpeedSensor() {
-    if (!pavo_) {
-        pavo_ = std::make_unique<TSimPavo>();
-        pavo_->Count = kSensorCount;
-        pavo_->CountsPerSecond = kSensorCountsPerSecond;
-    }
+    if (!pavo_) pavo_ = std::make_unique<TSimPavo>();
+    pavo_->CountsPerSecond = SensorCountsPerSecond(Gait.SpeedKmh);
     return *pavo_;
 }
 

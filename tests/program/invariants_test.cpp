@@ -8,6 +8,7 @@
 //
 // And known answers measured back: a treadmill run at a set cadence and speed, a posture sway of
 // known amplitude, the simulated weight from a static.
+#include "acquisition/acqui.h"
 #include "acquisition/platesimulation.h"
 #include "acquisition/savemesure.h"
 #include "devices/platetorvo15.h"
@@ -354,13 +355,27 @@ protected:
         case 'T':
         case 'R': {
             TgAcquisition::InitFromType("T");
-            values.frequence = 100;
-            values.nbImage = 400;
+            // The deferred rate of the walkway's firmware (2.00 and later), whatever rate is asked.
+            values.frequence = 200;
+            values.nbImage = 800;
             typeAcq = taMarvex;
-            ASSERT_EQ(p->createDynamicCapture(taMarvex, 100, 400, gAcqTrack->SampleList), 1);
+            ASSERT_EQ(p->createDynamicCapture(taMarvex, values.frequence, values.nbImage, gAcqTrack->SampleList), 1);
             TurnTrackIfNeeded(gAcqTrack->SampleList, c.kind == 'R', false, p->GetNbCapX());
             kind = c.kind == 'R' ? TMesKind::Running : TMesKind::Walkway;
-            values.vitesse = c.kind == 'R' ? int(std::lround(Patient().SpeedKmh * 1000)) : 0;
+            if (c.kind == 'R') {
+                // The belt's speed as the acquisition reads it from the speed sensor.
+                TPavoSpeed sensor;
+                ASSERT_TRUE(sensor.OpenComm(device->Simulation().SpeedSensorPort(), 9600));
+                ASSERT_GT(sensor.startAcqui(500), 0);
+                ASSERT_TRUE(WaitFor([&] { return sensor.curSpeed > 0; }, 5000));
+                const std::optional<int> mh = TreadmillSpeed(sensor.curSpeed, sensor.periodMs,
+                                                             TPlateSimulation::kSensorCoefA,
+                                                             TPlateSimulation::kSensorCoefB);
+                sensor.stopAcqui();
+                ASSERT_TRUE(mh);
+                EXPECT_NEAR(*mh, Patient().SpeedKmh * 1000, 100) << "the sensor reads the belt's speed";
+                values.vitesse = *mh;
+            }
             break;
         }
         }
@@ -667,6 +682,13 @@ void Invariants::CheckWalkway(const TCase& c) {
     const float pitch = UnconnectedGeometry(c.code).DimCapX;
     for (int foot = 0; foot < 2; ++foot)
         EXPECT_LE(res.stanceTime[std::size_t(foot)], 1000.0 * frames / gAcqTrack->Freq);
+    // The right foot's stance needs a fourth footprint.
+    if (res.nbFullFeet >= 4) EXPECT_NEAR(res.stanceTime[0], res.stanceTime[1], 1000.0 / gAcqTrack->Freq + 1);
+    // The walk measured back: cadence within a frame, step length within a sensor.
+    const double stepMs = 60000.0 / 100, frameMs = 1000.0 / gAcqTrack->Freq;
+    EXPECT_NEAR(60000.0 / res.cadence, stepMs, frameMs);
+    EXPECT_NEAR(res.stepTime[0], stepMs, frameMs);
+    EXPECT_NEAR(res.stepLength[0], 450, pitch);
     // A step length of the right foot needs a third footprint.
     if (res.nbFullFeet >= 3) EXPECT_NEAR(res.stepLength[0], res.stepLength[1], pitch + 1);
     EXPECT_NEAR(res.ResDynFoot[0]->Cpei / 100.0, res.ResDynFoot[1]->Cpei / 100.0, pitch * 100.0 / 100.0);
@@ -699,7 +721,18 @@ void Invariants::CheckRunning(const TCase& c) {
     ASSERT_TRUE(gAcqRunning->Res->ResPas);
     const TResTrack& track = *gAcqRunning->Res->ResPas;
     ASSERT_GE(track.nbFullFeet, 3);
+    // The simulated run comes back within a frame and a sensor pitch.
+    const TSimGait gait = Patient();
     const double frameMs = 1000.0 / freq;
+    const double stepMs = 60000.0 / gait.RunCadenceSpm;
+    EXPECT_NEAR(60000.0 / track.cadence, stepMs, frameMs) << view.cadenceText.toStdString();
+    EXPECT_NEAR(track.stepTime[0], stepMs, frameMs);
+    EXPECT_NEAR(track.stepTime[1], stepMs, frameMs);
+    const double stepMm = gait.SpeedKmh / 3.6 * stepMs; // belt mm/ms x ms
+    const float pitch = UnconnectedGeometry(c.code).DimCapX;
+    EXPECT_NEAR(track.stepLength[0], stepMm, pitch);
+    EXPECT_NEAR(track.stepLength[1], stepMm, pitch);
+    EXPECT_NEAR(track.vitesse, gait.SpeedKmh / 3.6, 0.05);
     for (std::size_t k = 0; k < view.resFoot.size(); ++k)
         for (const TResultGlo& r : view.resFoot[k])
             EXPECT_LE(r.Average, r.Maximum + 1e-3) << "footprint " << k + 1;
@@ -771,12 +804,13 @@ TEST_F(KnownAnswers, PostureSwayGivesItsPathLengthAndArea) {
         px = x, py = y;
         x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     }
+    // Extents within half a sensor; the path a little longer for the sensors' steps.
     const double pitch = 8.0;
-    EXPECT_NEAR(post.LatEtd, x1 - x0, pitch) << "lateral extent";
-    EXPECT_NEAR(post.AntEtd, y1 - y0, pitch) << "antero-posterior extent";
-    EXPECT_NEAR(post.Length, path, 0.25 * path) << "designed path " << path << " mm";
+    EXPECT_NEAR(post.LatEtd, x1 - x0, pitch / 2) << "lateral extent";
+    EXPECT_NEAR(post.AntEtd, y1 - y0, pitch / 2) << "antero-posterior extent";
+    EXPECT_NEAR(post.Length, path, 0.2 * path) << "designed path " << path << " mm";
     const double area = M_PI * (x1 - x0) / 2 * (y1 - y0) / 2;
-    EXPECT_NEAR(post.Surface, area, 0.35 * area) << "designed ellipse " << area << " mm²";
+    EXPECT_NEAR(post.Surface, area, 0.3 * area) << "designed ellipse " << area << " mm²";
 }
 
 } // namespace
