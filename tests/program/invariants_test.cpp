@@ -35,6 +35,7 @@
 #include "model/respression.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
+#include "model/zonecalc.h"
 #include "program_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
@@ -590,6 +591,25 @@ void Invariants::CheckDynamic(const TCase& c) {
         }
     }
     EXPECT_GT(both, 10);
+    // Zones: the fore and rear halves of each foot carry no more than the foot, the same on
+    // mirrored feet, and the two feet's force curves are symmetric.
+    const int split = L[0].NbrCptY / 2;
+    const zones::TZone2Foot zl = zones::ComputeZone2Foot(*gAcqDynamique, tfLeft, split, kWeightKg, v.ForceMax, true);
+    const zones::TZone2Foot zr = zones::ComputeZone2Foot(*gAcqDynamique, tfRight, split, kWeightKg, v.ForceMax, true);
+    ASSERT_EQ(zl.fore.size(), zr.fore.size());
+    ASSERT_EQ(zl.rear.size(), zl.fore.size());
+    for (std::size_t k = 0; k < zl.fore.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "zone point " << k);
+        EXPECT_GE(zl.fore[k], 0);
+        EXPECT_GE(zl.rear[k], 0);
+        // (each zone's mean pressure divides by its surface in whole cm²: a few tenths of a
+        // percent apart from the whole foot's)
+        EXPECT_LE(zl.fore[k] + zl.rear[k], 100.5);
+        EXPECT_NEAR(zl.fore[k], zr.fore[k], 3.0);
+        EXPECT_NEAR(zl.rear[k], zr.rear[k], 3.0);
+    }
+    const zones::TZone2Total total = zones::ComputeZone2Total(v.resDynLeft, v.resDynRight, L.Count(), R.Count(), v.ForceMax);
+    EXPECT_GE(total.symmetryLR, 95);
     // The same CPEI in the report, where the options show it.
     ASSERT_TRUE(fmOptions && fmOptions->Cpei);
     fmOptions->Cpei->setChecked(true);
