@@ -634,6 +634,14 @@ void Invariants::CheckDynamic(const TCase& c) {
         ++compared;
     }
     EXPECT_GT(compared, 20);
+    // The maximum pressure of the step in the workbook is the screen's.
+    double bookPeak = 0, screenPeak = 0;
+    for (auto it = max->cells.cbegin(); it != max->cells.cend(); ++it)
+        if (it.key().first >= 20 && it.key().second == 3 && it.value().isDouble())
+            bookPeak = std::max(bookPeak, it.value().toDouble());
+    for (std::size_t i = 0; i + 1 < v.resDynLeft.size(); ++i)
+        screenPeak = std::max(screenPeak, double(v.resDynLeft[i].Maximum));
+    EXPECT_NEAR(bookPeak, screenPeak, 1e-3 * screenPeak);
     (void)c;
 }
 
@@ -661,6 +669,12 @@ void Invariants::CheckPosture(const TCase& c) {
     }
     EXPECT_GE(res.Length, 0);
     EXPECT_GE(res.Surface, 0);
+    // Standing: every frame's mean pressure over its surface carries the weight.
+    for (int i = 0; i < list.Count(); i += 10) {
+        const TGlobalValues f = ComputeGlobal(list[i], kWeightKg, std::uint32_t(gAcqPosturo->SommeMax));
+        EXPECT_LE(f.PMoy, f.PMax) << "image " << i + 1;
+        EXPECT_NEAR(f.PMoy * f.Surface / 1000.0, kWeightKg, kWeightKg * 0.05) << "image " << i + 1;
+    }
     // The same trace results in the report and the workbook.
     const QString report = ReportText();
     for (const QString& shown : {v.edLong, v.edSurf})
