@@ -119,12 +119,13 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
             auto walkway = std::make_shared<TSimMarvex>(minor, g.NbCapX / 64);
             const int cols = walkway->Columns();
             auto feet = std::make_shared<const TSimFeet>(Gait, 64, cols, g.DimCapX, g.DimCapY);
-            // Standing in direct mode; a pass (or running on the belt) in a deferred recording.
+            // Standing in direct mode and in a posture recording; a pass (or running on the
+            // belt) in a deferred walkway recording.
             std::weak_ptr<TSimMarvex> device = walkway;
             walkway->Frame = [feet, device, treadmill](int index) {
                 const auto w = device.lock();
                 const double t = index / std::max(w ? w->Rate() : 100.0, 1.0);
-                if (w && w->Mode == 2) return feet->Standing(t);
+                if (w && (w->Mode == 2 || w->PostureRecording)) return feet->Standing(t);
                 return treadmill ? feet->Run(t) : feet->Walk(t);
             };
             walkway->Version.Bytes = {1, 2, 3, 1, 0, 2, 0, 0}; // firmware 2.00

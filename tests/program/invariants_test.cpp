@@ -12,6 +12,8 @@
 #include "acquisition/platesimulation.h"
 #include "acquisition/savemesure.h"
 #include "devices/platetorvo15.h"
+#include "devices/simvendor.h"
+#include "devices/walkwayplate.h"
 #include "analyses/anamrvx.h"
 #include "analyses/runview.h"
 #include "analyses/walkview.h"
@@ -58,7 +60,7 @@ enum class TFeet {
 };
 
 struct TCase {
-    const char* name;
+    std::string name;
     char kind; // S static, D dynamic, P posture, T walkway, R treadmill
     int code;  // plate type code
     TFeet feet;
@@ -77,28 +79,29 @@ TSimGait Patient() {
     return g;
 }
 
-// The plates the simulated devices serve, by family: boards (majors 15 and 16), the older USB
-// plates (13) and the walkways (14).
+// The plates the simulated devices serve: the acquisition boards (majors 15 and 16) and the
+// older USB plates (13), for a static, a dynamic and a posture; the walkways (14) for a pass
+// and, under a belt, a run, and the 1 m walkway as a plate for a static and a posture.
 const int kPlates[] = {1515, 1519, 1521, 1688, 1698, 1699, 1365, 1367, 1370, 1374};
 
 std::vector<TCase> Cases() {
-    static std::vector<std::string> names;
     std::vector<TCase> cases;
-    names.reserve(200);
     auto add = [&](char kind, int code, TFeet feet) {
-        names.push_back(std::string(1, kind) + "_" + std::to_string(code) +
-                        (feet == TFeet::Simulated ? "_simulated" : "_mun104"));
-        cases.push_back({names.back().c_str(), kind, code, feet});
+        cases.push_back({std::string(1, kind) + "_" + std::to_string(code) +
+                             (feet == TFeet::Simulated ? "_simulated" : "_mun104"),
+                         kind, code, feet});
     };
     for (const char kind : {'S', 'D', 'P'})
         for (const int code : kPlates)
             for (const TFeet feet : {TFeet::Simulated, TFeet::Mun104})
                 add(kind, code, feet);
-    // Walkways of 128 and 192 columns; the treadmill is the 128-column walkway under a belt.
-    add('T', 1482, TFeet::Simulated);
-    add('T', 1484, TFeet::Simulated);
-    add('R', 1482, TFeet::Simulated);
-    add('R', 1484, TFeet::Simulated);
+    add('S', 1482, TFeet::Simulated);
+    add('P', 1482, TFeet::Simulated);
+    // Walkways of 128 and 192 columns; the treadmill is a walkway under a belt.
+    for (const int code : {1482, 1484}) {
+        add('T', code, TFeet::Simulated);
+        add('R', code, TFeet::Simulated);
+    }
     return cases;
 }
 
@@ -299,6 +302,8 @@ protected:
             ASSERT_TRUE(device->ok) << "no simulated device for " << c.code;
         }
         TPlate* p = device ? &device->Plate() : nullptr;
+        const bool walkway = PlateTypeMajor(c.code) == 14;
+        int cropWidth = 0;
         switch (c.kind) {
         case 'S': {
             TgAcquisition::InitFromType("S");
@@ -312,7 +317,7 @@ protected:
                 const double kg = whole.SommePressionRaw * TSimFeet::kRawUnit * s.DimCptX * s.DimCptY / 100.0 / 1000.0;
                 EXPECT_NEAR(kg, kWeightKg, kWeightKg * 0.03) << "the static weighs the patient";
             }
-            PrepareStatic(*gAcqStatique->sample, false, false);
+            PrepareStatic(*gAcqStatique->sample, walkway, false);
             values.nbImage = 1;
             values.frequence = 1;
             kind = TMesKind::Static;
@@ -344,12 +349,16 @@ protected:
             values.nbImage = 80;
             if (p) {
                 typeAcq = taPosturo;
+                // On the walkway the recording starts once the patient stands in place: the
+                // practitioner's "Acquisition", given at the first pause of the positioning.
+                if (auto* walk = dynamic_cast<TPlateMarvex*>(p))
+                    device->Simulation().Vendor->OnSleep = [walk](qint64) { walk->userValidate = true; };
                 ASSERT_EQ(p->createPosturoCapture(taPosturo, nullptr, 20, 80, gAcqPosturo->SampleList), 1);
             } else {
                 for (int i = 0; i < 80; ++i)
                     gAcqPosturo->SampleList.Add(Mun104Standing(g, 0.3 * std::sin(i * 0.2)));
             }
-            PreparePosture(gAcqPosturo->SampleList, false, false);
+            cropWidth = PreparePosture(gAcqPosturo->SampleList, walkway, false);
             kind = TMesKind::Posture;
             break;
         }
@@ -389,7 +398,7 @@ protected:
             }
         }();
         values.duree = values.nbImage * 1000 / std::max(values.frequence, 1);
-        values.idPla = StoredPlateCode(kind, c.code, PlateTypeMajor(c.code), g.NbCapX);
+        values.idPla = StoredPlateCode(kind, c.code, PlateTypeMajor(c.code), g.NbCapX, cropWidth);
     }
 
     // Stores the measurement and opens it in the analysis window.
@@ -418,7 +427,7 @@ protected:
         const QString text = pdftest::Text(PrintRedirect.files.back());
         // Kept for a person to look at.
         const QString kept = QDir(pdftest::GoldenFolder())
-                                 .filePath(QStringLiteral("invariants_%1.pdf").arg(QString::fromLatin1(GetParam().name)));
+                                 .filePath(QStringLiteral("invariants_%1.pdf").arg(QString::fromStdString(GetParam().name)));
         QFile::remove(kept);
         QFile::copy(PrintRedirect.files.back(), kept);
         PrintRedirect.files.clear();
@@ -657,14 +666,15 @@ void Invariants::CheckPosture(const TCase& c) {
     // Both feet down throughout, their centres of pressure mirrored and on the footprints.
     const TResPost& res = gAcqPosturo->Res;
     const QRectF foot = Footprint(*gAcqPosturo->SampleMax);
-    const int cols = list[0].NbrCptX;
+    // The pair's axis: the middle of the loaded columns (cell indices).
+    const double axis2 = foot.left() + 1 + foot.right() - 2; // first + last loaded column
     for (int i = 0; i < list.Count(); ++i) {
         SCOPED_TRACE(testing::Message() << "image " << i + 1);
         ASSERT_TRUE(res.ResultOk[std::size_t(i)]);
         const TPointF l = res.CdPLeft[std::size_t(i)], r = res.CdPRight[std::size_t(i)], t = res.CdPTotal[std::size_t(i)];
         ASSERT_TRUE(HasCdp(l) && HasCdp(r) && HasCdp(t));
         EXPECT_TRUE(Inside(foot, l) && Inside(foot, r) && Inside(foot, t));
-        EXPECT_NEAR(l.X, cols - 1 - r.X, 1.0);
+        EXPECT_NEAR(l.X + r.X, axis2, 1.0) << "mirrored about the pair's axis";
         EXPECT_NEAR(l.Y, r.Y, 1.0);
     }
     EXPECT_GE(res.Length, 0);
@@ -794,7 +804,7 @@ TEST_P(Invariants, HoldOnEveryKindAndPlate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Invariants, ::testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<TCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TCase>& info) { return info.param.name; });
 
 // Known answers: the designed sway of the simulated patient comes back as the posture's path
 // length and area, on the plate's own sensors.
