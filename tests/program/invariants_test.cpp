@@ -2,33 +2,32 @@
 // simulated devices (the realistic feet of the simulator, through the real drivers) and from the
 // real MUN104 feet, stored in the program's database, opened in the analysis window the program
 // builds, printed to PDF and exported to a workbook. On every case: mean <= maximum for pressure
-// and force, CPEI within its range, mirrored feet giving mirrored results, centres of pressure
-// on the footprint, the weight carried by the surface, durations within the recording, and the
-// same value on the screen, in the report and in the workbook.
+// and force, CPEI within its range, mirrored feet giving mirrored results (two-zone split and
+// force symmetry included), centres of pressure on the footprint, the weight carried by the
+// surface, durations within the recording, and the same value on the screen, in the report and
+// in the workbook.
 //
-// And known answers measured back: a treadmill run at a set cadence and speed, a posture sway of
-// known amplitude, the simulated weight from a static.
+// And known answers measured back: the simulated weight from a static; a walk on the walkway and
+// a run on the treadmill (its belt speed read from the simulated speed sensor) at their set
+// cadence, step length and speed; a posture sway of known amplitude as its path and area.
 #include "acquisition/acqui.h"
 #include "acquisition/platesimulation.h"
 #include "acquisition/savemesure.h"
-#include "devices/platetorvo15.h"
-#include "devices/simvendor.h"
-#include "devices/walkwayplate.h"
 #include "analyses/anamrvx.h"
 #include "analyses/runview.h"
 #include "analyses/walkview.h"
+#include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/analysis_fixture.h"
-#include "analysis/anadyn.h"
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "app/options/options.h"
 #include "common/openpyxl_reader.h"
-#include "devices/simspeedsensor.h"
+#include "devices/platetorvo15.h"
+#include "devices/simvendor.h"
 #include "devices/speedsensor.h"
+#include "devices/walkwayplate.h"
 #include "exchange/xlexp.h"
-#include "model/settings.h"
-#include "platform/spreadsheet.h"
 #include "model/acquisition.h"
 #include "model/geometry.h"
 #include "model/plategeometry.h"
@@ -37,7 +36,9 @@
 #include "model/respression.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
+#include "model/settings.h"
 #include "model/zonecalc.h"
+#include "platform/spreadsheet.h"
 #include "program_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
@@ -535,7 +536,7 @@ void Invariants::CheckStatic(const TCase& c) {
         EXPECT_TRUE(report.contains(Simplified(shown))) << shown.toStdString() << " not in\n" << report.toStdString();
 }
 
-void Invariants::CheckDynamic(const TCase& c) {
+void Invariants::CheckDynamic(const TCase&) {
     auto* screen = dynamic_cast<TfmAnaDyn*>(fmAnalyse->Screen(taDynamic));
     ASSERT_TRUE(screen && gAcqDynamique && gAcqDynamique->ResLeft && gAcqDynamique->ResRight);
     const TDynView& v = screen->View;
@@ -651,10 +652,9 @@ void Invariants::CheckDynamic(const TCase& c) {
     for (std::size_t i = 0; i + 1 < v.resDynLeft.size(); ++i)
         screenPeak = std::max(screenPeak, double(v.resDynLeft[i].Maximum));
     EXPECT_NEAR(bookPeak, screenPeak, 1e-3 * screenPeak);
-    (void)c;
 }
 
-void Invariants::CheckPosture(const TCase& c) {
+void Invariants::CheckPosture(const TCase&) {
     auto* screen = dynamic_cast<TfmAnaPost*>(fmAnalyse->Screen(taPosturo));
     ASSERT_TRUE(screen && gAcqPosturo);
     const TPostureView& v = screen->View;
@@ -695,7 +695,6 @@ void Invariants::CheckPosture(const TCase& c) {
     const auto length = ValueAfter(*calc, QStringLiteral("Longueur"));
     ASSERT_TRUE(length);
     EXPECT_DOUBLE_EQ(*length, v.edLong.toDouble());
-    (void)c;
 }
 
 void Invariants::CheckWalkway(const TCase& c) {
