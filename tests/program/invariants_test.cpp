@@ -592,8 +592,12 @@ void Invariants::CheckDynamic(const TCase&) {
         SCOPED_TRACE(testing::Message() << "image " << i + 1);
         const TPointF a = pl[std::size_t(i)], b = pr[std::size_t(i)];
         EXPECT_EQ(HasCdp(a), !L[i].IsEmpty());
-        if (HasCdp(a)) EXPECT_TRUE(Inside(footL, a)) << a.X << ", " << a.Y;
-        if (HasCdp(b)) EXPECT_TRUE(Inside(footR, b)) << b.X << ", " << b.Y;
+        if (HasCdp(a)) {
+            EXPECT_TRUE(Inside(footL, a)) << a.X << ", " << a.Y;
+        }
+        if (HasCdp(b)) {
+            EXPECT_TRUE(Inside(footR, b)) << b.X << ", " << b.Y;
+        }
         if (HasCdp(a) && HasCdp(b)) {
             ++both;
             EXPECT_NEAR(a.X, cols - 1 - b.X, 1.0);
@@ -726,14 +730,18 @@ void Invariants::CheckWalkway(const TCase& c) {
     for (int foot = 0; foot < 2; ++foot)
         EXPECT_LE(res.stanceTime[std::size_t(foot)], 1000.0 * frames / gAcqTrack->Freq);
     // The right foot's stance needs a fourth footprint.
-    if (res.nbFullFeet >= 4) EXPECT_NEAR(res.stanceTime[0], res.stanceTime[1], 1000.0 / gAcqTrack->Freq + 1);
+    if (res.nbFullFeet >= 4) {
+        EXPECT_NEAR(res.stanceTime[0], res.stanceTime[1], 1000.0 / gAcqTrack->Freq + 1);
+    }
     // The walk measured back: cadence within a frame, step length within a sensor.
     const double stepMs = 60000.0 / 100, frameMs = 1000.0 / gAcqTrack->Freq;
     EXPECT_NEAR(60000.0 / res.cadence, stepMs, frameMs);
     EXPECT_NEAR(res.stepTime[0], stepMs, frameMs);
     EXPECT_NEAR(res.stepLength[0], 450, pitch);
     // A step length of the right foot needs a third footprint.
-    if (res.nbFullFeet >= 3) EXPECT_NEAR(res.stepLength[0], res.stepLength[1], pitch + 1);
+    if (res.nbFullFeet >= 3) {
+        EXPECT_NEAR(res.stepLength[0], res.stepLength[1], pitch + 1);
+    }
     EXPECT_NEAR(res.ResDynFoot[0]->Cpei / 100.0, res.ResDynFoot[1]->Cpei / 100.0, pitch * 100.0 / 100.0);
     // The spatio-temporal table the screen shows, in the report and the workbook.
     const TSpacioTempGrid grid = SpacioTempGrid(&res);
