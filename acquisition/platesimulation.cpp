@@ -13,6 +13,7 @@
 #include "model/plategeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -104,23 +105,31 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
         if (major == 13) {
             auto plate = std::make_shared<TSimTessor>(minor, g.NbCapX);
             const int matrix = g.NbCapX;
-            // One step after another, left and right in turn.
+            // Standing in a live stream, a static and a posture; for a dynamic, one step after
+            // another, left and right in turn. The patient moves on the plate's own clock, not
+            // by the count of images read (the plate reads faster than it records).
             auto feet = std::make_shared<const TSimFeet>(Gait, matrix, matrix, g.DimCapX, g.DimCapY);
-            plate->Frame = [feet](int index) {
-                const int step = index / kStepCycle;
-                return feet->Step((index % kStepCycle) / kVendorRate, step % 2 == 1);
+            std::weak_ptr<TSimVendorTransport> clock = Vendor;
+            plate->Frame = [feet, clock](int index) {
+                const auto c = clock.lock();
+                const double t = c ? double(c->NowUs()) / 1e6 : index / kVendorRate;
+                if (typeAcq != taDynamic) return feet->Standing(t);
+                const double cycle = kStepCycle / kVendorRate;
+                const int step = int(std::floor(t / cycle));
+                return feet->Step(t - step * cycle, step % 2 == 1);
             };
             Vendor->Add(plate);
         } else {
             auto walkway = std::make_shared<TSimMarvex>(minor, g.NbCapX / 64);
             const int cols = walkway->Columns();
             auto feet = std::make_shared<const TSimFeet>(Gait, 64, cols, g.DimCapX, g.DimCapY);
-            // Standing in direct mode; a pass (or running on the belt) in a deferred recording.
+            // Standing in direct mode and in a posture recording; a pass (or running on the
+            // belt) in a deferred walkway recording.
             std::weak_ptr<TSimMarvex> device = walkway;
             walkway->Frame = [feet, device, treadmill](int index) {
                 const auto w = device.lock();
                 const double t = index / std::max(w ? w->Rate() : 100.0, 1.0);
-                if (w && w->Mode == 2) return feet->Standing(t);
+                if (w && (w->Mode == 2 || w->PostureRecording)) return feet->Standing(t);
                 return treadmill ? feet->Run(t) : feet->Walk(t);
             };
             walkway->Version.Bytes = {1, 2, 3, 1, 0, 2, 0, 0}; // firmware 2.00
@@ -134,11 +143,8 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
 }
 
 TSimPavo& TPlateSimulation::SpeedSensor() {
-    if (!pavo_) {
-        pavo_ = std::make_unique<TSimPavo>();
-        pavo_->Count = kSensorCount;
-        pavo_->CountsPerSecond = kSensorCountsPerSecond;
-    }
+    if (!pavo_) pavo_ = std::make_unique<TSimPavo>();
+    pavo_->CountsPerSecond = SensorCountsPerSecond(Gait.SpeedKmh);
     return *pavo_;
 }
 

@@ -54,10 +54,11 @@ public:
     std::unique_ptr<TSimBoardServer> Server;     // the board's Wi-Fi access point
     std::shared_ptr<TSimVendorTransport> Vendor; // vendor plates and walkway
 
-    // Belt count the simulated speed sensor reports every 500 ms: 10 counts a second, which
-    // the default coefficients read as 5.7 km/h whatever the reading period.
-    static constexpr int kSensorCount = 5;
-    static constexpr double kSensorCountsPerSecond = 10;
+    // The simulated speed sensor counts the belt the simulated patient runs on (Gait.SpeedKmh):
+    // as many counts a second as the default coefficients (km/h = counts a second x
+    // kSensorCoefA + kSensorCoefB) read as that speed, whatever the reading period.
+    static constexpr double kSensorCoefA = 0.5853, kSensorCoefB = -0.1618;
+    static double SensorCountsPerSecond(double kmh) { return (kmh - kSensorCoefB) / kSensorCoefA; }
 
 private:
     struct Saved;

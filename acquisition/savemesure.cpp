@@ -183,9 +183,12 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
     return key;
 }
 
+// The cut of a walkway starts at the first loaded column, so the feet lie in its left part;
+// they are brought to its middle, where the screens divide the left foot from the right one.
 void PrepareStatic(TSample& image, bool walkway, bool autoCenter) {
-    if (walkway && image.NbrCptX > 64) image.Crop(-1, 64);
-    if (autoCenter) image.Center(true, true);
+    const bool cut = walkway && image.NbrCptX > 64;
+    if (cut) image.Crop(-1, 64);
+    if (autoCenter || cut) image.Center(true, autoCenter);
 }
 
 int PreparePosture(TSampleList& list, bool walkway, bool autoCenter) {
@@ -194,7 +197,7 @@ int PreparePosture(TSampleList& list, bool walkway, bool autoCenter) {
         width = list.Crop();
     else
         list.Normalize(list.GetMax());
-    if (autoCenter) list.Center(true, true, nullptr);
+    if (autoCenter || walkway) list.Center(true, autoCenter, nullptr);
     return width;
 }
 

@@ -80,12 +80,13 @@ bool PlaceVerifiedCopy(const QString& source, const QString& target, QString& wh
 
 // ---- Preparation of the recordings ----
 
-// Static image: on the walkway cropped to 64 columns starting at its active area; centred
-// both ways when asked.
+// Static image: on the walkway cropped to 64 columns starting at its active area and
+// centred across (the screens divide the feet at the middle column); centred both ways when
+// asked.
 void PrepareStatic(TSample& image, bool walkway, bool autoCenter);
-// Posture recording: on the walkway cropped (the new width, 64 or 128, is returned), on
-// other plates rescaled so that its highest value becomes 255 (0 returned); centred both
-// ways when asked.
+// Posture recording: on the walkway cropped (the new width, 64 or 128, is returned) and
+// centred across, on other plates rescaled so that its highest value becomes 255 (0
+// returned); centred both ways when asked.
 int PreparePosture(TSampleList& list, bool walkway, bool autoCenter);
 // Both feet of a dynamic measurement brought to 255: each to its own maximum when
 // `eachFoot` (the option CalibratePiedDyn), else both by the factor of the higher one.

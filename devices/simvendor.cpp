@@ -221,10 +221,14 @@ bool TSimMarvex::OnRequest(std::uint32_t code, const TVendorRequest& r, std::uin
             Config.Nb_capteurs_actifs = std::uint8_t(r.Req_Value >> 10);
             Config.Frequence_Reel = std::uint8_t(r.Req_Index & 0xFF);
             Config.Frequence_Differe = std::uint8_t(r.Req_Index >> 8);
+            configured_ = true;
             return true;
         case VENDOR_INIT_ACQ: {
             frozen_ = Recorded();
+            const int previous = Mode;
             Mode = int(r.Req_Index & 0xFF);
+            PostureRecording = Mode == 1 && previous == 2 && !configured_;
+            configured_ = false;
             if (Mode != 0) {
                 Wanted = int(r.Req_Value);
                 startUs_ = transport_ ? transport_->NowUs() : 0;

@@ -121,6 +121,9 @@ public:
     // State of the walkway, as set by the requests.
     TConfigPDM Config;
     int Mode = 0; // 0 stopped, 1 deferred, 2 direct
+    // The running deferred recording was started straight from the direct mode, with no
+    // configuration written between: a posture recording after its positioning.
+    bool PostureRecording = false;
     int Wanted = 0;
     int Recorded() const;
     // Images per second of the current mode (direct or deferred), as configured.
@@ -142,6 +145,7 @@ private:
     std::vector<std::uint8_t> frame(int index) const;
     qint64 startUs_ = 0;
     int frozen_ = 0;
+    bool configured_ = false; // a configuration was written since the last start
     std::vector<std::uint8_t> pipeInfo_, pipeData_;
     std::size_t infoPos_ = 0, dataPos_ = 0;
 };

@@ -287,9 +287,10 @@ TEST_F(ConfigPlate, TreadmillOpensTheSimulatedSpeedSensorAndShowsTheSpeed) {
     d->show();
     QTest::mouseClick(d->B_Start, Qt::LeftButton);
     EXPECT_EQ(d->tmTapis->interval(), 300);
-    // 5 counts per 500 ms: 5 x 1000 / 500 x 0.5853 - 0.1618 = 5.69 km/h.
+    // The belt of the simulated patient (8 km/h by default): 7 counts per 500 ms,
+    // 7 x 1000 / 500 x 0.5853 - 0.1618 = 8.03 km/h.
     ASSERT_TRUE(PumpUntil([d] { return !d->lVit->text().isEmpty(); }));
-    EXPECT_EQ(d->lVit->text(), "5.7");
+    EXPECT_EQ(d->lVit->text(), "8.0");
     EXPECT_TRUE(d->lOK->text().startsWith("ok "));
     WriteGolden(d, "fmConfigPlate_tapis.png");
     QTest::mouseClick(d->B_Stop, Qt::LeftButton);
