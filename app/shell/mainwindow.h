@@ -43,8 +43,10 @@ struct TDataFolders {
 TDataFolders DataFoldersOf(const QString& databasePath);
 
 // Copies the folder `source` into `target` (target receives a sub-folder of the same name),
-// replacing files of the same name. True when every file was copied.
-bool CopyFolder(const QString& source, const QString& target);
+// replacing files of the same name, each through a temporary name. True when every file was
+// copied. `copied` is told the bytes of each chunk copied.
+bool CopyFolder(const QString& source, const QString& target,
+                const std::function<void(qint64 bytes)>& copied = {});
 
 class TfmVantriMain : public QMainWindow {
     Q_OBJECT
@@ -103,8 +105,11 @@ public:
     bool FormCloseQuery();
     void FormClose();
     // The backup when due: database copy and the documents, movies and scans folders into
-    // `folder`. True when everything was copied.
+    // `folder`, every file through a temporary name, the waiting window's bar following the
+    // bytes copied. True when everything was copied; else BackupFailures() says what was not.
+    // A backup that failed is told to the user and stays due (SaveIndex is kept).
     bool Backup(const QString& folder);
+    const QStringList& BackupFailures() const { return backupFailures_; }
     // Whether the backup of this run was done (or attempted).
     bool BackupDone() const { return backupDone_; }
 
@@ -177,6 +182,7 @@ private:
     bool shown_ = false;
     bool backupDone_ = false;
     bool backupDue_ = false;
+    QStringList backupFailures_;
     int fontId_ = -1;
     QButtonGroup* buttons_;
     QString loadedCaption_;                              // patient, date and time of the loaded measurement
