@@ -469,6 +469,11 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     AddEntry(mnuParametres, "mnuLangue", QStringLiteral("Langue"));
     mnuAide = bar->addMenu(QStringLiteral("&Aide"));
     mnuAide->setObjectName(QStringLiteral("mnuAide"));
+    // F1: the help of the page in view, offered only when there is one.
+    QAction* pageHelp = AddEntry(mnuAide, "mnuPageHelp", QStringLiteral("Aide de la page"));
+    pageHelp->setShortcut(QKeySequence::HelpContents);
+    pageHelp->setShortcutContext(Qt::WindowShortcut);
+    addAction(pageHelp); // F1 also while the menu bar is hidden
     AddEntry(mnuAide, "mnuBessou", QStringLiteral("Légende Bessou"), 0);
     AddEntry(mnuAide, "mnuCPEI", QStringLiteral("Légende CPEI"), 1);
     AddEntry(mnuAide, "mnuMM", QStringLiteral("Légende M/M"));
@@ -499,6 +504,11 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     };
     SetMenuHandler("mnuBessou", [help] { help(0); });
     SetMenuHandler("mnuCPEI", [help] { help(1); });
+    SetMenuHandler("mnuPageHelp", [this] { PageHelpClick(); });
+    PageHelpChanged = [this] { RefreshPageHelp(); };
+    connect(Pages, &QStackedWidget::currentChanged, this, [this] { RefreshPageHelp(); });
+    connect(mnuAide, &QMenu::aboutToShow, this, [this] { RefreshPageHelp(); });
+    RefreshPageHelp();
     SetMenuHandler("mnuMM", [this] { OpenFile(KXdocPath + QStringLiteral("MM-manual.pdf")); });
 
     tmSleepMode = new QTimer(this);
@@ -518,6 +528,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfmVantriMain::~TfmVantriMain() {
+    PageHelpChanged = nullptr;
     if (fontId_ >= 0) QFontDatabase::removeApplicationFont(fontId_);
     if (fmVantriMain == this) fmVantriMain = nullptr;
 }
@@ -546,6 +557,29 @@ void TfmVantriMain::SetMenuHandler(const QString& objectName, std::function<void
 QAction* TfmVantriMain::MenuAction(const QString& objectName) const {
     auto it = actions_.find(objectName);
     return it == actions_.end() ? nullptr : it->second;
+}
+
+int TfmVantriMain::PageHelp() const {
+    if (!Pages) return -1;
+    const int kind = PageHelpOf(Pages->currentWidget());
+    if (kind >= 0) return kind;
+    return QFileInfo::exists(UserManualFile()) ? kGeneralHelp : -1;
+}
+
+void TfmVantriMain::RefreshPageHelp() {
+    if (QAction* a = MenuAction(QStringLiteral("mnuPageHelp"))) a->setEnabled(PageHelp() != -1);
+}
+
+void TfmVantriMain::PageHelpClick() {
+    static const char* const titles[] = {"FPI", "Légende CPEI", "Légende Bessou"};
+    const int kind = PageHelp();
+    RefreshPageHelp();
+    if (kind == kGeneralHelp) {
+        OpenFile(UserManualFile());
+    } else if (kind >= tFPI && kind <= tBESSOU) {
+        auto* h = new TfmHelp(this); // frees itself when closed
+        h->ShowModal(kind, QString::fromUtf8(titles[kind]));
+    }
 }
 
 void TfmVantriMain::OpenFile(const QString& path) {
@@ -706,8 +740,7 @@ void TfmVantriMain::popTitresClick(int tag) {
 void TfmVantriMain::catMenuItemsCategories1Items0Click(int item) {
     switch (item) {
     case 0:
-        OpenFile(KXdocPath +
-                 (CurLg == 5 ? QStringLiteral("ManuelUtilisation.pdf") : QStringLiteral("UserManual.pdf")));
+        OpenFile(UserManualFile());
         break;
     case 1:
         OpenFile(ExePath + QStringLiteral("TeamViewer.exe"));

@@ -113,6 +113,15 @@ public:
     // Whether the backup of this run was done (or attempted).
     bool BackupDone() const { return backupDone_; }
 
+    // The help F1 opens on the page in view: a help page kind (THelpKind), kGeneralHelp for
+    // the user manual, -1 when there is none (the entry "Aide de la page" and F1 are then
+    // disabled).
+    static constexpr int kGeneralHelp = 100;
+    int PageHelp() const;
+    void RefreshPageHelp();
+    // F1 and "Aide de la page": the help page in the help window, or the user manual.
+    void PageHelpClick();
+
     // A menu entry's action (by the entry's object name: "mnuPres", "mnuStat_Pres", …);
     // entries without an action are disabled.
     void SetMenuHandler(const QString& objectName, std::function<void()> handler);
