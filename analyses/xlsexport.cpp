@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTime>
@@ -219,13 +220,30 @@ QString RunWorkbookExport(QWidget* parent, bool existing, int sheets, const QStr
             return {};
         }
     }
+    // The waiting window: the sheets made, then the save; "Annuler" before the save writes
+    // nothing.
+    QProgressDialog progress(QStringLiteral("Exportation du classeur ... Patientez"), QStringLiteral("Annuler"), 0, 2,
+                             parent);
+    progress.setObjectName(QStringLiteral("fmXlsProgress"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         if (!existing)
             for (int i = 0; i < sheets; ++i)
                 wb.AddSheet();
         fill(wb, existing);
+        progress.setValue(1);
+        QCoreApplication::processEvents(); // "Annuler" can be pressed before the save
+        if (progress.wasCanceled()) {
+            QApplication::restoreOverrideCursor();
+            return {};
+        }
         wb.Save(path);
+        progress.setValue(2);
     } catch (const DiskFullError& e) {
         QApplication::restoreOverrideCursor();
         XlsFileChoice().message(parent, QString::fromUtf8(e.what()));

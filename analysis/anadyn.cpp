@@ -6,6 +6,7 @@
 #include "analysis/zoom.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
+#include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
@@ -374,6 +375,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
         pl->addWidget(val_Cpei[std::size_t(f)], 0, 2);
         pl->addWidget(P_GraphCPEI[std::size_t(f)], 1, 0, 1, 3);
         P_CPEI[std::size_t(f)] = panel;
+        SetPageHelp(panel, tCPEI); // F1 on the screen that shows the index
     }
 
     // Risk panel.

@@ -1,5 +1,6 @@
 #include "analysis/anasta.h"
 
+#include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
 #include "results/openmeasurement.h"
@@ -50,6 +51,7 @@ void TShInfo::paintEvent(QPaintEvent*) {
 
 TfmAnaSta::TfmAnaSta(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host, parent) {
     setObjectName(QStringLiteral("fmAnaSta"));
+    SetPageHelp(this, tBESSOU); // F1: the legend of the Bessou lines drawn here
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 8, 8);
 

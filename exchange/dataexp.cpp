@@ -234,12 +234,20 @@ void TfmExport::btStartClick() {
     if (fileName.isEmpty()) return;
     btStart->setEnabled(false);
     btDestPrev->setEnabled(false);
+    edFile->setEnabled(false);
+    btBrowse->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    running_ = true;
+    cancelRequested_ = false;
+    ProgressBar->setValue(0);
     TExchangeExport exporter(db_, folders_);
     exporter.Progress = [this](int done, int total) {
         ProgressBar->setMaximum(total);
         ProgressBar->setValue(done);
+        // The window stays live: "Annuler" can be pressed between two examinations.
+        QCoreApplication::processEvents();
     };
+    exporter.Cancelled = [this] { return cancelRequested_; };
     QString message;
     bool ok = false;
     try {
@@ -250,12 +258,26 @@ void TfmExport::btStartClick() {
                 .arg(r.cptExa)
                 .arg(r.cptMes);
         ok = true;
+    } catch (const TExchangeCancelled&) {
+        message = QStringLiteral("Exportation annulée : aucun fichier n'a été écrit.");
+        ProgressBar->setValue(0);
     } catch (const std::exception& e) {
         message = QStringLiteral("Echec à l'exportation !\n%1").arg(QString::fromUtf8(e.what()));
     }
+    running_ = false;
     QApplication::restoreOverrideCursor();
     btStart->setEnabled(true);
     btDestPrev->setEnabled(true);
+    edFile->setEnabled(true);
+    btBrowse->setEnabled(true);
     ShowMessage(message);
     if (ok) accept();
+}
+
+void TfmExport::reject() {
+    if (running_) {
+        cancelRequested_ = true;
+        return;
+    }
+    QDialog::reject();
 }

@@ -48,6 +48,10 @@ public:
     QPushButton* btCancel;
     bool cellClick = false;
 
+public slots:
+    // While an export runs, "Annuler" (or Esc) stops it; otherwise it closes the wizard.
+    void reject() override;
+
 private:
     void LoadPatients();
     void Search(const QString& text);
@@ -58,4 +62,6 @@ private:
     TExchangeFolders folders_;
     QString documentsFolder_;
     QList<qint64> chosen_;
+    bool running_ = false;
+    bool cancelRequested_ = false;
 };

@@ -78,12 +78,20 @@ bool TfmImport::B_StartClick() {
     const QString source = edSource->text().trimmed();
     if (!AcceptableImportSource(source)) return false;
     B_Start->setEnabled(false);
+    edSource->setEnabled(false);
+    btBrowse->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    running_ = true;
+    cancelRequested_ = false;
+    ProgressBar->setValue(0);
     TExchangeImport importer(session_, folders_, settingsFile_, currentUser_);
     importer.Progress = [this](int done, int total) {
         ProgressBar->setMaximum(total);
         ProgressBar->setValue(done);
+        // The window stays live: "Annuler" can be pressed between two examinations.
+        QCoreApplication::processEvents();
     };
+    importer.Cancelled = [this] { return cancelRequested_; };
     QString message;
     bool ok = false;
     try {
@@ -97,11 +105,25 @@ bool TfmImport::B_StartClick() {
         if (!r.missingMedia.isEmpty())
             message += QStringLiteral("\n\nFichiers non importés :\n") + r.missingMedia.join('\n');
         ok = true;
+    } catch (const TExchangeCancelled&) {
+        message = QStringLiteral("Importation annulée : rien n'a été enregistré.");
+        ProgressBar->setValue(0);
     } catch (const std::exception& e) {
         message = QStringLiteral("Echec à l'importation !\n%1").arg(QString::fromUtf8(e.what()));
     }
+    running_ = false;
     QApplication::restoreOverrideCursor();
     B_Start->setEnabled(true);
+    edSource->setEnabled(true);
+    btBrowse->setEnabled(true);
     ShowMessage(message);
     return ok;
+}
+
+void TfmImport::reject() {
+    if (running_) {
+        cancelRequested_ = true;
+        return;
+    }
+    QDialog::reject();
 }

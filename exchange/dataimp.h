@@ -30,6 +30,10 @@ public:
     QPushButton* B_Start;
     QPushButton* btCancel;
 
+public slots:
+    // While an import runs, "Annuler" (or Esc) stops it; otherwise it closes the window.
+    void reject() override;
+
 private:
     TDbSession& session_;
     TExchangeFolders folders_;
@@ -37,4 +41,6 @@ private:
     QString currentUser_;
     QString documentsFolder_;
     qint64 imported_ = 0;
+    bool running_ = false;
+    bool cancelRequested_ = false;
 };

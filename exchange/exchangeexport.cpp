@@ -259,6 +259,7 @@ TExportResult TExchangeExport::Export(const QString& fileName, qint64 patientKey
         for (const auto& e : exams) {
             run.Exam(e);
             if (Progress) Progress(++done, static_cast<int>(exams.size()));
+            if (Cancelled && Cancelled()) throw TExchangeCancelled();
         }
         if (!run.media.missing.isEmpty()) {
             adb.rollback();
@@ -278,6 +279,7 @@ TExportResult TExchangeExport::Export(const QString& fileName, qint64 patientKey
     } catch (const std::exception& e) {
         throw TExchangeError(e.what());
     }
+    if (Cancelled && Cancelled()) throw TExchangeCancelled();
     try {
         WriteKvdArchive(fileName, entries);
     } catch (const std::exception& e) {

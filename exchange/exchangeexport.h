@@ -52,6 +52,9 @@ public:
 
     // Called after each examination: examinations done, examinations of the patient.
     std::function<void(int done, int total)> Progress;
+    // Asked after each examination and before the archive is written: true stops the export
+    // with TExchangeCancelled, nothing written (optional).
+    std::function<bool()> Cancelled;
 
 private:
     QSqlDatabase db_;

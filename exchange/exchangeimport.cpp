@@ -352,6 +352,7 @@ TImportResult TExchangeImport::Import(const QString& archive) {
                 sameDate = sameDate || SameValue(r.value(QStringLiteral("DATE_EXA")),
                                                  ae.value(QStringLiteral("DATE_EXA")));
             if (Progress) Progress(++done, static_cast<int>(content.exams.size()));
+            if (Cancelled && Cancelled()) throw TExchangeCancelled();
             if (sameDate) {
                 ++result.cptExaPresent;
                 continue;
@@ -424,6 +425,7 @@ TImportResult TExchangeImport::Import(const QString& archive) {
             }
             ++result.cptExa;
         }
+        if (Cancelled && Cancelled()) throw TExchangeCancelled();
         transaction.Commit();
         run.Keep();
         result.missingMedia = run.missing;

@@ -37,7 +37,11 @@ public:
     // are then as they were.
     TImportResult Import(const QString& archive);
 
+    // Called after each examination of the archive: examinations done, examinations in it.
     std::function<void(int done, int total)> Progress;
+    // Asked after each examination and before the commit: true stops the import with
+    // TExchangeCancelled, nothing stored and no file copied (optional).
+    std::function<bool()> Cancelled;
 
 private:
     TDbSession& session_;

@@ -22,6 +22,7 @@
 #include "app/records/mailing.h"
 #include "model/globals.h"
 #include "model/settings.h"
+#include "model/trace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +35,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -165,13 +167,29 @@ void ConnectExportToAnalysis(TfmAnalyse& host, TCadenoExport& exporter, TfmVantr
     s.CurImage = [h] { return h->CurImage; };
     s.PropSample = [h] { return h->PropSample; };
     s.TrackView = [h] { return h->B_RunPiste->isChecked(); };
-    s.Waiting = [](bool show, const QString& message) {
-        if (!fmDisplay) return;
-        if (show)
-            fmDisplay->Show(message, false);
-        else
-            fmDisplay->close();
+    // The waiting window shows the recipe's items done and offers "Annuler": a cancelled run
+    // writes nothing. Modal, so the rest of the program waits with the run.
+    auto window = std::make_shared<QPointer<QProgressDialog>>();
+    s.Waiting = [window](bool show, const QString& message) {
+        if (*window) delete window->data();
+        *window = nullptr;
+        if (!show) return;
+        auto* dlg = new QProgressDialog(message, QStringLiteral("Annuler"), 0, 0, QApplication::activeWindow());
+        dlg->setObjectName(QStringLiteral("fmExportProgress"));
+        dlg->setWindowTitle(QApplication::applicationName());
+        dlg->setWindowModality(Qt::ApplicationModal);
+        dlg->setMinimumDuration(0);
+        dlg->setAutoClose(false);
+        dlg->setAutoReset(false);
+        dlg->show();
+        *window = dlg;
     };
+    s.Progress = [window](int done, int total) {
+        if (!*window) return;
+        (*window)->setMaximum(std::max(total, 1));
+        (*window)->setValue(std::min(done, std::max(total, 1)));
+    };
+    s.Cancelled = [window] { return *window && (*window)->wasCanceled(); };
     s.ProcessEvents = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     if (main)
         s.ShowMessage = [main](const QString& text) {
@@ -202,6 +220,9 @@ void AutoExportSaved(const QString& type) {
 
 void RegisterExchangeForms() {
     RegisterFormCreation(9, QStringLiteral("Exchange"), [](TfmVantriMain& main) {
+        // What an automatic export killed last time left behind.
+        for (const QString& folder : RemoveExportLeftovers(ExportRoots()))
+            outstring(QStringLiteral("Removed leftover %1").arg(folder));
         // The export object lives as long as the analysis host.
         if (fmAnalyse) {
             auto* holder = new TExportHolder(fmAnalyse);

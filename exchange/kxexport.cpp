@@ -25,9 +25,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QUuid>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -85,6 +90,24 @@ const TSampleList* footprintOf(const TResTrack* res, TFoot foot, const TSample**
         return nullptr;
     if (maxImage) *maxImage = index < res->SampleMaxFoot.size() ? res->SampleMaxFoot[index].get() : nullptr;
     return res->SampleFoot[index].get();
+}
+
+// The work folder of a run: a hidden folder of the destination folder, marked ".part", that
+// holds the run's files until each is finished and moved into place.
+const QRegularExpression& workFolderName() {
+    static const QRegularExpression name(QStringLiteral("^\\.vantri-export\\.[0-9a-f]{32}\\.part$"));
+    return name;
+}
+
+// The root of the recipe's destination when it is accepted (an existing absolute folder, not a
+// file-system root, without a ".." step); empty otherwise.
+QString acceptedDestination(const QString& destination) {
+    const QString dest = destination.trimmed();
+    const bool named = !dest.isEmpty() && QDir::isAbsolutePath(dest) &&
+                       !QDir::fromNativeSeparators(dest).split(QLatin1Char('/')).contains(QStringLiteral(".."));
+    if (named && QFileInfo(dest).isDir() && !isFileSystemRoot(dest))
+        return QDir::cleanPath(QDir::fromNativeSeparators(dest));
+    return {};
 }
 
 const TResTrack* footprintResults(TTypeAcq kind) {
@@ -303,6 +326,8 @@ TCadenoExport::TCadenoExport() {
 void TCadenoExport::ExportXml(TTypeAcq kind) {
     Written.clear();
     Failures.clear();
+    cancelled_ = false;
+    claimMade_.clear();
     if (KindWord(kind).isEmpty()) return;
     if (Services.Waiting) Services.Waiting(true, kWaitText);
     try {
@@ -400,7 +425,8 @@ void TCadenoExport::clearOwned(const QString& folder, bool isRoot) {
     }
 }
 
-QString TCadenoExport::claimPrefix(const QString& folder, const QString& prefix, const QString& owner) {
+QString TCadenoExport::claimPrefix(const QString& folder, const QString& prefix, const QString& owner,
+                                  const QString& work) {
     const QDir dir(folder);
     for (int n = 1;; ++n) {
         const QString candidate = n == 1 ? prefix : prefix + QStringLiteral("_%1").arg(n);
@@ -416,7 +442,12 @@ QString TCadenoExport::claimPrefix(const QString& folder, const QString& prefix,
             dir.entryList({candidate + QStringLiteral(".*"), candidate + QStringLiteral("_*")},
                           QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         if (!taken.isEmpty()) continue;
-        WriteExportFile(claim, owner.toUtf8());
+        // Written whole in the work folder, then given its place.
+        const QString made = QDir(work).filePath(QFileInfo(claim).fileName());
+        WriteExportFile(made, owner.toUtf8());
+        if (!QFile::rename(made, claim))
+            throw ExportFileError(("Cannot claim " + QDir::toNativeSeparators(claim)).toStdString());
+        claimMade_ = claim;
         return candidate;
     }
 }
@@ -534,11 +565,9 @@ void TCadenoExport::run(TTypeAcq kind) {
     // Configuration.
     if (recipe.DestinationPath) {
         const QString dest = recipe.DestinationPath->trimmed();
-        const bool named =
-            !dest.isEmpty() && QDir::isAbsolutePath(dest) &&
-            !QDir::fromNativeSeparators(dest).split(QLatin1Char('/')).contains(QStringLiteral(".."));
-        if (named && QFileInfo(dest).isDir() && !isFileSystemRoot(dest))
-            rootDir = QDir::cleanPath(QDir::fromNativeSeparators(dest));
+        const QString accepted = acceptedDestination(dest);
+        if (!accepted.isEmpty())
+            rootDir = accepted;
         else if (!dest.isEmpty())
             outstring(QStringLiteral("path not accepted ") + dest);
     }
@@ -561,14 +590,89 @@ void TCadenoExport::run(TTypeAcq kind) {
     if (kind == taRunning) layOutRunningTrack(record);
 
     const QString folder = rootDir + dirStruct;
-    const QString prefix =
-        claimPrefix(folder, TimePrefix(record.HourTime),
-                    record.MeasurementId.isEmpty() ? QStringLiteral("?") : record.MeasurementId);
-    const QString B = folder + QLatin1Char('/') + prefix;
+    // Every file is made in the run's work folder and moved into place once finished.
+    const QString work = QDir(folder).filePath(QStringLiteral(".vantri-export.%1.part")
+                                                   .arg(QUuid::createUuid().toString(QUuid::Id128)));
+    if (!QDir().mkdir(work))
+        throw ExportFileError("The export work folder cannot be made in " +
+                              QDir::toNativeSeparators(folder).toStdString());
+    QString prefix;
+    try {
+        prefix = claimPrefix(folder, TimePrefix(record.HourTime),
+                             record.MeasurementId.isEmpty() ? QStringLiteral("?") : record.MeasurementId, work);
+    } catch (...) {
+        QDir(work).removeRecursively();
+        throw;
+    }
+    try {
+        runItems(kind, recipe, record, work + QLatin1Char('/') + prefix);
+    } catch (...) {
+        // What was finished before the failure is kept, as a file written in place would be.
+        publish(work, folder, !cancelled_);
+        throw;
+    }
+    publish(work, folder, !cancelled_);
+    if (cancelled_) {
+        // Nothing of a cancelled run stays, its claim neither.
+        if (!claimMade_.isEmpty()) QFile::remove(claimMade_);
+        return;
+    }
+    if (notifies) notify(recipe.NotifyApplication, recipe.MsgId);
+}
+
+void TCadenoExport::publish(const QString& work, const QString& folder, bool keep) {
+    const QDir dir(work);
+    const QString from = work + QLatin1Char('/'), to = folder + QLatin1Char('/');
+    if (keep) {
+        for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+            std::error_code error;
+            // Over a file of that name at once, as the temporary name of a single file would.
+            std::filesystem::rename(f.filePath().toStdString(), (to + f.fileName()).toStdString(), error);
+            if (error)
+                Failures << QStringLiteral("%1 : %2")
+                                .arg(QDir::toNativeSeparators(to + f.fileName()),
+                                     QString::fromLocal8Bit(error.message().c_str()));
+        }
+    }
+    QDir(work).removeRecursively();
+    // The names the run reports are the final ones; what was not moved is not written.
+    QStringList written;
+    for (const QString& f : std::as_const(Written)) {
+        if (!f.startsWith(from)) {
+            written << f;
+            continue;
+        }
+        const QString final = to + f.mid(from.size());
+        if (keep && QFileInfo::exists(final)) written << final;
+    }
+    Written = written;
+    for (QString& f : Failures)
+        f.replace(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)).replace(from, to);
+}
+
+void TCadenoExport::runItems(TTypeAcq kind, const TExportRecipe& recipe, const TExportRecord& record,
+                             const QString& B) {
+    const QString kindWord = KindWord(kind);
     const int N = record.NbImage.toInt(); // MESURE.NBIMAGE
 
+    int itemsDone = 0;
+    const int itemsTotal = int(std::count_if(recipe.Items.begin(), recipe.Items.end(),
+                                             [&](const TRecipeItem& i) { return ItemSelected(i, kindWord); }));
+    if (Services.Progress) Services.Progress(0, itemsTotal);
     for (const TRecipeItem& item : recipe.Items) {
         if (!ItemSelected(item, kindWord)) continue;
+        if (Services.Cancelled && Services.Cancelled()) {
+            cancelled_ = true;
+            return;
+        }
+        struct TItemDone {
+            TCadenoExport& x;
+            int& done;
+            int total;
+            ~TItemDone() {
+                if (x.Services.Progress) x.Services.Progress(++done, total);
+            }
+        } itemDone{*this, itemsDone, itemsTotal};
         QString ext = item.FileExt;
         if (ext.isEmpty()) {
             outstring(QString::asprintf("item %d : extension invalid", item.Position));
@@ -700,7 +804,7 @@ void TCadenoExport::run(TTypeAcq kind) {
             }
         }
     }
-    if (notifies) notify(recipe.NotifyApplication, recipe.MsgId);
+    if (Services.Cancelled && Services.Cancelled()) cancelled_ = true;
 }
 
 void TCadenoExport::layOutRunningTrack(const TExportRecord& record) {
@@ -824,4 +928,50 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
         return -1;
     }
     return Failures.isEmpty() ? 1 : -1;
+}
+
+// --- Leftovers -----------------------------------------------------------------------------------
+
+QStringList ExportRoots() {
+    QStringList roots{TCadenoExport().rootDir};
+    QFile file(ExePath + QStringLiteral("exportcfg.xml"));
+    if (file.open(QIODevice::ReadOnly) && file.size() <= (1 << 20)) {
+        try {
+            const TExportRecipe recipe = ParseExportRecipe(file.readAll());
+            if (recipe.DestinationPath) {
+                const QString dest = acceptedDestination(*recipe.DestinationPath);
+                if (!dest.isEmpty() && !roots.contains(dest)) roots << dest;
+            }
+        } catch (const RecipeError&) {
+            // An unreadable recipe exports nothing: the default root only.
+        }
+    }
+    return roots;
+}
+
+namespace {
+
+void removeWorkFolders(const QString& folder, bool isRoot, QStringList& removed) {
+    const QDir dir(folder);
+    if (!isRoot && !QFile::exists(dir.filePath(kMarker))) return;
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.isSymLink()) continue;
+        if (workFolderName().match(entry.fileName()).hasMatch()) {
+            if (QDir(entry.filePath()).removeRecursively())
+                removed << entry.filePath();
+            else
+                qWarning("Export leftovers: cannot remove %s", qPrintable(entry.filePath()));
+        } else {
+            removeWorkFolders(entry.filePath(), false, removed);
+        }
+    }
+}
+
+} // namespace
+
+QStringList RemoveExportLeftovers(const QStringList& roots) {
+    QStringList removed;
+    for (const QString& root : roots)
+        if (!root.isEmpty() && QFileInfo(root).isDir()) removeWorkFolders(root, true, removed);
+    return removed;
 }

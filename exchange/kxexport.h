@@ -19,7 +19,10 @@
 // - The file names of a measurement start with its time "HHNNSS"; a second measurement of the
 //   same second in the same folder takes "HHNNSS_2" (then _3 ...), so no measurement's files
 //   overwrite another's. A hidden claim file per prefix records whose files they are.
-// - Every file is written under a temporary name first.
+// - Every file is written under a temporary name first: a run makes its files in a hidden work
+//   folder of its destination folder (".vantri-export.<32 hex digits>.part") and moves each
+//   into place once the items are done. A cancelled run moves nothing; a killed run leaves only
+//   that folder, which RemoveExportLeftovers removes at the next start.
 // - The notification is written to the endpoint's peers whose title contains the recipe's
 //   application text, without waiting for them; an empty text matches nothing.
 //
@@ -107,6 +110,11 @@ struct TExportServices {
     std::function<bool()> TrackView; // the running measurement shows its track view
     // The waiting window (true: show with the message, false: close).
     std::function<void(bool show, const QString& message)> Waiting;
+    // Items of the recipe done out of the run's items (0 of N when it starts).
+    std::function<void(int done, int total)> Progress;
+    // True when the user asked to stop: the run stops before its next item and writes
+    // nothing (optional).
+    std::function<bool()> Cancelled;
     std::function<void()> ProcessEvents;
     // A message for the user ("Syntax Error; File: ...", a failed export).
     std::function<void(const QString&)> ShowMessage;
@@ -126,6 +134,8 @@ public:
 
     // Runs the recipe of the program folder for a measurement of that kind.
     void ExportXml(TTypeAcq kind);
+    // Whether the last run was cancelled (nothing of it was written).
+    bool Cancelled() const { return cancelled_; }
     // The link-folder matrices and pictures; 1, or -1 when a step failed. A walkway without a
     // first or second full footprint removes that footprint's files of an earlier export; a
     // running measurement shown on its track view adds the unrolled track ("RunPiste").
@@ -138,11 +148,17 @@ public:
 
 private:
     void run(TTypeAcq kind);
+    void runItems(TTypeAcq kind, const TExportRecipe& recipe, const TExportRecord& record, const QString& B);
+    // Moves the finished files of the work folder into `folder` (when `keep`), removes the work
+    // folder and gives Written and Failures the final names.
+    void publish(const QString& work, const QString& folder, bool keep);
+    bool cancelled_ = false;
+    QString claimMade_; // the claim file this run made, if any
     bool extractStructPath(const QString& scheme, const QString& kindWord, const TExportRecord& record,
                            QString& dirStruct);
     bool makeFolder(const QString& relative, QString& dirStruct, const char* failureTrace);
     void clearOwned(const QString& folder, bool isRoot);
-    QString claimPrefix(const QString& folder, const QString& prefix, const QString& owner);
+    QString claimPrefix(const QString& folder, const QString& prefix, const QString& owner, const QString& work);
     void picture(int image, QSize size, TFoot foot, TDrawModes mode, const QString& file);
     void reportDiskFull(const DiskFullError& e);
     void matrix(const QString& file, const QByteArray& bytes);
@@ -151,6 +167,13 @@ private:
 
 // The object of the run (created with the analysis host, not owned here).
 inline TCadenoExport* aKxExport = nullptr;
+
+// The folders an automatic export writes under: the default export root and the recipe's
+// accepted destination.
+QStringList ExportRoots();
+// Removes the work folders a killed run left under the roots (in a root and in the folders
+// the export made under it, never through a symbolic link); returns them.
+QStringList RemoveExportLeftovers(const QStringList& roots);
 
 // The current PATIENT, EXAMEN and MESURE rows of the database module as export texts.
 TExportRecord ExportRecordOf(TF_Data& data);

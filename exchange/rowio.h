@@ -14,6 +14,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An export or import stopped by the user: nothing of it was written or stored.
+class TExchangeCancelled : public TExchangeError {
+public:
+    TExchangeCancelled() : TExchangeError("Opération annulée.") {}
+};
+
 using TRowValues = QVariantMap;
 
 // Rows of `table` whose `whereColumn` equals `value` (every row when whereColumn is empty),

@@ -31,6 +31,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -426,10 +427,11 @@ int TfmXLExp::ItemCount() const {
     return n;
 }
 
-void TfmXLExp::WriteItems(TWorkbook& book, bool existing) {
+void TfmXLExp::WriteItems(TWorkbook& book, bool existing, const std::function<void()>& sheetDone) {
     exist_ = existing;
     int sheet = 1;
     const auto take = [&](const QString& name) -> TWorksheet& {
+        if (sheet > 1 && sheetDone) sheetDone();
         if (existing) return RecupFeuille(book, name);
         while (book.SheetCount() < sheet)
             book.AddSheet();
@@ -460,10 +462,12 @@ void TfmXLExp::WriteItems(TWorkbook& book, bool existing) {
             GraphSheet(take(cbGraph[std::size_t(i)]->text()), i);
             ++sheet;
         }
+    if (sheet > 1 && sheetDone) sheetDone();
 }
 
 void TfmXLExp::B_OKClick() {
     WrittenFile.clear();
+    Cancelled = false;
     const int count = ItemCount();
     if (count == 0) {
         accept();
@@ -504,20 +508,46 @@ void TfmXLExp::B_OKClick() {
         for (int i = 0; i < count; ++i)
             book.AddSheet();
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The waiting window counts the sheets, then the save; "Annuler" stops before the save,
+    // with nothing written.
+    QProgressDialog progress(QStringLiteral("Exportation du classeur ... Patientez"), QStringLiteral("Annuler"), 0,
+                             count + 1, this);
+    progress.setObjectName(QStringLiteral("fmXLExpProgress"));
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    struct TCancelled {};
     QString error;
     bool full = false;
     try {
-        WriteItems(book, existing);
-        book.Save(path);
+        WriteItems(book, existing, [&progress] {
+            progress.setValue(progress.value() + 1);
+            if (progress.wasCanceled()) throw TCancelled{};
+        });
+        if (progress.wasCanceled()) throw TCancelled{};
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            book.Save(path);
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
         WrittenFile = path;
+        progress.setValue(progress.maximum());
+    } catch (const TCancelled&) {
+        Cancelled = true;
     } catch (const DiskFullError& e) {
         error = QString::fromUtf8(e.what()); // says it all
         full = true;
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
-    QApplication::restoreOverrideCursor();
+    progress.close();
+    if (Cancelled) return; // the dialog stays for another choice
     if (!error.isEmpty()) {
         if (ShowMessage) ShowMessage(full ? error : kMsgExcelMissing + QStringLiteral("\n") + error);
         return;

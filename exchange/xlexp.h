@@ -85,7 +85,8 @@ public:
     // Number of chosen items (cbAcq is none).
     int ItemCount() const;
     // Writes the chosen items into a workbook: existing = appended to the sheets it holds.
-    void WriteItems(TWorkbook& book, bool existing);
+    // `sheetDone` is called after each item's sheet.
+    void WriteItems(TWorkbook& book, bool existing, const std::function<void()>& sheetDone = {});
 
     void PatSheet(TWorksheet& vWorksheet);
     void AcqSheet(TWorksheet& vWorksheet, int nbCol, int offset);
@@ -108,6 +109,9 @@ public:
     QString OutputFolder;
     // The workbook the last export wrote (empty when none).
     QString WrittenFile;
+    // Whether the last export was stopped with "Annuler" of its waiting window ("fmXLExpProgress":
+    // the sheets made, then the save); nothing is then written.
+    bool Cancelled = false;
 
 private:
     int firstRow() const;

@@ -9,12 +9,14 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qzWifiCfg"));
-    const QString toolFolder = QApplication::applicationDirPath();
+    // The tool's files (the interface listing, the profile, the debug index) go to the main
+    // program's folder, the user's data folder of an installed program.
+    const QString toolFolder = ToolProgramFolder(QApplication::applicationDirPath());
     const int debugIndex = ReadDebugIndex(toolFolder);
     int result = 0;
     {
         TForm1 form(toolFolder, QApplication::arguments().mid(1), std::make_unique<NmWifiBackend>(), {},
-                    nullptr, ToolProgramFolder(toolFolder));
+                    nullptr, toolFolder);
         form.show();
         result = app.exec();
     }

@@ -1,12 +1,14 @@
 #include "wificfg/wimain.h"
 
 #include "model/inifile.h"
+#include "model/programnames.h"
 #include "wificfg/dbgtool.h"
 #include "wificfg/interfacelist.h"
 #include "wificfg/wifiprofile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -32,7 +35,15 @@ void writeFile(const QString& fileName, const QByteArray& bytes) {
 
 QString ToolProgramFolder(const QString& toolFolder) {
     const QString home = qEnvironmentVariable("VANTRI_HOME");
-    return home.isEmpty() ? toolFolder : QDir(home).absolutePath();
+    if (!home.isEmpty()) return QDir(home).absolutePath();
+    // A portable installation keeps its settings beside the program.
+    if (!toolFolder.isEmpty() && QFileInfo::exists(QDir(toolFolder).filePath(QStringLiteral("vantrid10.ini"))))
+        return QDir(toolFolder).absolutePath();
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString folder =
+        QDir::cleanPath(data + QLatin1Char('/') + kProgramOrganizationName + QLatin1Char('/') + kProgramApplicationName);
+    QDir().mkpath(folder);
+    return folder;
 }
 
 TForm1::TForm1(QString toolFolder, const QStringList& arguments, std::unique_ptr<WifiBackend> backend,

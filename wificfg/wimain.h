@@ -35,7 +35,9 @@ struct TFormTimings {
 };
 
 // The main program's folder as the program itself finds it when the tool is started without a
-// path: $VANTRI_HOME when set, else the tool's own folder (installed next to the program).
+// path: $VANTRI_HOME when set, else the tool's own folder when it holds "vantrid10.ini" (a
+// portable installation), else the program's user data folder (made when missing). The tool
+// keeps its own files there too, never beside an installed executable.
 QString ToolProgramFolder(const QString& toolFolder);
 
 class TForm1 : public QWidget {

@@ -3,6 +3,7 @@
 #include "app/dialogs/confirm.h"
 #include "model/settings.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -247,6 +248,48 @@ void TfmHelp::showEvent(QShowEvent* e) {
         resize(width(), area.height() - (frameGeometry().height() - height()));
         move(x(), area.top());
     }
+}
+
+// --- Page help ------------------------------------------------------------------------------
+
+namespace {
+
+const char* const kPageHelpProperty = "vantriPageHelp";
+
+class TPageHelpWatcher : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && PageHelpChanged) PageHelpChanged();
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+TPageHelpWatcher& pageHelpWatcher() {
+    static TPageHelpWatcher watcher;
+    return watcher;
+}
+
+} // namespace
+
+void SetPageHelp(QWidget* widget, THelpKind kind) {
+    if (!widget || kind < tFPI || kind > tBESSOU) return;
+    widget->setProperty(kPageHelpProperty, int(kind));
+    widget->installEventFilter(&pageHelpWatcher());
+}
+
+int PageHelpOf(const QWidget* page) {
+    if (!page) return -1;
+    const QVariant own = page->property(kPageHelpProperty);
+    if (own.isValid()) return own.toInt();
+    for (const QWidget* w : page->findChildren<QWidget*>()) {
+        const QVariant kind = w->property(kPageHelpProperty);
+        if (kind.isValid() && w->isVisibleTo(page)) return kind.toInt();
+    }
+    return -1;
+}
+
+QString UserManualFile() {
+    return KXdocPath + (CurLg == 5 ? QStringLiteral("ManuelUtilisation.pdf") : QStringLiteral("UserManual.pdf"));
 }
 
 // --- News -----------------------------------------------------------------------------------

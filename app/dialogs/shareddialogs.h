@@ -95,6 +95,22 @@ private:
 
 enum THelpKind { tFPI = 0, tCPEI = 1, tBESSOU = 2, tQRCODE = 3 };
 
+// The help of the page in view (F1). A widget that shows the subject of a help page is tied
+// to it; the help of a page is that of its first tied widget in view, else the general help
+// (the user manual, when it is installed), else there is none.
+//
+// Ties `widget` to the help page `kind` (tFPI, tCPEI or tBESSOU); its showing and hiding call
+// PageHelpChanged.
+void SetPageHelp(QWidget* widget, THelpKind kind);
+// The help page of the first widget tied under `page` (or `page` itself) that would be in
+// view when `page` is; -1 when none.
+int PageHelpOf(const QWidget* page);
+// Called when a tied widget is shown or hidden (the main window then offers F1 again or not).
+inline std::function<void()> PageHelpChanged;
+// The user manual in the documents folder in the interface language ("ManuelUtilisation.pdf"
+// in French, else "UserManual.pdf"), whether it is there or not.
+QString UserManualFile();
+
 // The help window: a local help page, or the current patient's QR code.
 class TfmHelp : public QDialog {
     Q_OBJECT

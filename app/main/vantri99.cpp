@@ -1,6 +1,7 @@
 // vantri99: the main program.
 #include "app/shell/application.h"
 #include "app/shell/startup.h"
+#include "model/programnames.h"
 #include "platform/mediabackend.h"
 #include "program/program.h"
 
@@ -10,8 +11,8 @@ int main(int argc, char** argv) {
     // Before any multimedia object: Qt Multimedia fixes its backend at the first one.
     platform::ChooseMediaBackend();
     TVantriApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantri99"));
-    QApplication::setOrganizationName(QStringLiteral("Vantri"));
+    QApplication::setApplicationName(kProgramApplicationName);
+    QApplication::setOrganizationName(kProgramOrganizationName);
     QApplication::setQuitOnLastWindowClosed(true);
     int code = 0;
     {

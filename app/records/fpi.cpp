@@ -2,6 +2,7 @@
 
 #include "app/db/database.h"
 #include "app/dialogs/actionerror.h"
+#include "app/dialogs/shareddialogs.h"
 #include "app/records/clinicalui.h"
 #include "model/helpers.h"
 #include "model/settings.h"
@@ -144,6 +145,7 @@ QString TfmFPI::DateText(const QDate& date) {
 
 TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
     setObjectName("fmFPI");
+    SetPageHelp(this, tFPI);
     auto tool = [this](QToolButton*& b, const char* name, const char* hint) {
         b = new QToolButton(this);
         b->setObjectName(name);

@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -45,6 +46,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 TfmVantriMain* fmVantriMain = nullptr;
@@ -117,13 +119,46 @@ QIcon ToolIcon(int tool) {
     return BadgeIcon(QString::fromLatin1(initials[tool]), QColor(110, 110, 110));
 }
 
-bool CopyFile(const QString& from, const QString& to) {
-    // Through a temporary name, so an interrupted copy never replaces a good one.
+// Copies through a temporary name, so an interrupted copy never replaces a good one; the
+// bytes go in chunks and each chunk is counted to `copied`.
+bool CopyFile(const QString& from, const QString& to, const std::function<void(qint64)>& copied = {}) {
     const QString tmp = to + QStringLiteral(".part");
     QFile::remove(tmp);
-    if (!QFile::copy(from, tmp)) return false;
+    QFile in(from);
+    QFile out(tmp);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+    constexpr qint64 kChunk = 1 << 20;
+    bool ok = true;
+    while (ok && !in.atEnd()) {
+        const QByteArray bytes = in.read(kChunk);
+        ok = !bytes.isEmpty() && out.write(bytes) == bytes.size();
+        if (ok && copied) copied(bytes.size());
+    }
+    ok = ok && in.error() == QFileDevice::NoError && out.flush();
+    out.close();
+    if (!ok || out.error() != QFileDevice::NoError) {
+        QFile::remove(tmp);
+        return false;
+    }
+    out.setPermissions(in.permissions());
     QFile::remove(to);
-    return QFile::rename(tmp, to);
+    if (!QFile::rename(tmp, to)) {
+        QFile::remove(tmp);
+        return false;
+    }
+    return true;
+}
+
+// The bytes of the files CopyFolder copies from `source`.
+qint64 FolderBytes(const QString& source) {
+    qint64 bytes = 0;
+    QDirIterator it(QDir::cleanPath(source.trimmed()), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileInfo().isSymLink()) bytes += it.fileInfo().size();
+    }
+    return bytes;
 }
 
 // Runs a Firebird tool with an argument list; the credentials go through the environment,
@@ -165,7 +200,7 @@ TDataFolders DataFoldersOf(const QString& databasePath) {
     return f;
 }
 
-bool CopyFolder(const QString& source, const QString& target) {
+bool CopyFolder(const QString& source, const QString& target, const std::function<void(qint64)>& copied) {
     QString src = QDir::cleanPath(source.trimmed());
     QString dst = QDir::cleanPath(target.trimmed());
     const QDir srcDir(src);
@@ -182,7 +217,7 @@ bool CopyFolder(const QString& source, const QString& target) {
         if (info.isDir())
             ok = QDir().mkpath(to) && ok;
         else
-            ok = CopyFile(path, to) && ok;
+            ok = CopyFile(path, to, copied) && ok;
     }
     return ok;
 }
@@ -434,6 +469,11 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     AddEntry(mnuParametres, "mnuLangue", QStringLiteral("Langue"));
     mnuAide = bar->addMenu(QStringLiteral("&Aide"));
     mnuAide->setObjectName(QStringLiteral("mnuAide"));
+    // F1: the help of the page in view, offered only when there is one.
+    QAction* pageHelp = AddEntry(mnuAide, "mnuPageHelp", QStringLiteral("Aide de la page"));
+    pageHelp->setShortcut(QKeySequence::HelpContents);
+    pageHelp->setShortcutContext(Qt::WindowShortcut);
+    addAction(pageHelp); // F1 also while the menu bar is hidden
     AddEntry(mnuAide, "mnuBessou", QStringLiteral("Légende Bessou"), 0);
     AddEntry(mnuAide, "mnuCPEI", QStringLiteral("Légende CPEI"), 1);
     AddEntry(mnuAide, "mnuMM", QStringLiteral("Légende M/M"));
@@ -464,6 +504,11 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     };
     SetMenuHandler("mnuBessou", [help] { help(0); });
     SetMenuHandler("mnuCPEI", [help] { help(1); });
+    SetMenuHandler("mnuPageHelp", [this] { PageHelpClick(); });
+    PageHelpChanged = [this] { RefreshPageHelp(); };
+    connect(Pages, &QStackedWidget::currentChanged, this, [this] { RefreshPageHelp(); });
+    connect(mnuAide, &QMenu::aboutToShow, this, [this] { RefreshPageHelp(); });
+    RefreshPageHelp();
     SetMenuHandler("mnuMM", [this] { OpenFile(KXdocPath + QStringLiteral("MM-manual.pdf")); });
 
     tmSleepMode = new QTimer(this);
@@ -483,6 +528,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfmVantriMain::~TfmVantriMain() {
+    PageHelpChanged = nullptr;
     if (fontId_ >= 0) QFontDatabase::removeApplicationFont(fontId_);
     if (fmVantriMain == this) fmVantriMain = nullptr;
 }
@@ -511,6 +557,29 @@ void TfmVantriMain::SetMenuHandler(const QString& objectName, std::function<void
 QAction* TfmVantriMain::MenuAction(const QString& objectName) const {
     auto it = actions_.find(objectName);
     return it == actions_.end() ? nullptr : it->second;
+}
+
+int TfmVantriMain::PageHelp() const {
+    if (!Pages) return -1;
+    const int kind = PageHelpOf(Pages->currentWidget());
+    if (kind >= 0) return kind;
+    return QFileInfo::exists(UserManualFile()) ? kGeneralHelp : -1;
+}
+
+void TfmVantriMain::RefreshPageHelp() {
+    if (QAction* a = MenuAction(QStringLiteral("mnuPageHelp"))) a->setEnabled(PageHelp() != -1);
+}
+
+void TfmVantriMain::PageHelpClick() {
+    static const char* const titles[] = {"FPI", "Légende CPEI", "Légende Bessou"};
+    const int kind = PageHelp();
+    RefreshPageHelp();
+    if (kind == kGeneralHelp) {
+        OpenFile(UserManualFile());
+    } else if (kind >= tFPI && kind <= tBESSOU) {
+        auto* h = new TfmHelp(this); // frees itself when closed
+        h->ShowModal(kind, QString::fromUtf8(titles[kind]));
+    }
 }
 
 void TfmVantriMain::OpenFile(const QString& path) {
@@ -671,8 +740,7 @@ void TfmVantriMain::popTitresClick(int tag) {
 void TfmVantriMain::catMenuItemsCategories1Items0Click(int item) {
     switch (item) {
     case 0:
-        OpenFile(KXdocPath +
-                 (CurLg == 5 ? QStringLiteral("ManuelUtilisation.pdf") : QStringLiteral("UserManual.pdf")));
+        OpenFile(UserManualFile());
         break;
     case 1:
         OpenFile(ExePath + QStringLiteral("TeamViewer.exe"));
@@ -881,17 +949,23 @@ void TfmVantriMain::FormClose() {
     const QString folder = ShellHooks.BackupFolder ? ShellHooks.BackupFolder().trimmed() : QString();
     const bool folderExists = !folder.isEmpty() && QDir(folder).exists();
     backupDue_ = SauvegardeDB;
+    bool backupFailed = false;
     if (SauvegardeDB && folderExists) {
-        if (fmDisplay) fmDisplay->Show(QStringLiteral("Sauvegarde en cours ... Patientez"), false);
-        Backup(folder);
+        if (fmDisplay) fmDisplay->Show(QStringLiteral("Sauvegarde en cours ... Patientez"), true);
+        backupFailed = !Backup(folder);
         if (fmDisplay) fmDisplay->close();
+        if (backupFailed && ShowMessage)
+            ShowMessage(QStringLiteral("La sauvegarde dans le dossier %1 a échoué :\n%2\n\nElle sera "
+                                       "proposée de nouveau à la prochaine fermeture.")
+                            .arg(QDir::toNativeSeparators(folder), backupFailures_.join(QLatin1Char('\n'))));
     }
     const QString options = ExePath + QStringLiteral("options.ini");
     if (!QFileInfo::exists(options)) return;
     try {
         TIniFile ini(options);
         const int old = ini.ReadInteger("Options", "SaveIndex", 1);
-        const int index = backupDue_ ? 0 : folderExists ? old + 1 : 0;
+        // A backup that failed is still due: its counter stays.
+        const int index = backupFailed ? old : backupDue_ ? 0 : folderExists ? old + 1 : 0;
         ini.WriteInteger("Options", "SaveIndex", index);
         ini.WriteInteger("Options", "LastUser", CurrentUserKey ? CurrentUserKey() : 0);
     } catch (const std::exception& ex) {
@@ -901,15 +975,37 @@ void TfmVantriMain::FormClose() {
 
 bool TfmVantriMain::Backup(const QString& folder) {
     backupDone_ = true;
+    backupFailures_.clear();
+    // The waiting window's bar follows the bytes copied (a server's database, copied by its
+    // tools, counts for nothing).
+    const TDatabaseSettings s = F_Data ? F_Data->Settings() : TDatabaseSettings{};
+    const QString db = F_Data ? s.DatabasePath() : QString();
+    const QStringList folders = {KXdocPath, VideoPath, ScanPath};
+    qint64 total = F_Data && s.Embedded() ? QFileInfo(db).size() : 0;
+    for (const QString& p : folders)
+        if (!p.isEmpty() && QDir(p).exists()) total += FolderBytes(p);
+    qint64 done = 0;
+    QProgressBar* bar = fmDisplay && fmDisplay->isVisible() ? fmDisplay->ProgressBar : nullptr;
+    if (bar) {
+        bar->setRange(0, 1000);
+        bar->setValue(0);
+    }
+    const auto copied = [&](qint64 bytes) {
+        done += bytes;
+        if (!bar) return;
+        const int value = total > 0 ? int(std::min<qint64>(1000, done * 1000 / total)) : 0;
+        if (value == bar->value()) return;
+        bar->setValue(value);
+        bar->repaint();
+    };
     bool ok = true;
     if (F_Data) {
-        const TDatabaseSettings s = F_Data->Settings();
-        const QString db = s.DatabasePath();
         const QString copy = QDir(folder).filePath(QStringLiteral("DBVantri.fdb"));
+        bool copiedDb = true;
         if (s.Embedded()) {
             // Embedded: the file is ours alone once the module has closed it.
             F_Data->CloseAll();
-            ok = CopyFile(db, copy);
+            copiedDb = CopyFile(db, copy, copied);
         } else {
             // Server: gbak reads the database through the server into a backup file, and a
             // local restore of that file makes the copy, a database of its own.
@@ -917,21 +1013,35 @@ bool TfmVantriMain::Backup(const QString& folder) {
             const QString fbk = QDir(work.path()).filePath(QStringLiteral("DBVantri.fbk"));
             const QString part = copy + QStringLiteral(".part");
             QFile::remove(part);
-            ok = work.isValid() &&
-                 RunFirebirdTool(QStringLiteral("gbak"), {QStringLiteral("-b"), s.ConnectionString(), fbk},
-                                 s) &&
-                 RunFirebirdTool(QStringLiteral("gbak"), {QStringLiteral("-c"), fbk, part}, s);
-            if (ok) {
+            copiedDb = work.isValid() &&
+                       RunFirebirdTool(QStringLiteral("gbak"),
+                                       {QStringLiteral("-b"), s.ConnectionString(), fbk}, s) &&
+                       RunFirebirdTool(QStringLiteral("gbak"), {QStringLiteral("-c"), fbk, part}, s);
+            if (copiedDb) {
                 QFile::remove(copy);
-                ok = QFile::rename(part, copy);
+                copiedDb = QFile::rename(part, copy);
             } else {
                 QFile::remove(part);
             }
         }
-        if (!ok) outstring(QStringLiteral("Backup of the database failed"));
+        if (!copiedDb) {
+            outstring(QStringLiteral("Backup of the database failed"));
+            backupFailures_ << QStringLiteral("la base de données (%1)").arg(QDir::toNativeSeparators(copy));
+            ok = false;
+        }
     }
-    for (const QString& p : {KXdocPath, VideoPath, ScanPath})
-        if (!p.isEmpty() && QDir(p).exists()) ok = CopyFolder(p, folder) && ok;
+    for (const QString& p : folders) {
+        if (p.isEmpty() || !QDir(p).exists()) continue;
+        if (!CopyFolder(p, folder, copied)) {
+            outstring(QStringLiteral("Backup of %1 failed").arg(p));
+            backupFailures_ << QStringLiteral("le dossier %1").arg(QDir::toNativeSeparators(QDir::cleanPath(p)));
+            ok = false;
+        }
+    }
+    if (bar && ok) {
+        bar->setValue(bar->maximum());
+        bar->repaint();
+    }
     return ok;
 }
 

@@ -43,8 +43,10 @@ struct TDataFolders {
 TDataFolders DataFoldersOf(const QString& databasePath);
 
 // Copies the folder `source` into `target` (target receives a sub-folder of the same name),
-// replacing files of the same name. True when every file was copied.
-bool CopyFolder(const QString& source, const QString& target);
+// replacing files of the same name, each through a temporary name. True when every file was
+// copied. `copied` is told the bytes of each chunk copied.
+bool CopyFolder(const QString& source, const QString& target,
+                const std::function<void(qint64 bytes)>& copied = {});
 
 class TfmVantriMain : public QMainWindow {
     Q_OBJECT
@@ -103,10 +105,22 @@ public:
     bool FormCloseQuery();
     void FormClose();
     // The backup when due: database copy and the documents, movies and scans folders into
-    // `folder`. True when everything was copied.
+    // `folder`, every file through a temporary name, the waiting window's bar following the
+    // bytes copied. True when everything was copied; else BackupFailures() says what was not.
+    // A backup that failed is told to the user and stays due (SaveIndex is kept).
     bool Backup(const QString& folder);
+    const QStringList& BackupFailures() const { return backupFailures_; }
     // Whether the backup of this run was done (or attempted).
     bool BackupDone() const { return backupDone_; }
+
+    // The help F1 opens on the page in view: a help page kind (THelpKind), kGeneralHelp for
+    // the user manual, -1 when there is none (the entry "Aide de la page" and F1 are then
+    // disabled).
+    static constexpr int kGeneralHelp = 100;
+    int PageHelp() const;
+    void RefreshPageHelp();
+    // F1 and "Aide de la page": the help page in the help window, or the user manual.
+    void PageHelpClick();
 
     // A menu entry's action (by the entry's object name: "mnuPres", "mnuStat_Pres", …);
     // entries without an action are disabled.
@@ -177,6 +191,7 @@ private:
     bool shown_ = false;
     bool backupDone_ = false;
     bool backupDue_ = false;
+    QStringList backupFailures_;
     int fontId_ = -1;
     QButtonGroup* buttons_;
     QString loadedCaption_;                              // patient, date and time of the loaded measurement

@@ -9,9 +9,11 @@
 #include "common/xls_rig.h"
 #include "model/resdyn.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -162,6 +164,44 @@ TEST_F(ZoneWorkbooks, TenZoneWorkbookHoldsWhatTheScreenShows) {
     for (const auto& c : book.Sheet(QStringLiteral("Matrix"))->cells)
         EXPECT_NE(c.toString(), QStringLiteral("PLANTED"));
     f.remove();
+}
+
+// The waiting window of the export: "Annuler" once the sheets are made writes no workbook and
+// opens nothing; let through, the bar reaches its end.
+TEST_F(ZoneWorkbooks, AnnulerBeforeTheSaveWritesNothing) {
+    SaveDynamic(36, 30);
+    Open();
+    ShowZones(C_ANA_10);
+    ASSERT_TRUE(zone->B_Export->isEnabled());
+    bool cancel = true;
+    int last = -1, maximum = -1;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!window || window->objectName() != "fmXlsProgress") return;
+        last = window->value();
+        maximum = window->maximum();
+        if (cancel && window->value() == 1) {
+            auto* button = window->findChild<QPushButton*>();
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), "Annuler");
+            button->click();
+        }
+    });
+    watch.start();
+    zone->B_Export->click();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(last, 1);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing written";
+
+    cancel = false;
+    zone->B_Export->click();
+    watch.stop();
+    ASSERT_EQ(opened.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_EQ(last, maximum) << "the bar reaches its end";
+    CheckTenZoneWorkbook(opened[0], *zone->Zone10, 36, 30);
 }
 
 TEST_F(ZoneWorkbooks, TenZoneWorkbookOnANonSquarePlate) {

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -36,6 +37,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -703,7 +705,19 @@ TEST_F(ShellTest, ShutDownBackupCopiesTheDatabaseAndTheFolders) {
         asked = F_Confirm->labMsg->text();
         F_Confirm->B_OK->click();
     });
+    // The waiting window's bar follows the copy to its end.
+    ASSERT_NE(fmDisplay, nullptr);
+    QList<int> bar;
+    QObject::connect(fmDisplay->ProgressBar, &QProgressBar::valueChanged, fmDisplay,
+                     [&](int v) { bar << v; });
     EXPECT_TRUE(main->close());
+    ASSERT_FALSE(bar.isEmpty());
+    EXPECT_EQ(bar.last(), fmDisplay->ProgressBar->maximum());
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+    EXPECT_TRUE(std::any_of(bar.begin(), bar.end(),
+                            [&](int v) { return v > 0 && v < fmDisplay->ProgressBar->maximum(); }))
+        << "the bar moves during the copy";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     EXPECT_TRUE(asked.startsWith("Voulez-vous quitter ?"));
     EXPECT_TRUE(asked.endsWith("sauvegarder régulièrement votre fichier patient sur un support externe"));
     const QDir b(backup.path());
@@ -721,6 +735,48 @@ TEST_F(ShellTest, ShutDownBackupCopiesTheDatabaseAndTheFolders) {
     ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM PATIENT WHERE NOM = 'SAVED'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+// A backup that cannot be written (here a folder stands where a copy goes) is told to the
+// user, leaves no temporary file and no damaged copy, and stays due: the counter is kept.
+TEST_F(ShellTest, ShutDownBackupThatFailsIsToldAndStaysDue) {
+    StartToMain();
+    QFile doc(KXdocPath + "letter.txt");
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write("doc");
+    doc.close();
+    struct Case {
+        const char* blocked; // a folder made at this place of the backup folder
+        const char* told;    // what the message names
+    };
+    const Case cases[] = {{"DBVantri.fdb", "la base de données"},
+                          {"Documents/letter.txt", "Documents"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        QTemporaryDir backup;
+        const QDir b(backup.path());
+        ASSERT_TRUE(b.mkpath(c.blocked));
+        QFile old(b.filePath("Scans.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("kept");
+        old.close();
+        TIniFile options(ExePath + "options.ini");
+        options.WriteInteger("Options", "SaveIndex", 7);
+        SauvegardeDB = true;
+        ShellHooks.BackupFolder = [&] { return backup.path(); };
+        messages.clear();
+        main->FormClose();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains("a échoué")) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().contains(c.told)) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().contains(QDir::toNativeSeparators(backup.path())));
+        EXPECT_EQ(options.ReadInteger("Options", "SaveIndex", -1), 7) << "the backup stays due";
+        EXPECT_FALSE(main->BackupFailures().isEmpty());
+        EXPECT_TRUE(QFileInfo(b.filePath(c.blocked)).isDir());
+        QDirIterator it(backup.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) EXPECT_FALSE(it.next().endsWith(".part")) << it.filePath().toStdString();
+        EXPECT_EQ(QFileInfo(b.filePath("Scans.txt")).size(), 4);
+    }
 }
 
 TEST_F(ShellTest, ShutDownWithoutBackupFolderOrOptionsFile) {

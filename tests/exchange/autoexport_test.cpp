@@ -14,6 +14,7 @@
 #include "analysis/host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
+#include "app/kill_util.h"
 #include "common/ffprobe.h"
 #include "common/tinydisk.h"
 #include "exchange/export_host.h"
@@ -33,10 +34,16 @@
 #include <QImageReader>
 #include <QLocalServer>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdio>
 
 using namespace analysis_fixture;
 
@@ -501,3 +508,127 @@ TEST_F(AutoExport, LinkFolderRunningTrackOfTheTrackView) {
 }
 
 } // namespace
+
+namespace {
+
+const QByteArray kDynamicPictures = R"(<export>
+  <item name="dynamic patient" enable="1"/>
+  <item name="dynamic iso" enable="1"><file_ext>jpg</file_ext><img_number>all</img_number></item>
+  <item name="dynamic matrix" enable="1"><file_ext>dat</file_ext></item>
+  <item name="dynamic apd" enable="1"/>
+</export>)";
+
+QProgressDialog* ExportWindow() {
+    return qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+}
+
+} // namespace
+
+// The waiting window of a run counts the recipe's items to the last; "Annuler" stops the run
+// before its next item and nothing of it is written.
+TEST_F(AutoExport, ProgressReachesItsEndAndACancelledRunWritesNothing) {
+    Recipe(kDynamicPictures);
+    const auto progress = exporter->Services.Progress;
+    ASSERT_TRUE(progress);
+    QList<int> values;
+    int maximum = -1;
+    bool cancel = false;
+    exporter->Services.Progress = [&](int done, int total) {
+        progress(done, total);
+        QProgressDialog* window = ExportWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->objectName(), "fmExportProgress");
+        values << window->value();
+        maximum = window->maximum();
+        if (cancel && done == 1) {
+            auto* button = window->findChild<QPushButton*>();
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), "Annuler");
+            button->click();
+        }
+    };
+    SaveDynamic(3);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(maximum, 4);
+    EXPECT_EQ(values, (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(ExportWindow(), nullptr) << "the window goes with the run";
+    EXPECT_FALSE(exporter->Cancelled());
+    EXPECT_TRUE(QFile::exists(Out("143052_DL_MAT.dat")));
+
+    const QMap<QString, qint64> before = Snapshot(tmp.filePath("outside"));
+    cancel = true;
+    values.clear();
+    SaveDynamic(3, 50, QTime(15, 0, 1));
+    EXPECT_TRUE(exporter->Cancelled());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(values.value(1), 1);
+    EXPECT_EQ(ExportWindow(), nullptr);
+    EXPECT_TRUE(exporter->Written.isEmpty()) << exporter->Written.join('\n').toStdString();
+    EXPECT_EQ(Snapshot(tmp.filePath("outside")), before) << "no file, no work folder, no claim";
+}
+
+namespace {
+const char* const kAutoExportKillEnv = "VANTRI_AUTOEXPORTKILL_CHILD";
+}
+
+// The child of KilledDuringAnExportLeavesOnlyWholeFiles: saves and exports dynamic
+// measurements into the folder it is given, one after the other.
+TEST_F(AutoExport, KillChildExportsMeasurements) {
+    const QString folder = qEnvironmentVariable(kAutoExportKillEnv);
+    if (folder.isEmpty()) GTEST_SKIP() << "child process of KilledDuringAnExportLeavesOnlyWholeFiles";
+    exporter->rootDir = folder;
+    Recipe(kDynamicPictures);
+    for (int n = 1;; ++n) {
+        std::printf("saving %d\n", n);
+        std::fflush(stdout);
+        SaveDynamic(24, 50, QTime(14, 30, 52));
+        ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        std::printf("saved %d\n", n);
+        std::fflush(stdout);
+    }
+}
+
+// A program killed while it exports leaves, after the next start, only whole files of the
+// recipe beside each other: no work folder and no temporary file.
+TEST_F(AutoExport, KilledDuringAnExportLeavesOnlyWholeFiles) {
+    if (!qEnvironmentVariableIsEmpty(kAutoExportKillEnv)) GTEST_SKIP();
+    // The names one whole run writes, after its prefix.
+    Recipe(kDynamicPictures);
+    SaveDynamic(24);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    const QRegularExpression prefix("^(\\.?)1430\\d\\d(_\\d+)?");
+    QSet<QString> names;
+    for (const QString& f : QDir(root).entryList(QDir::Files | QDir::Hidden))
+        names << QString(f).replace(prefix, "\\1");
+    ASSERT_GE(names.size(), 50);
+
+    const QString killRoot = tmp.filePath("killed");
+    QDir().mkpath(killRoot);
+    LinkPath = killRoot + "/";
+    qint64 saveMs = 300;
+    int removed = 0;
+    for (double fraction : {0.2, 0.5, 0.8, 0.95}) {
+        SCOPED_TRACE(fraction);
+        const int saved = KillDuringSave("AutoExport.KillChildExportsMeasurements", kAutoExportKillEnv, killRoot,
+                                         fraction, saveMs);
+        ASSERT_GE(saved, 1);
+        // The next start.
+        removed += int(RemoveExportLeftovers(ExportRoots()).size());
+        QDirIterator it(killRoot, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f = it.nextFileInfo();
+            ASSERT_FALSE(f.isDir()) << f.filePath().toStdString() << " is left";
+            const QString name = f.fileName();
+            EXPECT_TRUE(names.contains(QString(name).replace(prefix, "\\1"))) << name.toStdString();
+            if (name.endsWith(".jpg")) {
+                const QByteArray bytes = Bytes(f.filePath());
+                EXPECT_TRUE(bytes.startsWith("\xFF\xD8") && bytes.endsWith("\xFF\xD9"))
+                    << name.toStdString() << " is not a whole picture";
+            } else if (name.endsWith("_MAT.dat")) {
+                EXPECT_EQ(f.size(), 24 * 48 * 48) << name.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(removed, 0) << "no kill landed inside an export";
+}

@@ -3,12 +3,14 @@
 #include "exchange/dataimp.h"
 #include "exchange_fixture.h"
 
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -113,4 +115,99 @@ TEST_F(ExchangeDialogs, ImportWindowImportsAndReportsFailures) {
     w.edSource->setText(tmp.filePath("missing.KVD"));
     EXPECT_FALSE(w.B_StartClick());
     EXPECT_EQ(messages.size(), 2) << "a missing source does nothing";
+}
+
+namespace {
+
+// Every file under a folder.
+QStringList FilesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+// Clicks "Annuler" as soon as a run has done its first examination (the window stays live
+// between two examinations).
+class CancelAfterFirst {
+public:
+    CancelAfterFirst(QPushButton* start, QProgressBar* bar, QPushButton* cancel) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [=, this] {
+            if (!start->isEnabled() && bar->value() >= 1 && !clicked) {
+                clicked = true;
+                cancel->click();
+            }
+        });
+        timer_.start();
+    }
+    bool clicked = false;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+// While an export or an import runs, "Annuler" stops it: no archive is written, nothing is
+// stored and no file copied, and the window stays for another try; a run to its end fills the
+// bar.
+TEST_F(ExchangeDialogs, AnnulerStopsARunningExportOrImportLeavingNothing) {
+    const qint64 pat = MakePatient();
+    QStringList messages;
+    {
+        TfmExport w(source->Db(), source->folders, tmp.path() + "/");
+        w.ShowMessage = [&](const QString& m) { messages << m; };
+        w.show();
+        w.btPatNextClick();
+        ASSERT_EQ(w.CurrentPage(), 1);
+        w.gridExa->selectAll();
+        w.cellClick = true;
+        w.btExaNextClick();
+        ASSERT_EQ(w.ChosenExams().size(), 2);
+        w.edFile->setText(tmp.path() + "/cancelled.KVD");
+        const QStringList before = FilesUnder(tmp.path());
+        {
+            CancelAfterFirst cancel(w.btStart, w.ProgressBar, w.btCancel);
+            w.btStartClick();
+            EXPECT_TRUE(cancel.clicked);
+        }
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.first(), "Exportation annulée : aucun fichier n'a été écrit.");
+        EXPECT_EQ(FilesUnder(tmp.path()), before) << "no archive, no temporary file";
+        EXPECT_TRUE(w.isVisible()) << "the wizard stays";
+        EXPECT_TRUE(w.btStart->isEnabled());
+
+        w.btStartClick();
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_TRUE(messages.last().startsWith("Exportation réussie")) << messages.last().toStdString();
+        EXPECT_EQ(w.ProgressBar->maximum(), 2);
+        EXPECT_EQ(w.ProgressBar->value(), 2);
+        EXPECT_TRUE(QFileInfo::exists(tmp.path() + "/cancelled.KVD"));
+    }
+
+    TfmImport w(target->data->Session(), target->folders, target->settingsFile, "", tmp.path());
+    w.ShowMessage = [&](const QString& m) { messages << m; };
+    w.show();
+    w.edSource->setText(tmp.path() + "/cancelled.KVD");
+    const int patients = target->Count("PATIENT"), exams = target->Count("EXAMEN");
+    const QStringList media = FilesUnder(target->folders.movies) + FilesUnder(target->folders.scans);
+    {
+        CancelAfterFirst cancel(w.B_Start, w.ProgressBar, w.btCancel);
+        EXPECT_FALSE(w.B_StartClick());
+        EXPECT_TRUE(cancel.clicked);
+    }
+    EXPECT_EQ(messages.last(), "Importation annulée : rien n'a été enregistré.");
+    EXPECT_EQ(target->Count("PATIENT"), patients);
+    EXPECT_EQ(target->Count("EXAMEN"), exams);
+    EXPECT_EQ(FilesUnder(target->folders.movies) + FilesUnder(target->folders.scans), media);
+    EXPECT_TRUE(w.isVisible());
+
+    EXPECT_TRUE(w.B_StartClick());
+    EXPECT_TRUE(messages.last().startsWith("Importation réussie !")) << messages.last().toStdString();
+    EXPECT_EQ(w.ProgressBar->value(), w.ProgressBar->maximum());
+    EXPECT_EQ(target->Count("EXAMEN"), exams + 2);
+    (void)pat;
 }

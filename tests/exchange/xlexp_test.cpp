@@ -28,9 +28,13 @@
 #include <QDir>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace analysis_fixture;
 
@@ -422,6 +426,48 @@ TEST_F(XLExport, AppendingKeepsEarlierSheetsAndUsesTheNextFreeColumns) {
     const TReadSheet& coord = book.sheets[1];
     EXPECT_EQ(Str(coord, 1, 7), "X - Pied gauche");
     EXPECT_DOUBLE_EQ(Num(coord, 2, 7), Num(coord, 2, 2));
+}
+
+// The waiting window counts the sheets and the save; "Annuler" stops the export before the
+// save: no workbook, nothing opened, the dialog stays.
+TEST_F(XLExport, WaitingWindowCountsTheSheetsAndAnnulerWritesNothing) {
+    SaveDynamic(6);
+    QList<int> values;
+    int maximum = -1;
+    bool cancel = true;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!window || window->objectName() != "fmXLExpProgress") return;
+        maximum = window->maximum();
+        if (values.isEmpty() || values.last() != window->value()) values << window->value();
+        if (cancel && window->value() >= 2) {
+            auto* button = window->findChild<QPushButton*>();
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), "Annuler");
+            button->click();
+        }
+    });
+    watch.start();
+    ChooseOnly({dlg->cbPat, dlg->cbCoord, dlg->cbGraph[0], dlg->cbGraph[1]});
+    dlg->B_OKClick();
+    EXPECT_TRUE(dlg->Cancelled);
+    EXPECT_TRUE(dlg->WrittenFile.isEmpty());
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing written";
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(maximum, 5) << "four sheets and the save";
+
+    cancel = false;
+    values.clear();
+    dlg->B_OKClick();
+    watch.stop();
+    EXPECT_FALSE(dlg->Cancelled);
+    ASSERT_FALSE(dlg->WrittenFile.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(values.last(), 5) << "the bar reaches its end";
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_TRUE(ReadWorkbookWithOpenpyxl(dlg->WrittenFile).error.isEmpty());
 }
 
 TEST_F(XLExport, ForeignWorkbookAndUnwritableFolderAreRefusedWithNothingWritten) {

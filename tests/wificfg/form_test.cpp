@@ -1,4 +1,6 @@
+#include "model/globals.h"
 #include "model/inifile.h"
+#include "model/programnames.h"
 #include "print_qstring.h"
 #include "wificfg/dbgtool.h"
 #include "wificfg/fakewifibackend.h"
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -367,9 +370,52 @@ TEST_F(WifiForm, AdapterIsRecordedInTheMainProgramsFolder) {
     const QByteArray saved = qgetenv("VANTRI_HOME");
     qputenv("VANTRI_HOME", appDir.path().toLocal8Bit());
     EXPECT_EQ(ToolProgramFolder(toolDir.path()), QDir(appDir.path()).absolutePath());
-    qunsetenv("VANTRI_HOME");
-    EXPECT_EQ(ToolProgramFolder(toolDir.path()), toolDir.path());
     qputenv("VANTRI_HOME", saved);
+}
+
+// Started without VANTRI_HOME, the tool works in the main program's folder: beside itself only
+// in a portable installation (its folder holds "vantrid10.ini"), else in the user data folder
+// the program uses, never beside an installed executable.
+TEST(ToolFolder, TheMainProgramsFolderNeverBesideAnInstalledTool) {
+    QTemporaryDir installed, portable, xdg;
+    writeFile(QDir(portable.path()).filePath("vantrid10.ini"), "");
+    const QByteArray savedHome = qgetenv("VANTRI_HOME");
+    const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
+    qunsetenv("VANTRI_HOME");
+    qputenv("XDG_DATA_HOME", xdg.path().toLocal8Bit());
+    const QString data = ToolProgramFolder(installed.path());
+    EXPECT_EQ(data, xdg.filePath("Vantri/Vantri99"));
+    EXPECT_TRUE(QFileInfo(data).isDir()) << "made for the tool's files";
+    EXPECT_EQ(ToolProgramFolder(portable.path()), portable.path());
+    // The program itself, under its own names, finds the same folder.
+    const QString app = QCoreApplication::applicationName(), org = QCoreApplication::organizationName();
+    QCoreApplication::setApplicationName(kProgramApplicationName);
+    QCoreApplication::setOrganizationName(kProgramOrganizationName);
+    const QString program = ProgramFolder();
+    QCoreApplication::setApplicationName(app);
+    QCoreApplication::setOrganizationName(org);
+    EXPECT_EQ(program, data + "/");
+
+    // A run there leaves its files there and nothing beside the tool.
+    {
+        MessageBoxAnswerer answers;
+        auto backend = std::make_unique<FakeWifiBackend>();
+        backend->adapters = {{"wlan0", kIntel, "/sys/devices/pci0/net/wlan0", "A0:B1", "100 (connected)"}};
+        TForm1 form(data, {}, std::move(backend), {0, 0, 0, 0, 0}, nullptr, data);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.Button3->isEnabled(); }, 5000));
+        QTest::mouseClick(form.Button3, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.isHidden(); }, 5000));
+    }
+    EXPECT_TRUE(QFile::exists(QDir(data).filePath("inter.txt")));
+    EXPECT_TRUE(QFile::exists(QDir(data).filePath("qzwificfg.ini")));
+    EXPECT_EQ(QDir(installed.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{});
+    qputenv("VANTRI_HOME", savedHome);
+    if (savedXdg.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedXdg);
 }
 
 TEST_F(WifiForm, AutomaticModeWithoutAKnownCard) {
