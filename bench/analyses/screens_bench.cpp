@@ -93,7 +93,7 @@ void BM_WalkwayScreenDrawn(benchmark::State& state) {
     MemoryRow row = Row(QStringLiteral("T"), Walkway(int(state.range(0))), 1484, 0);
     gTblAcquisition = &row;
     benchratio::RunWithRatio(state, reference, [&] {
-        TgAcquisition::InitFromDB();
+        OpenMeasurement().InitFromDB();
         TAnalyseState s;
         s.NbImages = OpenMeasurement().Walkway()->SampleList.Count();
         s.CurImage = s.NbImages + 1;
@@ -102,7 +102,7 @@ void BM_WalkwayScreenDrawn(benchmark::State& state) {
         host.InitNavigation(taMarvex);
         host.Draw();
         Keep(host.grab());
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
     });
     gTblAcquisition = nullptr;
 }
@@ -122,7 +122,7 @@ void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
     gTblAcquisition = &row;
     int steps = 0;
     benchratio::RunWithRatio(state, reference, [&] {
-        TgAcquisition::InitFromDB();
+        OpenMeasurement().InitFromDB();
         TAnalyseState s;
         s.NbImages = OpenMeasurement().Running()->SampleList.Count();
         s.CurImage = s.NbImages + 1;
@@ -138,7 +138,7 @@ void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
         Keep(host.grab());
         steps = int(screen->pas->View.steps[0].size() + screen->pas->View.steps[1].size());
         host.pcAnalyse->setCurrentIndex(0);
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
     });
     gTblAcquisition = nullptr;
     state.counters["steps"] = steps;
@@ -173,7 +173,7 @@ void BM_TwoZoneScreenDrawn(benchmark::State& state) {
     fmAnalyse = &host;
     int key = 0;
     benchratio::RunWithRatio(state, reference, [&] {
-        TgAcquisition::InitFromDB();
+        OpenMeasurement().InitFromDB();
         TAnalyseState s;
         s.NbImages = frames;
         s.CurImage = frames + 1;
@@ -186,7 +186,7 @@ void BM_TwoZoneScreenDrawn(benchmark::State& state) {
         zone->ZoneButtonClick(C_ANA_2);
         Keep(host.grab());
         host.pcAnalyse->setCurrentIndex(0);
-        TgAcquisition::ClearInstance();
+        OpenMeasurement().Clear();
     });
     gTblAcquisition = nullptr;
     fmAnalyse = nullptr;

@@ -121,7 +121,7 @@ void BM_PostureScreenDrawn(benchmark::State& state) {
         Show(w, taPosturo);
         benchmark::DoNotOptimize(w.host->grab());
         gAcquisition = nullptr;
-        gAcqPosturo = nullptr;
+        OpenMeasurement().Posture() = nullptr;
     });
 }
 BENCHMARK(BM_PostureScreenDrawn)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(7);

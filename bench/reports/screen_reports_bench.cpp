@@ -7,6 +7,7 @@
 #include "analysis/anapost.h"
 #include "app/records/loadmesure.h"
 #include "bench/common/ratio.h"
+#include "results/openmeasurement.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
 #include "model/settings.h"
@@ -94,7 +95,7 @@ struct Host {
         QApplication::processEvents();
     }
     void Open(TTypeAcq kind, int frames, double prop) {
-        TgAcquisition::InitFromDB();
+        OpenMeasurement().InitFromDB();
         TAnalyseState s;
         s.NbImages = frames;
         s.CurImage = frames + 1;
@@ -119,7 +120,7 @@ void BM_PostureReportToPdf(benchmark::State& state) {
     gTblAcquisition = &row;
     h.Open(taPosturo, frames, 1.0);
     ReportWithRatio(state, [&] { return BuildPosturo(PosturoReportViewOf(*screen, h.host), {}, {}); });
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     gTblAcquisition = nullptr;
 }
 BENCHMARK(BM_PostureReportToPdf)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -140,7 +141,7 @@ void BM_WalkwayReportToPdf(benchmark::State& state) {
     gTblAcquisition = &row;
     h.Open(taMarvex, g.Frames, 3.0);
     ReportWithRatio(state, [&] { return BuildMrvxDetail(WalkReportViewOf(*screen, h.host), {}, {}); });
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     gTblAcquisition = nullptr;
 }
 BENCHMARK(BM_WalkwayReportToPdf)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -176,7 +177,7 @@ void BM_TreadmillReportToPdf(benchmark::State& state) {
         return synthesis ? BuildSynthRun(v, {}, {}) : BuildRunPas(v, {}, {});
     });
     h.host.pcAnalyse->setCurrentIndex(0);
-    TgAcquisition::ClearInstance();
+    OpenMeasurement().Clear();
     gTblAcquisition = nullptr;
 }
 BENCHMARK(BM_TreadmillReportToPdf)

@@ -142,7 +142,7 @@ TEST_F(ReferencePages, StaticComparisons) {
     AddSimStatic(Gait(70), 1.0);
     AddSimStatic(Gait(74), 2.5);
     page->B_VerticalClick();
-    ExpectScreen(page.get(), "compare_static");
+    ExpectScreen(page, "compare_static");
     page->B_PrintClick();
     ExpectPrinted("compare_2images");
     TfmDataComp numbers(page->Children());
@@ -169,7 +169,7 @@ TEST_F(ReferencePages, DynamicComparisons) {
     page->B_PrintClick();
     ExpectPrinted("compare_dynamic");
     page->pcCompare->setCurrentIndex(1);
-    ExpectScreen(page.get(), "compare_graphs");
+    ExpectScreen(page, "compare_graphs");
     page->B_PrintGraphClick();
     ExpectPrinted("compare_graphs");
     page->pcCompare->setCurrentIndex(2);

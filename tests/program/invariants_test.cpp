@@ -15,7 +15,7 @@
 #include "acquisition/savemesure.h"
 #include "analyses/anamrvx.h"
 #include "analyses/runview.h"
-#include "analyses/walkview.h"
+#include "results/walkview.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/analysis_fixture.h"
@@ -28,6 +28,7 @@
 #include "devices/speedsensor.h"
 #include "devices/walkwayplate.h"
 #include "exchange/xlexp.h"
+#include "results/openmeasurement.h"
 #include "model/acquisition.h"
 #include "model/geometry.h"
 #include "model/plategeometry.h"
@@ -307,45 +308,45 @@ protected:
         int cropWidth = 0;
         switch (c.kind) {
         case 'S': {
-            TgAcquisition::InitFromType("S");
-            gAcqStatique->sample = p ? device->Still() : Mun104Standing(g);
-            ASSERT_TRUE(gAcqStatique->sample);
+            OpenMeasurement().InitFromType("S");
+            OpenMeasurement().Static()->sample = p ? device->Still() : Mun104Standing(g);
+            ASSERT_TRUE(OpenMeasurement().Static()->sample);
             if (c.feet == TFeet::Simulated) {
                 // The simulated weight, from the device's pressures.
-                TResPression whole(gAcqStatique->sample.get());
-                const TSample& s = *gAcqStatique->sample;
+                TResPression whole(OpenMeasurement().Static()->sample.get());
+                const TSample& s = *OpenMeasurement().Static()->sample;
                 whole.ComputeRaw(TRect{0, 0, s.NbrCptX - 1, s.NbrCptY - 1});
                 const double kg = whole.SommePressionRaw * TSimFeet::kRawUnit * s.DimCptX * s.DimCptY / 100.0 / 1000.0;
                 EXPECT_NEAR(kg, kWeightKg, kWeightKg * 0.03) << "the static weighs the patient";
             }
-            PrepareStatic(*gAcqStatique->sample, walkway, false);
+            PrepareStatic(*OpenMeasurement().Static()->sample, walkway, false);
             values.nbImage = 1;
             values.frequence = 1;
             kind = TMesKind::Static;
             break;
         }
         case 'D': {
-            TgAcquisition::InitFromType("D");
+            OpenMeasurement().InitFromType("D");
             values.frequence = 100;
             values.nbImage = 100;
             if (p) {
                 typeAcq = taDynamic;
-                ASSERT_EQ(p->createDynamicCapture(taDynamic, 100, 100, gAcqDynamique->SampleLeft), 1);
-                ASSERT_EQ(p->createDynamicCapture(taDynamic, 100, 100, gAcqDynamique->SampleRight), 1);
+                ASSERT_EQ(p->createDynamicCapture(taDynamic, 100, 100, OpenMeasurement().Dynamic()->SampleLeft), 1);
+                ASSERT_EQ(p->createDynamicCapture(taDynamic, 100, 100, OpenMeasurement().Dynamic()->SampleRight), 1);
             } else {
                 for (int i = 0; i < 100; ++i) {
                     // The step takes frames 10 .. 75.
                     const bool down = i >= 10 && i < 75;
-                    gAcqDynamique->SampleLeft.Add(down ? Mun104Step(g, true, i - 10, 65) : Finish({}, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, 0));
-                    gAcqDynamique->SampleRight.Add(down ? Mun104Step(g, false, i - 10, 65) : Finish({}, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, 0));
+                    OpenMeasurement().Dynamic()->SampleLeft.Add(down ? Mun104Step(g, true, i - 10, 65) : Finish({}, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, 0));
+                    OpenMeasurement().Dynamic()->SampleRight.Add(down ? Mun104Step(g, false, i - 10, 65) : Finish({}, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, 0));
                 }
             }
-            RescaleFeet(*gAcqDynamique, false);
+            RescaleFeet(*OpenMeasurement().Dynamic(), false);
             kind = TMesKind::Dynamic;
             break;
         }
         case 'P': {
-            TgAcquisition::InitFromType("P");
+            OpenMeasurement().InitFromType("P");
             values.frequence = 20;
             values.nbImage = 80;
             if (p) {
@@ -354,24 +355,24 @@ protected:
                 // practitioner's "Acquisition", given at the first pause of the positioning.
                 if (auto* walk = dynamic_cast<TPlateMarvex*>(p))
                     device->Simulation().Vendor->OnSleep = [walk](qint64) { walk->userValidate = true; };
-                ASSERT_EQ(p->createPosturoCapture(taPosturo, nullptr, 20, 80, gAcqPosturo->SampleList), 1);
+                ASSERT_EQ(p->createPosturoCapture(taPosturo, nullptr, 20, 80, OpenMeasurement().Posture()->SampleList), 1);
             } else {
                 for (int i = 0; i < 80; ++i)
-                    gAcqPosturo->SampleList.Add(Mun104Standing(g, 0.3 * std::sin(i * 0.2)));
+                    OpenMeasurement().Posture()->SampleList.Add(Mun104Standing(g, 0.3 * std::sin(i * 0.2)));
             }
-            cropWidth = PreparePosture(gAcqPosturo->SampleList, walkway, false);
+            cropWidth = PreparePosture(OpenMeasurement().Posture()->SampleList, walkway, false);
             kind = TMesKind::Posture;
             break;
         }
         case 'T':
         case 'R': {
-            TgAcquisition::InitFromType("T");
+            OpenMeasurement().InitFromType("T");
             // The deferred rate of the walkway's firmware (2.00 and later), whatever rate is asked.
             values.frequence = 200;
             values.nbImage = 800;
             typeAcq = taMarvex;
-            ASSERT_EQ(p->createDynamicCapture(taMarvex, values.frequence, values.nbImage, gAcqTrack->SampleList), 1);
-            TurnTrackIfNeeded(gAcqTrack->SampleList, c.kind == 'R', false, p->GetNbCapX());
+            ASSERT_EQ(p->createDynamicCapture(taMarvex, values.frequence, values.nbImage, OpenMeasurement().Walkway()->SampleList), 1);
+            TurnTrackIfNeeded(OpenMeasurement().Walkway()->SampleList, c.kind == 'R', false, p->GetNbCapX());
             kind = c.kind == 'R' ? TMesKind::Running : TMesKind::Walkway;
             if (c.kind == 'R') {
                 // The belt's speed as the acquisition reads it from the speed sensor.
@@ -393,9 +394,9 @@ protected:
         values.nbImage = [&] {
             switch (c.kind) {
             case 'S': return 1;
-            case 'D': return std::max(gAcqDynamique->SampleLeft.Count(), gAcqDynamique->SampleRight.Count());
-            case 'P': return gAcqPosturo->SampleList.Count();
-            default: return gAcqTrack->SampleList.Count();
+            case 'D': return std::max(OpenMeasurement().Dynamic()->SampleLeft.Count(), OpenMeasurement().Dynamic()->SampleRight.Count());
+            case 'P': return OpenMeasurement().Posture()->SampleList.Count();
+            default: return OpenMeasurement().Walkway()->SampleList.Count();
             }
         }();
         values.duree = values.nbImage * 1000 / std::max(values.frequence, 1);
@@ -478,9 +479,9 @@ std::optional<double> ValueAfter(const TReadSheet& sheet, const QString& caption
 
 void Invariants::CheckStatic(const TCase& c) {
     auto* screen = dynamic_cast<TfmAnaSta*>(fmAnalyse->Screen(taStatic));
-    ASSERT_TRUE(screen && gAcqStatique && gAcqStatique->sample);
+    ASSERT_TRUE(screen && OpenMeasurement().Static() && OpenMeasurement().Static()->sample);
     const TStaticView& v = screen->View;
-    const TSample& s = *gAcqStatique->sample;
+    const TSample& s = *OpenMeasurement().Static()->sample;
     EXPECT_GT(v.Global.PMoy, 0);
     EXPECT_LE(v.Global.PMoy, v.Global.PMax);
     // Standing: the mean pressure over the loaded surface carries the whole weight.
@@ -538,7 +539,7 @@ void Invariants::CheckStatic(const TCase& c) {
 
 void Invariants::CheckDynamic(const TCase&) {
     auto* screen = dynamic_cast<TfmAnaDyn*>(fmAnalyse->Screen(taDynamic));
-    ASSERT_TRUE(screen && gAcqDynamique && gAcqDynamique->ResLeft && gAcqDynamique->ResRight);
+    ASSERT_TRUE(screen && OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->ResLeft && OpenMeasurement().Dynamic()->ResRight);
     const TDynView& v = screen->View;
     const int freq = values.frequence;
     const double recordingMs = 1000.0 * values.nbImage / freq;
@@ -577,15 +578,15 @@ void Invariants::CheckDynamic(const TCase&) {
     }
     // Within a sensor: one sensor across a foot about 100 mm wide moves the index by about
     // 100 x pitch / 100 points.
-    const TSample& first = gAcqDynamique->SampleLeft[0];
+    const TSample& first = OpenMeasurement().Dynamic()->SampleLeft[0];
     EXPECT_NEAR(cpeiL, cpeiR, first.DimCptX * 100.0 / 100.0);
     // Mirrored feet: mirrored centres of pressure, each on its footprint; the frames where a foot
     // is up have none.
-    const TSampleList& L = gAcqDynamique->SampleLeft;
-    const TSampleList& R = gAcqDynamique->SampleRight;
-    const auto& pl = gAcqDynamique->ResLeft->CdPTotal;
-    const auto& pr = gAcqDynamique->ResRight->CdPTotal;
-    const QRectF footL = Footprint(*gAcqDynamique->SampleMaxLeft), footR = Footprint(*gAcqDynamique->SampleMaxRight);
+    const TSampleList& L = OpenMeasurement().Dynamic()->SampleLeft;
+    const TSampleList& R = OpenMeasurement().Dynamic()->SampleRight;
+    const auto& pl = OpenMeasurement().Dynamic()->ResLeft->CdPTotal;
+    const auto& pr = OpenMeasurement().Dynamic()->ResRight->CdPTotal;
+    const QRectF footL = Footprint(*OpenMeasurement().Dynamic()->SampleMaxLeft), footR = Footprint(*OpenMeasurement().Dynamic()->SampleMaxRight);
     const int cols = L[0].NbrCptX;
     int both = 0;
     for (int i = 0; i < std::min(L.Count(), R.Count()); ++i) {
@@ -608,8 +609,8 @@ void Invariants::CheckDynamic(const TCase&) {
     // Zones: the fore and rear halves of each foot carry no more than the foot, the same on
     // mirrored feet, and the two feet's force curves are symmetric.
     const int split = L[0].NbrCptY / 2;
-    const zones::TZone2Foot zl = zones::ComputeZone2Foot(*gAcqDynamique, tfLeft, split, kWeightKg, v.ForceMax, true);
-    const zones::TZone2Foot zr = zones::ComputeZone2Foot(*gAcqDynamique, tfRight, split, kWeightKg, v.ForceMax, true);
+    const zones::TZone2Foot zl = zones::ComputeZone2Foot(*OpenMeasurement().Dynamic(), tfLeft, split, kWeightKg, v.ForceMax, true);
+    const zones::TZone2Foot zr = zones::ComputeZone2Foot(*OpenMeasurement().Dynamic(), tfRight, split, kWeightKg, v.ForceMax, true);
     ASSERT_EQ(zl.fore.size(), zr.fore.size());
     ASSERT_EQ(zl.rear.size(), zl.fore.size());
     for (std::size_t k = 0; k < zl.fore.size(); ++k) {
@@ -660,16 +661,16 @@ void Invariants::CheckDynamic(const TCase&) {
 
 void Invariants::CheckPosture(const TCase&) {
     auto* screen = dynamic_cast<TfmAnaPost*>(fmAnalyse->Screen(taPosturo));
-    ASSERT_TRUE(screen && gAcqPosturo);
+    ASSERT_TRUE(screen && OpenMeasurement().Posture());
     const TPostureView& v = screen->View;
-    const TSampleList& list = gAcqPosturo->SampleList;
-    ASSERT_TRUE(gAcqPosturo->SampleMax);
-    const TGlobalValues g = ComputeGlobal(*gAcqPosturo->SampleMax, kWeightKg, std::uint32_t(gAcqPosturo->SommeMax));
+    const TSampleList& list = OpenMeasurement().Posture()->SampleList;
+    ASSERT_TRUE(OpenMeasurement().Posture()->SampleMax);
+    const TGlobalValues g = ComputeGlobal(*OpenMeasurement().Posture()->SampleMax, kWeightKg, std::uint32_t(OpenMeasurement().Posture()->SommeMax));
     EXPECT_GT(g.PMoy, 0);
     EXPECT_LE(g.PMoy, g.PMax);
     // Both feet down throughout, their centres of pressure mirrored and on the footprints.
-    const TResPost& res = gAcqPosturo->Res;
-    const QRectF foot = Footprint(*gAcqPosturo->SampleMax);
+    const TResPost& res = OpenMeasurement().Posture()->Res;
+    const QRectF foot = Footprint(*OpenMeasurement().Posture()->SampleMax);
     // The pair's axis: the middle of the loaded columns (cell indices).
     const double axis2 = foot.left() + 1 + foot.right() - 2; // first + last loaded column
     for (int i = 0; i < list.Count(); ++i) {
@@ -685,7 +686,7 @@ void Invariants::CheckPosture(const TCase&) {
     EXPECT_GE(res.Surface, 0);
     // Standing: every frame's mean pressure over its surface carries the weight.
     for (int i = 0; i < list.Count(); i += 10) {
-        const TGlobalValues f = ComputeGlobal(list[i], kWeightKg, std::uint32_t(gAcqPosturo->SommeMax));
+        const TGlobalValues f = ComputeGlobal(list[i], kWeightKg, std::uint32_t(OpenMeasurement().Posture()->SommeMax));
         EXPECT_LE(f.PMoy, f.PMax) << "image " << i + 1;
         EXPECT_NEAR(f.PMoy * f.Surface / 1000.0, kWeightKg, kWeightKg * 0.05) << "image " << i + 1;
     }
@@ -703,10 +704,10 @@ void Invariants::CheckPosture(const TCase&) {
 
 void Invariants::CheckWalkway(const TCase& c) {
     auto* screen = dynamic_cast<TfmAnaMrvx*>(fmAnalyse->Screen(taMarvex));
-    ASSERT_TRUE(screen && gAcqTrack && gAcqTrack->Res);
-    const TResTrack& res = *gAcqTrack->Res;
+    ASSERT_TRUE(screen && OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res);
+    const TResTrack& res = *OpenMeasurement().Walkway()->Res;
     ASSERT_GE(res.nbFullFeet, 2);
-    const int frames = gAcqTrack->SampleList.Count();
+    const int frames = OpenMeasurement().Walkway()->SampleList.Count();
     for (int k = 0; k < res.nbFullFeet; ++k) {
         SCOPED_TRACE(testing::Message() << "footprint " << k + 1);
         EXPECT_GE(res.startImg[std::size_t(k)], 0);
@@ -728,13 +729,13 @@ void Invariants::CheckWalkway(const TCase& c) {
     // Both feet alike: the same stance and step, the same index.
     const float pitch = UnconnectedGeometry(c.code).DimCapX;
     for (int foot = 0; foot < 2; ++foot)
-        EXPECT_LE(res.stanceTime[std::size_t(foot)], 1000.0 * frames / gAcqTrack->Freq);
+        EXPECT_LE(res.stanceTime[std::size_t(foot)], 1000.0 * frames / OpenMeasurement().Walkway()->Freq);
     // The right foot's stance needs a fourth footprint.
     if (res.nbFullFeet >= 4) {
-        EXPECT_NEAR(res.stanceTime[0], res.stanceTime[1], 1000.0 / gAcqTrack->Freq + 1);
+        EXPECT_NEAR(res.stanceTime[0], res.stanceTime[1], 1000.0 / OpenMeasurement().Walkway()->Freq + 1);
     }
     // The walk measured back: cadence within a frame, step length within a sensor.
-    const double stepMs = 60000.0 / 100, frameMs = 1000.0 / gAcqTrack->Freq;
+    const double stepMs = 60000.0 / 100, frameMs = 1000.0 / OpenMeasurement().Walkway()->Freq;
     EXPECT_NEAR(60000.0 / res.cadence, stepMs, frameMs);
     EXPECT_NEAR(res.stepTime[0], stepMs, frameMs);
     EXPECT_NEAR(res.stepLength[0], 450, pitch);
@@ -764,13 +765,13 @@ void Invariants::CheckWalkway(const TCase& c) {
 }
 
 void Invariants::CheckRunning(const TCase& c) {
-    ASSERT_TRUE(gAcqRunning && gAcqRunning->Res);
+    ASSERT_TRUE(OpenMeasurement().Running() && OpenMeasurement().Running()->Res);
     // The track unrolled at the belt's speed (the stored one).
-    const int freq = gAcqRunning->SampleList.Freq ? gAcqRunning->SampleList.Freq : values.frequence;
-    const TRunGlobView view = ComputeRunGlob(*gAcqRunning, values.vitesse / 1000.0, kWeightKg, 0, true, Qt::red,
+    const int freq = OpenMeasurement().Running()->SampleList.Freq ? OpenMeasurement().Running()->SampleList.Freq : values.frequence;
+    const TRunGlobView view = ComputeRunGlob(*OpenMeasurement().Running(), values.vitesse / 1000.0, kWeightKg, 0, true, Qt::red,
                                              Qt::blue, 2);
-    ASSERT_TRUE(gAcqRunning->Res->ResPas);
-    const TResTrack& track = *gAcqRunning->Res->ResPas;
+    ASSERT_TRUE(OpenMeasurement().Running()->Res->ResPas);
+    const TResTrack& track = *OpenMeasurement().Running()->Res->ResPas;
     ASSERT_GE(track.nbFullFeet, 3);
     // The simulated run comes back within a frame and a sensor pitch.
     const TSimGait gait = Patient();
@@ -790,7 +791,7 @@ void Invariants::CheckRunning(const TCase& c) {
     // Durations within the recording, both feet alike.
     for (int k = 0; k < track.nbFullFeet; ++k) {
         EXPECT_GE(track.startImg[std::size_t(k)], 0);
-        EXPECT_LE(track.endImg[std::size_t(k)], gAcqRunning->SampleList.Count() + 1);
+        EXPECT_LE(track.endImg[std::size_t(k)], OpenMeasurement().Running()->SampleList.Count() + 1);
     }
     EXPECT_NEAR(track.stanceTime[0], track.stanceTime[1], frameMs + 1);
 }
