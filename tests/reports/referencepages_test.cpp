@@ -19,6 +19,7 @@
 #include "analyses/butterfly.h"
 #include "analyses/mosaic.h"
 #include "analyses/realsize.h"
+#include "analyses/view3d.h"
 #include "analyses/running_fixture.h"
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
@@ -34,6 +35,7 @@
 #include "devices/simfeet.h"
 #include "model/acquisition.h"
 #include "model/plategeometry.h"
+#include "model/sample.h"
 #include "report_fixture.h"
 #include "reports/printmono.h"
 #include "reports/printmosaic.h"
@@ -260,6 +262,54 @@ protected:
     TRunScreen* run = nullptr;
     TfmAnaZone* zone = nullptr;
 };
+
+// The real-size picture inks every pressed sensor's whole cell: its inked area is the pressed
+// sensors' area on the plate, whatever size the screen gives its dots.
+TEST_F(ReferencePages, RealSizePictureFillsEveryPressedSensor) {
+    OpenStatic();
+    const TSample& image = *gAcqStatique->sample;
+    int pressed = 0;
+    for (const std::uint8_t v : image.Buffer)
+        if (v > 0 && AtOrAboveFilter(v)) ++pressed;
+    ASSERT_GT(pressed, 50);
+    const double pressedMm2 = pressed * double(image.DimCptX) * image.DimCptY;
+    const TRealSizeSource source = HostRealSizeSource(*host);
+    const double dpi = 127; // 5 pixels per mm
+    const QImage picture =
+        RealSizePicture(source, tfTwice, QRectF(QPointF(0, 0), source.plateMm), dpi);
+    ASSERT_FALSE(picture.isNull());
+    const QRgb paper = picture.pixel(0, 0);
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != paper) ++inked;
+    const double inkedMm2 = inked / 25.0;
+    // The axes through the plate add a little ink; dots sized by pressure leave most of it white.
+    EXPECT_GT(inkedMm2, 0.9 * pressedMm2);
+    EXPECT_LT(inkedMm2, 1.4 * pressedMm2);
+}
+
+// The 3-D picture of the static report: the feet fill the picture, centred, with no empty
+// plate around them.
+TEST_F(ReferencePages, ThreeDPictureFillsItsBoxCentred) {
+    OpenStatic();
+    const QSize size(360, 360);
+    const QImage picture = Picture3D(*gAcqStatique->sample, size);
+    ASSERT_EQ(picture.size(), size);
+    const QRgb paper = QColor(Qt::white).rgb();
+    int left = size.width(), right = -1, top = size.height(), bottom = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != paper) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0);
+    const int w = right - left + 1, h = bottom - top + 1;
+    EXPECT_GE(std::max(w, h), 350) << w << " x " << h;
+    EXPECT_NEAR(left, size.width() - 1 - right, 3);
+    EXPECT_NEAR(top, size.height() - 1 - bottom, 3);
+}
 
 TEST_F(ReferencePages, StaticReports) {
     OpenStatic();
