@@ -422,7 +422,35 @@ TEST_F(ReferencePages, DynamicReports) {
         zone->ZoneButtonClick(z.kind);
         QApplication::processEvents();
         ExpectScreen(zone, QString::fromLatin1(z.name));
+        // Each footprint is painted at the size it is shown (and printed) at, not stretched from
+        // an earlier size with its texts.
+        for (const TAnaImage* im : zone->findChildren<TAnaImage*>()) {
+            if (im->isVisible() && !im->Picture.isNull()) {
+                EXPECT_EQ(im->Picture.size(), im->size()) << z.name;
+            }
+        }
         ASSERT_TRUE(zone->B_Print->isEnabled()) << z.name;
+        if (z.kind == C_ANA_7) {
+            // The footprints print their frame texts ("G/87", "870 ms") in dark ink on white:
+            // the band of the texts at the top of each picture holds dark pixels.
+            ASSERT_NE(fmAnaZone7, nullptr);
+            // Where the screen writes them in light ink on black, the print is dark.
+            const TReport seven = BuildAnaZone7(Zone7ReportViewOf(*fmAnaZone7), {}, {});
+            for (int f = 0; f < 2; ++f) {
+                const QImage& printed = seven.Item(f == 0 ? "ppZLeft" : "ppZRight").picture;
+                const QImage& shown = fmAnaZone7->img[std::size_t(f)]->Picture;
+                ASSERT_EQ(printed.size(), shown.size()) << f;
+                int text = 0, dark = 0;
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        if (qGray(shown.pixel(x, y)) > 200) {
+                            ++text;
+                            if (qGray(printed.pixel(x, y)) < 100) ++dark;
+                        }
+                EXPECT_GT(text, 20) << f;
+                EXPECT_GT(dark, text * 3 / 4) << f;
+            }
+        }
         zone->B_Print->click();
         ExpectPrinted(QString::fromLatin1(z.name));
     }
