@@ -634,16 +634,23 @@ void TfmAnaZone7::AfficheCourbe() {
     }
 }
 
-void TfmAnaZone7::ImagePaint(TFoot foot) {
-    if (!OpenMeasurement().Dynamic()) return;
+QImage TfmAnaZone7::FootPicture(TFoot foot) const {
+    if (!OpenMeasurement().Dynamic()) return {};
     const std::size_t i = std::size_t(FootIndex(foot));
     TZonePaint o;
     o.gaitLine = ctx_.gaitLine;
     o.maxLine = ctx_.maxLine;
     o.dynGlo = ctx_.dynGlo;
     o.mode = globalDrawMode;
-    img[i]->Picture = PaintZoneFoot(*OpenMeasurement().Dynamic(), foot, View.curImg[i], img[i]->size(), o);
-    DrawZone7(img[i]->Picture, View.geometry[i], foot, CL_ZONES);
+    QImage picture = PaintZoneFoot(*OpenMeasurement().Dynamic(), foot, View.curImg[i], img[i]->size(), o);
+    DrawZone7(picture, View.geometry[i], foot, CL_ZONES);
+    return picture;
+}
+
+void TfmAnaZone7::ImagePaint(TFoot foot) {
+    if (!OpenMeasurement().Dynamic()) return;
+    const std::size_t i = std::size_t(FootIndex(foot));
+    img[i]->Picture = FootPicture(foot);
     img[i]->Annot = QImage();
     img[i]->update();
 }
@@ -672,8 +679,23 @@ void TfmAnaZone7::SetCurrentImage(int n) {
 void TfmAnaZone7::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const int a = std::max(80, (height() - 150) / 2);
-    for (TAnaImage* i : img)
-        i->setFixedSize(a, a);
+    for (TFoot f : kFeet) {
+        const std::size_t i = std::size_t(FootIndex(f));
+        const QSize before = img[i]->size();
+        img[i]->setFixedSize(a, a);
+        if (before == img[i]->size() || before.isEmpty()) continue;
+        // The zone lines are in picture pixels: they follow the picture to its new size, and
+        // the picture is painted again at that size (not stretched from the old one).
+        zones::TZone7Geometry& g = View.geometry[i];
+        const auto scaled = [&](QPoint p) {
+            return QPoint(int(std::nearbyint(double(p.x()) * a / before.width())),
+                          int(std::nearbyint(double(p.y()) * a / before.height())));
+        };
+        g.frame = QRect(scaled(g.frame.topLeft()), scaled(g.frame.bottomRight()));
+        for (QPoint& d : g.dots)
+            d = scaled(d);
+        if (!CurID.isEmpty()) ImagePaint(f);
+    }
 }
 
 bool TfmAnaZone7::eventFilter(QObject* watched, QEvent* event) {

@@ -115,6 +115,8 @@ public:
     void AfficheCourbe();
     void CalculZones(TFoot foot);
     void ImagePaint(TFoot foot);
+    // The picture of a foot at the size shown, in the current colours.
+    QImage FootPicture(TFoot foot) const;
     // A drag of point id of a foot to p; false when refused.
     bool MovePoint(TFoot foot, int id, QPoint p, bool release);
     void SetCurrentImage(int n);

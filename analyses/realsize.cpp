@@ -4,6 +4,7 @@
 #include "analysis/analyse.h"
 #include "model/acquisition.h"
 #include "model/color.h"
+#include "model/globals.h"
 #include "model/palette.h"
 #include "model/rounding.h"
 #include "model/sample.h"
@@ -297,6 +298,13 @@ TRealSizeSource HostRealSizeSource(TfmAnalyse& host) {
             image = (foot == tfRight ? fmAnaDyn->TrackBarRight : fmAnaDyn->TrackBarLeft)->value();
         std::unique_ptr<PaletteSaveGuard> colours;
         if (curPalette) colours = std::make_unique<PaletteSaveGuard>(*curPalette, true);
+        // At 1:1 every pressed sensor prints as its whole cell, a filled square of the sensor's
+        // size, whatever size the screen's resolution gives its dots.
+        struct WholeCells {
+            bool carre = swCarre, dimMax = swDimMax;
+            WholeCells() { swCarre = swDimMax = true; }
+            ~WholeCells() { swCarre = carre, swDimMax = dimMax; }
+        } wholeCells;
         QImage picture(size, QImage::Format_RGB32);
         sc->ImagePaintFoot(picture, image, dynamic ? foot : tfTwice);
         return picture;

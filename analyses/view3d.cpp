@@ -249,7 +249,29 @@ QImage Tfm3D::Picture(const QRect& R, TFoot theFoot) const {
 
 QImage Picture3D(const TSample& image, QSize size) {
     if (size.width() < 1 || size.height() < 1 || image.NbrCptX < 1 || image.NbrCptY < 1) return {};
-    return Render3D(Load3DSurface(image), Make3DPalette(PaletteOrDefault(), Qt::white), size, Qt::white);
+    // The plate is drawn larger than asked, the white around the feet cut off, and the feet
+    // scaled to fill the picture, centred.
+    constexpr int kOversize = 3;
+    const QImage whole = Render3D(Load3DSurface(image), Make3DPalette(PaletteOrDefault(), Qt::white),
+                                  size * kOversize, Qt::white);
+    const QRgb paper = QColor(Qt::white).rgb();
+    int left = whole.width(), right = -1, top = whole.height(), bottom = -1;
+    for (int y = 0; y < whole.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+        for (int x = 0; x < whole.width(); ++x)
+            if ((line[x] | 0xff000000u) != paper) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    }
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    if (right < 0) return out; // nothing pressed: a white picture
+    const QImage feet = whole.copy(QRect(QPoint(left, top), QPoint(right, bottom)))
+                            .scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter p(&out);
+    p.drawImage(QPoint((size.width() - feet.width()) / 2, (size.height() - feet.height()) / 2), feet);
+    return out;
 }
 
 bool Tfm3D::ImageSave(const QRect& R, const QString& strFileName, TFoot theFoot, QString* error) const {

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <memory>
 #include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -497,46 +498,48 @@ void TfmAnaLateral::popNormalClick(int mode) {
     ImagePaint();
 }
 
-void TfmAnaLateral::ImagePaint() {
+QImage TfmAnaLateral::SlotPicture(int s, int side, QSize size) const {
     const QColor back = curPalette ? ColorToQColor(curPalette->Colors[clColorBack]) : QColor(Qt::black);
-    for (int s = 0; s < 2; ++s) {
-        const TMedLatSlot& slot = Slots[std::size_t(s)];
+    const TMedLatSlot& slot = Slots[std::size_t(s)];
+    QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    img.fill(back);
+    const TResDyn* step = StepOf(s, side);
+    const bool emptyRight = IsMarvex && side == 2 && slot.Used() && FullFeet(*slot.AcqDyn) < 2;
+    if (slot.Used() && step && step->RefSample && step->RefSampleMax && !emptyRight) {
+        const TSampleList& list = *step->RefSample;
+        const int n = list.Count();
+        const bool global = CurImg > n;
+        const TSample& sample = global ? *step->RefSampleMax : list[CurImg - 1];
+        const int freq = slot.AcqDyn->Freq;
+        const QString number =
+            global ? QStringLiteral("G/%1").arg(n) : QStringLiteral("%1/%2").arg(CurImg).arg(n);
+        QString time;
+        if (freq > 0 && !IsMarvex)
+            time = QStringLiteral("%1 ms").arg(qint64(global ? n : CurImg) * 1000 / freq);
+        QPainter p(&img);
+        Canvas C(p);
+        const SampleDrawContext sdc = IsMarvex ? SampleDrawContext::Create(&C, img.size(), step->RefSampleMax)
+                                               : DynDrawContext(&C, img.size(), QRect(), step->RefSampleMax);
+        try {
+            if (localDrawMode == DrawModeMedial)
+                step->DrawMedial(sdc, sample, false);
+            else
+                sample.Draw(sdc, localDrawMode, false);
+        } catch (const DrawError&) {
+        }
+        sample.DrawTiming(sdc, number, time);
+        if (!IsMarvex) sample.DrawMax(sdc);
+    }
+    return img;
+}
+
+void TfmAnaLateral::ImagePaint() {
+    for (int s = 0; s < 2; ++s)
         for (int side = 1; side <= 2; ++side) {
             TCompImage* target = Img[std::size_t(s * 2 + side - 1)];
-            QImage img(target->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-            img.fill(back);
-            const TResDyn* step = StepOf(s, side);
-            const bool emptyRight = IsMarvex && side == 2 && slot.Used() && FullFeet(*slot.AcqDyn) < 2;
-            if (slot.Used() && step && step->RefSample && step->RefSampleMax && !emptyRight) {
-                const TSampleList& list = *step->RefSample;
-                const int n = list.Count();
-                const bool global = CurImg > n;
-                const TSample& sample = global ? *step->RefSampleMax : list[CurImg - 1];
-                const int freq = slot.AcqDyn->Freq;
-                const QString number =
-                    global ? QStringLiteral("G/%1").arg(n) : QStringLiteral("%1/%2").arg(CurImg).arg(n);
-                QString time;
-                if (freq > 0 && !IsMarvex)
-                    time = QStringLiteral("%1 ms").arg(qint64(global ? n : CurImg) * 1000 / freq);
-                QPainter p(&img);
-                Canvas C(p);
-                const SampleDrawContext sdc =
-                    IsMarvex ? SampleDrawContext::Create(&C, img.size(), step->RefSampleMax)
-                             : DynDrawContext(&C, img.size(), QRect(), step->RefSampleMax);
-                try {
-                    if (localDrawMode == DrawModeMedial)
-                        step->DrawMedial(sdc, sample, false);
-                    else
-                        sample.Draw(sdc, localDrawMode, false);
-                } catch (const DrawError&) {
-                }
-                sample.DrawTiming(sdc, number, time);
-                if (!IsMarvex) sample.DrawMax(sdc);
-            }
-            target->Picture = img;
+            target->Picture = SlotPicture(s, side, target->size());
             target->update();
         }
-    }
 }
 
 void TfmAnaLateral::ChartMoveTo(double x) {
@@ -582,8 +585,12 @@ TMedialReportView TfmAnaLateral::ReportView() const {
     for (int s = 0; s < 2; ++s) {
         v.used[std::size_t(s)] = Slots[std::size_t(s)].Used();
         if (!v.used[std::size_t(s)]) continue;
-        v.imgLeft[std::size_t(s)] = Img[std::size_t(s * 2)]->Picture;
-        v.imgRight[std::size_t(s)] = Img[std::size_t(s * 2 + 1)]->Picture;
+        // Painted again in the printer's colours: dark texts on white paper (the screen's
+        // light texts on black would vanish when the black turns white).
+        std::unique_ptr<PaletteSaveGuard> printer;
+        if (curPalette) printer = std::make_unique<PaletteSaveGuard>(*curPalette, true);
+        v.imgLeft[std::size_t(s)] = SlotPicture(s, 1, Img[std::size_t(s * 2)]->size());
+        v.imgRight[std::size_t(s)] = SlotPicture(s, 2, Img[std::size_t(s * 2 + 1)]->size());
     }
     return v;
 }

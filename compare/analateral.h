@@ -74,6 +74,8 @@ public:
     void ClearSlots();
     // Repaints the images of both slots at CurImg.
     void ImagePaint();
+    // The picture of slot `s` (0, 1), foot `side` (1 left, 2 right) at `size`, in the current colours.
+    QImage SlotPicture(int s, int side, QSize size) const;
     // Computes the indices of slot idxMes (1, 2) at image idImg, written when idxEdit is 0.
     std::pair<double, double> AfficheQuotient(int idxMes, int idxEdit, int idImg);
     // The curves of the chosen quantity and the indices at CurImg.

@@ -266,7 +266,11 @@ void AddExamBlock(TReportBand& det, const TReportData& d, unsigned fields, doubl
 
 void AddExamColumn(TReportBand& det, const TReportData& d, unsigned fields, const QRectF& frame) {
     det.Add(ShapeItem("ppExamBlock", frame, Qt::transparent));
-    const double x = frame.x() + 6, w = frame.width() - 12, lw = 78;
+    const double x = frame.x() + 6, lw = 78;
+    // A block as wide as the page is too low for its rows and both notes one under the other:
+    // the notes then take its right half, beside the rows.
+    const bool notesBeside = frame.width() >= 560 && (fields & (efNoteExa | efNoteMes));
+    const double w = (notesBeside ? frame.width() / 2 : frame.width()) - 12;
     double y = frame.y() + 4;
     auto row = [&](unsigned flag, const char* label, const char* name, const QString& value) {
         if (!(fields & flag)) return;
@@ -284,15 +288,20 @@ void AddExamColumn(TReportBand& det, const TReportData& d, unsigned fields, cons
     row(efDuree, "Durée :", "ppDuree", ppDureeGetText(d.duree));
     row(efFrequence, "Fréquence :", "ppFreq", ppFreqGetText(d.frequence));
     row(efPathologie, nullptr, "ppPath", ppDBPathGetText(d.fkPth, d.pathNom));
-    const double bottom = frame.bottom() - 4;
-    if (fields & efNoteExa) {
-        const double h = (fields & efNoteMes) ? (bottom - y) / 2 : bottom - y;
-        det.Add(MemoItem("ppNoteExa", {x, y + 2, w, std::max(h - 2, 0.0)}, d.noteExa, 9));
-        y += h;
-    }
+    // The notes share what is left: the examination note on top, the measurement note at the
+    // bottom, each in its own half and at least one line high, so that they never overlap.
+    const double noteX = notesBeside ? frame.x() + frame.width() / 2 + 6 : x;
+    const double top = notesBeside ? frame.y() + 4 : y;
+    const double bottom = std::max(frame.bottom() - 4, top);
+    constexpr double kLine = 14; // one line of a 9-point memo
+    const bool both = (fields & efNoteExa) && (fields & efNoteMes);
+    const double exaH = both ? std::max((bottom - top) / 2, kLine) : std::max(bottom - top, kLine);
+    if (fields & efNoteExa) det.Add(MemoItem("ppNoteExa", {noteX, top + 2, w, exaH - 2}, d.noteExa, 9));
     if (fields & efNoteMes) {
-        // The measurement note at the bottom of the column.
-        TReportItem note = MemoItem("ppNoteMes", {x, y + 2, w, std::max(bottom - y - 2, 0.0)}, d.noteMes, 9);
+        const double mesTop = (fields & efNoteExa) ? top + exaH : top;
+        // The measurement note at the bottom of its part.
+        TReportItem note =
+            MemoItem("ppNoteMes", {noteX, mesTop + 2, w, std::max(bottom - mesTop, kLine) - 2}, d.noteMes, 9);
         note.align = Qt::AlignLeft | Qt::AlignBottom;
         det.Add(std::move(note));
     }

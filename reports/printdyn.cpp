@@ -23,10 +23,13 @@ constexpr QSize kCurve(470, 230), kFlatCurve(470, 120), kDonut(120, 120), kBars(
 // The colours of the CPEI scale by class: pronation orange, normal grey, supination aqua.
 const QColor kCpeiBands[3] = {QColor(0xFF, 0x95, 0x02), QColor(0xA0, 0xA0, 0xA4), QColor(0x00, 0xFF, 0xFF)};
 
-TImageSave FootSave(const TDynFootRender& render, TFoot foot, int numImg, TDrawModes mode, bool phases) {
-    return [render, foot, numImg, mode, phases](const QRect& rect, QImage& target) {
+// `scale`: the foot drawn that many times larger than its place, so that its frame texts,
+// of a fixed pixel size, stay small beside it.
+TImageSave FootSave(const TDynFootRender& render, TFoot foot, int numImg, TDrawModes mode, bool phases,
+                    int scale = 1) {
+    return [render, foot, numImg, mode, phases, scale](const QRect& rect, QImage& target) {
         if (!render) return false;
-        target = render(foot, numImg, mode, phases, rect.size());
+        target = render(foot, numImg, mode, phases, rect.size() * scale);
         return !target.isNull();
     };
 }
@@ -173,7 +176,10 @@ void FillZonePages(TReport& r, TF_Print& print, const TDynReportView& view, cons
         const TFoot foot = f == 0 ? tfLeft : tfRight;
         const QString s = f == 0 ? QStringLiteral("L") : QStringLiteral("R");
         TReportItem& picture = r.Item("ppSynth2zoneIm" + s);
-        print.PressureToPicture(picture, FootSave(view.render, foot, view.curImage, DrawModeNormal, false));
+        // The screen's foot keeps its proportions in the square box (drawn centred, not
+        // stretched), at twice the box's size: its frame texts apart and still legible.
+        print.PressureToPicture(picture, FootSave(view.render, foot, view.curImage, DrawModeNormal, false, 2));
+        picture.keepAspect = true;
         // The split line at the screen's position, scaled to the picture.
         TReportItem& line = r.Item("ppSynthLine" + s);
         const double y = picture.rect.top() + std::clamp(z.division, 0.0, 1.0) * picture.rect.height();

@@ -1,6 +1,8 @@
 #include "reports/printzone.h"
 #include "results/openmeasurement.h"
 
+#include <memory>
+
 #include "analyses/anazone.h"
 #include "analyses/isolevels.h"
 #include "analysis/analyse.h"
@@ -16,6 +18,7 @@
 #include <QtCharts/QChartView>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -192,7 +195,7 @@ TReport BuildAnaZone7(const TZone7ReportView& v, const TReportData& data, const 
         p.Text(QStringLiteral("lPied") + s, {0, y, 200, 20}, f == 0 ? tr("PIED GAUCHE") : tr("PIED DROIT"),
                11, true);
         p.Picture(f == 0 ? QStringLiteral("ppZLeft") : QStringLiteral("ppZRight"), {0, y + 22, img, img},
-                  BlackToWhite(v.zonePictures[i]));
+                  v.zonePictures[i]);
         p.Picture(f == 0 ? QStringLiteral("pp7GraphLeft") : QStringLiteral("pp7GraphRight"),
                   {img + 12, y + 22, std::min(gw, p.w - img - 12), img}, Curve(v.curves[i]));
         const double yc = y + 26 + img;
@@ -289,7 +292,10 @@ TZone7ReportView Zone7ReportViewOf(const TfmAnaZone7& s) {
     TZone7ReportView v;
     for (int f = 0; f < 2; ++f) {
         const std::size_t i = std::size_t(f);
-        v.zonePictures[i] = s.img[i]->Picture;
+        // Painted again in the printer's colours: dark frame texts on white paper.
+        std::unique_ptr<PaletteSaveGuard> printer;
+        if (curPalette) printer = std::make_unique<PaletteSaveGuard>(*curPalette, true);
+        v.zonePictures[i] = s.FootPicture(f == 0 ? tfLeft : tfRight);
         v.curves[i] = s.View.curves[i];
         v.coef[i] = s.View.coef[i];
     }

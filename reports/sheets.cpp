@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <memory>
 
@@ -102,7 +103,9 @@ TPatientSheet PatientSheetOf(const TfmPatient& p) {
     s.telProf = Text(p.T_TelOff);
     s.mobile = Text(p.T_Mobile);
     s.mail = Text(p.T_Mail);
+    // The date edit's mask reads as its separators alone ("//") while no date is entered.
     s.dateNais = Text(p.T_BirthDT);
+    if (!s.dateNais.contains(QRegularExpression(QStringLiteral("\\d")))) s.dateNais.clear();
     s.lieuNais = Text(p.T_LieuNais);
     s.sexe = Text(p.T_Sex);
     s.taille = ppTailleGetText(Text(p.T_Taille));
@@ -428,6 +431,21 @@ TReport BuildList(TLst kind, const std::vector<TListRow>& rows, const TReportDat
 
 // --- FPI sheet and notes history ----------------------------------------------------------------
 
+QImage PrintedGrid(QWidget& grid) {
+    // The grid is read-only (disabled) whenever the sheet can be printed: its picture is taken
+    // with the disabled colours set to black ink on white paper, as an enabled grid prints.
+    const QPalette shown = grid.palette();
+    const bool ownPalette = grid.testAttribute(Qt::WA_SetPalette);
+    QPalette ink = shown;
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        ink.setColor(QPalette::Disabled, role, Qt::black);
+    ink.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
+    grid.setPalette(ink);
+    const QImage picture = grid.grab().toImage();
+    grid.setPalette(ownPalette ? shown : QPalette()); // back to the inherited colours
+    return picture;
+}
+
 TReport BuildFPI(const QImage& grid, const TReportData& data, const TReportOptions& options) {
     TSheet sheet(QStringLiteral("ppFPI"), tr("Foot Posture Index"), data, options, QPageLayout::Landscape);
     sheet.r.pageLimit = 1;
@@ -522,7 +540,7 @@ void RegisterSheetPrinting() {
     }
     TfmFPI::PrintSheet = [](TfmFPI& page) {
         PrintSheet(&page, [&page] {
-            QImage grid = page.sgRes ? page.sgRes->grab().toImage() : QImage();
+            const QImage grid = page.sgRes ? PrintedGrid(*page.sgRes) : QImage();
             return BuildFPI(grid, CurrentData(), CurrentReportOptions());
         });
     };

@@ -18,6 +18,7 @@
 #include <array>
 #include <vector>
 
+class QWidget;
 class TfmPatient;
 class TfmExamen;
 class TClinicalExam;
@@ -86,6 +87,8 @@ TReport BuildList(TLst kind, const std::vector<TListRow>& rows, const TReportDat
 
 // --- FPI sheet and notes history ----------------------------------------------------------------
 
+// The picture of a record grid as it prints: black ink on white even while it is read-only.
+QImage PrintedGrid(QWidget& grid);
 TReport BuildFPI(const QImage& grid, const TReportData& data, const TReportOptions& options);
 
 struct TNoteRow {

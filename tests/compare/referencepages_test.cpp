@@ -15,6 +15,7 @@
 //
 #include "common/refpages.h"
 #include "compare/analateral.h"
+#include "compare/compchild.h"
 #include "compare/composer.h"
 #include "compare/composerpage.h"
 #include "compare/datacomp.h"
@@ -173,6 +174,25 @@ TEST_F(ReferencePages, DynamicComparisons) {
     page->B_PrintGraphClick();
     ExpectPrinted("compare_graphs");
     page->pcCompare->setCurrentIndex(2);
+    // The footprints print their frame texts ("G/87", "870 ms") in dark ink on white: the band
+    // of the texts at the top of each picture holds dark pixels.
+    // Where the screen writes them in light ink on black, the print is dark.
+    const TReport medial = PrintMedial(page->fmAnaLateral->ReportView(), {}, {});
+    const char* const names[4] = {"ppMedial_Im_L1", "ppMedial_Im_R1", "ppMedial_Im_L2", "ppMedial_Im_R2"};
+    for (int k = 0; k < 4; ++k) {
+        const QImage printed = medial.Item(QString::fromLatin1(names[k])).picture.toImage();
+        const QImage& shown = page->fmAnaLateral->Img[std::size_t(k)]->Picture;
+        ASSERT_EQ(printed.size(), shown.size()) << names[k];
+        int text = 0, dark = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qGray(shown.pixel(x, y)) > 200) {
+                    ++text;
+                    if (qGray(printed.pixel(x, y)) < 100) ++dark;
+                }
+        EXPECT_GT(text, 20) << names[k];
+        EXPECT_GT(dark, text * 3 / 4) << names[k];
+    }
     page->fmAnaLateral->B_PrintClick();
     ExpectPrinted("compare_medial");
 }

@@ -7,6 +7,7 @@
 #include "reports/forms.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
+#include "reports/printdyn.h"
 #include "reports/reportrender.h"
 
 #include <QFile>
@@ -293,6 +294,39 @@ TEST_F(PrintFixture, IsoLegendAndColourScale) {
     FillColorScale(scale, true, screen);
     EXPECT_TRUE(scale.visible);
     EXPECT_EQ(scale.picture.size(), QSize(4, 40));
+}
+
+// The examination block of the dynamic report, in both its variants: rows and notes each in
+// their own place inside the block, none over another.
+TEST_F(PrintFixture, ExaminationBlockOfTheDynamicReportKeepsItsNotesApart) {
+    TReportData data;
+    data.dateExa = QDate(2026, 3, 4);
+    data.intitule = QStringLiteral("Bilan annuel");
+    data.poids = QStringLiteral("70");
+    data.taille = QStringLiteral("168");
+    data.pointure = QStringLiteral("39");
+    data.frequence = 100;
+    data.noteExa = QStringLiteral("Douleurs plantaires à droite");
+    data.noteMes = QStringLiteral("Marche pieds nus");
+    for (const int mode : {0, 1}) {
+        const TReport r = BuildDyn2(TDynReportView{}, data, TReportOptions{}, mode);
+        const TReportItem& block = r.Item(QStringLiteral("ppExamBlock"));
+        std::vector<const TReportItem*> inside;
+        for (const TReportItem& item : r.pages.at(0).detail.items)
+            if (item.visible && item.kind != TItemKind::Shape && block.rect.intersects(item.rect))
+                inside.push_back(&item);
+        ASSERT_GE(inside.size(), 10u) << mode;
+        for (std::size_t i = 0; i < inside.size(); ++i) {
+            const TReportItem& a = *inside[i];
+            EXPECT_TRUE(block.rect.contains(a.rect)) << mode << " " << a.name.toStdString();
+            EXPECT_GT(a.rect.height(), 10) << mode << " " << a.name.toStdString();
+            for (std::size_t j = i + 1; j < inside.size(); ++j)
+                EXPECT_FALSE(a.rect.intersects(inside[j]->rect))
+                    << mode << " " << a.name.toStdString() << " over " << inside[j]->name.toStdString();
+        }
+        EXPECT_EQ(r.Item(QStringLiteral("ppNoteExa")).text, data.noteExa);
+        EXPECT_EQ(r.Item(QStringLiteral("ppNoteMes")).text, data.noteMes);
+    }
 }
 
 TEST(PrintScratch, PressurePictureSizeAndFailure) {

@@ -19,6 +19,7 @@
 #include "analyses/butterfly.h"
 #include "analyses/mosaic.h"
 #include "analyses/realsize.h"
+#include "analyses/view3d.h"
 #include "analyses/running_fixture.h"
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
@@ -35,6 +36,7 @@
 #include "model/acquisition.h"
 #include "results/openmeasurement.h"
 #include "model/plategeometry.h"
+#include "model/sample.h"
 #include "report_fixture.h"
 #include "reports/printmono.h"
 #include "reports/printmosaic.h"
@@ -262,6 +264,54 @@ protected:
     TfmAnaZone* zone = nullptr;
 };
 
+// The real-size picture inks every pressed sensor's whole cell: its inked area is the pressed
+// sensors' area on the plate, whatever size the screen gives its dots.
+TEST_F(ReferencePages, RealSizePictureFillsEveryPressedSensor) {
+    OpenStatic();
+    const TSample& image = *OpenMeasurement().Static()->sample;
+    int pressed = 0;
+    for (const std::uint8_t v : image.Buffer)
+        if (v > 0 && AtOrAboveFilter(v)) ++pressed;
+    ASSERT_GT(pressed, 50);
+    const double pressedMm2 = pressed * double(image.DimCptX) * image.DimCptY;
+    const TRealSizeSource source = HostRealSizeSource(*host);
+    const double dpi = 127; // 5 pixels per mm
+    const QImage picture =
+        RealSizePicture(source, tfTwice, QRectF(QPointF(0, 0), source.plateMm), dpi);
+    ASSERT_FALSE(picture.isNull());
+    const QRgb paper = picture.pixel(0, 0);
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != paper) ++inked;
+    const double inkedMm2 = inked / 25.0;
+    // The axes through the plate add a little ink; dots sized by pressure leave most of it white.
+    EXPECT_GT(inkedMm2, 0.9 * pressedMm2);
+    EXPECT_LT(inkedMm2, 1.4 * pressedMm2);
+}
+
+// The 3-D picture of the static report: the feet fill the picture, centred, with no empty
+// plate around them.
+TEST_F(ReferencePages, ThreeDPictureFillsItsBoxCentred) {
+    OpenStatic();
+    const QSize size(360, 360);
+    const QImage picture = Picture3D(*OpenMeasurement().Static()->sample, size);
+    ASSERT_EQ(picture.size(), size);
+    const QRgb paper = QColor(Qt::white).rgb();
+    int left = size.width(), right = -1, top = size.height(), bottom = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != paper) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0);
+    const int w = right - left + 1, h = bottom - top + 1;
+    EXPECT_GE(std::max(w, h), 350) << w << " x " << h;
+    EXPECT_NEAR(left, size.width() - 1 - right, 3);
+    EXPECT_NEAR(top, size.height() - 1 - bottom, 3);
+}
+
 TEST_F(ReferencePages, StaticReports) {
     OpenStatic();
     ASSERT_EQ(host->Screens->currentWidget(), sta);
@@ -373,7 +423,35 @@ TEST_F(ReferencePages, DynamicReports) {
         zone->ZoneButtonClick(z.kind);
         QApplication::processEvents();
         ExpectScreen(zone, QString::fromLatin1(z.name));
+        // Each footprint is painted at the size it is shown (and printed) at, not stretched from
+        // an earlier size with its texts.
+        for (const TAnaImage* im : zone->findChildren<TAnaImage*>()) {
+            if (im->isVisible() && !im->Picture.isNull()) {
+                EXPECT_EQ(im->Picture.size(), im->size()) << z.name;
+            }
+        }
         ASSERT_TRUE(zone->B_Print->isEnabled()) << z.name;
+        if (z.kind == C_ANA_7) {
+            // The footprints print their frame texts ("G/87", "870 ms") in dark ink on white:
+            // the band of the texts at the top of each picture holds dark pixels.
+            ASSERT_NE(fmAnaZone7, nullptr);
+            // Where the screen writes them in light ink on black, the print is dark.
+            const TReport seven = BuildAnaZone7(Zone7ReportViewOf(*fmAnaZone7), {}, {});
+            for (int f = 0; f < 2; ++f) {
+                const QImage printed = seven.Item(f == 0 ? "ppZLeft" : "ppZRight").picture.toImage();
+                const QImage& shown = fmAnaZone7->img[std::size_t(f)]->Picture;
+                ASSERT_EQ(printed.size(), shown.size()) << f;
+                int text = 0, dark = 0;
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        if (qGray(shown.pixel(x, y)) > 200) {
+                            ++text;
+                            if (qGray(printed.pixel(x, y)) < 100) ++dark;
+                        }
+                EXPECT_GT(text, 20) << f;
+                EXPECT_GT(dark, text * 3 / 4) << f;
+            }
+        }
         zone->B_Print->click();
         ExpectPrinted(QString::fromLatin1(z.name));
     }

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -78,6 +79,25 @@ TEST_F(RecordSheets, PatientSheetPrintsThePageAsShownWithItsUnsavedEdits) {
     EXPECT_TRUE(text.contains("Hallux valgus"));
     Golden("sheet_patient");
     fmPatient->B_CancelClick();
+}
+
+// The birth date prints as entered, and nothing follows its caption when there is none.
+TEST_F(RecordSheets, PatientSheetPrintsTheBirthDateOnlyWhenThereIsOne) {
+    AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Paul"}});
+    fmPatient->InitPatient();
+    const struct {
+        QString entered, printed;
+    } cases[] = {{"", "Né(e) le : à"}, {"14/07/1975", "Né(e) le : 14/07/1975 à"}};
+    for (const auto& c : cases) {
+        fmPatient->B_ModifClick();
+        fmPatient->T_BirthDT->setText(c.entered);
+        PrintRedirect.files.clear();
+        fmPatient->PrintPatient();
+        const QString text = PrintedText();
+        EXPECT_TRUE(text.contains(c.printed)) << text.toStdString();
+        EXPECT_FALSE(text.contains("//")) << text.toStdString();
+        fmPatient->B_CancelClick();
+    }
 }
 
 TEST_F(RecordSheets, ExaminationSheetPrescriberLineClassAndClinicalGrid) {
@@ -239,6 +259,17 @@ TEST_F(RecordSheets, FootPostureIndexSheetIsOneLandscapePage) {
     EXPECT_TRUE(text.contains("DURAND Jean"));
     const QSize size = pdftest::PageSizePt(PrintRedirect.files.back(), 1);
     EXPECT_GT(size.width(), size.height());
+    // The grid, read-only while it can be printed, prints in black ink: under the patient's
+    // name the darkest pixels are black, not the grey of disabled controls.
+    ASSERT_FALSE(fmFPI->sgRes->isEnabled());
+    const QImage page = pdftest::Render(PrintRedirect.files.back(), 1, 100, out.path());
+    ASSERT_FALSE(page.isNull());
+    int darkest = 255;
+    for (int y = page.height() / 4; y < page.height() - page.height() / 10; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            darkest = std::min(darkest, qGray(page.pixel(x, y)));
+    EXPECT_LT(darkest, 60);
+    EXPECT_FALSE(fmFPI->sgRes->testAttribute(Qt::WA_SetPalette)) << "the grid keeps the page's colours";
 }
 
 } // namespace

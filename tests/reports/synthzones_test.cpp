@@ -8,9 +8,12 @@
 #include "reports/printcore.h"
 #include "reports/printdynscreen.h"
 #include "reports/printmono.h"
+#include "reports/reportrender.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 using namespace zone_fixture;
@@ -166,6 +169,47 @@ TEST_F(SynthZones, BuilderPlacesTheZoneItems) {
     EXPECT_FALSE(r.Item(QStringLiteral("ppSynthTimeInterR")).visible);
     EXPECT_EQ(r.Item(QStringLiteral("ppSynthMemo")).text, QStringLiteral("Texte libre"));
     EXPECT_EQ(r.Item(QStringLiteral("ppSynthMemoTP")).text, QStringLiteral("Texte libre"));
+}
+
+// The two-zone footprints keep their proportions on the page (the screen's feet are narrower
+// than their square boxes): a round mark of the footprint prints round, its texts unstretched.
+TEST_F(SynthZones, TwoZoneFootprintsPrintUndistorted) {
+    TDynReportView v;
+    v.render = [](TFoot, int, TDrawModes, bool, QSize size) {
+        // As the screen renders: its own tall proportions fitted into the size asked.
+        const QSize at = QSize(2, 5).scaled(size, Qt::KeepAspectRatio).expandedTo({1, 1});
+        QImage i(at, QImage::Format_RGB32);
+        i.fill(Qt::white);
+        QPainter p(&i);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 0, 0));
+        p.drawEllipse(QRect(0, 0, at.width(), at.width()));
+        return i;
+    };
+    v.zones = TSynthZones{};
+    const TReport r = BuildSynthDyn(v, {}, {}, 0, QString());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("synthesis.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(96);
+        RenderReport(r, writer);
+    }
+    const QImage page = pdftest::Render(pdf, 4, 96, dir.path());
+    ASSERT_FALSE(page.isNull());
+    int left = page.width(), right = -1, top = page.height(), bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width() / 2; ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+    ASSERT_GE(right, 0) << "the left footprint is printed";
+    const int w = right - left + 1, h = bottom - top + 1;
+    EXPECT_NEAR(double(w) / h, 1.0, 0.1) << w << " x " << h;
 }
 
 } // namespace
