@@ -176,17 +176,20 @@ TEST_F(ReferencePages, DynamicComparisons) {
     page->pcCompare->setCurrentIndex(2);
     // The footprints print their frame texts ("G/87", "870 ms") in dark ink on white: the band
     // of the texts at the top of each picture holds dark pixels.
-    // Where the screen writes them in light ink on black, the print is dark.
+    // Whatever ink the screen writes them in, the print is dark.
     const TReport medial = PrintMedial(page->fmAnaLateral->ReportView(), {}, {});
     const char* const names[4] = {"ppMedial_Im_L1", "ppMedial_Im_R1", "ppMedial_Im_L2", "ppMedial_Im_R2"};
     for (int k = 0; k < 4; ++k) {
         const QImage printed = medial.Item(QString::fromLatin1(names[k])).picture.toImage();
         const QImage& shown = page->fmAnaLateral->Img[std::size_t(k)]->Picture;
         ASSERT_EQ(printed.size(), shown.size()) << names[k];
+        // The screen's texts are the pixels of the band that stand out from its background
+        // (light on black or dark on white, as the palette has it).
+        const int back = qGray(shown.pixel(shown.width() / 2, shown.height() - 1));
         int text = 0, dark = 0;
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < shown.width(); ++x)
-                if (qGray(shown.pixel(x, y)) > 200) {
+                if (std::abs(qGray(shown.pixel(x, y)) - back) > 100) {
                     ++text;
                     if (qGray(printed.pixel(x, y)) < 100) ++dark;
                 }
