@@ -1020,9 +1020,8 @@ bool TfmVantriMain::Backup(const QString& folder) {
             if (copiedDb) {
                 QFile::remove(copy);
                 copiedDb = QFile::rename(part, copy);
-            } else {
-                QFile::remove(part);
             }
+            if (!copiedDb) QFile::remove(part);
         }
         if (!copiedDb) {
             outstring(QStringLiteral("Backup of the database failed"));
