@@ -476,13 +476,6 @@ private:
 QPicture ChartOutlines(QChart& chart, QSize logical) {
     QPicture picture;
     if (logical.isEmpty()) return picture;
-    QGraphicsScene own;
-    const bool owned = chart.scene() == nullptr;
-    if (owned) own.addItem(&chart);
-    QGraphicsScene* scene = chart.scene();
-    chart.resize(logical);
-    chart.setPos(0, 0);
-    scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(logical)));
     {
         QPainter recorder(&picture);
         TOutlineDevice device(logical, recorder);
@@ -490,23 +483,26 @@ QPicture ChartOutlines(QChart& chart, QSize logical) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.fillRect(QRectF(QPointF(0, 0), QSizeF(logical)), Qt::white);
-        scene->render(&p, QRectF(QPointF(0, 0), QSizeF(logical)), QRectF(QPointF(0, 0), QSizeF(logical)));
+        PaintChartAt(p, chart, QSizeF(logical), QRectF(QPointF(0, 0), QSizeF(logical)));
     }
     picture.setBoundingRect(QRect(QPoint(0, 0), logical));
-    if (owned) own.removeItem(&chart);
     return picture;
 }
 
-void RenderChart(QPainter& painter, const QRectF& target, QChart& chart) {
-    QGraphicsScene scene;
+void PaintChartAt(QPainter& painter, QChart& chart, QSizeF logical, const QRectF& target) {
+    QGraphicsScene own;
     const bool owned = chart.scene() == nullptr;
-    if (owned) scene.addItem(&chart);
-    QGraphicsScene* sc = chart.scene();
-    chart.resize(target.size());
+    if (owned) own.addItem(&chart);
+    QGraphicsScene* scene = chart.scene();
+    chart.resize(logical);
     chart.setPos(0, 0);
-    sc->setSceneRect(QRectF(QPointF(0, 0), target.size()));
-    sc->render(&painter, target, QRectF(QPointF(0, 0), target.size()));
-    if (owned) scene.removeItem(&chart);
+    scene->setSceneRect(QRectF(QPointF(0, 0), logical));
+    scene->render(&painter, target, QRectF(QPointF(0, 0), logical));
+    if (owned) own.removeItem(&chart);
+}
+
+void RenderChart(QPainter& painter, const QRectF& target, QChart& chart) {
+    PaintChartAt(painter, chart, target.size(), target);
 }
 
 std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QPicture>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QtCharts/QChart>
 
@@ -32,6 +33,9 @@ std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars);
 
 // Paints a chart into the rectangle of any painter.
 void RenderChart(QPainter& painter, const QRectF& target, QChart& chart);
+// Lays the chart out at `logical` pixels (in a scene of its own for the time of the drawing
+// when it has none) and paints it stretched over `target`.
+void PaintChartAt(QPainter& painter, QChart& chart, QSizeF logical, const QRectF& target);
 // The chart laid out at `logical` pixels on white, recorded as vector strokes and fills, its
 // texts as their glyphs' outlines (a page that shows it holds no text of its own), to be played
 // on any painter at any scale.

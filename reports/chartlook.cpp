@@ -90,20 +90,11 @@ QImage ChartImage(QChart& chart, QSize logical, double scale) {
     if (logical.isEmpty() || scale <= 0) return {};
     QImage img((QSizeF(logical) * scale).toSize(), QImage::Format_RGB32);
     img.fill(Qt::white);
-    QGraphicsScene own;
-    const bool owned = chart.scene() == nullptr;
-    if (owned) own.addItem(&chart);
-    QGraphicsScene* scene = chart.scene();
-    chart.resize(logical);
-    chart.setPos(0, 0);
-    scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(logical)));
-    {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        scene->render(&p, QRectF(QPointF(0, 0), QSizeF(img.size())), QRectF(QPointF(0, 0), QSizeF(logical)));
-    }
-    if (owned) own.removeItem(&chart);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    PaintChartAt(p, chart, QSizeF(logical), QRectF(QPointF(0, 0), QSizeF(img.size())));
+    p.end();
     return img;
 }
 
