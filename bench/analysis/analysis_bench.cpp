@@ -120,8 +120,7 @@ void BM_PostureScreenDrawn(benchmark::State& state) {
         auto acq = Load("P", stored, frames);
         Show(w, taPosturo);
         benchmark::DoNotOptimize(w.host->grab());
-        gAcquisition = nullptr;
-        OpenMeasurement().Posture() = nullptr;
+        OpenMeasurement().Clear();
     });
 }
 BENCHMARK(BM_PostureScreenDrawn)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(7);
