@@ -9,6 +9,7 @@
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
+#include <QtCharts/QChartView>
 #include <QtCharts/QHorizontalBarSeries>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
@@ -210,6 +211,12 @@ std::unique_ptr<QChart> MakeChart(const TChartData& data) {
     bars->attachAxis(y);
     ReadableAxes(*chart);
     return chart;
+}
+
+void ShowChart(QChartView* view, std::unique_ptr<QChart> chart) {
+    QChart* old = view->chart();
+    view->setChart(chart.release());
+    delete old;
 }
 
 std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {

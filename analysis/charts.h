@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+class QChartView;
 class QPainter;
 class QRectF;
 
@@ -26,6 +27,9 @@ void SetGraphColor(QChart& chart, const QColor& from, const QColor& to);
 
 std::unique_ptr<QChart> MakeChart(const TChartData& data);
 std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data);
+// Sets a chart view's chart, freeing the previous one (a chart view lets its previous chart go
+// without deleting it).
+void ShowChart(QChartView* view, std::unique_ptr<QChart> chart);
 
 // Horizontal bar chart of the dynamic value bars (categories top to bottom: surface, mean,
 // maximum, duration).

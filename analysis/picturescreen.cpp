@@ -23,12 +23,6 @@
 
 #include <algorithm>
 
-void ShowChart(QChartView* view, std::unique_ptr<QChart> chart) {
-    QChart* old = view->chart();
-    view->setChart(chart.release());
-    delete old;
-}
-
 // --- Screen -------------------------------------------------------------------------------------
 
 TPictureScreen::TPictureScreen(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(host) {

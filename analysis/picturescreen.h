@@ -24,9 +24,6 @@ class QChart;
 // `margin` pixels).
 void ShowPaletteLegend(QLabel* label, int margin = 4);
 
-// Sets a chart view's chart, freeing the previous one.
-void ShowChart(QChartView* view, std::unique_ptr<QChart> chart);
-
 class TPictureScreen : public QWidget, public TAnalysisScreen {
     Q_OBJECT
 public:

@@ -383,13 +383,8 @@ std::pair<double, double> TfmAnaLateral::AfficheQuotient(int idxMes, int idxEdit
 }
 
 void TfmAnaLateral::showCharts() {
-    auto show = [](QChartView* view, const TCurveData& d) {
-        QChart* old = view->chart();
-        view->setChart(MakeCurveChart(d).release());
-        delete old;
-    };
-    show(chLeft, View.Left);
-    show(chRight, View.Right);
+    ShowChart(chLeft, MakeCurveChart(View.Left));
+    ShowChart(chRight, MakeCurveChart(View.Right));
 }
 
 void TfmAnaLateral::cbGraphChange() {

@@ -502,12 +502,10 @@ void TfmCompare::cbGraphChange() {
     GraphY.legend = true;
     if (!first) SameAxisGraph(GraphX, GraphY, type);
     for (auto [view, d] : {std::pair{grX, &GraphX}, std::pair{grY, &GraphY}}) {
-        QChart* old = view->chart();
         auto chart = MakeCurveChart(*d);
         if (ColorTheme[1].isValid())
             SetGraphColor(*chart, ColorTheme[view == grX ? 2 : 1], ColorTheme[view == grX ? 3 : 2]);
-        view->setChart(chart.release());
-        delete old;
+        ShowChart(view, std::move(chart));
     }
     // A click on a legend entry of grY shows or hides that measurement's curve in both charts.
     const QList<QAbstractSeries*> sy = grY->chart()->series();

@@ -96,7 +96,6 @@ public:
     // The rate the last deferred capture records at: the rate asked on an older firmware,
     // FREQ_ACQUI_MARVEX (200 Hz) on firmware 2.00 and later whatever rate was asked; 0 before
     // any. createDynamicCapture gives its recording this rate (TSampleList::Freq).
-    int DeferredRate() const { return deferredRate_; }
     int mrvx_StartPosturo(int nbImages);
     int mrvx_Stop_Acqui();
     // 1 end, -5 cancelled, 0 time-out (DureeMax ms with no new image), -4 static or test kind.

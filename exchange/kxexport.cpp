@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -97,6 +98,17 @@ const TSampleList* footprintOf(const TResTrack* res, TFoot foot, const TSample**
 const QRegularExpression& workFolderName() {
     static const QRegularExpression name(QStringLiteral("^\\.vantri-export\\.[0-9a-f]{32}\\.part$"));
     return name;
+}
+
+// The lock a run holds beside its work folder while it lasts: a work folder whose lock is
+// held belongs to an export still running in another program (another instance, another
+// workstation sharing the folder) and is left alone. The lock of a process that has ended on
+// this machine, or of a day ago on another one, is a leftover. Null when the lock is held.
+std::unique_ptr<QLockFile> lockWorkFolder(const QString& work) {
+    auto lock = std::make_unique<QLockFile>(work + QStringLiteral(".lock"));
+    lock->setStaleLockTime(24 * 3600 * 1000);
+    if (!lock->tryLock(0)) return nullptr;
+    return lock;
 }
 
 // The root of the recipe's destination when it is accepted (an existing absolute folder, not a
@@ -593,7 +605,8 @@ void TCadenoExport::run(TTypeAcq kind) {
     // Every file is made in the run's work folder and moved into place once finished.
     const QString work = QDir(folder).filePath(QStringLiteral(".vantri-export.%1.part")
                                                    .arg(QUuid::createUuid().toString(QUuid::Id128)));
-    if (!QDir().mkdir(work))
+    const std::unique_ptr<QLockFile> workLock = lockWorkFolder(work);
+    if (!workLock || !QDir().mkdir(work))
         throw ExportFileError("The export work folder cannot be made in " +
                               QDir::toNativeSeparators(folder).toStdString());
     QString prefix;
@@ -957,6 +970,8 @@ void removeWorkFolders(const QString& folder, bool isRoot, QStringList& removed)
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         if (entry.isSymLink()) continue;
         if (workFolderName().match(entry.fileName()).hasMatch()) {
+            const std::unique_ptr<QLockFile> running = lockWorkFolder(entry.filePath());
+            if (!running) continue; // another program's export
             if (QDir(entry.filePath()).removeRecursively())
                 removed << entry.filePath();
             else

@@ -22,7 +22,9 @@
 // - Every file is written under a temporary name first: a run makes its files in a hidden work
 //   folder of its destination folder (".vantri-export.<32 hex digits>.part") and moves each
 //   into place once the items are done. A cancelled run moves nothing; a killed run leaves only
-//   that folder, which RemoveExportLeftovers removes at the next start.
+//   that folder, which RemoveExportLeftovers removes at the next start. A run holds a lock file
+//   beside its work folder (".part.lock") while it lasts, so that the leftovers' removal leaves
+//   alone the work folder of an export running in another program.
 // - The notification is written to the endpoint's peers whose title contains the recipe's
 //   application text, without waiting for them; an empty text matches nothing.
 //

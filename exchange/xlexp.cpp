@@ -202,7 +202,9 @@ TCellValue XLCell(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return TCellValue();
     bool ok = false;
-    const double v = t.toDouble(&ok); // C locale: a point, never the user's comma
+    // A point, as files have it, or the run's decimal separator, as the values shown have it.
+    double v = t.toDouble(&ok);
+    if (!ok) v = fSettings.toDouble(t, &ok);
     if (ok && std::isfinite(v)) return v;
     return text;
 }

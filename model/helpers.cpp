@@ -285,10 +285,13 @@ QString FormatMsgSituation(const QString&, int) {
     return {};
 }
 
+QString LengthText(double value, const QString& fieldFormat) {
+    return FormatValue(fieldFormat.isEmpty() ? QStringLiteral("%3.1f") : fieldFormat, value);
+}
+
 QString RatioText(double value, const QString& fieldFormat) {
-    const QString whole = fieldFormat.isEmpty() ? QStringLiteral("%3.1f") : fieldFormat;
     const double a = std::fabs(value);
-    if (!std::isfinite(value) || a == 0 || a >= 1) return FormatValue(whole, value);
+    if (!std::isfinite(value) || a == 0 || a >= 1) return LengthText(value, fieldFormat);
     const int decimals = std::clamp(1 - int(std::floor(std::log10(a))), 1, 9);
     return FormatValue(QStringLiteral("%.%1f").arg(decimals), value);
 }

@@ -84,6 +84,9 @@ QString FormatIMC(int thePoids, int theTaille);
 // One real value formatted with a printf-style format of one conversion (%f, %e or %g, with
 // flags, width and precision, as the unit formats) and the run's decimal separator.
 QString FormatValue(const QString& format, double value);
+// A length (or a value shown like one) with the length format `fieldFormat`, one decimal by
+// default, and the run's decimal separator.
+QString LengthText(double value, const QString& fieldFormat);
 // A ratio (such as a path length per surface, 1/mm): with the length format `fieldFormat`
 // (one decimal by default) when its value is 1 or more, else with as many decimals as two
 // significant digits need (0.023, 0.0041), so a small ratio never reads 0.0.

@@ -15,7 +15,7 @@ QString Whole(double v) {
 }
 
 QString Field(double v) {
-    return QString::asprintf(lFieldFormat.isEmpty() ? "%3.1f" : qPrintable(lFieldFormat), v);
+    return LengthText(v, lFieldFormat);
 }
 
 template <std::size_t R> void Titles(TCompGrid<R>& g, const std::array<QString, R>& titles) {

@@ -14,8 +14,7 @@
 namespace {
 
 QString lengthText(double v) {
-    const QByteArray f = (lFieldFormat.isEmpty() ? QStringLiteral("%3.1f") : lFieldFormat).toLatin1();
-    return QString::asprintf(f.constData(), v);
+    return LengthText(v, lFieldFormat);
 }
 
 int roundInt(double v) {

@@ -47,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 TfmVantriMain* fmVantriMain = nullptr;
@@ -119,6 +120,17 @@ QIcon ToolIcon(int tool) {
     return BadgeIcon(QString::fromLatin1(initials[tool]), QColor(110, 110, 110));
 }
 
+// Puts a finished temporary file in the place of `to` in one step: the earlier copy stays
+// whole until the new one replaces it, and stays when it cannot. The temporary file is
+// removed when it cannot take its place.
+bool ReplaceWith(const QString& part, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(to).toStdString(), error);
+    if (!error) return true;
+    QFile::remove(part);
+    return false;
+}
+
 // Copies through a temporary name, so an interrupted copy never replaces a good one; the
 // bytes go in chunks and each chunk is counted to `copied`.
 bool CopyFile(const QString& from, const QString& to, const std::function<void(qint64)>& copied = {}) {
@@ -141,12 +153,7 @@ bool CopyFile(const QString& from, const QString& to, const std::function<void(q
         return false;
     }
     out.setPermissions(in.permissions());
-    QFile::remove(to);
-    if (!QFile::rename(tmp, to)) {
-        QFile::remove(tmp);
-        return false;
-    }
-    return true;
+    return ReplaceWith(tmp, to);
 }
 
 // The bytes of the files CopyFolder copies from `source`.
@@ -1017,11 +1024,10 @@ bool TfmVantriMain::Backup(const QString& folder) {
                        RunFirebirdTool(QStringLiteral("gbak"),
                                        {QStringLiteral("-b"), s.ConnectionString(), fbk}, s) &&
                        RunFirebirdTool(QStringLiteral("gbak"), {QStringLiteral("-c"), fbk, part}, s);
-            if (copiedDb) {
-                QFile::remove(copy);
-                copiedDb = QFile::rename(part, copy);
-            }
-            if (!copiedDb) QFile::remove(part);
+            if (copiedDb)
+                copiedDb = ReplaceWith(part, copy);
+            else
+                QFile::remove(part);
         }
         if (!copiedDb) {
             outstring(QStringLiteral("Backup of the database failed"));

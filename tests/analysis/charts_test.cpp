@@ -64,8 +64,7 @@ TEST(CurveColumns, AOneFrameSpikeStaysOnTheChartAtAnyWidth) {
     data.series.push_back({"y", Qt::red, 1, Frames(frames, down, up), true});
     const QPointF peak = data.series[0].points[up], dip = data.series[0].points[down];
     for (const int width : {120, 257, 640, 1333, 1920}) {
-        QChartView view;
-        view.setChart(MakeCurveChart(data).release());
+        QChartView view(MakeCurveChart(data).release());
         view.resize(width, 300);
         view.show();
         QApplication::processEvents();
@@ -100,8 +99,7 @@ TEST(CurveColumns, ResizeAndZoomComputeTheColumnsAgain) {
     const int frames = 30000, up = 12345;
     TCurveData data;
     data.series.push_back({"x", Qt::blue, 2, Frames(frames, up, 20000)});
-    QChartView view;
-    view.setChart(MakeCurveChart(data).release());
+    QChartView view(MakeCurveChart(data).release());
     view.resize(1600, 400);
     view.show();
     QApplication::processEvents();

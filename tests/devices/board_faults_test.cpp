@@ -53,12 +53,15 @@ TEST(SimulatedBoard, LiveStreamSendsEveryImageAtItsRate) {
     QByteArray all;
     QElapsedTimer t;
     t.start();
+    qint64 lastPoll = 0; // the board's clock started before this one
     while (t.elapsed() < 600) {
         QThread::msleep(100); // one host poll
+        lastPoll = t.elapsed();
         all += board.TakeOutput();
     }
     const qint64 produced = board.Produced();
-    EXPECT_GE(produced, 300 * 600 / 1000 - 3) << "300 images a second";
+    // Measured at the last poll: making the images of a poll takes its own time on a slow build.
+    EXPECT_GE(produced, 300 * lastPoll / 1000 - 3) << "300 images a second";
     TFrameWalker w;
     w.Walk(reinterpret_cast<const std::uint8_t*>(all.constData()), all.size(), 7, {64, 64, 78, 78});
     EXPECT_EQ(w.frames, produced) << "every image due was sent";

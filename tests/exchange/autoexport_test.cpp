@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QImageReader>
+#include <QLockFile>
 #include <QLocalServer>
 #include <QProcess>
 #include <QProgressDialog>
@@ -565,6 +566,25 @@ TEST_F(AutoExport, ProgressReachesItsEndAndACancelledRunWritesNothing) {
     EXPECT_EQ(ExportWindow(), nullptr);
     EXPECT_TRUE(exporter->Written.isEmpty()) << exporter->Written.join('\n').toStdString();
     EXPECT_EQ(Snapshot(tmp.filePath("outside")), before) << "no file, no work folder, no claim";
+}
+
+// The work folder of an export running in another program (its lock held) is not a leftover:
+// the next start of this one leaves it; once that export has ended, it is removed.
+TEST_F(AutoExport, LeftoversOfAnotherProgramsRunningExportAreLeftAlone) {
+    const QString work = QDir(root).filePath(".vantri-export.0123456789abcdef0123456789abcdef.part");
+    ASSERT_TRUE(QDir().mkpath(work));
+    QFile half(QDir(work).filePath("143052_MAT.dat"));
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write("half");
+    half.close();
+    auto running = std::make_unique<QLockFile>(work + ".lock");
+    ASSERT_TRUE(running->tryLock(0));
+    EXPECT_TRUE(RemoveExportLeftovers({root}).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(half.fileName())) << "a running export's file";
+    running.reset(); // that export has ended without finishing
+    EXPECT_EQ(RemoveExportLeftovers({root}), QStringList{work});
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_FALSE(QFileInfo::exists(work + ".lock"));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "model/acquisition.h"
 #include "model/palette.h"
 #include "model/respression.h"
+#include "model/rounding.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"
 #include "reports/printanalysis.h"
@@ -120,8 +121,8 @@ TEST_F(StoredResults, StaticReportAndComparisonFigureComeFromTheStoredMeasuremen
     const QString text = pdftest::Text(pdf);
     const int reportMean = FigureIn(text, QStringLiteral("P.Moy"));
     const int reportPeak = FigureIn(text, QStringLiteral("P.Max"));
-    EXPECT_EQ(reportMean, qRound(values.Global.PMoy)) << text.toStdString();
-    EXPECT_EQ(reportPeak, qRound(values.Global.PMax)) << text.toStdString();
+    EXPECT_EQ(reportMean, vantri::RoundHalfEven(values.Global.PMoy)) << text.toStdString();
+    EXPECT_EQ(reportPeak, vantri::RoundHalfEven(values.Global.PMax)) << text.toStdString();
 
     // The comparison figures of the same measurement: the same surface and pressures.
     const TDataCompGrids grids = ComputeDataComp({CompMeasureOf(stat, taStatic, kWeight)});

@@ -343,6 +343,32 @@ TEST_F(XLExport, PostureWorkbookHoldsTheScreensParametersAndOneChartForInstabili
     EXPECT_FALSE(ins.cells.contains({3, 4}));
 }
 
+// With a decimal comma (a French system) the values shown read "341,4": the workbook still
+// holds them as numbers, and lengths and ratios share the separator.
+TEST_F(XLExport, ValuesShownWithADecimalCommaAreNumbersInTheWorkbook) {
+    struct CommaScope {
+        CommaScope() { InitDecimalSeparator(QLocale(QLocale::French, QLocale::France)); }
+        ~CommaScope() { InitDecimalSeparator(QLocale::c()); }
+    } comma;
+    SavePosture(30);
+    auto* screen = dynamic_cast<TfmAnaPost*>(host->Screen(taPosturo));
+    ASSERT_NE(screen, nullptr);
+    const TPostureView& v = screen->View;
+    ASSERT_TRUE(v.edLong.contains(',')) << v.edLong.toStdString();
+    TResPost r;
+    r.Length = 341.4f;
+    r.Surface = 14922.6f;
+    const auto row = PostureResultRow(r);
+    EXPECT_EQ(row[0], "341,4");
+    EXPECT_EQ(row[2], "0,023");
+    dlg->FormShow();
+    dlg->cbAcq->setChecked(false);
+    const TReadWorkbook book = Export();
+    const TReadSheet& par = *book.Sheet("Calculs");
+    EXPECT_DOUBLE_EQ(Num(par, 27, 2), fSettings.toDouble(v.edLong));
+    EXPECT_DOUBLE_EQ(Num(par, 36, 2), fSettings.toDouble(v.edMoyY));
+}
+
 TEST_F(XLExport, WalkwayWorkbookGivesEveryFootprintItsResultsAndCoordinates) {
     SaveWalk();
     ASSERT_TRUE(OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res);

@@ -230,6 +230,14 @@ TEST(Numbers, FormatValueTakesOnlyNumberFormats) {
     EXPECT_THROW(FormatValue("%f %f", 1), std::invalid_argument);
 }
 
+TEST(Numbers, LengthsAndRatiosShareTheRunsDecimalSeparator) {
+    SeparatorScope comma(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(LengthText(341.44, ""), "341,4");
+    EXPECT_EQ(LengthText(12.5, "%2.2f"), "12,50");
+    EXPECT_EQ(RatioText(341.4 / 14922.6, ""), "0,023");
+    EXPECT_EQ(RatioText(30.0 / 12.0, ""), "2,5");
+}
+
 TEST(Texts, ParseAddress) {
     TAddressParts p = ParseAddress("12 rue des Lilas 75011 Paris");
     EXPECT_EQ(p.Street, "12 rue des Lilas");

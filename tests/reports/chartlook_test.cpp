@@ -49,8 +49,7 @@ TEST(ChartLook, PrintLookIsWhiteAndTheScreenLookComesBack) {
     EXPECT_EQ(line->pen().color(), QColor(0, 0, 200));
 
     // A chart view does not repaint while its chart is in the print look.
-    QChartView view;
-    view.setChart(MakeCurveChart(Curve()).release());
+    QChartView view(MakeCurveChart(Curve()).release());
     FormatGraph(view, true);
     EXPECT_FALSE(view.updatesEnabled());
     FormatGraph(view, false);
