@@ -28,11 +28,15 @@ struct CompressorFree {
 };
 
 libdeflate_compressor& Compressor(int level) {
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> whole(
-        libdeflate_alloc_compressor(kDefaultLevel));
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> part(
-        libdeflate_alloc_compressor(kPartLevel));
-    libdeflate_compressor* c = level == kPartLevel ? part.get() : whole.get();
+    using Owned = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+    libdeflate_compressor* c;
+    if (level == kPartLevel) {
+        thread_local Owned part(libdeflate_alloc_compressor(kPartLevel));
+        c = part.get();
+    } else {
+        thread_local Owned whole(libdeflate_alloc_compressor(kDefaultLevel));
+        c = whole.get();
+    }
     if (!c) throw std::bad_alloc();
     return *c;
 }
@@ -322,6 +326,31 @@ std::size_t CompressPart(const std::uint8_t* in, std::size_t n, bool last, std::
     return last ? size : Unfinalise(out, size, n);
 }
 
+// The work area of the parts: one is kept between calls (a call running meanwhile makes its
+// own).
+struct TWorkArea {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+};
+std::mutex workAreaLock;
+TWorkArea keptWorkArea;
+
+TWorkArea TakeWorkArea(std::size_t size) {
+    TWorkArea a;
+    {
+        const std::lock_guard<std::mutex> hold(workAreaLock);
+        a = std::move(keptWorkArea);
+        keptWorkArea = {};
+    }
+    if (a.size < size) a = {std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), size};
+    return a;
+}
+
+void GiveBackWorkArea(TWorkArea a) {
+    const std::lock_guard<std::mutex> hold(workAreaLock);
+    if (a.size > keptWorkArea.size) keptWorkArea = std::move(a);
+}
+
 QByteArray CompressWhole(const std::uint8_t* data, std::size_t size) {
     libdeflate_compressor& c = Compressor(kDefaultLevel);
     QByteArray out(qsizetype(libdeflate_zlib_compress_bound(&c, size)), Qt::Uninitialized);
@@ -337,11 +366,13 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
     const std::size_t count = std::max<std::size_t>((size + kDeflatePartSize - 1) / kDeflatePartSize, 1);
     if (count == 1) return CompressWhole(data, size);
 
-    // Each part is compressed into its own slot of the output (not initialised: only the
-    // compressed bytes are written), and the parts are then moved together.
-    const std::size_t slot = libdeflate_deflate_compress_bound(&Compressor(kPartLevel), kDeflatePartSize) + kSlotSpare;
-    QByteArray out(qsizetype(2 + count * slot + 4), Qt::Uninitialized);
-    auto* const base = reinterpret_cast<std::uint8_t*>(out.data());
+    // Each part is compressed into its own slot of a work area (not initialised: only the
+    // compressed bytes are written), kept from one call to the next so that its pages are
+    // not new each time, and the parts are then copied together into the stored value.
+    const std::size_t slot =
+        libdeflate_deflate_compress_bound(&Compressor(kPartLevel), kDeflatePartSize) + kSlotSpare;
+    TWorkArea area = TakeWorkArea(count * slot);
+    std::uint8_t* const base = area.bytes.get();
     std::vector<std::size_t> sizes(count);
     std::vector<uLong> adlers(count);
     std::atomic<std::size_t> next{0};
@@ -351,7 +382,7 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
             try {
                 const std::size_t from = i * kDeflatePartSize, n = std::min(kDeflatePartSize, size - from);
-                sizes[i] = CompressPart(data + from, n, i + 1 == count, base + 2 + i * slot, slot);
+                sizes[i] = CompressPart(data + from, n, i + 1 == count, base + i * slot, slot);
                 adlers[i] = libdeflate_adler32(1, data + from, n);
             } catch (...) {
                 const std::lock_guard<std::mutex> hold(failureLock);
@@ -370,13 +401,16 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
         t.join();
     if (failure) std::rethrow_exception(failure);
 
-    std::uint8_t* o = base;
+    std::size_t total = 2 + 4;
+    for (const std::size_t n : sizes)
+        total += n;
+    QByteArray out(qsizetype(total), Qt::Uninitialized);
+    auto* o = reinterpret_cast<std::uint8_t*>(out.data());
     *o++ = 0x78; // deflate, 32 KiB window
     *o++ = 0x9C; // default level; header check
     uLong adler = adlers[0];
     for (std::size_t i = 0; i < count; ++i) {
-        std::memmove(o, base + 2 + i * slot, sizes[i]); // never ahead of its slot
-        o += sizes[i];
+        o = std::copy_n(base + i * slot, sizes[i], o);
         if (i > 0) {
             const std::size_t len = std::min(kDeflatePartSize, size - i * kDeflatePartSize);
             adler = adler32_combine(adler, adlers[i], z_off_t(len));
@@ -384,7 +418,6 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
     }
     for (int b = 3; b >= 0; --b)
         *o++ = std::uint8_t(adler >> (8 * b));
-    out.truncate(qsizetype(o - base));
-    out.squeeze(); // the stored value keeps only its bytes
+    GiveBackWorkArea(std::move(area));
     return out;
 }
