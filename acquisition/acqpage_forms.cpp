@@ -49,12 +49,13 @@ void SetMainBusy(TfmVantriMain& main, bool busy) {
 void WirePlateConfig(TAcquiHooks& h) {
     h.TypePlateforme = [] { return fmConfigPlate ? fmConfigPlate->TypePlateforme : 0; };
     h.InitPlate = [] {
-        if (!fmConfigPlate) return false;
+        if (!fmConfigPlate || fmConfigPlate->PlateInitialising()) return false;
         fmConfigPlate->B_InitClick();
         const bool ok = ActivePlate && ActivePlate->InterfaceInitialized;
         if (ok && fmAcqui) fmAcqui->CreateSamples(); // the geometry may have changed
         return ok;
     };
+    h.PlateInitialising = [] { return fmConfigPlate && fmConfigPlate->PlateInitialising(); };
     h.tapisOn = [] { return fmConfigPlate && fmConfigPlate->tapisOn; };
     h.manualVit = [] { return fmConfigPlate && fmConfigPlate->manualVit; };
     h.rightSide = [] { return fmConfigPlate && fmConfigPlate->rightSide; };

@@ -171,6 +171,7 @@ TAcquiLayout AcquiLayout(QSize page, int imageTop, int notesHeight, int notesLef
 THookStates TAcquiHooks::States() const {
     return {HookState("TypePlateforme", TypePlateforme),
             HookState("InitPlate", InitPlate),
+            HookState("PlateInitialising", PlateInitialising),
             HookState("tapisOn", tapisOn),
             HookState("manualVit", manualVit),
             HookState("rightSide", rightSide),
@@ -242,6 +243,11 @@ TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
     lAttente->setFont(bold);
     lAttente->setStyleSheet("color: white;");
     barLay->addWidget(lAttente);
+    lPlateInit = new QLabel(QString::fromUtf8(kMsgPlateInitialising), bar);
+    lPlateInit->setObjectName("lPlateInit");
+    lPlateInit->setFont(bold);
+    lPlateInit->hide();
+    barLay->addWidget(lPlateInit);
     barLay->addStretch();
     B_Del->hide();
 
@@ -363,8 +369,10 @@ TfmAcqui::~TfmAcqui() {
 
 void TfmAcqui::UpdatePlateState() {
     const bool init = PlateReady();
+    const bool waking = Yes(Hooks.PlateInitialising);
+    lPlateInit->setVisible(waking);
     B_New->setEnabled(!measuring_ && init);
-    B_Test->setEnabled(!measuring_ && (init || PlateMajor() == 15));
+    B_Test->setEnabled(!measuring_ && !waking && (init || PlateMajor() == 15));
     B_Acqui->setEnabled(false);
     B_Cancel->setEnabled(measuring_);
     if (init && !SampleRT) CreateSamples();
@@ -425,7 +433,7 @@ void TfmAcqui::MajAcqui(bool Flag) {
     B_Cancel->setEnabled(Flag);
     B_New->setEnabled(!Flag && PlateReady());
     B_Del->setEnabled(!Flag);
-    B_Test->setEnabled(!Flag);
+    B_Test->setEnabled(!Flag && !Yes(Hooks.PlateInitialising));
     if (type_ != 3) B_Acqui->setEnabled(Flag);
     lAttente->clear();
 }
@@ -547,6 +555,10 @@ void TfmAcqui::Fail(const QString& text) {
 
 void TfmAcqui::B_NewClick(int senderTag) {
     if (measuring_ || capturing_) return;
+    if (Yes(Hooks.PlateInitialising)) { // B_New is disabled meanwhile
+        UpdatePlateState();
+        return;
+    }
     const bool wifi = ActivePlate && ActivePlate->typeInterface == iWIFI;
     if (wifi && fmDisplay)
         fmDisplay->Show(QStringLiteral("Connexion à la plateforme, patientez ") +

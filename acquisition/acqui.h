@@ -57,6 +57,8 @@ inline constexpr const char* kMsgSupprimerMesure = "Voulez-vous supprimer cette 
 inline constexpr const char* kMsgModeEdition = "Mode édition activé ... Vous devez valider ou annuler !";
 inline constexpr const char* kMsgPlateSilent =
     "La plate-forme ne répond plus : vérifiez son branchement, puis recommencez la mesure.";
+// Shown on the page while the plate initialises behind the windows.
+inline constexpr const char* kMsgPlateInitialising = "plate-forme en cours d'initialisation";
 inline constexpr const char* kMsgNothingRecorded =
     "Aucune image n'a été reçue de la plate-forme : la mesure de ce pied est recommencée.";
 inline constexpr const char* kMsgSaveFailed = "La mesure n'a pas pu être enregistrée :";
@@ -72,6 +74,9 @@ struct TAcquiHooks {
     // the configured plate (true when its interface is initialised afterwards), treadmill.
     std::function<int()> TypePlateforme;
     std::function<bool()> InitPlate;
+    // The plate is still initialising behind the windows: nothing may use it yet (the page
+    // says so and keeps its buttons disabled until the configuration says it is done).
+    std::function<bool()> PlateInitialising;
     std::function<bool()> tapisOn, manualVit, rightSide, tapisIhm;
     // The speed sensor of the configuration (null when none) and its coefficients.
     std::function<TPavoSpeed*()> SpeedSensor;
@@ -198,6 +203,7 @@ public:
     QWidget *TabSheet1, *TS_Balance, *TS_VisuCG;
     QToolButton *B_New, *B_Acqui, *B_Cancel, *B_Test, *B_Del, *B_Easy;
     QLabel* lAttente;
+    QLabel* lPlateInit; // kMsgPlateInitialising while the plate initialises
     QFrame* pImage;
     QLabel* Image1;
     QGroupBox* gbNotes;

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -110,7 +111,7 @@ QPushButton* Button(const QString& caption, const QString& name, QWidget* parent
 
 } // namespace
 
-TfmConfigPlate::TfmConfigPlate(QWidget* parent) : QDialog(parent) {
+TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(parent) {
     setObjectName(QStringLiteral("fmConfigPlate"));
     setWindowTitle(QStringLiteral("Configuration plate-forme"));
     ShowMessage = [this](const QString& text) {
@@ -257,7 +258,10 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent) : QDialog(parent) {
     refreshTapisPage();
     if (rgCarte->ItemIndex() >= 0 && rgMatrice->ItemIndex() >= 0 && rgInterface->ItemIndex() >= 0) {
         showUI = false;
-        B_InitClick();
+        if (initBehind)
+            this->initBehind();
+        else
+            B_InitClick();
     } else {
         showUI = true;
     }
@@ -265,6 +269,16 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent) : QDialog(parent) {
 
 TfmConfigPlate::~TfmConfigPlate() {
     tmTapis->stop();
+    // The dialog's owner is being destroyed: the board's closing waits deliver no event.
+    const TNoPumping quiet;
+    // An initialisation still running behind the windows ends first; its plate is then the
+    // run's, released below with it.
+    if (initWorker_.joinable()) initWorker_.join();
+    if (outcome_ && outcome_->plate) {
+        ActivePlate = std::move(outcome_->plate);
+        plateReleased_ = false;
+    }
+    outcome_.reset();
     releasePlate();
     if (pavo) pavo->CloseComm();
     pavo.reset();
@@ -317,6 +331,7 @@ void TfmConfigPlate::releasePlate() {
 }
 
 void TfmConfigPlate::B_InitClick() {
+    if (PlateInitialising()) return; // B_Init is disabled meanwhile; other windows wait
     releaseInterface();
     TypePlateforme = getTypePlateFromUI();
     if (TypePlateforme == 0) {
@@ -327,29 +342,105 @@ void TfmConfigPlate::B_InitClick() {
     if (fmDisplay) fmDisplay->Show(QStringLiteral("Connexion à la plateforme, patientez "), false);
     const int result = InitPlate(TypePlateforme, rgInterface->ItemIndex());
     if (fmDisplay) fmDisplay->close();
-    Memo1->appendPlainText(QStringLiteral("Init PF: %1; major %2; Minor %3")
-                               .arg(result)
-                               .arg(ActivePlate ? ActivePlate->typePFMajor : 0)
-                               .arg(ActivePlate ? ActivePlate->typePFMinor : 0));
-    QGuiApplication::setApplicationDisplayName(getNameSoftFromUI());
-    if (result < 0) {
-        ShowMessage(QStringLiteral("Plate-forme podo absente ou défectueuse !"));
-    } else if (isVisible()) {
+    initDone(result);
+    if (result >= 0 && isVisible()) {
         ShowMessage(QStringLiteral("Opération réussie..."));
         done(QDialog::Accepted);
     }
 }
 
-int TfmConfigPlate::InitPlate(int typePF, int indexInterface) {
+void TfmConfigPlate::initDone(int result) {
+    Memo1->appendPlainText(QStringLiteral("Init PF: %1; major %2; Minor %3")
+                               .arg(result)
+                               .arg(ActivePlate ? ActivePlate->typePFMajor : 0)
+                               .arg(ActivePlate ? ActivePlate->typePFMinor : 0));
+    QGuiApplication::setApplicationDisplayName(getNameSoftFromUI());
+    initState_ = ActivePlate && ActivePlate->InterfaceInitialized ? TPlateInit::Ready : TPlateInit::Failed;
+    if (result < 0) ShowMessage(QStringLiteral("Plate-forme podo absente ou défectueuse !"));
+}
+
+void TfmConfigPlate::initBehind() {
+    TypePlateforme = getTypePlateFromUI();
+    if (TypePlateforme == 0) {
+        ShowMessage(QStringLiteral("Type plate-forme incorrect"));
+        return;
+    }
+    interfaceWifi = rgInterface->ItemIndex() == iWIFI;
+    initState_ = TPlateInit::Initialising;
+    B_Init->setEnabled(false);
+    if (interfaceWifi) {
+        // The Wi-Fi link is a socket of this thread's event loop: it is initialised on it,
+        // once the windows being created are up.
+        QTimer::singleShot(0, this, [this] {
+            initState_ = TPlateInit::Idle;
+            B_InitClick();
+            B_Init->setEnabled(true);
+            emit plateInitFinished();
+            if (PlateConfigured) PlateConfigured();
+        });
+        return;
+    }
+    const int typePF = TypePlateforme, itf = rgInterface->ItemIndex();
     releasePlate();
-    if (!Simulation()) sim_.reset();
-    try {
-        if (Simulation()) {
-            if (!sim_) sim_ = std::make_unique<TPlateSimulation>();
-            svrSetName(wifiSvrName); // the simulated access point takes the configured name
-            if (!sim_->Prepare(typePF, indexInterface, tapisOn))
-                outstring(QStringLiteral("No simulated device for plate %1").arg(typePF));
+    prepareSimulation(typePF, itf);
+    // The worker owns what it makes until it hands it over through `outcome`: nothing of it
+    // is reachable from this thread (ActivePlate stays empty) before finishInitBehind.
+    auto outcome = std::make_shared<TInitOutcome>();
+    outcome_ = outcome;
+    QThread* const windowThread = thread();
+    initWorker_ = std::thread([this, outcome, typePF, itf, windowThread] {
+        try {
+            outcome->plate = TPlateFactory(typePF);
+            outcome->plate->typeInterface = TTYPE_INTERFACE(std::clamp(itf, 0, 3));
+            outcome->result = outcome->plate->init_interface();
+            outcome->plate->InterfaceInitialized = outcome->result > 0;
+        } catch (const std::exception& e) {
+            outstring(QStringLiteral("InitPlate %1: %2").arg(typePF).arg(QString::fromUtf8(e.what())));
+            outcome->result = -1;
         }
+        // Objects made on this thread are used from the window's thread from now on.
+        if (ftDev) ftDev->moveToThread(windowThread);
+        if (auto* o = dynamic_cast<QObject*>(outcome->plate.get())) o->moveToThread(windowThread);
+        QMetaObject::invokeMethod(this, [this] { finishInitBehind(); }, Qt::QueuedConnection);
+    });
+}
+
+void TfmConfigPlate::finishInitBehind() {
+    if (initWorker_.joinable()) initWorker_.join();
+    const std::shared_ptr<TInitOutcome> outcome = std::move(outcome_);
+    if (!outcome) return;
+    ActivePlate = std::move(outcome->plate);
+    plateReleased_ = false;
+    if (tapisOn && outcome->result > 0 && !manualVit) {
+        if (!pavo) pavo = std::make_unique<TPavoSpeed>();
+        InitVitesseTapis(false);
+    }
+    B_Init->setEnabled(true);
+    initDone(outcome->result);
+    emit plateInitFinished();
+    if (PlateConfigured) PlateConfigured();
+}
+
+void TfmConfigPlate::prepareSimulation(int typePF, int indexInterface) {
+    if (!Simulation()) {
+        sim_.reset();
+        return;
+    }
+    try {
+        if (!sim_) sim_ = std::make_unique<TPlateSimulation>();
+        svrSetName(wifiSvrName); // the simulated access point takes the configured name
+        if (!sim_->Prepare(typePF, indexInterface, tapisOn))
+            outstring(QStringLiteral("No simulated device for plate %1").arg(typePF));
+    } catch (const std::exception& e) {
+        outstring(QStringLiteral("Simulation %1: %2").arg(typePF).arg(QString::fromUtf8(e.what())));
+    }
+}
+
+int TfmConfigPlate::InitPlate(int typePF, int indexInterface) {
+    if (PlateInitialising()) return -1;
+    releasePlate();
+    try {
+        prepareSimulation(typePF, indexInterface);
         ActivePlate = TPlateFactory(typePF);
         ActivePlate->typeInterface = TTYPE_INTERFACE(std::clamp(indexInterface, 0, 3));
         if (indexInterface == iWIFI) {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QCheckBox;
 class QComboBox;
@@ -29,6 +30,7 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class TPavoSpeed;
+class TPlate;
 class TPlateSimulation;
 class TRadioGroup;
 
@@ -53,14 +55,28 @@ class TfmConfigPlate;
 // The single instance of the run (null when there is none).
 extern TfmConfigPlate* fmConfigPlate;
 
+// Where the initialisation of the configured plate stands.
+enum class TPlateInit {
+    Idle,         // none asked (or the choices are incomplete)
+    Initialising, // running behind the windows
+    Ready,        // the plate's interface is initialised
+    Failed        // the plate did not answer (reported as "Plate-forme podo absente ...")
+};
+
 class TfmConfigPlate : public QDialog {
     Q_OBJECT
 public:
     // FormCreate: reads the saved choices (detecting the board when none is saved) and,
-    // when board, matrix and interface are all chosen, initialises the plate at once
-    // without showing anything (showUI false); otherwise showUI is set and the creator
-    // shows the dialog.
-    explicit TfmConfigPlate(QWidget* parent = nullptr);
+    // when board, matrix and interface are all chosen, initialises the plate without
+    // showing anything (showUI false); otherwise showUI is set and the creator shows the
+    // dialog. With `initBehind` (the program's start-up) the initialisation runs behind the
+    // windows: a plate on USB (or a vendor plate) is made and initialised by a worker thread,
+    // which hands it to the window's thread when done, so that the board protocol's pauses
+    // never hold the window's thread; a Wi-Fi board, whose link lives on the window's event
+    // loop, is initialised on it once the creator's windows are up. Until then the state is
+    // Initialising and ActivePlate is empty: nothing can use the plate. Without
+    // `initBehind` the plate is initialised before the constructor returns.
+    explicit TfmConfigPlate(QWidget* parent = nullptr, bool initBehind = false);
     // FormDestroy: releases and frees ActivePlate, closes and frees the speed sensor.
     ~TfmConfigPlate() override;
 
@@ -133,6 +149,10 @@ public:
     // FormClose: writes the three choices (and the simulation switch).
     void FormClose();
 
+    // Where the initialisation stands (Idle until one is asked).
+    TPlateInit PlateInitState() const { return initState_; }
+    bool PlateInitialising() const { return initState_ == TPlateInit::Initialising; }
+
     // The simulated devices are in use.
     bool Simulation() const;
     // The simulated devices of the run (null without simulation).
@@ -144,10 +164,31 @@ public:
     // acquisition page follows the plate (its buttons, its live image's geometry).
     std::function<void()> PlateConfigured;
 
+signals:
+    // An initialisation ended (PlateInitState() says how).
+    void plateInitFinished();
+
 protected:
     void done(int r) override;
 
 private:
+    // The initialisation behind the windows (see the constructor), and its end on the
+    // window's thread.
+    void initBehind();
+    void finishInitBehind();
+    // The simulated devices of a plate type, prepared before the plate is made.
+    void prepareSimulation(int typePF, int indexInterface);
+    // The rest of an initialisation on the window's thread: the speed sensor, the log line,
+    // the program's name and the failure message; the state follows the result.
+    void initDone(int result);
+    // What the worker thread hands over: the plate it made and initialised, and the result.
+    struct TInitOutcome {
+        std::unique_ptr<TPlate> plate;
+        int result = -1;
+    };
+    std::shared_ptr<TInitOutcome> outcome_;
+    std::thread initWorker_;
+    TPlateInit initState_ = TPlateInit::Idle;
     // Closes the link of ActivePlate (once); releasePlate also frees it and the board object.
     void releaseInterface();
     void releasePlate();

@@ -63,7 +63,11 @@ void WireOptionsHooks() {
         TPlateTorvo15* board = BoardPlate();
         return board && board->InterfaceInitialized ? board->change_param_wifi(name, canal) : -1;
     };
-    OptionsHooks.BoardSleep = [] { return ftDev ? ftDev->Mise_En_Veille() : -1; };
+    // The board object belongs to the initialisation until the plate is the run's.
+    OptionsHooks.BoardSleep = [] {
+        const bool initialising = fmConfigPlate && fmConfigPlate->PlateInitialising();
+        return !initialising && ftDev ? ftDev->Mise_En_Veille() : -1;
+    };
     OptionsHooks.MatrixChoice = [] { return fmConfigPlate ? fmConfigPlate->rgMatrice->ItemIndex() : -1; };
     OptionsHooks.BoardChoice = [] { return fmConfigPlate ? fmConfigPlate->rgCarte->ItemIndex() : -1; };
     OptionsHooks.TreadmillOn = [] { return fmConfigPlate && fmConfigPlate->tapisOn; };
@@ -81,7 +85,9 @@ void WireOptionsHooks() {
 void RegisterPlateConfigForms() {
     ShellHooks.CreatePlateConfig = [](QWidget* splash) {
         if (fmConfigPlate) return;
-        fmConfigPlate = new TfmConfigPlate(splash); // freed with the splash, after the main window
+        // Freed with the splash, after the main window; the plate initialises behind the
+        // login window.
+        fmConfigPlate = new TfmConfigPlate(splash, true);
         if (fmConfigPlate->showUI) fmConfigPlate->ShowModal();
     };
     ShellHooks.PlateCaption = [] { return fmConfigPlate ? fmConfigPlate->PlateCaption() : QString(); };

@@ -62,8 +62,20 @@ int ScaledMs(int ms) {
     return int(vantri::RoundHalfEven(ms * boardDelayScale));
 }
 
+namespace {
+thread_local int noPumping = 0;
+}
+
+TNoPumping::TNoPumping() {
+    ++noPumping;
+}
+
+TNoPumping::~TNoPumping() {
+    --noPumping;
+}
+
 void PumpMessages() {
-    if (onGuiThread()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (noPumping == 0 && onGuiThread()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void PauseMs(int ms) {

@@ -38,8 +38,18 @@ class QTcpSocket;
 // board may run with a smaller scale; reply time-outs are not scaled.
 extern double boardDelayScale;
 int ScaledMs(int ms);
-// Processes pending GUI events when called on the GUI thread; nothing elsewhere.
+// Processes pending GUI events when called on the GUI thread; nothing elsewhere, nor while
+// a TNoPumping of the calling thread lives.
 void PumpMessages();
+// While it lives, the board's waits on this thread pump no events: for work done while
+// windows are being destroyed, when an event must not reach them.
+class TNoPumping {
+public:
+    TNoPumping();
+    ~TNoPumping();
+    TNoPumping(const TNoPumping&) = delete;
+    TNoPumping& operator=(const TNoPumping&) = delete;
+};
 // Waits ms (scaled) while pumping GUI events.
 void PauseMs(int ms);
 // Runs job on a worker thread and returns once it has finished; on the GUI thread the GUI

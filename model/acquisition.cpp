@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -303,13 +304,29 @@ private:
 
 } // namespace
 
-QByteArray TgAcquisition::Payload(const TAcquisition& Acq) {
-    QByteArray bytes;
+namespace {
+
+// Writes the payload of Acq into `bytes`, whose room is used again.
+void WritePayload(const TAcquisition& Acq, QByteArray& bytes) {
+    bytes.resize(0); // keeps the room
     bytes.reserve(qsizetype(PayloadSize(Acq))); // written once, never grown
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadWrite);
     Acq.WriteToStream(buffer);
     buffer.close();
+}
+
+// The payload block of the last save, kept for the next one so that a save does not fault
+// in its pages anew each time; a block over kKeptPayloadBytes is not kept.
+constexpr qsizetype kKeptPayloadBytes = qsizetype(64) << 20;
+std::mutex keptPayloadLock;
+QByteArray keptPayload;
+
+} // namespace
+
+QByteArray TgAcquisition::Payload(const TAcquisition& Acq) {
+    QByteArray bytes;
+    WritePayload(Acq, bytes);
     return bytes;
 }
 
@@ -482,7 +499,17 @@ std::unique_ptr<TAcquisition> TgAcquisition::GetAcqFromDB() {
 
 void TgAcquisition::SaveToDB(const TAcquisition& Acq) {
     TDataRow& row = Table();
-    const QByteArray stored = Compress(Payload(Acq));
+    QByteArray payload;
+    {
+        const std::lock_guard<std::mutex> hold(keptPayloadLock);
+        payload.swap(keptPayload);
+    }
+    WritePayload(Acq, payload);
+    const QByteArray stored = Compress(payload);
+    if (payload.capacity() <= kKeptPayloadBytes) {
+        const std::lock_guard<std::mutex> hold(keptPayloadLock);
+        if (payload.capacity() > keptPayload.capacity()) keptPayload.swap(payload);
+    }
     if (!row.Editing()) row.Edit();
     row.SetField("DATA", stored);
     row.Post();

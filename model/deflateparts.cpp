@@ -1,11 +1,14 @@
 #include "model/deflateparts.h"
 
 #include <libdeflate.h>
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -15,78 +18,341 @@
 
 namespace {
 
-constexpr int kDefaultLevel = 6; // zlib's default level, which the stored form keeps
+// A payload of one part is compressed at zlib's default level, as it always was; the parts of
+// a larger one at the fastest level (about 40 % less time for about 2 % more bytes).
+constexpr int kDefaultLevel = 6;
+constexpr int kPartLevel = 1;
 
 struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-libdeflate_compressor& Compressor() {
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> c(
-        libdeflate_alloc_compressor(kDefaultLevel));
+libdeflate_compressor& Compressor(int level) {
+    using Owned = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+    libdeflate_compressor* c;
+    if (level == kPartLevel) {
+        thread_local Owned part(libdeflate_alloc_compressor(kPartLevel));
+        c = part.get();
+    } else {
+        thread_local Owned whole(libdeflate_alloc_compressor(kDefaultLevel));
+        c = whole.get();
+    }
     if (!c) throw std::bad_alloc();
     return *c;
 }
 
-struct Part {
-    std::vector<std::uint8_t> bytes; // raw deflate data of the part
-    std::uint32_t adler = 1;         // Adler-32 of the part's input
+// The cores this process may run on (its affinity), at least 1.
+unsigned UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1u, unsigned(CPU_COUNT(&set)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Room a part's slot keeps beyond libdeflate's bound: the empty stored block that follows a
+// part that is not the last (at most one byte of its header, then four).
+constexpr std::size_t kSlotSpare = 8;
+
+// The block boundaries of raw deflate data, found by reading its codes without writing what
+// they stand for (no output, no window): the start of the final block, the bit where it
+// ends, and the length of the data the blocks stand for.
+struct BlockBounds {
+    std::size_t lastStart = 0; // bit where the final block's header starts
+    std::size_t endBit = 0;    // bit just after the final block's end-of-block code
+    std::size_t length = 0;    // bytes the data inflates to
 };
+
+[[noreturn]] void Malformed() {
+    throw std::runtime_error("A compressed part does not read back");
+}
+
+class BitWalker {
+public:
+    BitWalker(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) { Refill(); }
+    // At least 32 bits in the buffer (zeros past the end of the data).
+    void Refill() {
+        if (count_ >= 32) return;
+        if (next_ + 8 <= size_) {
+            std::uint64_t v;
+            std::memcpy(&v, data_ + next_, 8);
+            buffer_ |= v << count_;
+            next_ += (63 - count_) >> 3;
+            count_ |= 56;
+        } else {
+            while (count_ <= 56) {
+                if (next_ < size_) buffer_ |= std::uint64_t(data_[next_]) << count_;
+                ++next_; // past the end: zero bits, counted, so that reading them is seen
+                count_ += 8;
+            }
+        }
+    }
+    std::uint32_t Peek() const { return std::uint32_t(buffer_); }
+    void Skip(unsigned n) {
+        buffer_ >>= n;
+        count_ -= n;
+    }
+    std::uint32_t Bits(unsigned n) {
+        Refill();
+        const std::uint32_t v = std::uint32_t(buffer_) & ((1u << n) - 1);
+        Skip(n);
+        return v;
+    }
+    // Bit position in the data.
+    std::size_t Pos() const { return next_ * 8 - count_; }
+    bool Overrun() const { return Pos() > size_ * 8; }
+    void AlignToByte() { Skip(count_ & 7); }
+    // Skips whole bytes (the position is on a byte).
+    void SkipBytes(std::size_t n) {
+        const std::size_t to = Pos() / 8 + n;
+        if (to > size_) Malformed();
+        next_ = to;
+        buffer_ = 0;
+        count_ = 0;
+        Refill();
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t next_ = 0; // next byte to load
+    std::uint64_t buffer_ = 0;
+    unsigned count_ = 0; // bits in the buffer
+};
+
+// A canonical Huffman code, decoded through a table indexed by the next kTableBits bits of
+// the stream (deflate's bit order): an entry is symbol << 4 | code length, 0 for a code
+// longer than the table, which is then decoded bit by bit from the counts of each length.
+struct HuffmanTable {
+    static constexpr unsigned kTableBits = 10;
+    std::uint16_t entries[1u << kTableBits];
+    std::uint16_t perLength[16];
+    std::uint16_t sorted[320]; // symbols in code order
+    unsigned bits = 0;         // table index width (at most kTableBits)
+
+    void Build(const std::uint8_t* lengths, unsigned count) {
+        std::fill(std::begin(perLength), std::end(perLength), std::uint16_t(0));
+        for (unsigned s = 0; s < count; ++s)
+            ++perLength[lengths[s]];
+        perLength[0] = 0;
+        unsigned longest = 0;
+        int left = 1;
+        for (unsigned l = 1; l < 16; ++l) {
+            left = left * 2 - int(perLength[l]);
+            if (left < 0) Malformed(); // more codes than the lengths allow
+            if (perLength[l]) longest = l;
+        }
+        bits = std::min(longest, kTableBits);
+        std::uint16_t offset[16] = {};
+        for (unsigned l = 1; l < 15; ++l)
+            offset[l + 1] = std::uint16_t(offset[l] + perLength[l]);
+        for (unsigned s = 0; s < count; ++s)
+            if (lengths[s]) sorted[offset[lengths[s]]++] = std::uint16_t(s);
+        std::fill(entries, entries + (std::size_t(1) << bits), std::uint16_t(0));
+        unsigned next[16] = {};
+        for (unsigned l = 1, code = 0; l < 16; ++l) {
+            code = (code + perLength[l - 1]) << 1;
+            next[l] = code;
+        }
+        for (unsigned s = 0; s < count; ++s) {
+            const unsigned l = lengths[s];
+            if (!l || l > bits) continue;
+            const unsigned code = next[l]++;
+            unsigned reversed = 0;
+            for (unsigned i = 0; i < l; ++i)
+                reversed |= ((code >> i) & 1u) << (l - 1 - i);
+            for (unsigned k = reversed; k < (1u << bits); k += 1u << l)
+                entries[k] = std::uint16_t(s << 4 | l);
+        }
+    }
+    // The next symbol; the caller has refilled the walker (32 bits at hand).
+    unsigned Decode(BitWalker& in) const {
+        const std::uint32_t peek = in.Peek();
+        const std::uint16_t e = entries[peek & ((1u << bits) - 1)];
+        if (e & 15) {
+            in.Skip(e & 15);
+            return e >> 4;
+        }
+        // A long code: canonical decoding, one bit at a time.
+        int code = 0, first = 0, index = 0;
+        for (unsigned l = 1; l < 16; ++l) {
+            code |= int((peek >> (l - 1)) & 1u);
+            const int n = perLength[l];
+            if (code - n < first) {
+                in.Skip(l);
+                return sorted[index + (code - first)];
+            }
+            index += n;
+            first = (first + n) << 1;
+            code <<= 1;
+        }
+        Malformed();
+    }
+};
+
+const std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+const std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+const std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+const std::uint8_t kLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+// Reads the code lengths of a block's Huffman codes (fixed or dynamic) into `lengths`
+// (literal/length codes, then distance codes).
+void ReadCodeLengths(BitWalker& in, unsigned type, std::uint8_t* lengths, unsigned& literals,
+                     unsigned& distances) {
+    if (type == 1) {
+        literals = 288;
+        distances = 32;
+        std::fill(lengths, lengths + 144, std::uint8_t(8));
+        std::fill(lengths + 144, lengths + 256, std::uint8_t(9));
+        std::fill(lengths + 256, lengths + 280, std::uint8_t(7));
+        std::fill(lengths + 280, lengths + 288, std::uint8_t(8));
+        std::fill(lengths + 288, lengths + 320, std::uint8_t(5));
+        return;
+    }
+    literals = in.Bits(5) + 257;
+    distances = in.Bits(5) + 1;
+    const unsigned codes = in.Bits(4) + 4;
+    std::uint8_t codeLengths[19] = {};
+    for (unsigned i = 0; i < codes; ++i)
+        codeLengths[kLengthOrder[i]] = std::uint8_t(in.Bits(3));
+    HuffmanTable table;
+    table.Build(codeLengths, 19);
+    const unsigned total = literals + distances;
+    for (unsigned i = 0; i < total;) {
+        in.Refill();
+        const unsigned s = table.Decode(in);
+        if (s < 16) {
+            lengths[i++] = std::uint8_t(s);
+            continue;
+        }
+        std::uint8_t value = 0;
+        unsigned repeat;
+        if (s == 16) {
+            if (i == 0) Malformed();
+            value = lengths[i - 1];
+            repeat = 3 + in.Bits(2);
+        } else if (s == 17) {
+            repeat = 3 + in.Bits(3);
+        } else {
+            repeat = 11 + in.Bits(7);
+        }
+        if (i + repeat > total) Malformed();
+        std::fill(lengths + i, lengths + i + repeat, value);
+        i += repeat;
+    }
+    if (lengths[256] == 0) Malformed(); // no end-of-block code
+}
+
+BlockBounds WalkBlocks(const std::uint8_t* data, std::size_t size) {
+    BitWalker in(data, size);
+    BlockBounds b;
+    HuffmanTable literal, distance;
+    for (;;) {
+        const std::size_t start = in.Pos();
+        const unsigned final = in.Bits(1), type = in.Bits(2);
+        if (type == 0) {
+            in.AlignToByte();
+            const std::uint32_t len = in.Bits(16), nlen = in.Bits(16);
+            if ((len ^ 0xFFFFu) != nlen) Malformed();
+            in.SkipBytes(len);
+            b.length += len;
+        } else if (type == 3) {
+            Malformed();
+        } else {
+            std::uint8_t lengths[320] = {};
+            unsigned literals = 0, distances = 0;
+            ReadCodeLengths(in, type, lengths, literals, distances);
+            literal.Build(lengths, literals);
+            distance.Build(lengths + literals, distances);
+            for (;;) {
+                in.Refill();
+                unsigned s = literal.Decode(in);
+                if (s < 256) {
+                    ++b.length;
+                    continue;
+                }
+                if (s == 256) break;
+                s -= 257;
+                if (s >= 29) Malformed();
+                b.length += kLengthBase[s] + in.Bits(kLengthExtra[s]);
+                in.Refill();
+                const unsigned d = distance.Decode(in);
+                if (d >= 30) Malformed();
+                in.Refill();
+                in.Skip(kDistanceExtra[d]);
+                if (in.Overrun()) Malformed();
+            }
+        }
+        if (in.Overrun()) Malformed();
+        if (final) {
+            b.lastStart = start;
+            b.endBit = in.Pos();
+            return b;
+        }
+    }
+}
 
 // Turns the raw deflate data `out` of one part (inflating to `expected` bytes) into data that
 // a following part can continue: the final-block mark of its last block is cleared and an
 // empty stored block follows that block, ending on a byte. The block boundaries are found by
-// zlib's own inflation, block by block.
-void Unfinalise(std::vector<std::uint8_t>& out, std::size_t expected) {
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) throw std::runtime_error("Cannot start checking a compressed part");
-    const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, inflateEnd);
-    thread_local std::vector<std::uint8_t> scratch;
-    scratch.resize(std::max<std::size_t>(expected, 1));
-    z.next_in = out.data();
-    z.avail_in = static_cast<uInt>(out.size());
-    std::size_t produced = 0, lastStart = 0, endBit = 0;
-    for (;;) {
-        z.next_out = scratch.data();
-        z.avail_out = static_cast<uInt>(scratch.size());
-        const int rc = inflate(&z, Z_BLOCK);
-        produced += scratch.size() - z.avail_out;
-        if (rc != Z_OK) throw std::runtime_error("A compressed part does not read back");
-        if (z.data_type & 128) { // at a block boundary
-            const std::size_t at = (out.size() - z.avail_in) * 8 - std::size_t(z.data_type & 7);
-            if (z.data_type & 64) { // the final block has just ended
-                endBit = at;
-                break;
-            }
-            lastStart = at;
-        }
-    }
-    if (produced != expected) throw std::runtime_error("A compressed part reads back at another size");
+// walking the part's codes (nothing is inflated).
+std::size_t Unfinalise(std::uint8_t* out, std::size_t size, std::size_t expected) {
+    const BlockBounds b = WalkBlocks(out, size);
+    if (b.length != expected) throw std::runtime_error("A compressed part reads back at another size");
+    const std::size_t lastStart = b.lastStart, endBit = b.endBit;
     out[lastStart / 8] = std::uint8_t(out[lastStart / 8] & ~(1u << (lastStart % 8)));
     // The empty stored block: three zero bits (not final, stored), zeros up to the byte,
     // then LEN 0 and NLEN 0xFFFF.
     const std::size_t bitBytes = (endBit + 3 + 7) / 8;
-    out.resize(bitBytes, 0);
     if (endBit % 8) out[endBit / 8] = std::uint8_t(out[endBit / 8] & ((1u << (endBit % 8)) - 1));
     for (std::size_t i = (endBit + 7) / 8; i < bitBytes; ++i)
         out[i] = 0;
-    out.insert(out.end(), {0x00, 0x00, 0xFF, 0xFF});
+    const std::uint8_t empty[4] = {0x00, 0x00, 0xFF, 0xFF};
+    std::memcpy(out + bitBytes, empty, sizeof empty);
+    return bitBytes + sizeof empty;
 }
 
-Part CompressPart(const std::uint8_t* in, std::size_t n, bool last) {
-    libdeflate_compressor& c = Compressor();
-    Part p;
-    p.bytes.resize(libdeflate_deflate_compress_bound(&c, n));
-    const std::size_t size = libdeflate_deflate_compress(&c, in, n, p.bytes.data(), p.bytes.size());
+// Compresses one part into `out` (room for libdeflate's bound and kSlotSpare) and, unless it
+// is the last, leaves it open for the next part; its size.
+std::size_t CompressPart(const std::uint8_t* in, std::size_t n, bool last, std::uint8_t* out,
+                         std::size_t room) {
+    libdeflate_compressor& c = Compressor(kPartLevel);
+    const std::size_t size = libdeflate_deflate_compress(&c, in, n, out, room - kSlotSpare);
     if (size == 0) throw std::runtime_error("Cannot compress the measurement payload");
-    p.bytes.resize(size);
-    if (!last) Unfinalise(p.bytes, n);
-    p.adler = libdeflate_adler32(1, in, n);
-    return p;
+    return last ? size : Unfinalise(out, size, n);
+}
+
+// The work area of the parts: one is kept between calls (a call running meanwhile makes its
+// own).
+struct TWorkArea {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+};
+std::mutex workAreaLock;
+TWorkArea keptWorkArea;
+
+TWorkArea TakeWorkArea(std::size_t size) {
+    TWorkArea a;
+    {
+        const std::lock_guard<std::mutex> hold(workAreaLock);
+        a = std::move(keptWorkArea);
+        keptWorkArea = {};
+    }
+    if (a.size < size) a = {std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), size};
+    return a;
+}
+
+void GiveBackWorkArea(TWorkArea a) {
+    const std::lock_guard<std::mutex> hold(workAreaLock);
+    if (a.size > keptWorkArea.size) keptWorkArea = std::move(a);
 }
 
 QByteArray CompressWhole(const std::uint8_t* data, std::size_t size) {
-    libdeflate_compressor& c = Compressor();
+    libdeflate_compressor& c = Compressor(kDefaultLevel);
     QByteArray out(qsizetype(libdeflate_zlib_compress_bound(&c, size)), Qt::Uninitialized);
     const std::size_t n = libdeflate_zlib_compress(&c, data, size, out.data(), std::size_t(out.size()));
     if (n == 0) throw std::runtime_error("Cannot compress the measurement payload");
@@ -100,22 +366,31 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
     const std::size_t count = std::max<std::size_t>((size + kDeflatePartSize - 1) / kDeflatePartSize, 1);
     if (count == 1) return CompressWhole(data, size);
 
-    std::vector<Part> parts(count);
+    // Each part is compressed into its own slot of a work area (not initialised: only the
+    // compressed bytes are written), kept from one call to the next so that its pages are
+    // not new each time, and the parts are then copied together into the stored value.
+    const std::size_t slot =
+        libdeflate_deflate_compress_bound(&Compressor(kPartLevel), kDeflatePartSize) + kSlotSpare;
+    TWorkArea area = TakeWorkArea(count * slot);
+    std::uint8_t* const base = area.bytes.get();
+    std::vector<std::size_t> sizes(count);
+    std::vector<uLong> adlers(count);
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failureLock;
     const auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
             try {
-                const std::size_t from = i * kDeflatePartSize;
-                parts[i] = CompressPart(data + from, std::min(kDeflatePartSize, size - from), i + 1 == count);
+                const std::size_t from = i * kDeflatePartSize, n = std::min(kDeflatePartSize, size - from);
+                sizes[i] = CompressPart(data + from, n, i + 1 == count, base + i * slot, slot);
+                adlers[i] = libdeflate_adler32(1, data + from, n);
             } catch (...) {
                 const std::lock_guard<std::mutex> hold(failureLock);
                 if (!failure) failure = std::current_exception();
             }
         }
     };
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    if (threads == 0) threads = std::min(UsableCores(), 8u);
     const std::size_t helpers = std::min<std::size_t>(threads, count) - 1;
     std::vector<std::thread> pool;
     pool.reserve(helpers);
@@ -127,21 +402,22 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
     if (failure) std::rethrow_exception(failure);
 
     std::size_t total = 2 + 4;
-    for (const Part& p : parts)
-        total += p.bytes.size();
+    for (const std::size_t n : sizes)
+        total += n;
     QByteArray out(qsizetype(total), Qt::Uninitialized);
     auto* o = reinterpret_cast<std::uint8_t*>(out.data());
     *o++ = 0x78; // deflate, 32 KiB window
     *o++ = 0x9C; // default level; header check
-    uLong adler = parts[0].adler;
+    uLong adler = adlers[0];
     for (std::size_t i = 0; i < count; ++i) {
-        o = std::copy(parts[i].bytes.begin(), parts[i].bytes.end(), o);
+        o = std::copy_n(base + i * slot, sizes[i], o);
         if (i > 0) {
             const std::size_t len = std::min(kDeflatePartSize, size - i * kDeflatePartSize);
-            adler = adler32_combine(adler, parts[i].adler, z_off_t(len));
+            adler = adler32_combine(adler, adlers[i], z_off_t(len));
         }
     }
     for (int b = 3; b >= 0; --b)
         *o++ = std::uint8_t(adler >> (8 * b));
+    GiveBackWorkArea(std::move(area));
     return out;
 }

@@ -3,18 +3,20 @@
 // from parts compressed side by side.
 //
 // The input is cut into parts of a fixed size (kDeflatePartSize); each part is deflated on
-// its own at zlib's default level 6 (libdeflate), its last block is turned into an ordinary
+// its own at the fastest level 1 (libdeflate), its last block is turned into an ordinary
 // block and followed by an empty stored block (the "sync flush" of zlib, which ends the part
-// on a byte), and only the last part keeps the final-block mark. The parts' checksums are
+// on a byte), and only the last part keeps the final-block mark. The last block of a part is
+// found by walking the part's codes, without inflating it. The parts' checksums are
 // combined into the stream's Adler-32. The result is one valid zlib stream that any zlib
-// reader inflates in one go; the stored bytes depend only on the input (never on how many
-// threads ran), and an input of one part is exactly libdeflate's single-call output.
+// reader inflates in one go (its header keeps 78 9C, the level field being only a hint);
+// the stored bytes depend only on the input (never on how many threads ran), and an input
+// of one part is exactly libdeflate's single-call output at zlib's default level 6.
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
 
 inline constexpr std::size_t kDeflatePartSize = std::size_t(1) << 20; // 1 MiB of input
 
-// Compresses `size` bytes at `data` with up to `threads` threads (0: one per core, at most 8;
-// 1: all on the calling thread). Throws std::runtime_error when compression fails.
+// Compresses `size` bytes at `data` with up to `threads` threads (0: one per core that the
+// calling thread may run on, at most 8; 1: all on the calling thread). Throws std::runtime_error when compression fails.
 QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigned threads = 0);

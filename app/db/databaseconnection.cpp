@@ -10,6 +10,7 @@
 #include <ibase.h>
 
 #include <cerrno>
+#include <unistd.h>
 #include <string>
 
 QString FirebirdStatusText(const std::intptr_t* status) {
@@ -164,6 +165,10 @@ void CreateDatabase(const TDatabaseSettings& settings,
     dpb.Add(isc_dpb_set_db_charset, "UTF8");
     dpb.AddInt(isc_dpb_sql_dialect, 3);
     dpb.AddInt(isc_dpb_page_size, 16384);
+    // The schema is built without forced writes (its system pages are written once each, not
+    // synchronously one by one); they are turned on, as a database has them, before the new
+    // database is given its name.
+    dpb.AddInt(isc_dpb_force_write, 0);
     ISC_STATUS_ARRAY status{};
     isc_db_handle handle = 0;
     const QByteArray path = target.ConnectionString().toUtf8();
@@ -186,6 +191,21 @@ void CreateDatabase(const TDatabaseSettings& settings,
     }
     QSqlDatabase::removeDatabase(name);
 
+    if (failure.isEmpty()) {
+        handle = 0;
+        TParameterBlock sync = Credentials(target);
+        sync.AddInt(isc_dpb_force_write, 1);
+        if (isc_attach_database(status, 0, path.constData(), &handle, sync.Size(), sync.Data()))
+            failure = "Cannot turn forced writes on: " + FirebirdStatusText(status);
+        else
+            isc_detach_database(status, &handle);
+        if (failure.isEmpty() && settings.Embedded()) {
+            // What the engine wrote without forced writes reaches the disk before the rename.
+            QFile file(target.DatabasePath());
+            if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
+                failure = "Cannot write the new database to the disk: " + target.DatabasePath();
+        }
+    }
     if (!failure.isEmpty()) {
         // Drop the half-built database.
         handle = 0;

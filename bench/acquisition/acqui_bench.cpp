@@ -49,6 +49,7 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "bench_acquisition";
     static char* argv[] = {name, nullptr};
+    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Never destroyed: the SQL driver's globals are gone by the time statics are.
     static QApplication* app = new QApplication(argc, argv);

@@ -1,7 +1,7 @@
 // Stored measurements, from the DATA column to the results, on one core: the load of each
 // measurement (inflate, frames, maximum image and results), the inflation alone, the results'
-// one pass over the frames alone, the 60 s posture save (payload and compression, the
-// compression on 1 to 8 threads, in real time), and memcpy of the same payload bytes for
+// one pass over the frames alone, the 60 s posture save (payload and compression, with its
+// ratio to a memcpy of the payload; the compression on 1 to 8 threads, in real time), and memcpy of the same payload bytes for
 // comparison. Bytes processed are payload bytes.
 //
 // The measurements: posture 60 s at 100 Hz on 64 x 48 cells, walkway 10 s at 200 Hz on
@@ -26,6 +26,7 @@
 #include <map>
 
 #include "bench/common/posture_fixture.h"
+#include "bench/common/ratio.h"
 
 using bench_fixture::FillPosture;
 
@@ -201,15 +202,21 @@ BENCHMARK_CAPTURE(BM_Memcpy, Walkway10s, Walkway10s)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_Memcpy, Treadmill30s, Treadmill30s)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Memcpy, DynamicStep, DynamicStep)->Unit(benchmark::kMillisecond);
 
-// Saving the 60 s posture: its payload, compressed, into DATA of the row.
+// Saving the 60 s posture: its payload, compressed, into DATA of the row, on as many threads
+// as the process may use (run it under taskset to choose the cores). Its ratio is to copying
+// the payload's bytes once (memcpy into a resident buffer), measured in the same run.
 void BM_SavePosture60s(benchmark::State& state) {
     const Stored& st = StoredMeasurement(Posture60s);
     OpenMeasurement().InitFromType("P");
     FillPosture(OpenMeasurement().Posture()->SampleList);
     MemoryRow row = RowOf(st);
     gTblAcquisition = &row;
-    for (auto _ : state)
-        OpenMeasurement().SaveToDB();
+    QByteArray copy(st.payload.size(), '\0');
+    const double referenceMs = benchratio::MedianMs([&] {
+        std::memcpy(copy.data(), st.payload.constData(), std::size_t(st.payload.size()));
+        benchmark::ClobberMemory();
+    });
+    benchratio::RunWithRatio(state, referenceMs, [] { OpenMeasurement().SaveToDB(); });
     if (row.Fields["DATA"].toByteArray() != st.data) state.SkipWithError("another stored form");
     gTblAcquisition = nullptr;
     OpenMeasurement().Clear();

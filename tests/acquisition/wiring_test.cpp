@@ -39,6 +39,11 @@ TEST_F(Wiring, SplashCreatesThePlatformAndTheOptionsReachTheBoard) {
         EXPECT_EQ(fmConfigPlate->parent(), &splash);
         EXPECT_FALSE(fmConfigPlate->isVisible());
         EXPECT_EQ(splash.lPlate->text(), "TORVO15-48 x 48-WIFI");
+        // The Wi-Fi board initialises on the event loop, once the splash is up.
+        EXPECT_TRUE(fmConfigPlate->PlateInitialising());
+        EXPECT_FALSE(ActivePlate);
+        ASSERT_TRUE(PumpUntil([] { return !fmConfigPlate->PlateInitialising(); }));
+        EXPECT_EQ(fmConfigPlate->PlateInitState(), TPlateInit::Ready);
         ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
 
         TfmOptions options; // reads the board's access point through the hooks

@@ -45,6 +45,25 @@ TEST_F(DatabaseCreation, NewDatabaseHasTheWholeSchemaAndItsVersion) {
     EXPECT_TRUE(data->tClefs->IsNull("GUID_CLE"));
 }
 
+// The schema is built without forced writes, and the database gets them before it is used:
+// the engine's own statistics tool reads them in its header.
+TEST_F(DatabaseCreation, NewDatabaseHasForcedWrites) {
+    if (!settings.Embedded()) GTEST_SKIP() << "the header is read from the file";
+    const QString fbstat = QStandardPaths::findExecutable("fbstat");
+    ASSERT_FALSE(fbstat.isEmpty()) << "fbstat (firebird3.0-utils) not installed";
+    data.reset(); // the embedded file belongs to one process at a time
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(fbstat, {"-h", "-user", settings.user, settings.DatabasePath()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(p.readAll());
+    ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
+    QString attributes;
+    for (const QString& line : out.split('\n'))
+        if (line.trimmed().startsWith("Attributes")) attributes = line;
+    EXPECT_TRUE(attributes.contains("force write")) << out.toStdString();
+}
+
 TEST_F(DatabaseCreation, ExistingDatabaseIsOpenedNotReplaced) {
     AddRow(*data->tPat, {{"NOM", "DURAND"}});
     Reopen();

@@ -68,8 +68,8 @@ QByteArray Compress(const QByteArray& in, unsigned threads) {
                              threads);
 }
 
-QByteArray SingleCall(const QByteArray& in) {
-    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+QByteArray SingleCall(const QByteArray& in, int level = 6) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
     QByteArray out(qsizetype(libdeflate_zlib_compress_bound(c, std::size_t(in.size()))), '\0');
     out.truncate(qsizetype(libdeflate_zlib_compress(c, in.constData(), std::size_t(in.size()), out.data(),
                                                     std::size_t(out.size()))));
@@ -112,10 +112,13 @@ TEST(DeflateParts, ZlibAndLibdeflateReadEveryCutOfEveryKindOfData) {
     }
 }
 
+// The parts are compressed at the fastest level: cutting costs less than half a percent over
+// one call at that level, and the level less than 3 % over the default level.
 TEST(DeflateParts, PartsCostLessThanHalfAPercentOfTheSize) {
     const QByteArray cells = PressureCells(6 * kDeflatePartSize);
-    const QByteArray parts = Compress(cells, 0), whole = SingleCall(cells);
+    const QByteArray parts = Compress(cells, 0), whole = SingleCall(cells, 1), best = SingleCall(cells);
     EXPECT_LT(double(parts.size()), double(whole.size()) * 1.005) << parts.size() << " vs " << whole.size();
+    EXPECT_LT(double(parts.size()), double(best.size()) * 1.03) << parts.size() << " vs " << best.size();
 }
 
 } // namespace

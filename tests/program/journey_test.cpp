@@ -200,6 +200,7 @@ protected:
         };
         st->ShowMain();
         ASSERT_TRUE(fmAcqui && fmAnalyse && fmLoad && fmPatient);
+        ASSERT_NO_FATAL_FAILURE(WaitForThePlate());
     }
 
     // Quits through the main window's menu and starts the program again in the same folder.

@@ -87,6 +87,16 @@ protected:
         st->CreateForms();
         ASSERT_TRUE(fmVantriMain);
         fmVantriMain->ShowMessage = [this](const QString& m) { messages << m; };
+        ASSERT_NO_FATAL_FAILURE(WaitForThePlate());
+    }
+    // The plate initialises behind the login window: a test that uses it goes on once the
+    // initialisation is over.
+    static void WaitForThePlate() {
+        QElapsedTimer wake;
+        wake.start();
+        while (fmConfigPlate && fmConfigPlate->PlateInitialising() && wake.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_FALSE(fmConfigPlate && fmConfigPlate->PlateInitialising()) << "the plate is still initialising";
     }
     // The start-up as main runs it, up to the main window shown.
     void StartProgram() {
