@@ -196,6 +196,7 @@ TEST_F(ReferencePages, DynamicComparisons) {
         EXPECT_GT(text, 20) << names[k];
         EXPECT_GT(dark, text * 3 / 4) << names[k];
     }
+    ExpectScreen(page->fmAnaLateral, "compare_medial");
     page->fmAnaLateral->B_PrintClick();
     ExpectPrinted("compare_medial");
 }

@@ -50,11 +50,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -342,6 +344,57 @@ TEST_F(ReferencePages, StaticReports) {
     ExpectPrinted("static_3d");
 }
 
+// The real-size print on the other papers of the dialog: the whole feet at 1:1 on A4
+// landscape, A3 portrait and the 340 mm square.
+TEST_F(ReferencePages, RealSizeOnOtherPapers) {
+    OpenStatic();
+    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    const struct {
+        int format;
+        const char* name;
+    } papers[] = {{kRealSizeA4L, "static_realsize_a4_landscape"},
+                  {kRealSizeA3P, "static_realsize_a3"},
+                  {kRealSizeCustom, "static_realsize_custom"}};
+    for (const auto& paper : papers) {
+        const int format = paper.format;
+        QTimer::singleShot(0, [format] {
+            if (auto* dialog = qobject_cast<TfmRealSize*>(QApplication::activeModalWidget())) {
+                dialog->rgFormats->button(format)->click();
+                dialog->B_Print->click();
+                dialog->close();
+            }
+        });
+        host->popPrintReal->trigger();
+        ExpectPrinted(QString::fromLatin1(paper.name));
+    }
+    TfmRealSize::PrintReport = nullptr;
+}
+
+// The 3-D view over the static and the dynamic screens.
+TEST_F(ReferencePages, ThreeDScreens) {
+    auto* view = new Tfm3D(host.get());
+    view->hide();
+    Connect3DView(*host, *view);
+    OpenStatic();
+    host->pop3D->trigger();
+    ASSERT_TRUE(view->isVisible());
+    ExpectScreen(sta, "static_3d");
+    host->popNormal->trigger();
+    OpenDynamic();
+    host->pop3D->trigger();
+    ASSERT_TRUE(view->isVisible());
+    // The view lies over both feet's pictures, the two surfaces side by side.
+    const QRect over(view->mapToGlobal(QPoint(0, 0)), view->size());
+    for (const auto& [img, foot] : dyn->OutputImages()) {
+        ASSERT_TRUE(img);
+        EXPECT_TRUE(over.contains(QRect(img->mapToGlobal(QPoint(0, 0)), img->size()))) << int(foot);
+    }
+    EXPECT_TRUE(view->Ch3d_2->isVisible());
+    EXPECT_GT(view->Ch3d_2->width(), dyn->width() / 3);
+    ExpectScreen(dyn, "dynamic_3d");
+    host->popNormal->trigger();
+}
+
 TEST_F(ReferencePages, PostureReports) {
     OpenPosture();
     ASSERT_EQ(host->Screens->currentWidget(), post);
@@ -375,10 +428,21 @@ TEST_F(ReferencePages, PostureReports) {
     host->pcAnalyse->setCurrentIndex(2);
     QApplication::processEvents();
     ASSERT_TRUE(video->B_Print->isEnabled());
+    ExpectScreen(video, "posture_video");
     video->B_Print->click();
     ExpectPrinted("posture_video");
     fmVideo = nullptr;
     VideoPath = keepVideoPath;
+}
+
+// The mosaic of a posture recording: both feet in every thumbnail, no key times.
+TEST_F(ReferencePages, PostureMosaic) {
+    OpenPosture();
+    host->pcAnalyse->setCurrentIndex(1);
+    QApplication::processEvents();
+    ExpectScreen(fmMosaiq, "posture_mosaic");
+    fmMosaiq->B_Print->click();
+    ExpectPrinted("posture_mosaic");
 }
 
 TEST_F(ReferencePages, DynamicReports) {
@@ -457,6 +521,29 @@ TEST_F(ReferencePages, DynamicReports) {
     }
 }
 
+// The zone reports' other variants: the plain two-zone report (printed while the total chart is
+// hidden) and the seven-zone report of four zones with their load coefficients.
+TEST_F(ReferencePages, ZoneReportVariants) {
+    OpenDynamic();
+    host->pcAnalyse->setCurrentWidget(host->TS_ZONE);
+    QApplication::processEvents();
+    zone->ZoneButtonClick(C_ANA_2);
+    QApplication::processEvents();
+    ASSERT_NE(fmAnaZone2, nullptr);
+    fmAnaZone2->View.totalVisible = false;
+    zone->B_Print->click();
+    fmAnaZone2->View.totalVisible = true;
+    ExpectPrinted("zones_two_plain");
+    zone->ZoneButtonClick(C_ANA_7);
+    QApplication::processEvents();
+    zone->rbNbZones->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(fmAnaZone7->View.coefVisible);
+    ExpectScreen(zone, "zones_seven_coef");
+    zone->B_Print->click();
+    ExpectPrinted("zones_seven_coef");
+}
+
 TEST_F(ReferencePages, WalkwayReports) {
     OpenWalkway();
     ASSERT_EQ(host->Screens->currentWidget(), mrvx);
@@ -465,6 +552,17 @@ TEST_F(ReferencePages, WalkwayReports) {
     ExpectPrinted("walkway");
     host->popPrintSynthDyn->trigger();
     ExpectPrinted("walkway_synthesis");
+    // The real-size print of a walkway starts on A4 landscape, its frame over the feet.
+    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<TfmRealSize*>(QApplication::activeModalWidget())) {
+            dialog->B_Print->click();
+            dialog->close();
+        }
+    });
+    host->popPrintReal->trigger();
+    TfmRealSize::PrintReport = nullptr;
+    ExpectPrinted("walkway_realsize");
 }
 
 TEST_F(ReferencePages, RunningReports) {

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -532,10 +533,16 @@ TEST_F(ScanPage, CaptureSettingsNeedAScannerThatHasThem) {
     EXPECT_FALSE(page->B_Scan_Param->isEnabled()); // the simulated source has none
 }
 
-// The static report with the scan page's superposition, of the simulated patient's standing feet
-// and the drawn soles, against its reference page (regenerated with
+// The scan page and the static report with its superposition, of the simulated patient's standing
+// feet and the drawn soles, against their reference pictures (regenerated with
 // VANTRI_REGENERATE_REFERENCES=1 build/tests/test_reports --gtest_filter='ScanPage.ThePrinted*').
 TEST_F(ScanPage, ThePrintedScanReportMatchesItsReferencePage) {
+    // The page in the report fonts, whatever the machine's default font is.
+    struct TFontGuard {
+        QFont keep = QApplication::font();
+        TFontGuard() { QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9)); }
+        ~TFontGuard() { QApplication::setFont(keep); }
+    } font;
     Make(std::make_unique<TSimulatedScanner>());
     PrintRedirect.printDate = QDateTime(QDate(2026, 3, 4), QTime(11, 30));
     const TPlateGeometry g = UnconnectedGeometry(kReportPlate);
@@ -549,6 +556,12 @@ TEST_F(ScanPage, ThePrintedScanReportMatchesItsReferencePage) {
     Open();
     ShowScanPage();
     InsertSoles();
+    // The page as it shows the soles over the footprint, at half size.
+    QApplication::processEvents();
+    const QImage shot = page->grab().toImage();
+    EXPECT_TRUE(refpages::MatchesReference(
+        shot.scaled(shot.width() / 2, shot.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        QStringLiteral("screen_static_scan")));
     ASSERT_TRUE(page->B_Print->isEnabled());
     page->B_Print->click();
     ASSERT_EQ(PrintRedirect.files.size(), 1u) << errors.join("; ").toStdString();
