@@ -65,6 +65,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr int kPlatePlate = 1515;   // 48 x 48 sensors, 8 mm
@@ -253,6 +255,51 @@ protected:
             QStringLiteral("screen_") + name));
     }
 
+    // The video page of the open measurement with a still of the camera as the left foot's (or
+    // the only) medium, at pressure image `image` (0: the page's own), its screen and its report
+    // against their references.
+    void ExpectVideoPage(const QString& name, int image = 0,
+                         const std::function<void(TfmVideo&)>& check = nullptr) {
+        const QString keepVideoPath = VideoPath;
+        VideoPath = out.filePath("movies");
+        QDir().mkpath(VideoPath);
+        const QString file = QStringLiteral("media%1l.jpg").arg(data->tMes->KeyValue().toLongLong());
+        QImage still(400, 300, QImage::Format_RGB32);
+        still.fill(QColor(20, 60, 200));
+        {
+            QPainter p(&still);
+            p.fillRect(20, 20, 120, 60, Qt::white); // the still's top left corner
+        }
+        ASSERT_TRUE(still.save(QDir(VideoPath).filePath(file)));
+        data->tMes->Edit();
+        data->tMes->SetField("VIDEO_LEFT", file);
+        data->tMes->SetField("FLAG1", 0);
+        data->tMes->Post();
+        Open();
+        auto* video = new TfmVideo(data.get(), host.get());
+        fmVideo = video;
+        DockVideoPage(*host, *video, data.get());
+        ConnectPrintToVideo(*video, *host);
+        host->pcAnalyse->setCurrentIndex(2);
+        QApplication::processEvents();
+        if (image > 0) {
+            video->tbPodo->setValue(image);
+            QApplication::processEvents();
+            EXPECT_EQ(video->CurImg, image) << name.toStdString();
+        }
+        if (check) check(*video);
+        EXPECT_TRUE(video->B_Print->isEnabled()) << name.toStdString();
+        if (video->B_Print->isEnabled()) {
+            ExpectScreen(video, name);
+            video->B_Print->click();
+            ExpectPrinted(name);
+        }
+        host->pcAnalyse->setCurrentIndex(0);
+        QApplication::processEvents();
+        fmVideo = nullptr;
+        VideoPath = keepVideoPath;
+    }
+
     int keepLanguage = 0;
     bool keepExpert = false;
     QFont keepFont;
@@ -405,34 +452,7 @@ TEST_F(ReferencePages, PostureReports) {
     host->popPrintSpecific->trigger();
     ExpectPrinted("posture_note");
     // The video page's report: a still of the camera beside the pressure image.
-    const QString keepVideoPath = VideoPath;
-    VideoPath = out.filePath("movies");
-    QDir().mkpath(VideoPath);
-    const QString name = QStringLiteral("media%1l.jpg").arg(data->tMes->KeyValue().toLongLong());
-    QImage still(400, 300, QImage::Format_RGB32);
-    still.fill(QColor(20, 60, 200));
-    {
-        QPainter p(&still);
-        p.fillRect(20, 20, 120, 60, Qt::white); // the still's top left corner
-    }
-    ASSERT_TRUE(still.save(QDir(VideoPath).filePath(name)));
-    data->tMes->Edit();
-    data->tMes->SetField("VIDEO_LEFT", name);
-    data->tMes->SetField("FLAG1", 0);
-    data->tMes->Post();
-    Open();
-    auto* video = new TfmVideo(data.get(), host.get());
-    fmVideo = video;
-    DockVideoPage(*host, *video, data.get());
-    ConnectPrintToVideo(*video, *host);
-    host->pcAnalyse->setCurrentIndex(2);
-    QApplication::processEvents();
-    ASSERT_TRUE(video->B_Print->isEnabled());
-    ExpectScreen(video, "posture_video");
-    video->B_Print->click();
-    ExpectPrinted("posture_video");
-    fmVideo = nullptr;
-    VideoPath = keepVideoPath;
+    ExpectVideoPage("posture_video");
 }
 
 // The mosaic of a posture recording: both feet in every thumbnail, no key times.
@@ -443,6 +463,35 @@ TEST_F(ReferencePages, PostureMosaic) {
     ExpectScreen(fmMosaiq, "posture_mosaic");
     fmMosaiq->B_Print->click();
     ExpectPrinted("posture_mosaic");
+}
+
+// The video report of a dynamic: the left foot's narrow picture with its values, at an image
+// where the foot is down.
+TEST_F(ReferencePages, VideoReportOfADynamic) {
+    OpenDynamic();
+    ExpectVideoPage("dynamic_video", 40);
+}
+
+// The video report of a walkway: its wide picture at the left, without values. On the page the
+// walkway keeps its proportions, three times as wide as high.
+TEST_F(ReferencePages, VideoReportOfAWalkway) {
+    OpenWalkway();
+    ASSERT_GT(host->PropSample, 2.5f);
+    ExpectVideoPage("walkway_video", 60, [this](TfmVideo& video) {
+        const QImage& shown = video.imgDessin->Picture;
+        ASSERT_FALSE(shown.isNull());
+        // The drawn part: the rows and columns holding anything but the black background.
+        int top = shown.height(), bottom = -1, left = shown.width(), right = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qGray(shown.pixel(x, y)) > 40) {
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    left = std::min(left, x), right = std::max(right, x);
+                }
+        ASSERT_GE(bottom, top);
+        const double ratio = double(right - left + 1) / (bottom - top + 1);
+        EXPECT_NEAR(ratio, host->PropSample, 0.1 * host->PropSample);
+    });
 }
 
 TEST_F(ReferencePages, DynamicReports) {
