@@ -27,6 +27,7 @@
 #include "platform/scanner.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
+#include "reports/printrealsize.h"
 #include "reports/printscan.h"
 
 #include <QApplication>
@@ -221,6 +222,14 @@ TEST_F(ScanPage, AnInsertedPictureIsAlignedKeptAndReadBack) {
     const QImage cut = RealSizePicture(real, tfTwice, QRectF(0, 0, 100, 200), 100);
     EXPECT_NEAR(cut.width(), 394, 2); // 100 mm at 100 dpi
     EXPECT_NEAR(cut.height(), 787, 2);
+    // Its default frame starts where the feet pressed, as the footprint's does.
+    const QRectF pressed = PressedAreaMm(*OpenMeasurement().Static()->sample);
+    ASSERT_FALSE(pressed.isEmpty());
+    {
+        TfmRealSize dialog(real);
+        EXPECT_NEAR(dialog.FrameMm.center().x(), pressed.center().x(), 1);
+        EXPECT_NEAR(dialog.FrameMm.center().y(), pressed.center().y(), 1);
+    }
 
     // A move, then leaving the page writes the halves; reopening reads them without aligning.
     page->B_MoveClick(2);
@@ -567,4 +576,15 @@ TEST_F(ScanPage, ThePrintedScanReportMatchesItsReferencePage) {
     ASSERT_EQ(PrintRedirect.files.size(), 1u) << errors.join("; ").toStdString();
     EXPECT_TRUE(refpages::PdfMatchesReference(PrintRedirect.files.back(),
                                               QStringLiteral("report_static_scan"), out.path()));
+    // The soles over the footprint at real size, on the dialog's default frame.
+    PrintRedirect.files.clear();
+    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    {
+        TfmRealSize dialog(ScanRealSizeSource(*page));
+        dialog.B_Print->click();
+    }
+    TfmRealSize::PrintReport = nullptr;
+    ASSERT_EQ(PrintRedirect.files.size(), 1u) << errors.join("; ").toStdString();
+    EXPECT_TRUE(refpages::PdfMatchesReference(PrintRedirect.files.back(),
+                                              QStringLiteral("report_static_scan_realsize"), out.path()));
 }
