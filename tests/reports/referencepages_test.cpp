@@ -465,6 +465,37 @@ TEST_F(ReferencePages, PostureMosaic) {
     ExpectPrinted("posture_mosaic");
 }
 
+// The mosaic of nine chosen images of the step ("Automatique") in the report's grid, with the key
+// times and phases picked on the thumbnails.
+TEST_F(ReferencePages, DynamicMosaicOfChosenImagesWithItsPhases) {
+    OpenDynamic();
+    host->pcAnalyse->setCurrentIndex(1);
+    QApplication::processEvents();
+    const auto pointOf = [this](int image) {
+        const QSize size = fmMosaiq->imgMos->size();
+        for (int y = 0; y < size.height(); y += 4)
+            for (int x = 0; x < size.width(); x += 4)
+                if (fmMosaiq->ImageAt(QPoint(x, y)) == image) return QPoint(x + 10, y + 10);
+        return QPoint(-1, -1);
+    };
+    fmMosaiq->rbPh->setChecked(true);
+    for (int image : {14, 24}) {
+        const QPoint at = pointOf(image);
+        ASSERT_NE(at, QPoint(-1, -1)) << image;
+        ASSERT_EQ(fmMosaiq->ImageAt(at), image);
+        fmMosaiq->MosaicClick(at, false);
+    }
+    EXPECT_EQ(fmMosaiq->tabTime[1], 14);
+    EXPECT_EQ(fmMosaiq->tabTime[2], 24);
+    fmMosaiq->rbImg->setChecked(true);
+    fmMosaiq->B_Auto->click();
+    ASSERT_EQ(fmMosaiq->nbImg, 9);
+    QApplication::processEvents();
+    ExpectScreen(fmMosaiq, "dynamic_mosaic_chosen");
+    fmMosaiq->B_Print->click();
+    ExpectPrinted("dynamic_mosaic_chosen");
+}
+
 // The video report of a dynamic: the left foot's narrow picture with its values, at an image
 // where the foot is down.
 TEST_F(ReferencePages, VideoReportOfADynamic) {
