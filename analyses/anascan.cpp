@@ -811,6 +811,8 @@ TRealSizeSource ScanRealSizeSource(TfmAnaScan& page) {
     if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample) return source;
     const TSample& s = *OpenMeasurement().Static()->sample;
     source.plateMm = PlateSizeMm(s.NbrCptX, s.NbrCptY, s.DimCptX, s.DimCptY);
+    // The soles lie over the footprint: the frame starts where the feet pressed.
+    source.pressed = PressedSensors(s);
     const QImage shown = page.SuperposeCapture();
     if (shown.isNull()) return source;
     source.render = [shown](QSize size, TFoot) {

@@ -293,15 +293,21 @@ void Connect3DView(TfmAnalyse& host, Tfm3D& view) {
         }
         TAnalysisScreen* screen = h->ActiveScreen();
         if (!screen) return;
-        // Over the screen's pictures (both feet of a dynamic measurement).
+        // Over the screen's pictures: both feet of a dynamic measurement, whose pictures sit in
+        // panels of their own, with everything between them (the two surfaces side by side).
         QRect area;
         QWidget* parent = nullptr;
+        bool oneParent = true;
         for (const auto& [img, foot] : screen->OutputImages()) {
             if (!img) continue;
             if (!parent) parent = img->parentWidget();
-            if (img->parentWidget() == parent) area = area.united(img->geometry());
+            oneParent = oneParent && img->parentWidget() == parent;
         }
         if (!parent) return;
+        if (!oneParent) parent = screen->Widget();
+        for (const auto& [img, foot] : screen->OutputImages())
+            if (img && (img->parentWidget() == parent || parent->isAncestorOf(img)))
+                area = area.united(QRect(img->mapTo(parent, QPoint(0, 0)), img->size()));
         if (v->parentWidget() != parent) v->setParent(parent);
         v->SetDynamic(h->CurAcq == taDynamic);
         v->setGeometry(area);

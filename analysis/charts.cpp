@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPicture>
+#include <QPolygonF>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
@@ -491,6 +492,71 @@ QPicture ChartOutlines(QChart& chart, QSize logical) {
         p.setRenderHint(QPainter::TextAntialiasing);
         p.fillRect(QRectF(QPointF(0, 0), QSizeF(logical)), Qt::white);
         PaintChartAt(p, chart, QSizeF(logical), QRectF(QPointF(0, 0), QSizeF(logical)));
+    }
+    picture.setBoundingRect(QRect(QPoint(0, 0), logical));
+    return picture;
+}
+
+bool CurvesDrawnDirectly(const TCurveData& data) {
+    return !data.legend && data.marker < 0 && data.marks.empty() && data.spans.empty() && !data.band &&
+           std::none_of(data.series.begin(), data.series.end(), [](const TCurveSeries& s) { return s.rightAxis; });
+}
+
+QPicture CurveOutlines(const TCurveData& data, QSize logical, double columnsPerPixel,
+                       const std::function<void(QChart&)>& look) {
+    // The frame: the chart without curves, on the ranges the curves would give it.
+    TCurveData frameData = data;
+    frameData.series.clear();
+    double xmin = 0, xmax = 1, ymin = 0, ymax = 1;
+    bool any = false;
+    for (const TCurveSeries& s : data.series)
+        for (const QPointF& p : s.points) {
+            if (!any) {
+                xmin = xmax = p.x();
+                ymin = ymax = p.y();
+                any = true;
+            }
+            xmin = std::min(xmin, p.x()), xmax = std::max(xmax, p.x());
+            ymin = std::min(ymin, p.y()), ymax = std::max(ymax, p.y());
+        }
+    if (xmax <= xmin) xmax = xmin + 1;
+    if (ymax <= ymin) {
+        ymin -= 1;
+        ymax += 1;
+    }
+    if (!frameData.bottomRange) frameData.bottomRange = std::pair(xmin, xmax);
+    if (!frameData.leftRange) frameData.leftRange = std::pair(ymin, ymax);
+    std::unique_ptr<QChart> chart = MakeCurveChart(frameData);
+    if (look) look(*chart);
+    const QPicture frame = ChartOutlines(*chart, logical);
+    QPicture picture;
+    if (logical.isEmpty()) return picture;
+    const QRectF plot = chart->plotArea();
+    const auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+    const auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    {
+        QPainter p(&picture);
+        p.drawPicture(0, 0, frame);
+        if (x && y && plot.width() > 0 && plot.height() > 0 && x->max() > x->min() && y->max() > y->min()) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setClipRect(plot);
+            const double kx = plot.width() / (x->max() - x->min()), ky = plot.height() / (y->max() - y->min());
+            const int columns = int(std::clamp(std::ceil(plot.width() * std::max(columnsPerPixel, 1e-9)), 1.0, 1e6));
+            QPolygonF line;
+            for (const TCurveSeries& s : data.series) {
+                if (s.points.size() < 2) continue;
+                const std::vector<QPointF> kept = ColumnExtremes(s.points, x->min(), x->max(), columns);
+                line.clear();
+                line.reserve(qsizetype(kept.size()));
+                for (const QPointF& q : kept)
+                    line << QPointF(plot.left() + (q.x() - x->min()) * kx, plot.top() + (y->max() - q.y()) * ky);
+                QPen pen(s.color);
+                pen.setWidth(s.penWidth);
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                p.drawPolyline(line);
+            }
+        }
     }
     picture.setBoundingRect(QRect(QPoint(0, 0), logical));
     return picture;

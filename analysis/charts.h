@@ -14,6 +14,7 @@
 #include <QString>
 #include <QtCharts/QChart>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +45,19 @@ void PaintChartAt(QPainter& painter, QChart& chart, QSizeF logical, const QRectF
 // texts as their glyphs' outlines (a page that shows it holds no text of its own), to be played
 // on any painter at any scale.
 QPicture ChartOutlines(QChart& chart, QSize logical);
+
+// Whether CurveOutlines draws a curve chart's values as MakeCurveChart's chart draws them: lines
+// on the left axis only, without legend, marker, marks, spans or band.
+bool CurvesDrawnDirectly(const TCurveData& data);
+// The curve chart of `data` recorded as ChartOutlines records MakeCurveChart's chart, its
+// curves drawn straight onto the recording in their order over the chart's frame (title, axes,
+// grid, laid out for the same ranges) instead of one chart series each, so that its cost does not
+// grow with the number of curves (a treadmill's steps). `look` dresses the frame (print colours)
+// before it is laid out; each curve keeps ColumnExtremes of its points for `columnsPerPixel`
+// columns per pixel of the plot, as SetCurveColumnsPerPixel does. Only for the values that
+// CurvesDrawnDirectly accepts.
+QPicture CurveOutlines(const TCurveData& data, QSize logical, double columnsPerPixel,
+                       const std::function<void(QChart&)>& look);
 
 // A curve never needs more points than its chart has pixel columns: of points in increasing
 // abscissa, those from xmin to xmax keep, for each of `columns` equal columns, the lowest and the

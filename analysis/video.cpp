@@ -11,6 +11,7 @@
 #include "results/openmeasurement.h"
 #include "model/canvas.h"
 #include "model/drawcontext.h"
+#include "model/rounding.h"
 #include "model/settings.h"
 #include "model/videosync.h"
 
@@ -565,6 +566,21 @@ void TfmVideo::PodoInitialization(bool enter) {
     }
 }
 
+namespace {
+
+// The largest size of width-to-height `ratio` inside `area`; the area itself without a ratio.
+QSize ProportionalSize(QSize area, double ratio) {
+    if (ratio <= 0 || area.isEmpty()) return area;
+    int w = area.width(), h = std::max(1, int(vantri::RoundHalfEven(w / ratio)));
+    if (h > area.height()) {
+        h = area.height();
+        w = std::max(1, int(vantri::RoundHalfEven(h * ratio)));
+    }
+    return {std::min(w, area.width()), std::min(h, area.height())};
+}
+
+} // namespace
+
 void TfmVideo::ImagePaint() {
     const QSize size = imgDessin->size();
     if (size.isEmpty()) return;
@@ -589,8 +605,20 @@ void TfmVideo::ImagePaint() {
                              QStringLiteral("%1 ms").arg(freq ? CurImg * 1000 / freq : 0));
         }
     } else if (host_) {
-        if (TAnalysisScreen* screen = host_->Screen(Kind); screen && screen->HasMeasurement())
-            screen->ImagePaint(picture, CurImg);
+        if (TAnalysisScreen* screen = host_->Screen(Kind); screen && screen->HasMeasurement()) {
+            // At the image's own proportions (a walkway's is three times as wide as high),
+            // centred in the drawing.
+            const QSize fitted = ProportionalSize(size, PropSample);
+            if (fitted == size) {
+                screen->ImagePaint(picture, CurImg);
+            } else {
+                QImage part(fitted, QImage::Format_RGB32);
+                part.fill(Qt::black);
+                screen->ImagePaint(part, CurImg);
+                QPainter p(&picture);
+                p.drawImage(QPoint((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2), part);
+            }
+        }
     }
     imgDessin->Picture = picture;
     imgDessin->Annot = QImage();

@@ -131,6 +131,16 @@ TReportPicture DonutPicture(const TChartData& data, QSize logical) {
 }
 
 TReportPicture CurvePicture(const TCurveData& data, QSize logical, const QColor& colorSerie1) {
+    // Many curves of one look (a treadmill's steps): drawn onto the chart's frame, not as one
+    // chart series each.
+    constexpr std::size_t kManyCurves = 8;
+    if (data.series.size() > kManyCurves && CurvesDrawnDirectly(data) && !logical.isEmpty()) {
+        TCurveData d = data;
+        if (colorSerie1.isValid()) d.series.front().color = colorSerie1;
+        const double scale = 3;
+        return TReportPicture(CurveOutlines(d, logical, scale, [](QChart& c) { FormatGraph(c, true); }), logical,
+                              (QSizeF(logical) * scale).toSize());
+    }
     std::unique_ptr<QChart> chart = MakeCurveChart(data);
     FormatGraph(*chart, true, colorSerie1);
     return ChartDrawing(*chart, logical, 3);

@@ -153,6 +153,10 @@ TEST_F(ReferencePages, StaticComparisons) {
     AddSimStatic(Gait(68), 5.5);
     page->B_PrintClick();
     ExpectPrinted("compare_4images");
+    // Measurements 3 and 4 of the numeric comparison in its second part.
+    TfmDataComp four(page->Children());
+    four.B_PrintClick();
+    ExpectPrinted("compare_podo_4");
 }
 
 TEST_F(ReferencePages, PostureComparisons) {
@@ -162,6 +166,13 @@ TEST_F(ReferencePages, PostureComparisons) {
     numbers.cbPost->setChecked(true);
     numbers.B_PrintClick();
     ExpectPrinted("compare_posture");
+    // Four postures: measurements 3 and 4 and their quotients in the second part.
+    AddSimPosture(Gait(74, 3));
+    AddSimPosture(Gait(68, 4));
+    TfmDataComp four(page->Children());
+    four.cbPost->setChecked(true);
+    four.B_PrintClick();
+    ExpectPrinted("compare_posture_4");
 }
 
 TEST_F(ReferencePages, DynamicComparisons) {
@@ -196,6 +207,7 @@ TEST_F(ReferencePages, DynamicComparisons) {
         EXPECT_GT(text, 20) << names[k];
         EXPECT_GT(dark, text * 3 / 4) << names[k];
     }
+    ExpectScreen(page->fmAnaLateral, "compare_medial");
     page->fmAnaLateral->B_PrintClick();
     ExpectPrinted("compare_medial");
 }

@@ -224,4 +224,67 @@ TEST(ChartLook, ReportChartsArePrintedAsVectors) {
     shown.save(QDir(pdftest::GoldenFolder()).filePath(QStringLiteral("chart_vector_page.png")));
 }
 
+// Many curves of one look (a treadmill's steps, each of its own length, and their average over
+// them): drawn onto the chart's frame, they print as the chart itself prints them, square by
+// square of the page, at a cost that does not grow with one chart series per curve.
+TEST(ChartLook, ManyCurvesPrintAsTheChartDrawsThem) {
+    TCurveData c;
+    c.title = QStringLiteral("Pressions moyennes (g/cm²)");
+    c.bottomTitle = QStringLiteral("Images");
+    for (int k = 0; k < 40; ++k) {
+        TCurveSeries s{QStringLiteral("Pied %1").arg(k + 1), QColor(220, 60, 60), 1, {}};
+        const int n = 120 + (k * 7) % 30;
+        for (int i = 0; i <= n; ++i)
+            s.points.emplace_back(i, 400 + 300 * std::sin(3.14159 * i / n) + 40 * std::sin(k + i / 9.0));
+        c.series.push_back(std::move(s));
+    }
+    TCurveSeries average{QStringLiteral("Moy"), Qt::black, 2, {}};
+    for (int i = 0; i <= 135; ++i)
+        average.points.emplace_back(i, 400 + 300 * std::sin(3.14159 * i / 135));
+    c.series.push_back(std::move(average));
+    ASSERT_TRUE(CurvesDrawnDirectly(c));
+    const QSize logical(335, 184);
+    const TReportPicture pic = CurvePicture(c, logical);
+    ASSERT_TRUE(pic.IsDrawing());
+    EXPECT_EQ(pic.size(), logical * 3);
+    std::unique_ptr<QChart> chart = MakeCurveChart(c);
+    FormatGraph(*chart, true);
+    const QImage drawn = pic.toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage charted = ChartDrawing(*chart, logical, 3).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(drawn.size(), charted.size());
+    // Grey squares of 8 pixels at the page's scale (three times the logical size).
+    const auto squares = [](const QImage& img) {
+        const QImage g = img.convertToFormat(QImage::Format_Grayscale8);
+        std::vector<int> means;
+        for (int by = 0; by + 8 <= g.height(); by += 8)
+            for (int bx = 0; bx + 8 <= g.width(); bx += 8) {
+                int sum = 0;
+                for (int y = by; y < by + 8; ++y)
+                    for (int x = bx; x < bx + 8; ++x)
+                        sum += g.constScanLine(y)[x];
+                means.push_back(sum / 64);
+            }
+        return means;
+    };
+    const std::vector<int> a = squares(drawn), b = squares(charted);
+    ASSERT_EQ(a.size(), b.size());
+    int differing = 0, worst = 0, inked = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+        if (std::abs(a[i] - b[i]) > 24) ++differing;
+        if (b[i] < 200) ++inked;
+    }
+    EXPECT_GT(inked, 300); // the curves are there to compare
+    EXPECT_LE(differing, int(a.size()) / 500) << "worst " << worst;
+    // The red steps and the black average both show, where the chart shows them.
+    int red = 0, redChart = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor p = drawn.pixelColor(x, y), q = charted.pixelColor(x, y);
+            red += p.red() > 180 && p.green() < 120;
+            redChart += q.red() > 180 && q.green() < 120;
+        }
+    EXPECT_NEAR(red, redChart, redChart / 10 + 10);
+}
+
 } // namespace

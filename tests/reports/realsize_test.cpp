@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPdfWriter>
+#include <QRect>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -138,6 +139,46 @@ TEST_F(RealSize, FrameFollowsFormatsEditsAndDrags) {
     second->B_RightFoot->click();
     EXPECT_EQ(second->Foot(), tfRight);
     delete second;
+}
+
+// The default frame starts where the feet are. Two feet side by side that the paper cannot hold
+// together: centred on both. Footprints far apart along a walkway, with nothing but the gap
+// between them in the middle: over the first footprint, whole.
+TEST_F(RealSize, DefaultFrameHoldsTheFeet) {
+    // Blocks of pressed sensors, [x0, x1) x [y0, y1).
+    const auto pressedBlocks = [](int cols, int rows, double pitch, std::vector<QRect> blocks) {
+        TPressedSensors p;
+        p.cols = cols, p.rows = rows, p.pitchX = p.pitchY = pitch;
+        p.pressed.assign(std::size_t(cols) * std::size_t(rows), false);
+        for (const QRect& b : blocks)
+            for (int y = b.top(); y <= b.bottom(); ++y)
+                for (int x = b.left(); x <= b.right(); ++x)
+                    p.pressed[std::size_t(x) + std::size_t(y) * std::size_t(cols)] = true;
+        return p;
+    };
+    // A 48 x 48 plate at 8 mm, two feet 96 mm wide and 256 mm long, 80 mm apart, on A4 portrait.
+    TRealSizeSource standing = BlackPlate(48, 48, 8, 8);
+    standing.pressed = pressedBlocks(48, 48, 8, {QRect(7, 8, 12, 32), QRect(29, 8, 12, 32)});
+    auto* dialog = new TfmRealSize(standing);
+    ASSERT_EQ(dialog->Format, kRealSizeA4P);
+    EXPECT_NEAR(dialog->FrameMm.center().x(), standing.pressed.BoundsMm().center().x(), 0.01);
+    EXPECT_LE(dialog->FrameMm.top(), 8 * 8);
+    EXPECT_GE(dialog->FrameMm.bottom(), 40 * 8);
+    delete dialog;
+
+    // A walkway of 192 x 64 sensors at 5 mm: a left footprint at 150..410 mm and a right one at
+    // 660..920 mm; the middle of the pressed area lies between them.
+    TRealSizeSource walkway = BlackPlate(192, 64, 5, 5);
+    const QRect first(30, 12, 52, 20), second(132, 30, 52, 20);
+    walkway.pressed = pressedBlocks(192, 64, 5, {first, second});
+    auto* wide = new TfmRealSize(walkway);
+    ASSERT_EQ(wide->Format, kRealSizeA4L);
+    const int footprint = first.width() * first.height();
+    EXPECT_EQ(walkway.pressed.CountIn(wide->FrameMm), footprint) << wide->FrameMm.x() << " " << wide->FrameMm.y();
+    EXPECT_TRUE(wide->FrameMm.contains(QRectF(first.x() * 5, first.y() * 5, first.width() * 5, first.height() * 5)));
+    // The footprint in the middle of the frame.
+    EXPECT_NEAR(wide->FrameMm.center().x(), (first.x() + first.width() / 2.0) * 5, 5);
+    delete wide;
 }
 
 } // namespace

@@ -50,11 +50,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -62,6 +64,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -251,6 +255,51 @@ protected:
             QStringLiteral("screen_") + name));
     }
 
+    // The video page of the open measurement with a still of the camera as the left foot's (or
+    // the only) medium, at pressure image `image` (0: the page's own), its screen and its report
+    // against their references.
+    void ExpectVideoPage(const QString& name, int image = 0,
+                         const std::function<void(TfmVideo&)>& check = nullptr) {
+        const QString keepVideoPath = VideoPath;
+        VideoPath = out.filePath("movies");
+        QDir().mkpath(VideoPath);
+        const QString file = QStringLiteral("media%1l.jpg").arg(data->tMes->KeyValue().toLongLong());
+        QImage still(400, 300, QImage::Format_RGB32);
+        still.fill(QColor(20, 60, 200));
+        {
+            QPainter p(&still);
+            p.fillRect(20, 20, 120, 60, Qt::white); // the still's top left corner
+        }
+        ASSERT_TRUE(still.save(QDir(VideoPath).filePath(file)));
+        data->tMes->Edit();
+        data->tMes->SetField("VIDEO_LEFT", file);
+        data->tMes->SetField("FLAG1", 0);
+        data->tMes->Post();
+        Open();
+        auto* video = new TfmVideo(data.get(), host.get());
+        fmVideo = video;
+        DockVideoPage(*host, *video, data.get());
+        ConnectPrintToVideo(*video, *host);
+        host->pcAnalyse->setCurrentIndex(2);
+        QApplication::processEvents();
+        if (image > 0) {
+            video->tbPodo->setValue(image);
+            QApplication::processEvents();
+            EXPECT_EQ(video->CurImg, image) << name.toStdString();
+        }
+        if (check) check(*video);
+        EXPECT_TRUE(video->B_Print->isEnabled()) << name.toStdString();
+        if (video->B_Print->isEnabled()) {
+            ExpectScreen(video, name);
+            video->B_Print->click();
+            ExpectPrinted(name);
+        }
+        host->pcAnalyse->setCurrentIndex(0);
+        QApplication::processEvents();
+        fmVideo = nullptr;
+        VideoPath = keepVideoPath;
+    }
+
     int keepLanguage = 0;
     bool keepExpert = false;
     QFont keepFont;
@@ -342,6 +391,57 @@ TEST_F(ReferencePages, StaticReports) {
     ExpectPrinted("static_3d");
 }
 
+// The real-size print on the other papers of the dialog: the whole feet at 1:1 on A4
+// landscape, A3 portrait and the 340 mm square.
+TEST_F(ReferencePages, RealSizeOnOtherPapers) {
+    OpenStatic();
+    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    const struct {
+        int format;
+        const char* name;
+    } papers[] = {{kRealSizeA4L, "static_realsize_a4_landscape"},
+                  {kRealSizeA3P, "static_realsize_a3"},
+                  {kRealSizeCustom, "static_realsize_custom"}};
+    for (const auto& paper : papers) {
+        const int format = paper.format;
+        QTimer::singleShot(0, [format] {
+            if (auto* dialog = qobject_cast<TfmRealSize*>(QApplication::activeModalWidget())) {
+                dialog->rgFormats->button(format)->click();
+                dialog->B_Print->click();
+                dialog->close();
+            }
+        });
+        host->popPrintReal->trigger();
+        ExpectPrinted(QString::fromLatin1(paper.name));
+    }
+    TfmRealSize::PrintReport = nullptr;
+}
+
+// The 3-D view over the static and the dynamic screens.
+TEST_F(ReferencePages, ThreeDScreens) {
+    auto* view = new Tfm3D(host.get());
+    view->hide();
+    Connect3DView(*host, *view);
+    OpenStatic();
+    host->pop3D->trigger();
+    ASSERT_TRUE(view->isVisible());
+    ExpectScreen(sta, "static_3d");
+    host->popNormal->trigger();
+    OpenDynamic();
+    host->pop3D->trigger();
+    ASSERT_TRUE(view->isVisible());
+    // The view lies over both feet's pictures, the two surfaces side by side.
+    const QRect over(view->mapToGlobal(QPoint(0, 0)), view->size());
+    for (const auto& [img, foot] : dyn->OutputImages()) {
+        ASSERT_TRUE(img);
+        EXPECT_TRUE(over.contains(QRect(img->mapToGlobal(QPoint(0, 0)), img->size()))) << int(foot);
+    }
+    EXPECT_TRUE(view->Ch3d_2->isVisible());
+    EXPECT_GT(view->Ch3d_2->width(), dyn->width() / 3);
+    ExpectScreen(dyn, "dynamic_3d");
+    host->popNormal->trigger();
+}
+
 TEST_F(ReferencePages, PostureReports) {
     OpenPosture();
     ASSERT_EQ(host->Screens->currentWidget(), post);
@@ -352,33 +452,77 @@ TEST_F(ReferencePages, PostureReports) {
     host->popPrintSpecific->trigger();
     ExpectPrinted("posture_note");
     // The video page's report: a still of the camera beside the pressure image.
-    const QString keepVideoPath = VideoPath;
-    VideoPath = out.filePath("movies");
-    QDir().mkpath(VideoPath);
-    const QString name = QStringLiteral("media%1l.jpg").arg(data->tMes->KeyValue().toLongLong());
-    QImage still(400, 300, QImage::Format_RGB32);
-    still.fill(QColor(20, 60, 200));
-    {
-        QPainter p(&still);
-        p.fillRect(20, 20, 120, 60, Qt::white); // the still's top left corner
-    }
-    ASSERT_TRUE(still.save(QDir(VideoPath).filePath(name)));
-    data->tMes->Edit();
-    data->tMes->SetField("VIDEO_LEFT", name);
-    data->tMes->SetField("FLAG1", 0);
-    data->tMes->Post();
-    Open();
-    auto* video = new TfmVideo(data.get(), host.get());
-    fmVideo = video;
-    DockVideoPage(*host, *video, data.get());
-    ConnectPrintToVideo(*video, *host);
-    host->pcAnalyse->setCurrentIndex(2);
+    ExpectVideoPage("posture_video");
+}
+
+// The mosaic of a posture recording: both feet in every thumbnail, no key times.
+TEST_F(ReferencePages, PostureMosaic) {
+    OpenPosture();
+    host->pcAnalyse->setCurrentIndex(1);
     QApplication::processEvents();
-    ASSERT_TRUE(video->B_Print->isEnabled());
-    video->B_Print->click();
-    ExpectPrinted("posture_video");
-    fmVideo = nullptr;
-    VideoPath = keepVideoPath;
+    ExpectScreen(fmMosaiq, "posture_mosaic");
+    fmMosaiq->B_Print->click();
+    ExpectPrinted("posture_mosaic");
+}
+
+// The mosaic of nine chosen images of the step ("Automatique") in the report's grid, with the key
+// times and phases picked on the thumbnails.
+TEST_F(ReferencePages, DynamicMosaicOfChosenImagesWithItsPhases) {
+    OpenDynamic();
+    host->pcAnalyse->setCurrentIndex(1);
+    QApplication::processEvents();
+    const auto pointOf = [this](int image) {
+        const QSize size = fmMosaiq->imgMos->size();
+        for (int y = 0; y < size.height(); y += 4)
+            for (int x = 0; x < size.width(); x += 4)
+                if (fmMosaiq->ImageAt(QPoint(x, y)) == image) return QPoint(x + 10, y + 10);
+        return QPoint(-1, -1);
+    };
+    fmMosaiq->rbPh->setChecked(true);
+    for (int image : {14, 24}) {
+        const QPoint at = pointOf(image);
+        ASSERT_NE(at, QPoint(-1, -1)) << image;
+        ASSERT_EQ(fmMosaiq->ImageAt(at), image);
+        fmMosaiq->MosaicClick(at, false);
+    }
+    EXPECT_EQ(fmMosaiq->tabTime[1], 14);
+    EXPECT_EQ(fmMosaiq->tabTime[2], 24);
+    fmMosaiq->rbImg->setChecked(true);
+    fmMosaiq->B_Auto->click();
+    ASSERT_EQ(fmMosaiq->nbImg, 9);
+    QApplication::processEvents();
+    ExpectScreen(fmMosaiq, "dynamic_mosaic_chosen");
+    fmMosaiq->B_Print->click();
+    ExpectPrinted("dynamic_mosaic_chosen");
+}
+
+// The video report of a dynamic: the left foot's narrow picture with its values, at an image
+// where the foot is down.
+TEST_F(ReferencePages, VideoReportOfADynamic) {
+    OpenDynamic();
+    ExpectVideoPage("dynamic_video", 40);
+}
+
+// The video report of a walkway: its wide picture at the left, without values. On the page the
+// walkway keeps its proportions, three times as wide as high.
+TEST_F(ReferencePages, VideoReportOfAWalkway) {
+    OpenWalkway();
+    ASSERT_GT(host->PropSample, 2.5f);
+    ExpectVideoPage("walkway_video", 60, [this](TfmVideo& video) {
+        const QImage& shown = video.imgDessin->Picture;
+        ASSERT_FALSE(shown.isNull());
+        // The drawn part: the rows and columns holding anything but the black background.
+        int top = shown.height(), bottom = -1, left = shown.width(), right = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qGray(shown.pixel(x, y)) > 40) {
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    left = std::min(left, x), right = std::max(right, x);
+                }
+        ASSERT_GE(bottom, top);
+        const double ratio = double(right - left + 1) / (bottom - top + 1);
+        EXPECT_NEAR(ratio, host->PropSample, 0.1 * host->PropSample);
+    });
 }
 
 TEST_F(ReferencePages, DynamicReports) {
@@ -457,6 +601,29 @@ TEST_F(ReferencePages, DynamicReports) {
     }
 }
 
+// The zone reports' other variants: the plain two-zone report (printed while the total chart is
+// hidden) and the seven-zone report of four zones with their load coefficients.
+TEST_F(ReferencePages, ZoneReportVariants) {
+    OpenDynamic();
+    host->pcAnalyse->setCurrentWidget(host->TS_ZONE);
+    QApplication::processEvents();
+    zone->ZoneButtonClick(C_ANA_2);
+    QApplication::processEvents();
+    ASSERT_NE(fmAnaZone2, nullptr);
+    fmAnaZone2->View.totalVisible = false;
+    zone->B_Print->click();
+    fmAnaZone2->View.totalVisible = true;
+    ExpectPrinted("zones_two_plain");
+    zone->ZoneButtonClick(C_ANA_7);
+    QApplication::processEvents();
+    zone->rbNbZones->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(fmAnaZone7->View.coefVisible);
+    ExpectScreen(zone, "zones_seven_coef");
+    zone->B_Print->click();
+    ExpectPrinted("zones_seven_coef");
+}
+
 TEST_F(ReferencePages, WalkwayReports) {
     OpenWalkway();
     ASSERT_EQ(host->Screens->currentWidget(), mrvx);
@@ -465,6 +632,17 @@ TEST_F(ReferencePages, WalkwayReports) {
     ExpectPrinted("walkway");
     host->popPrintSynthDyn->trigger();
     ExpectPrinted("walkway_synthesis");
+    // The real-size print of a walkway starts on A4 landscape, its frame over the feet.
+    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<TfmRealSize*>(QApplication::activeModalWidget())) {
+            dialog->B_Print->click();
+            dialog->close();
+        }
+    });
+    host->popPrintReal->trigger();
+    TfmRealSize::PrintReport = nullptr;
+    ExpectPrinted("walkway_realsize");
 }
 
 TEST_F(ReferencePages, RunningReports) {

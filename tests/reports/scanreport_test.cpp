@@ -27,11 +27,13 @@
 #include "platform/scanner.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
+#include "reports/printrealsize.h"
 #include "reports/printscan.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -220,6 +222,14 @@ TEST_F(ScanPage, AnInsertedPictureIsAlignedKeptAndReadBack) {
     const QImage cut = RealSizePicture(real, tfTwice, QRectF(0, 0, 100, 200), 100);
     EXPECT_NEAR(cut.width(), 394, 2); // 100 mm at 100 dpi
     EXPECT_NEAR(cut.height(), 787, 2);
+    // Its default frame starts where the feet pressed, as the footprint's does.
+    const QRectF pressed = PressedAreaMm(*OpenMeasurement().Static()->sample);
+    ASSERT_FALSE(pressed.isEmpty());
+    {
+        TfmRealSize dialog(real);
+        EXPECT_NEAR(dialog.FrameMm.center().x(), pressed.center().x(), 1);
+        EXPECT_NEAR(dialog.FrameMm.center().y(), pressed.center().y(), 1);
+    }
 
     // A move, then leaving the page writes the halves; reopening reads them without aligning.
     page->B_MoveClick(2);
@@ -532,10 +542,16 @@ TEST_F(ScanPage, CaptureSettingsNeedAScannerThatHasThem) {
     EXPECT_FALSE(page->B_Scan_Param->isEnabled()); // the simulated source has none
 }
 
-// The static report with the scan page's superposition, of the simulated patient's standing feet
-// and the drawn soles, against its reference page (regenerated with
+// The scan page and the static report with its superposition, of the simulated patient's standing
+// feet and the drawn soles, against their reference pictures (regenerated with
 // VANTRI_REGENERATE_REFERENCES=1 build/tests/test_reports --gtest_filter='ScanPage.ThePrinted*').
 TEST_F(ScanPage, ThePrintedScanReportMatchesItsReferencePage) {
+    // The page in the report fonts, whatever the machine's default font is.
+    struct TFontGuard {
+        QFont keep = QApplication::font();
+        TFontGuard() { QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9)); }
+        ~TFontGuard() { QApplication::setFont(keep); }
+    } font;
     Make(std::make_unique<TSimulatedScanner>());
     PrintRedirect.printDate = QDateTime(QDate(2026, 3, 4), QTime(11, 30));
     const TPlateGeometry g = UnconnectedGeometry(kReportPlate);
@@ -549,9 +565,26 @@ TEST_F(ScanPage, ThePrintedScanReportMatchesItsReferencePage) {
     Open();
     ShowScanPage();
     InsertSoles();
+    // The page as it shows the soles over the footprint, at half size.
+    QApplication::processEvents();
+    const QImage shot = page->grab().toImage();
+    EXPECT_TRUE(refpages::MatchesReference(
+        shot.scaled(shot.width() / 2, shot.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        QStringLiteral("screen_static_scan")));
     ASSERT_TRUE(page->B_Print->isEnabled());
     page->B_Print->click();
     ASSERT_EQ(PrintRedirect.files.size(), 1u) << errors.join("; ").toStdString();
     EXPECT_TRUE(refpages::PdfMatchesReference(PrintRedirect.files.back(),
                                               QStringLiteral("report_static_scan"), out.path()));
+    // The soles over the footprint at real size, on the dialog's default frame.
+    PrintRedirect.files.clear();
+    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    {
+        TfmRealSize dialog(ScanRealSizeSource(*page));
+        dialog.B_Print->click();
+    }
+    TfmRealSize::PrintReport = nullptr;
+    ASSERT_EQ(PrintRedirect.files.size(), 1u) << errors.join("; ").toStdString();
+    EXPECT_TRUE(refpages::PdfMatchesReference(PrintRedirect.files.back(),
+                                              QStringLiteral("report_static_scan_realsize"), out.path()));
 }
