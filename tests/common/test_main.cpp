@@ -35,6 +35,14 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     if (qEnvironmentVariableIsEmpty("VANTRI_HOME")) qputenv("VANTRI_HOME", home.path().toLocal8Bit());
+    // No scanner backend of the machine: a test that scans makes its own SANE configuration
+    // (tests/common/sane_rig.h). The machine's backends probe its buses and keep blocks in
+    // libraries SANE unloads at its end, which the leak check cannot name.
+    if (qEnvironmentVariableIsEmpty("SANE_CONFIG_DIR")) {
+        QFile none(home.filePath(QStringLiteral("dll.conf")));
+        if (none.open(QIODevice::WriteOnly)) none.write("# no backend\n");
+        qputenv("SANE_CONFIG_DIR", home.path().toLocal8Bit());
+    }
     TTestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
