@@ -45,27 +45,48 @@ void TTranslations::Clear() {
     files_.clear();
 }
 
+QStringList ProgramCatalogues(const QString& code) {
+    QStringList found;
+    if (code == QLatin1String("fr")) return found; // the program's own language
+    const QDir builtIn(QStringLiteral(":/i18n"));
+    const QDir installed(QDir(ExePath).filePath(QStringLiteral("translations")));
+    for (const QDir& dir : {installed, builtIn})
+        for (const QString& name : dir.entryList({QStringLiteral("vantri_*_") + code + QStringLiteral(".qm")},
+                                                 QDir::Files, QDir::Name))
+            found << dir.filePath(name);
+    return found;
+}
+
 int TTranslations::Install(int curLg) {
     Clear();
     const QString code = LanguageCodeOf(curLg);
-    if (code == QLatin1String("en")) return 0;
-    auto load = [this](const QString& base, const QStringList& folders) {
-        for (const QString& folder : folders) {
-            auto t = std::make_unique<QTranslator>();
-            if (t->load(base, folder) && QCoreApplication::installTranslator(t.get())) {
-                files_ << QDir(folder).filePath(base + QStringLiteral(".qm"));
-                translators_.push_back(std::move(t));
-                return;
-            }
-        }
+    auto install = [this](std::unique_ptr<QTranslator> t, const QString& file) {
+        if (!QCoreApplication::installTranslator(t.get())) return;
+        files_ << file;
+        translators_.push_back(std::move(t));
     };
-    load(QStringLiteral("qtbase_") + code, QtTranslationFolders());
-    load(QStringLiteral("vantri_") + code, {QDir(ExePath).filePath(QStringLiteral("translations"))});
+    for (const QString& folder : QtTranslationFolders()) {
+        auto t = std::make_unique<QTranslator>();
+        if (t->load(QStringLiteral("qtbase_") + code, folder)) {
+            install(std::move(t), QDir(folder).filePath(QStringLiteral("qtbase_") + code + QStringLiteral(".qm")));
+            break;
+        }
+    }
+    // A language without catalogues of its own reads the program in English, whose help pages
+    // exist too, rather than in French.
+    QStringList catalogues = ProgramCatalogues(code);
+    if (catalogues.isEmpty() && code != QLatin1String("fr")) catalogues = ProgramCatalogues(QStringLiteral("en"));
+    // Installed last, looked up first: a catalogue of the program folder comes before the
+    // built-in one of the same library.
+    for (auto it = catalogues.crbegin(); it != catalogues.crend(); ++it) {
+        auto t = std::make_unique<QTranslator>();
+        if (t->load(*it)) install(std::move(t), *it);
+    }
     return static_cast<int>(translators_.size());
 }
 
 bool TranslationDictionaryAvailable() {
-    if (QFileInfo::exists(QDir(ExePath).filePath(QStringLiteral("translations")))) return true;
+    if (!ProgramCatalogues(QStringLiteral("en")).isEmpty()) return true;
     for (const QString& folder : QtTranslationFolders())
         if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("qtbase_fr.qm")))) return true;
     return false;

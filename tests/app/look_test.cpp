@@ -380,8 +380,9 @@ TEST(Translations, QtStandardDialogsSpeakTheProgramsLanguage) {
         QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
         EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), "Annuler");
         EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().remove('&'), "Oui");
-        // English needs no catalogue: back to Qt's own texts.
-        EXPECT_EQ(t.Install(2), 0);
+        // English: the program's own catalogues, and Qt's texts as Qt writes them.
+        EXPECT_GE(t.Install(2), 1);
+        EXPECT_FALSE(t.Installed().join(' ').contains("qtbase_"));
         QDialogButtonBox english(QDialogButtonBox::Cancel);
         EXPECT_EQ(english.button(QDialogButtonBox::Cancel)->text(), "Cancel");
     }
