@@ -100,16 +100,17 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
         podo->addWidget(l, r, c);
         Labels[name] = l;
     };
-    const QString unitS = QStringLiteral("S. (%1) :").arg(Msg_UnitSurface);
+    const QString unitS = tr("S. (%1) :").arg(Msg_UnitSurface);
     const QString names[4] = {QStringLiteral("GH"), QStringLiteral("GB"), QStringLiteral("DH"),
                               QStringLiteral("DB")};
+    const QString shown[4] = {tr("GH"), tr("GB"), tr("DH"), tr("DB")};
     for (int k = 0; k < 4; ++k) {
         const int r = 1 + (k % 2), c = (k / 2) * 6;
-        podo->addWidget(new QLabel(names[k] + QStringLiteral("  ") + unitS, gbPodo), r, c);
+        podo->addWidget(new QLabel(shown[k] + QStringLiteral("  ") + unitS, gbPodo), r, c);
         label(QStringLiteral("T_%1S").arg(names[k]), r, c + 1);
-        podo->addWidget(new QLabel(QStringLiteral("P. (%) :"), gbPodo), r, c + 2);
+        podo->addWidget(new QLabel(tr("P. (%) :"), gbPodo), r, c + 2);
         label(QStringLiteral("T_%1P").arg(names[k]), r, c + 3);
-        podo->addWidget(new QLabel(QStringLiteral("R. (%) :"), gbPodo), r, c + 4);
+        podo->addWidget(new QLabel(tr("R. (%) :"), gbPodo), r, c + 4);
         label(QStringLiteral("T_%1R").arg(names[k]), r, c + 5);
     }
     const QString surf = tr("Surface (%1) :").arg(Msg_UnitSurface);

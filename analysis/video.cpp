@@ -124,8 +124,8 @@ TfmVideo::TfmVideo(TF_Data* data, TfmAnalyse* host, QWidget* parent)
     ShowMessage = [this](const QString& text) { QMessageBox::information(this, tr("Vidéo"), text); };
     ChooseVideo = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(this, QString(), folder,
-                                            QStringLiteral("Vidéo AVI (*.avi);;Vidéo MOV (*.mov);;Vidéo MP4 "
-                                                           "(*.mp4);;Vidéo WMV (*.wmv);;All types (*.*)"));
+                                            tr("Vidéo AVI (*.avi);;Vidéo MOV (*.mov);;Vidéo MP4 "
+                                                "(*.mp4);;Vidéo WMV (*.wmv);;All types (*.*)"));
     };
     ChoosePicture = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(this, QString(), folder,

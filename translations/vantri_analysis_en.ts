@@ -148,6 +148,34 @@
         <source>Etendue</source>
         <translation>Range</translation>
     </message>
+    <message>
+        <source>S. (%1) :</source>
+        <translation>A. (%1):</translation>
+    </message>
+    <message>
+        <source>GH</source>
+        <translation>UL</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>LL</translation>
+    </message>
+    <message>
+        <source>DH</source>
+        <translation>UR</translation>
+    </message>
+    <message>
+        <source>DB</source>
+        <translation>LR</translation>
+    </message>
+    <message>
+        <source>P. (%) :</source>
+        <translation>T. (%):</translation>
+    </message>
+    <message>
+        <source>R. (%) :</source>
+        <translation>D. (%):</translation>
+    </message>
 </context>
 <context>
     <name>TfmAnaSta</name>
@@ -701,6 +729,10 @@
     <message>
         <source>Opération réussie...</source>
         <translation>Operation successful...</translation>
+    </message>
+    <message>
+        <source>Vidéo AVI (*.avi);;Vidéo MOV (*.mov);;Vidéo MP4 (*.mp4);;Vidéo WMV (*.wmv);;All types (*.*)</source>
+        <translation>AVI video (*.avi);;MOV video (*.mov);;MP4 video (*.mp4);;WMV video (*.wmv);;All types (*.*)</translation>
     </message>
 </context>
 <context>
