@@ -129,7 +129,7 @@ void CreateAcquisitionPage(TfmVantriMain& main) {
         return fmOptions && fmOptions->P_TORVO15 && !fmOptions->P_TORVO15->isHidden();
     };
     recording->ReportError = [w = QPointer<TfmVantriMain>(&main)](const QString& text) {
-        QMessageBox::warning(w, QStringLiteral("Vidéo"), text);
+        QMessageBox::warning(w, TfmAcqui::tr("Vidéo"), text);
     };
     QPointer<TfmVantriMain> w(&main);
     TAcquiHooks& h = fmAcqui->Hooks;

@@ -82,9 +82,9 @@ QString RunPlate(const std::function<int()>& op, int& r) {
         r = op();
     } catch (const std::exception& e) {
         r = -1;
-        return QString::fromUtf8(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what());
+        return TfmAcqui::tr(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what());
     }
-    return r < 0 ? QString::fromUtf8(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r) : QString();
+    return r < 0 ? TfmAcqui::tr(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r) : QString();
 }
 
 // The posture capture's preview: the driver draws into the page's picture.
@@ -208,9 +208,9 @@ TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
     TS_Balance->setObjectName("TS_Balance");
     TS_VisuCG = new QWidget;
     TS_VisuCG->setObjectName("TS_VisuCG");
-    pcAcqui->addTab(TabSheet1, QStringLiteral("Acquisition"));
-    pcAcqui->addTab(TS_Balance, QStringLiteral("Poussée G/D"));
-    pcAcqui->addTab(TS_VisuCG, QStringLiteral("Visu CG"));
+    pcAcqui->addTab(TabSheet1, tr("Acquisition"));
+    pcAcqui->addTab(TS_Balance, tr("Poussée G/D"));
+    pcAcqui->addTab(TS_VisuCG, tr("Visu CG"));
 
     // Toolbar.
     auto* bar = new QWidget(TabSheet1);
@@ -227,11 +227,11 @@ TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
         barLay->addWidget(b);
         return b;
     };
-    B_New = tool("B_New", QStringLiteral("Nouveau"));
-    B_Acqui = tool("B_Acqui", QStringLiteral("Acquisition"));
-    B_Cancel = tool("B_Cancel", QStringLiteral("Annuler"));
-    B_Test = tool("B_Test", QStringLiteral("Podoscope"), QStringLiteral("PODOSCOPE   "));
-    B_Del = tool("B_Del", QStringLiteral("Supprimer"));
+    B_New = tool("B_New", tr("Nouveau"));
+    B_Acqui = tool("B_Acqui", tr("Acquisition"));
+    B_Cancel = tool("B_Cancel", tr("Annuler"));
+    B_Test = tool("B_Test", tr("Podoscope"), tr("PODOSCOPE   "));
+    B_Del = tool("B_Del", tr("Supprimer"));
     B_Easy = tool("B_Easy", QString(), QStringLiteral(" "));
     B_Easy->hide();
     B_Easy->setProperty("Tag", 0);
@@ -243,7 +243,7 @@ TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
     lAttente->setFont(bold);
     lAttente->setStyleSheet("color: white;");
     barLay->addWidget(lAttente);
-    lPlateInit = new QLabel(QString::fromUtf8(kMsgPlateInitialising), bar);
+    lPlateInit = new QLabel(tr(kMsgPlateInitialising), bar);
     lPlateInit->setObjectName("lPlateInit");
     lPlateInit->setFont(bold);
     lPlateInit->hide();
@@ -266,7 +266,7 @@ TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
     vwPreview->hide();
 
     // Notes.
-    gbNotes = new QGroupBox(QStringLiteral("Notes de la mesure"), TabSheet1);
+    gbNotes = new QGroupBox(tr("Notes de la mesure"), TabSheet1);
     gbNotes->setObjectName("gbNotes");
     auto* notesLay = new QVBoxLayout(gbNotes);
     ed_Note = new QPlainTextEdit(gbNotes);
@@ -282,12 +282,12 @@ TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
     P_Vitesse = new QWidget(TabSheet1);
     P_Vitesse->setObjectName("P_Vitesse");
     auto* vLay = new QGridLayout(P_Vitesse);
-    labVitesse = new QLabel(QStringLiteral("Vitesse"), P_Vitesse);
+    labVitesse = new QLabel(tr("Vitesse"), P_Vitesse);
     edVitesse = new QLineEdit(P_Vitesse);
     edVitesse->setObjectName("edVitesse");
     lOK = new QLabel(P_Vitesse);
     lOK->setObjectName("lOK");
-    cbPlateSolo = new QCheckBox(QStringLiteral("Plate forme au sol"), P_Vitesse);
+    cbPlateSolo = new QCheckBox(tr("Plate forme au sol"), P_Vitesse);
     cbPlateSolo->setObjectName("cbPlateSolo");
     P_Debug = new QWidget(P_Vitesse);
     P_Debug->setObjectName("P_Debug");
@@ -379,7 +379,7 @@ void TfmAcqui::UpdatePlateState() {
     if (Yes(Hooks.tapisIhm)) {
         P_Vitesse->show();
         cbPlateSolo->setChecked(!Yes(Hooks.tapisOn));
-        labVitesse->setText(QStringLiteral("Vitesse (%1)").arg(Msg_UnitPathSpeed));
+        labVitesse->setText(tr("Vitesse (%1)").arg(Msg_UnitPathSpeed));
         const QString ini = ExePath + IniFileName;
         P_Debug->setVisible(QFile::exists(ini) && TIniFile(ini).ReadBool("Plate", "Debug", false));
     } else {
@@ -472,7 +472,7 @@ int TfmAcqui::TimerRealTime() {
         if (++liveFailures_ >= kLiveFailLimit) {
             tmAcq->stop();
             live_ = false;
-            Fail(QString::fromUtf8(kMsgPlateSilent));
+            Fail(tr(kMsgPlateSilent));
         }
         return 1;
     }
@@ -561,7 +561,7 @@ void TfmAcqui::B_NewClick(int senderTag) {
     }
     const bool wifi = ActivePlate && ActivePlate->typeInterface == iWIFI;
     if (wifi && fmDisplay)
-        fmDisplay->Show(QStringLiteral("Connexion à la plateforme, patientez ") +
+        fmDisplay->Show(tr("Connexion à la plateforme, patientez ") +
                             (Hooks.WifiServerName ? Hooks.WifiServerName() : QString()),
                         false);
     bool present = false;
@@ -578,7 +578,7 @@ void TfmAcqui::B_NewClick(int senderTag) {
     }
     if (!SampleRT) CreateSamples();
     if (!F_Data || F_Data->tPat->RecNo() < 0) {
-        Message(QStringLiteral("Aucun patient sélectionné !"));
+        Message(tr("Aucun patient sélectionné !"));
         return;
     }
     if (modeExpert && fmType) {
@@ -622,7 +622,7 @@ void TfmAcqui::ContinueNew(int type) {
     try {
         EnsureDayExamen();
     } catch (const std::exception& e) {
-        Fail(QString::fromUtf8(kMsgSaveFailed) + "\n" + QString::fromUtf8(e.what()));
+        Fail(tr(kMsgSaveFailed) + "\n" + QString::fromUtf8(e.what()));
         return;
     }
     switch (type) {
@@ -659,7 +659,7 @@ void TfmAcqui::Chain(int tag) {
 
 void TfmAcqui::StartStatic() {
     cptLunetra = 1;
-    if (ActivePlate->typePFMinor == 89) lAttente->setText(QStringLiteral("    ") + kMsgAttenteGauche);
+    if (ActivePlate->typePFMinor == 89) lAttente->setText(QStringLiteral("    ") + tr(kMsgAttenteGauche));
     if (StartRealTime() < 0) return;
     tmAcq->start();
 }
@@ -707,7 +707,7 @@ void TfmAcqui::DoStatic() {
         bool ok = false;
         const int seconds = fmOptions->StatTemps->text().trimmed().toInt(&ok);
         if (!ok || seconds < 0 || seconds > 3600) {
-            Fail(QString::fromUtf8(kMsgBadStatTemps) + " \"" + fmOptions->StatTemps->text() + "\"");
+            Fail(tr(kMsgBadStatTemps) + " \"" + fmOptions->StatTemps->text() + "\"");
             return;
         }
         averageMs_ = seconds * 1000;
@@ -752,7 +752,7 @@ void TfmAcqui::StaticAveragingStep() {
         }
         average_.reset();
         StopRealTime();
-        Fail(QString::fromUtf8(kMsgPlateSilent));
+        Fail(tr(kMsgPlateSilent));
         return;
     }
     averageWaits_ = 0;
@@ -813,13 +813,13 @@ int TfmAcqui::DoStaticLunetra() {
         MajAcqui(true);
         if (StartRealTime() < 0) return 0;
         tmAcq->start();
-        lAttente->setText(QStringLiteral("    ") + kMsgAttenteDroit);
+        lAttente->setText(QStringLiteral("    ") + tr(kMsgAttenteDroit));
         return 0;
     }
     try {
         OpenMeasurement().Static()->sample = AssembleHalves(*SampleLunetra[0], *SampleLunetra[1]);
     } catch (const std::exception& e) {
-        Fail(QString::fromUtf8(kMsgSaveFailed) + "\n" + QString::fromUtf8(e.what()));
+        Fail(tr(kMsgSaveFailed) + "\n" + QString::fromUtf8(e.what()));
         return 0;
     }
     if (Checked(&TfmOptions::AutoCenter)) OpenMeasurement().Static()->sample->Center(true, true);
@@ -879,8 +879,8 @@ void TfmAcqui::NextFoot() {
     }
     const int run = run_;
     QPointer<TfmAcqui> self(this);
-    lAttente->setText(QStringLiteral("    ") + (foot_ == 0 ? kMsgAttenteGauche : kMsgAttenteDroit));
-    Message(QString::fromUtf8(foot_ == 0 ? kMsgAttenteGauche : kMsgAttenteDroit), [self, run] {
+    lAttente->setText(QStringLiteral("    ") + tr(foot_ == 0 ? kMsgAttenteGauche : kMsgAttenteDroit));
+    Message(tr(foot_ == 0 ? kMsgAttenteGauche : kMsgAttenteDroit), [self, run] {
         if (self && self->run_ == run) self->CaptureFoot();
     });
 }
@@ -900,7 +900,7 @@ void TfmAcqui::CaptureFoot() {
         StopVideo();
         EnrVideoSynch = false;
         ClearPicture();
-        Fail(QString::fromUtf8(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what()));
+        Fail(tr(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what()));
         return;
     }
     if (cancelled_ || !measuring_) {
@@ -911,7 +911,7 @@ void TfmAcqui::CaptureFoot() {
         StopVideo();
         EnrVideoSynch = false;
         ClearPicture();
-        Fail(QString::fromUtf8(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
+        Fail(tr(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
         return;
     }
     if (r == 0 || list.Count() == 0) {
@@ -919,7 +919,7 @@ void TfmAcqui::CaptureFoot() {
         // same foot again.
         const int run = run_;
         QPointer<TfmAcqui> self(this);
-        Message(QString::fromUtf8(kMsgNothingRecorded), [self, run] {
+        Message(tr(kMsgNothingRecorded), [self, run] {
             if (self && self->run_ == run) self->NextFoot();
         });
         return;
@@ -928,7 +928,7 @@ void TfmAcqui::CaptureFoot() {
     ShowPicture(max ? max.get() : &list[0]);
     const int run = run_;
     QPointer<TfmAcqui> self(this);
-    Ask(QString::fromUtf8(kMsgAcqCorrecte), [self, run](bool ok) {
+    Ask(tr(kMsgAcqCorrecte), [self, run](bool ok) {
         if (!self || self->run_ != run) return;
         if (!ok) {
             self->NextFoot();
@@ -964,8 +964,8 @@ void TfmAcqui::FinishDynamic(bool saved) {
 
 QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strNote) {
     if (!OpenMeasurement().Dynamic() || OpenMeasurement().Dynamic()->SampleLeft.Count() == 0 || OpenMeasurement().Dynamic()->SampleRight.Count() == 0) {
-        Message(QString::fromUtf8(kMsgSaveFailed) +
-                QStringLiteral("\nLes deux pieds n'ont pas été enregistrés."));
+        Message(tr(kMsgSaveFailed) +
+                QStringLiteral("\n") + tr("Les deux pieds n'ont pas été enregistrés."));
         return {};
     }
     TMesureValues v = Values(Params.NbImgAcq, Params.DureeAcq, Params.FreqAcq, strNote);
@@ -1163,7 +1163,7 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
         StopVideo();
         EnrVideoSynch = false;
         ClearPicture();
-        Fail(QString::fromUtf8(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what()));
+        Fail(tr(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what()));
         return -1;
     }
     capturing_ = false;
@@ -1178,7 +1178,7 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
         EnrVideoSynch = false;
         ClearPicture();
         if (r < 0 && r != -3 && !cancelled_) {
-            Fail(QString::fromUtf8(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
+            Fail(tr(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
         } else if (measuring_) {
             MajAcqui(false);
         }
@@ -1248,7 +1248,7 @@ void TfmAcqui::StartTrack() {
         const QString text = box->textValue();
         const auto speed = TypedSpeed(text);
         if (!speed) {
-            self->Fail(QString::fromUtf8(kMsgBadSpeed) + " \"" + text + "\"");
+            self->Fail(tr(kMsgBadSpeed) + " \"" + text + "\"");
             return;
         }
         self->edVitesse->setText(text);
@@ -1270,7 +1270,7 @@ int TfmAcqui::DoTrack(int freq, int nbImages) {
         r = ActivePlate->createDynamicCapture(taMarvex, freq, nbImages, OpenMeasurement().Walkway()->SampleList);
     } catch (const std::exception& e) {
         capturing_ = false;
-        Message(QString::fromUtf8(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what()));
+        Message(tr(kMsgPlateSilent) + "\n" + QString::fromUtf8(e.what()));
         return -1;
     }
     capturing_ = false;
@@ -1279,9 +1279,9 @@ int TfmAcqui::DoTrack(int freq, int nbImages) {
         // The driver waits for the walk as long as the recording lasts plus 20 s.
         const int wait =
             int((vantri::RoundHalfEven(double(nbImages) / std::max(freq, 1) * 1000.0) + 20000) / 1000);
-        Message(QStringLiteral("Le patient doit commencer la marche avant %1 sec").arg(wait));
+        Message(tr("Le patient doit commencer la marche avant %1 sec").arg(wait));
     } else if (r < 0) {
-        Message(QString::fromUtf8(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
+        Message(tr(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
     } else {
         TurnTrackIfNeeded(OpenMeasurement().Walkway()->SampleList, Yes(Hooks.tapisOn), Yes(Hooks.rightSide),
                           ActivePlate->NbCapX);
@@ -1328,7 +1328,7 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
     if (!F_Data) return {};
     try {
         if (EnrVideoSynch && fmDisplay && !values.media.empty())
-            fmDisplay->Show(QStringLiteral("Compression et enregistrement des vidéos en cours ... Patientez"),
+            fmDisplay->Show(tr("Compression et enregistrement des vidéos en cours ... Patientez"),
                             false);
         QStringList mediaFailures;
         const QVariant key = StoreMesure(*F_Data, kind, values, after, &mediaFailures);
@@ -1340,7 +1340,7 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
         return key;
     } catch (const std::exception& e) {
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();
-        Message(QString::fromUtf8(kMsgSaveFailed) + "\n" + QString::fromUtf8(e.what()));
+        Message(tr(kMsgSaveFailed) + "\n" + QString::fromUtf8(e.what()));
         return {};
     }
 }
@@ -1405,7 +1405,7 @@ void TfmAcqui::B_DelClick() {
     if (!F_Data || F_Data->tMes->RecNo() < 0) return;
     const QVariant key = F_Data->tMes->KeyValue();
     QPointer<TfmAcqui> self(this);
-    Ask(QString::fromUtf8(kMsgSupprimerMesure), [self, key](bool ok) {
+    Ask(tr(kMsgSupprimerMesure), [self, key](bool ok) {
         if (!ok || !self || !F_Data) return;
         TDataTable& mes = *F_Data->tMes;
         if (!mes.Locate(mes.Def().key, key)) return; // deleted meanwhile
@@ -1419,7 +1419,7 @@ void TfmAcqui::B_DelClick() {
 
 bool TfmAcqui::pcAcquiChanging() {
     if (B_Cancel->isEnabled() || (VisuCG && !VisuCG->B_RAZ->isEnabled())) {
-        Message(QString::fromUtf8(kMsgModeEdition));
+        Message(tr(kMsgModeEdition));
         return false;
     }
     return true;

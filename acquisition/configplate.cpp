@@ -113,7 +113,7 @@ QPushButton* Button(const QString& caption, const QString& name, QWidget* parent
 
 TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(parent) {
     setObjectName(QStringLiteral("fmConfigPlate"));
-    setWindowTitle(QStringLiteral("Configuration plate-forme"));
+    setWindowTitle(tr("Configuration plate-forme"));
     ShowMessage = [this](const QString& text) {
         QMessageBox::information(isVisible() ? this : parentWidget(), windowTitle(), text);
     };
@@ -126,28 +126,28 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
     // Page "Plate-forme".
     TS_PF = new QWidget(pcConfig);
     TS_PF->setObjectName(QStringLiteral("TS_PF"));
-    pcConfig->addTab(TS_PF, QStringLiteral("Plate-forme"));
+    pcConfig->addTab(TS_PF, tr("Plate-forme"));
     auto* pf = new QVBoxLayout(TS_PF);
     auto* choices = new QHBoxLayout;
-    rgCarte = new TRadioGroup(QStringLiteral("Type de Carte"), {}, TS_PF);
+    rgCarte = new TRadioGroup(tr("Type de Carte"), {}, TS_PF);
     rgCarte->setObjectName(QStringLiteral("rgCarte"));
     rgCarte->SetItems({QStringLiteral("TESSOR"), QStringLiteral("TORVO15"), QStringLiteral("Z91"),
                        QStringLiteral("MARVEX"), QStringLiteral("DRAVEL"), QStringLiteral("Equilon"),
                        QStringLiteral("PETIRA"), QStringLiteral("TRIVANO")});
     rgCarte->SetItemIndex(CARTE_TORVO15);
-    rgMatrice = new TRadioGroup(QStringLiteral("Taille Matrice"), {}, TS_PF);
+    rgMatrice = new TRadioGroup(tr("Taille Matrice"), {}, TS_PF);
     rgMatrice->setObjectName(QStringLiteral("rgMatrice"));
     rgMatrice->SetItems({QStringLiteral("40"), QStringLiteral("48"), QStringLiteral("64")});
-    rgInterface = new TRadioGroup(QStringLiteral("Interface"), {}, TS_PF);
+    rgInterface = new TRadioGroup(tr("Interface"), {}, TS_PF);
     rgInterface->setObjectName(QStringLiteral("rgInterface"));
-    rgInterface->SetItems({QStringLiteral("USB"), QStringLiteral("WIFI"), QStringLiteral("Série"),
+    rgInterface->SetItems({QStringLiteral("USB"), QStringLiteral("WIFI"), tr("Série"),
                            QStringLiteral("Bluetooth")});
     rgInterface->SetItemIndex(0);
     choices->addWidget(rgCarte);
     choices->addWidget(rgMatrice);
     choices->addWidget(rgInterface);
     pf->addLayout(choices);
-    chkSimulation = new QCheckBox(QStringLiteral("Simulation (sans matériel)"), TS_PF);
+    chkSimulation = new QCheckBox(tr("Simulation (sans matériel)"), TS_PF);
     chkSimulation->setObjectName(QStringLiteral("chkSimulation"));
     pf->addWidget(chkSimulation);
     Memo1 = new QPlainTextEdit(TS_PF);
@@ -157,8 +157,8 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
     pf->addWidget(Memo1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    B_Init = Button(QStringLiteral("Initialiser"), QStringLiteral("B_Init"), TS_PF);
-    B_Cancel = Button(QStringLiteral("&Annuler"), QStringLiteral("B_Cancel"), TS_PF);
+    B_Init = Button(tr("Initialiser"), QStringLiteral("B_Init"), TS_PF);
+    B_Cancel = Button(tr("&Annuler"), QStringLiteral("B_Cancel"), TS_PF);
     buttons->addWidget(B_Init);
     buttons->addWidget(B_Cancel);
     pf->addLayout(buttons);
@@ -166,25 +166,25 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
     // Page "Vitesse tapis".
     TS_Tapis = new QWidget(pcConfig);
     TS_Tapis->setObjectName(QStringLiteral("TS_Tapis"));
-    pcConfig->addTab(TS_Tapis, QStringLiteral("Vitesse tapis"));
+    pcConfig->addTab(TS_Tapis, tr("Vitesse tapis"));
     auto* tp = new QGridLayout(TS_Tapis);
     cbPorts = new QComboBox(TS_Tapis);
     cbPorts->setObjectName(QStringLiteral("cbPorts"));
-    B_Open = Button(QStringLiteral("Ouvrir"), QStringLiteral("B_Open"), TS_Tapis);
-    B_Close = Button(QStringLiteral("Fermer"), QStringLiteral("B_Close"), TS_Tapis);
+    B_Open = Button(tr("Ouvrir"), QStringLiteral("B_Open"), TS_Tapis);
+    B_Close = Button(tr("Fermer"), QStringLiteral("B_Close"), TS_Tapis);
     tp->addWidget(cbPorts, 0, 0, 1, 2);
     tp->addWidget(B_Open, 0, 2);
     tp->addWidget(B_Close, 0, 3);
-    B_Start = Button(QStringLiteral("Démarrer"), QStringLiteral("B_Start"), TS_Tapis);
-    B_Stop = Button(QStringLiteral("Arrêter"), QStringLiteral("B_Stop"), TS_Tapis);
-    B_Reset = Button(QStringLiteral("Réinitialiser"), QStringLiteral("B_Reset"), TS_Tapis);
-    B_StartRead = Button(QStringLiteral("Compter"), QStringLiteral("B_StartRead"), TS_Tapis);
-    B_StopRead = Button(QStringLiteral("Arrêter le comptage"), QStringLiteral("B_StopRead"), TS_Tapis);
+    B_Start = Button(tr("Démarrer"), QStringLiteral("B_Start"), TS_Tapis);
+    B_Stop = Button(tr("Arrêter"), QStringLiteral("B_Stop"), TS_Tapis);
+    B_Reset = Button(tr("Réinitialiser"), QStringLiteral("B_Reset"), TS_Tapis);
+    B_StartRead = Button(tr("Compter"), QStringLiteral("B_StartRead"), TS_Tapis);
+    B_StopRead = Button(tr("Arrêter le comptage"), QStringLiteral("B_StopRead"), TS_Tapis);
     int column = 0;
-    B_Start->setToolTip(QStringLiteral("Démarrer la lecture continue de la vitesse"));
-    B_Stop->setToolTip(QStringLiteral("Arrêter la lecture continue de la vitesse"));
-    B_Reset->setToolTip(QStringLiteral("Réinitialiser le capteur de vitesse"));
-    B_StartRead->setToolTip(QStringLiteral("Compter les lectures reçues"));
+    B_Start->setToolTip(tr("Démarrer la lecture continue de la vitesse"));
+    B_Stop->setToolTip(tr("Arrêter la lecture continue de la vitesse"));
+    B_Reset->setToolTip(tr("Réinitialiser le capteur de vitesse"));
+    B_StartRead->setToolTip(tr("Compter les lectures reçues"));
     for (QPushButton* b : {B_Start, B_Stop, B_Reset, B_StartRead, B_StopRead})
         tp->addWidget(b, 1, column++);
     udInterval = new QSpinBox(TS_Tapis);
@@ -197,7 +197,7 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
     lVit->setObjectName(QStringLiteral("lVit"));
     lOK = new QLabel(TS_Tapis);
     lOK->setObjectName(QStringLiteral("lOK"));
-    auto* lInterval = new QLabel(QStringLiteral("Intervalle de lecture"), TS_Tapis);
+    auto* lInterval = new QLabel(tr("Intervalle de lecture"), TS_Tapis);
     lInterval->setBuddy(udInterval);
     tp->addWidget(lInterval, 2, 0);
     tp->addWidget(udInterval, 2, 1);
@@ -235,7 +235,7 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
             carte = autoDetectKestra();
             rgCarte->SetItemIndex(carte);
             if (carte < 0) {
-                ShowMessage(QStringLiteral("Type plate-forme incorrect"));
+                ShowMessage(tr("Type plate-forme incorrect"));
             } else {
                 ini.WriteInteger(kPlate, QStringLiteral("Carte"), carte);
                 if (carte == CARTE_Z91) ini.WriteInteger(kPlate, QStringLiteral("Code"), 88);
@@ -335,16 +335,16 @@ void TfmConfigPlate::B_InitClick() {
     releaseInterface();
     TypePlateforme = getTypePlateFromUI();
     if (TypePlateforme == 0) {
-        ShowMessage(QStringLiteral("Type plate-forme incorrect"));
+        ShowMessage(tr("Type plate-forme incorrect"));
         return;
     }
     interfaceWifi = rgInterface->ItemIndex() == iWIFI;
-    if (fmDisplay) fmDisplay->Show(QStringLiteral("Connexion à la plateforme, patientez "), false);
+    if (fmDisplay) fmDisplay->Show(tr("Connexion à la plateforme, patientez "), false);
     const int result = InitPlate(TypePlateforme, rgInterface->ItemIndex());
     if (fmDisplay) fmDisplay->close();
     initDone(result);
     if (result >= 0 && isVisible()) {
-        ShowMessage(QStringLiteral("Opération réussie..."));
+        ShowMessage(tr("Opération réussie..."));
         done(QDialog::Accepted);
     }
 }
@@ -356,13 +356,13 @@ void TfmConfigPlate::initDone(int result) {
                                .arg(ActivePlate ? ActivePlate->typePFMinor : 0));
     QGuiApplication::setApplicationDisplayName(getNameSoftFromUI());
     initState_ = ActivePlate && ActivePlate->InterfaceInitialized ? TPlateInit::Ready : TPlateInit::Failed;
-    if (result < 0) ShowMessage(QStringLiteral("Plate-forme podo absente ou défectueuse !"));
+    if (result < 0) ShowMessage(tr("Plate-forme podo absente ou défectueuse !"));
 }
 
 void TfmConfigPlate::initBehind() {
     TypePlateforme = getTypePlateFromUI();
     if (TypePlateforme == 0) {
-        ShowMessage(QStringLiteral("Type plate-forme incorrect"));
+        ShowMessage(tr("Type plate-forme incorrect"));
         return;
     }
     interfaceWifi = rgInterface->ItemIndex() == iWIFI;
@@ -601,10 +601,10 @@ bool TfmConfigPlate::InitVitesseTapis(bool forceScan) {
     if (opened) {
         const int i = cbPorts->findText(port);
         if (i >= 0) cbPorts->setCurrentIndex(i);
-        MemoTapis->appendPlainText(QStringLiteral("Port ouvert ") + port);
+        MemoTapis->appendPlainText(tr("Port ouvert ") + port);
     } else {
-        MemoTapis->appendPlainText(QStringLiteral("Erreur ouvert. ") + port);
-        ShowMessage(QStringLiteral("Connexion tapis absente ou défectueuse !"));
+        MemoTapis->appendPlainText(tr("Erreur ouvert. ") + port);
+        ShowMessage(tr("Connexion tapis absente ou défectueuse !"));
     }
     return opened;
 }
@@ -614,14 +614,14 @@ void TfmConfigPlate::B_OpenClick() {
     const QString port = cbPorts->currentText();
     if (!pavo) pavo = std::make_unique<TPavoSpeed>();
     const bool ok = pavo->OpenComm(port, kSensorBaud);
-    MemoTapis->appendPlainText((ok ? QStringLiteral("port ouvert ") : QStringLiteral("Erreur ouvert. ")) +
+    MemoTapis->appendPlainText((ok ? tr("port ouvert ") : tr("Erreur ouvert. ")) +
                                port);
 }
 
 void TfmConfigPlate::B_CloseClick() {
     const QString port = cbPorts->currentText();
     const bool ok = pavo && pavo->CloseComm();
-    MemoTapis->appendPlainText((ok ? QStringLiteral("Port fermé ") : QStringLiteral("Erreur fermet. ")) +
+    MemoTapis->appendPlainText((ok ? tr("Port fermé ") : tr("Erreur fermet. ")) +
                                port);
 }
 
@@ -639,8 +639,8 @@ void TfmConfigPlate::manageTapisClick(int tag) {
         tmTapis->stop();
         break;
     case 3:
-        MemoTapis->appendPlainText(pavo->resetMarvex() > 0 ? QStringLiteral(" reset ok")
-                                                           : QStringLiteral(" Erreur Reset"));
+        MemoTapis->appendPlainText(pavo->resetMarvex() > 0 ? tr(" reset ok")
+                                                           : tr(" Erreur Reset"));
         break;
     case 4:
         tapisTag_ = 2;

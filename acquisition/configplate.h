@@ -97,11 +97,11 @@ public:
     QPushButton* B_Open;
     QPushButton* B_Close;
     QPlainTextEdit* MemoTapis;
-    QPushButton* B_Start;     // "Start" (Tag 1)
-    QPushButton* B_Stop;      // "Stop" (Tag 2)
-    QPushButton* B_Reset;     // "Reset" (Tag 3)
-    QPushButton* B_StartRead; // "Start Read" (Tag 4)
-    QPushButton* B_StopRead;  // "Stop" (Tag 5)
+    QPushButton* B_Start;     // "Démarrer" (Tag 1)
+    QPushButton* B_Stop;      // "Arrêter" (Tag 2)
+    QPushButton* B_Reset;     // "Réinitialiser" (Tag 3)
+    QPushButton* B_StartRead; // "Compter" (Tag 4)
+    QPushButton* B_StopRead;  // "Arrêter le comptage" (Tag 5)
     QSpinBox* udInterval;     // 100 .. 2000 ms, step 100, position 500 (its edit is edInterval)
     QLabel* lVit;             // speed
     QLabel* lOK;              // "ok %d / ko %d"

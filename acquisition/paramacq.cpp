@@ -65,16 +65,16 @@ THookStates TfmParamAcq::HookStates() const {
 TfmParamAcq::TfmParamAcq(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("fmParamAcq"));
-    setWindowTitle(QStringLiteral("Paramètres d'acquisition"));
+    setWindowTitle(tr("Paramètres d'acquisition"));
     ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
 
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    g->addWidget(new QLabel(QStringLiteral("Fréquence"), this), 0, 0);
+    g->addWidget(new QLabel(tr("Fréquence"), this), 0, 0);
     cbType = new QComboBox(this);
     cbType->setObjectName(QStringLiteral("cbType"));
     g->addWidget(cbType, 0, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Durée"), this), 1, 0);
+    g->addWidget(new QLabel(tr("Durée"), this), 1, 0);
     EditDuree = new QLineEdit(this);
     EditDuree->setObjectName(QStringLiteral("EditDuree"));
     EditDuree->setMaxLength(3);
@@ -84,16 +84,16 @@ TfmParamAcq::TfmParamAcq(QWidget* parent)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.%1]*").arg(sep)), EditDuree));
     g->addWidget(EditDuree, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("s"), this), 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Nombre d'images"), this), 2, 0);
+    g->addWidget(new QLabel(tr("Nombre d'images"), this), 2, 0);
     EditNbImg = new QLineEdit(this);
     EditNbImg->setObjectName(QStringLiteral("EditNbImg"));
     EditNbImg->setReadOnly(true);
     g->addWidget(EditNbImg, 2, 1);
     v->addLayout(g);
-    chkVideo = new QCheckBox(QStringLiteral("Enregistrement vidéo"), this);
+    chkVideo = new QCheckBox(tr("Enregistrement vidéo"), this);
     chkVideo->setObjectName(QStringLiteral("chkVideo"));
     v->addWidget(chkVideo);
-    labMsg = new QLabel(QStringLiteral("Faites descendre le patient de la plateforme"), this);
+    labMsg = new QLabel(tr("Faites descendre le patient de la plateforme"), this);
     labMsg->setObjectName(QStringLiteral("labMsg"));
     labMsg->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     KeepPlaceWhenHidden(labMsg);
@@ -103,7 +103,7 @@ TfmParamAcq::TfmParamAcq(QWidget* parent)
     ImgVit->setObjectName(QStringLiteral("ImgVit"));
     ImgVit->setPixmap(SpeedPicture(this));
     ImgVit->setFixedSize(24, 24);
-    labVit = new QLabel(QStringLiteral("Stabilisation de la vitesse"), this);
+    labVit = new QLabel(tr("Stabilisation de la vitesse"), this);
     labVit->setObjectName(QStringLiteral("labVit"));
     vit->addWidget(ImgVit);
     vit->addWidget(labVit);
@@ -111,10 +111,10 @@ TfmParamAcq::TfmParamAcq(QWidget* parent)
     v->addLayout(vit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOK = new QPushButton(tr("&Ok"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    btnCancel = new QPushButton(tr("&Annuler"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
@@ -341,14 +341,14 @@ void TfmParamAcq::chkVideoClick() {
 
 void TfmParamAcq::btnOKClick() {
     if (NbImgAcq == 0 || NbImgAcq > NbImgMax) {
-        ShowMessage(QStringLiteral("Le nombre d'images est limité à %1").arg(NbImgMax));
+        ShowMessage(tr("Le nombre d'images est limité à %1").arg(NbImgMax));
         return;
     }
     if (FreqAcq != 0 && DureeAcq > 0) {
         done(QDialog::Accepted);
         return;
     }
-    ShowMessage(QStringLiteral("Paramètre hors limite"));
+    ShowMessage(tr("Paramètre hors limite"));
 }
 
 void TfmParamAcq::btnCancelClick() {

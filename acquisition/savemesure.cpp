@@ -40,7 +40,7 @@ bool HoldsKind(TMesKind kind) {
 // (nothing left behind; why says what failed).
 QString PlaceMedia(const TMediaFile& m, const QString& moviesFolder, const QVariant& key, QString& why) {
     if (moviesFolder.isEmpty() || !QFileInfo::exists(m.source)) {
-        why = QStringLiteral("Le fichier n'existe pas.") + QStringLiteral(" ") +
+        why = TVideoRecording::tr("Le fichier n'existe pas.") + QStringLiteral(" ") +
               QDir::toNativeSeparators(m.source);
         return {};
     }

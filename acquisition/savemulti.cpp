@@ -11,19 +11,19 @@
 #include <QPushButton>
 
 namespace {
-constexpr const char* kMsgSelectPair = "Il faut sélectionner un pied gauche et un pied droit";
-constexpr const char* kMsgAnotherPair = "Voulez-vous sauvegarder une autre mesure ?";
+constexpr const char* kMsgSelectPair = QT_TRANSLATE_NOOP("TfmXAcqDyn", "Il faut sélectionner un pied gauche et un pied droit");
+constexpr const char* kMsgAnotherPair = QT_TRANSLATE_NOOP("TfmSaveMultiWP", "Voulez-vous sauvegarder une autre mesure ?");
 } // namespace
 
 // ---- Pair dialog ----
 
 TfmSaveMultiWP::TfmSaveMultiWP(TfmXAcqDyn& owner, QWidget* parent) : QDialog(parent), owner_(owner) {
     setObjectName("fmSaveMultiWP");
-    setWindowTitle(QStringLiteral("Sélection "));
+    setWindowTitle(tr("Sélection "));
     auto* root = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("PIED GAUCHE"), this), 0, 0, 1, 8);
-    grid->addWidget(new QLabel(QStringLiteral("PIED DROIT"), this), 2, 0, 1, 8);
+    grid->addWidget(new QLabel(tr("PIED GAUCHE"), this), 0, 0, 1, 8);
+    grid->addWidget(new QLabel(tr("PIED DROIT"), this), 2, 0, 1, 8);
     for (int i = 1; i <= 16; ++i) {
         auto* b = new QCheckBox(QString::number((i - 1) % 8 + 1), this);
         b->setObjectName(QStringLiteral("CheckBox%1").arg(i));
@@ -37,15 +37,15 @@ TfmSaveMultiWP::TfmSaveMultiWP(TfmXAcqDyn& owner, QWidget* parent) : QDialog(par
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName("Memo");
     Memo->setReadOnly(true);
-    Memo->setPlainText(QStringLiteral("1. Sélectionnez un couple \" pied gauche / pied droit \"\n"
+    Memo->setPlainText(tr("1. Sélectionnez un couple \" pied gauche / pied droit \"\n"
                                       "2. Enregistrez la sélection\n"
                                       "3. Recommencez si nécessaire"));
     Memo->setFixedHeight(70);
     root->addWidget(Memo);
     auto* buttons = new QHBoxLayout;
-    btnValidate = new QPushButton(QStringLiteral("Enregistrer la sélection"), this);
+    btnValidate = new QPushButton(tr("Enregistrer la sélection"), this);
     btnValidate->setObjectName("btnValidate");
-    btnCancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    btnCancel = new QPushButton(tr("&Annuler"), this);
     btnCancel->setObjectName("btnCancel");
     btnCancel->setDefault(true);
     buttons->addStretch();
@@ -75,7 +75,7 @@ void TfmSaveMultiWP::btnValidateClick() {
         if (owner_.Prompt) owner_.Prompt(text, TPromptKind::Message, [](bool) {});
     };
     if (count != 2 || a > 8 || b < 9) {
-        message(QString::fromUtf8(kMsgSelectPair));
+        message(TfmXAcqDyn::tr(kMsgSelectPair));
         return;
     }
     const int left = a, right = b - 8;
@@ -90,7 +90,7 @@ void TfmSaveMultiWP::btnValidateClick() {
         return;
     }
     QPointer<TfmSaveMultiWP> self(this);
-    owner_.Prompt(QString::fromUtf8(kMsgAnotherPair), TPromptKind::Question,
+    owner_.Prompt(TfmSaveMultiWP::tr(kMsgAnotherPair), TPromptKind::Question,
                   [self, a, b, left, right, choose](bool ok) {
                       if (!self) return;
                       if (!ok) {
@@ -118,9 +118,9 @@ void TfmSaveMultiWP::btnValidateClick() {
 
 TfmSaveMulti::TfmSaveMulti(QWidget* parent) : QDialog(parent) {
     setObjectName("fmSaveMulti");
-    setWindowTitle(QStringLiteral("Sélection "));
+    setWindowTitle(tr("Sélection "));
     auto* root = new QVBoxLayout(this);
-    LabChoose = new QLabel(QStringLiteral("Choisissez 2 pas :"), this);
+    LabChoose = new QLabel(tr("Choisissez 2 pas :"), this);
     LabChoose->setObjectName("LabChoose");
     LabChoose->hide();
     root->addWidget(LabChoose);
@@ -145,9 +145,9 @@ TfmSaveMulti::TfmSaveMulti(QWidget* parent) : QDialog(parent) {
     P_ComboBox->hide();
     root->addWidget(P_ComboBox);
     auto* buttons = new QHBoxLayout;
-    btnSaveAll = new QPushButton(QStringLiteral("Tout Enregistrer"), this);
+    btnSaveAll = new QPushButton(tr("Tout Enregistrer"), this);
     btnSaveAll->setObjectName("btnSaveAll");
-    btnSaveSel = new QPushButton(QStringLiteral("Enregistrer la sélection"), this);
+    btnSaveSel = new QPushButton(tr("Enregistrer la sélection"), this);
     btnSaveSel->setObjectName("btnSaveSel");
     buttons->addWidget(btnSaveAll);
     buttons->addWidget(btnSaveSel);
@@ -160,7 +160,7 @@ void TfmSaveMulti::Prepare(bool convertD, int nbMaxPas) {
     if (!convertD) return;
     btnSaveAll->hide();
     LabChoose->show();
-    btnSaveSel->setText(QStringLiteral("Convertir"));
+    btnSaveSel->setText(tr("Convertir"));
     if (nbMaxPas > 6) {
         P_ComboBox->show();
         P_CheckBox->hide();

@@ -32,7 +32,7 @@ QString MainIni() {
 
 TfmType::TfmType(int plateMajor, int plateMinor, QWidget* parent) : QDialog(parent), minor_(plateMinor) {
     setObjectName("fmType");
-    setWindowTitle(QStringLiteral("Type de mesure"));
+    setWindowTitle(tr("Type de mesure"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* lay = new QVBoxLayout(this);
     auto button = [&](const char* name, const QString& caption, int tag) {
@@ -44,24 +44,24 @@ TfmType::TfmType(int plateMajor, int plateMinor, QWidget* parent) : QDialog(pare
         connect(b, &QPushButton::clicked, this, [this, b] { B_StatClick(b); });
         return b;
     };
-    B_Stat = button("B_Stat", QStringLiteral("Statique"), 0);
-    B_Dyn = button("B_Dyn", QStringLiteral("Dynamique option vidéo"), 1);
-    B_DynMulti = button("B_DynMulti", QStringLiteral("Dynamique multiple"), 10);
-    B_Posturo = button("B_Posturo", QStringLiteral("Posturologique"), 2);
+    B_Stat = button("B_Stat", tr("Statique"), 0);
+    B_Dyn = button("B_Dyn", tr("Dynamique option vidéo"), 1);
+    B_DynMulti = button("B_DynMulti", tr("Dynamique multiple"), 10);
+    B_Posturo = button("B_Posturo", tr("Posturologique"), 2);
     pScan = new QWidget(this);
     pScan->setObjectName("pScan");
     auto* scanLay = new QHBoxLayout(pScan);
     scanLay->setContentsMargins(0, 0, 0, 0);
-    cbScan = new QCheckBox(QStringLiteral("puis Scan"), pScan);
+    cbScan = new QCheckBox(tr("puis Scan"), pScan);
     cbScan->setObjectName("cbScan");
     scanLay->addWidget(cbScan);
     pScan->setAutoFillBackground(true);
     pScan->hide();
     lay->addWidget(pScan);
-    cbPos = new QCheckBox(QStringLiteral("Avec positionneur"), this);
+    cbPos = new QCheckBox(tr("Avec positionneur"), this);
     cbPos->setObjectName("cbPos");
     lay->addWidget(cbPos);
-    btnCancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    btnCancel = new QPushButton(tr("&Annuler"), this);
     btnCancel->setObjectName("btnCancel");
     lay->addWidget(btnCancel);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -85,7 +85,7 @@ void TfmType::SetPlate(int plateMajor, int plateMinor) {
     // The buttons as for any plate, then what this plate changes.
     B_Dyn->setProperty("Tag", 1);
     B_DynMulti->setProperty("Tag", 10);
-    B_Posturo->setText(QStringLiteral("Posturologique"));
+    B_Posturo->setText(tr("Posturologique"));
     B_Posturo->setProperty("Tag", 2);
     B_Posturo->setEnabled(plateMinor != 89);
     cbPos->setVisible(plateMajor != kWalkwayMajor);
@@ -94,7 +94,7 @@ void TfmType::SetPlate(int plateMajor, int plateMinor) {
         B_Dyn->setProperty("Tag", 5);
         B_DynMulti->setProperty("Tag", 20);
     } else if (plateMinor == 17 || plateMinor == 67) {
-        B_Posturo->setText(QStringLiteral("Couplage"));
+        B_Posturo->setText(tr("Couplage"));
         B_Posturo->setProperty("Tag", 4);
     }
 }
@@ -147,13 +147,13 @@ void TfmType::done(int r) {
 
 TfmProgress::TfmProgress(QWidget* parent) : QDialog(parent) {
     setObjectName("fmProgress");
-    setWindowTitle(QStringLiteral("Progression"));
+    setWindowTitle(tr("Progression"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setCursor(Qt::WaitCursor);
     setModal(false);
     auto* lay = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Durée :"), this));
+    row->addWidget(new QLabel(tr("Durée :"), this));
     T_Duree = new QLabel(QStringLiteral("0 s"), this);
     T_Duree->setObjectName("T_Duree");
     row->addWidget(T_Duree);
@@ -163,7 +163,7 @@ TfmProgress::TfmProgress(QWidget* parent) : QDialog(parent) {
     Progress->setObjectName("Progress");
     Progress->setTextVisible(false);
     lay->addWidget(Progress);
-    B_Cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    B_Cancel = new QPushButton(tr("&Annuler"), this);
     B_Cancel->setObjectName("B_Cancel");
     lay->addWidget(B_Cancel, 0, Qt::AlignHCenter);
     connect(B_Cancel, &QPushButton::clicked, this, &TfmProgress::B_CancelClick);

@@ -8,17 +8,17 @@ TVideoParamDialog::TVideoParamDialog(const QList<TVideoDevice>& devices, const T
                                      QWidget* parent)
     : QDialog(parent), devices_(devices) {
     setObjectName(QStringLiteral("fmVideoParam"));
-    setWindowTitle(QStringLiteral("Paramètres de capture"));
+    setWindowTitle(tr("Paramètres de capture"));
     auto* form = new QFormLayout(this);
     cbDevice = new QComboBox(this);
     cbDevice->setObjectName(QStringLiteral("cbDevice"));
     for (const TVideoDevice& d : devices_)
         cbDevice->addItem(d.Description.isEmpty() ? d.Id : d.Description, d.Id);
     cbDevice->setCurrentIndex(std::max(0, cbDevice->findData(current.Device)));
-    form->addRow(QStringLiteral("Source vidéo"), cbDevice);
+    form->addRow(tr("Source vidéo"), cbDevice);
     cbFormat = new QComboBox(this);
     cbFormat->setObjectName(QStringLiteral("cbFormat"));
-    form->addRow(QStringLiteral("Format"), cbFormat);
+    form->addRow(tr("Format"), cbFormat);
     fillFormats(current);
     connect(cbDevice, &QComboBox::currentIndexChanged, this, [this] { fillFormats({}); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -29,12 +29,12 @@ TVideoParamDialog::TVideoParamDialog(const QList<TVideoDevice>& devices, const T
 
 void TVideoParamDialog::fillFormats(const TVideoCaptureOptions& current) {
     cbFormat->clear();
-    cbFormat->addItem(QStringLiteral("Défaut"));
+    cbFormat->addItem(tr("Défaut"));
     const int i = cbDevice->currentIndex();
     if (i < 0 || i >= devices_.size()) return;
     for (const TVideoFormat& f : devices_[i].Formats)
         cbFormat->addItem(
-            QStringLiteral("%1 x %2, %3 images/s").arg(f.Size.width()).arg(f.Size.height()).arg(f.FrameRate),
+            tr("%1 x %2, %3 images/s").arg(f.Size.width()).arg(f.Size.height()).arg(f.FrameRate),
             QVariant::fromValue(QList<int>{f.Size.width(), f.Size.height(), f.FrameRate}));
     if (current.Device == devices_[i].Id)
         if (const auto f = ChosenFormat(devices_[i].Formats, current))

@@ -63,7 +63,7 @@ public:
     }
     bool Start(const QString& fileName, QString& error) override {
         if (!Available()) {
-            error = QStringLiteral("Source vidéo désactivée ou en veille");
+            error = TVideoRecording::tr("Source vidéo désactivée ou en veille");
             return false;
         }
         applyOptions();
@@ -167,7 +167,7 @@ TSimulatedRecorder::~TSimulatedRecorder() = default;
 
 QList<TVideoDevice> TSimulatedRecorder::Devices() const {
     return {{QStringLiteral("simulated"),
-             QStringLiteral("Caméra simulée"),
+             TVideoRecording::tr("Caméra simulée"),
              {{QSize(ownWidth_, ownHeight_), ownFps_}, {QSize(320, 240), 15}, {QSize(640, 480), 25}}}};
 }
 
@@ -327,7 +327,7 @@ void TVideoRecording::StartTWExevid() {
     frame1 = frame2 = 0;
     error_.clear();
     synchro_ = CheckSource();
-    if (!synchro_) fail(QStringLiteral("Source vidéo désactivée ou en veille"));
+    if (!synchro_) fail(TVideoRecording::tr("Source vidéo désactivée ou en veille"));
 }
 
 void TVideoRecording::StopTWExevid() {
@@ -379,7 +379,7 @@ std::vector<TVideoRecording::TRecorded> TVideoRecording::Recorded(bool dynamic) 
 
 bool TVideoRecording::StartManualRecording() {
     if (!CheckSource()) {
-        fail(QStringLiteral("Source vidéo désactivée ou en veille"));
+        fail(TVideoRecording::tr("Source vidéo désactivée ou en veille"));
         return false;
     }
     if (recorder_->Recording()) return false;
@@ -402,7 +402,7 @@ bool TVideoRecording::StopManualRecording(TFoot foot) {
         return false;
     }
     if (!QFileInfo::exists(curRecFile)) {
-        fail(QStringLiteral("Le fichier n'existe pas."));
+        fail(TVideoRecording::tr("Le fichier n'existe pas."));
         return false;
     }
     // A manual video is not synchronised: no offset of an earlier recording goes with it.
@@ -422,7 +422,7 @@ bool TVideoRecording::copieVideo(const QString& srcName, TFoot kelPied, bool del
     TDataTable& mes = *data->tMes;
     const QFileInfo source(srcName);
     if (!source.isFile()) {
-        fail(QStringLiteral("Le fichier n'existe pas.") + QStringLiteral(" ") +
+        fail(TVideoRecording::tr("Le fichier n'existe pas.") + QStringLiteral(" ") +
              QDir::toNativeSeparators(srcName));
         return false;
     }

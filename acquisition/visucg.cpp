@@ -133,14 +133,14 @@ TfmVisuCG::TfmVisuCG(TfmAcqui& page, QWidget* parent) : QWidget(parent), page_(p
         warnGrid->setColumnMinimumWidth(i, 40);
     }
     leftLay->addWidget(warnBox);
-    cbLine = new QCheckBox(QStringLiteral("Lignes"), left);
+    cbLine = new QCheckBox(tr("Lignes"), left);
     cbLine->setObjectName("cbLine");
     cbLine->setChecked(true);
-    cbLR = new QCheckBox(QStringLiteral("CG gauche/droite"), left);
+    cbLR = new QCheckBox(tr("CG gauche/droite"), left);
     cbLR->setObjectName("cbLR");
-    cbSound = new QCheckBox(QStringLiteral("Alarme sonore"), left);
+    cbSound = new QCheckBox(tr("Alarme sonore"), left);
     cbSound->setObjectName("cbSound");
-    B_RAZlimits = new QPushButton(QStringLiteral("RAZ limites"), left);
+    B_RAZlimits = new QPushButton(tr("RAZ limites"), left);
     B_RAZlimits->setObjectName("B_RAZlimits");
     leftLay->addWidget(cbLine);
     leftLay->addWidget(cbLR);
@@ -160,13 +160,13 @@ TfmVisuCG::TfmVisuCG(TfmAcqui& page, QWidget* parent) : QWidget(parent), page_(p
     barLay->setContentsMargins(4, 4, 4, 4);
     B_Start = new QToolButton(bar);
     B_Start->setObjectName("B_Start");
-    B_Start->setToolTip(QStringLiteral("Commencer"));
-    B_Start->setText(QStringLiteral("Commencer"));
+    B_Start->setToolTip(tr("Commencer"));
+    B_Start->setText(tr("Commencer"));
     B_Start->setProperty("ImageIndex", 9);
     B_RAZ = new QToolButton(bar);
     B_RAZ->setObjectName("B_RAZ");
-    B_RAZ->setToolTip(QStringLiteral("RAZ"));
-    B_RAZ->setText(QStringLiteral("RAZ"));
+    B_RAZ->setToolTip(tr("RAZ"));
+    B_RAZ->setText(tr("RAZ"));
     barLay->addWidget(B_Start);
     barLay->addWidget(B_RAZ);
     barLay->addStretch();
@@ -256,7 +256,7 @@ void TfmVisuCG::B_StartClick() {
     if (!present && page_.Hooks.InitPlate) page_.Hooks.InitPlate();
     if (!(ActivePlate && ActivePlate->InterfaceInitialized)) {
         B_Start->setEnabled(false);
-        if (page_.Prompt) page_.Prompt(QString::fromUtf8(kMsgPlateSilent), TPromptKind::Message, [](bool) {});
+        if (page_.Prompt) page_.Prompt(TfmAcqui::tr(kMsgPlateSilent), TPromptKind::Message, [](bool) {});
         return;
     }
     if (!page_.SampleRT) page_.CreateSamples();
@@ -266,22 +266,22 @@ void TfmVisuCG::B_StartClick() {
     Maj(true);
     if (MsgFeet) {
         if (page_.Prompt)
-            page_.Prompt(QStringLiteral("Positionnez le patient en appui bi-podal !"), TPromptKind::Message,
+            page_.Prompt(tr("Positionnez le patient en appui bi-podal !"), TPromptKind::Message,
                          [](bool) {});
         MsgFeet = false;
     }
     failures_ = 0;
     B_Start->setProperty("ImageIndex", 3);
-    B_Start->setToolTip(QStringLiteral("Pause"));
-    B_Start->setText(QStringLiteral("Pause"));
+    B_Start->setToolTip(tr("Pause"));
+    B_Start->setText(tr("Pause"));
     tmAcq->start();
 }
 
 void TfmVisuCG::Stop() {
     tmAcq->stop();
     B_Start->setProperty("ImageIndex", 9);
-    B_Start->setToolTip(QStringLiteral("Commencer"));
-    B_Start->setText(QStringLiteral("Commencer"));
+    B_Start->setToolTip(tr("Commencer"));
+    B_Start->setText(tr("Commencer"));
     page_.StopRealTime();
     Maj(false);
 }
@@ -309,7 +309,7 @@ void TfmVisuCG::RunLive() {
         if (++failures_ >= kFailLimit) {
             Stop();
             if (page_.Prompt)
-                page_.Prompt(QString::fromUtf8(kMsgPlateSilent), TPromptKind::Message, [](bool) {});
+                page_.Prompt(TfmAcqui::tr(kMsgPlateSilent), TPromptKind::Message, [](bool) {});
         }
         return;
     }

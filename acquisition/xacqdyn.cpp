@@ -50,7 +50,7 @@ namespace {
 constexpr int kNoteLines = 4;
 // Consecutive failed passes after which the plate counts as gone.
 constexpr int kFailedPassLimit = 3;
-constexpr const char* kMsgSelectPair = "Il faut sélectionner un pied gauche et un pied droit";
+constexpr const char* kMsgSelectPair = QT_TRANSLATE_NOOP("TfmXAcqDyn", "Il faut sélectionner un pied gauche et un pied droit");
 
 QColor PanelColour() {
     return QApplication::palette().color(QPalette::Window);
@@ -127,7 +127,7 @@ void FillChart(QChart& chart, const TFootCurves& fc, bool hideLeft) {
 
 TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
     setObjectName("fmXAcqDyn");
-    setWindowTitle(QStringLiteral("Acquisition dynamique multiple"));
+    setWindowTitle(tr("Acquisition dynamique multiple"));
     for (int f = 0; f < 2; ++f) {
         tabSList[std::size_t(f)].resize(MAX_IMAGES);
         SampleMax[std::size_t(f)].resize(MAX_IMAGES);
@@ -141,8 +141,8 @@ TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
         f->setStyleSheet("background: #2060d0;");
         f->hide();
     }
-    lbLeft = new QLabel(QStringLiteral("PIED GAUCHE"), this);
-    lbRight = new QLabel(QStringLiteral("PIED DROIT"), this);
+    lbLeft = new QLabel(tr("PIED GAUCHE"), this);
+    lbRight = new QLabel(tr("PIED DROIT"), this);
     for (QLabel* l : {lbLeft, lbRight}) {
         QFont f = l->font();
         f.setBold(true);
@@ -150,11 +150,11 @@ TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
     }
     PopTypePied = new QMenu(this);
     PopTypePied->setObjectName("PopTypePied");
-    QAction* toLeft = PopTypePied->addAction(QStringLiteral("Pied gauche"));
-    QAction* toRight = PopTypePied->addAction(QStringLiteral("Pied droit"));
-    QAction* del = PopTypePied->addAction(QStringLiteral("Supprimer"));
-    QAction* copy = PopTypePied->addAction(QStringLiteral("Copier dans le presse papier"));
-    QAction* save = PopTypePied->addAction(QStringLiteral("Enregistrer dans un fichier"));
+    QAction* toLeft = PopTypePied->addAction(tr("Pied gauche"));
+    QAction* toRight = PopTypePied->addAction(tr("Pied droit"));
+    QAction* del = PopTypePied->addAction(tr("Supprimer"));
+    QAction* copy = PopTypePied->addAction(tr("Copier dans le presse papier"));
+    QAction* save = PopTypePied->addAction(tr("Enregistrer dans un fichier"));
     toLeft->setObjectName("mnuPiedGauche");
     toRight->setObjectName("mnuPiedDroit");
     toLeft->setEnabled(false);
@@ -170,7 +170,7 @@ TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
     connect(save, &QAction::triggered, this, [this, footOf, numOf] {
         const QString name = AskPictureFile ? AskPictureFile() : QString();
         if (!name.isEmpty() && !ImagePaint(footOf(menuTag_), numOf(menuTag_), name))
-            Message(QStringLiteral("L'image n'a pas pu être enregistrée : ") + name);
+            Message(tr("L'image n'a pas pu être enregistrée : ") + name);
     });
     AskPictureFile = [this] {
         QFileDialog d(this, QString(), KXdocPath,
@@ -207,34 +207,34 @@ TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
         view->setRenderHint(QPainter::Antialiasing);
         return view;
     };
-    ChartPG = makeChart("ChartPG", QStringLiteral("Pied gauche"));
-    ChartPD = makeChart("ChartPD", QStringLiteral("Pied droit"));
+    ChartPG = makeChart("ChartPG", tr("Pied gauche"));
+    ChartPD = makeChart("ChartPD", tr("Pied droit"));
 
     // Control panel.
     cbGraph = new QComboBox(this);
     cbGraph->setObjectName("cbGraph");
-    cbGraph->addItems({QStringLiteral("Forces"), QStringLiteral("Surfaces"), QStringLiteral("P. maximales"),
-                       QStringLiteral("P. moyennes")});
-    P_Scanning = new QLabel(QStringLiteral("ATTENTE ACQUISITION"), this);
+    cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. maximales"),
+                       tr("P. moyennes")});
+    P_Scanning = new QLabel(tr("ATTENTE ACQUISITION"), this);
     P_Scanning->setObjectName("P_Scanning");
     P_Scanning->setAlignment(Qt::AlignCenter);
     P_Scanning->setStyleSheet("background: #ffd000; color: black; font-weight: bold;");
     ed_Note = new QPlainTextEdit(this);
     ed_Note->setObjectName("ed_Note");
-    ed_Note->setPlaceholderText(QStringLiteral("Notes de la mesure"));
-    btnValidate = new QPushButton(QStringLiteral("Enregistrer la sélection"), this);
+    ed_Note->setPlaceholderText(tr("Notes de la mesure"));
+    btnValidate = new QPushButton(tr("Enregistrer la sélection"), this);
     btnValidate->setObjectName("btnValidate");
-    btnMultiValidate = new QPushButton(QStringLiteral("Enregistrement multiple"), this);
+    btnMultiValidate = new QPushButton(tr("Enregistrement multiple"), this);
     btnMultiValidate->setObjectName("btnMultiValidate");
-    btnClose = new QPushButton(QStringLiteral("&Annuler"), this);
+    btnClose = new QPushButton(tr("&Annuler"), this);
     btnClose->setObjectName("btnClose");
     btnClose->setDefault(true);
-    btnPrint = new QPushButton(QStringLiteral("Imprimer"), this);
+    btnPrint = new QPushButton(tr("Imprimer"), this);
     btnPrint->setObjectName("btnPrint");
-    btnPrint->setToolTip(QStringLiteral("Imprimer"));
-    btnBut = new QPushButton(QStringLiteral("Papillon"), this);
+    btnPrint->setToolTip(tr("Imprimer"));
+    btnBut = new QPushButton(tr("Papillon"), this);
     btnBut->setObjectName("btnBut");
-    btnBut->setToolTip(QStringLiteral("Papillon"));
+    btnBut->setToolTip(tr("Papillon"));
     btnMultiValidate->setVisible(modeExpert);
     pnlControl = new QWidget(this);
     pnlControl->setObjectName("pnlControl");
@@ -379,7 +379,7 @@ void TfmXAcqDyn::Step() {
         }
         if (r < 0 && Status == 0) {
             if (++failedPasses_ >= kFailedPassLimit) {
-                LoopFailed(QString::fromUtf8(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
+                LoopFailed(TfmAcqui::tr(kMsgPlateSilent) + QStringLiteral(" (%1)").arg(r));
                 return;
             }
         } else {
@@ -416,9 +416,9 @@ void TfmXAcqDyn::LoopFailed(const QString& what) {
     loopRunning_ = false;
     endAcqui = true;
     LoopError = what;
-    P_Scanning->setText(QStringLiteral("ACQUISITION ARRÊTÉE"));
+    P_Scanning->setText(tr("ACQUISITION ARRÊTÉE"));
     P_Scanning->show();
-    Message(QStringLiteral("L'acquisition multiple s'est arrêtée :\n") + what);
+    Message(tr("L'acquisition multiple s'est arrêtée :\n") + what);
     if (pendingDone_ >= 0) done(pendingDone_);
 }
 
@@ -679,7 +679,7 @@ bool TfmXAcqDyn::PrintSheet() {
     try {
         PrintMultiDyn(sheet);
     } catch (const std::exception& e) {
-        Message(QStringLiteral("Impression impossible :\n") + QString::fromUtf8(e.what()));
+        Message(tr("Impression impossible :\n") + QString::fromUtf8(e.what()));
         return false;
     }
     return true;
@@ -689,7 +689,7 @@ bool TfmXAcqDyn::PrintSheet() {
 
 void TfmXAcqDyn::btnValidateClick() {
     if (iSelLeft == -1 || iSelRight == -1) {
-        Message(QString::fromUtf8(kMsgSelectPair));
+        Message(TfmXAcqDyn::tr(kMsgSelectPair));
         return;
     }
     StopAcquisition();
@@ -713,7 +713,7 @@ void TfmXAcqDyn::btnCloseClick() {
         return;
     }
     QPointer<TfmXAcqDyn> self(this);
-    Prompt(QStringLiteral("Voulez-vous quitter ?"), TPromptKind::Question, [self](bool ok) {
+    Prompt(tr("Voulez-vous quitter ?"), TPromptKind::Question, [self](bool ok) {
         if (!self || !ok) return;
         self->StopAcquisition();
         self->done(QDialog::Rejected);

@@ -253,7 +253,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     cbGaitLine->setChecked(true);
     cbMaxLine = new QCheckBox(QStringLiteral("M"), P_Control);
     cbMaxLine->setObjectName(QStringLiteral("cbMaxLine"));
-    cbPhases = new QCheckBox(QStringLiteral("Phases"), P_Control);
+    cbPhases = new QCheckBox(tr("Phases"), P_Control);
     cbPhases->setObjectName(QStringLiteral("cbPhases"));
     control->addWidget(cbGaitLine);
     control->addWidget(cbMaxLine);
@@ -277,10 +277,10 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     auto* rightTools = new QWidget(P_DataDyn);
     auto* rt = new QGridLayout(rightTools);
     rt->setContentsMargins(0, 0, 0, 0);
-    B_MesLeft = new QPushButton(QStringLiteral("Mesure"), leftTools);
-    B_MesRight = new QPushButton(QStringLiteral("Mesure"), rightTools);
-    B_RAZ_G = new QPushButton(QStringLiteral("RAZ"), leftTools);
-    B_RAZ_D = new QPushButton(QStringLiteral("RAZ"), rightTools);
+    B_MesLeft = new QPushButton(tr("Mesure"), leftTools);
+    B_MesRight = new QPushButton(tr("Mesure"), rightTools);
+    B_RAZ_G = new QPushButton(tr("RAZ"), leftTools);
+    B_RAZ_D = new QPushButton(tr("RAZ"), rightTools);
     B_RotLeft = new QPushButton(QStringLiteral("↺"), leftTools);
     B_RotRight = new QPushButton(QStringLiteral("↻"), leftTools);
     BitBtn1 = new QPushButton(QStringLiteral("↺"), rightTools);
@@ -294,8 +294,8 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
         b->setProperty("tag", nt.second);
         b->setFocusPolicy(Qt::NoFocus);
     }
-    B_MesLeft->setToolTip(QStringLiteral("Mesure"));
-    B_MesRight->setToolTip(QStringLiteral("Mesure"));
+    B_MesLeft->setToolTip(tr("Mesure"));
+    B_MesRight->setToolTip(tr("Mesure"));
     B_MesLeft->setCheckable(true);
     B_MesRight->setCheckable(true);
     auto* group = new QButtonGroup(this);
@@ -329,7 +329,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     L_Surface = new QLabel(P_Calculs);
     L_PMoy = new QLabel(P_Calculs);
     L_PMax = new QLabel(P_Calculs);
-    L_Time = new QLabel(QStringLiteral("Durée (ms) :"), P_Calculs);
+    L_Time = new QLabel(tr("Durée (ms) :"), P_Calculs);
     for (QLabel* l : {L_Surface, L_PMoy, L_PMax, L_Time})
         labels->addWidget(l);
     calc->addLayout(labels);
@@ -341,7 +341,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     auto* noteRow = new QHBoxLayout;
     ed_Note = new QPlainTextEdit(middle);
     ed_Note->setObjectName(QStringLiteral("ed_Note"));
-    ed_Note->setToolTip(QStringLiteral("Notes de la mesure"));
+    ed_Note->setToolTip(tr("Notes de la mesure"));
     ed_Note->setMaximumHeight(60);
     noteRow->addWidget(ed_Note, 1);
     ml->addLayout(noteRow);
@@ -349,7 +349,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     data->addWidget(rightTools);
     Host.WireNote(ed_Note);
 
-    B_Zoom = new QPushButton(QStringLiteral("Plein écran"), P_ImgLeft);
+    B_Zoom = new QPushButton(tr("Plein écran"), P_ImgLeft);
     B_Zoom->setObjectName(QStringLiteral("B_Zoom"));
     B_Zoom->setFocusPolicy(Qt::NoFocus);
 
@@ -385,7 +385,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     danger->setContentsMargins(4, 2, 4, 2);
     auto* warning = new QLabel(QStringLiteral("⚠"), P_Danger);
     warning->setStyleSheet(QStringLiteral("font-size: 20px; color: orange;"));
-    L_Danger = new QLabel(QStringLiteral("Risque potentiel"), P_Danger);
+    L_Danger = new QLabel(tr("Risque potentiel"), P_Danger);
     L_Danger->setObjectName(QStringLiteral("L_Danger"));
     danger->addWidget(warning);
     danger->addWidget(L_Danger);
@@ -549,7 +549,7 @@ void TfmAnaDyn::ReadAnnotationFromDB() {
     RightAnnotationsRefused = !ReadAnnotationColumn(
         data ? data->tAnnot.get() : nullptr, QStringLiteral("ANALYSE_2"), *ObjManRight, RightAnnotationError);
     if (RightAnnotationsRefused && Host.ReportError)
-        Host.ReportError(QStringLiteral("Annotations illisibles : ") + RightAnnotationError);
+        Host.ReportError(tr("Annotations illisibles : ") + RightAnnotationError);
 }
 
 void TfmAnaDyn::displayCPEI() {
@@ -665,7 +665,7 @@ void TfmAnaDyn::UpdateTimes(bool redraw) {
         } catch (const PhaseBlobError& e) {
             View.tabTime_G = View.tabTime_D = TPhaseTimes{};
             PhaseError = QString::fromUtf8(e.what());
-            if (Host.ReportError) Host.ReportError(QStringLiteral("Phases illisibles : ") + PhaseError);
+            if (Host.ReportError) Host.ReportError(tr("Phases illisibles : ") + PhaseError);
         }
     }
     showPhases();
@@ -701,7 +701,7 @@ bool TfmAnaDyn::ClickPhases(TFoot foot, int numImage) {
         if (after == before) return false;
         SetTimeDyn(mes, foot, after);
     } catch (const std::exception& e) {
-        if (Host.ReportError) Host.ReportError(QStringLiteral("Phases : ") + QString::fromUtf8(e.what()));
+        if (Host.ReportError) Host.ReportError(tr("Phases : ") + QString::fromUtf8(e.what()));
         return false;
     }
     UpdateTimes(true);
@@ -713,7 +713,7 @@ void TfmAnaDyn::B_RAZClick(TFoot foot) {
     try {
         SetTimeDyn(*Host.Data()->tMes, foot, {-1, -1, -1, -1});
     } catch (const std::exception& e) {
-        if (Host.ReportError) Host.ReportError(QStringLiteral("Phases : ") + QString::fromUtf8(e.what()));
+        if (Host.ReportError) Host.ReportError(tr("Phases : ") + QString::fromUtf8(e.what()));
         return;
     }
     UpdateTimes(true);
@@ -903,7 +903,7 @@ void TfmAnaDyn::SwitchFoot() {
     } catch (const PhaseBlobError& e) {
         // Nothing is exchanged while the stored phases cannot follow their foot.
         if (Host.ReportError)
-            Host.ReportError(QStringLiteral("Phases illisibles : ") + QString::fromUtf8(e.what()));
+            Host.ReportError(tr("Phases illisibles : ") + QString::fromUtf8(e.what()));
         return;
     }
     TAcqDynamique& acq = *OpenMeasurement().Dynamic();
@@ -959,7 +959,7 @@ void TfmAnaDyn::B_MesClick(TFoot foot, bool down) {
     // Stored annotations that could not be read are left alone: no palette over them.
     if (foot == tfLeft ? Host.AnnotationsRefused : RightAnnotationsRefused) {
         if (Host.ReportError)
-            Host.ReportError(QStringLiteral("Annotations illisibles : ") +
+            Host.ReportError(tr("Annotations illisibles : ") +
                              (foot == tfLeft ? Host.AnnotationError : RightAnnotationError));
         return;
     }

@@ -134,10 +134,10 @@ TfmAnalyse::TfmAnalyse(TF_Data* data, QWidget* parent) : QWidget(parent), data_(
     layout->addWidget(pcAnalyse);
 
     const std::pair<const char*, QString> pages[] = {
-        {"TS_Detail", QStringLiteral("Analyse")},       {"TS_Mosaique", QStringLiteral("Mosaïque")},
-        {"TS_Video", QStringLiteral("Vidéo")},          {"TS_Scan", QStringLiteral("Scanner")},
-        {"TS_MedLat", QStringLiteral("Médio-latéral")}, {"TS_ZONE", QStringLiteral("Analyse par zones")},
-        {"TS_Butterfly", QStringLiteral("Papillon")},   {"TS_RunPas", QStringLiteral("Analyse des pas")},
+        {"TS_Detail", tr("Analyse")},       {"TS_Mosaique", tr("Mosaïque")},
+        {"TS_Video", tr("Vidéo")},          {"TS_Scan", tr("Scanner")},
+        {"TS_MedLat", tr("Médio-latéral")}, {"TS_ZONE", tr("Analyse par zones")},
+        {"TS_Butterfly", tr("Papillon")},   {"TS_RunPas", tr("Analyse des pas")},
     };
     for (const auto& [name, caption] : pages) {
         auto* page = new QWidget;
@@ -180,10 +180,10 @@ TfmAnalyse::TfmAnalyse(TF_Data* data, QWidget* parent) : QWidget(parent), data_(
     });
     setFocusPolicy(Qt::StrongFocus);
     ReportError = [this](const QString& text) {
-        QMessageBox::warning(this, QStringLiteral("Analyse"), text);
+        QMessageBox::warning(this, tr("Analyse"), text);
     };
     ShowMessage = [this](const QString& text) {
-        QMessageBox::information(this, QStringLiteral("Analyse"), text);
+        QMessageBox::information(this, tr("Analyse"), text);
     };
 }
 
@@ -201,35 +201,35 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
     detail->layout()->addWidget(TB_Analyse);
 
     tbRunning = toolGroup(TB_Analyse, QStringLiteral("tbRunning"));
-    B_RunTapis = toolButton(tbRunning, QStringLiteral("B_RunTapis"), QStringLiteral("Visu tapis"), true);
-    B_RunPiste = toolButton(tbRunning, QStringLiteral("B_RunPiste"), QStringLiteral("Visu piste"), true);
+    B_RunTapis = toolButton(tbRunning, QStringLiteral("B_RunTapis"), tr("Visu tapis"), true);
+    B_RunPiste = toolButton(tbRunning, QStringLiteral("B_RunPiste"), tr("Visu piste"), true);
     B_RunTapis->setChecked(true);
     B_RunTapis->setEnabled(false); // the running screens are not there yet
     B_RunPiste->setEnabled(false);
 
     auto* tbAna = toolGroup(TB_Analyse, QStringLiteral("tbAna"));
-    B_Load = toolButton(tbAna, QStringLiteral("B_Load"), QStringLiteral("Recherche"));
-    B_Print = toolButton(tbAna, QStringLiteral("B_Print"), QStringLiteral("Imprimer"));
+    B_Load = toolButton(tbAna, QStringLiteral("B_Load"), tr("Recherche"));
+    B_Print = toolButton(tbAna, QStringLiteral("B_Print"), tr("Imprimer"));
     // Ctrl+P prints the measurement shown, as the button does (nothing while it is greyed out).
     B_Print->setShortcut(QKeySequence::Print);
     B_Print->setToolTip(
-        QStringLiteral("Imprimer (%1)").arg(B_Print->shortcut().toString(QKeySequence::NativeText)));
+        tr("Imprimer (%1)").arg(B_Print->shortcut().toString(QKeySequence::NativeText)));
     PopPrint = new QMenu(B_Print);
-    popPrintAttach = PopPrint->addAction(QStringLiteral("Attacher à l'examen"));
-    popPrintReal = PopPrint->addAction(QStringLiteral("Impression taille réelle"));
-    popPrintSpecific = PopPrint->addAction(QStringLiteral("Rapport spécifique"));
-    popPrintSynthDyn = PopPrint->addAction(QStringLiteral("Synthèse des résultats"));
-    popPrintDiabetik = PopPrint->addAction(QStringLiteral("Rapport pied diabétique"));
+    popPrintAttach = PopPrint->addAction(tr("Attacher à l'examen"));
+    popPrintReal = PopPrint->addAction(tr("Impression taille réelle"));
+    popPrintSpecific = PopPrint->addAction(tr("Rapport spécifique"));
+    popPrintSynthDyn = PopPrint->addAction(tr("Synthèse des résultats"));
+    popPrintDiabetik = PopPrint->addAction(tr("Rapport pied diabétique"));
     for (QAction* a : PopPrint->actions())
         a->setEnabled(false); // the report side is not there yet
     B_Print->setMenu(PopPrint);
     B_Print->setPopupMode(QToolButton::MenuButtonPopup);
-    B_Save2file = toolButton(tbAna, QStringLiteral("B_Save2file"), QStringLiteral("Enregistre l'image"));
+    B_Save2file = toolButton(tbAna, QStringLiteral("B_Save2file"), tr("Enregistre l'image"));
     B_Save2file->setVisible(false);
-    B_Mesure = toolButton(tbAna, QStringLiteral("B_Mesure"), QStringLiteral("Mesure"));
+    B_Mesure = toolButton(tbAna, QStringLiteral("B_Mesure"), tr("Mesure"));
 
     tbVisu = toolGroup(TB_Analyse, QStringLiteral("tbVisu"));
-    B_Visu = toolButton(tbVisu, QStringLiteral("B_Visu"), QStringLiteral("Visualisation"));
+    B_Visu = toolButton(tbVisu, QStringLiteral("B_Visu"), tr("Visualisation"));
     PopVisu = new QMenu(B_Visu);
     const auto addMode = [this](const QString& text, TDrawModes mode, bool accumulated) {
         QAction* a = PopVisu->addAction(text);
@@ -242,13 +242,13 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
         });
         return a;
     };
-    popNormal = addMode(QStringLiteral("Normal"), DrawModeNormal, false);
-    popIsopression = addMode(QStringLiteral("Isopression"), DrawModeISO, false);
-    popCentresdepression = addMode(QStringLiteral("Centres de pression"), DrawModeTrace, false);
-    popPourcentages = addMode(QStringLiteral("Pourcentages"), DrawModePCT, false);
-    popDuree = addMode(QStringLiteral("Durée de contact"), DrawModeTime, true);
-    popImpulse = addMode(QStringLiteral("Durée x Pression"), DrawModeLoad, true);
-    popRisque = addMode(QStringLiteral("Risque potentiel"), DrawModeRisk, true);
+    popNormal = addMode(tr("Normal"), DrawModeNormal, false);
+    popIsopression = addMode(tr("Isopression"), DrawModeISO, false);
+    popCentresdepression = addMode(tr("Centres de pression"), DrawModeTrace, false);
+    popPourcentages = addMode(tr("Pourcentages"), DrawModePCT, false);
+    popDuree = addMode(tr("Durée de contact"), DrawModeTime, true);
+    popImpulse = addMode(tr("Durée x Pression"), DrawModeLoad, true);
+    popRisque = addMode(tr("Risque potentiel"), DrawModeRisk, true);
     pop3D = PopVisu->addAction(QStringLiteral("3D"));
     pop3D->setData(int(DrawMode3D));
     pop3D->setEnabled(false); // until the 3-D view is wired
@@ -257,24 +257,24 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
     B_Visu->setPopupMode(QToolButton::InstantPopup);
 
     auto* tbCustom = toolGroup(TB_Analyse, QStringLiteral("tbCustom"));
-    B_Calcul = toolButton(tbCustom, QStringLiteral("B_Calcul"), QStringLiteral("Calculs"));
-    B_Zoom = toolButton(tbCustom, QStringLiteral("B_Zoom"), QStringLiteral("Echelle graphe 1:1"));
-    B_Convert = toolButton(tbCustom, QStringLiteral("B_Convert"), QStringLiteral("Convertir en mesure 'D'"));
+    B_Calcul = toolButton(tbCustom, QStringLiteral("B_Calcul"), tr("Calculs"));
+    B_Zoom = toolButton(tbCustom, QStringLiteral("B_Zoom"), tr("Echelle graphe 1:1"));
+    B_Convert = toolButton(tbCustom, QStringLiteral("B_Convert"), tr("Convertir en mesure 'D'"));
     B_Convert->setEnabled(false);
     B_Export = toolButton(tbCustom, QStringLiteral("B_Export"), QStringLiteral("Referto"));
     B_Export->setEnabled(false);
     B_Export->setVisible(Referto_Enabled || QFile::exists(ExePath + QStringLiteral("exportcfg.xml")));
     if (QFile::exists(ExePath + QStringLiteral("exportcfg.xml")))
-        B_Export->setToolTip(QStringLiteral("Export"));
+        B_Export->setToolTip(tr("Export"));
 
     tbMM = new QFrame(TB_Analyse);
     tbMM->setObjectName(QStringLiteral("tbMM"));
     auto* mm = new QGridLayout(tbMM);
     mm->setContentsMargins(0, 0, 0, 0);
-    const std::pair<QColor, QString> legend[] = {{Qt::red, QStringLiteral("Ratio Pied Diabétique > 2")},
-                                                 {Qt::red, QStringLiteral("Risque élevé")},
-                                                 {Qt::yellow, QStringLiteral("Ratio Pied Diabétique < 2")},
-                                                 {Qt::yellow, QStringLiteral("Risque limité")}};
+    const std::pair<QColor, QString> legend[] = {{Qt::red, tr("Ratio Pied Diabétique > 2")},
+                                                 {Qt::red, tr("Risque élevé")},
+                                                 {Qt::yellow, tr("Ratio Pied Diabétique < 2")},
+                                                 {Qt::yellow, tr("Risque limité")}};
     for (int i = 0; i < 2; ++i) {
         auto* sw = new QLabel(tbMM);
         sw->setFixedSize(12, 12);
@@ -287,18 +287,18 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
     tbMM->setVisible(false);
 
     tbAnaAnime = toolGroup(TB_Analyse, QStringLiteral("tbAnaAnime"));
-    B_First = toolButton(tbAnaAnime, QStringLiteral("B_First"), QStringLiteral("Première image"));
-    B_Prev = toolButton(tbAnaAnime, QStringLiteral("B_Prev"), QStringLiteral("Image précédente"));
-    B_Anime = toolButton(tbAnaAnime, QStringLiteral("B_Anime"), QStringLiteral("Animer"), true);
-    B_Next = toolButton(tbAnaAnime, QStringLiteral("B_Next"), QStringLiteral("Image suivante"));
-    B_Last = toolButton(tbAnaAnime, QStringLiteral("B_Last"), QStringLiteral("Image globale"));
-    B_Speed = toolButton(tbAnaAnime, QStringLiteral("B_Speed"), QStringLiteral("Vitesse d'animation"), true);
+    B_First = toolButton(tbAnaAnime, QStringLiteral("B_First"), tr("Première image"));
+    B_Prev = toolButton(tbAnaAnime, QStringLiteral("B_Prev"), tr("Image précédente"));
+    B_Anime = toolButton(tbAnaAnime, QStringLiteral("B_Anime"), tr("Animer"), true);
+    B_Next = toolButton(tbAnaAnime, QStringLiteral("B_Next"), tr("Image suivante"));
+    B_Last = toolButton(tbAnaAnime, QStringLiteral("B_Last"), tr("Image globale"));
+    B_Speed = toolButton(tbAnaAnime, QStringLiteral("B_Speed"), tr("Vitesse d'animation"), true);
     B_Speed->setEnabled(false); // the playback-speed window is not there yet
 
     tbAuto = toolGroup(TB_Analyse, QStringLiteral("tbAuto"));
-    B_Stat = toolButton(tbAuto, QStringLiteral("B_Stat"), QStringLiteral("Statique"), true);
-    B_Post = toolButton(tbAuto, QStringLiteral("B_Post"), QStringLiteral("Posturo"), true);
-    B_Dyn = toolButton(tbAuto, QStringLiteral("B_Dyn"), QStringLiteral("Dynamique"), true);
+    B_Stat = toolButton(tbAuto, QStringLiteral("B_Stat"), tr("Statique"), true);
+    B_Post = toolButton(tbAuto, QStringLiteral("B_Post"), tr("Posturo"), true);
+    B_Dyn = toolButton(tbAuto, QStringLiteral("B_Dyn"), tr("Dynamique"), true);
     bar->addStretch(1);
 
     connect(B_Load, &QToolButton::clicked, this, &TfmAnalyse::B_LoadClick);
@@ -390,7 +390,7 @@ bool TfmAnalyse::LocateLoaded() {
     if (mes.RecNo() >= 0 && mes.KeyValue() == LoadedKey) return true;
     if (mes.Active() && mes.Locate(mes.Def().key, LoadedKey)) return true;
     if (ReportError)
-        ReportError(QStringLiteral("La mesure affichée n'est plus sélectionnée : rechargez-la."));
+        ReportError(tr("La mesure affichée n'est plus sélectionnée : rechargez-la."));
     return false;
 }
 
@@ -449,7 +449,7 @@ void TfmAnalyse::ReadAnnotationFromDB() {
     AnnotationsRefused = !ReadAnnotationColumn(data_ ? data_->tAnnot.get() : nullptr,
                                                QStringLiteral("ANALYSE_1"), *ObjMan, AnnotationError);
     if (AnnotationsRefused && ReportError)
-        ReportError(QStringLiteral("Annotations illisibles : ") + AnnotationError);
+        ReportError(tr("Annotations illisibles : ") + AnnotationError);
 }
 
 THookStates TfmAnalyse::HookStates() const {
@@ -689,7 +689,7 @@ void TfmAnalyse::B_AnimeClick(bool down) {
         timerAnime->start();
     else
         timerAnime->stop();
-    B_Anime->setText(down ? QStringLiteral("Stop") : QStringLiteral("Animer"));
+    B_Anime->setText(down ? tr("Stop") : tr("Animer"));
 }
 
 void TfmAnalyse::timerAnimeTimer() {
@@ -723,7 +723,7 @@ void TfmAnalyse::B_LoadClick() {
 void TfmAnalyse::B_MesureClick() {
     if (CurAcq == taDynamic || CurAcq == taRunning) return;
     if (AnnotationsRefused) {
-        if (ReportError) ReportError(QStringLiteral("Annotations illisibles : ") + AnnotationError);
+        if (ReportError) ReportError(tr("Annotations illisibles : ") + AnnotationError);
         return;
     }
     if (OpenMeasuringPalette) OpenMeasuringPalette();
@@ -784,7 +784,7 @@ void TfmAnalyse::showEvent(QShowEvent* e) {
     // Edition 55: the export button is the "Export 1:1" switch.
     if (codeDistrib == 55) {
         B_Export->setCheckable(true);
-        B_Export->setToolTip(QStringLiteral("Export 1:1"));
+        B_Export->setToolTip(tr("Export 1:1"));
         B_Export->setEnabled(true);
         B_Export->setVisible(true);
     }

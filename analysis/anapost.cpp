@@ -100,44 +100,45 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
         podo->addWidget(l, r, c);
         Labels[name] = l;
     };
-    const QString unitS = QStringLiteral("S. (%1) :").arg(Msg_UnitSurface);
+    const QString unitS = tr("S. (%1) :").arg(Msg_UnitSurface);
     const QString names[4] = {QStringLiteral("GH"), QStringLiteral("GB"), QStringLiteral("DH"),
                               QStringLiteral("DB")};
+    const QString shown[4] = {tr("GH"), tr("GB"), tr("DH"), tr("DB")};
     for (int k = 0; k < 4; ++k) {
         const int r = 1 + (k % 2), c = (k / 2) * 6;
-        podo->addWidget(new QLabel(names[k] + QStringLiteral("  ") + unitS, gbPodo), r, c);
+        podo->addWidget(new QLabel(shown[k] + QStringLiteral("  ") + unitS, gbPodo), r, c);
         label(QStringLiteral("T_%1S").arg(names[k]), r, c + 1);
-        podo->addWidget(new QLabel(QStringLiteral("P. (%) :"), gbPodo), r, c + 2);
+        podo->addWidget(new QLabel(tr("P. (%) :"), gbPodo), r, c + 2);
         label(QStringLiteral("T_%1P").arg(names[k]), r, c + 3);
-        podo->addWidget(new QLabel(QStringLiteral("R. (%) :"), gbPodo), r, c + 4);
+        podo->addWidget(new QLabel(tr("R. (%) :"), gbPodo), r, c + 4);
         label(QStringLiteral("T_%1R").arg(names[k]), r, c + 5);
     }
-    const QString surf = QStringLiteral("Surface (%1) :").arg(Msg_UnitSurface);
-    const QString weight = QStringLiteral("Poids (%1) :").arg(Msg_UnitPoids);
+    const QString surf = tr("Surface (%1) :").arg(Msg_UnitSurface);
+    const QString weight = tr("Poids (%1) :").arg(Msg_UnitPoids);
     for (int side = 0; side < 2; ++side) {
         const QString f = side == 0 ? QStringLiteral("G") : QStringLiteral("D");
         const int c = side * 6;
         podo->addWidget(new QLabel(surf, gbPodo), 3, c);
         label(QStringLiteral("T_%1TS").arg(f), 3, c + 1);
-        podo->addWidget(new QLabel(QStringLiteral("Poussée (%) :"), gbPodo), 3, c + 2);
+        podo->addWidget(new QLabel(tr("Poussée (%) :"), gbPodo), 3, c + 2);
         label(QStringLiteral("T_%1TP").arg(f), 3, c + 3);
         podo->addWidget(new QLabel(weight, gbPodo), 4, c);
         label(QStringLiteral("Poids_%1").arg(f), 4, c + 1);
     }
     rightLayout->addWidget(gbPodo);
 
-    auto* gbPost = new QGroupBox(QStringLiteral("Analyse de la trace"), right);
+    auto* gbPost = new QGroupBox(tr("Analyse de la trace"), right);
     gbPost->setObjectName(QStringLiteral("gbPost"));
     auto* post = new QGridLayout(gbPost);
     const std::pair<QString, QString> rows[] = {
-        {QStringLiteral("edLong"), QStringLiteral("Longueur (%1)").arg(Msg_UnitPathLen)},
-        {QStringLiteral("edSurf"), QStringLiteral("Surface (%1)").arg(Msg_UnitPathSurf)},
+        {QStringLiteral("edLong"), tr("Longueur (%1)").arg(Msg_UnitPathLen)},
+        {QStringLiteral("edSurf"), tr("Surface (%1)").arg(Msg_UnitPathSurf)},
         {QStringLiteral("edLS"), QStringLiteral("L/S (1/%1)").arg(Msg_UnitPathLen)},
-        {QStringLiteral("edVitMoy"), QStringLiteral("Vit.Moy. (%1)").arg(Msg_UnitPathSpeedVar)},
-        {QStringLiteral("edLatVitMoy"), QStringLiteral("Vit.Lat. (%1)").arg(Msg_UnitPathSpeedVar)},
-        {QStringLiteral("edAntVitMoy"), QStringLiteral("Vit.Ant. (%1)").arg(Msg_UnitPathSpeedVar)},
-        {QStringLiteral("edLatType"), QStringLiteral("Var.Lat. (%1)").arg(Msg_UnitPathLen)},
-        {QStringLiteral("edAntType"), QStringLiteral("Var.Ant. (%1)").arg(Msg_UnitPathLen)},
+        {QStringLiteral("edVitMoy"), tr("Vit.Moy. (%1)").arg(Msg_UnitPathSpeedVar)},
+        {QStringLiteral("edLatVitMoy"), tr("Vit.Lat. (%1)").arg(Msg_UnitPathSpeedVar)},
+        {QStringLiteral("edAntVitMoy"), tr("Vit.Ant. (%1)").arg(Msg_UnitPathSpeedVar)},
+        {QStringLiteral("edLatType"), tr("Var.Lat. (%1)").arg(Msg_UnitPathLen)},
+        {QStringLiteral("edAntType"), tr("Var.Ant. (%1)").arg(Msg_UnitPathLen)},
     };
     int r = 0;
     for (const auto& [name, caption] : rows) {
@@ -150,9 +151,9 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
         Results[name] = e;
         ++r;
     }
-    const std::pair<QString, QString> pos[] = {{QStringLiteral("Courant"), QStringLiteral("edCur")},
-                                               {QStringLiteral("Moyen"), QStringLiteral("edMoy")},
-                                               {QStringLiteral("Etendue"), QStringLiteral("eEtd")}};
+    const std::pair<QString, QString> pos[] = {{tr("Courant"), QStringLiteral("edCur")},
+                                               {tr("Moyen"), QStringLiteral("edMoy")},
+                                               {tr("Etendue"), QStringLiteral("eEtd")}};
     post->addWidget(new QLabel(QStringLiteral("X (mm)"), gbPost), 4, 1);
     post->addWidget(new QLabel(QStringLiteral("Y (mm)"), gbPost), 4, 2);
     int pr = 5;
@@ -412,7 +413,7 @@ bool TfmAnaPost::eventFilter(QObject* watched, QEvent* event) {
 // --- Calculation dialog -------------------------------------------------------------------------
 
 TfmCalculsPost::TfmCalculsPost(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Calculs Posturo"));
+    setWindowTitle(tr("Calculs Posturo"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
@@ -453,17 +454,17 @@ TfmCalculsPost::TfmCalculsPost(QWidget* parent) : QDialog(parent) {
 }
 
 void TfmCalculsPost::SetLabels() {
-    const QString heads[8] = {QStringLiteral("%1 (%2)").arg(QStringLiteral("Longueur"), Msg_UnitPathLen),
-                              QStringLiteral("%1 (%2)").arg(QStringLiteral("Surface"), Msg_UnitPathSurf),
+    const QString heads[8] = {QStringLiteral("%1 (%2)").arg(tr("Longueur"), Msg_UnitPathLen),
+                              QStringLiteral("%1 (%2)").arg(tr("Surface"), Msg_UnitPathSurf),
                               QStringLiteral("L/S (1/%1)").arg(Msg_UnitPathLen),
-                              QStringLiteral("Vit.Moy. (%1)").arg(Msg_UnitPathSpeedVar),
-                              QStringLiteral("Vit.Lat. (%1)").arg(Msg_UnitPathSpeedVar),
-                              QStringLiteral("Vit.Ant. (%1)").arg(Msg_UnitPathSpeedVar),
-                              QStringLiteral("Var.Lat. (%1)").arg(Msg_UnitPathLen),
-                              QStringLiteral("Var.Ant. (%1)").arg(Msg_UnitPathLen)};
+                              tr("Vit.Moy. (%1)").arg(Msg_UnitPathSpeedVar),
+                              tr("Vit.Lat. (%1)").arg(Msg_UnitPathSpeedVar),
+                              tr("Vit.Ant. (%1)").arg(Msg_UnitPathSpeedVar),
+                              tr("Var.Lat. (%1)").arg(Msg_UnitPathLen),
+                              tr("Var.Ant. (%1)").arg(Msg_UnitPathLen)};
     for (QTableWidget* g : sg) {
-        g->item(0, 1)->setText(QStringLiteral("Gauche"));
-        g->item(0, 2)->setText(QStringLiteral("Droit"));
+        g->item(0, 1)->setText(tr("Gauche"));
+        g->item(0, 2)->setText(tr("Droit"));
         for (int r = 1; r <= 8; ++r)
             g->item(r, 0)->setText(QLatin1Char(' ') + heads[r - 1]);
     }

@@ -67,7 +67,7 @@ TfmAnaSta::TfmAnaSta(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host, p
     ImgArch->setObjectName(QStringLiteral("ImgArch"));
     P_Pieds = new QWidget(arch);
     auto* pieds = new QHBoxLayout(P_Pieds);
-    const QString captions[3] = {QStringLiteral("Plat"), QStringLiteral("Creux"), QStringLiteral("Normal")};
+    const QString captions[3] = {tr("Plat"), tr("Creux"), tr("Normal")};
     for (int k = 0; k < 3; ++k) {
         auto* box = new QVBoxLayout;
         imPied[std::size_t(k)] = new QLabel(P_Pieds);

@@ -2,6 +2,7 @@
 
 #include "model/rounding.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QPaintEngine>
 #include <QPainter>
@@ -34,6 +35,11 @@ void SetGraphColor(QChart& chart, const QColor& from, const QColor& to) {
 }
 
 namespace {
+
+// Texts the charts draw.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(Charts)
+};
 
 // Axis labels are never elided to "…": each keeps its whole text, with no more decimals than
 // its range needs so that it fits its place at the sizes the screens and reports use.
@@ -584,8 +590,8 @@ std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {
     chart->legend()->hide();
     chart->setMargins(QMargins(0, 0, 0, 0));
     auto* series = new QHorizontalBarSeries;
-    auto* l = new QBarSet(QStringLiteral("Pied gauche"));
-    auto* r = new QBarSet(QStringLiteral("Pied droit"));
+    auto* l = new QBarSet(Tx::tr("Pied gauche"));
+    auto* r = new QBarSet(Tx::tr("Pied droit"));
     // Categories from the bottom up, so that the surface is the top bar.
     for (int k = 3; k >= 0; --k) {
         *l << double(vantri::RoundHalfEven(bars.Left[std::size_t(k)]));
@@ -604,8 +610,8 @@ std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {
     series->setBarWidth(0.9);
     chart->addSeries(series);
     auto* cats = new QBarCategoryAxis;
-    cats->append({QStringLiteral("Durée"), QStringLiteral("P. Max"), QStringLiteral("P. Moy"),
-                  QStringLiteral("Surface")});
+    cats->append({Tx::tr("Durée"), Tx::tr("P. Max"), Tx::tr("P. Moy"),
+                  Tx::tr("Surface")});
     auto* values = new QValueAxis;
     double top = 1;
     for (double v : bars.Left)

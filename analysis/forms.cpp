@@ -225,7 +225,7 @@ void WireVideoRecording(TfmVideo& page) {
         if (!gVideoRecording) return;
         const QList<TVideoDevice> devices = gVideoRecording->Recorder().Devices();
         if (!gVideoRecording->CheckSource() || devices.isEmpty()) {
-            if (v->ShowMessage) v->ShowMessage(QStringLiteral("Source vidéo désactivée ou en veille"));
+            if (v->ShowMessage) v->ShowMessage(TfmVideo::tr("Source vidéo désactivée ou en veille"));
             return;
         }
         v->timerAnime->stop();

@@ -36,8 +36,8 @@
 
 namespace {
 
-const QString kSuccess = QStringLiteral("Opération réussie...");
-const QString kFailure = QStringLiteral("Echec... ");
+const char* const kSuccess = QT_TRANSLATE_NOOP("TfmAnalyse", "Opération réussie...");
+const char* const kFailure = QT_TRANSLATE_NOOP("TfmAnalyse", "Echec... ");
 const QString kPictureFilter =
     QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
 constexpr int kMenuPictureHeight = 500;
@@ -223,16 +223,16 @@ QString PictureFolderFile(TTypeAcq kind, TFoot foot, qint64 pkPat, qint64 pkExa,
 void TfmAnalyse::buildOutputMenus() {
     PopImage = new QMenu(this);
     PopImage->setObjectName(QStringLiteral("PopImage"));
-    popCopieImg = PopImage->addAction(QStringLiteral("Copier dans le presse papier"));
-    popSaveImg = PopImage->addAction(QStringLiteral("Enregistrer dans un fichier"));
-    popConverD = PopImage->addAction(QStringLiteral("Convertir en mesure 'D'"));
-    PopAttachImg = PopImage->addAction(QStringLiteral("Attacher à l'examen"));
-    popExportVideo = PopImage->addAction(QStringLiteral("Exporter une vidéo"));
-    popExportClip = PopImage->addAction(QStringLiteral("Exporter les séries dans Excel"));
-    PopExportMatrixClip = PopImage->addAction(QStringLiteral("Exporter les matrices"));
-    popQuelcad = PopImage->addAction(QStringLiteral("CadCam"));
-    popRealSize = PopImage->addAction(QStringLiteral("Enregistrer en taille réelle"));
-    popSwitchFoot = PopImage->addAction(QStringLiteral("Intervertir PG/PD"));
+    popCopieImg = PopImage->addAction(tr("Copier dans le presse papier"));
+    popSaveImg = PopImage->addAction(tr("Enregistrer dans un fichier"));
+    popConverD = PopImage->addAction(tr("Convertir en mesure 'D'"));
+    PopAttachImg = PopImage->addAction(tr("Attacher à l'examen"));
+    popExportVideo = PopImage->addAction(tr("Exporter une vidéo"));
+    popExportClip = PopImage->addAction(tr("Exporter les séries dans Excel"));
+    PopExportMatrixClip = PopImage->addAction(tr("Exporter les matrices"));
+    popQuelcad = PopImage->addAction(tr("CadCam"));
+    popRealSize = PopImage->addAction(tr("Enregistrer en taille réelle"));
+    popSwitchFoot = PopImage->addAction(tr("Intervertir PG/PD"));
     // The foot switch's side is not there yet; the spreadsheet export is enabled while its
     // hook is set. The conversion to a dynamic measurement is offered by the screens that can.
     popConverD->setEnabled(false);
@@ -254,8 +254,8 @@ void TfmAnalyse::buildOutputMenus() {
 
     PopGraph = new QMenu(this);
     PopGraph->setObjectName(QStringLiteral("PopGraph"));
-    popCopieGraph = PopGraph->addAction(QStringLiteral("Copier dans le presse papier"));
-    popSaveGraph = PopGraph->addAction(QStringLiteral("Enregistrer dans un fichier"));
+    popCopieGraph = PopGraph->addAction(tr("Copier dans le presse papier"));
+    popSaveGraph = PopGraph->addAction(tr("Enregistrer dans un fichier"));
     connect(popCopieGraph, &QAction::triggered, this, [this] { PopCopieGraphClick(popupChart_); });
     connect(popSaveGraph, &QAction::triggered, this, [this] { PopSaveGraphClick(popupChart_); });
 
@@ -402,7 +402,7 @@ void TfmAnalyse::PopAttachImgClick(TFoot foot) {
             why = QString::fromUtf8(e.what());
         }
     }
-    if (ShowMessage) ShowMessage(result == 1 ? kSuccess : kFailure + why);
+    if (ShowMessage) ShowMessage(result == 1 ? tr(kSuccess) : tr(kFailure) + why);
 }
 
 void TfmAnalyse::PopCopieGraphClick(QChartView* chart) {
@@ -440,7 +440,7 @@ void TfmAnalyse::popPrintAttachClick(int tag) {
     } catch (const std::exception& e) {
         why = QString::fromUtf8(e.what());
     }
-    if (ShowMessage) ShowMessage(result == 1 ? kSuccess : kFailure + why);
+    if (ShowMessage) ShowMessage(result == 1 ? tr(kSuccess) : tr(kFailure) + why);
 }
 
 void TfmAnalyse::popRealSizeClick(TFoot foot) {
@@ -463,7 +463,7 @@ void TfmAnalyse::popExportVideoClick() {
     }
     TAnalysisScreen* screen = ActiveScreen();
     if (!screen || !screen->HasMeasurement() || NbImages < 1 || !AskSaveName) return;
-    const QString chosen = AskSaveName(QStringLiteral("avi"), QStringLiteral("Vidéo AVI (*.avi)"));
+    const QString chosen = AskSaveName(QStringLiteral("avi"), tr("Vidéo AVI (*.avi)"));
     if (chosen.isEmpty()) return;
     const bool dyn = CurAcq == taDynamic;
     const QString stem = chosen.left(chosen.size() - 4);
@@ -475,10 +475,10 @@ void TfmAnalyse::popExportVideoClick() {
             WriteVideo(chosen, tfTwice);
         }
     } catch (const std::exception& e) {
-        if (ShowMessage) ShowMessage(kFailure + QString::fromUtf8(e.what()));
+        if (ShowMessage) ShowMessage(tr(kFailure) + QString::fromUtf8(e.what()));
         return;
     }
-    if (ShowMessage) ShowMessage(kSuccess);
+    if (ShowMessage) ShowMessage(tr(kSuccess));
 }
 
 void TfmAnalyse::WriteVideo(const QString& fileName, TFoot foot) {
@@ -486,7 +486,7 @@ void TfmAnalyse::WriteVideo(const QString& fileName, TFoot foot) {
     const int rate = OpenMeasurement().Get() ? int(OpenMeasurement().Get()->Freq) : 0;
     const int frames = NbImages + 1; // the last frame is the maximum image
     if (!ActiveScreen() || NbImages < 1) throw VideoWriterError("No recording to write");
-    WaitingWindow waiting(QStringLiteral("Compression et enregistrement des vidéos en cours ... Patientez"),
+    WaitingWindow waiting(tr("Compression et enregistrement des vidéos en cours ... Patientez"),
                           frames);
     TVideoWriter writer(fileName, frameSize.width(), frameSize.height(), rate);
     for (int i = 1; i <= frames; ++i) {
@@ -516,16 +516,16 @@ void TfmAnalyse::PopExportMatrixClipClick(int tag) {
         if (ReportError) ReportError(QString::fromUtf8(e.what()));
     }
     if (result <= 0) {
-        if (ShowMessage) ShowMessage(kFailure);
+        if (ShowMessage) ShowMessage(tr(kFailure));
         return;
     }
     QDir().mkpath(ExePath + QStringLiteral("link"));
     const bool written = writePatientInfo(
         QDir(ExePath + QStringLiteral("link")).filePath(QStringLiteral("patient.ini")), true);
     if (ShowMessage)
-        ShowMessage(written ? kSuccess +
+        ShowMessage(written ? tr(kSuccess) +
                                   (exFormat == 2 ? QStringLiteral(" (Ascii)") : QStringLiteral(" (Decimal)"))
-                            : kFailure);
+                            : tr(kFailure));
 }
 
 bool TfmAnalyse::RealSizeExportMode() const {
@@ -580,5 +580,5 @@ void TfmAnalyse::B_Save2fileClick() {
                        folder.filePath(PictureFolderFile(CurAcq, tfTwice, pat, exa, mes, formatImg)));
     }
     ok = writePatientInfo(folder.filePath(QStringLiteral("INF_%1.ini").arg(pat)), true) && ok;
-    if (!ok && ShowMessage) ShowMessage(kFailure);
+    if (!ok && ShowMessage) ShowMessage(tr(kFailure));
 }

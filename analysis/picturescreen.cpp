@@ -54,7 +54,7 @@ TPictureScreen::TPictureScreen(TfmAnalyse& host, QWidget* parent) : QWidget(pare
     const std::pair<int, QString> moves[] = {{0, QStringLiteral("←")},      {1, QStringLiteral("↑")},
                                              {2, QStringLiteral("→")},      {3, QStringLiteral("↓")},
                                              {4, QStringLiteral("↺")},      {5, QStringLiteral("↻")},
-                                             {6, QStringLiteral("Centrer")}};
+                                             {6, tr("Centrer")}};
     for (const auto& [tag, text] : moves) {
         auto* b = new QPushButton(text, gbControls);
         b->setProperty("tag", tag);
@@ -64,7 +64,7 @@ TPictureScreen::TPictureScreen(TfmAnalyse& host, QWidget* parent) : QWidget(pare
         connect(b, &QPushButton::clicked, this, [this, tag = tag] { MoveImage(tag); });
         MoveButtons.push_back(b);
     }
-    B_Zoom = new QPushButton(QStringLiteral("Plein écran"), gbControls);
+    B_Zoom = new QPushButton(tr("Plein écran"), gbControls);
     connect(B_Zoom, &QPushButton::clicked, this, [this] {
         if (!HasMeasurement()) return;
         if (!fmZoom) fmZoom = new TfmZoom(window());
@@ -73,7 +73,7 @@ TPictureScreen::TPictureScreen(TfmAnalyse& host, QWidget* parent) : QWidget(pare
         fmZoom->ShowFor(Kind());
     });
     controls->addWidget(B_Zoom);
-    labCurseur = new QLabel(QStringLiteral("Curseur (%1)").arg(Msg_UnitPressure), gbControls);
+    labCurseur = new QLabel(tr("Curseur (%1)").arg(Msg_UnitPressure), gbControls);
     controls->addWidget(labCurseur);
     edVal = new QLineEdit(gbControls);
     edVal->setObjectName(QStringLiteral("edVal"));
@@ -82,7 +82,7 @@ TPictureScreen::TPictureScreen(TfmAnalyse& host, QWidget* parent) : QWidget(pare
     controls->addWidget(edVal);
     ed_Note = new QPlainTextEdit(gbControls);
     ed_Note->setObjectName(QStringLiteral("ed_Note"));
-    ed_Note->setToolTip(QStringLiteral("Notes de la mesure"));
+    ed_Note->setToolTip(tr("Notes de la mesure"));
     ed_Note->setMaximumHeight(70);
     controls->addWidget(ed_Note, 1);
     Host.WireNote(ed_Note);

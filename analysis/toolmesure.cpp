@@ -44,7 +44,7 @@ void ReadEtalons(float& video, float& scan) {
 TfmToolMesure::TfmToolMesure(TF_Data* data, TfmAnalyse* host, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), data_(data), host_(host) {
     setObjectName(QStringLiteral("fmToolMesure"));
-    setWindowTitle(QStringLiteral("Mesures"));
+    setWindowTitle(tr("Mesures"));
     auto* layout = new QHBoxLayout(this);
     auto* tools = new QWidget(this);
     auto* grid = new QGridLayout(tools);
@@ -54,24 +54,24 @@ TfmToolMesure::TfmToolMesure(TF_Data* data, TfmAnalyse* host, QWidget* parent)
         grid->addWidget(b, r, c);
         return b;
     };
-    BtnAngle = button(QStringLiteral("BtnAngle"), QStringLiteral("Angle"), 0, 0);
-    btnLength = button(QStringLiteral("btnLength"), QStringLiteral("Longueur"), 0, 1);
-    btnComment = button(QStringLiteral("btnComment"), QStringLiteral("Commentaire"), 1, 0);
-    btnPressure = button(QStringLiteral("btnPressure"), QStringLiteral("Pression"), 1, 1);
-    btnArea = button(QStringLiteral("btnArea"), QStringLiteral("Surface"), 2, 0);
-    btnZone = button(QStringLiteral("btnZone"), QStringLiteral("Zone"), 2, 1);
-    btnClear = button(QStringLiteral("btnClear"), QStringLiteral("&Effacer"), 3, 0);
-    btnClearAll = button(QStringLiteral("btnClearAll"), QStringLiteral("Effacer &tout"), 3, 1);
-    btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("Annuler"), 4, 0);
+    BtnAngle = button(QStringLiteral("BtnAngle"), tr("Angle"), 0, 0);
+    btnLength = button(QStringLiteral("btnLength"), tr("Longueur"), 0, 1);
+    btnComment = button(QStringLiteral("btnComment"), tr("Commentaire"), 1, 0);
+    btnPressure = button(QStringLiteral("btnPressure"), tr("Pression"), 1, 1);
+    btnArea = button(QStringLiteral("btnArea"), tr("Surface"), 2, 0);
+    btnZone = button(QStringLiteral("btnZone"), tr("Zone"), 2, 1);
+    btnClear = button(QStringLiteral("btnClear"), tr("&Effacer"), 3, 0);
+    btnClearAll = button(QStringLiteral("btnClearAll"), tr("Effacer &tout"), 3, 1);
+    btnCancel = button(QStringLiteral("btnCancel"), tr("Annuler"), 4, 0);
     btnMark = button(QStringLiteral("btnMark"), QStringLiteral(">>>"), 4, 1);
     btnCancel->setEnabled(false);
-    cbEtalon = new QCheckBox(QStringLiteral("Etalonner"), tools);
+    cbEtalon = new QCheckBox(tr("Etalonner"), tools);
     cbEtalon->setVisible(false);
     grid->addWidget(cbEtalon, 5, 0, 1, 2);
     P_Comment = new QWidget(tools);
     auto* comment = new QVBoxLayout(P_Comment);
     comment->setContentsMargins(0, 0, 0, 0);
-    comment->addWidget(new QLabel(QStringLiteral("Commentaire"), P_Comment));
+    comment->addWidget(new QLabel(tr("Commentaire"), P_Comment));
     CfgLigneTxt = new QPlainTextEdit(P_Comment);
     CfgLigneTxt->setObjectName(QStringLiteral("CfgLigneTxt"));
     CfgLigneTxt->installEventFilter(this);
@@ -182,7 +182,7 @@ void TfmToolMesure::btnLengthClick() {
     const float s = typeActif == tScan ? EtalonScan : EtalonAnalyse;
     if (s == 0 && !cbEtalon->isChecked()) {
         if (ShowMessage)
-            ShowMessage(QStringLiteral("Veuillez faire un étalonnage avant de mesurer une longueur."));
+            ShowMessage(tr("Veuillez faire un étalonnage avant de mesurer une longueur."));
         return;
     }
     auto shape = std::make_unique<TMesureLongueur>();

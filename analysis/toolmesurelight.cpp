@@ -47,7 +47,7 @@ void alignedText(QPainter& p, QPoint at, int align, const QString& text) {
 TfmToolMesureLight::TfmToolMesureLight(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("fmToolMesureLight"));
-    setWindowTitle(QStringLiteral("Mesures"));
+    setWindowTitle(tr("Mesures"));
     auto* layout = new QHBoxLayout(this);
     auto* tools = new QWidget(this);
     auto* grid = new QGridLayout(tools);
@@ -57,40 +57,40 @@ TfmToolMesureLight::TfmToolMesureLight(QWidget* parent)
         grid->addWidget(b, r, c);
         return b;
     };
-    btnLength = button(QStringLiteral("btnLength"), QStringLiteral("Longueur"), 0, 0);
-    BtnAngle = button(QStringLiteral("BtnAngle"), QStringLiteral("Angle"), 0, 1);
-    btnComment = button(QStringLiteral("btnComment"), QStringLiteral("Commentaire"), 1, 0);
+    btnLength = button(QStringLiteral("btnLength"), tr("Longueur"), 0, 0);
+    BtnAngle = button(QStringLiteral("BtnAngle"), tr("Angle"), 0, 1);
+    btnComment = button(QStringLiteral("btnComment"), tr("Commentaire"), 1, 0);
     btnMark = button(QStringLiteral("btnMark"), QStringLiteral(">>>"), 1, 1);
-    btnClear = button(QStringLiteral("btnClear"), QStringLiteral("&Effacer"), 2, 0);
-    btnClearAll = button(QStringLiteral("btnClearAll"), QStringLiteral("Effacer &tout"), 2, 1);
-    btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("Annuler"), 3, 0);
+    btnClear = button(QStringLiteral("btnClear"), tr("&Effacer"), 2, 0);
+    btnClearAll = button(QStringLiteral("btnClearAll"), tr("Effacer &tout"), 2, 1);
+    btnCancel = button(QStringLiteral("btnCancel"), tr("Annuler"), 3, 0);
     btnCancel->setEnabled(false);
-    cbEtalon = new QCheckBox(QStringLiteral("Etalonner"), tools);
+    cbEtalon = new QCheckBox(tr("Etalonner"), tools);
     cbEtalon->setObjectName(QStringLiteral("cbEtalon"));
     grid->addWidget(cbEtalon, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Commentaire"), tools), 4, 0, 1, 2);
+    grid->addWidget(new QLabel(tr("Commentaire"), tools), 4, 0, 1, 2);
     cbComment = new QComboBox(tools);
     cbComment->setObjectName(QStringLiteral("cbComment"));
     cbComment->setEditable(true);
     cbComment->setInsertPolicy(QComboBox::NoInsert);
     grid->addWidget(cbComment, 5, 0, 1, 2);
-    rbLeft = new QRadioButton(QStringLiteral("Gauche"), tools);
-    rbRight = new QRadioButton(QStringLiteral("Droite"), tools);
+    rbLeft = new QRadioButton(tr("Gauche"), tools);
+    rbRight = new QRadioButton(tr("Droite"), tools);
     rbRight->setChecked(true);
     grid->addWidget(rbLeft, 6, 0);
     grid->addWidget(rbRight, 6, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Coord."), tools), 7, 0);
+    grid->addWidget(new QLabel(tr("Coord."), tools), 7, 0);
     edCoor = new QLineEdit(tools);
     edCoor->setObjectName(QStringLiteral("edCoor"));
     edCoor->setReadOnly(true);
     grid->addWidget(edCoor, 7, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Mémoire"), tools), 8, 0, 1, 2);
+    grid->addWidget(new QLabel(tr("Mémoire"), tools), 8, 0, 1, 2);
     mRes = new QPlainTextEdit(tools);
     mRes->setObjectName(QStringLiteral("mRes"));
     mRes->setReadOnly(true);
     mRes->setFixedHeight(40);
     grid->addWidget(mRes, 9, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Résultats"), tools), 10, 0, 1, 2);
+    grid->addWidget(new QLabel(tr("Résultats"), tools), 10, 0, 1, 2);
     cbResults = new QComboBox(tools);
     cbResults->setObjectName(QStringLiteral("cbResults"));
     grid->addWidget(cbResults, 11, 0, 1, 2);
@@ -188,7 +188,7 @@ void TfmToolMesureLight::start(TOutil tool, int points) {
 
 void TfmToolMesureLight::btnLengthClick() {
     if (scale() == 0 && !cbEtalon->isChecked()) {
-        if (ShowMessage) ShowMessage(QStringLiteral("Veuillez faire un étalonnage avant de mesurer une longueur."));
+        if (ShowMessage) ShowMessage(tr("Veuillez faire un étalonnage avant de mesurer une longueur."));
         return;
     }
     start(tmLength, 2);
@@ -245,7 +245,7 @@ int TfmToolMesureLight::OutilSet(int X, int Y) {
     }
     if (TypeOutil == tmLength && typeActif == kLightTargetVideo && cbEtalon->isChecked()) {
         const QString answer =
-            AskLength ? AskLength(QStringLiteral("Donner la longueur réelle en %1 :").arg(Msg_UnitPathLen))
+            AskLength ? AskLength(tr("Donner la longueur réelle en %1 :").arg(Msg_UnitPathLen))
                       : QString();
         const auto calibrated = lightmeasure::Calibration(answer, lightmeasure::PixelDistance(Pts[1], Pts[2]));
         if (!calibrated) {
@@ -254,7 +254,7 @@ int TfmToolMesureLight::OutilSet(int X, int Y) {
             mRes->clear();
             refresh();
             if (ShowMessage)
-                ShowMessage(QStringLiteral("Veuillez faire un étalonnage avant de mesurer une longueur."));
+                ShowMessage(tr("Veuillez faire un étalonnage avant de mesurer une longueur."));
             return 0;
         }
         EtalonVideo = *calibrated;

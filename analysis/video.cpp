@@ -55,9 +55,9 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hin
 // last; named prefix + "First" .. "Last".
 std::array<QToolButton*, 5> StepButtons(QWidget* parent, const QString& prefix) {
     const char* names[] = {"First", "Prev", "Play", "Next", "Last"};
-    const QString hints[] = {QStringLiteral("Première image"), QStringLiteral("Image précédente"),
-                             QStringLiteral("Animer"), QStringLiteral("Image suivante"),
-                             QStringLiteral("Dernière image")};
+    const QString hints[] = {TfmVideo::tr("Première image"), TfmVideo::tr("Image précédente"),
+                             TfmVideo::tr("Animer"), TfmVideo::tr("Image suivante"),
+                             TfmVideo::tr("Dernière image")};
     const QString glyphs[] = {"|<", "<", "|>", ">", ">|"};
     std::array<QToolButton*, 5> buttons{};
     for (std::size_t i = 0; i < buttons.size(); ++i)
@@ -95,8 +95,8 @@ bool PlaceCopy(const QString& source, const QString& folder, const QString& name
     return true;
 }
 
-const QString kSynchroTooFar =
-    QStringLiteral("La position de la vidéo est trop éloignée pour être enregistrée comme synchronisation.");
+const char* const kSynchroTooFar =
+    QT_TRANSLATE_NOOP("TfmVideo", "La position de la vidéo est trop éloignée pour être enregistrée comme synchronisation.");
 
 } // namespace
 
@@ -120,20 +120,20 @@ TfmVideo::TfmVideo(TF_Data* data, TfmAnalyse* host, QWidget* parent)
 
     Confirm = [this](const QString& text) {
         if (F_Confirm) return F_Confirm->ShowModal(text) == mrOk;
-        return QMessageBox::question(this, QStringLiteral("Vidéo"), text) == QMessageBox::Yes;
+        return QMessageBox::question(this, tr("Vidéo"), text) == QMessageBox::Yes;
     };
-    ShowMessage = [this](const QString& text) { QMessageBox::information(this, QStringLiteral("Vidéo"), text); };
+    ShowMessage = [this](const QString& text) { QMessageBox::information(this, tr("Vidéo"), text); };
     ChooseVideo = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(this, QString(), folder,
-                                            QStringLiteral("Vidéo AVI (*.avi);;Vidéo MOV (*.mov);;Vidéo MP4 "
-                                                           "(*.mp4);;Vidéo WMV (*.wmv);;All types (*.*)"));
+                                            tr("Vidéo AVI (*.avi);;Vidéo MOV (*.mov);;Vidéo MP4 "
+                                                "(*.mp4);;Vidéo WMV (*.wmv);;All types (*.*)"));
     };
     ChoosePicture = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(this, QString(), folder,
-                                            QStringLiteral("Images (*.jpg *.jpeg *.bmp *.png)"));
+                                            tr("Images (*.jpg *.jpeg *.bmp *.png)"));
     };
     ChooseSaveName = [this](const QString& folder) {
-        QFileDialog d(this, QString(), folder, QStringLiteral("Image JPEG (*.jpg);;Image bitmap (*.bmp)"));
+        QFileDialog d(this, QString(), folder, tr("Image JPEG (*.jpg);;Image bitmap (*.bmp)"));
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setDefaultSuffix(QStringLiteral("jpg"));
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
@@ -158,23 +158,23 @@ void TfmVideo::buildUi() {
     tbAna->setObjectName(QStringLiteral("tbAna"));
     auto* bar = new QHBoxLayout(tbAna);
     bar->setContentsMargins(4, 2, 4, 2);
-    B_Print = toolButton(tbAna, QStringLiteral("B_Print"), QStringLiteral("Imprimer"));
+    B_Print = toolButton(tbAna, QStringLiteral("B_Print"), tr("Imprimer"));
     B_Print->setPopupMode(QToolButton::MenuButtonPopup);
     auto* printMenu = new QMenu(B_Print);
-    printMenu->addAction(QStringLiteral("Attacher à l'examen"), this, [this] {
+    printMenu->addAction(tr("Attacher à l'examen"), this, [this] {
         if (PrintAttach) PrintAttach();
     });
     B_Print->setMenu(printMenu);
-    B_Mesure = toolButton(tbAna, QStringLiteral("B_Mesure"), QStringLiteral("Mesure"));
-    B_Video_Rec = toolButton(tbAna, QStringLiteral("B_Video_Rec"), QStringLiteral("Enregistrer une vidéo"));
+    B_Mesure = toolButton(tbAna, QStringLiteral("B_Mesure"), tr("Mesure"));
+    B_Video_Rec = toolButton(tbAna, QStringLiteral("B_Video_Rec"), tr("Enregistrer une vidéo"));
     B_Video_StopRec =
-        toolButton(tbAna, QStringLiteral("B_Video_StopRec"), QStringLiteral("Arrêter l'enregistrement"));
-    B_Video_Param = toolButton(tbAna, QStringLiteral("B_Video_Param"), QStringLiteral("Paramètres de capture"));
-    B_LoadVideo = toolButton(tbAna, QStringLiteral("B_LoadVideo"), QStringLiteral("Associer une vidéo"));
-    B_LoadImg = toolButton(tbAna, QStringLiteral("B_LoadImg"), QStringLiteral("Insérer une image"));
-    B_Del = toolButton(tbAna, QStringLiteral("B_Del"), QStringLiteral("Supprimer le média"));
-    B_LeftFoot = toolButton(tbAna, QStringLiteral("B_LeftFoot"), QStringLiteral("Pied gauche"));
-    B_RightFoot = toolButton(tbAna, QStringLiteral("B_RightFoot"), QStringLiteral("Pied droit"));
+        toolButton(tbAna, QStringLiteral("B_Video_StopRec"), tr("Arrêter l'enregistrement"));
+    B_Video_Param = toolButton(tbAna, QStringLiteral("B_Video_Param"), tr("Paramètres de capture"));
+    B_LoadVideo = toolButton(tbAna, QStringLiteral("B_LoadVideo"), tr("Associer une vidéo"));
+    B_LoadImg = toolButton(tbAna, QStringLiteral("B_LoadImg"), tr("Insérer une image"));
+    B_Del = toolButton(tbAna, QStringLiteral("B_Del"), tr("Supprimer le média"));
+    B_LeftFoot = toolButton(tbAna, QStringLiteral("B_LeftFoot"), tr("Pied gauche"));
+    B_RightFoot = toolButton(tbAna, QStringLiteral("B_RightFoot"), tr("Pied droit"));
     for (QToolButton* b : {B_LeftFoot, B_RightFoot})
         b->setCheckable(true);
     auto* feet = new QButtonGroup(this);
@@ -214,8 +214,8 @@ void TfmVideo::buildUi() {
     sbPodoPlay->setCheckable(true);
     sbPodoNext = podo[3];
     sbPodoLast = podo[4];
-    B_RotLeft = toolButton(P_CmdPodo, QStringLiteral("B_RotLeft"), QStringLiteral("Rotation gauche"), "<-");
-    B_RotRight = toolButton(P_CmdPodo, QStringLiteral("B_RotRight"), QStringLiteral("Rotation droite"), "->");
+    B_RotLeft = toolButton(P_CmdPodo, QStringLiteral("B_RotLeft"), tr("Rotation gauche"), "<-");
+    B_RotRight = toolButton(P_CmdPodo, QStringLiteral("B_RotRight"), tr("Rotation droite"), "->");
     podoTime = new QLabel(P_CmdPodo);
     podoTime->setObjectName(QStringLiteral("podoTime"));
     for (QWidget* w : {static_cast<QWidget*>(sbPodoFirst), static_cast<QWidget*>(sbPodoPrev),
@@ -253,9 +253,9 @@ void TfmVideo::buildUi() {
     P_CmdVideo = new QFrame(P_Video2);
     auto* videoCmd = new QHBoxLayout(P_CmdVideo);
     videoCmd->setContentsMargins(0, 0, 0, 0);
-    B_Grille = toolButton(P_CmdVideo, QStringLiteral("B_Grille"), QStringLiteral("Grille"));
+    B_Grille = toolButton(P_CmdVideo, QStringLiteral("B_Grille"), tr("Grille"));
     B_Grille->setCheckable(true);
-    B_SyncVideo = toolButton(P_CmdVideo, QStringLiteral("B_SyncVideo"), QStringLiteral("Synchroniser la vidéo"));
+    B_SyncVideo = toolButton(P_CmdVideo, QStringLiteral("B_SyncVideo"), tr("Synchroniser la vidéo"));
     B_SyncVideo->setCheckable(true);
     const auto steps = StepButtons(P_CmdVideo, QStringLiteral("sbVideo"));
     sbVideoFirst = steps[0];
@@ -273,9 +273,9 @@ void TfmVideo::buildUi() {
     panels->addWidget(P_Video2, 1);
 
     pmVideo = new QMenu(this);
-    pmVideo->addAction(QStringLiteral("Copier dans le presse papier"), this, [] {});
-    pmVideo->addAction(QStringLiteral("Enregistrer dans un fichier"), this, &TfmVideo::SavePictureToFile);
-    pmVideo->addAction(QStringLiteral("Attacher à l'examen"), this, &TfmVideo::AttachPictureToExam);
+    pmVideo->addAction(tr("Copier dans le presse papier"), this, [] {});
+    pmVideo->addAction(tr("Enregistrer dans un fichier"), this, &TfmVideo::SavePictureToFile);
+    pmVideo->addAction(tr("Attacher à l'examen"), this, &TfmVideo::AttachPictureToExam);
     connect(dpVideo, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         CopyPicture(); // what "Copier dans le presse papier" leaves there
         pmVideo->popup(dpVideo->mapToGlobal(at));
@@ -363,7 +363,7 @@ void TfmVideo::setVideoButtonsVisible(bool visible) {
 }
 
 void TfmVideo::setPlayGlyph(QToolButton* b, bool pause) {
-    b->setToolTip(pause ? QStringLiteral("Pause") : QStringLiteral("Animer"));
+    b->setToolTip(pause ? tr("Pause") : tr("Animer"));
     b->setText(pause ? QStringLiteral("||") : QStringLiteral("|>"));
 }
 
@@ -480,7 +480,7 @@ void TfmVideo::VideoInitialization(const QVariant& IdMes) {
 
     // A stored name that is not a plain file name is never opened (treated as missing).
     if (!name.isEmpty() && (!IsPlainDocName(name) || !QFileInfo(mediaPath(name)).isFile())) {
-        const QString text = QStringLiteral("Le fichier n'existe pas. Voulez vous supprimer la référence") +
+        const QString text = tr("Le fichier n'existe pas. Voulez vous supprimer la référence") +
                              QStringLiteral(": ") + mediaPath(name);
         if (!Confirm || !Confirm(text)) {
             B_SyncVideo->setChecked(false);
@@ -739,7 +739,7 @@ void TfmVideo::SynchroVideo(bool on) {
     setPlayGlyph(sbPodoPlay, false);
     std::int64_t offset = on ? player_->Position() : -1;
     if (on && !FlagFromOffset(offset)) {
-        if (ShowMessage) ShowMessage(kSynchroTooFar);
+        if (ShowMessage) ShowMessage(tr(kSynchroTooFar));
         B_SyncVideo->setChecked(false);
         on = false;
         offset = -1;
@@ -773,7 +773,7 @@ void TfmVideo::B_LoadVideoClick(int tag) {
     const QString flagColumn = right ? QStringLiteral("FLAG2") : QStringLiteral("FLAG1");
     const QString old = data_->tMes->AsString(nameColumn);
     if (!old.isEmpty() &&
-        (!Confirm || !Confirm(QStringLiteral("Un média existe pour cette mesure. Confirmez l'effacement")))) {
+        (!Confirm || !Confirm(tr("Un média existe pour cette mesure. Confirmez l'effacement")))) {
         updateDpVideo();
         return;
     }
@@ -783,7 +783,7 @@ void TfmVideo::B_LoadVideoClick(int tag) {
     const QString name = videosync::MediaName(CurID.toLongLong(), right, chosen);
     StopGraph();
     if (!PlaceCopy(chosen, ::VideoPath, name)) {
-        if (ShowMessage) ShowMessage(QStringLiteral("Echec... ") + chosen);
+        if (ShowMessage) ShowMessage(tr("Echec... ") + chosen);
         VideoInitialization(CurID);
         return;
     }
@@ -806,7 +806,7 @@ void TfmVideo::B_DelClick() {
     if (MediaName.isEmpty() || !locateRow()) return;
     const QString name = MediaName;
     if (!Confirm ||
-        !Confirm(QStringLiteral("Voulez-vous vraiment supprimer ") + QStringLiteral(": ") + mediaPath(name)))
+        !Confirm(tr("Voulez-vous vraiment supprimer ") + QStringLiteral(": ") + mediaPath(name)))
         return;
     const bool right = RightFoot();
     StopGraph();
@@ -852,7 +852,7 @@ void TfmVideo::SavePictureToFile() {
     const bool bmp = QFileInfo(path).suffix().toLower() == QLatin1String("bmp");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !MediumPicture().save(&file, bmp ? "BMP" : "JPG") || !file.commit()) {
-        if (ShowMessage) ShowMessage(QStringLiteral("Echec... "));
+        if (ShowMessage) ShowMessage(tr("Echec... "));
     }
 }
 
@@ -873,7 +873,7 @@ void TfmVideo::AttachPictureToExam() {
         if (!name.isEmpty()) temp.setAutoRemove(false);
     }
     const int result = name.isEmpty() || !AttachDoc ? -1 : AttachDoc(name);
-    if (ShowMessage) ShowMessage(result == 1 ? QStringLiteral("Opération réussie...") : QStringLiteral("Echec... "));
+    if (ShowMessage) ShowMessage(result == 1 ? tr("Opération réussie...") : tr("Echec... "));
 }
 
 void DockVideoPage(TfmAnalyse& host, TfmVideo& video, TF_Data* data) {

@@ -69,7 +69,7 @@ QSize ZoomDynSize(QSize current, double r) {
 
 TfmZoom::TfmZoom(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmZoom"));
-    setWindowTitle(QStringLiteral("Zoom"));
+    setWindowTitle(tr("Zoom"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setStyleSheet(QStringLiteral("#fmZoom { background: black; }"));
     pZoom1 = new QWidget(this);
@@ -79,7 +79,7 @@ TfmZoom::TfmZoom(QWidget* parent) : QDialog(parent) {
     ImgZoom1->setScaledContents(true);
     B_Close = new QPushButton(QStringLiteral("✕"), pZoom1);
     B_Close->setObjectName(QStringLiteral("B_Close"));
-    B_Close->setToolTip(QStringLiteral("Quitter le plein écran"));
+    B_Close->setToolTip(tr("Quitter le plein écran"));
     B_Close->setFocusPolicy(Qt::NoFocus);
     ImgZoom2 = new QLabel(this);
     ImgZoom2->setObjectName(QStringLiteral("ImgZoom2"));
@@ -92,7 +92,7 @@ TfmZoom::TfmZoom(QWidget* parent) : QDialog(parent) {
         connect(bar, &QSlider::valueChanged, this, [this, tag] { TrackBar1Change(tag); });
         (tag == 1 ? TrackBar1 : TrackBar2) = bar;
     }
-    B_Synchro = new QPushButton(QStringLiteral("Synchro"), this);
+    B_Synchro = new QPushButton(tr("Synchro"), this);
     B_Synchro->setObjectName(QStringLiteral("B_Synchro"));
     B_Synchro->setCheckable(true);
     B_Synchro->setChecked(true);
@@ -187,7 +187,7 @@ void TfmZoom::TrackBar1Change(int tag) {
 TfmZoomDyn::TfmZoomDyn(const TSampleList& pass, const TSample* max, QWidget* parent)
     : QDialog(parent), pass_(pass), max_(max), drawResBefore_(DrawRes) {
     setObjectName(QStringLiteral("fmZoomDyn"));
-    setWindowTitle(QStringLiteral("Zoom"));
+    setWindowTitle(tr("Zoom"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (!max_) {
         ownMax_ = pass_.ComputeMax();

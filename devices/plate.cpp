@@ -7,6 +7,8 @@
 #include "model/sample.h"
 #include "model/trace.h"
 
+#include <QCoreApplication>
+
 const int posList1_40[18] = {9, 10, 11, 49, 50, 51, 89, 90, 91, 28, 29, 30, 68, 69, 70, 108, 109, 110};
 const int posList1_48[18] = {10, 11, 12, 58, 59, 60, 106, 107, 108, 34, 35, 36, 82, 83, 84, 130, 131, 132};
 const int posList2_48[8] = {591, 592, 607, 608, 639, 640, 655, 656};
@@ -79,16 +81,25 @@ int TPlateGeometryOnly::createPosturoCapture(TTypeAcq, TPreviewTarget*, int, int
     throw ENotInitialized();
 }
 
+namespace {
+
+// The texts of the plates that reach the user.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TPlate)
+};
+
+} // namespace
+
 QString CaptureCutShortText(int reason) {
     switch (reason) {
     case 0:
         return {};
     case ERROR_PLATE_LOST:
-        return QStringLiteral("Acquisition interrompue : la plate-forme a été déconnectée. "
-                              "Les images reçues ont été conservées.");
+        return Tx::tr("Acquisition interrompue : la plate-forme a été déconnectée. "
+                      "Les images reçues ont été conservées.");
     default:
-        return QStringLiteral("Acquisition interrompue : la plate-forme ne répond plus. "
-                              "Les images reçues ont été conservées.");
+        return Tx::tr("Acquisition interrompue : la plate-forme ne répond plus. "
+                      "Les images reçues ont été conservées.");
     }
 }
 

@@ -6,9 +6,16 @@
 #include "model/sample.h"
 #include "model/settings.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
+
+// The texts of the comparison values.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(CompareValues)
+};
 
 QString Whole(double v) {
     return QString::number(vantri::RoundHalfEven(v));
@@ -24,7 +31,7 @@ template <std::size_t R> void Titles(TCompGrid<R>& g, const std::array<QString, 
 }
 
 QString SurfaceTitle() {
-    return QStringLiteral("Surface (%1)").arg(Msg_UnitSurface);
+    return Tx::tr("Surface (%1)").arg(Msg_UnitSurface);
 }
 
 } // namespace
@@ -59,39 +66,39 @@ TResPression CompSummary(const TSample* s, int poids, int sommeMax) {
 
 std::array<QString, 3> CompFigureTexts(const TResPression& r) {
     return {
-        QString::asprintf("%s=%.0f %s", "Surface", r.Surface * CoeffUnitSurface, qPrintable(Msg_UnitSurface)),
-        QStringLiteral("P.Max=%1 %2")
+        Tx::tr("Surface=%1 %2").arg(QString::asprintf("%.0f", r.Surface * CoeffUnitSurface), Msg_UnitSurface),
+        Tx::tr("P.Max=%1 %2")
             .arg(QString::asprintf("%.0f", r.MaxVal * CoeffUnitPressure), Msg_UnitPressure),
-        QStringLiteral("P.Moy=%1 %2")
+        Tx::tr("P.Moy=%1 %2")
             .arg(QString::asprintf("%.0f", r.MoyennePression * CoeffUnitPressure), Msg_UnitPressure)};
 }
 
 TDataCompGrids ComputeDataComp(const std::vector<TCompMeasure>& measures) {
     TDataCompGrids g;
-    Titles<4>(g.sgPodo, {QString(), SurfaceTitle(), QStringLiteral("P.Max (%1)").arg(Msg_UnitPressure),
-                         QStringLiteral("P.Moy (%1)").arg(Msg_UnitPressure)});
+    Titles<4>(g.sgPodo, {QString(), SurfaceTitle(), Tx::tr("P.Max (%1)").arg(Msg_UnitPressure),
+                         Tx::tr("P.Moy (%1)").arg(Msg_UnitPressure)});
     const std::array<QString, 6> div{
-        SurfaceTitle(), QStringLiteral("Poussée (%)"), QStringLiteral("Répartition (%)"),
-        SurfaceTitle(), QStringLiteral("Poussée (%)"), QStringLiteral("Répartition (%)")};
+        SurfaceTitle(), Tx::tr("Poussée (%)"), Tx::tr("Répartition (%)"),
+        SurfaceTitle(), Tx::tr("Poussée (%)"), Tx::tr("Répartition (%)")};
     Titles<6>(g.sgPG_Div, div);
     Titles<6>(g.sgPD_Div, div);
-    const std::array<QString, 3> foot{SurfaceTitle(), QStringLiteral("Poussée (%)"),
-                                      QStringLiteral("Poids (%1)").arg(Msg_UnitPoids)};
+    const std::array<QString, 3> foot{SurfaceTitle(), Tx::tr("Poussée (%)"),
+                                      Tx::tr("Poids (%1)").arg(Msg_UnitPoids)};
     Titles<3>(g.sgPG, foot);
     Titles<3>(g.sgPD, foot);
     const QString len = Msg_UnitPathLen;
     Titles<13>(g.sgPost,
-               {QString(), QStringLiteral("Longueur (%1)").arg(len),
-                QStringLiteral("Surface (%1)").arg(Msg_UnitPathSurf), QStringLiteral("L/S (1/%1)").arg(len),
-                QStringLiteral("X %1 (%2)").arg("Moyen", len), QStringLiteral("Y %1 (%2)").arg("Moyen", len),
-                QStringLiteral("X %1 (%2)").arg("Etendue", len),
-                QStringLiteral("Y %1 (%2)").arg("Etendue", len),
-                QStringLiteral("Vit.Moy. (%1)").arg(Msg_UnitPathSpeedVar),
-                QStringLiteral("Vit.Lat. (%1)").arg(Msg_UnitPathSpeedVar),
-                QStringLiteral("Vit.Ant. (%1)").arg(Msg_UnitPathSpeedVar),
-                QStringLiteral("Var.Lat. (%1)").arg(len), QStringLiteral("Var.Ant. (%1)").arg(len)});
+               {QString(), Tx::tr("Longueur (%1)").arg(len),
+                Tx::tr("Surface (%1)").arg(Msg_UnitPathSurf), QStringLiteral("L/S (1/%1)").arg(len),
+                QStringLiteral("X %1 (%2)").arg(Tx::tr("Moyen"), len), QStringLiteral("Y %1 (%2)").arg(Tx::tr("Moyen"), len),
+                QStringLiteral("X %1 (%2)").arg(Tx::tr("Etendue"), len),
+                QStringLiteral("Y %1 (%2)").arg(Tx::tr("Etendue"), len),
+                Tx::tr("Vit.Moy. (%1)").arg(Msg_UnitPathSpeedVar),
+                Tx::tr("Vit.Lat. (%1)").arg(Msg_UnitPathSpeedVar),
+                Tx::tr("Vit.Ant. (%1)").arg(Msg_UnitPathSpeedVar),
+                Tx::tr("Var.Lat. (%1)").arg(len), Tx::tr("Var.Ant. (%1)").arg(len)});
     for (std::size_t c = 1; c <= 4; ++c)
-        g.sgPodo[0][c] = g.sgPost[0][c] = QStringLiteral("Mesure %1").arg(c);
+        g.sgPodo[0][c] = g.sgPost[0][c] = Tx::tr("Mesure %1").arg(c);
 
     const std::size_t n = std::min<std::size_t>(measures.size(), 4);
     for (std::size_t i = 0; i < n; ++i) {

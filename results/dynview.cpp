@@ -9,18 +9,24 @@
 #include "model/settings.h"
 
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace {
 
+// The texts of the dynamic values.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(DynamicValues)
+};
+
 int roundInt(double v) {
     return int(vantri::RoundHalfEven(v));
 }
 
 QString footName(TFoot foot) {
-    return foot == tfLeft ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit");
+    return foot == tfLeft ? Tx::tr("Pied gauche") : Tx::tr("Pied droit");
 }
 
 const TResDyn* footResult(const TAcqDynamique& acq, TFoot foot) {
@@ -71,7 +77,7 @@ TCurveSeries series(const QString& name, const QColor& color, int pen) {
 }
 
 QString abscissaTitle(bool images) {
-    return images ? QStringLiteral("Images") : QStringLiteral("Temps (ms)");
+    return images ? Tx::tr("Images") : Tx::tr("Temps (ms)");
 }
 
 // The converted abscissa of a foot's centres of pressure (empty when the plate type has no
@@ -160,11 +166,11 @@ TDynValueBars ComputeValueBars(const std::vector<TResultGlo>& resDynL, const std
 
 std::array<QString, 4> DynValueCaptions(int lang) {
     if (lang == 13)
-        return {QStringLiteral("Surface :"), QStringLiteral("P.Max :"), QStringLiteral("P.Moy :"),
-                QStringLiteral("Durée (ms) :")};
-    return {QStringLiteral("Surface (%1) :").arg(Msg_UnitSurface),
-            QStringLiteral("P.Max (%1) :").arg(Msg_UnitPressure),
-            QStringLiteral("P.Moy (%1) :").arg(Msg_UnitPressure), QStringLiteral("Durée (ms) :")};
+        return {Tx::tr("Surface :"), Tx::tr("P.Max :"), Tx::tr("P.Moy :"),
+                Tx::tr("Durée (ms) :")};
+    return {Tx::tr("Surface (%1) :").arg(Msg_UnitSurface),
+            Tx::tr("P.Max (%1) :").arg(Msg_UnitPressure),
+            Tx::tr("P.Moy (%1) :").arg(Msg_UnitPressure), Tx::tr("Durée (ms) :")};
 }
 
 
@@ -260,12 +266,12 @@ TDynCurves DrawDynamique(int TypeGraph, const TAcqDynamique& acq, const std::vec
             d.leftTitle = Msg_UnitPressure;
             d.rightTitle = Msg_UnitSurface;
             d.legend = foot == tfRight;
-            TCurveSeries surf = series(QStringLiteral("Surfaces"), colour, o.PenWidth);
+            TCurveSeries surf = series(Tx::tr("Surfaces"), colour, o.PenWidth);
             surf.rightAxis = true;
-            TCurveSeries forces = series(QStringLiteral("Forces"), QColor(0, 160, 0), o.PenWidth);
+            TCurveSeries forces = series(Tx::tr("Forces"), QColor(0, 160, 0), o.PenWidth);
             forces.rightAxis = true;
-            d.series = {surf, series(QStringLiteral("Pressions moyennes"), QColor(200, 120, 0), o.PenWidth),
-                        series(QStringLiteral("Pressions maximales"), QColor(160, 0, 160), o.PenWidth),
+            d.series = {surf, series(Tx::tr("Pressions moyennes"), QColor(200, 120, 0), o.PenWidth),
+                        series(Tx::tr("Pressions maximales"), QColor(160, 0, 160), o.PenWidth),
                         forces};
         }
     }
@@ -308,8 +314,8 @@ std::array<TCurveData, 4> DrawSynthese2(const TAcqDynamique& acq, const std::vec
                                         const std::vector<TResultGlo>& resDynR, const TDynCurveOptions& o,
                                         float forceMax) {
     std::array<TCurveData, 4> charts;
-    const QString titles[4] = {QStringLiteral("Forces"), QStringLiteral("Surfaces"),
-                               QStringLiteral("Pressions moyennes"), QStringLiteral("Pressions maximales")};
+    const QString titles[4] = {Tx::tr("Forces"), Tx::tr("Surfaces"),
+                               Tx::tr("Pressions moyennes"), Tx::tr("Pressions maximales")};
     const QString left[4] = {QStringLiteral("%"), Msg_UnitSurface, Msg_UnitPressure, Msg_UnitPressure};
     float m = forceMax;
     if (m <= 0) {
@@ -325,8 +331,8 @@ std::array<TCurveData, 4> DrawSynthese2(const TAcqDynamique& acq, const std::vec
         d.bottomTitle = abscissaTitle(o.Images);
         d.bottomWhole = o.Images;
         d.legend = true;
-        d.series = {series(QStringLiteral("Pied Gauche"), o.FootLeft, o.PenWidth),
-                    series(QStringLiteral("Pied Droit"), o.FootRight, o.PenWidth)};
+        d.series = {series(Tx::tr("Pied Gauche"), o.FootLeft, o.PenWidth),
+                    series(Tx::tr("Pied Droit"), o.FootRight, o.PenWidth)};
     }
     for (TFoot foot : {tfLeft, tfRight}) {
         const std::vector<TResultGlo>& res = foot == tfLeft ? resDynL : resDynR;
@@ -345,7 +351,7 @@ std::array<TCurveData, 4> DrawSynthese2(const TAcqDynamique& acq, const std::vec
 }
 
 TDynCurves DrawVitesse(const TAcqDynamique& acq, const TDynCurveOptions& o) {
-    TDynCurves c = centreCurves(o, QStringLiteral("Vitesses"), dgSpeed);
+    TDynCurves c = centreCurves(o, Tx::tr("Vitesses"), dgSpeed);
     for (TFoot foot : {tfLeft, tfRight}) {
         auto& pts = (foot == tfLeft ? c.grX : c.grY).series[0].points;
         pts = {QPointF(0, 0), QPointF(1, 0)};
@@ -364,7 +370,7 @@ TDynCurves DrawVitesse(const TAcqDynamique& acq, const TDynCurveOptions& o) {
 }
 
 TDynCurves DrawRotation(const TAcqDynamique& acq, const TDynCurveOptions& o) {
-    TDynCurves c = centreCurves(o, QStringLiteral("Rotations"), dgRotation);
+    TDynCurves c = centreCurves(o, Tx::tr("Rotations"), dgRotation);
     for (TFoot foot : {tfLeft, tfRight}) {
         auto& pts = (foot == tfLeft ? c.grX : c.grY).series[0].points;
         const std::vector<double> X = orthoX(acq, foot);
@@ -469,7 +475,7 @@ SampleDrawContext PaintDynFoot(Canvas& C, QSize size, const TAcqDynamique& acq, 
         }
         if (o.GaitLine) res->DrawLine(sdc, n, true, gait, tcCdp);
         if (o.MaxLine) res->DrawLine(sdc, n, true, maxLine, tcMax);
-        if (o.DrawMode == DrawModeRisk) res->DrawMM(sdc, QStringLiteral("Ratio Pied Diabétique ="));
+        if (o.DrawMode == DrawModeRisk) res->DrawMM(sdc, Tx::tr("Ratio Pied Diabétique ="));
         return sdc;
     }
     const bool showMax = numImg > n || numImg < 1;

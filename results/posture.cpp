@@ -8,10 +8,17 @@
 #include "model/sampledraw.h"
 #include "model/settings.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// The texts of the posture values.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(PostureValues)
+};
 
 QString lengthText(double v) {
     return LengthText(v, lFieldFormat);
@@ -43,7 +50,7 @@ bool orthoPoint(const TAcqPosturo& acq, int i, QPointF& out) {
 }
 
 QString imageAxisTitle(bool images) {
-    return images ? QStringLiteral("Images") : QStringLiteral("Temps (s)");
+    return images ? Tx::tr("Images") : Tx::tr("Temps (s)");
 }
 
 double abscissa(const TAcqPosturo& acq, int i, bool images) {
@@ -63,7 +70,7 @@ void ComputePostureLabels(TPostureView& v, const TAcqPosturo& acq, const TPostur
     if (!s || s->NbrCptX == 0 || s->NbrCptY == 0) return;
     const TGlobalValues g = ComputeGlobal(*s, in.Poids, std::uint32_t(std::max(acq.SommeMax, 0)));
     v.T_Global =
-        QStringLiteral("Global : S=%1 %2  P.Max=%3 %4  P.Moy=%5 %6")
+        Tx::tr("Global : S=%1 %2  P.Max=%3 %4  P.Moy=%5 %6")
             .arg(QString::asprintf("%.0f", g.Surface), Msg_UnitSurface, QString::asprintf("%.0f", g.PMax),
                  Msg_UnitPressure, QString::asprintf("%.0f", g.PMoy), Msg_UnitPressure);
     v.Quadrants = ComputeQuadrants(*s, in.SplitFactor);
@@ -137,8 +144,8 @@ TPostureView ComputePostureView(const TAcqPosturo& acq, const TPostureInputs& in
 TPostureCurves DeviationCurves(const TAcqPosturo& acq, const TPostureCurveOptions& o) {
     TPostureCurves c;
     c.grYVisible = true;
-    c.grX.title = QStringLiteral("Déviation Latéro-latéral");
-    c.grY.title = QStringLiteral("Déviation Antéro-postérieur");
+    c.grX.title = Tx::tr("Déviation Latéro-latéral");
+    c.grY.title = Tx::tr("Déviation Antéro-postérieur");
     const QString imageTitle = imageAxisTitle(o.Images);
     c.grX.leftTitle = o.Vertical ? imageTitle : Msg_UnitPathLen;
     c.grX.bottomTitle = o.Vertical ? Msg_UnitPathLen : imageTitle;
@@ -194,7 +201,7 @@ TPostureCurves DeviationCurves(const TAcqPosturo& acq, const TPostureCurveOption
 TPostureCurves InstabilityCurves(const TAcqPosturo& acq, const TPostureCurveOptions& o) {
     TPostureCurves c;
     c.grYVisible = false;
-    c.grX.title = QStringLiteral("Instabilité posturale");
+    c.grX.title = Tx::tr("Instabilité posturale");
     c.grX.leftTitle = Msg_UnitPathSpeedVar;
     c.grX.bottomTitle = imageAxisTitle(o.Images);
     c.grX.bottomWhole = o.Images;

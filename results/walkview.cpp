@@ -10,6 +10,7 @@
 #include "model/sampledraw.h"
 #include "model/settings.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -22,6 +23,11 @@ bool WalkFootIsRight(int j, TFoot first) {
 }
 
 namespace {
+
+// The texts of the walkway values.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(WalkValues)
+};
 
 TResultGlo Entry(const TSample& image, const TRect& rect, int poids, int sommeRef) {
     TResPression r(&image);
@@ -112,20 +118,20 @@ TCurveData WalkCurves(int kelserie, const TWalkResults& r, int freq, const TWalk
     TCurveData d;
     switch (kelserie) {
     case 1:
-        d.title = QStringLiteral("%1 (%2)").arg(QStringLiteral("Surfaces"), Msg_UnitSurface);
+        d.title = QStringLiteral("%1 (%2)").arg(Tx::tr("Surfaces"), Msg_UnitSurface);
         break;
     case 2:
-        d.title = QStringLiteral("%1 (%2)").arg(QStringLiteral("Pressions moyennes"), Msg_UnitPressure);
+        d.title = QStringLiteral("%1 (%2)").arg(Tx::tr("Pressions moyennes"), Msg_UnitPressure);
         break;
     case 3:
-        d.title = QStringLiteral("%1 (%2)").arg(QStringLiteral("Pressions maximales"), Msg_UnitPressure);
+        d.title = QStringLiteral("%1 (%2)").arg(Tx::tr("Pressions maximales"), Msg_UnitPressure);
         break;
     default:
         kelserie = 0;
-        d.title = QStringLiteral("Forces") + QStringLiteral(" (%)");
+        d.title = Tx::tr("Forces") + QStringLiteral(" (%)");
         break;
     }
-    d.bottomTitle = o.Images ? QStringLiteral("Images") : QStringLiteral("Temps (ms)");
+    d.bottomTitle = o.Images ? Tx::tr("Images") : Tx::tr("Temps (ms)");
     const auto ordinate = [&](const TResultGlo& g) -> double {
         switch (kelserie) {
         case 1:
@@ -142,7 +148,7 @@ TCurveData WalkCurves(int kelserie, const TWalkResults& r, int freq, const TWalk
     const auto abscissa = [&](int j) {
         return o.Images || freq <= 0 ? double(j + 1) : double(j + 1) * 1000.0 / freq;
     };
-    const QString names[2] = {QStringLiteral("Gauche"), QStringLiteral("Droit")};
+    const QString names[2] = {Tx::tr("Gauche"), Tx::tr("Droit")};
     const QColor colours[2] = {o.Left, o.Right};
     double top = 0;
     for (int i = 0; i < 2; ++i) {
@@ -161,7 +167,7 @@ TCurveData WalkCurves(int kelserie, const TWalkResults& r, int freq, const TWalk
     }
     if (kelserie <= 1) {
         TCurveSeries sum;
-        sum.name = QStringLiteral("Total");
+        sum.name = Tx::tr("Total");
         sum.color = o.Sum;
         sum.penWidth = 1;
         const auto& l = d.series[0].points;
@@ -180,17 +186,17 @@ TCurveData WalkCurves(int kelserie, const TWalkResults& r, int freq, const TWalk
 
 TSpacioTempGrid SpacioTempLabels() {
     TSpacioTempGrid g;
-    g[0][1] = QStringLiteral("Gauche");
-    g[0][2] = QStringLiteral("Droit");
+    g[0][1] = Tx::tr("Gauche");
+    g[0][2] = Tx::tr("Droit");
     const QString rows[] = {
-        QStringLiteral("Durée du Pas (ms)"),          QStringLiteral("Durée du Cycle (ms)"),
-        QStringLiteral("Durée du Simple Appui (ms)"), QStringLiteral("Durée du Double Appui (ms)"),
-        QStringLiteral("Durée du Balancement (ms)"),  QStringLiteral("Durée de l'Enjambée (ms)")};
+        Tx::tr("Durée du Pas (ms)"),          Tx::tr("Durée du Cycle (ms)"),
+        Tx::tr("Durée du Simple Appui (ms)"), Tx::tr("Durée du Double Appui (ms)"),
+        Tx::tr("Durée du Balancement (ms)"),  Tx::tr("Durée de l'Enjambée (ms)")};
     for (int r = 1; r <= 6; ++r)
         g[std::size_t(r)][0] = QLatin1Char(' ') + rows[r - 1];
-    g[8][0] = QLatin1Char(' ') + QStringLiteral("Longueur du Pas (%1)").arg(Msg_UnitPathLen);
-    g[9][0] = QLatin1Char(' ') + QStringLiteral("Longueur du Cycle (%1)").arg(Msg_UnitPathLen);
-    g[10][0] = QLatin1Char(' ') + QStringLiteral("Angle (°)");
+    g[8][0] = QLatin1Char(' ') + Tx::tr("Longueur du Pas (%1)").arg(Msg_UnitPathLen);
+    g[9][0] = QLatin1Char(' ') + Tx::tr("Longueur du Cycle (%1)").arg(Msg_UnitPathLen);
+    g[10][0] = QLatin1Char(' ') + Tx::tr("Angle (°)");
     return g;
 }
 

@@ -1,4 +1,396 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
+<context>
+    <name>CompareValues</name>
+    <message>
+        <source>Surface (%1)</source>
+        <translation>Area (%1)</translation>
+    </message>
+    <message>
+        <source>Surface=%1 %2</source>
+        <translation>Area=%1 %2</translation>
+    </message>
+    <message>
+        <source>P.Max=%1 %2</source>
+        <translation>P.Peak=%1 %2</translation>
+    </message>
+    <message>
+        <source>P.Moy=%1 %2</source>
+        <translation>P.Mean=%1 %2</translation>
+    </message>
+    <message>
+        <source>P.Max (%1)</source>
+        <translation>Peak P. (%1)</translation>
+    </message>
+    <message>
+        <source>P.Moy (%1)</source>
+        <translation>Mean P. (%1)</translation>
+    </message>
+    <message>
+        <source>Poussée (%)</source>
+        <translation>Thrust (%)</translation>
+    </message>
+    <message>
+        <source>Répartition (%)</source>
+        <translation>Distribution (%)</translation>
+    </message>
+    <message>
+        <source>Poids (%1)</source>
+        <translation>Weight (%1)</translation>
+    </message>
+    <message>
+        <source>Longueur (%1)</source>
+        <translation>Length (%1)</translation>
+    </message>
+    <message>
+        <source>Moyen</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>Etendue</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>Vit.Moy. (%1)</source>
+        <translation>Mean sp. (%1)</translation>
+    </message>
+    <message>
+        <source>Vit.Lat. (%1)</source>
+        <translation>Lat. sp. (%1)</translation>
+    </message>
+    <message>
+        <source>Vit.Ant. (%1)</source>
+        <translation>Ant. sp. (%1)</translation>
+    </message>
+    <message>
+        <source>Var.Lat. (%1)</source>
+        <translation>Lat. var. (%1)</translation>
+    </message>
+    <message>
+        <source>Var.Ant. (%1)</source>
+        <translation>Ant. var. (%1)</translation>
+    </message>
+    <message>
+        <source>Mesure %1</source>
+        <translation>Measurement %1</translation>
+    </message>
+</context>
+<context>
+    <name>CurveNames</name>
+    <message>
+        <source>Forces</source>
+        <translation>Forces</translation>
+    </message>
+    <message>
+        <source>Surfaces</source>
+        <translation>Areas</translation>
+    </message>
+    <message>
+        <source>P. moyennes</source>
+        <translation>Mean P.</translation>
+    </message>
+    <message>
+        <source>P. maximales</source>
+        <translation>Peak P.</translation>
+    </message>
+    <message>
+        <source>Vitesses</source>
+        <translation>Speeds</translation>
+    </message>
+    <message>
+        <source>Rotations</source>
+        <translation>Rotations</translation>
+    </message>
+    <message>
+        <source>Synthèse 1</source>
+        <translation>Summary 1</translation>
+    </message>
+    <message>
+        <source>Synthèse 2</source>
+        <translation>Summary 2</translation>
+    </message>
+    <message>
+        <source>Déviations</source>
+        <translation>Deviations</translation>
+    </message>
+    <message>
+        <source>Instabilité Post</source>
+        <translation>Postural instab.</translation>
+    </message>
+</context>
+<context>
+    <name>DynamicValues</name>
+    <message>
+        <source>Pied gauche</source>
+        <translation>Left foot</translation>
+    </message>
+    <message>
+        <source>Pied droit</source>
+        <translation>Right foot</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Temps (ms)</source>
+        <translation>Time (ms)</translation>
+    </message>
+    <message>
+        <source>Surface :</source>
+        <translation>Area:</translation>
+    </message>
+    <message>
+        <source>P.Max :</source>
+        <translation>Peak P.:</translation>
+    </message>
+    <message>
+        <source>P.Moy :</source>
+        <translation>Mean P.:</translation>
+    </message>
+    <message>
+        <source>Durée (ms) :</source>
+        <translation>Duration (ms):</translation>
+    </message>
+    <message>
+        <source>Surface (%1) :</source>
+        <translation>Area (%1):</translation>
+    </message>
+    <message>
+        <source>P.Max (%1) :</source>
+        <translation>Peak P. (%1):</translation>
+    </message>
+    <message>
+        <source>P.Moy (%1) :</source>
+        <translation>Mean P. (%1):</translation>
+    </message>
+    <message>
+        <source>Surfaces</source>
+        <translation>Areas</translation>
+    </message>
+    <message>
+        <source>Forces</source>
+        <translation>Forces</translation>
+    </message>
+    <message>
+        <source>Pressions moyennes</source>
+        <translation>Mean pressures</translation>
+    </message>
+    <message>
+        <source>Pressions maximales</source>
+        <translation>Peak pressures</translation>
+    </message>
+    <message>
+        <source>Pied Gauche</source>
+        <translation>Left Foot</translation>
+    </message>
+    <message>
+        <source>Pied Droit</source>
+        <translation>Right Foot</translation>
+    </message>
+    <message>
+        <source>Vitesses</source>
+        <translation>Speeds</translation>
+    </message>
+    <message>
+        <source>Rotations</source>
+        <translation>Rotations</translation>
+    </message>
+    <message>
+        <source>Ratio Pied Diabétique =</source>
+        <translation>Diabetic Foot Ratio =</translation>
+    </message>
+</context>
+<context>
+    <name>PostureValues</name>
+    <message>
+        <source>Images</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Temps (s)</source>
+        <translation>Time (s)</translation>
+    </message>
+    <message>
+        <source>Global : S=%1 %2  P.Max=%3 %4  P.Moy=%5 %6</source>
+        <translation>Overall: A=%1 %2  P.Peak=%3 %4  P.Mean=%5 %6</translation>
+    </message>
+    <message>
+        <source>Déviation Latéro-latéral</source>
+        <translation>Medio-lateral deviation</translation>
+    </message>
+    <message>
+        <source>Déviation Antéro-postérieur</source>
+        <translation>Antero-posterior deviation</translation>
+    </message>
+    <message>
+        <source>Instabilité posturale</source>
+        <translation>Postural instability</translation>
+    </message>
+</context>
+<context>
+    <name>StaticValues</name>
+    <message>
+        <source>G</source>
+        <comment>left foot</comment>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <comment>right foot</comment>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Surface par cadran (%1)</source>
+        <translation>Area by quadrant (%1)</translation>
+    </message>
+    <message>
+        <source>HG</source>
+        <translation>UL</translation>
+    </message>
+    <message>
+        <source>BG</source>
+        <translation>LL</translation>
+    </message>
+    <message>
+        <source>BD</source>
+        <translation>LR</translation>
+    </message>
+    <message>
+        <source>HD</source>
+        <translation>UR</translation>
+    </message>
+    <message>
+        <source>Surface G/D
+(%1)</source>
+        <translation>Area L/R
+(%1)</translation>
+    </message>
+    <message>
+        <source>Poussée par cadran (%)</source>
+        <translation>Thrust by quadrant (%)</translation>
+    </message>
+    <message>
+        <source>Poussée G/D
+(%)</source>
+        <translation>Thrust L/R
+(%)</translation>
+    </message>
+    <message>
+        <source>Répartition Av/Arr 
+(%)</source>
+        <translation>Fore/rear distribution 
+(%)</translation>
+    </message>
+    <message>
+        <source>Poids G/D
+(%1)</source>
+        <translation>Weight L/R
+(%1)</translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>P.Max</source>
+        <translation>P.Peak</translation>
+    </message>
+    <message>
+        <source>P.Moy</source>
+        <translation>P.Mean</translation>
+    </message>
+    <message>
+        <source>Pied plat</source>
+        <translation>Flat foot</translation>
+    </message>
+    <message>
+        <source>Pied creux</source>
+        <translation>Hollow foot</translation>
+    </message>
+    <message>
+        <source>Pied normal</source>
+        <translation>Normal foot</translation>
+    </message>
+    <message>
+        <source>Erreur Réponse</source>
+        <translation>Response error</translation>
+    </message>
+</context>
+<context>
+    <name>WalkValues</name>
+    <message>
+        <source>Forces</source>
+        <translation>Forces</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Temps (ms)</source>
+        <translation>Time (ms)</translation>
+    </message>
+    <message>
+        <source>Gauche</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Droit</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Durée du Pas (ms)</source>
+        <translation>Step time (ms)</translation>
+    </message>
+    <message>
+        <source>Durée du Cycle (ms)</source>
+        <translation>Cycle time (ms)</translation>
+    </message>
+    <message>
+        <source>Durée du Simple Appui (ms)</source>
+        <translation>Single support time (ms)</translation>
+    </message>
+    <message>
+        <source>Durée du Double Appui (ms)</source>
+        <translation>Double support time (ms)</translation>
+    </message>
+    <message>
+        <source>Durée du Balancement (ms)</source>
+        <translation>Swing time (ms)</translation>
+    </message>
+    <message>
+        <source>Durée de l&apos;Enjambée (ms)</source>
+        <translation>Stride time (ms)</translation>
+    </message>
+    <message>
+        <source>Longueur du Pas (%1)</source>
+        <translation>Step length (%1)</translation>
+    </message>
+    <message>
+        <source>Longueur du Cycle (%1)</source>
+        <translation>Cycle length (%1)</translation>
+    </message>
+    <message>
+        <source>Angle (°)</source>
+        <translation>Angle (°)</translation>
+    </message>
+    <message>
+        <source>Surfaces</source>
+        <translation>Areas</translation>
+    </message>
+    <message>
+        <source>Pressions moyennes</source>
+        <translation>Mean pressures</translation>
+    </message>
+    <message>
+        <source>Pressions maximales</source>
+        <translation>Peak pressures</translation>
+    </message>
+</context>
 </TS>

@@ -2,8 +2,18 @@
 
 #include "model/inifile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+namespace {
+
+// The French texts, the tool's own, translated by the catalogue of the main program's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TLocalizedTexts)
+};
+
+} // namespace
 
 TLocalizedTexts TextsForLanguage(int languageIndex) {
     switch (languageIndex) {
@@ -40,21 +50,21 @@ TLocalizedTexts TextsForLanguage(int languageIndex) {
                                "códigos de Windows y ningún carácter de control."),
                 QStringLiteral("No se puede escribir en %1")};
     default:
-        return {QStringLiteral("1- Sélectionnez l'interface Wifi pour la plateforme"),
-                QStringLiteral("2 - Cliquez sur \"Enregistrer"),
-                QStringLiteral("Relire"),
-                QStringLiteral("Enregistrer"),
-                QStringLiteral("Fermer"),
-                QStringLiteral("Invalid Password"),
-                QStringLiteral("Avez vous bien connecté la clé Wifi fournie ?"),
-                QStringLiteral("Aucune Interface sélectionnée"),
-                QStringLiteral(" interface found "),
-                QStringLiteral("Impossible de lister les interfaces Wifi."),
-                QStringLiteral("L'interface Wifi n'a pas pu être configurée : le renommage ou "
-                               "l'enregistrement du profil a échoué."),
-                QStringLiteral("Nom de réseau refusé : il doit compter de 1 à 32 caractères de la page de "
-                               "codes Windows, sans caractère de contrôle."),
-                QStringLiteral("Impossible d'écrire dans %1")};
+        return {Tx::tr("1- Sélectionnez l'interface Wifi pour la plateforme"),
+                Tx::tr("2 - Cliquez sur \"Enregistrer"),
+                Tx::tr("Relire"),
+                Tx::tr("Enregistrer"),
+                Tx::tr("Fermer"),
+                Tx::tr("Invalid Password"),
+                Tx::tr("Avez vous bien connecté la clé Wifi fournie ?"),
+                Tx::tr("Aucune Interface sélectionnée"),
+                Tx::tr(" interface found "),
+                Tx::tr("Impossible de lister les interfaces Wifi."),
+                Tx::tr("L'interface Wifi n'a pas pu être configurée : le renommage ou "
+                       "l'enregistrement du profil a échoué."),
+                Tx::tr("Nom de réseau refusé : il doit compter de 1 à 32 caractères de la page de "
+                       "codes Windows, sans caractère de contrôle."),
+                Tx::tr("Impossible d'écrire dans %1")};
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The tool's texts in French (the default), English (language 9) and Spanish (language 10),
-// and the language of the main program's installation.
+// and the language of the main program's installation. The French texts go through Qt's
+// translation system, so that the catalogue of the main program's language (language.h) gives
+// them in English.
 #include <QString>
 
 struct TLocalizedTexts {

@@ -57,14 +57,14 @@ TForm1::TForm1(QString toolFolder, const QStringList& arguments, std::unique_ptr
     setFont(QFont(QStringLiteral("Verdana")));
     NameWord = svrNameLabel(QLocale::system().language());
 
-    Label1 = new QLabel(QStringLiteral("1- Sélectionnez l'interface Wifi pour la plateforme"), this);
-    Label2 = new QLabel(QStringLiteral("2 - Cliquez sur \"Enregistrer\""), this);
+    Label1 = new QLabel(tr("1- Sélectionnez l'interface Wifi pour la plateforme"), this);
+    Label2 = new QLabel(tr("2 - Cliquez sur \"Enregistrer\""), this);
     ListBox1 = new QListWidget(this);
     ListBox2 = new QListWidget(this);
     ListBox2->hide();
-    Button3 = new QPushButton(QStringLiteral("&Enregistrer"), this);
-    Button1 = new QPushButton(QStringLiteral("&Fermer"), this);
-    Button2 = new QPushButton(QStringLiteral("Relire"), this);
+    Button3 = new QPushButton(tr("&Enregistrer"), this);
+    Button1 = new QPushButton(tr("&Fermer"), this);
+    Button2 = new QPushButton(tr("Relire"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2->setObjectName(QStringLiteral("Label2"));
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -255,7 +255,7 @@ void TForm1::AutomaticSearch() {
     }
     for (int i = 0; i < 3; ++i)
         ListBox1->addItem(QString());
-    ListBox1->addItem(QStringLiteral(" non trouvé"));
+    ListBox1->addItem(tr(" non trouvé"));
     SetBusy(true);
     QTimer::singleShot(timings_.notFound, this, &QWidget::close);
 }

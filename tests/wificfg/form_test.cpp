@@ -4,6 +4,7 @@
 #include "print_qstring.h"
 #include "wificfg/dbgtool.h"
 #include "wificfg/fakewifibackend.h"
+#include "wificfg/language.h"
 #include "wificfg/wifiprofile.h"
 #include "wificfg/wimain.h"
 
@@ -206,6 +207,53 @@ TEST_F(WifiForm, LanguageOfTheMainProgram) {
         EXPECT_EQ(form->Button2->text() + ' ' + form->Button3->text() + ' ' + form->Button1->text(),
                   QString::fromUtf8(c.buttons));
         EXPECT_EQ(form->windowTitle(), "qzWifiCfg V1.62");
+        form.reset();
+    }
+}
+
+// The main program's language, [Main] Language of its "vantrid10.ini": French (5, or none
+// given) keeps the tool's own French texts; any other language reads the tool in English, from
+// its built-in catalogue, as the main program does; the catalogue goes with the object.
+TEST_F(WifiForm, MainProgramsLanguageChoosesTheCatalogue) {
+    const struct {
+        const char* settings; // nullptr: no settings file
+        int language;
+        const char* question;
+        const char* buttons; // Relire, Enregistrer, Fermer
+        const char* label1;
+    } cases[] = {
+        {nullptr, 5, "Avez vous bien connecté la clé Wifi fournie ?", "Relire &Enregistrer &Fermer",
+         "1- Sélectionnez l'interface Wifi pour la plateforme"},
+        {"[wifi]\r\nsvr_name=PLATE_SVR_1\r\n", 5, "Avez vous bien connecté la clé Wifi fournie ?",
+         "Relire &Enregistrer &Fermer", "1- Sélectionnez l'interface Wifi pour la plateforme"},
+        {"[Main]\r\nLanguage=5\r\n", 5, "Avez vous bien connecté la clé Wifi fournie ?",
+         "Relire &Enregistrer &Fermer", "1- Sélectionnez l'interface Wifi pour la plateforme"},
+        {"[Main]\r\nLanguage=2\r\n", 2, "Have you connected the provided Wifi Key ?", "Update &Save &Close",
+         "1- Select the wifi interface for the plate"},
+        // A language without a catalogue of its own (Deutsch) reads the tool in English.
+        {"[Main]\r\nLanguage=1\r\n", 1, "Have you connected the provided Wifi Key ?", "Update &Save &Close",
+         "1- Select the wifi interface for the plate"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir app;
+        if (c.settings) writeFile(app.filePath("vantrid10.ini"), c.settings);
+        EXPECT_EQ(ProgramLanguage(app.path()), c.language) << c.question;
+        {
+            const TToolTranslation translation(app.path());
+            EXPECT_EQ(translation.Installed().isEmpty(), c.language == kProgramFrench);
+            answers = std::make_unique<MessageBoxAnswerer>();
+            start({"profile=plate_svr_2", "path=" + app.path()});
+            ASSERT_TRUE(listed());
+            EXPECT_EQ(answers->texts, QStringList{QString::fromUtf8(c.question)});
+            EXPECT_EQ(form->Button2->text() + ' ' + form->Button3->text() + ' ' + form->Button1->text(),
+                      QString::fromUtf8(c.buttons));
+            EXPECT_EQ(form->Label1->text(), QString::fromUtf8(c.label1));
+            EXPECT_EQ(form->windowTitle(), "qzWifiCfg V1.62");
+            form.reset();
+        }
+        // Gone with its object: the next window is French again.
+        start({});
+        EXPECT_EQ(form->Button3->text(), "&Enregistrer");
         form.reset();
     }
 }

@@ -1,0 +1,34 @@
+#include "wificfg/language.h"
+
+#include "model/inifile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTranslator>
+
+namespace {
+
+// The tool's English catalogue, compiled into it.
+const QString kEnglishCatalogue = QStringLiteral(":/i18n/vantri_wificfg_en.qm");
+
+} // namespace
+
+int ProgramLanguage(const QString& programFolder) {
+    if (programFolder.isEmpty()) return kProgramFrench;
+    const QString file = QDir(programFolder).filePath(QStringLiteral("vantrid10.ini"));
+    if (!QFile::exists(file)) return kProgramFrench;
+    return TIniFile(file).ReadInteger(QStringLiteral("Main"), QStringLiteral("Language"), kProgramFrench);
+}
+
+TToolTranslation::TToolTranslation(const QString& programFolder) {
+    if (ProgramLanguage(programFolder) == kProgramFrench) return;
+    auto t = std::make_unique<QTranslator>();
+    if (!t->load(kEnglishCatalogue) || !QCoreApplication::installTranslator(t.get())) return;
+    translator_ = std::move(t);
+    file_ = kEnglishCatalogue;
+}
+
+TToolTranslation::~TToolTranslation() {
+    if (translator_) QCoreApplication::removeTranslator(translator_.get());
+}
