@@ -153,6 +153,10 @@
         <source>Vitesse incorrecte :</source>
         <translation>Incorrect speed:</translation>
     </message>
+    <message>
+        <source>plate-forme en cours d&apos;initialisation</source>
+        <translation>platform initialising</translation>
+    </message>
 </context>
 <context>
     <name>TfmConfigPlate</name>
