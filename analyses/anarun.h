@@ -13,7 +13,7 @@
 //
 // What each view shows is kept in plain values (runview.h); reports read them and paint the
 // pictures through the same functions.
-#include "analyses/runview.h"
+#include "results/runview.h"
 #include "analysis/analyse.h"
 #include "model/hookstate.h"
 #include "model/sample.h"

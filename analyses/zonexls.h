@@ -10,7 +10,7 @@
 // recomputation, and never through the clipboard: numbers are written as numbers.
 #include "analyses/xlsexport.h"
 #include "results/openmeasurement.h"
-#include "analyses/zoneviews.h"
+#include "results/zoneviews.h"
 
 #include <QPointF>
 

@@ -3,7 +3,7 @@
 
 #include "platform/diskfull.h"
 
-#include "analyses/runview.h"
+#include "results/runview.h"
 #include "analysis/imageoutput.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"

@@ -21,6 +21,11 @@
 #include "reports/printzone.h"
 #include "reports/sheets.h"
 
+void ConnectZonePrint(TfmAnaZone& zone) {
+    zone.PrintAnaZone = PrintAnaZone;
+    zone.InitZone();
+}
+
 void RegisterReportForms() {
     RegisterFormCreation(8, QStringLiteral("F_Print"), [](TfmVantriMain& main) {
         F_Print = new TF_Print(&main);

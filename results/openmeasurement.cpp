@@ -1,6 +1,10 @@
 #include "results/openmeasurement.h"
 
+#include "results/zoneviews.h"
+
 #include <stdexcept>
+
+TOpenMeasurement::TOpenMeasurement() : zones_(std::make_unique<TZoneValues>()) {}
 
 TOpenMeasurement::~TOpenMeasurement() {
     Clear();
@@ -28,6 +32,7 @@ TAcqRunning* TOpenMeasurement::Running() const {
 
 void TOpenMeasurement::Clear() {
     code_.clear();
+    *zones_ = TZoneValues{}; // computed from the measurement that goes
     std::unique_ptr<TAcquisition> old = std::move(current_);
     old.reset(); // freed once nothing answers with it
 }

@@ -14,7 +14,7 @@
 #include "acquisition/platesimulation.h"
 #include "acquisition/savemesure.h"
 #include "analyses/anamrvx.h"
-#include "analyses/runview.h"
+#include "results/runview.h"
 #include "results/walkview.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"

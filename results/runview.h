@@ -13,7 +13,7 @@
 // Footprint k of the track (TResTrack of TResRunning::ResPas) covers the frames
 // startImg[k] .. endImg[k] - 1; its per-image results are resFoot[k][1 ..], element 0 holds
 // its values on the track's maximum image.
-#include "analysis/charts.h"
+#include "results/chartdata.h"
 #include "model/drawcontext.h"
 #include "model/globals.h"
 #include "model/respression.h"

@@ -1,4 +1,4 @@
-#include "analyses/runview.h"
+#include "results/runview.h"
 
 #include "model/acquisition.h"
 #include "model/canvas.h"
