@@ -3,7 +3,8 @@
 // analysis screens show, and the reports, comparison and exports of the loaded measurement
 // read. TOpenMeasurement owns it and keeps its kind with it, so the typed accessors answer
 // from the kind, never by guessing with casts. It also holds the values computed once from it
-// that the user shapes on a screen and the reports and workbooks read (the zone analyses);
+// that the user shapes on a screen and the reports and workbooks read (the zone analyses, the
+// running views);
 // they are emptied whenever the measurement is cleared or replaced.
 //
 // Ownership: the owner holds the measurement (std::unique_ptr); what the accessors return
@@ -15,6 +16,7 @@
 
 #include <memory>
 
+struct TRunValues;
 struct TZoneValues;
 
 class TOpenMeasurement {
@@ -40,6 +42,8 @@ public:
     // The zone analyses of the measurement (results/zoneviews.h): empty views until computed.
     // The object stays the same for the owner's life, so a screen may keep a reference to it.
     TZoneValues& Zones() const { return *zones_; }
+    // The running views of the measurement (results/runview.h), the same way.
+    TRunValues& Runs() const { return *runs_; }
 
     // Frees the measurement; every accessor answers null.
     void Clear();
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<TAcquisition> current_;
     QString code_;
     std::unique_ptr<TZoneValues> zones_;
+    std::unique_ptr<TRunValues> runs_;
 };
 
 // The owner of the run's open measurement.
