@@ -745,7 +745,8 @@ bool TfmAnaRunGlob::eventFilter(QObject* watched, QEvent* event) {
 // --- Per-step view ------------------------------------------------------------------------------
 
 TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
-    : QWidget(parent), Host(host), View(OpenMeasurement().Runs().pas), Butterfly(OpenMeasurement().Runs().butterfly) {
+    : QWidget(parent), Host(host), View(OpenMeasurement().Runs().pas),
+      Butterfly(OpenMeasurement().Runs().butterfly) {
     setObjectName(QStringLiteral("fmAnaRunPas"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(4, 4, 4, 4);
@@ -1008,8 +1009,9 @@ bool TfmAnaRunPas::InitRunPas(const QVariant& key) {
         return false;
     }
     CurID = key;
-    RunFillSteps(OpenMeasurement().Runs(), key.toString(), *OpenMeasurement().Running(), cbGraph->currentIndex(),
-                 OpenMeasurement().Running()->SampleList.Count(), look(Images(), Freq()));
+    RunFillSteps(OpenMeasurement().Runs(), key.toString(), *OpenMeasurement().Running(),
+                 cbGraph->currentIndex(), OpenMeasurement().Running()->SampleList.Count(),
+                 look(Images(), Freq()));
     fillLists();
     Refresh();
     return true;

@@ -14,10 +14,10 @@
 // What each view shows is kept in plain values (results/runview.h), the open measurement's
 // (TOpenMeasurement::Runs) with how the user left the views; reports read them and paint the
 // pictures through the same functions, with or without the screens.
-#include "results/runview.h"
 #include "analysis/analyse.h"
 #include "model/hookstate.h"
 #include "model/sample.h"
+#include "results/runview.h"
 
 #include <QStackedWidget>
 #include <QVariant>

@@ -11,14 +11,14 @@
 #include "model/acquisition.h"
 #include "model/color.h"
 #include "model/settings.h"
-#include "results/openmeasurement.h"
-#include "results/posture.h"
-#include "results/static.h"
 #include "reports/chartlook.h"
 #include "reports/printdynscreen.h"
 #include "reports/printvideo.h"
 #include "reports/printwalkway.h"
 #include "reports/reportrender.h"
+#include "results/openmeasurement.h"
+#include "results/posture.h"
+#include "results/static.h"
 
 #include <QAction>
 #include <algorithm>
@@ -278,8 +278,9 @@ TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host) {
     return v;
 }
 
-TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInputs& in, const TPostureView& labels,
-                                       const TPostureCurves& curves, int curveChoice, const TPictureOptions& o) {
+TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInputs& in,
+                                       const TPostureView& labels, const TPostureCurves& curves,
+                                       int curveChoice, const TPictureOptions& o) {
     TPosturoReportView v;
     const int image = in.CurImage;
     v.footprint = [&acq, image, o](const QRect& rect, QImage& target) {
@@ -331,11 +332,13 @@ TReport PrintStatic() {
 
 TReport PrintPosturo() {
     // The screen's view when the posture screen is there, else the stored measurement's own.
-    if (fmAnaPost && fmAnalyse && fmAnaPost->HasMeasurement())
-        return BuildPosturo(PosturoReportViewOf(*fmAnaPost, *fmAnalyse), CurrentData(), CurrentReportOptions());
+    if (fmAnaPost && fmAnalyse)
+        return BuildPosturo(PosturoReportViewOf(*fmAnaPost, *fmAnalyse), CurrentData(),
+                            CurrentReportOptions());
     const TAcqPosturo* acq = OpenMeasurement().Posture();
     if (!acq || !acq->SampleMax) throw TReportError("No posture measurement is open");
-    return BuildPosturo(PosturoReportViewOf(*acq, PostureInputsOfRows(*acq)), CurrentData(), CurrentReportOptions());
+    return BuildPosturo(PosturoReportViewOf(*acq, PostureInputsOfRows(*acq)), CurrentData(),
+                        CurrentReportOptions());
 }
 
 void PrintStaticNote() {

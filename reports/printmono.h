@@ -28,8 +28,9 @@ TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host);
 // deviation curves with the options of the run, the footprint painted in printer colours. The
 // measurement must outlive the view.
 TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInputs& in);
-TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInputs& in, const TPostureView& labels,
-                                       const TPostureCurves& curves, int curveChoice, const TPictureOptions& o);
+TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInputs& in,
+                                       const TPostureView& labels, const TPostureCurves& curves,
+                                       int curveChoice, const TPictureOptions& o);
 
 // Fills (not printed) from the screens of the run (fmAnaSta, fmAnaPost, fmAnalyse) and the
 // current rows of the database module. The static and posture reports are made from the open

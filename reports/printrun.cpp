@@ -543,19 +543,22 @@ TRunReportView RunReportViewOf(const TRunValues& values, bool withSteps) {
         v.calculsLabels = RunCalculsLabels(pas.calculs);
         const TRunGlobView& glob = values.glob;
         v.synthCurves = [&pas, &glob, look](int q) {
-            return std::array<TReportPicture, 2>{CurvePicture(RunSideCurves(pas, glob, 0, q, look), kStepCurve),
-                                                 CurvePicture(RunSideCurves(pas, glob, 1, q, look), kStepCurve)};
+            return std::array<TReportPicture, 2>{
+                CurvePicture(RunSideCurves(pas, glob, 0, q, look), kStepCurve),
+                CurvePicture(RunSideCurves(pas, glob, 1, q, look), kStepCurve)};
         };
     }
     return v;
 }
 
 TReport PrintRunTapis() {
-    return BuildRunTapis(RunReportViewOf(RunValuesOfRun(false), false), CurrentData(), CurrentReportOptions());
+    return BuildRunTapis(RunReportViewOf(RunValuesOfRun(false), false), CurrentData(),
+                         CurrentReportOptions());
 }
 
 TReport PrintRunPiste() {
-    return BuildRunPiste(RunReportViewOf(RunValuesOfRun(false), false), CurrentData(), CurrentReportOptions());
+    return BuildRunPiste(RunReportViewOf(RunValuesOfRun(false), false), CurrentData(),
+                         CurrentReportOptions());
 }
 
 TReport PrintRunPas() {

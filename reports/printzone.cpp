@@ -384,7 +384,8 @@ TReport ZoneReport(int kelZone) {
     switch (kelZone) {
     case 0: {
         const TZone2ReportView v = Zone2ReportViewOf(z->two, *acq);
-        return z->two.totalVisible ? BuildDyn2ZonesLauvert(v, data, options) : BuildDyn2Zones(v, data, options);
+        return z->two.totalVisible ? BuildDyn2ZonesLauvert(v, data, options)
+                                   : BuildDyn2Zones(v, data, options);
     }
     case 1:
         return BuildAnaZone7(Zone7ReportViewOf(z->seven, *acq), data, options);

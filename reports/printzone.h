@@ -8,8 +8,8 @@
 // (TOpenMeasurement::Zones: what the zone screens show and the user shaped there, or, with no
 // screen, the analysis computed from the stored measurement), so that the builders compute
 // nothing and the reports are made with or without windows.
-#include "results/zoneviews.h"
 #include "reports/printreferto.h"
+#include "results/zoneviews.h"
 
 #include <array>
 

@@ -711,7 +711,8 @@ int RunLongestChosen(const TRunPasView& v, const TResTrack& track) {
     return std::max(RunFootImages(track, RunChosenFoot(v, 0)), RunFootImages(track, RunChosenFoot(v, 1)));
 }
 
-TCurveData RunSideCurves(const TRunPasView& view, const TRunGlobView& glob, int side, int q, const TRunLook& look) {
+TCurveData RunSideCurves(const TRunPasView& view, const TRunGlobView& glob, int side, int q,
+                         const TRunLook& look) {
     TCurveData d;
     d.title = RunGraphTitle(q);
     if (side < 0 || side > 1) return d;
@@ -777,7 +778,8 @@ TCurveData RunSupCurves(const TRunPasView& v, const TRunGlobView& glob, const TR
 
 void RunLayOut(TRunValues& values, const QString& key, TAcqRunning& acq, double kmh, int poids, int graph,
                const TRunLook& look) {
-    TRunGlobView glob = ComputeRunGlob(acq, kmh, poids, graph, look.images, look.left, look.right, look.penWidth);
+    TRunGlobView glob =
+        ComputeRunGlob(acq, kmh, poids, graph, look.images, look.left, look.right, look.penWidth);
     values.glob = std::move(glob);
     values.key = key;
 }

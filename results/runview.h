@@ -13,10 +13,10 @@
 // Footprint k of the track (TResTrack of TResRunning::ResPas) covers the frames
 // startImg[k] .. endImg[k] - 1; its per-image results are resFoot[k][1 ..], element 0 holds
 // its values on the track's maximum image.
-#include "results/chartdata.h"
 #include "model/drawcontext.h"
 #include "model/globals.h"
 #include "model/respression.h"
+#include "results/chartdata.h"
 
 #include <QRect>
 #include <QSize>
@@ -121,7 +121,7 @@ struct TRunPasView {
     std::array<int, 2> selCount{}; // shown step curves
     std::array<int, 2> best{1, 1}; // 1-based entry of each side's best step
     TRunCalculs calculs;
-    int curImgFoot = 1; // image shown in both step feet (past a step's count: its maximum)
+    int curImgFoot = 1;              // image shown in both step feet (past a step's count: its maximum)
     std::array<int, 2> chosen{0, 0}; // list entry of each side's chosen step (step feet, superposed curves)
 };
 
@@ -169,7 +169,8 @@ struct TRunLook {
 int RunChosenFoot(const TRunPasView& v, int side);
 int RunLongestChosen(const TRunPasView& v, const TResTrack& track);
 // A side's step chart for quantity q: the checked steps and their average of that quantity.
-TCurveData RunSideCurves(const TRunPasView& v, const TRunGlobView& glob, int side, int q, const TRunLook& look);
+TCurveData RunSideCurves(const TRunPasView& v, const TRunGlobView& glob, int side, int q,
+                         const TRunLook& look);
 // The superposed chart of the view's quantity: the two chosen steps with the mark of the image
 // shown; with `averages` each side's average (its one checked step when it has no average).
 TCurveData RunSupCurves(const TRunPasView& v, const TRunGlobView& glob, const TResTrack& track, bool averages,
@@ -239,7 +240,7 @@ void PaintRunButterfly(Canvas& C, QSize size, const TRunButterfly& b);
 // How the user left the running views: the boxes of the treadmill and track views, the per-step
 // view's butterfly, and the size of the track view's contact-time strip. Their prints follow it.
 struct TRunDisplay {
-    int curImage = 1; // the host's image
+    int curImage = 1;                                                     // the host's image
     bool displayAxe = true, displayHorPos = false, displayDiaPos = false; // the host's axes
     bool rawGaitLine = true, rawMaxLine = false;
     bool trackGaitLine = true, trackMaxLine = false, trackNum = true, trackCalculs = false;
@@ -249,7 +250,7 @@ struct TRunDisplay {
 
 // The running views of the open measurement, held by its owner (TOpenMeasurement::Runs).
 struct TRunValues {
-    QString key;      // the measurement the track was laid out for; empty: not laid out
+    QString key; // the measurement the track was laid out for; empty: not laid out
     TRunGlobView glob;
     QString stepsKey; // the measurement the per-step view was filled for; empty: not filled
     TRunPasView pas;

@@ -1,12 +1,12 @@
 #include "results/zoneviews.h"
 
-#include "results/dynview.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/palette.h"
 #include "model/rounding.h"
 #include "model/samplelist.h"
 #include "model/settings.h"
+#include "results/dynview.h"
 
 #include <QDir>
 #include <QFile>
@@ -576,11 +576,13 @@ void Zone2ComputeTotal(TZone2View& v, const TAcqDynamique& acq) {
         fv.sym = Zone2SymCurve(f == tfLeft ? v.total.left : v.total.right);
         const TResDyn* res = FootRes(acq, f);
         const TSample* max = FootMax(acq, f);
-        if (res && max) fv.elasticity = ComputeElasticity(*res, *max, std::min(fv.curImg, ZoneFootCount(acq, f)));
+        if (res && max)
+            fv.elasticity = ComputeElasticity(*res, *max, std::min(fv.curImg, ZoneFootCount(acq, f)));
     }
 }
 
-QImage Zone2FootPicture(const TZone2View& v, const TAcqDynamique& acq, TFoot foot, QSize size, TDrawModes mode) {
+QImage Zone2FootPicture(const TZone2View& v, const TAcqDynamique& acq, TFoot foot, QSize size,
+                        TDrawModes mode) {
     const TZone2FootView& fv = v.feet[FootIndex(foot)];
     TZonePaint o;
     o.gaitLine = o.maxLine = true;
@@ -613,8 +615,8 @@ void Zone7ComputeFoot(TZone7View& v, const TAcqDynamique& acq, TFoot foot) {
     if (ZoneFootCount(acq, foot) == 0) return;
     const std::size_t i = FootIndex(foot);
     const TSample& first = acq.SampleLeft.Count() > 0 ? acq.SampleLeft[0] : FootList(acq, foot)[0];
-    const auto rects = RecupZone(v.geometry[i], foot, v.picture[i].width(), v.picture[i].height(), first.NbrCptX,
-                                 first.NbrCptY);
+    const auto rects = RecupZone(v.geometry[i], foot, v.picture[i].width(), v.picture[i].height(),
+                                 first.NbrCptX, first.NbrCptY);
     v.feet[i] = ComputeZone7Foot(acq, foot, rects, v.inputs.poids, v.inputs.forceMax, v.inputs.images);
 }
 
@@ -661,14 +663,16 @@ void Zone10Init(TZone10View& v, const QString& key, const TAcqDynamique& acq, co
         }
         StoreZone10Foot(v.results, key, f, v.feet[i]);
     }
-    if (const TSample* max = acq.SampleMaxLeft.get()) v.sensorCm2 = double(max->DimCptX) * max->DimCptY / 100.0;
+    if (const TSample* max = acq.SampleMaxLeft.get())
+        v.sensorCm2 = double(max->DimCptX) * max->DimCptY / 100.0;
     Zone10SaveResults(v);
     for (TFoot f : kFeet)
         v.mobil[FootIndex(f)] = LoadMobilPoints(v.results, f);
     Zone10Curves(v, ZoneFootCount(acq, tfLeft), ZoneFootCount(acq, tfRight), in.images, acq.Freq);
 }
 
-QImage Zone10FootPicture(const TZone10View& v, const TAcqDynamique& acq, TFoot foot, QSize size, bool printer) {
+QImage Zone10FootPicture(const TZone10View& v, const TAcqDynamique& acq, TFoot foot, QSize size,
+                         bool printer) {
     const std::size_t i = FootIndex(foot);
     if (v.drawMode == DrawModeISO) {
         const std::array<QPoint, 3> none{QPoint(-1, -1), QPoint(-1, -1), QPoint(-1, -1)};
@@ -701,6 +705,7 @@ QImage Zone12Picture(const TZone12View& v, const TAcqDynamique& acq, TDrawModes 
     o.maxLine = v.inputs.maxLine;
     o.mode = mode;
     QImage picture = PaintZoneFoot(acq, v.foot, v.curImg, v.picture, o);
-    if (const TSample* max = FootMax(acq, v.foot)) DrawZone12Axes(picture, v.axes, max->NbrCptX, max->NbrCptY);
+    if (const TSample* max = FootMax(acq, v.foot))
+        DrawZone12Axes(picture, v.axes, max->NbrCptX, max->NbrCptY);
     return picture;
 }

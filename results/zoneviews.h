@@ -6,8 +6,8 @@
 // held by its owner (TOpenMeasurement::Zones), where the zone screens keep what the user set
 // (split lines, zone points, axes) and the zone reports and workbooks read it, with or without
 // a window.
-#include "results/chartdata.h"
 #include "model/zonecalc.h"
+#include "results/chartdata.h"
 
 #include <QImage>
 #include <QSize>
@@ -72,10 +72,10 @@ struct TZone2Marker {
 
 struct TZone2FootView {
     zones::TZone2Foot zone;
-    int div = 0;                     // split line, pixels from the picture's top
+    int div = 0;                           // split line, pixels from the picture's top
     int divHeight = kZonePicture.height(); // height of the picture `div` is measured in
-    int curImg = 1;                  // current image (count + 1: the maximum image)
-    QString surf, pmax, pmoy, force; // value labels of the current image
+    int curImg = 1;                        // current image (count + 1: the maximum image)
+    QString surf, pmax, pmoy, force;       // value labels of the current image
     bool forceVisible = false;
     QString footLabel; // "Pied d'appui" / "Pied moteur", empty when equal
     QString interText; // "Intersection à %d ms"
@@ -86,8 +86,8 @@ struct TZone2FootView {
     zones::TElasticity elasticity;
 };
 struct TZone2View {
-    QString key;        // the measurement computed for; empty: not computed
-    TZoneInputs inputs; // what it was computed with
+    QString key;                        // the measurement computed for; empty: not computed
+    TZoneInputs inputs;                 // what it was computed with
     std::array<TZone2FootView, 2> feet; // left, right
     zones::TZone2Total total;
     TCurveData totalCurve; // both feet's force curves, "Symétrie G/D : %d%%"
@@ -123,7 +123,8 @@ void Zone2ComputeFoot(TZone2View& v, const TAcqDynamique& acq, TFoot foot);
 void Zone2ComputeTotal(TZone2View& v, const TAcqDynamique& acq);
 // A foot's current image at `size` with its paths and the split line (its position scaled
 // from the height it is measured in).
-QImage Zone2FootPicture(const TZone2View& v, const TAcqDynamique& acq, TFoot foot, QSize size, TDrawModes mode);
+QImage Zone2FootPicture(const TZone2View& v, const TAcqDynamique& acq, TFoot foot, QSize size,
+                        TDrawModes mode);
 // The "Avant" and "Arrière" swatches of the intersection charts.
 const QColor& Zone2AvantColour();
 const QColor& Zone2ArriereColour();
@@ -191,7 +192,8 @@ bool Zone10SaveResults(const TZone10View& v);
 void Zone10Init(TZone10View& v, const QString& key, const TAcqDynamique& acq, const TZoneInputs& in);
 // A foot at `size`: the zone map in the iso mode (printer colours on white when asked), else
 // its maximum image in the view's mode.
-QImage Zone10FootPicture(const TZone10View& v, const TAcqDynamique& acq, TFoot foot, QSize size, bool printer);
+QImage Zone10FootPicture(const TZone10View& v, const TAcqDynamique& acq, TFoot foot, QSize size,
+                         bool printer);
 QString Zone10KindText(int kind);
 void Zone10Curves(TZone10View& v, int countL, int countR, bool images, int freq);
 // The zone map of a foot (zones, maxima, axes, the foot length) at `size` pixels, with its

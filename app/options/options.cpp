@@ -2,10 +2,10 @@
 
 #include "app/db/database.h"
 #include "model/globals.h"
+#include "model/helpers.h"
 #include "model/inifile.h"
 #include "model/palette.h"
 #include "model/settings.h"
-#include "model/helpers.h"
 #include "results/posture.h"
 
 #include <QButtonGroup>

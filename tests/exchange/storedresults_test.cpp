@@ -229,7 +229,8 @@ TEST_F(StoredResults, PostureReportOfAStoredMeasurementNeedsNoScreen) {
     const TPostureView values = ComputePostureView(*acq, in);
     ASSERT_FALSE(values.edLong.isEmpty());
     ASSERT_NE(values.edLong.toDouble(), 0.0) << values.edLong.toStdString(); // the feet sway
-    for (const QString& shown : {values.edLong, values.edSurf, values.edVitMoy, values.edLatType, values.edAntType})
+    for (const QString& shown :
+         {values.edLong, values.edSurf, values.edVitMoy, values.edLatType, values.edAntType})
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(values.Poids_G)) << text.toStdString();
     EXPECT_TRUE(text.contains(values.Poids_D)) << text.toStdString();

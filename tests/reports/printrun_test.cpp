@@ -1,7 +1,6 @@
 // The running reports: printed from the analysis host's commands and the per-step view's
 // button on a stored treadmill measurement of a real database, read back with pdftotext and
 // pdfinfo (page orientations); the builders' rules on plain views.
-#include "report_fixture.h"
 #include "analyses/anarun.h"
 #include "analyses/running_fixture.h"
 #include "analysis/analysis_fixture.h"
@@ -13,6 +12,7 @@
 #include "model/palette.h"
 #include "model/restrack.h"
 #include "model/settings.h"
+#include "report_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printmono.h"
 #include "reports/printrun.h"
