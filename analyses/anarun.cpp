@@ -77,6 +77,37 @@ TRunPaintOptions paintOptions(const TfmAnalyse& host, bool gait, bool max) {
     return o;
 }
 
+TRunLook look(bool images, int freq) {
+    TRunLook l;
+    l.images = images;
+    l.freq = freq;
+    l.left = leftColour();
+    l.right = rightColour();
+    l.penWidth = penWidth();
+    return l;
+}
+
+// How the views stand, kept with the running values for the prints.
+void keepDisplay(const TfmAnalyse& host) {
+    TRunDisplay& d = OpenMeasurement().Runs().display;
+    d.curImage = host.CurImage;
+    d.displayAxe = host.DisplayAxe;
+    d.displayHorPos = host.DisplayHorPos;
+    d.displayDiaPos = host.DisplayDiaPos;
+    if (fmAnaRun) {
+        d.rawGaitLine = fmAnaRun->cbGaitLine->isChecked();
+        d.rawMaxLine = fmAnaRun->cbMaxLine->isChecked();
+    }
+    if (fmAnaRunGlob) {
+        d.trackGaitLine = fmAnaRunGlob->cbGaitLine->isChecked();
+        d.trackMaxLine = fmAnaRunGlob->cbMaxLine->isChecked();
+        d.trackNum = fmAnaRunGlob->cbNum->isChecked();
+        d.trackCalculs = fmAnaRunGlob->cbCalculs->isChecked();
+        d.graphSize = fmAnaRunGlob->ImgGraph->size();
+    }
+    if (fmAnaRunPas) d.butterfly = fmAnaRunPas->B_Butterfly->isChecked();
+}
+
 QImage blankPicture(QSize s) {
     QImage img(std::max(s.width(), 1), std::max(s.height(), 1), QImage::Format_RGB32);
     img.fill(background());
@@ -274,6 +305,7 @@ void TfmAnaRun::GereInfosAnaRun(const QString& note, int vitesseMh) {
 void TfmAnaRun::ImagePaint(QImage& target, int n) {
     ++cptPaint;
     if (!hasRunning() || target.isNull()) return;
+    keepDisplay(Host);
     target.fill(background());
     QPainter painter(&target);
     Canvas C(painter);
@@ -283,6 +315,7 @@ void TfmAnaRun::ImagePaint(QImage& target, int n) {
 
 void TfmAnaRun::Paint(int n) {
     if (!hasRunning()) return;
+    keepDisplay(Host);
     Image1->Picture = blankPicture(Image1->size());
     {
         QPainter painter(&Image1->Picture);
@@ -354,7 +387,8 @@ void TfmAnaRun::ToggleSpeedEntry() {
 
 // --- Global view --------------------------------------------------------------------------------
 
-TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(host) {
+TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent)
+    : QWidget(parent), Host(host), View(OpenMeasurement().Runs().glob) {
     setObjectName(QStringLiteral("fmAnaRunGlob"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
@@ -516,9 +550,8 @@ bool TfmAnaRunGlob::InitRun(const QVariant& key, bool readSpeed) {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        TRunGlobView v = ComputeRunGlob(*OpenMeasurement().Running(), *kmh, Host.Poids(), cbGraph->currentIndex(), Images(),
-                                        leftColour(), rightColour(), penWidth());
-        View = std::move(v);
+        RunLayOut(OpenMeasurement().Runs(), key.toString(), *OpenMeasurement().Running(), *kmh, Host.Poids(),
+                  cbGraph->currentIndex(), look(Images(), OpenMeasurement().Running()->Freq));
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         initOK = false;
@@ -590,11 +623,13 @@ void TfmAnaRunGlob::DrawGraph() {
                                            ColorFromRgb(palette().color(QPalette::Window).rgb()));
     }
     ImgGraph->setPixmap(QPixmap::fromImage(img));
+    keepDisplay(Host);
 }
 
 void TfmAnaRunGlob::ImagePaint(QImage& target, int n) {
     ++cptPaint;
     if (!HasTrack() || target.isNull()) return;
+    keepDisplay(Host);
     target.fill(background());
     QPainter painter(&target);
     Canvas C(painter);
@@ -608,6 +643,7 @@ void TfmAnaRunGlob::ImagePaint(QImage& target, int n) {
 
 void TfmAnaRunGlob::Paint(int n) {
     if (!HasTrack()) return;
+    keepDisplay(Host);
     ++cptPaint;
     Image1->Picture = blankPicture(Image1->size());
     GlobSize = RunTrackPictureSize(*OpenMeasurement().Running()->Res, zoomHeight());
@@ -708,7 +744,9 @@ bool TfmAnaRunGlob::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Per-step view ------------------------------------------------------------------------------
 
-TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(host) {
+TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
+    : QWidget(parent), Host(host), View(OpenMeasurement().Runs().pas),
+      Butterfly(OpenMeasurement().Runs().butterfly) {
     setObjectName(QStringLiteral("fmAnaRunPas"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(4, 4, 4, 4);
@@ -864,6 +902,7 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent),
     for (QComboBox* cb : {cbLeft, cbRight})
         connect(cb, &QComboBox::currentIndexChanged, this, [this] {
             if (filling_) return;
+            View.chosen = {cbLeft->currentIndex(), cbRight->currentIndex()};
             RedrawFeet();
             ShowCharts();
         });
@@ -896,6 +935,7 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent),
         chSupLR->setVisible(!down && !B_Avg->isChecked());
         chAvgLR->setVisible(false);
         tbAnime->setVisible(chSupLR->isVisible());
+        keepDisplay(Host);
         if (down) paintButterfly();
     });
     Image1->Resized = [this, paintButterfly] {
@@ -910,6 +950,7 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent) : QWidget(parent),
             const QSignalBlocker block(B_Butterfly);
             B_Butterfly->setChecked(false);
         }
+        keepDisplay(Host);
     });
     connect(B_Convert, &QToolButton::clicked, this, [this] {
         if (Filled() && Convert) Convert();
@@ -968,10 +1009,9 @@ bool TfmAnaRunPas::InitRunPas(const QVariant& key) {
         return false;
     }
     CurID = key;
-    View = MakeRunPasView(*track);
-    View.graph = cbGraph->currentIndex();
-    View.curImgFoot = OpenMeasurement().Running()->SampleList.Count();
-    Butterfly = BuildRunButterfly(*OpenMeasurement().Running());
+    RunFillSteps(OpenMeasurement().Runs(), key.toString(), *OpenMeasurement().Running(),
+                 cbGraph->currentIndex(), OpenMeasurement().Running()->SampleList.Count(),
+                 look(Images(), Freq()));
     fillLists();
     Refresh();
     return true;
@@ -996,9 +1036,7 @@ void TfmAnaRunPas::fillLists() {
 }
 
 int TfmAnaRunPas::ChosenFoot(int side) const {
-    const auto& steps = View.steps[std::size_t(side)];
-    const int e = (side == 0 ? cbLeft : cbRight)->currentIndex();
-    return e >= 0 && e < int(steps.size()) ? steps[std::size_t(e)].foot : -1;
+    return RunChosenFoot(View, side);
 }
 
 int TfmAnaRunPas::LongestChosen() const {
@@ -1023,7 +1061,9 @@ void TfmAnaRunPas::Refresh() {
         }
         (s == 0 ? cbLeft : cbRight)->setCurrentIndex(View.best[s] - 1);
     }
+    View.chosen = {cbLeft->currentIndex(), cbRight->currentIndex()};
     filling_ = false;
+    keepDisplay(Host);
     L_Appuis->setText(View.calculs.supportLabel);
     B_Convert->setEnabled(bool(Convert) && bool(WalkwayHooks.SaveAsDynamic));
     RedrawFeet();
@@ -1100,71 +1140,23 @@ void TfmAnaRunPas::RedrawFeet() {
 }
 
 TCurveData TfmAnaRunPas::SideCurves(int side, int q) const {
-    TCurveData d;
-    d.title = RunGraphTitle(q);
-    if (!Filled() || !fmAnaRunGlob) return d;
-    const TRunGlobView& glob = fmAnaRunGlob->View;
-    const bool images = Images();
-    const int freq = Freq();
-    // The average of that quantity (the view's own is of the chosen one).
-    TRunPasView v = View;
-    v.graph = q;
-    ComputeRunAverages(v, glob, images, freq);
-    const std::size_t s = std::size_t(side);
-    for (const TRunStep& st : v.steps[s]) {
-        if (!st.checked) continue;
-        TCurveSeries c;
-        c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(st.foot + 1);
-        c.color = s == 0 ? leftColour() : rightColour();
-        c.penWidth = 1;
-        c.points = RunStepCurve(glob, st.foot, q, images, freq);
-        d.series.push_back(std::move(c));
+    if (!Filled() || !fmAnaRunGlob) {
+        TCurveData d;
+        d.title = RunGraphTitle(q);
+        return d;
     }
-    if (!v.average[s].empty()) {
-        TCurveSeries a;
-        a.name = QStringLiteral("Moy");
-        a.color = Qt::black;
-        a.penWidth = 2;
-        a.points = v.average[s];
-        d.series.push_back(std::move(a));
-    }
-    return d;
+    return RunSideCurves(View, fmAnaRunGlob->View, side, q, look(Images(), Freq()));
 }
 
 TCurveData TfmAnaRunPas::SupCurves(bool averages) const {
-    TCurveData d;
-    const QString title = RunGraphTitle(View.graph);
-    d.title = averages ? QStringLiteral("MOYENNES - ") + title : title;
-    if (!Filled() || !fmAnaRunGlob) return d;
-    const TRunGlobView& glob = fmAnaRunGlob->View;
-    const bool images = Images();
-    const int freq = Freq();
-    for (std::size_t s = 0; s < 2; ++s) {
-        TCurveSeries c;
-        c.color = s == 0 ? leftColour() : rightColour();
-        c.penWidth = penWidth();
-        if (!averages) {
-            const int k = ChosenFoot(int(s));
-            c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(k + 1);
-            c.points = RunStepCurve(glob, k, View.graph, images, freq);
-        } else {
-            c.name = s == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit");
-            if (View.selCount[s] > 1 && !View.average[s].empty()) {
-                c.points = View.average[s];
-            } else {
-                for (const TRunStep& st : View.steps[s])
-                    if (st.checked) {
-                        c.points = RunStepCurve(glob, st.foot, View.graph, images, freq);
-                        break;
-                    }
-            }
-        }
-        d.series.push_back(std::move(c));
+    if (!Filled() || !fmAnaRunGlob) {
+        TCurveData d;
+        const QString title = RunGraphTitle(View.graph);
+        d.title = averages ? QStringLiteral("MOYENNES - ") + title : title;
+        return d;
     }
-    const double cursor =
-        images ? double(View.curImgFoot) : double(View.curImgFoot) * 1000.0 / std::max(freq, 1);
-    if (View.curImgFoot <= LongestChosen()) d.marks.push_back({cursor, QString()});
-    return d;
+    return RunSupCurves(View, fmAnaRunGlob->View, *OpenMeasurement().Running()->Res->ResPas, averages,
+                        look(Images(), Freq()));
 }
 
 void TfmAnaRunPas::ShowCharts() {

@@ -11,12 +11,13 @@
 // host knows for the kind), which shows one of them by the host's "Visu tapis" / "Visu piste"
 // buttons.
 //
-// What each view shows is kept in plain values (runview.h); reports read them and paint the
-// pictures through the same functions.
-#include "analyses/runview.h"
+// What each view shows is kept in plain values (results/runview.h), the open measurement's
+// (TOpenMeasurement::Runs) with how the user left the views; reports read them and paint the
+// pictures through the same functions, with or without the screens.
 #include "analysis/analyse.h"
 #include "model/hookstate.h"
 #include "model/sample.h"
+#include "results/runview.h"
 
 #include <QStackedWidget>
 #include <QVariant>
@@ -107,7 +108,7 @@ public:
     bool Images() const; // abscissa in images (options)
 
     TfmAnalyse& Host;
-    TRunGlobView View;
+    TRunGlobView& View; // the open measurement's
     QVariant CurID;
     bool initOK = false;
     QRect RectZoom;
@@ -191,8 +192,8 @@ public:
     int Freq() const;
 
     TfmAnalyse& Host;
-    TRunPasView View;
-    TRunButterfly Butterfly;
+    TRunPasView& View;        // the open measurement's
+    TRunButterfly& Butterfly; // the open measurement's
     QVariant CurID;
     bool BtDown = false;
     int iSelGraph = -1;

@@ -118,10 +118,7 @@ TZoneContext TZoneContext::Current() {
         if (TF_Data* d = fmAnalyse->Data(); d && d->tExa && d->tExa->Active() && d->tExa->RecNo() >= 0)
             c.pointure = d->tExa->AsInteger(QStringLiteral("POINTURE"));
     }
-    if (OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleLeft.Count() > 0) {
-        FillRes(OpenMeasurement().Dynamic(), c.poids, c.resL, c.resR);
-        c.forceMax = DynForceMax(c.resL, c.resR);
-    }
+    if (const TAcqDynamique* acq = OpenMeasurement().Dynamic()) FillZoneResults(c, *acq);
     c.images = !fmOptions || !fmOptions->rbImg || fmOptions->rbImg->isChecked();
     c.dynGlo = fmOptions && fmOptions->DynGlo && fmOptions->DynGlo->isChecked();
     if (fmAnaDyn) {
@@ -141,7 +138,7 @@ int ImageAtAbscissa(const std::vector<int>& labels, double x) {
 
 // --- Two zones ----------------------------------------------------------------------------------
 
-TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent) {
+TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent), View(OpenMeasurement().Zones().two) {
     setObjectName(QStringLiteral("fmAnaZone2"));
     auto* grid = new QGridLayout(this);
     for (int f = 0; f < 2; ++f) {
@@ -257,70 +254,36 @@ void TfmAnaZone2::InitZone2(const QString& key) {
         box->setChecked(true);
     }
     if (!OpenMeasurement().Dynamic()) return;
-    for (TFoot f : kFeet) {
-        TZone2FootView& v = View.feet[std::size_t(FootIndex(f))];
-        v.curImg = FootCount(f) + 1;
-        v.div = img[std::size_t(FootIndex(f))]->height() / 2;
-    }
-    DisplayResults();
+    Zone2Init(View, key, *OpenMeasurement().Dynamic(), ctx_, {img[0]->height(), img[1]->height()});
+    showTotal();
     for (TFoot f : kFeet)
-        updateCourbes(f);
-    fillGraphTotal();
+        showFoot(f);
 }
 
 void TfmAnaZone2::updateCourbes(TFoot foot) {
     if (!OpenMeasurement().Dynamic()) return;
-    TZone2FootView& v = View.feet[std::size_t(FootIndex(foot))];
-    const int rows = FootCount(foot) > 0 ? FootList(*OpenMeasurement().Dynamic(), foot)[0].NbrCptY : 0;
-    const int row = SplitRow(v.div, img[std::size_t(FootIndex(foot))]->height(), rows);
-    v.zone = ComputeZone2Foot(*OpenMeasurement().Dynamic(), foot, row, ctx_.poids, ctx_.forceMax, ctx_.images);
-    v.interText = QString::asprintf("Intersection à %d ms", v.zone.inter.ms);
-    v.curve = Zone2Curve(v.zone, v.interRow);
-    v.inter = Zone2InterChart(v.zone.inter);
+    View.feet[std::size_t(FootIndex(foot))].divHeight = img[std::size_t(FootIndex(foot))]->height();
+    Zone2ComputeFoot(View, *OpenMeasurement().Dynamic(), foot);
     showFoot(foot);
 }
 
 void TfmAnaZone2::fillGraphTotal() {
     if (!OpenMeasurement().Dynamic()) return;
-    View.total =
-        ComputeZone2Total(ctx_.resL, ctx_.resR, FootCount(tfLeft), FootCount(tfRight), ctx_.forceMax);
-    View.totalCurve = Zone2TotalCurve(View.total, View.display);
-    View.pic = Zone2PicChart(View.total);
-    View.time = Zone2TimeChart(View.total);
-    for (TFoot f : kFeet) {
-        TZone2FootView& v = View.feet[std::size_t(FootIndex(f))];
-        v.sym = Zone2SymCurve(f == tfLeft ? View.total.left : View.total.right);
-        const TResDyn* res = FootRes(*OpenMeasurement().Dynamic(), f);
-        const TSample* max = FootMax(*OpenMeasurement().Dynamic(), f);
-        if (res && max) v.elasticity = ComputeElasticity(*res, *max, std::min(v.curImg, FootCount(f)));
-    }
+    Zone2ComputeTotal(View, *OpenMeasurement().Dynamic());
     showTotal();
     for (TFoot f : kFeet)
         showFoot(f);
 }
 
 void TfmAnaZone2::DisplayResults() {
-    const int cl = FootCount(tfLeft), cr = FootCount(tfRight);
-    for (TFoot f : kFeet) {
-        TZone2FootView& v = View.feet[std::size_t(FootIndex(f))];
-        Zone2Labels(v, f == tfLeft ? ctx_.resL : ctx_.resR, FootCount(f), ctx_.forceMax);
-        const bool more = FootCount(f) > FootCount(f == tfLeft ? tfRight : tfLeft);
-        v.footLabel = cl == cr ? QString()
-                      : more   ? QStringLiteral("Pied d'appui")
-                               : QStringLiteral("Pied moteur");
-    }
+    if (OpenMeasurement().Dynamic()) Zone2UpdateLabels(View, *OpenMeasurement().Dynamic());
 }
 
 void TfmAnaZone2::ImagePaint(TFoot foot) {
     const int i = FootIndex(foot);
     TAnaImage* im = img[std::size_t(i)];
     if (!OpenMeasurement().Dynamic()) return;
-    TZonePaint o;
-    o.gaitLine = o.maxLine = true;
-    o.dynGlo = ctx_.dynGlo;
-    o.mode = globalDrawMode;
-    im->Picture = PaintZoneFoot(*OpenMeasurement().Dynamic(), foot, View.feet[std::size_t(i)].curImg, im->size(), o);
-    DrawSplitLine(im->Picture, View.feet[std::size_t(i)].div);
+    im->Picture = Zone2FootPicture(View, *OpenMeasurement().Dynamic(), foot, im->size(), globalDrawMode);
     im->Annot = QImage();
     im->update();
 }
@@ -356,6 +319,7 @@ void TfmAnaZone2::showTotal() {
 void TfmAnaZone2::SetDivision(TFoot foot, int pos) {
     const std::size_t i = std::size_t(FootIndex(foot));
     View.feet[i].div = std::clamp(pos, 0, img[i]->height());
+    View.feet[i].divHeight = img[i]->height();
     updateCourbes(foot);
 }
 
@@ -507,6 +471,7 @@ void TfmAnaZone2::resizeEvent(QResizeEvent* e) {
         const std::size_t i = std::size_t(FootIndex(f));
         img[i]->setFixedSize(side, side);
         View.feet[i].div = side / 2;
+        View.feet[i].divHeight = side;
     }
     if (!CurID.isEmpty() && OpenMeasurement().Dynamic())
         for (TFoot f : kFeet)
@@ -558,7 +523,7 @@ bool TfmAnaZone2::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Seven zones --------------------------------------------------------------------------------
 
-TfmAnaZone7::TfmAnaZone7(QWidget* parent) : QWidget(parent) {
+TfmAnaZone7::TfmAnaZone7(QWidget* parent) : QWidget(parent), View(OpenMeasurement().Zones().seven) {
     setObjectName(QStringLiteral("fmAnaZone7"));
     if (fmOptions)
         for (int z = 0; z < 7; ++z)
@@ -599,31 +564,34 @@ void TfmAnaZone7::InitZone7(const QString& key) {
 }
 
 void TfmAnaZone7::SetNbZonesActives() {
-    View.nbZones = NbZonesActives;
-    View.coefVisible = NbZonesActives == 4;
+    View.picture = {img[0]->size(), img[1]->size()};
+    View.colours = CL_ZONES;
+    View.kind = CurveKind;
+    if (OpenMeasurement().Dynamic()) {
+        Zone7SetZones(View, CurID, *OpenMeasurement().Dynamic(), ctx_, NbZonesActives);
+    } else {
+        View.nbZones = NbZonesActives;
+        View.coefVisible = NbZonesActives == 4;
+        for (TFoot f : kFeet) {
+            const std::size_t i = std::size_t(FootIndex(f));
+            View.geometry[i] = DefaultZone7(img[i]->width(), img[i]->height(), f, NbZonesActives);
+        }
+    }
     for (QWidget* p : P_Charge)
         p->setVisible(View.coefVisible);
-    for (TFoot f : kFeet) {
-        const std::size_t i = std::size_t(FootIndex(f));
-        View.geometry[i] = DefaultZone7(img[i]->width(), img[i]->height(), f, NbZonesActives);
-    }
-    for (TFoot f : kFeet)
-        CalculZones(f);
     AfficheCourbe();
 }
 
 void TfmAnaZone7::CalculZones(TFoot foot) {
-    if (!OpenMeasurement().Dynamic() || FootCount(foot) == 0) return;
+    if (!OpenMeasurement().Dynamic()) return;
     const std::size_t i = std::size_t(FootIndex(foot));
-    const TSample& first = OpenMeasurement().Dynamic()->SampleLeft.Count() > 0 ? OpenMeasurement().Dynamic()->SampleLeft[0]
-                                                                 : FootList(*OpenMeasurement().Dynamic(), foot)[0];
-    const auto rects =
-        RecupZone(View.geometry[i], foot, img[i]->width(), img[i]->height(), first.NbrCptX, first.NbrCptY);
-    View.feet[i] = ComputeZone7Foot(*OpenMeasurement().Dynamic(), foot, rects, ctx_.poids, ctx_.forceMax, ctx_.images);
+    View.picture[i] = img[i]->size();
+    Zone7ComputeFoot(View, *OpenMeasurement().Dynamic(), foot);
 }
 
 void TfmAnaZone7::AfficheCourbe() {
     View.kind = CurveKind;
+    View.colours = CL_ZONES;
     Zone7Curves(View, CL_ZONES, ctx_.images);
     for (TFoot f : kFeet) {
         const std::size_t i = std::size_t(FootIndex(f));
@@ -636,15 +604,7 @@ void TfmAnaZone7::AfficheCourbe() {
 
 QImage TfmAnaZone7::FootPicture(TFoot foot) const {
     if (!OpenMeasurement().Dynamic()) return {};
-    const std::size_t i = std::size_t(FootIndex(foot));
-    TZonePaint o;
-    o.gaitLine = ctx_.gaitLine;
-    o.maxLine = ctx_.maxLine;
-    o.dynGlo = ctx_.dynGlo;
-    o.mode = globalDrawMode;
-    QImage picture = PaintZoneFoot(*OpenMeasurement().Dynamic(), foot, View.curImg[i], img[i]->size(), o);
-    DrawZone7(picture, View.geometry[i], foot, CL_ZONES);
-    return picture;
+    return Zone7FootPicture(View, *OpenMeasurement().Dynamic(), foot, globalDrawMode);
 }
 
 void TfmAnaZone7::ImagePaint(TFoot foot) {
@@ -683,6 +643,7 @@ void TfmAnaZone7::resizeEvent(QResizeEvent* e) {
         const std::size_t i = std::size_t(FootIndex(f));
         const QSize before = img[i]->size();
         img[i]->setFixedSize(a, a);
+        View.picture[i] = img[i]->size();
         if (before == img[i]->size() || before.isEmpty()) continue;
         // The zone lines are in picture pixels: they follow the picture to its new size, and
         // the picture is painted again at that size (not stretched from the old one).
@@ -734,7 +695,8 @@ bool TfmAnaZone7::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Ten zones ----------------------------------------------------------------------------------
 
-TfmAnaZone10::TfmAnaZone10(QWidget* parent) : QWidget(parent) {
+TfmAnaZone10::TfmAnaZone10(QWidget* parent)
+    : QWidget(parent), View(OpenMeasurement().Zones().ten), Error(View.error) {
     setObjectName(QStringLiteral("fmAnaZone10"));
     auto* grid = new QGridLayout(this);
     auto* options = new QGroupBox(this);
@@ -800,40 +762,24 @@ TfmAnaZone10::TfmAnaZone10(QWidget* parent) : QWidget(parent) {
 }
 
 QString TfmAnaZone10::ResultsFile() {
-    // The results are kept for the run only, in a folder of the system's temporary place that
-    // goes away with the program; the program folder keeps only the user's settings and data.
-    static const QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("vantri-zones-XXXXXX")));
-    return folder.isValid() ? folder.filePath(QStringLiteral("tmpResult.ini")) : QString();
+    return Zone10ResultsFile();
 }
 
 bool TfmAnaZone10::SaveResults() {
-    QSaveFile f(ResultsFile());
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(EncodeZone10Results(View.results));
-    return f.commit();
+    return Zone10SaveResults(View);
 }
 
 void TfmAnaZone10::InitZone10(const QString& key, bool printing) {
     if (!printing) CurId = key;
     ctx_ = TZoneContext::Current();
-    QFile in(ResultsFile());
-    View.results = in.open(QIODevice::ReadOnly) ? DecodeZone10Results(in.readAll()) : TZone10Results{};
     Error.clear();
+    // What the user chose on this screen goes with the values it shows.
+    View.options = Options;
+    View.drawMode = localDrawMode;
+    View.curVisu = std::max(rgType->currentIndex(), 0);
+    View.logScale = cbLog->isChecked();
     if (!OpenMeasurement().Dynamic()) return;
-    for (TFoot f : kFeet) {
-        const std::size_t i = std::size_t(FootIndex(f));
-        View.feet[i] = ComputeZone10Foot(*OpenMeasurement().Dynamic(), f, ctx_.poids, ctx_.pointure);
-        if (!View.feet[i].ok) {
-            Error = View.feet[i].error;
-            continue;
-        }
-        StoreZone10Foot(View.results, key, f, View.feet[i]);
-    }
-    if (const TSample* max = OpenMeasurement().Dynamic()->SampleMaxLeft.get())
-        View.sensorCm2 = double(max->DimCptX) * max->DimCptY / 100.0;
-    SaveResults();
-    for (TFoot f : kFeet)
-        View.mobil[std::size_t(FootIndex(f))] = LoadMobilPoints(View.results, f);
+    Zone10Init(View, key, *OpenMeasurement().Dynamic(), ctx_);
     lError->setText(Error);
     lError->setVisible(!Error.isEmpty());
     populateCurves();
@@ -851,6 +797,7 @@ void TfmAnaZone10::populateCurves() {
 
 void TfmAnaZone10::manageButton(int drawMode) {
     localDrawMode = TDrawModes(drawMode);
+    View.drawMode = localDrawMode;
     globalDrawMode = localDrawMode;
     for (TFoot f : kFeet)
         ImagePaint(f);
@@ -860,17 +807,9 @@ void TfmAnaZone10::ImagePaint(TFoot foot) {
     if (!OpenMeasurement().Dynamic()) return;
     const std::size_t i = std::size_t(FootIndex(foot));
     TAnaImage* im = img[i];
-    if (localDrawMode == DrawModeISO) {
-        im->Picture =
-            DrawZone10Map(View.feet[i], foot, im->size(), Options,
-                          initialized ? View.mobil[i]
-                                      : std::array<QPoint, 3>{QPoint(-1, -1), QPoint(-1, -1), QPoint(-1, -1)},
-                          false);
-    } else {
-        TZonePaint o;
-        o.mode = localDrawMode;
-        im->Picture = PaintZoneFoot(*OpenMeasurement().Dynamic(), foot, FootCount(foot) + 1, im->size(), o);
-    }
+    View.options = Options;
+    View.drawMode = localDrawMode;
+    im->Picture = Zone10FootPicture(View, *OpenMeasurement().Dynamic(), foot, im->size(), false);
     im->Annot = QImage();
     im->update();
 }
@@ -930,7 +869,7 @@ bool TfmAnaZone10::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Twelve zones -------------------------------------------------------------------------------
 
-TfmAnaZone12::TfmAnaZone12(QWidget* parent) : QWidget(parent) {
+TfmAnaZone12::TfmAnaZone12(QWidget* parent) : QWidget(parent), View(OpenMeasurement().Zones().twelve) {
     setObjectName(QStringLiteral("fmAnaZone12"));
     auto* grid = new QGridLayout(this);
     imgProtoc = NewImage(this, 0);
@@ -977,13 +916,10 @@ void TfmAnaZone12::InitZone12(const QString& key, TZone12Event ev, TFoot foot) {
     CurId = key;
     ctx_ = TZoneContext::Current();
     View.foot = foot;
-    if (!OpenMeasurement().Dynamic() || OpenMeasurement().Dynamic()->SampleLeft.Count() == 0) return;
-    const TSample* max = FootMax(*OpenMeasurement().Dynamic(), foot);
-    if (!max) return;
-    View.curImg = FootCount(foot) + 1;
-    if (ev == changeMesure) View.shown.fill(true);
-    CalculAxes(View.axes, *max, foot, ev);
-    View.result = ComputeZone12(*OpenMeasurement().Dynamic(), foot, View.axes, ctx_.poids, ctx_.forceMax, ctx_.images);
+    const TAcqDynamique* acq = OpenMeasurement().Dynamic();
+    if (!acq || acq->SampleLeft.Count() == 0 || !FootMax(*acq, foot)) return;
+    View.picture = imgProtoc->size();
+    Zone12Init(View, key, *acq, ctx_, ev, foot);
     UpdateGrid();
     showCharts();
     ImagePaint();
@@ -1006,13 +942,8 @@ void TfmAnaZone12::UpdateGrid() {
 
 void TfmAnaZone12::ImagePaint() {
     if (!OpenMeasurement().Dynamic()) return;
-    const TSample* max = FootMax(*OpenMeasurement().Dynamic(), View.foot);
-    TZonePaint o;
-    o.gaitLine = ctx_.gaitLine;
-    o.maxLine = ctx_.maxLine;
-    o.mode = globalDrawMode;
-    imgProtoc->Picture = PaintZoneFoot(*OpenMeasurement().Dynamic(), View.foot, View.curImg, imgProtoc->size(), o);
-    if (max) DrawZone12Axes(imgProtoc->Picture, View.axes, max->NbrCptX, max->NbrCptY);
+    View.picture = imgProtoc->size();
+    imgProtoc->Picture = Zone12Picture(View, *OpenMeasurement().Dynamic(), globalDrawMode);
     imgProtoc->Annot = QImage();
     imgProtoc->update();
 }
@@ -1244,19 +1175,19 @@ void TfmAnaZone::InitZone() {
                         OpenMeasurement().Dynamic()->SampleRight.Count() > 0 && !key.isEmpty();
     switch (QuelZone) {
     case C_ANA_2:
-        if (loaded && key != Zone2->CurID) Zone2->InitZone2(key);
+        if (loaded && (key != Zone2->CurID || Zone2->View.key != key)) Zone2->InitZone2(key);
         Stack->setCurrentWidget(Zone2);
         break;
     case C_ANA_7:
-        if (loaded && key != Zone7->CurID) Zone7->InitZone7(key);
+        if (loaded && (key != Zone7->CurID || Zone7->View.key != key)) Zone7->InitZone7(key);
         Stack->setCurrentWidget(Zone7);
         break;
     case C_ANA_10:
-        if (loaded && key != Zone10->CurId) Zone10->InitZone10(key);
+        if (loaded && (key != Zone10->CurId || Zone10->View.key != key)) Zone10->InitZone10(key);
         Stack->setCurrentWidget(Zone10);
         break;
     default:
-        if (loaded && key != Zone12->CurId)
+        if (loaded && (key != Zone12->CurId || Zone12->View.key != key))
             Zone12->InitZone12(key, changeMesure, B_LeftFoot->isChecked() ? tfLeft : tfRight);
         Stack->setCurrentWidget(Zone12);
         break;

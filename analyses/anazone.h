@@ -5,13 +5,13 @@
 // measurement differs from the one it was built for, so the user's split lines, points and
 // axes stay while the same measurement stays loaded.
 //
-// The screens compute nothing: they call the zone computations (model/zonecalc.h) and the
-// view functions (analyses/zoneviews.h) and keep what they show in their View struct, which
-// the zone reports read.
+// The screens compute nothing: they call the view functions (results/zoneviews.h), and the
+// View each one shows is the open measurement's (TOpenMeasurement::Zones), which the zone
+// reports and workbooks read.
 //
 // Ownership: the panel is a widget of the host's zone page; the four analyses are its
 // children. fmAnaZone and the four analysis pointers point at the instances of the run.
-#include "analyses/zoneviews.h"
+#include "results/zoneviews.h"
 
 #include <QWidget>
 
@@ -34,16 +34,10 @@ class TfmAnalyse;
 
 constexpr int C_ANA_2 = 0, C_ANA_7 = 1, C_ANA_10 = 2, C_ANA_12 = 3;
 
-// The loaded measurement's key, patient weight and shoe size, the per-image results of the
-// dynamic screen (its force reference) and the curve options of the run.
-struct TZoneContext {
+// The loaded measurement's key, and the patient weight and shoe size, the per-image results of
+// the dynamic screen (its force reference) and the curve options of the run.
+struct TZoneContext : TZoneInputs {
     QString key;
-    int poids = 0;
-    int pointure = 0;
-    std::vector<TResultGlo> resL, resR;
-    double forceMax = 0;
-    bool images = true;
-    bool gaitLine = false, maxLine = false, dynGlo = false;
     static TZoneContext Current();
 };
 
@@ -81,7 +75,7 @@ public:
     double MarkerX(double x) const;
 
     QString CurID;
-    TZone2View View;
+    TZone2View& View; // the open measurement's
     std::array<TAnaImage*, 2> img{};
     std::array<QChartView*, 2> ch{}, chSym{}, chInterSec{};
     std::array<QLabel*, 2> lTimeInterSec{}, lFoot{}, lMax{}, imMax{}, T_Surf{}, T_PMax{}, T_PMoy{}, T_Force{},
@@ -124,7 +118,7 @@ public:
     QString CurID;
     int NbZonesActives = 7;
     int CurveKind = 0;
-    TZone7View View;
+    TZone7View& View; // the open measurement's
     std::array<QColor, 7> CL_ZONES = Zone7DefaultColours();
     std::array<TAnaImage*, 2> img{};
     std::array<QChartView*, 2> ch{};
@@ -151,19 +145,18 @@ public:
     void populateCurves();
     void manageButton(int drawMode);
     void ImagePaint(TFoot foot);
-    // The results file: "tmpResult.ini" in a folder of the system's temporary place made for
-    // the run and removed at its end (empty when that folder cannot be made).
+    // The results file of the run (Zone10ResultsFile).
     static QString ResultsFile();
     bool SaveResults();
     // Movable point i of a foot released at a picture position.
     void MovePoint(TFoot foot, int i, QPoint pixels);
 
     QString CurId;
-    TZone10View View;
+    TZone10View& View; // the open measurement's
     TZone10Options Options;
     TDrawModes localDrawMode = DrawModeISO;
     bool initialized = false;
-    QString Error; // the analysis refused for the measurement (shown in place of the map)
+    QString& Error; // the analysis refused for the measurement (shown in place of the map)
     std::array<TAnaImage*, 2> img{};
     std::array<QChartView*, 2> ch{};
     QComboBox* rgType;
@@ -194,7 +187,7 @@ public:
     void MoveBand(int axis, int row);
 
     QString CurId;
-    TZone12View View;
+    TZone12View& View; // the open measurement's
     TAnaImage* imgProtoc;
     QLabel* pbChiffre;
     QTableWidget* ResGrid;

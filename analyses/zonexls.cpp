@@ -4,6 +4,7 @@
 #include "analyses/anazone.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
+#include "app/records/loadmesure.h"
 #include "model/acquisition.h"
 #include "model/resdyn.h"
 #include "model/samplelist.h"
@@ -63,7 +64,8 @@ double MsPerImage(int freq, int dureeMs, int nbImage) {
 
 TZone10XlsInfo CurrentZone10XlsInfo() {
     TZone10XlsInfo info;
-    TF_Data* data = fmAnalyse ? fmAnalyse->Data() : nullptr;
+    // The host's rows, else the program's (no analysis window: the rows of the measurement).
+    TF_Data* data = fmAnalyse ? fmAnalyse->Data() : F_Data;
     int duree = 0, nbImage = 0;
     if (data && data->tExa && data->tExa->Active() && data->tExa->RecNo() >= 0) {
         const QDate d = data->tExa->FieldByName(QStringLiteral("DATE_EXA")).toDate();
@@ -78,6 +80,7 @@ TZone10XlsInfo CurrentZone10XlsInfo() {
     }
     info.nbImages = fmAnalyse ? std::max(fmAnalyse->NbImages, 0) : 0;
     if (!OpenMeasurement().Dynamic()) return info;
+    if (!fmAnalyse) info.nbImages = MeasurementImageCount(*OpenMeasurement().Dynamic());
     const int freq = OpenMeasurement().Dynamic()->Freq > 0 ? OpenMeasurement().Dynamic()->Freq : info.freq;
     for (TFoot f : {tfLeft, tfRight}) {
         const std::size_t i = f == tfRight ? 1 : 0;

@@ -10,7 +10,7 @@
 // recomputation, and never through the clipboard: numbers are written as numbers.
 #include "analyses/xlsexport.h"
 #include "results/openmeasurement.h"
-#include "analyses/zoneviews.h"
+#include "results/zoneviews.h"
 
 #include <QPointF>
 
@@ -37,7 +37,8 @@ struct TZone10XlsInfo {
 // sampled at the rate of the measurement; without a rate, the duration over the recording's
 // image count; 0 when neither is known.
 double MsPerImage(int freq, int dureeMs, int nbImage);
-// The info of the loaded measurement (current rows, OpenMeasurement().Dynamic()).
+// The info of the loaded measurement (OpenMeasurement().Dynamic(); the analysis host's rows and
+// image count, or with no host the program's current rows and the measurement's image count).
 TZone10XlsInfo CurrentZone10XlsInfo();
 
 // Rows 1 .. 13: the title, the measurement line, both scanning speeds and the left block.

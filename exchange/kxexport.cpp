@@ -3,7 +3,6 @@
 
 #include "platform/diskfull.h"
 
-#include "analyses/runview.h"
 #include "analysis/imageoutput.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
@@ -18,6 +17,7 @@
 #include "model/settings.h"
 #include "model/trace.h"
 #include "platform/registered_messages.h"
+#include "results/runview.h"
 
 #include <QDate>
 #include <QDir>

@@ -11,13 +11,14 @@
 #include "model/acquisition.h"
 #include "model/color.h"
 #include "model/settings.h"
-#include "results/openmeasurement.h"
-#include "results/static.h"
 #include "reports/chartlook.h"
 #include "reports/printdynscreen.h"
 #include "reports/printvideo.h"
 #include "reports/printwalkway.h"
 #include "reports/reportrender.h"
+#include "results/openmeasurement.h"
+#include "results/posture.h"
+#include "results/static.h"
 
 #include <QAction>
 #include <algorithm>
@@ -139,6 +140,18 @@ TStaticInputs StaticInputsOfRows() {
     if (F_Data && F_Data->tPat && F_Data->tPat->Active() && F_Data->tPat->RecNo() >= 0)
         in.Pied = F_Data->tPat->AsString(QStringLiteral("PIED"));
     in.FootType = fmOptions && fmOptions->FootType && fmOptions->FootType->isChecked();
+    return in;
+}
+
+// The inputs of the posture values from the current rows, on the image the loaded measurement
+// is first shown on (its maximum image).
+TPostureInputs PostureInputsOfRows(const TAcqPosturo& acq) {
+    TPostureInputs in;
+    if (F_Data && F_Data->tExa && F_Data->tExa->Active() && F_Data->tExa->RecNo() >= 0)
+        in.Poids = F_Data->tExa->AsInteger(QStringLiteral("POIDS"));
+    if (F_Data && F_Data->tPat && F_Data->tPat->Active() && F_Data->tPat->RecNo() >= 0)
+        in.Pied = F_Data->tPat->AsString(QStringLiteral("PIED"));
+    in.CurImage = acq.SampleList.Count() + 1;
     return in;
 }
 
@@ -265,6 +278,46 @@ TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host) {
     return v;
 }
 
+TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInputs& in,
+                                       const TPostureView& labels, const TPostureCurves& curves,
+                                       int curveChoice, const TPictureOptions& o) {
+    TPosturoReportView v;
+    const int image = in.CurImage;
+    v.footprint = [&acq, image, o](const QRect& rect, QImage& target) {
+        target = RenderPicture(
+            rect.size(),
+            [&acq, image](Canvas& C, QSize size, const TPictureOptions& po) {
+                return PaintPosturePicture(C, size, acq, image, po);
+            },
+            o, true);
+        return !target.isNull();
+    };
+    if (const TSample* max = acq.SampleMax.get(); max && max->NbrCptY > 0)
+        v.propSample = double(max->NbrCptX) * max->DimCptX / (double(max->NbrCptY) * max->DimCptY);
+    v.labels = labels;
+    if (const TSample* shown = PostureImage(acq, image))
+        v.global = ComputeGlobal(*shown, in.Poids, std::uint32_t(std::max(acq.SommeMax, 0)));
+    v.lightRows = PosturoLightRows(acq.Res, acq.Duree);
+    v.curveChoice = curveChoice;
+    v.graph1 = CurveSource(nullptr, curves.grX, curveChoice == 0 ? kCurve : kTallCurve);
+    if (curveChoice == 0) v.graph2 = CurveSource(nullptr, curves.grY, kCurve);
+    v.isoMode = o.DrawMode == DrawModeISO;
+    v.isoColours = IsoColours();
+    return v;
+}
+
+TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInputs& in) {
+    TPictureOptions o;
+    o.DrawMode = globalDrawMode;
+    // As the screen computes them on loading: the trace of the whole recording, the labels of
+    // the image shown, the deviation curves.
+    TPostureInputs whole = in;
+    whole.CurImage = acq.SampleList.Count() + 1;
+    TPostureView labels = ComputePostureView(acq, whole);
+    ComputePostureLabels(labels, acq, in);
+    return PosturoReportViewOf(acq, in, labels, DeviationCurves(acq, PostureCurveOptionsOfRun(0)), 0, o);
+}
+
 TStaticReportView CurrentStaticReportView() {
     // The screen's view when the static screen is there, else the stored measurement's own.
     if (fmAnaSta && fmAnalyse && fmAnaSta->HasMeasurement()) return StaticReportViewOf(*fmAnaSta, *fmAnalyse);
@@ -278,8 +331,14 @@ TReport PrintStatic() {
 }
 
 TReport PrintPosturo() {
-    TfmAnaPost& screen = PostureScreen();
-    return BuildPosturo(PosturoReportViewOf(screen, *fmAnalyse), CurrentData(), CurrentReportOptions());
+    // The screen's view when the posture screen is there, else the stored measurement's own.
+    if (fmAnaPost && fmAnalyse)
+        return BuildPosturo(PosturoReportViewOf(*fmAnaPost, *fmAnalyse), CurrentData(),
+                            CurrentReportOptions());
+    const TAcqPosturo* acq = OpenMeasurement().Posture();
+    if (!acq || !acq->SampleMax) throw TReportError("No posture measurement is open");
+    return BuildPosturo(PosturoReportViewOf(*acq, PostureInputsOfRows(*acq)), CurrentData(),
+                        CurrentReportOptions());
 }
 
 void PrintStaticNote() {

@@ -23,10 +23,19 @@ TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInput
 TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in, const TStaticView& values,
                                      const TPictureOptions& o);
 TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host);
+// The posture report's view of a measurement, computed through the results with no window: the
+// labels and trace results of image `in.CurImage` as the screen computes them on loading, the
+// deviation curves with the options of the run, the footprint painted in printer colours. The
+// measurement must outlive the view.
+TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInputs& in);
+TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInputs& in,
+                                       const TPostureView& labels, const TPostureCurves& curves,
+                                       int curveChoice, const TPictureOptions& o);
 
 // Fills (not printed) from the screens of the run (fmAnaSta, fmAnaPost, fmAnalyse) and the
-// current rows of the database module. The static report is made from the open static
-// measurement and the current rows when its screen is not there.
+// current rows of the database module. The static and posture reports are made from the open
+// measurement and the current rows when their screen is not there (the posture report on the
+// maximum image).
 TReport PrintStatic();
 TReport PrintPosturo();
 

@@ -1,10 +1,9 @@
 #include "reports/printrun.h"
 #include "results/openmeasurement.h"
 
-#include "analyses/anarun.h"
-#include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"
+#include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/color.h"
@@ -14,6 +13,7 @@
 #include "model/settings.h"
 #include "reports/chartlook.h"
 #include "reports/reportrender.h"
+#include "results/runview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include <algorithm>
@@ -363,7 +364,7 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
     return r;
 }
 
-// --- The screens' side --------------------------------------------------------------------------
+// --- The running values' side -------------------------------------------------------------------
 
 namespace {
 
@@ -371,7 +372,7 @@ TReportData CurrentData() {
     return F_Data ? ReadReportData(*F_Data) : TReportData{};
 }
 
-// A picture in printer colours.
+// A picture in printer colours, on white.
 template <class F> QImage printed(QSize size, F paint) {
     QImage img(std::max(size.width(), 1), std::max(size.height(), 1), QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -384,40 +385,93 @@ template <class F> QImage printed(QSize size, F paint) {
     return img;
 }
 
-void requireScreens() {
-    if (!fmAnaRun || !fmAnaRunGlob || !OpenMeasurement().Running() || !OpenMeasurement().Running()->Res)
-        throw TReportError("The running screens are not there");
+// The palette's background (printer colours inside `printed`).
+QColor background() {
+    return curPalette ? ColorToQColor(curPalette->Colors[clColorBack]) : QColor(Qt::black);
+}
+
+bool dynGlo() {
+    return fmOptions && fmOptions->DynGlo && fmOptions->DynGlo->isChecked();
+}
+
+TRunLook lookOfRun(const TAcqRunning& acq) {
+    TRunLook l;
+    l.images = !(fmOptions && fmOptions->rbTps && fmOptions->rbTps->isChecked());
+    l.freq = acq.Freq;
+    l.penWidth = fmOptions ? fmOptions->penWidth() : 2;
+    return l;
+}
+
+TAcqRunning& requireRunning() {
+    TAcqRunning* acq = OpenMeasurement().Running();
+    if (!acq || !acq->Res) throw TReportError("No running measurement is open");
+    return *acq;
+}
+
+// The current measurement row's key and weight.
+QString keyOfRun() {
+    if (F_Data && F_Data->tMes && F_Data->tMes->Active() && F_Data->tMes->RecNo() >= 0)
+        return F_Data->tMes->KeyValue().toString();
+    return QStringLiteral("0");
+}
+int poidsOfRun() {
+    if (F_Data && F_Data->tExa && F_Data->tExa->Active() && F_Data->tExa->RecNo() >= 0)
+        return F_Data->tExa->AsInteger(QStringLiteral("POIDS"));
+    return 0;
 }
 
 } // namespace
 
-TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps) {
-    requireScreens();
+TRunValues& RunValuesOfRun(bool withSteps) {
+    TAcqRunning& acq = requireRunning();
+    TRunValues& values = OpenMeasurement().Runs();
+    const TRunLook look = lookOfRun(acq);
+    if (values.key.isEmpty() || !acq.Res->SamplePasMax) {
+        const auto kmh = ParseRunSpeed(RunSpeedText(CurrentData().vitesse));
+        try {
+            RunLayOut(values, keyOfRun(), acq, kmh.value_or(0), poidsOfRun(), values.glob.graph, look);
+        } catch (const std::exception& e) {
+            throw TReportError(e.what());
+        }
+    }
+    if (withSteps && values.stepsKey.isEmpty())
+        RunFillSteps(values, values.key, acq, values.pas.graph, acq.SampleList.Count(), look);
+    return values;
+}
+
+TRunReportView RunReportViewOf(const TRunValues& values, bool withSteps) {
+    TAcqRunning& acq = requireRunning();
+    const TRunDisplay& d = values.display;
+    const TRunLook look = lookOfRun(acq);
     TRunReportView v;
-    TfmAnaRun& raw = *fmAnaRun;
-    TfmAnaRunGlob& glob = *fmAnaRunGlob;
     v.vitesse = CurrentData().vitesse;
-    v.maxLine = raw.cbMaxLine->isChecked();
+    v.maxLine = d.rawMaxLine;
     if (curPalette) {
         const TColor c = curPalette->Colors[clMaxLine];
         v.maxLineColour = c == clWhiteColor ? QColor(Qt::black) : ColorToQColor(c);
     }
-    const int image = host.CurImage;
-    v.tapis = [&raw, image](QSize s) { return printed(s, [&](QImage& img) { raw.ImagePaint(img, image); }); };
-    const int frames = OpenMeasurement().Running()->SampleList.Count();
-    v.butterfly = [&raw, frames](QSize s) {
-        return printed(s, [&](QImage& img) { raw.ImagePaint(img, frames + 1); });
+    const TRunPaintOptions raw = RunDisplayPaintOptions(d, false, globalDrawMode, dynGlo());
+    const auto rawImage = [raw](QSize s, int n) {
+        return printed(s, [&](QImage& img) {
+            img.fill(background());
+            QPainter p(&img);
+            Canvas C(p);
+            PaintRunRaw(C, img.size(), *OpenMeasurement().Running(), n, raw);
+        });
     };
+    const int image = d.curImage;
+    v.tapis = [rawImage, image](QSize s) { return rawImage(s, image); };
+    const int frames = acq.SampleList.Count();
+    v.butterfly = [rawImage, frames](QSize s) { return rawImage(s, frames + 1); };
     // The track as the global view's boxes show it.
-    if (!glob.HasTrack() || glob.CurID != host.LoadedKey) glob.InitRun(host.LoadedKey, true);
-    if (OpenMeasurement().Running()->Res->SamplePasMax) {
-        const QSize ratio = RunOverviewSize(*OpenMeasurement().Running()->Res, 1000, 100000);
+    if (acq.Res->SamplePasMax) {
+        const QSize ratio = RunOverviewSize(*acq.Res, 1000, 100000);
         v.trackRatio = QSizeF(ratio);
         TRunPaintOptions o;
-        o.GaitLine = glob.cbGaitLine->isChecked();
-        o.MaxLine = glob.cbMaxLine->isChecked();
-        o.Calculs = glob.cbCalculs->isChecked();
-        o.Num = glob.cbNum->isChecked();
+        o.GaitLine = d.trackGaitLine;
+        o.MaxLine = d.trackMaxLine;
+        o.Calculs = d.trackCalculs;
+        o.Num = d.trackNum;
         v.track = [o](QSize s) {
             return printed(s, [&](QImage& img) {
                 img.fill(Qt::white);
@@ -427,8 +481,8 @@ TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps) {
             });
         };
     }
-    if (const TResTrack* t = OpenMeasurement().Running()->Res->ResPas.get()) {
-        const QSize gs(std::max(glob.ImgGraph->width(), 400), glob.ImgGraph->height());
+    if (const TResTrack* t = acq.Res->ResPas.get()) {
+        const QSize gs(std::max(d.graphSize.width(), 400), d.graphSize.height());
         v.barGraphRatio = QSizeF(gs);
         QImage bar(gs * 2, QImage::Format_RGB32);
         bar.fill(Qt::white);
@@ -440,109 +494,92 @@ TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps) {
         }
         v.barGraph = bar;
     }
-    v.curve = CurvePicture(glob.View.curves, kTrackCurve);
-    v.grid = glob.View.grid;
+    v.curve = CurvePicture(values.glob.curves, kTrackCurve);
+    v.grid = values.glob.grid;
 
-    if (withSteps && fmAnaRunPas) {
-        TfmAnaRunPas& pas = *fmAnaRunPas;
-        if (!pas.Filled() || pas.CurID != host.LoadedKey) pas.InitRunPas(host.LoadedKey);
-        if (pas.Filled()) {
-            const int le = pas.cbLeft->currentIndex(), re = pas.cbRight->currentIndex();
-            v.step = [&pas, le, re](int side, QSize s) {
-                return printed(s, [&](QImage& img) { pas.DrawFoot(img, side, side == 0 ? le : re); });
-            };
-            v.stepNames = {pas.cbLeft->currentText(), pas.cbRight->currentText()};
-            v.gaitLines = [&pas](QSize s) {
-                std::array<QImage, 2> out;
-                out[0] = printed(
-                    s, [&](QImage& l) { out[1] = printed(s, [&](QImage& r) { pas.DrawGaitLines(l, r); }); });
-                return out;
-            };
-            const bool butterfly = pas.B_Butterfly->isChecked();
-            const TCurveData sup = pas.SupCurves(false);
-            v.central = [&pas, butterfly, sup](QSize s) -> TReportPicture {
-                if (butterfly) return printed(s, [&](QImage& img) { pas.DrawButterfly(img); });
-                return CurvePicture(sup, QSize(s.width() / 2, s.height() / 2));
-            };
-            v.stepCurves = {CurvePicture(pas.SideCurves(0, pas.View.graph), kStepCurve),
-                            CurvePicture(pas.SideCurves(1, pas.View.graph), kStepCurve)};
-            v.calculs = DonutPicture(pas.CalculsChart(), kCalculs);
-            v.calculsRatio = QSizeF(kCalculs);
-            v.calculsLabels = {pas.L_Surface->text(), pas.L_PMoy->text(), pas.L_PMax->text(),
-                               pas.L_Time->text(), pas.L_Appuis->text()};
-            v.synthCurves = [&pas](int q) {
-                return std::array<TReportPicture, 2>{CurvePicture(pas.SideCurves(0, q), kStepCurve),
-                                                     CurvePicture(pas.SideCurves(1, q), kStepCurve)};
-            };
-        }
+    const TResTrack* track = acq.Res->ResPas.get();
+    if (withSteps && track && !values.stepsKey.isEmpty() && !values.pas.steps[0].empty() &&
+        !values.pas.steps[1].empty()) {
+        const TRunPasView& pas = values.pas;
+        const bool maxLine = d.trackMaxLine;
+        v.step = [&pas, track, maxLine](int side, QSize s) {
+            return printed(s, [&](QImage& img) {
+                const int k = RunChosenFoot(pas, side);
+                if (k < 0) return;
+                QPainter p(&img);
+                Canvas C(p);
+                PaintRunFoot(C, img.size(), *track, k, pas.curImgFoot, maxLine);
+            });
+        };
+        for (int side = 0; side < 2; ++side)
+            v.stepNames[std::size_t(side)] =
+                QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(RunChosenFoot(pas, side) + 1);
+        v.gaitLines = [&pas, track, look](QSize s) {
+            std::array<QImage, 2> out;
+            out[0] = printed(s, [&](QImage& l) {
+                out[1] = printed(s, [&](QImage& r) {
+                    QPainter pl(&l), pr(&r);
+                    Canvas L(pl), R(pr);
+                    PaintRunGaitLines(L, R, l.size(), *track, pas, look.left, look.right);
+                });
+            });
+            return out;
+        };
+        const TRunButterfly& butterfly = values.butterfly;
+        const TCurveData sup = RunSupCurves(pas, values.glob, *track, false, look);
+        v.central = [&butterfly, d, sup](QSize s) -> TReportPicture {
+            if (d.butterfly)
+                return printed(s, [&](QImage& img) {
+                    QPainter p(&img);
+                    Canvas C(p);
+                    PaintRunButterfly(C, img.size(), butterfly);
+                });
+            return CurvePicture(sup, QSize(s.width() / 2, s.height() / 2));
+        };
+        v.stepCurves = {CurvePicture(RunSideCurves(pas, values.glob, 0, pas.graph, look), kStepCurve),
+                        CurvePicture(RunSideCurves(pas, values.glob, 1, pas.graph, look), kStepCurve)};
+        v.calculs = DonutPicture(RunCalculsChart(pas.calculs, look.left, look.right), kCalculs);
+        v.calculsRatio = QSizeF(kCalculs);
+        v.calculsLabels = RunCalculsLabels(pas.calculs);
+        const TRunGlobView& glob = values.glob;
+        v.synthCurves = [&pas, &glob, look](int q) {
+            return std::array<TReportPicture, 2>{
+                CurvePicture(RunSideCurves(pas, glob, 0, q, look), kStepCurve),
+                CurvePicture(RunSideCurves(pas, glob, 1, q, look), kStepCurve)};
+        };
     }
     return v;
 }
 
 TReport PrintRunTapis() {
-    requireScreens();
-    return BuildRunTapis(RunReportViewOf(*fmAnalyse, false), CurrentData(), CurrentReportOptions());
+    return BuildRunTapis(RunReportViewOf(RunValuesOfRun(false), false), CurrentData(),
+                         CurrentReportOptions());
 }
 
 TReport PrintRunPiste() {
-    requireScreens();
-    return BuildRunPiste(RunReportViewOf(*fmAnalyse, false), CurrentData(), CurrentReportOptions());
+    return BuildRunPiste(RunReportViewOf(RunValuesOfRun(false), false), CurrentData(),
+                         CurrentReportOptions());
 }
 
 TReport PrintRunPas() {
-    requireScreens();
-    return BuildRunPas(RunReportViewOf(*fmAnalyse, true), CurrentData(), CurrentReportOptions());
+    return BuildRunPas(RunReportViewOf(RunValuesOfRun(true), true), CurrentData(), CurrentReportOptions());
+}
+
+TReport SynthRunReport(const QString& notes) {
+    TRunReportView v = RunReportViewOf(RunValuesOfRun(true), true);
+    v.notes = notes;
+    return BuildSynthRun(v, CurrentData(), CurrentReportOptions());
 }
 
 void PrintSynthRun() {
-    requireScreens();
-    TRunReportView v = RunReportViewOf(*fmAnalyse, true);
+    requireRunning();
+    QString notes;
     if (RunSynthNotes) {
-        v.notes = RunSynthNotes();
+        notes = RunSynthNotes();
     } else {
         TfmInputPhrase dialog(QApplication::activeWindow());
         dialog.CreateReport(QStringLiteral("Notes personnelles"), QString(), 1, QString());
-        v.notes = dialog.Memo1->toPlainText();
+        notes = dialog.Memo1->toPlainText();
     }
-    DoPrint(BuildSynthRun(v, CurrentData(), CurrentReportOptions()));
-}
-
-void ConnectRunPrint(TfmAnalyse& host) {
-    const auto mono = [] {
-        const bool piste = fmAnalyse && fmAnalyse->B_RunPiste->isChecked();
-        return piste ? PrintRunPiste() : PrintRunTapis();
-    };
-    auto previousMono = host.PrintMono;
-    host.PrintMono = [previousMono, mono] {
-        if (fmAnalyse && fmAnalyse->CurAcq == taRunning)
-            DoPrint(mono());
-        else if (previousMono)
-            previousMono();
-    };
-    auto previousServes = host.PrintServes;
-    host.PrintServes = [previousServes](TTypeAcq kind) {
-        return kind == taRunning || !previousServes || previousServes(kind);
-    };
-    auto previousSynth = host.PrintSynthesis;
-    host.PrintSynthesis.run = [previousSynth](TTypeAcq kind) {
-        if (kind == taRunning)
-            PrintSynthRun();
-        else if (previousSynth.run)
-            previousSynth.run(kind);
-    };
-    host.PrintSynthesis.serves = [previousSynth](TTypeAcq kind) {
-        return kind == taRunning || (previousSynth.serves && previousSynth.serves(kind));
-    };
-    auto previousPdf = host.PrintReportToPdf;
-    host.PrintReportToPdf = [previousPdf, mono](int tag, const QString& pdfFile) {
-        if (tag == 1 && fmAnalyse && fmAnalyse->CurAcq == taRunning) {
-            WriteReportPdf(mono(), pdfFile);
-            return true;
-        }
-        return previousPdf ? previousPdf(tag, pdfFile) : false;
-    };
-    if (fmAnaRunPas) {
-        fmAnaRunPas->PrintRunPas = [] { DoPrint(PrintRunPas()); };
-        fmAnaRunPas->B_Print->setEnabled(true);
-    }
+    DoPrint(SynthRunReport(notes));
 }

@@ -3,9 +3,10 @@
 // unrolled track "ppRunPiste" (landscape), the per-step view "ppRunPas" and the running
 // synthesis "ppSynthRun" (four pages, the first landscape, the others portrait).
 //
-// Each is built from a view of plain values and pictures (TRunReportView) that the running
-// screens hand over (RunReportViewOf), so the builders compute nothing and are tested
-// without windows.
+// Each is built from a view of plain values and pictures (TRunReportView) made of the running
+// values of the open measurement (TOpenMeasurement::Runs: what the running screens show, as the
+// user left them, or with no screen the views computed from the stored measurement), so the
+// builders compute nothing and the reports are made with or without windows.
 #include "reports/printcore.h"
 #include "reports/printreferto.h"
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 class TfmAnalyse;
+struct TRunValues;
 
 struct TRunReportView {
     int vitesse = 0; // MESURE.VITESSE, m/h
@@ -60,20 +62,26 @@ TReport BuildRunPiste(const TRunReportView& v, const TReportData& data, const TR
 TReport BuildRunPas(const TRunReportView& v, const TReportData& data, const TReportOptions& options);
 TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TReportOptions& options);
 
-// The view of the running screens of the run as they stand (fmAnaRun, fmAnaRunGlob,
-// fmAnaRunPas), the per-step view filled for the current measurement when asked.
-TRunReportView RunReportViewOf(TfmAnalyse& host, bool withSteps);
+// The running values of the open measurement: the track laid out at the stored speed when no
+// screen has laid it out for it, and when asked the per-step view filled (the best steps
+// chosen). Throws TReportError without an open running measurement or for a frame rate of 0.
+TRunValues& RunValuesOfRun(bool withSteps);
+// The report view of running values of the open measurement as they stand, with the per-step
+// pictures and charts when asked and filled.
+TRunReportView RunReportViewOf(const TRunValues& values, bool withSteps);
 
-// Fills from the screens of the run and the current rows; PrintSynthRun also prints.
+// Filled from the running values of the open measurement (RunValuesOfRun) and the current rows;
+// PrintSynthRun also asks for the notes and prints.
 TReport PrintRunTapis();
 TReport PrintRunPiste();
 TReport PrintRunPas();
+TReport SynthRunReport(const QString& notes);
 void PrintSynthRun();
 // The free-text dialog "Notes personnelles" of the synthesis; unset: the shared dialog.
 extern std::function<QString()> RunSynthNotes;
 
-// The host's print button prints the treadmill or track report of a running measurement,
-// its "Synthèse des résultats" the synthesis, its attachment the same as the print button;
-// the per-step view's print button prints the per-step report. Other kinds go to the
-// commands that were there.
+// The host's print button prints the treadmill or track report of a running measurement, its
+// "Synthèse des résultats" the synthesis, its attachment the same as the print button; the
+// per-step view's print button prints the per-step report. Other kinds go to the commands that
+// were there. Set where the report windows are registered.
 void ConnectRunPrint(TfmAnalyse& host);

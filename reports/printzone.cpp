@@ -1,21 +1,20 @@
 #include "reports/printzone.h"
 #include "results/openmeasurement.h"
 
-#include <memory>
-
-#include "analyses/anazone.h"
 #include "analyses/isolevels.h"
-#include "analysis/analyse.h"
 #include "app/db/database.h"
+#include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
 #include "model/samplelist.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
 #include "reports/fillpage.h"
+#include "reports/reportrender.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
-#include <QtCharts/QChartView>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <memory>
@@ -78,14 +77,20 @@ const TAcqDynamique* Loaded() {
     return OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->SampleLeft.Count() > 0 ? OpenMeasurement().Dynamic() : nullptr;
 }
 
-QImage PrinterFoot(TFoot foot, int n, QSize size, bool lines) {
-    const TAcqDynamique* acq = Loaded();
-    if (!acq || !curPalette) return {};
+QImage PrinterFoot(const TAcqDynamique& acq, TFoot foot, int n, QSize size, bool lines) {
+    if (!curPalette) return {};
     PaletteSaveGuard guard(*curPalette, true);
     TZonePaint o;
     o.gaitLine = o.maxLine = lines;
     o.mode = globalDrawMode;
-    return PaintZoneFoot(*acq, foot, n, size, o);
+    return PaintZoneFoot(acq, foot, n, size, o);
+}
+
+// The key of the current measurement row (the ten-zone results file is keyed by it).
+QString KeyOfRun() {
+    if (F_Data && F_Data->tMes && F_Data->tMes->Active() && F_Data->tMes->RecNo() >= 0)
+        return F_Data->tMes->KeyValue().toString();
+    return QStringLiteral("0");
 }
 
 std::array<QColor, 3> IsoColoursOfRun() {
@@ -258,13 +263,13 @@ TReport BuildAnaZone12(const TZone12ReportView& v, const TReportData& data, cons
 
 // --- Screens to views ---------------------------------------------------------------------------
 
-TZone2ReportView Zone2ReportViewOf(const TfmAnaZone2& s) {
+TZone2ReportView Zone2ReportViewOf(const TZone2View& s, const TAcqDynamique& acq) {
     TZone2ReportView v;
     for (int f = 0; f < 2; ++f) {
         const std::size_t i = std::size_t(f);
-        const TZone2FootView& fv = s.View.feet[i];
+        const TZone2FootView& fv = s.feet[i];
         const TFoot foot = f == 0 ? tfLeft : tfRight;
-        v.feet[i] = PrinterFoot(foot, fv.curImg, {350, 350}, true);
+        v.feet[i] = PrinterFoot(acq, foot, fv.curImg, {350, 350}, true);
         v.zoneCurves[i] = Zone2Curve(fv.zone); // without the parts a hovered row shows
         v.surf[i] = fv.surf + QLatin1Char(' ') + Msg_UnitSurface;
         v.pmax[i] = fv.pmax + QLatin1Char(' ') + Msg_UnitPressure;
@@ -279,82 +284,121 @@ TZone2ReportView Zone2ReportViewOf(const TfmAnaZone2& s) {
     }
     // The curves as the legend boxes leave them, without the hover states.
     TZone2Display shown;
-    shown.shown = s.View.display.shown;
-    v.total = Zone2TotalCurve(s.View.total, shown);
-    v.pic = s.View.pic;
-    v.time = s.View.time;
+    shown.shown = s.display.shown;
+    v.total = Zone2TotalCurve(s.total, shown);
+    v.pic = s.pic;
+    v.time = s.time;
     v.isoMode = globalDrawMode == DrawModeISO;
     v.isoColours = IsoColoursOfRun();
     return v;
 }
 
-TZone7ReportView Zone7ReportViewOf(const TfmAnaZone7& s) {
+TZone7ReportView Zone7ReportViewOf(const TZone7View& s, const TAcqDynamique& acq) {
     TZone7ReportView v;
     for (int f = 0; f < 2; ++f) {
         const std::size_t i = std::size_t(f);
         // Painted again in the printer's colours: dark frame texts on white paper.
         std::unique_ptr<PaletteSaveGuard> printer;
         if (curPalette) printer = std::make_unique<PaletteSaveGuard>(*curPalette, true);
-        v.zonePictures[i] = s.FootPicture(f == 0 ? tfLeft : tfRight);
-        v.curves[i] = s.View.curves[i];
-        v.coef[i] = s.View.coef[i];
+        v.zonePictures[i] = Zone7FootPicture(s, acq, f == 0 ? tfLeft : tfRight, globalDrawMode);
+        v.curves[i] = s.curves[i];
+        v.coef[i] = s.coef[i];
     }
-    v.coefVisible = s.View.coefVisible;
+    v.coefVisible = s.coefVisible;
     return v;
 }
 
-TZone10ReportView Zone10ReportViewOf(const TfmAnaZone10& s) {
+TZone10ReportView Zone10ReportViewOf(const TZone10View& s, const TAcqDynamique& acq) {
     TZone10ReportView v;
     for (int f = 0; f < 2; ++f) {
         const std::size_t i = std::size_t(f);
         const TFoot foot = f == 0 ? tfLeft : tfRight;
-        if (s.localDrawMode == DrawModeISO) {
-            PaletteSaveGuard guard(*curPalette, true);
-            v.maps[i] = DrawZone10Map(s.View.feet[i], foot, {350, 350}, s.Options, s.View.mobil[i], true);
+        if (s.drawMode == DrawModeISO) {
+            std::unique_ptr<PaletteSaveGuard> printer;
+            if (curPalette) printer = std::make_unique<PaletteSaveGuard>(*curPalette, true);
+            v.maps[i] = DrawZone10Map(s.feet[i], foot, {350, 350}, s.options, s.mobil[i], true);
         } else {
-            v.maps[i] =
-                PrinterFoot(foot, zones::FootList(*OpenMeasurement().Dynamic(), foot).Count() + 1, {350, 350}, false);
+            v.maps[i] = PrinterFoot(acq, foot, ZoneFootCount(acq, foot) + 1, {350, 350}, false);
         }
-        v.curves[i] = s.View.curves[i];
+        v.curves[i] = s.curves[i];
     }
     return v;
 }
 
-TZone12ReportView Zone12ReportViewOf(const TfmAnaZone12& s) {
+TZone12ReportView Zone12ReportViewOf(const TZone12View& s, const TAcqDynamique& acq) {
     TZone12ReportView v;
-    v.protocol = s.imgProtoc->Picture;
-    v.numbers = Zone12NumberMap({150, 200}, s.View.foot, s.View.shown);
-    v.curves = s.View.curves;
-    v.grid = s.View.grid;
+    v.protocol = Zone12Picture(s, acq, globalDrawMode);
+    v.numbers = Zone12NumberMap({150, 200}, s.foot, s.shown);
+    v.curves = s.curves;
+    v.grid = s.grid;
     return v;
 }
 
-void PrintAnaZone(int kelZone) {
-    if (!fmAnaZone || !Loaded()) return;
+TZoneInputs ZoneInputsOfRun(const TAcqDynamique& acq) {
+    TZoneInputs in;
+    if (F_Data && F_Data->tExa && F_Data->tExa->Active() && F_Data->tExa->RecNo() >= 0) {
+        in.poids = F_Data->tExa->AsInteger(QStringLiteral("POIDS"));
+        in.pointure = F_Data->tExa->AsInteger(QStringLiteral("POINTURE"));
+    }
+    in.images = !fmOptions || !fmOptions->rbImg || fmOptions->rbImg->isChecked();
+    in.dynGlo = fmOptions && fmOptions->DynGlo && fmOptions->DynGlo->isChecked();
+    in.gaitLine = true; // the dynamic screen's path boxes as they start
+    in.maxLine = false;
+    FillZoneResults(in, acq);
+    return in;
+}
+
+TZoneValues* ZoneValuesOfRun(int kelZone) {
+    const TAcqDynamique* acq = Loaded();
+    if (!acq) return nullptr;
+    TZoneValues& z = OpenMeasurement().Zones();
+    switch (kelZone) {
+    case 0:
+        if (z.two.key.isEmpty()) Zone2Init(z.two, KeyOfRun(), *acq, ZoneInputsOfRun(*acq));
+        break;
+    case 1:
+        if (z.seven.key.isEmpty()) {
+            z.seven.curImg = {ZoneFootCount(*acq, tfLeft) + 1, ZoneFootCount(*acq, tfRight) + 1};
+            Zone7SetZones(z.seven, KeyOfRun(), *acq, ZoneInputsOfRun(*acq), zones::NB_ZONES7);
+        }
+        break;
+    case 2:
+        if (z.ten.key.isEmpty()) Zone10Init(z.ten, KeyOfRun(), *acq, ZoneInputsOfRun(*acq));
+        break;
+    case 3:
+        if (z.twelve.key.isEmpty())
+            Zone12Init(z.twelve, KeyOfRun(), *acq, ZoneInputsOfRun(*acq), zones::changeMesure, tfLeft);
+        break;
+    default:
+        break;
+    }
+    return &z;
+}
+
+TReport ZoneReport(int kelZone) {
+    TZoneValues* z = ZoneValuesOfRun(kelZone);
+    const TAcqDynamique* acq = Loaded();
+    if (!z || !acq) throw TReportError("No dynamic measurement is open");
     const TReportData data = DataOfRun();
     const TReportOptions options = CurrentReportOptions();
     switch (kelZone) {
     case 0: {
-        const TZone2ReportView v = Zone2ReportViewOf(*fmAnaZone2);
-        DoPrint(fmAnaZone2->View.totalVisible ? BuildDyn2ZonesLauvert(v, data, options)
-                                              : BuildDyn2Zones(v, data, options));
-        break;
+        const TZone2ReportView v = Zone2ReportViewOf(z->two, *acq);
+        return z->two.totalVisible ? BuildDyn2ZonesLauvert(v, data, options)
+                                   : BuildDyn2Zones(v, data, options);
     }
     case 1:
-        DoPrint(BuildAnaZone7(Zone7ReportViewOf(*fmAnaZone7), data, options));
-        break;
+        return BuildAnaZone7(Zone7ReportViewOf(z->seven, *acq), data, options);
     case 2:
-        DoPrint(BuildAnaZone10(Zone10ReportViewOf(*fmAnaZone10), data, options));
-        break;
+        return BuildAnaZone10(Zone10ReportViewOf(z->ten, *acq), data, options);
     case 3:
-        DoPrint(BuildAnaZone12(Zone12ReportViewOf(*fmAnaZone12), data, options));
-        break;
+        return BuildAnaZone12(Zone12ReportViewOf(z->twelve, *acq), data, options);
     default:
-        break; // no report for that kind
+        throw TReportError("No report for that zone analysis");
     }
 }
 
-void ConnectZonePrint(TfmAnaZone& zone) {
-    zone.PrintAnaZone = PrintAnaZone;
-    zone.InitZone();
+void PrintAnaZone(int kelZone) {
+    if (kelZone < 0 || kelZone > 3 || !Loaded()) return; // no report for that kind
+    DoPrint(ZoneReport(kelZone));
 }

@@ -4,19 +4,16 @@
 // twelve-zone ("ppAnaZone12") reports, and the zone print that chooses one by the kind of
 // the active zone analysis.
 //
-// Each report is built from a view the zone screen hands over (its pictures, its chart
-// values and its texts as shown), so that the builders compute nothing and are tested
-// without windows.
-#include "analyses/zoneviews.h"
+// Each report is built from a report view made of the zone values of the open measurement
+// (TOpenMeasurement::Zones: what the zone screens show and the user shaped there, or, with no
+// screen, the analysis computed from the stored measurement), so that the builders compute
+// nothing and the reports are made with or without windows.
 #include "reports/printreferto.h"
+#include "results/zoneviews.h"
 
 #include <array>
 
 class TfmAnaZone;
-class TfmAnaZone2;
-class TfmAnaZone7;
-class TfmAnaZone10;
-class TfmAnaZone12;
 
 struct TZone2ReportView {
     std::array<QImage, 2> feet; // the current images, printer colours
@@ -55,15 +52,25 @@ TReport BuildAnaZone7(const TZone7ReportView& v, const TReportData& data, const 
 TReport BuildAnaZone10(const TZone10ReportView& v, const TReportData& data, const TReportOptions& options);
 TReport BuildAnaZone12(const TZone12ReportView& v, const TReportData& data, const TReportOptions& options);
 
-// The views of the zone screens as they stand (pictures drawn in printer colours).
-TZone2ReportView Zone2ReportViewOf(const TfmAnaZone2& screen);
-TZone7ReportView Zone7ReportViewOf(const TfmAnaZone7& screen);
-TZone10ReportView Zone10ReportViewOf(const TfmAnaZone10& screen);
-TZone12ReportView Zone12ReportViewOf(const TfmAnaZone12& screen);
+// The report views of zone values of a measurement (pictures drawn in printer colours).
+TZone2ReportView Zone2ReportViewOf(const TZone2View& values, const TAcqDynamique& acq);
+TZone7ReportView Zone7ReportViewOf(const TZone7View& values, const TAcqDynamique& acq);
+TZone10ReportView Zone10ReportViewOf(const TZone10View& values, const TAcqDynamique& acq);
+TZone12ReportView Zone12ReportViewOf(const TZone12View& values, const TAcqDynamique& acq);
+
+// What the zone analyses take of the run without a screen: the weight and shoe size of the
+// current examination row, the curve options of the options dialog (when there is one), the
+// per-image results of the measurement.
+TZoneInputs ZoneInputsOfRun(const TAcqDynamique& acq);
+// The zone values of the open measurement with those of kind kelZone (0 two, 1 seven, 2 ten,
+// 3 twelve zones) computed as the screen first shows them when no screen has (the twelve
+// zones of the left foot); null without an open dynamic measurement.
+TZoneValues* ZoneValuesOfRun(int kelZone);
 
 // The report of zone kind kelZone (0 two zones: the symmetric variant while the total chart
-// is shown, 1 seven, 2 ten, 3 twelve) filled from the zone screens of the run and printed;
-// another kind prints nothing.
+// is shown, 1 seven, 2 ten, 3 twelve) filled from the zone values of the open measurement
+// (ZoneValuesOfRun) and printed; another kind prints nothing.
+TReport ZoneReport(int kelZone);
 void PrintAnaZone(int kelZone);
-// The zone panel's print button.
+// The zone panel's print button (set where the report windows are registered).
 void ConnectZonePrint(TfmAnaZone& zone);

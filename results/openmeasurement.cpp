@@ -1,6 +1,12 @@
 #include "results/openmeasurement.h"
 
+#include "results/runview.h"
+#include "results/zoneviews.h"
+
 #include <stdexcept>
+
+TOpenMeasurement::TOpenMeasurement()
+    : zones_(std::make_unique<TZoneValues>()), runs_(std::make_unique<TRunValues>()) {}
 
 TOpenMeasurement::~TOpenMeasurement() {
     Clear();
@@ -28,6 +34,8 @@ TAcqRunning* TOpenMeasurement::Running() const {
 
 void TOpenMeasurement::Clear() {
     code_.clear();
+    *zones_ = TZoneValues{}; // computed from the measurement that goes
+    runs_->Forget();
     std::unique_ptr<TAcquisition> old = std::move(current_);
     old.reset(); // freed once nothing answers with it
 }

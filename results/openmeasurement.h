@@ -2,7 +2,10 @@
 // The open measurement of the run: the one measurement the acquisition page fills, the
 // analysis screens show, and the reports, comparison and exports of the loaded measurement
 // read. TOpenMeasurement owns it and keeps its kind with it, so the typed accessors answer
-// from the kind, never by guessing with casts.
+// from the kind, never by guessing with casts. It also holds the values computed once from it
+// that the user shapes on a screen and the reports and workbooks read (the zone analyses, the
+// running views);
+// they are emptied whenever the measurement is cleared or replaced.
 //
 // Ownership: the owner holds the measurement (std::unique_ptr); what the accessors return
 // refers to it without owning it and is freed when it is cleared or replaced.
@@ -13,9 +16,12 @@
 
 #include <memory>
 
+struct TRunValues;
+struct TZoneValues;
+
 class TOpenMeasurement {
 public:
-    TOpenMeasurement() = default;
+    TOpenMeasurement();
     TOpenMeasurement(const TOpenMeasurement&) = delete;
     TOpenMeasurement& operator=(const TOpenMeasurement&) = delete;
     ~TOpenMeasurement();
@@ -32,6 +38,12 @@ public:
     TAcqPosturo* Posture() const;
     TAcqTrack* Walkway() const; // walkway (and treadmill used as a walkway) recording
     TAcqRunning* Running() const;
+
+    // The zone analyses of the measurement (results/zoneviews.h): empty views until computed.
+    // The object stays the same for the owner's life, so a screen may keep a reference to it.
+    TZoneValues& Zones() const { return *zones_; }
+    // The running views of the measurement (results/runview.h), the same way.
+    TRunValues& Runs() const { return *runs_; }
 
     // Frees the measurement; every accessor answers null.
     void Clear();
@@ -54,6 +66,8 @@ public:
 private:
     std::unique_ptr<TAcquisition> current_;
     QString code_;
+    std::unique_ptr<TZoneValues> zones_;
+    std::unique_ptr<TRunValues> runs_;
 };
 
 // The owner of the run's open measurement.

@@ -2,9 +2,11 @@
 
 #include "app/db/database.h"
 #include "model/globals.h"
+#include "model/helpers.h"
 #include "model/inifile.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "results/posture.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -1218,4 +1220,24 @@ TColor TfmOptions::swatchColor(const QString& name) const {
 }
 QString TfmOptions::stimulationName(int i) const {
     return (i >= 1 && i <= 6) ? eStimu[i - 1]->text() : QString();
+}
+
+TPostureCurveOptions PostureCurveOptionsOfRun(int plateMajor) {
+    TPostureCurveOptions o;
+    o.Color = curPalette ? ColorToQColor(curPalette->Colors[clColorG1]) : QColor(0, 0, 200);
+    if (fmOptions) {
+        o.Images = !fmOptions->rbImg || fmOptions->rbImg->isChecked();
+        o.Vertical = fmOptions->sens && fmOptions->sens->currentIndex() == 1;
+        o.XAuto = !fmOptions->Histo_XAuto || fmOptions->Histo_XAuto->isChecked();
+        o.YAuto = !fmOptions->Histo_YAuto || fmOptions->Histo_YAuto->isChecked();
+        if (fmOptions->Histo_XMin) o.XMin = MyStrToFloat(fmOptions->Histo_XMin->text());
+        if (fmOptions->Histo_XMax) o.XMax = MyStrToFloat(fmOptions->Histo_XMax->text());
+        if (fmOptions->Histo_YMin) o.YMin = MyStrToFloat(fmOptions->Histo_YMin->text());
+        if (fmOptions->Histo_YMax) o.YMax = MyStrToFloat(fmOptions->Histo_YMax->text());
+        if (fmOptions->Histo_Pas) o.Pas = MyStrToFloat(fmOptions->Histo_Pas->text());
+        o.PenWidth = fmOptions->penWidth();
+        if (TColor c = fmOptions->swatchColor(QStringLiteral("shLigne1")); c != 0) o.Color = ColorToQColor(c);
+    }
+    o.PlateMajor = plateMajor;
+    return o;
 }

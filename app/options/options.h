@@ -302,6 +302,12 @@ private:
 // The options of the run (created by the start-up, never freed before its end).
 extern TfmOptions* fmOptions;
 
+struct TPostureCurveOptions;
+// The options of the posture charts as the options of the run hold them (their defaults
+// without the options), the palette's first curve colour unless the options give one; the
+// configured plate's major type `plateMajor`.
+TPostureCurveOptions PostureCurveOptionsOfRun(int plateMajor);
+
 // Messages of the options dialog.
 inline const QString kMsgRestart =
     QStringLiteral("Les modifications ne seront prises en compte qu'au prochain démarrage de l'application.");

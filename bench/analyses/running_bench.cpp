@@ -6,13 +6,13 @@
 // Memory: before each measured pass the previous measurement is freed, its payload block
 // given back, and the process's peak resident size reset (/proc/self/clear_refs, 5);
 // peak_ratio is the growth of the peak during the pass over the recording's own cells.
-#include "analyses/runview.h"
 #include "bench/model/recordings.h"
 #include "model/acquisition.h"
 #include "model/payloadreader.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
 #include "model/settings.h"
+#include "results/runview.h"
 #include "tests/model/memoryrow.h"
 
 #include <benchmark/benchmark.h>

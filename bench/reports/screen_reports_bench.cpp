@@ -173,7 +173,7 @@ void BM_TreadmillReportToPdf(benchmark::State& state) {
     if (!screen->pas->Filled()) state.SkipWithError("the step page is not filled");
     const bool synthesis = state.range(1) == 1;
     ReportWithRatio(state, [&] {
-        const TRunReportView v = RunReportViewOf(h.host, true);
+        const TRunReportView v = RunReportViewOf(RunValuesOfRun(true), true);
         return synthesis ? BuildSynthRun(v, {}, {}) : BuildRunPas(v, {}, {});
     });
     h.host.pcAnalyse->setCurrentIndex(0);

@@ -104,6 +104,12 @@ protected:
         AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Julie"}, {"SEXE", "F"}, {"PIED", "Droit"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 5, 12)}, {"POIDS", 64}, {"POINTURE", 39}});
         gTblAcquisition = data->tMes.get();
+        if (WindowsAtSetUp()) MakeWindows();
+    }
+    // Whether SetUp builds the analysis host with its screens and the zone page (else a test
+    // calls MakeWindows when it wants them).
+    virtual bool WindowsAtSetUp() const { return true; }
+    void MakeWindows() {
         rig.Make(
             *data, errors,
             [this](TfmAnalyse& h) {

@@ -18,6 +18,7 @@
 #include "reports/reportrender.h"
 #include "results/comparevalues.h"
 #include "results/openmeasurement.h"
+#include "results/posture.h"
 #include "results/static.h"
 
 #include <QApplication>
@@ -83,6 +84,15 @@ protected:
                 d.SampleRight.Add(
                     std::make_unique<TSample>(off ? empty : RollingStepFrame(i - unloaded, frames - unloaded, at, true)));
             }
+        });
+    }
+    // A quiet standing of `frames` images swaying in front, back and sideways.
+    void StorePosture(int frames) {
+        Store("P", frames, 10, [=](TAcquisition& a) {
+            auto& p = static_cast<TAcqPosturo&>(a);
+            const TSample base = StandingImage(48, 48);
+            for (int i = 0; i < frames; ++i)
+                p.SampleList.Add(std::make_unique<TSample>(SwayFrame(base, i)));
         });
     }
     // The measurement of the current row, read back as the loader does, with no window.
@@ -194,4 +204,39 @@ TEST_F(StoredResults, CentreOfPressureWorkbookOfAStoredDynamicMeasurement) {
     // One row per image, the last one loaded, and nothing below.
     EXPECT_TRUE(sheet->Cell(1 + frames, 2).isDouble());
     EXPECT_TRUE(sheet->Cell(2 + frames, 2).isUndefined() || sheet->Cell(2 + frames, 2).isNull());
+}
+
+TEST_F(StoredResults, PostureReportOfAStoredMeasurementNeedsNoScreen) {
+    StorePosture(40);
+    OpenMeasurement().InitFromDB();
+    const TAcqPosturo* acq = OpenMeasurement().Posture();
+    ASSERT_NE(acq, nullptr);
+    ASSERT_NE(acq->SampleMax, nullptr);
+
+    // No analysis screen exists: the report is made from the open measurement and the rows.
+    std::optional<TReport> report;
+    ASSERT_NO_THROW(report.emplace(PrintPosturo()));
+    const QString pdf = tmp.filePath("posture.pdf");
+    WriteReportPdf(*report, pdf);
+    EXPECT_TRUE(NoWindow());
+    const QString text = pdftest::Text(pdf);
+
+    // The posture screen's values on loading: its trace of the whole recording and the labels of
+    // the maximum image it shows first.
+    TPostureInputs in;
+    in.Poids = kWeight;
+    in.Pied = QStringLiteral("Droit");
+    in.CurImage = acq->SampleList.Count() + 1;
+    const TPostureView values = ComputePostureView(*acq, in);
+    ASSERT_FALSE(values.edLong.isEmpty());
+    ASSERT_NE(values.edLong.toDouble(), 0.0) << values.edLong.toStdString(); // the feet sway
+    for (const QString& shown :
+         {values.edLong, values.edSurf, values.edVitMoy, values.edLatType, values.edAntType})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(values.Poids_G)) << text.toStdString();
+    EXPECT_TRUE(text.contains(values.Poids_D)) << text.toStdString();
+
+    // Nothing open: a clear error, not a report of nothing.
+    OpenMeasurement().Clear();
+    EXPECT_THROW(PrintPosturo(), TReportError);
 }

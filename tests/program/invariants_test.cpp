@@ -14,8 +14,6 @@
 #include "acquisition/platesimulation.h"
 #include "acquisition/savemesure.h"
 #include "analyses/anamrvx.h"
-#include "analyses/runview.h"
-#include "results/walkview.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/analysis_fixture.h"
@@ -28,7 +26,6 @@
 #include "devices/speedsensor.h"
 #include "devices/walkwayplate.h"
 #include "exchange/xlexp.h"
-#include "results/openmeasurement.h"
 #include "model/acquisition.h"
 #include "model/geometry.h"
 #include "model/plategeometry.h"
@@ -43,6 +40,9 @@
 #include "program_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
+#include "results/openmeasurement.h"
+#include "results/runview.h"
+#include "results/walkview.h"
 
 #include <QCheckBox>
 #include <QJsonValue>

@@ -1,7 +1,6 @@
 // The running reports: printed from the analysis host's commands and the per-step view's
 // button on a stored treadmill measurement of a real database, read back with pdftotext and
 // pdfinfo (page orientations); the builders' rules on plain views.
-#include "report_fixture.h"
 #include "analyses/anarun.h"
 #include "analyses/running_fixture.h"
 #include "analysis/analysis_fixture.h"
@@ -13,15 +12,21 @@
 #include "model/palette.h"
 #include "model/restrack.h"
 #include "model/settings.h"
+#include "report_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printmono.h"
 #include "reports/printrun.h"
+#include "reports/reportrender.h"
+#include "results/openmeasurement.h"
+#include "results/runview.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -135,6 +140,105 @@ TEST_F(RunReports, TreadmillTrackStepsAndSynthesisPrintFromTheCommands) {
     for (int p = 1; p <= 4; ++p)
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\s*/\\s*4\\b").arg(p)))) << p;
     EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+// --- From a stored measurement with no window ---------------------------------------------------
+
+// The running reports of a treadmill measurement read back from the database with no window in
+// existence, then the running screens opened on it: the same numbers.
+class StoredRunning : public ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        AddRow(*data->tPat, {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}});
+        AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 4)}, {"POIDS", 72}});
+    }
+    void MakeWindows() {
+        rig.Make(
+            *data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h); },
+            [](TfmAnalyse& h) {
+                ConnectPrintToAnalysis(h);
+                ConnectRunPrint(h);
+            });
+    }
+    static bool NoWindow() { return QApplication::allWidgets().isEmpty(); }
+    QString PdfText(const TReport& report, const QString& name) {
+        const QString pdf = out.filePath(name + QStringLiteral(".pdf"));
+        WriteReportPdf(report, pdf);
+        return pdftest::Text(pdf);
+    }
+    TRunScreen* screen = nullptr;
+};
+
+// A row of the step table as pdftotext gives it: its number and values apart by blanks.
+QRegularExpression StepRow(int row, const std::array<QString, 4>& cells) {
+    return QRegularExpression(QStringLiteral("\\b%1\\s+%2\\s+%3\\s+%4\\b")
+                                  .arg(row)
+                                  .arg(QRegularExpression::escape(cells[1].trimmed()),
+                                       QRegularExpression::escape(cells[2].trimmed()),
+                                       QRegularExpression::escape(cells[3].trimmed())));
+}
+
+TEST_F(StoredRunning, TrackAndStepReportsNeedNoWindowAndShowTheScreensNumbers) {
+    runfixture::SaveRun(*data, Treadmill(10, 170, 0.7f, 12), 10000, "Chaussures de course");
+    OpenMeasurement().Clear();
+    OpenMeasurement().InitFromDB();
+    ASSERT_NE(OpenMeasurement().Running(), nullptr);
+    ASSERT_TRUE(NoWindow());
+
+    // With no window: the track laid out at the stored 10 km/h, the steps of the best curves.
+    const QString track = PdfText(PrintRunPiste(), QStringLiteral("piste"));
+    const QString steps = PdfText(PrintRunPas(), QStringLiteral("pas"));
+    EXPECT_TRUE(NoWindow());
+    const TRunValues& printed = OpenMeasurement().Runs();
+    ASSERT_EQ(printed.glob.grid.size(), 12u);
+    EXPECT_TRUE(track.contains(QStringLiteral("10 km/h"))) << track.toStdString();
+    const std::array<QString, 2> stepNames = {
+        QStringLiteral("Pied %1").arg(RunChosenFoot(printed.pas, 0) + 1),
+        QStringLiteral("Pied %1").arg(RunChosenFoot(printed.pas, 1) + 1)};
+
+    // The running screens on the same measurement lay it out themselves: the same grid, each row
+    // of it in the printed step table, and the same chosen steps.
+    MakeWindows();
+    Open();
+    host->B_RunPiste->click();
+    QApplication::processEvents();
+    const QTableWidget* grid = screen->glob->sgResults;
+    ASSERT_EQ(grid->rowCount(), 12);
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        std::array<QString, 4> cells;
+        for (int c = 0; c < 4; ++c)
+            cells[std::size_t(c)] = grid->item(r, c)->text();
+        EXPECT_TRUE(track.contains(StepRow(r + 1, cells))) << r << "\n" << track.toStdString();
+    }
+    host->pcAnalyse->setCurrentIndex(7);
+    QApplication::processEvents();
+    ASSERT_TRUE(screen->pas->Filled());
+    EXPECT_EQ(screen->pas->cbLeft->currentText(), stepNames[0]);
+    EXPECT_EQ(screen->pas->cbRight->currentText(), stepNames[1]);
+    EXPECT_TRUE(steps.contains(screen->pas->cbLeft->currentText()));
+    EXPECT_TRUE(steps.contains(screen->pas->cbRight->currentText()));
+    EXPECT_TRUE(steps.contains(screen->pas->L_Appuis->text())) << steps.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+// Printing the treadmill report while the treadmill view is shown leaves the hidden track view
+// alone: shown afterwards, it lays the track out at its own size (its contact-time strip as wide
+// as the strip's place).
+TEST_F(StoredRunning, TreadmillReportLeavesTheTrackViewToLayItselfOut) {
+    runfixture::SaveRun(*data, Treadmill(10, 170, 0.7f, 12), 10000, "Chaussures de course");
+    MakeWindows();
+    host->resize(1200, 800);
+    host->show();
+    Open();
+    ASSERT_EQ(host->CurAcq, taRunning);
+    host->B_Print->click();
+    ASSERT_FALSE(TakePrinted().isEmpty());
+    host->B_RunPiste->click();
+    QApplication::processEvents();
+    const QLabel* strip = screen->glob->ImgGraph;
+    ASSERT_GT(strip->width(), 300);
+    EXPECT_EQ(strip->pixmap().width(), strip->width());
 }
 
 // --- The builders alone ------------------------------------------------------------------------

@@ -580,7 +580,8 @@ TEST_F(ReferencePages, DynamicReports) {
             // the band of the texts at the top of each picture holds dark pixels.
             ASSERT_NE(fmAnaZone7, nullptr);
             // Where the screen writes them in light ink on black, the print is dark.
-            const TReport seven = BuildAnaZone7(Zone7ReportViewOf(*fmAnaZone7), {}, {});
+            const TReport seven =
+                BuildAnaZone7(Zone7ReportViewOf(fmAnaZone7->View, *OpenMeasurement().Dynamic()), {}, {});
             for (int f = 0; f < 2; ++f) {
                 const QImage printed = seven.Item(f == 0 ? "ppZLeft" : "ppZRight").picture.toImage();
                 const QImage& shown = fmAnaZone7->img[std::size_t(f)]->Picture;

@@ -120,7 +120,7 @@ TEST_F(ZoneReports, TwoZoneReportFollowsTheLegendBoxesNotTheHover) {
     z.HoverInterSec(tfLeft, 0);
     ASSERT_FALSE(z.View.totalCurve.spans.empty());
     ASSERT_FALSE(z.View.feet[0].curve.spans.empty());
-    const TZone2ReportView v = Zone2ReportViewOf(z);
+    const TZone2ReportView v = Zone2ReportViewOf(z.View, *OpenMeasurement().Dynamic());
     ASSERT_EQ(v.total.series.size(), 1u);
     EXPECT_EQ(v.total.series[0].name, QStringLiteral("Pied gauche"));
     EXPECT_TRUE(v.total.spans.empty());

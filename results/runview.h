@@ -13,10 +13,10 @@
 // Footprint k of the track (TResTrack of TResRunning::ResPas) covers the frames
 // startImg[k] .. endImg[k] - 1; its per-image results are resFoot[k][1 ..], element 0 holds
 // its values on the track's maximum image.
-#include "analysis/charts.h"
 #include "model/drawcontext.h"
 #include "model/globals.h"
 #include "model/respression.h"
+#include "results/chartdata.h"
 
 #include <QRect>
 #include <QSize>
@@ -121,7 +121,8 @@ struct TRunPasView {
     std::array<int, 2> selCount{}; // shown step curves
     std::array<int, 2> best{1, 1}; // 1-based entry of each side's best step
     TRunCalculs calculs;
-    int curImgFoot = 1; // image shown in both step feet (past a step's count: its maximum)
+    int curImgFoot = 1;              // image shown in both step feet (past a step's count: its maximum)
+    std::array<int, 2> chosen{0, 0}; // list entry of each side's chosen step (step feet, superposed curves)
 };
 
 // The step lists of a track, every step checked; empty without at least 4 full footprints.
@@ -150,6 +151,30 @@ QString RunCalculsHint(const TRunCalculs& c, int side, int row);
 int RunCurveUnderPointer(const std::vector<std::vector<QPointF>>& lines, QPointF p, double tolerance);
 // Bar chart of the means (rows surface, mean, maximum, duration, support; left and right).
 TChartData RunCalculsChart(const TRunCalculs& c, const QColor& left, const QColor& right);
+// The row captions of the means chart: surface, mean and maximum pressures with their units,
+// duration, and the support label of the calculations.
+std::array<QString, 5> RunCalculsLabels(const TRunCalculs& c);
+
+// What the running curves are drawn with.
+struct TRunLook {
+    bool images = true; // abscissa in images, else milliseconds
+    int freq = 0;
+    QColor left = RunLeftColour(), right = RunRightColour();
+    int penWidth = 2;
+    static QColor RunLeftColour();
+    static QColor RunRightColour();
+};
+// The footprint of a side's chosen step (-1 for none) and the image count of the longer of the
+// two chosen steps.
+int RunChosenFoot(const TRunPasView& v, int side);
+int RunLongestChosen(const TRunPasView& v, const TResTrack& track);
+// A side's step chart for quantity q: the checked steps and their average of that quantity.
+TCurveData RunSideCurves(const TRunPasView& v, const TRunGlobView& glob, int side, int q,
+                         const TRunLook& look);
+// The superposed chart of the view's quantity: the two chosen steps with the mark of the image
+// shown; with `averages` each side's average (its one checked step when it has no average).
+TCurveData RunSupCurves(const TRunPasView& v, const TRunGlobView& glob, const TResTrack& track, bool averages,
+                        const TRunLook& look);
 
 // --- Pictures -----------------------------------------------------------------------------------
 
@@ -209,3 +234,44 @@ struct TRunButterfly {
 };
 TRunButterfly BuildRunButterfly(const TAcqRunning& acq);
 void PaintRunButterfly(Canvas& C, QSize size, const TRunButterfly& b);
+
+// --- The views of the open measurement ------------------------------------------------------------
+
+// How the user left the running views: the boxes of the treadmill and track views, the per-step
+// view's butterfly, and the size of the track view's contact-time strip. Their prints follow it.
+struct TRunDisplay {
+    int curImage = 1;                                                     // the host's image
+    bool displayAxe = true, displayHorPos = false, displayDiaPos = false; // the host's axes
+    bool rawGaitLine = true, rawMaxLine = false;
+    bool trackGaitLine = true, trackMaxLine = false, trackNum = true, trackCalculs = false;
+    bool butterfly = false;
+    QSize graphSize{400, 3 * (18 + 6) + 4};
+};
+
+// The running views of the open measurement, held by its owner (TOpenMeasurement::Runs).
+struct TRunValues {
+    QString key; // the measurement the track was laid out for; empty: not laid out
+    TRunGlobView glob;
+    QString stepsKey; // the measurement the per-step view was filled for; empty: not filled
+    TRunPasView pas;
+    TRunButterfly butterfly;
+    TRunDisplay display; // kept from one measurement to the next
+    // Empties what was computed from the measurement.
+    void Forget() {
+        const TRunDisplay keep = display;
+        *this = TRunValues{};
+        display = keep;
+    }
+};
+// Lays the track out (ComputeRunGlob, curves of quantity `graph`) into `values` under `key` at
+// the speed given. Throws as ComputeRunGlob, `values` left as they
+// were.
+// The paint options of the treadmill view (piste false) or of the track view as shown.
+TRunPaintOptions RunDisplayPaintOptions(const TRunDisplay& d, bool piste, TDrawModes mode, bool dynGlo);
+void RunLayOut(TRunValues& values, const QString& key, TAcqRunning& acq, double kmh, int poids, int graph,
+               const TRunLook& look);
+// The per-step view of the laid-out track under `key`: every step checked, the chosen steps
+// the best ones, both step feet on image `curImgFoot`. False (the per-step view emptied) with
+// fewer than 4 full footprints.
+bool RunFillSteps(TRunValues& values, const QString& key, const TAcqRunning& acq, int graph, int curImgFoot,
+                  const TRunLook& look);

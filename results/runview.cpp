@@ -1,4 +1,4 @@
-#include "analyses/runview.h"
+#include "results/runview.h"
 
 #include "model/acquisition.h"
 #include "model/canvas.h"
@@ -680,4 +680,141 @@ void PaintRunButterfly(Canvas& C, QSize size, const TRunButterfly& b) {
         C.LineTo(p.x() + 4, p.y());
         C.MoveTo(p.x(), p.y());
     }
+}
+
+// --- Curves of the per-step view ----------------------------------------------------------------
+
+std::array<QString, 5> RunCalculsLabels(const TRunCalculs& c) {
+    return {QStringLiteral("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(")"),
+            QStringLiteral("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"),
+            QStringLiteral("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"),
+            QStringLiteral("Durée (ms)"),
+            c.supportLabel.isEmpty() ? QStringLiteral("Double / Simple appuis (ms)") : c.supportLabel};
+}
+
+QColor TRunLook::RunLeftColour() {
+    return QColor(255, 0, 0);
+}
+
+QColor TRunLook::RunRightColour() {
+    return ColorToQColor(16434744);
+}
+
+int RunChosenFoot(const TRunPasView& v, int side) {
+    if (side < 0 || side > 1) return -1;
+    const auto& steps = v.steps[std::size_t(side)];
+    const int e = v.chosen[std::size_t(side)];
+    return e >= 0 && e < int(steps.size()) ? steps[std::size_t(e)].foot : -1;
+}
+
+int RunLongestChosen(const TRunPasView& v, const TResTrack& track) {
+    return std::max(RunFootImages(track, RunChosenFoot(v, 0)), RunFootImages(track, RunChosenFoot(v, 1)));
+}
+
+TCurveData RunSideCurves(const TRunPasView& view, const TRunGlobView& glob, int side, int q,
+                         const TRunLook& look) {
+    TCurveData d;
+    d.title = RunGraphTitle(q);
+    if (side < 0 || side > 1) return d;
+    // The average of that quantity (the view's own is of the chosen one).
+    TRunPasView v = view;
+    v.graph = q;
+    ComputeRunAverages(v, glob, look.images, look.freq);
+    const std::size_t s = std::size_t(side);
+    for (const TRunStep& st : v.steps[s]) {
+        if (!st.checked) continue;
+        TCurveSeries c;
+        c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(st.foot + 1);
+        c.color = s == 0 ? look.left : look.right;
+        c.penWidth = 1;
+        c.points = RunStepCurve(glob, st.foot, q, look.images, look.freq);
+        d.series.push_back(std::move(c));
+    }
+    if (!v.average[s].empty()) {
+        TCurveSeries a;
+        a.name = QStringLiteral("Moy");
+        a.color = Qt::black;
+        a.penWidth = 2;
+        a.points = v.average[s];
+        d.series.push_back(std::move(a));
+    }
+    return d;
+}
+
+TCurveData RunSupCurves(const TRunPasView& v, const TRunGlobView& glob, const TResTrack& track, bool averages,
+                        const TRunLook& look) {
+    TCurveData d;
+    const QString title = RunGraphTitle(v.graph);
+    d.title = averages ? QStringLiteral("MOYENNES - ") + title : title;
+    for (std::size_t s = 0; s < 2; ++s) {
+        TCurveSeries c;
+        c.color = s == 0 ? look.left : look.right;
+        c.penWidth = look.penWidth;
+        if (!averages) {
+            const int k = RunChosenFoot(v, int(s));
+            c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(k + 1);
+            c.points = RunStepCurve(glob, k, v.graph, look.images, look.freq);
+        } else {
+            c.name = s == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit");
+            if (v.selCount[s] > 1 && !v.average[s].empty()) {
+                c.points = v.average[s];
+            } else {
+                for (const TRunStep& st : v.steps[s])
+                    if (st.checked) {
+                        c.points = RunStepCurve(glob, st.foot, v.graph, look.images, look.freq);
+                        break;
+                    }
+            }
+        }
+        d.series.push_back(std::move(c));
+    }
+    const double cursor =
+        look.images ? double(v.curImgFoot) : double(v.curImgFoot) * 1000.0 / std::max(look.freq, 1);
+    if (v.curImgFoot <= RunLongestChosen(v, track)) d.marks.push_back({cursor, QString()});
+    return d;
+}
+
+// --- The views of the open measurement ------------------------------------------------------------
+
+void RunLayOut(TRunValues& values, const QString& key, TAcqRunning& acq, double kmh, int poids, int graph,
+               const TRunLook& look) {
+    TRunGlobView glob =
+        ComputeRunGlob(acq, kmh, poids, graph, look.images, look.left, look.right, look.penWidth);
+    values.glob = std::move(glob);
+    values.key = key;
+}
+
+bool RunFillSteps(TRunValues& values, const QString& key, const TAcqRunning& acq, int graph, int curImgFoot,
+                  const TRunLook& look) {
+    const TResTrack* track = acq.Res ? acq.Res->ResPas.get() : nullptr;
+    if (!track || track->nbFullFeet < 4) {
+        values.stepsKey.clear();
+        values.pas = TRunPasView{};
+        values.butterfly = TRunButterfly{};
+        return false;
+    }
+    values.stepsKey = key;
+    values.pas = MakeRunPasView(*track);
+    values.pas.graph = graph;
+    values.pas.curImgFoot = curImgFoot;
+    values.butterfly = BuildRunButterfly(acq);
+    RefreshRunPas(values.pas, *track, values.glob, look.images, look.freq);
+    values.pas.chosen = {values.pas.best[0] - 1, values.pas.best[1] - 1};
+    return true;
+}
+
+TRunPaintOptions RunDisplayPaintOptions(const TRunDisplay& d, bool piste, TDrawModes mode, bool dynGlo) {
+    TRunPaintOptions o;
+    o.DrawMode = mode;
+    o.DisplayAxe = d.displayAxe;
+    o.DisplayHorPos = d.displayHorPos;
+    o.DisplayDiaPos = d.displayDiaPos;
+    o.GaitLine = piste ? d.trackGaitLine : d.rawGaitLine;
+    o.MaxLine = piste ? d.trackMaxLine : d.rawMaxLine;
+    o.DynGlo = dynGlo;
+    if (piste) {
+        o.Calculs = d.trackCalculs;
+        o.Num = d.trackNum;
+    }
+    return o;
 }

@@ -1,17 +1,43 @@
 #pragma once
 // What the zone screens show, as plain values built from the zone computations of the model
 // (model/zonecalc.h): the chart values of each analysis, its texts, and the pictures of the
-// feet with the zone drawings. The screens, the zone reports and a later workbook writer read
-// the same structs and call the same functions.
-#include "analysis/charts.h"
+// feet with the zone drawings. Each analysis is computed from the measurement into its view
+// (Zone2Init, Zone7SetZones, Zone10Init, Zone12Init); the views of the open measurement are
+// held by its owner (TOpenMeasurement::Zones), where the zone screens keep what the user set
+// (split lines, zone points, axes) and the zone reports and workbooks read it, with or without
+// a window.
 #include "model/zonecalc.h"
+#include "results/chartdata.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class TAcqDynamique;
+
+// What the zone analyses take besides the measurement: the examination's weight and shoe
+// size, the per-image results of both feet with their force reference (the dynamic screen's),
+// and the curve and picture options of the run.
+struct TZoneInputs {
+    int poids = 0;
+    int pointure = 0;
+    std::vector<TResultGlo> resL, resR;
+    double forceMax = 0;
+    bool images = true;
+    bool gaitLine = false, maxLine = false, dynGlo = false;
+};
+// The per-image results of both feet and their force reference, from the measurement and the
+// weight already in `in`.
+void FillZoneResults(TZoneInputs& in, const TAcqDynamique& acq);
+// Image count of a foot of the measurement.
+int ZoneFootCount(const TAcqDynamique& acq, TFoot foot);
+
+// The size of the foot pictures that split lines, zone frames and movable points are measured
+// in, until a screen shows them at another size.
+inline constexpr QSize kZonePicture(200, 200);
 
 // --- Foot pictures ------------------------------------------------------------------------------
 
@@ -46,9 +72,10 @@ struct TZone2Marker {
 
 struct TZone2FootView {
     zones::TZone2Foot zone;
-    int div = 0;                     // split line, pixels from the picture's top
-    int curImg = 1;                  // current image (count + 1: the maximum image)
-    QString surf, pmax, pmoy, force; // value labels of the current image
+    int div = 0;                           // split line, pixels from the picture's top
+    int divHeight = kZonePicture.height(); // height of the picture `div` is measured in
+    int curImg = 1;                        // current image (count + 1: the maximum image)
+    QString surf, pmax, pmoy, force;       // value labels of the current image
     bool forceVisible = false;
     QString footLabel; // "Pied d'appui" / "Pied moteur", empty when equal
     QString interText; // "Intersection à %d ms"
@@ -59,6 +86,8 @@ struct TZone2FootView {
     zones::TElasticity elasticity;
 };
 struct TZone2View {
+    QString key;                        // the measurement computed for; empty: not computed
+    TZoneInputs inputs;                 // what it was computed with
     std::array<TZone2FootView, 2> feet; // left, right
     zones::TZone2Total total;
     TCurveData totalCurve; // both feet's force curves, "Symétrie G/D : %d%%"
@@ -81,6 +110,21 @@ TChartData Zone2InterChart(const zones::TIntersection& i);
 TCurveData Zone2SymCurve(const zones::TFootShape& f);
 // Value labels of image n of a foot from its per-image results (entry count: the maximum).
 void Zone2Labels(TZone2FootView& v, const std::vector<TResultGlo>& res, int count, double forceMax);
+// The whole analysis of a measurement: each foot's image the maximum, its split line in the
+// middle of a picture `heights` high, its zones, labels and curves, and the total charts.
+void Zone2Init(TZone2View& v, const QString& key, const TAcqDynamique& acq, const TZoneInputs& in,
+               std::array<int, 2> heights = {kZonePicture.height(), kZonePicture.height()});
+// The value labels and foot captions of both feet's current images.
+void Zone2UpdateLabels(TZone2View& v, const TAcqDynamique& acq);
+// A foot's zones from its split line, with its curves and intersection chart.
+void Zone2ComputeFoot(TZone2View& v, const TAcqDynamique& acq, TFoot foot);
+// Both feet's force curves with their peaks and trough, the peak and load-time charts, the
+// symmetry curves and the elasticity of each foot.
+void Zone2ComputeTotal(TZone2View& v, const TAcqDynamique& acq);
+// A foot's current image at `size` with its paths and the split line (its position scaled
+// from the height it is measured in).
+QImage Zone2FootPicture(const TZone2View& v, const TAcqDynamique& acq, TFoot foot, QSize size,
+                        TDrawModes mode);
 // The "Avant" and "Arrière" swatches of the intersection charts.
 const QColor& Zone2AvantColour();
 const QColor& Zone2ArriereColour();
@@ -89,7 +133,13 @@ void DrawSplitLine(QImage& img, int div);
 
 // --- Seven zones --------------------------------------------------------------------------------
 
+std::array<QColor, 7> Zone7DefaultColours();
+
 struct TZone7View {
+    QString key;        // the measurement computed for; empty: not computed
+    TZoneInputs inputs; // what it was computed with
+    std::array<QSize, 2> picture{kZonePicture, kZonePicture}; // the geometry is in its pixels
+    std::array<QColor, 7> colours = Zone7DefaultColours();
     int kind = 0; // 0 forces, 1 surfaces, 2 mean, 3 maximum pressures
     int nbZones = 7;
     std::array<zones::TZone7Geometry, 2> geometry;
@@ -99,10 +149,17 @@ struct TZone7View {
     bool coefVisible = false;
     std::array<int, 2> curImg{1, 1};
 };
+// The whole analysis at `nbZones` active zones: both feet's default zones over their pictures,
+// their values and the curves of the view's kind.
+void Zone7SetZones(TZone7View& v, const QString& key, const TAcqDynamique& acq, const TZoneInputs& in,
+                   int nbZones);
+// A foot's zone values from its geometry.
+void Zone7ComputeFoot(TZone7View& v, const TAcqDynamique& acq, TFoot foot);
+// A foot's current image at its picture size with its zones.
+QImage Zone7FootPicture(const TZone7View& v, const TAcqDynamique& acq, TFoot foot, TDrawModes mode);
 QString Zone7KindText(int kind);
 // Both feet's curves of the chosen kind with their common range.
 void Zone7Curves(TZone7View& v, const std::array<QColor, 7>& colours, bool images);
-std::array<QColor, 7> Zone7DefaultColours();
 // The frame, the lines, the active points and the zone numbers over a foot picture.
 void DrawZone7(QImage& img, const zones::TZone7Geometry& g, TFoot foot, const std::array<QColor, 7>& colours);
 
@@ -112,6 +169,11 @@ struct TZone10Options {
     bool capteur = true, axe = false, maxZone = false;
 };
 struct TZone10View {
+    QString key;        // the measurement computed for; empty: not computed
+    TZoneInputs inputs; // what it was computed with
+    QString error;      // the analysis refused for the measurement (shown in place of the map)
+    TZone10Options options;
+    TDrawModes drawMode = DrawModeISO;
     std::array<zones::TZone10Foot, 2> feet;
     zones::TZone10Results results;
     int curVisu = 0; // 0 forces, 1 surfaces, 2 duration x pressure
@@ -120,6 +182,18 @@ struct TZone10View {
     std::array<std::array<QPoint, 3>, 2> mobil{}; // movable points, sensors
     double sensorCm2 = 0.64;
 };
+// The results file of the run: "tmpResult.ini" in a folder of the system's temporary place made
+// for the run and removed at its end (empty when that folder cannot be made).
+QString Zone10ResultsFile();
+// Writes the view's results into the results file (through a temporary name).
+bool Zone10SaveResults(const TZone10View& v);
+// Both feet of the measurement, stored under `key` in the results read from the results file
+// and written back, their movable points and the curves.
+void Zone10Init(TZone10View& v, const QString& key, const TAcqDynamique& acq, const TZoneInputs& in);
+// A foot at `size`: the zone map in the iso mode (printer colours on white when asked), else
+// its maximum image in the view's mode.
+QImage Zone10FootPicture(const TZone10View& v, const TAcqDynamique& acq, TFoot foot, QSize size,
+                         bool printer);
 QString Zone10KindText(int kind);
 void Zone10Curves(TZone10View& v, int countL, int countR, bool images, int freq);
 // The zone map of a foot (zones, maxima, axes, the foot length) at `size` pixels, with its
@@ -130,6 +204,9 @@ QImage DrawZone10Map(const zones::TZone10Foot& f, TFoot foot, QSize size, const 
 // --- Twelve zones -------------------------------------------------------------------------------
 
 struct TZone12View {
+    QString key;        // the measurement computed for; empty: not computed
+    TZoneInputs inputs; // what it was computed with
+    QSize picture = kZonePicture;
     TFoot foot = tfLeft;
     zones::TZone12Axes axes = zones::InitialAxes();
     zones::TZone12Result result;
@@ -138,9 +215,26 @@ struct TZone12View {
     std::array<std::array<QString, 5>, 13> grid{};
     std::array<TCurveData, 4> curves; // force, surface, maximum, mean
 };
+// The analysis of a foot after event `ev` (a new measurement: every zone shown, the axes from
+// the maximum image; a moved axis: the axes kept), its grid and curves.
+void Zone12Init(TZone12View& v, const QString& key, const TAcqDynamique& acq, const TZoneInputs& in,
+                zones::TZone12Event ev, TFoot foot);
+// The foot's current image at the view's picture size with the axes.
+QImage Zone12Picture(const TZone12View& v, const TAcqDynamique& acq, TDrawModes mode);
 void Zone12Curves(TZone12View& v);
 // Rows of shown zones take the values of image n; hidden zones keep their text.
 void Zone12UpdateGrid(TZone12View& v, int count);
 void DrawZone12Axes(QImage& img, const zones::TZone12Axes& a, int cols, int rows);
 // The 4 x 3 map of zone numbers (band 1 at the bottom, columns mirrored for the right foot).
 QImage Zone12NumberMap(QSize size, TFoot foot, const std::array<bool, 12>& shown);
+
+// --- The views of the open measurement -----------------------------------------------------------
+
+// The four zone analyses of the open measurement, held by its owner (TOpenMeasurement::Zones)
+// and emptied with it.
+struct TZoneValues {
+    TZone2View two;
+    TZone7View seven;
+    TZone10View ten;
+    TZone12View twelve;
+};

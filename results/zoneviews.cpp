@@ -1,14 +1,18 @@
-#include "analyses/zoneviews.h"
+#include "results/zoneviews.h"
 
-#include "results/dynview.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/palette.h"
 #include "model/rounding.h"
 #include "model/samplelist.h"
 #include "model/settings.h"
+#include "results/dynview.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -495,4 +499,213 @@ QImage Zone12NumberMap(QSize size, TFoot foot, const std::array<bool, 12>& shown
             }
         }
     return img;
+}
+
+// --- Computed from a measurement ----------------------------------------------------------------
+
+namespace {
+
+constexpr std::array<TFoot, 2> kFeet{tfLeft, tfRight};
+
+std::size_t FootIndex(TFoot f) {
+    return f == tfRight ? 1 : 0;
+}
+
+} // namespace
+
+void FillZoneResults(TZoneInputs& in, const TAcqDynamique& acq) {
+    in.resL.clear();
+    in.resR.clear();
+    in.forceMax = 0;
+    if (acq.SampleLeft.Count() == 0) return;
+    FillRes(&acq, in.poids, in.resL, in.resR);
+    in.forceMax = DynForceMax(in.resL, in.resR);
+}
+
+int ZoneFootCount(const TAcqDynamique& acq, TFoot foot) {
+    return FootList(acq, foot).Count();
+}
+
+void Zone2Init(TZone2View& v, const QString& key, const TAcqDynamique& acq, const TZoneInputs& in,
+               std::array<int, 2> heights) {
+    v = {};
+    v.key = key;
+    v.inputs = in;
+    for (TFoot f : kFeet) {
+        TZone2FootView& fv = v.feet[FootIndex(f)];
+        fv.curImg = ZoneFootCount(acq, f) + 1;
+        fv.divHeight = heights[FootIndex(f)];
+        fv.div = fv.divHeight / 2;
+    }
+    Zone2UpdateLabels(v, acq);
+    for (TFoot f : kFeet)
+        Zone2ComputeFoot(v, acq, f);
+    Zone2ComputeTotal(v, acq);
+}
+
+void Zone2UpdateLabels(TZone2View& v, const TAcqDynamique& acq) {
+    const int cl = ZoneFootCount(acq, tfLeft), cr = ZoneFootCount(acq, tfRight);
+    for (TFoot f : kFeet) {
+        TZone2FootView& fv = v.feet[FootIndex(f)];
+        const int count = f == tfLeft ? cl : cr, other = f == tfLeft ? cr : cl;
+        Zone2Labels(fv, f == tfLeft ? v.inputs.resL : v.inputs.resR, count, v.inputs.forceMax);
+        fv.footLabel = cl == cr        ? QString()
+                       : count > other ? QStringLiteral("Pied d'appui")
+                                       : QStringLiteral("Pied moteur");
+    }
+}
+
+void Zone2ComputeFoot(TZone2View& v, const TAcqDynamique& acq, TFoot foot) {
+    TZone2FootView& fv = v.feet[FootIndex(foot)];
+    const int rows = ZoneFootCount(acq, foot) > 0 ? FootList(acq, foot)[0].NbrCptY : 0;
+    const int row = SplitRow(fv.div, fv.divHeight, rows);
+    fv.zone = ComputeZone2Foot(acq, foot, row, v.inputs.poids, v.inputs.forceMax, v.inputs.images);
+    fv.interText = QString::asprintf("Intersection à %d ms", fv.zone.inter.ms);
+    fv.curve = Zone2Curve(fv.zone, fv.interRow);
+    fv.inter = Zone2InterChart(fv.zone.inter);
+}
+
+void Zone2ComputeTotal(TZone2View& v, const TAcqDynamique& acq) {
+    v.total = ComputeZone2Total(v.inputs.resL, v.inputs.resR, ZoneFootCount(acq, tfLeft),
+                                ZoneFootCount(acq, tfRight), v.inputs.forceMax);
+    v.totalCurve = Zone2TotalCurve(v.total, v.display);
+    v.pic = Zone2PicChart(v.total);
+    v.time = Zone2TimeChart(v.total);
+    for (TFoot f : kFeet) {
+        TZone2FootView& fv = v.feet[FootIndex(f)];
+        fv.sym = Zone2SymCurve(f == tfLeft ? v.total.left : v.total.right);
+        const TResDyn* res = FootRes(acq, f);
+        const TSample* max = FootMax(acq, f);
+        if (res && max)
+            fv.elasticity = ComputeElasticity(*res, *max, std::min(fv.curImg, ZoneFootCount(acq, f)));
+    }
+}
+
+QImage Zone2FootPicture(const TZone2View& v, const TAcqDynamique& acq, TFoot foot, QSize size,
+                        TDrawModes mode) {
+    const TZone2FootView& fv = v.feet[FootIndex(foot)];
+    TZonePaint o;
+    o.gaitLine = o.maxLine = true;
+    o.dynGlo = v.inputs.dynGlo;
+    o.mode = mode;
+    QImage picture = PaintZoneFoot(acq, foot, fv.curImg, size, o);
+    const int div = fv.divHeight == size.height() || fv.divHeight <= 0
+                        ? fv.div
+                        : int(std::nearbyint(double(fv.div) * size.height() / fv.divHeight));
+    DrawSplitLine(picture, div);
+    return picture;
+}
+
+void Zone7SetZones(TZone7View& v, const QString& key, const TAcqDynamique& acq, const TZoneInputs& in,
+                   int nbZones) {
+    v.key = key;
+    v.inputs = in;
+    v.nbZones = nbZones;
+    v.coefVisible = nbZones == 4;
+    for (TFoot f : kFeet) {
+        const std::size_t i = FootIndex(f);
+        v.geometry[i] = DefaultZone7(v.picture[i].width(), v.picture[i].height(), f, nbZones);
+    }
+    for (TFoot f : kFeet)
+        Zone7ComputeFoot(v, acq, f);
+    Zone7Curves(v, v.colours, v.inputs.images);
+}
+
+void Zone7ComputeFoot(TZone7View& v, const TAcqDynamique& acq, TFoot foot) {
+    if (ZoneFootCount(acq, foot) == 0) return;
+    const std::size_t i = FootIndex(foot);
+    const TSample& first = acq.SampleLeft.Count() > 0 ? acq.SampleLeft[0] : FootList(acq, foot)[0];
+    const auto rects = RecupZone(v.geometry[i], foot, v.picture[i].width(), v.picture[i].height(),
+                                 first.NbrCptX, first.NbrCptY);
+    v.feet[i] = ComputeZone7Foot(acq, foot, rects, v.inputs.poids, v.inputs.forceMax, v.inputs.images);
+}
+
+QImage Zone7FootPicture(const TZone7View& v, const TAcqDynamique& acq, TFoot foot, TDrawModes mode) {
+    const std::size_t i = FootIndex(foot);
+    TZonePaint o;
+    o.gaitLine = v.inputs.gaitLine;
+    o.maxLine = v.inputs.maxLine;
+    o.dynGlo = v.inputs.dynGlo;
+    o.mode = mode;
+    QImage picture = PaintZoneFoot(acq, foot, v.curImg[i], v.picture[i], o);
+    DrawZone7(picture, v.geometry[i], foot, v.colours);
+    return picture;
+}
+
+QString Zone10ResultsFile() {
+    // The results are kept for the run only, in a folder of the system's temporary place that
+    // goes away with the program; the program folder keeps only the user's settings and data.
+    static const QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("vantri-zones-XXXXXX")));
+    return folder.isValid() ? folder.filePath(QStringLiteral("tmpResult.ini")) : QString();
+}
+
+bool Zone10SaveResults(const TZone10View& v) {
+    const QString file = Zone10ResultsFile();
+    if (file.isEmpty()) return false;
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(EncodeZone10Results(v.results));
+    return f.commit();
+}
+
+void Zone10Init(TZone10View& v, const QString& key, const TAcqDynamique& acq, const TZoneInputs& in) {
+    v.key = key;
+    v.inputs = in;
+    QFile file(Zone10ResultsFile());
+    v.results = file.open(QIODevice::ReadOnly) ? DecodeZone10Results(file.readAll()) : TZone10Results{};
+    v.error.clear();
+    for (TFoot f : kFeet) {
+        const std::size_t i = FootIndex(f);
+        v.feet[i] = ComputeZone10Foot(acq, f, in.poids, in.pointure);
+        if (!v.feet[i].ok) {
+            v.error = v.feet[i].error;
+            continue;
+        }
+        StoreZone10Foot(v.results, key, f, v.feet[i]);
+    }
+    if (const TSample* max = acq.SampleMaxLeft.get())
+        v.sensorCm2 = double(max->DimCptX) * max->DimCptY / 100.0;
+    Zone10SaveResults(v);
+    for (TFoot f : kFeet)
+        v.mobil[FootIndex(f)] = LoadMobilPoints(v.results, f);
+    Zone10Curves(v, ZoneFootCount(acq, tfLeft), ZoneFootCount(acq, tfRight), in.images, acq.Freq);
+}
+
+QImage Zone10FootPicture(const TZone10View& v, const TAcqDynamique& acq, TFoot foot, QSize size,
+                         bool printer) {
+    const std::size_t i = FootIndex(foot);
+    if (v.drawMode == DrawModeISO) {
+        const std::array<QPoint, 3> none{QPoint(-1, -1), QPoint(-1, -1), QPoint(-1, -1)};
+        return DrawZone10Map(v.feet[i], foot, size, v.options, v.key.isEmpty() ? none : v.mobil[i], printer);
+    }
+    TZonePaint o;
+    o.mode = v.drawMode;
+    return PaintZoneFoot(acq, foot, ZoneFootCount(acq, foot) + 1, size, o);
+}
+
+void Zone12Init(TZone12View& v, const QString& key, const TAcqDynamique& acq, const TZoneInputs& in,
+                TZone12Event ev, TFoot foot) {
+    v.foot = foot;
+    if (acq.SampleLeft.Count() == 0) return;
+    const TSample* max = FootMax(acq, foot);
+    if (!max) return;
+    v.key = key;
+    v.inputs = in;
+    v.curImg = ZoneFootCount(acq, foot) + 1;
+    if (ev == changeMesure) v.shown.fill(true);
+    CalculAxes(v.axes, *max, foot, ev);
+    v.result = ComputeZone12(acq, foot, v.axes, in.poids, in.forceMax, in.images);
+    Zone12UpdateGrid(v, ZoneFootCount(acq, foot));
+    Zone12Curves(v);
+}
+
+QImage Zone12Picture(const TZone12View& v, const TAcqDynamique& acq, TDrawModes mode) {
+    TZonePaint o;
+    o.gaitLine = v.inputs.gaitLine;
+    o.maxLine = v.inputs.maxLine;
+    o.mode = mode;
+    QImage picture = PaintZoneFoot(acq, v.foot, v.curImg, v.picture, o);
+    if (const TSample* max = FootMax(acq, v.foot))
+        DrawZone12Axes(picture, v.axes, max->NbrCptX, max->NbrCptY);
+    return picture;
 }
