@@ -217,6 +217,10 @@
         <source>Version des tables incompatible ! Veuillez faire la mise à jour de la base de données.</source>
         <translation>Incompatible table version! Please update the database.</translation>
     </message>
+    <message>
+        <source>Le disque de la base de données est plein : l&apos;enregistrement n&apos;a pas pu être fait. Libérez de la place puis recommencez.</source>
+        <translation>The database disk is full: the record could not be saved. Free some space and try again.</translation>
+    </message>
 </context>
 <context>
     <name>TVantriStartup</name>
@@ -525,6 +529,14 @@
         <source>Opération réussie...</source>
         <translation>Operation successful...</translation>
     </message>
+    <message>
+        <source>&amp;Fermer</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Echec... </source>
+        <translation>Failed... </translation>
+    </message>
 </context>
 <context>
     <name>TfmCourbes</name>
@@ -809,6 +821,10 @@ Highly supinated =&lt; -5</translation>
     <message>
         <source>Le fichier n&apos;existe pas.</source>
         <translation>The file does not exist.</translation>
+    </message>
+    <message>
+        <source>Aide</source>
+        <translation>Help</translation>
     </message>
 </context>
 <context>
@@ -2400,6 +2416,10 @@ It will be offered again at the next closing.</translation>
     <message>
         <source>le dossier %1</source>
         <translation>the folder %1</translation>
+    </message>
+    <message>
+        <source>Votre résolution est trop basse pour garantir le bon affichage des informations.</source>
+        <translation>Your screen resolution is too low to show the information properly.</translation>
     </message>
 </context>
 </TS>

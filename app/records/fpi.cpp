@@ -192,7 +192,7 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
     feetLay->setContentsMargins(0, frame + kRowHeight, 0, 0);
     feetLay->setSpacing(0);
     for (const char* name : {"Arrière-pied", "Avant-pied"}) {
-        auto* panel = new QLabel(QString::fromUtf8(name), feet);
+        auto* panel = new QLabel(tr(name), feet);
         panel->setObjectName(QString::fromUtf8(name) == "Avant-pied" ? "pAvantPied" : "pArrierePied");
         panel->setAlignment(Qt::AlignCenter);
         panel->setWordWrap(true);
@@ -217,7 +217,7 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
         slotLay->setContentsMargins(0, 0, 0, 0);
         auto* help = new QPushButton("?", slot);
         help->setObjectName(QString("B_Help%1").arg(n));
-        help->setToolTip("Aide");
+        help->setToolTip(tr("Aide"));
         help->setFixedSize(28, 28);
         connect(help, &QPushButton::clicked, this, Reporting([this, n] { AfficheAide(n); }));
         slotLay->addWidget(help);

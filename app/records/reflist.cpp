@@ -718,7 +718,7 @@ void TfmChangeRef::btLastEndClick() {
     const bool move = !rbDelete->isChecked();
     const QVariant newKey = move ? table.KeyValue() : QVariant(0);
     done_ = true;
-    btLastEnd->setText("&Fermer");
+    btLastEnd->setText(tr("&Fermer"));
     btLastEnd->setFocus();
 
     const TRefKind& k = Kind(CurTypeRef);
@@ -738,7 +738,7 @@ void TfmChangeRef::btLastEndClick() {
         tx.Commit();
     } catch (const std::exception& e) {
         table.Refresh();
-        labEnd->setText("Echec... " + QString::fromUtf8(e.what()));
+        labEnd->setText(tr("Echec... ") + QString::fromUtf8(e.what()));
         return;
     }
     (CurTypeRef == trProf ? F_Data->tPat : F_Data->tExa)->Refresh();

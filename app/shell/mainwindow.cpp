@@ -625,7 +625,7 @@ void TfmVantriMain::FormShow() {
     imgParam->setEnabled(static_cast<bool>(ShellHooks.ShowOptions));
     MenuAction(QStringLiteral("mnuParam"))->setEnabled(static_cast<bool>(ShellHooks.ShowOptions));
     if (!workarea.isEmpty() && (workarea.height() + pnlToolbar->height() < minH || workarea.width() < minW))
-        ShowMessage(QStringLiteral(
+        ShowMessage(tr(
             "Votre résolution est trop basse pour garantir le bon affichage des informations."));
     if (ShellHooks.SleepMinutes) tmSleepMode->setInterval(ShellHooks.SleepMinutes() * 60000);
     if (ShellHooks.SleepEnabled && ShellHooks.SleepEnabled() && ShellHooks.PlateSleep) tmSleepMode->start();
