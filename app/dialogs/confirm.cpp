@@ -70,9 +70,10 @@ void TF_Confirm::showEvent(QShowEvent* e) {
 
 int TF_Confirm::ShowModal(const QString& Texte) {
     labMsg->setText(Texte);
+    // The two texts in the chosen language, or as callers that do not translate them pass them.
+    const auto is = [&Texte](const char* text) { return Texte == tr(text) || Texte == QString::fromUtf8(text); };
     const bool warning =
-        Texte == tr(kMsgPoidsNonRenseigne) ||
-        (Texte == tr(kMsgSupprimerPatient) && browser_ && browser_->isVisible());
+        is(kMsgPoidsNonRenseigne) || (is(kMsgSupprimerPatient) && browser_ && browser_->isVisible());
     QPalette p = P_Msg->palette();
     const QPalette style = QApplication::palette();
     p.setColor(QPalette::Window, warning ? QColor(Qt::yellow) : style.color(QPalette::Window));
