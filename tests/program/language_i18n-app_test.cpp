@@ -7,6 +7,7 @@
 #include "app/records/loadmesure.h"
 #include "app/records/patient.h"
 #include "common/refpages.h"
+#include "model/zonecalc.h"
 #include "program_fixture.h"
 #include "reports/printcore.h"
 
@@ -193,6 +194,8 @@ TEST_F(LanguageOfTheRecords, PagesDialogsAndMessagesSpeakEnglish) {
                               [](QWidget* w) { return qobject_cast<TF_Confirm*>(w)->B_Cancel->text(); });
          },
          "&Cancel"},
+        {"zone table: its area column", [] { return zones::Zone12Grid(zones::TZone12Result{}, 0, 0)[0][2]; }, "Area (cm²)"},
+        {"zone table: a zone", [] { return zones::Zone12Grid(zones::TZone12Result{}, 0, 0)[3][0]; }, "Zone 3"},
         {"message: a missing manual",
          [&] {
              messages.clear();
