@@ -17,9 +17,9 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("TResStat", text);
-}
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TResStat)
+};
 
 Canvas& canvasOf(const SampleDrawContext& sdc) {
     if (!sdc.C) throw DrawError("The drawing context has no canvas");
@@ -187,12 +187,12 @@ std::optional<TBessouConstruction> TResStat::ComputeBessou(TLineMode typeLine) c
 }
 
 std::vector<TPlacedText> TResStat::BessouTexts(const TBessouConstruction& b, int W, int H) {
-    const QString G = tr("G"), D = tr("D");
+    const QString G = Tx::tr("G"), D = Tx::tr("D");
     const int h = myCharHeight;
     return {
         {QPoint(10, H - 8 * h), lengthText(QStringLiteral("d") + G, b.dLeft)},
         {QPoint(W - 90, H - 8 * h), lengthText(QStringLiteral("d") + D, b.dRight)},
-        {QPoint(W - 90, H - 12 * h), tr("Angle") + QStringLiteral("=") +
+        {QPoint(W - 90, H - 12 * h), Tx::tr("Angle") + QStringLiteral("=") +
                                          FormatValue(QStringLiteral("%2.1f"), b.Angle) +
                                          QString::fromUtf8(" °")},
         {QPoint(W - 90, H - 11 * h), lengthText(QStringLiteral("d"), b.dHeel)},

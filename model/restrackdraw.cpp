@@ -13,9 +13,9 @@
 
 namespace {
 
-QString text(const char* source) {
-    return QCoreApplication::translate("TResTrack", source);
-}
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TResTrack)
+};
 
 QString msText(double ms) {
     return QStringLiteral("%1 ms").arg(vantri::RoundHalfEven(ms));
@@ -74,12 +74,12 @@ void TResTrack::DrawCalculs(const SampleDrawContext& sdc, int /*NoSample*/, cons
         const std::size_t u = std::size_t(i);
         int y = firstFoot == tfRight ? 30 : H / 2 + 20;
         arrow(sdc.ScaleX(float(startFoot[u])), y, sdc.ScaleX(float(startFoot[u + 1])),
-              QString::asprintf("%s : %3.0f %s", qUtf8Printable(text("Longueur du Pas")),
+              QString::asprintf("%s : %3.0f %s", qUtf8Printable(Tx::tr("Longueur du Pas")),
                                 (startFoot[u + 1] - startFoot[u]) * pitch, qUtf8Printable(msgUnit)));
         if (i + 2 < nbFullFeet) {
             y += 25;
             arrow(sdc.ScaleX(float(startFoot[u])), y, sdc.ScaleX(float(startFoot[u + 2])),
-                  QString::asprintf("%s : %3.0f %s", qUtf8Printable(text("Longueur du Cycle")),
+                  QString::asprintf("%s : %3.0f %s", qUtf8Printable(Tx::tr("Longueur du Cycle")),
                                     (startFoot[u + 2] - startFoot[u]) * pitch, qUtf8Printable(msgUnit)));
         }
     }
@@ -99,7 +99,7 @@ void TResTrack::DrawCalculs(const SampleDrawContext& sdc, int /*NoSample*/, cons
         C.MoveTo(sdc.ScaleX(float(xa)), H / 2);
         C.LineTo(sdc.ScaleX(float(xb)), H / 2);
         C.TextOut(sdc.ScaleX(float(xa)) + 4, H / 2 - 18,
-                  text("Angle") + QStringLiteral(" : ") + FormatValue(QStringLiteral("%3.1f"), alpha) +
+                  Tx::tr("Angle") + QStringLiteral(" : ") + FormatValue(QStringLiteral("%3.1f"), alpha) +
                       QChar(0x00B0));
     }
 }
@@ -173,11 +173,11 @@ void TResTrack::DrawTime(Canvas& C, const TRect& re, int /*zeCharset*/, std::uin
     C.TextBackground.reset();
     C.FontColor = ColorToRgb(clWhiteColor);
     const bool running = endImg[0] < startImg[1];
-    QStringList labels{text("Pied gauche"), text("Pied droit")};
+    QStringList labels{Tx::tr("Pied gauche"), Tx::tr("Pied droit")};
     if (running)
-        labels << text("Suspension");
+        labels << Tx::tr("Suspension");
     else
-        labels << text("Double Appui") << text("Simple Appui");
+        labels << Tx::tr("Double Appui") << Tx::tr("Simple Appui");
 
     C.Brush = CanvasBrush{ColorToRgb(backColor), BrushStyle::Solid};
     C.FillRect(0, 0, W, H);

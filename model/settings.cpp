@@ -53,9 +53,9 @@ TConfig curConfig;
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("Units", text);
-}
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(Units)
+};
 
 InternetStateSource internetSource;
 
@@ -64,30 +64,30 @@ InternetStateSource internetSource;
 void InitMetrique(std::uint8_t UnitMesure, std::uint8_t UnitPressure) {
     switch (UnitMesure) {
     case 0:
-        Msg_UnitSurface = tr("cm²");
-        Msg_UnitPathLen = tr("mm");
-        Msg_UnitPathSurf = tr("mm²");
-        Msg_UnitPathSpeedVar = tr("mm/s");
-        Msg_UnitPathSpeed = tr("km/h");
-        Msg_UnitPoids = tr("Kg");
-        Msg_UnitLong = tr("cm");
-        Msg_UnitLongueur = tr("cm");
-        Msg_UnitRapport_LS = QStringLiteral("1/") + tr("mm");
+        Msg_UnitSurface = Tx::tr("cm²");
+        Msg_UnitPathLen = Tx::tr("mm");
+        Msg_UnitPathSurf = Tx::tr("mm²");
+        Msg_UnitPathSpeedVar = Tx::tr("mm/s");
+        Msg_UnitPathSpeed = Tx::tr("km/h");
+        Msg_UnitPoids = Tx::tr("Kg");
+        Msg_UnitLong = Tx::tr("cm");
+        Msg_UnitLongueur = Tx::tr("cm");
+        Msg_UnitRapport_LS = QStringLiteral("1/") + Tx::tr("mm");
         CoeffUnitSurface = 1;
         CoeffPathLen = 1;
         lSurfFormat = QStringLiteral("%.0f");
         lFieldFormat = QStringLiteral("%3.1f");
         break;
     case 1:
-        Msg_UnitSurface = tr("in²");
-        Msg_UnitPathLen = tr("in");
-        Msg_UnitPathSurf = tr("in²");
-        Msg_UnitPathSpeedVar = tr("in/s");
-        Msg_UnitPathSpeed = tr("mph");
-        Msg_UnitPoids = tr("lb");
-        Msg_UnitLong = tr("ft");
-        Msg_UnitLongueur = tr("x10in");
-        Msg_UnitRapport_LS = QStringLiteral("1/") + tr("in");
+        Msg_UnitSurface = Tx::tr("in²");
+        Msg_UnitPathLen = Tx::tr("in");
+        Msg_UnitPathSurf = Tx::tr("in²");
+        Msg_UnitPathSpeedVar = Tx::tr("in/s");
+        Msg_UnitPathSpeed = Tx::tr("mph");
+        Msg_UnitPoids = Tx::tr("lb");
+        Msg_UnitLong = Tx::tr("ft");
+        Msg_UnitLongueur = Tx::tr("x10in");
+        Msg_UnitRapport_LS = QStringLiteral("1/") + Tx::tr("in");
         CoeffUnitSurface = 0.155f;
         CoeffPathLen = 0.03937f;
         lSurfFormat = QStringLiteral("%3.2f");
@@ -98,17 +98,17 @@ void InitMetrique(std::uint8_t UnitMesure, std::uint8_t UnitPressure) {
     }
     switch (UnitPressure) {
     case 0:
-        Msg_UnitPressure = tr("g/cm²");
+        Msg_UnitPressure = Tx::tr("g/cm²");
         CoeffUnitPressure = 1;
         lPressureFormat = QStringLiteral("%5.0f");
         break;
     case 1:
-        Msg_UnitPressure = tr("KPa");
+        Msg_UnitPressure = Tx::tr("KPa");
         CoeffUnitPressure = 0.09807f;
         lPressureFormat = QStringLiteral("%4.1f");
         break;
     case 2:
-        Msg_UnitPressure = tr("N/cm²");
+        Msg_UnitPressure = Tx::tr("N/cm²");
         CoeffUnitPressure = 0.009807f;
         lPressureFormat = QStringLiteral("%4.2f");
         break;

@@ -1,5 +1,6 @@
 #include "platform/diskfull.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -25,8 +26,8 @@ QString DiskFullText(const QString& path) {
     const QString where = storage.isValid() && !storage.rootPath().isEmpty()
                               ? QDir::toNativeSeparators(storage.rootPath())
                               : QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-    return QStringLiteral("Le disque est plein (%1) : %2 n'a pas pu être écrit. Libérez de la place puis "
-                          "recommencez.")
+    return QCoreApplication::translate("DiskFull", "Le disque est plein (%1) : %2 n'a pas pu être écrit. "
+                                                   "Libérez de la place puis recommencez.")
         .arg(where, QDir::toNativeSeparators(path));
 }
 

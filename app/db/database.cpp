@@ -17,13 +17,13 @@ std::atomic<int> connectionCounter{0};
 }
 
 QString TablesErrorMessage(const QString& cause) {
-    return QStringLiteral("Erreur à l'ouverture des tables de la base de données. Le logiciel ne peut être "
+    return TF_Data::tr("Erreur à l'ouverture des tables de la base de données. Le logiciel ne peut être "
                           "lancé.\n%1")
         .arg(cause);
 }
 
 QString ConnectionErrorMessage(const QString& databasePath) {
-    return QStringLiteral("Erreur à la connexion de \"%1\". Le logiciel ne peut être lancé.")
+    return TF_Data::tr("Erreur à la connexion de \"%1\". Le logiciel ne peut être lancé.")
         .arg(databasePath);
 }
 
@@ -140,7 +140,7 @@ bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings) {
     try {
         const int version = CheckVersion();
         if (version < SchemaVersionMinimum) {
-            errorMessage_ = VersionErrorMessage;
+            errorMessage_ = tr(VersionErrorMessage.toUtf8().constData());
             errorDetail_ =
                 QString("Schema version %1 is older than %2").arg(version).arg(SchemaVersionMinimum);
             CloseAll();

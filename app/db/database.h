@@ -9,6 +9,8 @@
 #include "app/db/databaseconnection.h"
 #include "app/db/datatable.h"
 
+#include <QCoreApplication>
+
 #include <QObject>
 #include <QSqlQuery>
 #include <QString>
@@ -101,8 +103,9 @@ QString ConnectionErrorMessage(const QString& databasePath);
 // The message when the database is reached but its version cannot be read, its upgrade
 // fails or a table cannot be opened; `cause` says what failed.
 QString TablesErrorMessage(const QString& cause);
-inline const QString VersionErrorMessage =
-    QStringLiteral("Version des tables incompatible ! Veuillez faire la mise à jour de la base de données.");
+// (The French source text; shown through its translation.)
+inline const QString VersionErrorMessage = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("TF_Data", "Version des tables incompatible ! Veuillez faire la mise à jour de la base de données."));
 
 class TIniFile;
 class QLocale;

@@ -2,6 +2,7 @@
 
 #include "model/rounding.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -487,8 +488,10 @@ int ReadSchemaVersion(QSqlDatabase& db) {
 }
 
 TDatabaseFullError::TDatabaseFullError()
-    : TDatabaseError("Le disque de la base de données est plein : l'enregistrement n'a pas pu être fait. "
-                     "Libérez de la place puis recommencez.") {}
+    : TDatabaseError(QCoreApplication::translate("TF_Data",
+                                                 "Le disque de la base de données est plein : l'enregistrement "
+                                                 "n'a pas pu être fait. Libérez de la place puis recommencez.")
+                         .toStdString()) {}
 
 bool IsDiskFullMessage(const QString& message) {
     return message.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive) ||

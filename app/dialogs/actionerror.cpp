@@ -6,7 +6,7 @@
 #include <QMessageBox>
 
 QString ActionErrorText(const QString& cause) {
-    return QStringLiteral("L'opération n'a pas pu aboutir :\n%1").arg(cause);
+    return QCoreApplication::translate("ActionError", "L'opération n'a pas pu aboutir :\n%1").arg(cause);
 }
 
 void ReportActionError(const QString& cause) {

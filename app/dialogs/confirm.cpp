@@ -21,7 +21,7 @@ void CenterOnScreen(QWidget* w) {
 TF_Confirm::TF_Confirm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("F_Confirm"));
-    setWindowTitle(QStringLiteral("Confirmation..."));
+    setWindowTitle(tr("Confirmation..."));
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(13);
     setFont(f);
@@ -43,9 +43,9 @@ TF_Confirm::TF_Confirm(QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setFixedSize(32, 32);
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
-    B_OK = new QPushButton(QStringLiteral("&Ok"), this);
+    B_OK = new QPushButton(tr("&Ok"), this);
     B_OK->setDefault(true);
-    B_Cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    B_Cancel = new QPushButton(tr("&Annuler"), this);
     connect(B_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(B_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
@@ -70,9 +70,10 @@ void TF_Confirm::showEvent(QShowEvent* e) {
 
 int TF_Confirm::ShowModal(const QString& Texte) {
     labMsg->setText(Texte);
+    // The two texts in the chosen language, or as callers that do not translate them pass them.
+    const auto is = [&Texte](const char* text) { return Texte == tr(text) || Texte == QString::fromUtf8(text); };
     const bool warning =
-        Texte == QString::fromUtf8(kMsgPoidsNonRenseigne) ||
-        (Texte == QString::fromUtf8(kMsgSupprimerPatient) && browser_ && browser_->isVisible());
+        is(kMsgPoidsNonRenseigne) || (is(kMsgSupprimerPatient) && browser_ && browser_->isVisible());
     QPalette p = P_Msg->palette();
     const QPalette style = QApplication::palette();
     p.setColor(QPalette::Window, warning ? QColor(Qt::yellow) : style.color(QPalette::Window));

@@ -2,6 +2,7 @@
 // TF_Confirm: the confirmation dialog asked before deletions and shown for warnings.
 #include "app/dialogs/modalresult.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
 
@@ -10,10 +11,11 @@ class QLabel;
 class QPushButton;
 
 // The two texts shown in yellow (the second only while the measurement browser is visible).
-inline constexpr const char* kMsgPoidsNonRenseigne =
-    "Attention ! Le poids n'est pas renseigné, les valeurs relatives aux pressions ne seront pas calculées.";
+// French sources, shown through TF_Confirm::tr.
+inline constexpr const char* kMsgPoidsNonRenseigne = QT_TRANSLATE_NOOP(
+    "TF_Confirm", "Attention ! Le poids n'est pas renseigné, les valeurs relatives aux pressions ne seront pas calculées.");
 inline constexpr const char* kMsgSupprimerPatient =
-    "Voulez-vous supprimer ce PATIENT, les examens et les mesures associés ?";
+    QT_TRANSLATE_NOOP("TF_Confirm", "Voulez-vous supprimer ce PATIENT, les examens et les mesures associés ?");
 
 class TF_Confirm : public QDialog {
     Q_OBJECT

@@ -62,15 +62,15 @@ void TfmDisplay::Show(const QString& message, bool showProgress) {
 
 TfmInputBox::TfmInputBox(QWidget* parent) : QDialog(parent, kNoBorderIcons) {
     setObjectName(QStringLiteral("fmInputBox"));
-    lNom = new QLabel(QStringLiteral("Nom"), this);
+    lNom = new QLabel(tr("Nom"), this);
     edName = new QLineEdit(this);
     edName->setObjectName(QStringLiteral("edName"));
-    lChamp = new QLabel(QStringLiteral("Prénom"), this);
+    lChamp = new QLabel(tr("Prénom"), this);
     ed2emeChamp = new QLineEdit(this);
     ed2emeChamp->setObjectName(QStringLiteral("ed2emeChamp"));
-    B_OK = new QPushButton(QStringLiteral("&Ok"), this);
+    B_OK = new QPushButton(tr("&Ok"), this);
     B_OK->setDefault(true);
-    B_Cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    B_Cancel = new QPushButton(tr("&Annuler"), this);
     connect(B_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(B_Cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
@@ -119,21 +119,21 @@ int TfmInputBox::ShowModal(const QString& title, const QString& secondLabel, QSt
 
 TfmInputPhrase::TfmInputPhrase(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmInputPhrase"));
-    setWindowTitle(QStringLiteral("Ajout d'une phrase type"));
-    Label1 = new QLabel(QStringLiteral("Note"), this);
+    setWindowTitle(tr("Ajout d'une phrase type"));
+    Label1 = new QLabel(tr("Note"), this);
     Label1->setGeometry(8, 2, 200, 16);
     Label1->hide();
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Label2 = new QLabel(QStringLiteral("Compte rendu"), this);
+    Label2 = new QLabel(tr("Compte rendu"), this);
     Label2->hide();
     Memo2 = new QPlainTextEdit(this);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->hide();
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    b_cancel = new QPushButton(QStringLiteral("Annuler"), Panel1);
-    B_OK = new QPushButton(QStringLiteral("OK"), Panel1);
+    b_cancel = new QPushButton(tr("Annuler"), Panel1);
+    B_OK = new QPushButton(tr("OK"), Panel1);
     B_OK->setDefault(true);
     connect(B_OK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(b_cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
@@ -195,7 +195,7 @@ int TfmInputPhrase::ModifyReferto(const QString& title, const QString& text) {
 TfmHelp::TfmHelp(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmHelp"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Légende CPEI"));
+    setWindowTitle(tr("Légende CPEI"));
     ImQRCode = new QLabel(this);
     ImQRCode->setAlignment(Qt::AlignCenter);
     ImQRCode->hide();
@@ -218,7 +218,7 @@ QString TfmHelp::PageFileName(int kind, int language) {
 }
 
 QString TfmHelp::MissingPageText(const QString& file) {
-    return QStringLiteral("La page d'aide \"%1\" est absente de l'installation.")
+    return tr("La page d'aide \"%1\" est absente de l'installation.")
         .arg(QFileInfo(file).fileName());
 }
 

@@ -224,7 +224,7 @@ void TfmOptions::AddCaptionedRow(QWidget* page, const QString& caption, QWidget*
 
 TfmOptions::TfmOptions(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmOptions"));
-    setWindowTitle(QStringLiteral("Options de configuration"));
+    setWindowTitle(tr("Options de configuration"));
     auto* top = new QVBoxLayout(this);
     PC_Page = new QTabWidget(this);
     PC_Page->setObjectName(QStringLiteral("PC_Page"));
@@ -291,22 +291,22 @@ void TfmOptions::BuildGeneralPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TS_General"));
     auto* lay = new QVBoxLayout(page);
-    AutoRotate = AddCheck(page, "AutoRotate", QStringLiteral("Acquisition dynamique redressée"));
-    AutoCenter = AddCheck(page, "AutoCenter", QStringLiteral("Acquisition recentrée automatiquement"));
-    CalibratePiedDyn = AddCheck(page, "CalibratePiedDyn", QStringLiteral("Dynamique calibrée par pied"));
-    Cpei = AddCheck(page, "Cpei", QStringLiteral("Afficher le CPEI"));
-    FootType = AddCheck(page, "FootType", QStringLiteral("Afficher le type de pied"));
-    DynGlo = AddCheck(page, "DynGlo", QStringLiteral("Image globale"));
-    TextIso = AddCheck(page, "TextIso", QStringLiteral("Afficher les chiffres"));
-    BordIso = AddCheck(page, "BordIso", QStringLiteral("Afficher les contours"));
-    Preview = AddCheck(page, "Preview", QStringLiteral("Avoir l'aperçu d'impression"));
-    PrintDate = AddCheck(page, "PrintDate", QStringLiteral("Afficher la date de l'impression"));
-    PrintHalvik = AddCheck(page, "PrintHalvik", QStringLiteral("Rapport automatique V2.0"));
+    AutoRotate = AddCheck(page, "AutoRotate", tr("Acquisition dynamique redressée"));
+    AutoCenter = AddCheck(page, "AutoCenter", tr("Acquisition recentrée automatiquement"));
+    CalibratePiedDyn = AddCheck(page, "CalibratePiedDyn", tr("Dynamique calibrée par pied"));
+    Cpei = AddCheck(page, "Cpei", tr("Afficher le CPEI"));
+    FootType = AddCheck(page, "FootType", tr("Afficher le type de pied"));
+    DynGlo = AddCheck(page, "DynGlo", tr("Image globale"));
+    TextIso = AddCheck(page, "TextIso", tr("Afficher les chiffres"));
+    BordIso = AddCheck(page, "BordIso", tr("Afficher les contours"));
+    Preview = AddCheck(page, "Preview", tr("Avoir l'aperçu d'impression"));
+    PrintDate = AddCheck(page, "PrintDate", tr("Afficher la date de l'impression"));
+    PrintHalvik = AddCheck(page, "PrintHalvik", tr("Rapport automatique V2.0"));
     PrintHalvik->setVisible((codeDistrib == 35 || codeDistrib == 70) && CurLg == 4);
     {
         // The averaging time edit sits beside its check box, which names it.
         auto* row = new QWidget(page);
-        StatMoy = AddCheck(row, "StatMoy", QStringLiteral("Temps de moy. statique (s)"));
+        StatMoy = AddCheck(row, "StatMoy", tr("Temps de moy. statique (s)"));
         StatTemps = AddEdit(row, "StatTemps", QString(), QStringLiteral("5"), true);
         StatTemps->setAccessibleName(StatMoy->text());
         StatTemps->setMaximumWidth(60);
@@ -317,23 +317,23 @@ void TfmOptions::BuildGeneralPage() {
         rowLay->addStretch(1);
         lay->addWidget(row);
     }
-    Beep = AddCheck(page, "Beep", QStringLiteral("Acquisition avec beep sonore"));
+    Beep = AddCheck(page, "Beep", tr("Acquisition avec beep sonore"));
     Beep->hide();
-    Sample = AddCheck(page, "Sample", QStringLiteral("Légende des couleurs"));
-    DarkTheme = AddCheck(page, "DarkTheme", QStringLiteral("Thème sombre"));
+    Sample = AddCheck(page, "Sample", tr("Légende des couleurs"));
+    DarkTheme = AddCheck(page, "DarkTheme", tr("Thème sombre"));
     DarkTheme->setChecked(ThemeDark);
     DarkTheme->setVisible(codeDistrib != 65);
-    IdxSym = AddCheck(page, "IdxSym", QStringLiteral("Analyse 2 zones avec index de symétrie"));
-    Link = AddCheck(page, "Link", QStringLiteral("Activer le couplage avec un logiciel externe"));
+    IdxSym = AddCheck(page, "IdxSym", tr("Analyse 2 zones avec index de symétrie"));
+    Link = AddCheck(page, "Link", tr("Activer le couplage avec un logiciel externe"));
     Link->setChecked(AddOn);
 
-    Expert = new QPushButton(QStringLiteral("Mode Expert"), page);
+    Expert = new QPushButton(tr("Mode Expert"), page);
     Expert->setObjectName(QStringLiteral("Expert"));
     Expert->setCheckable(true);
     Expert->setChecked(true);
     lay->addWidget(Expert);
 
-    auto* res = new QGroupBox(QStringLiteral("Résolution des images de pression"), page);
+    auto* res = new QGroupBox(tr("Résolution des images de pression"), page);
     res->setObjectName(QStringLiteral("gbResolution"));
     auto* resLay = new QHBoxLayout(res);
     resolutionGroup = new QButtonGroup(this);
@@ -346,9 +346,9 @@ void TfmOptions::BuildGeneralPage() {
             if (on) ResolutionClicked(tag);
         });
     };
-    addRes(Normal, "Normal", QStringLiteral("Faible"), 0);
-    addRes(Quad, "Quad", QStringLiteral("Moyenne"), 4);
-    addRes(Oct, "Oct", QStringLiteral("Elevée"), 8);
+    addRes(Normal, "Normal", tr("Faible"), 0);
+    addRes(Quad, "Quad", tr("Moyenne", "résolution"), 4);
+    addRes(Oct, "Oct", tr("Elevée"), 8);
     {
         const QSignalBlocker block(Normal);
         Normal->setChecked(true);
@@ -361,17 +361,17 @@ void TfmOptions::BuildGeneralPage() {
     for (int v = 10; v <= 90; v += 10)
         PercentRisk->addItem(QString::number(v));
     PercentRisk->setCurrentText(QStringLiteral("80"));
-    AddCaptionedRow(page, QStringLiteral("Seuil de la carte des risques (%)"), PercentRisk);
-    Phase1 = AddEdit(page, "Phase1", QStringLiteral("Phase taligrade"), QStringLiteral("20"), true);
-    Phase2 = AddEdit(page, "Phase2", QStringLiteral("Phase plantigrade"), QStringLiteral("60"), true);
-    Phase3 = AddEdit(page, "Phase3", QStringLiteral("Phase digitigrade"), QStringLiteral("20"), true);
+    AddCaptionedRow(page, tr("Seuil de la carte des risques (%)"), PercentRisk);
+    Phase1 = AddEdit(page, "Phase1", tr("Phase taligrade"), QStringLiteral("20"), true);
+    Phase2 = AddEdit(page, "Phase2", tr("Phase plantigrade"), QStringLiteral("60"), true);
+    Phase3 = AddEdit(page, "Phase3", tr("Phase digitigrade"), QStringLiteral("20"), true);
     cbCompress = new QComboBox(page);
     cbCompress->setObjectName(QStringLiteral("cbCompress"));
-    cbCompress->addItems({QStringLiteral("Pas de compression"), QStringLiteral("Compression automatique"),
-                          QStringLiteral("Sélection de la compression")});
+    cbCompress->addItems({tr("Pas de compression"), tr("Compression automatique"),
+                          tr("Sélection de la compression")});
     cbCompress->setCurrentIndex(1);
-    AddCaptionedRow(page, QStringLiteral("Compression des vidéos"), cbCompress);
-    lUnitPressure = new QLabel(QStringLiteral("Unité de pression"), page);
+    AddCaptionedRow(page, tr("Compression des vidéos"), cbCompress);
+    lUnitPressure = new QLabel(tr("Unité de pression"), page);
     lay->addWidget(lUnitPressure);
     UnitPressure = new QComboBox(page);
     UnitPressure->setObjectName(QStringLiteral("UnitPressure"));
@@ -381,16 +381,16 @@ void TfmOptions::BuildGeneralPage() {
     P_Scan = new QWidget(page);
     P_Scan->setObjectName(QStringLiteral("P_Scan"));
     auto* scanLay = new QHBoxLayout(P_Scan);
-    scanLay->addWidget(new QLabel(QStringLiteral("Source scan"), P_Scan));
+    scanLay->addWidget(new QLabel(tr("Source scan"), P_Scan));
     ListSourcesScan = new QComboBox(P_Scan);
     ListSourcesScan->setObjectName(QStringLiteral("ListSourcesScan"));
     scanLay->addWidget(ListSourcesScan);
     B_Scan = new QPushButton(QStringLiteral("..."), P_Scan);
     B_Scan->setObjectName(QStringLiteral("B_Scan"));
-    B_Scan->setToolTip(QStringLiteral("Paramètres de capture"));
+    B_Scan->setToolTip(tr("Paramètres de capture"));
     scanLay->addWidget(B_Scan);
     lay->addWidget(P_Scan);
-    PC_Page->addTab(page, QStringLiteral("Générales"));
+    PC_Page->addTab(page, tr("Générales"));
 
     // Writers.
     struct {
@@ -470,7 +470,7 @@ void TfmOptions::BuildDatabasePage() {
     page->setObjectName(QStringLiteral("TS_Base"));
     auto* lay = new QFormLayout(page);
     SaveDir =
-        AddEdit(page, "SaveDir", QStringLiteral("Répertoire de sauvegarde"), ExePath + "data.sav", false);
+        AddEdit(page, "SaveDir", tr("Répertoire de sauvegarde"), ExePath + "data.sav", false);
     B_SaveDir = new QPushButton(QStringLiteral("..."), page);
     B_SaveDir->setObjectName(QStringLiteral("B_SaveDir"));
     lay->addRow(QString(), B_SaveDir);
@@ -478,8 +478,8 @@ void TfmOptions::BuildDatabasePage() {
     SaveFreq->setObjectName(QStringLiteral("SaveFreq"));
     SaveFreq->setRange(1, 10);
     SaveFreq->setValue(1);
-    lay->addRow(QStringLiteral("Fréquence"), SaveFreq);
-    cbUserFilter = new QCheckBox(QStringLiteral("Filtrer les données par utilisateur"), page);
+    lay->addRow(tr("Fréquence"), SaveFreq);
+    cbUserFilter = new QCheckBox(tr("Filtrer les données par utilisateur"), page);
     cbUserFilter->setObjectName(QStringLiteral("cbUserFilter"));
     lay->addRow(cbUserFilter);
     edUser = new QLineEdit(QStringLiteral("1"), page);
@@ -499,15 +499,15 @@ void TfmOptions::BuildDatabasePage() {
     lNbMes = new QLabel(page);
     lNbPat = new QLabel(page);
     lSizeDB = new QLabel(page);
-    lay->addRow(QStringLiteral("Examens"), lNbExa);
-    lay->addRow(QStringLiteral("Mesures"), lNbMes);
-    lay->addRow(QStringLiteral("Patients"), lNbPat);
-    lay->addRow(QStringLiteral("Taille"), lSizeDB);
-    PC_Page->addTab(page, QStringLiteral("Base de données"));
+    lay->addRow(tr("Examens"), lNbExa);
+    lay->addRow(tr("Mesures"), lNbMes);
+    lay->addRow(tr("Patients"), lNbPat);
+    lay->addRow(tr("Taille"), lSizeDB);
+    PC_Page->addTab(page, tr("Base de données"));
 
     connect(SaveDir, &QLineEdit::textChanged, this, [this] { EditChanged(SaveDir, kOptions); });
     connect(SaveDir, &QLineEdit::editingFinished, this, [this] {
-        if (!QDir(SaveDir->text()).exists()) Message(QStringLiteral("Le répertoire n'existe pas."));
+        if (!QDir(SaveDir->text()).exists()) Message(tr("Le répertoire n'existe pas."));
     });
     connect(B_SaveDir, &QPushButton::clicked, this, [this] {
         const QString dir = QFileDialog::getExistingDirectory(this, QString(), ExePath);
@@ -563,8 +563,8 @@ void TfmOptions::BuildColourPage() {
         auto* g = new QGroupBox(title, page);
         auto* grid = new QGridLayout(g);
         grid->setAlignment(Qt::AlignTop);
-        grid->addWidget(new QLabel(QStringLiteral("Écran"), g), 0, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Impression"), g), 0, 2);
+        grid->addWidget(new QLabel(tr("Écran"), g), 0, 1);
+        grid->addWidget(new QLabel(tr("Impression"), g), 0, 2);
         pageLay->addWidget(g, row, col);
         return grid;
     };
@@ -577,42 +577,42 @@ void TfmOptions::BuildColourPage() {
         if (!print.isEmpty()) grid->addWidget(Swatch(print), r, 2);
         return label;
     };
-    QGridLayout* image = group(QStringLiteral("Images"), 0, 0);
-    pair(image, QStringLiteral("Fond"), "Shape0", "Si0");
-    pair(image, QStringLiteral("Textes"), "Shape21", "si21");
-    pair(image, QStringLiteral("Axes"), "Shape22", "si22");
-    pair(image, QStringLiteral("Contour"), "Shape23", "si23");
+    QGridLayout* image = group(tr("Images"), 0, 0);
+    pair(image, tr("Fond"), "Shape0", "Si0");
+    pair(image, tr("Textes"), "Shape21", "si21");
+    pair(image, tr("Axes"), "Shape22", "si22");
+    pair(image, tr("Contour"), "Shape23", "si23");
     pair(image, QStringLiteral("Iso 1"), "Shape24", "si24");
     pair(image, QStringLiteral("Iso 2"), "Shape25", "si25");
     pair(image, QStringLiteral("Iso 3"), "Shape26", "si26");
     pair(image, QStringLiteral("GaitLine"), "Shape31", "si31");
     pair(image, QStringLiteral("MaxLine"), "Shape32", "si32");
     // Palette entry 113 has no visible swatch.
-    pair(image, QStringLiteral("Ombre"), "Shape33", "si33")->hide();
+    pair(image, tr("Ombre"), "Shape33", "si33")->hide();
     Swatch("Shape33")->hide();
     Swatch("si33")->hide();
-    pair(image, QStringLiteral("Position."), "Shape36", "Si36");
-    QGridLayout* curves = group(QStringLiteral("Courbes"), 0, 1);
+    pair(image, tr("Position."), "Shape36", "Si36");
+    QGridLayout* curves = group(tr("Courbes"), 0, 1);
     for (int i = 1; i <= 4; ++i)
-        pair(curves, QStringLiteral("Série %1").arg(i), QStringLiteral("shLigne%1").arg(i),
+        pair(curves, tr("Série %1").arg(i), QStringLiteral("shLigne%1").arg(i),
              QStringLiteral("siLigne%1").arg(i));
-    QGridLayout* tools = group(QStringLiteral("Ellipses et centres de pression"), 1, 1);
+    QGridLayout* tools = group(tr("Ellipses et centres de pression"), 1, 1);
     for (int i = 1; i <= 4; ++i)
-        pair(tools, QStringLiteral("Outil %1").arg(i), QStringLiteral("shOutil%1").arg(i),
+        pair(tools, tr("Outil %1").arg(i), QStringLiteral("shOutil%1").arg(i),
              QStringLiteral("siOutil%1").arg(i));
     {
-        auto* g = new QGroupBox(QStringLiteral("Zones"), page);
+        auto* g = new QGroupBox(tr("Zones"), page);
         auto* grid = new QGridLayout(g);
         grid->setAlignment(Qt::AlignTop);
         for (int i = 1; i <= 7; ++i) {
-            grid->addWidget(new QLabel(QStringLiteral("Zone %1").arg(i), g), i - 1, 0);
+            grid->addWidget(new QLabel(tr("Zone %1").arg(i), g), i - 1, 0);
             grid->addWidget(Swatch(QStringLiteral("Zone%1").arg(i)), i - 1, 1);
         }
         pageLay->addWidget(g, 1, 0);
     }
     {
         // The pressure scale, low to high; it shows the palette and cannot be edited.
-        auto* g = new QGroupBox(QStringLiteral("Échelle des pressions"), page);
+        auto* g = new QGroupBox(tr("Échelle des pressions"), page);
         auto* grid = new QGridLayout(g);
         for (int i = 1; i <= 20; ++i) {
             auto* n = new QLabel(QString::number(i), g);
@@ -643,17 +643,17 @@ void TfmOptions::BuildColourPage() {
     for (int i = 1; i <= 7; ++i)
         Swatch(QStringLiteral("Zone%1").arg(i))->SetColor(kZoneDefaults[i - 1]);
     const int n = 3;
-    B_Reset = new QPushButton(QStringLiteral("Ré&initialiser"), page);
+    B_Reset = new QPushButton(tr("Ré&initialiser"), page);
     B_Reset->setObjectName(QStringLiteral("B_Reset"));
     pageLay->addWidget(B_Reset, n, 0);
     pageLay->setRowStretch(n + 1, 1);
     connect(B_Reset, &QPushButton::clicked, this, [this] {
         if (QMessageBox::question(this, windowTitle(),
-                                  QStringLiteral("Initialisation des couleurs par défaut ?")) ==
+                                  tr("Initialisation des couleurs par défaut ?")) ==
             QMessageBox::Yes)
             ResetColors();
     });
-    PC_Page->addTab(page, QStringLiteral("Couleurs"));
+    PC_Page->addTab(page, tr("Couleurs"));
 }
 
 void TfmOptions::BuildGraphPage() {
@@ -663,14 +663,14 @@ void TfmOptions::BuildGraphPage() {
     P_Lignes = new QWidget(page);
     auto* lines = new QFormLayout(P_Lignes);
     lay->addWidget(P_Lignes);
-    NoLigne = AddCheck(P_Lignes, "NoLigne", QStringLiteral("Aucune ligne"));
-    LigneMoy = AddCheck(P_Lignes, "LigneMoy", QStringLiteral("Moyenne"));
-    LigneMinMax = AddCheck(P_Lignes, "LigneMinMax", QStringLiteral("Min / Max"));
-    LigneEType = AddCheck(P_Lignes, "LigneEType", QStringLiteral("Ecart type"));
+    NoLigne = AddCheck(P_Lignes, "NoLigne", tr("Aucune ligne"));
+    LigneMoy = AddCheck(P_Lignes, "LigneMoy", tr("Moyenne"));
+    LigneMinMax = AddCheck(P_Lignes, "LigneMinMax", tr("Min / Max"));
+    LigneEType = AddCheck(P_Lignes, "LigneEType", tr("Ecart type"));
     NoLigne->setChecked(true);
     sens = new QComboBox(P_Lignes);
     sens->setObjectName(QStringLiteral("sens"));
-    sens->addItems({QStringLiteral("Sens Horizontal"), QStringLiteral("Sens Vertical")});
+    sens->addItems({tr("Sens Horizontal"), tr("Sens Vertical")});
     sens->setCurrentIndex(0);
     lines->addRow(sens);
     Histo_XMin = AddEdit(P_Lignes, "Histo_XMin", "X min", "-35", true);
@@ -701,38 +701,38 @@ void TfmOptions::BuildGraphPage() {
     borne3 = AddEdit(P_Dravel, "borne3", "3", "1", true);
     borne4 = AddEdit(P_Dravel, "borne4", "4", "1", true);
 
-    auto* abscissa = new QGroupBox(QStringLiteral("Abscisse des courbes"), page);
+    auto* abscissa = new QGroupBox(tr("Abscisse des courbes"), page);
     abscissa->setObjectName(QStringLiteral("gbAbscisse"));
     auto* abscissaLay = new QHBoxLayout(abscissa);
-    rbImg = new QRadioButton(QStringLiteral("Images"), abscissa);
+    rbImg = new QRadioButton(tr("Images"), abscissa);
     rbImg->setObjectName(QStringLiteral("rbImg"));
-    rbTps = new QRadioButton(QStringLiteral("Temps"), abscissa);
+    rbTps = new QRadioButton(tr("Temps"), abscissa);
     rbTps->setObjectName(QStringLiteral("rbTps"));
     rbImg->setChecked(true);
     abscissaLay->addWidget(rbImg);
     abscissaLay->addWidget(rbTps);
     abscissaLay->addStretch();
     lay->addWidget(abscissa);
-    auto* penBox = new QGroupBox(QStringLiteral("Epaisseur des courbes"), page);
+    auto* penBox = new QGroupBox(tr("Epaisseur des courbes"), page);
     penBox->setObjectName(QStringLiteral("gbPenWidth"));
     auto* penLay = new QHBoxLayout(penBox);
     B_PenDown = new QPushButton(QStringLiteral("-"), penBox);
     B_PenDown->setObjectName(QStringLiteral("B_PenDown"));
-    B_PenDown->setToolTip(QStringLiteral("Diminuer l'épaisseur"));
+    B_PenDown->setToolTip(tr("Diminuer l'épaisseur"));
     lPenWidth = new QLabel(QString::number(PenWidth), penBox);
     lPenWidth->setObjectName(QStringLiteral("lPenWidth"));
     lPenWidth->setAlignment(Qt::AlignCenter);
     lPenWidth->setMinimumWidth(30);
     B_PenUp = new QPushButton(QStringLiteral("+"), penBox);
     B_PenUp->setObjectName(QStringLiteral("B_PenUp"));
-    B_PenUp->setToolTip(QStringLiteral("Augmenter l'épaisseur"));
+    B_PenUp->setToolTip(tr("Augmenter l'épaisseur"));
     for (QWidget* w :
          {static_cast<QWidget*>(B_PenDown), static_cast<QWidget*>(lPenWidth), static_cast<QWidget*>(B_PenUp)})
         penLay->addWidget(w);
     penLay->addStretch();
     lay->addWidget(penBox);
     lay->addStretch();
-    PC_Page->addTab(page, QStringLiteral("Graphes"));
+    PC_Page->addTab(page, tr("Graphes"));
 
     connect(rbTps, &QRadioButton::toggled, this, [this](bool on) {
         if (CanWriteOptions()) TIniFile(OptionsFileName()).WriteBool(kGraphes, QStringLiteral("AbsTps"), on);
@@ -840,7 +840,7 @@ void TfmOptions::ReadOptionsIni() {
     Expert->setChecked(modeExpert);
     if (plateMinor_ == 89) Expert->hide();
     typeEasy = ini.ReadInteger(kOptions, QStringLiteral("TypeEasy"), 0);
-    Expert->setText(QStringLiteral("Mode Expert"));
+    Expert->setText(tr("Mode Expert"));
     CompressMode = ini.ReadInteger(kOptions, QStringLiteral("CompressAvi"), 4);
     {
         const QSignalBlocker block(cbCompress);
@@ -872,7 +872,7 @@ void TfmOptions::ReadOptionsIni() {
     (ini.ReadBool(kGraphes, QStringLiteral("AbsTps"), false) ? rbTps : rbImg)->setChecked(true);
 
     if (SauvegardeDB && !QDir(SaveDir->text()).exists())
-        Message(QStringLiteral("Le répertoire de sauvegarde n'existe pas"));
+        Message(tr("Le répertoire de sauvegarde n'existe pas"));
 }
 
 void TfmOptions::ApplyThemeFit() {
@@ -1042,9 +1042,9 @@ int TfmOptions::ShowModal(int page) {
 
 QString TfmOptions::FormatDatabaseSize(qint64 bytes) {
     const double k = double(bytes) / 1024.0;
-    if (k < 1000) return QStringLiteral("< 1 mo");
-    if (k < 1000000) return QString::asprintf("%5.1f Mo", k / 1000).replace('.', fSettings.decimalPoint());
-    return QString::asprintf("%5.1f Go", k / 1000000).replace('.', fSettings.decimalPoint());
+    if (k < 1000) return tr("< 1 mo");
+    if (k < 1000000) return QString::asprintf(tr("%5.1f Mo").toUtf8().constData(), k / 1000).replace('.', fSettings.decimalPoint());
+    return QString::asprintf(tr("%5.1f Go").toUtf8().constData(), k / 1000000).replace('.', fSettings.decimalPoint());
 }
 
 void TfmOptions::FillDatabaseStatistics() {

@@ -309,5 +309,6 @@ struct TPostureCurveOptions;
 TPostureCurveOptions PostureCurveOptionsOfRun(int plateMajor);
 
 // Messages of the options dialog.
-inline const QString kMsgRestart =
-    QStringLiteral("Les modifications ne seront prises en compte qu'au prochain démarrage de l'application.");
+inline constexpr TShownText kMsgRestart{
+    "TfmOptions",
+    QT_TRANSLATE_NOOP("TfmOptions", "Les modifications ne seront prises en compte qu'au prochain démarrage de l'application.")};

@@ -40,7 +40,7 @@ QString TfmOptions::DefaultWifiToolPath() {
 }
 
 QString TfmOptions::WifiToolFailedText(const QString& tool) {
-    return QStringLiteral("Echec... L'outil de configuration Wifi n'a pas pu être lancé (%1).")
+    return tr("Echec... L'outil de configuration Wifi n'a pas pu être lancé (%1).")
         .arg(QDir::toNativeSeparators(tool));
 }
 
@@ -65,33 +65,33 @@ void TfmOptions::BuildCommunicationPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TS_Communication"));
     auto* lay = new QVBoxLayout(page);
-    MultiplePlate = AddCheck(page, "MultiplePlate", QStringLiteral("Plusieurs plateformes"));
+    MultiplePlate = AddCheck(page, "MultiplePlate", tr("Plusieurs plateformes"));
     MultiplePlate->hide();
 
     P_TORVO15 = new QWidget(page);
     P_TORVO15->setObjectName(QStringLiteral("P_TORVO15"));
     auto* wl = new QVBoxLayout(P_TORVO15);
-    B_Veille = new QPushButton(QStringLiteral("Mise en veille"), P_TORVO15);
+    B_Veille = new QPushButton(tr("Mise en veille"), P_TORVO15);
     B_Veille->setObjectName(QStringLiteral("B_Veille"));
     wl->addWidget(B_Veille);
     auto* sleepRow = new QHBoxLayout;
-    VeilleWifi = new QCheckBox(QStringLiteral("Activer la veille après"), P_TORVO15);
+    VeilleWifi = new QCheckBox(tr("Activer la veille après"), P_TORVO15);
     VeilleWifi->setObjectName(QStringLiteral("VeilleWifi"));
     eSleepTime = new QLineEdit(P_TORVO15);
     eSleepTime->setObjectName(QStringLiteral("eSleepTime"));
     sleepRow->addWidget(VeilleWifi);
     sleepRow->addWidget(eSleepTime);
-    sleepRow->addWidget(new QLabel(QStringLiteral("minutes"), P_TORVO15));
+    sleepRow->addWidget(new QLabel(tr("minutes"), P_TORVO15));
     wl->addLayout(sleepRow);
     wl->addWidget(new QLabel(
-        QStringLiteral(
+        tr(
             "Attention ! Désactiver la veille WiFi diminue fortement la durée de vie de votre batterie."),
         P_TORVO15));
     rbInterface = new QComboBox(P_TORVO15);
     rbInterface->setObjectName(QStringLiteral("rbInterface"));
     rbInterface->addItems({QStringLiteral("USB"), QStringLiteral("WIFI")});
     wl->addWidget(rbInterface);
-    auto* server = new QGroupBox(QStringLiteral("Serveur WiFi"), P_TORVO15);
+    auto* server = new QGroupBox(tr("Serveur WiFi"), P_TORVO15);
     auto* sl = new QHBoxLayout(server);
     lRacineSvr = new QLabel(QStringLiteral("RACINE_SVR_"), server);
     lRacineSvr->setObjectName(QStringLiteral("lRacineSvr"));
@@ -99,11 +99,11 @@ void TfmOptions::BuildCommunicationPage() {
     eSVR_NUM->setObjectName(QStringLiteral("eSVR_NUM"));
     B_ValidParamWifi = new QPushButton(QStringLiteral("OK"), server);
     B_ValidParamWifi->setObjectName(QStringLiteral("B_ValidParamWifi"));
-    B_ValidParamWifi->setToolTip(QStringLiteral("Valider"));
+    B_ValidParamWifi->setToolTip(tr("Valider"));
     P_Canal = new QWidget(server);
     P_Canal->setObjectName(QStringLiteral("P_Canal"));
     auto* cl = new QHBoxLayout(P_Canal);
-    cl->addWidget(new QLabel(QStringLiteral("Canal WiFi"), P_Canal));
+    cl->addWidget(new QLabel(tr("Canal WiFi"), P_Canal));
     CanalWifi = new QComboBox(P_Canal);
     CanalWifi->setObjectName(QStringLiteral("CanalWifi"));
     for (int i = 1; i <= 14; ++i)
@@ -118,46 +118,46 @@ void TfmOptions::BuildCommunicationPage() {
     P_Tapis = new QWidget(page);
     P_Tapis->setObjectName(QStringLiteral("P_Tapis"));
     auto* tl = new QHBoxLayout(P_Tapis);
-    B_Vitesse = new QPushButton(QStringLiteral("Scan Com Tapis"), P_Tapis);
+    B_Vitesse = new QPushButton(tr("Scan Com Tapis"), P_Tapis);
     B_Vitesse->setObjectName(QStringLiteral("B_Vitesse"));
-    EntretienTapis = new QCheckBox(QStringLiteral("Rappel Entretien"), P_Tapis);
+    EntretienTapis = new QCheckBox(tr("Rappel Entretien"), P_Tapis);
     EntretienTapis->setObjectName(QStringLiteral("EntretienTapis"));
     JourEntretien = new QComboBox(P_Tapis);
     JourEntretien->setObjectName(QStringLiteral("JourEntretien"));
-    JourEntretien->addItems({QStringLiteral("Dimanche"), QStringLiteral("Lundi"), QStringLiteral("Mardi"),
-                             QStringLiteral("Mercredi"), QStringLiteral("Jeudi"), QStringLiteral("Vendredi"),
-                             QStringLiteral("Samedi")});
+    JourEntretien->addItems({tr("Dimanche"), tr("Lundi"), tr("Mardi"),
+                             tr("Mercredi"), tr("Jeudi"), tr("Vendredi"),
+                             tr("Samedi")});
     JourEntretien->setCurrentIndex(1);
     tl->addWidget(B_Vitesse);
     tl->addWidget(EntretienTapis);
     tl->addWidget(JourEntretien);
     lay->addWidget(P_Tapis);
 
-    P_Posturo = new QGroupBox(QStringLiteral("Plate forme posturo"), page);
+    P_Posturo = new QGroupBox(tr("Plate forme posturo"), page);
     P_Posturo->setObjectName(QStringLiteral("P_Posturo"));
     auto* pl = new QFormLayout(P_Posturo);
     AcqPossible =
-        new QCheckBox(QStringLiteral("Acquisitions accessibles avec calibrage peson modifié"), P_Posturo);
+        new QCheckBox(tr("Acquisitions accessibles avec calibrage peson modifié"), P_Posturo);
     AcqPossible->setObjectName(QStringLiteral("AcqPossible"));
     AcqPossible->hide();
     pl->addRow(AcqPossible);
-    eCoefG = AddEdit(P_Posturo, "eCoefG", QStringLiteral("Gauche"), QString(), true);
-    eCoefC = AddEdit(P_Posturo, "eCoefC", QStringLiteral("Avant"), QString(), true);
-    eCoefD = AddEdit(P_Posturo, "eCoefD", QStringLiteral("Droite"), QString(), true);
+    eCoefG = AddEdit(P_Posturo, "eCoefG", tr("Gauche"), QString(), true);
+    eCoefC = AddEdit(P_Posturo, "eCoefC", tr("Avant"), QString(), true);
+    eCoefD = AddEdit(P_Posturo, "eCoefD", tr("Droite"), QString(), true);
     pl->addRow(
-        new QLabel(QStringLiteral("Faire descendre le patient de la plate-forme et relancer l''application "
+        new QLabel(tr("Faire descendre le patient de la plate-forme et relancer l''application "
                                   "pour accéder aux acquisitions !"),
                    P_Posturo));
-    auto* scanCom = new QPushButton(QStringLiteral("&Scan Com"), P_Posturo);
-    auto* testVide = new QPushButton(QStringLiteral("&Test à vide"), P_Posturo);
-    auto* lectCoeff = new QPushButton(QStringLiteral("&Lecture Coeff."), P_Posturo);
+    auto* scanCom = new QPushButton(tr("&Scan Com"), P_Posturo);
+    auto* testVide = new QPushButton(tr("&Test à vide"), P_Posturo);
+    auto* lectCoeff = new QPushButton(tr("&Lecture Coeff."), P_Posturo);
     testVide->setEnabled(false);
     lectCoeff->setEnabled(false);
     pl->addRow(scanCom);
     pl->addRow(testVide);
     pl->addRow(lectCoeff);
     lay->addWidget(P_Posturo);
-    PC_Page->addTab(page, QStringLiteral("Communication"));
+    PC_Page->addTab(page, tr("Communication"));
 
     for (QCheckBox* box : {VeilleWifi, EntretienTapis, AcqPossible})
         connect(box, &QCheckBox::toggled, this, [this, box] { CheckBoxChanged(box); });
@@ -165,7 +165,7 @@ void TfmOptions::BuildCommunicationPage() {
         if (!OptionsHooks.PlateInitialized || !OptionsHooks.PlateInitialized() || !OptionsHooks.BoardSleep)
             return;
         if (OptionsHooks.BoardSleep() < 0)
-            Message(QStringLiteral("La plateforme ne répond pas. Enlever la batterie"));
+            Message(tr("La plateforme ne répond pas. Enlever la batterie"));
     });
     connect(eSleepTime, &QLineEdit::editingFinished, this, [this] { SleepTimeChanged(); });
     connect(rbInterface, &QComboBox::activated, this, [this](int i) { InterfaceClicked(i); });
@@ -173,7 +173,7 @@ void TfmOptions::BuildCommunicationPage() {
     connect(B_ValidParamWifi, &QPushButton::clicked, this, [this] { B_ValidParamWifiClick(); });
     connect(B_Vitesse, &QPushButton::clicked, this, [this] {
         if (OptionsHooks.SearchSpeedSensor && OptionsHooks.SearchSpeedSensor())
-            Message(QStringLiteral("Opération réussie..."));
+            Message(tr("Opération réussie..."));
     });
     connect(JourEntretien, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (CanWriteOptions())
@@ -194,31 +194,31 @@ void TfmOptions::BuildPosturePage() {
     TS_Posturo = new QWidget;
     TS_Posturo->setObjectName(QStringLiteral("TS_Posturo"));
     auto* lay = new QFormLayout(TS_Posturo);
-    Normes85 = AddCheck(TS_Posturo, "Normes85", QStringLiteral("Appliquer par défaut les normes 85 à 5 Hz"));
+    Normes85 = AddCheck(TS_Posturo, "Normes85", tr("Appliquer par défaut les normes 85 à 5 Hz"));
     Normes85->setChecked(false);
-    Freq_Coupure = AddEdit(TS_Posturo, "Freq_Coupure", QStringLiteral("Fréquence de coupure"),
+    Freq_Coupure = AddEdit(TS_Posturo, "Freq_Coupure", tr("Fréquence de coupure"),
                            QStringLiteral("0.4"), true);
     Freq_Coupure->setEnabled(false);
     Axe_Pied =
-        AddEdit(TS_Posturo, "Axe_Pied", QStringLiteral("Axe InterMalléolaire en % du Pied"), "23", true);
-    CF_Pied = AddEdit(TS_Posturo, "CF_Pied", QStringLiteral("Centre des Forces en % du Pied"), "40", true);
-    CG_Taille = AddEdit(TS_Posturo, "CG_Taille", QStringLiteral("CG en % de la Taille"), "55", true);
-    lay->addRow(new QLabel(QStringLiteral("Nom des stimulations"), TS_Posturo));
+        AddEdit(TS_Posturo, "Axe_Pied", tr("Axe InterMalléolaire en % du Pied"), "23", true);
+    CF_Pied = AddEdit(TS_Posturo, "CF_Pied", tr("Centre des Forces en % du Pied"), "40", true);
+    CG_Taille = AddEdit(TS_Posturo, "CG_Taille", tr("CG en % de la Taille"), "55", true);
+    lay->addRow(new QLabel(tr("Nom des stimulations"), TS_Posturo));
     for (int i = 0; i < 6; ++i) {
         eStimu[i] = new QLineEdit(TS_Posturo);
         eStimu[i]->setObjectName(QStringLiteral("eStimu%1").arg(i + 1));
         eStimu[i]->setEnabled(false);
-        lay->addRow(QStringLiteral("Stimulation n°%1 :").arg(i + 1), eStimu[i]);
+        lay->addRow(tr("Stimulation n°%1 :").arg(i + 1), eStimu[i]);
     }
-    B_Modif = new QPushButton(QStringLiteral("Modifier"), TS_Posturo);
-    B_Cancel = new QPushButton(QStringLiteral("Annuler"), TS_Posturo);
-    B_OK = new QPushButton(QStringLiteral("Valider"), TS_Posturo);
+    B_Modif = new QPushButton(tr("Modifier"), TS_Posturo);
+    B_Cancel = new QPushButton(tr("Annuler"), TS_Posturo);
+    B_OK = new QPushButton(tr("Valider"), TS_Posturo);
     B_Cancel->setEnabled(false);
     B_OK->setEnabled(false);
     lay->addRow(B_Modif);
     lay->addRow(B_Cancel);
     lay->addRow(B_OK);
-    PC_Page->addTab(TS_Posturo, QStringLiteral("Posturologie"));
+    PC_Page->addTab(TS_Posturo, tr("Posturologie"));
 
     connect(Normes85, &QCheckBox::toggled, this, [this] { CheckBoxChanged(Normes85); });
     for (QLineEdit* e : {Freq_Coupure, Axe_Pied, CF_Pied, CG_Taille}) {
@@ -284,7 +284,7 @@ void TfmOptions::ReadMainIni() {
         eCoefC->setText(QString::number(ini.ReadInteger(pp, QStringLiteral("CCalibration2"), 1000) / 1000));
         deltaPoids = ini.ReadInteger(pp, QStringLiteral("DeltaPoids"), 2);
         if (ini.ReadBool(QStringLiteral("Old"), QStringLiteral("flag2"), false))
-            Message(QStringLiteral(
+            Message(tr(
                 "La plate-forme doit être contrôlée. Veuillez contacter le service après-vente."));
     }
     if (exists) {
@@ -313,7 +313,7 @@ void TfmOptions::ReadCommunicationOptions() {
             std::clamp(ini.ReadInteger(o, QStringLiteral("JourEntretien"), 1), 0, 6));
         const QDate today = CurrentDate ? CurrentDate() : QDate::currentDate();
         if (EntretienTapis->isChecked() && today.dayOfWeek() % 7 == JourEntretien->currentIndex())
-            Message(QStringLiteral("Le tapis doit être lubrifié toutes les semaines"));
+            Message(tr("Le tapis doit être lubrifié toutes les semaines"));
     } else {
         EntretienTapis->setChecked(false);
     }
@@ -347,11 +347,11 @@ void TfmOptions::B_ValidParamWifiClick() {
                 Message(WifiToolFailedText(tool));
                 return;
             }
-            Message(QStringLiteral(
+            Message(tr(
                 "Veuillez redémarrer la plate-forme afin que les modifications soient prises en compte."));
             return;
         }
-        Message(QStringLiteral("Echec... "));
+        Message(tr("Echec... "));
     }
     RecupParamWifi();
 }
@@ -361,7 +361,7 @@ void TfmOptions::SleepTimeChanged() {
     bool ok = false;
     int delay = eSleepTime->text().trimmed().toInt(&ok);
     if (!ok) {
-        Message(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(eSleepTime->text()));
+        Message(tr("'%1' n'est pas une valeur entière correcte").arg(eSleepTime->text()));
         return;
     }
     if (delay <= 0) delay = 1;

@@ -51,14 +51,14 @@ const TParamDef kParams[NB_PARAM + 1] = {
 
 const char* const kShoeColumns[8] = {nullptr,       "CHAUSS_VILLE", "CHAUSS_SPORT", "CHAUSS_TALON",
                                      "CHAUSS_PLAT", "CHAUSS_MEDI",  "CHAUSS_MES",   "CHAUSS_AUTRE"};
-const char* const kShoeTexts[8] = {nullptr,  "Ville",     "Sport",      "A talon",
-                                   "Plates", "Médicales", "Sur mesure", "Autre"};
+const char* const kShoeTexts[8] = {nullptr,  QT_TRANSLATE_NOOP("TClinicalExam", "Ville"),     QT_TRANSLATE_NOOP("TClinicalExam", "Sport"),      QT_TRANSLATE_NOOP("TClinicalExam", "A talon"),
+                                   QT_TRANSLATE_NOOP("TClinicalExam", "Plates"), QT_TRANSLATE_NOOP("TClinicalExam", "Médicales"), QT_TRANSLATE_NOOP("TClinicalExam", "Sur mesure"), QT_TRANSLATE_NOOP("TClinicalExam", "Autre")};
 const char* const kDentalShoes[8] = {
     nullptr,  "Alineadores", "Brackets",      "Pistas/RNO", "EF rehabilitación funcional",
     "Vivera", "Implantes",   "Ajuste oclusal"};
 const char* const kWearColumns[8] = {"USURE_AI_G", "USURE_AE_G", "USURE_PI_G", "USURE_PE_G",
                                      "USURE_AI_D", "USURE_AE_D", "USURE_PI_D", "USURE_PE_D"};
-const char* const kWearTexts[4] = {"Antéro interne", "Antéro externe", "Postéro interne", "Postéro externe"};
+const char* const kWearTexts[4] = {QT_TRANSLATE_NOOP("TClinicalExam", "Antéro interne"), QT_TRANSLATE_NOOP("TClinicalExam", "Antéro externe"), QT_TRANSLATE_NOOP("TClinicalExam", "Postéro interne"), QT_TRANSLATE_NOOP("TClinicalExam", "Postéro externe")};
 const char* const kSymptoms[] = {"Cefalea tensional",
                                  "Migraña",
                                  "Vértigos",
@@ -132,12 +132,12 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
     setObjectName("fmClinicalExam");
     BilanLg = BilanLgFromCurLg(CurLg);
 
-    gbClinical = new QGroupBox("Examen clinique", this);
+    gbClinical = new QGroupBox(tr("Examen clinique"), this);
     gbClinical->setObjectName("gbClinical");
     auto* grid = new QGridLayout(gbClinical);
-    grid->addWidget(new QLabel("Gauche", gbClinical), 0, 1);
-    grid->addWidget(new QLabel("Droite", gbClinical), 0, 2);
-    gbOrtheses = new QGroupBox("Orthèses", this);
+    grid->addWidget(new QLabel(tr("Gauche"), gbClinical), 0, 1);
+    grid->addWidget(new QLabel(tr("Droite"), gbClinical), 0, 2);
+    gbOrtheses = new QGroupBox(tr("Orthèses"), this);
     gbOrtheses->setObjectName("gbOrtheses");
     auto* orth = new QGridLayout(gbOrtheses);
 
@@ -192,11 +192,11 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
             Reporting([this] { Write("DETAIL", DB_Detail->toPlainText()); }));
     orth->addWidget(DB_Detail, 2, 0, 1, 3);
 
-    gbShoes = new QGroupBox("Type de chaussures", this);
+    gbShoes = new QGroupBox(tr("Type de chaussures"), this);
     gbShoes->setObjectName("gbShoes");
     auto* shoes = new QVBoxLayout(gbShoes);
     for (int i = 1; i <= 7; ++i) {
-        SHOES[i] = new QCheckBox(QString::fromUtf8(kShoeTexts[i]), gbShoes);
+        SHOES[i] = new QCheckBox(tr(kShoeTexts[i]), gbShoes);
         SHOES[i]->setObjectName(QString("SHOES_%1").arg(i));
         const QString col = kShoeColumns[i];
         connect(SHOES[i], &QCheckBox::toggled, this, Reporting([this, col](bool on) { Write(col, on); }));
@@ -206,11 +206,11 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
     DB_Autre->setMaxLength(10);
     shoes->addWidget(DB_Autre);
 
-    gbWear = new QGroupBox("Usure des chaussures", this);
+    gbWear = new QGroupBox(tr("Usure des chaussures"), this);
     gbWear->setObjectName("gbWear");
     auto* wear = new QGridLayout(gbWear);
     for (int i = 0; i < 8; ++i) {
-        Usure[i] = new QCheckBox(QString::fromUtf8(kWearTexts[i % 4]), gbWear);
+        Usure[i] = new QCheckBox(tr(kWearTexts[i % 4]), gbWear);
         Usure[i]->setObjectName(kWearColumns[i]);
         const QString col = kWearColumns[i];
         connect(Usure[i], &QCheckBox::toggled, this, Reporting([this, col](bool on) { Write(col, on); }));
@@ -221,24 +221,24 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
     T_RGFormule->setObjectName("T_RGFormule");
     auto* formula = new QVBoxLayout(T_RGFormule);
     formula_ = new QButtonGroup(this);
-    const char* const formulas[3] = {"Pied grec", "Pied carré", "Pied égyptien"};
+    const char* const formulas[3] = {QT_TR_NOOP("Pied grec"), QT_TR_NOOP("Pied carré"), QT_TR_NOOP("Pied égyptien")};
     for (int i = 0; i < 3; ++i) {
-        Formule[i] = new QRadioButton(QString::fromUtf8(formulas[i]), T_RGFormule);
+        Formule[i] = new QRadioButton(tr(formulas[i]), T_RGFormule);
         formula_->addButton(Formule[i], i);
         formula->addWidget(Formule[i]);
     }
     connect(formula_, &QButtonGroup::idClicked, this,
             Reporting([this](int id) { Write("FORMULES_META", id); }));
 
-    labInterro = new QLabel("Interrogatoire", this);
+    labInterro = new QLabel(tr("Interrogatoire"), this);
     TM_Interro = new QPlainTextEdit(this);
     TM_Interro->setObjectName("TM_Interro");
     connect(TM_Interro, &QPlainTextEdit::textChanged, this,
             Reporting([this] { Write("INTERRO", TM_Interro->toPlainText()); }));
 
-    cbAdo = new QCheckBox("Adolescent", this);
-    cbEnfant = new QCheckBox("Enfant", this);
-    cbDentTemp = new QCheckBox("Dentition temp.", this);
+    cbAdo = new QCheckBox(tr("Adolescent"), this);
+    cbEnfant = new QCheckBox(tr("Enfant"), this);
+    cbDentTemp = new QCheckBox(tr("Dentition temp."), this);
     for (QCheckBox* c : {cbAdo, cbEnfant, cbDentTemp}) {
         c->setEnabled(false);
         c->hide();
@@ -495,7 +495,7 @@ int ShowBilanEditor(QWidget* parent) {
 
 TfmBilan::TfmBilan(QWidget* parent) : QDialog(parent) {
     setObjectName("fmBilan");
-    setWindowTitle("Examen clinique");
+    setWindowTitle(tr("Examen clinique"));
     BilanLg = fmClinicalExam ? fmClinicalExam->BilanLg : BilanLgFromCurLg(CurLg);
 
     auto* params = new QVBoxLayout;
@@ -508,7 +508,7 @@ TfmBilan::TfmBilan(QWidget* parent) : QDialog(parent) {
     eNom = new QLineEdit(this);
     eNom->setObjectName("eNom");
     eNom->setReadOnly(true);
-    B_Modif_Titre = new QPushButton("Modifier", this);
+    B_Modif_Titre = new QPushButton(tr("Modifier"), this);
     B_Modif_Titre->setObjectName("B_Modif_Titre");
     auto* title = new QHBoxLayout;
     title->addWidget(eNom, 1);
@@ -523,22 +523,22 @@ TfmBilan::TfmBilan(QWidget* parent) : QDialog(parent) {
         grid->setObjectName(gridName);
         l->addWidget(grid, 1);
         auto* buttons = new QHBoxLayout;
-        bNew = new QPushButton("Nouveau", parent);
+        bNew = new QPushButton(tr("Nouveau"), parent);
         bNew->setObjectName(newName);
-        bMod = new QPushButton("Modifier", parent);
+        bMod = new QPushButton(tr("Modifier"), parent);
         bMod->setObjectName(modName);
-        bDel = new QPushButton("Supprimer", parent);
+        bDel = new QPushButton(tr("Supprimer"), parent);
         bDel->setObjectName(delName);
         for (QPushButton* b : {bNew, bMod, bDel})
             buttons->addWidget(b);
         l->addLayout(buttons);
         return l;
     };
-    labGauche = new QLabel("Gauche", this);
+    labGauche = new QLabel(tr("Gauche"), this);
     auto* left = side(this, DG_G, "DG_G", B_New, "B_New", B_Modif, "B_Modif", B_Del, "B_Del", labGauche);
     pRight = new QWidget(this);
     pRight->setLayout(side(pRight, DG_D, "DG_D", SpeedButton2, "SpeedButton2", SpeedButton1, "SpeedButton1",
-                           SpeedButton3, "SpeedButton3", new QLabel("Droite", pRight)));
+                           SpeedButton3, "SpeedButton3", new QLabel(tr("Droite"), pRight)));
     connect(B_New, &QPushButton::clicked, this, Reporting([this] { B_NewClick(1); }));
     connect(SpeedButton2, &QPushButton::clicked, this, Reporting([this] { B_NewClick(2); }));
     connect(B_Modif_Titre, &QPushButton::clicked, this, Reporting([this] { B_ModifClick(0); }));
@@ -678,7 +678,7 @@ void TfmBilan::B_DelClick(int tag) {
     const QString text = grid->currentItem()->text();
     const QVariant key = FindParam(BilanLg, enCours, tag, text);
     if (!key.isValid() || !t.Locate("PK_PARAM", key)) return;
-    if (ClinicalConfirm("Voulez-vous vraiment supprimer " + text + " ?") != mrOk) return;
+    if (ClinicalConfirm(tr("Voulez-vous vraiment supprimer %1 ?").arg(text)) != mrOk) return;
     t.Delete();
     Reopen(tag);
     modif[enCours] = true;

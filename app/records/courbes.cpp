@@ -23,12 +23,12 @@
 TfmCourbes* fmCourbes = nullptr;
 
 namespace {
-const char* const kCurveNames[4] = {"Poids", "Taille", "IMC", "Pointure"};
+const char* const kCurveNames[4] = {QT_TRANSLATE_NOOP("TfmCourbes", "Poids"), QT_TRANSLATE_NOOP("TfmCourbes", "Taille"), QT_TRANSLATE_NOOP("TfmCourbes", "IMC"), QT_TRANSLATE_NOOP("TfmCourbes", "Pointure")};
 }
 
 TfmCourbes::TfmCourbes(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmCourbes"));
-    setWindowTitle(QStringLiteral("Courbes"));
+    setWindowTitle(tr("Courbes"));
     resize(720, 480);
 
     chart = new QChart;
@@ -56,7 +56,7 @@ TfmCourbes::TfmCourbes(QWidget* parent) : QDialog(parent) {
     chart->addAxis(axisY, Qt::AlignLeft);
     for (int i = 0; i < 4; ++i) {
         auto* s = new QLineSeries(chart);
-        s->setName(QString::fromLatin1(kCurveNames[i]));
+        s->setName(tr(kCurveNames[i]));
         s->setPointsVisible(true);
         chart->addSeries(s);
         s->attachAxis(axisX);
@@ -70,13 +70,13 @@ TfmCourbes::TfmCourbes(QWidget* parent) : QDialog(parent) {
     auto* choice = new QHBoxLayout;
     group_ = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        rgCourbes[i] = new QRadioButton(QString::fromLatin1(kCurveNames[i]), this);
+        rgCourbes[i] = new QRadioButton(tr(kCurveNames[i]), this);
         rgCourbes[i]->setObjectName(QStringLiteral("rgCourbes%1").arg(i));
         group_->addButton(rgCourbes[i], i);
         choice->addWidget(rgCourbes[i]);
     }
     choice->addStretch();
-    auto* close = new QPushButton(QStringLiteral("Fermer"), this);
+    auto* close = new QPushButton(tr("Fermer"), this);
     close->setObjectName(QStringLiteral("B_Close"));
     choice->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -30,14 +30,14 @@ std::function<QString(QWidget*, const QString&)> TfmLoadDocs::ChooseFile = [](QW
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDirectory(folder);
     dlg.setDefaultSuffix("pdf");
-    dlg.setNameFilters({"Tout (*.*)", "Documents Word (*.doc *.docx)", "Documents Pdf (*.pdf)",
-                        "JPEG (*.jpg *.jpeg)", "Fichiers Bitmap (*.bmp)"});
+    dlg.setNameFilters({TfmLoadDocs::tr("Tout (*.*)"), TfmLoadDocs::tr("Documents Word (*.doc *.docx)"), TfmLoadDocs::tr("Documents Pdf (*.pdf)"),
+                        "JPEG (*.jpg *.jpeg)", TfmLoadDocs::tr("Fichiers Bitmap (*.bmp)")});
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
     return dlg.selectedFiles().first();
 };
 
 namespace {
-const QString kDocsCaption = QStringLiteral("Documents liés");
+const char* const kDocsCaption = QT_TRANSLATE_NOOP("TfmLoadDocs", "Documents liés");
 
 // Extension with its dot, lower-cased ("" without one), and the name without it.
 QString LowerExt(const QString& name) {
@@ -77,7 +77,7 @@ QString FreeDocName(const QString& folder, const QString& name) {
 }
 
 QString DocsTabCaption(int count) {
-    return count < 1 ? kDocsCaption : kDocsCaption + "*";
+    return count < 1 ? TfmLoadDocs::tr(kDocsCaption) : TfmLoadDocs::tr(kDocsCaption) + "*";
 }
 
 TfmLoadDocs::TfmLoadDocs(QWidget* parent) : QWidget(parent) {
@@ -85,13 +85,13 @@ TfmLoadDocs::TfmLoadDocs(QWidget* parent) : QWidget(parent) {
     auto tool = [this](QToolButton*& b, const char* name, const char* hint) {
         b = new QToolButton(this);
         b->setObjectName(name);
-        b->setText(QString::fromUtf8(hint));
-        b->setToolTip(QString::fromUtf8(hint));
+        b->setText(tr(hint));
+        b->setToolTip(tr(hint));
     };
-    tool(B_Attach, "B_Attach", "Attacher un document");
-    tool(B_Detach, "B_Detach", "Détacher un document");
-    tool(B_Modif, "B_Modif", "Renommer");
-    tool(B_Delete, "B_Delete", "Supprimer un document");
+    tool(B_Attach, "B_Attach", QT_TR_NOOP("Attacher un document"));
+    tool(B_Detach, "B_Detach", QT_TR_NOOP("Détacher un document"));
+    tool(B_Modif, "B_Modif", QT_TR_NOOP("Renommer"));
+    tool(B_Delete, "B_Delete", QT_TR_NOOP("Supprimer un document"));
     connect(B_Attach, &QToolButton::clicked, this, Reporting([this] { B_AttachClick(); }));
     connect(B_Detach, &QToolButton::clicked, this, Reporting([this] { B_DetachClick(); }));
     connect(B_Modif, &QToolButton::clicked, this, Reporting([this] { B_ModifClick(); }));
@@ -99,7 +99,7 @@ TfmLoadDocs::TfmLoadDocs(QWidget* parent) : QWidget(parent) {
 
     dbgDocs = new QTableView(this);
     dbgDocs->setObjectName("dbgDocs");
-    model_ = new TDataTableModel(*F_Data->tDocs, {"DATE_COURRIER", "NOM"}, {"Date d'ajout", "Nom du fichier"},
+    model_ = new TDataTableModel(*F_Data->tDocs, {"DATE_COURRIER", "NOM"}, {tr("Date d'ajout"), tr("Nom du fichier")},
                                  this);
     dbgDocs->setModel(model_);
     dbgDocs->verticalHeader()->hide();
@@ -207,7 +207,7 @@ void TfmLoadDocs::dbgDocsDblClick() {
         OpenDocument(QUrl::fromLocalFile(path));
         return;
     }
-    if (ClinicalConfirm("Le fichier n'existe pas. Voulez vous supprimer la référence: " +
+    if (ClinicalConfirm(tr("Le fichier n'existe pas. Voulez vous supprimer la référence: ") +
                         docs.AsString("NOM")) == mrOk)
         RemoveCurrentRow();
 }
@@ -221,13 +221,13 @@ void TfmLoadDocs::B_DeleteClick() {
     TDataTable& docs = *F_Data->tDocs;
     if (docs.RecNo() < 0 || docs.Editing()) return;
     const QString path = CurrentDocPath();
-    if (ClinicalConfirm(QString("Voulez-vous supprimer le fichier \"%1\" ?").arg(docs.AsString("NOM"))) !=
+    if (ClinicalConfirm(tr("Voulez-vous supprimer le fichier \"%1\" ?").arg(docs.AsString("NOM"))) !=
         mrOk)
         return;
     if (!path.isEmpty() && QFileInfo(path).isFile() && QFile::remove(path)) {
         RemoveCurrentRow();
     } else {
-        ClinicalMessage("Echec... ", this);
+        ClinicalMessage(tr("Echec... "), this);
     }
 }
 
@@ -240,12 +240,12 @@ void TfmLoadDocs::B_ModifClick() {
     const QString base = BaseName(nom);
     const QString folder = docs.AsInteger("TYPE") == T_COURRIER ? CourrierPath : AttachPath;
     QString answer;
-    if (!ClinicalAskName(kDocsCaption, answer, base) || answer.isEmpty() || answer == base) return;
+    if (!ClinicalAskName(tr(kDocsCaption), answer, base) || answer.isEmpty() || answer == base) return;
     const QString newName = answer + ext;
     if (!IsPlainDocName(newName)) return;
     const QString target = InFolder(folder, newName);
     if (QFileInfo::exists(target)) {
-        ClinicalMessage(QStringLiteral("Référence existante !"), this);
+        ClinicalMessage(tr("Référence existante !"), this);
         return;
     }
     if (!QFile::rename(InFolder(folder, nom), target)) return;

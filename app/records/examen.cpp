@@ -92,7 +92,7 @@ bool NameExists(TDataTable& table, const QString& name) {
 QString PharmacyNote(const QString& nom, const QString& adresse, const QString& tel, const QString& mail,
                      const QString& web) {
     if (nom.isEmpty()) return {};
-    QString note = QStringLiteral("Envoyé par ") + nom + "\r\n";
+    QString note = TfmExamen::tr("Envoyé par %1").arg(nom) + "\r\n";
     for (const QString& line : {adresse, tel, mail, web})
         if (!line.isEmpty()) note += line + "\r\n";
     return note;
@@ -106,16 +106,16 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     tbExa = new QToolBar(this);
     tbExa->setObjectName(QStringLiteral("tbExa"));
     tbExa->setFocusPolicy(Qt::StrongFocus);
-    B_New = Button(tbExa, "B_New", QStringLiteral("Nouveau"));
-    B_Load = Button(tbExa, "B_Load", QStringLiteral("Recherche"));
+    B_New = Button(tbExa, "B_New", tr("Nouveau"));
+    B_Load = Button(tbExa, "B_Load", tr("Recherche"));
     B_Load->setCheckable(true);
-    B_Print = Button(tbExa, "B_Print", QStringLiteral("Imprimer"));
-    B_Modif = Button(tbExa, "B_Modif", QStringLiteral("Modifier"));
-    B_OK = Button(tbExa, "B_OK", QStringLiteral("Valider"));
-    B_Cancel = Button(tbExa, "B_Cancel", QStringLiteral("Annuler"));
-    B_Del = Button(tbExa, "B_Del", QStringLiteral("Supprimer"));
+    B_Print = Button(tbExa, "B_Print", tr("Imprimer"));
+    B_Modif = Button(tbExa, "B_Modif", tr("Modifier"));
+    B_OK = Button(tbExa, "B_OK", tr("Valider"));
+    B_Cancel = Button(tbExa, "B_Cancel", tr("Annuler"));
+    B_Del = Button(tbExa, "B_Del", tr("Supprimer"));
     tbExport = new QToolBar(this);
-    B_Export = Button(tbExport, "B_Export", QStringLiteral("Exporter l'examen"));
+    B_Export = Button(tbExport, "B_Export", tr("Exporter l'examen"));
     bars->addWidget(tbExa);
     bars->addWidget(tbExport);
     bars->addStretch();
@@ -126,10 +126,10 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     TS_Docs = new QWidget;
     TS_FPI = new QWidget;
     TS_Hist = new QWidget;
-    pcExamen->addTab(TS_Exa, QStringLiteral("Examen"));
-    pcExamen->addTab(TS_Docs, QStringLiteral("Documents liés"));
-    pcExamen->addTab(TS_FPI, QStringLiteral("FPI"));
-    pcExamen->addTab(TS_Hist, QStringLiteral("Historique"));
+    pcExamen->addTab(TS_Exa, tr("Examen"));
+    pcExamen->addTab(TS_Docs, tr("Documents liés"));
+    pcExamen->addTab(TS_FPI, tr("FPI"));
+    pcExamen->addTab(TS_Hist, tr("Historique"));
     for (QWidget* w : {TS_Docs, TS_FPI, TS_Hist})
         new QVBoxLayout(w);
     root->addWidget(pcExamen, 1);
@@ -137,7 +137,7 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     auto* page = new QHBoxLayout(TS_Exa);
     auto* col = new QVBoxLayout;
     page->addLayout(col, 1);
-    gbExamen = new QGroupBox(QStringLiteral("Examen"), TS_Exa);
+    gbExamen = new QGroupBox(tr("Examen"), TS_Exa);
     gbExamen->setObjectName(QStringLiteral("gbExamen"));
     auto* g = new QGridLayout(gbExamen);
     int row = 0;
@@ -164,7 +164,7 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     T_Pointure = Edit(gbExamen, "T_Pointure");
     E_IMC = Edit(gbExamen, "E_IMC");
     E_IMC->setReadOnly(true);
-    T_Adulte = new QCheckBox(QStringLiteral("Adulte"), gbExamen);
+    T_Adulte = new QCheckBox(tr("Adulte"), gbExamen);
     T_Adulte->setObjectName(QStringLiteral("T_Adulte"));
     T_Adulte->setEnabled(false);
     T_Path = new QComboBox(gbExamen);
@@ -176,12 +176,12 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     T_PathEdit->setFrame(false);
     TM_Note = new QPlainTextEdit(gbExamen);
     TM_Note->setObjectName(QStringLiteral("TM_Note"));
-    lExaPoids = label(QStringLiteral("Poids (%1)").arg(Msg_UnitPoids));
-    lExaTaille = label(QStringLiteral("Taille (%1)").arg(Msg_UnitLong));
-    add(g, label(QStringLiteral("Date")), T_Date, lExaAge);
-    lIntitule = label(QStringLiteral("Intitulé"));
-    lPath = label(QStringLiteral("Pathologie"));
-    lPres = label(QStringLiteral("Adressé par"));
+    lExaPoids = label(tr("Poids (%1)").arg(Msg_UnitPoids));
+    lExaTaille = label(tr("Taille (%1)").arg(Msg_UnitLong));
+    add(g, label(tr("Date")), T_Date, lExaAge);
+    lIntitule = label(tr("Intitulé"));
+    lPath = label(tr("Pathologie"));
+    lPres = label(tr("Adressé par"));
     {
         // The title edit and the dental edition's choice list share one cell.
         auto* cell = new QWidget(gbExamen);
@@ -193,14 +193,14 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     }
     add(g, lExaPoids, T_Poids, T_Adulte);
     add(g, lExaTaille, T_Taille);
-    add(g, label(QStringLiteral("Pointure")), T_Pointure);
-    add(g, label(QStringLiteral("IMC")), E_IMC);
+    add(g, label(tr("Pointure")), T_Pointure);
+    add(g, label(tr("IMC")), E_IMC);
     add(g, lPath, T_Path, T_PathEdit);
-    g->addWidget(label(QStringLiteral("Notes de l'examen")), row++, 0, 1, 3);
+    g->addWidget(label(tr("Notes de l'examen")), row++, 0, 1, 3);
     g->addWidget(TM_Note, row++, 0, 1, 3);
     col->addWidget(gbExamen);
 
-    gbCorrespondant = new QGroupBox(QStringLiteral("Correspondant"), TS_Exa);
+    gbCorrespondant = new QGroupBox(tr("Correspondant"), TS_Exa);
     gbCorrespondant->setObjectName(QStringLiteral("gbCorrespondant"));
     auto* gc = new QGridLayout(gbCorrespondant);
     row = 0;
@@ -212,8 +212,8 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     T_PrescDT = Edit(gbCorrespondant, "T_PrescDT");
     T_PrescDT->setInputMask(QStringLiteral("00/00/0000; "));
     add(gc, lPres, T_Pres);
-    add(gc, label(QStringLiteral("Notes")), T_Presc);
-    add(gc, label(QStringLiteral("Date")), T_PrescDT);
+    add(gc, label(tr("Notes")), T_Presc);
+    add(gc, label(tr("Date")), T_PrescDT);
     col->addWidget(gbCorrespondant);
     col->addStretch();
 
@@ -328,13 +328,13 @@ void TfmExamen::ShowRefNames() {
 
 void TfmExamen::ShowDocsCaption() {
     const int n = F_Data && F_Data->tExa->RecNo() >= 0 ? F_Data->tExa->AsInteger("FLAG1") : 0;
-    pcExamen->setTabText(1, n < 1 ? QStringLiteral("Documents liés") : QStringLiteral("Documents liés*"));
+    pcExamen->setTabText(1, n < 1 ? tr("Documents liés") : tr("Documents liés*"));
 }
 
 void TfmExamen::InitExamen() {
     int age = 0;
     if (F_Data && F_Data->tPat->RecNo() >= 0) age = CalculAge(F_Data->tPat->FieldByName("BIRTHDT").toDate());
-    lExaAge->setText(age != 0 ? QString::number(age) + " " + QStringLiteral("ans") : QString());
+    lExaAge->setText(age != 0 ? QString::number(age) + " " + tr("ans") : QString());
     LoadControls();
     ShowRefNames();
     T_PoidsExit();
@@ -345,7 +345,7 @@ void TfmExamen::T_PoidsExit() {
     const int poids = IntOfText(T_Poids->text()).toInt();
     if (poids == 0) {
         PaintEditColor(T_Poids, Qt::red);
-        T_Poids->setToolTip(QString::fromUtf8(kMsgPoidsAbsent));
+        T_Poids->setToolTip(QCoreApplication::translate("Records", kMsgPoidsAbsent));
     } else {
         PaintEditColor(T_Poids, QApplication::palette(T_Poids).color(QPalette::Base));
         T_Poids->setToolTip(QString());
@@ -461,7 +461,7 @@ void TfmExamen::B_OKClick() {
     const int minor = PlateMinorType ? PlateMinorType() : -1;
     if ((minor == 17 || minor == 67) &&
         (T_Pointure->text().trimmed().isEmpty() || T_Taille->text().trimmed().isEmpty())) {
-        ShowRecordMessage(this, QString::fromUtf8(kMsgChampsObligatoires));
+        ShowRecordMessage(this, QCoreApplication::translate("Records", kMsgChampsObligatoires));
         return;
     }
     TDataTable& exa = *F_Data->tExa;
@@ -502,7 +502,7 @@ void TfmExamen::B_CancelClick() {
 
 void TfmExamen::B_DelClick() {
     if (!F_Data || F_Data->tExa->RecNo() < 0) return;
-    if (!AskConfirmation(this, QString::fromUtf8(kMsgSupprimerExamen))) return;
+    if (!AskConfirmation(this, QCoreApplication::translate("Records", kMsgSupprimerExamen))) return;
     F_Data->tExa->Delete();
     InitExamen();
 }
@@ -531,7 +531,7 @@ void TfmExamen::T_PathExit() {
     TDataTable& path = *F_Data->tPath;
     if (name.isEmpty() || NameExists(path, name)) return;
     inExit_ = true;
-    const bool ok = AskConfirmation(this, QStringLiteral("Ajout de la pathologie") + " : \"" + name + "\"");
+    const bool ok = AskConfirmation(this, tr("Ajout de la pathologie") + " : \"" + name + "\"");
     inExit_ = false;
     if (ok) {
         path.Append();
@@ -552,7 +552,7 @@ void TfmExamen::T_PresExit() {
     if (name.isEmpty() || NameExists(pres, name)) return;
     inExit_ = true;
     bool added = false;
-    if (AskConfirmation(this, QStringLiteral("Ajout du correspondant") + " : \"" + name + "\"")) {
+    if (AskConfirmation(this, tr("Ajout du correspondant") + " : \"" + name + "\"")) {
         TfmInputBox* box = fmInputBox;
         std::unique_ptr<TfmInputBox> own;
         if (!box) {
@@ -560,7 +560,7 @@ void TfmExamen::T_PresExit() {
             box = own.get();
         }
         QString nom;
-        box->ShowModal(QStringLiteral("Correspondants"), QStringLiteral("Prénom"), nom, true, QString(),
+        box->ShowModal(tr("Correspondants"), tr("Prénom"), nom, true, QString(),
                        name);
         nom = nom.trimmed();
         const QString prenom = box->ed2emeChamp->text().trimmed();
@@ -570,7 +570,7 @@ void TfmExamen::T_PresExit() {
             q.addBindValue(nom);
             q.addBindValue(prenom);
             if (q.exec() && q.next() && q.value(0).toInt() > 0) {
-                ShowRecordMessage(this, QString::fromUtf8(kMsgReferenceExistante));
+                ShowRecordMessage(this, QCoreApplication::translate("Records", kMsgReferenceExistante));
             } else {
                 pres.Append();
                 pres.SetField("NOM", nom);

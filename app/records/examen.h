@@ -24,8 +24,8 @@ class QPushButton;
 class QTabWidget;
 class QToolBar;
 
-inline constexpr const char* kMsgSupprimerExamen = "Voulez-vous supprimer cet examen et les mesures associées ?";
-inline constexpr const char* kMsgReferenceExistante = "Référence existante !";
+inline constexpr const char* kMsgSupprimerExamen = QT_TRANSLATE_NOOP("Records", "Voulez-vous supprimer cet examen et les mesures associées ?");
+inline constexpr const char* kMsgReferenceExistante = QT_TRANSLATE_NOOP("Records", "Référence existante !");
 
 // The note of a new examination in the pharmacy layout: "Envoyé par " + name, then each
 // non-empty line of address, telephone, e-mail and web address, each ended by CR LF. Empty

@@ -39,21 +39,21 @@ std::function<bool(const QString&)> TfmFPI::OpenFile = [](const QString& path) {
 QString TfmFPI::ExportFolder;
 
 namespace {
-const char* const kFactors[] = {"Palpation de la tête du talus",
-                                "Courbures sur et sous la malléole latérale",
-                                "Inversion / éversion du calcaneus",
-                                "Congruence talo-naviculaire",
-                                "Hauteur de l'arche médial",
-                                "Abd-Adduction de l'avant-pied",
-                                "Total"};
-const char* const kPlanes[] = {"Transverse", "Frontal / Transverse", "Frontal", "Transverse",
-                               "Sagittal",   "Transverse",           ""};
+const char* const kFactors[] = {QT_TRANSLATE_NOOP("TfmFPI", "Palpation de la tête du talus"),
+                                QT_TRANSLATE_NOOP("TfmFPI", "Courbures sur et sous la malléole latérale"),
+                                QT_TRANSLATE_NOOP("TfmFPI", "Inversion / éversion du calcaneus"),
+                                QT_TRANSLATE_NOOP("TfmFPI", "Congruence talo-naviculaire"),
+                                QT_TRANSLATE_NOOP("TfmFPI", "Hauteur de l'arche médial"),
+                                QT_TRANSLATE_NOOP("TfmFPI", "Abd-Adduction de l'avant-pied"),
+                                QT_TRANSLATE_NOOP("TfmFPI", "Total")};
+const char* const kPlanes[] = {QT_TRANSLATE_NOOP("TfmFPI", "Transverse"), QT_TRANSLATE_NOOP("TfmFPI", "Frontal / Transverse"), QT_TRANSLATE_NOOP("TfmFPI", "Frontal"), QT_TRANSLATE_NOOP("TfmFPI", "Transverse"),
+                               QT_TRANSLATE_NOOP("TfmFPI", "Sagittal"),   QT_TRANSLATE_NOOP("TfmFPI", "Transverse"),           ""};
 constexpr int kDefaultColWidth = 120;
 constexpr int kRowHeight = 48;
 constexpr int kFeetPanelWidth = 90;
 
 QString Blank(const char* text) {
-    return " " + QString::fromUtf8(text);
+    return " " + TfmFPI::tr(text);
 }
 
 // Score entry: the keys 0, 1, 2, "-", "." and backspace.
@@ -111,13 +111,13 @@ void WriteFpiWorkbook(const QString& path, const TFpiSheet& sheet) {
     const double widths[] = {15, 52, 19, 15, 15};
     for (int c = 0; c < 5; ++c)
         worksheet_set_column(ws, c, c, widths[c], nullptr);
-    text(4, 0, "Arrière-pied");
-    text(7, 0, "Avant-pied");
-    text(1, 2, "Date");
-    text(2, 2, "Notes");
+    text(4, 0, TfmFPI::tr("Arrière-pied"));
+    text(7, 0, TfmFPI::tr("Avant-pied"));
+    text(1, 2, TfmFPI::tr("Date"));
+    text(2, 2, TfmFPI::tr("Notes"));
     for (int k = 1; k <= sheet.dates.size(); ++k) {
         const int col = 2 * k + 1; // column 2k + 2, counted from 1
-        text(0, col, "Score " + QString::number(k));
+        text(0, col, TfmFPI::tr("Score %1").arg(k));
         text(1, col, sheet.dates[k - 1], textFormat);
         text(2, col, k - 1 < sheet.notes.size() ? sheet.notes[k - 1] : QString());
     }
@@ -149,16 +149,16 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
     auto tool = [this](QToolButton*& b, const char* name, const char* hint) {
         b = new QToolButton(this);
         b->setObjectName(name);
-        b->setText(QString::fromUtf8(hint));
-        b->setToolTip(QString::fromUtf8(hint));
+        b->setText(tr(hint));
+        b->setToolTip(tr(hint));
     };
-    tool(B_New, "B_New", "Nouveau");
-    tool(B_Print, "B_Print", "Imprimer");
-    tool(B_Modif, "B_Modif", "Modifier");
-    tool(B_OK, "B_OK", "Valider");
-    tool(B_Cancel, "B_Cancel", "Annuler");
-    tool(B_Excel, "B_Excel", "Exporter les séries dans Excel");
-    tool(B_Aide, "B_Aide", "Manuel");
+    tool(B_New, "B_New", QT_TR_NOOP("Nouveau"));
+    tool(B_Print, "B_Print", QT_TR_NOOP("Imprimer"));
+    tool(B_Modif, "B_Modif", QT_TR_NOOP("Modifier"));
+    tool(B_OK, "B_OK", QT_TR_NOOP("Valider"));
+    tool(B_Cancel, "B_Cancel", QT_TR_NOOP("Annuler"));
+    tool(B_Excel, "B_Excel", QT_TR_NOOP("Exporter les séries dans Excel"));
+    tool(B_Aide, "B_Aide", QT_TR_NOOP("Manuel"));
     connect(B_New, &QToolButton::clicked, this, Reporting([this] { B_NewClick(); }));
     connect(B_Print, &QToolButton::clicked, this, Reporting([this] { B_PrintClick(); }));
     connect(B_Modif, &QToolButton::clicked, this, Reporting([this] { B_ModifClick(); }));
@@ -192,7 +192,7 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
     feetLay->setContentsMargins(0, frame + kRowHeight, 0, 0);
     feetLay->setSpacing(0);
     for (const char* name : {"Arrière-pied", "Avant-pied"}) {
-        auto* panel = new QLabel(QString::fromUtf8(name), feet);
+        auto* panel = new QLabel(tr(name), feet);
         panel->setObjectName(QString::fromUtf8(name) == "Avant-pied" ? "pAvantPied" : "pArrierePied");
         panel->setAlignment(Qt::AlignCenter);
         panel->setWordWrap(true);
@@ -217,7 +217,7 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
         slotLay->setContentsMargins(0, 0, 0, 0);
         auto* help = new QPushButton("?", slot);
         help->setObjectName(QString("B_Help%1").arg(n));
-        help->setToolTip("Aide");
+        help->setToolTip(tr("Aide"));
         help->setFixedSize(28, 28);
         connect(help, &QPushButton::clicked, this, Reporting([this, n] { AfficheAide(n); }));
         slotLay->addWidget(help);
@@ -226,11 +226,11 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
     }
     auto* refs = new QPlainTextEdit(side);
     refs->setReadOnly(true);
-    refs->setPlainText("Normal = 0 à +5\nEn pronation = +6 à +9.\nHautement en pronation >= 10\n"
-                       "En supination = -1 à -4.\nHautement en supination =< -5");
+    refs->setPlainText(tr("Normal = 0 à +5\nEn pronation = +6 à +9.\nHautement en pronation >= 10\n"
+                          "En supination = -1 à -4.\nHautement en supination =< -5"));
     refs->setFixedSize(230, 100);
     sideLay->addSpacing(12);
-    sideLay->addWidget(new QLabel("Valeurs de références", side));
+    sideLay->addWidget(new QLabel(tr("Valeurs de références"), side));
     sideLay->addWidget(refs);
     sideLay->addStretch();
 
@@ -271,8 +271,8 @@ TfmFPI::TfmFPI(QWidget* parent) : QWidget(parent) {
     pAide->hide();
 
     loading_ = true;
-    sgRes->setItem(0, 0, new QTableWidgetItem(Blank("Facteur")));
-    sgRes->setItem(0, 1, new QTableWidgetItem(Blank("Plan")));
+    sgRes->setItem(0, 0, new QTableWidgetItem(Blank(QT_TRANSLATE_NOOP("TfmFPI", "Facteur"))));
+    sgRes->setItem(0, 1, new QTableWidgetItem(Blank(QT_TRANSLATE_NOOP("TfmFPI", "Plan"))));
     for (int r = 1; r < FPI_NB_ROWS; ++r) {
         sgRes->setItem(r, 0, new QTableWidgetItem(Blank(kFactors[r - 1])));
         sgRes->setItem(r, 1, new QTableWidgetItem(r == FPI_TOTAL_ROW ? QString() : Blank(kPlanes[r - 1])));
@@ -300,7 +300,7 @@ void TfmFPI::CreateFPI(bool NewOne) {
         sgRes->setColumnWidth(c, kDefaultColWidth);
         for (int r = 0; r < FPI_NB_ROWS; ++r) {
             auto* item = new QTableWidgetItem;
-            if (r == 0) item->setText(c == first ? Blank("Gauche -2 à +2") : Blank("Droite -2 à +2"));
+            if (r == 0) item->setText(c == first ? Blank(QT_TRANSLATE_NOOP("TfmFPI", "Gauche -2 à +2")) : Blank(QT_TRANSLATE_NOOP("TfmFPI", "Droite -2 à +2")));
             if (r == 0 || r == FPI_TOTAL_ROW) item->setFlags(Qt::ItemIsEnabled);
             sgRes->setItem(r, c, item);
         }
@@ -308,7 +308,7 @@ void TfmFPI::CreateFPI(bool NewOne) {
     auto* box = new QWidget(this);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
-    auto* score = new QLabel("Score " + QString::number(k), box);
+    auto* score = new QLabel(tr("Score %1").arg(k), box);
     score->setObjectName("pScore" + QString::number(k));
     QFont bold = score->font();
     bold.setBold(true);
@@ -575,7 +575,7 @@ void TfmFPI::B_PrintClick() {
 void TfmFPI::B_AideClick() {
     const QString path = QDir(KXdocPath).filePath("FPI-manual.pdf");
     if (KXdocPath.isEmpty() || !QFileInfo(path).isFile()) {
-        ClinicalMessage("Le fichier n'existe pas.", this);
+        ClinicalMessage(tr("Le fichier n'existe pas."), this);
         return;
     }
     OpenFile(path);

@@ -41,15 +41,15 @@ TColor PaletteColour(int index) {
 QString TypeText(TTypeAcq kind) {
     switch (kind) {
     case taStatic:
-        return QStringLiteral("Statique");
+        return TfmLoad::tr("Statique");
     case taDynamic:
-        return QStringLiteral("Dynamique");
+        return TfmLoad::tr("Dynamique");
     case taPosturo:
-        return QStringLiteral("Posturologique");
+        return TfmLoad::tr("Posturologique");
     case taMarvex:
         return QStringLiteral("Marvex");
     case taRunning:
-        return QStringLiteral("Tapis de course");
+        return TfmLoad::tr("Tapis de course");
     default:
         return {};
     }
@@ -119,12 +119,12 @@ TTypeAcq MeasurementKind(const TAcquisition& acq) {
 }
 
 TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) {
-    setWindowTitle(QStringLiteral("Chargement"));
+    setWindowTitle(tr("Chargement"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
 
-    lNom = new QLabel(QStringLiteral("Nom"), this);
-    lPrenom = new QLabel(QStringLiteral("Prénom"), this);
-    lBirth = new QLabel(QStringLiteral("Date de nais."), this);
+    lNom = new QLabel(tr("Nom"), this);
+    lPrenom = new QLabel(tr("Prénom"), this);
+    lBirth = new QLabel(tr("Date de nais."), this);
     lNom->hide();
     lPrenom->hide();
     lBirth->hide();
@@ -132,11 +132,11 @@ TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     patModel_ = new TDataTableModel(*data_.tPat, {"NOM", "PRENOM"}, {lNom->text(), lPrenom->text()}, this);
     exaModel_ =
         new TDataTableModel(*data_.tExa, {"DATE_EXA", "INTITULE", "FLAG1"},
-                            {QStringLiteral("Date"), QStringLiteral("Titre"), QStringLiteral("*")}, this);
+                            {tr("Date"), tr("Titre"), QStringLiteral("*")}, this);
     mesModel_ =
         new TDataTableModel(*data_.tMes, {"HEURE", "TYPE", "NBIMAGE", "DUREE", "FREQUENCE"},
-                            {QStringLiteral("Heure"), QStringLiteral("Type"), QStringLiteral("Images"),
-                             QStringLiteral("Durée"), QStringLiteral("Fréquence")},
+                            {tr("Heure"), tr("Type"), tr("Images"),
+                             tr("Durée"), tr("Fréquence")},
                             this);
 
     auto* top = new QVBoxLayout(this);
@@ -172,9 +172,9 @@ TfmLoad::TfmLoad(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     top->addWidget(Pages);
 
     auto* buttons = new QHBoxLayout;
-    btnDelete = new QPushButton(QStringLiteral("Supprimer"), this);
-    btnOk = new QPushButton(QStringLiteral("Valider"), this);
-    btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
+    btnDelete = new QPushButton(tr("Supprimer"), this);
+    btnOk = new QPushButton(tr("Valider"), this);
+    btnCancel = new QPushButton(tr("Annuler"), this);
     btnOk->setDefault(true);
     setObjectName(QStringLiteral("fmLoad"));
     for (auto [w, name] : {std::pair<QWidget*, const char*>{dbgPatient, "dbgPatient"},
@@ -276,7 +276,7 @@ void TfmLoad::BuildPatientPage() {
     auto* l = new QVBoxLayout(P_Patient);
     patFields_ = new QLabel(P_Patient);
     l->addWidget(patFields_);
-    Pages->addTab(P_Patient, QStringLiteral("Patient"));
+    Pages->addTab(P_Patient, tr("Patient"));
 }
 
 void TfmLoad::BuildExamenPage() {
@@ -284,7 +284,7 @@ void TfmLoad::BuildExamenPage() {
     auto* l = new QVBoxLayout(P_Examen);
     exaFields_ = new QLabel(P_Examen);
     l->addWidget(exaFields_);
-    Pages->addTab(P_Examen, QStringLiteral("Examen"));
+    Pages->addTab(P_Examen, tr("Examen"));
 }
 
 void TfmLoad::BuildMesurePage() {
@@ -318,17 +318,17 @@ void TfmLoad::BuildMesurePage() {
     P_Dravel->setGeometry(190, 205, 160, 30);
     auto* dl = new QHBoxLayout(P_Dravel);
     dl->setContentsMargins(0, 0, 0, 0);
-    dl->addWidget(new QLabel(QStringLiteral("Protocole"), P_Dravel));
+    dl->addWidget(new QLabel(tr("Protocole"), P_Dravel));
     lCodeType = new QLabel(P_Dravel);
     dl->addWidget(lCodeType);
-    dl->addWidget(new QLabel(QStringLiteral("Situation"), P_Dravel));
+    dl->addWidget(new QLabel(tr("Situation"), P_Dravel));
     lSituation = new QLabel(P_Dravel);
     dl->addWidget(lSituation);
     P_Dravel->hide();
     MemoNote = new QPlainTextEdit(P_Mesure);
     MemoNote->setReadOnly(true);
     MemoNote->setGeometry(8, 240, kNoteWidth, 80);
-    Pages->addTab(P_Mesure, QStringLiteral("Mesure"));
+    Pages->addTab(P_Mesure, tr("Mesure"));
 }
 
 void TfmLoad::RefreshFields() {
@@ -619,7 +619,7 @@ bool TfmLoad::ChangeMesure(bool createChild) {
         TgAcquisition::Create(m.AsString("TYPE"));
         OpenMeasurement().InitFromDB();
     } catch (const std::exception& e) {
-        QMessageBox::critical(parentWidget() ? parentWidget() : this, QStringLiteral("Chargement"),
+        QMessageBox::critical(parentWidget() ? parentWidget() : this, tr("Chargement"),
                               QString::fromUtf8(e.what()));
         return false;
     }

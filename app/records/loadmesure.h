@@ -13,6 +13,7 @@
 //
 // Ownership: the window owns its preview measurement Acq; it refers to the database module
 // without owning it. fmLoad points at the instance the start-up created.
+#include "app/dialogs/messages.h"
 #include "model/acquisition.h"
 #include "results/openmeasurement.h"
 #include "model/globals.h"
@@ -91,8 +92,8 @@ struct TLoadHooks {
     }
 };
 
-inline const QString kMsgExterne =
-    QStringLiteral("Ce patient est issu d'un logiciel externe! Vous devez le supprimer dans ce logiciel !");
+inline constexpr TShownText kMsgExterne{
+    "TfmLoad", QT_TRANSLATE_NOOP("TfmLoad", "Ce patient est issu d'un logiciel externe! Vous devez le supprimer dans ce logiciel !")};
 
 class TfmLoad : public QDialog {
     Q_OBJECT

@@ -128,11 +128,11 @@ void WriteFactureWorkbook(TF_Data& data, const std::vector<QVariant>& keys, cons
         worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
                                value.toUtf8().constData(), f);
     };
-    QStringList headings = {QStringLiteral("Nom"), QStringLiteral("Prénom"), QStringLiteral("Date de nais.")};
+    QStringList headings = {TfmPubli::tr("Nom"), TfmPubli::tr("Prénom"), TfmPubli::tr("Date de nais.")};
     if (fmLoad) headings = {fmLoad->lNom->text(), fmLoad->lPrenom->text(), fmLoad->lBirth->text()};
-    headings << QStringLiteral("Fixe") << QStringLiteral("Mobile") << QStringLiteral("E-mail")
-             << QStringLiteral("Notes du patient") << QStringLiteral("Date") << QStringLiteral("Titre")
-             << QStringLiteral("Interrogatoire") << QStringLiteral("Notes de l'examen");
+    headings << TfmPubli::tr("Fixe") << TfmPubli::tr("Mobile") << TfmPubli::tr("E-mail")
+             << TfmPubli::tr("Notes du patient") << TfmPubli::tr("Date") << TfmPubli::tr("Titre")
+             << TfmPubli::tr("Interrogatoire") << TfmPubli::tr("Notes de l'examen");
     for (int c = 0; c < headings.size(); ++c)
         cell(0, c, headings[c]);
     int row = 1;
@@ -154,13 +154,13 @@ void WriteFactureWorkbook(TF_Data& data, const std::vector<QVariant>& keys, cons
 
 TfmPubli::TfmPubli(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Publipostage"));
+    setWindowTitle(tr("Publipostage"));
     auto* top = new QVBoxLayout(this);
-    rgCritere = new QGroupBox(QStringLiteral(" Critères "), this);
+    rgCritere = new QGroupBox(tr(" Critères "), this);
     auto* g = new QVBoxLayout(rgCritere);
-    rbTous = new QRadioButton(QStringLiteral("Tous les patients"), rgCritere);
-    rbPath = new QRadioButton(QStringLiteral("Par pathologie"), rgCritere);
-    rbPres = new QRadioButton(QStringLiteral("Par correspondant"), rgCritere);
+    rbTous = new QRadioButton(tr("Tous les patients"), rgCritere);
+    rbPath = new QRadioButton(tr("Par pathologie"), rgCritere);
+    rbPres = new QRadioButton(tr("Par correspondant"), rgCritere);
     rbTous->setChecked(true);
     cbPath = new QComboBox(rgCritere);
     cbPres = new QComboBox(rgCritere);
@@ -174,24 +174,24 @@ TfmPubli::TfmPubli(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data
         cb->installEventFilter(this); // typed keys are discarded: only the lists choose
 
     auto* dates = new QHBoxLayout;
-    cbDate = new QCheckBox(QStringLiteral("Par date d'examen :"), this);
+    cbDate = new QCheckBox(tr("Par date d'examen :"), this);
     meDateDeb = new QLineEdit(this);
     meDateFin = new QLineEdit(this);
     for (QLineEdit* e : {meDateDeb, meDateFin})
         e->setInputMask(QStringLiteral("99/99/9999;_"));
     meDateFin->setText(MaskedDateText(QDate::currentDate()));
     dates->addWidget(cbDate);
-    dates->addWidget(new QLabel(QStringLiteral("du"), this));
+    dates->addWidget(new QLabel(tr("du"), this));
     dates->addWidget(meDateDeb);
-    dates->addWidget(new QLabel(QStringLiteral("au"), this));
+    dates->addWidget(new QLabel(tr("au"), this));
     dates->addWidget(meDateFin);
     top->addLayout(dates);
 
-    Facture = new QCheckBox(QStringLiteral("Pour facturation"), this);
+    Facture = new QCheckBox(tr("Pour facturation"), this);
     top->addWidget(Facture);
     auto* buttons = new QHBoxLayout;
-    B_OK = new QPushButton(QStringLiteral("&Ok"), this);
-    B_Cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    B_OK = new QPushButton(tr("&Ok"), this);
+    B_Cancel = new QPushButton(tr("&Annuler"), this);
     B_OK->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(B_OK);
@@ -203,7 +203,7 @@ TfmPubli::TfmPubli(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data
     SaveDialog->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog->setDefaultSuffix(QStringLiteral("rtf"));
     SaveDialog->setNameFilters(
-        {QStringLiteral("Format RTF (*.rtf)"), QStringLiteral("Fichier texte (*.txt)")});
+        {tr("Format RTF (*.rtf)"), tr("Fichier texte (*.txt)")});
 
     for (QRadioButton* b : {rbTous, rbPath, rbPres})
         connect(b, &QRadioButton::clicked, this, Reporting(this, &TfmPubli::rgCritereClick));

@@ -78,13 +78,21 @@ QLineEdit* Edit(QWidget* parent, const char* name) {
     return e;
 }
 
-QComboBox* Choice(QWidget* parent, const char* name, const QStringList& items, bool editable) {
+// A list of stored values; `shown` gives each its caption (the value itself when absent). The
+// value is kept as the item's data, so that reading and choosing never depend on the caption.
+QComboBox* Choice(QWidget* parent, const char* name, const QStringList& items, bool editable,
+                  const QStringList& shown = {}) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(editable);
-    c->addItem(QString());
-    c->addItems(items);
+    c->addItem(QString(), QString());
+    for (int i = 0; i < items.size(); ++i) c->addItem(shown.value(i, items[i]), items[i]);
     return c;
+}
+
+// The stored value of a choice.
+QString ChoiceValue(const QComboBox* c) {
+    return c->isEditable() ? c->currentText() : c->currentData().toString();
 }
 
 QPushButton* Button(QToolBar* bar, const char* name, const QString& caption) {
@@ -100,7 +108,7 @@ void SetCombo(QComboBox* c, const QString& text) {
         c->setEditText(text);
         return;
     }
-    int i = c->findText(text);
+    int i = c->findData(text);
     if (i < 0) i = 0;
     c->setCurrentIndex(i);
 }
@@ -249,14 +257,14 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     tbPat = new QToolBar(this);
     tbPat->setObjectName(QStringLiteral("tbPat"));
     tbPat->setFocusPolicy(Qt::StrongFocus);
-    B_New = Button(tbPat, "B_New", QStringLiteral("Nouveau"));
-    B_Load = Button(tbPat, "B_Load", QStringLiteral("Recherche"));
+    B_New = Button(tbPat, "B_New", tr("Nouveau"));
+    B_Load = Button(tbPat, "B_Load", tr("Recherche"));
     B_Load->setCheckable(true);
-    B_Print = Button(tbPat, "B_Print", QStringLiteral("Imprimer"));
-    B_Modif = Button(tbPat, "B_Modif", QStringLiteral("Modifier"));
-    B_OK = Button(tbPat, "B_OK", QStringLiteral("Valider"));
-    B_Cancel = Button(tbPat, "B_Cancel", QStringLiteral("Annuler"));
-    B_Del = Button(tbPat, "B_Del", QStringLiteral("Supprimer"));
+    B_Print = Button(tbPat, "B_Print", tr("Imprimer"));
+    B_Modif = Button(tbPat, "B_Modif", tr("Modifier"));
+    B_OK = Button(tbPat, "B_OK", tr("Valider"));
+    B_Cancel = Button(tbPat, "B_Cancel", tr("Annuler"));
+    B_Del = Button(tbPat, "B_Del", tr("Supprimer"));
     root->addWidget(tbPat);
 
     auto* body = new QHBoxLayout;
@@ -267,7 +275,7 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     body->addLayout(right, 1);
 
     // Identity.
-    gbIdentite = new QGroupBox(QStringLiteral("Identité"), this);
+    gbIdentite = new QGroupBox(tr("Identité"), this);
     gbIdentite->setObjectName(QStringLiteral("gbIdentite"));
     auto* gi = new QGridLayout(gbIdentite);
     int row = 0;
@@ -292,7 +300,8 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     T_IMC->setReadOnly(true);
     T_Pointure = Edit(gbIdentite, "T_Pointure");
     T_Sex = Choice(gbIdentite, "T_Sex", {QStringLiteral("M"), QStringLiteral("F")}, false);
-    T_Pied = Choice(gbIdentite, "T_Pied", {QStringLiteral("Droit"), QStringLiteral("Gauche")}, false);
+    T_Pied = Choice(gbIdentite, "T_Pied", {QStringLiteral("Droit"), QStringLiteral("Gauche")}, false,
+                    {tr("Droit"), tr("Gauche")});
     T_Prof = Choice(gbIdentite, "T_Prof", {}, true);
     T_Prof->setInsertPolicy(QComboBox::NoInsert);
     T_NumSecu = Edit(gbIdentite, "T_NumSecu");
@@ -303,29 +312,29 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     T_Pat_Use = Edit(gbIdentite, "T_Pat_Use");
     T_Pat_Use->setReadOnly(true);
     B_Poids = new QPushButton(QStringLiteral("?"), gbIdentite);
-    B_Poids->setToolTip(QStringLiteral("Courbe de poids"));
+    B_Poids->setToolTip(tr("Courbe de poids"));
     B_Taille = new QPushButton(QStringLiteral("?"), gbIdentite);
-    B_Taille->setToolTip(QStringLiteral("Courbe de taille"));
+    B_Taille->setToolTip(tr("Courbe de taille"));
     B_IMC = new QPushButton(QStringLiteral("?"), gbIdentite);
-    B_IMC->setToolTip(QStringLiteral("Courbe de corpulence"));
+    B_IMC->setToolTip(tr("Courbe de corpulence"));
     B_Pointure = new QPushButton(QStringLiteral("?"), gbIdentite);
-    B_Pointure->setToolTip(QStringLiteral("Courbe de pointure"));
-    lPatPoids = label(QStringLiteral("Poids (%1)").arg(Msg_UnitPoids));
-    lPatTaille = label(QStringLiteral("Taille (%1)").arg(Msg_UnitLong));
-    addRow(gi, label(QStringLiteral("Nom")), T_Nom);
-    addRow(gi, label(QStringLiteral("Prénom")), T_Prenom);
-    addRow(gi, label(QStringLiteral("Né(e) le")), T_BirthDT, lPatAge);
+    B_Pointure->setToolTip(tr("Courbe de pointure"));
+    lPatPoids = label(tr("Poids (%1)").arg(Msg_UnitPoids));
+    lPatTaille = label(tr("Taille (%1)").arg(Msg_UnitLong));
+    addRow(gi, label(tr("Nom")), T_Nom);
+    addRow(gi, label(tr("Prénom")), T_Prenom);
+    addRow(gi, label(tr("Né(e) le")), T_BirthDT, lPatAge);
     addRow(gi, lPatPoids, T_Poids, B_Poids);
     addRow(gi, lPatTaille, T_Taille, B_Taille);
-    addRow(gi, label(QStringLiteral("IMC")), T_IMC, B_IMC);
-    addRow(gi, label(QStringLiteral("Pointure")), T_Pointure, B_Pointure);
-    addRow(gi, label(QStringLiteral("Sexe")), T_Sex);
-    addRow(gi, label(QStringLiteral("Pied dominant")), T_Pied);
-    addRow(gi, label(QStringLiteral("Profession")), T_Prof);
-    addRow(gi, label(QStringLiteral("Num. sécurité sociale")), T_NumSecu);
-    addRow(gi, label(QStringLiteral("Lieu de nais.")), T_LieuNais);
-    addRow(gi, label(QStringLiteral("Date de création")), T_DateCreat);
-    addRow(gi, label(QStringLiteral("Utilisateur")), T_Pat_Use);
+    addRow(gi, label(tr("IMC")), T_IMC, B_IMC);
+    addRow(gi, label(tr("Pointure")), T_Pointure, B_Pointure);
+    addRow(gi, label(tr("Sexe")), T_Sex);
+    addRow(gi, label(tr("Pied dominant")), T_Pied);
+    addRow(gi, label(tr("Profession")), T_Prof);
+    addRow(gi, label(tr("Num. sécurité sociale")), T_NumSecu);
+    addRow(gi, label(tr("Lieu de nais.")), T_LieuNais);
+    addRow(gi, label(tr("Date de création")), T_DateCreat);
+    addRow(gi, label(tr("Utilisateur")), T_Pat_Use);
     lWeight = label(QString());
     lWeight->setObjectName(QStringLiteral("lWeight"));
     lWeight->setWordWrap(true);
@@ -341,7 +350,7 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     left->addWidget(gbIdentite);
 
     // Reduced copy for the pharmacy layout in simple mode.
-    gbInfos = new QGroupBox(QStringLiteral("Informations"), this);
+    gbInfos = new QGroupBox(tr("Informations"), this);
     gbInfos->setObjectName(QStringLiteral("gbInfos"));
     auto* gf = new QGridLayout(gbInfos);
     row = 0;
@@ -349,16 +358,16 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     DBEdit3 = Edit(gbInfos, "DBEdit3");
     DBComboBox1 = Choice(gbInfos, "DBComboBox1", {QStringLiteral("M"), QStringLiteral("F")}, false);
     DBEdit4 = Edit(gbInfos, "DBEdit4");
-    lPatTaille2 = label(QStringLiteral("Taille (%1)").arg(Msg_UnitLong));
-    addRow(gf, label(QStringLiteral("Pointure")), DBEdit2);
+    lPatTaille2 = label(tr("Taille (%1)").arg(Msg_UnitLong));
+    addRow(gf, label(tr("Pointure")), DBEdit2);
     addRow(gf, lPatTaille2, DBEdit3);
-    addRow(gf, label(QStringLiteral("Sexe")), DBComboBox1);
-    addRow(gf, label(QStringLiteral("Téléphone")), DBEdit4);
+    addRow(gf, label(tr("Sexe")), DBComboBox1);
+    addRow(gf, label(tr("Téléphone")), DBEdit4);
     left->addWidget(gbInfos);
     left->addStretch();
 
     // Contact details.
-    gbCoord = new QGroupBox(QStringLiteral("Coordonnées"), this);
+    gbCoord = new QGroupBox(tr("Coordonnées"), this);
     gbCoord->setObjectName(QStringLiteral("gbCoord"));
     auto* gc = new QGridLayout(gbCoord);
     row = 0;
@@ -371,16 +380,16 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     T_TelOff = Edit(gbCoord, "T_TelOff");
     T_Mobile = Edit(gbCoord, "T_Mobile");
     T_TelPrv = Edit(gbCoord, "T_TelPrv");
-    addRow(gc, label(QStringLiteral("Adresse")), T_Adresse);
-    addRow(gc, label(QStringLiteral("Code postal")), T_CP);
-    addRow(gc, label(QStringLiteral("Ville")), T_Ville);
+    addRow(gc, label(tr("Adresse")), T_Adresse);
+    addRow(gc, label(tr("Code postal")), T_CP);
+    addRow(gc, label(tr("Ville")), T_Ville);
     addRow(gc, label(QStringLiteral("E-mail")), T_Mail);
-    addRow(gc, label(QStringLiteral("Téléphone") + " " + QStringLiteral("Professionnel")), T_TelOff);
-    addRow(gc, label(QStringLiteral("Téléphone") + " " + QStringLiteral("Mobile")), T_Mobile);
-    addRow(gc, label(QStringLiteral("Téléphone") + " " + QStringLiteral("Fixe")), T_TelPrv);
+    addRow(gc, label(tr("Téléphone") + " " + tr("Professionnel")), T_TelOff);
+    addRow(gc, label(tr("Téléphone") + " " + tr("Mobile")), T_Mobile);
+    addRow(gc, label(tr("Téléphone") + " " + tr("Fixe")), T_TelPrv);
     right->addWidget(gbCoord);
 
-    gbNotes = new QGroupBox(QStringLiteral("Notes du patient"), this);
+    gbNotes = new QGroupBox(tr("Notes du patient"), this);
     gbNotes->setObjectName(QStringLiteral("gbNotes"));
     auto* gn = new QVBoxLayout(gbNotes);
     TM_Note = new QPlainTextEdit(gbNotes);
@@ -404,7 +413,7 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
 
     // Pop-up menu of the page.
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* copy = new QAction(QStringLiteral("Copier dans le presse papier"), this);
+    auto* copy = new QAction(tr("Copier dans le presse papier"), this);
     connect(copy, &QAction::triggered, this, Reporting(this, &TfmPatient::PopCopyClipClick));
     addAction(copy);
 
@@ -542,8 +551,8 @@ void TfmPatient::WriteControls(TDataTable& t) {
     t.SetField("POIDS", IntOfText(T_Poids->text()));
     t.SetField("TAILLE", IntOfText(T_Taille->text()));
     t.SetField("POINTURE", RealOfText(T_Pointure->text()));
-    t.SetField("SEXE", text(T_Sex->currentText()));
-    t.SetField("PIED", text(T_Pied->currentText()));
+    t.SetField("SEXE", text(ChoiceValue(T_Sex)));
+    t.SetField("PIED", text(ChoiceValue(T_Pied)));
     t.SetField("NUM_SECU", text(T_NumSecu->text()));
     t.SetField("BIRTHPLACE", text(T_LieuNais->text()));
     t.SetField("ADRESSE", text(T_Adresse->text()));
@@ -600,7 +609,7 @@ QImage TfmPatient::QRCodeImage() {
 
 void TfmPatient::T_BirthDTExit() {
     const int age = CalculAge(TypedBirthDate());
-    lPatAge->setText(age != 0 ? QString::number(age) + " " + QStringLiteral("ans") : QString());
+    lPatAge->setText(age != 0 ? QString::number(age) + " " + tr("ans") : QString());
 }
 
 void TfmPatient::T_PoidsExit() {
@@ -615,7 +624,7 @@ void TfmPatient::T_PoidsExit() {
     }
     if (typed == 0) {
         PaintEditColor(T_Poids, Qt::red);
-        lWeight->setText(QString::fromUtf8(kMsgPoidsAbsent));
+        lWeight->setText(QCoreApplication::translate("Records", kMsgPoidsAbsent));
     } else {
         PaintEditColor(T_Poids, QApplication::palette(T_Poids).color(QPalette::Base));
         lWeight->clear();
@@ -706,7 +715,7 @@ void TfmPatient::B_OKClick() {
     if (!t.Editing()) return;
     // 1. e-mail form
     if (!IsValidEmail(T_Mail->text().trimmed())) {
-        ShowRecordMessage(this, QString::fromUtf8(kMsgMailIncorrect));
+        ShowRecordMessage(this, QCoreApplication::translate("Records", kMsgMailIncorrect));
         return;
     }
     // 2. the focused edit gives up its value (the edits are read below).
@@ -720,7 +729,7 @@ void TfmPatient::B_OKClick() {
     if (minor == 17 || minor == 67)
         missing = missing || T_Pointure->text().trimmed().isEmpty() || T_Taille->text().trimmed().isEmpty();
     if (missing) {
-        ShowRecordMessage(this, QString::fromUtf8(kMsgChampsObligatoires));
+        ShowRecordMessage(this, QCoreApplication::translate("Records", kMsgChampsObligatoires));
         return;
     }
     if (!TypedBirthDate().isValid()) {
@@ -731,12 +740,12 @@ void TfmPatient::B_OKClick() {
     try {
         if (CountPatients(*F_Data, T_Nom->text().trimmed(), T_Prenom->text().trimmed(), TypedBirthDate(),
                           t.KeyValue()) > 0) {
-            ShowRecordMessage(this, QString::fromUtf8(kMsgPatientExistant));
+            ShowRecordMessage(this, QCoreApplication::translate("Records", kMsgPatientExistant));
             return;
         }
     } catch (const std::exception& ex) {
         ShowRecordMessage(this,
-                          QString::fromUtf8(kMsgRecherchePatient) + "\n" + QString::fromUtf8(ex.what()));
+                          QCoreApplication::translate("Records", kMsgRecherchePatient) + "\n" + QString::fromUtf8(ex.what()));
         return;
     }
     // 5. QR code of the values being validated.
@@ -778,7 +787,7 @@ void TfmPatient::B_OKClick() {
             }
         }
     } catch (const std::exception&) {
-        ShowRecordMessage(this, QString::fromUtf8(kMsgPatientExistant));
+        ShowRecordMessage(this, QCoreApplication::translate("Records", kMsgPatientExistant));
         if (!t.Editing()) t.Edit();
         Maj(true);
     }
@@ -786,7 +795,7 @@ void TfmPatient::B_OKClick() {
 
 void TfmPatient::B_DelClick() {
     if (!F_Data || F_Data->tPat->RecNo() < 0) return;
-    if (!AskConfirmation(this, QString::fromUtf8(kMsgSupprimerPatient))) return;
+    if (!AskConfirmation(this, TF_Confirm::tr(kMsgSupprimerPatient))) return;
     F_Data->tPat->Delete();
     InitPatient();
 }
@@ -862,7 +871,7 @@ void TfmPatient::T_ProfExit() {
     for (int i = 0; i < prof.RecordCount(); ++i)
         if (prof.ValueAt(i, "NOM").toString().compare(name, Qt::CaseInsensitive) == 0) return;
     inExit_ = true;
-    const bool ok = AskConfirmation(this, QStringLiteral("Ajout de la profession") + " : \"" + name + "\"");
+    const bool ok = AskConfirmation(this, tr("Ajout de la profession") + " : \"" + name + "\"");
     inExit_ = false;
     if (ok) {
         prof.Append();
@@ -880,25 +889,25 @@ QString TfmPatient::ClipboardText() {
     if (!F_Data || F_Data->tPat->RecNo() < 0) return {};
     TDataTable& t = *F_Data->tPat;
     auto s = [&](const char* f) { return t.AsString(QString::fromLatin1(f)); };
-    const QString tel = QStringLiteral("Téléphone");
+    const QString tel = tr("Téléphone");
     const QDate birth = t.FieldByName("BIRTHDT").toDate();
     QStringList lines;
     lines << s("NOM") + " " + s("PRENOM") << s("ADRESSE") << s("CP") + " " + s("VILLE")
-          << tel + " " + QStringLiteral("Fixe") + " : " + s("TELPRV")
-          << tel + " " + QStringLiteral("Mobile") + " : " + s("MOBILE")
-          << tel + " " + QStringLiteral("Professionnel") + " : " + s("TELOFF")
-          << QStringLiteral("E-mail") + " : " + s("MAIL")
-          << QStringLiteral("Num. sécurité sociale") + " : " + s("NUM_SECU")
-          << QStringLiteral("Sexe") + " : " + s("SEXE")
-          << QStringLiteral("Profession") + " : " + T_Prof->currentText()
-          << QStringLiteral("Né(e) le") + " : " + (birth.isValid() ? birth.toString(kDateFormat) : QString())
-          << QStringLiteral("Lieu de nais.") + " : " + s("BIRTHPLACE")
+          << tel + " " + tr("Fixe") + " : " + s("TELPRV")
+          << tel + " " + tr("Mobile") + " : " + s("MOBILE")
+          << tel + " " + tr("Professionnel") + " : " + s("TELOFF")
+          << tr("E-mail") + " : " + s("MAIL")
+          << tr("Num. sécurité sociale") + " : " + s("NUM_SECU")
+          << tr("Sexe") + " : " + s("SEXE")
+          << tr("Profession") + " : " + T_Prof->currentText()
+          << tr("Né(e) le") + " : " + (birth.isValid() ? birth.toString(kDateFormat) : QString())
+          << tr("Lieu de nais.") + " : " + s("BIRTHPLACE")
           << lPatPoids->text() + " : " + IntText(t.FieldByName("POIDS"))
           << lPatTaille->text() + " : " + IntText(t.FieldByName("TAILLE"))
-          << QStringLiteral("IMC") + " : " + T_IMC->text()
-          << QStringLiteral("Pointure") + " : " + RealText(t.FieldByName("POINTURE"))
-          << QStringLiteral("Pied dominant") + " : " + s("PIED")
-          << QStringLiteral("Notes du patient") + " : " + s("NOTE");
+          << tr("IMC") + " : " + T_IMC->text()
+          << tr("Pointure") + " : " + RealText(t.FieldByName("POINTURE"))
+          << tr("Pied dominant") + " : " + s("PIED")
+          << tr("Notes du patient") + " : " + s("NOTE");
     return lines.join("\r\n");
 }
 

@@ -35,13 +35,14 @@ class TF_Data;
 // Colour of the mandatory fields ($BBGGRR light blue).
 inline constexpr TColor kMandatoryColor = 16244682;
 
-inline constexpr const char* kMsgChampsObligatoires = "Les champs en couleur sont obligatoires !";
-inline constexpr const char* kMsgMailIncorrect = "Format incorrect pour l'adresse mail ... Corrigez S.V.P. !";
+// French sources, shown through QCoreApplication::translate("Records", ...).
+inline constexpr const char* kMsgChampsObligatoires = QT_TRANSLATE_NOOP("Records", "Les champs en couleur sont obligatoires !");
+inline constexpr const char* kMsgMailIncorrect = QT_TRANSLATE_NOOP("Records", "Format incorrect pour l'adresse mail ... Corrigez S.V.P. !");
 inline constexpr const char* kMsgPatientExistant =
-    "Patient existant ... Annuler les modifications et rechercher le patient !";
-inline constexpr const char* kMsgRecherchePatient = "Recherche du patient impossible :";
+    QT_TRANSLATE_NOOP("Records", "Patient existant ... Annuler les modifications et rechercher le patient !");
+inline constexpr const char* kMsgRecherchePatient = QT_TRANSLATE_NOOP("Records", "Recherche du patient impossible :");
 inline constexpr const char* kMsgPoidsAbsent =
-    "Attention ! Le poids n'est pas renseigné, les valeurs relatives aux pressions ne seront pas calculées.";
+    QT_TRANSLATE_NOOP("Records", "Attention ! Le poids n'est pas renseigné, les valeurs relatives aux pressions ne seront pas calculées.");
 
 // The values of the patient QR code.
 struct TPatientQRData {

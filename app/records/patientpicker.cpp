@@ -43,11 +43,11 @@ QLineEdit* UpperEdit(QWidget* parent, const char* name) {
 
 TfmSelectPat::TfmSelectPat(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmSelectPat"));
-    setWindowTitle(QStringLiteral("Patient"));
+    setWindowTitle(tr("Patient"));
     auto* root = new QVBoxLayout(this);
 
-    lPatNom = new QLabel(QStringLiteral("Nom"), this);
-    lPatPrenom = new QLabel(QStringLiteral("Prénom"), this);
+    lPatNom = new QLabel(tr("Nom"), this);
+    lPatPrenom = new QLabel(tr("Prénom"), this);
     lPatNom->hide();
     lPatPrenom->hide();
     dbgPatient = new QTableView(this);
@@ -71,12 +71,12 @@ TfmSelectPat::TfmSelectPat(QWidget* parent) : QDialog(parent) {
     root->addWidget(dbgPatient, 1);
 
     auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("Nom du patient à rechercher"), this));
+    search->addWidget(new QLabel(tr("Nom du patient à rechercher"), this));
     edSearchPat = UpperEdit(this, "edSearchPat");
     search->addWidget(edSearchPat);
     root->addLayout(search);
 
-    auto* group = new QGroupBox(QStringLiteral("Nouveau patient"), this);
+    auto* group = new QGroupBox(tr("Nouveau patient"), this);
     auto* g = new QGridLayout(group);
     eNom = UpperEdit(group, "eNom");
     ePrenom = UpperEdit(group, "ePrenom");
@@ -102,20 +102,20 @@ TfmSelectPat::TfmSelectPat(QWidget* parent) : QDialog(parent) {
         if (!unit.isEmpty()) g->addWidget(new QLabel(unit, group), row, 2);
         ++row;
     };
-    add(QStringLiteral("Nom"), eNom);
-    add(QStringLiteral("Prénom"), ePrenom);
-    add(QStringLiteral("Né(e) le"), eDate);
-    add(QStringLiteral("Pointure"), ePointure);
-    add(QStringLiteral("Taille"), eTaille, QStringLiteral("cm"));
-    add(QStringLiteral("Poids"), ePoids, QStringLiteral("kg"));
-    add(QStringLiteral("Sexe"), cbSexe);
+    add(tr("Nom"), eNom);
+    add(tr("Prénom"), ePrenom);
+    add(tr("Né(e) le"), eDate);
+    add(tr("Pointure"), ePointure);
+    add(tr("Taille"), eTaille, QStringLiteral("cm"));
+    add(tr("Poids"), ePoids, QStringLiteral("kg"));
+    add(tr("Sexe"), cbSexe);
     root->addWidget(group);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    B_OK = new QPushButton(QStringLiteral("&Ok"), this);
+    B_OK = new QPushButton(tr("&Ok"), this);
     B_OK->setDefault(true);
-    B_Cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    B_Cancel = new QPushButton(tr("&Annuler"), this);
     buttons->addWidget(B_OK);
     buttons->addWidget(B_Cancel);
     root->addLayout(buttons);
@@ -189,7 +189,7 @@ void TfmSelectPat::B_OKClick() {
     const QString nom = eNom->text().trimmed();
     if (!nom.isEmpty()) {
         if (ePrenom->text().trimmed().isEmpty() || eDate->text().trimmed().isEmpty()) {
-            ShowRecordMessage(this, QString::fromUtf8(kMsgChampsObligatoires));
+            ShowRecordMessage(this, QCoreApplication::translate("Records", kMsgChampsObligatoires));
             return;
         }
         newPat = true;
@@ -204,14 +204,14 @@ void TfmSelectPat::B_OKClick() {
         } catch (const std::exception& e) {
             // A look-up that failed is no answer: the dialog stays open with the error.
             ShowRecordMessage(this,
-                              QString::fromUtf8(kMsgRecherchePatient) + "\n" + QString::fromUtf8(e.what()));
+                              QCoreApplication::translate("Records", kMsgRecherchePatient) + "\n" + QString::fromUtf8(e.what()));
             return;
         }
         if (count == 0) {
             const QDate birth = fSettings.toDate(eDate->text().trimmed(), QLocale::ShortFormat);
             if (!birth.isValid()) {
                 // Nothing is created from a date that cannot be stored.
-                ShowRecordMessage(this, QStringLiteral("Date de naissance incorrecte : ") + eDate->text());
+                ShowRecordMessage(this, tr("Date de naissance incorrecte : %1").arg(eDate->text()));
                 return;
             }
             auto number = [](QLineEdit* e, bool real) -> QVariant {

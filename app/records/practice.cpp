@@ -33,8 +33,8 @@ std::function<bool(const QString&, const QString&, const QString&, const QString
     TfmCab::SendPharmacy;
 std::function<void(const QImage&, bool)> TfmHist::PrintNotes;
 
-const QString TfmCab::kPictureFilter = QStringLiteral(
-    "Tout (*.bmp *.jpg *.jpeg *.png);;BMP Format (*.bmp);;JPEG Format (*.jpg *.jpeg);;PNG Format (*.png)");
+const QString TfmCab::kPictureFilter = QString::fromUtf8(QT_TRANSLATE_NOOP(
+    "TfmCab", "Tout (*.bmp *.jpg *.jpeg *.png);;BMP Format (*.bmp);;JPEG Format (*.jpg *.jpeg);;PNG Format (*.png)"));
 
 namespace {
 
@@ -55,7 +55,7 @@ QString Fit(const TDataTable& t, const char* field, const QString& text) {
 
 TfmCab::TfmCab(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmCab"));
-    setWindowTitle(QStringLiteral("Identification du cabinet médical"));
+    setWindowTitle(tr("Identification du cabinet médical"));
     auto* top = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     top->addLayout(form);
@@ -70,22 +70,22 @@ TfmCab::TfmCab(QWidget* parent) : QDialog(parent) {
     T_Mail->setObjectName(QStringLiteral("T_Mail"));
     T_Web = new QLineEdit(this);
     T_Web->setObjectName(QStringLiteral("T_Web"));
-    form->addRow(QStringLiteral("Nom"), T_NOM);
-    form->addRow(QStringLiteral("Adresse"), T_Adresse);
-    form->addRow(QStringLiteral("Tél / Fax"), T_Tel);
-    form->addRow(QStringLiteral("E-mail"), T_Mail);
-    form->addRow(QStringLiteral("Site Web"), T_Web);
+    form->addRow(tr("Nom"), T_NOM);
+    form->addRow(tr("Adresse"), T_Adresse);
+    form->addRow(tr("Tél / Fax"), T_Tel);
+    form->addRow(tr("E-mail"), T_Mail);
+    form->addRow(tr("Site Web"), T_Web);
     imLogo = new QLabel(this);
     imLogo->setObjectName(QStringLiteral("imLogo"));
     imLogo->setMinimumSize(160, 100);
     imLogo->setAlignment(Qt::AlignCenter);
     top->addWidget(imLogo);
     auto* buttons = new QHBoxLayout;
-    btLoadLogo = new QPushButton(QStringLiteral("&Changer Logo"), this);
+    btLoadLogo = new QPushButton(tr("&Changer Logo"), this);
     btLoadLogo->setObjectName(QStringLiteral("btLoadLogo"));
-    btClear = new QPushButton(QStringLiteral("&Aucun Logo"), this);
+    btClear = new QPushButton(tr("&Aucun Logo"), this);
     btClear->setObjectName(QStringLiteral("btClear"));
-    btClose = new QPushButton(QStringLiteral("&Fermer"), this);
+    btClose = new QPushButton(tr("&Fermer"), this);
     btClose->setObjectName(QStringLiteral("btClose"));
     buttons->addWidget(btLoadLogo);
     buttons->addWidget(btClear);
@@ -102,8 +102,8 @@ TfmCab::TfmCab(QWidget* parent) : QDialog(parent) {
         }
     });
     connect(btLoadLogo, &QPushButton::clicked, this, Reporting([this] {
-                const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir une image"),
-                                                                  QString(), kPictureFilter);
+                const QString file = QFileDialog::getOpenFileName(this, tr("Ouvrir une image"),
+                                                                  QString(), tr(qUtf8Printable(kPictureFilter)));
                 if (!file.isEmpty()) LoadLogo(file);
             }));
     connect(btClear, &QPushButton::clicked, this, Reporting([this] { ClearLogo(); }));
@@ -112,7 +112,7 @@ TfmCab::TfmCab(QWidget* parent) : QDialog(parent) {
     ReadRow();
     TDataTable* t = Clefs();
     if (typeEasy == 2) {
-        setWindowTitle(QStringLiteral("Identification de la pharmacie"));
+        setWindowTitle(tr("Identification de la pharmacie"));
         resize(550, height());
         const QString defaultLogo = ExePath + QStringLiteral("logo.bmp");
         if (t && t->AsString("LOGO").isEmpty() && QFileInfo::exists(defaultLogo)) PostLogo(defaultLogo);
@@ -153,7 +153,7 @@ void TfmCab::PostLogo(const QString& path) {
     const TColumnDef* c = t->Def().Column("LOGO");
     if (c && path.size() > c->size) {
         // A cut path would name another file: refuse it rather than store it.
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Chemin du logo trop long."));
+        QMessageBox::warning(this, windowTitle(), tr("Chemin du logo trop long."));
         return;
     }
     try {
@@ -199,7 +199,7 @@ bool TfmCab::eventFilter(QObject* watched, QEvent* e) {
 
 bool TfmCab::FormCloseQuery() {
     if (!IsValidEmail(T_Mail->text())) {
-        QMessageBox::warning(this, windowTitle(), kMsgBadMail);
+        QMessageBox::warning(this, windowTitle(), tr(qUtf8Printable(kMsgBadMail)));
         return false;
     }
     WriteRow();
@@ -208,7 +208,7 @@ bool TfmCab::FormCloseQuery() {
     address.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const TAddressParts parts = ParseAddress(address);
     if (parts.Street.isEmpty() || parts.PostalCode.isEmpty() || parts.City.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), kMsgBadAddress);
+        QMessageBox::warning(this, windowTitle(), tr(qUtf8Printable(kMsgBadAddress)));
         return false;
     }
     return SendPharmacy && SendPharmacy(T_NOM->toPlainText(), parts.Street, parts.PostalCode, parts.City,
@@ -229,13 +229,13 @@ int TfmCab::ShowModal() {
 
 TfmHist::TfmHist(QWidget* historyTab) : QWidget(historyTab) {
     setObjectName(QStringLiteral("fmHist"));
-    setWindowTitle(QStringLiteral("Examens antérieurs"));
+    setWindowTitle(tr("Examens antérieurs"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QToolBar(this);
-    B_Print = new QPushButton(QStringLiteral("Imprimer"), bar);
+    B_Print = new QPushButton(tr("Imprimer"), bar);
     B_Print->setObjectName(QStringLiteral("B_Print"));
-    B_Print->setToolTip(QStringLiteral("Imprimer"));
+    B_Print->setToolTip(tr("Imprimer"));
     bar->addWidget(B_Print);
     lay->addWidget(bar);
     grid = new QTableView(this);
@@ -247,7 +247,7 @@ TfmHist::TfmHist(QWidget* historyTab) : QWidget(historyTab) {
     if (F_Data && F_Data->tExa) {
         model_ = new TDataTableModel(
             *F_Data->tExa, {"DATE_EXA", "INTITULE", "NOTE"},
-            {QStringLiteral("Date"), QStringLiteral("Titre"), QStringLiteral("Note")}, this);
+            {tr("Date"), QStringLiteral("Titre"), tr("Note")}, this);
         grid->setModel(model_);
     }
     if (historyTab) {

@@ -96,6 +96,8 @@ private:
 extern TfmCab* fmCab;
 extern TfmHist* fmHist;
 
+// French sources, shown through TfmCab::tr.
 inline const QString kMsgBadMail =
-    QStringLiteral("Format incorrect pour l'adresse mail ... Corrigez S.V.P. !");
-inline const QString kMsgBadAddress = QStringLiteral("Format incorrect pour l'adresse ... Corrigez S.V.P. !");
+    QString::fromUtf8(QT_TRANSLATE_NOOP("TfmCab", "Format incorrect pour l'adresse mail ... Corrigez S.V.P. !"));
+inline const QString kMsgBadAddress =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("TfmCab", "Format incorrect pour l'adresse ... Corrigez S.V.P. !"));

@@ -123,10 +123,10 @@ TfmRefList::TfmRefList(TRef kind, TDataTable& table, const QString& caption, con
     : QDialog(parent), kind_(kind), table_(table) {
     setWindowTitle(caption);
     auto* toolbar = new QHBoxLayout;
-    B_New = ToolButton("B_New", "Nouveau", this);
-    B_Mod = ToolButton("B_Mod", "Modifier", this);
-    B_Del = ToolButton("B_Del", "Supprimer", this);
-    auto* label = new QLabel(QStringLiteral("Rechercher"), this);
+    B_New = ToolButton("B_New", tr("Nouveau"), this);
+    B_Mod = ToolButton("B_Mod", tr("Modifier"), this);
+    B_Del = ToolButton("B_Del", tr("Supprimer"), this);
+    auto* label = new QLabel(tr("Rechercher"), this);
     Search = new QLineEdit(this);
     Search->setObjectName("Search");
     connect(Search, &QLineEdit::textEdited, this, Reporting([this](const QString& t) {
@@ -179,7 +179,7 @@ void TfmRefList::SearchChange(const QString& text) {
 void TfmRefList::B_DelClick() {
     if (table_.State() != TDataTable::dsBrowse || table_.RecNo() < 0) return;
     const QString name = table_.AsString("NOM");
-    if (ClinicalConfirm("Voulez-vous vraiment supprimer " + name + " ?") != mrOk) return;
+    if (ClinicalConfirm(tr("Voulez-vous vraiment supprimer %1 ?").arg(name)) != mrOk) return;
     const QVariant key = table_.KeyValue();
     int count = 0;
     {
@@ -236,7 +236,7 @@ void TfmRefList::keyReleaseEvent(QKeyEvent* e) {
 
 TfmNameList::TfmNameList(TRef kind, TDataTable& table, const QString& caption, const QString& gridName,
                          QWidget* parent)
-    : TfmRefList(kind, table, caption, gridName, {"NOM"}, {"Nom"}, parent), caption_(caption) {
+    : TfmRefList(kind, table, caption, gridName, {"NOM"}, {tr("Nom")}, parent), caption_(caption) {
     body_->hide();
 }
 
@@ -262,7 +262,7 @@ void TfmNameList::B_ModClick() {
     if (name.isEmpty()) return;
     const QVariant key = table_.KeyValue();
     if (table_.Locate("NOM", name, true) && table_.KeyValue() != key) {
-        ClinicalMessage(QString::fromUtf8(kMsgRefExistante), this);
+        ClinicalMessage(QCoreApplication::translate("Records", kMsgRefExistante), this);
         return;
     }
     table_.Locate(table_.Def().key, key);
@@ -272,18 +272,18 @@ void TfmNameList::B_ModClick() {
     table_.Refresh();
 }
 
-TfmProf::TfmProf(QWidget* parent) : TfmNameList(trProf, *F_Data->tProf, "Professions", "DG_Prof", parent) {
+TfmProf::TfmProf(QWidget* parent) : TfmNameList(trProf, *F_Data->tProf, tr("Professions"), "DG_Prof", parent) {
     setObjectName("fmProf");
 }
 
-TfmPath::TfmPath(QWidget* parent) : TfmNameList(trPath, *F_Data->tPath, "Pathologies", "DG_Patho", parent) {
+TfmPath::TfmPath(QWidget* parent) : TfmNameList(trPath, *F_Data->tPath, tr("Pathologies"), "DG_Patho", parent) {
     setObjectName("fmPath");
 }
 
 // ---- Prescribers ---------------------------------------------------------------------------
 
 TfmPres::TfmPres(QWidget* parent)
-    : TfmRefList(trPres, *F_Data->tPres, "Correspondants", "dg_Pres", {"NOM", "PRENOM"}, {"Nom", "Prénom"},
+    : TfmRefList(trPres, *F_Data->tPres, tr("Correspondants"), "dg_Pres", {"NOM", "PRENOM"}, {tr("Nom"), tr("Prénom")},
                  parent) {
     setObjectName("fmPres");
     auto* form = new QFormLayout(body_);
@@ -297,17 +297,17 @@ TfmPres::TfmPres(QWidget* parent)
             connect(e, &QLineEdit::textEdited, this,
                     Reporting([this, column](const QString& t) { FieldEdited(column, t); }));
     };
-    edit(eNom, "NOM", "Nom", false);
-    edit(ePrenom, "PRENOM", "Prénom", false);
-    edit(eIdent, "IDENT", "Identification", true);
-    edit(eAdresse, "ADRESSE", "Adresse", true);
-    edit(eCp, "CP", "Code postal", true);
-    edit(eVille, "VILLE", "Ville", true);
-    edit(eTel, "TEL", "Téléphone", true);
-    edit(eMail, "MAIL", "E-mail", true);
-    B_Close = new QPushButton("Valider", body_);
+    edit(eNom, "NOM", tr("Nom"), false);
+    edit(ePrenom, "PRENOM", tr("Prénom"), false);
+    edit(eIdent, "IDENT", tr("Identification"), true);
+    edit(eAdresse, "ADRESSE", tr("Adresse"), true);
+    edit(eCp, "CP", tr("Code postal"), true);
+    edit(eVille, "VILLE", tr("Ville"), true);
+    edit(eTel, "TEL", tr("Téléphone"), true);
+    edit(eMail, "MAIL", tr("E-mail"), true);
+    B_Close = new QPushButton(tr("Valider"), body_);
     B_Close->setObjectName("B_Close");
-    B_Cancel = new QPushButton("Annuler", body_);
+    B_Cancel = new QPushButton(tr("Annuler"), body_);
     B_Cancel->setObjectName("B_Cancel");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(B_Close);
@@ -339,7 +339,7 @@ void TfmPres::FieldEdited(const QString& column, const QString& text) {
 void TfmPres::B_NewClick() {
     if (table_.Editing()) return;
     QString name, firstName;
-    if (!ClinicalAskName("Correspondants", name, {}, true, "Prénom", &firstName)) return;
+    if (!ClinicalAskName(tr("Correspondants"), name, {}, true, tr("Prénom"), &firstName)) return;
     if (name.isEmpty() || CountPres(name, firstName) != 0) return;
     table_.Append();
     table_.SetField("NOM", name);
@@ -353,10 +353,10 @@ void TfmPres::B_ModClick() {
     const QString oldName = table_.AsString("NOM");
     const QString oldFirst = table_.AsString("PRENOM");
     QString name, firstName;
-    if (!ClinicalAskName("Correspondants", name, oldName, true, "Prénom", &firstName, oldFirst)) return;
+    if (!ClinicalAskName(tr("Correspondants"), name, oldName, true, tr("Prénom"), &firstName, oldFirst)) return;
     if (name.isEmpty() || (name == oldName && firstName == oldFirst)) return;
     if (CountPres(name, firstName) > 0) {
-        ClinicalMessage(QString::fromUtf8(kMsgRefExistante), this);
+        ClinicalMessage(QCoreApplication::translate("Records", kMsgRefExistante), this);
         return;
     }
     table_.Edit();
@@ -414,27 +414,27 @@ struct TWizardTexts {
 
 const TWizardTexts& Texts(TRef kind) {
     static const TWizardTexts texts[] = {
-        {"La pathologie :", "d'une pathologie",
-         "est référencé par les patients et les examens suivants :", "Choix d'une nouvelle pathologie :",
-         "Supprimer la pathologie et en définir une autre pour les examens concernés.",
-         "Supprimer la pathologie, les examens concernés n'auront plus de pathologie",
-         "La pathologie \"%1\" va être supprimée.",
-         "Les examens concernés vont être associés à la pathologie \"%1\".",
-         "Les examens concernés n'auront plus de pathologie"},
-        {"Le correspondant :", "d'un correspondant",
-         "est référencé par les patients et les examens suivants :", "Choix d'un nouveau correspondant :",
-         "Supprimer le correspondant et en définir un autre pour les examens concernés.",
-         "Supprimer le correspondant, les examens concernés n'auront plus de correspondant.",
-         "Le correspondant \"%1\" va être supprimé.",
-         "Les examens concernés vont être associés au correspondant \"%1\".",
-         "Les examens concernés n'auront plus de correspondant."},
-        {"La profession :", "d'une profession",
-         "est référencée par les patients :", "Choix d'une nouvelle profession :",
-         "Supprimer la profession et en définir une autre pour les patients concernés.",
-         "Supprimer la profession, les patients concernés n'auront plus de profession.",
-         "La profession \"%1\" va être supprimée.",
-         "Les patients concernés vont être associés à la profession \"%1\".",
-         "Les patients concernés n'auront plus de profession."},
+        {QT_TRANSLATE_NOOP("TfmChangeRef", "La pathologie :"), QT_TRANSLATE_NOOP("TfmChangeRef", "d'une pathologie"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "est référencé par les patients et les examens suivants :"), QT_TRANSLATE_NOOP("TfmChangeRef", "Choix d'une nouvelle pathologie :"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Supprimer la pathologie et en définir une autre pour les examens concernés."),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Supprimer la pathologie, les examens concernés n'auront plus de pathologie"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "La pathologie \"%1\" va être supprimée."),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Les examens concernés vont être associés à la pathologie \"%1\"."),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Les examens concernés n'auront plus de pathologie")},
+        {QT_TRANSLATE_NOOP("TfmChangeRef", "Le correspondant :"), QT_TRANSLATE_NOOP("TfmChangeRef", "d'un correspondant"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "est référencé par les patients et les examens suivants :"), QT_TRANSLATE_NOOP("TfmChangeRef", "Choix d'un nouveau correspondant :"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Supprimer le correspondant et en définir un autre pour les examens concernés."),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Supprimer le correspondant, les examens concernés n'auront plus de correspondant."),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Le correspondant \"%1\" va être supprimé."),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Les examens concernés vont être associés au correspondant \"%1\"."),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Les examens concernés n'auront plus de correspondant.")},
+        {QT_TRANSLATE_NOOP("TfmChangeRef", "La profession :"), QT_TRANSLATE_NOOP("TfmChangeRef", "d'une profession"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "est référencée par les patients :"), QT_TRANSLATE_NOOP("TfmChangeRef", "Choix d'une nouvelle profession :"),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Supprimer la profession et en définir une autre pour les patients concernés."),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Supprimer la profession, les patients concernés n'auront plus de profession."),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "La profession \"%1\" va être supprimée."),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Les patients concernés vont être associés à la profession \"%1\"."),
+         QT_TRANSLATE_NOOP("TfmChangeRef", "Les patients concernés n'auront plus de profession.")},
     };
     Kind(kind); // refuses other kinds
     return texts[kind];
@@ -462,7 +462,7 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         row->addStretch();
         if (prior) row->addWidget(prior);
         if (next) row->addWidget(next);
-        auto* cancel = Button("Annuler", "btcancel", l->parentWidget());
+        auto* cancel = Button(tr("Annuler"), "btcancel", l->parentWidget());
         connect(cancel, &QPushButton::clicked, this, Reporting([this] { btcancelClick(); }));
         cancels_.push_back(cancel);
         row->addWidget(cancel);
@@ -486,11 +486,11 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         l->addWidget(labIntro);
         sgList = new QTableWidget(0, 4, page);
         sgList->setObjectName("sgList");
-        sgList->setHorizontalHeaderLabels({"Nom", "Prénom", "Date", "Titre"});
+        sgList->setHorizontalHeaderLabels({tr("Nom"), tr("Prénom"), tr("Date"), tr("Titre")});
         sgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
         sgList->verticalHeader()->hide();
         l->addWidget(sgList, 1);
-        btDisplayNext = Button("&Suivant >", "btDisplayNext", page);
+        btDisplayNext = Button(tr("&Suivant >"), "btDisplayNext", page);
         connect(btDisplayNext, &QPushButton::clicked, this, Reporting([this] { btDisplayNextClick(); }));
         bottom(l, nullptr, btDisplayNext);
     }
@@ -498,7 +498,7 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
     {
         auto* page = addPage();
         auto* l = new QVBoxLayout(page);
-        l->addWidget(new QLabel("Options possibles :", page));
+        l->addWidget(new QLabel(tr("Options possibles :"), page));
         auto option = [&](QRadioButton*& rb, QLabel*& lab, const char* name) {
             auto* row = new QHBoxLayout;
             rb = new QRadioButton(page);
@@ -513,8 +513,8 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         option(rbAssociate, labAssociate, "rbAssociate");
         option(rbDelete, labDelete, "rbDelete");
         l->addStretch();
-        btOptPrior = Button("< &Précédent", "btOptPrior", page);
-        btOptNext = Button("&Suivant >", "btOptNext", page);
+        btOptPrior = Button(tr("< &Précédent"), "btOptPrior", page);
+        btOptNext = Button(tr("&Suivant >"), "btOptNext", page);
         connect(btOptPrior, &QPushButton::clicked, this, Reporting([this] { btOptPriorClick(); }));
         connect(btOptNext, &QPushButton::clicked, this, Reporting([this] { btOptNextClick(); }));
         bottom(l, btOptPrior, btOptNext);
@@ -526,7 +526,7 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         labChoice = new QLabel(page);
         l->addWidget(labChoice);
         auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel("Recherche", page));
+        row->addWidget(new QLabel(tr("Recherche"), page));
         edSearch = new QLineEdit(page);
         edSearch->setObjectName("edSearch");
         edSearch->installEventFilter(this);
@@ -540,8 +540,8 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         dgChoice->horizontalHeader()->setStretchLastSection(true);
         connect(dgChoice, &QTableView::doubleClicked, this, Reporting([this] { btNewNextClick(); }));
         l->addWidget(dgChoice, 1);
-        btNewPrior = Button("< &Précédent", "btNewPrior", page);
-        btNewNext = Button("&Suivant >", "btNewNext", page);
+        btNewPrior = Button(tr("< &Précédent"), "btNewPrior", page);
+        btNewNext = Button(tr("&Suivant >"), "btNewNext", page);
         connect(btNewPrior, &QPushButton::clicked, this, Reporting([this] { btNewPriorClick(); }));
         connect(btNewNext, &QPushButton::clicked, this, Reporting([this] { btNewNextClick(); }));
         bottom(l, btNewPrior, btNewNext);
@@ -559,8 +559,8 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         for (QLabel* lab : {labLine1, labLine2, labLine3, labEnd})
             l->addWidget(lab);
         l->addStretch();
-        btLastPrior = Button("< &Précédent", "btLastPrior", page);
-        btLastEnd = Button("&Terminer", "btLastEnd", page);
+        btLastPrior = Button(tr("< &Précédent"), "btLastPrior", page);
+        btLastEnd = Button(tr("&Terminer"), "btLastEnd", page);
         connect(btLastPrior, &QPushButton::clicked, this, Reporting([this] { btLastPriorClick(); }));
         connect(btLastEnd, &QPushButton::clicked, this, Reporting([this] { btLastEndClick(); }));
         bottom(l, btLastPrior, btLastEnd);
@@ -600,13 +600,13 @@ int TfmChangeRef::ShowModal(TRef TypeRef, int ID, const QString& Name) {
     OldName = Name;
     CurFieldName = Kind(TypeRef).key;
     TDataTable& table = *RefTable();
-    setWindowTitle(QString("Assistant pour la suppression %1").arg(t.caption));
-    labRef->setText(t.label);
+    setWindowTitle(tr("Assistant pour la suppression %1").arg(tr(t.caption)));
+    labRef->setText(tr(t.label));
     labName->setText(table.AsString("NOM"));
-    labIntro->setText(t.intro);
-    labChoice->setText(t.choice);
-    labAssociate->setText(t.optMove);
-    labDelete->setText(t.optClear);
+    labIntro->setText(tr(t.intro));
+    labChoice->setText(tr(t.choice));
+    labAssociate->setText(tr(t.optMove));
+    labDelete->setText(tr(t.optClear));
 
     // The referring rows.
     QSqlQuery q = F_Data->Query();
@@ -638,7 +638,7 @@ int TfmChangeRef::ShowModal(TRef TypeRef, int ID, const QString& Name) {
     }
 
     if (!choiceModel_) {
-        choiceModel_ = new TDataTableModel(table, {"NOM"}, {"Nom"}, this);
+        choiceModel_ = new TDataTableModel(table, {"NOM"}, {tr("Nom")}, this);
         dgChoice->setModel(choiceModel_);
         ClinicalBindGrid(dgChoice, table);
     }
@@ -679,7 +679,7 @@ void TfmChangeRef::btNewPriorClick() {
 void TfmChangeRef::btNewNextClick() {
     TDataTable& table = *RefTable();
     if (table.RecNo() < 0 || table.KeyValue().toInt() == OldID) {
-        ClinicalMessage("Choisissez une nouvelle référence", this);
+        ClinicalMessage(tr("Choisissez une nouvelle référence"), this);
         return;
     }
     GoTo(3);
@@ -694,15 +694,15 @@ void TfmChangeRef::btLastPriorClick() {
 
 void TfmChangeRef::Page3Enter() {
     const TWizardTexts& t = Texts(CurTypeRef);
-    labLine1->setText(QString::fromUtf8(t.line1).arg(OldName));
+    labLine1->setText(tr(t.line1).arg(OldName));
     const bool move = !rbDelete->isChecked();
     if (move)
-        labLine2->setText(QString::fromUtf8(t.line2).arg(RefTable()->AsString("NOM")));
+        labLine2->setText(tr(t.line2).arg(RefTable()->AsString("NOM")));
     else
-        labLine3->setText(QString::fromUtf8(t.line3));
+        labLine3->setText(tr(t.line3));
     labLine2->setVisible(move);
     labLine3->setVisible(!move);
-    labEnd->setText("Cliquez sur terminer pour effectuer le changement.");
+    labEnd->setText(tr("Cliquez sur terminer pour effectuer le changement."));
 }
 
 void TfmChangeRef::btLastEndClick() {
@@ -718,7 +718,7 @@ void TfmChangeRef::btLastEndClick() {
     const bool move = !rbDelete->isChecked();
     const QVariant newKey = move ? table.KeyValue() : QVariant(0);
     done_ = true;
-    btLastEnd->setText("&Fermer");
+    btLastEnd->setText(tr("&Fermer"));
     btLastEnd->setFocus();
 
     const TRefKind& k = Kind(CurTypeRef);
@@ -738,11 +738,11 @@ void TfmChangeRef::btLastEndClick() {
         tx.Commit();
     } catch (const std::exception& e) {
         table.Refresh();
-        labEnd->setText("Echec... " + QString::fromUtf8(e.what()));
+        labEnd->setText(tr("Echec... ") + QString::fromUtf8(e.what()));
         return;
     }
     (CurTypeRef == trProf ? F_Data->tPat : F_Data->tExa)->Refresh();
-    labEnd->setText("Opération réussie...");
+    labEnd->setText(tr("Opération réussie..."));
 }
 
 void TfmChangeRef::btcancelClick() {

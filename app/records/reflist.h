@@ -28,7 +28,7 @@ class TDataTableModel;
 enum TRef { trPath = 0, trPres = 1, trProf = 2, trNorme = 3 };
 
 // Texts of the reference-list windows.
-inline constexpr const char* kMsgRefExistante = "Référence existante !";
+inline constexpr const char* kMsgRefExistante = QT_TRANSLATE_NOOP("Records", "Référence existante !");
 
 // Number of rows that refer to entry `key` of the list kind: examinations for pathologies
 // and prescribers, patients for professions.

@@ -172,18 +172,18 @@ TfmList::TfmList(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     setAttribute(Qt::WA_DeleteOnClose);
     auto* top = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("Sélection :"), this));
+    bar->addWidget(new QLabel(tr("Sélection :"), this));
     edFilter = new QLineEdit(this);
     bar->addWidget(edFilter);
-    btPrint = new QPushButton(QStringLiteral("Imprimer"), this);
+    btPrint = new QPushButton(tr("Imprimer"), this);
     bar->addWidget(btPrint);
     top->addLayout(bar);
     presModel_ = new QStandardItemModel(0, 3, this);
     presModel_->setHorizontalHeaderLabels(
-        {QStringLiteral("Correspondant"), QStringLiteral("Patient"), QStringLiteral("Date nais.")});
+        {tr("Correspondant"), tr("Patient"), tr("Date nais.")});
     pathModel_ = new QStandardItemModel(0, 3, this);
     pathModel_->setHorizontalHeaderLabels(
-        {QStringLiteral("Pathologie"), QStringLiteral("Patient"), QStringLiteral("Date nais.")});
+        {tr("Pathologie"), tr("Patient"), tr("Date nais.")});
     dbgPres = new QTableView(this);
     dbgPres->setModel(presModel_);
     dbgPath = new QTableView(this);
@@ -208,14 +208,14 @@ TfmList::TfmList(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
 
 void TfmList::Prepare(TLst TypeLst) {
     CurTypeLst = TypeLst;
-    static const char* captions[] = {"Liste des patients par correspondant",
-                                     "Liste des patients par pathologie",
-                                     "Liste des patients par profession"};
-    setWindowTitle(QString::fromUtf8(captions[TypeLst]));
+    static const char* captions[] = {QT_TR_NOOP("Liste des patients par correspondant"),
+                                     QT_TR_NOOP("Liste des patients par pathologie"),
+                                     QT_TR_NOOP("Liste des patients par profession")};
+    setWindowTitle(tr(captions[TypeLst]));
     dbgPres->setVisible(TypeLst == lstPres);
     dbgPath->setVisible(TypeLst != lstPres);
     pathModel_->setHeaderData(
-        0, Qt::Horizontal, TypeLst == lstProf ? QStringLiteral("Profession") : QStringLiteral("Pathologie"));
+        0, Qt::Horizontal, TypeLst == lstProf ? tr("Profession") : tr("Pathologie"));
     Fill();
 }
 
@@ -303,14 +303,14 @@ TfmStat::TfmStat(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
         counters->addWidget(e);
         return e;
     };
-    NbPat = counter(QStringLiteral("Nombre de patients"));
-    NbExa = counter(QStringLiteral("Nombre d'examens"));
-    NbMes = counter(QStringLiteral("Nombre de mesures"));
+    NbPat = counter(tr("Nombre de patients"));
+    NbExa = counter(tr("Nombre d'examens"));
+    NbMes = counter(tr("Nombre de mesures"));
     top->addLayout(counters);
 
     auto* options = new QHBoxLayout;
-    rbGraph = new QRadioButton(QStringLiteral("Graphique"), this);
-    rbList = new QRadioButton(QStringLiteral("Liste"), this);
+    rbGraph = new QRadioButton(tr("Graphique"), this);
+    rbList = new QRadioButton(tr("Liste"), this);
     rbGraph->setChecked(true);
     auto* viewGroup = new QButtonGroup(this);
     viewGroup->addButton(rbGraph);
@@ -318,16 +318,16 @@ TfmStat::TfmStat(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     options->addWidget(rbGraph);
     options->addWidget(rbList);
     cb3D = new QCheckBox(QStringLiteral("3D"), this);
-    cbPercent = new QCheckBox(QStringLiteral("Pourcentages"), this);
-    cbLib = new QCheckBox(QStringLiteral("Libellés"), this);
-    cbColor = new QCheckBox(QStringLiteral("Colorier"), this);
+    cbPercent = new QCheckBox(tr("Pourcentages"), this);
+    cbLib = new QCheckBox(tr("Libellés"), this);
+    cbColor = new QCheckBox(tr("Colorier"), this);
     cbPercent->setChecked(true);
     cbLib->setChecked(true);
     for (QCheckBox* c : {cb3D, cbPercent, cbLib, cbColor})
         options->addWidget(c);
-    rbAll = new QRadioButton(QStringLiteral("Total"), this);
-    rbMale = new QRadioButton(QStringLiteral("Hommes"), this);
-    rbFemale = new QRadioButton(QStringLiteral("Femmes"), this);
+    rbAll = new QRadioButton(tr("Total"), this);
+    rbMale = new QRadioButton(tr("Hommes"), this);
+    rbFemale = new QRadioButton(tr("Femmes"), this);
     rbAll->setChecked(true);
     auto* sexGroup = new QButtonGroup(this);
     for (QRadioButton* b : {rbAll, rbMale, rbFemale}) {
@@ -337,22 +337,22 @@ TfmStat::TfmStat(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     top->addLayout(options);
 
     auto* dates = new QHBoxLayout;
-    cbDate = new QCheckBox(QStringLiteral("Filtrer les patients"), this);
+    cbDate = new QCheckBox(tr("Filtrer les patients"), this);
     meDateDeb = new QLineEdit(this);
     meDateFin = new QLineEdit(this);
     for (QLineEdit* e : {meDateDeb, meDateFin})
         e->setInputMask(QStringLiteral("99/99/9999;_"));
     meDateDeb->setText(QStringLiteral("01/01/2017"));
     meDateFin->setText(QStringLiteral("31/12/2017"));
-    B_ValidFiltre = new QPushButton(QStringLiteral("Valider"), this);
+    B_ValidFiltre = new QPushButton(tr("Valider"), this);
     B_ValidFiltre->setEnabled(false);
     dates->addWidget(cbDate);
-    dates->addWidget(new QLabel(QStringLiteral("du"), this));
+    dates->addWidget(new QLabel(tr("du"), this));
     dates->addWidget(meDateDeb);
-    dates->addWidget(new QLabel(QStringLiteral("au"), this));
+    dates->addWidget(new QLabel(tr("au"), this));
     dates->addWidget(meDateFin);
     dates->addWidget(B_ValidFiltre);
-    btPrint = new QPushButton(QStringLiteral("Imprimer"), this);
+    btPrint = new QPushButton(tr("Imprimer"), this);
     dates->addWidget(btPrint);
     top->addLayout(dates);
 
@@ -360,7 +360,7 @@ TfmStat::TfmStat(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     ch->setMinimumSize(400, 250);
     top->addWidget(ch, 1);
     listModel_ = new QStandardItemModel(0, 2, this);
-    listModel_->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Cpt")});
+    listModel_->setHorizontalHeaderLabels({tr("Item"), tr("Cpt")});
     dbg = new QTableView(this);
     dbg->setModel(listModel_);
     dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -416,7 +416,7 @@ TStatFilter TfmStat::CurrentFilter() const {
 }
 
 bool TfmStat::GenereStat() {
-    static const char* captions[] = {"Pathologies", "Pointures", "Correspondants", "Professions"};
+    static const char* captions[] = {QT_TR_NOOP("Pathologies"), QT_TR_NOOP("Pointures"), QT_TR_NOOP("Correspondants"), QT_TR_NOOP("Professions")};
     const TStatFilter filter = CurrentFilter();
     const QSqlDatabase db = data_.Session().Database();
     std::vector<TStatRow> all, male, female;
@@ -436,7 +436,7 @@ bool TfmStat::GenereStat() {
     NbPat->setText(QString::number(data_.tPat->RecordCount()));
     NbExa->setText(QString::number(nbExa));
     NbMes->setText(QString::number(nbMes));
-    setWindowTitle(QString::fromUtf8(captions[CurType]));
+    setWindowTitle(tr(captions[CurType]));
     StatAll = std::move(all);
     StatMale = std::move(male);
     StatFemale = std::move(female);

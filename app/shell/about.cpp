@@ -22,7 +22,7 @@ TF_About* F_About = nullptr;
 
 TF_About::TF_About(TfmLogin* login, QWidget* parent) : QDialog(parent), login_(login) {
     setObjectName(QStringLiteral("F_About"));
-    setWindowTitle(QStringLiteral("A propos"));
+    setWindowTitle(tr("A propos"));
     DocumentCompleted = false;
     curConfig.InitParamSkin(ThemeDark);
     auto* v = new QVBoxLayout(this);
@@ -53,7 +53,7 @@ TF_About::TF_About(TfmLogin* login, QWidget* parent) : QDialog(parent), login_(l
     if (ShellHooks.CreatePlateConfig) ShellHooks.CreatePlateConfig(this);
     lPlate = new QLabel(ShellHooks.PlateCaption ? ShellHooks.PlateCaption() : QString(), P_Info);
     lPlate->setObjectName(QStringLiteral("lPlate"));
-    labWait = new QLabel(QStringLiteral("Chargement en cours ... Patientez S.V.P."), P_Info);
+    labWait = new QLabel(tr("Chargement en cours ... Patientez S.V.P."), P_Info);
     labWait->setObjectName(QStringLiteral("labWait"));
     iv->addWidget(pBar);
     auto* row = new QHBoxLayout;
@@ -71,12 +71,12 @@ TF_About::TF_About(TfmLogin* login, QWidget* parent) : QDialog(parent), login_(l
     eLogin->setObjectName(QStringLiteral("eLogin"));
     ePassWd = new QLineEdit(P_Login);
     ePassWd->setObjectName(QStringLiteral("ePassWd"));
-    B_Login = new QPushButton(QStringLiteral("Valider"), P_Login);
+    B_Login = new QPushButton(tr("Valider"), P_Login);
     B_Login->setObjectName(QStringLiteral("B_Login"));
     B_Login->setDefault(true);
-    lh->addWidget(new QLabel(QStringLiteral("Utilisateur"), P_Login));
+    lh->addWidget(new QLabel(tr("Utilisateur"), P_Login));
     lh->addWidget(eLogin);
-    lh->addWidget(new QLabel(QStringLiteral("Mot de passe"), P_Login));
+    lh->addWidget(new QLabel(tr("Mot de passe"), P_Login));
     lh->addWidget(ePassWd);
     lh->addWidget(B_Login);
     v->addWidget(P_Login);
@@ -128,7 +128,7 @@ void TF_About::B_LoginClick() {
     if (login_->passWdOK != PASSWD_OK) {
         ePassWd->clear();
         emit loginRefused();
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Utilisateur ou mot de passe incorrect !"));
+        QMessageBox::warning(this, windowTitle(), tr("Utilisateur ou mot de passe incorrect !"));
     }
 }
 

@@ -221,7 +221,7 @@ void RefillRefCombo(QComboBox* combo, TDataTable& list, TDataTable& owner, const
 void EditRefList(TfmVantriMain& main, TRef kind) {
     ShowRefList(kind, &main);
     if (!F_Data) return;
-    if (fmDisplay) fmDisplay->Show(QStringLiteral("Traitement en cours ... Patientez"), false);
+    if (fmDisplay) fmDisplay->Show(QCoreApplication::translate("TfmVantriMain", "Traitement en cours ... Patientez"), false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     switch (kind) {
     case trPres:

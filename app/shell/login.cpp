@@ -63,7 +63,7 @@ QString OptionsIniPath() {
 
 // The Windows-style error box of the login dialog.
 void ShowLoginError(QWidget* parent, const QString& title) {
-    QMessageBox box(QMessageBox::Critical, title, QStringLiteral("Utilisateur ou mot de passe incorrect !"),
+    QMessageBox box(QMessageBox::Critical, title, TfmLogin::tr("Utilisateur ou mot de passe incorrect !"),
                     QMessageBox::Ok, parent);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
@@ -156,23 +156,23 @@ bool CheckServiceCode(const QString& typed) {
 
 TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmLogin"));
-    setWindowTitle(QStringLiteral("Droits d'accès"));
+    setWindowTitle(tr("Droits d'accès"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Utilisateur"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("Utilisateur"), this), 0, 0);
     eLogin = new QLineEdit(this);
     eLogin->setObjectName(QStringLiteral("eLogin"));
     eLogin->setMaxLength(30);
     grid->addWidget(eLogin, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Mot de passe"), this), 1, 0);
+    grid->addWidget(new QLabel(tr("Mot de passe"), this), 1, 0);
     ePassWd = new QLineEdit(this);
     ePassWd->setObjectName(QStringLiteral("ePassWd"));
     grid->addWidget(ePassWd, 1, 1);
     auto* buttons = new QHBoxLayout;
-    B_OK = new QPushButton(QStringLiteral("&Ok"), this);
+    B_OK = new QPushButton(tr("&Ok"), this);
     B_OK->setObjectName(QStringLiteral("B_OK"));
     B_OK->setDefault(true);
-    B_Cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    B_Cancel = new QPushButton(tr("&Annuler"), this);
     B_Cancel->setObjectName(QStringLiteral("B_Cancel"));
     buttons->addStretch();
     buttons->addWidget(B_OK);
@@ -335,7 +335,7 @@ void TfmLogin::WriteLastUser() {
 
 TfmUser::TfmUser(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmUser"));
-    setWindowTitle(QStringLiteral("Utilisateurs"));
+    setWindowTitle(tr("Utilisateurs"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* v = new QVBoxLayout(this);
     Search = new QLineEdit(this);
@@ -349,10 +349,10 @@ TfmUser::TfmUser(QWidget* parent) : QDialog(parent) {
     dg_User->horizontalHeader()->setStretchLastSection(true);
     v->addWidget(dg_User);
     auto* h = new QHBoxLayout;
-    B_New = new QPushButton(QStringLiteral("Nouveau"), this);
-    B_Mod = new QPushButton(QStringLiteral("Modifier"), this);
+    B_New = new QPushButton(tr("Nouveau"), this);
+    B_Mod = new QPushButton(tr("Modifier"), this);
     B_Mod->setProperty("Tag", 1);
-    B_Del = new QPushButton(QStringLiteral("Supprimer"), this);
+    B_Del = new QPushButton(tr("Supprimer"), this);
     for (auto* b : {B_New, B_Mod, B_Del}) {
         b->setAutoDefault(false);
         h->addWidget(b);
@@ -397,7 +397,7 @@ int AskUser(const QString& name, QString& newName, QString& newPass) {
     }
     const auto mode = box->ed2emeChamp->echoMode();
     box->ed2emeChamp->setEchoMode(QLineEdit::Password);
-    const int r = box->ShowModal(QStringLiteral("Utilisateurs"), QStringLiteral("Mot de passe"), newName,
+    const int r = box->ShowModal(TfmUser::tr("Utilisateurs"), TfmUser::tr("Mot de passe"), newName,
                                  true, QString(), name);
     newPass = box->ed2emeChamp->text();
     box->ed2emeChamp->clear();
@@ -448,7 +448,7 @@ void TfmUser::B_ModClick() {
     // An empty password field keeps the stored password.
     if (name == oldName && pass.isEmpty()) return;
     if (OtherUserNamed(name, key) != 0) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Référence existante !"));
+        QMessageBox::warning(this, windowTitle(), tr("Référence existante !"));
     } else {
         try {
             t.Edit();
@@ -470,7 +470,7 @@ void TfmUser::B_DelClick() {
     if (t.RecNo() < 0) return;
     const QString name = t.AsString("NOM").trimmed();
     if (name.compare(QStringLiteral("ADMIN"), Qt::CaseInsensitive) == 0) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Suppression impossible de ADMIN !"));
+        QMessageBox::warning(this, windowTitle(), tr("Suppression impossible de ADMIN !"));
         return;
     }
     std::unique_ptr<TF_Confirm> own;
@@ -479,7 +479,7 @@ void TfmUser::B_DelClick() {
         own = std::make_unique<TF_Confirm>();
         confirm = own.get();
     }
-    if (confirm->ShowModal(QStringLiteral("Voulez-vous vraiment supprimer ") + name + QStringLiteral(" ?")) ==
+    if (confirm->ShowModal(tr("Voulez-vous vraiment supprimer %1 ?").arg(name)) ==
             mrOk &&
         t.State() != TDataTable::dsInsert) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -491,7 +491,7 @@ void TfmUser::B_DelClick() {
         if (used != 0) {
             QMessageBox::warning(
                 this, windowTitle(),
-                QStringLiteral("Cette référence est en cours d'utilisation ... Suppression impossible !"));
+                tr("Cette référence est en cours d'utilisation ... Suppression impossible !"));
         } else {
             try {
                 t.Delete();

@@ -243,7 +243,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
             names << l.name;
         }
         bool ok = false;
-        const QString name = QInputDialog::getItem(this, QStringLiteral("Langue"), QStringLiteral("Langue"),
+        const QString name = QInputDialog::getItem(this, tr("Langue"), tr("Langue"),
                                                    names, at, false, &ok);
         if (!ok) return -1;
         for (const TLanguage& l : Languages())
@@ -257,9 +257,9 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     TitresOK = TIniFile(ExePath + IniFileName).ReadBool("Main", "Titres", true);
     fontId_ = QFontDatabase::addApplicationFont(ExePath + QStringLiteral("Audiowide-Regular.TTF"));
 
-    ListBox0 = {QStringLiteral("Patient"), QStringLiteral("Examen"),      QStringLiteral("Acquisition"),
-                QStringLiteral("Analyse"), QStringLiteral("Comparaison"), QStringLiteral("Rapport")};
-    ListBox1 = {QStringLiteral(" Outils"), QStringLiteral("Manuel"), QStringLiteral("TeamViewer"),
+    ListBox0 = {tr("Patient"), tr("Examen"),      tr("Acquisition"),
+                tr("Analyse"), tr("Comparaison"), tr("Rapport")};
+    ListBox1 = {tr(" Outils"), tr("Manuel"), QStringLiteral("TeamViewer"),
                 QStringLiteral("Solvane")};
 
     auto* central = new QWidget(this);
@@ -289,27 +289,27 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
         b->setFont(f);
         return b;
     };
-    imgMenu = tool("imgMenu", QStringLiteral("Afficher ou masquer la colonne des pages"));
+    imgMenu = tool("imgMenu", tr("Afficher ou masquer la colonne des pages"));
     imgMenu->setText(QStringLiteral("≡"));
     lblTitle = new QLabel(pnlToolbar);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont tf(QStringLiteral("Audiowide"));
     tf.setPixelSize(27);
     lblTitle->setFont(tf);
-    imgPrec = tool("imgPrec", QStringLiteral("Page précédente"));
+    imgPrec = tool("imgPrec", tr("Page précédente"));
     imgPrec->setText(QStringLiteral("<"));
     imgPrec->setProperty("Tag", 0);
-    imgSuiv = tool("imgSuiv", QStringLiteral("Page suivante"));
+    imgSuiv = tool("imgSuiv", tr("Page suivante"));
     imgSuiv->setText(QStringLiteral(">"));
     imgSuiv->setProperty("Tag", 1);
-    imgPat = tool("imgPat", QStringLiteral("Nouveau patient"));
+    imgPat = tool("imgPat", tr("Nouveau patient"));
     imgPat->setText(QStringLiteral("+"));
     imgPat->setProperty("Tag", 2);
     for (auto* b : {imgPrec, imgSuiv, imgPat})
         b->hide();
-    imgParam = tool("imgParam", QStringLiteral("Paramètres"));
+    imgParam = tool("imgParam", tr("Paramètres"));
     imgParam->setText(QStringLiteral("⚙"));
-    imgSynchro = tool("imgSynchro", QStringLiteral("Synchronisation mobile"));
+    imgSynchro = tool("imgSynchro", tr("Synchronisation mobile"));
     imgSynchro->setText(QStringLiteral("⇅"));
     tl->addWidget(imgMenu);
     tl->addWidget(lblTitle, 1);
@@ -383,9 +383,9 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     // Pop-up menu of the split view: the titles under the page buttons.
     popMenu = new QMenu(this);
     popMenu->setObjectName(QStringLiteral("popMenu"));
-    popTitres = popMenu->addAction(QStringLiteral("Cacher les titres"));
+    popTitres = popMenu->addAction(tr("Cacher les titres"));
     popTitres->setObjectName(QStringLiteral("popTitres"));
-    popTitresOK = popMenu->addAction(QStringLiteral("Afficher les titres"));
+    popTitresOK = popMenu->addAction(tr("Afficher les titres"));
     popTitresOK->setObjectName(QStringLiteral("popTitresOK"));
     popTitres->setVisible(TitresOK);
     popTitresOK->setVisible(!TitresOK);
@@ -414,7 +414,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     Pages->setObjectName(QStringLiteral("Pages"));
     for (int k = 0; k < kPageCount; ++k) {
         auto* placeholder =
-            new QLabel(QStringLiteral("%1 : page non disponible").arg(ListBox0.value(k)), Pages);
+            new QLabel(tr("%1 : page non disponible").arg(ListBox0.value(k)), Pages);
         placeholder->setAlignment(Qt::AlignCenter);
         placeholder->setObjectName(QStringLiteral("placeholder%1").arg(k));
         Pages->addWidget(placeholder);
@@ -525,7 +525,7 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
         tmSleepMode->stop();
         if (!ShellHooks.PlateSleep) return;
         const std::optional<int> r = ShellHooks.PlateSleep(false);
-        if (r && *r < 0) ShowMessage(QStringLiteral("La plateforme ne répond pas. Enlever la batterie"));
+        if (r && *r < 0) ShowMessage(tr("La plateforme ne répond pas. Enlever la batterie"));
     });
 
     // Window messages: the broadcast messages and the private message of practice software.
@@ -578,14 +578,14 @@ void TfmVantriMain::RefreshPageHelp() {
 }
 
 void TfmVantriMain::PageHelpClick() {
-    static const char* const titles[] = {"FPI", "Légende CPEI", "Légende Bessou"};
+    static const char* const titles[] = {"FPI", QT_TR_NOOP("Légende CPEI"), QT_TR_NOOP("Légende Bessou")};
     const int kind = PageHelp();
     RefreshPageHelp();
     if (kind == kGeneralHelp) {
         OpenFile(UserManualFile());
     } else if (kind >= tFPI && kind <= tBESSOU) {
         auto* h = new TfmHelp(this); // frees itself when closed
-        h->ShowModal(kind, QString::fromUtf8(titles[kind]));
+        h->ShowModal(kind, tr(titles[kind]));
     }
 }
 
@@ -593,7 +593,7 @@ void TfmVantriMain::OpenFile(const QString& path) {
     if (QFileInfo::exists(path))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     else
-        ShowMessage(QStringLiteral("Le fichier n'existe pas."));
+        ShowMessage(tr("Le fichier n'existe pas."));
 }
 
 bool TfmVantriMain::DockPage(int index, QWidget* page) {
@@ -632,7 +632,7 @@ void TfmVantriMain::FormShow() {
     imgParam->setEnabled(static_cast<bool>(ShellHooks.ShowOptions));
     MenuAction(QStringLiteral("mnuParam"))->setEnabled(static_cast<bool>(ShellHooks.ShowOptions));
     if (!workarea.isEmpty() && (workarea.height() + pnlToolbar->height() < minH || workarea.width() < minW))
-        ShowMessage(QStringLiteral(
+        ShowMessage(tr(
             "Votre résolution est trop basse pour garantir le bon affichage des informations."));
     if (ShellHooks.SleepMinutes) tmSleepMode->setInterval(ShellHooks.SleepMinutes() * 60000);
     if (ShellHooks.SleepEnabled && ShellHooks.SleepEnabled() && ShellHooks.PlateSleep) tmSleepMode->start();
@@ -657,7 +657,7 @@ void TfmVantriMain::FormShow() {
         if (ShellHooks.StartNewMeasurement) ShellHooks.StartNewMeasurement();
     }
     if (typeEasy == 2) {
-        MenuAction("mnuCabinet")->setText(QStringLiteral("Pharmacie"));
+        MenuAction("mnuCabinet")->setText(tr("Pharmacie"));
         QPalette tp = pnlToolbar->palette();
         tp.setColor(QPalette::Window, QColor(62, 183, 173));
         pnlToolbar->setPalette(tp);
@@ -832,7 +832,7 @@ void TfmVantriMain::imgPrecClick(int tag) {
             own = std::make_unique<TF_Confirm>();
             confirm = own.get();
         }
-        if (confirm->ShowModal(QStringLiteral("Voulez-vous créer un nouveau patient ?")) == mrOk) {
+        if (confirm->ShowModal(tr("Voulez-vous créer un nouveau patient ?")) == mrOk) {
             ChargePageControl(0);
             if (ShellHooks.NewPatient) ShellHooks.NewPatient();
             return;
@@ -942,12 +942,12 @@ bool TfmVantriMain::FormCloseQuery() {
         own = std::make_unique<TF_Confirm>();
         confirm = own.get();
     }
-    const QString text = QStringLiteral("Voulez-vous quitter ?\n\nNous vous rappelons qu'il faut sauvegarder "
+    const QString text = tr("Voulez-vous quitter ?\n\nNous vous rappelons qu'il faut sauvegarder "
                                         "régulièrement votre fichier patient sur un support externe");
     if (confirm->ShowModal(text) != mrOk) return false;
     if (ShellHooks.PlateSleep) {
         const std::optional<int> r = ShellHooks.PlateSleep(true);
-        if (r && *r < 0) ShowMessage(QStringLiteral("La plateforme ne répond pas. Enlever la batterie"));
+        if (r && *r < 0) ShowMessage(tr("La plateforme ne répond pas. Enlever la batterie"));
     }
     return true;
 }
@@ -958,11 +958,11 @@ void TfmVantriMain::FormClose() {
     backupDue_ = SauvegardeDB;
     bool backupFailed = false;
     if (SauvegardeDB && folderExists) {
-        if (fmDisplay) fmDisplay->Show(QStringLiteral("Sauvegarde en cours ... Patientez"), true);
+        if (fmDisplay) fmDisplay->Show(tr("Sauvegarde en cours ... Patientez"), true);
         backupFailed = !Backup(folder);
         if (fmDisplay) fmDisplay->close();
         if (backupFailed && ShowMessage)
-            ShowMessage(QStringLiteral("La sauvegarde dans le dossier %1 a échoué :\n%2\n\nElle sera "
+            ShowMessage(tr("La sauvegarde dans le dossier %1 a échoué :\n%2\n\nElle sera "
                                        "proposée de nouveau à la prochaine fermeture.")
                             .arg(QDir::toNativeSeparators(folder), backupFailures_.join(QLatin1Char('\n'))));
     }
@@ -1031,7 +1031,7 @@ bool TfmVantriMain::Backup(const QString& folder) {
         }
         if (!copiedDb) {
             outstring(QStringLiteral("Backup of the database failed"));
-            backupFailures_ << QStringLiteral("la base de données (%1)").arg(QDir::toNativeSeparators(copy));
+            backupFailures_ << tr("la base de données (%1)").arg(QDir::toNativeSeparators(copy));
             ok = false;
         }
     }
@@ -1039,7 +1039,7 @@ bool TfmVantriMain::Backup(const QString& folder) {
         if (p.isEmpty() || !QDir(p).exists()) continue;
         if (!CopyFolder(p, folder, copied)) {
             outstring(QStringLiteral("Backup of %1 failed").arg(p));
-            backupFailures_ << QStringLiteral("le dossier %1").arg(QDir::toNativeSeparators(QDir::cleanPath(p)));
+            backupFailures_ << tr("le dossier %1").arg(QDir::toNativeSeparators(QDir::cleanPath(p)));
             ok = false;
         }
     }

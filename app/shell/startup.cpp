@@ -13,6 +13,7 @@
 #include "app/shell/translations.h"
 #include "model/acquisition.h"
 #include "results/openmeasurement.h"
+#include "model/inifile.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "model/trace.h"
@@ -209,6 +210,11 @@ int TVantriStartup::InstallProgramFiles(const QString& from) {
 void TVantriStartup::LoadTranslations() {
     if (!translations_) translations_ = std::make_unique<TTranslations>();
     translations_->Install(CurLg);
+    // The unit texts were set with the settings, before the catalogues: set them again in the
+    // chosen language.
+    const TIniFile ini(ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName));
+    InitMetrique(static_cast<std::uint8_t>(ini.ReadInteger("Main", "MesureSystem", 0)),
+                 static_cast<std::uint8_t>(ini.ReadInteger("Main", "UnitPressure", 0)));
 }
 
 TVantriStartup::TResult TVantriStartup::CheckInstance() {
@@ -219,7 +225,7 @@ TVantriStartup::TResult TVantriStartup::CheckInstance() {
         return rsAlreadyRunning;
     }
     if (!RunningSiblingProgram().isEmpty()) {
-        ShowError(QStringLiteral("Veuillez fermer les autres applications Varonel !"));
+        ShowError(tr("Veuillez fermer les autres applications Varonel !"));
         instance_.reset();
         return rsSiblingRunning;
     }
@@ -314,7 +320,7 @@ void TVantriStartup::CreateLoginWindows() {
 }
 
 TVantriStartup::TResult TVantriStartup::WaitLogin() {
-    Progress(10, QStringLiteral("IDENTIFICATION"));
+    Progress(10, tr("IDENTIFICATION"));
     if (quitRequested_) return rsLoginRefused; // a signal came before the login window
     if (ShowLogin) {
         if (qEnvironmentVariableIntValue("VANTRI_QUIT_AT_LOGIN") == 1) {
@@ -351,30 +357,30 @@ void TVantriStartup::CreateForms() {
     // logged in is the run's user.
     if (fmLogin && fmLogin->passWdOK == PASSWD_OK && fmLogin->LoggedUser != 0 && SetCurrentUserKey)
         SetCurrentUserKey(fmLogin->LoggedUser);
-    Progress(10, QStringLiteral("Chargement de Main"));
+    Progress(10, tr("Chargement de Main"));
     runGroup(2);
-    Progress(10, QStringLiteral("Chargement de Patient"));
+    Progress(10, tr("Chargement de Patient"));
     runGroup(3);
-    Progress(10, QStringLiteral("Chargement de Examen"));
+    Progress(10, tr("Chargement de Examen"));
     runGroup(4);
-    Progress(10, QStringLiteral("Chargement de Acquisition"));
+    Progress(10, tr("Chargement de Acquisition"));
     runGroup(5);
-    Progress(10, QStringLiteral("Chargement de Analyse"));
+    Progress(10, tr("Chargement de Analyse"));
     inputPhrase_ = std::make_unique<TfmInputPhrase>();
     fmInputPhrase = inputPhrase_.get();
     runGroup(6);
-    Progress(10, QStringLiteral("Chargement de Outils analyse"));
+    Progress(10, tr("Chargement de Outils analyse"));
     runGroup(7);
-    Progress(10, QStringLiteral("Chargement de Comparaison"));
+    Progress(10, tr("Chargement de Comparaison"));
     runGroup(8);
-    Progress(10, QStringLiteral("Chargement de Outils impression"));
+    Progress(10, tr("Chargement de Outils impression"));
     confirm_ = std::make_unique<TF_Confirm>();
     F_Confirm = confirm_.get();
     inputBox_ = std::make_unique<TfmInputBox>();
     fmInputBox = inputBox_.get();
     runGroup(9);
-    Progress(10, QStringLiteral("Chargement de Outils logiciel"));
-    Progress(0, QStringLiteral("Chargement terminé"));
+    Progress(10, tr("Chargement de Outils logiciel"));
+    Progress(0, tr("Chargement terminé"));
 }
 
 void TVantriStartup::ShowMain() {

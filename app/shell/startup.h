@@ -9,6 +9,7 @@
 // loop. It owns everything it creates and destroys it in reverse order; the globals
 // (F_Data, fmLogin, fmVantriMain, ...) point at those objects while they live.
 #include <QColor>
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -66,6 +67,8 @@ QString RunningSiblingProgram(const QString& procFolder = QStringLiteral("/proc"
 bool EnsureDefaultUser(TF_Data& data);
 
 class TVantriStartup {
+    Q_DECLARE_TR_FUNCTIONS(TVantriStartup)
+
 public:
     enum TResult { rsRun, rsAlreadyRunning, rsSiblingRunning, rsDatabaseFailed, rsLoginRefused };
 
