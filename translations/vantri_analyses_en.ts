@@ -2,6 +2,390 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
 <context>
+    <name>TfmAnaMrvx</name>
+    <message>
+        <source>Surface</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>P.Moy</source>
+        <translation>P.Mean</translation>
+    </message>
+    <message>
+        <source>P.Max</source>
+        <translation>P.Max</translation>
+    </message>
+    <message>
+        <source>Cadence (pas/min) :</source>
+        <translation>Cadence (steps/min):</translation>
+    </message>
+    <message>
+        <source>Calculs</source>
+        <translation>Calculations</translation>
+    </message>
+    <message>
+        <source>Papillon</source>
+        <translation>Butterfly</translation>
+    </message>
+    <message>
+        <source>Mosaïque</source>
+        <translation>Mosaic</translation>
+    </message>
+    <message>
+        <source>Curseur</source>
+        <translation>Cursor</translation>
+    </message>
+</context>
+<context>
+    <name>TfmAnaRun</name>
+    <message>
+        <source>Curseur</source>
+        <translation>Cursor</translation>
+    </message>
+    <message>
+        <source>Vitesse (%1)</source>
+        <translation>Speed (%1)</translation>
+    </message>
+    <message>
+        <source>Force vitesse</source>
+        <translation>Set speed</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Notes de la mesure</source>
+        <translation>Measurement notes</translation>
+    </message>
+    <message>
+        <source>Plein écran</source>
+        <translation>Full screen</translation>
+    </message>
+</context>
+<context>
+    <name>TfmAnaRunGlob</name>
+    <message>
+        <source>Curseur</source>
+        <translation>Cursor</translation>
+    </message>
+    <message>
+        <source>Vitesse (%1)</source>
+        <translation>Speed (%1)</translation>
+    </message>
+    <message>
+        <source>N°</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Calculs</source>
+        <translation>Calculations</translation>
+    </message>
+    <message>
+        <source>Force vitesse</source>
+        <translation>Set speed</translation>
+    </message>
+    <message>
+        <source>Forces</source>
+        <translation>Forces</translation>
+    </message>
+    <message>
+        <source>Surfaces</source>
+        <translation>Areas</translation>
+    </message>
+    <message>
+        <source>P. moyennes</source>
+        <translation>Mean P.</translation>
+    </message>
+    <message>
+        <source>P. maximales</source>
+        <translation>Max. P.</translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>P.Moy</source>
+        <translation>P.Mean</translation>
+    </message>
+    <message>
+        <source>P.Max</source>
+        <translation>P.Max</translation>
+    </message>
+    <message>
+        <source>Cadence (pas/mn) :</source>
+        <translation>Cadence (steps/min):</translation>
+    </message>
+    <message>
+        <source>Notes de la mesure</source>
+        <translation>Measurement notes</translation>
+    </message>
+    <message>
+        <source>Graphes</source>
+        <translation>Charts</translation>
+    </message>
+    <message>
+        <source>Plein écran</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>Intervertir PG/PD</source>
+        <translation>Swap LF/RF</translation>
+    </message>
+    <message>
+        <source>Vitesse</source>
+        <translation>Speed</translation>
+    </message>
+</context>
+<context>
+    <name>TfmAnaRunPas</name>
+    <message>
+        <source>Imprimer</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Convertir en mesure &apos;D&apos;</source>
+        <translation>Convert to &apos;D&apos; measurement</translation>
+    </message>
+    <message>
+        <source>Papillon</source>
+        <translation>Butterfly</translation>
+    </message>
+    <message>
+        <source>Courbes moyennes</source>
+        <translation>Mean curves</translation>
+    </message>
+    <message>
+        <source>Première image</source>
+        <translation>First frame</translation>
+    </message>
+    <message>
+        <source>Image précédente</source>
+        <translation>Previous frame</translation>
+    </message>
+    <message>
+        <source>Animer</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Image suivante</source>
+        <translation>Next frame</translation>
+    </message>
+    <message>
+        <source>Image globale</source>
+        <translation>Whole image</translation>
+    </message>
+    <message>
+        <source>Echelle graphe 1:1</source>
+        <translation>Chart scale 1:1</translation>
+    </message>
+    <message>
+        <source>Forces</source>
+        <translation>Forces</translation>
+    </message>
+    <message>
+        <source>Surfaces</source>
+        <translation>Areas</translation>
+    </message>
+    <message>
+        <source>P. moyennes</source>
+        <translation>Mean P.</translation>
+    </message>
+    <message>
+        <source>P. maximales</source>
+        <translation>Max. P.</translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>P.Moy</source>
+        <translation>P.Mean</translation>
+    </message>
+    <message>
+        <source>P.Max</source>
+        <translation>P.Max</translation>
+    </message>
+    <message>
+        <source>Durée (ms)</source>
+        <translation>Duration (ms)</translation>
+    </message>
+    <message>
+        <source>Double / Simple appuis (ms)</source>
+        <translation>Double / Single stance (ms)</translation>
+    </message>
+    <message>
+        <source>Analyse</source>
+        <translation>Analysis</translation>
+    </message>
+    <message>
+        <source>Il faut au moins un passage</source>
+        <translation>At least one pass is needed</translation>
+    </message>
+    <message>
+        <source>Pied gauche</source>
+        <translation>Left foot</translation>
+    </message>
+    <message>
+        <source>Pied droit</source>
+        <translation>Right foot</translation>
+    </message>
+    <message>
+        <source>Pied</source>
+        <translation>Foot</translation>
+    </message>
+    <message>
+        <source>Moy</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>MOYENNES - </source>
+        <translation>MEANS - </translation>
+    </message>
+</context>
+<context>
+    <name>TfmAnaZone</name>
+    <message>
+        <source>Analyse 2 zones</source>
+        <translation>2-zone analysis</translation>
+    </message>
+    <message>
+        <source>Analyse 7 zones</source>
+        <translation>7-zone analysis</translation>
+    </message>
+    <message>
+        <source>Analyse 10 zones</source>
+        <translation>10-zone analysis</translation>
+    </message>
+    <message>
+        <source>Analyse 12 zones</source>
+        <translation>12-zone analysis</translation>
+    </message>
+    <message>
+        <source>Imprimer</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Exporter les séries dans Excel</source>
+        <translation>Export the series to Excel</translation>
+    </message>
+    <message>
+        <source>Pied gauche</source>
+        <translation>Left foot</translation>
+    </message>
+    <message>
+        <source>Pied droit</source>
+        <translation>Right foot</translation>
+    </message>
+    <message>
+        <source>Visualisation</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Isopression</source>
+        <translation>Isopressure</translation>
+    </message>
+    <message>
+        <source>Durée de contact</source>
+        <translation>Contact time</translation>
+    </message>
+    <message>
+        <source>Durée x Pression</source>
+        <translation>Time x Pressure</translation>
+    </message>
+    <message>
+        <source>Graphes</source>
+        <translation>Charts</translation>
+    </message>
+    <message>
+        <source>Nb de zones</source>
+        <translation>Zones</translation>
+    </message>
+</context>
+<context>
+    <name>TfmAnaZone10</name>
+    <message>
+        <source>Capteurs</source>
+        <translation>Sensors</translation>
+    </message>
+    <message>
+        <source>Axes </source>
+        <translation>Axes </translation>
+    </message>
+    <message>
+        <source>Max / Zone</source>
+        <translation>Max / Zone</translation>
+    </message>
+    <message>
+        <source>Echelle log</source>
+        <translation>Log scale</translation>
+    </message>
+</context>
+<context>
+    <name>TfmAnaZone2</name>
+    <message>
+        <source>Surface (</source>
+        <translation>Area (</translation>
+    </message>
+    <message>
+        <source>P.Max (</source>
+        <translation>P.Max (</translation>
+    </message>
+    <message>
+        <source>P.Moy (</source>
+        <translation>P.Mean (</translation>
+    </message>
+    <message>
+        <source>Force (%) :</source>
+        <translation>Force (%):</translation>
+    </message>
+    <message>
+        <source>Coef charge :</source>
+        <translation>Load coef.:</translation>
+    </message>
+    <message>
+        <source>Elasticité</source>
+        <translation>Elasticity</translation>
+    </message>
+    <message>
+        <source>Avant</source>
+        <translation>Front</translation>
+    </message>
+    <message>
+        <source>Arrière</source>
+        <translation>Rear</translation>
+    </message>
+    <message>
+        <source>Pied gauche</source>
+        <translation>Left foot</translation>
+    </message>
+    <message>
+        <source>Pied droit</source>
+        <translation>Right foot</translation>
+    </message>
+    <message>
+        <source>Pied d&apos;appui</source>
+        <translation>Stance foot</translation>
+    </message>
+    <message>
+        <source>Pied moteur</source>
+        <translation>Driving foot</translation>
+    </message>
+</context>
+<context>
+    <name>TfmAnaZone7</name>
+    <message>
+        <source>Coef charge :</source>
+        <translation>Load coef.:</translation>
+    </message>
+</context>
+<context>
     <name>TfmBalance</name>
     <message>
         <source>Commencer</source>
@@ -26,6 +410,148 @@
     <message>
         <source>Pause</source>
         <translation>Pause</translation>
+    </message>
+</context>
+<context>
+    <name>TfmButterfly</name>
+    <message>
+        <source>Papillon</source>
+        <translation>Butterfly</translation>
+    </message>
+    <message>
+        <source>Première image</source>
+        <translation>First frame</translation>
+    </message>
+    <message>
+        <source>Image précédente</source>
+        <translation>Previous frame</translation>
+    </message>
+    <message>
+        <source>Animer</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Image suivante</source>
+        <translation>Next frame</translation>
+    </message>
+    <message>
+        <source>Image globale</source>
+        <translation>Whole image</translation>
+    </message>
+    <message>
+        <source>Imprimer</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>TfmMultitrack</name>
+    <message>
+        <source>Acquisition dynamique multiple</source>
+        <translation>Multiple dynamic acquisition</translation>
+    </message>
+    <message>
+        <source>ATTENTE ACQUISITION</source>
+        <translation>WAITING FOR ACQUISITION</translation>
+    </message>
+    <message>
+        <source>Force </source>
+        <translation>Force </translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>Pmax </source>
+        <translation>Pmax </translation>
+    </message>
+    <message>
+        <source>Pmoy</source>
+        <translation>Pmean</translation>
+    </message>
+    <message>
+        <source>Imprimer</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Annuler</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Convertir en mesure &apos;D&apos;</source>
+        <translation>Convert to &apos;D&apos; measurement</translation>
+    </message>
+    <message>
+        <source>Supprimer</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Copier dans le presse papier</source>
+        <translation>Copy to the clipboard</translation>
+    </message>
+    <message>
+        <source>Enregistrer dans un fichier</source>
+        <translation>Save to a file</translation>
+    </message>
+    <message>
+        <source>ACQUISITION</source>
+        <translation>ACQUISITION</translation>
+    </message>
+    <message>
+        <source>CALCUL</source>
+        <translation>COMPUTING</translation>
+    </message>
+    <message>
+        <source>ACQUISITION ARRÊTÉE</source>
+        <translation>ACQUISITION STOPPED</translation>
+    </message>
+    <message>
+        <source>L&apos;acquisition multiple s&apos;est arrêtée :
+</source>
+        <translation>The multiple acquisition stopped:
+</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>Moy</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>Il faut au moins un passage</source>
+        <translation>At least one pass is needed</translation>
+    </message>
+    <message>
+        <source>Voulez-vous quitter ?</source>
+        <translation>Do you want to quit?</translation>
+    </message>
+    <message>
+        <source>La conversion n&apos;a pas pu être enregistrée.</source>
+        <translation>The conversion could not be saved.</translation>
+    </message>
+</context>
+<context>
+    <name>TfmSpacioTemp</name>
+    <message>
+        <source>Calculs Spatio-Temporels</source>
+        <translation>Spatio-Temporal Calculations</translation>
+    </message>
+</context>
+<context>
+    <name>TfmSpeed</name>
+    <message>
+        <source>Vitesse d&apos;animation</source>
+        <translation>Playback speed</translation>
     </message>
 </context>
 </TS>
