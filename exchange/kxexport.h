@@ -39,6 +39,7 @@
 #include "model/globals.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -123,6 +124,8 @@ struct TExportServices {
 class DiskFullError;
 
 class TCadenoExport {
+    Q_DECLARE_TR_FUNCTIONS(TCadenoExport)
+
 public:
     // The export root: the link folder when it exists, else the program folder's "link".
     TCadenoExport();
