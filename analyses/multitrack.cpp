@@ -153,8 +153,7 @@ TfmMultitrack::TfmMultitrack(QWidget* parent) : QDialog(parent) {
     params->setObjectName(QStringLiteral("rgParam"));
     auto* pl = new QVBoxLayout(params);
     rgParam = new QButtonGroup(this);
-    const QString items[4] = {tr("Force "), tr("Surface"), tr("Pmax "),
-                              tr("Pmoy")};
+    const QString items[4] = {tr("Force "), tr("Surface"), tr("Pmax "), tr("Pmoy")};
     for (int i = 0; i < 4; ++i) {
         auto* b = new QRadioButton(items[i], params);
         b->setChecked(i == 0);

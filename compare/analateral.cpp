@@ -63,8 +63,8 @@ TReport PrintMedial(const TMedialReportView& v, const TReportData& data, const T
     if (TReportItem* f = r.Find(QStringLiteral("ppFooter"))) f->text = SetFooter(options.edition);
     TReportBand& d = r.Detail(0);
     const double w = r.ContentSize(0).width();
-    d.Add(TextItem(QStringLiteral("ppMedialTitre"), {0, 0, w, 30}, TfmAnaLateral::tr("Analyse médio-latérale"),
-                   18, true, Qt::AlignCenter));
+    d.Add(TextItem(QStringLiteral("ppMedialTitre"), {0, 0, w, 30},
+                   TfmAnaLateral::tr("Analyse médio-latérale"), 18, true, Qt::AlignCenter));
     const double pic = MmToUnits(61.9), chartW = MmToUnits(114);
     for (int k = 0; k < 2; ++k) {
         const QString n = QString::number(k + 1);
@@ -99,7 +99,8 @@ TReport PrintMedial(const TMedialReportView& v, const TReportData& data, const T
                         CurvePicture(c, {860, 467}, c.series.empty() ? QColor() : c.series[0].color));
         it.keepAspect = false;
         d.Add(it);
-        d.Add(TextItem(name + QStringLiteral("Lat"), {cx - 60, y + 4, 56, 16}, TfmAnaLateral::tr("Latéral"), 8));
+        d.Add(TextItem(name + QStringLiteral("Lat"), {cx - 60, y + 4, 56, 16}, TfmAnaLateral::tr("Latéral"),
+                       8));
         d.Add(TextItem(name + QStringLiteral("Med"), {cx - 60, y + pic - 20, 56, 16},
                        TfmAnaLateral::tr("Médial"), 8));
     };
@@ -131,11 +132,12 @@ TfmAnaLateral::TfmAnaLateral(QWidget* parent) : QWidget(parent) {
     B_Visu->setToolTip(tr("Visualisation"));
     B_Visu->setPopupMode(QToolButton::InstantPopup);
     PopVisu = new QMenu(B_Visu);
-    const std::pair<const char*, int> modes[] = {{QT_TRANSLATE_NOOP("TfmAnaLateral", "Médio-latéral"), DrawModeMedial},
-                                                 {QT_TRANSLATE_NOOP("TfmAnaLateral", "Normal"), DrawModeNormal},
-                                                 {QT_TRANSLATE_NOOP("TfmAnaLateral", "Isopression"), DrawModeISO},
-                                                 {QT_TRANSLATE_NOOP("TfmAnaLateral", "Centres de pression"), DrawModeTrace},
-                                                 {QT_TRANSLATE_NOOP("TfmAnaLateral", "Pourcentages"), DrawModePCT}};
+    const std::pair<const char*, int> modes[] = {
+        {QT_TRANSLATE_NOOP("TfmAnaLateral", "Médio-latéral"), DrawModeMedial},
+        {QT_TRANSLATE_NOOP("TfmAnaLateral", "Normal"), DrawModeNormal},
+        {QT_TRANSLATE_NOOP("TfmAnaLateral", "Isopression"), DrawModeISO},
+        {QT_TRANSLATE_NOOP("TfmAnaLateral", "Centres de pression"), DrawModeTrace},
+        {QT_TRANSLATE_NOOP("TfmAnaLateral", "Pourcentages"), DrawModePCT}};
     for (const auto& [text, mode] : modes) {
         QAction* a = PopVisu->addAction(tr(text));
         const int m = mode;
@@ -400,8 +402,7 @@ void TfmAnaLateral::cbGraphChange() {
     const QColor colours[2] = {CurveLineColours(false)[0], CurveLineColours(false)[1]};
     for (int side = 1; side <= 2; ++side) {
         TCurveData d;
-        d.title = tr("Index %1 - %2")
-                      .arg(item, side == 1 ? tr("Pied gauche") : tr("Pied droit"));
+        d.title = tr("Index %1 - %2").arg(item, side == 1 ? tr("Pied gauche") : tr("Pied droit"));
         if (IsMarvex && Slots[1].Used()) {
             d.title = tr("Index ") + item;
         } else if (IsMarvex && Slots[0].Used() && FullFeet(*Slots[0].AcqDyn) > 0) {
@@ -409,8 +410,7 @@ void TfmAnaLateral::cbGraphChange() {
             const auto& res = *static_cast<const TAcqTrack&>(*Slots[0].AcqDyn).Res;
             const int k = FullFeet(*Slots[0].AcqDyn) < 2 ? 0 : side - 1;
             const bool right = res.GetFootSide(mrvxIdFoot[std::size_t(k)]) == tfRight;
-            d.title = (right ? tr("Pied droit") : tr("Pied gauche")) +
-                      tr(" - Index ") + item;
+            d.title = (right ? tr("Pied droit") : tr("Pied gauche")) + tr(" - Index ") + item;
         }
         d.leftTitle = MedLatUnit(q);
         d.bottomTitle = Images ? tr("Images") : tr("Temps (ms)");

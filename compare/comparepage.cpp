@@ -45,8 +45,12 @@ QToolButton* Tool(QWidget* parent, const char* name, const QString& hint, bool c
     return b;
 }
 
-const char* const kModeNames[7] = {QT_TRANSLATE_NOOP("TfmCompare", "Normal"),          QT_TRANSLATE_NOOP("TfmCompare", "Isopression"),      QT_TRANSLATE_NOOP("TfmCompare", "Centres de pression"),
-                                   QT_TRANSLATE_NOOP("TfmCompare", "Pourcentages"),    QT_TRANSLATE_NOOP("TfmCompare", "Durée x Pression"), QT_TRANSLATE_NOOP("TfmCompare", "Durée de contact"),
+const char* const kModeNames[7] = {QT_TRANSLATE_NOOP("TfmCompare", "Normal"),
+                                   QT_TRANSLATE_NOOP("TfmCompare", "Isopression"),
+                                   QT_TRANSLATE_NOOP("TfmCompare", "Centres de pression"),
+                                   QT_TRANSLATE_NOOP("TfmCompare", "Pourcentages"),
+                                   QT_TRANSLATE_NOOP("TfmCompare", "Durée x Pression"),
+                                   QT_TRANSLATE_NOOP("TfmCompare", "Durée de contact"),
                                    QT_TRANSLATE_NOOP("TfmCompare", "Risque potentiel")};
 
 } // namespace
@@ -157,8 +161,7 @@ TfmCompare::TfmCompare(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     B_PrintGraph = Tool(TS_Graphes, "B_PrintGraph", tr("Imprimer"));
     cbGraph = new QComboBox(TS_Graphes);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
-    cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. moyennes"),
-                       tr("P. maximales")});
+    cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. moyennes"), tr("P. maximales")});
     gtools->addWidget(B_PrintGraph);
     gtools->addWidget(cbGraph);
     gtools->addStretch(1);
@@ -389,8 +392,7 @@ void TfmCompare::InitNavigation(TfmCompChild* child) {
     const TTypeAcq k = child->Kind();
     tbCompAnime->setVisible(k != taStatic);
     B_Calculs->setVisible(k == taMarvex);
-    B_Visu->setText(child->localDrawMode < 7 ? tr(kModeNames[child->localDrawMode])
-                                             : tr("Médio-latéral"));
+    B_Visu->setText(child->localDrawMode < 7 ? tr(kModeNames[child->localDrawMode]) : tr("Médio-latéral"));
     PopModes[DrawModeRisk]->setVisible(k == taDynamic);
     PopModes[DrawModeTime]->setVisible(k != taStatic);
     PopModes[DrawModeLoad]->setVisible(k != taStatic);

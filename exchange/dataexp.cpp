@@ -56,8 +56,7 @@ TfmExport::TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString docu
     edSearch->setObjectName(QStringLiteral("edSearch"));
     searchRow->addWidget(edSearch, 1);
     lp->addLayout(searchRow);
-    gridPat = MakeGrid({tr("Nom"), tr("Prénom"), tr("Date de nais.")},
-                       tsPatient);
+    gridPat = MakeGrid({tr("Nom"), tr("Prénom"), tr("Date de nais.")}, tsPatient);
     gridPat->setSelectionMode(QAbstractItemView::SingleSelection);
     gridPat->setColumnWidth(0, 200);
     gridPat->setColumnWidth(1, 150);
@@ -127,9 +126,8 @@ TfmExport::TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString docu
     connect(btStart, &QPushButton::clicked, this, &TfmExport::btStartClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btBrowse, &QPushButton::clicked, this, [this] {
-        const QString f =
-            QFileDialog::getSaveFileName(this, tr("Enregistrer sous"), documentsFolder_,
-                                         tr("Fichiers échange Vantri (*.KVD)"));
+        const QString f = QFileDialog::getSaveFileName(this, tr("Enregistrer sous"), documentsFolder_,
+                                                       tr("Fichiers échange Vantri (*.KVD)"));
         if (f.isEmpty()) return;
         edFile->setText(f.toUpper().endsWith(QLatin1String(".KVD")) ? f : f + QStringLiteral(".KVD"));
     });
@@ -252,11 +250,10 @@ void TfmExport::btStartClick() {
     bool ok = false;
     try {
         const TExportResult r = exporter.Export(fileName, CurrentPatient(), chosen_);
-        message =
-            tr("Exportation réussie dans le fichier  %1\n\n%2 %3\n%4 examen(s)\n%5 mesure(s)")
-                .arg(r.fileName, r.nom, r.prenom)
-                .arg(r.cptExa)
-                .arg(r.cptMes);
+        message = tr("Exportation réussie dans le fichier  %1\n\n%2 %3\n%4 examen(s)\n%5 mesure(s)")
+                      .arg(r.fileName, r.nom, r.prenom)
+                      .arg(r.cptExa)
+                      .arg(r.cptMes);
         ok = true;
     } catch (const TExchangeCancelled&) {
         message = tr("Exportation annulée : aucun fichier n'a été écrit.");

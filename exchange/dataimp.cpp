@@ -60,7 +60,7 @@ QString ImportMessage(const TImportResult& r) {
     QString message;
     if (r.cptExa == 0 && r.cptExaPresent > 0)
         message = TfmImport::tr("Rien à importer !\n\n%1 %2\nLes examens de cette archive sont déjà "
-                                 "présents (%3 examen(s)).")
+                                "présents (%3 examen(s)).")
                       .arg(r.nom, r.prenom)
                       .arg(r.cptExaPresent);
     else
@@ -99,9 +99,8 @@ bool TfmImport::B_StartClick() {
         imported_ = r.patientKey;
         message = ImportMessage(r);
         if (r.homonym)
-            message +=
-                tr("\n\nUn patient de même nom mais d'une autre date de naissance existe : "
-                               "un nouveau patient a été créé.");
+            message += tr("\n\nUn patient de même nom mais d'une autre date de naissance existe : "
+                          "un nouveau patient a été créé.");
         if (!r.missingMedia.isEmpty())
             message += tr("\n\nFichiers non importés :\n") + r.missingMedia.join('\n');
         ok = true;

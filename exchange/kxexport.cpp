@@ -555,8 +555,7 @@ void TCadenoExport::run(TTypeAcq kind) {
         recipe = ParseExportRecipe(file.readAll());
     } catch (const RecipeError&) {
         if (Services.ShowMessage)
-            Services.ShowMessage(tr("Syntax Error; File: ") +
-                                 QDir::toNativeSeparators(recipeFile));
+            Services.ShowMessage(tr("Syntax Error; File: ") + QDir::toNativeSeparators(recipeFile));
         return;
     }
     outstring(QStringLiteral(" Xml root ") + recipe.RootElement);

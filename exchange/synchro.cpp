@@ -112,8 +112,7 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     form->addWidget(new QLabel(tr("Adresse IP du PC :"), box), 1, 0);
     form->addWidget(eIP, 1, 1);
     left->addWidget(box);
-    left->addWidget(
-        new QLabel(tr("Flashez le QR Code afin de récupérer les données du mobile"), this));
+    left->addWidget(new QLabel(tr("Flashez le QR Code afin de récupérer les données du mobile"), this));
     PaintBox1 = new TQRView(qr_, this);
     left->addWidget(PaintBox1, 0, Qt::AlignHCenter);
     cmbEncoding = new QComboBox(this);
@@ -182,8 +181,8 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     connect(B_OK, &QPushButton::clicked, this, &TfmSynchro::B_OKClick);
     connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(B_LoadJson, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, tr("Ouvrir"), programFolder_,
-                                                          QStringLiteral("JSON (*.json)"));
+        const QString file =
+            QFileDialog::getOpenFileName(this, tr("Ouvrir"), programFolder_, QStringLiteral("JSON (*.json)"));
         if (!file.isEmpty()) LoadJson(file);
     });
     connect(eSSID, &QLineEdit::textChanged, this, &TfmSynchro::UpdateQRCode);
@@ -279,8 +278,8 @@ void TfmSynchro::NewConnection() {
             // Nothing is read beyond what is held until the practitioner decides.
             socket->setReadBufferSize(kPendingBytes);
             ShowPeer(pendingPeer_);
-            lState->setText(tr("Appareil %1 connecté : acceptez-le pour recevoir ses données.")
-                                .arg(pendingPeer_));
+            lState->setText(
+                tr("Appareil %1 connecté : acceptez-le pour recevoir ses données.").arg(pendingPeer_));
         }
         connect(socket, &QTcpSocket::readyRead, this, &TfmSynchro::ClientRead);
         connect(socket, &QTcpSocket::disconnected, this, &TfmSynchro::ClientGone);
@@ -289,8 +288,7 @@ void TfmSynchro::NewConnection() {
 }
 
 void TfmSynchro::ShowPeer(const QString& address) {
-    lPeer->setText(address.isEmpty() ? QString()
-                                     : tr("Appareil %1 : accepter ses données ?").arg(address));
+    lPeer->setText(address.isEmpty() ? QString() : tr("Appareil %1 : accepter ses données ?").arg(address));
     lPeer->setVisible(!address.isEmpty());
     B_Accept->setVisible(!address.isEmpty());
     B_Refuse->setVisible(!address.isEmpty());
@@ -338,8 +336,7 @@ void TfmSynchro::SilenceExpired() {
     if (!client_) return;
     qWarning("Synchronisation: connection from %s closed after %d ms of silence", qPrintable(pendingPeer_),
              SilenceTimeoutMs);
-    Drop(tr("L'appareil %1 n'envoyait rien : connexion fermée. En attente du mobile...")
-             .arg(pendingPeer_));
+    Drop(tr("L'appareil %1 n'envoyait rien : connexion fermée. En attente du mobile...").arg(pendingPeer_));
 }
 
 void TfmSynchro::ClientGone() {
@@ -354,8 +351,7 @@ void TfmSynchro::ClientGone() {
         if (!pending_.isEmpty()) {
             // The device sent its data and left: it waits for the practitioner's decision.
             pendingGone_ = true;
-            lState->setText(
-                tr("Appareil %1 : données en attente de votre accord.").arg(pendingPeer_));
+            lState->setText(tr("Appareil %1 : données en attente de votre accord.").arg(pendingPeer_));
             return;
         }
     }

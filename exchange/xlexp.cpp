@@ -359,8 +359,7 @@ TfmXLExp::TfmXLExp(TfmAnalyse& host, QWidget* parent) : QDialog(parent), host_(h
 
     AskExistingFile = [this] {
         const QString folder = KXdocPath.isEmpty() ? QDir::homePath() : KXdocPath;
-        return QFileDialog::getOpenFileName(this, windowTitle(), folder,
-                                            tr("Classeurs Excel (*.xlsx)"));
+        return QFileDialog::getOpenFileName(this, windowTitle(), folder, tr("Classeurs Excel (*.xlsx)"));
     };
     ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
     fmXLExp = this;
@@ -492,7 +491,7 @@ void TfmXLExp::B_OKClick() {
         } catch (const SpreadsheetError& e) {
             if (ShowMessage)
                 ShowMessage(tr("Ce classeur ne peut pas être complété : il n'a pas été écrit par "
-                                           "ce programme ou il est endommagé.\n%1")
+                               "ce programme ou il est endommagé.\n%1")
                                 .arg(QString::fromUtf8(e.what())));
             return;
         }
@@ -510,8 +509,7 @@ void TfmXLExp::B_OKClick() {
     }
     // The waiting window counts the sheets, then the save; "Annuler" stops before the save,
     // with nothing written.
-    QProgressDialog progress(tr("Exportation du classeur ... Patientez"), tr("Annuler"), 0,
-                             count + 1, this);
+    QProgressDialog progress(tr("Exportation du classeur ... Patientez"), tr("Annuler"), 0, count + 1, this);
     progress.setObjectName(QStringLiteral("fmXLExpProgress"));
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::ApplicationModal);

@@ -40,7 +40,8 @@ TMedLatBlock MedLatBlock(TAcquisition& acq, int poids, const std::array<QColor, 
         const int n = step->RefSample ? step->RefSample->Count() : 0;
         b.indices[std::size_t(side)] = QString::asprintf("%.03f", MedLatIndex(step, q, n + 1));
         TCurveData& d = b.charts[std::size_t(side)];
-        d.title = (side == 1 ? QCoreApplication::translate("TF_Print", "Pied droit") : QCoreApplication::translate("TF_Print", "Pied gauche")) +
+        d.title = (side == 1 ? QCoreApplication::translate("TF_Print", "Pied droit")
+                             : QCoreApplication::translate("TF_Print", "Pied gauche")) +
                   QCoreApplication::translate("TF_Print", " - Index Forces");
         d.leftTitle = MedLatUnit(q);
         d.bottomTitle = QCoreApplication::translate("TF_Print", "Images");

@@ -54,8 +54,7 @@ TfmPreview::TfmPreview(QWidget* parent) : QDialog(parent) {
     P_Titre->setFont(bold);
     P_Titre->setFocusPolicy(Qt::StrongFocus);
 
-    spbPreviewWhole =
-        SpeedButton(P_Titre, "spbPreviewWhole", QStringLiteral("▣"), tr("Zoom à la page"), 66);
+    spbPreviewWhole = SpeedButton(P_Titre, "spbPreviewWhole", QStringLiteral("▣"), tr("Zoom à la page"), 66);
     spbPreviewWidth =
         SpeedButton(P_Titre, "spbPreviewWidth", QStringLiteral("↔"), tr("Zoom à la largeur"), 66);
     for (QToolButton* b : {spbPreviewWhole, spbPreviewWidth}) {
@@ -78,8 +77,7 @@ TfmPreview::TfmPreview(QWidget* parent) : QDialog(parent) {
     lPageCount = new QLabel(P_Titre);
     lPageCount->setObjectName(QStringLiteral("lPageCount"));
     spbPreviewNext = SpeedButton(P_Titre, "spbPreviewNext", QStringLiteral("▶"), QString(), 66);
-    spbPreviewPrint =
-        SpeedButton(P_Titre, "spbPreviewPrint", tr("Imprimer"), tr("Imprimer"), 132);
+    spbPreviewPrint = SpeedButton(P_Titre, "spbPreviewPrint", tr("Imprimer"), tr("Imprimer"), 132);
     bEmail = SpeedButton(P_Titre, "bEmail", QStringLiteral("@"), tr("Envoyer par mail"), 66);
     bEmail->hide();
 
@@ -186,8 +184,7 @@ void TfmPreview::PrintClick() {
         PrintToPrinter(report_, this);
     } catch (const std::exception& e) {
         QMessageBox::warning(this, windowTitle(),
-                             tr("Impossible d'imprimer le rapport.\n") +
-                                 QString::fromLocal8Bit(e.what()));
+                             tr("Impossible d'imprimer le rapport.\n") + QString::fromLocal8Bit(e.what()));
     }
 }
 

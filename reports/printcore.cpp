@@ -270,7 +270,8 @@ void AddExamColumn(TReportBand& det, const TReportData& d, unsigned fields, cons
     double y = frame.y() + 4;
     auto row = [&](unsigned flag, const char* label, const char* name, const QString& value) {
         if (!(fields & flag)) return;
-        if (label) det.Add(TextItem("l" + QString::fromLatin1(name), {x, y, lw, 17}, TF_Print::tr(label), 9, true));
+        if (label)
+            det.Add(TextItem("l" + QString::fromLatin1(name), {x, y, lw, 17}, TF_Print::tr(label), 9, true));
         det.Add(
             TextItem(QString::fromLatin1(name), {label ? x + lw : x, y, label ? w - lw : w, 17}, value, 9));
         y += 17;

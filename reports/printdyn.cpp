@@ -219,9 +219,11 @@ TReport BuildDyn2(const TDynReportView& view, const TReportData& data, const TRe
     d.Add(PictureItem("ppDyn2_PhasesR", {mx, top + donut + 6, donut, donut}));
     AddIsoLegend(d, QStringLiteral("ppDyn2Iso"), {mx, top + 2 * donut + 20});
     d.Add(ShapeItem("ppDyn2ColGaitLine", {mx, top + 2 * donut + 80, 14, 4}, Qt::transparent, 0));
-    d.Add(TextItem("ppDyn2LabGaitLine", {mx + 18, top + 2 * donut + 74, 60, 16}, TF_Print::tr("Ligne de marche"), 8));
+    d.Add(TextItem("ppDyn2LabGaitLine", {mx + 18, top + 2 * donut + 74, 60, 16},
+                   TF_Print::tr("Ligne de marche"), 8));
     d.Add(ShapeItem("ppDyn2ColMaxLine", {mx, top + 2 * donut + 98, 14, 4}, Qt::transparent, 0));
-    d.Add(TextItem("ppDyn2LabMaxLine", {mx + 18, top + 2 * donut + 92, 60, 16}, TF_Print::tr("Ligne des max."), 8));
+    d.Add(TextItem("ppDyn2LabMaxLine", {mx + 18, top + 2 * donut + 92, 60, 16},
+                   TF_Print::tr("Ligne des max."), 8));
     // The risk legend subreport.
     const double ry = top + foot - 96;
     d.Add(ShapeItem("ppSubDynRiskHigh", {mx, ry, 12, 12}, QColor(0x80, 0, 0), 0));
@@ -404,7 +406,9 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
     const double dy = 58 + ph + 10, ds = 150;
     p2.Add(PictureItem("ppSynthPhase1", {0, dy, ds, ds}));
     p2.Add(PictureItem("ppSynthPhase2", {w - ds, dy, ds, ds}));
-    static const char* const phaseNames[3] = {QT_TRANSLATE_NOOP("TF_Print", "Phase taligrade"), QT_TRANSLATE_NOOP("TF_Print", "Phase plantigrade"), QT_TRANSLATE_NOOP("TF_Print", "Phase digitigrade")};
+    static const char* const phaseNames[3] = {QT_TRANSLATE_NOOP("TF_Print", "Phase taligrade"),
+                                              QT_TRANSLATE_NOOP("TF_Print", "Phase plantigrade"),
+                                              QT_TRANSLATE_NOOP("TF_Print", "Phase digitigrade")};
     const double bw = (w - 2 * ds - 40) / 3;
     for (int k = 0; k < 3; ++k) {
         const double x = ds + 20 + k * bw;
@@ -413,8 +417,8 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
         if (!view.phasesLeft.series.empty() && view.phasesLeft.series[0].size() == 3)
             c = view.phasesLeft.series[0][std::size_t(2 - k)].color;
         p2.Add(ShapeItem("ppSynthPhaseBlock" + QString::number(k), {x + 4, dy + 40, bw - 8, 50}, c));
-        p2.Add(TextItem("ppSynthPhaseLab" + QString::number(k), {x, dy + 96, bw, 20}, TF_Print::tr(phaseNames[k]), 9,
-                        true, Qt::AlignCenter));
+        p2.Add(TextItem("ppSynthPhaseLab" + QString::number(k), {x, dy + 96, bw, 20},
+                        TF_Print::tr(phaseNames[k]), 9, true, Qt::AlignCenter));
     }
     const double noteTop = dy + ds + 16;
     if (view.medLat) {
@@ -427,11 +431,13 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
             p2.Add(Stretched("ppSynthMLgr" + side, {x + 96, top, half - 96, 180}));
             p2.Add(TextItem("ppSynthMLLat" + side, {x + 96, top + 182, 80, 14}, TF_Print::tr("Latéral"), 8));
             p2.Add(TextItem("ppSynthMLMed" + side, {x + 180, top + 182, 80, 14}, TF_Print::tr("Médial"), 8));
-            p2.Add(TextItem("ppSynthLabMedial" + side, {x, top + 200, 80, 16}, TF_Print::tr("Indice L/M"), 9, true));
+            p2.Add(TextItem("ppSynthLabMedial" + side, {x, top + 200, 80, 16}, TF_Print::tr("Indice L/M"), 9,
+                            true));
             p2.Add(TextItem("ppSynthMedial" + side, {x + 84, top + 200, 80, 16}, QString(), 9));
         }
     } else {
-        p2.Add(TextItem("ppSynthTitreNoteTP", {0, noteTop, w, 22}, TF_Print::tr("Synthèse des résultats"), 12, true));
+        p2.Add(TextItem("ppSynthTitreNoteTP", {0, noteTop, w, 22}, TF_Print::tr("Synthèse des résultats"), 12,
+                        true));
         TReportItem memoTP =
             MemoItem("ppSynthMemoTP", {0, noteTop + 26, w, p2.height - noteTop - 30}, QString(), 10);
         memoTP.align = Qt::AlignJustify | Qt::AlignTop;
@@ -440,11 +446,14 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
 
     // Page 3: the four curve types, left and right foot.
     TReportBand& p3 = r.Detail(2);
-    static const char* const rows[4] = {QT_TRANSLATE_NOOP("TF_Print", "Forces"), QT_TRANSLATE_NOOP("TF_Print", "Surfaces"), QT_TRANSLATE_NOOP("TF_Print", "P. moyennes"), QT_TRANSLATE_NOOP("TF_Print", "P. maximales")};
+    static const char* const rows[4] = {
+        QT_TRANSLATE_NOOP("TF_Print", "Forces"), QT_TRANSLATE_NOOP("TF_Print", "Surfaces"),
+        QT_TRANSLATE_NOOP("TF_Print", "P. moyennes"), QT_TRANSLATE_NOOP("TF_Print", "P. maximales")};
     const double cw = MmToUnits(88.6), ch = MmToUnits(48.7);
     for (int n = 0; n < 4; ++n) {
         const double y = 32 + n * (ch + 28);
-        p3.Add(TextItem("ppSynthGraphTitre" + QString::number(n), {0, y, w, 20}, TF_Print::tr(rows[n]), 11, true));
+        p3.Add(TextItem("ppSynthGraphTitre" + QString::number(n), {0, y, w, 20}, TF_Print::tr(rows[n]), 11,
+                        true));
         p3.Add(Stretched("ppSynthGraphX" + QString::number(n), {0, y + 22, cw, ch}));
         p3.Add(Stretched("ppSynthGraphY" + QString::number(n), {w - cw, y + 22, cw, ch}));
     }

@@ -107,7 +107,9 @@ TReport BuildRefertoSta(const TStaticReportView& view, const TReportData& data,
     d.Add(PictureItem("ppStaticImage", {0, kTop, 460, 345}));
     d.Add(PictureItem("ppColor", {466, kTop, 24, 345}));
     AddIsoLegend(d, QStringLiteral("ppIso"), {500, kTop});
-    static const char* footWords[3] = {QT_TRANSLATE_NOOP("TF_PrintReferto", "Plat"), QT_TRANSLATE_NOOP("TF_PrintReferto", "Creux"), QT_TRANSLATE_NOOP("TF_PrintReferto", "Normal")};
+    static const char* footWords[3] = {QT_TRANSLATE_NOOP("TF_PrintReferto", "Plat"),
+                                       QT_TRANSLATE_NOOP("TF_PrintReferto", "Creux"),
+                                       QT_TRANSLATE_NOOP("TF_PrintReferto", "Normal")};
     for (int i = 0; i < 3; ++i) {
         const double y = kTop + 70 + i * 92;
         d.Add(TextItem("ppStaticLab" + QString::number(i), {500, y, 90, 16}, Tx::tr(footWords[i]), 9, true));

@@ -301,8 +301,7 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
         d.Add(TextItem("ppCyclePasD", {cx + cwid / 2, cy + 56, cwid / 2, 16}, TF_Print::tr("pas droit"), 9,
                        true, Qt::AlignCenter));
         d.Add(LineItem("ppCycleLine", {cx, cy + 80}, {cx + cwid, cy + 80}, 1));
-        d.Add(
-            TextItem("ppCycle", {cx, cy + 82, cwid, 16}, TF_Print::tr("cycle"), 9, false, Qt::AlignCenter));
+        d.Add(TextItem("ppCycle", {cx, cy + 82, cwid, 16}, TF_Print::tr("cycle"), 9, false, Qt::AlignCenter));
         d.Add(TextItem("ppCycleEnjambee", {cx, cy + 100, cwid, 16}, TF_Print::tr("enjambée"), 9, false,
                        Qt::AlignCenter));
     }
@@ -353,8 +352,8 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
     {
         TReportBand& d = r.Detail(3);
         const double w = r.ContentSize(3).width();
-        d.Add(TextItem("ppSynthRunLabRes", {0, 30, w, 20}, TF_Print::tr("Résultats Podométriques"), 12,
-                       true));
+        d.Add(
+            TextItem("ppSynthRunLabRes", {0, 30, w, 20}, TF_Print::tr("Résultats Podométriques"), 12, true));
         AddStepTable(d, QStringLiteral("ppSynthR"), QStringLiteral("pplabSynthRun"), {0, 56, w, 200}, v);
         d.Add(TextItem("ppSynthRunLabMemo", {0, 280, w, 20}, TF_Print::tr("Notes personnelles"), 12, true));
         TReportItem& memo = d.Add(MemoItem("ppSynthRunMemo", {0, 304, w, 300}, v.notes, 10));

@@ -76,19 +76,19 @@ void AddWalkwayPage(TReportBand& d, double w, const QString& p, bool synthesis) 
         cycle.keepAspect = false;
         d.Add(cycle);
         const auto at = [&](double pc) { return mapX + mapW * (20 + pc * 8.4) / 880.0; };
-        d.Add(TextItem(p + "Dbl1", {at(0) - 10, y, at(10) - at(0) + 20, 14}, TF_Print::tr("double appui"), 7, false,
-                       Qt::AlignCenter));
+        d.Add(TextItem(p + "Dbl1", {at(0) - 10, y, at(10) - at(0) + 20, 14}, TF_Print::tr("double appui"), 7,
+                       false, Qt::AlignCenter));
         d.Add(TextItem(p + "Sgl", {at(10), y, at(50) - at(10), 14}, TF_Print::tr("simple appui"), 7, false,
                        Qt::AlignCenter));
-        d.Add(TextItem(p + "Dbl2", {at(50) - 10, y, at(60) - at(50) + 20, 14}, TF_Print::tr("double appui"), 7, false,
-                       Qt::AlignCenter));
+        d.Add(TextItem(p + "Dbl2", {at(50) - 10, y, at(60) - at(50) + 20, 14}, TF_Print::tr("double appui"),
+                       7, false, Qt::AlignCenter));
         const double cy = y + 14 + h + 2;
         d.Add(TextItem(p + "Step1", {at(0), cy, at(50) - at(0), 14}, QString(), 8, true, Qt::AlignCenter));
         d.Add(TextItem(p + "Step2", {at(50), cy, at(100) - at(50), 14}, QString(), 8, true, Qt::AlignCenter));
         d.Add(TextItem(p + "Cycle", {at(0), cy + 14, at(100) - at(0), 14}, TF_Print::tr("cycle"), 8, false,
                        Qt::AlignCenter));
-        d.Add(TextItem(p + "Enjambee", {at(0), cy + 28, at(100) - at(0), 14}, TF_Print::tr("enjambée"), 8, false,
-                       Qt::AlignCenter));
+        d.Add(TextItem(p + "Enjambee", {at(0), cy + 28, at(100) - at(0), 14}, TF_Print::tr("enjambée"), 8,
+                       false, Qt::AlignCenter));
         y = cy + 46;
     } else {
         TReportItem graph = PictureItem(p + "Graph", {mapX, y, mapW, MmToUnits(34.4)});
@@ -100,7 +100,8 @@ void AddWalkwayPage(TReportBand& d, double w, const QString& p, bool synthesis) 
     // Bottom: podometric results at the left, spatio-temporal results at the right.
     const double half = w / 2 - 6, rowH = 17;
     d.Add(ShapeItem(p + "PodoFrame", {0, y, half, 4 * rowH + 30}, Qt::transparent));
-    d.Add(TextItem(p + "PodoTitre", {6, y + 2, half - 12, 20}, TF_Print::tr("Résultats Podométriques"), 11, true));
+    d.Add(TextItem(p + "PodoTitre", {6, y + 2, half - 12, 20}, TF_Print::tr("Résultats Podométriques"), 11,
+                   true));
     const double capW = 140, colW = (half - capW - 8) / 3;
     for (int c = 0; c < 3; ++c)
         d.Add(TextItem(p + "PodoCol" + QString::number(c + 1), {capW + c * colW, y + 24, colW, rowH},
@@ -116,11 +117,11 @@ void AddWalkwayPage(TReportBand& d, double w, const QString& p, bool synthesis) 
     }
     const double sx = w / 2 + 6;
     d.Add(ShapeItem(p + "SpacioFrame", {sx, y, half, 11 * rowH + 30}, Qt::transparent));
-    d.Add(TextItem(p + "SpacioTitre", {sx + 6, y + 2, half - 12, 20}, TF_Print::tr("Résultats Spatio-Temporels"), 11,
-                   true));
+    d.Add(TextItem(p + "SpacioTitre", {sx + 6, y + 2, half - 12, 20},
+                   TF_Print::tr("Résultats Spatio-Temporels"), 11, true));
     const double sCap = 200, sCol = (half - sCap - 8) / 2;
-    d.Add(
-        TextItem(p + "SpacioHeadG", {sx + sCap, y + 24, sCol, rowH}, TF_Print::tr("Gauche"), 9, true, Qt::AlignCenter));
+    d.Add(TextItem(p + "SpacioHeadG", {sx + sCap, y + 24, sCol, rowH}, TF_Print::tr("Gauche"), 9, true,
+                   Qt::AlignCenter));
     d.Add(TextItem(p + "SpacioHeadD", {sx + sCap + sCol, y + 24, sCol, rowH}, TF_Print::tr("Droit"), 9, true,
                    Qt::AlignCenter));
     for (int row = 0; row < 10; ++row) {
@@ -144,9 +145,12 @@ void FillWalkwayPage(TReport& r, TF_Print& print, const TWalkReportView& view, c
     print.PressureToPicture(carto, view.map);
     FillIsoLegend(r, p + "Iso", isoMode, view.isoColours);
     r.Item(p + "Bargraph").picture = view.timeDiagram;
-    r.Item(p + "Surf0").text = TF_Print::tr("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(") :");
-    r.Item(p + "Moy0").text = TF_Print::tr("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(") :");
-    r.Item(p + "Max0").text = TF_Print::tr("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(") :");
+    r.Item(p + "Surf0").text =
+        TF_Print::tr("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(") :");
+    r.Item(p + "Moy0").text =
+        TF_Print::tr("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(") :");
+    r.Item(p + "Max0").text =
+        TF_Print::tr("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(") :");
     for (int c = 0; c < 3; ++c) {
         r.Item(p + "Surf" + QString::number(c + 1)).text = view.podo[0][std::size_t(c)];
         r.Item(p + "Moy" + QString::number(c + 1)).text = view.podo[1][std::size_t(c)];
@@ -190,11 +194,14 @@ TReport BuildSynthMrvx(const TWalkSynthesisView& view, const TReportData& data,
     // Page 2: the four curves.
     TReportBand& curves = r.Detail(1);
     curves.height = r.Detail(0).height;
-    static const char* const kinds[4] = {QT_TRANSLATE_NOOP("TF_Print", "Forces"), QT_TRANSLATE_NOOP("TF_Print", "Surfaces"), QT_TRANSLATE_NOOP("TF_Print", "P. moyennes"), QT_TRANSLATE_NOOP("TF_Print", "P. maximales")};
+    static const char* const kinds[4] = {
+        QT_TRANSLATE_NOOP("TF_Print", "Forces"), QT_TRANSLATE_NOOP("TF_Print", "Surfaces"),
+        QT_TRANSLATE_NOOP("TF_Print", "P. moyennes"), QT_TRANSLATE_NOOP("TF_Print", "P. maximales")};
     const double gw = MmToUnits(178.6), gh = MmToUnits(48.7), gx = (w - gw) / 2;
     for (int n = 0; n < 4; ++n) {
         const double y = n * (gh + 34);
-        curves.Add(TextItem(p + "GraphTitre" + QString::number(n), {gx, y, gw, 20}, TF_Print::tr(kinds[n]), 11, true));
+        curves.Add(TextItem(p + "GraphTitre" + QString::number(n), {gx, y, gw, 20}, TF_Print::tr(kinds[n]),
+                            11, true));
         TReportItem g = PictureItem(p + "Graph" + QString::number(n), {gx, y + 22, gw, gh});
         g.keepAspect = false;
         curves.Add(g);

@@ -142,8 +142,8 @@ TReport BuildDyn2ZonesLauvert(const TZone2ReportView& v, const TReportData& data
                11, true);
         p.Picture(QStringLiteral("ppDyn2ZonesSymImage") + QString::number(f + 1), {x0, y0 + 20, img, img},
                   v.feet[i]);
-        p.Text(QStringLiteral("lElasticite") + s, {x0 + img + 8, y0 + 20, 100, 16}, TF_Print::tr("Elasticité"), 9,
-               true);
+        p.Text(QStringLiteral("lElasticite") + s, {x0 + img + 8, y0 + 20, 100, 16},
+               TF_Print::tr("Elasticité"), 9, true);
         p.Picture("ppGraphMax" + s, {x0 + img + 8, y0 + 38, 90, 90}, v.maxPicture[i]);
         p.Text("ppMax" + s, {x0 + img + 8, y0 + 130, half - img - 8, 16}, v.maxText[i]);
         p.Picture("ppGraphSym" + s, {x0 + img + 8, y0 + 150, half - img - 16, 60}, Curve(v.sym[i], kSmall));
@@ -152,7 +152,9 @@ TReport BuildDyn2ZonesLauvert(const TZone2ReportView& v, const TReportData& data
         p.Picture("ppGraphIdxSym" + s, {x0, yc + 18, half - 8, 150}, Curve(v.zoneCurves[i]));
         p.Picture("ppGraphInterSec" + s, {x0, yc + 172, half - 8, 70}, DonutPicture(v.inter[i], kSmall));
         const double yv = yc + 246;
-        static const char* const caps[4] = {QT_TRANSLATE_NOOP("TF_Print", "Surface"), QT_TRANSLATE_NOOP("TF_Print", "P.Max"), QT_TRANSLATE_NOOP("TF_Print", "P.Moy"), QT_TRANSLATE_NOOP("TF_Print", "Coef charge")};
+        static const char* const caps[4] = {
+            QT_TRANSLATE_NOOP("TF_Print", "Surface"), QT_TRANSLATE_NOOP("TF_Print", "P.Max"),
+            QT_TRANSLATE_NOOP("TF_Print", "P.Moy"), QT_TRANSLATE_NOOP("TF_Print", "Coef charge")};
         static const char* const keys[4] = {"Surf", "Pmax", "Pmoy", "Charge"};
         const QString values[4] = {v.surf[i], v.pmax[i], v.pmoy[i], v.charge[i]};
         for (int k = 0; k < 4; ++k) {
@@ -188,8 +190,8 @@ TReport BuildAnaZone7(const TZone7ReportView& v, const TReportData& data, const 
         const std::size_t i = std::size_t(f);
         const QString s = f == 0 ? QStringLiteral("L") : QStringLiteral("R");
         const double y = top + 40 + f * (img + 70);
-        p.Text(QStringLiteral("lPied") + s, {0, y, 200, 20}, f == 0 ? TF_Print::tr("PIED GAUCHE") : TF_Print::tr("PIED DROIT"),
-               11, true);
+        p.Text(QStringLiteral("lPied") + s, {0, y, 200, 20},
+               f == 0 ? TF_Print::tr("PIED GAUCHE") : TF_Print::tr("PIED DROIT"), 11, true);
         p.Picture(f == 0 ? QStringLiteral("ppZLeft") : QStringLiteral("ppZRight"), {0, y + 22, img, img},
                   v.zonePictures[i]);
         p.Picture(f == 0 ? QStringLiteral("pp7GraphLeft") : QStringLiteral("pp7GraphRight"),
@@ -219,8 +221,8 @@ TReport BuildAnaZone10(const TZone10ReportView& v, const TReportData& data, cons
         const std::size_t i = std::size_t(f);
         const QString s = f == 0 ? QStringLiteral("Left") : QStringLiteral("Right");
         const double y = top + 40 + f * (img + 50);
-        p.Text(QStringLiteral("lPied") + s, {0, y, 200, 20}, f == 0 ? TF_Print::tr("PIED GAUCHE") : TF_Print::tr("PIED DROIT"),
-               11, true);
+        p.Text(QStringLiteral("lPied") + s, {0, y, 200, 20},
+               f == 0 ? TF_Print::tr("PIED GAUCHE") : TF_Print::tr("PIED DROIT"), 11, true);
         p.Picture("pp10Z" + s, {0, y + 22, img, img}, v.maps[i]);
         p.Picture(f == 0 ? QStringLiteral("ppchLeft") : QStringLiteral("ppchRight"),
                   {img + 12, y + 22, p.w - img - 12, img}, Curve(v.curves[i]));

@@ -271,15 +271,17 @@ TReport BuildExamen(const TExamSheet& s, const TReportData& data, const TReportO
     d.Add(TextItem("lShoes", {col, y, col, 18}, s.shoeTypeHeading, 10, true));
     d.Add(TextItem("lFormule", {2 * col, y, col, 18}, s.formulaHeading, 10, true));
     d.Add(TextItem("ppExaFormule", {2 * col, y + 20, col, 18}, s.formule));
-    static const char* wearTexts[4] = {QT_TRANSLATE_NOOP("TF_Print2", "Antéro interne"), QT_TRANSLATE_NOOP("TF_Print2", "Antéro externe"), QT_TRANSLATE_NOOP("TF_Print2", "Postéro interne"), QT_TRANSLATE_NOOP("TF_Print2", "Postéro externe")};
+    static const char* wearTexts[4] = {
+        QT_TRANSLATE_NOOP("TF_Print2", "Antéro interne"), QT_TRANSLATE_NOOP("TF_Print2", "Antéro externe"),
+        QT_TRANSLATE_NOOP("TF_Print2", "Postéro interne"), QT_TRANSLATE_NOOP("TF_Print2", "Postéro externe")};
     auto box = [&](const QString& name, double x, double yy, bool on, const QString& caption) {
         d.Add(TextItem(name, {x, yy, 14, 14}, on ? QStringLiteral("X") : QString(), 9, true, Qt::AlignCenter))
             .frame = true;
         d.Add(TextItem(name + "Lab", {x + 18, yy - 2, col - 24, 18}, caption, 9));
     };
     for (int i = 0; i < 8; ++i)
-        box("ppUsure_" + QString::number(i), i < 4 ? 0 : col / 2, y + 22 + (i % 4) * 18, s.wear[std::size_t(i)],
-            (i < 4 ? Tx::tr("G ") : Tx::tr("D ")) + Tx::tr(wearTexts[i % 4]));
+        box("ppUsure_" + QString::number(i), i < 4 ? 0 : col / 2, y + 22 + (i % 4) * 18,
+            s.wear[std::size_t(i)], (i < 4 ? Tx::tr("G ") : Tx::tr("D ")) + Tx::tr(wearTexts[i % 4]));
     for (int i = 1; i <= 7; ++i) {
         QString caption = s.shoeCaptions[std::size_t(i)];
         if (i == 7 && !s.shoeOther.isEmpty()) caption += QStringLiteral(" : ") + s.shoeOther;
@@ -318,8 +320,8 @@ int BalanceMaskHeight(const TBalanceSheet& s, double lastPercent, int gaugeHeigh
 }
 
 TReport BuildBalance(const TBalanceSheet& s, const TReportData& data, const TReportOptions& options) {
-    TSheet sheet(QStringLiteral("ppBalance"), Tx::tr("Poussée Gauche / Droite"), data, options, QPageLayout::Portrait,
-                 true);
+    TSheet sheet(QStringLiteral("ppBalance"), Tx::tr("Poussée Gauche / Droite"), data, options,
+                 QPageLayout::Portrait, true);
     TReportBand& d = sheet.Page(0);
     const double w = sheet.w;
     double y = 90;
@@ -339,7 +341,8 @@ TReport BuildBalance(const TBalanceSheet& s, const TReportData& data, const TRep
     d.Add(TextItem("lPiedD", {w - 160, y + kGaugeH + 4, 160, 18}, Tx::tr("Pied droit"), 10, true,
                    Qt::AlignRight | Qt::AlignVCenter));
     y += kGaugeH + 30;
-    const char* rows[3] = {QT_TRANSLATE_NOOP("TF_Print2", "Max"), QT_TRANSLATE_NOOP("TF_Print2", "Moy"), QT_TRANSLATE_NOOP("TF_Print2", "Min")};
+    const char* rows[3] = {QT_TRANSLATE_NOOP("TF_Print2", "Max"), QT_TRANSLATE_NOOP("TF_Print2", "Moy"),
+                           QT_TRANSLATE_NOOP("TF_Print2", "Min")};
     const QString g[3] = {s.maxG, s.moyG, s.minG};
     const QString dr[3] = {s.maxD, s.moyD, s.minD};
     const char* namesG[3] = {"ppMaxG", "ppMoyG", "ppMinG"};
@@ -362,7 +365,9 @@ TReport BuildStat(bool chart, const QString& caption, const QStringList& counter
     const double w = sheet.w;
     TReportBand* d = &sheet.Page(0);
     double y = 6;
-    static const char* labels[3] = {QT_TRANSLATE_NOOP("TF_Print2", "Nombre de patients :"), QT_TRANSLATE_NOOP("TF_Print2", "Nombre d'examens :"), QT_TRANSLATE_NOOP("TF_Print2", "Nombre de mesures :")};
+    static const char* labels[3] = {QT_TRANSLATE_NOOP("TF_Print2", "Nombre de patients :"),
+                                    QT_TRANSLATE_NOOP("TF_Print2", "Nombre d'examens :"),
+                                    QT_TRANSLATE_NOOP("TF_Print2", "Nombre de mesures :")};
     for (int i = 0; i < 3; ++i) {
         Field(*d, "ppStatNb" + QString::number(i), 0, y, 180, 100, Tx::tr(labels[i]),
               i < counters.size() ? counters[i] : QString());
@@ -376,7 +381,8 @@ TReport BuildStat(bool chart, const QString& caption, const QStringList& counter
     }
     int page = 0;
     d->Add(TextItem("lItem", {0, y, w - 120, 18}, caption, 10, true));
-    d->Add(TextItem("lCpt", {w - 120, y, 120, 18}, Tx::tr("Total"), 10, true, Qt::AlignRight | Qt::AlignVCenter));
+    d->Add(TextItem("lCpt", {w - 120, y, 120, 18}, Tx::tr("Total"), 10, true,
+                    Qt::AlignRight | Qt::AlignVCenter));
     y += 22;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (y + 18 > d->height) {
@@ -395,7 +401,8 @@ TReport BuildStat(bool chart, const QString& caption, const QStringList& counter
 TReport BuildList(TLst kind, const std::vector<TListRow>& rows, const TReportData& data,
                   const TReportOptions& options) {
     static const char* names[3] = {"ppListPres", "ppListPath", "ppListProf"};
-    static const char* titles[3] = {QT_TRANSLATE_NOOP("TF_Print2", "Liste des patients par correspondant"), QT_TRANSLATE_NOOP("TF_Print2", "Liste des patients par pathologie"),
+    static const char* titles[3] = {QT_TRANSLATE_NOOP("TF_Print2", "Liste des patients par correspondant"),
+                                    QT_TRANSLATE_NOOP("TF_Print2", "Liste des patients par pathologie"),
                                     QT_TRANSLATE_NOOP("TF_Print2", "Liste des patients par profession")};
     const int k = std::clamp(int(kind), 0, 2);
     TSheet sheet(QString::fromLatin1(names[k]), Tx::tr(titles[k]), data, options);
@@ -447,7 +454,8 @@ QImage PrintedGrid(QWidget& grid) {
 }
 
 TReport BuildFPI(const QImage& grid, const TReportData& data, const TReportOptions& options) {
-    TSheet sheet(QStringLiteral("ppFPI"), Tx::tr("Foot Posture Index"), data, options, QPageLayout::Landscape);
+    TSheet sheet(QStringLiteral("ppFPI"), Tx::tr("Foot Posture Index"), data, options,
+                 QPageLayout::Landscape);
     sheet.r.pageLimit = 1;
     TReportBand& d = sheet.Page(0);
     const double w = sheet.w;
