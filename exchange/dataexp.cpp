@@ -149,7 +149,7 @@ void TfmExport::LoadPatients() {
                            QStringLiteral("BIRTHDT")},
                           {}, {}, QStringLiteral("NOM,PK_PAT"), 1000000);
     } catch (const std::exception& e) {
-        ShowMessage(QString::fromUtf8(e.what()));
+        ShowMessage(QCoreApplication::translate("TExchangeError", e.what()));
         return;
     }
     gridPat->setRowCount(static_cast<int>(rows.size()));
@@ -188,7 +188,7 @@ void TfmExport::btPatNextClick() {
                            {QStringLiteral("PK_EXA"), QStringLiteral("DATE_EXA"), QStringLiteral("INTITULE")},
                            QStringLiteral("FK_PAT"), patient, QStringLiteral("DATE_EXA DESC,PK_EXA"));
     } catch (const std::exception& e) {
-        ShowMessage(QString::fromUtf8(e.what()));
+        ShowMessage(QCoreApplication::translate("TExchangeError", e.what()));
         return;
     }
     if (exams.isEmpty()) return;
@@ -259,7 +259,7 @@ void TfmExport::btStartClick() {
         message = tr("Exportation annulée : aucun fichier n'a été écrit.");
         ProgressBar->setValue(0);
     } catch (const std::exception& e) {
-        message = tr("Echec à l'exportation !\n%1").arg(QString::fromUtf8(e.what()));
+        message = tr("Echec à l'exportation !\n%1").arg(QCoreApplication::translate("TExchangeError", e.what()));
     }
     running_ = false;
     QApplication::restoreOverrideCursor();

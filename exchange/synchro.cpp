@@ -8,6 +8,7 @@
 #include "model/settings.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -311,7 +312,7 @@ void TfmSynchro::ClientRead() {
         const QByteArray replies = receiver_->Receive(socket->readAll());
         if (!replies.isEmpty()) socket->write(replies);
     } catch (const std::exception& e) {
-        Drop(QString::fromUtf8(e.what()));
+        Drop(QCoreApplication::translate("TExchangeError", e.what()));
     }
 }
 
@@ -375,7 +376,7 @@ void TfmSynchro::AcceptPeer() {
             silence_->start(SilenceTimeoutMs);
         }
     } catch (const std::exception& e) {
-        Drop(QString::fromUtf8(e.what()));
+        Drop(QCoreApplication::translate("TExchangeError", e.what()));
         return;
     }
     if (pendingGone_) {
@@ -420,7 +421,7 @@ void TfmSynchro::Conclude(std::unique_ptr<TSynchroReceiver> receiver) {
                 lState->setText(tr("En attente du mobile..."));
             }
         } catch (const std::exception& e) {
-            lState->setText(QString::fromUtf8(e.what()));
+            lState->setText(QCoreApplication::translate("TExchangeError", e.what()));
         }
     }
     // An address edited during the transfer takes effect now.
@@ -467,7 +468,7 @@ bool TfmSynchro::LoadJson(const QString& fileName) {
             if (ok) data_ = std::move(all);
         }
     } catch (const std::exception& e) {
-        lState->setText(QString::fromUtf8(e.what()));
+        lState->setText(QCoreApplication::translate("TExchangeError", e.what()));
         ok = false;
     }
     if (ok) {

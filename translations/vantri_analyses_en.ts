@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
 <context>
+    <name>TF_Iso</name>
+    <message>
+        <source>Iso-pression</source>
+        <translation>Isopressure</translation>
+    </message>
+    <message>
+        <source>Ré&amp;initialiser</source>
+        <translation>Re&amp;set</translation>
+    </message>
+</context>
+<context>
     <name>TfmAnaMrvx</name>
     <message>
         <source>Surface</source>
@@ -448,6 +459,85 @@
     </message>
 </context>
 <context>
+    <name>TfmMosaiq</name>
+    <message>
+        <source>Imprimer</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Image précédente</source>
+        <translation>Previous frame</translation>
+    </message>
+    <message>
+        <source>Zoom arrière</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Zoom avant</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Image suivante</source>
+        <translation>Next frame</translation>
+    </message>
+    <message>
+        <source>Pied gauche</source>
+        <translation>Left foot</translation>
+    </message>
+    <message>
+        <source>Pied droit</source>
+        <translation>Right foot</translation>
+    </message>
+    <message>
+        <source>Sélection</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>des images</source>
+        <translation>frames</translation>
+    </message>
+    <message>
+        <source>des phases</source>
+        <translation>phases</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>&amp;Automatique</source>
+        <translation>&amp;Automatic</translation>
+    </message>
+    <message>
+        <source>&amp;Effacer</source>
+        <translation>&amp;Clear</translation>
+    </message>
+    <message>
+        <source>Effacer &amp;tout</source>
+        <translation>Clear &amp;all</translation>
+    </message>
+    <message>
+        <source>Phases</source>
+        <translation>Phases</translation>
+    </message>
+    <message>
+        <source>RAZ Phases</source>
+        <translation>Reset phases</translation>
+    </message>
+    <message>
+        <source>Mosaïque</source>
+        <translation>Mosaic</translation>
+    </message>
+    <message>
+        <source>Phases illisibles : </source>
+        <translation>Unreadable phases: </translation>
+    </message>
+    <message>
+        <source>Phases : </source>
+        <translation>Phases: </translation>
+    </message>
+</context>
+<context>
     <name>TfmMultitrack</name>
     <message>
         <source>Acquisition dynamique multiple</source>
@@ -538,6 +628,21 @@
     <message>
         <source>La conversion n&apos;a pas pu être enregistrée.</source>
         <translation>The conversion could not be saved.</translation>
+    </message>
+</context>
+<context>
+    <name>TfmRealSize</name>
+    <message>
+        <source>Cadrage de l&apos;impression taille réelle</source>
+        <translation>Framing of the real-size print</translation>
+    </message>
+    <message>
+        <source>Format papier</source>
+        <translation>Paper size</translation>
+    </message>
+    <message>
+        <source>Taille plate-forme</source>
+        <translation>Platform size</translation>
     </message>
 </context>
 <context>

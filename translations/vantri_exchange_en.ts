@@ -17,6 +17,101 @@
     </message>
 </context>
 <context>
+    <name>TExchangeError</name>
+    <message>
+        <source>Patient introuvable.</source>
+        <translation>Patient not found.</translation>
+    </message>
+    <message>
+        <source>Aucun examen à exporter.</source>
+        <translation>No examination to export.</translation>
+    </message>
+    <message>
+        <source>Dossier temporaire impossible à créer.</source>
+        <translation>The temporary folder cannot be created.</translation>
+    </message>
+    <message>
+        <source>Transaction impossible sur la base d&apos;échange.</source>
+        <translation>No transaction possible on the exchange database.</translation>
+    </message>
+    <message>
+        <source>Ecriture de la base d&apos;échange impossible.</source>
+        <translation>The exchange database cannot be written.</translation>
+    </message>
+    <message>
+        <source>L&apos;archive ne contient aucun patient.</source>
+        <translation>The archive holds no patient.</translation>
+    </message>
+    <message>
+        <source>Fichier source introuvable ou qui n&apos;est pas un .KVD.</source>
+        <translation>Source file not found or not a .KVD file.</translation>
+    </message>
+    <message>
+        <source>L&apos;archive ne contient pas de base de données.</source>
+        <translation>The archive holds no database.</translation>
+    </message>
+    <message>
+        <source>L&apos;archive est endommagée : sa base de données ne peut pas être lue.</source>
+        <translation>The archive is damaged: its database cannot be read.</translation>
+    </message>
+    <message>
+        <source>Lecture des patients impossible.</source>
+        <translation>The patients cannot be read.</translation>
+    </message>
+    <message>
+        <source>Transfert trop volumineux : interrompu.</source>
+        <translation>Transfer too large: stopped.</translation>
+    </message>
+    <message>
+        <source>Marqueur de transfert illisible : transfert interrompu.</source>
+        <translation>Unreadable transfer marker: transfer stopped.</translation>
+    </message>
+    <message>
+        <source>Fichier de synchronisation illisible : découpage impossible.</source>
+        <translation>Unreadable synchronisation file: it cannot be split.</translation>
+    </message>
+    <message>
+        <source>Image de taille différente de la première : mesure refusée.</source>
+        <translation>Frame of another size than the first: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Valeur de capteur illisible : mesure refusée.</source>
+        <translation>Unreadable sensor value: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Photo de la capture illisible : mesure refusée.</source>
+        <translation>Unreadable capture photo: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Type de mesure inconnu : mesure refusée.</source>
+        <translation>Unknown measurement type: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Capture manquante : mesure refusée.</source>
+        <translation>Missing capture: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Capture sans image : mesure refusée.</source>
+        <translation>Capture without frames: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Capture statique de plusieurs images : mesure refusée.</source>
+        <translation>Static capture of several frames: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Image plus grande que la plateforme : mesure refusée.</source>
+        <translation>Frame larger than the platform: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Lecture des examens impossible.</source>
+        <translation>The examinations cannot be read.</translation>
+    </message>
+    <message>
+        <source>Lecture des mesures impossible.</source>
+        <translation>The measurements cannot be read.</translation>
+    </message>
+</context>
+<context>
     <name>TExchangeForms</name>
     <message>
         <source>Annuler</source>
