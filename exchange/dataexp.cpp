@@ -259,7 +259,8 @@ void TfmExport::btStartClick() {
         message = tr("Exportation annulée : aucun fichier n'a été écrit.");
         ProgressBar->setValue(0);
     } catch (const std::exception& e) {
-        message = tr("Echec à l'exportation !\n%1").arg(QCoreApplication::translate("TExchangeError", e.what()));
+        message =
+            tr("Echec à l'exportation !\n%1").arg(QCoreApplication::translate("TExchangeError", e.what()));
     }
     running_ = false;
     QApplication::restoreOverrideCursor();

@@ -108,7 +108,8 @@ bool TfmImport::B_StartClick() {
         message = tr("Importation annulée : rien n'a été enregistré.");
         ProgressBar->setValue(0);
     } catch (const std::exception& e) {
-        message = tr("Echec à l'importation !\n%1").arg(QCoreApplication::translate("TExchangeError", e.what()));
+        message =
+            tr("Echec à l'importation !\n%1").arg(QCoreApplication::translate("TExchangeError", e.what()));
     }
     running_ = false;
     QApplication::restoreOverrideCursor();
