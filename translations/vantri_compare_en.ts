@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
 <context>
+    <name>TPrintComp</name>
+    <message>
+        <source>Surface</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>P. maximale</source>
+        <translation>Max. pressure</translation>
+    </message>
+    <message>
+        <source>P. moyenne</source>
+        <translation>Mean pressure</translation>
+    </message>
+    <message>
+        <source>Comparaison de 2 mesures</source>
+        <translation>Comparison of 2 measurements</translation>
+    </message>
+    <message>
+        <source>Comparaison de 4 mesures</source>
+        <translation>Comparison of 4 measurements</translation>
+    </message>
+    <message>
+        <source>Comparaison des résultats podologiques</source>
+        <translation>Comparison of the plantar results</translation>
+    </message>
+    <message>
+        <source>PIED GAUCHE</source>
+        <translation>LEFT FOOT</translation>
+    </message>
+    <message>
+        <source>PIED DROIT</source>
+        <translation>RIGHT FOOT</translation>
+    </message>
+    <message>
+        <source>Avant S.</source>
+        <translation>Front A.</translation>
+    </message>
+    <message>
+        <source>Avant P.</source>
+        <translation>Front T.</translation>
+    </message>
+    <message>
+        <source>Avant R.</source>
+        <translation>Front D.</translation>
+    </message>
+    <message>
+        <source>Arrière S.</source>
+        <translation>Rear A.</translation>
+    </message>
+    <message>
+        <source>Arrière P.</source>
+        <translation>Rear T.</translation>
+    </message>
+    <message>
+        <source>Arrière R.</source>
+        <translation>Rear D.</translation>
+    </message>
+    <message>
+        <source>Poussée</source>
+        <translation>Thrust</translation>
+    </message>
+    <message>
+        <source>Poids</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>GLOBAL</source>
+        <translation>OVERALL</translation>
+    </message>
+    <message>
+        <source>P. max.</source>
+        <translation>P. max.</translation>
+    </message>
+    <message>
+        <source>P. moy.</source>
+        <translation>P. mean</translation>
+    </message>
+    <message>
+        <source>Comparaison des résultats posturologiques</source>
+        <translation>Comparison of the posture results</translation>
+    </message>
+</context>
+<context>
     <name>TQuotientPanel</name>
     <message>
         <source>Quotient</source>
@@ -267,6 +350,177 @@
     <message>
         <source>Global</source>
         <translation>Overall</translation>
+    </message>
+</context>
+<context>
+    <name>TfmRapport</name>
+    <message>
+        <source>Ajouter</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Images Empreintes</source>
+        <translation>Footprint images</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Isopression</source>
+        <translation>Isopressure</translation>
+    </message>
+    <message>
+        <source>Centres de pression</source>
+        <translation>Centres of pressure</translation>
+    </message>
+    <message>
+        <source>Pourcentages</source>
+        <translation>Percentages</translation>
+    </message>
+    <message>
+        <source>Durée de contact</source>
+        <translation>Contact time</translation>
+    </message>
+    <message>
+        <source>Durée x Pression</source>
+        <translation>Time x Pressure</translation>
+    </message>
+    <message>
+        <source>Risque potentiel</source>
+        <translation>Potential risk</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Patient</source>
+        <translation>Patient</translation>
+    </message>
+    <message>
+        <source>Examen</source>
+        <translation>Examination</translation>
+    </message>
+    <message>
+        <source>Mesure</source>
+        <translation>Measurement</translation>
+    </message>
+    <message>
+        <source>Personnelle courte</source>
+        <translation>Personal, short</translation>
+    </message>
+    <message>
+        <source>Personnelle longue</source>
+        <translation>Personal, long</translation>
+    </message>
+    <message>
+        <source>Résultats</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>Podo</source>
+        <translation>Plantar</translation>
+    </message>
+    <message>
+        <source>Posturo</source>
+        <translation>Posture</translation>
+    </message>
+    <message>
+        <source>Temporels</source>
+        <translation>Temporal</translation>
+    </message>
+    <message>
+        <source>Graphes dynamiques</source>
+        <translation>Dynamic charts</translation>
+    </message>
+    <message>
+        <source>Forces</source>
+        <translation>Forces</translation>
+    </message>
+    <message>
+        <source>Surfaces</source>
+        <translation>Areas</translation>
+    </message>
+    <message>
+        <source>P. moyennes</source>
+        <translation>Mean P.</translation>
+    </message>
+    <message>
+        <source>P. maximales</source>
+        <translation>Max. P.</translation>
+    </message>
+    <message>
+        <source>Vitesses</source>
+        <translation>Speeds</translation>
+    </message>
+    <message>
+        <source>Rotations</source>
+        <translation>Rotations</translation>
+    </message>
+    <message>
+        <source>Synthèse 1</source>
+        <translation>Summary 1</translation>
+    </message>
+    <message>
+        <source>Synthèse 2</source>
+        <translation>Summary 2</translation>
+    </message>
+    <message>
+        <source>Graphes posturo</source>
+        <translation>Posture charts</translation>
+    </message>
+    <message>
+        <source>Déviations</source>
+        <translation>Deviations</translation>
+    </message>
+    <message>
+        <source>Instabilité Post</source>
+        <translation>Postural instability</translation>
+    </message>
+    <message>
+        <source>Cocher pour afficher sur 4 cases</source>
+        <translation>Tick to show on 4 cells</translation>
+    </message>
+    <message>
+        <source>Insérer une image</source>
+        <translation>Insert a picture</translation>
+    </message>
+    <message>
+        <source>Imprimer</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Attacher à l&apos;examen</source>
+        <translation>Attach to the examination</translation>
+    </message>
+    <message>
+        <source>Cabinet médical</source>
+        <translation>Practice</translation>
+    </message>
+    <message>
+        <source>Supprimer</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Editer la note perso</source>
+        <translation>Edit the personal note</translation>
+    </message>
+    <message>
+        <source>Saisissez votre texte</source>
+        <translation>Enter your text</translation>
+    </message>
+    <message>
+        <source>Ouvrir une image</source>
+        <translation>Open a picture</translation>
+    </message>
+    <message>
+        <source>Echec... </source>
+        <translation>Failed... </translation>
+    </message>
+    <message>
+        <source>Opération réussie...</source>
+        <translation>Operation successful...</translation>
     </message>
 </context>
 </TS>
