@@ -2,6 +2,85 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
 <context>
+    <name>TComposer</name>
+    <message>
+        <source>Résultats Podo</source>
+        <translation>Plantar results</translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>P.Moy</source>
+        <translation>P.Mean</translation>
+    </message>
+    <message>
+        <source>P.Max</source>
+        <translation>P.Max</translation>
+    </message>
+    <message>
+        <source>Gauche</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Droit</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Surface (%1)</source>
+        <translation>Area (%1)</translation>
+    </message>
+    <message>
+        <source>Appui (%)</source>
+        <translation>Stance (%)</translation>
+    </message>
+    <message>
+        <source>Répart. (%)</source>
+        <translation>Distr. (%)</translation>
+    </message>
+    <message>
+        <source>Poids (kg)</source>
+        <translation>Weight (kg)</translation>
+    </message>
+    <message>
+        <source>Avant G</source>
+        <translation>Front L</translation>
+    </message>
+    <message>
+        <source>Arrière G</source>
+        <translation>Rear L</translation>
+    </message>
+    <message>
+        <source>Pied G</source>
+        <translation>Left foot</translation>
+    </message>
+    <message>
+        <source>Avant D</source>
+        <translation>Front R</translation>
+    </message>
+    <message>
+        <source>Arrière D</source>
+        <translation>Rear R</translation>
+    </message>
+    <message>
+        <source>Pied D</source>
+        <translation>Right foot</translation>
+    </message>
+    <message>
+        <source>Date : %1   Heure : %2   Durée (s) : %3   Fréq. (Hz) : %4</source>
+        <translation>Date: %1   Time: %2   Duration (s): %3   Freq. (Hz): %4</translation>
+    </message>
+    <message>
+        <source>Protocole :</source>
+        <translation>Protocol:</translation>
+    </message>
+    <message>
+        <source>Résultats Posturo</source>
+        <translation>Posture results</translation>
+    </message>
+</context>
+<context>
     <name>TPrintComp</name>
     <message>
         <source>Surface</source>
