@@ -13,6 +13,55 @@
     </message>
 </context>
 <context>
+    <name>TXlsChoiceDialog</name>
+    <message>
+        <source>Exporter dans Excel</source>
+        <translation>Export to Excel</translation>
+    </message>
+    <message>
+        <source>Exporter dans un fichier existant</source>
+        <translation>Export into an existing file</translation>
+    </message>
+    <message>
+        <source>&amp;Sélectionner tout</source>
+        <translation>&amp;Select all</translation>
+    </message>
+    <message>
+        <source>&amp;Effacer tout</source>
+        <translation>&amp;Clear all</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Annuler</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Classeurs (*.xlsx)</source>
+        <translation>Workbooks (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Exportation du classeur ... Patientez</source>
+        <translation>Exporting the workbook ... Please wait</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Le classeur %1 n&apos;a pas pu être écrit.
+%2</source>
+        <translation>The workbook %1 could not be written.
+%2</translation>
+    </message>
+    <message>
+        <source>Le classeur %1 a été écrit mais aucun programme ne l&apos;ouvre.</source>
+        <translation>The workbook %1 was written but no program opens it.</translation>
+    </message>
+</context>
+<context>
     <name>TfmAnaMrvx</name>
     <message>
         <source>Surface</source>
@@ -657,6 +706,17 @@
     <message>
         <source>Vitesse d&apos;animation</source>
         <translation>Playback speed</translation>
+    </message>
+</context>
+<context>
+    <name>TfmXLExpSeq</name>
+    <message>
+        <source>Vous souhaitez exporter :</source>
+        <translation>You want to export:</translation>
+    </message>
+    <message>
+        <source>Pour les zones :</source>
+        <translation>For the zones:</translation>
     </message>
 </context>
 </TS>

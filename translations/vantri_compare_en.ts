@@ -602,4 +602,15 @@
         <translation>Operation successful...</translation>
     </message>
 </context>
+<context>
+    <name>TfmXLExpLat</name>
+    <message>
+        <source>les graphes :</source>
+        <translation>the charts:</translation>
+    </message>
+    <message>
+        <source>les indices :</source>
+        <translation>the indices:</translation>
+    </message>
+</context>
 </TS>
