@@ -13,6 +13,41 @@
     </message>
 </context>
 <context>
+    <name>TScanParamDialog</name>
+    <message>
+        <source>Couleur</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>Niveaux de gris</source>
+        <translation>Greyscale</translation>
+    </message>
+    <message>
+        <source>Noir et blanc</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>Paramètres de capture</source>
+        <translation>Capture settings</translation>
+    </message>
+    <message>
+        <source>Défaut</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>%1 dpi</source>
+        <translation>%1 dpi</translation>
+    </message>
+    <message>
+        <source>Résolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+</context>
+<context>
     <name>TXlsChoiceDialog</name>
     <message>
         <source>Exporter dans Excel</source>
@@ -303,6 +338,101 @@
     <message>
         <source>MOYENNES - </source>
         <translation>MEANS - </translation>
+    </message>
+</context>
+<context>
+    <name>TfmAnaScan</name>
+    <message>
+        <source>Un média existe pour cette mesure. Confirmez l&apos;effacement</source>
+        <translation>A media file exists for this measurement. Confirm the deletion</translation>
+    </message>
+    <message>
+        <source>Imprimer</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Attacher à l&apos;examen</source>
+        <translation>Attach to the examination</translation>
+    </message>
+    <message>
+        <source>Impression taille réelle</source>
+        <translation>Real-size print</translation>
+    </message>
+    <message>
+        <source>Mesure</source>
+        <translation>Measurement</translation>
+    </message>
+    <message>
+        <source>Acquisition</source>
+        <translation>Acquisition</translation>
+    </message>
+    <message>
+        <source>Insérer une image</source>
+        <translation>Insert a picture</translation>
+    </message>
+    <message>
+        <source>Paramètres de capture</source>
+        <translation>Capture settings</translation>
+    </message>
+    <message>
+        <source>Recadrage auto</source>
+        <translation>Auto crop</translation>
+    </message>
+    <message>
+        <source>Empreintes podo</source>
+        <translation>Footprints</translation>
+    </message>
+    <message>
+        <source>Fond blanc</source>
+        <translation>White background</translation>
+    </message>
+    <message>
+        <source>Image miroir</source>
+        <translation>Mirror image</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>Scanner</source>
+        <translation>Scanner</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg *.jpeg *.bmp *.png *.tif *.tiff)</source>
+        <translation>Images (*.jpg *.jpeg *.bmp *.png *.tif *.tiff)</translation>
+    </message>
+    <message>
+        <source>Le fichier n&apos;existe pas. Voulez vous supprimer la référence</source>
+        <translation>The file does not exist. Do you want to delete the reference</translation>
+    </message>
+    <message>
+        <source>Positionnez le patient en appui bi-podal !</source>
+        <translation>Have the patient stand on both feet!</translation>
+    </message>
+    <message>
+        <source>Annotations illisibles : </source>
+        <translation>Unreadable annotations: </translation>
+    </message>
+    <message>
+        <source>Le scanner ne répond pas</source>
+        <translation>The scanner does not answer</translation>
+    </message>
+    <message>
+        <source>Image illisible : </source>
+        <translation>Unreadable image: </translation>
+    </message>
+    <message>
+        <source>Copier dans le presse papier</source>
+        <translation>Copy to the clipboard</translation>
+    </message>
+    <message>
+        <source>Enregistrer dans un fichier</source>
+        <translation>Save to a file</translation>
     </message>
 </context>
 <context>
