@@ -9,6 +9,7 @@
 #include "model/settings.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,15 +32,17 @@ const QString kSection = QStringLiteral("Synchro");
 void WriteWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw TExchangeError(
-            QStringLiteral("Écriture de %1 impossible.").arg(QFileInfo(path).fileName()).toStdString());
+        throw TExchangeError(QCoreApplication::translate("TExchangeError", "Écriture de %1 impossible.")
+                                 .arg(QFileInfo(path).fileName())
+                                 .toStdString());
 }
 
 QByteArray ReadWhole(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw TExchangeError(
-            QStringLiteral("Lecture de %1 impossible.").arg(QFileInfo(path).fileName()).toStdString());
+        throw TExchangeError(QCoreApplication::translate("TExchangeError", "Lecture de %1 impossible.")
+                                 .arg(QFileInfo(path).fileName())
+                                 .toStdString());
     return f.readAll();
 }
 
@@ -253,7 +256,9 @@ QString TSynchroReceiver::Finish(bool deleteChunks) {
         const QString chunk = dir.filePath(ChunkFileName(n));
         if (error.isEmpty()) {
             if (!QFileInfo::exists(chunk))
-                error = QStringLiteral("Le morceau %1 du transfert manque : rien n'est importé.").arg(n);
+                error = QCoreApplication::translate("TExchangeError",
+                                                    "Le morceau %1 du transfert manque : rien n'est importé.")
+                            .arg(n);
             else
                 AppendMobileChunk(assembled, ReadWhole(chunk), n);
         }

@@ -110,6 +110,18 @@
         <source>Lecture des mesures impossible.</source>
         <translation>The measurements cannot be read.</translation>
     </message>
+    <message>
+        <source>Écriture de %1 impossible.</source>
+        <translation>%1 cannot be written.</translation>
+    </message>
+    <message>
+        <source>Lecture de %1 impossible.</source>
+        <translation>%1 cannot be read.</translation>
+    </message>
+    <message>
+        <source>Le morceau %1 du transfert manque : rien n&apos;est importé.</source>
+        <translation>Part %1 of the transfer is missing: nothing is imported.</translation>
+    </message>
 </context>
 <context>
     <name>TExchangeForms</name>
@@ -120,6 +132,96 @@
     <message>
         <source>Page de commande non configurée.</source>
         <translation>Order page not configured.</translation>
+    </message>
+</context>
+<context>
+    <name>TKvdArchive</name>
+    <message>
+        <source>Nom d&apos;entrée refusé : %1</source>
+        <translation>Entry name refused: %1</translation>
+    </message>
+    <message>
+        <source>Nom d&apos;entrée en double : %1</source>
+        <translation>Duplicate entry name: %1</translation>
+    </message>
+    <message>
+        <source>Fichier introuvable ou illisible : %1</source>
+        <translation>File not found or unreadable: %1</translation>
+    </message>
+    <message>
+        <source>Impossible de créer l&apos;archive %1 : %2</source>
+        <translation>The archive %1 cannot be created: %2</translation>
+    </message>
+    <message>
+        <source>Fichier illisible %1 : %2</source>
+        <translation>Unreadable file %1: %2</translation>
+    </message>
+    <message>
+        <source>Entrée %1 refusée : %2</source>
+        <translation>Entry %1 refused: %2</translation>
+    </message>
+    <message>
+        <source>Compression refusée : %1</source>
+        <translation>Compression refused: %1</translation>
+    </message>
+    <message>
+        <source>Ecriture de l&apos;archive impossible : %1</source>
+        <translation>The archive cannot be written: %1</translation>
+    </message>
+    <message>
+        <source>Archive illisible ou corrompue : %1</source>
+        <translation>Unreadable or corrupt archive: %1</translation>
+    </message>
+    <message>
+        <source>L&apos;archive est vide.</source>
+        <translation>The archive is empty.</translation>
+    </message>
+    <message>
+        <source>L&apos;archive contient trop d&apos;entrées (%1).</source>
+        <translation>The archive holds too many entries (%1).</translation>
+    </message>
+    <message>
+        <source>Entrée %1 illisible : %2</source>
+        <translation>Entry %1 unreadable: %2</translation>
+    </message>
+    <message>
+        <source>Contenu de l&apos;archive trop grand.</source>
+        <translation>The archive&apos;s content is too large.</translation>
+    </message>
+</context>
+<context>
+    <name>TOnlineService</name>
+    <message>
+        <source>Service en ligne injoignable : %1</source>
+        <translation>Online service unreachable: %1</translation>
+    </message>
+    <message>
+        <source>Erreur lors du rafraîchissement de l&apos;access token Zoho Creator (%1): %2</source>
+        <translation>Error while refreshing the Zoho Creator access token (%1): %2</translation>
+    </message>
+    <message>
+        <source>Erreur lors de l&apos;initialisation des tokens Zoho Creator (%1): %2</source>
+        <translation>Error while initialising the Zoho Creator tokens (%1): %2</translation>
+    </message>
+    <message>
+        <source>Erreur API Zoho Creator (GetRecords - %1): %2</source>
+        <translation>Zoho Creator API error (GetRecords - %1): %2</translation>
+    </message>
+    <message>
+        <source>Échec suppression : %1 - %2</source>
+        <translation>Deletion failed: %1 - %2</translation>
+    </message>
+    <message>
+        <source>Erreur API Zoho Creator (AddRecord - %1): %2</source>
+        <translation>Zoho Creator API error (AddRecord - %1): %2</translation>
+    </message>
+    <message>
+        <source>Erreur API Zoho Creator (AddRecordJson - %1): %2</source>
+        <translation>Zoho Creator API error (AddRecordJson - %1): %2</translation>
+    </message>
+    <message>
+        <source>réponse inattendue du service</source>
+        <translation>unexpected reply from the service</translation>
     </message>
 </context>
 <context>
