@@ -487,6 +487,10 @@
         <source>Analyse 12 zones</source>
         <translation>12-zone analysis</translation>
     </message>
+    <message>
+        <source>Mosaïque</source>
+        <translation>Mosaic</translation>
+    </message>
 </context>
 <context>
     <name>TF_Print2</name>
