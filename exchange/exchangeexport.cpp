@@ -4,6 +4,7 @@
 #include "exchange/kvdzip.h"
 #include "model/settings.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -267,7 +268,9 @@ TExportResult TExchangeExport::Export(const QString& fileName, qint64 patientKey
         }
         if (!run.media.missing.isEmpty()) {
             adb.rollback();
-            throw TExchangeError(("Fichiers manquants :\n" + run.media.missing.join('\n')).toStdString());
+            throw TExchangeError((QCoreApplication::translate("TExchangeError", "Fichiers manquants :\n") +
+                                  run.media.missing.join('\n'))
+                                     .toStdString());
         }
         if (!adb.commit())
             throw TExchangeError(

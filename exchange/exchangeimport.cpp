@@ -6,6 +6,7 @@
 #include "exchange/kvdzip.h"
 #include "model/inifile.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,10 @@ struct TArchiveContent {
 QStringList ReadableColumns(TArchiveConnection& arc, const TArchiveTable& t) {
     const QStringList present = arc.ColumnsOf(t.table);
     if (present.isEmpty())
-        throw TExchangeError(("La base de l'archive n'a pas de table " + t.table).toStdString());
+        throw TExchangeError(
+            (QCoreApplication::translate("TExchangeError", "La base de l'archive n'a pas de table ") +
+             t.table)
+                .toStdString());
     QStringList cols;
     for (const QString& c : t.columns) {
         if (present.contains(c))

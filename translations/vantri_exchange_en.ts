@@ -122,6 +122,16 @@
         <source>Le morceau %1 du transfert manque : rien n&apos;est importé.</source>
         <translation>Part %1 of the transfer is missing: nothing is imported.</translation>
     </message>
+    <message>
+        <source>Fichiers manquants :
+</source>
+        <translation>Missing files:
+</translation>
+    </message>
+    <message>
+        <source>La base de l&apos;archive n&apos;a pas de table </source>
+        <translation>The archive&apos;s database has no table </translation>
+    </message>
 </context>
 <context>
     <name>TExchangeForms</name>
