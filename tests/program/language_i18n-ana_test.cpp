@@ -106,7 +106,7 @@ TEST_F(EnglishScreens, PagesAndDialogsSpeakEnglish) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.where);
-        EXPECT_EQ(c.read(), QString::fromUtf8(c.english));
+        EXPECT_EQ(c.read().toStdString(), std::string(c.english));
     }
 }
 
