@@ -1114,7 +1114,7 @@ TCurveData TfmAnaRunPas::SideCurves(int side, int q) const {
     for (const TRunStep& st : v.steps[s]) {
         if (!st.checked) continue;
         TCurveSeries c;
-        c.name = QStringLiteral("%1 %2").arg(tr("Pied")).arg(st.foot + 1);
+        c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(st.foot + 1);
         c.color = s == 0 ? leftColour() : rightColour();
         c.penWidth = 1;
         c.points = RunStepCurve(glob, st.foot, q, images, freq);
@@ -1122,7 +1122,7 @@ TCurveData TfmAnaRunPas::SideCurves(int side, int q) const {
     }
     if (!v.average[s].empty()) {
         TCurveSeries a;
-        a.name = tr("Moy");
+        a.name = QStringLiteral("Moy");
         a.color = Qt::black;
         a.penWidth = 2;
         a.points = v.average[s];
@@ -1134,7 +1134,7 @@ TCurveData TfmAnaRunPas::SideCurves(int side, int q) const {
 TCurveData TfmAnaRunPas::SupCurves(bool averages) const {
     TCurveData d;
     const QString title = RunGraphTitle(View.graph);
-    d.title = averages ? tr("MOYENNES - ") + title : title;
+    d.title = averages ? QStringLiteral("MOYENNES - ") + title : title;
     if (!Filled() || !fmAnaRunGlob) return d;
     const TRunGlobView& glob = fmAnaRunGlob->View;
     const bool images = Images();
@@ -1145,10 +1145,10 @@ TCurveData TfmAnaRunPas::SupCurves(bool averages) const {
         c.penWidth = penWidth();
         if (!averages) {
             const int k = ChosenFoot(int(s));
-            c.name = QStringLiteral("%1 %2").arg(tr("Pied")).arg(k + 1);
+            c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(k + 1);
             c.points = RunStepCurve(glob, k, View.graph, images, freq);
         } else {
-            c.name = s == 0 ? tr("Pied gauche") : tr("Pied droit");
+            c.name = s == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit");
             if (View.selCount[s] > 1 && !View.average[s].empty()) {
                 c.points = View.average[s];
             } else {

@@ -306,8 +306,8 @@ void TfmAnaZone2::DisplayResults() {
         Zone2Labels(v, f == tfLeft ? ctx_.resL : ctx_.resR, FootCount(f), ctx_.forceMax);
         const bool more = FootCount(f) > FootCount(f == tfLeft ? tfRight : tfLeft);
         v.footLabel = cl == cr ? QString()
-                      : more   ? tr("Pied d'appui")
-                               : tr("Pied moteur");
+                      : more   ? QStringLiteral("Pied d'appui")
+                               : QStringLiteral("Pied moteur");
     }
 }
 

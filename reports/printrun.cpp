@@ -500,7 +500,7 @@ void PrintSynthRun() {
         v.notes = RunSynthNotes();
     } else {
         TfmInputPhrase dialog(QApplication::activeWindow());
-        dialog.CreateReport(TF_Print::tr("Notes personnelles"), QString(), 1, QString());
+        dialog.CreateReport(QStringLiteral("Notes personnelles"), QString(), 1, QString());
         v.notes = dialog.Memo1->toPlainText();
     }
     DoPrint(BuildSynthRun(v, CurrentData(), CurrentReportOptions()));

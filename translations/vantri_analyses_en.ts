@@ -331,14 +331,6 @@
         <source>Pied</source>
         <translation>Foot</translation>
     </message>
-    <message>
-        <source>Moy</source>
-        <translation>Mean</translation>
-    </message>
-    <message>
-        <source>MOYENNES - </source>
-        <translation>MEANS - </translation>
-    </message>
 </context>
 <context>
     <name>TfmAnaScan</name>
@@ -558,14 +550,6 @@
     <message>
         <source>Pied droit</source>
         <translation>Right foot</translation>
-    </message>
-    <message>
-        <source>Pied d&apos;appui</source>
-        <translation>Stance foot</translation>
-    </message>
-    <message>
-        <source>Pied moteur</source>
-        <translation>Driving foot</translation>
     </message>
 </context>
 <context>
