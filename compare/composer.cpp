@@ -106,6 +106,12 @@ QString VignetteTitle(const QString& typeText, const QString& date, const QStrin
     return type + QLatin1Char(' ') + date + QLatin1Char(' ') + time;
 }
 
+QString VignetteTitle(TTypeAcq kind, const QString& date, const QString& time) {
+    const QString type =
+        kind == taPosturo ? QCoreApplication::translate("TComposer", "Posturo") : CompTypeText(kind);
+    return type + QLatin1Char(' ') + date + QLatin1Char(' ') + time;
+}
+
 // --- Cell pictures --------------------------------------------------------------------------------
 
 namespace {
@@ -665,7 +671,7 @@ std::unique_ptr<TVignette> VignetteFromChild(TfmCompChild& child, TF_Data& data)
     v->IdMes = child.IdMes;
     v->TypeAcq = child.Kind();
     v->Poids = child.Poids;
-    v->Titre = VignetteTitle(child.TypeMes, child.DateMes, child.HeureMes);
+    v->Titre = VignetteTitle(child.Kind(), child.DateMes, child.HeureMes);
     // The measurement's own copy, read from its row; the row the cursor was on comes back.
     const QVariant was = data.tMes->RecNo() >= 0 ? data.tMes->KeyValue() : QVariant();
     if (data.tMes->Locate(QStringLiteral("PK_MES"), child.IdMes)) {
@@ -717,7 +723,7 @@ std::unique_ptr<TVignette> VignetteFromCursor(TF_Data& data, const QImage& pictu
     v->Poids = data.tExa->RecNo() >= 0 ? data.tExa->AsInteger(QStringLiteral("POIDS")) : 0;
     const QVariant h = data.tMes->FieldByName(QStringLiteral("HEURE"));
     v->Titre =
-        VignetteTitle(CompTypeText(v->TypeAcq), v->Header.dateExa.toString(QStringLiteral("dd/MM/yyyy")),
+        VignetteTitle(v->TypeAcq, v->Header.dateExa.toString(QStringLiteral("dd/MM/yyyy")),
                       h.toTime().isValid() ? h.toTime().toString(QStringLiteral("HH:mm:ss")) : h.toString());
     // The browser's picture, 140 pixels on its longer side.
     v->Picture = picture.isNull() ? QImage(140, 140, QImage::Format_RGB32)

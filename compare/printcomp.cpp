@@ -91,7 +91,7 @@ TCompReportChild CompReportChildOf(const TfmCompChild& c) {
     v.PMax = c.pGlob.MaxVal;
     v.PMoy = c.pGlob.MoyennePression;
     const bool square = c.SampleMax1 && c.SampleMax1->NbrCptX == c.SampleMax1->NbrCptY;
-    v.FiguresInFourImages = c.TypeMes != kTypeMarvex || square;
+    v.FiguresInFourImages = c.Kind() != taMarvex || square;
     v.Turned = c.Kind() == taMarvex || c.Kind() == taRunning;
     if (c.Kind() == taMarvex)
         if (const auto& res = static_cast<const TAcqTrack&>(*c.Acq).Res) v.Spacio = SpacioTempGrid(res.get());

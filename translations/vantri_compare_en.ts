@@ -79,6 +79,10 @@
         <source>Résultats Posturo</source>
         <translation>Posture results</translation>
     </message>
+    <message>
+        <source>Posturo</source>
+        <translation>Posture</translation>
+    </message>
 </context>
 <context>
     <name>TPrintComp</name>
@@ -279,6 +283,29 @@
     <message>
         <source>Temps (ms)</source>
         <translation>Time (ms)</translation>
+    </message>
+</context>
+<context>
+    <name>TfmCompChild</name>
+    <message>
+        <source>Statique</source>
+        <translation>Static</translation>
+    </message>
+    <message>
+        <source>Dynamique</source>
+        <translation>Dynamic</translation>
+    </message>
+    <message>
+        <source>Posturologique</source>
+        <translation>Posture</translation>
+    </message>
+    <message>
+        <source>Marvex</source>
+        <translation>Walkway</translation>
+    </message>
+    <message>
+        <source>Tapis de course</source>
+        <translation>Treadmill</translation>
     </message>
 </context>
 <context>
