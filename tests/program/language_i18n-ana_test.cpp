@@ -6,6 +6,7 @@
 #include "analyses/anazone.h"
 #include "analysis/analyse.h"
 #include "compare/comparepage.h"
+#include "compare/compchild.h"
 #include "compare/datacomp.h"
 #include "exchange/dataexp.h"
 #include "exchange/dataimp.h"
@@ -151,6 +152,11 @@ TEST_F(EnglishScreens, TheStaticReportPrintsInEnglish) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(english))) << english << "\n" << text.toStdString();
     for (const char* french : {"Analyse statique", "Examen du :", "Pointure :", "Avant G"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(french))) << french;
+    // Compared, the measurement is named by its type in English.
+    fmVantriMain->ChargePageControl(kPageCompare);
+    ASSERT_TRUE(fmCompare);
+    ASSERT_FALSE(fmCompare->Children().empty());
+    EXPECT_EQ(fmCompare->Children().front()->TypeMes.toStdString(), "Static");
 }
 
 } // namespace
