@@ -132,6 +132,10 @@
         <source>La base de l&apos;archive n&apos;a pas de table </source>
         <translation>The archive&apos;s database has no table </translation>
     </message>
+    <message>
+        <source>L&apos;archive est refusée : sa base de données contient du code (%1).</source>
+        <translation>The archive is refused: its database holds code (%1).</translation>
+    </message>
 </context>
 <context>
     <name>TExchangeForms</name>
