@@ -89,13 +89,13 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     for (int c = 1; c < 4; ++c)
         sgResults->setColumnWidth(c, (kInfoWidth - 53 - 4) / 3);
     sgResults->setEnabled(false);
-    const QString titles[3] = {QStringLiteral("Surface"), QStringLiteral("P.Moy"), QStringLiteral("P.Max")};
+    const QString titles[3] = {tr("Surface"), tr("P.Moy"), tr("P.Max")};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             sgResults->setItem(r, c, new QTableWidgetItem(c == 0 ? titles[r] : QString()));
     il->addWidget(sgResults);
     auto* cadence = new QHBoxLayout;
-    cadence->addWidget(new QLabel(QStringLiteral("Cadence (pas/min) :"), info));
+    cadence->addWidget(new QLabel(tr("Cadence (pas/min) :"), info));
     T_Cadence = new QLabel(info);
     T_Cadence->setObjectName(QStringLiteral("T_Cadence"));
     cadence->addWidget(T_Cadence, 1);
@@ -106,7 +106,7 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     cbGaitLine->setChecked(true);
     cbMaxLine = new QCheckBox(QStringLiteral("M"), info);
     cbMaxLine->setObjectName(QStringLiteral("cbMaxLine"));
-    cbCalculs = new QCheckBox(QStringLiteral("Calculs"), info);
+    cbCalculs = new QCheckBox(tr("Calculs"), info);
     cbCalculs->setObjectName(QStringLiteral("cbCalculs"));
     for (QCheckBox* b : {cbGaitLine, cbMaxLine, cbCalculs}) {
         checks->addWidget(b);
@@ -120,9 +120,9 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     cbGraph->addItems(WalkCurveNames());
     il->addWidget(cbGraph);
     auto* views = new QHBoxLayout;
-    B_Butterfly = new QPushButton(QStringLiteral("Papillon"), info);
+    B_Butterfly = new QPushButton(tr("Papillon"), info);
     B_Butterfly->setObjectName(QStringLiteral("B_Butterfly"));
-    B_Mosaique = new QPushButton(QStringLiteral("Mosaïque"), info);
+    B_Mosaique = new QPushButton(tr("Mosaïque"), info);
     B_Mosaique->setObjectName(QStringLiteral("B_Mosaique"));
     views->addWidget(B_Butterfly);
     views->addWidget(B_Mosaique);
@@ -138,7 +138,7 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     if (auto* hl = qobject_cast<QHBoxLayout*>(gbControls->layout()))
         hl->setDirection(QBoxLayout::TopToBottom);
     ed_Note->setMaximumHeight(120);
-    labCurseur->setText(QStringLiteral("%1 (%2)").arg(QStringLiteral("Curseur"), Msg_UnitPressure));
+    labCurseur->setText(QStringLiteral("%1 (%2)").arg(tr("Curseur"), Msg_UnitPressure));
     il->addWidget(gbControls);
     il->addStretch(1);
     row->addWidget(info);

@@ -224,10 +224,10 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     gbControls->setFixedWidth(200);
     auto* g = new QVBoxLayout(gbControls);
     labCurseur =
-        new QLabel(QStringLiteral("%1 (%2)").arg(QStringLiteral("Curseur"), Msg_UnitPressure), gbControls);
+        new QLabel(QStringLiteral("%1 (%2)").arg(tr("Curseur"), Msg_UnitPressure), gbControls);
     edVal = new QLineEdit(gbControls);
     edVal->setReadOnly(true);
-    labVitesse = new QLabel(QStringLiteral("Vitesse (%1)").arg(Msg_UnitPathSpeed), gbControls);
+    labVitesse = new QLabel(tr("Vitesse (%1)").arg(Msg_UnitPathSpeed), gbControls);
     edVitesse = new QLineEdit(QStringLiteral("3"), gbControls);
     edVitesse->setObjectName(QStringLiteral("edVitesse"));
     edVitesse->setReadOnly(true);
@@ -236,10 +236,10 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     cbMaxLine = checkBox(QStringLiteral("cbMaxLine"), QStringLiteral("M"), false, gbControls);
     boxes->addWidget(cbGaitLine);
     boxes->addWidget(cbMaxLine);
-    B_Init = button(QStringLiteral("B_Init"), QStringLiteral("Force vitesse"), gbControls);
-    B_Init->setToolTip(QStringLiteral("Force vitesse"));
+    B_Init = button(QStringLiteral("B_Init"), tr("Force vitesse"), gbControls);
+    B_Init->setToolTip(tr("Force vitesse"));
     B_Init->setVisible(false);
-    B_Rotate = button(QStringLiteral("B_Rotate"), QStringLiteral("Rotation"), gbControls);
+    B_Rotate = button(QStringLiteral("B_Rotate"), tr("Rotation"), gbControls);
     B_Rotate->setVisible(false);
     ed_Note = new QPlainTextEdit(gbControls);
     ed_Note->setObjectName(QStringLiteral("ed_Note"));
@@ -248,7 +248,7 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     g->addLayout(boxes);
     g->addWidget(B_Init);
     g->addWidget(B_Rotate);
-    g->addWidget(new QLabel(QStringLiteral("Notes de la mesure"), gbControls));
+    g->addWidget(new QLabel(tr("Notes de la mesure"), gbControls));
     g->addWidget(ed_Note, 1);
     gbControls->move(4, 4);
 
@@ -257,8 +257,8 @@ TfmAnaRun::TfmAnaRun(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     pTrack->setStyleSheet(QStringLiteral("background:black"));
     Image1 = new TAnaImage(pTrack);
     Image1->setObjectName(QStringLiteral("Image1"));
-    B_Zoom = button(QStringLiteral("B_Zoom"), QStringLiteral("Plein écran"), pTrack);
-    B_Zoom->setToolTip(QStringLiteral("Plein écran"));
+    B_Zoom = button(QStringLiteral("B_Zoom"), tr("Plein écran"), pTrack);
+    B_Zoom->setToolTip(tr("Plein écran"));
     TrackBar = new QSlider(Qt::Horizontal, this);
     TrackBar->setObjectName(QStringLiteral("TrackBar"));
     TrackBar->setMinimum(1);
@@ -397,10 +397,10 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent)
     auto* g = new QVBoxLayout(controls);
     g->setContentsMargins(0, 0, 0, 0);
     labCurseur =
-        new QLabel(QStringLiteral("%1 (%2)").arg(QStringLiteral("Curseur"), Msg_UnitPressure), controls);
+        new QLabel(QStringLiteral("%1 (%2)").arg(tr("Curseur"), Msg_UnitPressure), controls);
     edVal = new QLineEdit(controls);
     edVal->setReadOnly(true);
-    labVitesse = new QLabel(QStringLiteral("Vitesse (%1)").arg(Msg_UnitPathSpeed), controls);
+    labVitesse = new QLabel(tr("Vitesse (%1)").arg(Msg_UnitPathSpeed), controls);
     T_Vitesse = new QLabel(QStringLiteral("0"), controls);
     T_Vitesse->setObjectName(QStringLiteral("T_Vitesse"));
     T_Cadence = new QLabel(controls);
@@ -408,22 +408,22 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent)
     auto* boxes = new QHBoxLayout;
     cbGaitLine = checkBox(QStringLiteral("cbGaitLine"), QStringLiteral("G"), true, controls);
     cbMaxLine = checkBox(QStringLiteral("cbMaxLine"), QStringLiteral("M"), false, controls);
-    cbNum = checkBox(QStringLiteral("cbNum"), QStringLiteral("N°"), true, controls);
-    cbCalculs = checkBox(QStringLiteral("cbCalculs"), QStringLiteral("Calculs"), false, controls);
+    cbNum = checkBox(QStringLiteral("cbNum"), tr("N°"), true, controls);
+    cbCalculs = checkBox(QStringLiteral("cbCalculs"), tr("Calculs"), false, controls);
     for (QCheckBox* c : {cbGaitLine, cbMaxLine, cbNum, cbCalculs})
         boxes->addWidget(c);
-    B_Init = button(QStringLiteral("B_Init"), QStringLiteral("Force vitesse"), controls);
+    B_Init = button(QStringLiteral("B_Init"), tr("Force vitesse"), controls);
     B_Init->setVisible(false);
     ed_Note = new QPlainTextEdit(controls);
     ed_Note->setObjectName(QStringLiteral("ed_Note"));
     cbGraph = new QComboBox(controls);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
-    cbGraph->addItems({QStringLiteral("Forces"), QStringLiteral("Surfaces"), QStringLiteral("P. moyennes"),
-                       QStringLiteral("P. maximales")});
+    cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. moyennes"),
+                       tr("P. maximales")});
     sgResults = new QTableWidget(0, 4, controls);
     sgResults->setObjectName(QStringLiteral("sgResults"));
     sgResults->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral("Surface"), QStringLiteral("P.Moy"), QStringLiteral("P.Max")});
+        {QString(), tr("Surface"), tr("P.Moy"), tr("P.Max")});
     sgResults->verticalHeader()->setVisible(false);
     sgResults->verticalHeader()->setDefaultSectionSize(20);
     sgResults->setSelectionMode(QAbstractItemView::NoSelection);
@@ -434,13 +434,13 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent)
     g->addWidget(edVal);
     g->addWidget(labVitesse);
     g->addWidget(T_Vitesse);
-    g->addWidget(new QLabel(QStringLiteral("Cadence (pas/mn) :"), controls));
+    g->addWidget(new QLabel(tr("Cadence (pas/mn) :"), controls));
     g->addWidget(T_Cadence);
     g->addLayout(boxes);
     g->addWidget(B_Init);
-    g->addWidget(new QLabel(QStringLiteral("Notes de la mesure"), controls));
+    g->addWidget(new QLabel(tr("Notes de la mesure"), controls));
     g->addWidget(ed_Note);
-    g->addWidget(new QLabel(QStringLiteral("Graphes"), controls));
+    g->addWidget(new QLabel(tr("Graphes"), controls));
     g->addWidget(cbGraph);
     g->addWidget(sgResults, 1);
     row->addWidget(controls);
@@ -469,13 +469,13 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent)
     BevelZone->setObjectName(QStringLiteral("BevelZone"));
     BevelZone->setStyleSheet(
         QStringLiteral("QFrame#BevelZone{border:1px solid white;background:transparent}"));
-    B_Zoom = button(QStringLiteral("B_Zoom"), QStringLiteral("Plein écran"), pTotal);
-    B_Zoom->setToolTip(QStringLiteral("Plein écran"));
+    B_Zoom = button(QStringLiteral("B_Zoom"), tr("Plein écran"), pTotal);
+    B_Zoom->setToolTip(tr("Plein écran"));
     ImgGraph = new QLabel(right);
     ImgGraph->setObjectName(QStringLiteral("ImgGraph"));
     ImgGraph->setFixedHeight(3 * (HAUT_BAR + INTER_BAR) + 4);
     ImgGraph->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* swap = new QAction(QStringLiteral("Intervertir PG/PD"), ImgGraph);
+    auto* swap = new QAction(tr("Intervertir PG/PD"), ImgGraph);
     ImgGraph->addAction(swap);
     chart1 = new QChartView(right);
     chart1->setObjectName(QStringLiteral("chart1"));
@@ -698,13 +698,13 @@ void TfmAnaRunGlob::popSwitchFootClick() {
 }
 
 bool TfmAnaRunGlob::B_InitClick() {
-    const QString prompt = QStringLiteral("Vitesse (%1)").arg(Msg_UnitPathSpeed);
+    const QString prompt = tr("Vitesse (%1)").arg(Msg_UnitPathSpeed);
     std::optional<QString> typed;
     if (AskSpeed) {
         typed = AskSpeed(prompt, QStringLiteral("0"));
     } else {
         bool ok = false;
-        const QString t = QInputDialog::getText(this, QStringLiteral("Vitesse"), prompt, QLineEdit::Normal,
+        const QString t = QInputDialog::getText(this, tr("Vitesse"), prompt, QLineEdit::Normal,
                                                 QStringLiteral("0"), &ok);
         if (ok) typed = t;
     }
@@ -753,21 +753,21 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
     auto* bar = new QWidget(this);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
-    B_Print = toolButton(QStringLiteral("B_Print"), QStringLiteral("Imprimer"), bar);
+    B_Print = toolButton(QStringLiteral("B_Print"), tr("Imprimer"), bar);
     B_Print->setEnabled(false);
-    B_Convert = toolButton(QStringLiteral("B_Convert"), QStringLiteral("Convertir en mesure 'D'"), bar);
+    B_Convert = toolButton(QStringLiteral("B_Convert"), tr("Convertir en mesure 'D'"), bar);
     B_Convert->setEnabled(false); // until a measurement is shown and the conversion is there
-    B_Butterfly = toolButton(QStringLiteral("B_Butterfly"), QStringLiteral("Papillon"), bar, true);
-    B_Avg = toolButton(QStringLiteral("B_Avg"), QStringLiteral("Courbes moyennes"), bar, true);
+    B_Butterfly = toolButton(QStringLiteral("B_Butterfly"), tr("Papillon"), bar, true);
+    B_Avg = toolButton(QStringLiteral("B_Avg"), tr("Courbes moyennes"), bar, true);
     tbAnime = new QWidget(bar);
     tbAnime->setObjectName(QStringLiteral("tbAnime"));
     new QHBoxLayout(tbAnime);
     tbAnime->layout()->setContentsMargins(0, 0, 0, 0);
-    B_Ana_First = toolButton(QStringLiteral("B_Ana_First"), QStringLiteral("Première image"), tbAnime);
-    B_Ana_Prev = toolButton(QStringLiteral("B_Ana_Prev"), QStringLiteral("Image précédente"), tbAnime);
-    B_Ana_Anime = toolButton(QStringLiteral("B_Ana_Anime"), QStringLiteral("Animer"), tbAnime, true);
-    B_Ana_Next = toolButton(QStringLiteral("B_Ana_Next"), QStringLiteral("Image suivante"), tbAnime);
-    B_Ana_Last = toolButton(QStringLiteral("B_Ana_Last"), QStringLiteral("Image globale"), tbAnime);
+    B_Ana_First = toolButton(QStringLiteral("B_Ana_First"), tr("Première image"), tbAnime);
+    B_Ana_Prev = toolButton(QStringLiteral("B_Ana_Prev"), tr("Image précédente"), tbAnime);
+    B_Ana_Anime = toolButton(QStringLiteral("B_Ana_Anime"), tr("Animer"), tbAnime, true);
+    B_Ana_Next = toolButton(QStringLiteral("B_Ana_Next"), tr("Image suivante"), tbAnime);
+    B_Ana_Last = toolButton(QStringLiteral("B_Ana_Last"), tr("Image globale"), tbAnime);
     barLayout->addWidget(tbAnime);
     barLayout->addStretch(1);
     col->addWidget(bar);
@@ -793,7 +793,7 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
         auto* oneToOne = new QToolButton(chart);
         oneToOne->setObjectName(QStringLiteral("B_") + side + QStringLiteral("Zoom"));
         oneToOne->setText(QStringLiteral("1/1"));
-        oneToOne->setToolTip(QStringLiteral("Echelle graphe 1:1"));
+        oneToOne->setToolTip(tr("Echelle graphe 1:1"));
         oneToOne->setFocusPolicy(Qt::NoFocus);
         oneToOne->move(2, 2);
         connect(oneToOne, &QToolButton::clicked, chart, [chart] {
@@ -841,21 +841,21 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
     c->addWidget(Image1, 3);
     cbGraph = new QComboBox(centre);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
-    cbGraph->addItems({QStringLiteral("Forces"), QStringLiteral("Surfaces"), QStringLiteral("P. moyennes"),
-                       QStringLiteral("P. maximales")});
+    cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. moyennes"),
+                       tr("P. maximales")});
     c->addWidget(cbGraph);
     auto* means = new QWidget(centre);
     auto* m = new QHBoxLayout(means);
     m->setContentsMargins(0, 0, 0, 0);
     auto* labels = new QVBoxLayout;
     L_Surface =
-        new QLabel(QStringLiteral("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(")"));
+        new QLabel(tr("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(")"));
     L_PMoy =
-        new QLabel(QStringLiteral("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
+        new QLabel(tr("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
     L_PMax =
-        new QLabel(QStringLiteral("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
-    L_Time = new QLabel(QStringLiteral("Durée (ms)"));
-    L_Appuis = new QLabel(QStringLiteral("Double / Simple appuis (ms)"));
+        new QLabel(tr("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
+    L_Time = new QLabel(tr("Durée (ms)"));
+    L_Appuis = new QLabel(tr("Double / Simple appuis (ms)"));
     labels->addWidget(new QLabel(QStringLiteral("MOYENNES")));
     for (QLabel* l : {L_Surface, L_PMoy, L_PMax, L_Time, L_Appuis})
         labels->addWidget(l);
@@ -976,7 +976,7 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
         chart->viewport()->installEventFilter(this);
         chart->viewport()->setMouseTracking(true);
     }
-    ShowMessage = [this](const QString& t) { QMessageBox::information(this, QStringLiteral("Analyse"), t); };
+    ShowMessage = [this](const QString& t) { QMessageBox::information(this, tr("Analyse"), t); };
 }
 
 bool TfmAnaRunPas::Images() const {
@@ -1003,8 +1003,8 @@ bool TfmAnaRunPas::InitRunPas(const QVariant& key) {
         View = TRunPasView{};
         if (ShowMessage)
             ShowMessage(QStringLiteral("%1 %2 / %3")
-                            .arg(QStringLiteral("Il faut au moins un passage"), QStringLiteral("Pied gauche"),
-                                 QStringLiteral("Pied droit")));
+                            .arg(tr("Il faut au moins un passage"), tr("Pied gauche"),
+                                 tr("Pied droit")));
         Host.pcAnalyse->setCurrentIndex(0);
         return false;
     }
@@ -1029,7 +1029,7 @@ void TfmAnaRunPas::fillLists() {
             item->setTextAlignment(Qt::AlignCenter);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(st.checked ? Qt::Checked : Qt::Unchecked);
-            combo->addItem(QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(st.foot + 1));
+            combo->addItem(QStringLiteral("%1 %2").arg(tr("Pied")).arg(st.foot + 1));
         }
     }
     filling_ = false;
@@ -1218,7 +1218,7 @@ void TfmAnaRunPas::StepChartHover(int side, QPoint pos) {
     if (i < 0 || i >= int(entries.size())) return;
     iSelGraph = entries[std::size_t(i)];
     annot->setText(
-        QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(steps[std::size_t(iSelGraph)].foot + 1));
+        QStringLiteral("%1 %2").arg(tr("Pied")).arg(steps[std::size_t(iSelGraph)].foot + 1));
     annot->adjustSize();
     annot->move(std::clamp(pos.x() + 12, 0, std::max(view->viewport()->width() - annot->width(), 0)),
                 std::clamp(pos.y() - annot->height() - 4, 0,

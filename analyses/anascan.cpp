@@ -52,7 +52,8 @@ namespace {
 constexpr int kScanPage = 3;
 // The scan pictures are kept at a high JPEG quality: they are read and written again.
 constexpr int kQuality = 95;
-const QString kMediaExists = QStringLiteral("Un média existe pour cette mesure. Confirmez l'effacement");
+const char* const kMediaExists =
+    QT_TRANSLATE_NOOP("TfmAnaScan", "Un média existe pour cette mesure. Confirmez l'effacement");
 
 QToolButton* ToolButton(QWidget* parent, QBoxLayout* lay, const char* name, const QString& text) {
     auto* b = new QToolButton(parent);
@@ -117,20 +118,20 @@ TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner
     root->setContentsMargins(4, 4, 4, 4);
     auto* bar = new QHBoxLayout;
     root->addLayout(bar);
-    B_Print = ToolButton(this, bar, "B_Print", QStringLiteral("Imprimer"));
+    B_Print = ToolButton(this, bar, "B_Print", tr("Imprimer"));
     PopPrint = new QMenu(B_Print);
-    popPrintAttach = PopPrint->addAction(QStringLiteral("Attacher à l'examen"));
-    popPrintReal = PopPrint->addAction(QStringLiteral("Impression taille réelle"));
+    popPrintAttach = PopPrint->addAction(tr("Attacher à l'examen"));
+    popPrintReal = PopPrint->addAction(tr("Impression taille réelle"));
     B_Print->setMenu(PopPrint);
     B_Print->setPopupMode(QToolButton::MenuButtonPopup);
-    B_Mesure = ToolButton(this, bar, "B_Mesure", QStringLiteral("Mesure"));
-    B_Scan_Rec = ToolButton(this, bar, "B_Scan_Rec", QStringLiteral("Acquisition"));
-    B_LoadImg = ToolButton(this, bar, "B_LoadImg", QStringLiteral("Insérer une image"));
-    B_Scan_Param = ToolButton(this, bar, "B_Scan_Param", QStringLiteral("Paramètres de capture"));
-    cbAuto = CheckBox(this, bar, "cbAuto", QStringLiteral("Recadrage auto"), Work.Settings.Auto);
-    cbPied = CheckBox(this, bar, "cbPied", QStringLiteral("Empreintes podo"), Work.Settings.Pied);
-    cbBlanc = CheckBox(this, bar, "cbBlanc", QStringLiteral("Fond blanc"), Work.Settings.Blanc);
-    cbMiroir = CheckBox(this, bar, "cbMiroir", QStringLiteral("Image miroir"), Work.Settings.Miroir);
+    B_Mesure = ToolButton(this, bar, "B_Mesure", tr("Mesure"));
+    B_Scan_Rec = ToolButton(this, bar, "B_Scan_Rec", tr("Acquisition"));
+    B_LoadImg = ToolButton(this, bar, "B_LoadImg", tr("Insérer une image"));
+    B_Scan_Param = ToolButton(this, bar, "B_Scan_Param", tr("Paramètres de capture"));
+    cbAuto = CheckBox(this, bar, "cbAuto", tr("Recadrage auto"), Work.Settings.Auto);
+    cbPied = CheckBox(this, bar, "cbPied", tr("Empreintes podo"), Work.Settings.Pied);
+    cbBlanc = CheckBox(this, bar, "cbBlanc", tr("Fond blanc"), Work.Settings.Blanc);
+    cbMiroir = CheckBox(this, bar, "cbMiroir", tr("Image miroir"), Work.Settings.Miroir);
     bar->addStretch(1);
 
     auto* body = new QHBoxLayout;
@@ -168,7 +169,7 @@ TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner
         bar2->setPageStep(5);
         bar2->setTickInterval(10);
         bar2->setTickPosition(QSlider::TicksBelow);
-        bar2->setToolTip(QStringLiteral("Rotation"));
+        bar2->setToolTip(tr("Rotation"));
         auto* lab = new QLabel(QStringLiteral("0°"), pScan);
         lab->setObjectName(QStringLiteral("Lab%1").arg(half + 1));
         TrackBar[std::size_t(half)] = bar2;
@@ -260,12 +261,10 @@ TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner
     ::ScannerOK = ScannerOK;
 
     Confirm = [this](const QString& text) {
-        return QMessageBox::question(this, QStringLiteral("Confirmation"), text,
-                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        return QMessageBox::question(this, tr("Confirmation"), text, QMessageBox::Ok | QMessageBox::Cancel) ==
+               QMessageBox::Ok;
     };
-    ShowMessage = [this](const QString& text) {
-        QMessageBox::information(this, QStringLiteral("Scanner"), text);
-    };
+    ShowMessage = [this](const QString& text) { QMessageBox::information(this, tr("Scanner"), text); };
     AskScanOptions = [this](const TScanChoices& choices, TScanOptions& options) {
         TScanParamDialog dialog(choices, options, this);
         if (dialog.exec() != QDialog::Accepted) return false;
@@ -274,7 +273,7 @@ TfmAnaScan::TfmAnaScan(TfmAnalyse& host, TF_Data* data, std::unique_ptr<TScanner
     };
     AskPictureFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), ScanPath,
-                                            QStringLiteral("Images (*.jpg *.jpeg *.bmp *.png *.tif *.tiff)"));
+                                            tr("Images (*.jpg *.jpeg *.bmp *.png *.tif *.tiff)"));
     };
     RefreshButtons();
 }
@@ -378,9 +377,8 @@ void TfmAnaScan::InitScan(const QVariant& key) {
     const QDir folder(ScanPath);
     if (!name.isEmpty() && (!IsBareName(name) || !folder.exists(name))) {
         // A name that is not a file of the Scans folder counts as a missing file.
-        if (!Confirm ||
-            !Confirm(QStringLiteral("Le fichier n'existe pas. Voulez vous supprimer la référence") +
-                     QStringLiteral(": ") + QDir::toNativeSeparators(folder.filePath(name)))) {
+        if (!Confirm || !Confirm(tr("Le fichier n'existe pas. Voulez vous supprimer la référence") +
+                                 QStringLiteral(": ") + QDir::toNativeSeparators(folder.filePath(name)))) {
             showFootprintOnly();
             RefreshButtons();
             return;
@@ -389,15 +387,14 @@ void TfmAnaScan::InitScan(const QVariant& key) {
         name.clear();
     }
     if (ScanAsked && ScanAsked()) {
-        if (!name.isEmpty() && (!Confirm || !Confirm(kMediaExists))) {
+        if (!name.isEmpty() && (!Confirm || !Confirm(tr(kMediaExists)))) {
             RefreshButtons();
             return;
         }
         showFootprintOnly();
         ReadAnnotationFromDB();
         RefreshButtons();
-        if (Confirm && Confirm(QStringLiteral("Positionnez le patient en appui bi-podal !")))
-            B_Scan_RecClick();
+        if (Confirm && Confirm(tr("Positionnez le patient en appui bi-podal !"))) B_Scan_RecClick();
         return;
     }
     if (!name.isEmpty() && LoadScan(folder.filePath(name)))
@@ -418,7 +415,7 @@ bool TfmAnaScan::ReadAnnotationFromDB() {
     ImgAnnot = QImage(Work.ImgScan.isNull() ? QSize(hHR, hHR) : Work.ImgScan.size(), QImage::Format_ARGB32);
     ImgAnnot.fill(Qt::transparent);
     if (!ReadAnnotationColumn(data_->tAnnot.get(), QStringLiteral("SCAN_1"), *ObjMan, AnnotationError)) {
-        if (ShowMessage) ShowMessage(QStringLiteral("Annotations illisibles : ") + AnnotationError);
+        if (ShowMessage) ShowMessage(tr("Annotations illisibles : ") + AnnotationError);
         return false;
     }
     // The stored coordinates map onto the layer as the static image onto a picture its size.
@@ -484,7 +481,7 @@ bool TfmAnaScan::removeHalves() {
 void TfmAnaScan::B_Scan_RecClick() {
     if (!ScannerOK || !scanner_ || scanner_->Busy() || !CurID.isValid()) return;
     if (!recordedName().isEmpty()) {
-        if (!Confirm || !Confirm(kMediaExists)) return;
+        if (!Confirm || !Confirm(tr(kMediaExists))) return;
         removeHalves();
     }
     if (fmToolMesureLight) fmToolMesureLight->btnClearAllClick();
@@ -496,7 +493,7 @@ void TfmAnaScan::B_Scan_RecClick() {
         if (scanner_->HasOptions() && !B_Scan_ParamClick()) return;
     }
     if (!scanner_->Acquire(Work.Settings.SourceIndex)) {
-        if (ShowMessage) ShowMessage(QStringLiteral("Le scanner ne répond pas"));
+        if (ShowMessage) ShowMessage(tr("Le scanner ne répond pas"));
         return;
     }
     RefreshButtons();
@@ -508,7 +505,7 @@ bool TfmAnaScan::B_Scan_ParamClick(int source) {
     const TScanChoices choices = scanner_->Choices(source < 0 ? Work.Settings.SourceIndex : source);
     QApplication::restoreOverrideCursor();
     if (choices.IsEmpty()) {
-        if (ShowMessage) ShowMessage(QStringLiteral("Le scanner ne répond pas"));
+        if (ShowMessage) ShowMessage(tr("Le scanner ne répond pas"));
         return false;
     }
     TScanOptions options = scanner_->Options;
@@ -540,14 +537,14 @@ void TfmAnaScan::scanReceived(const QImage& picture) {
 void TfmAnaScan::B_LoadImgClick() {
     if (!CurID.isValid()) return;
     if (!recordedName().isEmpty()) {
-        if (!Confirm || !Confirm(kMediaExists)) return;
+        if (!Confirm || !Confirm(tr(kMediaExists))) return;
         removeHalves();
     }
     const QString file = AskPictureFile ? AskPictureFile() : QString();
     if (file.isEmpty()) return;
     if (fmToolMesureLight) fmToolMesureLight->btnClearAllClick();
     if (!LoadScan(file)) {
-        if (ShowMessage) ShowMessage(QStringLiteral("Image illisible : ") + QDir::toNativeSeparators(file));
+        if (ShowMessage) ShowMessage(tr("Image illisible : ") + QDir::toNativeSeparators(file));
         return;
     }
     if (SaveScan()) AdjustScan(false);
@@ -769,8 +766,8 @@ QImage TfmAnaScan::SuperposeCapture() const {
 void TfmAnaScan::pictureMenu(TScanPicture* picture, QPoint globalPos) {
     if (picture->Picture.isNull()) return;
     QMenu menu(this);
-    QAction* copy = menu.addAction(QStringLiteral("Copier dans le presse papier"));
-    QAction* save = menu.addAction(QStringLiteral("Enregistrer dans un fichier"));
+    QAction* copy = menu.addAction(tr("Copier dans le presse papier"));
+    QAction* save = menu.addAction(tr("Enregistrer dans un fichier"));
     QAction* chosen = menu.exec(globalPos);
     if (chosen == copy) {
         if (QClipboard* c = QGuiApplication::clipboard()) c->setImage(picture->Picture);

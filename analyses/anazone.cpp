@@ -163,12 +163,12 @@ TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent), View(OpenMeasuremen
             h->addWidget(value[std::size_t(f)]);
             side->addLayout(h);
         };
-        row(QStringLiteral("Surface (") + Msg_UnitSurface + QStringLiteral(") :"), T_Surf);
-        row(QStringLiteral("P.Max (") + Msg_UnitPressure + QStringLiteral(") :"), T_PMax);
-        row(QStringLiteral("P.Moy (") + Msg_UnitPressure + QStringLiteral(") :"), T_PMoy);
-        row(QStringLiteral("Force (%) :"), T_Force, &L_Force);
-        row(QStringLiteral("Coef charge :"), T_Charge);
-        auto* el = new QLabel(QStringLiteral("Elasticité"), this);
+        row(tr("Surface (") + Msg_UnitSurface + QStringLiteral(") :"), T_Surf);
+        row(tr("P.Max (") + Msg_UnitPressure + QStringLiteral(") :"), T_PMax);
+        row(tr("P.Moy (") + Msg_UnitPressure + QStringLiteral(") :"), T_PMoy);
+        row(tr("Force (%) :"), T_Force, &L_Force);
+        row(tr("Coef charge :"), T_Charge);
+        auto* el = new QLabel(tr("Elasticité"), this);
         side->addWidget(el);
         imMax[std::size_t(f)] = new QLabel(this);
         imMax[std::size_t(f)]->setFixedSize(100, 100);
@@ -197,14 +197,14 @@ TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent), View(OpenMeasuremen
     panLegende->setObjectName(QStringLiteral("panLegende"));
     auto* legendRow = new QHBoxLayout(panLegende);
     legendRow->addStretch(1);
-    const std::pair<const char*, QColor> swatches[2] = {{"Avant", Zone2AvantColour()},
-                                                        {"Arrière", Zone2ArriereColour()}};
+    const std::pair<const char*, QColor> swatches[2] = {{QT_TRANSLATE_NOOP("TfmAnaZone2", "Avant"), Zone2AvantColour()},
+                                                        {QT_TRANSLATE_NOOP("TfmAnaZone2", "Arrière"), Zone2ArriereColour()}};
     for (const auto& [text, colour] : swatches) {
         auto* swatch = new QFrame(panLegende);
         swatch->setFixedSize(16, 12);
         swatch->setStyleSheet(QStringLiteral("background: %1; border: 1px solid black;").arg(colour.name()));
         legendRow->addWidget(swatch);
-        legendRow->addWidget(new QLabel(QString::fromUtf8(text), panLegende));
+        legendRow->addWidget(new QLabel(tr(text), panLegende));
         legendRow->addSpacing(12);
     }
     legendRow->addStretch(1);
@@ -214,7 +214,7 @@ TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent), View(OpenMeasuremen
     auto* boxes = new QHBoxLayout;
     for (int f = 0; f < 2; ++f) {
         QCheckBox* box =
-            new QCheckBox(f == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit"), this);
+            new QCheckBox(f == 0 ? tr("Pied gauche") : tr("Pied droit"), this);
         box->setStyleSheet(f == 0 ? QStringLiteral("color: red") : QStringLiteral("color: blue"));
         box->setChecked(true);
         const TFoot foot = f == 0 ? tfLeft : tfRight;
@@ -541,7 +541,7 @@ TfmAnaZone7::TfmAnaZone7(QWidget* parent) : QWidget(parent), View(OpenMeasuremen
         grid->addWidget(ch[std::size_t(f)], f, 1);
         P_Charge[std::size_t(f)] = new QWidget(this);
         auto* v = new QVBoxLayout(P_Charge[std::size_t(f)]);
-        v->addWidget(new QLabel(QStringLiteral("Coef charge :"), P_Charge[std::size_t(f)]));
+        v->addWidget(new QLabel(tr("Coef charge :"), P_Charge[std::size_t(f)]));
         for (int k = 0; k < 4; ++k) {
             auto* h = new QHBoxLayout;
             h->addWidget(new QLabel(QString::fromLatin1(names[k]), P_Charge[std::size_t(f)]));
@@ -701,10 +701,10 @@ TfmAnaZone10::TfmAnaZone10(QWidget* parent)
     auto* grid = new QGridLayout(this);
     auto* options = new QGroupBox(this);
     auto* oh = new QHBoxLayout(options);
-    cbCapteur = new QCheckBox(QStringLiteral("Capteurs"), options);
-    cbAxe = new QCheckBox(QStringLiteral("Axes "), options);
-    cbMax = new QCheckBox(QStringLiteral("Max / Zone"), options);
-    cbLog = new QCheckBox(QStringLiteral("Echelle log"), options);
+    cbCapteur = new QCheckBox(tr("Capteurs"), options);
+    cbAxe = new QCheckBox(tr("Axes "), options);
+    cbMax = new QCheckBox(tr("Max / Zone"), options);
+    cbLog = new QCheckBox(tr("Echelle log"), options);
     for (QCheckBox* c : {cbCapteur, cbAxe, cbMax, cbLog})
         oh->addWidget(c);
     rgType = new QComboBox(this);
@@ -1053,10 +1053,10 @@ TfmAnaZone::TfmAnaZone(QWidget* parent) : QWidget(parent) {
         return b;
     };
     auto* group = new QButtonGroup(this);
-    B_2zones = button(QStringLiteral("2"), QStringLiteral("Analyse 2 zones"), true);
-    B_7zones = button(QStringLiteral("7"), QStringLiteral("Analyse 7 zones"), true);
-    B_10zones = button(QStringLiteral("10"), QStringLiteral("Analyse 10 zones"), true);
-    B_12zones = button(QStringLiteral("12"), QStringLiteral("Analyse 12 zones"), true);
+    B_2zones = button(QStringLiteral("2"), tr("Analyse 2 zones"), true);
+    B_7zones = button(QStringLiteral("7"), tr("Analyse 7 zones"), true);
+    B_10zones = button(QStringLiteral("10"), tr("Analyse 10 zones"), true);
+    B_12zones = button(QStringLiteral("12"), tr("Analyse 12 zones"), true);
     int tag = 0;
     for (QToolButton* b : {B_2zones, B_7zones, B_10zones, B_12zones}) {
         group->addButton(b, tag);
@@ -1064,17 +1064,17 @@ TfmAnaZone::TfmAnaZone(QWidget* parent) : QWidget(parent) {
         ++tag;
     }
     B_2zones->setChecked(true);
-    B_Print = button(QStringLiteral("Imprimer"), QStringLiteral("Imprimer"), false);
+    B_Print = button(tr("Imprimer"), tr("Imprimer"), false);
     connect(B_Print, &QToolButton::clicked, this, &TfmAnaZone::B_PrintClick);
     B_Print->setEnabled(false);
-    B_Export = button(QStringLiteral("Excel"), QStringLiteral("Exporter les séries dans Excel"), false);
+    B_Export = button(QStringLiteral("Excel"), tr("Exporter les séries dans Excel"), false);
     B_Export->setEnabled(false);
     connect(B_Export, &QToolButton::clicked, this, [this] {
         if (ExportXL) ExportXL();
     });
     auto* feet = new QButtonGroup(this);
-    B_LeftFoot = button(QStringLiteral("G"), QStringLiteral("Pied gauche"), true);
-    B_RightFoot = button(QStringLiteral("D"), QStringLiteral("Pied droit"), true);
+    B_LeftFoot = button(QStringLiteral("G"), tr("Pied gauche"), true);
+    B_RightFoot = button(QStringLiteral("D"), tr("Pied droit"), true);
     feet->addButton(B_LeftFoot);
     feet->addButton(B_RightFoot);
     B_LeftFoot->setChecked(true);
@@ -1086,23 +1086,23 @@ TfmAnaZone::TfmAnaZone(QWidget* parent) : QWidget(parent) {
     auto* vh = new QHBoxLayout(tbVisu);
     vh->setContentsMargins(0, 0, 0, 0);
     B_Visu = new QToolButton(tbVisu);
-    B_Visu->setText(QStringLiteral("Visualisation"));
-    B_Visu->setToolTip(QStringLiteral("Visualisation"));
+    B_Visu->setText(tr("Visualisation"));
+    B_Visu->setToolTip(tr("Visualisation"));
     B_Visu->setPopupMode(QToolButton::InstantPopup);
     PopVisu = new QMenu(B_Visu);
-    const std::pair<const char*, int> items[4] = {{"Normal", DrawModeNormal},
-                                                  {"Isopression", DrawModeISO},
-                                                  {"Durée de contact", DrawModeTime},
-                                                  {"Durée x Pression", DrawModeLoad}};
+    const std::pair<const char*, int> items[4] = {{QT_TRANSLATE_NOOP("TfmAnaZone", "Normal"), DrawModeNormal},
+                                                  {QT_TRANSLATE_NOOP("TfmAnaZone", "Isopression"), DrawModeISO},
+                                                  {QT_TRANSLATE_NOOP("TfmAnaZone", "Durée de contact"), DrawModeTime},
+                                                  {QT_TRANSLATE_NOOP("TfmAnaZone", "Durée x Pression"), DrawModeLoad}};
     for (const auto& [text, mode] : items) {
-        QAction* a = PopVisu->addAction(QString::fromUtf8(text));
+        QAction* a = PopVisu->addAction(tr(text));
         const int m = mode;
         connect(a, &QAction::triggered, this, [this, m] { Zone10->manageButton(m); });
     }
     B_Visu->setMenu(PopVisu);
     vh->addWidget(B_Visu);
     h->addWidget(tbVisu);
-    gbGraph = new QGroupBox(QStringLiteral("Graphes"), bar);
+    gbGraph = new QGroupBox(tr("Graphes"), bar);
     auto* gh = new QHBoxLayout(gbGraph);
     cbGraph = new QComboBox(gbGraph);
     cbGraph->addItems({Zone7KindText(0), Zone7KindText(1), Zone7KindText(2), Zone7KindText(3)});
@@ -1112,7 +1112,7 @@ TfmAnaZone::TfmAnaZone(QWidget* parent) : QWidget(parent) {
         Zone7->CurveKind = std::max(i, 0);
         if (QuelZone == C_ANA_7) Zone7->AfficheCourbe();
     });
-    gbZones = new QGroupBox(QStringLiteral("Nb de zones"), bar);
+    gbZones = new QGroupBox(tr("Nb de zones"), bar);
     auto* zh = new QHBoxLayout(gbZones);
     rbNbZones = new QRadioButton(QStringLiteral("4"), gbZones);
     rb5 = new QRadioButton(QStringLiteral("5"), gbZones);

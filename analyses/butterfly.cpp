@@ -79,19 +79,19 @@ void TButterflyPanel::paintEvent(QPaintEvent*) {
 
 TfmButterfly::TfmButterfly(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fmButterfly"));
-    setWindowTitle(QStringLiteral("Papillon"));
+    setWindowTitle(tr("Papillon"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("ToolBar"));
     auto* bl = new QHBoxLayout(bar);
     bl->setContentsMargins(4, 2, 4, 2);
-    B_Ana_First = AddToolButton(bar, "B_Ana_First", QStringLiteral("Première image"));
-    B_Ana_Prev = AddToolButton(bar, "B_Ana_Prev", QStringLiteral("Image précédente"));
-    B_Ana_Anime = AddToolButton(bar, "B_Ana_Anime", QStringLiteral("Animer"), true);
-    B_Ana_Next = AddToolButton(bar, "B_Ana_Next", QStringLiteral("Image suivante"));
-    B_Ana_Last = AddToolButton(bar, "B_Ana_Last", QStringLiteral("Image globale"));
-    B_Print = AddToolButton(bar, "B_Print", QStringLiteral("Imprimer"));
+    B_Ana_First = AddToolButton(bar, "B_Ana_First", tr("Première image"));
+    B_Ana_Prev = AddToolButton(bar, "B_Ana_Prev", tr("Image précédente"));
+    B_Ana_Anime = AddToolButton(bar, "B_Ana_Anime", tr("Animer"), true);
+    B_Ana_Next = AddToolButton(bar, "B_Ana_Next", tr("Image suivante"));
+    B_Ana_Last = AddToolButton(bar, "B_Ana_Last", tr("Image globale"));
+    B_Print = AddToolButton(bar, "B_Print", tr("Imprimer"));
     bl->addStretch(1);
     layout->addWidget(bar);
     area = new QWidget(this);
@@ -184,7 +184,7 @@ void TfmButterfly::AnimeClick(bool down) {
         timerAnime->start();
     else
         timerAnime->stop();
-    B_Ana_Anime->setText(down ? QStringLiteral("Stop") : QStringLiteral("Animer"));
+    B_Ana_Anime->setText(down ? tr("Stop") : tr("Animer"));
 }
 
 void TfmButterfly::timerAnimeTimer() {
@@ -273,7 +273,7 @@ void ShowCaptureButterfly(const std::vector<const TSampleList*>& left,
                           const std::vector<const TSampleList*>& right, QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("fmButterflyAcq"));
-    dialog.setWindowTitle(QStringLiteral("Papillon"));
+    dialog.setWindowTitle(TfmButterfly::tr("Papillon"));
     auto* l = new QVBoxLayout(&dialog);
     l->setContentsMargins(0, 0, 0, 0);
     auto* b = new TfmButterfly(&dialog);

@@ -79,7 +79,7 @@ void WriteIsoLevels(const QString& iniFile) {
 
 TF_Iso::TF_Iso(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("F_Iso"));
-    setWindowTitle(QStringLiteral("Iso-pression"));
+    setWindowTitle(tr("Iso-pression"));
     auto* grid = new QGridLayout(this);
     QFrame** panels[] = {&P_Iso1, &P_Iso2, &P_Iso3};
     QSpinBox** edits[] = {&eIso1, &eIso2, &eIso3};
@@ -100,7 +100,7 @@ TF_Iso::TF_Iso(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTo
         grid->addWidget(e, i, 1);
         connect(e, &QSpinBox::valueChanged, this, [this, i] { eIsoChange(i + 1); });
     }
-    btnDefault = new QPushButton(QStringLiteral("Ré&initialiser"), this);
+    btnDefault = new QPushButton(tr("Ré&initialiser"), this);
     btnDefault->setObjectName(QStringLiteral("btnDefault"));
     grid->addWidget(btnDefault, 3, 0, 1, 2);
     connect(btnDefault, &QPushButton::clicked, this, &TF_Iso::btnDefaultClick);

@@ -82,13 +82,13 @@ TfmMosaiq::TfmMosaiq(TfmAnalyse& host, QWidget* parent) : QWidget(parent), host_
     bar->setObjectName(QStringLiteral("ToolBar"));
     auto* bl = new QHBoxLayout(bar);
     bl->setContentsMargins(4, 2, 4, 2);
-    B_Print = AddToolButton(bar, "B_Print", QStringLiteral("Imprimer"));
-    B_GoPrev = AddToolButton(bar, "B_GoPrev", QStringLiteral("Image précédente"));
-    B_ZoomOut = AddToolButton(bar, "B_ZoomOut", QStringLiteral("Zoom arrière"));
-    B_ZoomIn = AddToolButton(bar, "B_ZoomIn", QStringLiteral("Zoom avant"));
-    B_GoNext = AddToolButton(bar, "B_GoNext", QStringLiteral("Image suivante"));
-    B_LeftFoot = AddToolButton(bar, "B_LeftFoot", QStringLiteral("Pied gauche"), true);
-    B_RightFoot = AddToolButton(bar, "B_RightFoot", QStringLiteral("Pied droit"), true);
+    B_Print = AddToolButton(bar, "B_Print", tr("Imprimer"));
+    B_GoPrev = AddToolButton(bar, "B_GoPrev", tr("Image précédente"));
+    B_ZoomOut = AddToolButton(bar, "B_ZoomOut", tr("Zoom arrière"));
+    B_ZoomIn = AddToolButton(bar, "B_ZoomIn", tr("Zoom avant"));
+    B_GoNext = AddToolButton(bar, "B_GoNext", tr("Image suivante"));
+    B_LeftFoot = AddToolButton(bar, "B_LeftFoot", tr("Pied gauche"), true);
+    B_RightFoot = AddToolButton(bar, "B_RightFoot", tr("Pied droit"), true);
     auto* feet = new QButtonGroup(this);
     feet->addButton(B_LeftFoot);
     feet->addButton(B_RightFoot);
@@ -106,19 +106,19 @@ TfmMosaiq::TfmMosaiq(TfmAnalyse& host, QWidget* parent) : QWidget(parent), host_
     auto* side = new QVBoxLayout;
     body->addLayout(side);
 
-    gbSelection = new QGroupBox(QStringLiteral("Sélection"), this);
+    gbSelection = new QGroupBox(tr("Sélection"), this);
     gbSelection->setObjectName(QStringLiteral("gbSelection"));
     auto* sl = new QVBoxLayout(gbSelection);
-    rbImg = new QRadioButton(QStringLiteral("des images"), gbSelection);
+    rbImg = new QRadioButton(tr("des images"), gbSelection);
     rbImg->setObjectName(QStringLiteral("rbImg"));
-    rbPh = new QRadioButton(QStringLiteral("des phases"), gbSelection);
+    rbPh = new QRadioButton(tr("des phases"), gbSelection);
     rbPh->setObjectName(QStringLiteral("rbPh"));
     rbImg->setChecked(true);
     sl->addWidget(rbImg);
     sl->addWidget(rbPh);
     side->addWidget(gbSelection);
 
-    gbImages = new QGroupBox(QStringLiteral("Images"), this);
+    gbImages = new QGroupBox(tr("Images"), this);
     gbImages->setObjectName(QStringLiteral("gbImages"));
     auto* il = new QGridLayout(gbImages);
     for (int i = 0; i < 9; ++i) {
@@ -129,18 +129,18 @@ TfmMosaiq::TfmMosaiq(TfmAnalyse& host, QWidget* parent) : QWidget(parent), host_
         il->addWidget(t, i, 0);
         il->addWidget(StaticText[std::size_t(i)], i, 1);
     }
-    B_Auto = new QPushButton(QStringLiteral("&Automatique"), gbImages);
+    B_Auto = new QPushButton(tr("&Automatique"), gbImages);
     B_Auto->setObjectName(QStringLiteral("B_Auto"));
-    B_Erase = new QPushButton(QStringLiteral("&Effacer"), gbImages);
+    B_Erase = new QPushButton(tr("&Effacer"), gbImages);
     B_Erase->setObjectName(QStringLiteral("B_Erase"));
-    B_EraseAll = new QPushButton(QStringLiteral("Effacer &tout"), gbImages);
+    B_EraseAll = new QPushButton(tr("Effacer &tout"), gbImages);
     B_EraseAll->setObjectName(QStringLiteral("B_EraseAll"));
     il->addWidget(B_Auto, 9, 0, 1, 2);
     il->addWidget(B_Erase, 10, 0, 1, 2);
     il->addWidget(B_EraseAll, 11, 0, 1, 2);
     side->addWidget(gbImages);
 
-    gbPhases = new QGroupBox(QStringLiteral("Phases"), this);
+    gbPhases = new QGroupBox(tr("Phases"), this);
     gbPhases->setObjectName(QStringLiteral("gbPhases"));
     auto* pl = new QGridLayout(gbPhases);
     pl->addWidget(new QLabel(QStringLiteral("ms"), gbPhases), 0, 1);
@@ -158,7 +158,7 @@ TfmMosaiq::TfmMosaiq(TfmAnalyse& host, QWidget* parent) : QWidget(parent), host_
         row(1 + k, QStringLiteral("T%1").arg(k + 1), stT[std::size_t(k)], stTPC[std::size_t(k)]);
     for (int k = 0; k < 3; ++k)
         row(5 + k, QStringLiteral("Ph%1").arg(k + 1), stPH[std::size_t(k)], stPHPC[std::size_t(k)]);
-    B_RazPhases = new QPushButton(QStringLiteral("RAZ Phases"), gbPhases);
+    B_RazPhases = new QPushButton(tr("RAZ Phases"), gbPhases);
     B_RazPhases->setObjectName(QStringLiteral("B_RazPhases"));
     pl->addWidget(B_RazPhases, 8, 0, 1, 3);
     side->addWidget(gbPhases);
@@ -166,9 +166,7 @@ TfmMosaiq::TfmMosaiq(TfmAnalyse& host, QWidget* parent) : QWidget(parent), host_
 
     ImagePrint = QImage(700, 700, QImage::Format_RGB32);
     ImagePrint.fill(Qt::white);
-    ReportError = [this](const QString& text) {
-        QMessageBox::warning(this, QStringLiteral("Mosaïque"), text);
-    };
+    ReportError = [this](const QString& text) { QMessageBox::warning(this, tr("Mosaïque"), text); };
 
     imgMos->Clicked = [this](QPoint p, bool dbl) { MosaicClick(p, dbl); };
     connect(B_ZoomIn, &QToolButton::clicked, this, &TfmMosaiq::ZoomInClick);
@@ -379,8 +377,7 @@ void TfmMosaiq::UpdateTimes() {
                 const TPhaseTimes t = GetTimeDyn(*data->tMes, ShownFoot());
                 tabTime = {t[0], t[1], t[2], t[3]};
             } catch (const PhaseBlobError& e) {
-                if (ReportError)
-                    ReportError(QStringLiteral("Phases illisibles : ") + QString::fromUtf8(e.what()));
+                if (ReportError) ReportError(tr("Phases illisibles : ") + QString::fromUtf8(e.what()));
             }
         }
         Times = MosaicTimes(tabTime, OpenMeasurement().Dynamic()->Freq, MosList->Count());
@@ -463,7 +460,7 @@ void TfmMosaiq::EditPhases(const std::function<TPhaseTimes(const TPhaseTimes&)>&
         if (after == before) return;
         SetTimeDyn(mes, ShownFoot(), after);
     } catch (const std::exception& e) {
-        if (ReportError) ReportError(QStringLiteral("Phases : ") + QString::fromUtf8(e.what()));
+        if (ReportError) ReportError(tr("Phases : ") + QString::fromUtf8(e.what()));
         return;
     }
     timeChanged = true;

@@ -112,7 +112,7 @@ int BestPass(const std::vector<std::vector<double>>& left, const std::vector<std
 
 TfmMultitrack::TfmMultitrack(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmMultitrack"));
-    setWindowTitle(QStringLiteral("Acquisition dynamique multiple"));
+    setWindowTitle(tr("Acquisition dynamique multiple"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
     for (int i = 0; i < kMaxPasses; ++i) {
         auto* panel = new QFrame(this);
@@ -139,7 +139,7 @@ TfmMultitrack::TfmMultitrack(QWidget* parent) : QDialog(parent) {
     Selector->setObjectName(QStringLiteral("Selector"));
     Selector->setStyleSheet(QStringLiteral("border: 5px solid yellow; background: transparent;"));
     Selector->setAttribute(Qt::WA_TransparentForMouseEvents);
-    P_Scanning = new QLabel(QStringLiteral("ATTENTE ACQUISITION"), this);
+    P_Scanning = new QLabel(tr("ATTENTE ACQUISITION"), this);
     P_Scanning->setObjectName(QStringLiteral("P_Scanning"));
     P_Scanning->setAlignment(Qt::AlignCenter);
     P_Scanning->setStyleSheet(QStringLiteral("background: lime; font-weight: bold;"));
@@ -153,8 +153,7 @@ TfmMultitrack::TfmMultitrack(QWidget* parent) : QDialog(parent) {
     params->setObjectName(QStringLiteral("rgParam"));
     auto* pl = new QVBoxLayout(params);
     rgParam = new QButtonGroup(this);
-    const QString items[4] = {QStringLiteral("Force "), QStringLiteral("Surface"), QStringLiteral("Pmax "),
-                              QStringLiteral("Pmoy")};
+    const QString items[4] = {tr("Force "), tr("Surface"), tr("Pmax "), tr("Pmoy")};
     for (int i = 0; i < 4; ++i) {
         auto* b = new QRadioButton(items[i], params);
         b->setChecked(i == 0);
@@ -171,11 +170,11 @@ TfmMultitrack::TfmMultitrack(QWidget* parent) : QDialog(parent) {
     ed_Note->setObjectName(QStringLiteral("ed_Note"));
     ed_Note->setMaximumHeight(60);
     bl->addWidget(ed_Note, 1);
-    btnPrint = new QPushButton(QStringLiteral("Imprimer"), bar);
-    btnPrint->setToolTip(QStringLiteral("Imprimer"));
-    btnValidate = new QPushButton(QStringLiteral("&Ok"), bar);
-    btnClose = new QPushButton(QStringLiteral("&Annuler"), bar);
-    btnConvert = new QPushButton(QStringLiteral("Convertir en mesure 'D'"), bar);
+    btnPrint = new QPushButton(tr("Imprimer"), bar);
+    btnPrint->setToolTip(tr("Imprimer"));
+    btnValidate = new QPushButton(tr("&Ok"), bar);
+    btnClose = new QPushButton(tr("&Annuler"), bar);
+    btnConvert = new QPushButton(tr("Convertir en mesure 'D'"), bar);
     for (QPushButton* b : {btnPrint, btnConvert, btnValidate, btnClose})
         bl->addWidget(b);
     btnPrint->setEnabled(false);
@@ -188,10 +187,10 @@ TfmMultitrack::TfmMultitrack(QWidget* parent) : QDialog(parent) {
     connect(btnConvert, &QPushButton::clicked, this, &TfmMultitrack::btnConvertClick);
 
     Popmnu = new QMenu(this);
-    QAction* del = Popmnu->addAction(QStringLiteral("Supprimer"));
+    QAction* del = Popmnu->addAction(tr("Supprimer"));
     Popmnu->addSeparator();
-    QAction* copy = Popmnu->addAction(QStringLiteral("Copier dans le presse papier"));
-    QAction* save = Popmnu->addAction(QStringLiteral("Enregistrer dans un fichier"));
+    QAction* copy = Popmnu->addAction(tr("Copier dans le presse papier"));
+    QAction* save = Popmnu->addAction(tr("Enregistrer dans un fichier"));
     connect(del, &QAction::triggered, this, [this] { DeletePass(menuPass_); });
     connect(copy, &QAction::triggered, this,
             [this] { ImagePaint(menuPass_, QStringLiteral("CLIPBOARD_COPY")); });
@@ -241,7 +240,7 @@ void TfmMultitrack::ScanAcquisition() {
     curScan = 0;
     status = staACQUI;
     loopRunning_ = true;
-    P_Scanning->setText(QStringLiteral("ACQUISITION"));
+    P_Scanning->setText(tr("ACQUISITION"));
     P_Scanning->show();
     QueueStep(0);
 }
@@ -280,15 +279,15 @@ void TfmMultitrack::Step() {
     if (r > 0 && status == staACQUI && rec->Count() > 0) {
         failedPasses_ = 0;
         ++Passes;
-        P_Scanning->setText(QStringLiteral("CALCUL"));
+        P_Scanning->setText(tr("CALCUL"));
         QApplication::beep();
         AddPass(std::move(rec));
-        P_Scanning->setText(QStringLiteral("ACQUISITION"));
+        P_Scanning->setText(tr("ACQUISITION"));
     } else if (r < 0 && ++failedPasses_ >= kFailedPassLimit) {
         loopRunning_ = false;
         endScan = true;
-        P_Scanning->setText(QStringLiteral("ACQUISITION ARRÊTÉE"));
-        Message(QStringLiteral("L'acquisition multiple s'est arrêtée :\n") +
+        P_Scanning->setText(tr("ACQUISITION ARRÊTÉE"));
+        Message(tr("L'acquisition multiple s'est arrêtée :\n") +
                 (LoopError.isEmpty() ? QStringLiteral("(%1)").arg(r) : LoopError));
         if (pendingDone_ >= 0) done(pendingDone_);
         return;
@@ -338,7 +337,7 @@ void TfmMultitrack::rgParamClick(int index) {
 
 void TfmMultitrack::RefreshChart() {
     Curves = TCurveData{};
-    Curves.bottomTitle = QStringLiteral("Images");
+    Curves.bottomTitle = tr("Images");
     Curves.legend = true;
     std::vector<std::vector<double>> left, right;
     for (int k = 0; k < curScan; ++k) {
@@ -366,7 +365,7 @@ void TfmMultitrack::RefreshChart() {
         for (std::size_t r = 0; r < moy.size(); ++r)
             moy[r] = (r < a1.size() ? a1[r] : 0) + (r < a2.size() ? a2[r] : 0);
         const std::pair<QString, const std::vector<double>*> aves[] = {
-            {QStringLiteral("ave 1"), &a1}, {QStringLiteral("ave 2"), &a2}, {QStringLiteral("Moy"), &moy}};
+            {QStringLiteral("ave 1"), &a1}, {QStringLiteral("ave 2"), &a2}, {tr("Moy"), &moy}};
         for (const auto& [name, values] : aves) {
             TCurveSeries s;
             s.name = name;
@@ -548,7 +547,7 @@ int TfmMultitrack::choose(bool convert, std::array<bool, kMaxPasses>& checked) {
 
 void TfmMultitrack::btnValidateClick() {
     if (idxSelect < 0) {
-        Message(QStringLiteral("Il faut au moins un passage"));
+        Message(tr("Il faut au moins un passage"));
         return;
     }
     std::array<bool, kMaxPasses> checked{};
@@ -570,7 +569,7 @@ void TfmMultitrack::btnValidateClick() {
     }
     if (kept < 0) {
         // No box left checked: no pass to leave to the page, the window stays open.
-        Message(QStringLiteral("Il faut au moins un passage"));
+        Message(tr("Il faut au moins un passage"));
         return;
     }
     StopAcquisition();
@@ -590,7 +589,7 @@ void TfmMultitrack::btnCloseClick() {
         return;
     }
     QPointer<TfmMultitrack> self(this);
-    Prompt(QStringLiteral("Voulez-vous quitter ?"), true, [self, close](bool ok) {
+    Prompt(tr("Voulez-vous quitter ?"), true, [self, close](bool ok) {
         if (self && ok) close();
     });
 }
@@ -634,7 +633,7 @@ void TfmMultitrack::btnConvertClick() {
     const bool stored =
         left.Count() > 0 && right.Count() > 0 && StoreDynamic(std::move(left), std::move(right), Note());
     QApplication::restoreOverrideCursor();
-    if (!stored) Message(QStringLiteral("La conversion n'a pas pu être enregistrée."));
+    if (!stored) Message(tr("La conversion n'a pas pu être enregistrée."));
     done(QDialog::Rejected);
 }
 

@@ -74,13 +74,13 @@ QImage RealSizePicture(const TRealSizeSource& source, TFoot foot, const QRectF& 
 
 TfmRealSize::TfmRealSize(const TRealSizeSource& source, QWidget* parent) : QDialog(parent), Source(source) {
     setObjectName(QStringLiteral("fmRealSize"));
-    setWindowTitle(QStringLiteral("Cadrage de l'impression taille réelle"));
+    setWindowTitle(tr("Cadrage de l'impression taille réelle"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QHBoxLayout(this);
     auto* left = new QWidget(this);
     left->setFixedWidth(230);
     auto* l = new QVBoxLayout(left);
-    auto* group = new QGroupBox(QStringLiteral("Format papier"), left);
+    auto* group = new QGroupBox(tr("Format papier"), left);
     auto* g = new QVBoxLayout(group);
     rgFormats = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
@@ -99,7 +99,7 @@ TfmRealSize::TfmRealSize(const TRealSizeSource& source, QWidget* parent) : QDial
     };
     DimX = spin("DimX", "Largeur page (mm)");
     DimY = spin("DimY", "Hauteur page (mm)");
-    l->addWidget(new QLabel(QStringLiteral("Taille plate-forme"), left));
+    l->addWidget(new QLabel(tr("Taille plate-forme"), left));
     Label1 = new QLabel(left);
     Label1->setObjectName(QStringLiteral("Label1"));
     l->addWidget(Label1);

@@ -16,7 +16,7 @@ constexpr int kRows = 11, kRowHeight = 20, kGridWidth = 372;
 
 TfmSpacioTemp::TfmSpacioTemp(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmSpacioTemp"));
-    setWindowTitle(QStringLiteral("Calculs Spatio-Temporels"));
+    setWindowTitle(tr("Calculs Spatio-Temporels"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     auto* layout = new QGridLayout(this);

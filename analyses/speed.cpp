@@ -10,7 +10,7 @@
 TfmSpeed::TfmSpeed(const QString& iniFile, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), iniFile_(iniFile) {
     setObjectName(QStringLiteral("fmSpeed"));
-    setWindowTitle(QStringLiteral("Vitesse d'animation"));
+    setWindowTitle(tr("Vitesse d'animation"));
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(6, 4, 6, 4);
     auto* slow = new QLabel(QStringLiteral("-"), this);

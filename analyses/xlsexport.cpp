@@ -109,26 +109,26 @@ TXlsAcqValues ReadXlsAcqValues(TF_Data& data, int idPat, int idExa, int idMes) {
 // --- Choice dialog ------------------------------------------------------------------------------
 
 TXlsChoiceDialog::TXlsChoiceDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Exporter dans Excel"));
+    setWindowTitle(TXlsChoiceDialog::tr("Exporter dans Excel"));
     auto* top = new QVBoxLayout(this);
     families_ = new QVBoxLayout;
     top->addLayout(families_);
-    cbExist = new QCheckBox(QStringLiteral("Exporter dans un fichier existant"), this);
+    cbExist = new QCheckBox(TXlsChoiceDialog::tr("Exporter dans un fichier existant"), this);
     cbExist->setObjectName(QStringLiteral("cbExist"));
     cbExist->setProperty("Tag", 100);
     top->addWidget(cbExist);
     auto* select = new QHBoxLayout;
-    B_Select = new QPushButton(QStringLiteral("&Sélectionner tout"), this);
+    B_Select = new QPushButton(TXlsChoiceDialog::tr("&Sélectionner tout"), this);
     B_Select->setProperty("Tag", 1);
-    B_Efface = new QPushButton(QStringLiteral("&Effacer tout"), this);
+    B_Efface = new QPushButton(TXlsChoiceDialog::tr("&Effacer tout"), this);
     B_Efface->setProperty("Tag", 0);
     select->addWidget(B_Select);
     select->addWidget(B_Efface);
     top->addLayout(select);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    B_OK = new QPushButton(QStringLiteral("&Ok"), this);
-    B_Cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    B_OK = new QPushButton(TXlsChoiceDialog::tr("&Ok"), this);
+    B_Cancel = new QPushButton(TXlsChoiceDialog::tr("&Annuler"), this);
     buttons->addWidget(B_OK);
     buttons->addWidget(B_Cancel);
     top->addLayout(buttons);
@@ -170,8 +170,9 @@ int TXlsChoiceDialog::Count(const std::vector<QCheckBox*>& boxes) {
 TXlsFileChoice& XlsFileChoice() {
     static TXlsFileChoice choice{
         [](QWidget* parent) {
-            return QFileDialog::getOpenFileName(parent, QStringLiteral("Exporter dans un fichier existant"),
-                                                KXdocPath, QStringLiteral("Classeurs (*.xlsx)"));
+            return QFileDialog::getOpenFileName(parent,
+                                                TXlsChoiceDialog::tr("Exporter dans un fichier existant"),
+                                                KXdocPath, TXlsChoiceDialog::tr("Classeurs (*.xlsx)"));
         },
         [](QWidget*, const QString& suggested) {
             // As the measurement workbook: a name of its own in the documents folder.
@@ -183,7 +184,7 @@ TXlsFileChoice& XlsFileChoice() {
                     .arg(base, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
         },
         [](QWidget* parent, const QString& text) {
-            QMessageBox::information(parent, QStringLiteral("Exporter dans Excel"), text);
+            QMessageBox::information(parent, TXlsChoiceDialog::tr("Exporter dans Excel"), text);
         }};
     return choice;
 }
@@ -222,8 +223,8 @@ QString RunWorkbookExport(QWidget* parent, bool existing, int sheets, const QStr
     }
     // The waiting window: the sheets made, then the save; "Annuler" before the save writes
     // nothing.
-    QProgressDialog progress(QStringLiteral("Exportation du classeur ... Patientez"), QStringLiteral("Annuler"), 0, 2,
-                             parent);
+    QProgressDialog progress(TXlsChoiceDialog::tr("Exportation du classeur ... Patientez"),
+                             TXlsChoiceDialog::tr("Annuler"), 0, 2, parent);
     progress.setObjectName(QStringLiteral("fmXlsProgress"));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
@@ -250,13 +251,14 @@ QString RunWorkbookExport(QWidget* parent, bool existing, int sheets, const QStr
         return {};
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        XlsFileChoice().message(parent, QStringLiteral("Le classeur %1 n'a pas pu être écrit.\n%2")
+        XlsFileChoice().message(parent, TXlsChoiceDialog::tr("Le classeur %1 n'a pas pu être écrit.\n%2")
                                             .arg(path, QString::fromUtf8(e.what())));
         return {};
     }
     QApplication::restoreOverrideCursor();
     if (!OpenDocument(path))
         XlsFileChoice().message(
-            parent, QStringLiteral("Le classeur %1 a été écrit mais aucun programme ne l'ouvre.").arg(path));
+            parent,
+            TXlsChoiceDialog::tr("Le classeur %1 a été écrit mais aucun programme ne l'ouvre.").arg(path));
     return path;
 }

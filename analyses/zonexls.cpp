@@ -264,11 +264,11 @@ void Zone12GraphSheet(TWorksheet& ws, int quantity, const QString& caption, cons
 
 TfmXLExpSeq::TfmXLExpSeq(const QStringList& quantities, QWidget* parent) : TXlsChoiceDialog(parent) {
     setObjectName(QStringLiteral("fmXLExpSeq"));
-    cbGraph = AddFamily(QStringLiteral("Vous souhaitez exporter :"), quantities);
+    cbGraph = AddFamily(tr("Vous souhaitez exporter :"), quantities);
     QStringList zonesText;
     for (int z = 1; z <= NB_ZONES12; ++z)
         zonesText << QString::number(z);
-    cbZone = AddFamily(QStringLiteral("Pour les zones :"), zonesText, 6);
+    cbZone = AddFamily(tr("Pour les zones :"), zonesText, 6);
     for (std::size_t i = 0; i < cbGraph.size(); ++i)
         cbGraph[i]->setObjectName(QStringLiteral("cbGraph%1").arg(i));
     for (std::size_t z = 0; z < cbZone.size(); ++z) {

@@ -63,8 +63,8 @@ TReport PrintMedial(const TMedialReportView& v, const TReportData& data, const T
     if (TReportItem* f = r.Find(QStringLiteral("ppFooter"))) f->text = SetFooter(options.edition);
     TReportBand& d = r.Detail(0);
     const double w = r.ContentSize(0).width();
-    d.Add(TextItem(QStringLiteral("ppMedialTitre"), {0, 0, w, 30}, QStringLiteral("Analyse médio-latérale"),
-                   18, true, Qt::AlignCenter));
+    d.Add(TextItem(QStringLiteral("ppMedialTitre"), {0, 0, w, 30},
+                   TfmAnaLateral::tr("Analyse médio-latérale"), 18, true, Qt::AlignCenter));
     const double pic = MmToUnits(61.9), chartW = MmToUnits(114);
     for (int k = 0; k < 2; ++k) {
         const QString n = QString::number(k + 1);
@@ -84,7 +84,7 @@ TReport PrintMedial(const TMedialReportView& v, const TReportData& data, const T
             const QImage img = v.used[k] ? WhiteForBlack(side == 0 ? v.imgLeft[k] : v.imgRight[k]) : QImage();
             d.Add(PictureItem(QStringLiteral("ppMedial_Im_") + f + n, {x, py, pic, pic}, img));
             d.Add(TextItem(QStringLiteral("lMedialTotal_") + f + n, {x + pic + 2, py + pic / 2 - 20, 56, 18},
-                           QStringLiteral("Indice L/M"), 8, true));
+                           TfmAnaLateral::tr("Indice L/M"), 8, true));
             d.Add(TextItem(QStringLiteral("ppMedial_Total_") + f + n, {x + pic + 2, py + pic / 2, 56, 18},
                            side == 0 ? v.view.eL[k] : v.view.eR[k], 9));
         }
@@ -99,9 +99,10 @@ TReport PrintMedial(const TMedialReportView& v, const TReportData& data, const T
                         CurvePicture(c, {860, 467}, c.series.empty() ? QColor() : c.series[0].color));
         it.keepAspect = false;
         d.Add(it);
-        d.Add(TextItem(name + QStringLiteral("Lat"), {cx - 60, y + 4, 56, 16}, QStringLiteral("Latéral"), 8));
+        d.Add(TextItem(name + QStringLiteral("Lat"), {cx - 60, y + 4, 56, 16}, TfmAnaLateral::tr("Latéral"),
+                       8));
         d.Add(TextItem(name + QStringLiteral("Med"), {cx - 60, y + pic - 20, 56, 16},
-                       QStringLiteral("Médial"), 8));
+                       TfmAnaLateral::tr("Médial"), 8));
     };
     chart(v.view.Left, QStringLiteral("ppMedial_ch_L"), 92);
     chart(v.view.Right, QStringLiteral("ppMedial_ch_R"), 102 + pic);
@@ -112,32 +113,33 @@ TReport PrintMedial(const TMedialReportView& v, const TReportData& data, const T
 
 TfmAnaLateral::TfmAnaLateral(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fmAnaLateral"));
-    setWindowTitle(QStringLiteral("Analyse médio-latérale"));
+    setWindowTitle(tr("Analyse médio-latérale"));
     auto* top = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
     B_Print = new QToolButton(this);
     B_Print->setObjectName(QStringLiteral("B_Print"));
-    B_Print->setText(QStringLiteral("Imprimer"));
-    B_Print->setToolTip(QStringLiteral("Imprimer"));
+    B_Print->setText(tr("Imprimer"));
+    B_Print->setToolTip(tr("Imprimer"));
     // The spreadsheet export; enabled by the comparison page that wires it (WireLateralExport).
     B_Export = new QToolButton(this);
     B_Export->setObjectName(QStringLiteral("B_Export"));
-    B_Export->setText(QStringLiteral("Excel"));
-    B_Export->setToolTip(QStringLiteral("Exporter les séries dans Excel"));
+    B_Export->setText(tr("Excel"));
+    B_Export->setToolTip(tr("Exporter les séries dans Excel"));
     B_Export->setEnabled(false);
     B_Visu = new QToolButton(this);
     B_Visu->setObjectName(QStringLiteral("B_Visu"));
-    B_Visu->setText(QStringLiteral("Visualisation"));
-    B_Visu->setToolTip(QStringLiteral("Visualisation"));
+    B_Visu->setText(tr("Visualisation"));
+    B_Visu->setToolTip(tr("Visualisation"));
     B_Visu->setPopupMode(QToolButton::InstantPopup);
     PopVisu = new QMenu(B_Visu);
-    const std::pair<const char*, int> modes[] = {{"Médio-latéral", DrawModeMedial},
-                                                 {"Normal", DrawModeNormal},
-                                                 {"Isopression", DrawModeISO},
-                                                 {"Centres de pression", DrawModeTrace},
-                                                 {"Pourcentages", DrawModePCT}};
+    const std::pair<const char*, int> modes[] = {
+        {QT_TRANSLATE_NOOP("TfmAnaLateral", "Médio-latéral"), DrawModeMedial},
+        {QT_TRANSLATE_NOOP("TfmAnaLateral", "Normal"), DrawModeNormal},
+        {QT_TRANSLATE_NOOP("TfmAnaLateral", "Isopression"), DrawModeISO},
+        {QT_TRANSLATE_NOOP("TfmAnaLateral", "Centres de pression"), DrawModeTrace},
+        {QT_TRANSLATE_NOOP("TfmAnaLateral", "Pourcentages"), DrawModePCT}};
     for (const auto& [text, mode] : modes) {
-        QAction* a = PopVisu->addAction(QString::fromUtf8(text));
+        QAction* a = PopVisu->addAction(tr(text));
         const int m = mode;
         connect(a, &QAction::triggered, this, [this, m] { popNormalClick(m); });
     }
@@ -202,7 +204,7 @@ TfmAnaLateral::TfmAnaLateral(QWidget* parent) : QWidget(parent) {
         row->addWidget(img);
         auto* side = new QVBoxLayout;
         side->addStretch(1);
-        side->addWidget(new QLabel(QStringLiteral("Indice L/M"), p));
+        side->addWidget(new QLabel(tr("Indice L/M"), p));
         auto* e = new QLineEdit(p);
         e->setObjectName(QLatin1String(editNames[i]));
         e->setReadOnly(true);
@@ -335,10 +337,10 @@ void TfmAnaLateral::InitMedLat(int IdMes, TAcquisition* AcqMes, const QString& s
     LabMes1->setVisible(two);
     lMes2->setVisible(two);
     LabMes2->setVisible(two);
-    lMes1->setText(QStringLiteral("Mesure 1 : ") + Slots[0].TitreDyn);
-    LabMes1->setText(QStringLiteral("Mesure 1"));
-    lMes2->setText(QStringLiteral("Mesure 2 : ") + Slots[1].TitreDyn);
-    LabMes2->setText(QStringLiteral("Mesure 2"));
+    lMes1->setText(tr("Mesure 1 : ") + Slots[0].TitreDyn);
+    LabMes1->setText(tr("Mesure 1"));
+    lMes2->setText(tr("Mesure 2 : ") + Slots[1].TitreDyn);
+    LabMes2->setText(tr("Mesure 2"));
     View.lMes = {lMes1->text(), two ? lMes2->text() : QString()};
     View.LabMes = {LabMes1->text(), two ? LabMes2->text() : QString()};
     CurImg = 1;
@@ -395,20 +397,18 @@ void TfmAnaLateral::cbGraphChange() {
     const QColor colours[2] = {CurveLineColours(false)[0], CurveLineColours(false)[1]};
     for (int side = 1; side <= 2; ++side) {
         TCurveData d;
-        d.title = QStringLiteral("Index %1 - %2")
-                      .arg(item, side == 1 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit"));
+        d.title = tr("Index %1 - %2").arg(item, side == 1 ? tr("Pied gauche") : tr("Pied droit"));
         if (IsMarvex && Slots[1].Used()) {
-            d.title = QStringLiteral("Index ") + item;
+            d.title = tr("Index ") + item;
         } else if (IsMarvex && Slots[0].Used() && FullFeet(*Slots[0].AcqDyn) > 0) {
             // One walkway: each chart names the side of the footprint it shows.
             const auto& res = *static_cast<const TAcqTrack&>(*Slots[0].AcqDyn).Res;
             const int k = FullFeet(*Slots[0].AcqDyn) < 2 ? 0 : side - 1;
             const bool right = res.GetFootSide(mrvxIdFoot[std::size_t(k)]) == tfRight;
-            d.title = (right ? QStringLiteral("Pied droit") : QStringLiteral("Pied gauche")) +
-                      QStringLiteral(" - Index ") + item;
+            d.title = (right ? tr("Pied droit") : tr("Pied gauche")) + tr(" - Index ") + item;
         }
         d.leftTitle = MedLatUnit(q);
-        d.bottomTitle = Images ? QStringLiteral("Images") : QStringLiteral("Temps (ms)");
+        d.bottomTitle = Images ? tr("Images") : tr("Temps (ms)");
         for (int s = 0; s < 2; ++s) {
             if (!Slots[std::size_t(s)].Used()) continue;
             const TResDyn* step = StepOf(s, side);

@@ -45,9 +45,13 @@ QToolButton* Tool(QWidget* parent, const char* name, const QString& hint, bool c
     return b;
 }
 
-const char* const kModeNames[7] = {"Normal",          "Isopression",      "Centres de pression",
-                                   "Pourcentages",    "Durée x Pression", "Durée de contact",
-                                   "Risque potentiel"};
+const char* const kModeNames[7] = {QT_TRANSLATE_NOOP("TfmCompare", "Normal"),
+                                   QT_TRANSLATE_NOOP("TfmCompare", "Isopression"),
+                                   QT_TRANSLATE_NOOP("TfmCompare", "Centres de pression"),
+                                   QT_TRANSLATE_NOOP("TfmCompare", "Pourcentages"),
+                                   QT_TRANSLATE_NOOP("TfmCompare", "Durée x Pression"),
+                                   QT_TRANSLATE_NOOP("TfmCompare", "Durée de contact"),
+                                   QT_TRANSLATE_NOOP("TfmCompare", "Risque potentiel")};
 
 } // namespace
 
@@ -83,37 +87,37 @@ TfmCompare::TfmCompare(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     auto* col = new QVBoxLayout(TS_Compare);
     col->setContentsMargins(2, 2, 2, 2);
     auto* tools = new QHBoxLayout;
-    B_Load = Tool(TS_Compare, "B_Load", QStringLiteral("Recherche"), true);
+    B_Load = Tool(TS_Compare, "B_Load", tr("Recherche"), true);
     B_Load->setEnabled(false); // until the loader is wired
-    B_Print = Tool(TS_Compare, "B_Print", QStringLiteral("Imprimer"));
-    B_Visu = Tool(TS_Compare, "B_Visu", QStringLiteral("Visualisation"));
+    B_Print = Tool(TS_Compare, "B_Print", tr("Imprimer"));
+    B_Visu = Tool(TS_Compare, "B_Visu", tr("Visualisation"));
     B_Visu->setPopupMode(QToolButton::InstantPopup);
     PopVisu = new QMenu(B_Visu);
     for (int m = 0; m < 7; ++m) {
-        PopModes[std::size_t(m)] = PopVisu->addAction(QString::fromUtf8(kModeNames[m]));
+        PopModes[std::size_t(m)] = PopVisu->addAction(tr(kModeNames[m]));
         connect(PopModes[std::size_t(m)], &QAction::triggered, this, [this, m] { popNormalClick(m); });
     }
-    popML = PopVisu->addAction(QStringLiteral("Médio-latéral"));
+    popML = PopVisu->addAction(tr("Médio-latéral"));
     popML->setVisible(false);
     connect(popML, &QAction::triggered, this, [this] { popNormalClick(DrawModeMedial); });
     B_Visu->setMenu(PopVisu);
-    B_Vertical = Tool(TS_Compare, "B_Vertical", QStringLiteral("Mosaïque verticale"), true);
-    B_Horizontal = Tool(TS_Compare, "B_Horizontal", QStringLiteral("Mosaïque horizontale"), true);
+    B_Vertical = Tool(TS_Compare, "B_Vertical", tr("Mosaïque verticale"), true);
+    B_Horizontal = Tool(TS_Compare, "B_Horizontal", tr("Mosaïque horizontale"), true);
     B_Vertical->setAutoExclusive(true);
     B_Horizontal->setAutoExclusive(true);
     B_Vertical->setChecked(true);
-    B_DataComp = Tool(TS_Compare, "B_DataComp", QStringLiteral("Comparaison des données numériques"), true);
-    B_Calculs = Tool(TS_Compare, "B_Calculs", QStringLiteral("Calculs"));
+    B_DataComp = Tool(TS_Compare, "B_DataComp", tr("Comparaison des données numériques"), true);
+    B_Calculs = Tool(TS_Compare, "B_Calculs", tr("Calculs"));
     B_Calculs->hide();
     tbCompAnime = new QWidget(TS_Compare);
     tbCompAnime->setObjectName(QStringLiteral("tbCompAnime"));
     auto* anim = new QHBoxLayout(tbCompAnime);
     anim->setContentsMargins(0, 0, 0, 0);
-    B_First = Tool(tbCompAnime, "B_First", QStringLiteral("Première image"));
-    B_Prev = Tool(tbCompAnime, "B_Prev", QStringLiteral("Image précédente"));
-    B_Anime = Tool(tbCompAnime, "B_Anime", QStringLiteral("Animer"), true);
-    B_Next = Tool(tbCompAnime, "B_Next", QStringLiteral("Image suivante"));
-    B_Last = Tool(tbCompAnime, "B_Last", QStringLiteral("Image globale"));
+    B_First = Tool(tbCompAnime, "B_First", tr("Première image"));
+    B_Prev = Tool(tbCompAnime, "B_Prev", tr("Image précédente"));
+    B_Anime = Tool(tbCompAnime, "B_Anime", tr("Animer"), true);
+    B_Next = Tool(tbCompAnime, "B_Next", tr("Image suivante"));
+    B_Last = Tool(tbCompAnime, "B_Last", tr("Image globale"));
     for (QToolButton* b : {B_First, B_Prev, B_Anime, B_Next, B_Last})
         anim->addWidget(b);
     tbCompAnime->hide();
@@ -147,18 +151,17 @@ TfmCompare::TfmCompare(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     }
     P_Romberg1->hide();
     P_Romberg2->hide();
-    pcCompare->addTab(TS_Compare, QStringLiteral("Comparaison"));
+    pcCompare->addTab(TS_Compare, tr("Comparaison"));
 
     // Tab 1: curves.
     TS_Graphes = new QWidget;
     TS_Graphes->setObjectName(QStringLiteral("TS_Graphes"));
     auto* gcol = new QVBoxLayout(TS_Graphes);
     auto* gtools = new QHBoxLayout;
-    B_PrintGraph = Tool(TS_Graphes, "B_PrintGraph", QStringLiteral("Imprimer"));
+    B_PrintGraph = Tool(TS_Graphes, "B_PrintGraph", tr("Imprimer"));
     cbGraph = new QComboBox(TS_Graphes);
     cbGraph->setObjectName(QStringLiteral("cbGraph"));
-    cbGraph->addItems({QStringLiteral("Forces"), QStringLiteral("Surfaces"), QStringLiteral("P. moyennes"),
-                       QStringLiteral("P. maximales")});
+    cbGraph->addItems({tr("Forces"), tr("Surfaces"), tr("P. moyennes"), tr("P. maximales")});
     gtools->addWidget(B_PrintGraph);
     gtools->addWidget(cbGraph);
     gtools->addStretch(1);
@@ -169,7 +172,7 @@ TfmCompare::TfmCompare(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     grY->setObjectName(QStringLiteral("grY"));
     gcol->addWidget(grX, 1);
     gcol->addWidget(grY, 1);
-    pcCompare->addTab(TS_Graphes, QStringLiteral("Graphes"));
+    pcCompare->addTab(TS_Graphes, tr("Graphes"));
 
     // Tab 2: the medio-lateral analysis.
     TS_MedLat = new QWidget;
@@ -179,7 +182,7 @@ TfmCompare::TfmCompare(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     fmAnaLateral = new TfmAnaLateral(TS_MedLat);
     mcol->addWidget(fmAnaLateral);
     WireLateralExport(*fmAnaLateral, data_, [this] { return Children(); });
-    pcCompare->addTab(TS_MedLat, QStringLiteral("Médio-latéral"));
+    pcCompare->addTab(TS_MedLat, tr("Médio-latéral"));
     pcCompare->setTabVisible(1, false);
     pcCompare->setTabVisible(2, false);
 
@@ -389,8 +392,7 @@ void TfmCompare::InitNavigation(TfmCompChild* child) {
     const TTypeAcq k = child->Kind();
     tbCompAnime->setVisible(k != taStatic);
     B_Calculs->setVisible(k == taMarvex);
-    B_Visu->setText(child->localDrawMode < 7 ? QString::fromUtf8(kModeNames[child->localDrawMode])
-                                             : QStringLiteral("Médio-latéral"));
+    B_Visu->setText(child->localDrawMode < 7 ? tr(kModeNames[child->localDrawMode]) : tr("Médio-latéral"));
     PopModes[DrawModeRisk]->setVisible(k == taDynamic);
     PopModes[DrawModeTime]->setVisible(k != taStatic);
     PopModes[DrawModeLoad]->setVisible(k != taStatic);
@@ -453,7 +455,7 @@ void TfmCompare::timerAnimeTimer() {
 void TfmCompare::popNormalClick(int mode) {
     TfmCompChild* c = ActiveChild();
     if (!c) return;
-    if (mode >= 0 && mode < 7) B_Visu->setText(QString::fromUtf8(kModeNames[mode]));
+    if (mode >= 0 && mode < 7) B_Visu->setText(tr(kModeNames[mode]));
     c->localDrawMode = TDrawModes(mode);
     c->PaintScreen();
 }
@@ -477,7 +479,7 @@ void TfmCompare::cbGraphChange() {
     bool first = true;
     for (std::size_t i = 0; i < 4; ++i) {
         TCurveSeries sx, sy;
-        sx.name = sy.name = QStringLiteral("Mesure %1").arg(i + 1);
+        sx.name = sy.name = tr("Mesure %1").arg(i + 1);
         sx.color = sy.color = colours[i];
         sx.penWidth = sy.penWidth = o.PenWidth;
         if (i < children_.size() && children_[i]->Kind() == taDynamic) {

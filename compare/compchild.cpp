@@ -78,15 +78,15 @@ const TSampleList* RecordingOf(const TAcquisition* acq) {
 QString CompTypeText(TTypeAcq kind) {
     switch (kind) {
     case taStatic:
-        return kTypeStatique;
+        return TfmCompChild::tr("Statique");
     case taDynamic:
-        return kTypeDynamique;
+        return TfmCompChild::tr("Dynamique");
     case taPosturo:
-        return kTypePosturo;
+        return TfmCompChild::tr("Posturologique");
     case taMarvex:
-        return kTypeMarvex;
+        return TfmCompChild::tr("Marvex");
     case taRunning:
-        return kTypeRunning;
+        return TfmCompChild::tr("Tapis de course");
     default:
         return QString();
     }

@@ -28,7 +28,8 @@ class QLabel;
 class QToolButton;
 class TF_Data;
 
-// Measurement type texts of a child.
+// Measurement type texts of a child, as written in the sources (CompTypeText gives them in the
+// user's language; code tells kinds apart by TTypeAcq, never by these texts).
 inline const QString kTypeStatique = QStringLiteral("Statique");
 inline const QString kTypeDynamique = QStringLiteral("Dynamique");
 inline const QString kTypePosturo = QStringLiteral("Posturologique");

@@ -20,6 +20,7 @@
 #include "reports/fillpage.h"
 #include "reports/reportrender.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 #include <QSqlQuery>
@@ -105,9 +106,19 @@ QString VignetteTitle(const QString& typeText, const QString& date, const QStrin
     return type + QLatin1Char(' ') + date + QLatin1Char(' ') + time;
 }
 
+QString VignetteTitle(TTypeAcq kind, const QString& date, const QString& time) {
+    const QString type =
+        kind == taPosturo ? QCoreApplication::translate("TComposer", "Posturo") : CompTypeText(kind);
+    return type + QLatin1Char(' ') + date + QLatin1Char(' ') + time;
+}
+
 // --- Cell pictures --------------------------------------------------------------------------------
 
 namespace {
+
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TComposer)
+};
 
 TDrawModes ModeOfPrintType(int printType) {
     switch (printType) {
@@ -409,7 +420,7 @@ constexpr double WIDTH_1 = 352, WIDTH_2 = 707, kBlockH = 230;
 // labels), for a dynamic one the two feet's figures ("_R22D" labels).
 void AddPodoBlock(TReportBand& d, const TCellResults& res, QPointF at, const QString& num) {
     d.Add(TextItem(QStringLiteral("ppR22Caption") + num, {at.x(), at.y(), WIDTH_1, 18},
-                   QStringLiteral("Résultats Podo"), 10, true));
+                   Tx::tr("Résultats Podo"), 10, true));
     const auto value = [&res](const QString& key) {
         const auto it = res.values.find(key);
         return it == res.values.end() ? QString() : it->second;
@@ -417,16 +428,16 @@ void AddPodoBlock(TReportBand& d, const TCellResults& res, QPointF at, const QSt
     const double rowH = 16, top = at.y() + 20;
     if (res.dynamic) {
         const double capW = 70, colW = (WIDTH_1 - capW) / 3;
-        const QString heads[3] = {QStringLiteral("Surface"), QStringLiteral("P.Moy"),
-                                  QStringLiteral("P.Max")};
+        const QString heads[3] = {Tx::tr("Surface"), Tx::tr("P.Moy"), Tx::tr("P.Max")};
         for (int k = 0; k < 3; ++k)
             d.Add(TextItem(QStringLiteral("ppR22DHead%1_%2").arg(k).arg(num),
                            {at.x() + capW + k * colW, top, colW, rowH}, heads[k], 8, true, Qt::AlignCenter));
-        const std::pair<const char*, const char*> feet[2] = {{"PG", "Gauche"}, {"PD", "Droit"}};
+        const std::pair<const char*, const char*> feet[2] = {{"PG", QT_TRANSLATE_NOOP("TComposer", "Gauche")},
+                                                             {"PD", QT_TRANSLATE_NOOP("TComposer", "Droit")}};
         for (int f = 0; f < 2; ++f) {
             const double y = top + (f + 1) * rowH;
             d.Add(TextItem(QStringLiteral("ppR22DFoot%1_%2").arg(f).arg(num), {at.x(), y, capW, rowH},
-                           QString::fromLatin1(feet[f].second), 8, true));
+                           Tx::tr(feet[f].second), 8, true));
             int k = 0;
             for (const char* q : {"Surf", "Pmoy", "Pmax"}) {
                 const QString key = QLatin1String(q) + QLatin1String(feet[f].first);
@@ -438,9 +449,8 @@ void AddPodoBlock(TReportBand& d, const TCellResults& res, QPointF at, const QSt
         return;
     }
     const double capW = 92, colW = (WIDTH_1 - capW) / 4;
-    const QString heads[4] = {QStringLiteral("Surface (%1)").arg(Msg_UnitSurface),
-                              QStringLiteral("Appui (%)"), QStringLiteral("Répart. (%)"),
-                              QStringLiteral("Poids (kg)")};
+    const QString heads[4] = {Tx::tr("Surface (%1)").arg(Msg_UnitSurface), Tx::tr("Appui (%)"),
+                              Tx::tr("Répart. (%)"), Tx::tr("Poids (kg)")};
     for (int k = 0; k < 4; ++k)
         d.Add(TextItem(QStringLiteral("ppR22SHead%1_%2").arg(k).arg(num),
                        {at.x() + capW + k * colW, top, colW, rowH}, heads[k], 8, true, Qt::AlignCenter));
@@ -448,18 +458,19 @@ void AddPodoBlock(TReportBand& d, const TCellResults& res, QPointF at, const QSt
     const struct {
         const char* caption;
         const char* keys[4];
-    } rows[] = {{"Avant G", {"SurfAvPG", "ThrustAvPG", "RepartAvPG", nullptr}},
-                {"Arrière G", {"SurfArPG", "ThrustArPG", "RepartArPG", nullptr}},
-                {"Pied G", {"SurfPG", "ThrustPG", nullptr, "PoidsPG"}},
-                {"Avant D", {"SurfAvPD", "ThrustAvPD", "RepartAvPD", nullptr}},
-                {"Arrière D", {"SurfArPD", "ThrustArPD", "RepartArPD", nullptr}},
-                {"Pied D", {"SurfPD", "ThrustPD", nullptr, "PoidsPD"}}};
+    } rows[] = {
+        {QT_TRANSLATE_NOOP("TComposer", "Avant G"), {"SurfAvPG", "ThrustAvPG", "RepartAvPG", nullptr}},
+        {QT_TRANSLATE_NOOP("TComposer", "Arrière G"), {"SurfArPG", "ThrustArPG", "RepartArPG", nullptr}},
+        {QT_TRANSLATE_NOOP("TComposer", "Pied G"), {"SurfPG", "ThrustPG", nullptr, "PoidsPG"}},
+        {QT_TRANSLATE_NOOP("TComposer", "Avant D"), {"SurfAvPD", "ThrustAvPD", "RepartAvPD", nullptr}},
+        {QT_TRANSLATE_NOOP("TComposer", "Arrière D"), {"SurfArPD", "ThrustArPD", "RepartArPD", nullptr}},
+        {QT_TRANSLATE_NOOP("TComposer", "Pied D"), {"SurfPD", "ThrustPD", nullptr, "PoidsPD"}}};
     double y = top;
     int r = 0;
     for (const auto& row : rows) {
         y += rowH;
         d.Add(TextItem(QStringLiteral("ppR22SRow%1_%2").arg(r++).arg(num), {at.x(), y, capW, rowH},
-                       QString::fromUtf8(row.caption), 8, true));
+                       Tx::tr(row.caption), 8, true));
         for (int k = 0; k < 4; ++k)
             if (row.keys[k])
                 d.Add(TextItem(QStringLiteral("pp") + QLatin1String(row.keys[k]) + QStringLiteral("_R22S") +
@@ -513,14 +524,14 @@ TReport MiseEnPlaceCadres(TComposer& composer, const TReportData& practice, cons
         for (const TReportItem& i : d.items)
             top = std::max(top, i.rect.bottom());
         d.Add(TextItem(QStringLiteral("ppRSectionUn"), {0, top + 4, WIDTH_2, 16},
-                       QStringLiteral("Date : %1   Heure : %2   Durée (s) : %3   Fréq. (Hz) : %4")
+                       Tx::tr("Date : %1   Heure : %2   Durée (s) : %3   Fréq. (Hz) : %4")
                            .arg(h.dateExa.toString(QStringLiteral("dd/MM/yyyy")),
                                 composer.lstMes.front()->Titre.section(QLatin1Char(' '), -1), dur,
                                 QString::number(h.frequence)),
                        9));
         // The protocol caption only for a coupling measurement; the protocol text stays empty.
-        TReportItem protocole = TextItem(QStringLiteral("lProtocole"), {0, top + 22, 80, 16},
-                                         QStringLiteral("Protocole :"), 9, true);
+        TReportItem protocole =
+            TextItem(QStringLiteral("lProtocole"), {0, top + 22, 80, 16}, Tx::tr("Protocole :"), 9, true);
         protocole.visible = composer.lstMes.front()->TypeAcq == taCouplage;
         d.Add(protocole);
         d.Add(TextItem(QStringLiteral("ppProtocole"), {84, top + 22, WIDTH_2 - 84, 16}, QString(), 9));
@@ -578,7 +589,7 @@ TReport MiseEnPlaceCadres(TComposer& composer, const TReportData& practice, cons
         } else if (t == tpResPost) {
             const auto lines = CellPosturoLines(c);
             d.Add(TextItem(QStringLiteral("ppR22Caption") + num, {at.x(), at.y(), WIDTH_1, 18},
-                           QStringLiteral("Résultats Posturo"), 10, true));
+                           Tx::tr("Résultats Posturo"), 10, true));
             double y = at.y() + 24;
             int k = 0;
             for (const QString& l : lines) {
@@ -660,7 +671,7 @@ std::unique_ptr<TVignette> VignetteFromChild(TfmCompChild& child, TF_Data& data)
     v->IdMes = child.IdMes;
     v->TypeAcq = child.Kind();
     v->Poids = child.Poids;
-    v->Titre = VignetteTitle(child.TypeMes, child.DateMes, child.HeureMes);
+    v->Titre = VignetteTitle(child.Kind(), child.DateMes, child.HeureMes);
     // The measurement's own copy, read from its row; the row the cursor was on comes back.
     const QVariant was = data.tMes->RecNo() >= 0 ? data.tMes->KeyValue() : QVariant();
     if (data.tMes->Locate(QStringLiteral("PK_MES"), child.IdMes)) {
@@ -712,7 +723,7 @@ std::unique_ptr<TVignette> VignetteFromCursor(TF_Data& data, const QImage& pictu
     v->Poids = data.tExa->RecNo() >= 0 ? data.tExa->AsInteger(QStringLiteral("POIDS")) : 0;
     const QVariant h = data.tMes->FieldByName(QStringLiteral("HEURE"));
     v->Titre =
-        VignetteTitle(CompTypeText(v->TypeAcq), v->Header.dateExa.toString(QStringLiteral("dd/MM/yyyy")),
+        VignetteTitle(v->TypeAcq, v->Header.dateExa.toString(QStringLiteral("dd/MM/yyyy")),
                       h.toTime().isValid() ? h.toTime().toString(QStringLiteral("HH:mm:ss")) : h.toString());
     // The browser's picture, 140 pixels on its longer side.
     v->Picture = picture.isNull() ? QImage(140, 140, QImage::Format_RGB32)

@@ -129,6 +129,8 @@ public:
 // The thumbnail title of a measurement: its type text ("Posturologique" becomes "Posturo"),
 // its date and its time.
 QString VignetteTitle(const QString& typeText, const QString& date, const QString& time);
+// The same for a measurement of that kind, its type in the user's language.
+QString VignetteTitle(TTypeAcq kind, const QString& date, const QString& time);
 
 // The footprint picture of a cell (print types 1..7) painted from its measurement in printer
 // colours by the analysis screens' painters: 500 pixels wide, proportional to the image

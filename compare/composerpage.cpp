@@ -55,7 +55,7 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     auto* left = new QVBoxLayout;
     B_Add = new QToolButton(this);
     B_Add->setObjectName(QStringLiteral("B_Add"));
-    B_Add->setText(QStringLiteral("Ajouter"));
+    B_Add->setText(tr("Ajouter"));
     B_Add->setEnabled(false); // enabled once the browser is wired (ChooseMeasurement)
     lstVignettes = new QListWidget(this);
     lstVignettes->setObjectName(QStringLiteral("lstVignettes"));
@@ -72,11 +72,16 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     TVEmpreintes = new QTreeWidget(this);
     TVEmpreintes->setObjectName(QStringLiteral("TVEmpreintes"));
     TVEmpreintes->setHeaderHidden(true);
-    auto* root = new QTreeWidgetItem(TVEmpreintes, {QStringLiteral("Images Empreintes")});
-    const char* prints[] = {"Normal",           "Isopression",      "Centres de pression", "Pourcentages",
-                            "Durée de contact", "Durée x Pression", "Risque potentiel"};
+    auto* root = new QTreeWidgetItem(TVEmpreintes, {tr("Images Empreintes")});
+    const char* prints[] = {QT_TRANSLATE_NOOP("TfmRapport", "Normal"),
+                            QT_TRANSLATE_NOOP("TfmRapport", "Isopression"),
+                            QT_TRANSLATE_NOOP("TfmRapport", "Centres de pression"),
+                            QT_TRANSLATE_NOOP("TfmRapport", "Pourcentages"),
+                            QT_TRANSLATE_NOOP("TfmRapport", "Durée de contact"),
+                            QT_TRANSLATE_NOOP("TfmRapport", "Durée x Pression"),
+                            QT_TRANSLATE_NOOP("TfmRapport", "Risque potentiel")};
     for (int k = 0; k < 7; ++k)
-        AddItem(root, QString::fromUtf8(prints[k]), k + 1, k + 1, true);
+        AddItem(root, tr(prints[k]), k + 1, k + 1, true);
     TVGlob = new QTreeWidget(this);
     TVGlob->setObjectName(QStringLiteral("TVGlob"));
     TVGlob->setHeaderHidden(true);
@@ -86,25 +91,39 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
         std::vector<const char*> items;
         int pepite;
     } groups[] = {
-        {"Notes", tpNotes, {"Patient", "Examen", "Mesure", "Personnelle courte", "Personnelle longue"}, 9},
-        {"Résultats", tpResult, {"Podo", "Posturo", "Temporels"}, 15},
-        {"Graphes dynamiques",
+        {QT_TRANSLATE_NOOP("TfmRapport", "Notes"),
+         tpNotes,
+         {QT_TRANSLATE_NOOP("TfmRapport", "Patient"), QT_TRANSLATE_NOOP("TfmRapport", "Examen"),
+          QT_TRANSLATE_NOOP("TfmRapport", "Mesure"), QT_TRANSLATE_NOOP("TfmRapport", "Personnelle courte"),
+          QT_TRANSLATE_NOOP("TfmRapport", "Personnelle longue")},
+         9},
+        {QT_TRANSLATE_NOOP("TfmRapport", "Résultats"),
+         tpResult,
+         {QT_TRANSLATE_NOOP("TfmRapport", "Podo"), QT_TRANSLATE_NOOP("TfmRapport", "Posturo"),
+          QT_TRANSLATE_NOOP("TfmRapport", "Temporels")},
+         15},
+        {QT_TRANSLATE_NOOP("TfmRapport", "Graphes dynamiques"),
          tpGraphDyn,
-         {"Forces", "Surfaces", "P. moyennes", "P. maximales", "Vitesses", "Rotations", "Synthèse 1",
-          "Synthèse 2"},
+         {QT_TRANSLATE_NOOP("TfmRapport", "Forces"), QT_TRANSLATE_NOOP("TfmRapport", "Surfaces"),
+          QT_TRANSLATE_NOOP("TfmRapport", "P. moyennes"), QT_TRANSLATE_NOOP("TfmRapport", "P. maximales"),
+          QT_TRANSLATE_NOOP("TfmRapport", "Vitesses"), QT_TRANSLATE_NOOP("TfmRapport", "Rotations"),
+          QT_TRANSLATE_NOOP("TfmRapport", "Synthèse 1"), QT_TRANSLATE_NOOP("TfmRapport", "Synthèse 2")},
          19},
-        {"Graphes posturo", tpGraphPost, {"Déviations", "Instabilité Post"}, 19},
+        {QT_TRANSLATE_NOOP("TfmRapport", "Graphes posturo"),
+         tpGraphPost,
+         {QT_TRANSLATE_NOOP("TfmRapport", "Déviations"), QT_TRANSLATE_NOOP("TfmRapport", "Instabilité Post")},
+         19},
     };
     for (const auto& g : groups) {
-        auto* gi = new QTreeWidgetItem(TVGlob, {QString::fromUtf8(g.group)});
+        auto* gi = new QTreeWidgetItem(TVGlob, {tr(g.group)});
         gi->setData(0, kTypeRole, g.type);
         int t = g.type;
         for (const char* i : g.items)
-            AddItem(gi, QString::fromUtf8(i), ++t, g.pepite, false);
+            AddItem(gi, tr(i), ++t, g.pepite, false);
     }
     TVEmpreintes->expandAll();
     TVGlob->expandAll();
-    auto* caption = new QLabel(QStringLiteral("Cocher pour afficher sur 4 cases"), this);
+    auto* caption = new QLabel(tr("Cocher pour afficher sur 4 cases"), this);
     lists->addWidget(TVGlob, 3);
     lists->addWidget(TVEmpreintes, 2);
     lists->addWidget(caption);
@@ -120,11 +139,11 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
         return b;
     };
     B_RAZ = button("B_RAZ", QStringLiteral("RAZ"));
-    B_Photo = button("B_Photo", QStringLiteral("Insérer une image"));
-    B_Print = button("B_Print", QStringLiteral("Imprimer"));
+    B_Photo = button("B_Photo", tr("Insérer une image"));
+    B_Print = button("B_Print", tr("Imprimer"));
     B_Photo->setEnabled(false);
     auto* printMenu = new QMenu(B_Print);
-    QAction* attach = printMenu->addAction(QStringLiteral("Attacher à l'examen"));
+    QAction* attach = printMenu->addAction(tr("Attacher à l'examen"));
     attach->setObjectName(QStringLiteral("mnuAttach"));
     B_Print->setMenu(printMenu);
     B_Print->setPopupMode(QToolButton::MenuButtonPopup);
@@ -138,7 +157,7 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
     pal.setColor(QPalette::Window, Qt::white);
     pal.setColor(QPalette::WindowText, Qt::black);
     P_Feuille->setPalette(pal);
-    auto* cab = new QLabel(QStringLiteral("Cabinet médical"), P_Feuille);
+    auto* cab = new QLabel(tr("Cabinet médical"), P_Feuille);
     cab->setGeometry(0, 0, 394, 60);
     cab->setAlignment(Qt::AlignCenter);
     cab->setFrameShape(QFrame::Box);
@@ -155,10 +174,10 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
         connect(c, &QWidget::customContextMenuRequested, this, [this, i, c](const QPoint& at) {
             if (!Composer.lstCadre[std::size_t(i)].Filled) return;
             QMenu m;
-            m.addAction(QStringLiteral("Supprimer"), this, [this, i] { DeleteCadre(i); });
+            m.addAction(tr("Supprimer"), this, [this, i] { DeleteCadre(i); });
             const int t = Composer.lstCadre[std::size_t(i)].PrintType;
             if (t == tpPerso1 || t == tpPerso2)
-                m.addAction(QStringLiteral("Editer la note perso"), this, [this, i] { EditNote(i); });
+                m.addAction(tr("Editer la note perso"), this, [this, i] { EditNote(i); });
             m.exec(c->mapToGlobal(at));
         });
         cadres[std::size_t(i)] = c;
@@ -169,15 +188,13 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
 
     AskText = [this](QString& text) {
         bool ok = false;
-        const QString t =
-            QInputDialog::getMultiLineText(this, QStringLiteral("Saisissez votre texte"), {}, text, &ok);
+        const QString t = QInputDialog::getMultiLineText(this, tr("Saisissez votre texte"), {}, text, &ok);
         if (ok) text = t;
         return ok;
     };
     AskPicture = [this] {
         return QFileDialog::getOpenFileName(
-            this, QStringLiteral("Ouvrir une image"),
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            this, tr("Ouvrir une image"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
             QStringLiteral("Tout (*.bmp *.jpg *.jpeg *.png);;BMP Format (*.bmp);;JPEG Format (*.jpg *.jpeg);;"
                            "PNG Format (*.png)"));
     };
@@ -190,7 +207,7 @@ TfmRapport::TfmRapport(TF_Data& data, QWidget* parent) : QWidget(parent), data_(
         if (!it) return;
         const int row = lstVignettes->row(it);
         QMenu m;
-        m.addAction(QStringLiteral("Supprimer"), this, [this, row] { DeleteVignette(row); });
+        m.addAction(tr("Supprimer"), this, [this, row] { DeleteVignette(row); });
         m.exec(lstVignettes->viewport()->mapToGlobal(at));
     });
     connect(TVEmpreintes, &QTreeWidget::itemDoubleClicked, this,
@@ -411,8 +428,7 @@ QString TfmRapport::AttachToExam() {
     if (fmLoadDocs)
         name = AttachComposedReport(Composer, CompReportData(), CurrentCompReportOptions(), *fmLoadDocs,
                                     QDateTime::currentDateTime());
-    if (ShowMessage)
-        ShowMessage(name.isEmpty() ? QStringLiteral("Echec... ") : QStringLiteral("Opération réussie..."));
+    if (ShowMessage) ShowMessage(name.isEmpty() ? tr("Echec... ") : tr("Opération réussie..."));
     return name;
 }
 

@@ -99,7 +99,7 @@ TQuotientPanel::TQuotientPanel(int tag, QWidget* parent) : QWidget(parent), Tag(
     col->setContentsMargins(2, 2, 2, 2);
     Button = new QToolButton(this);
     Button->setObjectName(QLatin1String(names[tag - 1]));
-    Button->setText(QStringLiteral("Quotient") + p.suffix);
+    Button->setText(tr("Quotient") + p.suffix);
     Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     Grid = new QTableWidget(2, 2, this);
     Grid->setObjectName(QStringLiteral("sgQuotient%1").arg(p.grid));
@@ -107,8 +107,8 @@ TQuotientPanel::TQuotientPanel(int tag, QWidget* parent) : QWidget(parent), Tag(
     Grid->verticalHeader()->hide();
     Grid->setEnabled(false);
     Grid->setSelectionMode(QAbstractItemView::NoSelection);
-    Grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Longueur")));
-    Grid->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Surface")));
+    Grid->setItem(0, 0, new QTableWidgetItem(tr("Longueur")));
+    Grid->setItem(0, 1, new QTableWidgetItem(tr("Surface")));
     Grid->setItem(1, 0, new QTableWidgetItem());
     Grid->setItem(1, 1, new QTableWidgetItem());
     for (int c = 0; c < 2; ++c)
@@ -133,7 +133,7 @@ void TQuotientPanel::Update(const std::vector<TfmCompChild*>& children) {
 
 void TQuotientPanel::Reverse(const std::vector<TfmCompChild*>& children) {
     Tag = ReverseQuotientTag(Tag);
-    Button->setText(QStringLiteral("Quotients") + QuotientByTag(Tag).suffix);
+    Button->setText(tr("Quotients") + QuotientByTag(Tag).suffix);
     Update(children);
 }
 
@@ -150,17 +150,17 @@ QString TQuotientPanel::Surface() const {
 TfmDataComp::TfmDataComp(std::vector<TfmCompChild*> children, QWidget* parent)
     : QDialog(parent), children_(std::move(children)) {
     setObjectName(QStringLiteral("fmDataComp"));
-    setWindowTitle(QStringLiteral("Comparaison des données numériques"));
+    setWindowTitle(tr("Comparaison des données numériques"));
     Grids = ComputeDataComp(children_);
 
     auto* top = new QVBoxLayout(this);
     auto* checks = new QHBoxLayout;
-    cbPodo = new QCheckBox(QStringLiteral("Podo"), this);
+    cbPodo = new QCheckBox(tr("Podo"), this);
     cbPodo->setObjectName(QStringLiteral("cbPodo"));
     cbPodo->setChecked(true);
-    cbPost = new QCheckBox(QStringLiteral("Posturo"), this);
+    cbPost = new QCheckBox(tr("Posturo"), this);
     cbPost->setObjectName(QStringLiteral("cbPost"));
-    B_Print = new QPushButton(QStringLiteral("Imprimer"), this);
+    B_Print = new QPushButton(tr("Imprimer"), this);
     B_Print->setObjectName(QStringLiteral("B_Print"));
     checks->addWidget(cbPodo);
     checks->addWidget(cbPost);
@@ -175,17 +175,17 @@ TfmDataComp::TfmDataComp(std::vector<TfmCompChild*> children, QWidget* parent)
     P_Podo->setObjectName(QStringLiteral("P_Podo"));
     auto* podo = new QGridLayout(P_Podo);
     podo->setContentsMargins(0, 0, 0, 0);
-    podo->addWidget(new QLabel(QStringLiteral("GLOBAL"), P_Podo), 0, 0);
+    podo->addWidget(new QLabel(tr("GLOBAL"), P_Podo), 0, 0);
     sgPodo = MakeGrid<4>(P_Podo, "sgPodo", Grids.sgPodo);
     podo->addWidget(sgPodo, 1, 0, 1, 2);
-    podo->addWidget(new QLabel(QStringLiteral("PIED GAUCHE"), P_Podo), 2, 0);
-    podo->addWidget(new QLabel(QStringLiteral(" PIED  DROIT"), P_Podo), 2, 1);
-    podo->addWidget(new QLabel(QStringLiteral("Avant / Arrière"), P_Podo), 3, 0);
+    podo->addWidget(new QLabel(tr("PIED GAUCHE"), P_Podo), 2, 0);
+    podo->addWidget(new QLabel(tr(" PIED  DROIT"), P_Podo), 2, 1);
+    podo->addWidget(new QLabel(tr("Avant / Arrière"), P_Podo), 3, 0);
     sgPG_Div = MakeGrid<6>(P_Podo, "sgPG_Div", Grids.sgPG_Div);
     sgPD_Div = MakeGrid<6>(P_Podo, "sgPD_Div", Grids.sgPD_Div);
     podo->addWidget(sgPG_Div, 4, 0);
     podo->addWidget(sgPD_Div, 4, 1);
-    podo->addWidget(new QLabel(QStringLiteral("Global"), P_Podo), 5, 0);
+    podo->addWidget(new QLabel(tr("Global"), P_Podo), 5, 0);
     sgPG = MakeGrid<3>(P_Podo, "sgPG", Grids.sgPG);
     sgPD = MakeGrid<3>(P_Podo, "sgPD", Grids.sgPD);
     podo->addWidget(sgPG, 6, 0);

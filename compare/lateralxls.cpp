@@ -129,8 +129,8 @@ TfmXLExpLat::TfmXLExpLat(TfmAnaLateral& screen, QWidget* parent) : TXlsChoiceDia
     QStringList quantities;
     for (int i = 0; i < screen.cbGraph->count(); ++i)
         quantities << screen.cbGraph->itemText(i);
-    cbGraph = AddFamily(QStringLiteral("les graphes :"), quantities);
-    cbIndice = AddFamily(QStringLiteral("les indices :"), quantities);
+    cbGraph = AddFamily(tr("les graphes :"), quantities);
+    cbIndice = AddFamily(tr("les indices :"), quantities);
     for (std::size_t i = 0; i < cbGraph.size(); ++i) {
         cbGraph[i]->setObjectName(QStringLiteral("cbGraph%1").arg(i));
         cbIndice[i]->setObjectName(QStringLiteral("cbIndice%1").arg(i));

@@ -13,9 +13,14 @@
 #include "reports/fillpage.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <functional>
 
 namespace {
+
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TPrintComp)
+};
 
 constexpr QSize kGraph(940, 420);
 
@@ -57,10 +62,11 @@ void PictureCell(TReportBand& d, const TCompReportChild* c, const QRectF& cell, 
     d.Add(pic);
     y += picH + 4;
     const auto texts = c ? CompReportFigures(*c) : std::array<QString, 3>{};
-    static const char* const titles[3] = {"Surface", "P. maximale", "P. moyenne"};
+    static const char* const titles[3] = {QT_TRANSLATE_NOOP("TPrintComp", "Surface"),
+                                          QT_TRANSLATE_NOOP("TPrintComp", "P. maximale"),
+                                          QT_TRANSLATE_NOOP("TPrintComp", "P. moyenne")};
     for (int k = 0; k < 3; ++k) {
-        TReportItem t =
-            TextItem(titleNames[std::size_t(k)], {x, y, 100, 18}, QLatin1String(titles[k]), 10, true);
+        TReportItem t = TextItem(titleNames[std::size_t(k)], {x, y, 100, 18}, Tx::tr(titles[k]), 10, true);
         t.visible = figures;
         d.Add(t);
         d.Add(TextItem(figureNames[std::size_t(k)], {x + 104, y, w - 104, 18},
@@ -85,7 +91,7 @@ TCompReportChild CompReportChildOf(const TfmCompChild& c) {
     v.PMax = c.pGlob.MaxVal;
     v.PMoy = c.pGlob.MoyennePression;
     const bool square = c.SampleMax1 && c.SampleMax1->NbrCptX == c.SampleMax1->NbrCptY;
-    v.FiguresInFourImages = c.TypeMes != kTypeMarvex || square;
+    v.FiguresInFourImages = c.Kind() != taMarvex || square;
     v.Turned = c.Kind() == taMarvex || c.Kind() == taRunning;
     if (c.Kind() == taMarvex)
         if (const auto& res = static_cast<const TAcqTrack&>(*c.Acq).Res) v.Spacio = SpacioTempGrid(res.get());
@@ -159,23 +165,22 @@ TReport PictureReport(const QString& name, const QString& title, int count, cons
 TReport Print2images(const std::vector<TCompReportChild>& children, const TReportData& data,
                      const TReportOptions& options) {
     return PictureReport(
-        QStringLiteral("pp2imgs"), QStringLiteral("Comparaison de 2 mesures"), 2,
-        QStringLiteral("pp2imgsImg"), [](int i) { return QString::number(i); }, children, data, options);
+        QStringLiteral("pp2imgs"), Tx::tr("Comparaison de 2 mesures"), 2, QStringLiteral("pp2imgsImg"),
+        [](int i) { return QString::number(i); }, children, data, options);
 }
 
 TReport Print4Images(const std::vector<TCompReportChild>& children, const TReportData& data,
                      const TReportOptions& options) {
     return PictureReport(
-        QStringLiteral("pp4imgs"), QStringLiteral("Comparaison de 4 mesures"), 4,
-        QStringLiteral("pp4imgsImage"), [](int i) { return QString::number(i * 10); }, children, data,
-        options);
+        QStringLiteral("pp4imgs"), Tx::tr("Comparaison de 4 mesures"), 4, QStringLiteral("pp4imgsImage"),
+        [](int i) { return QString::number(i * 10); }, children, data, options);
 }
 
 TReport PrintMrvxCompare(const std::vector<TCompReportChild>& children, const TReportData& data,
                          const TReportOptions& options) {
     TReportFillPage page(QStringLiteral("ppMrvxCompare"));
     TReport& r = page.r;
-    TReportBand& d = Frame(r, QStringLiteral("Comparaison de 2 mesures"), data, options);
+    TReportBand& d = Frame(r, Tx::tr("Comparaison de 2 mesures"), data, options);
     const double w = r.ContentSize(0).width();
     // The spatio-temporal rows of the first and second walkway measurements.
     std::vector<const TSpacioGrid*> grids;
@@ -251,7 +256,7 @@ TReport PrintPodoComp(int nbMes, const std::vector<TCompReportChild>& children, 
                       const TReportData& data, const TReportOptions& options) {
     TReportFillPage page(QStringLiteral("ppPodoComp"));
     TReport& r = page.r;
-    TReportBand& d = Frame(r, QStringLiteral("Comparaison des résultats podologiques"), data, options);
+    TReportBand& d = Frame(r, Tx::tr("Comparaison des résultats podologiques"), data, options);
     const double w = r.ContentSize(0).width();
     const int cols = nbMes == 4 ? 4 : 2;
     const double cw = (w - 8 * (cols - 1)) / cols;
@@ -287,25 +292,23 @@ TReport PrintPodoComp(int nbMes, const std::vector<TCompReportChild>& children, 
             const TCompGrid<6>& div = side == 0 ? g.sgPG_Div : g.sgPD_Div;
             const TCompGrid<3>& foot = side == 0 ? g.sgPG : g.sgPD;
             d.Add(TextItem(QStringLiteral("lFoot") + f + n, {x, y, cw, 16},
-                           side == 0 ? QStringLiteral("PIED GAUCHE") : QStringLiteral("PIED DROIT"), 9,
-                           true));
+                           side == 0 ? Tx::tr("PIED GAUCHE") : Tx::tr("PIED DROIT"), 9, true));
             y += 16;
-            row(QStringLiteral("ppComp_") + f + "HS", QStringLiteral("Avant S."), div[0][k], Msg_UnitSurface);
-            row(QStringLiteral("ppComp_") + f + "HP", QStringLiteral("Avant P."), div[1][k], pc);
-            row(QStringLiteral("ppComp_") + f + "HR", QStringLiteral("Avant R."), div[2][k], pc);
-            row(QStringLiteral("ppComp_") + f + "BS", QStringLiteral("Arrière S."), div[3][k],
-                Msg_UnitSurface);
-            row(QStringLiteral("ppComp_") + f + "BP", QStringLiteral("Arrière P."), div[4][k], pc);
-            row(QStringLiteral("ppComp_") + f + "BR", QStringLiteral("Arrière R."), div[5][k], pc);
-            row(QStringLiteral("ppComp_") + f + "TS", QStringLiteral("Surface"), foot[0][k], Msg_UnitSurface);
-            row(QStringLiteral("ppComp_") + f + "TP", QStringLiteral("Poussée"), foot[1][k], pc);
-            row(QStringLiteral("ppComp_") + f + "Poi", QStringLiteral("Poids"), foot[2][k], Msg_UnitPoids);
+            row(QStringLiteral("ppComp_") + f + "HS", Tx::tr("Avant S."), div[0][k], Msg_UnitSurface);
+            row(QStringLiteral("ppComp_") + f + "HP", Tx::tr("Avant P."), div[1][k], pc);
+            row(QStringLiteral("ppComp_") + f + "HR", Tx::tr("Avant R."), div[2][k], pc);
+            row(QStringLiteral("ppComp_") + f + "BS", Tx::tr("Arrière S."), div[3][k], Msg_UnitSurface);
+            row(QStringLiteral("ppComp_") + f + "BP", Tx::tr("Arrière P."), div[4][k], pc);
+            row(QStringLiteral("ppComp_") + f + "BR", Tx::tr("Arrière R."), div[5][k], pc);
+            row(QStringLiteral("ppComp_") + f + "TS", Tx::tr("Surface"), foot[0][k], Msg_UnitSurface);
+            row(QStringLiteral("ppComp_") + f + "TP", Tx::tr("Poussée"), foot[1][k], pc);
+            row(QStringLiteral("ppComp_") + f + "Poi", Tx::tr("Poids"), foot[2][k], Msg_UnitPoids);
         }
-        d.Add(TextItem(QStringLiteral("lGlobal") + n, {x, y, cw, 16}, QStringLiteral("GLOBAL"), 9, true));
+        d.Add(TextItem(QStringLiteral("lGlobal") + n, {x, y, cw, 16}, Tx::tr("GLOBAL"), 9, true));
         y += 16;
-        row(QStringLiteral("ppComp_S"), QStringLiteral("Surface"), g.sgPodo[1][k], Msg_UnitSurface);
-        row(QStringLiteral("ppComp_PMax"), QStringLiteral("P. max."), g.sgPodo[2][k], Msg_UnitPressure);
-        row(QStringLiteral("ppComp_PMoy"), QStringLiteral("P. moy."), g.sgPodo[3][k], Msg_UnitPressure);
+        row(QStringLiteral("ppComp_S"), Tx::tr("Surface"), g.sgPodo[1][k], Msg_UnitSurface);
+        row(QStringLiteral("ppComp_PMax"), Tx::tr("P. max."), g.sgPodo[2][k], Msg_UnitPressure);
+        row(QStringLiteral("ppComp_PMoy"), Tx::tr("P. moy."), g.sgPodo[3][k], Msg_UnitPressure);
     }
     return r;
 }
@@ -315,7 +318,7 @@ TReport PrintPostComp(int nbMes, const std::vector<TCompReportChild>& children, 
                       const TReportOptions& options) {
     TReportFillPage page(QStringLiteral("ppPostComp"));
     TReport& r = page.r;
-    TReportBand& d = Frame(r, QStringLiteral("Comparaison des résultats posturologiques"), data, options);
+    TReportBand& d = Frame(r, Tx::tr("Comparaison des résultats posturologiques"), data, options);
     const double w = r.ContentSize(0).width();
     const int cols = nbMes == 4 ? 4 : 2;
     // Row titles at the left of each pair of columns.
@@ -373,7 +376,7 @@ TReport PrintPostComp(int nbMes, const std::vector<TCompReportChild>& children, 
                                          {"ppLabQ4", "ppQ42S", "ppQ42L"}};
     d.Add(
         TextItem(QStringLiteral("ppPostCompLab30"), {160, y, 100, 16}, QStringLiteral("Longueur"), 8, true));
-    d.Add(TextItem(QStringLiteral("ppPostCompLab31"), {264, y, 100, 16}, QStringLiteral("Surface"), 8, true));
+    d.Add(TextItem(QStringLiteral("ppPostCompLab31"), {264, y, 100, 16}, Tx::tr("Surface"), 8, true));
     r.Item(QStringLiteral("ppPostCompLab30")).visible = r.Item(QStringLiteral("ppPostCompLab31")).visible =
         true;
     y += 18;

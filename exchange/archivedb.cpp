@@ -3,6 +3,7 @@
 #include "app/db/databaseconnection.h"
 #include "exchange/rowio.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -204,7 +205,10 @@ void CheckUntrustedDatabase(const QString& path) {
     // Code in an archive is a refusal, not a damaged archive: the user is told so.
     if (!refused.isEmpty())
         throw TExchangeError(
-            QStringLiteral("L'archive est refusée : sa base de données contient du code (%1).").arg(refused).toStdString());
+            QCoreApplication::translate("TExchangeError",
+                                        "L'archive est refusée : sa base de données contient du code (%1).")
+                .arg(refused)
+                .toStdString());
     if (!failure.isEmpty()) throw TDatabaseError(failure.toStdString());
 }
 

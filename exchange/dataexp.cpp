@@ -38,7 +38,7 @@ TfmExport::TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString docu
     : QDialog(parent), db_(std::move(mainDb)), folders_(std::move(folders)),
       documentsFolder_(std::move(documentsFolder)) {
     setObjectName(QStringLiteral("fmExport"));
-    setWindowTitle(QStringLiteral("Assistant pour l'exportation"));
+    setWindowTitle(tr("Assistant pour l'exportation"));
     resize(520, 420);
     ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
 
@@ -49,35 +49,34 @@ TfmExport::TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString docu
     // Patient page.
     auto* tsPatient = new QWidget(Pages);
     auto* lp = new QVBoxLayout(tsPatient);
-    lp->addWidget(new QLabel(QStringLiteral("<b>Choix du patient</b>"), tsPatient));
+    lp->addWidget(new QLabel(tr("<b>Choix du patient</b>"), tsPatient));
     auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(QStringLiteral("Recherche"), tsPatient));
+    searchRow->addWidget(new QLabel(tr("Recherche"), tsPatient));
     edSearch = new QLineEdit(tsPatient);
     edSearch->setObjectName(QStringLiteral("edSearch"));
     searchRow->addWidget(edSearch, 1);
     lp->addLayout(searchRow);
-    gridPat = MakeGrid({QStringLiteral("Nom"), QStringLiteral("Prénom"), QStringLiteral("Date de nais.")},
-                       tsPatient);
+    gridPat = MakeGrid({tr("Nom"), tr("Prénom"), tr("Date de nais.")}, tsPatient);
     gridPat->setSelectionMode(QAbstractItemView::SingleSelection);
     gridPat->setColumnWidth(0, 200);
     gridPat->setColumnWidth(1, 150);
     lp->addWidget(gridPat, 1);
-    btPatNext = new QPushButton(QStringLiteral("&Suivant >"), tsPatient);
+    btPatNext = new QPushButton(tr("&Suivant >"), tsPatient);
     lp->addWidget(btPatNext, 0, Qt::AlignRight);
     Pages->addWidget(tsPatient);
 
     // Examination page.
     auto* tsExamen = new QWidget(Pages);
     auto* le = new QVBoxLayout(tsExamen);
-    le->addWidget(new QLabel(QStringLiteral("<b>Choix de l'examen</b>"), tsExamen));
-    le->addWidget(new QLabel(QStringLiteral("Sélectionner les examens à exporter :"), tsExamen));
-    gridExa = MakeGrid({QStringLiteral("Date"), QStringLiteral("Titre")}, tsExamen);
+    le->addWidget(new QLabel(tr("<b>Choix de l'examen</b>"), tsExamen));
+    le->addWidget(new QLabel(tr("Sélectionner les examens à exporter :"), tsExamen));
+    gridExa = MakeGrid({tr("Date"), tr("Titre")}, tsExamen);
     gridExa->setSelectionMode(QAbstractItemView::ExtendedSelection);
     gridExa->setColumnWidth(0, 120);
     le->addWidget(gridExa, 1);
     auto* exaButtons = new QHBoxLayout;
-    btExaPrev = new QPushButton(QStringLiteral("< &Précédent"), tsExamen);
-    btExaNext = new QPushButton(QStringLiteral("&Suivant >"), tsExamen);
+    btExaPrev = new QPushButton(tr("< &Précédent"), tsExamen);
+    btExaNext = new QPushButton(tr("&Suivant >"), tsExamen);
     exaButtons->addStretch(1);
     exaButtons->addWidget(btExaPrev);
     exaButtons->addWidget(btExaNext);
@@ -87,8 +86,8 @@ TfmExport::TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString docu
     // Destination page.
     auto* tsDest = new QWidget(Pages);
     auto* ld = new QVBoxLayout(tsDest);
-    ld->addWidget(new QLabel(QStringLiteral("<b>Choix de la destination</b>"), tsDest));
-    ld->addWidget(new QLabel(QStringLiteral("Fichier de destination :"), tsDest));
+    ld->addWidget(new QLabel(tr("<b>Choix de la destination</b>"), tsDest));
+    ld->addWidget(new QLabel(tr("Fichier de destination :"), tsDest));
     auto* fileRow = new QHBoxLayout;
     edFile = new QLineEdit(tsDest);
     btBrowse = new QPushButton(QStringLiteral("..."), tsDest);
@@ -101,15 +100,15 @@ TfmExport::TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString docu
     ld->addWidget(ProgressBar);
     ld->addStretch(1);
     auto* destButtons = new QHBoxLayout;
-    btDestPrev = new QPushButton(QStringLiteral("< &Précédent"), tsDest);
-    btStart = new QPushButton(QStringLiteral("&Exporter"), tsDest);
+    btDestPrev = new QPushButton(tr("< &Précédent"), tsDest);
+    btStart = new QPushButton(tr("&Exporter"), tsDest);
     destButtons->addStretch(1);
     destButtons->addWidget(btDestPrev);
     destButtons->addWidget(btStart);
     ld->addLayout(destButtons);
     Pages->addWidget(tsDest);
 
-    btCancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    btCancel = new QPushButton(tr("&Annuler"), this);
     outer->addWidget(btCancel, 0, Qt::AlignRight);
 
     connect(edSearch, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -127,9 +126,8 @@ TfmExport::TfmExport(QSqlDatabase mainDb, TExchangeFolders folders, QString docu
     connect(btStart, &QPushButton::clicked, this, &TfmExport::btStartClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btBrowse, &QPushButton::clicked, this, [this] {
-        const QString f =
-            QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer sous"), documentsFolder_,
-                                         QStringLiteral("Fichiers échange Vantri (*.KVD)"));
+        const QString f = QFileDialog::getSaveFileName(this, tr("Enregistrer sous"), documentsFolder_,
+                                                       tr("Fichiers échange Vantri (*.KVD)"));
         if (f.isEmpty()) return;
         edFile->setText(f.toUpper().endsWith(QLatin1String(".KVD")) ? f : f + QStringLiteral(".KVD"));
     });
@@ -151,7 +149,7 @@ void TfmExport::LoadPatients() {
                            QStringLiteral("BIRTHDT")},
                           {}, {}, QStringLiteral("NOM,PK_PAT"), 1000000);
     } catch (const std::exception& e) {
-        ShowMessage(QString::fromUtf8(e.what()));
+        ShowMessage(QCoreApplication::translate("TExchangeError", e.what()));
         return;
     }
     gridPat->setRowCount(static_cast<int>(rows.size()));
@@ -190,7 +188,7 @@ void TfmExport::btPatNextClick() {
                            {QStringLiteral("PK_EXA"), QStringLiteral("DATE_EXA"), QStringLiteral("INTITULE")},
                            QStringLiteral("FK_PAT"), patient, QStringLiteral("DATE_EXA DESC,PK_EXA"));
     } catch (const std::exception& e) {
-        ShowMessage(QString::fromUtf8(e.what()));
+        ShowMessage(QCoreApplication::translate("TExchangeError", e.what()));
         return;
     }
     if (exams.isEmpty()) return;
@@ -252,17 +250,17 @@ void TfmExport::btStartClick() {
     bool ok = false;
     try {
         const TExportResult r = exporter.Export(fileName, CurrentPatient(), chosen_);
-        message =
-            QStringLiteral("Exportation réussie dans le fichier  %1\n\n%2 %3\n%4 examen(s)\n%5 mesure(s)")
-                .arg(r.fileName, r.nom, r.prenom)
-                .arg(r.cptExa)
-                .arg(r.cptMes);
+        message = tr("Exportation réussie dans le fichier  %1\n\n%2 %3\n%4 examen(s)\n%5 mesure(s)")
+                      .arg(r.fileName, r.nom, r.prenom)
+                      .arg(r.cptExa)
+                      .arg(r.cptMes);
         ok = true;
     } catch (const TExchangeCancelled&) {
-        message = QStringLiteral("Exportation annulée : aucun fichier n'a été écrit.");
+        message = tr("Exportation annulée : aucun fichier n'a été écrit.");
         ProgressBar->setValue(0);
     } catch (const std::exception& e) {
-        message = QStringLiteral("Echec à l'exportation !\n%1").arg(QString::fromUtf8(e.what()));
+        message =
+            tr("Echec à l'exportation !\n%1").arg(QCoreApplication::translate("TExchangeError", e.what()));
     }
     running_ = false;
     QApplication::restoreOverrideCursor();

@@ -16,13 +16,13 @@ TfmImport::TfmImport(TDbSession& session, TExchangeFolders folders, QString sett
       settingsFile_(std::move(settingsFile)), currentUser_(std::move(currentUser)),
       documentsFolder_(std::move(documentsFolder)) {
     setObjectName(QStringLiteral("fmImport"));
-    setWindowTitle(QStringLiteral("Assistant pour l'importation"));
+    setWindowTitle(tr("Assistant pour l'importation"));
     resize(480, 220);
     ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
 
     auto* outer = new QVBoxLayout(this);
-    outer->addWidget(new QLabel(QStringLiteral("<b>Choix de la source</b>"), this));
-    outer->addWidget(new QLabel(QStringLiteral("Fichier source :"), this));
+    outer->addWidget(new QLabel(tr("<b>Choix de la source</b>"), this));
+    outer->addWidget(new QLabel(tr("Fichier source :"), this));
     auto* row = new QHBoxLayout;
     edSource = new QLineEdit(this);
     btBrowse = new QPushButton(QStringLiteral("..."), this);
@@ -35,16 +35,16 @@ TfmImport::TfmImport(TDbSession& session, TExchangeFolders folders, QString sett
     outer->addWidget(ProgressBar);
     outer->addStretch(1);
     auto* buttons = new QHBoxLayout;
-    B_Start = new QPushButton(QStringLiteral("&Importer"), this);
-    btCancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    B_Start = new QPushButton(tr("&Importer"), this);
+    btCancel = new QPushButton(tr("&Annuler"), this);
     buttons->addStretch(1);
     buttons->addWidget(B_Start);
     buttons->addWidget(btCancel);
     outer->addLayout(buttons);
 
     auto browse = [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir"), documentsFolder_,
-                                                       QStringLiteral("Fichiers échange Vantri (*.KVD)"));
+        const QString f = QFileDialog::getOpenFileName(this, tr("Ouvrir"), documentsFolder_,
+                                                       tr("Fichiers échange Vantri (*.KVD)"));
         if (!f.isEmpty()) edSource->setText(f);
     };
     connect(btBrowse, &QPushButton::clicked, this, browse);
@@ -59,17 +59,17 @@ namespace {
 QString ImportMessage(const TImportResult& r) {
     QString message;
     if (r.cptExa == 0 && r.cptExaPresent > 0)
-        message = QStringLiteral("Rien à importer !\n\n%1 %2\nLes examens de cette archive sont déjà "
-                                 "présents (%3 examen(s)).")
+        message = TfmImport::tr("Rien à importer !\n\n%1 %2\nLes examens de cette archive sont déjà "
+                                "présents (%3 examen(s)).")
                       .arg(r.nom, r.prenom)
                       .arg(r.cptExaPresent);
     else
-        message = QStringLiteral("Importation réussie !\n\n%1 %2\n%3 examen(s)\n%4 mesure(s)")
+        message = TfmImport::tr("Importation réussie !\n\n%1 %2\n%3 examen(s)\n%4 mesure(s)")
                       .arg(r.nom, r.prenom)
                       .arg(r.cptExa)
                       .arg(r.cptMes);
     if (r.cptExa > 0 && r.cptExaPresent > 0)
-        message += QStringLiteral("\n\n%1 examen(s) déjà présent(s), non importé(s).").arg(r.cptExaPresent);
+        message += TfmImport::tr("\n\n%1 examen(s) déjà présent(s), non importé(s).").arg(r.cptExaPresent);
     return message;
 }
 } // namespace
@@ -99,17 +99,17 @@ bool TfmImport::B_StartClick() {
         imported_ = r.patientKey;
         message = ImportMessage(r);
         if (r.homonym)
-            message +=
-                QStringLiteral("\n\nUn patient de même nom mais d'une autre date de naissance existe : "
-                               "un nouveau patient a été créé.");
+            message += tr("\n\nUn patient de même nom mais d'une autre date de naissance existe : "
+                          "un nouveau patient a été créé.");
         if (!r.missingMedia.isEmpty())
-            message += QStringLiteral("\n\nFichiers non importés :\n") + r.missingMedia.join('\n');
+            message += tr("\n\nFichiers non importés :\n") + r.missingMedia.join('\n');
         ok = true;
     } catch (const TExchangeCancelled&) {
-        message = QStringLiteral("Importation annulée : rien n'a été enregistré.");
+        message = tr("Importation annulée : rien n'a été enregistré.");
         ProgressBar->setValue(0);
     } catch (const std::exception& e) {
-        message = QStringLiteral("Echec à l'importation !\n%1").arg(QString::fromUtf8(e.what()));
+        message =
+            tr("Echec à l'importation !\n%1").arg(QCoreApplication::translate("TExchangeError", e.what()));
     }
     running_ = false;
     QApplication::restoreOverrideCursor();

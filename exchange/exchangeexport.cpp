@@ -4,6 +4,7 @@
 #include "exchange/kvdzip.h"
 #include "model/settings.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -234,16 +235,18 @@ TExportResult TExchangeExport::Export(const QString& fileName, qint64 patientKey
     const TArchiveTable& pat = ArchiveTable(QStringLiteral("PATIENT"));
     const auto patients = SelectRows(db_, pat.table, pat.columns + QStringList{QStringLiteral("GUID_PAT")},
                                      pat.key, patientKey);
-    if (patients.isEmpty()) throw TExchangeError("Patient introuvable.");
+    if (patients.isEmpty()) throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Patient introuvable."));
     const TArchiveTable& exa = ArchiveTable(QStringLiteral("EXAMEN"));
     QList<TRowValues> exams;
     for (const auto& e : SelectRows(db_, exa.table, exa.columns, QStringLiteral("FK_PAT"), patientKey,
                                     QStringLiteral("DATE_EXA DESC,PK_EXA")))
         if (examKeys.contains(e.value(exa.key).toLongLong())) exams << e;
-    if (exams.isEmpty()) throw TExchangeError("Aucun examen à exporter.");
+    if (exams.isEmpty())
+        throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Aucun examen à exporter."));
 
     QTemporaryDir scratch; // private (owner only), removed with its content
-    if (!scratch.isValid()) throw TExchangeError("Dossier temporaire impossible à créer.");
+    if (!scratch.isValid())
+        throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Dossier temporaire impossible à créer."));
     TExportResult result;
     std::vector<TKvdEntrySource> entries;
     try {
@@ -251,7 +254,9 @@ TExportResult TExchangeExport::Export(const QString& fileName, qint64 patientKey
         const QString dbFile = QDir(scratch.path()).filePath(kArchiveDatabaseName);
         TArchiveConnection arc(dbFile, false);
         QSqlDatabase adb = arc.Database();
-        if (!adb.transaction()) throw TExchangeError("Transaction impossible sur la base d'échange.");
+        if (!adb.transaction())
+            throw TExchangeError(
+                QT_TRANSLATE_NOOP("TExchangeError", "Transaction impossible sur la base d'échange."));
         TExportRun run(db_, adb, folders_, options);
         run.Patient(patients.first());
         run.Fpi(patientKey);
@@ -263,9 +268,13 @@ TExportResult TExchangeExport::Export(const QString& fileName, qint64 patientKey
         }
         if (!run.media.missing.isEmpty()) {
             adb.rollback();
-            throw TExchangeError(("Fichiers manquants :\n" + run.media.missing.join('\n')).toStdString());
+            throw TExchangeError((QCoreApplication::translate("TExchangeError", "Fichiers manquants :\n") +
+                                  run.media.missing.join('\n'))
+                                     .toStdString());
         }
-        if (!adb.commit()) throw TExchangeError("Ecriture de la base d'échange impossible.");
+        if (!adb.commit())
+            throw TExchangeError(
+                QT_TRANSLATE_NOOP("TExchangeError", "Ecriture de la base d'échange impossible."));
         arc.Close();
         entries.push_back({kArchiveDatabaseName, dbFile});
         for (const auto& m : run.media.Entries())

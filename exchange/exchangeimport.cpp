@@ -6,6 +6,7 @@
 #include "exchange/kvdzip.h"
 #include "model/inifile.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,10 @@ struct TArchiveContent {
 QStringList ReadableColumns(TArchiveConnection& arc, const TArchiveTable& t) {
     const QStringList present = arc.ColumnsOf(t.table);
     if (present.isEmpty())
-        throw TExchangeError(("La base de l'archive n'a pas de table " + t.table).toStdString());
+        throw TExchangeError(
+            (QCoreApplication::translate("TExchangeError", "La base de l'archive n'a pas de table ") +
+             t.table)
+                .toStdString());
     QStringList cols;
     for (const QString& c : t.columns) {
         if (present.contains(c))
@@ -67,7 +71,8 @@ TArchiveContent ReadArchive(TArchiveConnection& arc) {
 
     TArchiveContent c;
     const auto patients = rows(kPatient, {}, {}, QStringLiteral("PK_PAT"), 1000000);
-    if (patients.isEmpty()) throw TExchangeError("L'archive ne contient aucun patient.");
+    if (patients.isEmpty())
+        throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "L'archive ne contient aucun patient."));
     c.patient = patients.first();
     const QVariant patKey = c.patient.value(QStringLiteral("PK_PAT"));
     c.fpi = rows(QStringLiteral("FPI"), QStringLiteral("FK_PAT"), patKey, {}, 1000);
@@ -261,7 +266,8 @@ TExchangeImport::TExchangeImport(TDbSession& session, TExchangeFolders folders, 
 
 TImportResult TExchangeImport::Import(const QString& archive) {
     if (!AcceptableImportSource(archive))
-        throw TExchangeError("Fichier source introuvable ou qui n'est pas un .KVD.");
+        throw TExchangeError(
+            QT_TRANSLATE_NOOP("TExchangeError", "Fichier source introuvable ou qui n'est pas un .KVD."));
     // The program's own work folder (owner only), removed with its content here, or at the next
     // start when the program is killed during the import.
     struct TScratch {
@@ -271,14 +277,17 @@ TImportResult TExchangeImport::Import(const QString& archive) {
         }
         QString path() const { return dir; }
     } scratch;
-    if (scratch.path().isEmpty()) throw TExchangeError("Dossier temporaire impossible à créer.");
+    if (scratch.path().isEmpty())
+        throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Dossier temporaire impossible à créer."));
     TImportResult result;
     try {
         const QStringList names = ExtractKvdArchive(archive, scratch.path());
         QString dbEntry;
         for (const QString& n : names)
             if (n.compare(kArchiveDatabaseName, Qt::CaseInsensitive) == 0) dbEntry = n;
-        if (dbEntry.isEmpty()) throw TExchangeError("L'archive ne contient pas de base de données.");
+        if (dbEntry.isEmpty())
+            throw TExchangeError(
+                QT_TRANSLATE_NOOP("TExchangeError", "L'archive ne contient pas de base de données."));
 
         TArchiveContent content;
         try {
@@ -289,7 +298,8 @@ TImportResult TExchangeImport::Import(const QString& archive) {
         } catch (const std::exception& e) {
             // The engine's words go to the trace; the user is told what it means.
             qWarning("Import of %s: archive database unreadable: %s", qPrintable(archive), e.what());
-            throw TExchangeError("L'archive est endommagée : sa base de données ne peut pas être lue.");
+            throw TExchangeError(QT_TRANSLATE_NOOP(
+                "TExchangeError", "L'archive est endommagée : sa base de données ne peut pas être lue."));
         }
 
         QSqlDatabase db = session_.Database();
@@ -305,7 +315,8 @@ TImportResult TExchangeImport::Import(const QString& archive) {
                   "ORDER BY 1");
         q.addBindValue(nom);
         q.addBindValue(prenom);
-        if (!q.exec()) throw TExchangeError("Lecture des patients impossible.");
+        if (!q.exec())
+            throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Lecture des patients impossible."));
         int homonyms = 0;
         while (q.next()) {
             ++homonyms;

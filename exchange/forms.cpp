@@ -99,7 +99,8 @@ std::unique_ptr<TZohoExport> OnlineExport(TfmVantriMain& main) {
     auto window = std::make_shared<QPointer<QProgressDialog>>();
     x->ShowWaiting = [window](const QString& text, std::function<void()> cancel) {
         if (*window) delete window->data();
-        auto* dlg = new QProgressDialog(text, QStringLiteral("Annuler"), 0, 0, QApplication::activeWindow());
+        auto* dlg = new QProgressDialog(text, QCoreApplication::translate("TExchangeForms", "Annuler"), 0, 0,
+                                        QApplication::activeWindow());
         dlg->setObjectName(QStringLiteral("fmOnlineWaiting"));
         dlg->setWindowModality(Qt::ApplicationModal);
         dlg->setMinimumDuration(0);
@@ -127,7 +128,9 @@ void ExportExamenOnline(TfmVantriMain& main) {
     if (!sent) return;
     const QString url = x->OrderPageUrl(patient);
     if (url.isEmpty()) {
-        if (main.ShowMessage) main.ShowMessage(QStringLiteral("Page de commande non configurée."));
+        if (main.ShowMessage)
+            main.ShowMessage(
+                QCoreApplication::translate("TExchangeForms", "Page de commande non configurée."));
         return;
     }
     QDesktopServices::openUrl(QUrl(url));
@@ -174,7 +177,8 @@ void ConnectExportToAnalysis(TfmAnalyse& host, TCadenoExport& exporter, TfmVantr
         if (*window) delete window->data();
         *window = nullptr;
         if (!show) return;
-        auto* dlg = new QProgressDialog(message, QStringLiteral("Annuler"), 0, 0, QApplication::activeWindow());
+        auto* dlg = new QProgressDialog(message, QCoreApplication::translate("TExchangeForms", "Annuler"), 0,
+                                        0, QApplication::activeWindow());
         dlg->setObjectName(QStringLiteral("fmExportProgress"));
         dlg->setWindowTitle(QApplication::applicationName());
         dlg->setWindowModality(Qt::ApplicationModal);

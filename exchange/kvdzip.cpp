@@ -1,5 +1,6 @@
 #include "exchange/kvdzip.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,13 +53,15 @@ bool IsBareFileName(const QString& name) {
 void WriteKvdArchive(const QString& destination, const std::vector<TKvdEntrySource>& entries) {
     QSet<QString> names;
     for (const auto& e : entries) {
-        if (!IsBareFileName(e.entryName)) Fail(QStringLiteral("Nom d'entrée refusé : %1").arg(e.entryName));
+        if (!IsBareFileName(e.entryName))
+            Fail(QCoreApplication::translate("TKvdArchive", "Nom d'entrée refusé : %1").arg(e.entryName));
         if (names.contains(e.entryName.toUpper()))
-            Fail(QStringLiteral("Nom d'entrée en double : %1").arg(e.entryName));
+            Fail(QCoreApplication::translate("TKvdArchive", "Nom d'entrée en double : %1").arg(e.entryName));
         names.insert(e.entryName.toUpper());
         const QFileInfo info(e.filePath);
         if (!info.isFile() || !info.isReadable())
-            Fail(QStringLiteral("Fichier introuvable ou illisible : %1").arg(e.filePath));
+            Fail(QCoreApplication::translate("TKvdArchive", "Fichier introuvable ou illisible : %1")
+                     .arg(e.filePath));
     }
     int error = 0;
     TZipHandle h;
@@ -66,20 +69,26 @@ void WriteKvdArchive(const QString& destination, const std::vector<TKvdEntrySour
     // destination when the archive is closed complete.
     h.za = zip_open(QFile::encodeName(destination).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!h.za)
-        Fail(QStringLiteral("Impossible de créer l'archive %1 : %2").arg(destination, OpenErrorText(error)));
+        Fail(QCoreApplication::translate("TKvdArchive", "Impossible de créer l'archive %1 : %2")
+                 .arg(destination, OpenErrorText(error)));
     for (const auto& e : entries) {
         zip_source_t* src = zip_source_file(h.za, QFile::encodeName(e.filePath).constData(), 0, -1);
-        if (!src) Fail(QStringLiteral("Fichier illisible %1 : %2").arg(e.filePath, ArchiveErrorText(h.za)));
+        if (!src)
+            Fail(QCoreApplication::translate("TKvdArchive", "Fichier illisible %1 : %2")
+                     .arg(e.filePath, ArchiveErrorText(h.za)));
         const zip_int64_t index = zip_file_add(h.za, e.entryName.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(src);
-            Fail(QStringLiteral("Entrée %1 refusée : %2").arg(e.entryName, ArchiveErrorText(h.za)));
+            Fail(QCoreApplication::translate("TKvdArchive", "Entrée %1 refusée : %2")
+                     .arg(e.entryName, ArchiveErrorText(h.za)));
         }
         if (zip_set_file_compression(h.za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0)
-            Fail(QStringLiteral("Compression refusée : %1").arg(ArchiveErrorText(h.za)));
+            Fail(QCoreApplication::translate("TKvdArchive", "Compression refusée : %1")
+                     .arg(ArchiveErrorText(h.za)));
     }
     if (zip_close(h.za) < 0)
-        Fail(QStringLiteral("Ecriture de l'archive impossible : %1").arg(ArchiveErrorText(h.za)));
+        Fail(QCoreApplication::translate("TKvdArchive", "Ecriture de l'archive impossible : %1")
+                 .arg(ArchiveErrorText(h.za)));
     h.za = nullptr;
 }
 
@@ -87,10 +96,14 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
     int error = 0;
     TZipHandle h;
     h.za = zip_open(QFile::encodeName(source).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!h.za) Fail(QStringLiteral("Archive illisible ou corrompue : %1").arg(OpenErrorText(error)));
+    if (!h.za)
+        Fail(QCoreApplication::translate("TKvdArchive", "Archive illisible ou corrompue : %1")
+                 .arg(OpenErrorText(error)));
     const zip_int64_t count = zip_get_num_entries(h.za, 0);
-    if (count <= 0) Fail(QStringLiteral("L'archive est vide."));
-    if (count > limits.maxEntries) Fail(QStringLiteral("L'archive contient trop d'entrées (%1).").arg(count));
+    if (count <= 0) Fail(QCoreApplication::translate("TKvdArchive", "L'archive est vide."));
+    if (count > limits.maxEntries)
+        Fail(
+            QCoreApplication::translate("TKvdArchive", "L'archive contient trop d'entrées (%1).").arg(count));
 
     // Every entry is checked before anything is written.
     QStringList names;
@@ -102,7 +115,9 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
         zip_stat_init(&st);
         if (zip_stat_index(h.za, index, ZIP_FL_ENC_GUESS, &st) < 0 || !(st.valid & ZIP_STAT_NAME) ||
             !(st.valid & ZIP_STAT_SIZE))
-            Fail(QStringLiteral("Entrée %1 illisible : %2").arg(i).arg(ArchiveErrorText(h.za)));
+            Fail(QCoreApplication::translate("TKvdArchive", "Entrée %1 illisible : %2")
+                     .arg(i)
+                     .arg(ArchiveErrorText(h.za)));
         const QString name = QString::fromUtf8(st.name);
         if (!IsBareFileName(name)) Fail(QStringLiteral("Nom d'entrée refusé : \"%1\"").arg(name));
         if (seen.contains(name.toUpper())) Fail(QStringLiteral("Nom d'entrée en double : \"%1\"").arg(name));
@@ -122,7 +137,8 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
         if (st.size > limits.maxEntrySize)
             Fail(QStringLiteral("Entrée trop grande : \"%1\" (%2 octets)").arg(name).arg(st.size));
         total += st.size;
-        if (total > limits.maxTotalSize) Fail(QStringLiteral("Contenu de l'archive trop grand."));
+        if (total > limits.maxTotalSize)
+            Fail(QCoreApplication::translate("TKvdArchive", "Contenu de l'archive trop grand."));
         names << name;
     }
 

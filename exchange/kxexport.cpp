@@ -41,7 +41,7 @@ namespace {
 constexpr qint64 kPictureRoom = qint64(64) << 10;
 
 const QString kMarker = QStringLiteral(".vantri_export");
-const QString kWaitText = QStringLiteral("Sauvegarde en cours ... Patientez");
+const char* const kWaitText = QT_TRANSLATE_NOOP("TCadenoExport", "Sauvegarde en cours ... Patientez");
 
 QString childText(QXmlStreamReader& xml) {
     return xml.readElementText(QXmlStreamReader::IncludeChildElements);
@@ -341,7 +341,7 @@ void TCadenoExport::ExportXml(TTypeAcq kind) {
     cancelled_ = false;
     claimMade_.clear();
     if (KindWord(kind).isEmpty()) return;
-    if (Services.Waiting) Services.Waiting(true, kWaitText);
+    if (Services.Waiting) Services.Waiting(true, tr(kWaitText));
     try {
         run(kind);
     } catch (const DiskFullError& e) {
@@ -351,7 +351,7 @@ void TCadenoExport::ExportXml(TTypeAcq kind) {
     }
     if (Services.Waiting) Services.Waiting(false, {});
     if (!Failures.isEmpty() && Services.ShowMessage)
-        Services.ShowMessage(QStringLiteral("Echec... ") + Failures.join(QLatin1Char('\n')));
+        Services.ShowMessage(tr("Echec... ") + Failures.join(QLatin1Char('\n')));
 }
 
 bool TCadenoExport::makeFolder(const QString& relative, QString& dirStruct, const char* failureTrace) {
@@ -567,8 +567,7 @@ void TCadenoExport::run(TTypeAcq kind) {
         recipe = ParseExportRecipe(file.readAll());
     } catch (const RecipeError&) {
         if (Services.ShowMessage)
-            Services.ShowMessage(QStringLiteral("Syntax Error; File: ") +
-                                 QDir::toNativeSeparators(recipeFile));
+            Services.ShowMessage(tr("Syntax Error; File: ") + QDir::toNativeSeparators(recipeFile));
         return;
     }
     outstring(QStringLiteral(" Xml root ") + recipe.RootElement);

@@ -41,6 +41,7 @@
 #include "model/globals.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -125,6 +126,8 @@ struct TExportServices {
 class DiskFullError;
 
 class TCadenoExport {
+    Q_DECLARE_TR_FUNCTIONS(TCadenoExport)
+
 public:
     // The export root: the link folder when it exists, else the program folder's "link".
     TCadenoExport();

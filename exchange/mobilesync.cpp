@@ -9,6 +9,7 @@
 #include "model/settings.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,15 +32,17 @@ const QString kSection = QStringLiteral("Synchro");
 void WriteWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw TExchangeError(
-            QStringLiteral("Écriture de %1 impossible.").arg(QFileInfo(path).fileName()).toStdString());
+        throw TExchangeError(QCoreApplication::translate("TExchangeError", "Écriture de %1 impossible.")
+                                 .arg(QFileInfo(path).fileName())
+                                 .toStdString());
 }
 
 QByteArray ReadWhole(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw TExchangeError(
-            QStringLiteral("Lecture de %1 impossible.").arg(QFileInfo(path).fileName()).toStdString());
+        throw TExchangeError(QCoreApplication::translate("TExchangeError", "Lecture de %1 impossible.")
+                                 .arg(QFileInfo(path).fileName())
+                                 .toStdString());
     return f.readAll();
 }
 
@@ -181,7 +184,8 @@ QString TSynchroReceiver::ChunkFileName(int number) {
 
 QByteArray TSynchroReceiver::Receive(const QByteArray& data) {
     total_ += data.size();
-    if (total_ > maxBytes_) throw TExchangeError("Transfert trop volumineux : interrompu.");
+    if (total_ > maxBytes_)
+        throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Transfert trop volumineux : interrompu."));
     received_ += data;
     QByteArray replies;
     for (;;) {
@@ -196,7 +200,8 @@ QByteArray TSynchroReceiver::Receive(const QByteArray& data) {
         const bool digitsOk =
             std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (!digitsOk || received_.at(p + 9) != '#')
-            throw TExchangeError("Marqueur de transfert illisible : transfert interrompu.");
+            throw TExchangeError(QT_TRANSLATE_NOOP(
+                "TExchangeError", "Marqueur de transfert illisible : transfert interrompu."));
         const int n = digits.toInt();
         char middle = char(n & 0xFF);
         if (jsonCpt_ == 0) {
@@ -251,7 +256,9 @@ QString TSynchroReceiver::Finish(bool deleteChunks) {
         const QString chunk = dir.filePath(ChunkFileName(n));
         if (error.isEmpty()) {
             if (!QFileInfo::exists(chunk))
-                error = QStringLiteral("Le morceau %1 du transfert manque : rien n'est importé.").arg(n);
+                error = QCoreApplication::translate("TExchangeError",
+                                                    "Le morceau %1 du transfert manque : rien n'est importé.")
+                            .arg(n);
             else
                 AppendMobileChunk(assembled, ReadWhole(chunk), n);
         }
@@ -325,7 +332,9 @@ QStringList SplitMobileJson(const QByteArray& text, int perPart, const QString& 
         const QByteArray piece = line.mid(at, next < 0 ? -1 : next - at);
         const qsizetype key = piece.indexOf(last);
         const qsizetype close = key < 0 ? -1 : piece.indexOf('}', key + last.size());
-        if (close < 0) throw TExchangeError("Fichier de synchronisation illisible : découpage impossible.");
+        if (close < 0)
+            throw TExchangeError(QT_TRANSLATE_NOOP(
+                "TExchangeError", "Fichier de synchronisation illisible : découpage impossible."));
         patients.push_back('{' + piece.left(close + 1));
         at = next;
     }
@@ -366,14 +375,18 @@ struct TCaptureFrames {
 void AppendFrame(QByteArray& cells, const QJsonValue& frame, int nx, int ny) {
     const QJsonArray columns = frame.toArray();
     if (!frame.isArray() || columns.size() != nx)
-        throw TExchangeError("Image de taille différente de la première : mesure refusée.");
+        throw TExchangeError(QT_TRANSLATE_NOOP(
+            "TExchangeError", "Image de taille différente de la première : mesure refusée."));
     for (const QJsonValue& element : columns) {
         const QJsonArray values = element.toArray();
         if (!element.isArray() || values.size() != ny)
-            throw TExchangeError("Image de taille différente de la première : mesure refusée.");
+            throw TExchangeError(QT_TRANSLATE_NOOP(
+                "TExchangeError", "Image de taille différente de la première : mesure refusée."));
         for (const QJsonValue& v : values) {
             const std::optional<qint64> n = ValueInteger(v);
-            if (!n) throw TExchangeError("Valeur de capteur illisible : mesure refusée.");
+            if (!n)
+                throw TExchangeError(
+                    QT_TRANSLATE_NOOP("TExchangeError", "Valeur de capteur illisible : mesure refusée."));
             cells.append(char(std::clamp<qint64>(*n, 0, 255)));
         }
     }
@@ -385,7 +398,9 @@ QByteArray DecodePicture(const QJsonValue& media) {
     const qsizetype comma = text.indexOf(',');
     const QByteArray base64 = (comma < 0 ? text : text.mid(comma + 1)).toLatin1();
     const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) throw TExchangeError("Photo de la capture illisible : mesure refusée.");
+    if (!decoded)
+        throw TExchangeError(
+            QT_TRANSLATE_NOOP("TExchangeError", "Photo de la capture illisible : mesure refusée."));
     return *decoded;
 }
 
@@ -395,7 +410,8 @@ TMobilePayload DecodeMobileMeasure(const QJsonObject& measure, double sorvanVers
     TMobilePayload out;
     const std::optional<qint64> type = ValueInteger(measure.value(QStringLiteral("Type")));
     const qint64 plate = ValueInteger(measure.value(QStringLiteral("TypePlate"))).value_or(0);
-    if (!type || *type < 0 || *type > 2) throw TExchangeError("Type de mesure inconnu : mesure refusée.");
+    if (!type || *type < 0 || *type > 2)
+        throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Type de mesure inconnu : mesure refusée."));
     if (sorvanVersion > 2 && *type == 2 && plate == 17) {
         out.type = QStringLiteral("C");
         return out;
@@ -404,17 +420,20 @@ TMobilePayload DecodeMobileMeasure(const QJsonObject& measure, double sorvanVers
 
     const QJsonArray captures = measure.value(QStringLiteral("CapturesDTO")).toArray();
     const int needed = *type == 1 ? 2 : 1;
-    if (captures.size() < needed) throw TExchangeError("Capture manquante : mesure refusée.");
+    if (captures.size() < needed)
+        throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Capture manquante : mesure refusée."));
     std::vector<QJsonArray> frames;
     for (int c = 0; c < needed; ++c) {
         const QJsonArray all = captures.at(c).toObject().value(QStringLiteral("Frames")).toArray();
-        if (all.isEmpty()) throw TExchangeError("Capture sans image : mesure refusée.");
+        if (all.isEmpty())
+            throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Capture sans image : mesure refusée."));
         // The first frame of a capture of two or more is not part of the recording.
         frames.push_back(all.size() >= 2 ? QJsonArray(all) : all);
         if (all.size() >= 2) frames.back().removeFirst();
     }
     if (*type == 0 && frames[0].size() != 1)
-        throw TExchangeError("Capture statique de plusieurs images : mesure refusée.");
+        throw TExchangeError(
+            QT_TRANSLATE_NOOP("TExchangeError", "Capture statique de plusieurs images : mesure refusée."));
 
     // The first frame fixes the geometry, which must fit the plate it is stored for.
     const QJsonArray first =
@@ -425,7 +444,8 @@ TMobilePayload DecodeMobileMeasure(const QJsonObject& measure, double sorvanVers
     int plateX = 0, plateY = 0;
     PlateSensors(out.idPla, plateX, plateY);
     if (nx < 1 || ny < 1 || nx > plateX || ny > plateY)
-        throw TExchangeError("Image plus grande que la plateforme : mesure refusée.");
+        throw TExchangeError(
+            QT_TRANSLATE_NOOP("TExchangeError", "Image plus grande que la plateforme : mesure refusée."));
     const int pitch = (plate == 15 || plate == 17) ? 80 : plate == 21 ? 78 : 100;
 
     auto imageHeader = [&](QByteArray& b, int version) {
@@ -520,7 +540,8 @@ private:
             "ORDER BY \"PK_PAT\""));
         q.addBindValue(nom);
         q.addBindValue(prenom);
-        if (!q.exec()) throw TExchangeError("Lecture des patients impossible.");
+        if (!q.exec())
+            throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Lecture des patients impossible."));
         while (q.next()) {
             const QDate birth = q.value(1).toDate();
             if (birth == p.birth || (!birth.isValid() && !p.birth.isValid())) return q.value(0).toLongLong();
@@ -573,7 +594,8 @@ private:
                                "ORDER BY \"PK_EXA\""));
             q.addBindValue(patient);
             q.addBindValue(date);
-            if (!q.exec()) throw TExchangeError("Lecture des examens impossible.");
+            if (!q.exec())
+                throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Lecture des examens impossible."));
             if (q.next()) {
                 existed = true;
                 exam = q.value(0).toLongLong();
@@ -585,7 +607,8 @@ private:
                 QStringLiteral("SELECT COUNT(*) FROM \"MESURE\" WHERE \"FK_EXA\" = ? AND \"HEURE\" = ?"));
             q.addBindValue(exam);
             q.addBindValue(time);
-            if (!q.exec() || !q.next()) throw TExchangeError("Lecture des mesures impossible.");
+            if (!q.exec() || !q.next())
+                throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Lecture des mesures impossible."));
             if (q.value(0).toInt() > 0) {
                 ++result_.skippedMeasures;
                 return;

@@ -2,6 +2,7 @@
 
 #include "model/inifile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -186,7 +187,7 @@ TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QS
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (out.status == 0) {
         // No HTTP answer at all: connection refused, TLS failure.
-        throw TOnlineError(QStringLiteral("Service en ligne injoignable : %1")
+        throw TOnlineError(QCoreApplication::translate("TOnlineService", "Service en ligne injoignable : %1")
                                .arg(reply->errorString().left(kReplyExcerpt))
                                .toStdString());
     }
@@ -236,9 +237,10 @@ bool TZohoCreatorAPI::RefreshAccessToken() {
     const TReply r =
         Send("POST", settings_.tokenEndpoint, "application/x-www-form-urlencoded", body, nullptr, false);
     if (r.status != 200)
-        throw TOnlineError(
-            Message(QStringLiteral("Erreur lors du rafraîchissement de l'access token Zoho Creator (%1): %2"),
-                    r.status, r.body));
+        throw TOnlineError(Message(
+            QCoreApplication::translate(
+                "TOnlineService", "Erreur lors du rafraîchissement de l'access token Zoho Creator (%1): %2"),
+            r.status, r.body));
     bool got = false;
     QString unused;
     ReadTokenReply(r.body, false, got, unused);
@@ -253,7 +255,8 @@ QString TZohoCreatorAPI::InitializeTokens(const QString& authorizationCode) {
         Send("POST", settings_.tokenEndpoint, "application/x-www-form-urlencoded", body, nullptr, false);
     if (r.status != 200)
         throw TOnlineError(
-            Message(QStringLiteral("Erreur lors de l'initialisation des tokens Zoho Creator (%1): %2"),
+            Message(QCoreApplication::translate(
+                        "TOnlineService", "Erreur lors de l'initialisation des tokens Zoho Creator (%1): %2"),
                     r.status, r.body));
     bool got = false;
     QString refresh;
@@ -270,8 +273,9 @@ QJsonObject TZohoCreatorAPI::GetRecords(const QString& app, const QString& repor
     if (IsAccessTokenExpired()) RefreshAccessToken();
     const TReply r = Send("GET", RecordUrl(QStringLiteral("report"), app, report), {}, {}, nullptr, true);
     if (r.status != 200)
-        throw TOnlineError(
-            Message(QStringLiteral("Erreur API Zoho Creator (GetRecords - %1): %2"), r.status, r.body));
+        throw TOnlineError(Message(
+            QCoreApplication::translate("TOnlineService", "Erreur API Zoho Creator (GetRecords - %1): %2"),
+            r.status, r.body));
     return QJsonDocument::fromJson(r.body).object();
 }
 
@@ -285,15 +289,17 @@ bool TZohoCreatorAPI::RecordExists(const QString& app, const QString& report, bo
     if (!deleteRecord) return true;
     const TReply d = Send("DELETE", url, {}, {}, nullptr, true);
     if (d.status != 200)
-        throw TOnlineError(Message(QStringLiteral("Échec suppression : %1 - %2"), d.status, d.body));
+        throw TOnlineError(Message(
+            QCoreApplication::translate("TOnlineService", "Échec suppression : %1 - %2"), d.status, d.body));
     return true;
 }
 
 QJsonObject TZohoCreatorAPI::AddRecord(const QString& app, const QString& form, const TRecordData& data) {
     const TReply r = Send("POST", RecordUrl(QStringLiteral("form"), app, form), {}, {}, &data, true);
     if (r.status != 200 && r.status != 201)
-        throw TOnlineError(
-            Message(QStringLiteral("Erreur API Zoho Creator (AddRecord - %1): %2"), r.status, r.body));
+        throw TOnlineError(Message(
+            QCoreApplication::translate("TOnlineService", "Erreur API Zoho Creator (AddRecord - %1): %2"),
+            r.status, r.body));
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!doc.isObject()) throw TOnlineError("Réponse du service en ligne illisible.");
     return doc.object();
@@ -304,8 +310,9 @@ QJsonObject TZohoCreatorAPI::AddJsonRecord(const QString& app, const QString& fo
     const TReply r = Send("POST", RecordUrl(QStringLiteral("form"), app, form), "application/json",
                           QJsonDocument(data).toJson(QJsonDocument::Compact), nullptr, true);
     if (r.status != 200 && r.status != 201)
-        throw TOnlineError(
-            Message(QStringLiteral("Erreur API Zoho Creator (AddRecordJson - %1): %2"), r.status, r.body));
+        throw TOnlineError(Message(
+            QCoreApplication::translate("TOnlineService", "Erreur API Zoho Creator (AddRecordJson - %1): %2"),
+            r.status, r.body));
     const QJsonDocument doc = QJsonDocument::fromJson(r.body);
     if (!doc.isObject()) throw TOnlineError("Réponse du service en ligne illisible.");
     return doc.object();
@@ -338,6 +345,6 @@ QString OnlineReplySummary(const QJsonObject& reply) {
             reply.value(QStringLiteral("code")).toVariant().toString().simplified().left(kCodeExcerpt));
     const QString message = reply.value(QStringLiteral("message")).toString().simplified();
     if (!message.isEmpty()) parts << message.left(kReplyExcerpt);
-    return parts.isEmpty() ? QStringLiteral("réponse inattendue du service")
+    return parts.isEmpty() ? QCoreApplication::translate("TOnlineService", "réponse inattendue du service")
                            : parts.join(QStringLiteral(" - "));
 }

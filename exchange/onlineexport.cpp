@@ -19,7 +19,7 @@ const QString kPatients = QStringLiteral("Patients");
 const QString kExamens = QStringLiteral("Examens");
 const QString kAllPharmacies = QStringLiteral("All_Pharmacies");
 const QString kAllPatients = QStringLiteral("All_Patients");
-const QString kSuccess = QStringLiteral("Opération réussie...");
+const char* const kSuccess = QT_TRANSLATE_NOOP("TZohoExport", "Opération réussie...");
 
 TRowValues FirstRow(const QSqlDatabase& db, const QString& table, const QStringList& columns,
                     const QString& where = {}, const QVariant& value = {}) {
@@ -238,7 +238,7 @@ bool TZohoExport::AddReplacing(TZohoCreatorAPI& api, const QString& form, const 
     if (api.IsAccessTokenExpired()) api.RefreshAccessToken();
     const QJsonObject reply = api.AddRecord(settings_.application, form, data);
     if (OnlineReplyCode(reply) != 3000) {
-        Message(QStringLiteral("Erreur %1 : %2").arg(what, OnlineReplySummary(reply)));
+        Message(tr("Erreur %1 : %2").arg(what, OnlineReplySummary(reply)));
         return false;
     }
     newId = OnlineRecordId(reply);
@@ -255,7 +255,7 @@ class TWaiting {
 public:
     TWaiting(const TZohoExport& x, TZohoCreatorAPI& api) : x_(x) {
         if (x_.ShowWaiting) {
-            x_.ShowWaiting(QStringLiteral("Sauvegarde en cours ... Patientez"), [&api] { api.Cancel(); });
+            x_.ShowWaiting(TZohoExport::tr("Sauvegarde en cours ... Patientez"), [&api] { api.Cancel(); });
             shown_ = true;
         }
     }
@@ -295,10 +295,10 @@ bool TZohoExport::SendPharmacieTellora() {
             if (!q.exec()) throw TOnlineError("Enregistrement de l'identifiant de la pharmacie impossible.");
         }
         waiting.Close();
-        Message(QStringLiteral("Envoi Pharmacie : ") + kSuccess);
+        Message(tr("Envoi Pharmacie : ") + tr(kSuccess));
         return true;
     } catch (const std::exception& e) {
-        Message(QStringLiteral("Erreur SendPharmacie: ") + QString::fromUtf8(e.what()));
+        Message(tr("Erreur SendPharmacie: ") + QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -315,7 +315,7 @@ bool TZohoExport::SendDataTellora(qint64 patient, qint64 exam) {
             Text(FirstRow(db_, QStringLiteral("CLEFS"), {"GUID_CLE"}), "GUID_CLE").trimmed();
         if (practice.isEmpty() || !api.RecordExists(settings_.application, kAllPharmacies, false, practice)) {
             waiting.Close();
-            Message(QStringLiteral("Entrez les informations Pharmacie."));
+            Message(tr("Entrez les informations Pharmacie."));
             return false;
         }
         const QString previous =
@@ -343,10 +343,10 @@ bool TZohoExport::SendDataTellora(qint64 patient, qint64 exam) {
         }
         GUID_EXA = examId;
         waiting.Close();
-        Message(kSuccess);
+        Message(tr(kSuccess));
         return true;
     } catch (const std::exception& e) {
-        Message(QStringLiteral("Erreur SendData: ") + QString::fromUtf8(e.what()));
+        Message(tr("Erreur SendData: ") + QString::fromUtf8(e.what()));
         return false;
     }
 }

@@ -9,6 +9,7 @@
 #include "exchange/exchangeexport.h"
 #include "exchange/onlinedb.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 
 #include <functional>
@@ -18,6 +19,8 @@
 QString FormatTel(const QString& numero);
 
 class TZohoExport {
+    Q_DECLARE_TR_FUNCTIONS(TZohoExport)
+
 public:
     TZohoExport(QSqlDatabase db, TOnlineSettings settings, TExchangeFolders folders);
 
@@ -45,7 +48,7 @@ public:
     std::function<void()> CloseWaiting;
 
     static QString NotConfiguredMessage() {
-        return QStringLiteral("Base de données en ligne non configurée (fichier \"online.ini\").");
+        return tr("Base de données en ligne non configurée (fichier \"online.ini\").");
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "model/settings.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -35,7 +36,7 @@
 namespace {
 
 const QString kNouveau = QStringLiteral("NOUVEAU");
-const QString kImportFailed = QStringLiteral("Echec à l'importation !");
+const char* const kImportFailed = QT_TRANSLATE_NOOP("TfmSynchro", "Echec à l'importation !");
 
 // The QR picture stretched from the top-left corner, one scale for both directions.
 class TQRView : public QWidget {
@@ -62,7 +63,7 @@ private:
 QTableWidget* Grid(QWidget* parent, const char* name) {
     auto* g = new QTableWidget(0, 2, parent);
     g->setObjectName(QLatin1String(name));
-    g->setHorizontalHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Prénom")});
+    g->setHorizontalHeaderLabels({TfmSynchro::tr("Nom"), TfmSynchro::tr("Prénom")});
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -92,7 +93,7 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     : QDialog(parent), session_(session), programFolder_(std::move(programFolder)),
       settingsFile_(std::move(settingsFile)), moviesFolder_(std::move(moviesFolder)) {
     setObjectName(QStringLiteral("fmSynchro"));
-    setWindowTitle(QStringLiteral("Synchronisation mobile"));
+    setWindowTitle(tr("Synchronisation mobile"));
     settings_ = TSynchroSettings::Read(settingsFile_);
 
     auto* root = new QHBoxLayout(this);
@@ -101,19 +102,18 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     auto* form = new QGridLayout(box);
     eSSID = new QLineEdit(settings_.ssid, box);
     eSSID->setObjectName(QStringLiteral("eSSID"));
-    eSSID->setToolTip(QStringLiteral("Nom du réseau commun avec Sorvani"));
+    eSSID->setToolTip(tr("Nom du réseau commun avec Sorvani"));
     eIP = new QLineEdit(settings_.ip, box);
     eIP->setObjectName(QStringLiteral("eIP"));
     ePort = new QLineEdit(QString::number(settings_.port), box);
     ePort->setObjectName(QStringLiteral("ePort"));
     ePort->hide();
-    form->addWidget(new QLabel(QStringLiteral("Nom du réseau :"), box), 0, 0);
+    form->addWidget(new QLabel(tr("Nom du réseau :"), box), 0, 0);
     form->addWidget(eSSID, 0, 1);
-    form->addWidget(new QLabel(QStringLiteral("Adresse IP du PC :"), box), 1, 0);
+    form->addWidget(new QLabel(tr("Adresse IP du PC :"), box), 1, 0);
     form->addWidget(eIP, 1, 1);
     left->addWidget(box);
-    left->addWidget(
-        new QLabel(QStringLiteral("Flashez le QR Code afin de récupérer les données du mobile"), this));
+    left->addWidget(new QLabel(tr("Flashez le QR Code afin de récupérer les données du mobile"), this));
     PaintBox1 = new TQRView(qr_, this);
     left->addWidget(PaintBox1, 0, Qt::AlignHCenter);
     cmbEncoding = new QComboBox(this);
@@ -137,12 +137,12 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     lPeer->setWordWrap(true);
     left->addWidget(lPeer);
     auto* decision = new QHBoxLayout;
-    B_Accept = new QPushButton(QStringLiteral("Accepter"), this);
+    B_Accept = new QPushButton(tr("Accepter"), this);
     B_Accept->setObjectName(QStringLiteral("B_Accept"));
-    B_Accept->setToolTip(QStringLiteral("Recevoir les données de cet appareil"));
-    B_Refuse = new QPushButton(QStringLiteral("Refuser"), this);
+    B_Accept->setToolTip(tr("Recevoir les données de cet appareil"));
+    B_Refuse = new QPushButton(tr("Refuser"), this);
     B_Refuse->setObjectName(QStringLiteral("B_Refuse"));
-    B_Refuse->setToolTip(QStringLiteral("Fermer la connexion de cet appareil"));
+    B_Refuse->setToolTip(tr("Fermer la connexion de cet appareil"));
     decision->addWidget(B_Accept);
     decision->addWidget(B_Refuse);
     left->addLayout(decision);
@@ -166,10 +166,10 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     auto* buttons = new QHBoxLayout;
     B_LoadJson = new QPushButton(QStringLiteral("..."), this);
     B_LoadJson->setObjectName(QStringLiteral("B_LoadJson"));
-    B_LoadJson->setToolTip(QStringLiteral("Ouvrir"));
-    B_OK = new QPushButton(QStringLiteral("&Synchroniser"), this);
+    B_LoadJson->setToolTip(tr("Ouvrir"));
+    B_OK = new QPushButton(tr("&Synchroniser"), this);
     B_OK->setObjectName(QStringLiteral("B_OK"));
-    B_Cancel = new QPushButton(QStringLiteral("&Annuler"), this);
+    B_Cancel = new QPushButton(tr("&Annuler"), this);
     B_Cancel->setObjectName(QStringLiteral("B_Cancel"));
     buttons->addWidget(B_LoadJson);
     buttons->addStretch();
@@ -182,8 +182,8 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     connect(B_OK, &QPushButton::clicked, this, &TfmSynchro::B_OKClick);
     connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(B_LoadJson, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir"), programFolder_,
-                                                          QStringLiteral("JSON (*.json)"));
+        const QString file =
+            QFileDialog::getOpenFileName(this, tr("Ouvrir"), programFolder_, QStringLiteral("JSON (*.json)"));
         if (!file.isEmpty()) LoadJson(file);
     });
     connect(eSSID, &QLineEdit::textChanged, this, &TfmSynchro::UpdateQRCode);
@@ -234,11 +234,11 @@ void TfmSynchro::Listen() {
     const int port = ePort->text().toInt(&portOk);
     const QHostAddress address(eIP->text().trimmed());
     if (address.isNull() || !portOk || port < 0 || port > 65535) {
-        lState->setText(QStringLiteral("Adresse IP du PC invalide : le mobile ne peut pas se connecter."));
+        lState->setText(tr("Adresse IP du PC invalide : le mobile ne peut pas se connecter."));
         return;
     }
     if (!server_.listen(address, quint16(port))) {
-        lState->setText(QStringLiteral("Réception impossible sur %1 (port %2) : %3")
+        lState->setText(tr("Réception impossible sur %1 (port %2) : %3")
                             .arg(address.toString())
                             .arg(port)
                             .arg(server_.errorString()));
@@ -250,7 +250,7 @@ void TfmSynchro::Listen() {
         ePort->setText(QString::number(server_.serverPort()));
         UpdateQRCode();
     }
-    lState->setText(QStringLiteral("En attente du mobile..."));
+    lState->setText(tr("En attente du mobile..."));
 }
 
 void TfmSynchro::NewConnection() {
@@ -274,13 +274,13 @@ void TfmSynchro::NewConnection() {
         pendingPeer_ = peer.toString();
         accepted_ = acceptedPeers_.contains(pendingPeer_);
         if (accepted_) {
-            lState->setText(QStringLiteral("Réception en cours (%1)...").arg(pendingPeer_));
+            lState->setText(tr("Réception en cours (%1)...").arg(pendingPeer_));
         } else {
             // Nothing is read beyond what is held until the practitioner decides.
             socket->setReadBufferSize(kPendingBytes);
             ShowPeer(pendingPeer_);
-            lState->setText(QStringLiteral("Appareil %1 connecté : acceptez-le pour recevoir ses données.")
-                                .arg(pendingPeer_));
+            lState->setText(
+                tr("Appareil %1 connecté : acceptez-le pour recevoir ses données.").arg(pendingPeer_));
         }
         connect(socket, &QTcpSocket::readyRead, this, &TfmSynchro::ClientRead);
         connect(socket, &QTcpSocket::disconnected, this, &TfmSynchro::ClientGone);
@@ -289,8 +289,7 @@ void TfmSynchro::NewConnection() {
 }
 
 void TfmSynchro::ShowPeer(const QString& address) {
-    lPeer->setText(address.isEmpty() ? QString()
-                                     : QStringLiteral("Appareil %1 : accepter ses données ?").arg(address));
+    lPeer->setText(address.isEmpty() ? QString() : tr("Appareil %1 : accepter ses données ?").arg(address));
     lPeer->setVisible(!address.isEmpty());
     B_Accept->setVisible(!address.isEmpty());
     B_Refuse->setVisible(!address.isEmpty());
@@ -313,7 +312,7 @@ void TfmSynchro::ClientRead() {
         const QByteArray replies = receiver_->Receive(socket->readAll());
         if (!replies.isEmpty()) socket->write(replies);
     } catch (const std::exception& e) {
-        Drop(QString::fromUtf8(e.what()));
+        Drop(QCoreApplication::translate("TExchangeError", e.what()));
     }
 }
 
@@ -338,8 +337,7 @@ void TfmSynchro::SilenceExpired() {
     if (!client_) return;
     qWarning("Synchronisation: connection from %s closed after %d ms of silence", qPrintable(pendingPeer_),
              SilenceTimeoutMs);
-    Drop(QStringLiteral("L'appareil %1 n'envoyait rien : connexion fermée. En attente du mobile...")
-             .arg(pendingPeer_));
+    Drop(tr("L'appareil %1 n'envoyait rien : connexion fermée. En attente du mobile...").arg(pendingPeer_));
 }
 
 void TfmSynchro::ClientGone() {
@@ -354,8 +352,7 @@ void TfmSynchro::ClientGone() {
         if (!pending_.isEmpty()) {
             // The device sent its data and left: it waits for the practitioner's decision.
             pendingGone_ = true;
-            lState->setText(
-                QStringLiteral("Appareil %1 : données en attente de votre accord.").arg(pendingPeer_));
+            lState->setText(tr("Appareil %1 : données en attente de votre accord.").arg(pendingPeer_));
             return;
         }
     }
@@ -375,11 +372,11 @@ void TfmSynchro::AcceptPeer() {
             client_->setReadBufferSize(0);
             replies += receiver_->Receive(client_->readAll());
             if (!replies.isEmpty()) client_->write(replies);
-            lState->setText(QStringLiteral("Réception en cours (%1)...").arg(pendingPeer_));
+            lState->setText(tr("Réception en cours (%1)...").arg(pendingPeer_));
             silence_->start(SilenceTimeoutMs);
         }
     } catch (const std::exception& e) {
-        Drop(QString::fromUtf8(e.what()));
+        Drop(QCoreApplication::translate("TExchangeError", e.what()));
         return;
     }
     if (pendingGone_) {
@@ -393,7 +390,7 @@ void TfmSynchro::RefusePeer() {
     if (pendingPeer_.isEmpty() || accepted_) return;
     pending_.clear();
     pendingGone_ = false;
-    Drop(QStringLiteral("Appareil %1 refusé. En attente du mobile...").arg(pendingPeer_));
+    Drop(tr("Appareil %1 refusé. En attente du mobile...").arg(pendingPeer_));
     if (receiver_) {
         std::unique_ptr<TSynchroReceiver> receiver = std::move(receiver_);
         Conclude(std::move(receiver));
@@ -412,19 +409,19 @@ void TfmSynchro::Conclude(std::unique_ptr<TSynchroReceiver> receiver) {
         // Nothing of a broken or refused transfer is used: its chunk files go.
         for (int n = 1; n <= std::max(receiver->JsonCount(), receiver->JsonCpt()); ++n)
             QFile::remove(QDir(programFolder_).filePath(TSynchroReceiver::ChunkFileName(n)));
-        if (!transferFailed_) lState->setText(QStringLiteral("En attente du mobile..."));
+        if (!transferFailed_) lState->setText(tr("En attente du mobile..."));
     } else {
         try {
             const QString file = receiver->Finish(settings_.delFile);
             if (!file.isEmpty()) {
                 LoadJson(file);
                 if (settings_.delFile) QFile::remove(file);
-                lState->setText(QStringLiteral("Données reçues."));
+                lState->setText(tr("Données reçues."));
             } else {
-                lState->setText(QStringLiteral("En attente du mobile..."));
+                lState->setText(tr("En attente du mobile..."));
             }
         } catch (const std::exception& e) {
-            lState->setText(QString::fromUtf8(e.what()));
+            lState->setText(QCoreApplication::translate("TExchangeError", e.what()));
         }
     }
     // An address edited during the transfer takes effect now.
@@ -459,7 +456,7 @@ bool TfmSynchro::LoadJson(const QString& fileName) {
                 std::optional<TMobileData> d;
                 if (pf.open(QIODevice::ReadOnly)) d = ParseMobileJson(pf.readAll());
                 if (!d) {
-                    Message(QFileInfo(part).fileName() + QStringLiteral(" : ") + kImportFailed);
+                    Message(QFileInfo(part).fileName() + QStringLiteral(" : ") + tr(kImportFailed));
                     ok = false;
                     break;
                 }
@@ -471,7 +468,7 @@ bool TfmSynchro::LoadJson(const QString& fileName) {
             if (ok) data_ = std::move(all);
         }
     } catch (const std::exception& e) {
-        lState->setText(QString::fromUtf8(e.what()));
+        lState->setText(QCoreApplication::translate("TExchangeError", e.what()));
         ok = false;
     }
     if (ok) {
@@ -481,7 +478,7 @@ bool TfmSynchro::LoadJson(const QString& fileName) {
         RemovePartFiles();
         sgMobile->setRowCount(1);
         sgOrdi->setRowCount(1);
-        SetCell(sgMobile, 0, 0, kImportFailed);
+        SetCell(sgMobile, 0, 0, tr(kImportFailed));
     }
     QGuiApplication::restoreOverrideCursor();
     return ok;
@@ -562,7 +559,7 @@ void TfmSynchro::B_OKClick() {
     if (fmDisplay) {
         fmDisplay->ProgressBar->setRange(0, count);
         fmDisplay->ProgressBar->setValue(0);
-        fmDisplay->Show(QStringLiteral("Traitement en cours ... Patientez"), true);
+        fmDisplay->Show(tr("Traitement en cours ... Patientez"), true);
     }
     TMobileImportOptions options;
     options.user = CurrentUser ? CurrentUser() : QVariant();
@@ -576,9 +573,9 @@ void TfmSynchro::B_OKClick() {
     if (AfterImport) AfterImport();
     RemovePartFiles();
     if (lastImport_.failures.isEmpty()) {
-        Message(QStringLiteral("Opération réussie..."));
+        Message(tr("Opération réussie..."));
     } else {
-        Message(kImportFailed + QLatin1Char('\n') + lastImport_.failures.join(QLatin1Char('\n')));
+        Message(tr(kImportFailed) + QLatin1Char('\n') + lastImport_.failures.join(QLatin1Char('\n')));
     }
     accept();
 }

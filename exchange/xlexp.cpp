@@ -309,7 +309,7 @@ TCellGrid CurveBlock(const TCurveData& first, const TCurveData* second) {
 
 TfmXLExp::TfmXLExp(TfmAnalyse& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName(QStringLiteral("fmXLExp"));
-    setWindowTitle(QStringLiteral("Exporter dans Excel"));
+    setWindowTitle(tr("Exporter dans Excel"));
     setModal(true);
     PatNom = QStringLiteral("Patient");
     ParamNom = host.B_Calcul ? host.B_Calcul->toolTip() : QString();
@@ -318,7 +318,7 @@ TfmXLExp::TfmXLExp(TfmAnalyse& host, QWidget* parent) : QDialog(parent), host_(h
     SensorNom = QStringLiteral("Données capteurs");
 
     auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("Exporter"), this);
+    auto* group = new QGroupBox(tr("Exporter"), this);
     auto* g = new QVBoxLayout(group);
     const auto box = [&](const char* name, const QString& caption, bool checked) {
         auto* c = new QCheckBox(caption, group);
@@ -327,17 +327,17 @@ TfmXLExp::TfmXLExp(TfmAnalyse& host, QWidget* parent) : QDialog(parent), host_(h
         g->addWidget(c);
         return c;
     };
-    cbPat = box("cbPat", QStringLiteral("les informations concernant le patient"), true);
-    cbAcq = box("cbAcq", QStringLiteral("les informations concernant l'acquisition"), true);
-    cbCoord = box("cbCoord", QStringLiteral("les coordonnées des centres de pression"), true);
-    cbParam = box("cbParam", QStringLiteral("les calculs"), true);
-    cbSensor = box("cbSensor", QStringLiteral("les données capteurs"), false);
+    cbPat = box("cbPat", tr("les informations concernant le patient"), true);
+    cbAcq = box("cbAcq", tr("les informations concernant l'acquisition"), true);
+    cbCoord = box("cbCoord", tr("les coordonnées des centres de pression"), true);
+    cbParam = box("cbParam", tr("les calculs"), true);
+    cbSensor = box("cbSensor", tr("les données capteurs"), false);
     cbSensor->hide();
     for (int i = 0; i < 6; ++i)
         cbGraph[std::size_t(i)] =
             box(QStringLiteral("cbGraph%1").arg(i).toLatin1().constData(), QString(), true);
     layout->addWidget(group);
-    cbExist = new QCheckBox(QStringLiteral("Exporter dans un fichier existant"), this);
+    cbExist = new QCheckBox(tr("Exporter dans un fichier existant"), this);
     cbExist->setObjectName(QStringLiteral("cbExist"));
     layout->addWidget(cbExist);
     auto* buttons = new QHBoxLayout;
@@ -347,11 +347,11 @@ TfmXLExp::TfmXLExp(TfmAnalyse& host, QWidget* parent) : QDialog(parent), host_(h
         buttons->addWidget(b);
         return b;
     };
-    B_Select = button("B_Select", QStringLiteral("&Sélectionner tout"));
-    B_Efface = button("B_Efface", QStringLiteral("&Effacer tout"));
+    B_Select = button("B_Select", tr("&Sélectionner tout"));
+    B_Efface = button("B_Efface", tr("&Effacer tout"));
     buttons->addStretch();
-    B_OK = button("B_OK", QStringLiteral("&Ok"));
-    B_Cancel = button("B_Cancel", QStringLiteral("&Annuler"));
+    B_OK = button("B_OK", tr("&Ok"));
+    B_Cancel = button("B_Cancel", tr("&Annuler"));
     B_OK->setDefault(true);
     layout->addLayout(buttons);
     connect(B_Select, &QPushButton::clicked, this, [this] { B_SelectClick(1); });
@@ -361,8 +361,7 @@ TfmXLExp::TfmXLExp(TfmAnalyse& host, QWidget* parent) : QDialog(parent), host_(h
 
     AskExistingFile = [this] {
         const QString folder = KXdocPath.isEmpty() ? QDir::homePath() : KXdocPath;
-        return QFileDialog::getOpenFileName(this, windowTitle(), folder,
-                                            QStringLiteral("Classeurs Excel (*.xlsx)"));
+        return QFileDialog::getOpenFileName(this, windowTitle(), folder, tr("Classeurs Excel (*.xlsx)"));
     };
     ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
     fmXLExp = this;
@@ -493,8 +492,8 @@ void TfmXLExp::B_OKClick() {
             book = TWorkbook::Load(path);
         } catch (const SpreadsheetError& e) {
             if (ShowMessage)
-                ShowMessage(QStringLiteral("Ce classeur ne peut pas être complété : il n'a pas été écrit par "
-                                           "ce programme ou il est endommagé.\n%1")
+                ShowMessage(tr("Ce classeur ne peut pas être complété : il n'a pas été écrit par "
+                               "ce programme ou il est endommagé.\n%1")
                                 .arg(QString::fromUtf8(e.what())));
             return;
         }
@@ -512,8 +511,7 @@ void TfmXLExp::B_OKClick() {
     }
     // The waiting window counts the sheets, then the save; "Annuler" stops before the save,
     // with nothing written.
-    QProgressDialog progress(QStringLiteral("Exportation du classeur ... Patientez"), QStringLiteral("Annuler"), 0,
-                             count + 1, this);
+    QProgressDialog progress(tr("Exportation du classeur ... Patientez"), tr("Annuler"), 0, count + 1, this);
     progress.setObjectName(QStringLiteral("fmXLExpProgress"));
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::ApplicationModal);
@@ -555,7 +553,7 @@ void TfmXLExp::B_OKClick() {
         return;
     }
     if (!OpenDocument(path) && ShowMessage)
-        ShowMessage(QStringLiteral("Le classeur %1 a été écrit mais aucun programme ne l'ouvre.").arg(path));
+        ShowMessage(tr("Le classeur %1 a été écrit mais aucun programme ne l'ouvre.").arg(path));
     accept();
 }
 

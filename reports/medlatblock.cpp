@@ -10,6 +10,7 @@
 #include "model/restrack.h"
 #include "model/sampledraw.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -39,13 +40,14 @@ TMedLatBlock MedLatBlock(TAcquisition& acq, int poids, const std::array<QColor, 
         const int n = step->RefSample ? step->RefSample->Count() : 0;
         b.indices[std::size_t(side)] = QString::asprintf("%.03f", MedLatIndex(step, q, n + 1));
         TCurveData& d = b.charts[std::size_t(side)];
-        d.title = (side == 1 ? QStringLiteral("Pied droit") : QStringLiteral("Pied gauche")) +
-                  QStringLiteral(" - Index Forces");
+        d.title = (side == 1 ? QCoreApplication::translate("TF_Print", "Pied droit")
+                             : QCoreApplication::translate("TF_Print", "Pied gauche")) +
+                  QCoreApplication::translate("TF_Print", " - Index Forces");
         d.leftTitle = MedLatUnit(q);
-        d.bottomTitle = QStringLiteral("Images");
+        d.bottomTitle = QCoreApplication::translate("TF_Print", "Images");
         d.bottomWhole = true;
         TCurveSeries series;
-        series.name = QStringLiteral("1 Forces");
+        series.name = QCoreApplication::translate("TF_Print", "1 Forces");
         series.color = footColours[std::size_t(side)];
         series.points = MedLatPoints(*step, q, true, acq.Freq);
         d.series.push_back(std::move(series));

@@ -36,7 +36,7 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& capti
 TfmPreview::TfmPreview(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Aperçu avant impression"));
+    setWindowTitle(tr("Aperçu avant impression"));
     fmPreview = this;
 
     P_Titre = new QFrame(this);
@@ -54,10 +54,9 @@ TfmPreview::TfmPreview(QWidget* parent) : QDialog(parent) {
     P_Titre->setFont(bold);
     P_Titre->setFocusPolicy(Qt::StrongFocus);
 
-    spbPreviewWhole =
-        SpeedButton(P_Titre, "spbPreviewWhole", QStringLiteral("▣"), QStringLiteral("Zoom à la page"), 66);
+    spbPreviewWhole = SpeedButton(P_Titre, "spbPreviewWhole", QStringLiteral("▣"), tr("Zoom à la page"), 66);
     spbPreviewWidth =
-        SpeedButton(P_Titre, "spbPreviewWidth", QStringLiteral("↔"), QStringLiteral("Zoom à la largeur"), 66);
+        SpeedButton(P_Titre, "spbPreviewWidth", QStringLiteral("↔"), tr("Zoom à la largeur"), 66);
     for (QToolButton* b : {spbPreviewWhole, spbPreviewWidth}) {
         b->setCheckable(true);
         b->setAutoExclusive(true);
@@ -78,9 +77,8 @@ TfmPreview::TfmPreview(QWidget* parent) : QDialog(parent) {
     lPageCount = new QLabel(P_Titre);
     lPageCount->setObjectName(QStringLiteral("lPageCount"));
     spbPreviewNext = SpeedButton(P_Titre, "spbPreviewNext", QStringLiteral("▶"), QString(), 66);
-    spbPreviewPrint =
-        SpeedButton(P_Titre, "spbPreviewPrint", QStringLiteral("Imprimer"), QStringLiteral("Imprimer"), 132);
-    bEmail = SpeedButton(P_Titre, "bEmail", QStringLiteral("@"), QStringLiteral("Envoyer par mail"), 66);
+    spbPreviewPrint = SpeedButton(P_Titre, "spbPreviewPrint", tr("Imprimer"), tr("Imprimer"), 132);
+    bEmail = SpeedButton(P_Titre, "bEmail", QStringLiteral("@"), tr("Envoyer par mail"), 66);
     bEmail->hide();
 
     auto* bar = new QHBoxLayout(P_Titre);
@@ -186,8 +184,7 @@ void TfmPreview::PrintClick() {
         PrintToPrinter(report_, this);
     } catch (const std::exception& e) {
         QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("Impossible d'imprimer le rapport.\n") +
-                                 QString::fromLocal8Bit(e.what()));
+                             tr("Impossible d'imprimer le rapport.\n") + QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -12,12 +12,8 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("TF_Print", text);
-}
-
 QString Percent() {
-    return tr("%");
+    return TF_Print::tr("%");
 }
 
 // "%.0f <unit>"
@@ -55,7 +51,7 @@ std::vector<std::pair<double, QString>> ColourScaleValues(double pmax, int maxRa
 TReport BuildStatic(const TStaticReportView& view, const TReportData& data, const TReportOptions& options) {
     TReportFillPage page(QStringLiteral("ppStatic"));
     TReport& r = page.r;
-    BuildFullFrame(r, tr("Analyse statique"), data, 0);
+    BuildFullFrame(r, TF_Print::tr("Analyse statique"), data, 0);
     TReportBand& d = r.Detail(0);
     const double w = r.ContentSize(0).width();
     r.Item("ppLogo2").name = QStringLiteral("ppStaticQRCode");
@@ -69,14 +65,16 @@ TReport BuildStatic(const TStaticReportView& view, const TReportData& data, cons
     // The scale's values beside it.
     for (int i = 0; i < 5; ++i)
         d.Add(TextItem("ppStaticEchVal" + QString::number(i), {footX + foot + 18, top, 70, 14}, QString(), 7));
-    static const char* const footWords[3] = {"Plat", "Creux", "Normal"};
+    static const char* const footWords[3] = {QT_TRANSLATE_NOOP("TF_Print", "Plat"),
+                                             QT_TRANSLATE_NOOP("TF_Print", "Creux"),
+                                             QT_TRANSLATE_NOOP("TF_Print", "Normal")};
     for (int i = 0; i < 3; ++i) {
         // Across the top left of the area: flat, normal, hollow.
         const int slot = i == 0 ? 0 : i == 2 ? 1 : 2;
         const double y = top + 8 + slot * 96;
         d.Add(PictureItem("ppStaticImPied" + QString::number(i), {8, y, 84, 72}));
-        d.Add(TextItem("ppStaticLab" + QString::number(i), {8, y + 72, 84, 16}, tr(footWords[i]), 9, true,
-                       Qt::AlignCenter));
+        d.Add(TextItem("ppStaticLab" + QString::number(i), {8, y + 72, 84, 16}, TF_Print::tr(footWords[i]), 9,
+                       true, Qt::AlignCenter));
     }
     d.Add(PictureItem("ppImage1", {8, top + areaH - 160, 120, 120})).visible = false;
     AddIsoLegend(d, QStringLiteral("ppStaticIso"), {footX + foot + 30, top + areaH - 110});
@@ -99,13 +97,15 @@ TReport BuildStatic(const TStaticReportView& view, const TReportData& data, cons
                       efNoteExa | efNoteMes,
                   {0, colTop, examW, colH});
     // Which donut segment is which quadrant, under the quadrant charts.
-    static const char* const quadrantNames[4] = {"Avant G", "Arrière G", "Arrière D", "Avant D"};
+    static const char* const quadrantNames[4] = {
+        QT_TRANSLATE_NOOP("TF_Print", "Avant G"), QT_TRANSLATE_NOOP("TF_Print", "Arrière G"),
+        QT_TRANSLATE_NOOP("TF_Print", "Arrière D"), QT_TRANSLATE_NOOP("TF_Print", "Avant D")};
     const double legendY = colTop + colH + 2, legendX = w - 4 * 56;
     for (int i = 0; i < 4; ++i) {
         const double x = legendX + i * 56;
         d.Add(ShapeItem("ppStaticQuadKey" + QString::number(i), {x, legendY + 3, 8, 8}, Qt::gray, 0));
-        d.Add(TextItem("ppStaticQuadLab" + QString::number(i), {x + 10, legendY, 46, 14}, tr(quadrantNames[i]),
-                       7));
+        d.Add(TextItem("ppStaticQuadLab" + QString::number(i), {x + 10, legendY, 46, 14},
+                       TF_Print::tr(quadrantNames[i]), 7));
     }
     static const char* const leftCharts[3] = {"ppStaticSurfGD", "ppStaticThrustGD", "ppStaticPoids"};
     static const char* const rightCharts[3] = {"ppStaticSurf", "ppStaticThrust", "ppStaticRepart"};
@@ -208,23 +208,29 @@ TReport BuildStaNote(const TNoteReportView& view, const TReportData& data, const
     // The two tables on the left half, the note on the right half.
     const double tY = imgY + img + 20, half = w / 2 - 10;
     const double capW = 90, colW = (half - capW) / 3;
-    static const char* const columns[3] = {"Avant", "Arrière", "Total"};
-    static const char* const rows[3] = {"Surface :", "Poussée :", "Répartition :"};
+    static const char* const columns[3] = {QT_TRANSLATE_NOOP("TF_Print", "Avant"),
+                                           QT_TRANSLATE_NOOP("TF_Print", "Arrière"),
+                                           QT_TRANSLATE_NOOP("TF_Print", "Total")};
+    static const char* const rows[3] = {QT_TRANSLATE_NOOP("TF_Print", "Surface :"),
+                                        QT_TRANSLATE_NOOP("TF_Print", "Poussée :"),
+                                        QT_TRANSLATE_NOOP("TF_Print", "Répartition :")};
     static const char* const rowKeys[3] = {"Surf", "Thrust", "Distri"};
     static const char* const colKeys[3] = {"Av", "Ar", "P"};
     for (int foot = 0; foot < 2; ++foot) {
         const double y0 = tY + foot * 130;
         const QString side = foot == 0 ? QStringLiteral("G") : QStringLiteral("D");
-        d.Add(TextItem("ppSta0Titre" + side, {0, y0, half, 20},
-                       foot == 0 ? tr("Résultats pied gauche") : tr("Résultats pied droit"), 11, true));
+        d.Add(
+            TextItem("ppSta0Titre" + side, {0, y0, half, 20},
+                     foot == 0 ? TF_Print::tr("Résultats pied gauche") : TF_Print::tr("Résultats pied droit"),
+                     11, true));
         d.Add(ShapeItem("ppSta0Table" + side, {0, y0 + 22, half, 4 * 22}, Qt::transparent));
         for (int c = 0; c < 3; ++c)
             d.Add(TextItem("ppSta0Col" + QString::number(c) + side, {capW + c * colW, y0 + 22, colW, 22},
-                           tr(columns[c]), 9, true, Qt::AlignCenter));
+                           TF_Print::tr(columns[c]), 9, true, Qt::AlignCenter));
         for (int row = 0; row < 3; ++row) {
             const double y = y0 + 44 + row * 22;
-            d.Add(TextItem("ppSta0Row" + QString::number(row) + side, {4, y, capW - 4, 22}, tr(rows[row]), 9,
-                           true));
+            d.Add(TextItem("ppSta0Row" + QString::number(row) + side, {4, y, capW - 4, 22},
+                           TF_Print::tr(rows[row]), 9, true));
             for (int c = 0; c < 3; ++c) {
                 const QString name = QStringLiteral("ppSta0") + QString::fromLatin1(rowKeys[row]) +
                                      QString::fromLatin1(colKeys[c]) + side;
@@ -234,7 +240,8 @@ TReport BuildStaNote(const TNoteReportView& view, const TReportData& data, const
         // The distribution total is the fixed text of the design.
         r.Item("ppSta0DistriP" + side).text = QStringLiteral("100 %");
     }
-    d.Add(TextItem("ppSta0NoteTitre", {w / 2 + 10, tY, half, 20}, tr("Notes de la mesure"), 11, true));
+    d.Add(TextItem("ppSta0NoteTitre", {w / 2 + 10, tY, half, 20}, TF_Print::tr("Notes de la mesure"), 11,
+                   true));
     const QRectF noteBox(w / 2 + 10, tY + 22, MmToUnits(90.2), MmToUnits(72.8));
     d.Add(ShapeItem("ppSta0NoteFrame", noteBox, Qt::transparent));
     d.Add(MemoItem("ppSta0Note", noteBox.adjusted(4, 3, -4, -3), data.noteMes, 10));
@@ -262,7 +269,7 @@ std::array<QString, 5> PosturoLightRows(const TResPost& res, int dureeMs) {
 TReport BuildPosturo(const TPosturoReportView& view, const TReportData& data, const TReportOptions& options) {
     TReportFillPage page(QStringLiteral("ppPosturo"));
     TReport& r = page.r;
-    BuildFullFrame(r, tr("Analyse posturologique"), data, 0);
+    BuildFullFrame(r, TF_Print::tr("Analyse posturologique"), data, 0);
     TReportBand& d = r.Detail(0);
     const double w = r.ContentSize(0).width();
 
@@ -283,23 +290,31 @@ TReport BuildPosturo(const TPosturoReportView& view, const TReportData& data, co
     // Middle: the trace analysis at the left, the footprint with the quadrants at the right.
     const double midY = top + 2 * graphH + 16, midH = 470;
     d.Add(ShapeItem("ppPosturoTraceFrame", {0, midY, leftW, midH}, Qt::transparent));
-    d.Add(
-        TextItem("ppPosturoTraceTitre", {6, midY + 4, leftW - 12, 20}, tr("Analyse de la trace"), 11, true));
+    d.Add(TextItem("ppPosturoTraceTitre", {6, midY + 4, leftW - 12, 20}, TF_Print::tr("Analyse de la trace"),
+                   11, true));
     static const struct {
         const char* name;
         const char* caption;
-    } rows[] = {{"ppPosturoLength", "Longueur (mm) :"},   {"ppPosturoSurf", "Surface (mm²) :"},
-                {"ppPosturoLS", "L/S (1/mm) :"},          {"ppPosturoAveSpeed", "Vit.Moy. (mm/s) :"},
-                {"ppPosturoSpeedX", "Vit.Lat. (mm/s) :"}, {"ppPosturoSpeedY", "Vit.Ant. (mm/s) :"},
-                {"ppPosturoVarX", "Var.Lat. (mm) :"},     {"ppPosturoVarY", "Var.Ant. (mm) :"},
-                {"ppPosturoXAvg", "X moy. (mm) :"},       {"ppPosturoYAvg", "Y moy. (mm) :"},
-                {"ppPosturoXEtd", "X etd (mm) :"},        {"ppPosturoYEtd", "Y etd (mm) :"},
-                {"ppPosturoEnvArea", "Surface env. :"},   {"ppPosturoRectArea", "Surface rect. :"},
-                {"ppPosturoRMSArea", "Surface RMS :"},    {"ppPosturoLT", "Long./Durée :"},
-                {"ppPosturoLES", "Long./Surf. env. :"}};
+    } rows[] = {{"ppPosturoLength", QT_TRANSLATE_NOOP("TF_Print", "Longueur (mm) :")},
+                {"ppPosturoSurf", QT_TRANSLATE_NOOP("TF_Print", "Surface (mm²) :")},
+                {"ppPosturoLS", QT_TRANSLATE_NOOP("TF_Print", "L/S (1/mm) :")},
+                {"ppPosturoAveSpeed", QT_TRANSLATE_NOOP("TF_Print", "Vit.Moy. (mm/s) :")},
+                {"ppPosturoSpeedX", QT_TRANSLATE_NOOP("TF_Print", "Vit.Lat. (mm/s) :")},
+                {"ppPosturoSpeedY", QT_TRANSLATE_NOOP("TF_Print", "Vit.Ant. (mm/s) :")},
+                {"ppPosturoVarX", QT_TRANSLATE_NOOP("TF_Print", "Var.Lat. (mm) :")},
+                {"ppPosturoVarY", QT_TRANSLATE_NOOP("TF_Print", "Var.Ant. (mm) :")},
+                {"ppPosturoXAvg", QT_TRANSLATE_NOOP("TF_Print", "X moy. (mm) :")},
+                {"ppPosturoYAvg", QT_TRANSLATE_NOOP("TF_Print", "Y moy. (mm) :")},
+                {"ppPosturoXEtd", QT_TRANSLATE_NOOP("TF_Print", "X etd (mm) :")},
+                {"ppPosturoYEtd", QT_TRANSLATE_NOOP("TF_Print", "Y etd (mm) :")},
+                {"ppPosturoEnvArea", QT_TRANSLATE_NOOP("TF_Print", "Surface env. :")},
+                {"ppPosturoRectArea", QT_TRANSLATE_NOOP("TF_Print", "Surface rect. :")},
+                {"ppPosturoRMSArea", QT_TRANSLATE_NOOP("TF_Print", "Surface RMS :")},
+                {"ppPosturoLT", QT_TRANSLATE_NOOP("TF_Print", "Long./Durée :")},
+                {"ppPosturoLES", QT_TRANSLATE_NOOP("TF_Print", "Long./Surf. env. :")}};
     double y = midY + 28;
     for (std::size_t i = 0; i < std::size(rows); ++i, y += 17) {
-        Row(d, QString::fromLatin1(rows[i].name), QString::fromUtf8(rows[i].caption), 6, y, 130, leftW - 142);
+        Row(d, QString::fromLatin1(rows[i].name), TF_Print::tr(rows[i].caption), 6, y, 130, leftW - 142);
         if (i >= 12) // the light result rows, hidden in the design
             r.Item(QString::fromLatin1(rows[i].name)).visible =
                 r.Item("l" + QString::fromLatin1(rows[i].name)).visible = false;
@@ -319,11 +334,13 @@ TReport BuildPosturo(const TPosturoReportView& view, const TReportData& data, co
         const bool right = c % 2 == 1, bottom = c >= 2;
         const double cx = right ? fx + fw - 96 : fx + 6;
         const double cy = bottom ? midY + midH - 58 : midY + 6;
-        static const char* const captions[3] = {"S. (cm²) :", "P. (%) :", "R. (%) :"};
+        static const char* const captions[3] = {QT_TRANSLATE_NOOP("TF_Print", "S. (cm²) :"),
+                                                QT_TRANSLATE_NOOP("TF_Print", "P. (%) :"),
+                                                QT_TRANSLATE_NOOP("TF_Print", "R. (%) :")};
         static const char* const prefixes[3] = {"ppPosturoSurf_", "ppPosturoThrust_", "ppPosturoDistri_"};
         for (int k = 0; k < 3; ++k)
             Row(d, QString::fromLatin1(prefixes[k]) + QString::fromLatin1(corners[c]),
-                QString::fromUtf8(captions[k]), cx, cy + k * 17, 58, 32, 8);
+                TF_Print::tr(captions[k]), cx, cy + k * 17, 58, 32, 8);
     }
     AddIsoLegend(d, QStringLiteral("ppPosturoIso"), {fx + fw / 2 - 40, midY + midH - 58});
 
@@ -333,22 +350,26 @@ TReport BuildPosturo(const TPosturoReportView& view, const TReportData& data, co
         const char* title;
         const char* names[3];
         const char* captions[3];
-    } groups[3] = {{"GLOBAL",
-                    {"ppPosturoSurf_Glob", "ppPosturoMax_Glob", "ppPosturoMoy_Glob"},
-                    {"Surface (cm²) :", "P.Max (g/cm²) :", "P.Moy (g/cm²) :"}},
-                   {"PG",
-                    {"ppPosturoSurfPG", "ppPosturoThrustPG", "ppPosturoPoidsPG"},
-                    {"Surface (cm²) :", "Poussée (%) :", "Poids (kg) :"}},
-                   {"PD",
-                    {"ppPosturoSurfPD", "ppPosturoThrustPD", "ppPosturoPoidsPD"},
-                    {"Surface (cm²) :", "Poussée (%) :", "Poids (kg) :"}}};
+    } groups[3] = {
+        {QT_TRANSLATE_NOOP("TF_Print", "GLOBAL"),
+         {"ppPosturoSurf_Glob", "ppPosturoMax_Glob", "ppPosturoMoy_Glob"},
+         {QT_TRANSLATE_NOOP("TF_Print", "Surface (cm²) :"), QT_TRANSLATE_NOOP("TF_Print", "P.Max (g/cm²) :"),
+          QT_TRANSLATE_NOOP("TF_Print", "P.Moy (g/cm²) :")}},
+        {QT_TRANSLATE_NOOP("TF_Print", "PG"),
+         {"ppPosturoSurfPG", "ppPosturoThrustPG", "ppPosturoPoidsPG"},
+         {QT_TRANSLATE_NOOP("TF_Print", "Surface (cm²) :"), QT_TRANSLATE_NOOP("TF_Print", "Poussée (%) :"),
+          QT_TRANSLATE_NOOP("TF_Print", "Poids (kg) :")}},
+        {QT_TRANSLATE_NOOP("TF_Print", "PD"),
+         {"ppPosturoSurfPD", "ppPosturoThrustPD", "ppPosturoPoidsPD"},
+         {QT_TRANSLATE_NOOP("TF_Print", "Surface (cm²) :"), QT_TRANSLATE_NOOP("TF_Print", "Poussée (%) :"),
+          QT_TRANSLATE_NOOP("TF_Print", "Poids (kg) :")}}};
     for (int g = 0; g < 3; ++g) {
         const double gx = g * gw;
         d.Add(ShapeItem("ppPosturoGroup" + QString::number(g), {gx + 2, by, gw - 4, 80}, Qt::transparent));
         d.Add(TextItem("ppPosturoGroupTitre" + QString::number(g), {gx + 6, by + 2, gw - 12, 20},
-                       QString::fromLatin1(groups[g].title), 10, true, Qt::AlignCenter));
+                       TF_Print::tr(groups[g].title), 10, true, Qt::AlignCenter));
         for (int k = 0; k < 3; ++k)
-            Row(d, QString::fromLatin1(groups[g].names[k]), QString::fromUtf8(groups[g].captions[k]), gx + 8,
+            Row(d, QString::fromLatin1(groups[g].names[k]), TF_Print::tr(groups[g].captions[k]), gx + 8,
                 by + 22 + k * 18, 120, gw - 140);
     }
 

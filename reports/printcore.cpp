@@ -23,10 +23,6 @@ std::function<bool()> PreviewOption;
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("TF_Print", text);
-}
-
 QString DateText(const QDate& d) {
     return PrintDateText(d);
 }
@@ -113,8 +109,8 @@ QString ppStaticAgeGetText(const QDate& birthDate, const QDate& today) {
         (today.month() == birthDate.month() && today.day() < birthDate.day()))
         --age;
     const std::uint16_t asWord = static_cast<std::uint16_t>(age);
-    if (asWord > 100 || asWord < 5) return QStringLiteral("# ") + tr("ans");
-    return QString::number(asWord) + QLatin1Char(' ') + tr("ans");
+    if (asWord > 100 || asWord < 5) return QStringLiteral("# ") + TF_Print::tr("ans");
+    return QString::number(asWord) + QLatin1Char(' ') + TF_Print::tr("ans");
 }
 
 namespace {
@@ -147,7 +143,7 @@ QString ppVitesseGetText(int vitesse) {
 }
 
 QString ppRunTitreGetText(int vitesse) {
-    return vitesse > 5999 ? tr("Analyse de la course") : tr("Analyse de la marche");
+    return vitesse > 5999 ? TF_Print::tr("Analyse de la course") : TF_Print::tr("Analyse de la marche");
 }
 
 QString ppDBPathGetText(int fkPth, const QString& text) {
@@ -244,20 +240,20 @@ void AddExamBlock(TReportBand& det, const TReportData& d, unsigned fields, doubl
         det.Add(std::move(item));
     };
     const double r1 = 34, r2 = 54, r3 = 74, r4 = 94;
-    add(efDateExa, TextItem("lExamenDu", {6, r1, 80, 18}, tr("Examen du :"), 10, true));
+    add(efDateExa, TextItem("lExamenDu", {6, r1, 80, 18}, TF_Print::tr("Examen du :"), 10, true));
     add(efDateExa, TextItem("ppDateExa", {88, r1, 100, 18}, DateText(d.dateExa)));
     add(efIntitule, TextItem("ppIntitule", {200, r1, w - 206, 18}, d.intitule));
-    add(efAge, TextItem("lAge", {6, r2, 44, 18}, tr("Age :"), 10, true));
+    add(efAge, TextItem("lAge", {6, r2, 44, 18}, TF_Print::tr("Age :"), 10, true));
     add(efAge, TextItem("ppAge", {52, r2, 76, 18}, ppStaticAgeGetText(d.birthDate)));
-    add(efPoids, TextItem("lPoids", {130, r2, 52, 18}, tr("Poids :"), 10, true));
+    add(efPoids, TextItem("lPoids", {130, r2, 52, 18}, TF_Print::tr("Poids :"), 10, true));
     add(efPoids, TextItem("ppPoids", {184, r2, 84, 18}, ppPoidsGetText(d.poids)));
-    add(efTaille, TextItem("lTaille", {270, r2, 52, 18}, tr("Taille :"), 10, true));
+    add(efTaille, TextItem("lTaille", {270, r2, 52, 18}, TF_Print::tr("Taille :"), 10, true));
     add(efTaille, TextItem("ppTaille", {324, r2, 84, 18}, ppTailleGetText(d.taille)));
-    add(efPointure, TextItem("lPointure", {410, r2, 70, 18}, tr("Pointure :"), 10, true));
+    add(efPointure, TextItem("lPointure", {410, r2, 70, 18}, TF_Print::tr("Pointure :"), 10, true));
     add(efPointure, TextItem("ppPointure", {482, r2, 60, 18}, d.pointure));
-    add(efDuree, TextItem("lDuree", {6, r3, 52, 18}, tr("Durée :"), 10, true));
+    add(efDuree, TextItem("lDuree", {6, r3, 52, 18}, TF_Print::tr("Durée :"), 10, true));
     add(efDuree, TextItem("ppDuree", {60, r3, 68, 18}, ppDureeGetText(d.duree)));
-    add(efFrequence, TextItem("lFrequence", {130, r3, 80, 18}, tr("Fréquence :"), 10, true));
+    add(efFrequence, TextItem("lFrequence", {130, r3, 80, 18}, TF_Print::tr("Fréquence :"), 10, true));
     add(efFrequence, TextItem("ppFreq", {212, r3, 80, 18}, ppFreqGetText(d.frequence)));
     add(efPathologie, TextItem("ppPath", {300, r3, w - 306, 18}, ppDBPathGetText(d.fkPth, d.pathNom)));
     add(efNoteExa, MemoItem("ppNoteExa", {6, r4, w / 2 - 12, 46}, d.noteExa, 9));
@@ -274,7 +270,8 @@ void AddExamColumn(TReportBand& det, const TReportData& d, unsigned fields, cons
     double y = frame.y() + 4;
     auto row = [&](unsigned flag, const char* label, const char* name, const QString& value) {
         if (!(fields & flag)) return;
-        if (label) det.Add(TextItem("l" + QString::fromLatin1(name), {x, y, lw, 17}, tr(label), 9, true));
+        if (label)
+            det.Add(TextItem("l" + QString::fromLatin1(name), {x, y, lw, 17}, TF_Print::tr(label), 9, true));
         det.Add(
             TextItem(QString::fromLatin1(name), {label ? x + lw : x, y, label ? w - lw : w, 17}, value, 9));
         y += 17;
@@ -323,23 +320,23 @@ void BuildCompactFrame(TReport& report, const TReportData& d, bool withPatientSt
         det.Add(ShapeItem("ppPatStrip", {0, 0, w, 78}, Qt::transparent));
         det.Add(TextItem("ppPatNom", {6, 2, 300, 20}, ppStaticNomGetText(d.patNom, d.patPrenom), 12, true));
         det.Add(TextItem("ppProf", {310, 2, 150, 20}, ppDBProfGetText(d.fkPro, d.profNom)));
-        det.Add(TextItem("lCorrespondant", {460, 2, 100, 20}, tr("Correspondant :"), 10, true));
+        det.Add(TextItem("lCorrespondant", {460, 2, 100, 20}, TF_Print::tr("Correspondant :"), 10, true));
         det.Add(TextItem("ppPres", {560, 2, w - 566, 20},
                          DateText(d.prescDt) + QLatin1Char(' ') +
                              ppDBPresGetText(d.fkPre, ppStaticNomGetText(d.presNom, d.presPrenom))));
-        det.Add(TextItem("lAge", {6, 22, 40, 18}, tr("Age :"), 10, true));
+        det.Add(TextItem("lAge", {6, 22, 40, 18}, TF_Print::tr("Age :"), 10, true));
         det.Add(TextItem("ppAge", {48, 22, 76, 18}, ppStaticAgeGetText(d.birthDate)));
-        det.Add(TextItem("lPoids", {130, 22, 52, 18}, tr("Poids :"), 10, true));
+        det.Add(TextItem("lPoids", {130, 22, 52, 18}, TF_Print::tr("Poids :"), 10, true));
         det.Add(TextItem("ppPoids", {184, 22, 64, 18}, ppPoidsGetText(d.poids)));
-        det.Add(TextItem("lTaille", {250, 22, 52, 18}, tr("Taille :"), 10, true));
+        det.Add(TextItem("lTaille", {250, 22, 52, 18}, TF_Print::tr("Taille :"), 10, true));
         det.Add(TextItem("ppTaille", {304, 22, 64, 18}, ppTailleGetText(d.taille)));
-        det.Add(TextItem("lPointure", {370, 22, 70, 18}, tr("Pointure :"), 10, true));
+        det.Add(TextItem("lPointure", {370, 22, 70, 18}, TF_Print::tr("Pointure :"), 10, true));
         det.Add(TextItem("ppPointure", {442, 22, 60, 18}, d.pointure));
-        det.Add(TextItem("lDate", {6, 40, 44, 18}, tr("Date :"), 10, true));
+        det.Add(TextItem("lDate", {6, 40, 44, 18}, TF_Print::tr("Date :"), 10, true));
         det.Add(TextItem("ppDateExa", {52, 40, 90, 18}, DateText(d.dateExa)));
         det.Add(TextItem("ppIntitule", {150, 40, 250, 18}, d.intitule));
         det.Add(TextItem("ppNoteExa", {410, 40, w - 416, 18}, d.noteExa, 9));
-        det.Add(TextItem("lPathologie", {6, 58, 90, 18}, tr("Pathologie :"), 10, true));
+        det.Add(TextItem("lPathologie", {6, 58, 90, 18}, TF_Print::tr("Pathologie :"), 10, true));
         det.Add(TextItem("ppPath", {98, 58, w - 104, 18}, ppDBPathGetText(d.fkPth, d.pathNom)));
     }
     Footer(report, w, false, pageNumbers);
@@ -371,7 +368,7 @@ void FillIsoLegend(TReport& report, const QString& prefix, bool isoMode,
         square.brushColor = Qt::transparent;
         if (isoMode) {
             text.text = n + QStringLiteral(" : ") + QString::number(levels[std::size_t(i)]) +
-                        QLatin1Char(' ') + tr("%");
+                        QLatin1Char(' ') + TF_Print::tr("%");
             square.brushColor = colours[std::size_t(i)];
         }
     }

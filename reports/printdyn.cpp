@@ -11,10 +11,6 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("TF_Print", text);
-}
-
 // Logical sizes (pixels) at which the charts are laid out, about the size of their report
 // pictures so that their texts print at a readable size; drawn three times larger.
 constexpr QSize kCurve(470, 230), kFlatCurve(470, 120), kDonut(120, 120), kBars(440, 100),
@@ -104,7 +100,7 @@ void FillCpeiFrame(TReport& r, const QString& side, const TCpeiPanel& p) {
 double AddCalculs(TReportBand& d, const QString& prefix, double y, double w, bool title) {
     const double top = y;
     if (title) {
-        d.Add(TextItem(prefix + "TitreCalculs", {6, y + 2, 200, 20}, tr("Calculs"), 11, true));
+        d.Add(TextItem(prefix + "TitreCalculs", {6, y + 2, 200, 20}, TF_Print::tr("Calculs"), 11, true));
         y += 22;
     }
     d.Add(PictureItem(prefix + "Calculs", {130, y + 4, MmToUnits(109.8), MmToUnits(25.4)}));
@@ -113,9 +109,9 @@ double AddCalculs(TReportBand& d, const QString& prefix, double y, double w, boo
         d.Add(TextItem(prefix + "" + names[i], {6, y + 6 + i * 23, 122, 20}, QString(), 9, true));
     const double keys = y + 8 + MmToUnits(25.4);
     d.Add(ShapeItem(prefix + "KeyLeft", {140, keys + 3, 12, 12}, QColor(Qt::red), 0));
-    d.Add(TextItem(prefix + "LabKeyLeft", {156, keys, 100, 18}, tr("Pied gauche"), 9));
+    d.Add(TextItem(prefix + "LabKeyLeft", {156, keys, 100, 18}, TF_Print::tr("Pied gauche"), 9));
     d.Add(ShapeItem(prefix + "KeyRight", {270, keys + 3, 12, 12}, QColor(Qt::blue), 0));
-    d.Add(TextItem(prefix + "LabKeyRight", {286, keys, 100, 18}, tr("Pied droit"), 9));
+    d.Add(TextItem(prefix + "LabKeyRight", {286, keys, 100, 18}, TF_Print::tr("Pied droit"), 9));
     (void)w;
     return keys + 22 - top;
 }
@@ -144,9 +140,9 @@ QStringList CpeiItems(const QString& side) {
 void AddZonePages(TReport& r, double w) {
     TReportBand& p4 = r.Detail(3);
     const double colW = (w - 16) / 2, pic = 150, y2 = 58;
-    p4.Add(TextItem("ppSynthTitre2zones", {0, 32, w, 22}, tr("Analyse 2 zones"), 12, true));
+    p4.Add(TextItem("ppSynthTitre2zones", {0, 32, w, 22}, TF_Print::tr("Analyse 2 zones"), 12, true));
     const double y10 = y2 + pic + 8 + 170 + 16;
-    p4.Add(TextItem("ppSynthTitre10zones", {0, y10, w, 22}, tr("Analyse 10 zones"), 12, true));
+    p4.Add(TextItem("ppSynthTitre10zones", {0, y10, w, 22}, TF_Print::tr("Analyse 10 zones"), 12, true));
     const double map = 180, curveTop = y10 + 26 + map + 8;
     const double curveH = std::max(std::min(220.0, p4.height - curveTop - 8), 80.0);
     for (int f = 0; f < 2; ++f) {
@@ -163,7 +159,7 @@ void AddZonePages(TReport& r, double w) {
         p4.Add(Stretched("ppSynth10zoneGr" + s, {x, curveTop, colW, curveH}));
     }
     TReportBand& p5 = r.Detail(4);
-    p5.Add(TextItem("ppSynthTitreNote", {0, 32, w, 22}, tr("Synthèse des résultats"), 12, true));
+    p5.Add(TextItem("ppSynthTitreNote", {0, 32, w, 22}, TF_Print::tr("Synthèse des résultats"), 12, true));
     const double mw = std::min(MmToUnits(173.3), w), mh = std::min(MmToUnits(218.3), p5.height - 62);
     TReportItem memo = MemoItem("ppSynthMemo", {(w - mw) / 2, 58, mw, mh}, QString(), 10);
     memo.align = Qt::AlignJustify | Qt::AlignTop;
@@ -206,7 +202,7 @@ TReport BuildDyn2(const TDynReportView& view, const TReportData& data, const TRe
     TReportFillPage page(QStringLiteral("ppDyn2"));
     TReport& r = page.r;
     TF_Print& print = page.print;
-    BuildFullFrame(r, tr("Analyse dynamique"), data, 0);
+    BuildFullFrame(r, TF_Print::tr("Analyse dynamique"), data, 0);
     TReportBand& d = r.Detail(0);
     const double w = r.ContentSize(0).width();
 
@@ -223,18 +219,20 @@ TReport BuildDyn2(const TDynReportView& view, const TReportData& data, const TRe
     d.Add(PictureItem("ppDyn2_PhasesR", {mx, top + donut + 6, donut, donut}));
     AddIsoLegend(d, QStringLiteral("ppDyn2Iso"), {mx, top + 2 * donut + 20});
     d.Add(ShapeItem("ppDyn2ColGaitLine", {mx, top + 2 * donut + 80, 14, 4}, Qt::transparent, 0));
-    d.Add(TextItem("ppDyn2LabGaitLine", {mx + 18, top + 2 * donut + 74, 60, 16}, tr("Ligne de marche"), 8));
+    d.Add(TextItem("ppDyn2LabGaitLine", {mx + 18, top + 2 * donut + 74, 60, 16},
+                   TF_Print::tr("Ligne de marche"), 8));
     d.Add(ShapeItem("ppDyn2ColMaxLine", {mx, top + 2 * donut + 98, 14, 4}, Qt::transparent, 0));
-    d.Add(TextItem("ppDyn2LabMaxLine", {mx + 18, top + 2 * donut + 92, 60, 16}, tr("Ligne des max."), 8));
+    d.Add(TextItem("ppDyn2LabMaxLine", {mx + 18, top + 2 * donut + 92, 60, 16},
+                   TF_Print::tr("Ligne des max."), 8));
     // The risk legend subreport.
     const double ry = top + foot - 96;
     d.Add(ShapeItem("ppSubDynRiskHigh", {mx, ry, 12, 12}, QColor(0x80, 0, 0), 0));
     d.Add(TextItem("ppSubDynRisk1", {mx + 16, ry - 3, 70, 16}, QStringLiteral("Ratio > 2"), 8, true));
-    d.Add(TextItem("ppSubDynRisk2", {mx + 16, ry + 11, 70, 16}, tr("Risque élevé"), 8));
+    d.Add(TextItem("ppSubDynRisk2", {mx + 16, ry + 11, 70, 16}, TF_Print::tr("Risque élevé"), 8));
     d.Add(ShapeItem("ppSubDynRiskLow", {mx, ry + 32, 12, 12}, QColor(0, 0x80, 0), 0));
     d.Add(TextItem("ppSubDynRisk3", {mx + 16, ry + 29, 70, 16}, QStringLiteral("Ratio < 2"), 8, true));
-    d.Add(TextItem("ppSubDynRisk4", {mx + 16, ry + 43, 70, 16}, tr("Risque limité"), 8));
-    d.Add(TextItem("ppSubDynRisk5", {mx, ry + 64, mid, 16}, tr("Risque potentiel"), 8, true));
+    d.Add(TextItem("ppSubDynRisk4", {mx + 16, ry + 43, 70, 16}, TF_Print::tr("Risque limité"), 8));
+    d.Add(TextItem("ppSubDynRisk5", {mx, ry + 64, mid, 16}, TF_Print::tr("Risque potentiel"), 8, true));
 
     // The curves.
     const double gy = top + foot + 10, rectW = MmToUnits(93.1), rectH = MmToUnits(47.6);
@@ -343,7 +341,7 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
     TF_Print& print = page.print;
     // The zone page and the last text page only when the zone analyses are there.
     r.pageLimit = view.zones ? 5 : 3;
-    BuildFullFrame(r, tr("Analyse dynamique"), data, 0, true);
+    BuildFullFrame(r, TF_Print::tr("Analyse dynamique"), data, 0, true);
     const double w = r.ContentSize(0).width();
     // Every page made first: the bands are referred to below.
     for (int page = 1; page < r.pageLimit; ++page)
@@ -352,7 +350,7 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
     // Page 1: the feet drawn normally and in 3-D, in the load or risk mode, CPEI, calculations.
     TReportBand& p1 = r.Detail(0);
     const double fw = (w - 24) / 4, fh = 196;
-    p1.Add(TextItem("ppSynthDynLabNormal", {0, 30, w, 20}, tr("Normal"), 11, true));
+    p1.Add(TextItem("ppSynthDynLabNormal", {0, 30, w, 20}, TF_Print::tr("Normal"), 11, true));
     static const char* const row1[4] = {"ppSynthDynImage1", "ppSynthDynImage2", "ppSynthDynImage5",
                                         "ppSynthDynImage6"};
     for (int i = 0; i < 4; ++i)
@@ -365,10 +363,10 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
     const double lx = 2 * fw + 40;
     p1.Add(ShapeItem("ppShRatio1", {lx, riskTop + 60, 16, 16}, QColor(0x80, 0, 0), 0));
     p1.Add(TextItem("ppRatio1", {lx + 22, riskTop + 54, 160, 16}, QStringLiteral("Ratio > 2"), 10, true));
-    p1.Add(TextItem("ppRatio2", {lx + 22, riskTop + 70, 160, 16}, tr("Risque élevé"), 10));
+    p1.Add(TextItem("ppRatio2", {lx + 22, riskTop + 70, 160, 16}, TF_Print::tr("Risque élevé"), 10));
     p1.Add(ShapeItem("ppShRatio2", {lx, riskTop + 112, 16, 16}, QColor(0, 0x80, 0), 0));
     p1.Add(TextItem("ppRatio3", {lx + 22, riskTop + 106, 160, 16}, QStringLiteral("Ratio < 2"), 10, true));
-    p1.Add(TextItem("ppRatio4", {lx + 22, riskTop + 122, 160, 16}, tr("Risque limité"), 10));
+    p1.Add(TextItem("ppRatio4", {lx + 22, riskTop + 122, 160, 16}, TF_Print::tr("Risque limité"), 10));
 
     const double cpeiTop = riskTop + fh + 30 + 8, cpeiH = 132;
     p1.Add(ShapeItem("ppSynthDynRectCPEI", {0, cpeiTop, w, cpeiH}, Qt::transparent));
@@ -401,14 +399,16 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
 
     // Page 2: the gait phases, then the text (no medio-lateral screen).
     TReportBand& p2 = r.Detail(1);
-    p2.Add(TextItem("ppSynthTitrePhases", {0, 32, w, 22}, tr("Phases de la marche"), 12, true));
+    p2.Add(TextItem("ppSynthTitrePhases", {0, 32, w, 22}, TF_Print::tr("Phases de la marche"), 12, true));
     const double pw = 250, ph = 300;
     p2.Add(PictureItem("ppSynthDynImage7", {w / 2 - pw - 20, 58, pw, ph}));
     p2.Add(PictureItem("ppSynthDynImage8", {w / 2 + 20, 58, pw, ph}));
     const double dy = 58 + ph + 10, ds = 150;
     p2.Add(PictureItem("ppSynthPhase1", {0, dy, ds, ds}));
     p2.Add(PictureItem("ppSynthPhase2", {w - ds, dy, ds, ds}));
-    static const char* const phaseNames[3] = {"Phase taligrade", "Phase plantigrade", "Phase digitigrade"};
+    static const char* const phaseNames[3] = {QT_TRANSLATE_NOOP("TF_Print", "Phase taligrade"),
+                                              QT_TRANSLATE_NOOP("TF_Print", "Phase plantigrade"),
+                                              QT_TRANSLATE_NOOP("TF_Print", "Phase digitigrade")};
     const double bw = (w - 2 * ds - 40) / 3;
     for (int k = 0; k < 3; ++k) {
         const double x = ds + 20 + k * bw;
@@ -417,25 +417,27 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
         if (!view.phasesLeft.series.empty() && view.phasesLeft.series[0].size() == 3)
             c = view.phasesLeft.series[0][std::size_t(2 - k)].color;
         p2.Add(ShapeItem("ppSynthPhaseBlock" + QString::number(k), {x + 4, dy + 40, bw - 8, 50}, c));
-        p2.Add(TextItem("ppSynthPhaseLab" + QString::number(k), {x, dy + 96, bw, 20}, tr(phaseNames[k]), 9,
-                        true, Qt::AlignCenter));
+        p2.Add(TextItem("ppSynthPhaseLab" + QString::number(k), {x, dy + 96, bw, 20},
+                        TF_Print::tr(phaseNames[k]), 9, true, Qt::AlignCenter));
     }
     const double noteTop = dy + ds + 16;
     if (view.medLat) {
         // The medio-lateral block: per foot the step's picture, its chart and its index.
-        p2.Add(TextItem("ppSynthTitreML", {0, noteTop, w, 22}, tr("Médio-latéral"), 12, true));
+        p2.Add(TextItem("ppSynthTitreML", {0, noteTop, w, 22}, TF_Print::tr("Médio-latéral"), 12, true));
         for (int foot = 0; foot < 2; ++foot) {
             const double x = foot * w / 2, half = w / 2 - 6, top = noteTop + 26;
             const QString side = foot == 0 ? QStringLiteral("L") : QStringLiteral("R");
             p2.Add(PictureItem("ppSynthMLim" + side, {x, top, 90, 180}));
             p2.Add(Stretched("ppSynthMLgr" + side, {x + 96, top, half - 96, 180}));
-            p2.Add(TextItem("ppSynthMLLat" + side, {x + 96, top + 182, 80, 14}, tr("Latéral"), 8));
-            p2.Add(TextItem("ppSynthMLMed" + side, {x + 180, top + 182, 80, 14}, tr("Médial"), 8));
-            p2.Add(TextItem("ppSynthLabMedial" + side, {x, top + 200, 80, 16}, tr("Indice L/M"), 9, true));
+            p2.Add(TextItem("ppSynthMLLat" + side, {x + 96, top + 182, 80, 14}, TF_Print::tr("Latéral"), 8));
+            p2.Add(TextItem("ppSynthMLMed" + side, {x + 180, top + 182, 80, 14}, TF_Print::tr("Médial"), 8));
+            p2.Add(TextItem("ppSynthLabMedial" + side, {x, top + 200, 80, 16}, TF_Print::tr("Indice L/M"), 9,
+                            true));
             p2.Add(TextItem("ppSynthMedial" + side, {x + 84, top + 200, 80, 16}, QString(), 9));
         }
     } else {
-        p2.Add(TextItem("ppSynthTitreNoteTP", {0, noteTop, w, 22}, tr("Synthèse des résultats"), 12, true));
+        p2.Add(TextItem("ppSynthTitreNoteTP", {0, noteTop, w, 22}, TF_Print::tr("Synthèse des résultats"), 12,
+                        true));
         TReportItem memoTP =
             MemoItem("ppSynthMemoTP", {0, noteTop + 26, w, p2.height - noteTop - 30}, QString(), 10);
         memoTP.align = Qt::AlignJustify | Qt::AlignTop;
@@ -444,11 +446,14 @@ TReport BuildSynthDyn(const TDynReportView& view, const TReportData& data, const
 
     // Page 3: the four curve types, left and right foot.
     TReportBand& p3 = r.Detail(2);
-    static const char* const rows[4] = {"Forces", "Surfaces", "P. moyennes", "P. maximales"};
+    static const char* const rows[4] = {
+        QT_TRANSLATE_NOOP("TF_Print", "Forces"), QT_TRANSLATE_NOOP("TF_Print", "Surfaces"),
+        QT_TRANSLATE_NOOP("TF_Print", "P. moyennes"), QT_TRANSLATE_NOOP("TF_Print", "P. maximales")};
     const double cw = MmToUnits(88.6), ch = MmToUnits(48.7);
     for (int n = 0; n < 4; ++n) {
         const double y = 32 + n * (ch + 28);
-        p3.Add(TextItem("ppSynthGraphTitre" + QString::number(n), {0, y, w, 20}, tr(rows[n]), 11, true));
+        p3.Add(TextItem("ppSynthGraphTitre" + QString::number(n), {0, y, w, 20}, TF_Print::tr(rows[n]), 11,
+                        true));
         p3.Add(Stretched("ppSynthGraphX" + QString::number(n), {0, y + 22, cw, ch}));
         p3.Add(Stretched("ppSynthGraphY" + QString::number(n), {w - cw, y + 22, cw, ch}));
     }

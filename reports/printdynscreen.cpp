@@ -181,7 +181,7 @@ TReport PrintSynthDyn(int piedDiab) {
     constexpr int kMedLatPage = 4;
     if (OpenMeasurement().Dynamic() && host.pcAnalyse->isTabEnabled(kMedLatPage))
         view.medLat = MedLatBlock(*OpenMeasurement().Dynamic(), host.Poids(), FootColours());
-    const QString text = EditRefertoText(QStringLiteral("Synthèse des résultats"),
+    const QString text = EditRefertoText(TF_Print::tr("Synthèse des résultats"),
                                          FormatRefertoDyn(view.figures, piedDiab == 1, options.lang));
     TReport r;
     {

@@ -164,7 +164,7 @@ QImage ProgramPicture(const QString& file) {
 } // namespace
 
 void AskNote(TfmAnalyse& host, TAnalysisScreen& screen) {
-    const QString title = QStringLiteral("Saisissez votre texte");
+    const QString title = TF_Print::tr("Saisissez votre texte");
     const QString stored = F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty()
                                ? F_Data->tMes->AsString(QStringLiteral("NOTE"))
                                : QString();

@@ -31,7 +31,7 @@ TReport BuildMosaic(const TMosaicReportView& view, const TReportData& data, cons
     TReportBand& d = r.Detail(0);
     const double w = r.ContentSize(0).width();
     double y = kCompactDetailTop;
-    d.Add(TextItem("ppMosaicTitle", {0, y, w, 26}, QStringLiteral("Mosaïque"), 16, true, Qt::AlignCenter));
+    d.Add(TextItem("ppMosaicTitle", {0, y, w, 26}, TF_Print::tr("Mosaïque"), 16, true, Qt::AlignCenter));
     y += 30;
     const double x0 = (w - kMosaicSide) / 2;
     TReportItem whole = PictureItem("ppMosaicImg", {x0, y, kMosaicSide, kMosaicSide}, view.mosaic);
@@ -85,7 +85,7 @@ TReport BuildButterfly(const TButterflyReportView& view, const TReportData& data
     TReportBand& d = r.Detail(0);
     const double w = r.ContentSize(0).width();
     double y = kCompactDetailTop;
-    d.Add(TextItem("ppButterflyTitle", {0, y, w, 26}, QStringLiteral("Analyse dynamique"), 16, true,
+    d.Add(TextItem("ppButterflyTitle", {0, y, w, 26}, TF_Print::tr("Analyse dynamique"), 16, true,
                    Qt::AlignCenter));
     y += 40;
     d.Add(PictureItem("ppButterflyImage", {(w - kButterflySide) / 2, y, kButterflySide, kButterflySide},

@@ -10,9 +10,8 @@ TReport MultiDynReport(const TMultiDynSheet& sheet, const TReportData& data, con
     const double w = r.ContentSize(0).width();
     const double half = (w - 20) / 2;
     double y = kCompactDetailTop + 28;
-    d.Add(
-        TextItem("ppTitleLeft", {0, y, half, 20}, QStringLiteral("Pied gauche"), 11, true, Qt::AlignCenter));
-    d.Add(TextItem("ppTitleRight", {half + 20, y, half, 20}, QStringLiteral("Pied droit"), 11, true,
+    d.Add(TextItem("ppTitleLeft", {0, y, half, 20}, TF_Print::tr("Pied gauche"), 11, true, Qt::AlignCenter));
+    d.Add(TextItem("ppTitleRight", {half + 20, y, half, 20}, TF_Print::tr("Pied droit"), 11, true,
                    Qt::AlignCenter));
     y += 24;
     d.Add(PictureItem("ppLeft", {0, y, half, 340}, sheet.left));

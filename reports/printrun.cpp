@@ -47,13 +47,13 @@ void AddLegends(TReportBand& d, const QString& prefix, double x, double y, const
     TReportItem g = ShapeItem(prefix + QStringLiteral("ColGaitLine"), {x, y + 4, 30, 4}, Qt::transparent, 0);
     d.Add(g);
     d.Add(TextItem(prefix + QStringLiteral("LabGaitLine"), {x + 34, y, 120, 12},
-                   QStringLiteral("Ligne de marche"), 8))
+                   TF_Print::tr("Ligne de marche"), 8))
         .visible = false;
     TReportItem m =
         ShapeItem(prefix + QStringLiteral("ColMaxLine"), {x + 170, y + 4, 30, 4}, Qt::transparent, 0);
     TReportItem& bar = d.Add(m);
     TReportItem& lab = d.Add(TextItem(prefix + QStringLiteral("LabMaxLine"), {x + 204, y, 120, 12},
-                                      QStringLiteral("Ligne des maxima"), 8));
+                                      TF_Print::tr("Ligne des maxima"), 8));
     lab.visible = false;
     if (shown && shown->maxLine) {
         bar.penWidthPt = 0.75;
@@ -91,15 +91,15 @@ void AddStepTable(TReportBand& d, const QString& rowPrefix, const QString& capPr
     const double blockW = area.width() / 2, rowH = 18;
     const double cw[4] = {blockW * 0.16, blockW * 0.28, blockW * 0.28, blockW * 0.28};
     const QString surf =
-        QStringLiteral("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(")");
+        TF_Print::tr("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(")");
     const QString pmoy =
-        QStringLiteral("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")");
+        TF_Print::tr("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")");
     const QString pmax =
-        QStringLiteral("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")");
+        TF_Print::tr("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")");
     for (int b = 0; b < 2; ++b) {
         double x = area.x() + b * blockW;
         const QString s = QString::number(b + 1);
-        const QString caps[4] = {QStringLiteral("Pas"), surf, pmoy, pmax};
+        const QString caps[4] = {TF_Print::tr("Pas"), surf, pmoy, pmax};
         const QString names[4] = {
             capPrefix + QStringLiteral("Pas") + s, capPrefix + QStringLiteral("Surf") + s,
             capPrefix + QStringLiteral("PMoy") + s, capPrefix + QStringLiteral("PMax") + s};
@@ -134,7 +134,7 @@ void AddStepTable(TReportBand& d, const QString& rowPrefix, const QString& capPr
 // "Vitesse :" above an examination column.
 void AddExamWithSpeed(TReportBand& d, const TReportData& data, int vitesse, const QRectF& frame) {
     d.Add(ShapeItem("ppExamFrame", frame, Qt::transparent));
-    d.Add(TextItem("lVitesse", {frame.x() + 6, frame.y() + 4, 78, 17}, QStringLiteral("Vitesse :"), 9, true));
+    d.Add(TextItem("lVitesse", {frame.x() + 6, frame.y() + 4, 78, 17}, TF_Print::tr("Vitesse :"), 9, true));
     d.Add(TextItem("ppVitesse", {frame.x() + 84, frame.y() + 4, frame.width() - 90, 17},
                    ppVitesseGetText(vitesse), 9));
     AddExamColumn(d, data,
@@ -225,7 +225,7 @@ TReport BuildRunPas(const TRunReportView& v, const TReportData& data, const TRep
     TReportBand& d = r.Detail(0);
     const double w = r.ContentSize(0).width();
     double y = kCompactDetailTop + 30;
-    d.Add(TextItem("ppRunTitre", {0, y, w, 30}, QStringLiteral("Analyse de la marche"), 18, true,
+    d.Add(TextItem("ppRunTitre", {0, y, w, 30}, TF_Print::tr("Analyse de la marche"), 18, true,
                    Qt::AlignCenter));
     y += 40;
     const double sideW = MmToUnits(45), centralW = MmToUnits(88.6), picH = MmToUnits(84.1);
@@ -264,7 +264,7 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
     for (int p = 0; p < 4; ++p)
         r.Detail(p).name = QStringLiteral("page%1").arg(p + 1);
     r.pages[0].orientation = QPageLayout::Landscape;
-    BuildFullFrame(r, QStringLiteral("Analyse de la marche"), data, 0, true);
+    BuildFullFrame(r, TF_Print::tr("Analyse de la marche"), data, 0, true);
     SetLogoAndDate(r, options.logo, options.showDate);
     const double bandPortrait = r.ContentSize(1).height() - kFullHeaderHeight - kFooterHeight;
     for (int p = 1; p < 4; ++p)
@@ -288,8 +288,8 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
         AddExamWithSpeed(d, data, v.vitesse, {0, bottom, w * 0.42, h});
         // The gait cycle: two steps, their supports, the cycle and the stride.
         const double cx = w * 0.47, cy = bottom + 20, cwid = w * 0.5;
-        const QString phases[3] = {QStringLiteral("double appui"), QStringLiteral("simple appui"),
-                                   QStringLiteral("double appui")};
+        const QString phases[3] = {TF_Print::tr("double appui"), TF_Print::tr("simple appui"),
+                                   TF_Print::tr("double appui")};
         for (int i = 0; i < 3; ++i) {
             const QRectF cell(cx + i * cwid / 3, cy, cwid / 3, 24);
             d.Add(ShapeItem(QStringLiteral("ppCyclePhase%1").arg(i + 1), cell,
@@ -297,22 +297,21 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
             d.Add(TextItem(QStringLiteral("ppCycleText%1").arg(i + 1), cell.translated(0, 26), phases[i], 9,
                            false, Qt::AlignCenter));
         }
-        d.Add(TextItem("ppCyclePasG", {cx, cy + 56, cwid / 2, 16}, QStringLiteral("pas gauche"), 9, true,
+        d.Add(TextItem("ppCyclePasG", {cx, cy + 56, cwid / 2, 16}, TF_Print::tr("pas gauche"), 9, true,
                        Qt::AlignCenter));
-        d.Add(TextItem("ppCyclePasD", {cx + cwid / 2, cy + 56, cwid / 2, 16}, QStringLiteral("pas droit"), 9,
+        d.Add(TextItem("ppCyclePasD", {cx + cwid / 2, cy + 56, cwid / 2, 16}, TF_Print::tr("pas droit"), 9,
                        true, Qt::AlignCenter));
         d.Add(LineItem("ppCycleLine", {cx, cy + 80}, {cx + cwid, cy + 80}, 1));
-        d.Add(
-            TextItem("ppCycle", {cx, cy + 82, cwid, 16}, QStringLiteral("cycle"), 9, false, Qt::AlignCenter));
-        d.Add(TextItem("ppCycleEnjambee", {cx, cy + 100, cwid, 16}, QStringLiteral("enjambée"), 9, false,
+        d.Add(TextItem("ppCycle", {cx, cy + 82, cwid, 16}, TF_Print::tr("cycle"), 9, false, Qt::AlignCenter));
+        d.Add(TextItem("ppCycleEnjambee", {cx, cy + 100, cwid, 16}, TF_Print::tr("enjambée"), 9, false,
                        Qt::AlignCenter));
     }
     // Page 2: the step curves of the four quantities.
     {
         TReportBand& d = r.Detail(1);
         const double w = r.ContentSize(1).width();
-        const QString rows[4] = {QStringLiteral("Forces"), QStringLiteral("Surfaces"),
-                                 QStringLiteral("P. moyennes"), QStringLiteral("P. maximales")};
+        const QString rows[4] = {TF_Print::tr("Forces"), TF_Print::tr("Surfaces"),
+                                 TF_Print::tr("P. moyennes"), TF_Print::tr("P. maximales")};
         const double cw = MmToUnits(88.6), ch = MmToUnits(48.7);
         double y = 30;
         for (int q = 0; q < 4; ++q) {
@@ -331,7 +330,7 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
     {
         TReportBand& d = r.Detail(2);
         const double w = r.ContentSize(2).width();
-        d.Add(TextItem("ppSynthRunLabPas", {0, 30, w, 18}, QStringLiteral("Pieds représentatifs"), 11, true));
+        d.Add(TextItem("ppSynthRunLabPas", {0, 30, w, 18}, TF_Print::tr("Pieds représentatifs"), 11, true));
         const double sideW = MmToUnits(45), picH = MmToUnits(84.1);
         const QRectF left(w / 4 - sideW / 2, 52, sideW, picH), right(3 * w / 4 - sideW / 2, 52, sideW, picH);
         AddPicture(d, "ppSynthRunPasL", left, v.step ? v.step(0, renderSize(left)) : QImage());
@@ -341,12 +340,12 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
         d.Add(TextItem("ppSynthRunNumR", {right.x(), right.bottom() + 2, sideW, 16}, v.stepNames[1], 9, true,
                        Qt::AlignCenter));
         double y = left.bottom() + 28;
-        d.Add(TextItem("ppSynthRunLabBut", {0, y, w, 18}, QStringLiteral("Papillon"), 11, true));
+        d.Add(TextItem("ppSynthRunLabBut", {0, y, w, 18}, TF_Print::tr("Papillon"), 11, true));
         const QRectF but((w - MmToUnits(131.2)) / 2, y + 20, MmToUnits(131.2), MmToUnits(65.6));
         AddPicture(d, "ppSynthRunBut", but, v.butterfly ? v.butterfly(renderSize(but)) : QImage());
         y = but.bottom() + 16;
         const double cw = MmToUnits(99.2), ch = MmToUnits(49.2);
-        d.Add(TextItem("ppSynthRunLabCalculs", {0, y, 120, ch}, QStringLiteral("Moyennes"), 11, true));
+        d.Add(TextItem("ppSynthRunLabCalculs", {0, y, 120, ch}, TF_Print::tr("Moyennes"), 11, true));
         AddCalculs(d, QStringLiteral("ppSynthRunPasCalculs"), QStringLiteral("ppL_SynthRunPas"),
                    {w - cw - 10, y, cw, ch}, w - cw - 110, 96, -7, v);
     }
@@ -354,10 +353,10 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
     {
         TReportBand& d = r.Detail(3);
         const double w = r.ContentSize(3).width();
-        d.Add(TextItem("ppSynthRunLabRes", {0, 30, w, 20}, QStringLiteral("Résultats Podométriques"), 12,
-                       true));
+        d.Add(
+            TextItem("ppSynthRunLabRes", {0, 30, w, 20}, TF_Print::tr("Résultats Podométriques"), 12, true));
         AddStepTable(d, QStringLiteral("ppSynthR"), QStringLiteral("pplabSynthRun"), {0, 56, w, 200}, v);
-        d.Add(TextItem("ppSynthRunLabMemo", {0, 280, w, 20}, QStringLiteral("Notes personnelles"), 12, true));
+        d.Add(TextItem("ppSynthRunLabMemo", {0, 280, w, 20}, TF_Print::tr("Notes personnelles"), 12, true));
         TReportItem& memo = d.Add(MemoItem("ppSynthRunMemo", {0, 304, w, 300}, v.notes, 10));
         memo.frame = true;
     }

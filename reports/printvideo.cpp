@@ -20,10 +20,6 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("TF_Print", text);
-}
-
 QString Surface(double v) {
     return FormatValue(lSurfFormat, v) + QLatin1Char(' ') + Msg_UnitSurface;
 }
@@ -47,7 +43,8 @@ TReport BuildVideo(const TVideoReportView& view, const TReportData& data, const 
     BuildCompactFrame(r, data);
     TReportBand& d = r.Detail(0);
     const double w = r.ContentSize(0).width();
-    d.Add(TextItem("ppVideoTitre", {0, 84, w, 30}, tr("Capture vidéo "), 18, true, Qt::AlignCenter));
+    d.Add(
+        TextItem("ppVideoTitre", {0, 84, w, 30}, TF_Print::tr("Capture vidéo "), 18, true, Qt::AlignCenter));
 
     // The pressure picture by the kind, its values at its right.
     const bool long_ = view.kind == taMarvex || view.kind == taRunning;
@@ -62,13 +59,15 @@ TReport BuildVideo(const TVideoReportView& view, const TReportData& data, const 
     picture.keepAspect = false;
     d.Add(picture);
     const double vx = std::min(feet.right() + 12, w - 200);
-    static const char* const captions[3] = {"Surface :", "P.Max. : ", "P.Moy. :"};
+    static const char* const captions[3] = {QT_TRANSLATE_NOOP("TF_Print", "Surface :"),
+                                            QT_TRANSLATE_NOOP("TF_Print", "P.Max. : "),
+                                            QT_TRANSLATE_NOOP("TF_Print", "P.Moy. :")};
     static const char* const names[3] = {"ppVideoSurf", "ppVideoPmax", "ppVideoPmoy"};
     const QString values[3] = {view.surface, view.pmax, view.pmoy};
     for (int i = 0; i < 3; ++i) {
         const double y = feet.top() + 20 + i * 24;
-        TReportItem& caption =
-            d.Add(TextItem("l" + QString::fromLatin1(names[i]), {vx, y, 80, 20}, tr(captions[i]), 10, true));
+        TReportItem& caption = d.Add(TextItem("l" + QString::fromLatin1(names[i]), {vx, y, 80, 20},
+                                              TF_Print::tr(captions[i]), 10, true));
         TReportItem& value =
             d.Add(TextItem(QString::fromLatin1(names[i]), {vx + 82, y, 120, 20}, values[i], 10));
         caption.visible = value.visible = !long_;
@@ -77,8 +76,8 @@ TReport BuildVideo(const TVideoReportView& view, const TReportData& data, const 
     // The video frame, its time under it.
     const double fw = MmToUnits(100.5), fh = MmToUnits(79.4), fy = std::max(feet.bottom(), 468.0) + 20;
     d.Add(PictureItem("ppVideoPict", {(w - fw) / 2, fy, fw, fh}, view.frame));
-    TReportItem& time =
-        d.Add(TextItem("lppVideoTemps", {(w - fw) / 2, fy + fh + 6, 70, 20}, tr("Temps : "), 10, true));
+    TReportItem& time = d.Add(
+        TextItem("lppVideoTemps", {(w - fw) / 2, fy + fh + 6, 70, 20}, TF_Print::tr("Temps : "), 10, true));
     time.visible = !view.time.isEmpty();
     d.Add(TextItem("ppVideoTemps", {(w - fw) / 2 + 72, fy + fh + 6, 200, 20}, view.time, 10));
 

@@ -35,10 +35,6 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("TF_Print", text);
-}
-
 // Logical size at which the curves are laid out for the report (about twice the picture).
 constexpr QSize kCurve(940, 174);
 // Logical size of a medio-lateral chart (about twice its picture).
@@ -80,19 +76,19 @@ void AddWalkwayPage(TReportBand& d, double w, const QString& p, bool synthesis) 
         cycle.keepAspect = false;
         d.Add(cycle);
         const auto at = [&](double pc) { return mapX + mapW * (20 + pc * 8.4) / 880.0; };
-        d.Add(TextItem(p + "Dbl1", {at(0) - 10, y, at(10) - at(0) + 20, 14}, tr("double appui"), 7, false,
+        d.Add(TextItem(p + "Dbl1", {at(0) - 10, y, at(10) - at(0) + 20, 14}, TF_Print::tr("double appui"), 7,
+                       false, Qt::AlignCenter));
+        d.Add(TextItem(p + "Sgl", {at(10), y, at(50) - at(10), 14}, TF_Print::tr("simple appui"), 7, false,
                        Qt::AlignCenter));
-        d.Add(TextItem(p + "Sgl", {at(10), y, at(50) - at(10), 14}, tr("simple appui"), 7, false,
-                       Qt::AlignCenter));
-        d.Add(TextItem(p + "Dbl2", {at(50) - 10, y, at(60) - at(50) + 20, 14}, tr("double appui"), 7, false,
-                       Qt::AlignCenter));
+        d.Add(TextItem(p + "Dbl2", {at(50) - 10, y, at(60) - at(50) + 20, 14}, TF_Print::tr("double appui"),
+                       7, false, Qt::AlignCenter));
         const double cy = y + 14 + h + 2;
         d.Add(TextItem(p + "Step1", {at(0), cy, at(50) - at(0), 14}, QString(), 8, true, Qt::AlignCenter));
         d.Add(TextItem(p + "Step2", {at(50), cy, at(100) - at(50), 14}, QString(), 8, true, Qt::AlignCenter));
-        d.Add(TextItem(p + "Cycle", {at(0), cy + 14, at(100) - at(0), 14}, tr("cycle"), 8, false,
+        d.Add(TextItem(p + "Cycle", {at(0), cy + 14, at(100) - at(0), 14}, TF_Print::tr("cycle"), 8, false,
                        Qt::AlignCenter));
-        d.Add(TextItem(p + "Enjambee", {at(0), cy + 28, at(100) - at(0), 14}, tr("enjambée"), 8, false,
-                       Qt::AlignCenter));
+        d.Add(TextItem(p + "Enjambee", {at(0), cy + 28, at(100) - at(0), 14}, TF_Print::tr("enjambée"), 8,
+                       false, Qt::AlignCenter));
         y = cy + 46;
     } else {
         TReportItem graph = PictureItem(p + "Graph", {mapX, y, mapW, MmToUnits(34.4)});
@@ -104,7 +100,8 @@ void AddWalkwayPage(TReportBand& d, double w, const QString& p, bool synthesis) 
     // Bottom: podometric results at the left, spatio-temporal results at the right.
     const double half = w / 2 - 6, rowH = 17;
     d.Add(ShapeItem(p + "PodoFrame", {0, y, half, 4 * rowH + 30}, Qt::transparent));
-    d.Add(TextItem(p + "PodoTitre", {6, y + 2, half - 12, 20}, tr("Résultats Podométriques"), 11, true));
+    d.Add(TextItem(p + "PodoTitre", {6, y + 2, half - 12, 20}, TF_Print::tr("Résultats Podométriques"), 11,
+                   true));
     const double capW = 140, colW = (half - capW - 8) / 3;
     for (int c = 0; c < 3; ++c)
         d.Add(TextItem(p + "PodoCol" + QString::number(c + 1), {capW + c * colW, y + 24, colW, rowH},
@@ -120,12 +117,12 @@ void AddWalkwayPage(TReportBand& d, double w, const QString& p, bool synthesis) 
     }
     const double sx = w / 2 + 6;
     d.Add(ShapeItem(p + "SpacioFrame", {sx, y, half, 11 * rowH + 30}, Qt::transparent));
-    d.Add(TextItem(p + "SpacioTitre", {sx + 6, y + 2, half - 12, 20}, tr("Résultats Spatio-Temporels"), 11,
-                   true));
+    d.Add(TextItem(p + "SpacioTitre", {sx + 6, y + 2, half - 12, 20},
+                   TF_Print::tr("Résultats Spatio-Temporels"), 11, true));
     const double sCap = 200, sCol = (half - sCap - 8) / 2;
-    d.Add(
-        TextItem(p + "SpacioHeadG", {sx + sCap, y + 24, sCol, rowH}, tr("Gauche"), 9, true, Qt::AlignCenter));
-    d.Add(TextItem(p + "SpacioHeadD", {sx + sCap + sCol, y + 24, sCol, rowH}, tr("Droit"), 9, true,
+    d.Add(TextItem(p + "SpacioHeadG", {sx + sCap, y + 24, sCol, rowH}, TF_Print::tr("Gauche"), 9, true,
+                   Qt::AlignCenter));
+    d.Add(TextItem(p + "SpacioHeadD", {sx + sCap + sCol, y + 24, sCol, rowH}, TF_Print::tr("Droit"), 9, true,
                    Qt::AlignCenter));
     for (int row = 0; row < 10; ++row) {
         const double ry = y + 24 + (row + 1) * rowH;
@@ -148,9 +145,12 @@ void FillWalkwayPage(TReport& r, TF_Print& print, const TWalkReportView& view, c
     print.PressureToPicture(carto, view.map);
     FillIsoLegend(r, p + "Iso", isoMode, view.isoColours);
     r.Item(p + "Bargraph").picture = view.timeDiagram;
-    r.Item(p + "Surf0").text = tr("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(") :");
-    r.Item(p + "Moy0").text = tr("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(") :");
-    r.Item(p + "Max0").text = tr("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(") :");
+    r.Item(p + "Surf0").text =
+        TF_Print::tr("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(") :");
+    r.Item(p + "Moy0").text =
+        TF_Print::tr("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(") :");
+    r.Item(p + "Max0").text =
+        TF_Print::tr("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(") :");
     for (int c = 0; c < 3; ++c) {
         r.Item(p + "Surf" + QString::number(c + 1)).text = view.podo[0][std::size_t(c)];
         r.Item(p + "Moy" + QString::number(c + 1)).text = view.podo[1][std::size_t(c)];
@@ -173,7 +173,7 @@ constexpr unsigned kWalkExamFields = efDateExa | efIntitule | efNoteExa | efAge 
 TReport BuildMrvxDetail(const TWalkReportView& view, const TReportData& data, const TReportOptions& options) {
     TReportFillPage page(QStringLiteral("ppMrvxDetail"));
     TReport& r = page.r;
-    BuildFullFrame(r, tr("Analyse de la marche"), data, kWalkExamFields);
+    BuildFullFrame(r, TF_Print::tr("Analyse de la marche"), data, kWalkExamFields);
     const QString p = QStringLiteral("pp");
     AddWalkwayPage(r.Detail(0), r.ContentSize(0).width(), p, false);
     SetLogoAndDate(r, options.logo, options.showDate);
@@ -187,18 +187,21 @@ TReport BuildSynthMrvx(const TWalkSynthesisView& view, const TReportData& data,
     TReportFillPage page(QStringLiteral("ppSynthMrvx"));
     TReport& r = page.r;
     r.pageLimit = 3;
-    BuildFullFrame(r, tr("Analyse de la marche"), data, kWalkExamFields, true);
+    BuildFullFrame(r, TF_Print::tr("Analyse de la marche"), data, kWalkExamFields, true);
     const QString p = QStringLiteral("ppSynthMrvx");
     const double w = r.ContentSize(0).width();
     AddWalkwayPage(r.Detail(0), w, p, true);
     // Page 2: the four curves.
     TReportBand& curves = r.Detail(1);
     curves.height = r.Detail(0).height;
-    static const char* const kinds[4] = {"Forces", "Surfaces", "P. moyennes", "P. maximales"};
+    static const char* const kinds[4] = {
+        QT_TRANSLATE_NOOP("TF_Print", "Forces"), QT_TRANSLATE_NOOP("TF_Print", "Surfaces"),
+        QT_TRANSLATE_NOOP("TF_Print", "P. moyennes"), QT_TRANSLATE_NOOP("TF_Print", "P. maximales")};
     const double gw = MmToUnits(178.6), gh = MmToUnits(48.7), gx = (w - gw) / 2;
     for (int n = 0; n < 4; ++n) {
         const double y = n * (gh + 34);
-        curves.Add(TextItem(p + "GraphTitre" + QString::number(n), {gx, y, gw, 20}, tr(kinds[n]), 11, true));
+        curves.Add(TextItem(p + "GraphTitre" + QString::number(n), {gx, y, gw, 20}, TF_Print::tr(kinds[n]),
+                            11, true));
         TReportItem g = PictureItem(p + "Graph" + QString::number(n), {gx, y + 22, gw, gh});
         g.keepAspect = false;
         curves.Add(g);
@@ -206,18 +209,18 @@ TReport BuildSynthMrvx(const TWalkSynthesisView& view, const TReportData& data,
     // Page 3: the medio-lateral block and the personal notes.
     TReportBand& last = r.Detail(2);
     last.height = r.Detail(0).height;
-    last.Add(TextItem(p + "MedLatTitre", {0, 0, w, 22}, tr("Médio-latéral"), 12, true));
+    last.Add(TextItem(p + "MedLatTitre", {0, 0, w, 22}, TF_Print::tr("Médio-latéral"), 12, true));
     for (int foot = 0; foot < 2; ++foot) {
         const double x = foot * w / 2, half = w / 2 - 6;
         const QString side = foot == 0 ? QStringLiteral("G") : QStringLiteral("D");
         last.Add(PictureItem(p + "MedLatImg" + side, {x, 26, 90, 180}));
         last.Add(PictureItem(p + "MedLatChart" + side, {x + 96, 26, half - 96, 180}));
-        last.Add(TextItem(p + "Lateral" + side, {x + 96, 208, 80, 14}, tr("Latéral"), 8));
-        last.Add(TextItem(p + "Medial" + side, {x + 180, 208, 80, 14}, tr("Médial"), 8));
-        last.Add(TextItem(p + "IndiceLM" + side, {x, 226, 80, 16}, tr("Indice L/M"), 9, true));
+        last.Add(TextItem(p + "Lateral" + side, {x + 96, 208, 80, 14}, TF_Print::tr("Latéral"), 8));
+        last.Add(TextItem(p + "Medial" + side, {x + 180, 208, 80, 14}, TF_Print::tr("Médial"), 8));
+        last.Add(TextItem(p + "IndiceLM" + side, {x, 226, 80, 16}, TF_Print::tr("Indice L/M"), 9, true));
         last.Add(TextItem(p + "IndiceLMVal" + side, {x + 84, 226, 80, 16}, QString(), 9));
     }
-    last.Add(TextItem(p + "NotesTitre", {0, 260, w, 22}, tr("Notes personnelles"), 12, true));
+    last.Add(TextItem(p + "NotesTitre", {0, 260, w, 22}, TF_Print::tr("Notes personnelles"), 12, true));
     const QRectF memo((w - MmToUnits(173.3)) / 2, 286, MmToUnits(173.3), MmToUnits(106.1));
     last.Add(ShapeItem(p + "MemoFrame", memo, Qt::transparent));
     last.Add(MemoItem(p + "Memo", memo.adjusted(4, 3, -4, -3), QString(), 10));
@@ -231,8 +234,8 @@ TReport BuildSynthMrvx(const TWalkSynthesisView& view, const TReportData& data,
         view.pepitesFolder + (leftFirst ? QStringLiteral("MarchePG.png") : QStringLiteral("MarchePD.png"));
     cycle.picture = QImage(file);
     if (cycle.picture.isNull()) throw TReportError("Cannot read the picture " + file.toStdString());
-    r.Item(p + "Step1").text = leftFirst ? tr("pas gauche") : tr("pas droit");
-    r.Item(p + "Step2").text = leftFirst ? tr("pas droit") : tr("pas gauche");
+    r.Item(p + "Step1").text = leftFirst ? TF_Print::tr("pas gauche") : TF_Print::tr("pas droit");
+    r.Item(p + "Step2").text = leftFirst ? TF_Print::tr("pas droit") : TF_Print::tr("pas gauche");
     for (int n = 0; n < 4; ++n)
         CopyChart(page.print, r.Item(p + "Graph" + QString::number(n)), view.graphs[std::size_t(n)]);
     r.Item(p + "Memo").text = view.notes;
@@ -301,7 +304,7 @@ void PrintSynthMrvx() {
             *OpenMeasurement().Walkway(),
             F_Data && F_Data->tExa->RecNo() >= 0 ? F_Data->tExa->AsInteger(QStringLiteral("POIDS")) : 0,
             {ColorToQColor(curPalette->ColorFoot[0]), ColorToQColor(curPalette->ColorFoot[1])});
-    const QString title = QStringLiteral("Notes personnelles");
+    const QString title = TF_Print::tr("Notes personnelles");
     if (SynthesisNotes) {
         v.notes = SynthesisNotes(title);
     } else {

@@ -22,10 +22,6 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("TF_Print", text);
-}
-
 constexpr QSize kCurve(700, 440), kSmall(420, 300);
 
 // The picture with its black made white (the zone pictures on paper).
@@ -110,7 +106,7 @@ TReport BuildDyn2Zones(const TZone2ReportView& v, const TReportData& data, const
     TZonePage p(QStringLiteral("ppDyn2Zones"), QPageSize::A4, 1, data, options);
     p.r.device = TDeviceType::Screen;
     const double top = kCompactDetailTop, img = MmToUnits(92.6), gh = MmToUnits(58.7);
-    p.Title(QStringLiteral("ppDyn2ZonesTitre"), tr("Analyse Dynamique"), top);
+    p.Title(QStringLiteral("ppDyn2ZonesTitre"), TF_Print::tr("Analyse Dynamique"), top);
     const double x[2] = {(p.w / 2 - img) / 2, p.w / 2 + (p.w / 2 - img) / 2};
     for (int f = 0; f < 2; ++f) {
         const QString n = QString::number(f + 1);
@@ -139,20 +135,20 @@ TReport BuildDyn2ZonesLauvert(const TZone2ReportView& v, const TReportData& data
     TZonePage p(QStringLiteral("ppDyn2ZonesLauvert"), QPageSize::A4, 1, data, options);
     p.r.device = TDeviceType::Screen;
     const double top = kCompactDetailTop, img = MmToUnits(55.6), half = p.w / 2;
-    p.Title(QStringLiteral("ppDyn2ZonesLauvertTitre"), tr("Analyse Dynamique"), top);
+    p.Title(QStringLiteral("ppDyn2ZonesLauvertTitre"), TF_Print::tr("Analyse Dynamique"), top);
     for (int f = 0; f < 2; ++f) {
         const std::size_t i = std::size_t(f);
         const QString s = f == 0 ? QStringLiteral("L") : QStringLiteral("R");
         const QString sd = f == 0 ? QStringLiteral("G") : QStringLiteral("D");
         const double x0 = f * half, y0 = top + 30;
         p.Text("ppFoot" + s, {x0, y0, half, 18},
-               (f == 0 ? tr("Pied gauche") : tr("Pied droit")) +
+               (f == 0 ? TF_Print::tr("Pied gauche") : TF_Print::tr("Pied droit")) +
                    (v.footLabel[i].isEmpty() ? QString() : QStringLiteral(" - ") + v.footLabel[i]),
                11, true);
         p.Picture(QStringLiteral("ppDyn2ZonesSymImage") + QString::number(f + 1), {x0, y0 + 20, img, img},
                   v.feet[i]);
-        p.Text(QStringLiteral("lElasticite") + s, {x0 + img + 8, y0 + 20, 100, 16}, tr("Elasticité"), 9,
-               true);
+        p.Text(QStringLiteral("lElasticite") + s, {x0 + img + 8, y0 + 20, 100, 16},
+               TF_Print::tr("Elasticité"), 9, true);
         p.Picture("ppGraphMax" + s, {x0 + img + 8, y0 + 38, 90, 90}, v.maxPicture[i]);
         p.Text("ppMax" + s, {x0 + img + 8, y0 + 130, half - img - 8, 16}, v.maxText[i]);
         p.Picture("ppGraphSym" + s, {x0 + img + 8, y0 + 150, half - img - 16, 60}, Curve(v.sym[i], kSmall));
@@ -161,13 +157,15 @@ TReport BuildDyn2ZonesLauvert(const TZone2ReportView& v, const TReportData& data
         p.Picture("ppGraphIdxSym" + s, {x0, yc + 18, half - 8, 150}, Curve(v.zoneCurves[i]));
         p.Picture("ppGraphInterSec" + s, {x0, yc + 172, half - 8, 70}, DonutPicture(v.inter[i], kSmall));
         const double yv = yc + 246;
-        static const char* const caps[4] = {"Surface", "P.Max", "P.Moy", "Coef charge"};
+        static const char* const caps[4] = {
+            QT_TRANSLATE_NOOP("TF_Print", "Surface"), QT_TRANSLATE_NOOP("TF_Print", "P.Max"),
+            QT_TRANSLATE_NOOP("TF_Print", "P.Moy"), QT_TRANSLATE_NOOP("TF_Print", "Coef charge")};
         static const char* const keys[4] = {"Surf", "Pmax", "Pmoy", "Charge"};
         const QString values[4] = {v.surf[i], v.pmax[i], v.pmoy[i], v.charge[i]};
         for (int k = 0; k < 4; ++k) {
             const double cw = (half - 8) / 4;
             TReportItem& cap = p.d.Add(TextItem(QStringLiteral("lSym") + keys[k] + s,
-                                                {x0 + k * cw, yv, cw, 16}, tr(caps[k]), 9, true));
+                                                {x0 + k * cw, yv, cw, 16}, TF_Print::tr(caps[k]), 9, true));
             cap.fontFamily = QStringLiteral("Arial");
             p.Text(QStringLiteral("ppDyn2ZonesSymL_") + keys[k] + sd, {x0 + k * cw, yv + 16, cw, 16},
                    values[k]);
@@ -190,22 +188,22 @@ TReport BuildDyn2ZonesLauvert(const TZone2ReportView& v, const TReportData& data
 TReport BuildAnaZone7(const TZone7ReportView& v, const TReportData& data, const TReportOptions& options) {
     TZonePage p(QStringLiteral("ppAnaZone7"), QPageSize::A4, 0, data, options);
     const double top = kCompactDetailTop, img = MmToUnits(66.1), gw = MmToUnits(124.4);
-    p.Title(QStringLiteral("ppAnaZone7Titre"), tr("Analyse par zones"), top, 18);
+    p.Title(QStringLiteral("ppAnaZone7Titre"), TF_Print::tr("Analyse par zones"), top, 18);
     static const char* const coefNames[4] = {"12", "34", "13", "24"};
     static const char* const coefTexts[4] = {"1/2 = ", "3/4 = ", "1/3 = ", "2/4 = "};
     for (int f = 0; f < 2; ++f) {
         const std::size_t i = std::size_t(f);
         const QString s = f == 0 ? QStringLiteral("L") : QStringLiteral("R");
         const double y = top + 40 + f * (img + 70);
-        p.Text(QStringLiteral("lPied") + s, {0, y, 200, 20}, f == 0 ? tr("PIED GAUCHE") : tr("PIED DROIT"),
-               11, true);
+        p.Text(QStringLiteral("lPied") + s, {0, y, 200, 20},
+               f == 0 ? TF_Print::tr("PIED GAUCHE") : TF_Print::tr("PIED DROIT"), 11, true);
         p.Picture(f == 0 ? QStringLiteral("ppZLeft") : QStringLiteral("ppZRight"), {0, y + 22, img, img},
                   v.zonePictures[i]);
         p.Picture(f == 0 ? QStringLiteral("pp7GraphLeft") : QStringLiteral("pp7GraphRight"),
                   {img + 12, y + 22, std::min(gw, p.w - img - 12), img}, Curve(v.curves[i]));
         const double yc = y + 26 + img;
         TReportItem& cap =
-            p.d.Add(TextItem("pplabCharge" + s, {0, yc, 100, 18}, tr("Coef charge :"), 9, true));
+            p.d.Add(TextItem("pplabCharge" + s, {0, yc, 100, 18}, TF_Print::tr("Coef charge :"), 9, true));
         cap.visible = v.coefVisible;
         for (int k = 0; k < 4; ++k) {
             TReportItem& t = p.d.Add(TextItem(QStringLiteral("ppCharge") + coefNames[k] + s,
@@ -223,13 +221,13 @@ TReport BuildAnaZone10(const TZone10ReportView& v, const TReportData& data, cons
     for (const char* name : {"lCorrespondant", "ppPres"})
         if (TReportItem* item = p.r.Find(QLatin1String(name))) item->visible = false;
     const double top = kCompactDetailTop, img = MmToUnits(66.1);
-    p.Title(QStringLiteral("ppAnaZone10Titre"), tr("Analyse par zones"), top, 18);
+    p.Title(QStringLiteral("ppAnaZone10Titre"), TF_Print::tr("Analyse par zones"), top, 18);
     for (int f = 0; f < 2; ++f) {
         const std::size_t i = std::size_t(f);
         const QString s = f == 0 ? QStringLiteral("Left") : QStringLiteral("Right");
         const double y = top + 40 + f * (img + 50);
-        p.Text(QStringLiteral("lPied") + s, {0, y, 200, 20}, f == 0 ? tr("PIED GAUCHE") : tr("PIED DROIT"),
-               11, true);
+        p.Text(QStringLiteral("lPied") + s, {0, y, 200, 20},
+               f == 0 ? TF_Print::tr("PIED GAUCHE") : TF_Print::tr("PIED DROIT"), 11, true);
         p.Picture("pp10Z" + s, {0, y + 22, img, img}, v.maps[i]);
         p.Picture(f == 0 ? QStringLiteral("ppchLeft") : QStringLiteral("ppchRight"),
                   {img + 12, y + 22, p.w - img - 12, img}, Curve(v.curves[i]));
@@ -240,7 +238,7 @@ TReport BuildAnaZone10(const TZone10ReportView& v, const TReportData& data, cons
 TReport BuildAnaZone12(const TZone12ReportView& v, const TReportData& data, const TReportOptions& options) {
     TZonePage p(QStringLiteral("ppAnaZone12"), QPageSize::A4, 1, data, options);
     const double top = kCompactDetailTop, img = MmToUnits(83.3), gw = MmToUnits(98.7), gh = MmToUnits(33.1);
-    p.Title(QStringLiteral("ppAnaZone12Titre"), tr("Analyse 12 zones"), top, 16);
+    p.Title(QStringLiteral("ppAnaZone12Titre"), TF_Print::tr("Analyse 12 zones"), top, 16);
     p.Picture(QStringLiteral("ppAnaSeq_Im"), {0, top + 34, img, img}, BlackToWhite(v.protocol));
     p.Picture(QStringLiteral("ppChiffre"), {0, top + 40 + img, 75, 100}, v.numbers);
     static const char* const names[4] = {"ppForce", "ppSurface", "ppPMax", "ppPMoy"};

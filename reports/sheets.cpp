@@ -29,9 +29,9 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("TF_Print2", text);
-}
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TF_Print2)
+};
 
 QString SheetDate(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
@@ -118,7 +118,7 @@ TPatientSheet PatientSheetOf(const TfmPatient& p) {
 }
 
 TReport BuildFichePatient(const TPatientSheet& s, const TReportData& data, const TReportOptions& options) {
-    TSheet sheet(QStringLiteral("ppFichePatient"), tr("Fiche patient"), data, options);
+    TSheet sheet(QStringLiteral("ppFichePatient"), Tx::tr("Fiche patient"), data, options);
     TReportBand& d = sheet.Page(0);
     const double w = sheet.w;
     const double half = w / 2;
@@ -126,33 +126,33 @@ TReport BuildFichePatient(const TPatientSheet& s, const TReportData& data, const
     auto row = [&](const char* name, const QString& label, const QString& value, double x = 0) {
         Field(d, QString::fromLatin1(name), x, y, 130, half - 140, label, value);
     };
-    row("ppFPNom", tr("Nom :"), s.nom);
-    row("ppFPPrenom", tr("Prénom :"), s.prenom, half);
+    row("ppFPNom", Tx::tr("Nom :"), s.nom);
+    row("ppFPPrenom", Tx::tr("Prénom :"), s.prenom, half);
     y += 22;
-    row("ppFPDateNais", tr("Né(e) le :"), s.dateNais);
-    row("ppFPLieuNais", tr("à :"), s.lieuNais, half);
+    row("ppFPDateNais", Tx::tr("Né(e) le :"), s.dateNais);
+    row("ppFPLieuNais", Tx::tr("à :"), s.lieuNais, half);
     y += 22;
-    row("ppFPSexe", tr("Sexe :"), s.sexe);
-    row("ppFPProfession", tr("Profession :"), s.profession, half);
+    row("ppFPSexe", Tx::tr("Sexe :"), s.sexe);
+    row("ppFPProfession", Tx::tr("Profession :"), s.profession, half);
     y += 34;
-    row("ppFPAdresse", tr("Adresse :"), s.adresse);
+    row("ppFPAdresse", Tx::tr("Adresse :"), s.adresse);
     y += 22;
-    row("ppFPCPostal", tr("Code postal :"), s.cpostal);
-    row("ppFPVille", tr("Ville :"), s.ville, half);
+    row("ppFPCPostal", Tx::tr("Code postal :"), s.cpostal);
+    row("ppFPVille", Tx::tr("Ville :"), s.ville, half);
     y += 22;
-    row("ppFPTelPerso", tr("Tél. personnel :"), s.telPerso);
-    row("ppFPTelProf", tr("Tél. bureau :"), s.telProf, half);
+    row("ppFPTelPerso", Tx::tr("Tél. personnel :"), s.telPerso);
+    row("ppFPTelProf", Tx::tr("Tél. bureau :"), s.telProf, half);
     y += 22;
-    row("ppFPMobile", tr("Portable :"), s.mobile);
-    row("ppFPMail", tr("E-mail :"), s.mail, half);
+    row("ppFPMobile", Tx::tr("Portable :"), s.mobile);
+    row("ppFPMail", Tx::tr("E-mail :"), s.mail, half);
     y += 34;
-    row("ppFPTaille", tr("Taille :"), s.taille);
-    row("ppFPPoids", tr("Poids :"), s.poids, half);
+    row("ppFPTaille", Tx::tr("Taille :"), s.taille);
+    row("ppFPPoids", Tx::tr("Poids :"), s.poids, half);
     y += 22;
-    row("ppFPPointure", tr("Pointure :"), s.pointure);
-    row("ppFPPied", tr("Pied dominant :"), s.pied, half);
+    row("ppFPPointure", Tx::tr("Pointure :"), s.pointure);
+    row("ppFPPied", Tx::tr("Pied dominant :"), s.pied, half);
     y += 34;
-    d.Add(TextItem("lNote", {0, y, 130, 18}, tr("Notes :"), 10, true));
+    d.Add(TextItem("lNote", {0, y, 130, 18}, Tx::tr("Notes :"), 10, true));
     d.Add(MemoItem("ppPatNote", {0, y + 20, w, d.height - y - 30}, s.note));
     return sheet.r;
 }
@@ -205,11 +205,11 @@ TExamSheet ExamSheetOf(const TfmExamen& p, const TClinicalExam& c, int edition) 
     for (QRadioButton* f : c.Formule)
         if (f && f->isChecked()) s.formule = f->text();
     s.detail = c.DB_Detail ? c.DB_Detail->toPlainText() : QString();
-    s.pathHeading = tr("Pathologie");
-    s.formulaHeading = tr("Formule métatarsienne");
-    s.orthesesHeading = tr("Orthèses");
-    s.shoeExamHeading = tr("Usure des chaussures");
-    s.shoeTypeHeading = tr("Type de chaussures");
+    s.pathHeading = Tx::tr("Pathologie");
+    s.formulaHeading = Tx::tr("Formule métatarsienne");
+    s.orthesesHeading = Tx::tr("Orthèses");
+    s.shoeExamHeading = Tx::tr("Usure des chaussures");
+    s.shoeTypeHeading = Tx::tr("Type de chaussures");
     if (edition == 36) {
         s.pathHeading = Text(p.lPath);
         if (c.T_RGFormule && !c.T_RGFormule->title().isEmpty()) s.formulaHeading = c.T_RGFormule->title();
@@ -231,9 +231,9 @@ TReport BuildExamen(const TExamSheet& s, const TReportData& data, const TReportO
     d.Add(TextItem("ppExaDate", {w * 0.6, y, w * 0.4, 20}, s.date, 11, true, Qt::AlignRight | Qt::AlignVCenter));
     y += 24;
     d.Add(TextItem("ppExaClasse", {0, y, 150, 18}, s.classe, 10, true));
-    Field(d, "ppExaTaille", 160, y, 56, 80, tr("Taille :"), s.taille);
-    Field(d, "ppExaPoids", 310, y, 56, 80, tr("Poids :"), s.poids);
-    Field(d, "ppExaPointure", 460, y, 70, 80, tr("Pointure :"), s.pointure);
+    Field(d, "ppExaTaille", 160, y, 56, 80, Tx::tr("Taille :"), s.taille);
+    Field(d, "ppExaPoids", 310, y, 56, 80, Tx::tr("Poids :"), s.poids);
+    Field(d, "ppExaPointure", 460, y, 70, 80, Tx::tr("Pointure :"), s.pointure);
     y += 22;
     d.Add(TextItem("ppExaPresc", {0, y, w, 18}, s.presc));
     y += 20;
@@ -241,14 +241,14 @@ TReport BuildExamen(const TExamSheet& s, const TReportData& data, const TReportO
     y += 22;
     d.Add(MemoItem("ppExaNote", {0, y, w, 46}, s.note, 9));
     y += 52;
-    d.Add(TextItem("lInterro", {0, y, 200, 18}, tr("Interrogatoire"), 10, true));
+    d.Add(TextItem("lInterro", {0, y, 200, 18}, Tx::tr("Interrogatoire"), 10, true));
     y += 18;
     d.Add(MemoItem("ppExaInterro", {0, y, w, 70}, s.interro, 9));
     y += 78;
 
     // The clinical examination grid.
-    d.Add(TextItem("lGauche", {170, y, 150, 18}, tr("Gauche"), 10, true, Qt::AlignCenter));
-    d.Add(TextItem("lDroit", {330, y, 150, 18}, tr("Droit"), 10, true, Qt::AlignCenter));
+    d.Add(TextItem("lGauche", {170, y, 150, 18}, Tx::tr("Gauche"), 10, true, Qt::AlignCenter));
+    d.Add(TextItem("lDroit", {330, y, 150, 18}, Tx::tr("Droit"), 10, true, Qt::AlignCenter));
     y += 20;
     for (int k = 1; k <= kSheetParams; ++k) {
         const std::size_t i = std::size_t(k);
@@ -271,15 +271,17 @@ TReport BuildExamen(const TExamSheet& s, const TReportData& data, const TReportO
     d.Add(TextItem("lShoes", {col, y, col, 18}, s.shoeTypeHeading, 10, true));
     d.Add(TextItem("lFormule", {2 * col, y, col, 18}, s.formulaHeading, 10, true));
     d.Add(TextItem("ppExaFormule", {2 * col, y + 20, col, 18}, s.formule));
-    static const char* wearTexts[4] = {"Antéro interne", "Antéro externe", "Postéro interne", "Postéro externe"};
+    static const char* wearTexts[4] = {
+        QT_TRANSLATE_NOOP("TF_Print2", "Antéro interne"), QT_TRANSLATE_NOOP("TF_Print2", "Antéro externe"),
+        QT_TRANSLATE_NOOP("TF_Print2", "Postéro interne"), QT_TRANSLATE_NOOP("TF_Print2", "Postéro externe")};
     auto box = [&](const QString& name, double x, double yy, bool on, const QString& caption) {
         d.Add(TextItem(name, {x, yy, 14, 14}, on ? QStringLiteral("X") : QString(), 9, true, Qt::AlignCenter))
             .frame = true;
         d.Add(TextItem(name + "Lab", {x + 18, yy - 2, col - 24, 18}, caption, 9));
     };
     for (int i = 0; i < 8; ++i)
-        box("ppUsure_" + QString::number(i), i < 4 ? 0 : col / 2, y + 22 + (i % 4) * 18, s.wear[std::size_t(i)],
-            (i < 4 ? tr("G ") : tr("D ")) + tr(wearTexts[i % 4]));
+        box("ppUsure_" + QString::number(i), i < 4 ? 0 : col / 2, y + 22 + (i % 4) * 18,
+            s.wear[std::size_t(i)], (i < 4 ? Tx::tr("G ") : Tx::tr("D ")) + Tx::tr(wearTexts[i % 4]));
     for (int i = 1; i <= 7; ++i) {
         QString caption = s.shoeCaptions[std::size_t(i)];
         if (i == 7 && !s.shoeOther.isEmpty()) caption += QStringLiteral(" : ") + s.shoeOther;
@@ -287,7 +289,7 @@ TReport BuildExamen(const TExamSheet& s, const TReportData& data, const TReportO
     }
     y += 22 + 7 * 18 + 10;
     d.Add(ShapeItem("ppSExam", {0, y - 4, w, 4}, Qt::transparent, 0)).visible = s.dentalFrame;
-    d.Add(TextItem("lDetail", {0, y, 200, 18}, tr("Détail"), 10, true));
+    d.Add(TextItem("lDetail", {0, y, 200, 18}, Tx::tr("Détail"), 10, true));
     d.Add(MemoItem("ppExaDetail", {0, y + 18, w, std::max(40.0, d.height - y - 24)}, s.detail, 9));
     return sheet.r;
 }
@@ -318,8 +320,8 @@ int BalanceMaskHeight(const TBalanceSheet& s, double lastPercent, int gaugeHeigh
 }
 
 TReport BuildBalance(const TBalanceSheet& s, const TReportData& data, const TReportOptions& options) {
-    TSheet sheet(QStringLiteral("ppBalance"), tr("Poussée Gauche / Droite"), data, options, QPageLayout::Portrait,
-                 true);
+    TSheet sheet(QStringLiteral("ppBalance"), Tx::tr("Poussée Gauche / Droite"), data, options,
+                 QPageLayout::Portrait, true);
     TReportBand& d = sheet.Page(0);
     const double w = sheet.w;
     double y = 90;
@@ -335,18 +337,19 @@ TReport BuildBalance(const TBalanceSheet& s, const TReportData& data, const TRep
     };
     gauge(QStringLiteral("G"), 0, s.colourG, s.loadG);
     gauge(QStringLiteral("D"), w - kGaugeW, s.colourD, s.loadD);
-    d.Add(TextItem("lPiedG", {0, y + kGaugeH + 4, 160, 18}, tr("Pied gauche"), 10, true));
-    d.Add(TextItem("lPiedD", {w - 160, y + kGaugeH + 4, 160, 18}, tr("Pied droit"), 10, true,
+    d.Add(TextItem("lPiedG", {0, y + kGaugeH + 4, 160, 18}, Tx::tr("Pied gauche"), 10, true));
+    d.Add(TextItem("lPiedD", {w - 160, y + kGaugeH + 4, 160, 18}, Tx::tr("Pied droit"), 10, true,
                    Qt::AlignRight | Qt::AlignVCenter));
     y += kGaugeH + 30;
-    const char* rows[3] = {"Max", "Moy", "Min"};
+    const char* rows[3] = {QT_TRANSLATE_NOOP("TF_Print2", "Max"), QT_TRANSLATE_NOOP("TF_Print2", "Moy"),
+                           QT_TRANSLATE_NOOP("TF_Print2", "Min")};
     const QString g[3] = {s.maxG, s.moyG, s.minG};
     const QString dr[3] = {s.maxD, s.moyD, s.minD};
     const char* namesG[3] = {"ppMaxG", "ppMoyG", "ppMinG"};
     const char* namesD[3] = {"ppMaxD", "ppMoyD", "ppMinD"};
     for (int i = 0; i < 3; ++i) {
-        Field(d, namesG[i], 0, y + i * 20, 50, 60, tr(rows[i]), g[i] + QStringLiteral(" %"));
-        Field(d, namesD[i], w - 110, y + i * 20, 50, 60, tr(rows[i]), dr[i] + QStringLiteral(" %"));
+        Field(d, namesG[i], 0, y + i * 20, 50, 60, Tx::tr(rows[i]), g[i] + QStringLiteral(" %"));
+        Field(d, namesD[i], w - 110, y + i * 20, 50, 60, Tx::tr(rows[i]), dr[i] + QStringLiteral(" %"));
         if (g[i].isEmpty()) sheet.r.Item(namesG[i]).text.clear();
         if (dr[i].isEmpty()) sheet.r.Item(namesD[i]).text.clear();
     }
@@ -362,9 +365,11 @@ TReport BuildStat(bool chart, const QString& caption, const QStringList& counter
     const double w = sheet.w;
     TReportBand* d = &sheet.Page(0);
     double y = 6;
-    static const char* labels[3] = {"Nombre de patients :", "Nombre d'examens :", "Nombre de mesures :"};
+    static const char* labels[3] = {QT_TRANSLATE_NOOP("TF_Print2", "Nombre de patients :"),
+                                    QT_TRANSLATE_NOOP("TF_Print2", "Nombre d'examens :"),
+                                    QT_TRANSLATE_NOOP("TF_Print2", "Nombre de mesures :")};
     for (int i = 0; i < 3; ++i) {
-        Field(*d, "ppStatNb" + QString::number(i), 0, y, 180, 100, tr(labels[i]),
+        Field(*d, "ppStatNb" + QString::number(i), 0, y, 180, 100, Tx::tr(labels[i]),
               i < counters.size() ? counters[i] : QString());
         y += 20;
     }
@@ -376,7 +381,8 @@ TReport BuildStat(bool chart, const QString& caption, const QStringList& counter
     }
     int page = 0;
     d->Add(TextItem("lItem", {0, y, w - 120, 18}, caption, 10, true));
-    d->Add(TextItem("lCpt", {w - 120, y, 120, 18}, tr("Total"), 10, true, Qt::AlignRight | Qt::AlignVCenter));
+    d->Add(TextItem("lCpt", {w - 120, y, 120, 18}, Tx::tr("Total"), 10, true,
+                    Qt::AlignRight | Qt::AlignVCenter));
     y += 22;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (y + 18 > d->height) {
@@ -395,10 +401,11 @@ TReport BuildStat(bool chart, const QString& caption, const QStringList& counter
 TReport BuildList(TLst kind, const std::vector<TListRow>& rows, const TReportData& data,
                   const TReportOptions& options) {
     static const char* names[3] = {"ppListPres", "ppListPath", "ppListProf"};
-    static const char* titles[3] = {"Liste des patients par correspondant", "Liste des patients par pathologie",
-                                    "Liste des patients par profession"};
+    static const char* titles[3] = {QT_TRANSLATE_NOOP("TF_Print2", "Liste des patients par correspondant"),
+                                    QT_TRANSLATE_NOOP("TF_Print2", "Liste des patients par pathologie"),
+                                    QT_TRANSLATE_NOOP("TF_Print2", "Liste des patients par profession")};
     const int k = std::clamp(int(kind), 0, 2);
-    TSheet sheet(QString::fromLatin1(names[k]), tr(titles[k]), data, options);
+    TSheet sheet(QString::fromLatin1(names[k]), Tx::tr(titles[k]), data, options);
     const double w = sheet.w;
     int page = 0;
     TReportBand* d = &sheet.Page(0);
@@ -447,7 +454,8 @@ QImage PrintedGrid(QWidget& grid) {
 }
 
 TReport BuildFPI(const QImage& grid, const TReportData& data, const TReportOptions& options) {
-    TSheet sheet(QStringLiteral("ppFPI"), tr("Foot Posture Index"), data, options, QPageLayout::Landscape);
+    TSheet sheet(QStringLiteral("ppFPI"), Tx::tr("Foot Posture Index"), data, options,
+                 QPageLayout::Landscape);
     sheet.r.pageLimit = 1;
     TReportBand& d = sheet.Page(0);
     const double w = sheet.w;
@@ -469,7 +477,7 @@ std::vector<TNoteRow> NotesFromCursor() {
 
 TReport BuildNotes(const std::vector<TNoteRow>& rows, const QString& patientNote, const TReportData& data,
                    const TReportOptions& options) {
-    TSheet sheet(QStringLiteral("ppNotes"), tr("Examens antérieurs"), data, options);
+    TSheet sheet(QStringLiteral("ppNotes"), Tx::tr("Examens antérieurs"), data, options);
     const double w = sheet.w;
     int page = 0;
     TReportBand* d = &sheet.Page(0);

@@ -1,4 +1,646 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
+<context>
+    <name>TCadenoExport</name>
+    <message>
+        <source>Sauvegarde en cours ... Patientez</source>
+        <translation>Saving ... Please wait</translation>
+    </message>
+    <message>
+        <source>Echec... </source>
+        <translation>Failed... </translation>
+    </message>
+    <message>
+        <source>Syntax Error; File: </source>
+        <translation>Syntax Error; File: </translation>
+    </message>
+</context>
+<context>
+    <name>TExchangeError</name>
+    <message>
+        <source>Patient introuvable.</source>
+        <translation>Patient not found.</translation>
+    </message>
+    <message>
+        <source>Aucun examen à exporter.</source>
+        <translation>No examination to export.</translation>
+    </message>
+    <message>
+        <source>Dossier temporaire impossible à créer.</source>
+        <translation>The temporary folder cannot be created.</translation>
+    </message>
+    <message>
+        <source>Transaction impossible sur la base d&apos;échange.</source>
+        <translation>No transaction possible on the exchange database.</translation>
+    </message>
+    <message>
+        <source>Ecriture de la base d&apos;échange impossible.</source>
+        <translation>The exchange database cannot be written.</translation>
+    </message>
+    <message>
+        <source>L&apos;archive ne contient aucun patient.</source>
+        <translation>The archive holds no patient.</translation>
+    </message>
+    <message>
+        <source>Fichier source introuvable ou qui n&apos;est pas un .KVD.</source>
+        <translation>Source file not found or not a .KVD file.</translation>
+    </message>
+    <message>
+        <source>L&apos;archive ne contient pas de base de données.</source>
+        <translation>The archive holds no database.</translation>
+    </message>
+    <message>
+        <source>L&apos;archive est endommagée : sa base de données ne peut pas être lue.</source>
+        <translation>The archive is damaged: its database cannot be read.</translation>
+    </message>
+    <message>
+        <source>Lecture des patients impossible.</source>
+        <translation>The patients cannot be read.</translation>
+    </message>
+    <message>
+        <source>Transfert trop volumineux : interrompu.</source>
+        <translation>Transfer too large: stopped.</translation>
+    </message>
+    <message>
+        <source>Marqueur de transfert illisible : transfert interrompu.</source>
+        <translation>Unreadable transfer marker: transfer stopped.</translation>
+    </message>
+    <message>
+        <source>Fichier de synchronisation illisible : découpage impossible.</source>
+        <translation>Unreadable synchronisation file: it cannot be split.</translation>
+    </message>
+    <message>
+        <source>Image de taille différente de la première : mesure refusée.</source>
+        <translation>Frame of another size than the first: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Valeur de capteur illisible : mesure refusée.</source>
+        <translation>Unreadable sensor value: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Photo de la capture illisible : mesure refusée.</source>
+        <translation>Unreadable capture photo: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Type de mesure inconnu : mesure refusée.</source>
+        <translation>Unknown measurement type: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Capture manquante : mesure refusée.</source>
+        <translation>Missing capture: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Capture sans image : mesure refusée.</source>
+        <translation>Capture without frames: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Capture statique de plusieurs images : mesure refusée.</source>
+        <translation>Static capture of several frames: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Image plus grande que la plateforme : mesure refusée.</source>
+        <translation>Frame larger than the platform: measurement refused.</translation>
+    </message>
+    <message>
+        <source>Lecture des examens impossible.</source>
+        <translation>The examinations cannot be read.</translation>
+    </message>
+    <message>
+        <source>Lecture des mesures impossible.</source>
+        <translation>The measurements cannot be read.</translation>
+    </message>
+    <message>
+        <source>Écriture de %1 impossible.</source>
+        <translation>%1 cannot be written.</translation>
+    </message>
+    <message>
+        <source>Lecture de %1 impossible.</source>
+        <translation>%1 cannot be read.</translation>
+    </message>
+    <message>
+        <source>Le morceau %1 du transfert manque : rien n&apos;est importé.</source>
+        <translation>Part %1 of the transfer is missing: nothing is imported.</translation>
+    </message>
+    <message>
+        <source>Fichiers manquants :
+</source>
+        <translation>Missing files:
+</translation>
+    </message>
+    <message>
+        <source>La base de l&apos;archive n&apos;a pas de table </source>
+        <translation>The archive&apos;s database has no table </translation>
+    </message>
+    <message>
+        <source>L&apos;archive est refusée : sa base de données contient du code (%1).</source>
+        <translation>The archive is refused: its database holds code (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>TExchangeForms</name>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Page de commande non configurée.</source>
+        <translation>Order page not configured.</translation>
+    </message>
+</context>
+<context>
+    <name>TKvdArchive</name>
+    <message>
+        <source>Nom d&apos;entrée refusé : %1</source>
+        <translation>Entry name refused: %1</translation>
+    </message>
+    <message>
+        <source>Nom d&apos;entrée en double : %1</source>
+        <translation>Duplicate entry name: %1</translation>
+    </message>
+    <message>
+        <source>Fichier introuvable ou illisible : %1</source>
+        <translation>File not found or unreadable: %1</translation>
+    </message>
+    <message>
+        <source>Impossible de créer l&apos;archive %1 : %2</source>
+        <translation>The archive %1 cannot be created: %2</translation>
+    </message>
+    <message>
+        <source>Fichier illisible %1 : %2</source>
+        <translation>Unreadable file %1: %2</translation>
+    </message>
+    <message>
+        <source>Entrée %1 refusée : %2</source>
+        <translation>Entry %1 refused: %2</translation>
+    </message>
+    <message>
+        <source>Compression refusée : %1</source>
+        <translation>Compression refused: %1</translation>
+    </message>
+    <message>
+        <source>Ecriture de l&apos;archive impossible : %1</source>
+        <translation>The archive cannot be written: %1</translation>
+    </message>
+    <message>
+        <source>Archive illisible ou corrompue : %1</source>
+        <translation>Unreadable or corrupt archive: %1</translation>
+    </message>
+    <message>
+        <source>L&apos;archive est vide.</source>
+        <translation>The archive is empty.</translation>
+    </message>
+    <message>
+        <source>L&apos;archive contient trop d&apos;entrées (%1).</source>
+        <translation>The archive holds too many entries (%1).</translation>
+    </message>
+    <message>
+        <source>Entrée %1 illisible : %2</source>
+        <translation>Entry %1 unreadable: %2</translation>
+    </message>
+    <message>
+        <source>Contenu de l&apos;archive trop grand.</source>
+        <translation>The archive&apos;s content is too large.</translation>
+    </message>
+</context>
+<context>
+    <name>TOnlineService</name>
+    <message>
+        <source>Service en ligne injoignable : %1</source>
+        <translation>Online service unreachable: %1</translation>
+    </message>
+    <message>
+        <source>Erreur lors du rafraîchissement de l&apos;access token Zoho Creator (%1): %2</source>
+        <translation>Error while refreshing the Zoho Creator access token (%1): %2</translation>
+    </message>
+    <message>
+        <source>Erreur lors de l&apos;initialisation des tokens Zoho Creator (%1): %2</source>
+        <translation>Error while initialising the Zoho Creator tokens (%1): %2</translation>
+    </message>
+    <message>
+        <source>Erreur API Zoho Creator (GetRecords - %1): %2</source>
+        <translation>Zoho Creator API error (GetRecords - %1): %2</translation>
+    </message>
+    <message>
+        <source>Échec suppression : %1 - %2</source>
+        <translation>Deletion failed: %1 - %2</translation>
+    </message>
+    <message>
+        <source>Erreur API Zoho Creator (AddRecord - %1): %2</source>
+        <translation>Zoho Creator API error (AddRecord - %1): %2</translation>
+    </message>
+    <message>
+        <source>Erreur API Zoho Creator (AddRecordJson - %1): %2</source>
+        <translation>Zoho Creator API error (AddRecordJson - %1): %2</translation>
+    </message>
+    <message>
+        <source>réponse inattendue du service</source>
+        <translation>unexpected reply from the service</translation>
+    </message>
+</context>
+<context>
+    <name>TZohoExport</name>
+    <message>
+        <source>Opération réussie...</source>
+        <translation>Operation successful...</translation>
+    </message>
+    <message>
+        <source>Erreur %1 : %2</source>
+        <translation>Error %1: %2</translation>
+    </message>
+    <message>
+        <source>Sauvegarde en cours ... Patientez</source>
+        <translation>Saving ... Please wait</translation>
+    </message>
+    <message>
+        <source>Envoi Pharmacie : </source>
+        <translation>Sending practice: </translation>
+    </message>
+    <message>
+        <source>Erreur SendPharmacie: </source>
+        <translation>SendPharmacie error: </translation>
+    </message>
+    <message>
+        <source>Entrez les informations Pharmacie.</source>
+        <translation>Enter the practice information.</translation>
+    </message>
+    <message>
+        <source>Erreur SendData: </source>
+        <translation>SendData error: </translation>
+    </message>
+    <message>
+        <source>Base de données en ligne non configurée (fichier &quot;online.ini&quot;).</source>
+        <translation>Online database not configured (file &quot;online.ini&quot;).</translation>
+    </message>
+</context>
+<context>
+    <name>TfmExport</name>
+    <message>
+        <source>Assistant pour l&apos;exportation</source>
+        <translation>Export wizard</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Choix du patient&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Choose the patient&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Recherche</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Prénom</source>
+        <translation>First name</translation>
+    </message>
+    <message>
+        <source>Date de nais.</source>
+        <translation>Date of birth</translation>
+    </message>
+    <message>
+        <source>&amp;Suivant &gt;</source>
+        <translation>&amp;Next &gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Choix de l&apos;examen&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Choose the examination&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Sélectionner les examens à exporter :</source>
+        <translation>Select the examinations to export:</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Titre</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>&lt; &amp;Précédent</source>
+        <translation>&lt; &amp;Back</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Choix de la destination&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Choose the destination&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Fichier de destination :</source>
+        <translation>Destination file:</translation>
+    </message>
+    <message>
+        <source>&amp;Exporter</source>
+        <translation>&amp;Export</translation>
+    </message>
+    <message>
+        <source>&amp;Annuler</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Enregistrer sous</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Fichiers échange Vantri (*.KVD)</source>
+        <translation>Vantri exchange files (*.KVD)</translation>
+    </message>
+    <message>
+        <source>Exportation réussie dans le fichier  %1
+
+%2 %3
+%4 examen(s)
+%5 mesure(s)</source>
+        <translation>Export to the file  %1 successful
+
+%2 %3
+%4 examination(s)
+%5 measurement(s)</translation>
+    </message>
+    <message>
+        <source>Exportation annulée : aucun fichier n&apos;a été écrit.</source>
+        <translation>Export cancelled: no file was written.</translation>
+    </message>
+    <message>
+        <source>Echec à l&apos;exportation !
+%1</source>
+        <translation>Export failed!
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>TfmImport</name>
+    <message>
+        <source>Assistant pour l&apos;importation</source>
+        <translation>Import wizard</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Choix de la source&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Choose the source&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Fichier source :</source>
+        <translation>Source file:</translation>
+    </message>
+    <message>
+        <source>&amp;Importer</source>
+        <translation>&amp;Import</translation>
+    </message>
+    <message>
+        <source>&amp;Annuler</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Ouvrir</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Fichiers échange Vantri (*.KVD)</source>
+        <translation>Vantri exchange files (*.KVD)</translation>
+    </message>
+    <message>
+        <source>Rien à importer !
+
+%1 %2
+Les examens de cette archive sont déjà présents (%3 examen(s)).</source>
+        <translation>Nothing to import!
+
+%1 %2
+The examinations of this archive are already there (%3 examination(s)).</translation>
+    </message>
+    <message>
+        <source>Importation réussie !
+
+%1 %2
+%3 examen(s)
+%4 mesure(s)</source>
+        <translation>Import successful!
+
+%1 %2
+%3 examination(s)
+%4 measurement(s)</translation>
+    </message>
+    <message>
+        <source>
+
+%1 examen(s) déjà présent(s), non importé(s).</source>
+        <translation>
+
+%1 examination(s) already there, not imported.</translation>
+    </message>
+    <message>
+        <source>
+
+Un patient de même nom mais d&apos;une autre date de naissance existe : un nouveau patient a été créé.</source>
+        <translation>
+
+A patient of the same name but another date of birth exists: a new patient was created.</translation>
+    </message>
+    <message>
+        <source>
+
+Fichiers non importés :
+</source>
+        <translation>
+
+Files not imported:
+</translation>
+    </message>
+    <message>
+        <source>Importation annulée : rien n&apos;a été enregistré.</source>
+        <translation>Import cancelled: nothing was saved.</translation>
+    </message>
+    <message>
+        <source>Echec à l&apos;importation !
+%1</source>
+        <translation>Import failed!
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>TfmSynchro</name>
+    <message>
+        <source>Echec à l&apos;importation !</source>
+        <translation>Import failed!</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Prénom</source>
+        <translation>First name</translation>
+    </message>
+    <message>
+        <source>Synchronisation mobile</source>
+        <translation>Mobile synchronisation</translation>
+    </message>
+    <message>
+        <source>Nom du réseau commun avec Sorvani</source>
+        <translation>Name of the network shared with Sorvani</translation>
+    </message>
+    <message>
+        <source>Nom du réseau :</source>
+        <translation>Network name:</translation>
+    </message>
+    <message>
+        <source>Adresse IP du PC :</source>
+        <translation>PC IP address:</translation>
+    </message>
+    <message>
+        <source>Flashez le QR Code afin de récupérer les données du mobile</source>
+        <translation>Scan the QR code to fetch the mobile&apos;s data</translation>
+    </message>
+    <message>
+        <source>Accepter</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>Recevoir les données de cet appareil</source>
+        <translation>Receive the data of this device</translation>
+    </message>
+    <message>
+        <source>Refuser</source>
+        <translation>Refuse</translation>
+    </message>
+    <message>
+        <source>Fermer la connexion de cet appareil</source>
+        <translation>Close the connection of this device</translation>
+    </message>
+    <message>
+        <source>Ouvrir</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>&amp;Synchroniser</source>
+        <translation>&amp;Synchronise</translation>
+    </message>
+    <message>
+        <source>&amp;Annuler</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Adresse IP du PC invalide : le mobile ne peut pas se connecter.</source>
+        <translation>Invalid PC IP address: the mobile cannot connect.</translation>
+    </message>
+    <message>
+        <source>Réception impossible sur %1 (port %2) : %3</source>
+        <translation>Cannot receive on %1 (port %2): %3</translation>
+    </message>
+    <message>
+        <source>En attente du mobile...</source>
+        <translation>Waiting for the mobile...</translation>
+    </message>
+    <message>
+        <source>Réception en cours (%1)...</source>
+        <translation>Receiving (%1)...</translation>
+    </message>
+    <message>
+        <source>Appareil %1 connecté : acceptez-le pour recevoir ses données.</source>
+        <translation>Device %1 connected: accept it to receive its data.</translation>
+    </message>
+    <message>
+        <source>Appareil %1 : accepter ses données ?</source>
+        <translation>Device %1: accept its data?</translation>
+    </message>
+    <message>
+        <source>L&apos;appareil %1 n&apos;envoyait rien : connexion fermée. En attente du mobile...</source>
+        <translation>Device %1 sent nothing: connection closed. Waiting for the mobile...</translation>
+    </message>
+    <message>
+        <source>Appareil %1 : données en attente de votre accord.</source>
+        <translation>Device %1: data waiting for your approval.</translation>
+    </message>
+    <message>
+        <source>Appareil %1 refusé. En attente du mobile...</source>
+        <translation>Device %1 refused. Waiting for the mobile...</translation>
+    </message>
+    <message>
+        <source>Données reçues.</source>
+        <translation>Data received.</translation>
+    </message>
+    <message>
+        <source>Traitement en cours ... Patientez</source>
+        <translation>Processing ... Please wait</translation>
+    </message>
+    <message>
+        <source>Opération réussie...</source>
+        <translation>Operation successful...</translation>
+    </message>
+</context>
+<context>
+    <name>TfmXLExp</name>
+    <message>
+        <source>Exporter dans Excel</source>
+        <translation>Export to Excel</translation>
+    </message>
+    <message>
+        <source>Exporter</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>les informations concernant le patient</source>
+        <translation>the patient&apos;s information</translation>
+    </message>
+    <message>
+        <source>les informations concernant l&apos;acquisition</source>
+        <translation>the acquisition&apos;s information</translation>
+    </message>
+    <message>
+        <source>les coordonnées des centres de pression</source>
+        <translation>the centre of pressure coordinates</translation>
+    </message>
+    <message>
+        <source>les calculs</source>
+        <translation>the calculations</translation>
+    </message>
+    <message>
+        <source>les données capteurs</source>
+        <translation>the sensor data</translation>
+    </message>
+    <message>
+        <source>Exporter dans un fichier existant</source>
+        <translation>Export into an existing file</translation>
+    </message>
+    <message>
+        <source>&amp;Sélectionner tout</source>
+        <translation>&amp;Select all</translation>
+    </message>
+    <message>
+        <source>&amp;Effacer tout</source>
+        <translation>&amp;Clear all</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Annuler</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Classeurs Excel (*.xlsx)</source>
+        <translation>Excel workbooks (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Ce classeur ne peut pas être complété : il n&apos;a pas été écrit par ce programme ou il est endommagé.
+%1</source>
+        <translation>This workbook cannot be added to: it was not written by this program or it is damaged.
+%1</translation>
+    </message>
+    <message>
+        <source>Exportation du classeur ... Patientez</source>
+        <translation>Exporting the workbook ... Please wait</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Le classeur %1 a été écrit mais aucun programme ne l&apos;ouvre.</source>
+        <translation>The workbook %1 was written but no program opens it.</translation>
+    </message>
+</context>
 </TS>
