@@ -16,7 +16,6 @@
 #include "app/records/examen.h"
 #include "app/records/patient.h"
 #include "app/shell/login.h"
-#include "program_fixture.h"
 #include "common/openpyxl_reader.h"
 #include "compare/comparepage.h"
 #include "compare/composerpage.h"
@@ -24,6 +23,7 @@
 #include "exchange/dataimp.h"
 #include "exchange/xlexp.h"
 #include "platform/spreadsheet.h"
+#include "program_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
 
@@ -113,7 +113,8 @@ private:
             waiting_ = nullptr;
         }
     }
-    const QStringList kCapturePrompts = {QStringLiteral("Attente pied gauche"), QStringLiteral("Attente pied droit"),
+    const QStringList kCapturePrompts = {QStringLiteral("Attente pied gauche"),
+                                         QStringLiteral("Attente pied droit"),
                                          QStringLiteral("L'acquisition est-elle correcte ?")};
     QList<QPointer<QMessageBox>> answered_;
     QPointer<QDialog> waiting_, own_;
@@ -135,24 +136,6 @@ std::map<qlonglong, QString> StoredMeasurements() {
                 .arg(QString::fromLatin1(
                     QCryptographicHash::hash(q.value(4).toByteArray(), QCryptographicHash::Sha256).toHex()));
     return rows;
-}
-
-// Runs `act` on the next modal dialog of type D once it shows, then closes it if `act` left it
-// open (as the practitioner closes a window when done); a dialog that never shows fails.
-template <class D> void WhenModal(std::function<void(D*)> act) {
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [act, weak = std::weak_ptr(attempt)](int left) {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (d && d->isVisible()) {
-            act(d);
-            if (d->isVisible()) d->reject();
-        } else if (left > 0) {
-            QTimer::singleShot(10, [self = weak.lock(), left] { (*self)(left - 1); });
-        } else {
-            ADD_FAILURE() << D::staticMetaObject.className() << " was not shown";
-        }
-    };
-    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
 }
 
 int Count(const QString& table) {
@@ -195,7 +178,8 @@ protected:
         // The offscreen screen (800 x 600) is below the size the main window asks for: that
         // notice is the screen's, not the journey's.
         fmVantriMain->ShowMessage = [this](const QString& m) {
-            if (m != QStringLiteral("Votre résolution est trop basse pour garantir le bon affichage des informations."))
+            if (m != QStringLiteral(
+                         "Votre résolution est trop basse pour garantir le bon affichage des informations."))
                 messages << m;
         };
         st->ShowMain();
@@ -238,7 +222,8 @@ protected:
             QStringList offered;
             for (int i = 0; i < d->cbType->count(); ++i)
                 offered << d->cbType->itemText(i);
-            ASSERT_GE(d->cbType->findText(rate), 0) << rate.toStdString() << " among " << offered.join('|').toStdString();
+            ASSERT_GE(d->cbType->findText(rate), 0)
+                << rate.toStdString() << " among " << offered.join('|').toStdString();
             d->cbType->setCurrentIndex(d->cbType->findText(rate));
             d->EditDuree->selectAll();
             QTest::keyClicks(d->EditDuree, QString::number(seconds));
@@ -252,9 +237,10 @@ protected:
         EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring() && !fmAcqui->Capturing(); }, 60000))
             << desk.prompts.join('|').toStdString();
         EXPECT_TRUE(fmAcqui->LastStored.isValid() && fmAcqui->LastStored != before)
-            << "boxes: " << desk.boxes.join('|').toStdString() << "\nprompts: " << desk.prompts.join('|').toStdString()
-            << "\nmessages: " << messages.join('|').toStdString() << "\nparameters: " << fmParamAcq->FreqAcq << " Hz "
-            << fmParamAcq->NbImgAcq << " images";
+            << "boxes: " << desk.boxes.join('|').toStdString()
+            << "\nprompts: " << desk.prompts.join('|').toStdString()
+            << "\nmessages: " << messages.join('|').toStdString() << "\nparameters: " << fmParamAcq->FreqAcq
+            << " Hz " << fmParamAcq->NbImgAcq << " images";
         return fmAcqui->LastStored;
     }
 
@@ -300,7 +286,8 @@ protected:
         for (const QString& pdf : PrintRedirect.files) {
             const QString text = pdftest::Text(pdf);
             EXPECT_TRUE(text.contains(mark.isEmpty() ? kNom : mark, Qt::CaseInsensitive))
-                << what.toStdString() << ": " << pdf.toStdString() << "\n" << text.toStdString();
+                << what.toStdString() << ": " << pdf.toStdString() << "\n"
+                << text.toStdString();
         }
         PrintRedirect.files.clear();
         reports += n;
@@ -387,7 +374,8 @@ TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
             },
             60000))
             << sides.toStdString() << " " << w->LoopError.toStdString() << desk.boxes.join('|').toStdString();
-        EXPECT_TRUE(sides == QStringLiteral("GDGD") || sides == QStringLiteral("DGDG")) << sides.toStdString();
+        EXPECT_TRUE(sides == QStringLiteral("GDGD") || sides == QStringLiteral("DGDG"))
+            << sides.toStdString();
         EXPECT_EQ(w->Passes, 4) << "each pass filed";
         ASSERT_TRUE(w->btnValidate->isEnabled());
         ASSERT_GE(w->iSelLeft, 1);

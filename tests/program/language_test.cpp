@@ -14,9 +14,7 @@ protected:
 
     // The program started with [Main] Language set to `language`; the main window's menu titles.
     QStringList StartIn(int language) {
-        TIniFile(QDir(home.path()).filePath("vantrid10.ini")).WriteInteger("Main", "Language", language);
-        Open(CARTE_TORVO15, 1);
-        st->LoadTranslations();
+        OpenInLanguage(CARTE_TORVO15, 1, language);
         StartProgram();
         QStringList titles;
         if (!fmVantriMain) return titles;

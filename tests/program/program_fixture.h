@@ -16,12 +16,17 @@
 #include "model/settings.h"
 #include "program/program.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
     QElapsedTimer t;
@@ -29,6 +34,28 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
     while (!done() && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
+}
+
+// Runs `act` on the next modal dialog of type D once it shows, then closes it if `act` left it
+// open (as the practitioner closes a window when done); a dialog that never shows fails. Whether
+// it showed.
+template <class D> std::shared_ptr<bool> WhenModal(std::function<void(D*)> act) {
+    auto shown = std::make_shared<bool>(false);
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [act, shown, weak = std::weak_ptr(attempt)](int left) {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (d && d->isVisible()) {
+            *shown = true;
+            act(d);
+            if (d->isVisible()) d->reject();
+        } else if (left > 0) {
+            QTimer::singleShot(10, [self = weak.lock(), left] { (*self)(left - 1); });
+        } else {
+            ADD_FAILURE() << D::staticMetaObject.className() << " was not shown";
+        }
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
+    return shown;
 }
 
 // The main settings file of a program folder: the test database and a simulated platform
@@ -66,6 +93,13 @@ protected:
         st->ShowError = [this](const QString& e) { errors << e; };
         st->InitUnits();
     }
+    // Open() with the interface language `language` ([Main] Language, 2 = English) set in the
+    // settings and its catalogues loaded, as the start-up does.
+    void OpenInLanguage(int carte, int matrice, int language) {
+        TIniFile(QDir(home.path()).filePath("vantrid10.ini")).WriteInteger("Main", "Language", language);
+        Open(carte, matrice);
+        st->LoadTranslations();
+    }
     void Close() {
         st.reset();
         ShellHooks = TShellHooks{};
@@ -96,7 +130,8 @@ protected:
         wake.start();
         while (fmConfigPlate && fmConfigPlate->PlateInitialising() && wake.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_FALSE(fmConfigPlate && fmConfigPlate->PlateInitialising()) << "the plate is still initialising";
+        ASSERT_FALSE(fmConfigPlate && fmConfigPlate->PlateInitialising())
+            << "the plate is still initialising";
     }
     // The start-up as main runs it, up to the main window shown.
     void StartProgram() {

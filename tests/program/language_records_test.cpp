@@ -48,8 +48,7 @@ QString ReadModal(const std::function<void()>& act, const std::function<QString(
     return text;
 }
 
-template <class T>
-T* Child(QWidget* w, const char* name) {
+template <class T> T* Child(QWidget* w, const char* name) {
     return w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
@@ -66,7 +65,8 @@ protected:
             if (!answering_) return;
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 QStringList texts{d->windowTitle()};
-                for (QLabel* l : d->findChildren<QLabel*>()) texts << l->text();
+                for (QLabel* l : d->findChildren<QLabel*>())
+                    texts << l->text();
                 asked << texts.join(QLatin1Char('|'));
                 d->accept();
             }
@@ -84,9 +84,7 @@ protected:
     // with its first examination (an adult's), saved on the examination page.
     void StartInEnglishWithAPatient() {
         answering_ = true;
-        TIniFile(QDir(home.path()).filePath("vantrid10.ini")).WriteInteger("Main", "Language", 2);
-        Open(CARTE_TORVO15, 1);
-        st->LoadTranslations();
+        OpenInLanguage(CARTE_TORVO15, 1, 2);
         ASSERT_NO_FATAL_FAILURE(StartProgram());
         fmVantriMain->ChargePageControl(kPagePatient);
         fmPatient->B_New->click();
@@ -143,7 +141,8 @@ TEST_F(LanguageOfTheRecords, PagesDialogsAndMessagesSpeakEnglish) {
     };
     const std::vector<TShownCase> cases = {
         {"main window: page button", [&] { return main.PageButtons[kPageExamen]->text(); }, "Examination"},
-        {"main window: new patient button", [&] { return Child<QWidget>(&main, "imgPat")->toolTip(); }, "New patient"},
+        {"main window: new patient button", [&] { return Child<QWidget>(&main, "imgPat")->toolTip(); },
+         "New patient"},
         {"patient page: button", onPage(kPagePatient, [] { return fmPatient->B_New->text(); }), "New"},
         {"patient page: group", [] { return fmPatient->gbIdentite->title(); }, "Identity"},
         {"patient page: dominant foot", [] { return fmPatient->T_Pied->itemText(1); }, "Right"},
@@ -154,13 +153,17 @@ TEST_F(LanguageOfTheRecords, PagesDialogsAndMessagesSpeakEnglish) {
         {"examination page: adult", [] { return fmExamen->T_Adulte->text(); }, "Adult"},
         {"measurement browser: title",
          onPage(kPagePatient,
-                [] { return ReadModal([] { fmPatient->B_Load->click(); }, [](QWidget* w) { return w->windowTitle(); }); }),
+                [] {
+                    return ReadModal([] { fmPatient->B_Load->click(); },
+                                     [](QWidget* w) { return w->windowTitle(); });
+                }),
          "Loading"},
         {"measurement browser: column",
          [] {
-             return ReadModal([] { fmPatient->B_Load->click(); }, [](QWidget*) {
-                 return fmLoad->dbgMesure->model()->headerData(0, Qt::Horizontal).toString();
-             });
+             return ReadModal([] { fmPatient->B_Load->click(); },
+                              [](QWidget*) {
+                                  return fmLoad->dbgMesure->model()->headerData(0, Qt::Horizontal).toString();
+                              });
          },
          "Time"},
         {"options dialog: title",
@@ -194,8 +197,10 @@ TEST_F(LanguageOfTheRecords, PagesDialogsAndMessagesSpeakEnglish) {
                               [](QWidget* w) { return qobject_cast<TF_Confirm*>(w)->B_Cancel->text(); });
          },
          "&Cancel"},
-        {"zone table: its area column", [] { return zones::Zone12Grid(zones::TZone12Result{}, 0, 0)[0][2]; }, "Area (cm²)"},
-        {"zone table: a zone", [] { return zones::Zone12Grid(zones::TZone12Result{}, 0, 0)[3][0]; }, "Zone 3"},
+        {"zone table: its area column", [] { return zones::Zone12Grid(zones::TZone12Result{}, 0, 0)[0][2]; },
+         "Area (cm²)"},
+        {"zone table: a zone", [] { return zones::Zone12Grid(zones::TZone12Result{}, 0, 0)[3][0]; },
+         "Zone 3"},
         {"message: a missing manual",
          [&] {
              messages.clear();
@@ -204,7 +209,8 @@ TEST_F(LanguageOfTheRecords, PagesDialogsAndMessagesSpeakEnglish) {
          },
          "The file does not exist."},
     };
-    for (const TShownCase& c : cases) EXPECT_EQ(c.read(), QString::fromUtf8(c.english)) << c.where;
+    for (const TShownCase& c : cases)
+        EXPECT_EQ(c.read(), QString::fromUtf8(c.english)) << c.where;
 }
 
 // The examination sheet printed from the examination page: its texts from the page, in English.

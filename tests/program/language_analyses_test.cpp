@@ -24,38 +24,15 @@
 
 namespace {
 
-// Runs `act` on the next modal dialog of type D once it shows, then closes it if `act` left it
-// open; whether it showed.
-template <class D> std::shared_ptr<bool> OnModal(std::function<void(D*)> act) {
-    auto shown = std::make_shared<bool>(false);
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [act, shown, weak = std::weak_ptr(attempt)](int left) {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (d && d->isVisible()) {
-            *shown = true;
-            act(d);
-            if (d->isVisible()) d->reject();
-        } else if (left > 0) {
-            QTimer::singleShot(10, [self = weak.lock(), left] { (*self)(left - 1); });
-        }
-    };
-    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
-    return shown;
-}
-
 class EnglishScreens : public Program {
 protected:
     // The program folder set to English before the program starts, as the options leave it.
-    void SetUp() override {
-        TIniFile(QDir(home.path()).filePath("vantrid10.ini")).WriteInteger("Main", "Language", 2);
-        Program::SetUp();
-        st->LoadTranslations();
-    }
+    void SetUp() override { OpenInLanguage(CARTE_TORVO15, 1, 2); }
 
     // What a dialog opened from the main menu shows: `read` runs on it while it is up.
     template <class D> QString FromDialog(const char* menu, std::function<QString(D*)> read) {
         QString text;
-        const auto shown = OnModal<D>([&text, read](D* d) { text = read(d); });
+        const auto shown = WhenModal<D>([&text, read](D* d) { text = read(d); });
         QAction* a = fmVantriMain->MenuAction(QString::fromLatin1(menu));
         if (!a) return QStringLiteral("<no menu %1>").arg(QString::fromLatin1(menu));
         a->trigger();
@@ -121,7 +98,7 @@ TEST_F(EnglishScreens, TheImportOfABadArchiveIsReportedInEnglish) {
     f.write("not an archive");
     f.close();
     QStringList told;
-    const auto shown = OnModal<TfmImport>([archive, &told](TfmImport* d) {
+    const auto shown = WhenModal<TfmImport>([archive, &told](TfmImport* d) {
         d->ShowMessage = [&told](const QString& m) { told << m; };
         d->edSource->setText(archive);
         d->B_Start->click();

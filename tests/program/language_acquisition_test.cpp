@@ -21,24 +21,6 @@
 
 namespace {
 
-// Runs `act` on the next modal dialog of type D once it shows, then closes it; the texts `act`
-// read are kept by the caller. Fails when the dialog never shows.
-template <class D> void WhenModal(std::function<void(D*)> act) {
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [act, weak = std::weak_ptr(attempt)](int left) {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (d && d->isVisible()) {
-            act(d);
-            if (d->isVisible()) d->reject();
-        } else if (left > 0) {
-            QTimer::singleShot(10, [self = weak.lock(), left] { (*self)(left - 1); });
-        } else {
-            ADD_FAILURE() << D::staticMetaObject.className() << " was not shown";
-        }
-    };
-    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
-}
-
 // A control of a page or dialog and the English text it shows.
 struct TCase {
     const char* what;
@@ -54,9 +36,7 @@ void Check(const std::vector<TCase>& cases) {
 class LanguageAcq : public Program {
 protected:
     void SetUp() override {
-        TIniFile(QDir(home.path()).filePath("vantrid10.ini")).WriteInteger("Main", "Language", 2);
-        Program::SetUp();
-        st->LoadTranslations();
+        OpenInLanguage(CARTE_TORVO15, 1, 2);
         ASSERT_NO_FATAL_FAILURE(StartProgram());
         fmAcqui->Prompt = [this](const QString& text, TPromptKind, std::function<void(bool)> answer) {
             prompts << text;
@@ -110,17 +90,18 @@ TEST_F(LanguageAcq, AcquisitionPageItsDialogsAndTheirMessagesSpeakEnglish) {
     // The platform configuration from the main menu, with its treadmill maintenance page.
     std::vector<TCase> platform;
     WhenModal<TfmConfigPlate>([&platform](TfmConfigPlate* d) {
-        platform = {{"platform's title", d->windowTitle(), "Platform configuration"},
-                    {"platform's first tab", d->pcConfig->tabText(0), "Platform"},
-                    {"platform's treadmill tab", d->pcConfig->tabText(1), "Treadmill speed"},
-                    {"platform's simulation", d->chkSimulation->text(), "Simulation (no hardware)"},
-                    {"maintenance open", d->B_Open->text(), "Open"},
-                    {"maintenance close", d->B_Close->text(), "Close"},
-                    {"maintenance start", d->B_Start->text(), "Start"},
-                    {"maintenance stop", d->B_Stop->text(), "Stop"},
-                    {"maintenance reset", d->B_Reset->text(), "Reset"},
-                    {"maintenance count", d->B_StartRead->text(), "Count"},
-                    {"maintenance start's hint", d->B_Start->toolTip(), "Start reading the speed continuously"}};
+        platform = {
+            {"platform's title", d->windowTitle(), "Platform configuration"},
+            {"platform's first tab", d->pcConfig->tabText(0), "Platform"},
+            {"platform's treadmill tab", d->pcConfig->tabText(1), "Treadmill speed"},
+            {"platform's simulation", d->chkSimulation->text(), "Simulation (no hardware)"},
+            {"maintenance open", d->B_Open->text(), "Open"},
+            {"maintenance close", d->B_Close->text(), "Close"},
+            {"maintenance start", d->B_Start->text(), "Start"},
+            {"maintenance stop", d->B_Stop->text(), "Stop"},
+            {"maintenance reset", d->B_Reset->text(), "Reset"},
+            {"maintenance count", d->B_StartRead->text(), "Count"},
+            {"maintenance start's hint", d->B_Start->toolTip(), "Start reading the speed continuously"}};
     });
     fmVantriMain->MenuAction(QStringLiteral("mnuPlate"))->trigger();
     ASSERT_FALSE(platform.empty());
@@ -148,7 +129,8 @@ TEST_F(LanguageAcq, StaticAnalysisItsValuesAndItsReportSpeakEnglish) {
         {"picture menu's attach", fmAnalyse->PopAttachImg->text(), "Attach to the examination"},
         {"static area", statics->T_Surface->text().section(QLatin1Char('='), 0, 0), "Area"},
         {"static chart", statics->View.chSurf.title.section(QLatin1Char(' '), 0, 2), "Area by quadrant"},
-        {"static thrust chart", statics->View.chThrustGD.title.section(QLatin1Char('\n'), 0, 0), "Thrust L/R"},
+        {"static thrust chart", statics->View.chThrustGD.title.section(QLatin1Char('\n'), 0, 0),
+         "Thrust L/R"},
         {"posture path box", path->title(), "Path analysis"},
     });
 
