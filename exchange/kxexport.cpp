@@ -966,6 +966,14 @@ namespace {
 void removeWorkFolders(const QString& folder, bool isRoot, QStringList& removed) {
     const QDir dir(folder);
     if (!isRoot && !QFile::exists(dir.filePath(kMarker))) return;
+    // The lock of a run killed once its folder was gone: taken over, and so removed, unless
+    // its run goes on.
+    static const QRegularExpression lockName(QStringLiteral("^(\\.vantri-export\\.[0-9a-f]{32}\\.part)\\.lock$"));
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch m = lockName.match(entry.fileName());
+        if (!m.hasMatch() || QFileInfo::exists(dir.filePath(m.captured(1)))) continue;
+        if (lockWorkFolder(dir.filePath(m.captured(1)))) removed << entry.filePath();
+    }
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         if (entry.isSymLink()) continue;
         if (workFolderName().match(entry.fileName()).hasMatch()) {
