@@ -856,7 +856,7 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
         new QLabel(tr("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"));
     L_Time = new QLabel(tr("Durée (ms)"));
     L_Appuis = new QLabel(tr("Double / Simple appuis (ms)"));
-    labels->addWidget(new QLabel(QStringLiteral("MOYENNES")));
+    labels->addWidget(new QLabel(tr("MOYENNES")));
     for (QLabel* l : {L_Surface, L_PMoy, L_PMax, L_Time, L_Appuis})
         labels->addWidget(l);
     m->addLayout(labels);

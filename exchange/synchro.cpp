@@ -153,11 +153,11 @@ TfmSynchro::TfmSynchro(TDbSession& session, QString programFolder, QString setti
     auto* right = new QVBoxLayout;
     auto* grids = new QHBoxLayout;
     auto* mobile = new QVBoxLayout;
-    mobile->addWidget(new QLabel(QStringLiteral("MOBILE"), this), 0, Qt::AlignHCenter);
+    mobile->addWidget(new QLabel(tr("MOBILE"), this), 0, Qt::AlignHCenter);
     sgMobile = Grid(this, "sgMobile");
     mobile->addWidget(sgMobile);
     auto* ordi = new QVBoxLayout;
-    ordi->addWidget(new QLabel(QStringLiteral("ORDINATEUR"), this), 0, Qt::AlignHCenter);
+    ordi->addWidget(new QLabel(tr("ORDINATEUR"), this), 0, Qt::AlignHCenter);
     sgOrdi = Grid(this, "sgOrdi");
     ordi->addWidget(sgOrdi);
     grids->addLayout(mobile);

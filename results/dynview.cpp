@@ -246,7 +246,9 @@ TDynCurves DrawDynamique(int TypeGraph, const TAcqDynamique& acq, const std::vec
                          const std::vector<TResultGlo>& resDynR, const TDynCurveOptions& o, float forceMax) {
     TDynCurves c;
     c.Graph = TypeGraph == -1 ? dgSynthese1 : TypeGraph;
-    static const char* const kTitles[4] = {"Forces", "Surfaces", "Pressions moyennes", "Pressions maximales"};
+    static const char* const kTitles[4] = {QT_TRANSLATE_NOOP("DynamicValues", "Forces"), QT_TRANSLATE_NOOP("DynamicValues", "Surfaces"),
+                                           QT_TRANSLATE_NOOP("DynamicValues", "Pressions moyennes"),
+                                           QT_TRANSLATE_NOOP("DynamicValues", "Pressions maximales")};
     const bool single = TypeGraph >= 0 && TypeGraph <= 3;
     const QColor first = (o.Comparison || TypeGraph == -1) ? o.Curve1 : QColor();
     for (TFoot foot : {tfLeft, tfRight}) {
@@ -256,7 +258,7 @@ TDynCurves DrawDynamique(int TypeGraph, const TAcqDynamique& acq, const std::vec
         const QColor colour = first.isValid() ? first : (foot == tfLeft ? o.FootLeft : o.FootRight);
         const QString s1 = foot == tfLeft ? QStringLiteral("Series1") : QStringLiteral("LineSeries1");
         if (single) {
-            d.title = QString::fromUtf8(kTitles[TypeGraph]) + QStringLiteral(" - ") + footName(foot);
+            d.title = Tx::tr(kTitles[TypeGraph]) + QStringLiteral(" - ") + footName(foot);
             d.leftTitle = TypeGraph == 0   ? QStringLiteral("%")
                           : TypeGraph == 1 ? Msg_UnitSurface
                                            : Msg_UnitPressure;

@@ -10,6 +10,7 @@
 #include "model/sample.h"
 #include "model/settings.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -18,6 +19,19 @@
 #include <stdexcept>
 
 namespace {
+
+// The texts of the running views.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(RunView)
+};
+
+QString FootName(std::size_t s) {
+    return s == 0 ? Tx::tr("Pied gauche") : Tx::tr("Pied droit");
+}
+
+QString StepName(int k) {
+    return Tx::tr("Pied %1").arg(k);
+}
 
 TColor paletteColor(int index, TColor fallback) {
     return curPalette ? curPalette->Colors[std::size_t(index)] : fallback;
@@ -143,13 +157,13 @@ double RunQuantity(const TResultGlo& r, int q, float forceMax) {
 QString RunGraphTitle(int q) {
     switch (q) {
     case 0:
-        return QStringLiteral("Forces") + QStringLiteral(" (%)");
+        return Tx::tr("Forces (%)");
     case 1:
-        return QStringLiteral("%1 (%2)").arg(QStringLiteral("Surfaces"), Msg_UnitSurface);
+        return Tx::tr("Surfaces (%1)").arg(Msg_UnitSurface);
     case 2:
-        return QStringLiteral("%1 (%2)").arg(QStringLiteral("Pressions moyennes"), Msg_UnitPressure);
+        return Tx::tr("Pressions moyennes (%1)").arg(Msg_UnitPressure);
     default:
-        return QStringLiteral("%1 (%2)").arg(QStringLiteral("Pressions maximales"), Msg_UnitPressure);
+        return Tx::tr("Pressions maximales (%1)").arg(Msg_UnitPressure);
     }
 }
 
@@ -166,7 +180,7 @@ TCurveData RunGlobCurves(const TRunGlobView& view, int q, bool images, int freq,
     const std::array<QColor, 2> colours{left, right};
     for (std::size_t s = 0; s < 2; ++s) {
         TCurveSeries c;
-        c.name = s == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit");
+        c.name = FootName(s);
         c.color = colours[s];
         c.penWidth = penWidth;
         const auto& l = view.lstMes[s];
@@ -175,7 +189,7 @@ TCurveData RunGlobCurves(const TRunGlobView& view, int q, bool images, int freq,
         d.series.push_back(std::move(c));
     }
     TCurveSeries sum;
-    sum.name = QStringLiteral("Somme");
+    sum.name = Tx::tr("Somme");
     sum.color = QColor(128, 0, 128);
     sum.penWidth = 1;
     if (q == 0 || q == 1)
@@ -184,7 +198,7 @@ TCurveData RunGlobCurves(const TRunGlobView& view, int q, bool images, int freq,
                                     d.series[0].points[i].y() + d.series[1].points[i].y());
     d.series.push_back(std::move(sum));
     if (const auto e = YExtent(d); e && e->second > 0) d.leftRange = std::make_pair(0.0, 1.1 * e->second);
-    d.bottomTitle = images ? QStringLiteral("Images") : QStringLiteral("ms");
+    d.bottomTitle = images ? Tx::tr("Images") : QStringLiteral("ms");
     return d;
 }
 
@@ -204,7 +218,7 @@ TRunGlobView ComputeRunGlob(TAcqRunning& acq, double kmh, int poids, int graph, 
     FillRunRes(*acq.Res, poids, acq.SommeMax, v);
     for (int k = 0; k < std::min(int(v.resFoot.size()), kRunMaxGrid); ++k) {
         const TResultGlo& r = v.resFoot[std::size_t(k)][0];
-        v.grid.push_back({QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(k + 1),
+        v.grid.push_back({StepName(k + 1),
                           QString::asprintf("%3.0f", double(r.Surface)),
                           QString::asprintf("%3.0f", double(r.Average)),
                           QString::asprintf("%3.0f", double(r.Maximum))});
@@ -300,8 +314,7 @@ TRunCalculs ComputeRunCalculs(const TResTrack& track, const TRunGlobView& glob, 
     const auto S = [&](int k) { return double(track.startImg[std::size_t(k)]); };
     const auto E = [&](int k) { return double(track.endImg[std::size_t(k)]); };
     c.suspension = n >= 2 && E(0) < S(1);
-    c.supportLabel = c.suspension ? QStringLiteral("Suspension") + QStringLiteral(" (ms)")
-                                  : QStringLiteral("Double / Simple appuis (ms)");
+    c.supportLabel = c.suspension ? Tx::tr("Suspension (ms)") : Tx::tr("Double / Simple appuis (ms)");
     std::array<std::array<double, 4>, 2> sums{};
     std::array<int, 2> count{};
     for (std::size_t s = 0; s < 2; ++s)
@@ -380,9 +393,8 @@ int RunCurveUnderPointer(const std::vector<std::vector<QPointF>>& lines, QPointF
 TChartData RunCalculsChart(const TRunCalculs& c, const QColor& left, const QColor& right) {
     TChartData d;
     d.kind = TChartData::Bar;
-    d.title = QStringLiteral("MOYENNES");
-    const QStringList rows{QStringLiteral("Surface"), QStringLiteral("P.Moy"), QStringLiteral("P.Max"),
-                           QStringLiteral("Durée"), QStringLiteral("Appuis")};
+    d.title = Tx::tr("MOYENNES");
+    const QStringList rows{Tx::tr("Surface"), Tx::tr("P.Moy"), Tx::tr("P.Max"), Tx::tr("Durée"), Tx::tr("Appuis")};
     for (std::size_t s = 0; s < 2; ++s) {
         std::vector<TChartPoint> pts;
         for (std::size_t i = 0; i < 4; ++i)
@@ -685,11 +697,9 @@ void PaintRunButterfly(Canvas& C, QSize size, const TRunButterfly& b) {
 // --- Curves of the per-step view ----------------------------------------------------------------
 
 std::array<QString, 5> RunCalculsLabels(const TRunCalculs& c) {
-    return {QStringLiteral("Surface") + QStringLiteral(" (") + Msg_UnitSurface + QStringLiteral(")"),
-            QStringLiteral("P.Moy") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"),
-            QStringLiteral("P.Max") + QStringLiteral(" (") + Msg_UnitPressure + QStringLiteral(")"),
-            QStringLiteral("Durée (ms)"),
-            c.supportLabel.isEmpty() ? QStringLiteral("Double / Simple appuis (ms)") : c.supportLabel};
+    return {Tx::tr("Surface (%1)").arg(Msg_UnitSurface), Tx::tr("P.Moy (%1)").arg(Msg_UnitPressure),
+            Tx::tr("P.Max (%1)").arg(Msg_UnitPressure), Tx::tr("Durée (ms)"),
+            c.supportLabel.isEmpty() ? Tx::tr("Double / Simple appuis (ms)") : c.supportLabel};
 }
 
 QColor TRunLook::RunLeftColour() {
@@ -724,7 +734,7 @@ TCurveData RunSideCurves(const TRunPasView& view, const TRunGlobView& glob, int 
     for (const TRunStep& st : v.steps[s]) {
         if (!st.checked) continue;
         TCurveSeries c;
-        c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(st.foot + 1);
+        c.name = StepName(st.foot + 1);
         c.color = s == 0 ? look.left : look.right;
         c.penWidth = 1;
         c.points = RunStepCurve(glob, st.foot, q, look.images, look.freq);
@@ -732,7 +742,7 @@ TCurveData RunSideCurves(const TRunPasView& view, const TRunGlobView& glob, int 
     }
     if (!v.average[s].empty()) {
         TCurveSeries a;
-        a.name = QStringLiteral("Moy");
+        a.name = Tx::tr("Moy");
         a.color = Qt::black;
         a.penWidth = 2;
         a.points = v.average[s];
@@ -745,17 +755,17 @@ TCurveData RunSupCurves(const TRunPasView& v, const TRunGlobView& glob, const TR
                         const TRunLook& look) {
     TCurveData d;
     const QString title = RunGraphTitle(v.graph);
-    d.title = averages ? QStringLiteral("MOYENNES - ") + title : title;
+    d.title = averages ? Tx::tr("MOYENNES - %1").arg(title) : title;
     for (std::size_t s = 0; s < 2; ++s) {
         TCurveSeries c;
         c.color = s == 0 ? look.left : look.right;
         c.penWidth = look.penWidth;
         if (!averages) {
             const int k = RunChosenFoot(v, int(s));
-            c.name = QStringLiteral("%1 %2").arg(QStringLiteral("Pied")).arg(k + 1);
+            c.name = StepName(k + 1);
             c.points = RunStepCurve(glob, k, v.graph, look.images, look.freq);
         } else {
-            c.name = s == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit");
+            c.name = FootName(s);
             if (v.selCount[s] > 1 && !v.average[s].empty()) {
                 c.points = v.average[s];
             } else {

@@ -8,6 +8,7 @@
 #include "model/settings.h"
 #include "results/dynview.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -20,6 +21,15 @@
 using namespace zones;
 
 namespace {
+
+// The texts of the zone views.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(ZoneViews)
+};
+
+QString FootName(int f) {
+    return f == 0 ? Tx::tr("Pied gauche") : Tx::tr("Pied droit");
+}
 
 QColor Background() {
     return curPalette ? ColorToQColor(curPalette->Colors[clColorBack]) : QColor(Qt::black);
@@ -93,8 +103,8 @@ const QColor& Zone2ArriereColour() {
 TCurveData Zone2Curve(const TZone2Foot& z, int interRow) {
     TCurveData d;
     d.leftTitle = QStringLiteral("%");
-    d.series.push_back(Series(QStringLiteral("Arrière"), kArriere, z.rear, z.labels));
-    d.series.push_back(Series(QStringLiteral("Avant"), kAvant, z.fore, z.labels));
+    d.series.push_back(Series(Tx::tr("Arrière"), kArriere, z.rear, z.labels));
+    d.series.push_back(Series(Tx::tr("Avant"), kAvant, z.fore, z.labels));
     d.legend = true;
     if (interRow >= 0 && interRow <= 2) {
         static const std::array<QColor, 3> colours[3] = {{Qt::white, kSwatchAvant, QColor(200, 100, 0)},
@@ -126,21 +136,22 @@ std::vector<TZone2Marker> Zone2Markers(const TZone2Total& t, const TZone2Display
 
 TCurveData Zone2TotalCurve(const TZone2Total& t, const TZone2Display& disp) {
     TCurveData d;
-    d.title = QString::asprintf("Symétrie G/D : %d%%", t.symmetryLR);
+    d.title = Tx::tr("Symétrie G/D : %1%").arg(t.symmetryLR);
     d.leftTitle = QStringLiteral("%");
     std::vector<int> labels;
     for (int k = 1; k <= t.n; ++k)
         labels.push_back(k);
-    if (disp.shown[0]) d.series.push_back(Series(QStringLiteral("Pied gauche"), Qt::red, t.left.y, labels));
-    if (disp.shown[1]) d.series.push_back(Series(QStringLiteral("Pied droit"), Qt::blue, t.right.y, labels));
+    if (disp.shown[0]) d.series.push_back(Series(FootName(0), Qt::red, t.left.y, labels));
+    if (disp.shown[1]) d.series.push_back(Series(FootName(1), Qt::blue, t.right.y, labels));
     if (d.series.size() == 2) d.band = std::pair{0, 1};
     d.legend = true;
-    static const char* const names[3] = {"Pic 1", "Pic 2", "Creux"};
+    static const char* const names[3] = {QT_TRANSLATE_NOOP("ZoneViews", "Pic 1"),
+                                         QT_TRANSLATE_NOOP("ZoneViews", "Pic 2"),
+                                         QT_TRANSLATE_NOOP("ZoneViews", "Creux")};
     for (const TZone2Marker& m : Zone2Markers(t, disp))
         if (m.visible)
             d.marks.push_back({double(m.pos),
-                               QLatin1String(names[m.mark]) +
-                                   (m.foot == tfLeft ? QStringLiteral("G") : QStringLiteral("D")),
+                               Tx::tr(names[m.mark]) + (m.foot == tfLeft ? Tx::tr("G") : Tx::tr("D")),
                                m.color, m.width});
     if (disp.timeRow == 0 || disp.timeRow == 1) {
         const bool left = disp.timeRow == 0;
@@ -157,14 +168,14 @@ TChartData Zone2PicChart(const TZone2Total& t) {
     // One bar per peak of each foot, left foot red, right foot blue.
     TChartData c;
     c.kind = TChartData::Bar;
-    c.title = QStringLiteral("Intensité des pics");
+    c.title = Tx::tr("Intensité des pics");
     std::vector<TChartPoint> bars;
     for (int f = 0; f < 2; ++f) {
         const TFootShape& s = f == 0 ? t.left : t.right;
         const QColor col = f == 0 ? QColor(Qt::red) : QColor(Qt::blue);
-        const QString side = f == 0 ? QStringLiteral(" G") : QStringLiteral(" D");
-        bars.push_back({QStringLiteral("Pic 1") + side, double(s.pic[0]), col});
-        bars.push_back({QStringLiteral("Pic 2") + side, double(s.pic[1]), col});
+        const QString side = QLatin1Char(' ') + (f == 0 ? Tx::tr("G") : Tx::tr("D"));
+        bars.push_back({Tx::tr("Pic 1") + side, double(s.pic[0]), col});
+        bars.push_back({Tx::tr("Pic 2") + side, double(s.pic[1]), col});
     }
     c.series.push_back(bars);
     return c;
@@ -174,12 +185,12 @@ TChartData Zone2TimeChart(const TZone2Total& t) {
     // One stacked bar per foot (left first): the three load phases.
     TChartData c;
     c.kind = TChartData::Bar;
-    c.title = QStringLiteral("Temps de charge");
+    c.title = Tx::tr("Temps de charge");
     for (int k = 0; k < 3; ++k) {
         std::vector<TChartPoint> layer;
         for (int f = 0; f < 2; ++f) {
             const TFootShape& s = f == 0 ? t.left : t.right;
-            layer.push_back({f == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit"),
+            layer.push_back({FootName(f),
                              double(s.time[std::size_t(k)]), kTime[f][k]});
         }
         c.series.push_back(layer);
@@ -191,18 +202,18 @@ TChartData Zone2InterChart(const TIntersection& i) {
     TChartData c;
     c.kind = TChartData::Bar;
     // Three rows: the fore zone's share, the rear zone's share, the whole step's share (%).
-    c.series.push_back({{QStringLiteral("Avant %"), double(i.pAv), kSwatchAvant},
-                        {QStringLiteral("Arrière %"), double(i.pAr), kArriere},
-                        {QStringLiteral("Total %"), double(i.pTo), kArriere}});
-    c.series.push_back({{QStringLiteral("Avant %"), double(100 - i.pAv), QColor(200, 100, 0)},
-                        {QStringLiteral("Arrière %"), double(100 - i.pAr), QColor(0, 90, 0)},
-                        {QStringLiteral("Total %"), double(100 - i.pTo), kSwatchAvant}});
+    c.series.push_back({{Tx::tr("Avant %"), double(i.pAv), kSwatchAvant},
+                        {Tx::tr("Arrière %"), double(i.pAr), kArriere},
+                        {Tx::tr("Total %"), double(i.pTo), kArriere}});
+    c.series.push_back({{Tx::tr("Avant %"), double(100 - i.pAv), QColor(200, 100, 0)},
+                        {Tx::tr("Arrière %"), double(100 - i.pAr), QColor(0, 90, 0)},
+                        {Tx::tr("Total %"), double(100 - i.pTo), kSwatchAvant}});
     return c;
 }
 
 TCurveData Zone2SymCurve(const TFootShape& f) {
     TCurveData d;
-    d.title = QString::asprintf("Symétrie : %d%%", f.symmetry);
+    d.title = Tx::tr("Symétrie : %1%").arg(f.symmetry);
     TCurveSeries heel{QStringLiteral("SerTalon"), kArriere, 1, {}, false};
     TCurveSeries fore{QStringLiteral("SerAvPied"), kAvant, 1, {}, false};
     for (std::size_t k = 0; k < f.heel.size(); ++k)
@@ -238,8 +249,10 @@ void DrawSplitLine(QImage& img, int div) {
 // --- Seven zones --------------------------------------------------------------------------------
 
 QString Zone7KindText(int kind) {
-    static const char* const t[4] = {"Forces", "Surfaces", "P. moyennes", "P. maximales"};
-    return QString::fromUtf8(t[std::clamp(kind, 0, 3)]);
+    static const char* const t[4] = {QT_TRANSLATE_NOOP("ZoneViews", "Forces"), QT_TRANSLATE_NOOP("ZoneViews", "Surfaces"),
+                                     QT_TRANSLATE_NOOP("ZoneViews", "P. moyennes"),
+                                     QT_TRANSLATE_NOOP("ZoneViews", "P. maximales")};
+    return Tx::tr(t[std::clamp(kind, 0, 3)]);
 }
 
 std::array<QColor, 7> Zone7DefaultColours() {
@@ -255,9 +268,9 @@ void Zone7Curves(TZone7View& v, const std::array<QColor, 7>& colours, bool image
         TCurveData& d = v.curves[std::size_t(f)];
         d = {};
         d.title = Zone7KindText(kind) + QStringLiteral(" - ") +
-                  (f == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit"));
+                  FootName(f);
         d.leftTitle = unit;
-        d.bottomTitle = images ? QStringLiteral("Images") : QStringLiteral("Temps (ms)");
+        d.bottomTitle = images ? Tx::tr("Images") : Tx::tr("Temps (ms)");
         const TZone7Foot& foot = v.feet[std::size_t(f)];
         for (int z = 0; z < NB_ZONES7; ++z)
             d.series.push_back(Series(QString::number(z + 1), colours[std::size_t(z)],
@@ -312,8 +325,9 @@ void DrawZone7(QImage& img, const TZone7Geometry& g, TFoot foot, const std::arra
 // --- Ten zones ----------------------------------------------------------------------------------
 
 QString Zone10KindText(int kind) {
-    static const char* const t[3] = {"Forces", "Surfaces", "Durée x Pression"};
-    return QString::fromUtf8(t[std::clamp(kind, 0, 2)]);
+    static const char* const t[3] = {QT_TRANSLATE_NOOP("ZoneViews", "Forces"), QT_TRANSLATE_NOOP("ZoneViews", "Surfaces"),
+                                     QT_TRANSLATE_NOOP("ZoneViews", "Durée x Pression")};
+    return Tx::tr(t[std::clamp(kind, 0, 2)]);
 }
 
 void Zone10Curves(TZone10View& v, int countL, int countR, bool images, int freq) {
@@ -323,7 +337,7 @@ void Zone10Curves(TZone10View& v, int countL, int countR, bool images, int freq)
         TCurveData& d = v.curves[std::size_t(f)];
         d = {};
         d.title = Zone10KindText(v.curVisu) + QStringLiteral(" - ") +
-                  (f == 0 ? QStringLiteral("Pied gauche") : QStringLiteral("Pied droit"));
+                  FootName(f);
         d.leftTitle = v.curVisu == 0 ? Msg_UnitPressure : v.curVisu == 1 ? Msg_UnitSurface : units[2];
         d.legend = true;
         const int count = f == 0 ? countL : countR;
@@ -360,7 +374,7 @@ QImage DrawZone10Map(const TZone10Foot& f, TFoot foot, QSize size, const TZone10
     const QColor text = printer ? QColor(Qt::black)
                                 : (curPalette ? ColorToQColor(curPalette->Colors[101]) : QColor(Qt::white));
     p.setPen(text);
-    const QString len = QStringLiteral("Long. pied") + QString::asprintf("  %3.f mm", f.footLengthMm);
+    const QString len = Tx::tr("Long. pied") + QString::asprintf("  %3.f mm", f.footLengthMm);
     p.drawText(foot == tfRight ? img.width() - 200 : 25, img.height() - 30, len);
     if (o.capteur)
         for (int r = 0; r < f.rows; ++r)
@@ -425,12 +439,15 @@ QImage DrawZone10Map(const TZone10Foot& f, TFoot foot, QSize size, const TZone10
 // --- Twelve zones -------------------------------------------------------------------------------
 
 void Zone12Curves(TZone12View& v) {
-    static const char* const titles[4] = {"Force (%)", "Surface", "P.Max", "P.Moy"};
+    static const char* const titles[4] = {QT_TRANSLATE_NOOP("ZoneViews", "Force (%)"),
+                                          QT_TRANSLATE_NOOP("ZoneViews", "Surface"),
+                                          QT_TRANSLATE_NOOP("ZoneViews", "P.Max"),
+                                          QT_TRANSLATE_NOOP("ZoneViews", "P.Moy")};
     for (int k = 0; k < 4; ++k) {
         TCurveData& d = v.curves[std::size_t(k)];
         d = {};
-        d.title = k == 0 ? QString::fromLatin1(titles[0]) : v.grid[0][std::size_t(k + 1)];
-        if (d.title.isEmpty()) d.title = QString::fromLatin1(titles[k]);
+        d.title = k == 0 ? Tx::tr(titles[0]) : v.grid[0][std::size_t(k + 1)];
+        if (d.title.isEmpty()) d.title = Tx::tr(titles[k]);
         for (int z = 0; z < NB_ZONES12; ++z) {
             if (!v.shown[std::size_t(z)] || !v.result.ok) continue;
             d.series.push_back(Series(QString::number(z + 1), Zone12Colour(z + 1),
@@ -550,8 +567,8 @@ void Zone2UpdateLabels(TZone2View& v, const TAcqDynamique& acq) {
         const int count = f == tfLeft ? cl : cr, other = f == tfLeft ? cr : cl;
         Zone2Labels(fv, f == tfLeft ? v.inputs.resL : v.inputs.resR, count, v.inputs.forceMax);
         fv.footLabel = cl == cr        ? QString()
-                       : count > other ? QStringLiteral("Pied d'appui")
-                                       : QStringLiteral("Pied moteur");
+                       : count > other ? Tx::tr("Pied d'appui")
+                                       : Tx::tr("Pied moteur");
     }
 }
 
@@ -560,7 +577,7 @@ void Zone2ComputeFoot(TZone2View& v, const TAcqDynamique& acq, TFoot foot) {
     const int rows = ZoneFootCount(acq, foot) > 0 ? FootList(acq, foot)[0].NbrCptY : 0;
     const int row = SplitRow(fv.div, fv.divHeight, rows);
     fv.zone = ComputeZone2Foot(acq, foot, row, v.inputs.poids, v.inputs.forceMax, v.inputs.images);
-    fv.interText = QString::asprintf("Intersection à %d ms", fv.zone.inter.ms);
+    fv.interText = Tx::tr("Intersection à %1 ms").arg(fv.zone.inter.ms);
     fv.curve = Zone2Curve(fv.zone, fv.interRow);
     fv.inter = Zone2InterChart(fv.zone.inter);
 }

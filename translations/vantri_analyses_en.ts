@@ -331,6 +331,10 @@
         <source>Pied</source>
         <translation>Foot</translation>
     </message>
+    <message>
+        <source>MOYENNES</source>
+        <translation>MEANS</translation>
+    </message>
 </context>
 <context>
     <name>TfmAnaScan</name>

@@ -569,6 +569,14 @@ Files not imported:
         <source>Opération réussie...</source>
         <translation>Operation successful...</translation>
     </message>
+    <message>
+        <source>MOBILE</source>
+        <translation>MOBILE</translation>
+    </message>
+    <message>
+        <source>ORDINATEUR</source>
+        <translation>COMPUTER</translation>
+    </message>
 </context>
 <context>
     <name>TfmXLExp</name>

@@ -230,6 +230,101 @@
     </message>
 </context>
 <context>
+    <name>RunView</name>
+    <message>
+        <source>Pied gauche</source>
+        <translation>Left foot</translation>
+    </message>
+    <message>
+        <source>Pied droit</source>
+        <translation>Right foot</translation>
+    </message>
+    <message>
+        <source>Pied %1</source>
+        <translation>Foot %1</translation>
+    </message>
+    <message>
+        <source>Forces (%)</source>
+        <translation>Forces (%)</translation>
+    </message>
+    <message>
+        <source>Surfaces (%1)</source>
+        <translation>Areas (%1)</translation>
+    </message>
+    <message>
+        <source>Pressions moyennes (%1)</source>
+        <translation>Mean pressures (%1)</translation>
+    </message>
+    <message>
+        <source>Pressions maximales (%1)</source>
+        <translation>Peak pressures (%1)</translation>
+    </message>
+    <message>
+        <source>Somme</source>
+        <translation>Sum</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Suspension (ms)</source>
+        <translation>Float (ms)</translation>
+    </message>
+    <message>
+        <source>Double / Simple appuis (ms)</source>
+        <translation>Double / Single stance (ms)</translation>
+    </message>
+    <message>
+        <source>MOYENNES</source>
+        <translation>MEANS</translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>P.Moy</source>
+        <translation>P.Mean</translation>
+    </message>
+    <message>
+        <source>P.Max</source>
+        <translation>P.Peak</translation>
+    </message>
+    <message>
+        <source>Durée</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Appuis</source>
+        <translation>Stance</translation>
+    </message>
+    <message>
+        <source>Surface (%1)</source>
+        <translation>Area (%1)</translation>
+    </message>
+    <message>
+        <source>P.Moy (%1)</source>
+        <translation>Mean P. (%1)</translation>
+    </message>
+    <message>
+        <source>P.Max (%1)</source>
+        <translation>Peak P. (%1)</translation>
+    </message>
+    <message>
+        <source>Durée (ms)</source>
+        <translation>Duration (ms)</translation>
+    </message>
+    <message>
+        <source>Moy</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>MOYENNES - %1</source>
+        <translation>MEANS - %1</translation>
+    </message>
+</context>
+<context>
     <name>StaticValues</name>
     <message>
         <source>G</source>
@@ -391,6 +486,133 @@
     <message>
         <source>Pressions maximales</source>
         <translation>Peak pressures</translation>
+    </message>
+</context>
+<context>
+    <name>ZoneViews</name>
+    <message>
+        <source>Pied gauche</source>
+        <translation>Left foot</translation>
+    </message>
+    <message>
+        <source>Pied droit</source>
+        <translation>Right foot</translation>
+    </message>
+    <message>
+        <source>Arrière</source>
+        <translation>Rear</translation>
+    </message>
+    <message>
+        <source>Avant</source>
+        <translation>Front</translation>
+    </message>
+    <message>
+        <source>Symétrie G/D : %1%</source>
+        <translation>L/R symmetry: %1%</translation>
+    </message>
+    <message>
+        <source>Pic 1</source>
+        <translation>Peak 1</translation>
+    </message>
+    <message>
+        <source>Pic 2</source>
+        <translation>Peak 2</translation>
+    </message>
+    <message>
+        <source>Creux</source>
+        <translation>Hollow</translation>
+    </message>
+    <message>
+        <source>G</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Intensité des pics</source>
+        <translation>Peak intensity</translation>
+    </message>
+    <message>
+        <source>Temps de charge</source>
+        <translation>Load time</translation>
+    </message>
+    <message>
+        <source>Avant %</source>
+        <translation>Front %</translation>
+    </message>
+    <message>
+        <source>Arrière %</source>
+        <translation>Rear %</translation>
+    </message>
+    <message>
+        <source>Total %</source>
+        <translation>Total %</translation>
+    </message>
+    <message>
+        <source>Symétrie : %1%</source>
+        <translation>Symmetry: %1%</translation>
+    </message>
+    <message>
+        <source>Forces</source>
+        <translation>Forces</translation>
+    </message>
+    <message>
+        <source>Surfaces</source>
+        <translation>Areas</translation>
+    </message>
+    <message>
+        <source>P. moyennes</source>
+        <translation>Mean P.</translation>
+    </message>
+    <message>
+        <source>P. maximales</source>
+        <translation>Peak P.</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Temps (ms)</source>
+        <translation>Time (ms)</translation>
+    </message>
+    <message>
+        <source>Durée x Pression</source>
+        <translation>Time x Pressure</translation>
+    </message>
+    <message>
+        <source>Long. pied</source>
+        <translation>Foot length</translation>
+    </message>
+    <message>
+        <source>Force (%)</source>
+        <translation>Force (%)</translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>P.Max</source>
+        <translation>P.Peak</translation>
+    </message>
+    <message>
+        <source>P.Moy</source>
+        <translation>P.Mean</translation>
+    </message>
+    <message>
+        <source>Pied d&apos;appui</source>
+        <translation>Support foot</translation>
+    </message>
+    <message>
+        <source>Pied moteur</source>
+        <translation>Driving foot</translation>
+    </message>
+    <message>
+        <source>Intersection à %1 ms</source>
+        <translation>Intersection at %1 ms</translation>
     </message>
 </context>
 </TS>

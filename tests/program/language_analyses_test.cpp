@@ -4,6 +4,7 @@
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
 #include "analyses/anazone.h"
+#include "analyses/running_fixture.h"
 #include "analysis/analyse.h"
 #include "compare/comparepage.h"
 #include "compare/compchild.h"
@@ -19,6 +20,10 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QAbstractSeries>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 
 #include <functional>
 
@@ -40,6 +45,18 @@ protected:
         return *shown ? text : QStringLiteral("<%1 not shown>").arg(QString::fromLatin1(menu));
     }
 };
+
+// The title of a chart as the chart layer shows it, its horizontal axis's title after " | "
+// when it has one, and the names of its series after " / ".
+QString ChartTexts(QChartView* view) {
+    if (!view) return QStringLiteral("<no chart>");
+    QString text = view->chart()->title();
+    const QList<QAbstractAxis*> axes = view->chart()->axes(Qt::Horizontal);
+    if (!axes.isEmpty() && !axes.front()->titleText().isEmpty()) text += QStringLiteral(" | ") + axes.front()->titleText();
+    for (QAbstractSeries* s : view->chart()->series())
+        if (!s->name().isEmpty()) text += QStringLiteral(" / ") + s->name();
+    return text;
+}
 
 struct TCase {
     const char* where;
@@ -134,6 +151,50 @@ TEST_F(EnglishScreens, TheStaticReportPrintsInEnglish) {
     ASSERT_TRUE(fmCompare);
     ASSERT_FALSE(fmCompare->Children().empty());
     EXPECT_EQ(fmCompare->Children().front()->TypeMes.toStdString(), "Static");
+}
+
+// The charts of the zone analyses and of the treadmill views, on measurements the user
+// opens: titles, axis titles and series names in English.
+TEST_F(EnglishScreens, ZoneAndRunningChartsAreTitledInEnglish) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(CaptureStatic().isValid());
+    fmVantriMain->ChargePageControl(kPageAcquisition);
+    ASSERT_TRUE(CaptureDynamic().isValid());
+    ASSERT_TRUE(WaitFor([] { return fmVantriMain->CurrentPage() == kPageAnalyse; }));
+    ASSERT_EQ(fmAnalyse->CurAcq, taDynamic);
+    fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_ZONE);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fmAnaZone);
+    fmAnaZone->ZoneButtonClick(C_ANA_2);
+    QCoreApplication::processEvents();
+    TfmAnaZone2& two = *fmAnaZone->Zone2;
+    EXPECT_EQ(ChartTexts(two.chPic).toStdString(), "Peak intensity");
+    EXPECT_EQ(ChartTexts(two.chTime).toStdString(), "Load time");
+    EXPECT_TRUE(two.chTotal->chart()->title().startsWith(QStringLiteral("L/R symmetry: ")))
+        << two.chTotal->chart()->title().toStdString();
+    EXPECT_TRUE(ChartTexts(two.ch[0]).endsWith(QStringLiteral(" / Rear / Front"))) << ChartTexts(two.ch[0]).toStdString();
+    fmAnaZone->ZoneButtonClick(C_ANA_7);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ChartTexts(fmAnaZone->Zone7->ch[1]).startsWith(QStringLiteral("Forces - Right foot | Images / ")))
+        << ChartTexts(fmAnaZone->Zone7->ch[1]).toStdString();
+
+    // A treadmill recording of the same examination, opened from the measurement browser.
+    const gaitfixture::Gait g = runfixture::Treadmill(10, 170, 0.7f, 10);
+    ASSERT_TRUE(runfixture::SaveRun(*F_Data, g, 10000, QStringLiteral("tapis")).isValid());
+    ASSERT_TRUE(fmLoad->ChangeMesure(true));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fmAnalyse->CurAcq, taRunning);
+    fmAnalyse->B_RunPiste->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fmAnaRunGlob);
+    EXPECT_TRUE(ChartTexts(fmAnaRunGlob->chart1).startsWith(QStringLiteral("Forces (%) | Images / Left foot / Right foot / Sum")))
+        << ChartTexts(fmAnaRunGlob->chart1).toStdString();
+    fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_RunPas);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fmAnaRunPas && fmAnaRunPas->Filled());
+    EXPECT_EQ(fmAnaRunPas->chCalculs->chart()->title().toStdString(), "MEANS");
+    EXPECT_TRUE(ChartTexts(fmAnaRunPas->chLeft).contains(QStringLiteral(" / Foot 3 / ")) &&
+                ChartTexts(fmAnaRunPas->chLeft).endsWith(QStringLiteral(" / Mean"))) << ChartTexts(fmAnaRunPas->chLeft).toStdString();
 }
 
 } // namespace
