@@ -1,7 +1,8 @@
 #include "model/deflateparts.h"
 
+#include "model/cores.h"
+
 #include <libdeflate.h>
-#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -39,16 +40,6 @@ libdeflate_compressor& Compressor(int level) {
     }
     if (!c) throw std::bad_alloc();
     return *c;
-}
-
-// The cores this process may run on (its affinity), at least 1.
-unsigned UsableCores() {
-#ifdef __linux__
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1u, unsigned(CPU_COUNT(&set)));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // Room a part's slot keeps beyond libdeflate's bound: the empty stored block that follows a

@@ -1,5 +1,6 @@
 #include "model/samplelist.h"
 
+#include "model/cores.h"
 #include "model/framesmatrix.h"
 #include "model/payloadreader.h"
 #include "model/respression.h"
@@ -16,8 +17,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -464,7 +468,15 @@ int TFrameScan::CoefPoids() const {
     return coefPoids(int(RawSum.size()), [this](int p) { return RawSum[std::size_t(p)]; });
 }
 
-TFrameScan TSampleList::Scan(unsigned what) const {
+namespace {
+
+// Frames below this many cells in all are read on the calling thread: starting threads would
+// cost more than they save.
+constexpr std::size_t kCellsPerThread = std::size_t(1) << 20;
+
+} // namespace
+
+TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
     TFrameScan out;
     const std::size_t n = Samples.size();
     if (what & TFrameScan::Halves) {
@@ -477,42 +489,90 @@ TFrameScan TSampleList::Scan(unsigned what) const {
     if (n == 0) return out;
 
     const TSample& first = *Samples[0];
-    FrameScanner scanner;
-    scanner.what = what;
-    scanner.W = first.NbrCptX;
-    scanner.H = first.NbrCptY;
-    scanner.filter = CurFilter;
-    scanner.col.assign(std::size_t(scanner.W), 0);
-    scanner.wide = scanner.W % 32 == 0;
     if ((what & TFrameScan::MaxImage) && n >= 2) {
         out.Max = std::make_unique<TSample>();
         out.Max->SetBuffer(first.NbrCptX, first.NbrCptY, first.DimCptX, first.DimCptY);
     }
-    const std::size_t cells = std::size_t(scanner.W) * std::size_t(scanner.H);
+    const std::size_t cells = std::size_t(first.NbrCptX) * std::size_t(first.NbrCptY);
     const TRect whole = wholeImage(first);
-    for (std::size_t i = 0; i < n; ++i) {
-        const TSample& s = *Samples[i];
-        if (s.NbrCptX == first.NbrCptX && s.NbrCptY == first.NbrCptY && s.Buffer.size() >= cells &&
-            first.NbrCptX <= kMaxCells && first.NbrCptY <= kMaxCells) {
-            scanner.max = out.Max ? out.Max->Buffer.data() : nullptr;
-            scanner.scan(s.Buffer.data(), out, i);
-            continue;
+    const bool plateSized = first.NbrCptX <= kMaxCells && first.NbrCptY <= kMaxCells;
+
+    // Frames from..to, their maximum image built into `max` (cells of frame 0's size, or
+    // null). Each frame's values depend on that frame alone, so ranges read side by side give
+    // the same values as one reading in order; the maximum images are then merged.
+    const auto scanRange = [&](std::size_t from, std::size_t to, std::uint8_t* max) {
+        FrameScanner scanner;
+        scanner.what = what;
+        scanner.W = first.NbrCptX;
+        scanner.H = first.NbrCptY;
+        scanner.filter = CurFilter;
+        scanner.col.assign(std::size_t(scanner.W), 0);
+        scanner.wide = scanner.W % 32 == 0;
+        scanner.max = max;
+        for (std::size_t i = from; i < to; ++i) {
+            const TSample& s = *Samples[i];
+            if (s.NbrCptX == first.NbrCptX && s.NbrCptY == first.NbrCptY && s.Buffer.size() >= cells &&
+                plateSized) {
+                scanner.scan(s.Buffer.data(), out, i);
+                continue;
+            }
+            // A frame of another size (or an image larger than a plate's): each operation on
+            // its own, as they read it.
+            if (what & TFrameScan::Halves) {
+                out.CdPLeft[i] = s.CalculeCdp(tfLeft);
+                out.CdPRight[i] = s.CalculeCdp(tfRight);
+            }
+            if (what & TFrameScan::Centre) out.CdPTotal[i] = s.CalculeCdp(tfTwice);
+            if (what & TFrameScan::MaxCell) out.MaxTotal[i] = s.CalculeMax(whole);
+            if (what & TFrameScan::RawSums) out.RawSum[i] = rawSum(s, whole);
+            if (max) {
+                const std::size_t m = std::min(cells, s.Buffer.size());
+                for (std::size_t k = 0; k < m; ++k)
+                    max[k] = std::max(max[k], s.Buffer[k]);
+            }
         }
-        // A frame of another size (or an image larger than a plate's): each operation on its
-        // own, as they read it.
-        if (what & TFrameScan::Halves) {
-            out.CdPLeft[i] = s.CalculeCdp(tfLeft);
-            out.CdPRight[i] = s.CalculeCdp(tfRight);
-        }
-        if (what & TFrameScan::Centre) out.CdPTotal[i] = s.CalculeCdp(tfTwice);
-        if (what & TFrameScan::MaxCell) out.MaxTotal[i] = s.CalculeMax(whole);
-        if (what & TFrameScan::RawSums) out.RawSum[i] = rawSum(s, whole);
-        if (out.Max) {
-            const std::size_t m = std::min(cells, s.Buffer.size());
-            for (std::size_t k = 0; k < m; ++k)
-                out.Max->Buffer[k] = std::max(out.Max->Buffer[k], s.Buffer[k]);
-        }
+    };
+
+    const std::size_t byCells = std::max<std::size_t>(n * std::max<std::size_t>(cells, 1) / kCellsPerThread, 1);
+    if (threads == 0) threads = std::min(UsableCores(), 8u);
+    threads = unsigned(std::min({std::size_t(threads), byCells, n}));
+    std::uint8_t* const max = out.Max ? out.Max->Buffer.data() : nullptr;
+    if (threads <= 1) {
+        scanRange(0, n, max);
+        return out;
     }
+    // The first range is read on the calling thread into the result's maximum image, the
+    // others on threads of their own, each into a maximum image of its own.
+    std::vector<std::vector<std::uint8_t>> maxima(threads - 1);
+    std::vector<std::thread> pool;
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto bound = [&](std::size_t t) { return n * t / threads; };
+    pool.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t) {
+        if (max) maxima[t - 1].assign(cells, 0);
+        pool.emplace_back([&, t] {
+            try {
+                scanRange(bound(t), bound(t + 1), max ? maxima[t - 1].data() : nullptr);
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(failureLock);
+                if (!failure) failure = std::current_exception();
+            }
+        });
+    }
+    try {
+        scanRange(0, bound(1), max);
+    } catch (...) {
+        const std::lock_guard<std::mutex> hold(failureLock);
+        if (!failure) failure = std::current_exception();
+    }
+    for (std::thread& t : pool)
+        t.join();
+    if (failure) std::rethrow_exception(failure);
+    if (max)
+        for (const std::vector<std::uint8_t>& m : maxima)
+            for (std::size_t k = 0; k < cells; ++k)
+                max[k] = std::max(max[k], m[k]);
     return out;
 }
 
