@@ -292,7 +292,7 @@ struct FrameScanner {
     std::uint8_t filter = 0;
     std::vector<std::uint16_t> col; // column sums of the frame (255 rows of 255 at most)
     std::uint8_t* max = nullptr;    // maximum image being built, or null
-    bool wide = false;              // rows read 16 cells at a time (W a multiple of 32)
+    bool wide = false;              // rows read 16 cells at a time (W a multiple of 16)
 
     // A row of W cells, read once for what `what` asks (cell by cell). Returns the row's
     // highest cell; a row of zeros adds nothing and is left after its first read.
@@ -328,9 +328,10 @@ struct FrameScanner {
     }
 
 #ifdef __SSE2__
-    // The same for a row whose halves are whole 16-cell blocks (W a multiple of 32), 16 cells
-    // at a time. The row's highest cell is worked out only when the maximum cell is asked;
-    // otherwise any non-zero value stands for it.
+    // The same for a row of whole 16-cell blocks (W a multiple of 16), 16 cells at a time; when
+    // the middle falls inside a block (W an odd number of blocks), its first 8 cells go to the
+    // left half and the others to the right. The row's highest cell is worked out only when the
+    // maximum cell is asked; otherwise any non-zero value stands for it.
     int wideRow(const std::uint8_t* p, int y, bool centres, std::uint32_t& rsL, std::uint32_t& rsR,
                 std::uint32_t& rs, std::uint32_t& rc) {
         const int blocks = W / 16, halfBlocks = blocks / 2;
@@ -362,10 +363,16 @@ struct FrameScanner {
                 _mm_storeu_si128(c, _mm_add_epi16(_mm_loadu_si128(c), _mm_unpacklo_epi8(v, zero)));
                 _mm_storeu_si128(c + 1, _mm_add_epi16(_mm_loadu_si128(c + 1), _mm_unpackhi_epi8(v, zero)));
                 const __m128i sum = _mm_sad_epu8(v, zero);
-                if (j < halfBlocks)
+                if (j < halfBlocks) {
                     sumL = _mm_add_epi64(sumL, sum);
-                else
+                } else if (j == halfBlocks && blocks % 2) {
+                    const __m128i leftCells = _mm_set_epi32(0, 0, -1, -1);
+                    const __m128i left = _mm_sad_epu8(_mm_and_si128(v, leftCells), zero);
+                    sumL = _mm_add_epi64(sumL, left);
+                    sumR = _mm_add_epi64(sumR, _mm_sub_epi64(sum, left));
+                } else {
                     sumR = _mm_add_epi64(sumR, sum);
+                }
             }
             if (raw) {
                 const __m128i over = _mm_subs_epu8(v, f);
@@ -507,7 +514,7 @@ TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
         scanner.H = first.NbrCptY;
         scanner.filter = CurFilter;
         scanner.col.assign(std::size_t(scanner.W), 0);
-        scanner.wide = scanner.W % 32 == 0;
+        scanner.wide = scanner.W % 16 == 0;
         scanner.max = max;
         for (std::size_t i = from; i < to; ++i) {
             const TSample& s = *Samples[i];

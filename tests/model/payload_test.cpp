@@ -175,6 +175,7 @@ TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
     lists.push_back(Posture(150));
     lists.push_back(Posture(150, 64)); // rows read 16 cells at a time
     lists.push_back(Posture(150, 48)); // whole 16-cell blocks, the middle inside one
+    lists.push_back(Posture(150, 16)); // one block, split in the middle
     lists.push_back(Posture(2500, 48)); // long enough to be read on several threads
     lists.push_back(Walkway());
     lists.push_back(Treadmill());
