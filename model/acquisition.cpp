@@ -345,6 +345,10 @@ QByteArray TgAcquisition::Inflate(const QByteArray& stored, qint64 maxBytes, con
 
 std::size_t TgAcquisition::InflateInto(const QByteArray& stored, std::uint8_t* out, std::size_t room,
                                        const QString& what) {
+    // A stream of ours inflating to exactly `room` bytes: its parts side by side.
+    if (ZlibInflateParts(reinterpret_cast<const std::uint8_t*>(stored.constData()), std::size_t(stored.size()),
+                         out, room))
+        return room;
     std::size_t usedIn = 0, written = 0;
     const libdeflate_result rc = libdeflate_zlib_decompress_ex(
         &Decompressor(), stored.constData(), std::size_t(stored.size()), out, room, &usedIn, &written);

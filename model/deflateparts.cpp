@@ -1,7 +1,8 @@
 #include "model/deflateparts.h"
 
+#include "model/cores.h"
+
 #include <libdeflate.h>
-#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -39,16 +40,6 @@ libdeflate_compressor& Compressor(int level) {
     }
     if (!c) throw std::bad_alloc();
     return *c;
-}
-
-// The cores this process may run on (its affinity), at least 1.
-unsigned UsableCores() {
-#ifdef __linux__
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1u, unsigned(CPU_COUNT(&set)));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // Room a part's slot keeps beyond libdeflate's bound: the empty stored block that follows a
@@ -361,6 +352,104 @@ QByteArray CompressWhole(const std::uint8_t* data, std::size_t size) {
 }
 
 } // namespace
+
+namespace {
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+libdeflate_decompressor& Decompressor() {
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
+        libdeflate_alloc_decompressor());
+    if (!d) throw std::bad_alloc();
+    return *d;
+}
+
+// Inflates the raw deflate data from..to, which must end on a block boundary (`open`: after an
+// empty stored block, closed here by an empty final one) or with the final block, into
+// exactly `size` bytes at `out`.
+bool InflatePart(const std::uint8_t* from, const std::uint8_t* to, bool open, std::uint8_t* out,
+                 std::size_t size) {
+    thread_local std::vector<std::uint8_t> closed;
+    const std::uint8_t* in = from;
+    std::size_t n = std::size_t(to - from);
+    if (open) {
+        static constexpr std::uint8_t kFinalEmpty[5] = {0x01, 0x00, 0x00, 0xFF, 0xFF};
+        closed.assign(from, to);
+        closed.insert(closed.end(), std::begin(kFinalEmpty), std::end(kFinalEmpty));
+        in = closed.data();
+        n = closed.size();
+    }
+    std::size_t usedIn = 0, written = 0;
+    return libdeflate_deflate_decompress_ex(&Decompressor(), in, n, out, size, &usedIn, &written) ==
+               LIBDEFLATE_SUCCESS &&
+           usedIn == n && written == size;
+}
+
+} // namespace
+
+bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8_t* out, std::size_t size,
+                      unsigned threads) {
+    const std::size_t count = (size + kDeflatePartSize - 1) / kDeflatePartSize;
+    if (threads == 0) threads = std::min(UsableCores(), 8u);
+    if (count < 2 || threads < 2 || dataSize < 2 + 4 + count) return false;
+    // The zlib header: deflate, a window of at most 32 KiB, no preset dictionary.
+    if ((data[0] & 0x0F) != 8 || (data[0] >> 4) > 7 || (data[1] & 0x20) || ((data[0] << 8) | data[1]) % 31)
+        return false;
+    // Where the parts start: after the header, then after each empty stored block; one too
+    // many or too few and the stream is not one of ours.
+    static constexpr char kEmptyStored[4] = {0x00, 0x00, char(0xFF), char(0xFF)};
+    const std::uint8_t* const end = data + dataSize - 4; // the Adler-32 follows
+    std::vector<const std::uint8_t*> starts{data + 2};
+    for (const std::uint8_t* p = data + 2;;) {
+        const void* hit = memmem(p, std::size_t(end - p), kEmptyStored, sizeof kEmptyStored);
+        if (!hit) break;
+        p = static_cast<const std::uint8_t*>(hit) + sizeof kEmptyStored;
+        if (starts.size() == count) return false;
+        starts.push_back(p);
+    }
+    if (starts.size() != count) return false;
+    starts.push_back(end);
+
+    std::vector<std::uint32_t> adlers(count);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        for (std::size_t i; !failed && (i = next.fetch_add(1)) < count;) {
+            try {
+                const std::size_t n = std::min(kDeflatePartSize, size - i * kDeflatePartSize);
+                std::uint8_t* const o = out + i * kDeflatePartSize;
+                if (!InflatePart(starts[i], starts[i + 1], i + 1 < count, o, n)) {
+                    failed = true;
+                    return;
+                }
+                adlers[i] = libdeflate_adler32(1, o, n);
+            } catch (...) {
+                failed = true;
+            }
+        }
+    };
+    const std::size_t helpers = std::min<std::size_t>(threads, count) - 1;
+    std::vector<std::thread> pool;
+    try {
+        pool.reserve(helpers);
+        for (std::size_t t = 0; t < helpers; ++t)
+            pool.emplace_back(work);
+    } catch (...) {
+        failed = true; // no thread: the caller reads it in one go
+    }
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    if (failed) return false;
+    uLong adler = adlers[0];
+    for (std::size_t i = 1; i < count; ++i)
+        adler = adler32_combine(adler, adlers[i], z_off_t(std::min(kDeflatePartSize, size - i * kDeflatePartSize)));
+    const std::uint32_t stored = std::uint32_t(end[0]) << 24 | std::uint32_t(end[1]) << 16 |
+                                 std::uint32_t(end[2]) << 8 | std::uint32_t(end[3]);
+    return std::uint32_t(adler) == stored;
+}
 
 QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigned threads) {
     const std::size_t count = std::max<std::size_t>((size + kDeflatePartSize - 1) / kDeflatePartSize, 1);

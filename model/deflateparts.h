@@ -20,3 +20,13 @@ inline constexpr std::size_t kDeflatePartSize = std::size_t(1) << 20; // 1 MiB o
 // Compresses `size` bytes at `data` with up to `threads` threads (0: one per core that the
 // calling thread may run on, at most 8; 1: all on the calling thread). Throws std::runtime_error when compression fails.
 QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigned threads = 0);
+
+// Inflates a zlib stream written by ZlibCompressParts into `out`, its parts side by side on up
+// to `threads` threads (0: as for compressing), when the stream inflates to exactly `size`
+// bytes in parts of kDeflatePartSize. A part is taken to start after an empty stored block
+// (00 00 FF FF) and is read on its own: it must end exactly where the next one starts, give
+// its whole size and refer to nothing before it, and the stream's Adler-32 must match, so the
+// bytes are those that one reading in order gives. Returns false (with `out` in any state)
+// for any other stream, or with one thread: the caller then inflates it in one go.
+bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8_t* out, std::size_t size,
+                      unsigned threads = 0);

@@ -1,5 +1,6 @@
 #include "model/samplelist.h"
 
+#include "model/cores.h"
 #include "model/framesmatrix.h"
 #include "model/payloadreader.h"
 #include "model/respression.h"
@@ -16,8 +17,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -288,7 +292,7 @@ struct FrameScanner {
     std::uint8_t filter = 0;
     std::vector<std::uint16_t> col; // column sums of the frame (255 rows of 255 at most)
     std::uint8_t* max = nullptr;    // maximum image being built, or null
-    bool wide = false;              // rows read 16 cells at a time (W a multiple of 32)
+    bool wide = false;              // rows read 16 cells at a time (W a multiple of 16)
 
     // A row of W cells, read once for what `what` asks (cell by cell). Returns the row's
     // highest cell; a row of zeros adds nothing and is left after its first read.
@@ -324,9 +328,10 @@ struct FrameScanner {
     }
 
 #ifdef __SSE2__
-    // The same for a row whose halves are whole 16-cell blocks (W a multiple of 32), 16 cells
-    // at a time. The row's highest cell is worked out only when the maximum cell is asked;
-    // otherwise any non-zero value stands for it.
+    // The same for a row of whole 16-cell blocks (W a multiple of 16), 16 cells at a time; when
+    // the middle falls inside a block (W an odd number of blocks), its first 8 cells go to the
+    // left half and the others to the right. The row's highest cell is worked out only when the
+    // maximum cell is asked; otherwise any non-zero value stands for it.
     int wideRow(const std::uint8_t* p, int y, bool centres, std::uint32_t& rsL, std::uint32_t& rsR,
                 std::uint32_t& rs, std::uint32_t& rc) {
         const int blocks = W / 16, halfBlocks = blocks / 2;
@@ -358,10 +363,16 @@ struct FrameScanner {
                 _mm_storeu_si128(c, _mm_add_epi16(_mm_loadu_si128(c), _mm_unpacklo_epi8(v, zero)));
                 _mm_storeu_si128(c + 1, _mm_add_epi16(_mm_loadu_si128(c + 1), _mm_unpackhi_epi8(v, zero)));
                 const __m128i sum = _mm_sad_epu8(v, zero);
-                if (j < halfBlocks)
+                if (j < halfBlocks) {
                     sumL = _mm_add_epi64(sumL, sum);
-                else
+                } else if (j == halfBlocks && blocks % 2) {
+                    const __m128i leftCells = _mm_set_epi32(0, 0, -1, -1);
+                    const __m128i left = _mm_sad_epu8(_mm_and_si128(v, leftCells), zero);
+                    sumL = _mm_add_epi64(sumL, left);
+                    sumR = _mm_add_epi64(sumR, _mm_sub_epi64(sum, left));
+                } else {
                     sumR = _mm_add_epi64(sumR, sum);
+                }
             }
             if (raw) {
                 const __m128i over = _mm_subs_epu8(v, f);
@@ -464,7 +475,15 @@ int TFrameScan::CoefPoids() const {
     return coefPoids(int(RawSum.size()), [this](int p) { return RawSum[std::size_t(p)]; });
 }
 
-TFrameScan TSampleList::Scan(unsigned what) const {
+namespace {
+
+// Frames below this many cells in all are read on the calling thread: starting threads would
+// cost more than they save.
+constexpr std::size_t kCellsPerThread = std::size_t(1) << 20;
+
+} // namespace
+
+TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
     TFrameScan out;
     const std::size_t n = Samples.size();
     if (what & TFrameScan::Halves) {
@@ -477,42 +496,90 @@ TFrameScan TSampleList::Scan(unsigned what) const {
     if (n == 0) return out;
 
     const TSample& first = *Samples[0];
-    FrameScanner scanner;
-    scanner.what = what;
-    scanner.W = first.NbrCptX;
-    scanner.H = first.NbrCptY;
-    scanner.filter = CurFilter;
-    scanner.col.assign(std::size_t(scanner.W), 0);
-    scanner.wide = scanner.W % 32 == 0;
     if ((what & TFrameScan::MaxImage) && n >= 2) {
         out.Max = std::make_unique<TSample>();
         out.Max->SetBuffer(first.NbrCptX, first.NbrCptY, first.DimCptX, first.DimCptY);
     }
-    const std::size_t cells = std::size_t(scanner.W) * std::size_t(scanner.H);
+    const std::size_t cells = std::size_t(first.NbrCptX) * std::size_t(first.NbrCptY);
     const TRect whole = wholeImage(first);
-    for (std::size_t i = 0; i < n; ++i) {
-        const TSample& s = *Samples[i];
-        if (s.NbrCptX == first.NbrCptX && s.NbrCptY == first.NbrCptY && s.Buffer.size() >= cells &&
-            first.NbrCptX <= kMaxCells && first.NbrCptY <= kMaxCells) {
-            scanner.max = out.Max ? out.Max->Buffer.data() : nullptr;
-            scanner.scan(s.Buffer.data(), out, i);
-            continue;
+    const bool plateSized = first.NbrCptX <= kMaxCells && first.NbrCptY <= kMaxCells;
+
+    // Frames from..to, their maximum image built into `max` (cells of frame 0's size, or
+    // null). Each frame's values depend on that frame alone, so ranges read side by side give
+    // the same values as one reading in order; the maximum images are then merged.
+    const auto scanRange = [&](std::size_t from, std::size_t to, std::uint8_t* max) {
+        FrameScanner scanner;
+        scanner.what = what;
+        scanner.W = first.NbrCptX;
+        scanner.H = first.NbrCptY;
+        scanner.filter = CurFilter;
+        scanner.col.assign(std::size_t(scanner.W), 0);
+        scanner.wide = scanner.W % 16 == 0;
+        scanner.max = max;
+        for (std::size_t i = from; i < to; ++i) {
+            const TSample& s = *Samples[i];
+            if (s.NbrCptX == first.NbrCptX && s.NbrCptY == first.NbrCptY && s.Buffer.size() >= cells &&
+                plateSized) {
+                scanner.scan(s.Buffer.data(), out, i);
+                continue;
+            }
+            // A frame of another size (or an image larger than a plate's): each operation on
+            // its own, as they read it.
+            if (what & TFrameScan::Halves) {
+                out.CdPLeft[i] = s.CalculeCdp(tfLeft);
+                out.CdPRight[i] = s.CalculeCdp(tfRight);
+            }
+            if (what & TFrameScan::Centre) out.CdPTotal[i] = s.CalculeCdp(tfTwice);
+            if (what & TFrameScan::MaxCell) out.MaxTotal[i] = s.CalculeMax(whole);
+            if (what & TFrameScan::RawSums) out.RawSum[i] = rawSum(s, whole);
+            if (max) {
+                const std::size_t m = std::min(cells, s.Buffer.size());
+                for (std::size_t k = 0; k < m; ++k)
+                    max[k] = std::max(max[k], s.Buffer[k]);
+            }
         }
-        // A frame of another size (or an image larger than a plate's): each operation on its
-        // own, as they read it.
-        if (what & TFrameScan::Halves) {
-            out.CdPLeft[i] = s.CalculeCdp(tfLeft);
-            out.CdPRight[i] = s.CalculeCdp(tfRight);
-        }
-        if (what & TFrameScan::Centre) out.CdPTotal[i] = s.CalculeCdp(tfTwice);
-        if (what & TFrameScan::MaxCell) out.MaxTotal[i] = s.CalculeMax(whole);
-        if (what & TFrameScan::RawSums) out.RawSum[i] = rawSum(s, whole);
-        if (out.Max) {
-            const std::size_t m = std::min(cells, s.Buffer.size());
-            for (std::size_t k = 0; k < m; ++k)
-                out.Max->Buffer[k] = std::max(out.Max->Buffer[k], s.Buffer[k]);
-        }
+    };
+
+    const std::size_t byCells = std::max<std::size_t>(n * std::max<std::size_t>(cells, 1) / kCellsPerThread, 1);
+    if (threads == 0) threads = std::min(UsableCores(), 8u);
+    threads = unsigned(std::min({std::size_t(threads), byCells, n}));
+    std::uint8_t* const max = out.Max ? out.Max->Buffer.data() : nullptr;
+    if (threads <= 1) {
+        scanRange(0, n, max);
+        return out;
     }
+    // The first range is read on the calling thread into the result's maximum image, the
+    // others on threads of their own, each into a maximum image of its own.
+    std::vector<std::vector<std::uint8_t>> maxima(threads - 1);
+    std::vector<std::thread> pool;
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto bound = [&](std::size_t t) { return n * t / threads; };
+    pool.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t) {
+        if (max) maxima[t - 1].assign(cells, 0);
+        pool.emplace_back([&, t] {
+            try {
+                scanRange(bound(t), bound(t + 1), max ? maxima[t - 1].data() : nullptr);
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(failureLock);
+                if (!failure) failure = std::current_exception();
+            }
+        });
+    }
+    try {
+        scanRange(0, bound(1), max);
+    } catch (...) {
+        const std::lock_guard<std::mutex> hold(failureLock);
+        if (!failure) failure = std::current_exception();
+    }
+    for (std::thread& t : pool)
+        t.join();
+    if (failure) std::rethrow_exception(failure);
+    if (max)
+        for (const std::vector<std::uint8_t>& m : maxima)
+            for (std::size_t k = 0; k < cells; ++k)
+                max[k] = std::max(max[k], m[k]);
     return out;
 }
 

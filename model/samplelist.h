@@ -111,8 +111,10 @@ public:
     // Weight coefficient from the second half of the recording; 0 when it is too short.
     int CalculCoefPoids() const;
     // The quantities `what` (TFrameScan flags) of every frame, each frame read once, with the
-    // results of the single-purpose operations above.
-    TFrameScan Scan(unsigned what) const;
+    // results of the single-purpose operations above. A long recording is read on up to
+    // `threads` threads (0: one per core the calling thread may run on, at most 8), with the
+    // same results whatever their number.
+    TFrameScan Scan(unsigned what, unsigned threads = 0) const;
     // Cuts every frame to 64 or 128 columns around the recording's active area and returns
     // the width. 64 only when the 64-column window keeps every active column.
     int Crop();

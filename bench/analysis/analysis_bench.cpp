@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -65,22 +66,11 @@ QByteArray Stored(const QString& code, int frames) {
     return TgAcquisition::Compress(TgAcquisition::Payload(*acq));
 }
 
-// Reads the stored payload as the loader does and makes it the current measurement.
+// Reads the stored payload as the loader does (one block inflated once, the frames slices of
+// it) and makes it the current measurement.
 TAcquisition* Load(const QString& code, const QByteArray& stored, int frames) {
     auto acq = TgAcquisition::Create(code);
-    (void)frames;
-    QByteArray payload = TgAcquisition::Inflate(
-        stored, TgAcquisition::DeclaredPayloadSize(stored, code, kPlate, code), code);
-    QBuffer buffer(&payload);
-    buffer.open(QIODevice::ReadOnly);
-    acq->ReadFromStream(buffer);
-    acq->Freq = 100;
-    acq->ID_Plate = kPlate;
-    if (auto* p = dynamic_cast<TAcqPosturo*>(acq.get())) {
-        p->SampleList.Freq = 100;
-        p->SampleList.ID_Plate = kPlate;
-        p->CompleteResults();
-    }
+    TgAcquisition::LoadFromStored(*acq, stored, code, 100, frames * 10, kPlate, QStringLiteral("benchmark"));
     OpenMeasurement().Install(std::move(acq));
     return OpenMeasurement().Get();
 }
@@ -117,7 +107,7 @@ void BM_PostureScreenDrawn(benchmark::State& state) {
     const int frames = int(state.range(0)) * 100;
     const QByteArray stored = Stored("P", frames);
     benchratio::RunWithRatio(state, reference, [&] {
-        auto acq = Load("P", stored, frames);
+        Load("P", stored, frames);
         Show(w, taPosturo);
         benchmark::DoNotOptimize(w.host->grab());
         OpenMeasurement().Clear();
@@ -154,15 +144,21 @@ BENCHMARK(BM_AnimationStepFullHd)->Unit(benchmark::kMillisecond);
 } // namespace
 
 namespace {
-// The part of the posture load that is the model's: inflating, reading and the results.
+// The part of the posture load that is the model's: inflating, reading and the results, as a
+// ratio to copying the payload's bytes once (memcpy into a resident buffer) in the same run.
 void BM_StoredPostureModelOnly(benchmark::State& state) {
     const int frames = int(state.range(0)) * 100;
     const QByteArray stored = Stored("P", frames);
-    for (auto _ : state) {
-        auto acq = Load("P", stored, frames);
-        benchmark::DoNotOptimize(acq);
+    const QByteArray payload = TgAcquisition::Inflate(stored, TgAcquisition::DeclaredPayloadSize(stored, "P", kPlate, "P"), "P");
+    QByteArray copy(payload.size(), '\0');
+    const double reference = benchratio::MedianMs([&] {
+        std::memcpy(copy.data(), payload.constData(), std::size_t(payload.size()));
+        benchmark::ClobberMemory();
+    });
+    benchratio::RunWithRatio(state, reference, [&] {
+        benchmark::DoNotOptimize(Load("P", stored, frames));
         OpenMeasurement().Clear();
-    }
+    });
 }
 BENCHMARK(BM_StoredPostureModelOnly)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -2,8 +2,10 @@
 // insert / select of the blob, inflate, read and the derived images.
 #include "app/db/database.h"
 #include "bench/common/posture_fixture.h"
+#include "bench/common/ratio.h"
 #include "model/acquisition.h"
 #include "results/openmeasurement.h"
+#include "tests/model/memoryrow.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -54,14 +56,22 @@ Bench& TheBench() {
     return b;
 }
 
+// The save through MESURE (a new row each time), as a ratio to the same save into a row held
+// in memory (payload and compression only), measured in the same run: what the database adds.
 void BM_SavePosture60s(benchmark::State& state) {
     Bench& b = TheBench();
     OpenMeasurement().InitFromType("P");
     FillPosture(OpenMeasurement().Posture()->SampleList);
-    for (auto _ : state) {
+    MemoryRow memory;
+    gTblAcquisition = &memory;
+    const double reference = benchratio::MedianMs([] { OpenMeasurement().SaveToDB(); });
+    gTblAcquisition = b.data->tMes.get();
+    benchratio::RunWithRatio(state, reference, [&] {
         b.AppendRow();
         OpenMeasurement().SaveToDB();
-    }
+    });
+    if (b.data->tMes->AsBytes("DATA") != memory.Fields["DATA"].toByteArray())
+        state.SkipWithError("another stored form");
     state.counters["stored_bytes"] = static_cast<double>(b.data->tMes->AsBytes("DATA").size());
 }
 BENCHMARK(BM_SavePosture60s)->Unit(benchmark::kMillisecond);

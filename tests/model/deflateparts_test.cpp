@@ -112,6 +112,80 @@ TEST(DeflateParts, ZlibAndLibdeflateReadEveryCutOfEveryKindOfData) {
     }
 }
 
+// zlib's own stream of `in` with a sync flush (an empty stored block) every `every` bytes of
+// input: its blocks may refer to bytes before the flush, unlike the parts of ours.
+QByteArray ZlibWithFlushes(const QByteArray& in, std::size_t every) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 1), Z_OK);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(in.size())) + in.size() / 1000 + 64), '\0');
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    for (std::size_t from = 0; from < std::size_t(in.size()); from += every) {
+        const std::size_t n = std::min(every, std::size_t(in.size()) - from);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()) + from);
+        z.avail_in = uInt(n);
+        const bool last = from + n == std::size_t(in.size());
+        EXPECT_EQ(deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH), last ? Z_STREAM_END : Z_OK);
+    }
+    out.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+bool InflateParts(const QByteArray& stored, QByteArray& out, unsigned threads) {
+    return ZlibInflateParts(reinterpret_cast<const std::uint8_t*>(stored.constData()), std::size_t(stored.size()),
+                            reinterpret_cast<std::uint8_t*>(out.data()), std::size_t(out.size()), threads);
+}
+
+// Our streams are read part by part on several threads into the bytes they were written
+// from; any other stream, or one that does not inflate to the size asked, is left to the
+// reading in one go, which gives the same bytes or the same error as before.
+TEST(DeflateParts, PartsAreReadSideBySideOnlyWhenTheyAreOurs) {
+    constexpr std::size_t P = kDeflatePartSize;
+    const QByteArray cells = PressureCells(5 * P + 4321);
+    const QByteArray ours = Compress(cells, 2);
+    for (const unsigned threads : {2u, 3u, 8u}) {
+        QByteArray out(cells.size(), '\0');
+        EXPECT_TRUE(InflateParts(ours, out, threads)) << threads;
+        EXPECT_EQ(out, cells) << threads;
+    }
+    QByteArray out(cells.size(), '\0');
+    EXPECT_FALSE(InflateParts(ours, out, 1)); // one thread: read in one go
+    EXPECT_EQ(TgAcquisition::Inflate(ours, cells.size(), "m"), cells);
+
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        qsizetype size;
+    };
+    QByteArray badAdler = ours;
+    badAdler[badAdler.size() - 1] = char(badAdler[badAdler.size() - 1] ^ 1);
+    QByteArray cutPart = ours;
+    const qsizetype secondStart = cutPart.indexOf(QByteArray("\0\0\xff\xff", 4)) + 4;
+    cutPart.remove(secondStart, 7); // the second part loses its first bytes
+    const Case refused[] = {
+        // Flushed where our parts end, but referring back across the flushes.
+        {"zlib, flushed every part", ZlibWithFlushes(cells, P), cells.size()},
+        {"zlib, flushed every half part", ZlibWithFlushes(cells, P / 2), cells.size()},
+        {"zlib, one block", ZlibWithFlushes(cells, 8 * P), cells.size()},
+        {"ours, one byte more asked", ours, cells.size() + 1},
+        {"ours, one part less asked", ours, cells.size() - qsizetype(P)},
+        {"ours, checksum changed", badAdler, cells.size()},
+        {"ours, a part cut", cutPart, cells.size()},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        QByteArray into(c.size, '\0');
+        EXPECT_FALSE(InflateParts(c.stored, into, 4));
+    }
+    // Read in one go: zlib's streams as they are, ours refused as before.
+    EXPECT_EQ(TgAcquisition::Inflate(refused[0].stored, cells.size(), "m"), cells);
+    EXPECT_EQ(TgAcquisition::Inflate(refused[1].stored, cells.size(), "m"), cells);
+    EXPECT_THROW(TgAcquisition::Inflate(badAdler, cells.size(), "m"), PayloadError);
+    EXPECT_THROW(TgAcquisition::Inflate(cutPart, cells.size(), "m"), PayloadError);
+    EXPECT_THROW(TgAcquisition::Inflate(ours, cells.size() - 1, "m"), PayloadError);
+}
+
 // The parts are compressed at the fastest level: cutting costs less than half a percent over
 // one call at that level, and the level less than 3 % over the default level.
 TEST(DeflateParts, PartsCostLessThanHalfAPercentOfTheSize) {

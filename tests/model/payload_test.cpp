@@ -174,6 +174,9 @@ TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
     std::vector<TSampleList> lists;
     lists.push_back(Posture(150));
     lists.push_back(Posture(150, 64)); // rows read 16 cells at a time
+    lists.push_back(Posture(150, 48)); // whole 16-cell blocks, the middle inside one
+    lists.push_back(Posture(150, 16)); // one block, split in the middle
+    lists.push_back(Posture(2500, 48)); // long enough to be read on several threads
     lists.push_back(Walkway());
     lists.push_back(Treadmill());
     // Every cell loaded, the usual threshold, and no cell loaded.
@@ -184,6 +187,15 @@ TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
             const TSampleList* list = &l;
             const TFrameScan scan = list->Scan(TFrameScan::All);
             ASSERT_EQ(scan.CdPTotal.size(), std::size_t(list->Count()));
+            // The same values whatever the number of threads reading the frames.
+            const TFrameScan alone = list->Scan(TFrameScan::All, 1), shared = list->Scan(TFrameScan::All, 5);
+            EXPECT_EQ(alone.CdPLeft, shared.CdPLeft);
+            EXPECT_EQ(alone.CdPRight, shared.CdPRight);
+            EXPECT_EQ(alone.CdPTotal, shared.CdPTotal);
+            EXPECT_EQ(alone.MaxTotal, shared.MaxTotal);
+            EXPECT_EQ(alone.RawSum, shared.RawSum);
+            ASSERT_TRUE(alone.Max && shared.Max);
+            EXPECT_EQ(alone.Max->Buffer, shared.Max->Buffer);
             const TSample& f0 = (*list)[0];
             const TRect whole{0, 0, f0.NbrCptX - 1, f0.NbrCptY - 1};
             for (int i = 0; i < list->Count(); ++i) {
