@@ -1,4 +1,4 @@
-#include "compare/lateralxls.h"
+#include "compare/lateralxlsdialog.h"
 
 #include "compare/analateral.h"
 #include "compare/compchild.h"
