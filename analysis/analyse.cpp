@@ -124,6 +124,8 @@ TfmAnalyse::TfmAnalyse(TF_Data* data, QWidget* parent) : QWidget(parent), data_(
     DisplayAxe = true;
     DisplayDiaPos = false;
     DisplayHorPos = false;
+    SpeedStep = 1;
+    CurImage = 1;
     ObjMan = std::make_unique<TObjMan>();
 
     auto* layout = new QVBoxLayout(this);
@@ -189,6 +191,11 @@ TfmAnalyse::TfmAnalyse(TF_Data* data, QWidget* parent) : QWidget(parent), data_(
 
 TfmAnalyse::~TfmAnalyse() {
     if (fmAnalyse == this) fmAnalyse = nullptr;
+    // Without the host the comparison draws with every axis off, one image a tick.
+    TViewChoices& choices = OpenMeasurement().Choices();
+    choices.DisplayAxe = choices.DisplayDiaPos = choices.DisplayHorPos = false;
+    choices.SpeedStep = 1;
+    choices.CurImage = 0;
 }
 
 void TfmAnalyse::buildToolbar(QWidget* detail) {
