@@ -191,7 +191,9 @@ TfmAnalyse::TfmAnalyse(TF_Data* data, QWidget* parent) : QWidget(parent), data_(
 
 TfmAnalyse::~TfmAnalyse() {
     if (fmAnalyse == this) fmAnalyse = nullptr;
-    // Without the host the comparison draws with every axis off, one image a tick.
+    // The view choices go with the host (they are the host's own members): without it the
+    // comparison draws with every axis off, one image a tick, and the workbooks take the
+    // maximum image.
     TViewChoices& choices = OpenMeasurement().Choices();
     choices.DisplayAxe = choices.DisplayDiaPos = choices.DisplayHorPos = false;
     choices.SpeedStep = 1;

@@ -23,6 +23,7 @@
 #include "results/static.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QRegularExpression>
 #include <QTime>
 
