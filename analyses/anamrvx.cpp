@@ -89,10 +89,10 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     for (int c = 1; c < 4; ++c)
         sgResults->setColumnWidth(c, (kInfoWidth - 53 - 4) / 3);
     sgResults->setEnabled(false);
-    const QString titles[3] = {tr("Surface"), tr("P.Moy"), tr("P.Max")};
+    const std::array<QString, 3> titles = WalkResultsCaptions();
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
-            sgResults->setItem(r, c, new QTableWidgetItem(c == 0 ? titles[r] : QString()));
+            sgResults->setItem(r, c, new QTableWidgetItem(c == 0 ? titles[std::size_t(r)] : QString()));
     il->addWidget(sgResults);
     auto* cadence = new QHBoxLayout;
     cadence->addWidget(new QLabel(tr("Cadence (pas/min) :"), info));
@@ -111,6 +111,7 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     for (QCheckBox* b : {cbGaitLine, cbMaxLine, cbCalculs}) {
         checks->addWidget(b);
         connect(b, &QCheckBox::toggled, this, [this] {
+            PublishLines();
             if (HasMeasurement()) Host.Draw();
         });
     }
@@ -172,10 +173,22 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     connect(cbGraph, &QComboBox::currentIndexChanged, this, [this] { cbGraphChange(); });
     UpdateHookButtons();
     fmAnaMrvx = this;
+    PublishLines();
 }
 
 TfmAnaMrvx::~TfmAnaMrvx() {
-    if (fmAnaMrvx == this) fmAnaMrvx = nullptr;
+    if (fmAnaMrvx == this) {
+        fmAnaMrvx = nullptr;
+        // Without the screen the comparison draws no gait or maximum line.
+        OpenMeasurement().Choices().WalkGaitLine = OpenMeasurement().Choices().WalkMaxLine = false;
+    }
+}
+
+void TfmAnaMrvx::PublishLines() {
+    if (fmAnaMrvx != this) return;
+    TViewChoices& c = OpenMeasurement().Choices();
+    c.WalkGaitLine = cbGaitLine->isChecked();
+    c.WalkMaxLine = cbMaxLine->isChecked();
 }
 
 bool TfmAnaMrvx::HasMeasurement() const {
@@ -209,15 +222,8 @@ void TfmAnaMrvx::GereInfosAnaTrack() {
     if (!OpenMeasurement().Walkway()) return;
     View = TWalkView{};
     SampleActif = MeasuredSample();
-    const TSampleList& list = OpenMeasurement().Walkway()->SampleList;
-    if (OpenMeasurement().Walkway()->Res) {
-        View.Cadence = WalkCadenceText(OpenMeasurement().Walkway()->Res->cadence);
-        if (OpenMeasurement().Walkway()->SampleMax)
-            View.Results = FillResTrack(list, *OpenMeasurement().Walkway()->SampleMax, *OpenMeasurement().Walkway()->Res, Host.Poids());
-    } else {
-        View.Cadence = WalkCadenceText(0);
-        View.Results = FillResTrack(list, Host.Poids());
-    }
+    View.Cadence = WalkCadenceText(OpenMeasurement().Walkway()->Res ? OpenMeasurement().Walkway()->Res->cadence : 0);
+    View.Results = WalkResultsOf(*OpenMeasurement().Walkway(), Host.Poids());
     View.Grid = WalkResultsGrid(View.Results);
     View.Icons = WalkFootIcons(View.Results.firstFoot);
     showResults();
@@ -239,12 +245,7 @@ void TfmAnaMrvx::showResults() {
 }
 
 TWalkCurveOptions TfmAnaMrvx::CurveOptions() const {
-    TWalkCurveOptions o;
-    if (fmOptions) {
-        o.Images = !fmOptions->rbImg || fmOptions->rbImg->isChecked();
-        o.PenWidth = fmOptions->penWidth();
-    }
-    return o;
+    return WalkCurveOptionsOfRun();
 }
 
 void TfmAnaMrvx::cbGraphChange() {

@@ -116,6 +116,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Gives the gait and maximum line switches to the open measurement's owner (the comparison
+    // draws with them) while this is the screen of the run.
+    void PublishLines();
     void showResults();
     void showCurves();
     void showTimeDiagram();

@@ -5,7 +5,7 @@
 #include "analysis/analyse.h"
 #include "analysis/anasta.h"
 #include "analysis/annotations.h"
-#include "analysis/imageoutput.h"
+#include "model/imageoutput.h"
 #include "analysis/toolmesure.h"
 #include "analysis/toolmesurelight.h"
 #include "app/db/database.h"

@@ -26,99 +26,13 @@ int RoundInt(double v) {
     return int(vantri::RoundHalfEven(v));
 }
 
-QString Number(double v) {
-    return QString::number(v, 'g', 10);
-}
-
 } // namespace
-
-// --- Shares and histories ---------------------------------------------------------------------
-
-TBalanceShares BalanceShares(const TSample& image) {
-    TBalanceShares s;
-    if (image.NbrCptX < 2 || image.NbrCptY < 1) return s;
-    TResPression hg, hd, bg, bd;
-    hg.Create(&image), hd.Create(&image), bg.Create(&image), bd.Create(&image);
-    try {
-        TResPression::ComputeCadrans(image, image.NbrCptX / 2, image.NbrCptY, hg, hd, bg, bd);
-    } catch (const ZoneSummaryError&) {
-        return s;
-    }
-    s.left = hg.Thrust;
-    s.right = hd.Thrust;
-    return s;
-}
-
-bool TBalanceHistory::Add(const TBalanceShares& s) {
-    if (s.left == 0 && s.right == 0) return false;
-    const double g = RoundInt(s.left), d = RoundInt(s.right);
-    left.push_back(g);
-    right.push_back(d);
-    minG = std::min(minG, g), maxG = std::max(maxG, g);
-    minD = std::min(minD, d), maxD = std::max(maxD, d);
-    return true;
-}
-
-int TBalanceHistory::Mean(const std::vector<double>& values) {
-    if (values.empty()) return 0;
-    return RoundInt(std::accumulate(values.begin(), values.end(), 0.0) / double(values.size()));
-}
 
 // --- Chart and gauges -------------------------------------------------------------------------
 
 void TBalanceChart::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    Paint(p, rect());
-}
-
-QImage TBalanceChart::Render(const QSize& size) {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    Paint(p, img.rect());
-    return img;
-}
-
-void TBalanceChart::Paint(QPainter& p, const QRect& r) {
-    p.setRenderHint(QPainter::Antialiasing);
-    if (PrintLook) {
-        p.fillRect(r, Qt::white);
-    } else {
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, from);
-        g.setColorAt(1, to);
-        p.fillRect(r, g);
-    }
-    const QFontMetrics fm(font());
-    const int left = r.left() + fm.horizontalAdvance(QStringLiteral("120")) + 14;
-    const QRectF plot(left, r.top() + 22, r.right() - left - 8, r.height() - 30);
-    // Left axis up to 120 "%", a grid line every 20.
-    p.setPen(QColor(160, 160, 160));
-    for (int v = 0; v <= 120; v += 20) {
-        const double y = plot.bottom() - v * plot.height() / 120.0;
-        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        p.setPen(Qt::black);
-        p.drawText(QRectF(r.left(), y - 8, left - r.left() - 4, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(v));
-        p.setPen(QColor(160, 160, 160));
-    }
-    p.setPen(Qt::black);
-    p.drawText(QRectF(r.left(), r.top(), 20, 16), Qt::AlignLeft, QStringLiteral("%"));
-    p.drawLine(plot.bottomLeft(), plot.topLeft());
-    if (!History || History->left.empty()) return;
-    // The bottom axis runs from -15 to 15: the bars at -10.0 and +9.0, a fifth of the range wide.
-    auto bar = [&](double x, double lo, double hi, const QColor& c) {
-        const double cx = plot.left() + (x + 15.0) * plot.width() / 30.0;
-        const double w = plot.width() / 6.0;
-        const double top = plot.bottom() - hi * plot.height() / 120.0;
-        const double bottom = plot.bottom() - lo * plot.height() / 120.0;
-        QRectF b(cx - w / 2, top, w, std::max(2.0, bottom - top));
-        p.fillRect(b, c);
-        p.setPen(c.darker(150));
-        p.drawRect(b);
-    };
-    bar(-10.0, History->minG, History->maxG, ColorToQColor(kBalanceColourG));
-    bar(9.0, History->minD, History->maxD, ColorToQColor(kBalanceColourD));
+    PaintBalanceChart(p, rect(), History, {PrintLook, from, to, font()});
 }
 
 void TBalanceGauge::paintEvent(QPaintEvent*) {
@@ -239,12 +153,15 @@ void TfmBalance::InitCalculs() {
 }
 
 void TfmBalance::ShowGrids() {
-    sgResG->item(0, 1)->setText(Number(History.maxG));
-    sgResG->item(1, 1)->setText(QString::number(TBalanceHistory::Mean(History.left)));
-    sgResG->item(2, 1)->setText(Number(History.minG));
-    sgResD->item(0, 1)->setText(Number(History.maxD));
-    sgResD->item(1, 1)->setText(QString::number(TBalanceHistory::Mean(History.right)));
-    sgResD->item(2, 1)->setText(Number(History.minD));
+    const auto g = BalanceCells(History, false), d = BalanceCells(History, true);
+    for (int i = 0; i < 3; ++i) {
+        sgResG->item(i, 1)->setText(g[std::size_t(i)]);
+        sgResD->item(i, 1)->setText(d[std::size_t(i)]);
+    }
+}
+
+TBalanceSheet TfmBalance::Sheet() const {
+    return BalanceSheet(History, chP->size(), chP->font());
 }
 
 void TfmBalance::AddFrame(const TBalanceShares& s) {

@@ -4,7 +4,7 @@
 // load on each half of the plate, and for each side the maximum, mean and minimum since the
 // last reset with a range bar per side. Nothing is stored; the print button prints the balance
 // report through the Print hook, which the print module sets.
-#include "model/color.h"
+#include "results/balance.h"
 
 #include <QColor>
 #include <QImage>
@@ -19,29 +19,6 @@ class QTimer;
 class QToolButton;
 class TSample;
 
-// Left and right shares of the load of an image split at column (columns div 2) over its whole
-// height, in percent of the image's raw sum (cells above the noise threshold). Both 0 when
-// nobody stands on the plate.
-struct TBalanceShares {
-    double left = 0, right = 0;
-};
-TBalanceShares BalanceShares(const TSample& image);
-
-// The histories since the reset and what the grids and bars show of them.
-struct TBalanceHistory {
-    std::vector<double> left, right; // the gauge values (rounded shares)
-    double minG = 100, maxG = 0, minD = 100, maxD = 0;
-
-    void Reset() { *this = TBalanceHistory{}; }
-    // Adds one frame's shares; false (nothing changes) when both are 0.
-    bool Add(const TBalanceShares& s);
-    // Round(sum / count) of a side; 0 when empty.
-    static int Mean(const std::vector<double>& values);
-};
-
-constexpr TColor kBalanceColourG = 234;      // the left gauge
-constexpr TColor kBalanceColourD = 16624384; // the right gauge
-
 // The chart behind the gauges: the bottom axis from -15 to 15 (hidden), the left axis up to
 // 120 "%", the left range bar at -10.0 and the right one at +9.0.
 class TBalanceChart : public QWidget {
@@ -51,13 +28,9 @@ public:
     QColor from = QColor(255, 255, 255), to = QColor(225, 232, 245);
     // Printer look: a white background.
     bool PrintLook = false;
-    QImage Render(const QSize& size);
 
 protected:
     void paintEvent(QPaintEvent*) override;
-
-private:
-    void Paint(QPainter& p, const QRect& r);
 };
 
 // A vertical gauge of 0..100.
@@ -88,6 +61,8 @@ public:
     // Adds one frame's shares to the view (what the timer does after reading the image).
     void AddFrame(const TBalanceShares& s);
     bool Running() const { return running_; }
+    // What the balance report prints of the view: its histories, the chart at its size.
+    TBalanceSheet Sheet() const;
 
     // Print of the balance report (the print module); unset: the print button is disabled.
     static std::function<void(TfmBalance&)> Print;

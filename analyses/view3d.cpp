@@ -1,7 +1,7 @@
 #include "analyses/view3d.h"
 
 #include "analysis/analyse.h"
-#include "analysis/imageoutput.h"
+#include "model/imageoutput.h"
 #include "model/palette.h"
 #include "model/rounding.h"
 #include "model/sample.h"

@@ -261,6 +261,7 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     connect(cbGraph, &QComboBox::currentIndexChanged, this, [this] { cbGraphChange(); });
     for (QCheckBox* c : {cbGaitLine, cbMaxLine})
         connect(c, &QCheckBox::toggled, this, [this] {
+            PublishLines();
             PaintFoot(tfLeft);
             PaintFoot(tfRight);
         });
@@ -437,10 +438,22 @@ TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(
     for (QWidget* p : P_CPEI)
         p->setVisible(cpei);
     fmAnaDyn = this;
+    PublishLines();
 }
 
 TfmAnaDyn::~TfmAnaDyn() {
-    if (fmAnaDyn == this) fmAnaDyn = nullptr;
+    if (fmAnaDyn == this) {
+        fmAnaDyn = nullptr;
+        // Without the screen the comparison draws no gait or maximum line.
+        OpenMeasurement().Choices().DynGaitLine = OpenMeasurement().Choices().DynMaxLine = false;
+    }
+}
+
+void TfmAnaDyn::PublishLines() {
+    if (fmAnaDyn != this) return;
+    TViewChoices& c = OpenMeasurement().Choices();
+    c.DynGaitLine = cbGaitLine->isChecked();
+    c.DynMaxLine = cbMaxLine->isChecked();
 }
 
 void TfmAnaDyn::SetLabels() {
@@ -479,17 +492,7 @@ SampleDrawContext TfmAnaDyn::GetSDC(Canvas* C, QSize size, TFoot foot, bool zoom
 }
 
 TDynCurveOptions TfmAnaDyn::CurveOptions() const {
-    TDynCurveOptions o;
-    o.FootLeft = footColour(tfLeft);
-    o.FootRight = footColour(tfRight);
-    if (curPalette) o.Curve1 = ColorToQColor(curPalette->Colors[clColorG1]);
-    if (fmOptions) {
-        o.Images = !fmOptions->rbImg || fmOptions->rbImg->isChecked();
-        o.PenWidth = fmOptions->penWidth();
-        if (TColor c = fmOptions->swatchColor(QStringLiteral("shLigne1")); c != 0)
-            o.Curve1 = ColorToQColor(c);
-    }
-    return o;
+    return DynCurveOptionsOfRun();
 }
 
 TDynPaintOptions TfmAnaDyn::PaintOptions(TFoot foot, bool zoomed) const {
@@ -668,6 +671,7 @@ void TfmAnaDyn::UpdateTimes(bool redraw) {
             if (Host.ReportError) Host.ReportError(tr("Phases illisibles : ") + PhaseError);
         }
     }
+    if (fmAnaDyn == this) OpenMeasurement().Phases() = {View.tabTime_G, View.tabTime_D};
     showPhases();
     if (redraw) {
         showCurves();

@@ -124,6 +124,8 @@ TfmAnalyse::TfmAnalyse(TF_Data* data, QWidget* parent) : QWidget(parent), data_(
     DisplayAxe = true;
     DisplayDiaPos = false;
     DisplayHorPos = false;
+    SpeedStep = 1;
+    CurImage = 1;
     ObjMan = std::make_unique<TObjMan>();
 
     auto* layout = new QVBoxLayout(this);
@@ -189,6 +191,13 @@ TfmAnalyse::TfmAnalyse(TF_Data* data, QWidget* parent) : QWidget(parent), data_(
 
 TfmAnalyse::~TfmAnalyse() {
     if (fmAnalyse == this) fmAnalyse = nullptr;
+    // The view choices go with the host (they are the host's own members): without it the
+    // comparison draws with every axis off, one image a tick, and the workbooks take the
+    // maximum image.
+    TViewChoices& choices = OpenMeasurement().Choices();
+    choices.DisplayAxe = choices.DisplayDiaPos = choices.DisplayHorPos = false;
+    choices.SpeedStep = 1;
+    choices.CurImage = 0;
 }
 
 void TfmAnalyse::buildToolbar(QWidget* detail) {

@@ -17,6 +17,7 @@
 #include "model/drawcontext.h"
 #include "model/globals.h"
 #include "model/hookstate.h"
+#include "results/openmeasurement.h"
 #include "results/picturevalues.h"
 
 #include <QImage>
@@ -128,17 +129,24 @@ public:
     QRect SaveRect, SaveRect2; // zoom rectangles, screen pixels; empty: no zoom
     TTypeAcq CurAcq = taStatic;
     int NbImages = -1;
-    int CurImage = 1;
+    // The image shown (1..N, N + 1 the maximum image), kept by the owner of the open measurement
+    // so that the workbooks take the values of the image shown.
+    int& CurImage = OpenMeasurement().Choices().CurImage;
     QVariant CurIdMes;
     bool NoteChanged = false;
     QString NoteMes;
-    bool DisplayAxe = true, DisplayDiaPos = false, DisplayHorPos = false;
+    // The axes switches, kept by the open measurement's owner so that the comparison draws with
+    // them; a host starts with the axis on and the others off.
+    bool& DisplayAxe = OpenMeasurement().Choices().DisplayAxe;
+    bool& DisplayDiaPos = OpenMeasurement().Choices().DisplayDiaPos;
+    bool& DisplayHorPos = OpenMeasurement().Choices().DisplayHorPos;
     bool SizeChanged = false;
     float PropSample = 1.0f;
     // MESURE.PK_MES of the measurement shown: the note and the annotations belong to it.
     QVariant LoadedKey;
-    // Images per animation tick (the playback-speed window's step).
-    int SpeedStep = 1;
+    // Images per animation tick (the playback-speed window's step), kept by the owner of the
+    // open measurement for the comparison's animation too.
+    int& SpeedStep = OpenMeasurement().Choices().SpeedStep;
     // The stored annotations of the loaded measurement could not be read: they are left alone
     // and the measuring palette does not open over them.
     bool AnnotationsRefused = false;

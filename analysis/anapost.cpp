@@ -194,6 +194,10 @@ std::uint32_t TfmAnaPost::MeasuredSommeMax() const {
     return OpenMeasurement().Posture() ? std::uint32_t(std::max(OpenMeasurement().Posture()->SommeMax, 0)) : 0;
 }
 
+void TfmAnaPost::PublishSplit() {
+    if (Host.Screen(taPosturo) == this) OpenMeasurement().Choices().PostureSplit = SplitFactor();
+}
+
 TPostureInputs TfmAnaPost::inputs() const {
     TPostureInputs in;
     in.Poids = Host.Poids();
@@ -214,6 +218,7 @@ void TfmAnaPost::Load() {
 
 void TfmAnaPost::GereInfosAnaPost() {
     View = TPostureView{};
+    PublishSplit();
     SampleActif = MeasuredSample();
     if (OpenMeasurement().Posture()) {
         TPostureInputs in = inputs();
@@ -227,6 +232,7 @@ void TfmAnaPost::GereInfosAnaPost() {
 
 void TfmAnaPost::MAJDonneesPression() {
     if (!OpenMeasurement().Posture()) return;
+    PublishSplit();
     ComputePostureLabels(View, *OpenMeasurement().Posture(), inputs());
     showLabels();
 }

@@ -60,6 +60,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Gives the split line to the open measurement's owner (the workbooks take the quadrants with
+    // it) while this is the host's posture screen.
+    void PublishSplit();
     TPostureInputs inputs() const;
     void showLabels();
     void showCurves();

@@ -1,15 +1,14 @@
 #include "compare/comparepage.h"
 #include "analysis/charts.h"
 
-#include "analyses/spaciotemp.h"
-#include "analysis/analyse.h"
+#include "results/openmeasurement.h"
 #include "results/dynview.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/options/options.h"
 #include "compare/analateral.h"
 #include "compare/compchild.h"
-#include "compare/lateralxls.h"
+#include "compare/lateralxlsdialog.h"
 #include "compare/datacomp.h"
 #include "compare/printcomp.h"
 #include "model/rounding.h"
@@ -392,6 +391,7 @@ void TfmCompare::InitNavigation(TfmCompChild* child) {
     const TTypeAcq k = child->Kind();
     tbCompAnime->setVisible(k != taStatic);
     B_Calculs->setVisible(k == taMarvex);
+    B_Calculs->setEnabled(static_cast<bool>(OpenSpacioTemp));
     B_Visu->setText(child->localDrawMode < 7 ? tr(kModeNames[child->localDrawMode]) : tr("Médio-latéral"));
     PopModes[DrawModeRisk]->setVisible(k == taDynamic);
     PopModes[DrawModeTime]->setVisible(k != taStatic);
@@ -446,8 +446,8 @@ void TfmCompare::timerAnimeTimer() {
         timerAnime->stop();
         return;
     }
-    // The playback speed's images per tick (the analysis host keeps it).
-    const int step = fmAnalyse ? std::max(fmAnalyse->SpeedStep, 1) : 1;
+    // The playback speed's images per tick (the analysis screens' choice).
+    const int step = std::max(OpenMeasurement().Choices().SpeedStep, 1);
     c->CurImage = c->CurImage + step > c->NbImages ? 1 : c->CurImage + step;
     c->PaintScreen();
 }
@@ -567,17 +567,8 @@ void TfmCompare::B_DataCompClick() {
     B_DataComp->setChecked(false);
 }
 
-std::vector<TSpacioSource> TfmCompare::SpacioSources() const {
-    std::vector<TSpacioSource> sources;
-    for (const TfmCompChild* c : children_)
-        sources.push_back({c->Acq.get(), c->NomPat, c->DateMes, c->HeureMes});
-    return sources;
-}
-
 void TfmCompare::B_CalculsClick() {
-    TfmSpacioTemp window(this);
-    if (SpacioWindowShown) SpacioWindowShown(window);
-    window.ShowModal(2, SpacioSources(), mesActive);
+    if (OpenSpacioTemp) OpenSpacioTemp();
 }
 
 void TfmCompare::B_LoadClick() {

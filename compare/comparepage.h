@@ -33,7 +33,6 @@ class QToolButton;
 class TF_Data;
 class TfmAnaLateral;
 class TfmSpacioTemp;
-struct TSpacioSource;
 class TfmCompChild;
 class TQuotientPanel;
 
@@ -78,9 +77,8 @@ public:
     void B_PrintGraphClick();
     void B_DataCompClick();
     void B_LoadClick();
-    // The spatio-temporal window of the walkway children (mode 2).
+    // The spatio-temporal window of the walkway children (mode 2), through OpenSpacioTemp.
     void B_CalculsClick();
-    std::vector<TSpacioSource> SpacioSources() const;
     // Called with the spatio-temporal window before it is shown (tests answer it).
     std::function<void(TfmSpacioTemp&)> SpacioWindowShown;
     void TabChanged(int index);
@@ -97,12 +95,15 @@ public:
     bool ChangeConfig = false;
     // The loader (B_Load), set by the start-up; unset: the button is disabled.
     std::function<void()> OpenLoader;
+    // Opens the spatio-temporal window of the children (B_Calculs), set by the start-up;
+    // unset: the button is disabled.
+    std::function<void()> OpenSpacioTemp;
     // Every hook above with whether it is set.
     THookStates HookStates() const {
         return {
             OptionalHookState("SpacioWindowShown", SpacioWindowShown,
                               QStringLiteral("a seam for the tests; empty: the window is shown as it is")),
-            HookState("OpenLoader", OpenLoader)};
+            HookState("OpenLoader", OpenLoader), HookState("OpenSpacioTemp", OpenSpacioTemp)};
     }
 
     QTabWidget* pcCompare;

@@ -1,10 +1,9 @@
 #include "compare/compchild.h"
 
-#include "analyses/anamrvx.h"
 #include "results/walkview.h"
-#include "analysis/anadyn.h"
-#include "analysis/analyse.h"
-#include "analysis/anapost.h"
+#include "results/openmeasurement.h"
+#include "results/dynview.h"
+#include "results/posture.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/records/loadmesure.h"
@@ -31,13 +30,13 @@ int roundInt(double v) {
     return int(vantri::RoundHalfEven(v));
 }
 
-// The host's axis switches (all off without the host).
+// The analysis screens' axis switches (all off without the analysis host).
 struct TAxes {
     bool axe = false, dia = false, hor = false;
 };
 TAxes HostAxes() {
-    if (!fmAnalyse) return {};
-    return {fmAnalyse->DisplayAxe, fmAnalyse->DisplayDiaPos, fmAnalyse->DisplayHorPos};
+    const TViewChoices& c = OpenMeasurement().Choices();
+    return {c.DisplayAxe, c.DisplayDiaPos, c.DisplayHorPos};
 }
 
 // The paint options of a screen's painter with the child's draw mode and the host's axes.
@@ -399,8 +398,8 @@ void TfmCompChild::paintInto(QImage& dest, QImage* rightDest, bool modePrint) {
     case taDynamic: {
         const auto& d = static_cast<const TAcqDynamique&>(*Acq);
         TDynPaintOptions o = PaintOptions<TDynPaintOptions>(localDrawMode, axes);
-        o.GaitLine = fmAnaDyn && fmAnaDyn->cbGaitLine->isChecked();
-        o.MaxLine = fmAnaDyn && fmAnaDyn->cbMaxLine->isChecked();
+        o.GaitLine = OpenMeasurement().Choices().DynGaitLine;
+        o.MaxLine = OpenMeasurement().Choices().DynMaxLine;
         const auto foot = [&](QImage& img, TFoot f) {
             img.fill(back);
             QPainter p(&img);
@@ -442,8 +441,8 @@ void TfmCompChild::paintInto(QImage& dest, QImage* rightDest, bool modePrint) {
         o.Picture = PaintOptions<TPictureOptions>(localDrawMode, axes);
         o.Picture.DisplayAxe = false; // the walkway's axes: the horizontal one only
         o.Picture.DisplayHorPos = axes.axe;
-        o.GaitLine = fmAnaMrvx && fmAnaMrvx->cbGaitLine && fmAnaMrvx->cbGaitLine->isChecked();
-        o.MaxLine = fmAnaMrvx && fmAnaMrvx->cbMaxLine && fmAnaMrvx->cbMaxLine->isChecked();
+        o.GaitLine = OpenMeasurement().Choices().WalkGaitLine;
+        o.MaxLine = OpenMeasurement().Choices().WalkMaxLine;
         {
             QPainter p(&dest);
             Canvas C(p);

@@ -1,8 +1,8 @@
 #include "compare/forms.h"
 #include "results/openmeasurement.h"
 
+#include "analyses/spaciotemp.h"
 #include "analyses/speed.h"
-#include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
@@ -103,10 +103,11 @@ void DockMedLat(TfmAnalyse& host, TfmAnaLateral& screen) {
                             : h->CurAcq == taMarvex ? static_cast<TAcquisition*>(OpenMeasurement().Walkway())
                                                     : nullptr;
         if (!acq) return;
+        // The phases of a dynamic measurement as its screen read them from the stored row.
         TPhaseTimes left{}, right{};
-        if (h->CurAcq == taDynamic && fmAnaDyn) {
-            left = fmAnaDyn->View.tabTime_G;
-            right = fmAnaDyn->View.tabTime_D;
+        if (h->CurAcq == taDynamic) {
+            left = OpenMeasurement().Phases()[0];
+            right = OpenMeasurement().Phases()[1];
         }
         page->InitMedLat(1, acq, OpenMeasurementTitle(), h->Poids(), left, right);
     };
@@ -174,6 +175,15 @@ void RegisterCompareForms() {
                 if (fmCompare) fmCompare->timerAnime->setInterval(interval);
             });
         if (fmLoad) ConnectBrowserToCompare(*page, *fmLoad);
+        // "Calculs": the spatio-temporal window of the walkway children, the active one chosen.
+        page->OpenSpacioTemp = [page] {
+            std::vector<TSpacioSource> sources;
+            for (const TfmCompChild* c : page->Children())
+                sources.push_back({c->Acq.get(), c->NomPat, c->DateMes, c->HeureMes});
+            TfmSpacioTemp window(page);
+            if (page->SpacioWindowShown) page->SpacioWindowShown(window);
+            window.ShowModal(2, sources, page->mesActive);
+        };
         if (fmAnalyse)
             // The posture calculations of the analysis host read the active child's measurement.
             fmAnalyse->ComparePosture = []() -> const TAcqPosturo* {

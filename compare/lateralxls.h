@@ -4,8 +4,9 @@
 // lateral-minus-medial curves of both feet of each slot) and a quotient sheet (the
 // lateral/medial quotients of both feet for every image of each slot and the global image),
 // each with the acquisition block of the filled. The values are the screen's own: its curves
-// and its quotients for the quantity, which the export sets and gives back.
-#include "analyses/xlsexport.h"
+// and its quotients for the quantity, which the export sets and gives back. The choice dialog
+// and the run of the export are in compare/lateralxlsdialog.h.
+#include "app/records/xlsvalues.h"
 
 #include <array>
 #include <functional>
@@ -13,7 +14,6 @@
 #include <vector>
 
 class TfmAnaLateral;
-class TfmCompChild;
 
 // A slot's measurement as the sheets write it.
 struct TLatXlsSlot {
@@ -31,18 +31,3 @@ void LatAcqSheet(TWorksheet& ws, const TLatXlsSlots& filled, const TXlsCaptions&
 void LatGraphSheet(TWorksheet& ws, TfmAnaLateral& screen, int q, const TLatXlsSlots& filled, bool appending);
 // One quotient sheet, quantity q of the screen.
 void LatIndiceSheet(TWorksheet& ws, TfmAnaLateral& screen, int q, const TLatXlsSlots& filled, bool appending);
-
-class TfmXLExpLat : public TXlsChoiceDialog {
-    Q_OBJECT
-public:
-    // The captions of both families are the entries of the screen's quantity list.
-    explicit TfmXLExpLat(TfmAnaLateral& screen, QWidget* parent = nullptr);
-    std::vector<QCheckBox*> cbGraph, cbIndice;
-};
-
-// Runs the chosen export on the screen's filled; returns the file written (empty: none).
-QString ExportLateral(TfmAnaLateral& screen, TfmXLExpLat& dialog, const TLatXlsSlots& filled);
-// Enables the screen's export button: it checks that workbooks can be written, then shows the
-// dialog; `children` gives the comparison set, whose child IdMesDyn - 1 fills a slot.
-void WireLateralExport(TfmAnaLateral& screen, TF_Data& data,
-                       std::function<std::vector<TfmCompChild*>()> children);

@@ -16,7 +16,7 @@
 #include "exchange/xlexp.h"
 
 #include "acquisition/acqui.h"
-#include "analyses/xlsexport.h"
+#include "app/records/xlsvalues.h"
 #include "analysis/analyse.h"
 #include "app/records/loadmesure.h"
 #include "app/records/mailing.h"
@@ -30,6 +30,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QToolButton>
@@ -207,6 +208,24 @@ void ConnectExportToAnalysis(TfmAnalyse& host, TCadenoExport& exporter, TfmVantr
     };
 }
 
+void ConnectXLExpToAnalysis(TfmAnalyse& host, TfmXLExp& dialog) {
+    TfmAnalyse* h = &host;
+    TfmXLExp* d = &dialog;
+    host.ExportSeries = [h, d] {
+        if (CheckXL) TfmXLExp::CheckExcel();
+        if (!XL_OK) {
+            if (h->ShowMessage)
+                h->ShowMessage(kMsgExcelMissing);
+            else
+                QMessageBox::information(h, QString(), kMsgExcelMissing);
+            return;
+        }
+        if (!h->LocateLoaded()) return;
+        d->FormShow();
+        d->exec();
+    };
+}
+
 void AutoExportSaved(const QString& type) {
     if (!aKxExport || !fmAnalyse || !fmLoad || !QFile::exists(ExePath + QStringLiteral("exportcfg.xml")))
         return;
@@ -232,7 +251,7 @@ void RegisterExchangeForms() {
             auto* holder = new TExportHolder(fmAnalyse);
             ConnectExportToAnalysis(*fmAnalyse, *holder->exporter, &main);
             // The measurement workbook: one dialog for the run, its boxes kept between exports.
-            auto* xl = new TfmXLExp(*fmAnalyse, &main);
+            auto* xl = new TfmXLExp(&main);
             ConnectXLExpToAnalysis(*fmAnalyse, *xl);
             // The ten-zone workbook of the zone page takes its patient sheet from it.
             XlsPatSheet = [](TWorksheet& ws) {

@@ -3,7 +3,7 @@
 
 #include "platform/diskfull.h"
 
-#include "analysis/imageoutput.h"
+#include "model/imageoutput.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "model/acquisition.h"

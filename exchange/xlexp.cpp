@@ -4,14 +4,13 @@
 
 #include "platform/diskfull.h"
 
-#include "analyses/anamrvx.h"
-#include "results/walkview.h"
-#include "analysis/anadyn.h"
-#include "analysis/analyse.h"
-#include "analysis/anapost.h"
 #include "results/dynview.h"
+#include "results/posture.h"
+#include "results/walkview.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
+#include "app/options/options.h"
+#include "app/records/loadmesure.h"
 #include "model/acquisition.h"
 #include "model/helpers.h"
 #include "model/inifile.h"
@@ -122,8 +121,28 @@ QString ChartTitle(const TCurveData& c) {
     return t;
 }
 
-template <class Screen> Screen* ScreenOf(TfmAnalyse& host, TTypeAcq kind) {
-    return dynamic_cast<Screen*>(host.Screen(kind));
+// EXAMEN.POIDS of the current examination; 0 without one.
+int ExamWeight() {
+    if (!F_Data || !F_Data->tExa || !F_Data->tExa->Active() || F_Data->tExa->RecNo() < 0) return 0;
+    return F_Data->tExa->AsInteger(QStringLiteral("POIDS"));
+}
+
+// PATIENT.PIED of the current patient; empty without one.
+QString PatientFoot() {
+    if (!F_Data || !F_Data->tPat || !F_Data->tPat->Active() || F_Data->tPat->RecNo() < 0) return {};
+    return F_Data->tPat->AsString(QStringLiteral("PIED"));
+}
+
+// The image the analysis screens show of a measurement of `count` frames: the maximum image
+// (count + 1) when none is chosen.
+int ShownImage(int count) {
+    const int chosen = OpenMeasurement().Choices().CurImage;
+    return chosen >= 1 ? chosen : count + 1;
+}
+
+// The configured plate's major type (the posture charts' scale depends on it); 0 without one.
+int PlateMajor() {
+    return OptionsHooks.PlateMajorType ? OptionsHooks.PlateMajorType() : 0;
 }
 
 } // namespace
@@ -307,13 +326,12 @@ TCellGrid CurveBlock(const TCurveData& first, const TCurveData* second) {
 
 // ---- The dialog ----
 
-TfmXLExp::TfmXLExp(TfmAnalyse& host, QWidget* parent) : QDialog(parent), host_(host) {
+TfmXLExp::TfmXLExp(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmXLExp"));
     setWindowTitle(tr("Exporter dans Excel"));
     setModal(true);
     PatNom = QStringLiteral("Patient");
-    ParamNom = host.B_Calcul ? host.B_Calcul->toolTip() : QString();
-    if (ParamNom.isEmpty()) ParamNom = QStringLiteral("Calculs");
+    ParamNom = tr("Calculs");
     CoordNom = QStringLiteral("Centres de pression");
     SensorNom = QStringLiteral("Données capteurs");
 
@@ -380,7 +398,8 @@ TWorksheet& TfmXLExp::RecupFeuille(TWorkbook& vXLWorkbook, const QString& Feuill
 }
 
 TTypeAcq TfmXLExp::kind() const {
-    return host_.CurAcq;
+    const TAcquisition* acq = OpenMeasurement().Get();
+    return acq ? MeasurementKind(*acq) : taStatic;
 }
 
 int TfmXLExp::firstRow() const {
@@ -395,12 +414,12 @@ void TfmXLExp::FormShow() {
     cbGraph[3]->setVisible(!post);
     cbGraph[4]->setVisible(!post && !walk);
     cbGraph[5]->setVisible(false);
-    // The curves the measurement's kind offers; their sheets take the screen's curve options, so
-    // none is offered while the kind's screen is not there.
+    // The curves the measurement's kind offers, computed from the measurement with the curve
+    // options of the run.
     QStringList items;
-    if (dyn && ScreenOf<TfmAnaDyn>(host_, k)) items = DynCurveNames();
-    if (post && ScreenOf<TfmAnaPost>(host_, k)) items = PostureCurveNames();
-    if (walk && ScreenOf<TfmAnaMrvx>(host_, k)) items = WalkCurveNames();
+    if (dyn) items = DynCurveNames();
+    if (post) items = PostureCurveNames();
+    if (walk) items = WalkCurveNames();
     for (int i = 0; i < 6; ++i) {
         QCheckBox* c = cbGraph[std::size_t(i)];
         c->setText(i < items.size() ? items[i] : QString());
@@ -567,16 +586,16 @@ void WritePatientSheet(TWorksheet& vWorksheet, TF_Data& data, const QString& she
 }
 
 void TfmXLExp::PatSheet(TWorksheet& vWorksheet) {
-    if (host_.Data())
-        WritePatientSheet(vWorksheet, *host_.Data(), PatNom, exist_);
+    if (F_Data)
+        WritePatientSheet(vWorksheet, *F_Data, PatNom, exist_);
     else
         vWorksheet.SetName(PatNom);
 }
 
 void TfmXLExp::AcqSheet(TWorksheet& vWorksheet, int /*nbCol*/, int offset) {
-    if (!host_.Data()) return;
+    if (!F_Data) return;
     vWorksheet.SetColumnWidth(1, kCaptionWidth);
-    const TXLBlock b = AcqBlock(*host_.Data());
+    const TXLBlock b = AcqBlock(*F_Data);
     for (int r = 0; r < kAcqRows; ++r) {
         if (r >= kAcqPastedRows && r != kAcqRows - 1) continue;
         vWorksheet.SetCell(r + 1, 1, b.captions[std::size_t(r)]);
@@ -585,8 +604,8 @@ void TfmXLExp::AcqSheet(TWorksheet& vWorksheet, int /*nbCol*/, int offset) {
 }
 
 void TfmXLExp::ParamPost(TWorksheet& vWorksheet) {
-    auto* screen = ScreenOf<TfmAnaPost>(host_, taPosturo);
-    if (!screen || !OpenMeasurement().Posture()) return;
+    const TAcqPosturo* acq = OpenMeasurement().Posture();
+    if (!acq) return;
     vWorksheet.SetName(ParamNom);
     vWorksheet.SetColumnWidth(1, kCaptionWidth);
     const int col = exist_ ? vWorksheet.FirstEmptyInRow(1, 2) : 2;
@@ -594,7 +613,17 @@ void TfmXLExp::ParamPost(TWorksheet& vWorksheet) {
     if (cbAcq->isChecked()) AcqSheet(vWorksheet, 0, col - 2);
 
     const std::array<QString, 4> dynCaptions = DynValueCaptions(CurLg);
-    const TPostureView& v = screen->View;
+    // The values of the posture screen: the trace of the whole recording, the labels of the
+    // image shown with the split line set there.
+    TPostureInputs in;
+    in.Poids = ExamWeight();
+    in.Pied = PatientFoot();
+    in.SplitFactor = OpenMeasurement().Choices().PostureSplit;
+    in.CurImage = acq->SampleList.Count() + 1;
+    TPostureView v = ComputePostureView(*acq, in);
+    in.CurImage = ShownImage(acq->SampleList.Count());
+    ComputePostureLabels(v, *acq, in);
+    const TSample* shown = PostureImage(*acq, in.CurImage);
     TXLBlock b;
     const auto row = [&](const TCellValue& caption, const TCellValue& value) {
         b.captions.push_back(caption);
@@ -602,14 +631,12 @@ void TfmXLExp::ParamPost(TWorksheet& vWorksheet) {
     };
     // The whole image shown.
     TGlobalValues g;
-    if (screen->SampleActif)
-        g = ComputeGlobal(*screen->SampleActif, host_.Poids(),
-                          std::uint32_t(std::max(OpenMeasurement().Posture()->SommeMax, 0)));
+    if (shown) g = ComputeGlobal(*shown, in.Poids, std::uint32_t(std::max(acq->SommeMax, 0)));
     const QString surfFormat = lSurfFormat.isEmpty() ? QStringLiteral("%.0f") : lSurfFormat;
     const QString pressFormat = lPressureFormat.isEmpty() ? QStringLiteral("%5.0f") : lPressureFormat;
-    row(dynCaptions[0], screen->SampleActif ? XLCell(FormatValue(surfFormat, g.Surface)) : TCellValue());
-    row(dynCaptions[1], screen->SampleActif ? XLCell(FormatValue(pressFormat, g.PMax)) : TCellValue());
-    row(dynCaptions[2], screen->SampleActif ? XLCell(FormatValue(pressFormat, g.PMoy)) : TCellValue());
+    row(dynCaptions[0], shown ? XLCell(FormatValue(surfFormat, g.Surface)) : TCellValue());
+    row(dynCaptions[1], shown ? XLCell(FormatValue(pressFormat, g.PMax)) : TCellValue());
+    row(dynCaptions[2], shown ? XLCell(FormatValue(pressFormat, g.PMoy)) : TCellValue());
     const QString thrust = QStringLiteral("Poussée (%)"), share = QStringLiteral("Répartition (%)");
     const auto quadrant = [&](const QString& title, const TQuadrantLabels& q) {
         row(title, TCellValue());
@@ -646,8 +673,8 @@ void TfmXLExp::ParamPost(TWorksheet& vWorksheet) {
 }
 
 void TfmXLExp::ParamMrvx(TWorksheet& vWorksheet) {
-    auto* screen = ScreenOf<TfmAnaMrvx>(host_, taMarvex);
-    if (!screen || !OpenMeasurement().Walkway()) return;
+    const TAcqTrack* acq = OpenMeasurement().Walkway();
+    if (!acq) return;
     vWorksheet.SetName(ParamNom);
     vWorksheet.SetColumnWidth(1, kCaptionWidth);
     const int r0 = firstRow();
@@ -655,7 +682,8 @@ void TfmXLExp::ParamMrvx(TWorksheet& vWorksheet) {
     if (cbAcq->isChecked()) AcqSheet(vWorksheet, 0, col - 1);
     vWorksheet.SetColumnWidth(col, kCaptionWidth);
 
-    const TWalkResults& res = screen->View.Results;
+    // The walkway screen's results, computed from the recording as the screen does.
+    const TWalkResults res = WalkResultsOf(*acq, ExamWeight());
     const int feet = res.nbFullFeet;
     TCellGrid grid;
     TCellRow head{TCellValue()};
@@ -669,17 +697,17 @@ void TfmXLExp::ParamMrvx(TWorksheet& vWorksheet) {
         const auto from =
             res.resFoot.begin() + std::min<std::ptrdiff_t>(first, std::ptrdiff_t(res.resFoot.size()));
         part.resFoot.assign(from, res.resFoot.end());
-        groups.push_back(first == 0 ? screen->View.Grid : WalkResultsGrid(part));
+        groups.push_back(WalkResultsGrid(first == 0 ? res : part));
     }
+    const std::array<QString, 3> titles = WalkResultsCaptions();
     for (int r = 0; r < 3; ++r) {
-        const QTableWidgetItem* title = screen->sgResults ? screen->sgResults->item(r, 0) : nullptr;
-        TCellRow line{title ? title->text() : QString()};
+        TCellRow line{titles[std::size_t(r)]};
         for (int n = 0; n < feet; ++n)
             line.push_back(XLCell(groups[std::size_t(n / 3)][std::size_t(r)][std::size_t(n % 3)]));
         grid.push_back(line);
     }
     grid.push_back({});
-    const TSpacioTempGrid spatio = SpacioTempGrid(OpenMeasurement().Walkway()->Res.get());
+    const TSpacioTempGrid spatio = SpacioTempGrid(acq->Res.get());
     for (const auto& line : spatio)
         grid.push_back({line[0], XLCell(line[1]), XLCell(line[2])});
     vWorksheet.WriteBlock(r0, col, grid);
@@ -695,7 +723,8 @@ void TfmXLExp::CoordSheet(TWorksheet& vWorksheet) {
     const bool shown = (kind() == taDynamic && open.Dynamic()) || (kind() == taPosturo && open.Posture()) ||
                        (kind() == taMarvex && open.Walkway());
     const TCellGrid grid =
-        CoordGrid(shown ? static_cast<const TAcquisition&>(*open.Get()) : none, std::max(host_.NbImages, 0));
+        CoordGrid(shown ? static_cast<const TAcquisition&>(*open.Get()) : none,
+                  shown ? std::max(MeasurementImageCount(*open.Get()), 0) : 0);
     vWorksheet.WriteBlock(r0, col, grid);
 }
 
@@ -704,25 +733,33 @@ void TfmXLExp::GraphSheet(TWorksheet& vWorksheet, int idxGraph) {
     TCurveData first, second;
     bool two = false;
     if (kind() == taDynamic && OpenMeasurement().Dynamic()) {
-        auto* s = ScreenOf<TfmAnaDyn>(host_, taDynamic);
-        if (!s) return;
-        const TDynCurves c = BuildDynCurves(idxGraph, *OpenMeasurement().Dynamic(), s->View.resDynLeft, s->View.resDynRight,
-                                            s->CurveOptions(), s->View.ForceMax);
+        const TAcqDynamique& acq = *OpenMeasurement().Dynamic();
+        // The per-image results as the dynamic screen fills them (none for an unreadable foot).
+        std::vector<TResultGlo> left, right;
+        if (acq.SampleLeft.Count() > 0) {
+            try {
+                FillRes(&acq, ExamWeight(), left, right);
+            } catch (const std::exception&) {
+                left.clear();
+                right.clear();
+            }
+        }
+        const TDynCurves c =
+            BuildDynCurves(idxGraph, acq, left, right, DynCurveOptionsOfRun(), DynForceMax(left, right));
         first = c.grX;
         second = c.grY;
         two = true;
     } else if (kind() == taPosturo && OpenMeasurement().Posture()) {
-        auto* s = ScreenOf<TfmAnaPost>(host_, taPosturo);
-        if (!s) return;
-        const TPostureCurves c = idxGraph == 1 ? InstabilityCurves(*OpenMeasurement().Posture(), s->CurveOptions())
-                                               : DeviationCurves(*OpenMeasurement().Posture(), s->CurveOptions());
+        const TPostureCurveOptions o = PostureCurveOptionsOfRun(PlateMajor());
+        const TPostureCurves c = idxGraph == 1 ? InstabilityCurves(*OpenMeasurement().Posture(), o)
+                                               : DeviationCurves(*OpenMeasurement().Posture(), o);
         first = c.grX;
         second = c.grY;
         two = idxGraph != 1;
     } else if (kind() == taMarvex && OpenMeasurement().Walkway()) {
-        auto* s = ScreenOf<TfmAnaMrvx>(host_, taMarvex);
-        if (!s) return;
-        first = WalkCurves(idxGraph, s->View.Results, OpenMeasurement().Walkway()->Freq, s->CurveOptions());
+        const TAcqTrack& acq = *OpenMeasurement().Walkway();
+        const TWalkResults res = WalkResultsOf(acq, ExamWeight());
+        first = WalkCurves(idxGraph, res, acq.Freq, WalkCurveOptionsOfRun());
     } else {
         return;
     }
@@ -732,22 +769,4 @@ void TfmXLExp::GraphSheet(TWorksheet& vWorksheet, int idxGraph) {
     const int col = exist_ ? vWorksheet.FirstEmptyRun(r0, 3) + 2 : 2;
     if (cbAcq->isChecked()) AcqSheet(vWorksheet, 0, col - 2);
     vWorksheet.WriteBlock(r0, col, CurveBlock(first, two ? &second : nullptr));
-}
-
-void ConnectXLExpToAnalysis(TfmAnalyse& host, TfmXLExp& dialog) {
-    TfmAnalyse* h = &host;
-    TfmXLExp* d = &dialog;
-    host.ExportSeries = [h, d] {
-        if (CheckXL) TfmXLExp::CheckExcel();
-        if (!XL_OK) {
-            if (h->ShowMessage)
-                h->ShowMessage(kMsgExcelMissing);
-            else
-                QMessageBox::information(h, QString(), kMsgExcelMissing);
-            return;
-        }
-        if (!h->LocateLoaded()) return;
-        d->FormShow();
-        d->exec();
-    };
 }

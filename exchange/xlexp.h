@@ -5,7 +5,7 @@
 // curve, each optionally headed by the acquisition block (rows 1 to 16).
 //
 // The workbook is written through the spreadsheet layer (platform/spreadsheet.h) as typed
-// cells, from the values the screens keep (their view structs and curve builders), and opened
+// cells, from the values the screens show (the results library's views and curve builders), and opened
 // with the desktop's default program. A new workbook is written into the documents folder under
 // a name of its own; "Exporter dans un fichier existant" asks for a workbook this program wrote
 // earlier, adds the blocks in free columns to the right of what its sheets hold (sheets it lacks
@@ -15,9 +15,13 @@
 // The availability check (CheckExcel) asks whether workbooks can be written on this machine; when
 // not, the callers show "L'exportation nécessite qu'Excel soit installé."
 //
-// Ownership: the dialog is a child of the main window, created once by the start-up; it refers
-// to the analysis host without owning it.
-#include "analyses/xlsexport.h"
+// Every value comes from the open measurement (OpenMeasurement()) and the current rows, computed
+// through the results library as the screens compute theirs, with the screens' choices kept by
+// the measurement's owner (the image shown, the posture split line) and the curve options of
+// the run: the workbook is the same whether the analysis screens are there or not.
+//
+// Ownership: the dialog is a child of the main window, created once by the start-up.
+#include "app/records/xlsvalues.h"
 #include "model/globals.h"
 #include "platform/spreadsheet.h"
 
@@ -68,7 +72,7 @@ TCellGrid CurveBlock(const TCurveData& first, const TCurveData* second);
 class TfmXLExp : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmXLExp(TfmAnalyse& host, QWidget* parent = nullptr); // FormCreate
+    explicit TfmXLExp(QWidget* parent = nullptr); // FormCreate
     ~TfmXLExp() override;
 
     // Sets XL_OK (workbooks can be written) and clears CheckXL.
@@ -76,7 +80,7 @@ public:
     // The sheet named FeuilleNom, added after the last sheet when the workbook has none.
     static TWorksheet& RecupFeuille(TWorkbook& vXLWorkbook, const QString& FeuilleNom);
 
-    // Prepares the boxes for the loaded measurement's kind.
+    // Prepares the boxes for the kind of the open measurement.
     void FormShow();
     // Checks (tag 1) or clears (tag 0) every visible box but cbExist.
     void B_SelectClick(int tag);
@@ -116,12 +120,11 @@ public:
 private:
     int firstRow() const;
     TTypeAcq kind() const;
-    TfmAnalyse& host_;
     bool exist_ = false;
 };
 
 inline TfmXLExp* fmXLExp = nullptr;
 
 // The analysis host's "Exporter les séries dans Excel": the availability check, the loaded row
-// made current, then the dialog.
+// made current, then the dialog (registered with the exchange forms).
 void ConnectXLExpToAnalysis(TfmAnalyse& host, TfmXLExp& dialog);

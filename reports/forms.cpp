@@ -1,6 +1,7 @@
 #include "reports/forms.h"
 
 #include "acquisition/xacqdyn.h"
+#include "analyses/balance.h"
 #include "analyses/anarun.h"
 #include "analyses/anascan.h"
 #include "analyses/anazone.h"
@@ -80,7 +81,12 @@ void RegisterReportForms() {
         if (fmAnaScan) fmAnaScan->RefreshButtons();
         if (fmAnaZone) ConnectZonePrint(*fmAnaZone);
     });
-    RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) { RegisterSheetPrinting(); });
+    RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) {
+        RegisterSheetPrinting();
+        // The balance view prints the sheet of its histories.
+        TfmBalance::Print = [](TfmBalance& view) { PrintBalance(&view, view.Sheet()); };
+        if (fmBalance) fmBalance->RefreshButtons();
+    });
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };
     PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
     TfmRealSize::PrintReport = [](const TRealSizeRequest& request) { PrintRealSize(request); };

@@ -4,7 +4,6 @@
 #include "analyses/anamrvx.h"
 #include "analyses/isolevels.h"
 #include "analyses/multitrack.h"
-#include "analyses/spaciotemp.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
@@ -270,10 +269,8 @@ TWalkReportView WalkReportViewOf(TfmAnaMrvx& screen, TfmAnalyse& host) {
         v.timeDiagram = WalkTimePicture(*OpenMeasurement().Walkway()->Res, screen.ImgGraph->size().expandedTo(QSize(400, 60)),
                                         RGBToColor(255, 255, 255));
     v.podo = screen.View.Grid;
-    // The spatio-temporal window filled for the measurement shown.
-    TfmSpacioTemp spacio;
-    spacio.ShowModal(-1, {TSpacioSource{OpenMeasurement().Walkway(), {}, {}, {}}});
-    v.spacio = spacio.Grids[0];
+    // The spatio-temporal table of the measurement shown.
+    v.spacio = SpacioTempGrid(OpenMeasurement().Walkway() ? OpenMeasurement().Walkway()->Res.get() : nullptr);
     v.isoMode = globalDrawMode == DrawModeISO;
     if (F_Iso) v.isoColours = F_Iso->IsoColours();
     return v;

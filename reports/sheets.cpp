@@ -1,6 +1,6 @@
 #include "reports/sheets.h"
 
-#include "analyses/balance.h"
+#include "results/balance.h"
 #include "app/db/database.h"
 #include "app/records/clinical.h"
 #include "app/records/examen.h"
@@ -296,24 +296,6 @@ TReport BuildExamen(const TExamSheet& s, const TReportData& data, const TReportO
 
 // --- Load balance -----------------------------------------------------------------------------
 
-TBalanceSheet BalanceSheetOf(TfmBalance& v) {
-    TBalanceSheet s;
-    auto cell = [](QTableWidget* g, int row) {
-        return g && g->item(row, 1) ? g->item(row, 1)->text() : QString();
-    };
-    // Left results: maximum (1, 0), mean (1, 1), minimum (1, 2); the right ones likewise.
-    s.maxG = cell(v.sgResG, 0), s.moyG = cell(v.sgResG, 1), s.minG = cell(v.sgResG, 2);
-    s.maxD = cell(v.sgResD, 0), s.moyD = cell(v.sgResD, 1), s.minD = cell(v.sgResD, 2);
-    v.chP->PrintLook = true;
-    s.chart = v.chP->Render(v.chP->size().isEmpty() ? QSize(600, 400) : v.chP->size());
-    v.chP->PrintLook = false;
-    s.colourG = v.GaugeG->Colour;
-    s.colourD = v.GaugeD->Colour;
-    s.loadG = v.History.left;
-    s.loadD = v.History.right;
-    return s;
-}
-
 int BalanceMaskHeight(const TBalanceSheet& s, double lastPercent, int gaugeHeight) {
     if (s.loadG.size() < 2) return gaugeHeight;
     return int(vantri::RoundHalfEven((100.0 - lastPercent) * gaugeHeight / 100.0));
@@ -527,6 +509,10 @@ template <typename Build> void PrintSheet(QWidget* parent, Build build) {
 
 } // namespace
 
+void PrintBalance(QWidget* parent, const TBalanceSheet& sheet) {
+    PrintSheet(parent, [&sheet] { return BuildBalance(sheet, CurrentData(), CurrentReportOptions()); });
+}
+
 void RegisterSheetPrinting() {
     if (fmPatient) {
         fmPatient->PrintPatient = [] {
@@ -562,10 +548,6 @@ void RegisterSheetPrinting() {
             patientNote = F_Data->tPat->AsString(QStringLiteral("NOTE"));
         PrintSheet(fmHist, [&] { return BuildNotes(NotesFromCursor(), patientNote, data, o); });
     };
-    TfmBalance::Print = [](TfmBalance& view) {
-        PrintSheet(&view, [&view] { return BuildBalance(BalanceSheetOf(view), CurrentData(), CurrentReportOptions()); });
-    };
-    if (fmBalance) fmBalance->RefreshButtons();
     if (fmHist) fmHist->B_Print->setEnabled(true);
     if (fmFPI) fmFPI->B_Print->setEnabled(!fmFPI->B_OK->isEnabled());
     TfmList::PrintList = [](TLst kind, const QString&, const std::vector<TListRow>& rows) {

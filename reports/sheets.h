@@ -11,6 +11,7 @@
 // and the edition footer.
 #include "app/records/stats.h"
 #include "reports/printreferto.h"
+#include "results/balance.h"
 
 #include <QColor>
 #include <QImage>
@@ -58,20 +59,13 @@ TReport BuildExamen(const TExamSheet& sheet, const TReportData& data, const TRep
 
 // --- Load balance -----------------------------------------------------------------------------
 
-struct TBalanceSheet {
-    QString maxG, moyG, minG, maxD, moyD, minD; // the grids' cells
-    QImage chart;                               // the view's chart in its print look
-    QColor colourG, colourD;                    // the gauges' colours
-    std::vector<double> loadG, loadD;           // every left and right share since the reset, %
-};
 // Height of the mask over a gauge of `gaugeHeight` whose last load is `lastPercent`: the
 // whole gauge while fewer than 2 left values were recorded, else (100 - m) x height / 100
 // rounded.
-class TfmBalance;
-// The grids, the chart in its print look, the gauges' colours and the histories of the view.
-TBalanceSheet BalanceSheetOf(TfmBalance& view);
 int BalanceMaskHeight(const TBalanceSheet& sheet, double lastPercent, int gaugeHeight);
 TReport BuildBalance(const TBalanceSheet& sheet, const TReportData& data, const TReportOptions& options);
+// Prints the balance report of `sheet` (the print dialog over `parent`).
+void PrintBalance(QWidget* parent, const TBalanceSheet& sheet);
 
 // --- Statistics and lists ---------------------------------------------------------------------
 

@@ -36,6 +36,7 @@ void TOpenMeasurement::Clear() {
     code_.clear();
     *zones_ = TZoneValues{}; // computed from the measurement that goes
     runs_->Forget();
+    phases_ = {};
     std::unique_ptr<TAcquisition> old = std::move(current_);
     old.reset(); // freed once nothing answers with it
 }

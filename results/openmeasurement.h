@@ -11,6 +11,7 @@
 // refers to it without owning it and is freed when it is cleared or replaced.
 // OpenMeasurement() is the owner of the run.
 #include "model/acquisition.h"
+#include "results/dynphases.h"
 
 #include <QString>
 
@@ -18,6 +19,21 @@
 
 struct TRunValues;
 struct TZoneValues;
+
+// How the analysis screens show the open measurement, as the user set it there: the image
+// shown, the axes of the pictures, the images each animation tick advances, the split line of
+// the posture picture, and the gait and maximum lines of the dynamic and walkway pictures. The
+// comparison draws its measurements and the workbooks take their values with the same choices;
+// without an analysis screen every switch is off, a tick advances one image, the maximum image
+// is the one shown and the split line is halfway.
+struct TViewChoices {
+    int CurImage = 0; // 1..N a frame, N + 1 the maximum image; 0: none chosen (the maximum image)
+    bool DisplayAxe = false, DisplayDiaPos = false, DisplayHorPos = false;
+    int SpeedStep = 1;
+    double PostureSplit = 0.5; // height of the posture picture's split line, as a share
+    bool DynGaitLine = false, DynMaxLine = false;
+    bool WalkGaitLine = false, WalkMaxLine = false;
+};
 
 class TOpenMeasurement {
 public:
@@ -45,6 +61,15 @@ public:
     // The running views of the measurement (results/runview.h), the same way.
     TRunValues& Runs() const { return *runs_; }
 
+    // The gait phases of the open dynamic measurement (left, right) as its screen read them from
+    // the stored row; all 0 until read, and again once the measurement is cleared or replaced.
+    std::array<TPhaseTimes, 2>& Phases() { return phases_; }
+    const std::array<TPhaseTimes, 2>& Phases() const { return phases_; }
+
+    // The screens' view choices; they outlive the measurements.
+    TViewChoices& Choices() { return choices_; }
+    const TViewChoices& Choices() const { return choices_; }
+
     // Frees the measurement; every accessor answers null.
     void Clear();
     // Takes `acq` as the open measurement (null: Clear).
@@ -68,6 +93,8 @@ private:
     QString code_;
     std::unique_ptr<TZoneValues> zones_;
     std::unique_ptr<TRunValues> runs_;
+    std::array<TPhaseTimes, 2> phases_{};
+    TViewChoices choices_;
 };
 
 // The owner of the run's open measurement.

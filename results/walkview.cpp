@@ -86,6 +86,16 @@ TWalkResults FillResTrack(const TSampleList& list, int poids) {
 
 // --- Podometric grid, icons, cadence ------------------------------------------------------------
 
+TWalkResults WalkResultsOf(const TAcqTrack& acq, int poids) {
+    if (acq.Res && acq.SampleMax) return FillResTrack(acq.SampleList, *acq.SampleMax, *acq.Res, poids);
+    if (acq.Res) return {};
+    return FillResTrack(acq.SampleList, poids);
+}
+
+std::array<QString, 3> WalkResultsCaptions() {
+    return {Tx::tr("Surface"), Tx::tr("P.Moy"), Tx::tr("P.Max")};
+}
+
 std::array<std::array<QString, 3>, 3> WalkResultsGrid(const TWalkResults& r) {
     std::array<std::array<QString, 3>, 3> g;
     const QString f = QStringLiteral("%3.0f");

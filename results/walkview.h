@@ -51,8 +51,15 @@ TWalkResults FillResTrack(const TSampleList& list, const TSample& max, const TRe
 // An empty recording gives empty results.
 TWalkResults FillResTrack(const TSampleList& list, int poids);
 
+// The results of a walkway measurement as its screen shows them: with its computed walkway
+// results and maximum image when it has them, else from the recording alone.
+class TAcqTrack;
+TWalkResults WalkResultsOf(const TAcqTrack& acq, int poids);
+
 // --- Podometric grid, icons, cadence ------------------------------------------------------------
 
+// The captions of the grid's rows: "Surface", "P.Moy", "P.Max".
+std::array<QString, 3> WalkResultsCaptions();
 // Rows "Surface", "P.Moy", "P.Max" of the first three footprints ("%3.0f" of entry 0; empty
 // for a column without footprint): [row][column 0..2].
 std::array<std::array<QString, 3>, 3> WalkResultsGrid(const TWalkResults& r);

@@ -99,18 +99,6 @@
 <context>
     <name>TfmAnaMrvx</name>
     <message>
-        <source>Surface</source>
-        <translation>Area</translation>
-    </message>
-    <message>
-        <source>P.Moy</source>
-        <translation>P.Mean</translation>
-    </message>
-    <message>
-        <source>P.Max</source>
-        <translation>P.Max</translation>
-    </message>
-    <message>
         <source>Cadence (pas/min) :</source>
         <translation>Cadence (steps/min):</translation>
     </message>

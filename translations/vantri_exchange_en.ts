@@ -650,5 +650,9 @@ Files not imported:
         <source>Le classeur %1 a été écrit mais aucun programme ne l&apos;ouvre.</source>
         <translation>The workbook %1 was written but no program opens it.</translation>
     </message>
+    <message>
+        <source>Calculs</source>
+        <translation>Calculations</translation>
+    </message>
 </context>
 </TS>

@@ -487,6 +487,18 @@
         <source>Pressions maximales</source>
         <translation>Peak pressures</translation>
     </message>
+    <message>
+        <source>Surface</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>P.Moy</source>
+        <translation>P.Mean</translation>
+    </message>
+    <message>
+        <source>P.Max</source>
+        <translation>P.Max</translation>
+    </message>
 </context>
 <context>
     <name>ZoneViews</name>

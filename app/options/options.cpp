@@ -6,7 +6,9 @@
 #include "model/inifile.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "results/dynview.h"
 #include "results/posture.h"
+#include "results/walkview.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -1239,5 +1241,27 @@ TPostureCurveOptions PostureCurveOptionsOfRun(int plateMajor) {
         if (TColor c = fmOptions->swatchColor(QStringLiteral("shLigne1")); c != 0) o.Color = ColorToQColor(c);
     }
     o.PlateMajor = plateMajor;
+    return o;
+}
+
+TDynCurveOptions DynCurveOptionsOfRun() {
+    TDynCurveOptions o;
+    o.FootLeft = curPalette ? ColorToQColor(curPalette->ColorFoot[0]) : QColor(255, 0, 0);
+    o.FootRight = curPalette ? ColorToQColor(curPalette->ColorFoot[1]) : QColor(56, 198, 250);
+    if (curPalette) o.Curve1 = ColorToQColor(curPalette->Colors[clColorG1]);
+    if (fmOptions) {
+        o.Images = !fmOptions->rbImg || fmOptions->rbImg->isChecked();
+        o.PenWidth = fmOptions->penWidth();
+        if (TColor c = fmOptions->swatchColor(QStringLiteral("shLigne1")); c != 0) o.Curve1 = ColorToQColor(c);
+    }
+    return o;
+}
+
+TWalkCurveOptions WalkCurveOptionsOfRun() {
+    TWalkCurveOptions o;
+    if (fmOptions) {
+        o.Images = !fmOptions->rbImg || fmOptions->rbImg->isChecked();
+        o.PenWidth = fmOptions->penWidth();
+    }
     return o;
 }

@@ -4,7 +4,7 @@
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "analysis/forms.h"
-#include "analysis/imageoutput.h"
+#include "model/imageoutput.h"
 #include "analysis_fixture.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"

@@ -6,7 +6,7 @@
 #include "common/openpyxl_reader.h"
 #include "common/xls_rig.h"
 #include "compare/analateral.h"
-#include "compare/lateralxls.h"
+#include "compare/lateralxlsdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,6 +2,7 @@
 // created: the measurement is read back from a real database, its values come from the results
 // layer, and the report (read back with pdftotext), the comparison grid and the workbook (read
 // back with openpyxl) give the same numbers.
+#include "analysis/analyse.h"
 #include "analysis/analysis_fixture.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
@@ -22,6 +23,7 @@
 #include "results/static.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -239,4 +241,75 @@ TEST_F(StoredResults, PostureReportOfAStoredMeasurementNeedsNoScreen) {
     // Nothing open: a clear error, not a report of nothing.
     OpenMeasurement().Clear();
     EXPECT_THROW(PrintPosturo(), TReportError);
+}
+
+TEST_F(StoredResults, PostureWorkbookOfAStoredMeasurementNeedsNoAnalysisScreen) {
+    StorePosture(40);
+    OpenMeasurement().InitFromDB();
+    const TAcqPosturo* acq = OpenMeasurement().Posture();
+    ASSERT_NE(acq, nullptr);
+    ASSERT_EQ(fmAnalyse, nullptr); // no analysis host, hence no analysis screen
+
+    // The export's own dialog only: every item, without the acquisition block.
+    TfmXLExp dialog;
+    dialog.FormShow();
+    dialog.cbAcq->setChecked(false);
+    TWorkbook book;
+    for (int i = 0; i < dialog.ItemCount(); ++i)
+        book.AddSheet();
+    dialog.WriteItems(book, false);
+    const QString file = tmp.filePath("posture.xlsx");
+    book.Save(file);
+    const TReadWorkbook read = ReadWorkbookWithOpenpyxl(file);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    EXPECT_EQ(read.Names(),
+              (QStringList{"Patient", "Calculs", "Centres de pression", "Déviations", "Instabilité Post"}));
+    const TReadSheet* par = read.Sheet(QStringLiteral("Calculs"));
+    ASSERT_NE(par, nullptr);
+
+    // The posture screen's values on loading (the maximum image shown, the split line halfway),
+    // and the posture report of the same measurement, also made with no screen.
+    TPostureInputs in;
+    in.Poids = kWeight;
+    in.Pied = QStringLiteral("Droit");
+    in.CurImage = acq->SampleList.Count() + 1;
+    const TPostureView values = ComputePostureView(*acq, in);
+    ASSERT_NE(values.edLong.toDouble(), 0.0);
+    const QString pdf = tmp.filePath("posture.pdf");
+    WriteReportPdf(PrintPosturo(), pdf);
+    const QString text = pdftest::Text(pdf);
+    const auto number = [&](int row) {
+        EXPECT_TRUE(par->Cell(row, 2).isDouble()) << "row " << row;
+        return par->Cell(row, 2).toDouble();
+    };
+    EXPECT_EQ(par->Cell(4, 1).toString(), QStringLiteral("PG - Haut"));
+    EXPECT_EQ(number(5), values.GH.S);
+    EXPECT_EQ(number(6), values.GH.P);
+    EXPECT_EQ(number(14), values.T_GTP);
+    EXPECT_EQ(number(25), values.T_DTP);
+    // The trace: the workbook's numbers are the report's texts.
+    for (const auto& [row, shown] : {std::pair{27, values.edLong}, std::pair{28, values.edSurf},
+                                     std::pair{30, values.edVitMoy}, std::pair{33, values.edLatType}}) {
+        EXPECT_DOUBLE_EQ(number(row), shown.toDouble()) << row;
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+    }
+
+    // A chosen image: the labels of that image, the trace of the whole recording unchanged.
+    OpenMeasurement().Choices().CurImage = 12;
+    TWorkbook again;
+    for (int i = 0; i < dialog.ItemCount(); ++i)
+        again.AddSheet();
+    dialog.WriteItems(again, false);
+    const QString file12 = tmp.filePath("posture12.xlsx");
+    again.Save(file12);
+    OpenMeasurement().Choices().CurImage = 0;
+    const TReadWorkbook read12 = ReadWorkbookWithOpenpyxl(file12);
+    const TReadSheet* par12 = read12.Sheet(QStringLiteral("Calculs"));
+    ASSERT_NE(par12, nullptr);
+    TPostureView at12 = values;
+    in.CurImage = 12;
+    ComputePostureLabels(at12, *acq, in);
+    EXPECT_EQ(par12->Cell(5, 2).toDouble(), at12.GH.S);
+    EXPECT_EQ(par12->Cell(14, 2).toDouble(), at12.T_GTP);
+    EXPECT_DOUBLE_EQ(par12->Cell(27, 2).toDouble(), values.edLong.toDouble());
 }

@@ -100,7 +100,7 @@ protected:
             h.AddScreen(walk);
         });
         host->ShowMessage = [this](const QString& t) { messages << t; };
-        dlg = std::make_unique<TfmXLExp>(*host);
+        dlg = std::make_unique<TfmXLExp>();
         dlg->ShowMessage = [this](const QString& t) { messages << t; };
         out = tmp.filePath("out");
         QDir().mkpath(out);

@@ -114,7 +114,7 @@ TEST_F(ReferenceSheets, BalanceListAndStatistics) {
     tab.resize(900, 420);
     tab.show();
     QApplication::processEvents();
-    DoPrint(BuildBalance(BalanceSheetOf(view), ReadReportData(*data), {}));
+    DoPrint(BuildBalance(view.Sheet(), ReadReportData(*data), {}));
     ExpectPrinted("balance");
 
     std::vector<TListRow> rows;

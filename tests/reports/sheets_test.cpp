@@ -179,7 +179,7 @@ TEST_F(RecordSheets, BalanceReportShowsTheGridsAndGauges) {
     tab.resize(900, 420);
     tab.show();
     QApplication::processEvents();
-    const TBalanceSheet s = BalanceSheetOf(view);
+    const TBalanceSheet s = view.Sheet();
     EXPECT_EQ(s.maxG, "60");
     EXPECT_EQ(s.minD, "40");
     ASSERT_FALSE(s.chart.isNull());
@@ -193,6 +193,35 @@ TEST_F(RecordSheets, BalanceReportShowsTheGridsAndGauges) {
     for (const char* v : {"60 %", "59 %", "55 %", "45 %", "41 %", "40 %"})
         EXPECT_TRUE(text.contains(v)) << v;
     Golden("sheet_balance");
+}
+
+// The balance report made from the histories alone, with no view, prints the cells the view's
+// grids show for the same frames (rounded shares, a mean that rounds half to even).
+TEST_F(RecordSheets, BalanceSheetWithoutTheViewPrintsTheViewsCells) {
+    AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}});
+    const TBalanceShares frames[] = {{60.4, 39.6}, {0, 0}, {58.5, 41.5}, {61.2, 38.8}, {59.5, 40.5}};
+    TBalanceHistory history;
+    QWidget tab;
+    TfmBalance view(&tab);
+    for (const TBalanceShares& f : frames) {
+        history.Add(f);
+        view.AddFrame(f);
+    }
+    const TBalanceSheet s = BalanceSheet(history, QSize(600, 400));
+    const std::array<QString, 6> sheetCells{s.maxG, s.moyG, s.minG, s.maxD, s.moyD, s.minD};
+    for (int i = 0; i < 6; ++i) {
+        QTableWidget* grid = i < 3 ? view.sgResG : view.sgResD;
+        EXPECT_EQ(sheetCells[std::size_t(i)], grid->item(i % 3, 1)->text()) << i;
+    }
+    // 60, 58, 61, 60 on the left: 61 / 60 / 58, 40, 42, 39, 40 on the right: 42 / 40 / 39.
+    EXPECT_EQ(s.maxG, "61");
+    EXPECT_EQ(s.moyG, "60");
+    EXPECT_EQ(s.minD, "39");
+    EXPECT_EQ(s.loadG, (std::vector<double>{60, 58, 61, 60}));
+    DoPrint(BuildBalance(s, ReadReportData(*data), {}));
+    const QString text = PrintedText();
+    for (const QString& v : sheetCells)
+        EXPECT_TRUE(text.contains(v + " %")) << v.toStdString() << "\n" << text.toStdString();
 }
 
 TEST_F(RecordSheets, ListsGroupAndRunOverPages) {

@@ -1,11 +1,12 @@
 #pragma once
-// What the analysis host's picture outputs compute without a window: the date stamp of
-// attachment names, the crop of a picture, the file names of the picture folder and of report
-// attachments, the video frame size, the real-size picture size, and the writing of pictures
-// and private files so that a failed write is never taken for a success.
+// What the picture outputs compute without a window: the date stamp of attachment names, the
+// crop of a picture, the file names of the picture folder and of report attachments, the video
+// frame size, the real-size picture size, and the writing of pictures and private files so
+// that a failed write is never taken for a success.
 //
-// The host's commands that use them (image save, copy, attachments, real size, video export,
-// matrices, picture folder) are TfmAnalyse members implemented in imageoutput.cpp.
+// The analysis host's commands that use them (image save, copy, attachments, real size, video
+// export, matrices, picture folder) are TfmAnalyse members in analysis/imageoutput.cpp; the
+// exports write their pictures through them too.
 #include "model/globals.h"
 
 #include <QDateTime>
