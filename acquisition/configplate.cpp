@@ -374,9 +374,7 @@ void TfmConfigPlate::initBehind() {
         QTimer::singleShot(0, this, [this] {
             initState_ = TPlateInit::Idle;
             B_InitClick();
-            B_Init->setEnabled(true);
-            emit plateInitFinished();
-            if (PlateConfigured) PlateConfigured();
+            endInitBehind();
         });
         return;
     }
@@ -415,8 +413,12 @@ void TfmConfigPlate::finishInitBehind() {
         if (!pavo) pavo = std::make_unique<TPavoSpeed>();
         InitVitesseTapis(false);
     }
-    B_Init->setEnabled(true);
     initDone(outcome->result);
+    endInitBehind();
+}
+
+void TfmConfigPlate::endInitBehind() {
+    B_Init->setEnabled(true);
     emit plateInitFinished();
     if (PlateConfigured) PlateConfigured();
 }

@@ -176,6 +176,9 @@ private:
     // window's thread.
     void initBehind();
     void finishInitBehind();
+    // The end of either way behind the windows (USB worker or Wi-Fi link), once initDone has
+    // run: "Initialiser" enabled again, plateInitFinished, then PlateConfigured.
+    void endInitBehind();
     // The simulated devices of a plate type, prepared before the plate is made.
     void prepareSimulation(int typePF, int indexInterface);
     // The rest of an initialisation on the window's thread: the speed sensor, the log line,
