@@ -628,7 +628,8 @@ void TCadenoExport::run(TTypeAcq kind) {
         throw;
     }
     if (clearing && !cancelled_)
-        clearOwned(clearing->first, clearing->second, QDir(folder).filePath(QLatin1Char('.') + prefix + QStringLiteral(".claim")));
+        clearOwned(clearing->first, clearing->second,
+                   QDir(folder).filePath(QLatin1Char('.') + prefix + QStringLiteral(".claim")));
     publish(work, folder, !cancelled_);
     if (cancelled_) {
         // Nothing of a cancelled run stays, its claim neither.

@@ -37,9 +37,9 @@ void writeFile(const QString& fileName, const QByteArray& bytes) {
 QString ToolProgramFolder(const QString& toolFolder) {
     // The program's rule; the tool has names of its own, so the program's user data folder is
     // made from the program's names.
-    const QString data = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                                         QLatin1Char('/') + kProgramOrganizationName + QLatin1Char('/') +
-                                         kProgramApplicationName);
+    const QString data = QDir::cleanPath(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
+        kProgramOrganizationName + QLatin1Char('/') + kProgramApplicationName);
     const QString folder = QDir::cleanPath(ProgramFolderOf(toolFolder, data));
     if (folder == data) QDir().mkpath(folder);
     return folder;

@@ -598,9 +598,10 @@ TEST_F(AutoExport, DeleteWaitsForTheRunToPublish) {
     exporter->Services.Progress = progress;
 
     // Failing on a full disk.
-    Recipe("<export>" + configuration +
-           "<item name=\"dynamic iso\" enable=\"1\"><file_ext>bmp</file_ext><img_number>all</img_number></item>"
-           "</export>");
+    Recipe(
+        "<export>" + configuration +
+        "<item name=\"dynamic iso\" enable=\"1\"><file_ext>bmp</file_ext><img_number>all</img_number></item>"
+        "</export>");
     messages.clear();
     SaveDynamic(40, 50, QTime(12, 0, 0));
     ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
