@@ -274,10 +274,7 @@ TfmConfigPlate::~TfmConfigPlate() {
     // An initialisation still running behind the windows ends first; its plate is then the
     // run's, released below with it.
     if (initWorker_.joinable()) initWorker_.join();
-    if (outcome_ && outcome_->plate) {
-        ActivePlate = std::move(outcome_->plate);
-        plateReleased_ = false;
-    }
+    if (outcome_) takeOutcome(*outcome_);
     outcome_.reset();
     releasePlate();
     if (pavo) pavo->CloseComm();
@@ -374,9 +371,7 @@ void TfmConfigPlate::initBehind() {
         QTimer::singleShot(0, this, [this] {
             initState_ = TPlateInit::Idle;
             B_InitClick();
-            B_Init->setEnabled(true);
-            emit plateInitFinished();
-            if (PlateConfigured) PlateConfigured();
+            endInitBehind();
         });
         return;
     }
@@ -387,8 +382,7 @@ void TfmConfigPlate::initBehind() {
     // is reachable from this thread (ActivePlate stays empty) before finishInitBehind.
     auto outcome = std::make_shared<TInitOutcome>();
     outcome_ = outcome;
-    QThread* const windowThread = thread();
-    initWorker_ = std::thread([this, outcome, typePF, itf, windowThread] {
+    initWorker_ = std::thread([this, outcome, typePF, itf] {
         try {
             outcome->plate = TPlateFactory(typePF);
             outcome->plate->typeInterface = TTYPE_INTERFACE(std::clamp(itf, 0, 3));
@@ -398,25 +392,39 @@ void TfmConfigPlate::initBehind() {
             outstring(QStringLiteral("InitPlate %1: %2").arg(typePF).arg(QString::fromUtf8(e.what())));
             outcome->result = -1;
         }
-        // Objects made on this thread are used from the window's thread from now on.
-        if (ftDev) ftDev->moveToThread(windowThread);
-        if (auto* o = dynamic_cast<QObject*>(outcome->plate.get())) o->moveToThread(windowThread);
+        // The board object the driver made goes with the hand-over, released from this
+        // thread: the window's thread takes it (and the plate) as its own in takeOutcome.
+        outcome->board = std::move(ftDev);
+        if (outcome->board) outcome->board->moveToThread(nullptr);
+        if (auto* o = dynamic_cast<QObject*>(outcome->plate.get())) o->moveToThread(nullptr);
         QMetaObject::invokeMethod(this, [this] { finishInitBehind(); }, Qt::QueuedConnection);
     });
+}
+
+void TfmConfigPlate::takeOutcome(TInitOutcome& outcome) {
+    QThread* const here = QThread::currentThread();
+    if (outcome.board) outcome.board->moveToThread(here);
+    if (auto* o = dynamic_cast<QObject*>(outcome.plate.get())) o->moveToThread(here);
+    ftDev = std::move(outcome.board);
+    ActivePlate = std::move(outcome.plate);
+    plateReleased_ = false;
 }
 
 void TfmConfigPlate::finishInitBehind() {
     if (initWorker_.joinable()) initWorker_.join();
     const std::shared_ptr<TInitOutcome> outcome = std::move(outcome_);
     if (!outcome) return;
-    ActivePlate = std::move(outcome->plate);
-    plateReleased_ = false;
+    takeOutcome(*outcome);
     if (tapisOn && outcome->result > 0 && !manualVit) {
         if (!pavo) pavo = std::make_unique<TPavoSpeed>();
         InitVitesseTapis(false);
     }
-    B_Init->setEnabled(true);
     initDone(outcome->result);
+    endInitBehind();
+}
+
+void TfmConfigPlate::endInitBehind() {
+    B_Init->setEnabled(true);
     emit plateInitFinished();
     if (PlateConfigured) PlateConfigured();
 }

@@ -33,6 +33,7 @@ class TPavoSpeed;
 class TPlate;
 class TPlateSimulation;
 class TRadioGroup;
+class TTorvo15;
 
 // Board choices (items of rgCarte).
 constexpr int CARTE_TESSOR = 0;
@@ -176,16 +177,24 @@ private:
     // window's thread.
     void initBehind();
     void finishInitBehind();
+    // The end of either way behind the windows (USB worker or Wi-Fi link), once initDone has
+    // run: "Initialiser" enabled again, plateInitFinished, then PlateConfigured.
+    void endInitBehind();
     // The simulated devices of a plate type, prepared before the plate is made.
     void prepareSimulation(int typePF, int indexInterface);
     // The rest of an initialisation on the window's thread: the speed sensor, the log line,
     // the program's name and the failure message; the state follows the result.
     void initDone(int result);
-    // What the worker thread hands over: the plate it made and initialised, and the result.
+    // What the worker thread hands over: the plate it made and initialised, the board object
+    // its driver made (ftDev's), both without a thread, and the result.
     struct TInitOutcome {
         std::unique_ptr<TPlate> plate;
+        std::unique_ptr<TTorvo15> board;
         int result = -1;
     };
+    // On the window's thread: the handed-over plate and board become ActivePlate and ftDev,
+    // objects of this thread.
+    void takeOutcome(TInitOutcome& outcome);
     std::shared_ptr<TInitOutcome> outcome_;
     std::thread initWorker_;
     TPlateInit initState_ = TPlateInit::Idle;

@@ -79,8 +79,10 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
             // The patient stands still, except in a dynamic recording: one step on the plate
             // for each foot the page asks for, or, while the multiple capture window is open,
             // pass after pass walked along the plate, one foot each (passFeet alternates).
+            // This runs on the board's thread: it reads only what the window's thread sets
+            // atomically.
             if (mode == 0 || typeAcq != taDynamic) return feet->Standing(t);
-            return fmXAcqDyn ? feet->Pass(t, right) : feet->Step(t, right);
+            return fmXAcqDynOpen ? feet->Pass(t, right) : feet->Step(t, right);
         };
         Server.reset();
         Board = std::make_shared<TSimBoard>(cfg);

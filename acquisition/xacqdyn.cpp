@@ -37,6 +37,7 @@
 #include <QtCharts/QValueAxis>
 
 TfmXAcqDyn* fmXAcqDyn = nullptr;
+std::atomic<bool> fmXAcqDynOpen = false;
 std::function<void(const TMultiDynSheet&)> PrintMultiDyn;
 std::function<void(TfmXAcqDyn&)> ShowCaptureButterflyOf;
 std::function<void(TfmXAcqDyn&, int foot, int n)> ShowCaptureZoomOf;
@@ -295,11 +296,15 @@ TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
     UpdateButtons();
     resize(1280, 900);
     fmXAcqDyn = this;
+    fmXAcqDynOpen = true;
 }
 
 TfmXAcqDyn::~TfmXAcqDyn() {
     tmStart->stop();
-    if (fmXAcqDyn == this) fmXAcqDyn = nullptr;
+    if (fmXAcqDyn == this) {
+        fmXAcqDyn = nullptr;
+        fmXAcqDynOpen = false;
+    }
 }
 
 TCurveKind TfmXAcqDyn::Kind() const {

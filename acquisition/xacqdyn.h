@@ -27,6 +27,7 @@
 #include <QImage>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -175,6 +176,9 @@ private:
 };
 
 extern TfmXAcqDyn* fmXAcqDyn;
+// Whether fmXAcqDyn exists, set with it on the window's thread: what other threads (the
+// simulated plate's reader) may read instead of the pointer.
+extern std::atomic<bool> fmXAcqDynOpen;
 
 // "Sélection " (instance fmSaveMultiWP): several pairs of the capture window stored one
 // after the other, each as its own measurement; the last pair chosen is handed back to the

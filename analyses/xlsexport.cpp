@@ -3,6 +3,7 @@
 #include "platform/diskfull.h"
 
 #include "app/db/database.h"
+#include "app/dialogs/shareddialogs.h"
 #include "model/helpers.h"
 #include "model/settings.h"
 
@@ -137,11 +138,7 @@ QString RunWorkbookExport(QWidget* parent, bool existing, int sheets, const QStr
     // nothing.
     QProgressDialog progress(TXlsChoiceDialog::tr("Exportation du classeur ... Patientez"),
                              TXlsChoiceDialog::tr("Annuler"), 0, 2, parent);
-    progress.setObjectName(QStringLiteral("fmXlsProgress"));
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
+    SetUpWaitingDialog(progress, QStringLiteral("fmXlsProgress"));
     progress.setValue(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

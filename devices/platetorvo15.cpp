@@ -17,7 +17,7 @@
 #include <climits>
 
 bool acqUpldMode = false;
-TTypeAcq typeAcq = taStatic;
+std::atomic<TTypeAcq> typeAcq = taStatic;
 
 namespace {
 

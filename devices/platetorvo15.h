@@ -14,6 +14,7 @@
 #include "devices/plate.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -29,7 +30,9 @@ constexpr int kStreamSilenceMs = 1000;
 
 // State of the running capture.
 extern bool acqUpldMode;
-extern TTypeAcq typeAcq;
+// Set on the window's thread when a capture starts; atomic, as the simulated devices' threads
+// read it for the scene they send.
+extern std::atomic<TTypeAcq> typeAcq;
 
 class TPlateTorvo15 : public TPlate {
 public:

@@ -102,11 +102,7 @@ std::unique_ptr<TZohoExport> OnlineExport(TfmVantriMain& main) {
         if (*window) delete window->data();
         auto* dlg = new QProgressDialog(text, QCoreApplication::translate("TExchangeForms", "Annuler"), 0, 0,
                                         QApplication::activeWindow());
-        dlg->setObjectName(QStringLiteral("fmOnlineWaiting"));
-        dlg->setWindowModality(Qt::ApplicationModal);
-        dlg->setMinimumDuration(0);
-        dlg->setAutoClose(false);
-        dlg->setAutoReset(false);
+        SetUpWaitingDialog(*dlg, QStringLiteral("fmOnlineWaiting"));
         QObject::connect(dlg, &QProgressDialog::canceled, dlg, [cancel] { cancel(); });
         dlg->show();
         *window = dlg;
@@ -180,12 +176,8 @@ void ConnectExportToAnalysis(TfmAnalyse& host, TCadenoExport& exporter, TfmVantr
         if (!show) return;
         auto* dlg = new QProgressDialog(message, QCoreApplication::translate("TExchangeForms", "Annuler"), 0,
                                         0, QApplication::activeWindow());
-        dlg->setObjectName(QStringLiteral("fmExportProgress"));
+        SetUpWaitingDialog(*dlg, QStringLiteral("fmExportProgress"));
         dlg->setWindowTitle(QApplication::applicationName());
-        dlg->setWindowModality(Qt::ApplicationModal);
-        dlg->setMinimumDuration(0);
-        dlg->setAutoClose(false);
-        dlg->setAutoReset(false);
         dlg->show();
         *window = dlg;
     };

@@ -420,7 +420,7 @@ bool TCadenoExport::extractStructPath(const QString& scheme, const QString& kind
     return true;
 }
 
-void TCadenoExport::clearOwned(const QString& folder, bool isRoot) {
+void TCadenoExport::clearOwned(const QString& folder, bool isRoot, const QString& keptClaim) {
     const QDir dir(folder);
     if (!isRoot && !QFile::exists(dir.filePath(kMarker))) return;
     if (!isRoot && !strictlyInside(folder, rootDir)) return;
@@ -430,8 +430,9 @@ void TCadenoExport::clearOwned(const QString& folder, bool isRoot) {
         if (Services.ProcessEvents) Services.ProcessEvents();
         if (entry.isSymLink()) continue;
         if (entry.isDir()) {
-            clearOwned(entry.filePath(), false);
-        } else if (!isRoot && entry.fileName() != kMarker) {
+            clearOwned(entry.filePath(), false, keptClaim);
+        } else if (!isRoot && entry.fileName() != kMarker && entry.filePath() != keptClaim &&
+                   !entry.fileName().startsWith(QLatin1String(".vantri-export."))) {
             QFile::remove(entry.filePath());
         }
     }
@@ -590,11 +591,14 @@ void TCadenoExport::run(TTypeAcq kind) {
         throw ExportFileError("The export sub-folder cannot be made under " +
                               QDir::toNativeSeparators(rootDir).toStdString());
     const bool notifies = recipe.HasNotify && (kind == taStatic || kind == taDynamic || kind == taPosturo);
+    // The recipe's deletion of earlier exports' files takes effect only when this run
+    // publishes its own: a cancelled or failed run leaves them.
+    std::optional<std::pair<QString, bool>> clearing; // folder, is the root
     if (kind == taDynamic || kind == taPosturo) {
         if (recipe.Delete == QLatin1String("subdir"))
-            clearOwned(rootDir + dirStruct, dirStruct.isEmpty());
+            clearing.emplace(rootDir + dirStruct, dirStruct.isEmpty());
         else if (recipe.Delete == QLatin1String("root"))
-            clearOwned(rootDir, true);
+            clearing.emplace(rootDir, true);
     }
     outstring(QString::asprintf("Ready to process %d items to ", recipe.ChildCount) + rootDir + dirStruct);
 
@@ -623,6 +627,9 @@ void TCadenoExport::run(TTypeAcq kind) {
         publish(work, folder, !cancelled_);
         throw;
     }
+    if (clearing && !cancelled_)
+        clearOwned(clearing->first, clearing->second,
+                   QDir(folder).filePath(QLatin1Char('.') + prefix + QStringLiteral(".claim")));
     publish(work, folder, !cancelled_);
     if (cancelled_) {
         // Nothing of a cancelled run stays, its claim neither.

@@ -15,7 +15,8 @@
 //   time under the root, never through a symbolic link, and marked as made by this program.
 //   A sub-folder that cannot be made stops the run: nothing is written into the root instead.
 // - Deleting ("delete" of the recipe) removes files only inside folders this program made
-//   under the root (never the root's own files, never through a symbolic link).
+//   under the root (never the root's own files, never through a symbolic link), and only when
+//   the run publishes its files: a cancelled or failed run deletes nothing.
 // - The file names of a measurement start with its time "HHNNSS"; a second measurement of the
 //   same second in the same folder takes "HHNNSS_2" (then _3 ...), so no measurement's files
 //   overwrite another's. A hidden claim file per prefix records whose files they are.
@@ -162,7 +163,9 @@ private:
     bool extractStructPath(const QString& scheme, const QString& kindWord, const TExportRecord& record,
                            QString& dirStruct);
     bool makeFolder(const QString& relative, QString& dirStruct, const char* failureTrace);
-    void clearOwned(const QString& folder, bool isRoot);
+    // Removes the files of the folders this program made under `folder` (its own too unless
+    // it is the root), but for the claim of the running export and the work folders' locks.
+    void clearOwned(const QString& folder, bool isRoot, const QString& keptClaim);
     QString claimPrefix(const QString& folder, const QString& prefix, const QString& owner, const QString& work);
     void picture(int image, QSize size, TFoot foot, TDrawModes mode, const QString& file);
     void reportDiskFull(const DiskFullError& e);

@@ -9,6 +9,7 @@
 #include "results/walkview.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
+#include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
@@ -531,12 +532,8 @@ void TfmXLExp::B_OKClick() {
     // The waiting window counts the sheets, then the save; "Annuler" stops before the save,
     // with nothing written.
     QProgressDialog progress(tr("Exportation du classeur ... Patientez"), tr("Annuler"), 0, count + 1, this);
-    progress.setObjectName(QStringLiteral("fmXLExpProgress"));
+    SetUpWaitingDialog(progress, QStringLiteral("fmXLExpProgress"));
     progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
     progress.setValue(0);
     struct TCancelled {};
     QString error;

@@ -48,14 +48,19 @@ static QString withSlash(QString path) {
     return path;
 }
 
-QString ProgramFolder() {
+QString ProgramFolderOf(const QString& executableFolder, const QString& userDataFolder) {
     const QString home = qEnvironmentVariable("VANTRI_HOME");
     if (!home.isEmpty()) return withSlash(QDir(home).absolutePath());
-    if (QCoreApplication::instance()) {
-        const QString exeDir = QCoreApplication::applicationDirPath();
-        if (QFileInfo::exists(QDir(exeDir).filePath(QStringLiteral("vantrid10.ini")))) return withSlash(exeDir);
-    }
-    return withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    // A portable installation keeps its settings beside the program.
+    if (!executableFolder.isEmpty() &&
+        QFileInfo::exists(QDir(executableFolder).filePath(QStringLiteral("vantrid10.ini"))))
+        return withSlash(QDir(executableFolder).absolutePath());
+    return withSlash(userDataFolder);
+}
+
+QString ProgramFolder() {
+    return ProgramFolderOf(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString(),
+                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 QString ProgramFilesFolder() {

@@ -78,6 +78,10 @@ int registerSynchroMessages();
 // The program folder: $VANTRI_HOME when set, else the executable's folder when it holds
 // "vantrid10.ini", else the application data folder. Always ends with '/'.
 QString ProgramFolder();
+// The same rule for an executable in `executableFolder` whose user data folder is
+// `userDataFolder`: the tools started from the program's folder find the program's folder
+// with it. Always ends with '/'.
+QString ProgramFolderOf(const QString& executableFolder, const QString& userDataFolder);
 
 // The folder of the files that come with the program (the "pepites" pictures, the help pages,
 // the warning sounds), with a trailing '/': the executable's folder when it holds "pepites"

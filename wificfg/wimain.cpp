@@ -1,5 +1,6 @@
 #include "wificfg/wimain.h"
 
+#include "model/globals.h"
 #include "model/inifile.h"
 #include "model/programnames.h"
 #include "wificfg/dbgtool.h"
@@ -34,15 +35,13 @@ void writeFile(const QString& fileName, const QByteArray& bytes) {
 } // namespace
 
 QString ToolProgramFolder(const QString& toolFolder) {
-    const QString home = qEnvironmentVariable("VANTRI_HOME");
-    if (!home.isEmpty()) return QDir(home).absolutePath();
-    // A portable installation keeps its settings beside the program.
-    if (!toolFolder.isEmpty() && QFileInfo::exists(QDir(toolFolder).filePath(QStringLiteral("vantrid10.ini"))))
-        return QDir(toolFolder).absolutePath();
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString folder =
-        QDir::cleanPath(data + QLatin1Char('/') + kProgramOrganizationName + QLatin1Char('/') + kProgramApplicationName);
-    QDir().mkpath(folder);
+    // The program's rule; the tool has names of its own, so the program's user data folder is
+    // made from the program's names.
+    const QString data = QDir::cleanPath(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
+        kProgramOrganizationName + QLatin1Char('/') + kProgramApplicationName);
+    const QString folder = QDir::cleanPath(ProgramFolderOf(toolFolder, data));
+    if (folder == data) QDir().mkpath(folder);
     return folder;
 }
 

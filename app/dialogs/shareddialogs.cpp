@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
@@ -317,4 +318,12 @@ TfmInfo::TfmInfo(QWidget* mainWindow) : QDialog(mainWindow, Qt::Tool) {
 void TfmInfo::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     CenterOnScreen(this);
+}
+
+void SetUpWaitingDialog(QProgressDialog& dialog, const QString& objectName) {
+    dialog.setObjectName(objectName);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
 }

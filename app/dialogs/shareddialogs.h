@@ -14,8 +14,14 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QProgressDialog;
 class QPushButton;
 class QTextBrowser;
+
+// Makes `dialog` a waiting window of a long operation: named `objectName`, modal to the whole
+// program (the rest of it waits with the operation), shown at once, kept open and at its
+// value when it reaches its maximum or is cancelled (its owner closes it).
+void SetUpWaitingDialog(QProgressDialog& dialog, const QString& objectName);
 
 // The modeless waiting window: a message and an optional progress bar.
 class TfmDisplay : public QDialog {

@@ -568,6 +568,47 @@ TEST_F(AutoExport, ProgressReachesItsEndAndACancelledRunWritesNothing) {
     EXPECT_EQ(Snapshot(tmp.filePath("outside")), before) << "no file, no work folder, no claim";
 }
 
+// The deletion of a recipe takes effect only with a run that publishes: a run cancelled before
+// its first item, or one that fails on a full disk, leaves the earlier export's files.
+TEST_F(AutoExport, DeleteWaitsForTheRunToPublish) {
+    TTinyDisk disk(192);
+    SKIP_WITHOUT_TINY_DISK(disk);
+    exporter->rootDir = disk.Path();
+    const QByteArray configuration =
+        "<configuration><file_struct>date_patient_id</file_struct><delete>root</delete></configuration>";
+    Recipe("<export>" + configuration +
+           "<item name=\"dynamic matrix\" enable=\"1\"><file_ext>txt</file_ext></item></export>");
+    SaveDynamic(2, 50, QTime(10, 0, 0));
+    const QString folder = disk.Path() + "/" + QDate::currentDate().toString("yyMMdd") + "/" + pat.toString();
+    const QString earlier = folder + "/100000_DL_MAT.txt";
+    ASSERT_TRUE(QFile::exists(earlier)) << Snapshot(disk.Path()).keys().join('\n').toStdString();
+    const QByteArray earlierBytes = Bytes(earlier);
+
+    // Cancelled before its first item.
+    const auto progress = exporter->Services.Progress;
+    exporter->Services.Progress = [&](int done, int total) {
+        progress(done, total);
+        if (QProgressDialog* window = ExportWindow(); window && done == 0)
+            if (auto* button = window->findChild<QPushButton*>()) button->click();
+    };
+    SaveDynamic(2, 50, QTime(11, 0, 0));
+    EXPECT_TRUE(exporter->Cancelled());
+    EXPECT_EQ(Bytes(earlier), earlierBytes) << "a cancelled run deletes nothing";
+    EXPECT_FALSE(QFile::exists(folder + "/110000_DL_MAT.txt"));
+    exporter->Services.Progress = progress;
+
+    // Failing on a full disk.
+    Recipe(
+        "<export>" + configuration +
+        "<item name=\"dynamic iso\" enable=\"1\"><file_ext>bmp</file_ext><img_number>all</img_number></item>"
+        "</export>");
+    messages.clear();
+    SaveDynamic(40, 50, QTime(12, 0, 0));
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Le disque est plein"))) << messages[0].toStdString();
+    EXPECT_EQ(Bytes(earlier), earlierBytes) << "a failed run deletes nothing";
+}
+
 // The work folder of an export running in another program (its lock held) is not a leftover:
 // the next start of this one leaves it; once that export has ended, it is removed.
 TEST_F(AutoExport, LeftoversOfAnotherProgramsRunningExportAreLeftAlone) {

@@ -175,13 +175,9 @@ protected:
         ASSERT_EQ(st->WaitLogin(), TVantriStartup::rsRun);
         st->CreateForms();
         ASSERT_TRUE(fmVantriMain);
-        // The offscreen screen (800 x 600) is below the size the main window asks for: that
-        // notice is the screen's, not the journey's.
-        fmVantriMain->ShowMessage = [this](const QString& m) {
-            if (m != QStringLiteral(
-                         "Votre résolution est trop basse pour garantir le bon affichage des informations."))
-                messages << m;
-        };
+        // The suite's offscreen screen is the smallest the layout is made for: no notice of a
+        // low resolution comes either.
+        fmVantriMain->ShowMessage = [this](const QString& m) { messages << m; };
         st->ShowMain();
         ASSERT_TRUE(fmAcqui && fmAnalyse && fmLoad && fmPatient);
         ASSERT_NO_FATAL_FAILURE(WaitForThePlate());
