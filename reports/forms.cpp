@@ -4,6 +4,8 @@
 #include "analyses/anarun.h"
 #include "analyses/anascan.h"
 #include "analyses/anazone.h"
+#include "analyses/butterfly.h"
+#include "analyses/mosaic.h"
 #include "analyses/multitrack.h"
 #include "analysis/analyse.h"
 #include "analysis/video.h"
@@ -68,6 +70,11 @@ void ConnectRunPrint(TfmAnalyse& host) {
         fmAnaRunPas->PrintRunPas = [] { DoPrint(PrintRunPas()); };
         fmAnaRunPas->B_Print->setEnabled(true);
     }
+}
+
+void ConnectMosaicAndButterflyPrint() {
+    TfmMosaiq::PrintMosaic = [](TfmMosaiq& mosaic) { DoPrint(MosaicReport(mosaic)); };
+    TfmButterfly::PrintButterfly = [](const TButterflyPrint& print) { DoPrint(ButterflyReport(print)); };
 }
 
 void RegisterReportForms() {

@@ -1,8 +1,6 @@
 #include "reports/printdynscreen.h"
 #include "results/openmeasurement.h"
 
-#include "analyses/anazone.h"
-#include "analyses/isolevels.h"
 #include "analysis/anadyn.h"
 #include "app/db/database.h"
 #include "app/options/options.h"
@@ -11,6 +9,8 @@
 #include "model/palette.h"
 #include "model/settings.h"
 #include "reports/printmono.h"
+#include "reports/printzone.h"
+#include "results/zoneviews.h"
 #include "reports/reportrender.h"
 
 #include <QAction>
@@ -73,35 +73,33 @@ TDynFootRender FootRender(TfmAnaDyn& screen, TfmAnalyse& host) {
     };
 }
 
-// The zone page of the synthesis from the two- and ten-zone screens, each first built for the
-// loaded measurement when it was built for another one; nothing while the zone page is not
-// shown.
+// The zone page of the synthesis from the two- and ten-zone values of the open measurement (as
+// the zone screens show them, computed first when no screen has); nothing while the zone page
+// is not shown.
 std::optional<TSynthZones> SynthZonesOf(TfmAnalyse& host) {
     constexpr int kZonePage = 5;
-    if (!fmAnaZone2 || !fmAnaZone10 || !OpenMeasurement().Dynamic() || !host.pcAnalyse->isTabVisible(kZonePage) ||
+    if (!OpenMeasurement().Dynamic() || !host.pcAnalyse->isTabVisible(kZonePage) ||
         !host.pcAnalyse->isTabEnabled(kZonePage))
         return std::nullopt;
-    const QString key = host.LoadedKey.toString();
-    TfmAnaZone2& two = *fmAnaZone2;
-    if (two.CurID != key) two.InitZone2(key);
-    TfmAnaZone10& ten = *fmAnaZone10;
-    if (ten.CurId != key) ten.InitZone10(key, true);
+    const TZoneValues* values = ZoneValuesOfRun(0);
+    if (values) values = ZoneValuesOfRun(2);
+    if (!values) return std::nullopt;
+    const TZone2View& two = values->two;
+    const TZone10View& ten = values->ten;
     // The ten-zone maps without their axes.
-    TZone10Options maps = ten.Options;
+    TZone10Options maps = ten.options;
     maps.axe = false;
     TSynthZones z;
     for (std::size_t i = 0; i < 2; ++i) {
         TSynthZoneFoot& f = z.feet[i];
-        const TZone2FootView& v = two.View.feet[i];
-        const int height = two.img[i]->height();
-        f.division = height > 0 ? double(v.div) / height : 0.5;
+        const TZone2FootView& v = two.feet[i];
+        f.division = v.divHeight > 0 ? double(v.div) / v.divHeight : 0.5;
         f.zone2 = Zone2Curve(v.zone); // without the parts a hovered row shows
         f.inter = v.inter;
         f.interText = v.interText;
-        f.interVisible = !two.chInterSec[i]->isHidden();
-        f.zone10Map = DrawZone10Map(ten.View.feet[i], i == 0 ? tfLeft : tfRight, {360, 360}, maps,
-                                    ten.View.mobil[i], true);
-        f.zone10 = ten.View.curves[i];
+        f.interVisible = true;
+        f.zone10Map = DrawZone10Map(ten.feet[i], i == 0 ? tfLeft : tfRight, {360, 360}, maps, ten.mobil[i], true);
+        f.zone10 = ten.curves[i];
     }
     return z;
 }
@@ -148,7 +146,7 @@ TDynReportView DynReportViewOf(TfmAnaDyn& screen, TfmAnalyse& host) {
         }
     }
     v.isoMode = globalDrawMode == DrawModeISO;
-    if (F_Iso) v.isoColours = F_Iso->IsoColours();
+    v.isoColours = IsoLevelColours();
     v.scaleVisible = !screen.imColor->isHidden();
     v.scale = screen.imColor->pixmap().toImage();
     // The automatic text's figures: the measurement's and the screen's per-image results.

@@ -1,22 +1,20 @@
 #include "reports/printmono.h"
 
-#include "analyses/isolevels.h"
 #include "analyses/realsize.h"
-#include "analyses/view3d.h"
 #include "analysis/analyse.h"
-#include "analysis/video.h"
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/color.h"
+#include "model/palette.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
 #include "reports/printdynscreen.h"
-#include "reports/printvideo.h"
 #include "reports/printwalkway.h"
 #include "reports/reportrender.h"
 #include "results/openmeasurement.h"
+#include "results/picture3d.h"
 #include "results/posture.h"
 #include "results/static.h"
 
@@ -77,11 +75,6 @@ TChartSource CurveSource(QChartView* view, const TCurveData& data, QSize logical
 
 QImage PixmapImage(const QLabel* label) {
     return label ? label->pixmap().toImage() : QImage();
-}
-
-std::array<QColor, 3> IsoColours() {
-    if (F_Iso) return F_Iso->IsoColours();
-    return {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
 }
 
 TReportData CurrentData() {
@@ -215,7 +208,7 @@ TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInput
     v.pmaxText = s.T_PMax;
     v.pmoyText = s.T_PMoy;
     v.isoMode = o.DrawMode == DrawModeISO;
-    v.isoColours = IsoColours();
+    v.isoColours = IsoLevelColours();
     v.figures = StaticFigures(acq, s, in.Poids);
     for (std::size_t i = 0; i < 4 && !s.chSurf.series.empty() && i < s.chSurf.series[0].size(); ++i)
         v.quadrantColours[i] = s.chSurf.series[0][i].color;
@@ -272,7 +265,7 @@ TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host) {
     v.graph1 = CurveSource(screen.grX, screen.Curves.grX, v.curveChoice == 0 ? kCurve : kTallCurve);
     if (v.curveChoice == 0) v.graph2 = CurveSource(screen.grY, screen.Curves.grY, kCurve);
     v.isoMode = globalDrawMode == DrawModeISO;
-    v.isoColours = IsoColours();
+    v.isoColours = IsoLevelColours();
     v.scaleVisible = !screen.imColor->isHidden();
     v.scale = PixmapImage(screen.imColor);
     return v;
@@ -302,7 +295,7 @@ TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInp
     v.graph1 = CurveSource(nullptr, curves.grX, curveChoice == 0 ? kCurve : kTallCurve);
     if (curveChoice == 0) v.graph2 = CurveSource(nullptr, curves.grY, kCurve);
     v.isoMode = o.DrawMode == DrawModeISO;
-    v.isoColours = IsoColours();
+    v.isoColours = IsoLevelColours();
     return v;
 }
 
@@ -406,10 +399,6 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
     // The attachment of the current analysis's report (Tag 1) as a PDF file, and the
     // automatic text after the export.
     host.PrintReportToPdf = [](int tag, const QString& pdfFile) {
-        if (tag == 3 && fmVideo && fmAnalyse) {
-            WriteReportPdf(PrintVideo(), pdfFile);
-            return true;
-        }
         if (tag != 1 || !fmAnalyse || !PrintMonoServes(fmAnalyse->CurAcq)) return false;
         const TTypeAcq kind = fmAnalyse->CurAcq;
         WriteReportPdf(kind == taStatic    ? PrintStatic()

@@ -32,6 +32,11 @@ TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInp
                                        const TPostureView& labels, const TPostureCurves& curves,
                                        int curveChoice, const TPictureOptions& o);
 
+// The static report's view of the open measurement: the static screen's when it shows one,
+// else the stored measurement's own with the inputs of the current rows. Throws TReportError
+// when no static measurement is open.
+TStaticReportView CurrentStaticReportView();
+
 // Fills (not printed) from the screens of the run (fmAnaSta, fmAnaPost, fmAnalyse) and the
 // current rows of the database module. The static and posture reports are made from the open
 // measurement and the current rows when their screen is not there (the posture report on the

@@ -1,7 +1,7 @@
 #pragma once
 // The four real-size report layouts (A4 portrait, A4 landscape, A3 portrait, custom 340 mm
 // square): one picture printed at its own physical size under a title, no header or footer.
-#include "analyses/realsize.h"
+#include "results/realsize.h"
 #include "reports/fillpage.h"
 
 // The report of a request: the cut-out at the top left of the layout's picture area, as

@@ -2,7 +2,6 @@
 
 #include "analyses/anascan.h"
 #include "analysis/analyse.h"
-#include "analysis/anasta.h"
 #include "app/db/database.h"
 #include "model/settings.h"
 #include "reports/printanalysis.h"
@@ -11,8 +10,7 @@
 #include "reports/reportrender.h"
 
 TReport PrintStaticScan(TfmAnaScan& page) {
-    if (!fmAnaSta || !fmAnalyse) throw TReportError("The static analysis screen is not there");
-    TStaticReportView view = StaticReportViewOf(*fmAnaSta, *fmAnalyse);
+    TStaticReportView view = CurrentStaticReportView();
     // The superposition as the page shows it, with its light measuring tools, at its own
     // resolution, in the report's frame.
     const QImage shown = page.SuperposeCapture();
