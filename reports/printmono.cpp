@@ -1,6 +1,5 @@
 #include "reports/printmono.h"
 
-#include "analyses/realsize.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"
@@ -366,50 +365,4 @@ void PrintMono() {
     default:
         break; // no report for that kind
     }
-}
-
-void ConnectPrintToAnalysis(TfmAnalyse& host) {
-    host.PrintMono = PrintMono;
-    host.PrintServes = PrintMonoServes;
-    host.PrintSpecific.run = [](TTypeAcq kind) {
-        if (kind == taStatic) PrintStaticNote();
-        if (kind == taDynamic) DoPrint(PrintDyn2(1));
-        if (kind == taPosturo) PrintPosturoNote();
-    };
-    host.PrintSpecific.serves = [](TTypeAcq kind) {
-        return kind == taStatic || kind == taDynamic || kind == taPosturo;
-    };
-    host.PrintSynthesis.run = [](TTypeAcq kind) {
-        if (kind == taMarvex) PrintSynthMrvx();
-        if (kind == taDynamic) PrintSynthDyn(0);
-        if (kind != taStatic) return;
-        PrintRefertoSta(CurrentStaticReportView(), CurrentData(), CurrentReportOptions());
-    };
-    host.PrintSynthesis.serves = [](TTypeAcq kind) {
-        return kind == taStatic || kind == taDynamic || kind == taMarvex;
-    };
-    host.PrintDiabetic.run = [](TTypeAcq kind) {
-        if (kind == taDynamic) PrintSynthDyn(1);
-    };
-    host.PrintDiabetic.serves = [](TTypeAcq kind) { return kind == taDynamic; };
-    host.PrintRealSize.run = [](TTypeAcq) {
-        if (fmAnalyse) OpenRealSize(*fmAnalyse);
-    };
-    host.PrintRealSize.serves = [](TTypeAcq kind) { return fmAnalyse && fmAnalyse->Screen(kind); };
-    // The attachment of the current analysis's report (Tag 1) as a PDF file, and the
-    // automatic text after the export.
-    host.PrintReportToPdf = [](int tag, const QString& pdfFile) {
-        if (tag != 1 || !fmAnalyse || !PrintMonoServes(fmAnalyse->CurAcq)) return false;
-        const TTypeAcq kind = fmAnalyse->CurAcq;
-        WriteReportPdf(kind == taStatic    ? PrintStatic()
-                       : kind == taDynamic ? PrintDyn2(0)
-                       : kind == taMarvex  ? PrintMrvxDetail()
-                                           : PrintPosturo(),
-                       pdfFile);
-        return true;
-    };
-    host.PrintReferto = [](TTypeAcq kind) {
-        if (kind == taStatic) PrintRefertoSta(CurrentStaticReportView(), CurrentData(), CurrentReportOptions());
-        if (kind == taDynamic && fmAnalyse) PrintRefertoDynScreen();
-    };
 }

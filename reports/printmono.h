@@ -6,6 +6,7 @@
 // analysis the host shows (PrintMono), wired to the host's print commands.
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
+#include "reports/forms.h"
 #include "reports/printanalysis.h"
 
 #include <functional>
@@ -63,5 +64,3 @@ void PrintMono();
 // Whether PrintMono prints a report for that kind.
 bool PrintMonoServes(TTypeAcq kind);
 
-// The host's print button, its "Rapport spécifique" and "Synthèse des résultats" commands.
-void ConnectPrintToAnalysis(TfmAnalyse& host);

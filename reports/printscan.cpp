@@ -1,7 +1,6 @@
 #include "reports/printscan.h"
 
 #include "analyses/anascan.h"
-#include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "model/settings.h"
 #include "reports/printanalysis.h"
@@ -21,15 +20,4 @@ TReport PrintStaticScan(TfmAnaScan& page) {
         return true;
     };
     return BuildStatic(view, F_Data ? ReadReportData(*F_Data) : TReportData{}, CurrentReportOptions());
-}
-
-void ConnectPrintToScan(TfmAnalyse& host) {
-    TfmAnaScan::Print = [](TfmAnaScan& page) { DoPrint(PrintStaticScan(page)); };
-    auto previous = host.PrintReportToPdf;
-    host.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
-        if (tag != 4) return previous ? previous(tag, pdfFile) : false;
-        if (!fmAnaScan) return false;
-        WriteReportPdf(PrintStaticScan(*fmAnaScan), pdfFile);
-        return true;
-    };
 }
