@@ -1,6 +1,7 @@
 #include "reports/printdynscreen.h"
 #include "results/openmeasurement.h"
 
+#include "analyses/anazone.h"
 #include "analysis/anadyn.h"
 #include "app/db/database.h"
 #include "app/options/options.h"
@@ -9,8 +10,6 @@
 #include "model/palette.h"
 #include "model/settings.h"
 #include "reports/printmono.h"
-#include "reports/printzone.h"
-#include "results/zoneviews.h"
 #include "reports/reportrender.h"
 
 #include <QAction>
@@ -73,33 +72,35 @@ TDynFootRender FootRender(TfmAnaDyn& screen, TfmAnalyse& host) {
     };
 }
 
-// The zone page of the synthesis from the two- and ten-zone values of the open measurement (as
-// the zone screens show them, computed first when no screen has); nothing while the zone page
-// is not shown.
+// The zone page of the synthesis from the two- and ten-zone screens, each first built for the
+// loaded measurement when it was built for another one; nothing while the zone page is not
+// shown.
 std::optional<TSynthZones> SynthZonesOf(TfmAnalyse& host) {
     constexpr int kZonePage = 5;
-    if (!OpenMeasurement().Dynamic() || !host.pcAnalyse->isTabVisible(kZonePage) ||
+    if (!fmAnaZone2 || !fmAnaZone10 || !OpenMeasurement().Dynamic() || !host.pcAnalyse->isTabVisible(kZonePage) ||
         !host.pcAnalyse->isTabEnabled(kZonePage))
         return std::nullopt;
-    const TZoneValues* values = ZoneValuesOfRun(0);
-    if (values) values = ZoneValuesOfRun(2);
-    if (!values) return std::nullopt;
-    const TZone2View& two = values->two;
-    const TZone10View& ten = values->ten;
+    const QString key = host.LoadedKey.toString();
+    TfmAnaZone2& two = *fmAnaZone2;
+    if (two.CurID != key) two.InitZone2(key);
+    TfmAnaZone10& ten = *fmAnaZone10;
+    if (ten.CurId != key) ten.InitZone10(key, true);
     // The ten-zone maps without their axes.
-    TZone10Options maps = ten.options;
+    TZone10Options maps = ten.Options;
     maps.axe = false;
     TSynthZones z;
     for (std::size_t i = 0; i < 2; ++i) {
         TSynthZoneFoot& f = z.feet[i];
-        const TZone2FootView& v = two.feet[i];
-        f.division = v.divHeight > 0 ? double(v.div) / v.divHeight : 0.5;
+        const TZone2FootView& v = two.View.feet[i];
+        const int height = two.img[i]->height();
+        f.division = height > 0 ? double(v.div) / height : 0.5;
         f.zone2 = Zone2Curve(v.zone); // without the parts a hovered row shows
         f.inter = v.inter;
         f.interText = v.interText;
-        f.interVisible = true;
-        f.zone10Map = DrawZone10Map(ten.feet[i], i == 0 ? tfLeft : tfRight, {360, 360}, maps, ten.mobil[i], true);
-        f.zone10 = ten.curves[i];
+        f.interVisible = !two.chInterSec[i]->isHidden();
+        f.zone10Map = DrawZone10Map(ten.View.feet[i], i == 0 ? tfLeft : tfRight, {360, 360}, maps,
+                                    ten.View.mobil[i], true);
+        f.zone10 = ten.View.curves[i];
     }
     return z;
 }

@@ -36,6 +36,8 @@ namespace {
 // size of their report pictures (which keep the chart's proportions); the chart pictures are
 // drawn three times larger again.
 constexpr QSize kDonut(290, 210), kCurve(940, 262), kTallCurve(940, 524);
+// The colour scale of a report made without the screen, in pixels.
+constexpr QSize kScaleLegend(24, 480);
 
 // Image numImg of the active screen in printer colours, both feet, with its annotations, at
 // the rectangle's size (TfmAnalyse.ImageSave without a file).
@@ -211,6 +213,10 @@ TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInput
     v.figures = StaticFigures(acq, s, in.Poids);
     for (std::size_t i = 0; i < 4 && !s.chSurf.series.empty() && i < s.chSurf.series[0].size(); ++i)
         v.quadrantColours[i] = s.chSurf.series[0][i].color;
+    // The colour scale beside the footprint, as the static screen shows it in these modes, at
+    // the screen's width.
+    v.scaleVisible = o.DrawMode == DrawModeNormal || o.DrawMode == DrawModePCT;
+    if (v.scaleVisible) v.scale = PaletteLegend(kScaleLegend, 4, o.DrawMode);
     if (acq.sample && !acq.sample->Buffer.empty())
         v.scaleValues =
             ColourScaleValues(s.Global.PMax, *std::max_element(acq.sample->Buffer.begin(), acq.sample->Buffer.end()));

@@ -115,6 +115,40 @@ TEST_F(StoredPrints, IsoLegendShowsThePaletteColoursWithNoWindow) {
     }
 }
 
+// The static report made with no window shows the colour scale beside the footprint with its
+// pressure values, as the static screen's report does, in the draw modes whose screen shows the
+// scale; not in the iso mode, whose legend is the iso levels.
+TEST_F(StoredPrints, StaticReportShowsTheColourScaleWithItsValuesWithNoWindow) {
+    StoreAndOpen("S", 1);
+    const struct {
+        TDrawModes mode;
+        bool scale;
+    } cases[] = {{DrawModeNormal, true}, {DrawModePCT, true}, {DrawModeISO, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        globalDrawMode = c.mode;
+        const TReport r = PrintStatic();
+        ASSERT_TRUE(NoWindow());
+        const TReportItem& scale = r.Item("ppStaticImg_Ech");
+        EXPECT_EQ(scale.visible, c.scale);
+        const QString pdf = tmp.filePath(QStringLiteral("scale%1.pdf").arg(int(c.mode)));
+        WriteReportPdf(r, pdf);
+        const QString text = pdftest::Text(pdf);
+        if (!c.scale) continue;
+        // The scale's picture runs from the palette's top colour to its bottom one.
+        const QImage picture = scale.picture.toImage();
+        ASSERT_FALSE(picture.isNull());
+        const int x = picture.width() / 2;
+        EXPECT_NE(picture.pixel(x, 6), picture.pixel(x, picture.height() - 6));
+        for (int i = 0; i < 5; ++i) {
+            const TReportItem& value = r.Item("ppStaticEchVal" + QString::number(i));
+            EXPECT_TRUE(value.visible) << i;
+            EXPECT_FALSE(value.text.isEmpty()) << i;
+            EXPECT_TRUE(text.contains(value.text)) << i << " " << value.text.toStdString();
+        }
+    }
+}
+
 // The static report's 3-D picture is drawn from the stored image with no window: the feet,
 // in the palette's colours on white, fill the picture.
 TEST_F(StoredPrints, StaticReportDrawsItsThreeDimensionalPictureWithNoWindow) {
