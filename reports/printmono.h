@@ -21,8 +21,8 @@ TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host);
 // colours with `o`, the charts and the arch-type pictures. The measurement must outlive the
 // view (its footprint and 3-D picture are drawn when the report is built).
 TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in);
-TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in, const TStaticView& values,
-                                     const TPictureOptions& o);
+TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in,
+                                     const TStaticView& values, const TPictureOptions& o);
 TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host);
 // The posture report's view of a measurement, computed through the results with no window: the
 // labels and trace results of image `in.CurImage` as the screen computes them on loading, the
@@ -63,4 +63,3 @@ void AskNote(TfmAnalyse& host, TAnalysisScreen& screen);
 void PrintMono();
 // Whether PrintMono prints a report for that kind.
 bool PrintMonoServes(TTypeAcq kind);
-

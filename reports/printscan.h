@@ -9,4 +9,3 @@ class TfmAnaScan;
 
 // Filled, not printed (PrintStatic with the scan flag).
 TReport PrintStaticScan(TfmAnaScan& page);
-

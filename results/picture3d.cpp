@@ -186,5 +186,6 @@ QImage Picture3D(const TSample& image, QSize size) {
     if (size.width() < 1 || size.height() < 1 || image.NbrCptX < 1 || image.NbrCptY < 1) return {};
     // Drawn once at the size asked: the feet fill the picture, centred, on white (a white
     // picture when nothing is pressed).
-    return RenderSurface(Load3DSurface(image), Make3DPalette(PaletteOrDefault(), Qt::white), size, Qt::white, true);
+    return RenderSurface(Load3DSurface(image), Make3DPalette(PaletteOrDefault(), Qt::white), size, Qt::white,
+                         true);
 }

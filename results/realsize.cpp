@@ -76,7 +76,8 @@ QRect CellsInside(const TPressedSensors& p, const QRectF& mm) {
 
 // Running sums of the pressed sensors: cell (x, y) holds those of [0, x) x [0, y).
 struct TPressedSums {
-    explicit TPressedSums(const TPressedSensors& p) : cols(p.cols + 1), sums(std::size_t(cols) * (p.rows + 1), 0) {
+    explicit TPressedSums(const TPressedSensors& p)
+        : cols(p.cols + 1), sums(std::size_t(cols) * (p.rows + 1), 0) {
         for (int y = 0; y < p.rows; ++y)
             for (int x = 0; x < p.cols; ++x)
                 At(x + 1, y + 1) = At(x, y + 1) + At(x + 1, y) - At(x, y) +

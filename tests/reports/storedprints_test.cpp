@@ -102,8 +102,9 @@ TEST_F(StoredPrints, IsoLegendShowsThePaletteColoursWithNoWindow) {
         ASSERT_TRUE(NoWindow());
         for (int level = 0; level < 3; ++level) {
             const QColor painted = ColorToQColor(curPalette->Colors[std::size_t(clColorISO1 + level)]);
-            EXPECT_EQ(r.Item(QString::fromLatin1(c.prefix) + "Square" + QString::number(level + 1)).brushColor,
-                      painted)
+            EXPECT_EQ(
+                r.Item(QString::fromLatin1(c.prefix) + "Square" + QString::number(level + 1)).brushColor,
+                painted)
                 << level;
         }
         // The legend's texts are printed: level and percentage.
@@ -157,7 +158,8 @@ TEST_F(StoredPrints, StaticReportDrawsItsThreeDimensionalPictureWithNoWindow) {
     in.Poids = 72;
     TReportOptions options;
     options.visu3D = true;
-    const TReport r = BuildStatic(StaticReportViewOf(*OpenMeasurement().Static(), in), ReadReportData(*data), options);
+    const TReport r =
+        BuildStatic(StaticReportViewOf(*OpenMeasurement().Static(), in), ReadReportData(*data), options);
     EXPECT_TRUE(NoWindow());
     const TReportItem& item = r.Item("ppImage1");
     ASSERT_TRUE(item.visible);
