@@ -9,6 +9,7 @@
 // builds. fmButterfly points at the docked instance the start-up created.
 #include "model/butterfly.h"
 #include "model/globals.h"
+#include "results/butterflypicture.h"
 
 #include <QImage>
 #include <QVariant>
@@ -22,12 +23,6 @@ class QToolButton;
 class TAcqDynamique;
 class TAcqTrack;
 class TfmAnalyse;
-
-// The picture of butterfly frame numImage (1-based; NbImages + 1 the global frame) at `side`
-// pixels square: the background images in grey when `withGlob`, the frame in `drawMode`, the
-// frame text and the path. Printer colours when `print`.
-QImage ButterflyPicture(const TButterfly& b, int numImage, int side, bool withGlob, TDrawModes drawMode,
-                        bool print);
 
 // The options' "Image globale" (true without the options dialog: its default).
 bool DynGloOption();
@@ -84,8 +79,9 @@ public:
     QToolButton *B_Ana_First, *B_Ana_Prev, *B_Ana_Anime, *B_Ana_Next, *B_Ana_Last, *B_Print;
     QTimer* timerAnime;
 
-    // Prints the butterfly report (the report module sets it); unset: printing is disabled.
-    static std::function<void(TfmButterfly&)> PrintButterfly;
+    // Prints the butterfly report of the frame shown (the report module sets it); unset:
+    // printing is disabled.
+    static std::function<void(const TButterflyPrint&)> PrintButterfly;
     // Sets the timer interval and the images per tick.
     void SetSpeed(int intervalMs, int step);
 

@@ -6,6 +6,7 @@
 // (Ch3d_2), side by side.
 #include "model/color.h"
 #include "model/globals.h"
+#include "results/picture3d.h"
 
 #include <QColor>
 #include <QImage>
@@ -19,34 +20,6 @@
 class QLabel;
 class TSample;
 class TPalette;
-
-// The values of a surface: nx x nz grid values (x across, z down the image), 0..255.
-struct T3DSurface {
-    int nx = 0, nz = 0;
-    double pitchX = 1, pitchZ = 1; // mm between grid values
-    std::vector<std::uint8_t> values;
-    std::uint8_t At(int x, int z) const { return values[std::size_t(x) + std::size_t(z) * std::size_t(nx)]; }
-};
-
-// _3dInitialize's load: the image doubled twice (4X x 4Y), filtered with CurFilter, and the
-// (4X - 1) x (4Y - 1) grid of the cells above CurFilter (0 elsewhere).
-T3DSurface Load3DSurface(const TSample& image);
-
-// The surface palette (Redraw): the background at value 1, then the pressure colour i of the
-// palette at value Round(i * 2.55) for i = 2..100; a value takes the first level at or above it.
-struct T3DPalette {
-    std::vector<std::pair<int, QColor>> levels;
-    QColor ColourOf(int value) const;
-};
-T3DPalette Make3DPalette(const TPalette& palette, const QColor& background);
-
-// Draws the surface into a picture of `size` pixels on `background` (perspective 39 %, seen
-// from 60 degrees above, turned by 15 degrees).
-QImage Render3D(const T3DSurface& surface, const T3DPalette& palette, QSize size, const QColor& background);
-
-// The 3-D view of an image in the printer look: its surface drawn on white with the run's
-// palette (the default colours without one), as the 3-D view prints it.
-QImage Picture3D(const TSample& image, QSize size);
 
 // One surface chart: the surface drawn to the widget's size, the image number and time
 // labels over it.

@@ -141,15 +141,8 @@ void TPictureScreen::LayoutPicture(int wi, int he) {
 }
 
 void ShowPaletteLegend(QLabel* label, int margin) {
-    if (!curPalette || label->height() < 4 || label->width() <= 2 * margin) return;
-    QImage legend(label->width(), label->height(), QImage::Format_RGB32);
-    legend.fill(Qt::black);
-    QPainter p(&legend);
-    Canvas C(p);
-    curPalette->DrawPalette(C, TRect{margin, 4, legend.width() - margin, legend.height() - 4},
-                            globalDrawMode);
-    p.end();
-    label->setPixmap(QPixmap::fromImage(legend));
+    const QImage legend = PaletteLegend(label->size(), margin, globalDrawMode);
+    if (!legend.isNull()) label->setPixmap(QPixmap::fromImage(legend));
 }
 
 void TPictureScreen::DrawLegend() {

@@ -7,6 +7,17 @@
 
 TPalette* curPalette = nullptr;
 
+std::array<QColor, 3> IsoLevelColours() {
+    TPalette defaults;
+    const TPalette* p = curPalette;
+    if (!p) {
+        defaults.InitColors();
+        p = &defaults;
+    }
+    return {ColorToQColor(p->Colors[clColorISO1]), ColorToQColor(p->Colors[clColorISO2]),
+            ColorToQColor(p->Colors[clColorISO3])};
+}
+
 namespace {
 
 struct Segment {

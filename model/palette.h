@@ -99,6 +99,10 @@ private:
     bool wasSaved;
 };
 
+// The iso-level colours (Colors[clColorISO1..3]) of the run's palette, the default ones without
+// a palette: the colours the iso draw mode paints, which the prints' iso legend shows.
+std::array<QColor, 3> IsoLevelColours();
+
 // The palette of the run; null until made. Start-up owns it through a PaletteOwner.
 extern TPalette* curPalette;
 

@@ -5,13 +5,18 @@
 #include "analyses/anarun.h"
 #include "analyses/anascan.h"
 #include "analyses/anazone.h"
+#include "analyses/butterfly.h"
+#include "analyses/mosaic.h"
 #include "analyses/multitrack.h"
+#include "analyses/realsize.h"
 #include "analysis/analyse.h"
 #include "analysis/video.h"
+#include "app/db/database.h"
 #include "app/options/options.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "reports/printcore.h"
+#include "reports/printdynscreen.h"
 #include "reports/printmono.h"
 #include "reports/printmosaic.h"
 #include "reports/printmultidyn.h"
@@ -69,6 +74,76 @@ void ConnectRunPrint(TfmAnalyse& host) {
         fmAnaRunPas->PrintRunPas = [] { DoPrint(PrintRunPas()); };
         fmAnaRunPas->B_Print->setEnabled(true);
     }
+}
+
+namespace {
+
+TReportData RowsOfRun() {
+    return F_Data ? ReadReportData(*F_Data) : TReportData{};
+}
+
+} // namespace
+
+void ConnectPrintToAnalysis(TfmAnalyse& host) {
+    host.PrintMono = PrintMono;
+    host.PrintServes = PrintMonoServes;
+    host.PrintSpecific.run = [](TTypeAcq kind) {
+        if (kind == taStatic) PrintStaticNote();
+        if (kind == taDynamic) DoPrint(PrintDyn2(1));
+        if (kind == taPosturo) PrintPosturoNote();
+    };
+    host.PrintSpecific.serves = [](TTypeAcq kind) {
+        return kind == taStatic || kind == taDynamic || kind == taPosturo;
+    };
+    host.PrintSynthesis.run = [](TTypeAcq kind) {
+        if (kind == taMarvex) PrintSynthMrvx();
+        if (kind == taDynamic) PrintSynthDyn(0);
+        if (kind != taStatic) return;
+        PrintRefertoSta(CurrentStaticReportView(), RowsOfRun(), CurrentReportOptions());
+    };
+    host.PrintSynthesis.serves = [](TTypeAcq kind) {
+        return kind == taStatic || kind == taDynamic || kind == taMarvex;
+    };
+    host.PrintDiabetic.run = [](TTypeAcq kind) {
+        if (kind == taDynamic) PrintSynthDyn(1);
+    };
+    host.PrintDiabetic.serves = [](TTypeAcq kind) { return kind == taDynamic; };
+    host.PrintRealSize.run = [](TTypeAcq) {
+        if (fmAnalyse) OpenRealSize(*fmAnalyse);
+    };
+    host.PrintRealSize.serves = [](TTypeAcq kind) { return fmAnalyse && fmAnalyse->Screen(kind); };
+    // The attachment of the current analysis's report (Tag 1) as a PDF file, and the
+    // automatic text after the export.
+    host.PrintReportToPdf = [](int tag, const QString& pdfFile) {
+        if (tag != 1 || !fmAnalyse || !PrintMonoServes(fmAnalyse->CurAcq)) return false;
+        const TTypeAcq kind = fmAnalyse->CurAcq;
+        WriteReportPdf(kind == taStatic    ? PrintStatic()
+                       : kind == taDynamic ? PrintDyn2(0)
+                       : kind == taMarvex  ? PrintMrvxDetail()
+                                           : PrintPosturo(),
+                       pdfFile);
+        return true;
+    };
+    host.PrintReferto = [](TTypeAcq kind) {
+        if (kind == taStatic) PrintRefertoSta(CurrentStaticReportView(), RowsOfRun(), CurrentReportOptions());
+        if (kind == taDynamic && fmAnalyse) PrintRefertoDynScreen();
+    };
+}
+
+void ConnectPrintToScan(TfmAnalyse& host) {
+    TfmAnaScan::Print = [](TfmAnaScan& page) { DoPrint(PrintStaticScan(page)); };
+    auto previous = host.PrintReportToPdf;
+    host.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
+        if (tag != 4) return previous ? previous(tag, pdfFile) : false;
+        if (!fmAnaScan) return false;
+        WriteReportPdf(PrintStaticScan(*fmAnaScan), pdfFile);
+        return true;
+    };
+}
+
+void ConnectMosaicAndButterflyPrint() {
+    TfmMosaiq::PrintMosaic = [](TfmMosaiq& mosaic) { DoPrint(MosaicReport(mosaic)); };
+    TfmButterfly::PrintButterfly = [](const TButterflyPrint& print) { DoPrint(ButterflyReport(print)); };
 }
 
 void RegisterReportForms() {

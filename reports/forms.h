@@ -1,4 +1,18 @@
 #pragma once
 // Registers the print module with the start-up sequence (created before the other print
 // modules) and wires the preview option. Called once by the program before the start-up runs.
+// The functions below hook the reports onto the windows' print commands; the registration
+// calls them.
 void RegisterReportForms();
+
+class TfmAnalyse;
+
+// The host's print button, its "Rapport spécifique", "Synthèse des résultats", "Pied diabétique"
+// and "Impression taille réelle" commands, its report attachment and its automatic text.
+void ConnectPrintToAnalysis(TfmAnalyse& host);
+
+// The scan page's print button and the host's Tag 4 attachment.
+void ConnectPrintToScan(TfmAnalyse& host);
+
+// The mosaic's and the butterfly's print buttons fill and print their report.
+void ConnectMosaicAndButterflyPrint();

@@ -2,7 +2,6 @@
 #include "results/openmeasurement.h"
 
 #include "analyses/anazone.h"
-#include "analyses/isolevels.h"
 #include "analysis/anadyn.h"
 #include "app/db/database.h"
 #include "app/options/options.h"
@@ -148,7 +147,7 @@ TDynReportView DynReportViewOf(TfmAnaDyn& screen, TfmAnalyse& host) {
         }
     }
     v.isoMode = globalDrawMode == DrawModeISO;
-    if (F_Iso) v.isoColours = F_Iso->IsoColours();
+    v.isoColours = IsoLevelColours();
     v.scaleVisible = !screen.imColor->isHidden();
     v.scale = screen.imColor->pixmap().toImage();
     // The automatic text's figures: the measurement's and the screen's per-image results.

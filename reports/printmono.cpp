@@ -1,22 +1,19 @@
 #include "reports/printmono.h"
 
-#include "analyses/isolevels.h"
-#include "analyses/realsize.h"
-#include "analyses/view3d.h"
 #include "analysis/analyse.h"
-#include "analysis/video.h"
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
 #include "model/color.h"
+#include "model/palette.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
 #include "reports/printdynscreen.h"
-#include "reports/printvideo.h"
 #include "reports/printwalkway.h"
 #include "reports/reportrender.h"
 #include "results/openmeasurement.h"
+#include "results/picture3d.h"
 #include "results/posture.h"
 #include "results/static.h"
 
@@ -39,6 +36,8 @@ namespace {
 // size of their report pictures (which keep the chart's proportions); the chart pictures are
 // drawn three times larger again.
 constexpr QSize kDonut(290, 210), kCurve(940, 262), kTallCurve(940, 524);
+// The colour scale of a report made without the screen, in pixels.
+constexpr QSize kScaleLegend(24, 480);
 
 // Image numImg of the active screen in printer colours, both feet, with its annotations, at
 // the rectangle's size (TfmAnalyse.ImageSave without a file).
@@ -77,11 +76,6 @@ TChartSource CurveSource(QChartView* view, const TCurveData& data, QSize logical
 
 QImage PixmapImage(const QLabel* label) {
     return label ? label->pixmap().toImage() : QImage();
-}
-
-std::array<QColor, 3> IsoColours() {
-    if (F_Iso) return F_Iso->IsoColours();
-    return {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
 }
 
 TReportData CurrentData() {
@@ -215,10 +209,14 @@ TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInput
     v.pmaxText = s.T_PMax;
     v.pmoyText = s.T_PMoy;
     v.isoMode = o.DrawMode == DrawModeISO;
-    v.isoColours = IsoColours();
+    v.isoColours = IsoLevelColours();
     v.figures = StaticFigures(acq, s, in.Poids);
     for (std::size_t i = 0; i < 4 && !s.chSurf.series.empty() && i < s.chSurf.series[0].size(); ++i)
         v.quadrantColours[i] = s.chSurf.series[0][i].color;
+    // The colour scale beside the footprint, as the static screen shows it in these modes, at
+    // the screen's width.
+    v.scaleVisible = o.DrawMode == DrawModeNormal || o.DrawMode == DrawModePCT;
+    if (v.scaleVisible) v.scale = PaletteLegend(kScaleLegend, 4, o.DrawMode);
     if (acq.sample && !acq.sample->Buffer.empty())
         v.scaleValues =
             ColourScaleValues(s.Global.PMax, *std::max_element(acq.sample->Buffer.begin(), acq.sample->Buffer.end()));
@@ -272,7 +270,7 @@ TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host) {
     v.graph1 = CurveSource(screen.grX, screen.Curves.grX, v.curveChoice == 0 ? kCurve : kTallCurve);
     if (v.curveChoice == 0) v.graph2 = CurveSource(screen.grY, screen.Curves.grY, kCurve);
     v.isoMode = globalDrawMode == DrawModeISO;
-    v.isoColours = IsoColours();
+    v.isoColours = IsoLevelColours();
     v.scaleVisible = !screen.imColor->isHidden();
     v.scale = PixmapImage(screen.imColor);
     return v;
@@ -302,7 +300,7 @@ TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInp
     v.graph1 = CurveSource(nullptr, curves.grX, curveChoice == 0 ? kCurve : kTallCurve);
     if (curveChoice == 0) v.graph2 = CurveSource(nullptr, curves.grY, kCurve);
     v.isoMode = o.DrawMode == DrawModeISO;
-    v.isoColours = IsoColours();
+    v.isoColours = IsoLevelColours();
     return v;
 }
 
@@ -373,54 +371,4 @@ void PrintMono() {
     default:
         break; // no report for that kind
     }
-}
-
-void ConnectPrintToAnalysis(TfmAnalyse& host) {
-    host.PrintMono = PrintMono;
-    host.PrintServes = PrintMonoServes;
-    host.PrintSpecific.run = [](TTypeAcq kind) {
-        if (kind == taStatic) PrintStaticNote();
-        if (kind == taDynamic) DoPrint(PrintDyn2(1));
-        if (kind == taPosturo) PrintPosturoNote();
-    };
-    host.PrintSpecific.serves = [](TTypeAcq kind) {
-        return kind == taStatic || kind == taDynamic || kind == taPosturo;
-    };
-    host.PrintSynthesis.run = [](TTypeAcq kind) {
-        if (kind == taMarvex) PrintSynthMrvx();
-        if (kind == taDynamic) PrintSynthDyn(0);
-        if (kind != taStatic) return;
-        PrintRefertoSta(CurrentStaticReportView(), CurrentData(), CurrentReportOptions());
-    };
-    host.PrintSynthesis.serves = [](TTypeAcq kind) {
-        return kind == taStatic || kind == taDynamic || kind == taMarvex;
-    };
-    host.PrintDiabetic.run = [](TTypeAcq kind) {
-        if (kind == taDynamic) PrintSynthDyn(1);
-    };
-    host.PrintDiabetic.serves = [](TTypeAcq kind) { return kind == taDynamic; };
-    host.PrintRealSize.run = [](TTypeAcq) {
-        if (fmAnalyse) OpenRealSize(*fmAnalyse);
-    };
-    host.PrintRealSize.serves = [](TTypeAcq kind) { return fmAnalyse && fmAnalyse->Screen(kind); };
-    // The attachment of the current analysis's report (Tag 1) as a PDF file, and the
-    // automatic text after the export.
-    host.PrintReportToPdf = [](int tag, const QString& pdfFile) {
-        if (tag == 3 && fmVideo && fmAnalyse) {
-            WriteReportPdf(PrintVideo(), pdfFile);
-            return true;
-        }
-        if (tag != 1 || !fmAnalyse || !PrintMonoServes(fmAnalyse->CurAcq)) return false;
-        const TTypeAcq kind = fmAnalyse->CurAcq;
-        WriteReportPdf(kind == taStatic    ? PrintStatic()
-                       : kind == taDynamic ? PrintDyn2(0)
-                       : kind == taMarvex  ? PrintMrvxDetail()
-                                           : PrintPosturo(),
-                       pdfFile);
-        return true;
-    };
-    host.PrintReferto = [](TTypeAcq kind) {
-        if (kind == taStatic) PrintRefertoSta(CurrentStaticReportView(), CurrentData(), CurrentReportOptions());
-        if (kind == taDynamic && fmAnalyse) PrintRefertoDynScreen();
-    };
 }

@@ -6,6 +6,7 @@
 // analysis the host shows (PrintMono), wired to the host's print commands.
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
+#include "reports/forms.h"
 #include "reports/printanalysis.h"
 
 #include <functional>
@@ -20,8 +21,8 @@ TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host);
 // colours with `o`, the charts and the arch-type pictures. The measurement must outlive the
 // view (its footprint and 3-D picture are drawn when the report is built).
 TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in);
-TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in, const TStaticView& values,
-                                     const TPictureOptions& o);
+TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in,
+                                     const TStaticView& values, const TPictureOptions& o);
 TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host);
 // The posture report's view of a measurement, computed through the results with no window: the
 // labels and trace results of image `in.CurImage` as the screen computes them on loading, the
@@ -31,6 +32,11 @@ TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInp
 TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInputs& in,
                                        const TPostureView& labels, const TPostureCurves& curves,
                                        int curveChoice, const TPictureOptions& o);
+
+// The static report's view of the open measurement: the static screen's when it shows one,
+// else the stored measurement's own with the inputs of the current rows. Throws TReportError
+// when no static measurement is open.
+TStaticReportView CurrentStaticReportView();
 
 // Fills (not printed) from the screens of the run (fmAnaSta, fmAnaPost, fmAnalyse) and the
 // current rows of the database module. The static and posture reports are made from the open
@@ -57,6 +63,3 @@ void AskNote(TfmAnalyse& host, TAnalysisScreen& screen);
 void PrintMono();
 // Whether PrintMono prints a report for that kind.
 bool PrintMonoServes(TTypeAcq kind);
-
-// The host's print button, its "Rapport spécifique" and "Synthèse des résultats" commands.
-void ConnectPrintToAnalysis(TfmAnalyse& host);

@@ -1,6 +1,5 @@
 #include "reports/printmosaic.h"
 
-#include "analyses/butterfly.h"
 #include "analyses/mosaic.h"
 #include "analysis/analyse.h"
 #include "app/db/database.h"
@@ -120,15 +119,14 @@ TMosaicReportView MosaicReportViewOf(TfmMosaiq& mosaic, TfmAnalyse* host) {
     return v;
 }
 
-TButterflyReportView ButterflyReportViewOf(const TfmButterfly& butterfly) {
-    return {butterfly.PrintPicture(700)};
+TButterflyReportView ButterflyReportViewOf(const TButterflyPrint& print) {
+    return {ButterflyPicture(print.butterfly, print.numImage, 700, print.withGlob, globalDrawMode, true)};
 }
 
-void ConnectMosaicAndButterflyPrint() {
-    TfmMosaiq::PrintMosaic = [](TfmMosaiq& mosaic) {
-        DoPrint(BuildMosaic(MosaicReportViewOf(mosaic, fmAnalyse), CurrentData(), CurrentReportOptions()));
-    };
-    TfmButterfly::PrintButterfly = [](TfmButterfly& butterfly) {
-        DoPrint(BuildButterfly(ButterflyReportViewOf(butterfly), CurrentData(), CurrentReportOptions()));
-    };
+TReport MosaicReport(TfmMosaiq& mosaic) {
+    return BuildMosaic(MosaicReportViewOf(mosaic, fmAnalyse), CurrentData(), CurrentReportOptions());
+}
+
+TReport ButterflyReport(const TButterflyPrint& print) {
+    return BuildButterfly(ButterflyReportViewOf(print), CurrentData(), CurrentReportOptions());
 }

@@ -5,6 +5,7 @@
 #include "model/mosaicgrid.h"
 #include "reports/printcore.h"
 #include "reports/printreferto.h"
+#include "results/butterflypicture.h"
 
 #include <array>
 
@@ -27,13 +28,16 @@ TReport BuildButterfly(const TButterflyReportView& view, const TReportData& data
                        const TReportOptions& options);
 
 class TfmMosaiq;
-class TfmButterfly;
 class TfmAnalyse;
 // The views of the screens as they stand. The mosaic's chosen images are rendered through the
 // host (its active screen's own rendering, in printer colours) at 230 pixels wide, an image
 // number outside the recording taken as its nearest image.
 TMosaicReportView MosaicReportViewOf(TfmMosaiq& mosaic, TfmAnalyse* host);
-TButterflyReportView ButterflyReportViewOf(const TfmButterfly& butterfly);
+// The butterfly report's view of a frame: the picture the screen shows, 700 pixels square in
+// printer colours, in the run's drawing mode.
+TButterflyReportView ButterflyReportViewOf(const TButterflyPrint& print);
 
-// The screens' print buttons fill and print their report.
-void ConnectMosaicAndButterflyPrint();
+// The reports of the mosaic screen and of a butterfly frame with the current rows and the
+// options of the run.
+TReport MosaicReport(TfmMosaiq& mosaic);
+TReport ButterflyReport(const TButterflyPrint& print);

@@ -1,8 +1,6 @@
 #include "reports/printscan.h"
 
 #include "analyses/anascan.h"
-#include "analysis/analyse.h"
-#include "analysis/anasta.h"
 #include "app/db/database.h"
 #include "model/settings.h"
 #include "reports/printanalysis.h"
@@ -11,8 +9,7 @@
 #include "reports/reportrender.h"
 
 TReport PrintStaticScan(TfmAnaScan& page) {
-    if (!fmAnaSta || !fmAnalyse) throw TReportError("The static analysis screen is not there");
-    TStaticReportView view = StaticReportViewOf(*fmAnaSta, *fmAnalyse);
+    TStaticReportView view = CurrentStaticReportView();
     // The superposition as the page shows it, with its light measuring tools, at its own
     // resolution, in the report's frame.
     const QImage shown = page.SuperposeCapture();
@@ -23,15 +20,4 @@ TReport PrintStaticScan(TfmAnaScan& page) {
         return true;
     };
     return BuildStatic(view, F_Data ? ReadReportData(*F_Data) : TReportData{}, CurrentReportOptions());
-}
-
-void ConnectPrintToScan(TfmAnalyse& host) {
-    TfmAnaScan::Print = [](TfmAnaScan& page) { DoPrint(PrintStaticScan(page)); };
-    auto previous = host.PrintReportToPdf;
-    host.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
-        if (tag != 4) return previous ? previous(tag, pdfFile) : false;
-        if (!fmAnaScan) return false;
-        WriteReportPdf(PrintStaticScan(*fmAnaScan), pdfFile);
-        return true;
-    };
 }

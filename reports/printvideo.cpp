@@ -142,5 +142,13 @@ TReport PrintVideo() {
 void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host) {
     page.PrintVideo = [] { DoPrint(PrintVideo()); };
     page.PrintAttach = [&host] { host.popPrintAttachClick(3); };
+    // The attachment of the video page's report (Tag 3) as a PDF file.
+    auto previous = host.PrintReportToPdf;
+    host.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
+        if (tag != 3) return previous ? previous(tag, pdfFile) : false;
+        if (!fmVideo || !fmAnalyse) return false;
+        WriteReportPdf(PrintVideo(), pdfFile);
+        return true;
+    };
     page.UpdateHooks();
 }

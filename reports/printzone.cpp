@@ -1,7 +1,6 @@
 #include "reports/printzone.h"
 #include "results/openmeasurement.h"
 
-#include "analyses/isolevels.h"
 #include "app/db/database.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
@@ -87,11 +86,6 @@ QString KeyOfRun() {
     if (F_Data && F_Data->tMes && F_Data->tMes->Active() && F_Data->tMes->RecNo() >= 0)
         return F_Data->tMes->KeyValue().toString();
     return QStringLiteral("0");
-}
-
-std::array<QColor, 3> IsoColoursOfRun() {
-    if (F_Iso) return F_Iso->IsoColours();
-    return {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
 }
 
 TReportData DataOfRun() {
@@ -287,7 +281,7 @@ TZone2ReportView Zone2ReportViewOf(const TZone2View& s, const TAcqDynamique& acq
     v.pic = s.pic;
     v.time = s.time;
     v.isoMode = globalDrawMode == DrawModeISO;
-    v.isoColours = IsoColoursOfRun();
+    v.isoColours = IsoLevelColours();
     return v;
 }
 

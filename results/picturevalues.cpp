@@ -87,6 +87,18 @@ SampleDrawContext AnalysisDrawContext(Canvas* C, QSize size, const TSample* samp
     return SampleDrawContext::Create(C, size, sample, coeff, offset);
 }
 
+QImage PaletteLegend(QSize size, int margin, TDrawModes mode) {
+    if (!curPalette || size.height() < 4 || size.width() <= 2 * margin) return {};
+    QImage legend(size, QImage::Format_RGB32);
+    legend.fill(Qt::black);
+    {
+        QPainter p(&legend);
+        Canvas C(p);
+        curPalette->DrawPalette(C, TRect{margin, 4, legend.width() - margin, legend.height() - 4}, mode);
+    }
+    return legend;
+}
+
 QRgb PictureBackground() {
     return curPalette ? ColorToRgb(curPalette->Colors[clColorBack]) : 0xFF000000;
 }

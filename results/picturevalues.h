@@ -66,6 +66,11 @@ using TPicturePainter = std::function<SampleDrawContext(Canvas&, QSize, const TP
 // rectangle (empty or not positive: no zoom, no offset).
 SampleDrawContext AnalysisDrawContext(Canvas* C, QSize size, const TSample* sample, const QRect& zoom);
 
+// The colour scale of the pictures beside them: the palette's scale of `mode` drawn on black
+// from `margin` pixels inside the left and right edges and 4 inside the top and bottom. Null
+// without a palette or for a size too small to hold it.
+QImage PaletteLegend(QSize size, int margin, TDrawModes mode);
+
 // The background colour of the pictures: the palette's background, black without a palette.
 QRgb PictureBackground();
 // A picture of `size` pixels painted by `paint` on the background, in printer colours when

@@ -38,6 +38,7 @@
 #include "model/plategeometry.h"
 #include "model/sample.h"
 #include "report_fixture.h"
+#include "reports/forms.h"
 #include "reports/printmono.h"
 #include "reports/printmosaic.h"
 #include "reports/printmultidyn.h"

@@ -1,0 +1,212 @@
+// The static and posture reports made from a stored measurement with no window in existence:
+// the measurement is read back from a real database into the open measurement, its values,
+// its iso legend and its 3-D picture come from the layers below the screens, and the report is
+// written to PDF and read back with pdftotext and pdftoppm.
+#include "analysis/analysis_fixture.h"
+#include "app/db/database.h"
+#include "app/dbtest_util.h"
+#include "model/acquisition.h"
+#include "model/butterfly.h"
+#include "model/color.h"
+#include "model/palette.h"
+#include "model/sampledraw.h"
+#include "model/settings.h"
+#include "reports/pdf_util.h"
+#include "reports/printanalysis.h"
+#include "reports/printmono.h"
+#include "reports/printmosaic.h"
+#include "reports/reportrender.h"
+#include "results/openmeasurement.h"
+
+#include <QApplication>
+#include <QTime>
+
+#include <functional>
+#include <memory>
+
+using namespace analysis_fixture;
+
+namespace {
+
+constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+
+class StoredPrints : public DatabaseFixture {
+protected:
+    void SetUp() override {
+        InitMetrique(0, 0);
+        CurFilter = 5;
+        keepMode = globalDrawMode;
+        DatabaseFixture::SetUp();
+        F_Data = data.get();
+        palette = std::make_unique<PaletteOwner>();
+        AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}, {"SEXE", "F"}, {"PIED", "Droit"}});
+        AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}, {"TAILLE", 170}});
+        gTblAcquisition = data->tMes.get();
+    }
+    void TearDown() override {
+        globalDrawMode = keepMode;
+        OpenMeasurement().Clear();
+        gTblAcquisition = nullptr;
+        F_Data = nullptr;
+    }
+    // Stores a measurement of `code` with `frames` copies of a standing image and opens it as
+    // the loader does.
+    void StoreAndOpen(const QString& code, int frames) {
+        auto acq = TgAcquisition::Create(code);
+        const TSample standing = StandingImage(48, 48);
+        if (auto* s = dynamic_cast<TAcqStatique*>(acq.get())) s->sample = std::make_unique<TSample>(standing);
+        if (auto* p = dynamic_cast<TAcqPosturo*>(acq.get()))
+            for (int i = 0; i < frames; ++i)
+                p->SampleList.Add(std::make_unique<TSample>(SwayFrame(standing, i)));
+        if (auto* d = dynamic_cast<TAcqDynamique*>(acq.get())) {
+            const TStepLayout at;
+            for (int i = 0; i < frames; ++i) {
+                d->SampleLeft.Add(std::make_unique<TSample>(RollingStepFrame(i, frames, at)));
+                d->SampleRight.Add(std::make_unique<TSample>(RollingStepFrame(i, frames, at, true)));
+            }
+        }
+        data->tMes->Append();
+        data->tMes->SetField("TYPE", code);
+        data->tMes->SetField("HEURE", QTime(9, 15, 0));
+        data->tMes->SetField("NBIMAGE", frames);
+        data->tMes->SetField("FREQUENCE", 10);
+        data->tMes->SetField("DUREE", frames * 100);
+        data->tMes->SetField("ID_PLA", kPlate);
+        TgAcquisition::SaveToDB(*acq);
+        OpenMeasurement().Clear();
+        OpenMeasurement().InitFromDB();
+    }
+    static bool NoWindow() { return QApplication::allWidgets().isEmpty(); }
+
+    std::unique_ptr<PaletteOwner> palette;
+    TDrawModes keepMode = DrawModeNormal;
+};
+
+// In the iso draw mode the legend of a report shows the colours the pictures are painted
+// with: the palette's iso colours (the options' own, here a dark violet for the first level),
+// also when the iso tool window has never been made.
+TEST_F(StoredPrints, IsoLegendShowsThePaletteColoursWithNoWindow) {
+    const struct {
+        const char* code;
+        int frames;
+        const char* prefix;
+        std::function<TReport()> print;
+    } cases[] = {{"S", 1, "ppStaticIso", [] { return PrintStatic(); }},
+                 {"P", 12, "ppPosturoIso", [] { return PrintPosturo(); }}};
+    curPalette->Colors[clColorISO1] = RGBToColor(90, 20, 140);
+    globalDrawMode = DrawModeISO;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        StoreAndOpen(c.code, c.frames);
+        const TReport r = c.print();
+        ASSERT_TRUE(NoWindow());
+        for (int level = 0; level < 3; ++level) {
+            const QColor painted = ColorToQColor(curPalette->Colors[std::size_t(clColorISO1 + level)]);
+            EXPECT_EQ(
+                r.Item(QString::fromLatin1(c.prefix) + "Square" + QString::number(level + 1)).brushColor,
+                painted)
+                << level;
+        }
+        // The legend's texts are printed: level and percentage.
+        const QString pdf = tmp.filePath(QStringLiteral("iso_%1.pdf").arg(c.code));
+        WriteReportPdf(r, pdf);
+        const QString text = pdftest::Text(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("1 : %1 %").arg(PCIso1))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("2 : %1 %").arg(PCIso2))) << text.toStdString();
+    }
+}
+
+// The static report made with no window shows the colour scale beside the footprint with its
+// pressure values, as the static screen's report does, in the draw modes whose screen shows the
+// scale; not in the iso mode, whose legend is the iso levels.
+TEST_F(StoredPrints, StaticReportShowsTheColourScaleWithItsValuesWithNoWindow) {
+    StoreAndOpen("S", 1);
+    const struct {
+        TDrawModes mode;
+        bool scale;
+    } cases[] = {{DrawModeNormal, true}, {DrawModePCT, true}, {DrawModeISO, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        globalDrawMode = c.mode;
+        const TReport r = PrintStatic();
+        ASSERT_TRUE(NoWindow());
+        const TReportItem& scale = r.Item("ppStaticImg_Ech");
+        EXPECT_EQ(scale.visible, c.scale);
+        const QString pdf = tmp.filePath(QStringLiteral("scale%1.pdf").arg(int(c.mode)));
+        WriteReportPdf(r, pdf);
+        const QString text = pdftest::Text(pdf);
+        if (!c.scale) continue;
+        // The scale's picture runs from the palette's top colour to its bottom one.
+        const QImage picture = scale.picture.toImage();
+        ASSERT_FALSE(picture.isNull());
+        const int x = picture.width() / 2;
+        EXPECT_NE(picture.pixel(x, 6), picture.pixel(x, picture.height() - 6));
+        for (int i = 0; i < 5; ++i) {
+            const TReportItem& value = r.Item("ppStaticEchVal" + QString::number(i));
+            EXPECT_TRUE(value.visible) << i;
+            EXPECT_FALSE(value.text.isEmpty()) << i;
+            EXPECT_TRUE(text.contains(value.text)) << i << " " << value.text.toStdString();
+        }
+    }
+}
+
+// The static report's 3-D picture is drawn from the stored image with no window: the feet,
+// in the palette's colours on white, fill the picture.
+TEST_F(StoredPrints, StaticReportDrawsItsThreeDimensionalPictureWithNoWindow) {
+    StoreAndOpen("S", 1);
+    TStaticInputs in;
+    in.Poids = 72;
+    TReportOptions options;
+    options.visu3D = true;
+    const TReport r =
+        BuildStatic(StaticReportViewOf(*OpenMeasurement().Static(), in), ReadReportData(*data), options);
+    EXPECT_TRUE(NoWindow());
+    const TReportItem& item = r.Item("ppImage1");
+    ASSERT_TRUE(item.visible);
+    const QImage picture = item.picture.toImage();
+    ASSERT_FALSE(picture.isNull());
+    // Drawn at three times the picture's size, as the charts are.
+    EXPECT_EQ(picture.size(), (item.rect.size() * 3).toSize());
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            inked += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(inked, picture.width() * picture.height() / 10);
+}
+
+// The butterfly report of a stored step, its global frame and one of its frames, made with no
+// window: the title and the rows, the diagram drawn on white in its square.
+TEST_F(StoredPrints, ButterflyReportOfAStoredStepNeedsNoWindow) {
+    StoreAndOpen("D", 30);
+    ASSERT_NE(OpenMeasurement().Dynamic(), nullptr);
+    const TButterfly butterfly = BuildButterflyAnaDyn(*OpenMeasurement().Dynamic(), true);
+    ASSERT_FALSE(butterfly.Empty());
+    for (int frame : {butterfly.NbImages + 1, 12}) {
+        SCOPED_TRACE(frame);
+        const TReport r = ButterflyReport(TButterflyPrint{butterfly, frame, true});
+        ASSERT_TRUE(NoWindow());
+        const QString pdf = tmp.filePath(QStringLiteral("butterfly%1.pdf").arg(frame));
+        WriteReportPdf(r, pdf);
+        const QString text = pdftest::Text(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Analyse dynamique"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("MARTIN"))) << text.toStdString();
+        // The diagram on white, its square inked by the path and the footprints.
+        const QImage page = pdftest::Render(pdf, 1, 96, tmp.path());
+        const TReportItem& item = r.Item("ppButterflyImage");
+        ASSERT_FALSE(page.isNull());
+        const QImage picture = item.picture.toImage();
+        EXPECT_EQ(picture.pixelColor(1, picture.height() - 2), QColor(Qt::white));
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                inked += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(inked, 2000);
+        int pageInk = 0;
+        for (int y = page.height() / 4; y < page.height() * 3 / 4; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                pageInk += (page.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(pageInk, 2000);
+    }
+}
+
+} // namespace
