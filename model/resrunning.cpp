@@ -71,43 +71,114 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
     dimY = first.DimCptY;
     pieces.resize(std::size_t(n));
 
+    Scratch scratch;
+    // The cell-wise maximum of the frames, gathered while each frame's cells are at hand.
+    if (n >= 2) maxCells.assign(std::size_t(width) * std::size_t(height), 0);
+    for (int k = 0; k < n; ++k) {
+        layOut(S.Get(k), k, X, Y, double(interImg) * k / double(D), scratch);
+        if (maxCells.empty()) continue;
+        const Piece& p = pieces[std::size_t(k)];
+        for (int y = 0; y < p.H; ++y) {
+            std::uint8_t* out = maxCells.data() + std::size_t(p.Top + y) * width + p.Left;
+            const std::uint8_t* in = p.Cells.data() + std::size_t(y) * p.W;
+            for (int x = 0; x < p.W; ++x)
+                out[x] = std::max(out[x], in[x]);
+        }
+    }
+}
+
+void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shift, Scratch& scratch) {
     // Each frame keeps only the rectangle of its non-zero laid-out cells. Within a frame the
     // shift is the same for every cell, so the walkway column of a source column is worked
     // out once per frame; columns never go backwards, and two neighbouring source columns may
     // land on the same walkway column (a shift of half a cell rounds halves to even), where
     // the later one written wins, whatever its value.
-    std::vector<int> column(std::size_t(std::max(X, 0)), -1); // walkway column of each source column
+    std::vector<int>& column = scratch.column; // walkway column of each source column
+    column.assign(std::size_t(std::max(X, 0)), -1);
     // Columns of a source row that a laid-out cell can come from: a cell is copied only when a
     // cell two columns away is non-zero, so only the columns within two of the row's non-zero
     // cells matter (lo > hi for a blank row). Found once per row, for both passes below.
-    std::vector<int> rowLo(std::size_t(std::max(Y, 0))), rowHi(std::size_t(std::max(Y, 0)));
-    for (int k = 0; k < n; ++k) {
-        const TSample& src = S.Get(k);
-        const double shift = double(interImg) * k / double(D);
-        const int lo = std::max<int>(0, int(vantri::RoundHalfEven(2 + shift)));
-        const int hi = std::min<int>(width - 1, int(vantri::RoundHalfEven(X - 3 + shift)));
-        Piece& p = pieces[std::size_t(k)];
-        if (hi < lo || X < 5) continue;
-        const int sx = std::min<int>(X, src.NbrCptX), sy = std::min<int>(Y, src.NbrCptY);
-        bool any = false;
+    std::vector<int>& rowLo = scratch.rowLo;
+    std::vector<int>& rowHi = scratch.rowHi;
+    rowLo.assign(std::size_t(std::max(Y, 0)), 1);
+    rowHi.assign(std::size_t(std::max(Y, 0)), 0);
+    const int lo = std::max<int>(0, int(vantri::RoundHalfEven(2 + shift)));
+    const int hi = std::min<int>(width - 1, int(vantri::RoundHalfEven(X - 3 + shift)));
+    Piece& p = pieces[std::size_t(k)];
+    if (hi < lo || X < 5) return;
+    const int sx = std::min<int>(X, src.NbrCptX), sy = std::min<int>(Y, src.NbrCptY);
+    bool any = false;
+    for (int y = 0; y < sy; ++y) {
+        const std::uint8_t* row = src.Buffer.data() + std::size_t(y) * src.NbrCptX;
+        const int first = firstNonZero(row, sx);
+        const std::size_t u = std::size_t(y);
+        if (first < 0) continue;
+        rowLo[u] = std::max(2, first - 2);
+        rowHi[u] = std::min(sx - 3, lastNonZero(row, sx) + 2);
+        any = any || rowLo[u] <= rowHi[u];
+    }
+    if (!any) return;
+    // Source columns xa .. xb land on the walkway; within them, when every column moves by the
+    // same offset (no two columns folded together), a row is laid out by masking it as a whole.
+    int xa = sx, xb = -1, offset = 0;
+    bool shifted = true;
+    for (int x = 2; x <= sx - 3; ++x) {
+        const std::int64_t c = vantri::RoundHalfEven(x + shift);
+        const int col = (c < lo || c > hi) ? -1 : int(c);
+        column[std::size_t(x)] = col;
+        if (col < 0) continue;
+        if (xb < 0) {
+            xa = x;
+            offset = col - x;
+        } else if (col - x != offset || x != xb + 1) {
+            shifted = false;
+        }
+        xb = x;
+    }
+    int top = Y, bottom = -1, left = width, right = -1;
+    if (shifted) {
+        if (xb < 0) return;
+        // The masked rows, source column x at x - xa: a cell kept when a cell two columns away
+        // is non-zero.
+        const int w = xb - xa + 1;
+        std::vector<std::uint8_t>& rows = scratch.rows;
+        if (rows.size() < std::size_t(sy) * std::size_t(w)) rows.resize(std::size_t(sy) * std::size_t(w));
+        int from = w, to = -1; // masked columns holding a cell
         for (int y = 0; y < sy; ++y) {
-            const std::uint8_t* row = src.Buffer.data() + std::size_t(y) * src.NbrCptX;
-            const int first = firstNonZero(row, sx);
             const std::size_t u = std::size_t(y);
-            if (first < 0) {
-                rowLo[u] = 1;
+            if (rowLo[u] > rowHi[u]) continue;
+            const std::uint8_t* row = src.Buffer.data() + std::size_t(y) * src.NbrCptX;
+            std::uint8_t* out = rows.data() + u * std::size_t(w);
+            for (int x = xa; x <= xb; ++x) {
+                const std::uint8_t keep = std::uint8_t(-std::uint8_t((row[x - 2] | row[x + 2]) != 0));
+                out[x - xa] = row[x] & keep;
+            }
+            const int f = firstNonZero(out, w);
+            if (f < 0) {
+                rowLo[u] = 1; // nothing laid out on this row
                 rowHi[u] = 0;
                 continue;
             }
-            rowLo[u] = std::max(2, first - 2);
-            rowHi[u] = std::min(sx - 3, lastNonZero(row, sx) + 2);
-            any = any || rowLo[u] <= rowHi[u];
+            from = std::min(from, f);
+            to = std::max(to, lastNonZero(out, w));
+            top = std::min(top, y);
+            bottom = y;
         }
-        if (!any) continue;
-        for (int x = 2; x <= sx - 3; ++x) {
-            const std::int64_t c = vantri::RoundHalfEven(x + shift);
-            column[std::size_t(x)] = (c < lo || c > hi) ? -1 : int(c);
+        if (bottom < 0) return;
+        left = from + xa + offset;
+        right = to + xa + offset;
+        p.Left = left;
+        p.Top = top;
+        p.W = right - left + 1;
+        p.H = bottom - top + 1;
+        p.Cells.assign(std::size_t(p.W) * p.H, 0);
+        for (int y = top; y <= bottom; ++y) {
+            const std::size_t u = std::size_t(y);
+            if (rowLo[u] > rowHi[u]) continue;
+            std::memcpy(p.Cells.data() + std::size_t(y - top) * p.W, rows.data() + u * std::size_t(w) + from,
+                        std::size_t(p.W));
         }
+    } else {
         // The laid-out cells of row y that end up non-zero: (walkway column, value).
         const auto layRow = [&](int y, auto&& put) {
             const std::uint8_t* row = src.Buffer.data() + std::size_t(y) * src.NbrCptX;
@@ -119,7 +190,6 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
                 if (row[x] != 0) put(c, row[x]);
             }
         };
-        int top = Y, bottom = -1, left = width, right = -1;
         for (int y = 0; y < sy; ++y)
             layRow(y, [&](int c, std::uint8_t) {
                 top = std::min(top, y);
@@ -127,7 +197,7 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
                 left = std::min(left, c);
                 right = std::max(right, c);
             });
-        if (bottom < 0) continue;
+        if (bottom < 0) return;
         p.Left = left;
         p.Top = top;
         p.W = right - left + 1;
@@ -137,29 +207,34 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
             std::uint8_t* out = p.Cells.data() + std::size_t(y - top) * p.W;
             layRow(y, [&](int c, std::uint8_t v) { out[c - left] = v; });
         }
-        // The whole frame's centre and maximum, in one pass over its cells (the sums and the
-        // scan order of TSample's, the cells outside the piece being 0).
-        std::int64_t sum = 0, sumX = 0, sumY = 0;
-        int best = 0, bx = 0, by = 0;
-        for (int y = 0; y < p.H; ++y) {
-            const std::uint8_t* in = p.Cells.data() + std::size_t(y) * p.W;
-            std::int64_t rs = 0;
-            for (int x = 0; x < p.W; ++x) {
-                const int v = in[x];
-                rs += v;
-                sumX += std::int64_t(x + left) * v;
-                if (v > best) {
-                    best = v;
-                    bx = x + left;
-                    by = y + top;
-                }
-            }
-            sum += rs;
-            sumY += std::int64_t(y + top) * rs;
-        }
-        p.Cdp = CentreOfPressure(sum, sumX, sumY);
-        p.Max = TPointF{float(bx), float(by)};
     }
+    // The whole frame's centre and maximum, in one pass over its cells (the sums and the
+    // scan order of TSample's, the cells outside the piece being 0).
+    std::int64_t sum = 0, sumX = 0, sumY = 0;
+    int best = 0, bx = 0, by = 0;
+    for (int y = 0; y < p.H; ++y) {
+        const std::uint8_t* in = p.Cells.data() + std::size_t(y) * p.W;
+        // Within a row of at most 65535 cells: sums of values and of their offsets times values.
+        std::int64_t rs = 0, rx = 0;
+        std::uint8_t rowBest = 0;
+        for (int x = 0; x < p.W; ++x) {
+            const int v = in[x];
+            rs += v;
+            rx += std::int64_t(x) * v;
+            rowBest = std::max(rowBest, in[x]);
+        }
+        if (rowBest > best) {
+            // The first cell of the row holding its highest value.
+            best = rowBest;
+            bx = int(std::find(in, in + p.W, rowBest) - in) + left;
+            by = y + top;
+        }
+        sum += rs;
+        sumX += rx + std::int64_t(left) * rs;
+        sumY += std::int64_t(y + top) * rs;
+    }
+    p.Cdp = CentreOfPressure(sum, sumX, sumY);
+    p.Max = TPointF{float(bx), float(by)};
 }
 
 const TVirtualWalkway::Piece& TVirtualWalkway::piece(int k) const {
@@ -193,13 +268,7 @@ std::unique_ptr<TSample> TVirtualWalkway::ComputeMax() const {
     if (Count() < 2) return nullptr;
     auto m = std::make_unique<TSample>();
     m->SetBuffer(std::uint16_t(width), std::uint16_t(height), dimX, dimY);
-    for (const Piece& p : pieces)
-        for (int y = 0; y < p.H; ++y) {
-            std::uint8_t* out = m->Buffer.data() + std::size_t(p.Top + y) * width + p.Left;
-            const std::uint8_t* in = p.Cells.data() + std::size_t(y) * p.W;
-            for (int x = 0; x < p.W; ++x)
-                out[x] = std::max(out[x], in[x]);
-        }
+    std::memcpy(m->Buffer.data(), maxCells.data(), std::min(maxCells.size(), std::size_t(m->Buffer.size())));
     return m;
 }
 

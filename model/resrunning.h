@@ -76,10 +76,18 @@ private:
             return Cells[std::size_t(x - Left) + std::size_t(y - Top) * W];
         }
     };
+    // Memory reused from one frame to the next.
+    struct Scratch {
+        std::vector<int> column, rowLo, rowHi;
+        std::vector<std::uint8_t> rows;
+    };
+    // Lays frame k out into its piece, its cells moved by `shift` columns.
+    void layOut(const TSample& src, int k, int X, int Y, double shift, Scratch& scratch);
     const Piece& piece(int k) const;
     bool whole(const TRect& Zone) const; // the zone is the whole frame
 
     std::vector<Piece> pieces;
+    std::vector<std::uint8_t> maxCells; // cell-wise maximum of the frames (empty below two frames)
     int width = 0, height = 0;
     float dimX = 0, dimY = 0;
 };

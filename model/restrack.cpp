@@ -54,6 +54,7 @@ TResTrack::TResTrack(const TSampleList& S2, const TSample& Smax, const TFrameSca
     : ownFrames(std::make_unique<TSampleListFrames>(S2)), frames(ownFrames.get()) {
     RefSample = &S2;
     init(Smax, &scan);
+    if (scan.RawSum.size() == std::size_t(S2.Count())) FramesRawSumMax = scan.SommeMax();
 }
 
 TResTrack::TResTrack(const TTrackFrames& f, const TSample& Smax) : frames(&f) {

@@ -64,6 +64,9 @@ public:
     std::vector<TPointF> CdPTotal; // centre of pressure of each frame
     std::vector<TPointF> MaxTotal; // highest cell of each frame
     std::int32_t SomMax = 0;
+    // The largest whole-image raw sum of the frames (TSampleList::CalculSommeMax of RefSample)
+    // when the results were built from a scan that holds it; -1 otherwise.
+    std::int64_t FramesRawSumMax = -1;
     TFoot firstFoot = tfTwice; // foot of the first footprint; tfTwice until detected
     std::int32_t nbFullFeet = 0;
     std::uint8_t MAX_FOOT = 0;

@@ -49,7 +49,9 @@ TWalkResults FillResTrack(const TSampleList& list, const TSample& max, const TRe
     for (auto& a : w.lstMes)
         a.assign(std::size_t(n), TResultGlo{});
     w.firstFoot = res.firstFoot == tfRight ? tfRight : tfLeft;
-    const int sommeRef = list.CalculSommeMax();
+    // The frames' largest raw sum, from the scan the results were built from when they hold it.
+    const int sommeRef =
+        res.RefSample == &list && res.FramesRawSumMax >= 0 ? int(res.FramesRawSumMax) : list.CalculSommeMax();
     const int feet = std::clamp(res.nbFullFeet, 0, int(res.rectFoot.size()));
     w.nbFullFeet = feet;
     w.resFoot.resize(std::size_t(feet));

@@ -350,6 +350,19 @@ TEST_F(WalkwayScreen, StoredPassOpensWithItsResultsCurvesAndPictures) {
     ASSERT_TRUE(OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res);
     const TWalkResults w = FillResTrack(OpenMeasurement().Walkway()->SampleList, 75);
     EXPECT_EQ(screen->View.Grid, WalkResultsGrid(w));
+    // Every per-image value the same as recomputed from the frames alone.
+    ASSERT_EQ(screen->View.Results.resFoot.size(), w.resFoot.size());
+    for (std::size_t k = 0; k < w.resFoot.size(); ++k) {
+        ASSERT_EQ(screen->View.Results.resFoot[k].size(), w.resFoot[k].size()) << k;
+        for (std::size_t i = 0; i < w.resFoot[k].size(); ++i) {
+            const TResultGlo &got = screen->View.Results.resFoot[k][i], &want = w.resFoot[k][i];
+            EXPECT_EQ(got.Surface, want.Surface) << k << "," << i;
+            EXPECT_EQ(got.Average, want.Average) << k << "," << i;
+            EXPECT_EQ(got.Maximum, want.Maximum) << k << "," << i;
+            EXPECT_EQ(got.Force, want.Force) << k << "," << i;
+        }
+    }
+    EXPECT_EQ(screen->View.Results.ForceMax, w.ForceMax);
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(screen->sgResults->item(0, c + 1)->text(), WalkResultsGrid(w)[0][std::size_t(c)]);
     EXPECT_EQ(screen->T_Cadence->text(), WalkCadenceText(OpenMeasurement().Walkway()->Res->cadence));
