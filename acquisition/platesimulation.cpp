@@ -73,6 +73,7 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
         cfg.wifi.port = 5001;
         cfg.wifi.noCanal = 6;
         cfg.passFeet = "LR";
+        cfg.ownClock = true; // the board records on its own, never on the thread that reads it
         auto feet = std::make_shared<const TSimFeet>(Gait, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY);
         cfg.scene = [feet](int mode, int i, int freq, bool right) {
             const double t = double(i) / std::max(freq, 1);

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -41,6 +42,24 @@ TSimBoard::TSimBoard(TSimBoardConfig cfg) : cfg_(std::move(cfg)), eeprom_(256, 0
     params_[pVFIRMWARE] = cfg_.firmware;
     params_[pVFPGA] = cfg_.fpga;
     clock_.start();
+    if (cfg_.ownClock) clockThread_ = std::thread([this] { runClock(); });
+}
+
+TSimBoard::~TSimBoard() {
+    {
+        std::lock_guard lock(m_);
+        clockStop_ = true;
+    }
+    clockWake_.notify_all();
+    if (clockThread_.joinable()) clockThread_.join();
+}
+
+void TSimBoard::runClock() {
+    std::unique_lock lock(m_);
+    while (!clockStop_) {
+        if (cfg_.answers && mode_ == Mode::Recording) advance();
+        clockWake_.wait_for(lock, std::chrono::milliseconds(2), [this] { return clockStop_; });
+    }
 }
 
 std::vector<std::uint8_t> TSimBoard::PassImage(int i, int n, int rows, int cols) {
@@ -340,7 +359,8 @@ QByteArray TSimBoard::TakeOutput() {
         if (heldSince_.elapsed() < cfg_.stopReplyDelayMs) return {};
         heldSince_.invalidate();
     }
-    if (cfg_.answers) advance();
+    // A board with a clock of its own has made the images of its recording already.
+    if (cfg_.answers && !(cfg_.ownClock && mode_ == Mode::Recording)) advance();
     if (cfg_.answers && downloadPos_ < download_.size()) {
         const qsizetype n = std::min<qsizetype>(kDownloadPart, download_.size() - downloadPos_);
         out_.append(download_.constData() + downloadPos_, n);

@@ -6,7 +6,8 @@
 // (TSimBoardServer, what a board's Wi-Fi access point offers).
 //
 // The board produces its images in real time from its clock: a live stream sends the
-// images that are due whenever its output is taken; a deferred measurement of n images at
+// images that are due whenever its output is taken (a board with a clock of its own makes
+// a recording's images on its own thread as they fall due); a deferred measurement of n images at
 // f Hz lasts n / f seconds, and its upload goes out a part at a time, as a line carries it.
 // Cell values stay below 250, unless the board is configured to saturate: then the last
 // cells of every non-empty frame are 255, as a full-scale sensor sends them.
@@ -19,9 +20,11 @@
 #include <QPointer>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -56,11 +59,20 @@ struct TSimBoardConfig {
     // image i of a measurement at freq Hz started with `mode` (0 live, 1 a dynamic recording,
     // 2 a posture or coupling recording), `right` for the right foot of a pass (passFeet).
     std::function<std::vector<std::uint8_t>(int mode, int i, int freq, bool right)> scene;
+    // The board measures on a thread of its own, as a device does: the images of a recording
+    // are made as they fall due, whoever reads the line, so that the thread that polls it only
+    // takes bytes. false: they are made when the output is taken. A live stream's images are
+    // always made when the output is taken (those nobody reads in time are never sent).
+    bool ownClock = false;
 };
 
 class TSimBoard {
 public:
     explicit TSimBoard(TSimBoardConfig cfg = {});
+    // Stops and joins the board's clock (TSimBoardConfig::ownClock).
+    ~TSimBoard();
+    TSimBoard(const TSimBoard&) = delete;
+    TSimBoard& operator=(const TSimBoard&) = delete;
 
     // Bytes from the host.
     void Receive(const std::uint8_t* data, int n);
@@ -122,6 +134,8 @@ private:
     void reply(std::initializer_list<int> b);
     int commandLength(const QByteArray& in) const;
     void startMeasure(int freq, int decl, int nImg, int option, bool z91);
+    // The board's clock (ownClock): makes the due images of a recording until stopped.
+    void runClock();
 
     std::mutex m_;
     TSimBoardConfig cfg_;
@@ -148,6 +162,9 @@ private:
     bool asleep_ = false;
     qint64 sentBytes_ = 0; // since the last start or upload request
     QElapsedTimer heldSince_; // a stop's reply held back (stopReplyDelayMs)
+    std::condition_variable clockWake_;
+    bool clockStop_ = false;
+    std::thread clockThread_; // last: started once every member above exists
 };
 
 // The simulated board behind the USB transport interface: one device (type 8, or 9 for a

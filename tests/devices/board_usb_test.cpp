@@ -4,7 +4,10 @@
 
 #include "model/sample.h"
 
+#include <QCoreApplication>
 #include <QThread>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -121,6 +124,46 @@ TEST_F(BoardUsb, DynamicCaptureDownloadsParsesAndAnnounces) {
     ASSERT_EQ(ids, (QList<quint32>{WM_QZ_StartAcqui, WM_QZ_1stImpact, WM_QZ_StopAcqui}));
     EXPECT_EQ(posted_[1].lParam, 60) << "first hit at image 6 of a 100 Hz pass";
     EXPECT_FALSE(plate->mesure_en_continue);
+}
+
+// A board that measures on its own clock makes a recording's images as they fall due, on
+// its own thread: the GUI thread, which polls the line during a deferred capture, only takes
+// bytes, and the driver receives exactly the images the board recorded.
+TEST_F(BoardUsb, ABoardWithItsOwnClockRecordsOffTheThreadThatReadsTheLine) {
+    struct Case {
+        int product, matrix, code, n, kept;
+    } cases[] = {
+        {15, 48, 1515, 30, 24}, // deferred: downloaded after its end message
+        {88, 40, 1688, 20, 16}, // streamed while it runs, up to its end marker
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        struct Made {
+            std::atomic<int> all{0}, onGui{0};
+        };
+        auto made = std::make_shared<Made>();
+        TSimBoardConfig cfg = SimConfig(c.product, c.matrix, c.matrix);
+        cfg.ownClock = true;
+        cfg.scene = [made, c](int mode, int i, int, bool right) {
+            if (mode != 0) {
+                ++made->all;
+                if (QThread::currentThread() == qApp->thread()) ++made->onGui;
+            }
+            return TSimBoard::PassImage(i, c.n, c.matrix, c.matrix, right);
+        };
+        UsbBoard(cfg);
+        auto plate = Plate(c.code, iUSB);
+        ASSERT_EQ(plate->init_interface(), PAS_ERREUR);
+        TSampleList rec;
+        ASSERT_EQ(plate->createDynamicCapture(taDynamic, 100, c.n, rec), 1);
+        EXPECT_EQ(made->all, c.n);
+        EXPECT_EQ(made->onGui, 0) << "the GUI thread made images of the board";
+        ASSERT_EQ(rec.Count(), c.kept) << "the empty images at the end are dropped";
+        for (int i = 0; i < rec.Count(); ++i)
+            ASSERT_EQ(rec[i].Buffer, PassCells(i, c.n, c.matrix, c.matrix)) << "image " << i;
+        plate.reset();
+        ftDev.reset();
+    }
 }
 
 TEST_F(BoardUsb, SecondGenerationStreamsAndEndsAtItsMarker) {
