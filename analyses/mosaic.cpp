@@ -9,10 +9,7 @@
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "model/acquisition.h"
-#include "model/canvas.h"
-#include "model/drawcontext.h"
 #include "model/palette.h"
-#include "model/sampledraw.h"
 #include "model/settings.h"
 
 #include <QApplication>
@@ -37,18 +34,6 @@ std::function<void(TfmMosaiq&)> TfmMosaiq::PrintMosaic;
 namespace {
 
 constexpr int kMosaicPage = 1;
-
-// The drawing resolution of one drawing, given back afterwards.
-class DrawResGuard {
-public:
-    explicit DrawResGuard(std::uint8_t res) : saved_(DrawRes) { DrawRes = res; }
-    ~DrawResGuard() { DrawRes = saved_; }
-    DrawResGuard(const DrawResGuard&) = delete;
-    DrawResGuard& operator=(const DrawResGuard&) = delete;
-
-private:
-    std::uint8_t saved_;
-};
 
 } // namespace
 
@@ -196,24 +181,6 @@ TFoot TfmMosaiq::ShownFoot() const {
     return B_RightFoot->isChecked() ? tfRight : tfLeft;
 }
 
-namespace {
-const TSampleList* ListOf(TTypeAcq kind, TFoot foot) {
-    switch (kind) {
-    case taDynamic:
-        if (!OpenMeasurement().Dynamic()) return nullptr;
-        return foot == tfRight ? &OpenMeasurement().Dynamic()->SampleRight : &OpenMeasurement().Dynamic()->SampleLeft;
-    case taPosturo:
-        return OpenMeasurement().Posture() ? &OpenMeasurement().Posture()->SampleList : nullptr;
-    case taMarvex:
-        return OpenMeasurement().Walkway() ? &OpenMeasurement().Walkway()->SampleList : nullptr;
-    case taRunning:
-        return OpenMeasurement().Running() ? &OpenMeasurement().Running()->SampleList : nullptr;
-    default:
-        return nullptr;
-    }
-}
-} // namespace
-
 void TfmMosaiq::InitMos(const QVariant& IdMes) {
     CurID = IdMes;
     timeChanged = false;
@@ -228,7 +195,7 @@ void TfmMosaiq::InitMos(const QVariant& IdMes) {
     if (!dyn) rbImg->setChecked(true);
     gbImages->setVisible(rbImg->isChecked());
     gbPhases->setVisible(dyn && rbPh->isChecked());
-    MosList = ListOf(kind_, ShownFoot());
+    MosList = MosaicList(OpenMeasurement(), kind_, ShownFoot());
     Range = MosaicFirstPage(MosList ? MosList->Count() : 0);
     UpdateChoice();
     UpdateTimes();
@@ -237,7 +204,7 @@ void TfmMosaiq::InitMos(const QVariant& IdMes) {
 }
 
 void TfmMosaiq::SetResolution(bool forceHigh) {
-    DrawResMos = forceHigh || Range.Racine < 5 ? 8 : 2;
+    DrawResMos = MosaicDrawRes(Range, forceHigh);
 }
 
 void TfmMosaiq::UpdateButtons() {
@@ -252,89 +219,43 @@ void TfmMosaiq::UpdateChoice() {
     for (int i = 0; i < 9; ++i)
         StaticText[std::size_t(i)]->setText(i < nbImg ? QString::number(Img_Sel[std::size_t(i)]) : QString());
     B_Auto->setEnabled(nbImg == 0);
+    PublishChoices();
+}
+
+TMosaicChoices TfmMosaiq::Choices() const {
+    TMosaicChoices c;
+    c.Kind = kind_;
+    c.Foot = ShownFoot();
+    c.Range = Range;
+    c.Img_Sel = Img_Sel;
+    c.nbImg = nbImg;
+    c.tabTime = tabTime;
+    return c;
+}
+
+void TfmMosaiq::PublishChoices() {
+    OpenMeasurement().Choices().Mosaic = Choices();
 }
 
 void TfmMosaiq::Repaint() {
+    PublishChoices();
     UpdateButtons();
     ImagePaint(false);
 }
 
 void TfmMosaiq::paintInto(QImage& target) {
-    const TPalette& pal = CurrentPalette();
-    target.fill(ColorToRgb(pal.Colors[clColorBack]));
-    if (!MosList || MosList->Count() == 0) return;
-    const DrawResGuard res(DrawResMos);
-    const TSample& first = (*MosList)[0];
-    const double ratio = first.NbrCptY ? double(first.NbrCptX) / first.NbrCptY : 1.0;
-    grid_ = MosaicGridOf(ratio, Range.Start, Range.End, target.size());
-    if (grid_.Cell.width() < 2 || grid_.Cell.height() < 2) return;
-    QPainter p(&target);
-    for (int n = Range.Start; n <= Range.End; ++n) {
-        const int idx = n - Range.Start;
-        const QImage thumb = RenderCell(n, grid_.Cell);
-        p.drawImage(QPoint(idx % grid_.Cols * grid_.Cell.width(), idx / grid_.Cols * grid_.Cell.height()),
-                    thumb);
-    }
-}
-
-QImage TfmMosaiq::RenderCell(int n, QSize size) {
-    CheckList();
-    QImage thumb(size, QImage::Format_RGB32);
-    const TPalette& pal = CurrentPalette();
-    thumb.fill(ColorToRgb(pal.Colors[clColorBack]));
-    if (!MosList || MosList->Count() == 0 || size.width() < 1 || size.height() < 1) return thumb;
-    n = std::clamp(n, 1, MosList->Count());
-    const TSample& s = (*MosList)[n - 1];
-    QPainter p(&thumb);
-    Canvas C(p);
-    const SampleDrawContext sdc = SampleDrawContext::Create(&C, size, &s, 100);
-    try {
-        s.Draw(sdc, DrawModeNormal, false);
-    } catch (const DrawError&) {
-    }
-    const TColor gait = pal.Colors[clGaitLine];
-    QString text = QString::number(n);
-    switch (kind_) {
-    case taDynamic: {
-        const TResDyn* res =
-            OpenMeasurement().Dynamic() ? (ShownFoot() == tfRight ? OpenMeasurement().Dynamic()->ResRight : OpenMeasurement().Dynamic()->ResLeft).get()
-                          : nullptr;
-        if (res) res->DrawLine(sdc, n, true, gait, tcCdp);
-        for (int k = 0; k < 4; ++k)
-            if (tabTime[std::size_t(k)] == n)
-                text = QString::number(n) + QStringLiteral(" - ") +
-                       (MsgTimeDyn[std::size_t(k)].isEmpty() ? QStringLiteral("T%1").arg(k + 1)
-                                                             : MsgTimeDyn[std::size_t(k)]);
-        break;
-    }
-    case taPosturo:
-        if (OpenMeasurement().Posture()) OpenMeasurement().Posture()->Res.DrawCG(sdc, n, gait);
-        break;
-    case taMarvex:
-        if (OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res) OpenMeasurement().Walkway()->Res->DrawLine(sdc, n, true, gait, tcCdp);
-        break;
-    case taRunning:
-        if (OpenMeasurement().Running() && OpenMeasurement().Running()->Res)
-            OpenMeasurement().Running()->Res->DrawLine(sdc, n, true, gait, OpenMeasurement().Running()->Res->CdPTotal);
-        break;
-    default:
-        break;
-    }
-    s.DrawTiming(sdc, text, QString());
-    C.Pen = CanvasPen{ColorToRgb(pal.Colors[clColorLine]), 1, PenStyle::Solid};
-    C.Brush.Style = BrushStyle::Clear;
-    C.Rectangle(0, 0, size.width(), size.height());
-    return thumb;
+    grid_ = PaintMosaic(target, OpenMeasurement(), Choices(), DrawResMos);
 }
 
 bool TfmMosaiq::CheckList() {
     // The recording belongs to the current measurement: one loaded since leaves the mosaic
     // empty until it is built again.
-    const TSampleList* current = ListOf(kind_, ShownFoot());
+    const TSampleList* current = MosaicList(OpenMeasurement(), kind_, ShownFoot());
     if (current == MosList && (!MosList || MosList->Count() == Range.Count)) return true;
     MosList = nullptr;
     Range = MosaicFirstPage(0);
     CurID = QVariant();
+    PublishChoices();
     return false;
 }
 
@@ -380,8 +301,9 @@ void TfmMosaiq::UpdateTimes() {
                 if (ReportError) ReportError(tr("Phases illisibles : ") + QString::fromUtf8(e.what()));
             }
         }
-        Times = MosaicTimes(tabTime, OpenMeasurement().Dynamic()->Freq, MosList->Count());
     }
+    PublishChoices();
+    Times = MosaicTimesOf(OpenMeasurement(), Choices());
     for (std::size_t k = 0; k < 4; ++k) {
         stT[k]->setText(Times.T[k]);
         stTPC[k]->setText(Times.TPC[k]);
@@ -419,7 +341,7 @@ void TfmMosaiq::NextClick() {
 void TfmMosaiq::FootClick(TFoot foot) {
     if (!Dynamic()) return;
     (foot == tfRight ? B_RightFoot : B_LeftFoot)->setChecked(true);
-    MosList = ListOf(kind_, foot);
+    MosList = MosaicList(OpenMeasurement(), kind_, foot);
     Range = MosaicFirstPage(MosList ? MosList->Count() : 0);
     UpdateTimes();
     Img_Sel = {};
@@ -498,6 +420,7 @@ void TfmMosaiq::B_PrintClick() {
         ~Resolution() { w->SetResolution(false); }
     } resolution{this};
     if (nbImg > 0) SetResolution(true);
+    PublishChoices();
     ImagePaint(true);
     PrintMosaic(*this);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The mosaic screen "fmMosaiq" ("Mosaïque"), docked in the analysis host's mosaic page: the
 // images of the loaded recording as a grid of thumbnails with the centre-of-pressure path up to
-// each image, zoomed and paged (model/mosaicgrid.h); nine images chosen for the mosaic report;
-// for a dynamic measurement the four key times of the shown foot with the three phases, read
-// from and written to the measurement (MESURE.PHASE).
+// each image, zoomed and paged (model/mosaicgrid.h), drawn by results/mosaicpicture.h; nine
+// images chosen for the mosaic report; for a dynamic measurement the four key times of the
+// shown foot with the three phases, read from and written to the measurement (MESURE.PHASE).
 //
 // The drawing resolution is raised for the mosaic's own drawing only and given back after it.
 //
@@ -11,6 +11,7 @@
 // owning them. fmMosaiq points at the instance the start-up created.
 #include "model/globals.h"
 #include "model/mosaicgrid.h"
+#include "results/mosaicpicture.h"
 
 #include <QImage>
 #include <QVariant>
@@ -76,8 +77,9 @@ public:
     TFoot ShownFoot() const;
     bool Dynamic() const { return kind_ == taDynamic; }
     TTypeAcq Kind() const { return kind_; }
-    // Renders image n of the shown recording at a size in printer colours (the report's cells).
-    QImage RenderCell(int n, QSize size);
+    // What the screen shows as the owner of the open measurement keeps it for the report; the
+    // screen writes it there whenever it changes and before it prints.
+    TMosaicChoices Choices() const;
 
     TMosaicRange Range;
     std::array<int, 4> tabTime{-1, -1, -1, -1};
@@ -115,6 +117,7 @@ protected:
     EditPhases(const std::function<std::array<std::int32_t, 4>(const std::array<std::int32_t, 4>&)>& change);
 
 private:
+    void PublishChoices();
     void UpdateButtons();
     void UpdateChoice();
     void Repaint();

@@ -142,7 +142,12 @@ void ConnectPrintToScan(TfmAnalyse& host) {
 }
 
 void ConnectMosaicAndButterflyPrint() {
-    TfmMosaiq::PrintMosaic = [](TfmMosaiq& mosaic) { DoPrint(MosaicReport(mosaic)); };
+    // The chosen images are the analysis screen's pictures of them when it shows the mosaic's kind.
+    TfmMosaiq::PrintMosaic = [](TfmMosaiq&) {
+        DoPrint(MosaicReport([](TTypeAcq kind, int n, QSize size, TFoot foot) {
+            return fmAnalyse && fmAnalyse->CurAcq == kind ? fmAnalyse->RenderImage(n, size, foot) : QImage();
+        }));
+    };
     TfmButterfly::PrintButterfly = [](const TButterflyPrint& print) { DoPrint(ButterflyReport(print)); };
 }
 

@@ -1,11 +1,10 @@
 #include "reports/printmosaic.h"
 
-#include "analyses/mosaic.h"
-#include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "model/palette.h"
 #include "model/rounding.h"
 #include "model/samplelist.h"
+#include "results/openmeasurement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,27 +91,31 @@ TReport BuildButterfly(const TButterflyReportView& view, const TReportData& data
     return r;
 }
 
-TMosaicReportView MosaicReportViewOf(TfmMosaiq& mosaic, TfmAnalyse* host) {
+TMosaicReportView MosaicReportViewOf(const TOpenMeasurement& open, const TMosaicChoices& choices,
+                                     const TScreenPicture& screen) {
     TMosaicReportView v;
-    v.mosaic = mosaic.ImagePrint;
-    v.dynamic = mosaic.Dynamic();
-    v.times = mosaic.Times;
-    v.thumbnails = mosaic.nbImg > 0;
-    const int count = mosaic.MosList ? mosaic.MosList->Count() : 0;
+    v.mosaic = MosaicPrintPicture(open, choices);
+    v.dynamic = choices.Kind == taDynamic;
+    v.times = MosaicTimesOf(open, choices);
+    v.thumbnails = choices.nbImg > 0;
+    const TSampleList* list = MosaicListOf(open, choices);
+    const int count = list ? list->Count() : 0;
     if (!v.thumbnails || count == 0) return v;
-    const double prop = host && host->PropSample > 0 ? double(host->PropSample) : 1.0;
+    // The aspect as the analysis host keeps it, in single precision.
+    const float aspect = float(PictureAspect(open));
+    const double prop = aspect > 0 ? double(aspect) : 1.0;
     const QSize size(int(kCell), std::max(int(vantri::RoundHalfEven(kCell / prop)), 1));
-    for (int i = 0; i < mosaic.nbImg && i < 9; ++i) {
-        int n = mosaic.Img_Sel[std::size_t(i)];
+    for (int i = 0; i < choices.nbImg && i < 9; ++i) {
+        int n = choices.Img_Sel[std::size_t(i)];
         if (n == 0) continue;
         n = std::clamp(n, 1, count);
         QImage picture;
-        if (host && host->CurAcq == mosaic.Kind()) picture = host->RenderImage(n, size, mosaic.ShownFoot());
+        if (screen) picture = screen(choices.Kind, n, size, choices.Foot);
         if (picture.isNull()) {
             // No screen of the kind draws it: the mosaic's own picture of the image.
             std::unique_ptr<PaletteSaveGuard> colours;
             if (curPalette) colours = std::make_unique<PaletteSaveGuard>(*curPalette, true);
-            picture = mosaic.RenderCell(n, size);
+            picture = MosaicCell(open, choices, n, size);
         }
         v.cells[std::size_t(i)] = picture;
     }
@@ -123,8 +126,9 @@ TButterflyReportView ButterflyReportViewOf(const TButterflyPrint& print) {
     return {ButterflyPicture(print.butterfly, print.numImage, 700, print.withGlob, globalDrawMode, true)};
 }
 
-TReport MosaicReport(TfmMosaiq& mosaic) {
-    return BuildMosaic(MosaicReportViewOf(mosaic, fmAnalyse), CurrentData(), CurrentReportOptions());
+TReport MosaicReport(const TScreenPicture& screen) {
+    return BuildMosaic(MosaicReportViewOf(OpenMeasurement(), OpenMeasurement().Choices().Mosaic, screen),
+                       CurrentData(), CurrentReportOptions());
 }
 
 TReport ButterflyReport(const TButterflyPrint& print) {

@@ -37,6 +37,7 @@ void TOpenMeasurement::Clear() {
     *zones_ = TZoneValues{}; // computed from the measurement that goes
     runs_->Forget();
     phases_ = {};
+    choices_.Mosaic = {}; // made on the measurement that goes
     std::unique_ptr<TAcquisition> old = std::move(current_);
     old.reset(); // freed once nothing answers with it
 }

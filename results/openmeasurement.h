@@ -12,6 +12,7 @@
 // OpenMeasurement() is the owner of the run.
 #include "model/acquisition.h"
 #include "results/dynphases.h"
+#include "results/mosaicpicture.h"
 
 #include <QString>
 
@@ -22,10 +23,11 @@ struct TZoneValues;
 
 // How the analysis screens show the open measurement, as the user set it there: the image
 // shown, the axes of the pictures, the images each animation tick advances, the split line of
-// the posture picture, and the gait and maximum lines of the dynamic and walkway pictures. The
-// comparison draws its measurements and the workbooks take their values with the same choices;
-// without an analysis screen every switch is off, a tick advances one image, the maximum image
-// is the one shown and the split line is halfway.
+// the posture picture, the gait and maximum lines of the dynamic and walkway pictures, and what
+// the mosaic shows. The comparison draws its measurements and the workbooks take their values
+// with the same choices; without an analysis screen every switch is off, a tick advances one
+// image, the maximum image is the one shown and the split line is halfway. The mosaic's choices
+// belong to the measurement they were made on: they are emptied with it.
 struct TViewChoices {
     int CurImage = 0; // 1..N a frame, N + 1 the maximum image; 0: none chosen (the maximum image)
     bool DisplayAxe = false, DisplayDiaPos = false, DisplayHorPos = false;
@@ -33,6 +35,7 @@ struct TViewChoices {
     double PostureSplit = 0.5; // height of the posture picture's split line, as a share
     bool DynGaitLine = false, DynMaxLine = false;
     bool WalkGaitLine = false, WalkMaxLine = false;
+    TMosaicChoices Mosaic; // the mosaic's page, chosen images and key times
 };
 
 class TOpenMeasurement {

@@ -24,6 +24,7 @@
 #include "app/records/loadmesure.h"
 #include "common/simpass.h"
 #include "model/acquisition.h"
+#include "results/mosaicpicture.h"
 #include "results/openmeasurement.h"
 #include "model/gaitfixture.h"
 #include "model/palette.h"
@@ -293,6 +294,48 @@ TEST_F(ButterflyMosaic, MosaicPagesChoosesAndEditsTheKeyTimes) {
     m.MosaicClick(QPoint(3, 3), true);
     EXPECT_EQ(host->pcAnalyse->currentIndex(), 0);
     EXPECT_EQ(host->CurImage, 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// What the mosaic screen shows is kept with the owner of the open measurement as the user
+// changes it, and drawn from there the screen's picture is the same to the pixel: the mosaic
+// report made from the owner cannot differ from the screen.
+TEST_F(ButterflyMosaic, MosaicScreenKeepsWhatItShowsWithTheOwnerAndDrawsFromIt) {
+    SaveDynamic(40, 30);
+    Open();
+    ShowPage(kMosaicPage);
+    TfmMosaiq& m = *fmMosaiq;
+    const TMosaicChoices& kept = OpenMeasurement().Choices().Mosaic;
+    const auto samePicture = [&] {
+        QImage drawn(m.imgMos->Picture.size(), QImage::Format_RGB32);
+        PaintMosaic(drawn, OpenMeasurement(), kept, m.DrawResMos);
+        return drawn == m.imgMos->Picture;
+    };
+    ASSERT_FALSE(m.imgMos->Picture.isNull());
+    EXPECT_EQ(kept.Kind, taDynamic);
+    EXPECT_EQ(kept.Foot, tfLeft);
+    EXPECT_EQ(kept.Range.End, 25);
+    EXPECT_TRUE(samePicture());
+    // Paging, the other foot, the automatic choice and the key times reach the owner.
+    m.B_RightFoot->click();
+    m.B_GoNext->click();
+    EXPECT_EQ(kept.Foot, tfRight);
+    EXPECT_EQ(kept.Range, m.Range);
+    EXPECT_EQ(kept.Range.Count, 30);
+    EXPECT_TRUE(samePicture());
+    m.B_Auto->click();
+    EXPECT_EQ(kept.nbImg, 9);
+    EXPECT_EQ(kept.Img_Sel, m.Img_Sel);
+    m.rbPh->setChecked(true);
+    m.MosaicClick(QPoint(3, 3), false); // the first image of the page
+    EXPECT_EQ(kept.tabTime, m.tabTime);
+    EXPECT_EQ(kept.tabTime[1], m.Range.Start);
+    EXPECT_EQ(MosaicTimesOf(OpenMeasurement(), kept).T[1], m.stT[1]->text());
+    EXPECT_TRUE(samePicture()) << "the key time is written on its thumbnail";
+    // The printable picture of the whole mosaic is the one the screen paints for printing.
+    m.B_EraseAll->click();
+    m.ImagePaint(true);
+    EXPECT_EQ(MosaicPrintPicture(OpenMeasurement(), kept), m.ImagePrint);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 

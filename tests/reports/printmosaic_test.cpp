@@ -103,11 +103,11 @@ TEST_F(MosaicReports, ChosenCellsPrintFramedAtTheirPlacesWithTheKeyTimesOfADynam
     m.nbImg = 5;
     m.tabTime = {1, 12, 25, 40};
     m.Times = MosaicTimes(m.tabTime, 100, 40);
-    const TMosaicReportView view = MosaicReportViewOf(m, host.get());
+    m.B_PrintClick();
+    const TMosaicReportView view = MosaicReportViewOf(OpenMeasurement(), OpenMeasurement().Choices().Mosaic);
     EXPECT_FALSE(view.cells[0].isNull());
     EXPECT_FALSE(view.cells[4].isNull());
     EXPECT_TRUE(view.cells[2].isNull());
-    m.B_PrintClick();
     const QString text = Printed("report_mosaic_dynamic");
     EXPECT_TRUE(text.contains("Mosaïque"));
     EXPECT_TRUE(text.contains("LEFÈVRE"));

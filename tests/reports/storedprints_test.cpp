@@ -16,6 +16,7 @@
 #include "reports/printmono.h"
 #include "reports/printmosaic.h"
 #include "reports/reportrender.h"
+#include "results/mosaicpicture.h"
 #include "results/openmeasurement.h"
 
 #include <QApplication>
@@ -207,6 +208,82 @@ TEST_F(StoredPrints, ButterflyReportOfAStoredStepNeedsNoWindow) {
                 pageInk += (page.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
         EXPECT_GT(pageInk, 2000);
     }
+}
+
+// The mosaic report of a stored step made with no window, from the mosaic's choices its owner
+// keeps: the chosen images in their cells (one past the recording taken as its last), the
+// cells left empty hidden, and the key times of the shown foot at the measurement's rate.
+TEST_F(StoredPrints, MosaicReportOfChosenImagesNeedsNoWindow) {
+    StoreAndOpen("D", 40); // 10 images a second
+    TMosaicChoices& c = OpenMeasurement().Choices().Mosaic;
+    c.Kind = taDynamic;
+    c.Foot = tfRight;
+    c.Range = MosaicFirstPage(40);
+    c.Img_Sel = {3, 17, 0, 0, 999, 0, 0, 0, 0};
+    c.nbImg = 5;
+    c.tabTime = {1, 12, 25, 40};
+    const TReport r = MosaicReport();
+    ASSERT_TRUE(NoWindow());
+    EXPECT_FALSE(r.Item("ppMosaicImg").visible);
+    for (int cell : {1, 2, 5}) {
+        EXPECT_TRUE(r.Item(QStringLiteral("ppMos%1").arg(cell)).visible) << cell;
+        EXPECT_TRUE(r.Item(QStringLiteral("ppMosShape%1").arg(cell)).visible) << cell;
+    }
+    for (int cell : {3, 4, 6, 9})
+        EXPECT_FALSE(r.Item(QStringLiteral("ppMos%1").arg(cell)).visible) << cell;
+    // Cell 5 is the last image; the step rolls, so images 3 and 17 differ.
+    const QImage third = r.Item("ppMos1").picture.toImage(), last = r.Item("ppMos5").picture.toImage();
+    ASSERT_EQ(last.size(), QSize(230, 230));
+    c.Img_Sel = {40, 0, 0, 0, 0, 0, 0, 0, 0};
+    c.nbImg = 1;
+    EXPECT_EQ(MosaicReport().Item("ppMos1").picture.toImage(), last);
+    EXPECT_NE(third, last);
+    const QString pdf = tmp.filePath(QStringLiteral("mosaic.pdf"));
+    WriteReportPdf(r, pdf);
+    // The page is left under the build folder for a person to look at.
+    EXPECT_TRUE(
+        pdftest::Render(pdf, 1, 96, tmp.path()).save(pdftest::GoldenFolder() + "/report_mosaic_stored.png"));
+    const QString text = pdftest::Text(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Mosaïque"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("MARTIN"))) << text.toStdString();
+    // T2 at image 12 of 40 at 10 Hz: 1200 ms, 30.0 %; Ph1 from T1 to T2: 1100 ms.
+    for (const char* s : {"T1", "T4", "Ph3", "1200", "30.0", "1100"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << " " << text.toStdString();
+}
+
+// Without chosen images the report prints the whole mosaic of the page the choices name, in
+// printer colours on white; a measurement loaded since empties the choices, and its report
+// shows no mosaic of the one before.
+TEST_F(StoredPrints, MosaicReportOfAWholePageNeedsNoWindowAndFollowsTheMeasurement) {
+    StoreAndOpen("P", 30);
+    TMosaicChoices& c = OpenMeasurement().Choices().Mosaic;
+    c.Kind = taPosturo;
+    c.Range = MosaicFirstPage(30);
+    const TReport r = MosaicReport();
+    ASSERT_TRUE(NoWindow());
+    const TReportItem& whole = r.Item("ppMosaicImg");
+    ASSERT_TRUE(whole.visible);
+    const QImage picture = whole.picture.toImage();
+    ASSERT_EQ(picture.size(), QSize(700, 700));
+    // 25 thumbnails of five columns on white, each with its footprint inside its frame.
+    for (int i = 0; i < 25; ++i) {
+        const int x0 = (i % 5) * 140, y0 = (i / 5) * 140;
+        int inked = 0;
+        for (int y = y0 + 4; y < y0 + 136; ++y)
+            for (int x = x0 + 4; x < x0 + 136; ++x)
+                inked += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(inked, 1000) << i;
+        EXPECT_LT(inked, 132 * 132 * 3 / 4) << i;
+    }
+    const QString pdf = tmp.filePath(QStringLiteral("mosaic_whole.pdf"));
+    WriteReportPdf(r, pdf);
+    EXPECT_TRUE(pdftest::Render(pdf, 1, 96, tmp.path())
+                    .save(pdftest::GoldenFolder() + "/report_mosaic_stored_whole.png"));
+    EXPECT_FALSE(pdftest::Text(pdf).contains(QStringLiteral("Ph1")));
+
+    StoreAndOpen("P", 30);
+    EXPECT_EQ(OpenMeasurement().Choices().Mosaic, TMosaicChoices{});
+    EXPECT_TRUE(MosaicReport().Item("ppMosaicImg").picture.isNull());
 }
 
 } // namespace
