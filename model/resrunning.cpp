@@ -26,6 +26,12 @@ bool insideImage(const TRect& r, int x, int y) {
 // over the zero runs.
 int firstNonZero(const std::uint8_t* p, int n) {
     int i = 0;
+    // Thirty-two bytes a step over the blank run, then the word that holds the first cell.
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, 32);
+        if (w[0] | w[1] | w[2] | w[3]) break;
+    }
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);
@@ -149,18 +155,30 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
             if (rowLo[u] > rowHi[u]) continue;
             const std::uint8_t* row = src.Buffer.data() + std::size_t(y) * src.NbrCptX;
             std::uint8_t* out = rows.data() + u * std::size_t(w);
-            for (int x = xa; x <= xb; ++x) {
-                const std::uint8_t keep = std::uint8_t(-std::uint8_t((row[x - 2] | row[x + 2]) != 0));
-                out[x - xa] = row[x] & keep;
-            }
-            const int f = firstNonZero(out, w);
-            if (f < 0) {
+            // Only the row's own columns can hold a cell; the rest of the masked row is never read.
+            const int a = std::max(xa, rowLo[u]), b = std::min(xb, rowHi[u]);
+            if (a > b) {
                 rowLo[u] = 1; // nothing laid out on this row
                 rowHi[u] = 0;
                 continue;
             }
-            from = std::min(from, f);
-            to = std::max(to, lastNonZero(out, w));
+            for (int x = a; x <= b; ++x) {
+                const std::uint8_t keep = std::uint8_t(-std::uint8_t((row[x - 2] | row[x + 2]) != 0));
+                out[x - xa] = row[x] & keep;
+            }
+            const int f = firstNonZero(out + (a - xa), b - a + 1);
+            if (f < 0) {
+                rowLo[u] = 1;
+                rowHi[u] = 0;
+                continue;
+            }
+            const int l = lastNonZero(out + (a - xa), b - a + 1);
+            // From here on rowLo / rowHi hold the row's first and last laid-out cell, in
+            // columns of `rows`.
+            rowLo[u] = f + (a - xa);
+            rowHi[u] = l + (a - xa);
+            from = std::min(from, rowLo[u]);
+            to = std::max(to, rowHi[u]);
             top = std::min(top, y);
             bottom = y;
         }
@@ -175,8 +193,8 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
         for (int y = top; y <= bottom; ++y) {
             const std::size_t u = std::size_t(y);
             if (rowLo[u] > rowHi[u]) continue;
-            std::memcpy(p.Cells.data() + std::size_t(y - top) * p.W, rows.data() + u * std::size_t(w) + from,
-                        std::size_t(p.W));
+            std::memcpy(p.Cells.data() + std::size_t(y - top) * p.W + (rowLo[u] - from),
+                        rows.data() + u * std::size_t(w) + rowLo[u], std::size_t(rowHi[u] - rowLo[u] + 1));
         }
     } else {
         // The laid-out cells of row y that end up non-zero: (walkway column, value).
@@ -210,14 +228,23 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
     }
     // The whole frame's centre and maximum, in one pass over its cells (the sums and the
     // scan order of TSample's, the cells outside the piece being 0).
+    // A masked frame knows each row's first and last cell; the cells around them are 0 and
+    // change neither the sums nor the maximum.
     std::int64_t sum = 0, sumX = 0, sumY = 0;
     int best = 0, bx = 0, by = 0;
     for (int y = 0; y < p.H; ++y) {
         const std::uint8_t* in = p.Cells.data() + std::size_t(y) * p.W;
+        int x0 = 0, x1 = p.W - 1;
+        if (shifted) {
+            const std::size_t u = std::size_t(y + top);
+            if (rowLo[u] > rowHi[u]) continue;
+            x0 = rowLo[u] - (left - xa - offset);
+            x1 = rowHi[u] - (left - xa - offset);
+        }
         // Within a row of at most 65535 cells: sums of values and of their offsets times values.
         std::int64_t rs = 0, rx = 0;
         std::uint8_t rowBest = 0;
-        for (int x = 0; x < p.W; ++x) {
+        for (int x = x0; x <= x1; ++x) {
             const int v = in[x];
             rs += v;
             rx += std::int64_t(x) * v;
@@ -226,7 +253,7 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
         if (rowBest > best) {
             // The first cell of the row holding its highest value.
             best = rowBest;
-            bx = int(std::find(in, in + p.W, rowBest) - in) + left;
+            bx = int(std::find(in + x0, in + x1 + 1, rowBest) - in) + left;
             by = y + top;
         }
         sum += rs;

@@ -1,13 +1,16 @@
 #include "model/restrack.h"
+#include "model/cores.h"
 
 #include "model/rounding.h"
 #include "model/trace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -584,7 +587,92 @@ void TResTrack::RecalFoot(std::uint8_t numFoot) {
     }
 }
 
+namespace {
+
+// What FillRectFoot works out for one footprint, kept aside until every footprint has it.
+struct FootWork {
+    TRect rect;
+    std::unique_ptr<TSampleList> frames;
+    std::unique_ptr<TSample> max;
+    std::unique_ptr<TResDyn> res;
+    std::vector<TPointF> cdp;
+    bool done = false;
+};
+
+} // namespace
+
+bool TResTrack::fillFeetAtOnce() {
+    const int n = std::uint8_t(nbFullFeet);
+    if (n < 2 || std::size_t(n) > rectFoot.size() || std::size_t(n) > SampleFoot.size() ||
+        std::size_t(n) > SampleMaxFoot.size() || std::size_t(n) > ResDynFoot.size())
+        return false;
+    // Each footprint reads the walkway and writes nothing shared: they are worked out side by
+    // side, then stored in their order. Any footprint that fails or has no frames leaves them
+    // all to the footprint-by-footprint path, which reports and stops as it always has.
+    std::vector<FootWork> work(static_cast<std::size_t>(n));
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    const auto run = [&] {
+        for (int i = next++; i < n && !failed; i = next++) {
+            const std::size_t u = std::size_t(i);
+            FootWork& w = work[u];
+            try {
+                TRect& r = w.rect;
+                r.Left = std::clamp(startFoot[u] - MARGE, 0, X - 1);
+                r.Top = std::clamp(topFoot[u] - MARGE, 0, Y - 1);
+                r.Right = std::clamp(endFoot[u] + MARGE, 0, X - 1);
+                r.Bottom = std::clamp(bottomFoot[u] + MARGE, 0, Y - 1);
+                if (r.Right - r.Left + 1 > kMaxCells || r.Bottom - r.Top + 1 > kMaxCells) {
+                    failed = true;
+                    return;
+                }
+                w.frames = frames->ComputeZone(r, startImg[u], endImg[u] - 1);
+                if (!w.frames) {
+                    failed = true;
+                    return;
+                }
+                w.frames->Rotate(false);
+                w.max = w.frames->ComputeMax();
+                if (w.max) w.res = std::make_unique<TResDyn>(*w.frames, GetFootSide(i), w.max.get());
+                const int first = startImg[u], last = endImg[u];
+                w.cdp.assign(std::size_t(std::max(last - first + 1, 0)), TPointF{});
+                for (int k = std::max(first, 0); k < last; ++k)
+                    w.cdp[std::size_t(k - first)] = frames->CalculeCdp(k, r);
+                w.done = true;
+            } catch (...) {
+                failed = true;
+                return;
+            }
+        }
+    };
+    const unsigned threads = std::min(UsableCores(), unsigned(std::min(n, 8)));
+    std::vector<std::thread> pool;
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            pool.emplace_back(run);
+    } catch (...) {
+        // Fewer threads than asked: the ones running and this one share the footprints.
+    }
+    run();
+    for (std::thread& t : pool)
+        t.join();
+    if (failed) return false;
+    CdPFoot.assign(std::size_t(n), {});
+    for (int i = 0; i < n; ++i) {
+        const std::size_t u = std::size_t(i);
+        FootWork& w = work[u];
+        rectFoot[u] = w.rect;
+        ResDynFoot[u].reset(); // it reads the sub-recording replaced here
+        SampleFoot[u] = std::move(w.frames);
+        SampleMaxFoot[u] = std::move(w.max);
+        if (SampleMaxFoot[u]) ResDynFoot[u] = std::move(w.res);
+        CdPFoot[u] = std::move(w.cdp);
+    }
+    return true;
+}
+
 bool TResTrack::FillRectFoot() {
+    if (fillFeetAtOnce()) return true;
     try {
         const int n = std::uint8_t(nbFullFeet);
         CdPFoot.assign(std::size_t(n), {});

@@ -130,6 +130,9 @@ public:
     int FrameCount() const { return frames->FrameCount(); }
 
 private:
+    // FillRectFoot over all footprints side by side; false, with nothing changed, when any of
+    // them fails or has no frames.
+    bool fillFeetAtOnce();
     void init(const TSample& Smax, const TFrameScan* scan = nullptr);
     // Entry i of a per-footprint array, -1 past its end.
     static std::int32_t at(const std::vector<std::int32_t>& v, int i);

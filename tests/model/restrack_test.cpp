@@ -174,6 +174,41 @@ TEST_F(ResTrackTest, RecalFootRefusesAFootprintPastItsArrays) {
     EXPECT_EQ(r.SampleFoot[1]->Count(), frames);
 }
 
+// A footprint that cannot be turned stops the fill there: those before it are filled, its
+// rectangle is set, those after it are left without frames, results or path.
+TEST_F(ResTrackTest, UnturnableFootprintStopsTheFillWhereItStands) {
+    auto c = compute(boxes(400, 64, 12,
+                           {{20, 8, 50, 20, 1, 3}, {150, 40, 180, 50, 3, 6}, {300, 8, 330, 20, 6, 9}}));
+    TResTrack& r = *c->res;
+    ASSERT_EQ(r.nbFullFeet, 3);
+    ASSERT_TRUE(r.FillRectFoot());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(r.SampleFoot[std::size_t(i)]) << i;
+        EXPECT_TRUE(r.ResDynFoot[std::size_t(i)]) << i;
+        EXPECT_FALSE(r.CdPFoot[std::size_t(i)].empty()) << i;
+    }
+    const int firstFrames = r.SampleFoot[0]->Count();
+    const TRect firstRect = r.rectFoot[0];
+
+    TResTrack again(c->list, *c->max);
+    again.Calculate();
+    again.startFoot[1] = 0;
+    again.endFoot[1] = 399; // 400 columns: more than a quarter turn can hold
+    EXPECT_FALSE(again.FillRectFoot());
+    ASSERT_TRUE(again.SampleFoot[0]);
+    EXPECT_EQ(again.SampleFoot[0]->Count(), firstFrames);
+    EXPECT_EQ(again.rectFoot[0], firstRect);
+    EXPECT_TRUE(again.ResDynFoot[0]);
+    EXPECT_FALSE(again.CdPFoot[0].empty());
+    EXPECT_EQ(again.rectFoot[1].Left, 0);
+    EXPECT_EQ(again.rectFoot[1].Right, 399);
+    for (const std::size_t u : {std::size_t(1), std::size_t(2)}) {
+        EXPECT_FALSE(again.SampleFoot[u]) << u;
+        EXPECT_FALSE(again.ResDynFoot[u]) << u;
+        EXPECT_TRUE(again.CdPFoot[u].empty()) << u;
+    }
+}
+
 TEST_F(ResTrackTest, NoFootprintGivesOneFootprintOverTheWalkwayAndAllFrames) {
     auto c = compute(boxes(192, 64, 12, {}));
     const TResTrack& r = *c->res;
