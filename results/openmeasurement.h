@@ -13,6 +13,7 @@
 #include "model/acquisition.h"
 #include "results/dynphases.h"
 
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -33,6 +34,12 @@ struct TViewChoices {
     double PostureSplit = 0.5; // height of the posture picture's split line, as a share
     bool DynGaitLine = false, DynMaxLine = false;
     bool WalkGaitLine = false, WalkMaxLine = false;
+    // Width-to-height ratio of the picture shown; 0: none shown (the maximum image's own).
+    float PropSample = 0;
+    // The walkway screen's curve kind (0 forces, 1 surfaces, 2 mean, 3 maximum pressures) and
+    // the size of its contact-time diagram (empty: no screen shows it).
+    int WalkCurve = 0;
+    QSize WalkDiagramSize;
 };
 
 class TOpenMeasurement {
