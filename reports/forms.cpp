@@ -30,6 +30,7 @@
 #include "reports/reportrender.h"
 #include "reports/sheets.h"
 
+#include <QLabel>
 #include <QToolButton>
 
 void ConnectZonePrint(TfmAnaZone& zone) {
@@ -150,6 +151,29 @@ void ConnectPrintToScan(TfmAnalyse& host) {
         WriteReportPdf(PrintStaticScan(fmAnaScan->SuperposeCapture()), pdfFile);
         return true;
     };
+}
+
+void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host) {
+    VideoShown = [](TVideoShown& shown) {
+        if (!fmVideo || !fmAnalyse) return false;
+        shown.frame = fmVideo->MediumPicture();
+        shown.time = fmVideo->videoTime ? fmVideo->videoTime->text() : QString();
+        shown.image = fmVideo->CurImg;
+        shown.rightFoot = fmVideo->RightFoot();
+        shown.narrow = fmVideo->imgDessin && fmVideo->imgDessin->width() < fmVideo->imgDessin->height();
+        return true;
+    };
+    page.PrintVideo = [] { DoPrint(PrintVideo()); };
+    page.PrintAttach = [&host] { host.popPrintAttachClick(3); };
+    // The attachment of the video page's report (Tag 3) as a PDF file.
+    auto previous = host.PrintReportToPdf;
+    host.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
+        if (tag != 3) return previous ? previous(tag, pdfFile) : false;
+        if (!fmVideo || !fmAnalyse) return false;
+        WriteReportPdf(PrintVideo(), pdfFile);
+        return true;
+    };
+    page.UpdateHooks();
 }
 
 void ConnectMosaicAndButterflyPrint() {

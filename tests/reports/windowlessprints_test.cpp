@@ -1,6 +1,6 @@
-// The walkway reports, the pass report of the multiple-pass capture and the scan variant of the
-// static report made with no window in existence: the walkway measurement is read back from a
-// real database into the open measurement, the values come from the layers below the screens,
+// The walkway reports, the pass report of the multiple-pass capture, the scan variant of the
+// static report and the video report made with no window in existence: the measurement is read
+// back from a real database into the open measurement, the values come from the layers below the screens,
 // and the report is written to PDF and read back with pdftotext and pdftoppm.
 #include "analyses/walkway_fixture.h"
 #include "analysis/analysis_fixture.h"
@@ -8,14 +8,17 @@
 #include "app/dbtest_util.h"
 #include "model/acquisition.h"
 #include "model/gaitfixture.h"
+#include "model/helpers.h"
 #include "model/palette.h"
 #include "model/restrack.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"
 #include "reports/printscan.h"
+#include "reports/printvideo.h"
 #include "reports/printwalkway.h"
 #include "reports/reportrender.h"
 #include "results/openmeasurement.h"
+#include "results/picturevalues.h"
 #include "results/walkview.h"
 
 #include <QApplication>
@@ -31,7 +34,7 @@ namespace {
 
 constexpr int kWalkway = 1484;
 
-class StoredWalkPrints : public DatabaseFixture {
+class WindowlessPrints : public DatabaseFixture {
 protected:
     void SetUp() override {
         InitMetrique(0, 0);
@@ -108,7 +111,7 @@ protected:
 // The walkway report of a stored pass made with no window: the podometric and spatio-temporal
 // values of the pass as the results compute them, its map painted in its frame at the
 // proportions of the maximum image, its contact-time diagram and curves drawn.
-TEST_F(StoredWalkPrints, WalkwayReportOfAStoredPassNeedsNoWindow) {
+TEST_F(WindowlessPrints, WalkwayReportOfAStoredPassNeedsNoWindow) {
     StoreAndOpenWalk();
     ASSERT_NE(OpenMeasurement().Walkway(), nullptr);
     ASSERT_NE(OpenMeasurement().Walkway()->Res, nullptr);
@@ -144,7 +147,7 @@ TEST_F(StoredWalkPrints, WalkwayReportOfAStoredPassNeedsNoWindow) {
 // The view choices of the screens that the owner of the open measurement keeps are the ones
 // the report follows with no window: the curve kind, the size of the contact-time diagram and
 // the proportions of the picture shown.
-TEST_F(StoredWalkPrints, WalkwayReportFollowsTheViewChoicesWithNoWindow) {
+TEST_F(WindowlessPrints, WalkwayReportFollowsTheViewChoicesWithNoWindow) {
     StoreAndOpenWalk();
     TViewChoices& c = OpenMeasurement().Choices();
     const auto graph = [] { return PrintMrvxDetail().Item("ppGraph").picture.toImage(); };
@@ -173,7 +176,7 @@ TEST_F(StoredWalkPrints, WalkwayReportFollowsTheViewChoicesWithNoWindow) {
 }
 
 // Without a walkway measurement the report says so instead of printing an empty page.
-TEST_F(StoredWalkPrints, WalkwayReportNeedsAWalkwayMeasurement) {
+TEST_F(WindowlessPrints, WalkwayReportNeedsAWalkwayMeasurement) {
     OpenMeasurement().InitFromType("S");
     EXPECT_THROW(PrintMrvxDetail(), TReportError);
     OpenMeasurement().Clear();
@@ -182,7 +185,7 @@ TEST_F(StoredWalkPrints, WalkwayReportNeedsAWalkwayMeasurement) {
 
 // A recorded pass of the multiple-pass capture printed from its values: its own results and
 // spatio-temporal rows, its maximum image as the map; without a pass the print is refused.
-TEST_F(StoredWalkPrints, PassReportOfARecordedPassNeedsNoWindow) {
+TEST_F(WindowlessPrints, PassReportOfARecordedPassNeedsNoWindow) {
     const TSampleList images = gaitfixture::record(Walk());
     const std::unique_ptr<TSample> max = images.ComputeMax();
     TWalkPass pass;
@@ -208,7 +211,7 @@ TEST_F(StoredWalkPrints, PassReportOfARecordedPassNeedsNoWindow) {
 
 // The scan variant of the static report lays the superposition it is given in the footprint's
 // frame, with no window: a magenta band drawn on it is on paper.
-TEST_F(StoredWalkPrints, ScanReportShowsTheGivenSuperpositionWithNoWindow) {
+TEST_F(WindowlessPrints, ScanReportShowsTheGivenSuperpositionWithNoWindow) {
     auto acq = TgAcquisition::Create(QStringLiteral("S"));
     static_cast<TAcqStatique&>(*acq).sample = std::make_unique<TSample>(StandingImage(48, 48));
     data->tMes->Append();
@@ -250,6 +253,57 @@ TEST_F(StoredWalkPrints, ScanReportShowsTheGivenSuperpositionWithNoWindow) {
         else
             EXPECT_EQ(magenta(page), 0);
     }
+}
+
+// The video report of a stored posture measurement made from what the video page shows, with no
+// window: the frame and its time on paper, the values of the page's image as the results
+// compute them; without the page the report is refused.
+TEST_F(WindowlessPrints, VideoReportOfWhatThePageShowsNeedsNoWindow) {
+    auto acq = TgAcquisition::Create(QStringLiteral("P"));
+    const TSample standing = StandingImage(48, 48);
+    for (int i = 0; i < 12; ++i)
+        static_cast<TAcqPosturo&>(*acq).SampleList.Add(std::make_unique<TSample>(SwayFrame(standing, i)));
+    data->tMes->Append();
+    data->tMes->SetField("TYPE", "P");
+    data->tMes->SetField("HEURE", QTime(9, 15, 0));
+    data->tMes->SetField("NBIMAGE", 12);
+    data->tMes->SetField("FREQUENCE", 10);
+    data->tMes->SetField("DUREE", 1200);
+    data->tMes->SetField("ID_PLA", 1515);
+    TgAcquisition::SaveToDB(*acq);
+    OpenMeasurement().Clear();
+    OpenMeasurement().InitFromDB();
+    const TAcqPosturo& posture = *OpenMeasurement().Posture();
+    TVideoShown shown;
+    shown.frame = QImage(320, 240, QImage::Format_RGB888);
+    shown.frame.fill(QColor(255, 0, 255));
+    shown.time = QStringLiteral("00:01.500");
+    shown.image = 5;
+    const TReport r = PrintVideo(shown);
+    ASSERT_TRUE(NoWindow());
+    const TGlobalValues g =
+        ComputeGlobal(posture.SampleList.Get(4), 64, std::uint32_t(std::max(posture.SommeMax, 0)));
+    const QString surface = FormatValue(lSurfFormat, g.Surface);
+    EXPECT_TRUE(r.Item("ppVideoSurf").text.startsWith(surface)) << r.Item("ppVideoSurf").text.toStdString();
+    const QString pdf = tmp.filePath(QStringLiteral("video.pdf"));
+    WriteReportPdf(r, pdf);
+    const QString text = pdftest::Text(pdf).simplified();
+    for (const QString& s : {QStringLiteral("Capture vidéo"), QStringLiteral("Temps : 00:01.500"), surface,
+                             FormatValue(lPressureFormat, g.PMax)})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    const QImage page = pdftest::Render(pdf, 1, 96, tmp.path());
+    int magenta = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            magenta += c.red() > 200 && c.green() < 60 && c.blue() > 200;
+        }
+    EXPECT_GT(magenta, 20000);
+    EXPECT_GT(Inked(r.Item("ppVideoFeet").picture.toImage()), 100);
+    const auto keep = VideoShown;
+    VideoShown = nullptr;
+    EXPECT_THROW(PrintVideo(), TReportError);
+    VideoShown = keep;
 }
 
 } // namespace
