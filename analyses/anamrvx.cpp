@@ -157,6 +157,7 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     rl->addWidget(area, 1);
     area->installEventFilter(this);
     ImgGraph = new QLabel(right);
+    ImgGraph->installEventFilter(this);
     ImgGraph->setObjectName(QStringLiteral("ImgGraph"));
     ImgGraph->setFixedHeight(kTimeHeight);
     ImgGraph->setMinimumWidth(100);
@@ -180,7 +181,10 @@ TfmAnaMrvx::~TfmAnaMrvx() {
     if (fmAnaMrvx == this) {
         fmAnaMrvx = nullptr;
         // Without the screen the comparison draws no gait or maximum line.
-        OpenMeasurement().Choices().WalkGaitLine = OpenMeasurement().Choices().WalkMaxLine = false;
+        TViewChoices& c = OpenMeasurement().Choices();
+        c.WalkGaitLine = c.WalkMaxLine = false;
+        c.WalkCurve = 0;
+        c.WalkDiagramSize = QSize();
     }
 }
 
@@ -254,6 +258,7 @@ void TfmAnaMrvx::cbGraphChange() {
 
 void TfmAnaMrvx::AddSeries(int kelserie) {
     View.CurveKind = kelserie;
+    if (fmAnaMrvx == this) OpenMeasurement().Choices().WalkCurve = kelserie;
     View.Curves = WalkCurves(kelserie, View.Results, OpenMeasurement().Walkway() ? OpenMeasurement().Walkway()->Freq : 0, CurveOptions());
     showCurves();
 }
@@ -268,6 +273,7 @@ void TfmAnaMrvx::showCurves() {
 
 void TfmAnaMrvx::showTimeDiagram() {
     if (!ImgGraph) return;
+    if (fmAnaMrvx == this) OpenMeasurement().Choices().WalkDiagramSize = ImgGraph->size();
     if (!OpenMeasurement().Walkway() || !OpenMeasurement().Walkway()->Res) {
         ImgGraph->clear();
         return;
@@ -387,6 +393,9 @@ void TfmAnaMrvx::Relayout() {
 }
 
 bool TfmAnaMrvx::eventFilter(QObject* watched, QEvent* event) {
+    // The reports draw the contact-time diagram at the size the screen shows it.
+    if (watched == ImgGraph && event->type() == QEvent::Resize && fmAnaMrvx == this)
+        OpenMeasurement().Choices().WalkDiagramSize = ImgGraph->size();
     if (chart1 && watched == chart1->viewport()) {
         const bool time = fmOptions && fmOptions->rbTps && fmOptions->rbTps->isChecked();
         if (event->type() == QEvent::MouseButtonPress &&

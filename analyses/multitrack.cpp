@@ -469,18 +469,8 @@ void TfmMultitrack::PlaceSelector() {
 }
 
 QImage TfmMultitrack::PassPicture(int k, QSize size) const {
-    if (k < 0 || k >= curScan || !tabMax[std::size_t(k)] || size.width() < 1 || size.height() < 1) return {};
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(curPalette ? ColorToRgb(curPalette->Colors[clColorBack]) : 0xFF000000);
-    QPainter painter(&picture);
-    Canvas C(painter);
-    const TSample& max = *tabMax[std::size_t(k)];
-    const SampleDrawContext sdc = SampleDrawContext::Create(&C, size, &max);
-    try {
-        max.Draw(sdc, DrawModeNormal, false);
-    } catch (const std::exception&) {
-    }
-    return picture;
+    if (k < 0 || k >= curScan || !tabMax[std::size_t(k)]) return {};
+    return ::PassPicture(*tabMax[std::size_t(k)], size);
 }
 
 bool TfmMultitrack::ImagePaint(int numImg, const QString& strFileName) {

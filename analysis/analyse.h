@@ -141,7 +141,9 @@ public:
     bool& DisplayDiaPos = OpenMeasurement().Choices().DisplayDiaPos;
     bool& DisplayHorPos = OpenMeasurement().Choices().DisplayHorPos;
     bool SizeChanged = false;
-    float PropSample = 1.0f;
+    // Width-to-height ratio of the picture shown, kept by the open measurement's owner so that
+    // the reports lay the picture out as shown.
+    float& PropSample = OpenMeasurement().Choices().PropSample;
     // MESURE.PK_MES of the measurement shown: the note and the annotations belong to it.
     QVariant LoadedKey;
     // Images per animation tick (the playback-speed window's step), kept by the owner of the

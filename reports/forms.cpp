@@ -1,10 +1,10 @@
 #include "reports/forms.h"
 
 #include "acquisition/xacqdyn.h"
-#include "analyses/balance.h"
 #include "analyses/anarun.h"
 #include "analyses/anascan.h"
 #include "analyses/anazone.h"
+#include "analyses/balance.h"
 #include "analyses/butterfly.h"
 #include "analyses/mosaic.h"
 #include "analyses/multitrack.h"
@@ -15,6 +15,7 @@
 #include "app/options/options.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
+#include "reports/hostpicture.h"
 #include "reports/printcore.h"
 #include "reports/printdynscreen.h"
 #include "reports/printmono.h"
@@ -29,6 +30,7 @@
 #include "reports/reportrender.h"
 #include "reports/sheets.h"
 
+#include <QLabel>
 #include <QToolButton>
 
 void ConnectZonePrint(TfmAnaZone& zone) {
@@ -85,6 +87,12 @@ TReportData RowsOfRun() {
 } // namespace
 
 void ConnectPrintToAnalysis(TfmAnalyse& host) {
+    // The prints lay out the host's own picture (zoom, annotations, 3-D view) while it is there.
+    HostPicture = [](int image, TFoot foot, const QRect& rect, QImage& target) {
+        if (!fmAnalyse) return false;
+        target = fmAnalyse->RenderImage(image, rect.size(), foot);
+        return !target.isNull();
+    };
     host.PrintMono = PrintMono;
     host.PrintServes = PrintMonoServes;
     host.PrintSpecific.run = [](TTypeAcq kind) {
@@ -96,7 +104,11 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
         return kind == taStatic || kind == taDynamic || kind == taPosturo;
     };
     host.PrintSynthesis.run = [](TTypeAcq kind) {
-        if (kind == taMarvex) PrintSynthMrvx();
+        if (kind == taMarvex) {
+            // The synthesis is drawn in the normal mode: the host switches to it and stays.
+            if (globalDrawMode != DrawModeNormal && fmAnalyse) fmAnalyse->popNormalClick(DrawModeNormal);
+            PrintSynthMrvx();
+        }
         if (kind == taDynamic) PrintSynthDyn(0);
         if (kind != taStatic) return;
         PrintRefertoSta(CurrentStaticReportView(), RowsOfRun(), CurrentReportOptions());
@@ -131,14 +143,37 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
 }
 
 void ConnectPrintToScan(TfmAnalyse& host) {
-    TfmAnaScan::Print = [](TfmAnaScan& page) { DoPrint(PrintStaticScan(page)); };
+    TfmAnaScan::Print = [](TfmAnaScan& page) { DoPrint(PrintStaticScan(page.SuperposeCapture())); };
     auto previous = host.PrintReportToPdf;
     host.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
         if (tag != 4) return previous ? previous(tag, pdfFile) : false;
         if (!fmAnaScan) return false;
-        WriteReportPdf(PrintStaticScan(*fmAnaScan), pdfFile);
+        WriteReportPdf(PrintStaticScan(fmAnaScan->SuperposeCapture()), pdfFile);
         return true;
     };
+}
+
+void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host) {
+    VideoShown = [](TVideoShown& shown) {
+        if (!fmVideo || !fmAnalyse) return false;
+        shown.frame = fmVideo->MediumPicture();
+        shown.time = fmVideo->videoTime ? fmVideo->videoTime->text() : QString();
+        shown.image = fmVideo->CurImg;
+        shown.rightFoot = fmVideo->RightFoot();
+        shown.narrow = fmVideo->imgDessin && fmVideo->imgDessin->width() < fmVideo->imgDessin->height();
+        return true;
+    };
+    page.PrintVideo = [] { DoPrint(PrintVideo()); };
+    page.PrintAttach = [&host] { host.popPrintAttachClick(3); };
+    // The attachment of the video page's report (Tag 3) as a PDF file.
+    auto previous = host.PrintReportToPdf;
+    host.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
+        if (tag != 3) return previous ? previous(tag, pdfFile) : false;
+        if (!fmVideo || !fmAnalyse) return false;
+        WriteReportPdf(PrintVideo(), pdfFile);
+        return true;
+    };
+    page.UpdateHooks();
 }
 
 void ConnectMosaicAndButterflyPrint() {
@@ -170,6 +205,18 @@ void RegisterReportForms() {
     PreviewOption = [] { return fmOptions && fmOptions->preview(); };
     PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
     TfmRealSize::PrintReport = [](const TRealSizeRequest& request) { PrintRealSize(request); };
-    PrintMultitrack = [](TfmMultitrack& window) { PrintMultitrackPass(window); };
+    PrintMultitrack = [](TfmMultitrack& window) {
+        // The selected pass as the window holds it, its picture in the window's own drawing.
+        TWalkPass pass;
+        const int k = window.idxSelect;
+        if (k >= 0 && k < window.curScan && window.tabSList[std::size_t(k)] &&
+            window.tabMax[std::size_t(k)]) {
+            pass.images = window.tabSList[std::size_t(k)].get();
+            pass.max = window.tabMax[std::size_t(k)].get();
+            pass.results = window.tabRes[std::size_t(k)];
+        }
+        pass.curves = window.Curves;
+        PrintMultitrackPass(pass);
+    };
     ConnectMosaicAndButterflyPrint();
 }

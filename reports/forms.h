@@ -6,6 +6,7 @@
 void RegisterReportForms();
 
 class TfmAnalyse;
+class TfmVideo;
 
 // The host's print button, its "Rapport spécifique", "Synthèse des résultats", "Pied diabétique"
 // and "Impression taille réelle" commands, its report attachment and its automatic text.
@@ -13,6 +14,9 @@ void ConnectPrintToAnalysis(TfmAnalyse& host);
 
 // The scan page's print button and the host's Tag 4 attachment.
 void ConnectPrintToScan(TfmAnalyse& host);
+// The video page's print button and its attachment command, the host's video attachment, and
+// what the page shows for the video report (VideoShown).
+void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host);
 
 // The mosaic's and the butterfly's print buttons fill and print their report.
 void ConnectMosaicAndButterflyPrint();

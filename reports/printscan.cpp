@@ -1,6 +1,5 @@
 #include "reports/printscan.h"
 
-#include "analyses/anascan.h"
 #include "app/db/database.h"
 #include "model/settings.h"
 #include "reports/printanalysis.h"
@@ -8,11 +7,10 @@
 #include "reports/printmono.h"
 #include "reports/reportrender.h"
 
-TReport PrintStaticScan(TfmAnaScan& page) {
+TReport PrintStaticScan(const QImage& superposition) {
     TStaticReportView view = CurrentStaticReportView();
-    // The superposition as the page shows it, with its light measuring tools, at its own
-    // resolution, in the report's frame.
-    const QImage shown = page.SuperposeCapture();
+    // The superposition in the report's frame.
+    const QImage shown = superposition;
     view.propSample = shown.isNull() ? 1 : double(shown.width()) / shown.height();
     view.footprint = [shown](const QRect& rect, QImage& target) {
         if (shown.isNull() || rect.isEmpty()) return false;

@@ -5,7 +5,9 @@
 #include "reports/forms.h"
 #include "reports/reportmodel.h"
 
-class TfmAnaScan;
+#include <QImage>
 
-// Filled, not printed (PrintStatic with the scan flag).
-TReport PrintStaticScan(TfmAnaScan& page);
+// Filled, not printed (PrintStatic with the scan flag). `superposition` is the scan page's
+// superposition as it shows it, with its light measuring tools, at its own resolution; a null
+// picture leaves the footprint empty.
+TReport PrintStaticScan(const QImage& superposition);

@@ -1,20 +1,20 @@
 #include "reports/printvideo.h"
 #include "results/openmeasurement.h"
 
-#include "analysis/analyse.h"
-#include "analysis/video.h"
-#include "results/dynview.h"
-#include "results/picturevalues.h"
 #include "app/db/database.h"
+#include "app/records/loadmesure.h"
 #include "model/acquisition.h"
 #include "model/helpers.h"
 #include "model/rounding.h"
 #include "model/settings.h"
+#include "reports/hostpicture.h"
 #include "reports/reportrender.h"
+#include "results/dynview.h"
+#include "results/picturevalues.h"
+#include "results/posture.h"
+#include "results/static.h"
 
 #include <QCoreApplication>
-#include <QLabel>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -86,26 +86,60 @@ TReport BuildVideo(const TVideoReportView& view, const TReportData& data, const 
     return r;
 }
 
-TVideoReportView VideoReportViewOf(TfmVideo& page, TfmAnalyse& host) {
+std::function<bool(TVideoShown&)> VideoShown;
+
+TVideoReportView VideoReportViewOf(const TVideoShown& shown) {
     TVideoReportView v;
-    v.kind = host.CurAcq;
-    v.frame = page.MediumPicture();
-    v.time = page.videoTime ? page.videoTime->text() : QString();
-    v.propSample = host.PropSample;
-    v.narrow = page.imgDessin && page.imgDessin->width() < page.imgDessin->height();
-    const int image = std::max(page.CurImg, 1);
-    const bool right = page.RightFoot();
+    const TAcquisition* acq = OpenMeasurement().Get();
+    v.kind = acq ? MeasurementKind(*acq) : taStatic;
+    v.frame = shown.frame;
+    v.time = shown.time;
+    const TViewChoices& c = OpenMeasurement().Choices();
+    v.propSample = c.PropSample > 0 ? double(c.PropSample) : 1;
+    v.narrow = shown.narrow;
+    const int image = std::max(shown.image, 1);
+    const bool right = shown.rightFoot;
     const TFoot foot = v.kind == taDynamic ? (right ? tfRight : tfLeft) : tfTwice;
-    v.pressure = [&host, image, foot](const QRect& rect, QImage& target) {
-        target = host.RenderImage(image, rect.size(), foot);
+    const int poids = F_Data && F_Data->tExa && F_Data->tExa->Active() && F_Data->tExa->RecNo() >= 0
+                          ? F_Data->tExa->AsInteger(QStringLiteral("POIDS"))
+                          : 0;
+    // Without the host: the picture painted from the open measurement as the screens paint it.
+    TPictureOptions o;
+    o.DrawMode = globalDrawMode;
+    o.DisplayAxe = c.DisplayAxe;
+    o.DisplayHorPos = c.DisplayHorPos;
+    o.DisplayDiaPos = c.DisplayDiaPos;
+    TPicturePainter paint;
+    if (const TAcqStatique* s = OpenMeasurement().Static())
+        paint = [s](Canvas& C, QSize size, const TPictureOptions& po) {
+            return PaintStaticPicture(C, size, *s, po);
+        };
+    else if (const TAcqPosturo* p = OpenMeasurement().Posture())
+        paint = [p, image](Canvas& C, QSize size, const TPictureOptions& po) {
+            return PaintPosturePicture(C, size, *p, image, po);
+        };
+    else if (const TAcqDynamique* d = OpenMeasurement().Dynamic())
+        paint = [d, image, foot](Canvas& C, QSize size, const TPictureOptions& po) {
+            TDynPaintOptions dyn;
+            dyn.DrawMode = po.DrawMode;
+            dyn.DisplayAxe = po.DisplayAxe;
+            dyn.DisplayHorPos = po.DisplayHorPos;
+            dyn.DisplayDiaPos = po.DisplayDiaPos;
+            dyn.GaitLine = OpenMeasurement().Choices().DynGaitLine;
+            dyn.MaxLine = OpenMeasurement().Choices().DynMaxLine;
+            return PaintDynFoot(C, size, *d, foot, image, dyn);
+        };
+    v.pressure = HostPictureOr(image, foot, [paint, o](const QRect& rect, QImage& target) {
+        if (!paint) return false;
+        target = RenderPicture(rect.size(), paint, o, true);
         return !target.isNull();
-    };
+    });
     switch (v.kind) {
     case taDynamic:
         if (const TAcqDynamique* d = OpenMeasurement().Dynamic(); d && d->SampleLeft.Count() > 0) {
             // The per-image results the dynamic screen shows, computed from the measurement.
             std::vector<TResultGlo> left, rightRes;
-            FillRes(d, host.Poids(), left, rightRes);
+            FillRes(d, poids, left, rightRes);
             const std::vector<TResultGlo>& res = right ? rightRes : left;
             if (!res.empty()) {
                 const TResultGlo& g = res[std::size_t(std::min<int>(image, int(res.size())) - 1)];
@@ -115,15 +149,16 @@ TVideoReportView VideoReportViewOf(TfmVideo& page, TfmAnalyse& host) {
         break;
     case taStatic:
         if (OpenMeasurement().Static() && OpenMeasurement().Static()->sample) {
-            const TGlobalValues g = ComputeGlobal(*OpenMeasurement().Static()->sample, host.Poids(), 0);
+            const TGlobalValues g = ComputeGlobal(*OpenMeasurement().Static()->sample, poids, 0);
             SetValues(v, g.Surface, g.PMax, g.PMoy);
         }
         break;
     case taPosturo:
         if (OpenMeasurement().Posture() && OpenMeasurement().Posture()->SampleList.Count() > 0) {
-            const int n = std::min(image, OpenMeasurement().Posture()->SampleList.Count());
-            const TGlobalValues g = ComputeGlobal(OpenMeasurement().Posture()->SampleList.Get(n - 1), host.Poids(),
-                                                  std::uint32_t(std::max(OpenMeasurement().Posture()->SommeMax, 0)));
+            const TAcqPosturo& p = *OpenMeasurement().Posture();
+            const int n = std::min(image, p.SampleList.Count());
+            const TGlobalValues g =
+                ComputeGlobal(p.SampleList.Get(n - 1), poids, std::uint32_t(std::max(p.SommeMax, 0)));
             SetValues(v, g.Surface, g.PMax, g.PMoy);
         }
         break;
@@ -133,22 +168,13 @@ TVideoReportView VideoReportViewOf(TfmVideo& page, TfmAnalyse& host) {
     return v;
 }
 
-TReport PrintVideo() {
-    if (!fmVideo || !fmAnalyse) throw TReportError("The video page is not there");
+TReport PrintVideo(const TVideoShown& shown) {
     const TReportData data = F_Data ? ReadReportData(*F_Data) : TReportData{};
-    return BuildVideo(VideoReportViewOf(*fmVideo, *fmAnalyse), data, CurrentReportOptions());
+    return BuildVideo(VideoReportViewOf(shown), data, CurrentReportOptions());
 }
 
-void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host) {
-    page.PrintVideo = [] { DoPrint(PrintVideo()); };
-    page.PrintAttach = [&host] { host.popPrintAttachClick(3); };
-    // The attachment of the video page's report (Tag 3) as a PDF file.
-    auto previous = host.PrintReportToPdf;
-    host.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
-        if (tag != 3) return previous ? previous(tag, pdfFile) : false;
-        if (!fmVideo || !fmAnalyse) return false;
-        WriteReportPdf(PrintVideo(), pdfFile);
-        return true;
-    };
-    page.UpdateHooks();
+TReport PrintVideo() {
+    TVideoShown shown;
+    if (!VideoShown || !VideoShown(shown)) throw TReportError("The video page is not there");
+    return PrintVideo(shown);
 }

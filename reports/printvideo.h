@@ -5,8 +5,7 @@
 #include "model/globals.h"
 #include "reports/printreferto.h"
 
-class TfmVideo;
-class TfmAnalyse;
+#include <functional>
 
 struct TVideoReportView {
     TTypeAcq kind = taStatic;
@@ -22,10 +21,24 @@ struct TVideoReportView {
 
 TReport BuildVideo(const TVideoReportView& view, const TReportData& data, const TReportOptions& options);
 
-// The view of the video page and the host: values at the page's current image, clamped to the
-// recording.
-TVideoReportView VideoReportViewOf(TfmVideo& page, TfmAnalyse& host);
-// The report of the page of the run (fmVideo, fmAnalyse), filled, not printed.
+// What the video page shows: the medium area as it draws it, its time text, the pressure image
+// it shows (1..N, N + 1 the maximum image), the foot of a dynamic measurement, and whether its
+// drawing is narrower than high.
+struct TVideoShown {
+    QImage frame;
+    QString time;
+    int image = 1;
+    bool rightFoot = false;
+    bool narrow = false;
+};
+// The view of the open measurement as the video page shows it: the values at the page's image,
+// clamped to the recording, the picture's proportions of the view choices, the examination's
+// weight; the pressure picture is the analysis host's (HostPicture), else painted as the
+// screens paint it.
+TVideoReportView VideoReportViewOf(const TVideoShown& shown);
+// The report of what the video page shows, filled, not printed.
+TReport PrintVideo(const TVideoShown& shown);
+// What the video page of the run shows; false without it. Set by the report registrations.
+extern std::function<bool(TVideoShown&)> VideoShown;
+// The report of the video page of the run (VideoShown); TReportError without it.
 TReport PrintVideo();
-// The page's print button and its attachment command, and the host's video attachment.
-void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host);

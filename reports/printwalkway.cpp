@@ -1,10 +1,6 @@
 #include "reports/printwalkway.h"
 #include "results/openmeasurement.h"
 
-#include "analyses/anamrvx.h"
-#include "analyses/isolevels.h"
-#include "analyses/multitrack.h"
-#include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/dialogs/shareddialogs.h"
@@ -21,16 +17,17 @@
 #include "model/sampledraw.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
+#include "reports/hostpicture.h"
 #include "reports/medlatblock.h"
 #include "reports/reportrender.h"
+#include "results/picturevalues.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QtCharts/QChartView>
+
+#include <memory>
 
 namespace {
 
@@ -250,57 +247,91 @@ TReport BuildSynthMrvx(const TWalkSynthesisView& view, const TReportData& data,
     return r;
 }
 
-TWalkReportView WalkReportViewOf(TfmAnaMrvx& screen, TfmAnalyse& host) {
-    TWalkReportView v;
-    const int image = host.CurImage;
-    v.map = [&host, image](const QRect& rect, QImage& target) {
-        target = host.RenderImage(image, rect.size(), tfTwice);
-        return !target.isNull();
-    };
-    v.propSample = host.PropSample;
-    TCurveData curves = screen.View.Curves;
+namespace {
+
+int WeightOfExamination() {
+    return F_Data && F_Data->tExa && F_Data->tExa->Active() && F_Data->tExa->RecNo() >= 0
+               ? F_Data->tExa->AsInteger(QStringLiteral("POIDS"))
+               : 0;
+}
+
+TAcqTrack& OpenWalkway() {
+    TAcqTrack* acq = OpenMeasurement().Walkway();
+    if (!acq || !acq->SampleMax || acq->SampleList.Count() == 0)
+        throw TReportError("No walkway measurement is open");
+    return *acq;
+}
+
+// The curves of kind `kind` with the image shown marked, for a report of kind-sized curves.
+TChartSource WalkChart(int kind, const TWalkResults& results, int freq, int image) {
+    TCurveData curves = WalkCurves(kind, results, freq, WalkCurveOptionsOfRun());
     curves.marker = WalkCurveMarker(curves, image);
-    QChartView* chart = screen.chart1;
-    v.graph = {[chart](bool print) {
-                   if (chart) FormatGraph(*chart, print);
-               },
-               [curves] { return CurvePicture(curves, kCurve); }};
-    if (OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res)
-        v.timeDiagram = WalkTimePicture(*OpenMeasurement().Walkway()->Res, screen.ImgGraph->size().expandedTo(QSize(400, 60)),
-                                        RGBToColor(255, 255, 255));
-    v.podo = screen.View.Grid;
-    // The spatio-temporal table of the measurement shown.
-    v.spacio = SpacioTempGrid(OpenMeasurement().Walkway() ? OpenMeasurement().Walkway()->Res.get() : nullptr);
+    return {{}, [curves] { return CurvePicture(curves, kCurve); }};
+}
+
+} // namespace
+
+TWalkReportView WalkReportViewOf(const TAcqTrack& acq, const TViewChoices& c, int poids) {
+    TWalkReportView v;
+    const int image = c.CurImage;
+    // The screen's picture when the host draws it, else the same painting at the report's size.
+    TWalkPaintOptions paint;
+    paint.Picture.DrawMode = globalDrawMode;
+    paint.Picture.DisplayAxe = c.DisplayAxe;
+    paint.Picture.DisplayHorPos = c.DisplayHorPos;
+    paint.Picture.DisplayDiaPos = c.DisplayDiaPos;
+    paint.GaitLine = c.WalkGaitLine;
+    paint.MaxLine = c.WalkMaxLine;
+    paint.DynGlo = fmOptions && fmOptions->dynGlo();
+    const TAcqTrack* walk = &acq;
+    v.map = HostPictureOr(image, tfTwice, [walk, image, paint](const QRect& rect, QImage& target) {
+        const TPicturePainter painter = [walk, image, paint](Canvas& C, QSize size,
+                                                             const TPictureOptions& o) {
+            TWalkPaintOptions w = paint;
+            w.Picture = o;
+            return PaintWalkway(C, size, *walk, image, w);
+        };
+        target = RenderPicture(rect.size(), painter, paint.Picture, true);
+        return !target.isNull();
+    });
+    const TSample& max = *acq.SampleMax;
+    // The proportions of the picture shown, else those the loader gives the maximum image.
+    v.propSample = c.PropSample > 0  ? double(c.PropSample)
+                   : max.NbrCptY > 0 ? double(max.NbrCptX) / max.NbrCptY
+                                     : 1;
+    const TWalkResults results = WalkResultsOf(acq, poids);
+    v.graph = WalkChart(c.WalkCurve, results, acq.Freq, image);
+    // The contact-time diagram at the size the screen shows it.
+    if (acq.Res) {
+        const QSize size =
+            c.WalkDiagramSize.isEmpty() ? QSize(1200, 104) : c.WalkDiagramSize.expandedTo(QSize(400, 60));
+        v.timeDiagram = WalkTimePicture(*acq.Res, size, RGBToColor(255, 255, 255));
+    }
+    v.podo = WalkResultsGrid(results);
+    v.spacio = SpacioTempGrid(acq.Res.get());
     v.isoMode = globalDrawMode == DrawModeISO;
-    if (F_Iso) v.isoColours = F_Iso->IsoColours();
+    v.isoColours = IsoLevelColours();
     return v;
 }
 
 std::function<QString(const QString&)> SynthesisNotes;
 
 void PrintSynthMrvx() {
-    if (!fmAnaMrvx || !fmAnalyse) throw TReportError("The walkway analysis screen is not there");
-    TfmAnaMrvx& screen = *fmAnaMrvx;
-    if (globalDrawMode != DrawModeNormal) fmAnalyse->popNormalClick(DrawModeNormal);
+    TAcqTrack& acq = OpenWalkway();
+    // The synthesis is drawn in the normal mode, which stays.
+    globalDrawMode = DrawModeNormal;
+    const TViewChoices& c = OpenMeasurement().Choices();
+    const int poids = WeightOfExamination();
     TWalkSynthesisView v;
-    v.walk = WalkReportViewOf(screen, *fmAnalyse);
-    QChartView* chart = screen.chart1;
-    const int freq = OpenMeasurement().Walkway() ? OpenMeasurement().Walkway()->Freq : 0;
-    for (int k = 0; k < 4; ++k) {
-        TCurveData curves = WalkCurves(k, screen.View.Results, freq, screen.CurveOptions());
-        curves.marker = WalkCurveMarker(curves, fmAnalyse->CurImage);
-        v.graphs[std::size_t(k)] = {[chart](bool print) {
-                                        if (chart) FormatGraph(*chart, print);
-                                    },
-                                    [curves] { return CurvePicture(curves, kCurve); }};
-    }
-    v.firstFoot = OpenMeasurement().Walkway() && OpenMeasurement().Walkway()->Res ? OpenMeasurement().Walkway()->Res->firstFoot : tfLeft;
+    v.walk = WalkReportViewOf(acq, c, poids);
+    const TWalkResults results = WalkResultsOf(acq, poids);
+    for (int k = 0; k < 4; ++k)
+        v.graphs[std::size_t(k)] = WalkChart(k, results, acq.Freq, c.CurImage);
+    v.firstFoot = acq.Res ? acq.Res->firstFoot : tfLeft;
     v.pepitesFolder = ProgramFile(QStringLiteral("pepites")) + QLatin1Char('/');
-    if (OpenMeasurement().Walkway() && curPalette)
+    if (curPalette)
         v.medLat = MedLatBlock(
-            *OpenMeasurement().Walkway(),
-            F_Data && F_Data->tExa->RecNo() >= 0 ? F_Data->tExa->AsInteger(QStringLiteral("POIDS")) : 0,
-            {ColorToQColor(curPalette->ColorFoot[0]), ColorToQColor(curPalette->ColorFoot[1])});
+            acq, poids, {ColorToQColor(curPalette->ColorFoot[0]), ColorToQColor(curPalette->ColorFoot[1])});
     const QString title = TF_Print::tr("Notes personnelles");
     if (SynthesisNotes) {
         v.notes = SynthesisNotes(title);
@@ -313,45 +344,36 @@ void PrintSynthMrvx() {
 }
 
 TReport PrintMrvxDetail() {
-    if (!fmAnaMrvx || !fmAnalyse) throw TReportError("The walkway analysis screen is not there");
-    return BuildMrvxDetail(WalkReportViewOf(*fmAnaMrvx, *fmAnalyse),
-                           F_Data ? ReadReportData(*F_Data) : TReportData{}, CurrentReportOptions());
+    return BuildMrvxDetail(
+        WalkReportViewOf(OpenWalkway(), OpenMeasurement().Choices(), WeightOfExamination()),
+        F_Data ? ReadReportData(*F_Data) : TReportData{}, CurrentReportOptions());
 }
 
-TWalkReportView PassReportView(TfmMultitrack& w) {
-    const int k = w.idxSelect;
-    if (k < 0 || k >= w.curScan || !w.tabSList[std::size_t(k)] || !w.tabMax[std::size_t(k)])
-        throw TReportError("No pass is selected");
-    const TSampleList& pass = *w.tabSList[std::size_t(k)];
-    const TSample& max = *w.tabMax[std::size_t(k)];
+TWalkReportView PassReportView(const TWalkPass& pass) {
+    if (!pass.images || !pass.max) throw TReportError("No pass is selected");
+    const TSampleList& images = *pass.images;
+    const TSample& max = *pass.max;
     TWalkReportView v;
-    TfmMultitrack* window = &w;
-    v.map = [window, k](const QRect& rect, QImage& target) {
-        if (curPalette) {
-            curPalette->SavePalette();
-            curPalette->SetPrinterColors();
-        }
-        target = window->PassPicture(k, rect.size());
-        if (curPalette) curPalette->RestorePalette();
+    const TSample* shown = pass.max;
+    v.map = [shown](const QRect& rect, QImage& target) {
+        std::unique_ptr<PaletteSaveGuard> colors;
+        if (curPalette) colors = std::make_unique<PaletteSaveGuard>(*curPalette, true);
+        target = PassPicture(*shown, rect.size());
         return !target.isNull();
     };
     v.propSample = max.NbrCptY > 0 ? double(max.NbrCptX) / max.NbrCptY : 3;
-    const TCurveData curves = w.Curves;
-    QChartView* chart = w.Chart;
-    v.graph = {[chart](bool print) {
-                   if (chart) FormatGraph(*chart, print);
-               },
-               [curves] { return CurvePicture(curves, kCurve); }};
-    TResTrack res(pass, max);
+    const TCurveData curves = pass.curves;
+    v.graph = {{}, [curves] { return CurvePicture(curves, kCurve); }};
+    TResTrack res(images, max);
     res.Calculate();
     res.FillRectFoot();
     v.timeDiagram = WalkTimePicture(res, QSize(1200, 104), RGBToColor(255, 255, 255));
-    v.podo = WalkResultsGrid(w.tabRes[std::size_t(k)]);
+    v.podo = WalkResultsGrid(pass.results);
     v.spacio = SpacioTempGrid(&res);
     return v;
 }
 
-void PrintMultitrackPass(TfmMultitrack& window) {
-    DoPrint(BuildMrvxDetail(PassReportView(window), F_Data ? ReadReportData(*F_Data) : TReportData{},
+void PrintMultitrackPass(const TWalkPass& pass) {
+    DoPrint(BuildMrvxDetail(PassReportView(pass), F_Data ? ReadReportData(*F_Data) : TReportData{},
                             CurrentReportOptions()));
 }

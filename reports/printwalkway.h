@@ -2,17 +2,14 @@
 // The walkway report "ppMrvxDetail": the pressure map of the pass, its contact-time diagram and
 // curves, the podometric results of the first three footprints and the spatio-temporal table.
 //
-// It is built from a view that the walkway screen (or the multiple-pass capture) hands over:
-// the picture through ImageSave, the chart through its look switch, the texts as shown; so the
-// builder computes nothing and is tested without windows.
-#include "results/walkview.h"
+// Its view is computed from the open walkway measurement and the screens' view choices held by
+// its owner (or from a pass of the multiple-pass capture), so the report is made with no window
+// and shows what the walkway screen shows; the builder computes nothing.
 #include "reports/fillpage.h"
 #include "reports/medlatblock.h"
 #include "reports/printreferto.h"
-
-class TfmAnaMrvx;
-class TfmMultitrack;
-class TfmAnalyse;
+#include "results/openmeasurement.h"
+#include "results/walkview.h"
 
 struct TWalkReportView {
     TImageSave map;                              // the pass's picture, both feet, printer colours
@@ -43,18 +40,29 @@ TReport BuildSynthMrvx(const TWalkSynthesisView& view, const TReportData& data,
 // The walkway report filled but not printed (PrintMrvxDetail).
 TReport BuildMrvxDetail(const TWalkReportView& view, const TReportData& data, const TReportOptions& options);
 
-// The view of the walkway screen as it stands (the host's current image).
-TWalkReportView WalkReportViewOf(TfmAnaMrvx& screen, TfmAnalyse& host);
-// The fill from the screens of the run (fmAnaMrvx, fmAnalyse) and the current rows.
+// The view of a walkway measurement as the screens show it with `choices` (the image shown, the
+// curve kind, the lines, the diagram's size, the picture's proportions); `poids` is the
+// examination's weight (kg). The map is the analysis host's picture when there is one
+// (HostPicture), else painted as the walkway screen paints it.
+TWalkReportView WalkReportViewOf(const TAcqTrack& acq, const TViewChoices& choices, int poids);
+// The fill from the open walkway measurement, its owner's view choices and the current rows.
+// Throws TReportError without a walkway measurement.
 TReport PrintMrvxDetail();
-// The synthesis of the walkway screen: the draw mode becomes the normal one (and stays so), the
-// personal notes are asked (SynthesisNotes, else the free-text dialog), then printed.
+// The synthesis of the open walkway measurement: the draw mode becomes the normal one (and stays
+// so), the personal notes are asked (SynthesisNotes, else the free-text dialog), then printed.
 void PrintSynthMrvx();
 // The edit step of the personal notes; unset: the shared free-text dialog.
 extern std::function<QString(const QString& title)> SynthesisNotes;
 
-// The view of the selected pass of the multiple-pass capture: its maximum image, the window's
-// curves, the pass's own contact-time diagram, podometric results and spatio-temporal table.
-TWalkReportView PassReportView(TfmMultitrack& window);
+// A pass of the multiple-pass capture as its window holds it (the pictures are the window's).
+struct TWalkPass {
+    const TSampleList* images = nullptr; // null: no pass is selected
+    const TSample* max = nullptr;
+    TWalkResults results; // its per-image left and right results
+    TCurveData curves;    // the window's curves
+};
+// The view of a pass: its maximum image, the window's curves, the pass's own contact-time
+// diagram, podometric results and spatio-temporal table. Throws TReportError without a pass.
+TWalkReportView PassReportView(const TWalkPass& pass);
 // Prints it (the window's print button).
-void PrintMultitrackPass(TfmMultitrack& window);
+void PrintMultitrackPass(const TWalkPass& pass);

@@ -14,6 +14,7 @@
 #include "results/dynphases.h"
 #include "results/mosaicpicture.h"
 
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -36,6 +37,12 @@ struct TViewChoices {
     bool DynGaitLine = false, DynMaxLine = false;
     bool WalkGaitLine = false, WalkMaxLine = false;
     TMosaicChoices Mosaic; // the mosaic's page, chosen images and key times
+    // Width-to-height ratio of the picture shown; 0: none shown (the maximum image's own).
+    float PropSample = 0;
+    // The walkway screen's curve kind (0 forces, 1 surfaces, 2 mean, 3 maximum pressures) and
+    // the size of its contact-time diagram (empty: no screen shows it).
+    int WalkCurve = 0;
+    QSize WalkDiagramSize;
 };
 
 class TOpenMeasurement {

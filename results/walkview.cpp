@@ -3,6 +3,7 @@
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/color.h"
+#include "model/drawcontext.h"
 #include "model/helpers.h"
 #include "model/palette.h"
 #include "model/restrack.h"
@@ -287,6 +288,20 @@ SampleDrawContext PaintWalkway(Canvas& C, QSize size, const TAcqTrack& acq, int 
     s.DrawMax(sdc);
     lines(sdc, k);
     return sdc;
+}
+
+QImage PassPicture(const TSample& max, QSize size) {
+    if (size.width() < 1 || size.height() < 1) return {};
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(curPalette ? ColorToRgb(curPalette->Colors[clColorBack]) : 0xFF000000);
+    QPainter painter(&picture);
+    Canvas C(painter);
+    const SampleDrawContext sdc = SampleDrawContext::Create(&C, size, &max);
+    try {
+        max.Draw(sdc, DrawModeNormal, false);
+    } catch (const std::exception&) {
+    }
+    return picture;
 }
 
 QImage WalkTimePicture(const TResTrack& res, QSize size, std::uint32_t background) {

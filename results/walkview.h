@@ -107,6 +107,9 @@ struct TWalkPaintOptions {
 // the drawing context (empty without a maximum image).
 SampleDrawContext PaintWalkway(Canvas& C, QSize size, const TAcqTrack& acq, int numImg,
                                const TWalkPaintOptions& o);
+// The maximum image of a pass in the normal draw mode on the palette's background, filling
+// `size` (null for an empty size), as the multiple-pass capture shows its thumbnails.
+QImage PassPicture(const TSample& max, QSize size);
 // The contact-time diagram of a pass on a background ($BBGGRR colour number).
 QImage WalkTimePicture(const TResTrack& res, QSize size, std::uint32_t background);
 

@@ -127,8 +127,7 @@ BENCHMARK(BM_PostureReportToPdf)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecon
 
 void BM_WalkwayReportToPdf(benchmark::State& state) {
     Host h;
-    auto* screen = new TfmAnaMrvx(h.host, h.host.Screens);
-    h.host.AddScreen(screen);
+    h.host.AddScreen(new TfmAnaMrvx(h.host, h.host.Screens));
     h.Show();
     gaitfixture::Gait g;
     g.X = 192;
@@ -140,7 +139,11 @@ void BM_WalkwayReportToPdf(benchmark::State& state) {
     acq.SampleList = TSampleList{};
     gTblAcquisition = &row;
     h.Open(taMarvex, g.Frames, 3.0);
-    ReportWithRatio(state, [&] { return BuildMrvxDetail(WalkReportViewOf(*screen, h.host), {}, {}); });
+    ReportWithRatio(state, [&] {
+        return BuildMrvxDetail(
+            WalkReportViewOf(*OpenMeasurement().Walkway(), OpenMeasurement().Choices(), h.host.Poids()), {},
+            {});
+    });
     OpenMeasurement().Clear();
     gTblAcquisition = nullptr;
 }

@@ -1,7 +1,6 @@
 // The reports of the static, dynamic and posture analyses, printed from the analysis host's commands
 // on stored measurements of a real database, read back with pdftotext and pdftoppm; a
 // picture of each page is left under the build folder for a person to look at.
-#include "report_fixture.h"
 #include "analyses/realsize.h"
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
@@ -13,17 +12,19 @@
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/helpers.h"
 #include "model/palette.h"
 #include "model/respost.h"
 #include "model/settings.h"
+#include "report_fixture.h"
+#include "reports/forms.h"
 #include "reports/pdf_util.h"
 #include "reports/printdynscreen.h"
 #include "reports/printmono.h"
 #include "reports/printrealsize.h"
 #include "reports/printvideo.h"
 #include "reports/reportrender.h"
+#include "results/openmeasurement.h"
 
 #include <QAction>
 #include <QApplication>

@@ -23,8 +23,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -166,6 +168,44 @@ TEST_F(WalkwayReport, TheImageShownIsMarkedOnTheScreensAndTheReportsCurves) {
     ASSERT_GE(right, 0) << "no mark drawn";
     EXPECT_LT(right - left, marked.width() / 50);
     EXPECT_GT(rowsHit, marked.height() / 3);
+}
+
+// The report draws the curve kind the screen shows and its contact-time diagram at the size
+// the screen shows it; once the screen is gone, the report of the measurement still opens and
+// shows the forces.
+TEST_F(WalkwayReport, TheReportDrawsTheCurvesAndDiagramTheScreenShows) {
+    gaitfixture::Gait g;
+    g.Steps = 4;
+    g.StepLength = 380;
+    SaveWalk(g);
+    const auto differing = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) return a.width() * a.height();
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    const auto graph = [] { return PrintMrvxDetail().Item("ppGraph").picture.toImage(); };
+    const QImage forces = graph();
+    const int area = forces.width() * forces.height();
+    screen->cbGraph->setCurrentIndex(3);
+    const QImage maxima = graph();
+    EXPECT_GT(differing(maxima, forces), area / 50);
+    screen->cbGraph->setCurrentIndex(0);
+    EXPECT_LT(differing(graph(), forces), area / 500);
+    screen->cbGraph->setCurrentIndex(3);
+    // The diagram at the screen's size, whatever the window's.
+    const QSize before = screen->ImgGraph->size();
+    host->resize(host->width() + 180, host->height());
+    QApplication::processEvents();
+    ASSERT_NE(screen->ImgGraph->size(), before);
+    EXPECT_EQ(PrintMrvxDetail().Item("ppBargraph").picture.toImage().size(),
+              screen->ImgGraph->size().expandedTo(QSize(400, 60)));
+    // Without the screen: the forces again.
+    rig.Release();
+    screen = nullptr;
+    EXPECT_LT(differing(graph(), forces), area / 500);
 }
 
 TEST_F(WalkwayReport, MedioLateralBlockOfEachFootsFirstFullFootprint) {
