@@ -4,6 +4,8 @@
 #include "report_fixture.h"
 #include "analyses/realsize.h"
 #include "analysis/anadyn.h"
+#include "analysis/anapost.h"
+#include "analysis/anasta.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
 #include "analysis/host_rig.h"
@@ -483,7 +485,7 @@ TEST_F(AnalysisReports, KindsWithoutAReportDisableTheCommands) {
         EXPECT_FALSE(host->popPrintDiabetik->isEnabled()) << int(kind);
     }
     host->CurAcq = taTest;
-    PrintMono();
+    host->PrintMono();
     EXPECT_TRUE(PrintRedirect.files.empty());
     host->InitNavigation(taPosturo);
     host->popPrintSynthDyn->setVisible(true);
