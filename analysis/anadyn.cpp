@@ -509,6 +509,7 @@ void TfmAnaDyn::Load() {
 }
 
 void TfmAnaDyn::GereInfosAnaDyn() {
+    if (fmAnaDyn == this) OpenMeasurement().Choices().DynPhases = cbPhases->isChecked();
     SetIhmRisk(false);
     displayCPEI();
     {

@@ -252,8 +252,9 @@ TStaticReportView CurrentStaticReportView() {
 }
 
 TPosturoReportView CurrentPosturoReportView() {
+    // A recording too short for a maximum image still prints its results (as its screen shows).
     const TAcqPosturo* acq = OpenMeasurement().Posture();
-    if (!acq || !acq->SampleMax) throw TReportError("No posture measurement is open");
+    if (!acq) throw TReportError("No posture measurement is open");
     const TViewChoices& choices = OpenMeasurement().Choices();
     TPostureInputs in = PostureInputsOfRows(*acq);
     in.SplitFactor = choices.PostureSplit;
