@@ -1,15 +1,15 @@
 #include "reports/forms.h"
 
 #include "acquisition/xacqdyn.h"
-#include "analyses/balance.h"
 #include "analyses/anarun.h"
 #include "analyses/anascan.h"
 #include "analyses/anazone.h"
-#include "analysis/anadyn.h"
+#include "analyses/balance.h"
 #include "analyses/butterfly.h"
 #include "analyses/mosaic.h"
 #include "analyses/multitrack.h"
 #include "analyses/realsize.h"
+#include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/video.h"
 #include "app/db/database.h"
@@ -93,7 +93,8 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
     // The window's side of the prints of the open measurement: its picture as shown (zoom,
     // annotations), the loaded row and the note box of its screen.
     AnalysisWindowPrint.footprint = [](int image) -> TImageSave {
-        if (!fmAnalyse || !fmAnalyse->ActiveScreen() || !fmAnalyse->ActiveScreen()->HasMeasurement()) return {};
+        if (!fmAnalyse || !fmAnalyse->ActiveScreen() || !fmAnalyse->ActiveScreen()->HasMeasurement())
+            return {};
         return [image](const QRect& rect, QImage& target) {
             target = fmAnalyse ? fmAnalyse->RenderImage(image, rect.size(), tfTwice) : QImage();
             return !target.isNull();
@@ -132,7 +133,9 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
             QSize at = size;
             if (const TAnaImage* shown = screen.ReferenceImage(foot);
                 shown && shown->width() > 0 && shown->height() > 0)
-                at = QSize(shown->width(), shown->height()).scaled(size, Qt::KeepAspectRatio).expandedTo({1, 1});
+                at = QSize(shown->width(), shown->height())
+                         .scaled(size, Qt::KeepAspectRatio)
+                         .expandedTo({1, 1});
             return fmAnalyse->RenderImage(numImg, at, foot);
         };
     };

@@ -136,7 +136,8 @@ std::optional<TSynthZones> SynthZonesOf() {
         f.inter = v.inter;
         f.interText = v.interText;
         f.interVisible = true;
-        f.zone10Map = DrawZone10Map(ten.feet[i], i == 0 ? tfLeft : tfRight, {360, 360}, maps, ten.mobil[i], true);
+        f.zone10Map =
+            DrawZone10Map(ten.feet[i], i == 0 ? tfLeft : tfRight, {360, 360}, maps, ten.mobil[i], true);
         f.zone10 = ten.curves[i];
     }
     return z;
@@ -171,8 +172,8 @@ TDynReportView CurrentDynReportView() {
             if (!curPalette) return foot == tfLeft ? QColor(255, 0, 0) : QColor(56, 198, 250);
             return ColorToQColor(curPalette->ColorFoot[foot == tfLeft ? 0 : 1]);
         };
-        v.bars = ComputeValueBars(s.resDynLeft, s.resDynRight, v.posLeft, v.posRight, acq.Freq, colour(tfLeft),
-                                  colour(tfRight));
+        v.bars = ComputeValueBars(s.resDynLeft, s.resDynRight, v.posLeft, v.posRight, acq.Freq,
+                                  colour(tfLeft), colour(tfRight));
     }
     v.cpeiVisible = !fmOptions || !fmOptions->Cpei || fmOptions->Cpei->isChecked();
     v.cpeiLeft = s.CpeiLeft;
@@ -233,8 +234,10 @@ TReport PrintSynthDyn(int piedDiab) {
         // The drawing mode ends normal, also when the fill fails.
         struct TNormal {
             ~TNormal() {
-                if (AnalysisWindowPrint.normalDrawing) AnalysisWindowPrint.normalDrawing();
-                else globalDrawMode = DrawModeNormal;
+                if (AnalysisWindowPrint.normalDrawing)
+                    AnalysisWindowPrint.normalDrawing();
+                else
+                    globalDrawMode = DrawModeNormal;
             }
         } normal;
         r = BuildSynthDyn(view, CurrentRows(), options, piedDiab, text);

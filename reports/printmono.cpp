@@ -16,11 +16,11 @@
 #include "results/posture.h"
 #include "results/static.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 std::function<QString(const QString&, const QString&)> NoteEditor;
 TAnalysisWindowPrint AnalysisWindowPrint;
@@ -154,8 +154,8 @@ void AskNote() {
         if (F_Data && F_Data->tMes && F_Data->tMes->Editing()) F_Data->tMes->Cancel();
     }
     if (!saved) throw TReportError(kMsgNoteNotSaved);
-    if (F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty())
-        if (AnalysisWindowPrint.showNote) AnalysisWindowPrint.showNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
+    if (AnalysisWindowPrint.showNote && F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty())
+        AnalysisWindowPrint.showNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
 }
 
 TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in, const TStaticView& s,
@@ -268,7 +268,8 @@ TPosturoReportView CurrentPosturoReportView() {
     TPostureView labels = ComputePostureView(*acq, whole);
     ComputePostureLabels(labels, *acq, in);
     const TPostureCurveOptions co = PostureCurveOptionsOfRun(choices.PlateMajor);
-    TPostureCurves curves = choices.PostureGraph == 1 ? InstabilityCurves(*acq, co) : DeviationCurves(*acq, co);
+    TPostureCurves curves =
+        choices.PostureGraph == 1 ? InstabilityCurves(*acq, co) : DeviationCurves(*acq, co);
     curves.grX.marker = curves.grY.marker = std::max(in.CurImage - 1, 0);
     TPosturoReportView v = PosturoReportViewOf(*acq, in, labels, curves, choices.PostureGraph, o);
     // The colour scale beside the footprint, as the posture screen shows it in these modes.
@@ -298,8 +299,7 @@ void PrintStaticNote() {
 
 void PrintPosturoNote() {
     const TPosturoReportView v = CurrentPosturoReportView();
-    PrintNote(v.footprint, v.propSample, v.scaleVisible, v.scale,
-              PosturoNoteCells(v.labels));
+    PrintNote(v.footprint, v.propSample, v.scaleVisible, v.scale, PosturoNoteCells(v.labels));
 }
 
 bool PrintMonoServes(TTypeAcq kind) {

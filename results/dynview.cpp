@@ -2,15 +2,13 @@
 
 #include "model/acquisition.h"
 #include "model/canvas.h"
-#include "model/helpers.h"
-#include "model/palette.h"
 #include "model/color.h"
 #include "model/globals.h"
-#include "model/settings.h"
+#include "model/helpers.h"
+#include "model/palette.h"
 #include "model/rounding.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
-
 
 #include <QCoreApplication>
 #include <algorithm>

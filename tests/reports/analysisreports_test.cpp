@@ -1,12 +1,11 @@
 // The reports of the static, dynamic and posture analyses, printed from the analysis host's commands
 // on stored measurements of a real database, read back with pdftotext and pdftoppm; a
 // picture of each page is left under the build folder for a person to look at.
-#include "report_fixture.h"
 #include "analyses/realsize.h"
 #include "analysis/anadyn.h"
+#include "analysis/analysis_fixture.h"
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
-#include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
 #include "analysis/host_rig.h"
 #include "analysis/picturescreen.h"
@@ -15,17 +14,18 @@
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/helpers.h"
 #include "model/palette.h"
 #include "model/respost.h"
 #include "model/settings.h"
+#include "report_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printdynscreen.h"
 #include "reports/printmono.h"
 #include "reports/printrealsize.h"
 #include "reports/printvideo.h"
 #include "reports/reportrender.h"
+#include "results/openmeasurement.h"
 
 #include <QAction>
 #include <QApplication>
