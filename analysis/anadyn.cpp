@@ -65,33 +65,6 @@ bool accumulatedMode() {
 
 } // namespace
 
-TChartData PhaseDonut(const TPhaseTimes& t) {
-    const std::array<double, 3> shares = PhaseShares(t, PhaseMarche);
-    double total = 0;
-    for (double v : shares)
-        total += std::max(v, 0.0);
-    TChartData d;
-    d.kind = TChartData::Donut;
-    d.rotation = 90;
-    std::vector<TChartPoint> ring;
-    for (int k = 0; k < 3; ++k) {
-        const QColor c =
-            curPalette ? ColorToQColor(curPalette->ColorPhases[std::size_t(2 - k)]) : QColor(Qt::gray);
-        const double pct = total > 0 ? std::max(shares[std::size_t(k)], 0.0) * 100.0 / total : 0.0;
-        ring.push_back({QStringLiteral("T%1").arg(3 - k), pct, c});
-    }
-    d.series.push_back(std::move(ring));
-    return d;
-}
-
-void AddPhaseMarks(TCurveData& d, const TPhaseTimes& t, bool images, int freq) {
-    for (int i = 0; i < 4; ++i)
-        if (t[std::size_t(i)] > 0)
-            d.marks.push_back({DynAbscissa(t[std::size_t(i)], images, freq),
-                               MsgTimeDyn[std::size_t(i)].isEmpty() ? QStringLiteral("T%1").arg(i + 1)
-                                                                    : MsgTimeDyn[std::size_t(i)]});
-}
-
 // --- CPEI scale ---------------------------------------------------------------------------------
 
 TCpeiScale::TCpeiScale(QWidget* parent) : QWidget(parent) {
@@ -116,7 +89,8 @@ void TCpeiScale::paintEvent(QPaintEvent*) {
 
 // --- Window -------------------------------------------------------------------------------------
 
-TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent) : QWidget(parent), Host(host) {
+TfmAnaDyn::TfmAnaDyn(TfmAnalyse& host, QWidget* parent)
+    : QWidget(parent), Host(host), View(OpenMeasurement().DynView()) {
     setObjectName(QStringLiteral("fmAnaDyn"));
     for (int f = 0; f < 2; ++f) {
         QFrame* panel = new QFrame(this);
@@ -535,6 +509,7 @@ void TfmAnaDyn::Load() {
 }
 
 void TfmAnaDyn::GereInfosAnaDyn() {
+    if (fmAnaDyn == this) OpenMeasurement().Choices().DynPhases = cbPhases->isChecked();
     SetIhmRisk(false);
     displayCPEI();
     {
@@ -581,6 +556,11 @@ void TfmAnaDyn::displayCPEI() {
 }
 
 void TfmAnaDyn::MAJDonneesPression() {
+    if (fmAnaDyn == this) {
+        // The images of the feet go with the values, for the reports.
+        OpenMeasurement().Choices().DynImageLeft = TrackBarLeft->value();
+        OpenMeasurement().Choices().DynImageRight = TrackBarRight->value();
+    }
     if (View.resDynLeft.empty()) return;
     View.Bars =
         ComputeValueBars(View.resDynLeft, View.resDynRight, TrackBarLeft->value(), TrackBarRight->value(),
@@ -724,6 +704,7 @@ void TfmAnaDyn::B_RAZClick(TFoot foot) {
 }
 
 void TfmAnaDyn::cbPhasesClick() {
+    if (fmAnaDyn == this) OpenMeasurement().Choices().DynPhases = cbPhases->isChecked();
     chPhasesLeft->setVisible(cbPhases->isChecked());
     chPhasesRight->setVisible(cbPhases->isChecked());
     if (accumulatedMode())

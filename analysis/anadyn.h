@@ -31,22 +31,6 @@ class QPushButton;
 class QSlider;
 class QTimer;
 
-struct TDynView {
-    std::vector<TResultGlo> resDynLeft, resDynRight;
-    float ForceMax = 0;
-    TDynValueBars Bars;
-    TCpeiPanel CpeiLeft, CpeiRight;
-    int idxTypeG = 0, idxTypeD = 0;
-    TDynCurves Curves;
-    TPhaseTimes tabTime_G{}, tabTime_D{};
-    TChartData PhasesLeft, PhasesRight; // donuts of the three phase shares
-};
-
-// Donut of one foot's phase shares in percent, in the palette's phase colours.
-TChartData PhaseDonut(const TPhaseTimes& t);
-// Vertical marks "T1".."T4" of a foot's set phases on its curves.
-void AddPhaseMarks(TCurveData& d, const TPhaseTimes& t, bool images, int freq);
-
 // Scale of the CPEI classes with the marker of the value.
 class TCpeiScale : public QWidget {
     Q_OBJECT
@@ -112,7 +96,7 @@ public:
     SampleDrawContext GetSDC(Canvas* C, QSize size, TFoot foot, bool zoomed = true) const;
 
     TfmAnalyse& Host;
-    TDynView View;
+    TDynView& View; // the open measurement's
     std::unique_ptr<TObjMan> ObjManRight;
     bool ButtonDown2 = false;
     TFoot RealSizeFoot = tfTwice; // foot of the last "Export 1:1" rectangle

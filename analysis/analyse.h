@@ -25,11 +25,6 @@
 #include <QVariant>
 #include <QWidget>
 
-// Shown when the note of the measurement could not be stored (before a print: nothing is
-// printed).
-inline constexpr const char* kMsgNoteNotSaved =
-    "La note de la mesure n'a pas pu être enregistrée : l'impression est annulée.";
-
 #include <array>
 #include <functional>
 #include <memory>

@@ -283,6 +283,10 @@ TPostureCurveOptions TfmAnaPost::CurveOptions() const {
 
 void TfmAnaPost::cbGraphChange() {
     if (!OpenMeasurement().Posture()) return;
+    if (Host.Screen(taPosturo) == this) {
+        OpenMeasurement().Choices().PostureGraph = cbGraph->currentIndex() == 1 ? 1 : 0;
+        OpenMeasurement().Choices().PlateMajor = CurveOptions().PlateMajor;
+    }
     Curves = cbGraph->currentIndex() == 1 ? InstabilityCurves(*OpenMeasurement().Posture(), CurveOptions())
                                           : DeviationCurves(*OpenMeasurement().Posture(), CurveOptions());
     showCurves();

@@ -173,11 +173,16 @@ TStaticInputs TfmAnaSta::Inputs() const {
     return in;
 }
 
+void TfmAnaSta::publishSplit() {
+    if (Host.Screen(taStatic) == this) OpenMeasurement().Choices().StaticSplit = SplitFactor();
+}
+
 void TfmAnaSta::GereInfosAnaSta() {
     if (PropSample != Host.PropSample) {
         PropSample = Host.PropSample;
         Relayout();
     }
+    publishSplit();
     if (!OpenMeasurement().Static()) {
         View = TStaticView{};
     } else {
@@ -192,6 +197,7 @@ void TfmAnaSta::GereInfosAnaSta() {
 
 void TfmAnaSta::MAJDonneesPression() {
     if (!OpenMeasurement().Static()) return;
+    publishSplit();
     ComputeStaticQuadrants(View, *OpenMeasurement().Static(), Inputs(), Colors);
     showCharts();
 }

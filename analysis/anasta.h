@@ -69,6 +69,8 @@ protected:
     void Relayout() override;
 
 private:
+    // The split line's place into the owner's view choices (the reports read it there).
+    void publishSplit();
     void showCharts();
     void showChart(TStaticChart which, QChartView* view, const TChartData& data);
     void showArch();

@@ -9,6 +9,7 @@
 #include "analyses/mosaic.h"
 #include "analyses/multitrack.h"
 #include "analyses/realsize.h"
+#include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "analysis/video.h"
 #include "app/db/database.h"
@@ -29,8 +30,12 @@
 #include "reports/printzone.h"
 #include "reports/reportrender.h"
 #include "reports/sheets.h"
+#include "results/openmeasurement.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QToolButton>
 
 void ConnectZonePrint(TfmAnaZone& zone) {
@@ -93,7 +98,77 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
         target = fmAnalyse->RenderImage(image, rect.size(), foot);
         return !target.isNull();
     };
-    host.PrintMono = PrintMono;
+    // The window's side of the prints of the open measurement: its picture as shown (zoom,
+    // annotations), the loaded row and the note box of its screen.
+    AnalysisWindowPrint.footprint = [](int image) -> TImageSave {
+        if (!fmAnalyse || !fmAnalyse->ActiveScreen() || !fmAnalyse->ActiveScreen()->HasMeasurement())
+            return {};
+        return [image](const QRect& rect, QImage& target) {
+            target = fmAnalyse ? fmAnalyse->RenderImage(image, rect.size(), tfTwice) : QImage();
+            return !target.isNull();
+        };
+    };
+    AnalysisWindowPrint.propSample = [] { return fmAnalyse ? fmAnalyse->PropSample : 0.0; };
+    AnalysisWindowPrint.locateLoaded = [] { return fmAnalyse && fmAnalyse->LocateLoaded(); };
+    AnalysisWindowPrint.showNote = [](const QString& note) {
+        if (fmAnalyse && fmAnalyse->ActiveScreen()) fmAnalyse->ActiveScreen()->ShowNote(note);
+    };
+    AnalysisWindowPrint.dynamicFoot = []() -> TDynFootRender {
+        if (!fmAnaDyn || !fmAnalyse || !fmAnaDyn->HasMeasurement()) return {};
+        // The host's rendering in printer colours with the mode and the phase box set for the
+        // time of the drawing, in the proportions of the screen's foot picture fitted into the
+        // size asked (the foot lies where the screen shows it, upright and whole).
+        return [](TFoot foot, int numImg, TDrawModes mode, bool phases, QSize size) {
+            if (!fmAnaDyn || !fmAnalyse) return QImage();
+            TfmAnaDyn& screen = *fmAnaDyn;
+            const TDrawModes keepMode = globalDrawMode;
+            const bool keepPhases = screen.cbPhases->isChecked();
+            struct TRestore {
+                TfmAnaDyn& s;
+                TDrawModes mode;
+                bool phases;
+                ~TRestore() {
+                    globalDrawMode = mode;
+                    const QSignalBlocker block(s.cbPhases);
+                    s.cbPhases->setChecked(phases);
+                }
+            } restore{screen, keepMode, keepPhases};
+            globalDrawMode = mode;
+            {
+                const QSignalBlocker block(screen.cbPhases);
+                screen.cbPhases->setChecked(phases);
+            }
+            QSize at = size;
+            if (const TAnaImage* shown = screen.ReferenceImage(foot);
+                shown && shown->width() > 0 && shown->height() > 0)
+                at = QSize(shown->width(), shown->height())
+                         .scaled(size, Qt::KeepAspectRatio)
+                         .expandedTo({1, 1});
+            return fmAnalyse->RenderImage(numImg, at, foot);
+        };
+    };
+    // The zone page: the two- and ten-zone screens first built for the loaded measurement when
+    // they were built for another one.
+    AnalysisWindowPrint.zonePage = [] {
+        constexpr int kZonePage = 5;
+        if (!fmAnalyse || !fmAnaZone2 || !fmAnaZone10 || !OpenMeasurement().Dynamic() ||
+            !fmAnalyse->pcAnalyse->isTabVisible(kZonePage) || !fmAnalyse->pcAnalyse->isTabEnabled(kZonePage))
+            return false;
+        const QString key = fmAnalyse->LoadedKey.toString();
+        if (fmAnaZone2->CurID != key) fmAnaZone2->InitZone2(key);
+        if (fmAnaZone10->CurId != key) fmAnaZone10->InitZone10(key, true);
+        return true;
+    };
+    AnalysisWindowPrint.medLatPage = [] {
+        constexpr int kMedLatPage = 4;
+        return fmAnalyse && fmAnalyse->pcAnalyse->isTabEnabled(kMedLatPage);
+    };
+    AnalysisWindowPrint.normalDrawing = [] {
+        if (fmAnalyse) fmAnalyse->popNormalClick(DrawModeNormal);
+    };
+    host.PrintMono = [] {
+        if (fmAnalyse) PrintMono(fmAnalyse->CurAcq);
+    };
     host.PrintServes = PrintMonoServes;
     host.PrintSpecific.run = [](TTypeAcq kind) {
         if (kind == taStatic) PrintStaticNote();

@@ -1,35 +1,77 @@
 #include "reports/printdynscreen.h"
-#include "results/openmeasurement.h"
 
-#include "analyses/anazone.h"
-#include "analysis/anadyn.h"
 #include "app/db/database.h"
 #include "app/options/options.h"
 #include "model/acquisition.h"
+#include "model/canvas.h"
 #include "model/color.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "reports/printmono.h"
+#include "reports/printzone.h"
 #include "reports/reportrender.h"
+#include "results/dynview.h"
+#include "results/openmeasurement.h"
+#include "results/picturevalues.h"
+#include "results/zoneviews.h"
 
-#include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QSignalBlocker>
-#include <QSlider>
-#include <QTabWidget>
-#include <QtCharts/QChartView>
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <memory>
 
 namespace {
 
-TfmAnaDyn& DynamicScreen() {
-    if (!fmAnaDyn || !fmAnalyse) throw TReportError("The dynamic analysis screen is not there");
-    return *fmAnaDyn;
+// The colour scale of the feet, in pixels (the screen's width).
+constexpr QSize kDynScaleLegend(16, 480);
+
+TAcqDynamique& DynamicMeasurement() {
+    TAcqDynamique* acq = OpenMeasurement().Dynamic();
+    if (!acq || acq->SampleLeft.Count() == 0) throw TReportError("No dynamic measurement is open");
+    return *acq;
 }
 
 TReportData CurrentRows() {
     return F_Data ? ReadReportData(*F_Data) : TReportData{};
+}
+
+int WeightOfRows() {
+    if (F_Data && F_Data->tExa && F_Data->tExa->Active() && F_Data->tExa->RecNo() >= 0)
+        return F_Data->tExa->AsInteger(QStringLiteral("POIDS"));
+    return 0;
+}
+
+// The dynamic screen's values of the open measurement; computed here as the screen computes
+// them on loading (forces curves, phases of the stored row) when no screen did.
+const TDynView& DynamicView(const TAcqDynamique& acq) {
+    TDynView& v = OpenMeasurement().DynView();
+    if (!v.resDynLeft.empty()) return v;
+    v = TDynView{};
+    FillRes(&acq, WeightOfRows(), v.resDynLeft, v.resDynRight);
+    if (acq.ResLeft && acq.ResRight) {
+        QString sexe;
+        if (F_Data && F_Data->tPat && F_Data->tPat->Active() && F_Data->tPat->RecNo() >= 0)
+            sexe = F_Data->tPat->AsString(QStringLiteral("SEXE"));
+        const bool man = IsMan(sexe);
+        v.CpeiLeft = ComputeCpeiPanel(acq.ResLeft->Cpei, man, tfLeft);
+        v.CpeiRight = ComputeCpeiPanel(acq.ResRight->Cpei, man, tfRight);
+        v.idxTypeG = v.CpeiLeft.Index;
+        v.idxTypeD = v.CpeiRight.Index;
+    }
+    v.Curves = BuildDynCurves(dgForces, acq, v.resDynLeft, v.resDynRight, DynCurveOptionsOfRun(), v.ForceMax);
+    v.ForceMax = v.Curves.ForceMax;
+    const auto& phases = OpenMeasurement().Phases();
+    v.tabTime_G = phases[0];
+    v.tabTime_D = phases[1];
+    v.PhasesLeft = PhaseDonut(v.tabTime_G);
+    v.PhasesRight = PhaseDonut(v.tabTime_D);
+    return v;
+}
+
+// The image of a foot the dynamic screen shows: its track bar's, else the host's.
+int FootImage(int chosen) {
+    return chosen > 0 ? chosen : std::max(OpenMeasurement().Choices().CurImage, 1);
 }
 
 // A curve as the screen shows it: the foot's phase marks and the cursor at its image.
@@ -41,66 +83,62 @@ TCurveData Shown(TCurveData d, const TPhaseTimes& times, const TDynCurveOptions&
     return d;
 }
 
-// The screen's feet in any drawing mode, with or without phases: the host's rendering in
-// printer colours with the mode and the phase box set for the time of the drawing, in the
-// proportions of the screen's foot picture fitted into the size asked (the foot lies where
-// the screen shows it, upright and whole).
-TDynFootRender FootRender(TfmAnaDyn& screen, TfmAnalyse& host) {
-    return [&screen, &host](TFoot foot, int numImg, TDrawModes mode, bool phases, QSize size) {
-        const TDrawModes keepMode = globalDrawMode;
-        const bool keepPhases = screen.cbPhases->isChecked();
-        struct TRestore {
-            TfmAnaDyn& s;
-            TDrawModes mode;
-            bool phases;
-            ~TRestore() {
-                globalDrawMode = mode;
-                const QSignalBlocker block(s.cbPhases);
-                s.cbPhases->setChecked(phases);
-            }
-        } restore{screen, keepMode, keepPhases};
-        globalDrawMode = mode;
-        {
-            const QSignalBlocker block(screen.cbPhases);
-            screen.cbPhases->setChecked(phases);
-        }
-        QSize at = size;
-        if (const TAnaImage* shown = screen.ReferenceImage(foot);
-            shown && shown->width() > 0 && shown->height() > 0)
-            at = QSize(shown->width(), shown->height()).scaled(size, Qt::KeepAspectRatio).expandedTo({1, 1});
-        return host.RenderImage(numImg, at, foot);
+// The feet in any drawing mode, with or without phases: the window's picture when it shows the
+// measurement (zoom, annotations), else the foot painted in printer colours with the screen's
+// switches.
+TDynFootRender FootRender(const TAcqDynamique& acq, const TDynView& view) {
+    if (AnalysisWindowPrint.dynamicFoot) {
+        if (TDynFootRender shown = AnalysisWindowPrint.dynamicFoot()) return shown;
+    }
+    return [&acq, &view](TFoot foot, int numImg, TDrawModes mode, bool phases, QSize size) {
+        if (size.width() < 1 || size.height() < 1) return QImage();
+        const TViewChoices& c = OpenMeasurement().Choices();
+        TDynPaintOptions o;
+        o.DrawMode = mode;
+        o.DisplayAxe = c.DisplayAxe;
+        o.DisplayHorPos = c.DisplayHorPos;
+        o.DisplayDiaPos = c.DisplayDiaPos;
+        o.GaitLine = c.DynGaitLine;
+        o.MaxLine = c.DynMaxLine;
+        o.Phases = phases;
+        o.DynGlo = fmOptions && fmOptions->DynGlo && fmOptions->DynGlo->isChecked();
+        o.Times = foot == tfLeft ? view.tabTime_G : view.tabTime_D;
+        std::unique_ptr<PaletteSaveGuard> printer;
+        if (curPalette) printer = std::make_unique<PaletteSaveGuard>(*curPalette, true);
+        QImage work(size, QImage::Format_RGB32);
+        work.fill(PictureBackground());
+        QPainter painter(&work);
+        Canvas C(painter);
+        PaintDynFoot(C, size, acq, foot, numImg, o);
+        return work;
     };
 }
 
-// The zone page of the synthesis from the two- and ten-zone screens, each first built for the
-// loaded measurement when it was built for another one; nothing while the zone page is not
-// shown.
-std::optional<TSynthZones> SynthZonesOf(TfmAnalyse& host) {
-    constexpr int kZonePage = 5;
-    if (!fmAnaZone2 || !fmAnaZone10 || !OpenMeasurement().Dynamic() || !host.pcAnalyse->isTabVisible(kZonePage) ||
-        !host.pcAnalyse->isTabEnabled(kZonePage))
+// The zone page of the synthesis: the two- and ten-zone analyses of the loaded measurement as
+// the zone screens show them; nothing while the window shows no zone page.
+std::optional<TSynthZones> SynthZonesOf() {
+    if (!OpenMeasurement().Dynamic() || !AnalysisWindowPrint.zonePage || !AnalysisWindowPrint.zonePage())
         return std::nullopt;
-    const QString key = host.LoadedKey.toString();
-    TfmAnaZone2& two = *fmAnaZone2;
-    if (two.CurID != key) two.InitZone2(key);
-    TfmAnaZone10& ten = *fmAnaZone10;
-    if (ten.CurId != key) ten.InitZone10(key, true);
+    ZoneValuesOfRun(0);
+    TZoneValues* values = ZoneValuesOfRun(2);
+    if (!values) return std::nullopt;
+    const TZone2View& two = values->two;
+    const TZone10View& ten = values->ten;
     // The ten-zone maps without their axes.
-    TZone10Options maps = ten.Options;
+    TZone10Options maps = ten.options;
     maps.axe = false;
     TSynthZones z;
     for (std::size_t i = 0; i < 2; ++i) {
         TSynthZoneFoot& f = z.feet[i];
-        const TZone2FootView& v = two.View.feet[i];
-        const int height = two.img[i]->height();
-        f.division = height > 0 ? double(v.div) / height : 0.5;
+        const TZone2FootView& v = two.feet[i];
+        f.division = v.divHeight > 0 ? double(v.div) / v.divHeight : 0.5;
         f.zone2 = Zone2Curve(v.zone); // without the parts a hovered row shows
         f.inter = v.inter;
         f.interText = v.interText;
-        f.interVisible = !two.chInterSec[i]->isHidden();
-        f.zone10Map = DrawZone10Map(ten.View.feet[i], i == 0 ? tfLeft : tfRight, {360, 360}, maps,
-                                    ten.View.mobil[i], true);
-        f.zone10 = ten.View.curves[i];
+        f.interVisible = true;
+        f.zone10Map =
+            DrawZone10Map(ten.feet[i], i == 0 ? tfLeft : tfRight, {360, 360}, maps, ten.mobil[i], true);
+        f.zone10 = ten.curves[i];
     }
     return z;
 }
@@ -113,82 +151,95 @@ std::array<QColor, 2> FootColours() {
 
 } // namespace
 
-TDynReportView DynReportViewOf(TfmAnaDyn& screen, TfmAnalyse& host) {
+TDynReportView CurrentDynReportView() {
+    TAcqDynamique& acq = DynamicMeasurement();
+    const TDynView& s = DynamicView(acq);
+    const TViewChoices& c = OpenMeasurement().Choices();
     TDynReportView v;
-    const TDynView& s = screen.View;
-    v.render = FootRender(screen, host);
-    v.posLeft = screen.TrackBarLeft->value();
-    v.posRight = screen.TrackBarRight->value();
-    v.curImage = host.CurImage;
+    v.render = FootRender(acq, s);
+    v.posLeft = FootImage(c.DynImageLeft);
+    v.posRight = FootImage(c.DynImageRight);
+    v.curImage = c.CurImage;
     v.drawMode = globalDrawMode;
-    v.phases = screen.cbPhases->isChecked();
+    v.phases = c.DynPhases;
     v.phasesLeft = s.PhasesLeft;
     v.phasesRight = s.PhasesRight;
     v.captions = DynValueCaptions(CurLg);
     v.bars = s.Bars;
+    if (s.Bars.Empty && !s.resDynLeft.empty()) {
+        // The value bars in the dynamic screen's foot colours.
+        const auto colour = [](TFoot foot) {
+            if (!curPalette) return foot == tfLeft ? QColor(255, 0, 0) : QColor(56, 198, 250);
+            return ColorToQColor(curPalette->ColorFoot[foot == tfLeft ? 0 : 1]);
+        };
+        v.bars = ComputeValueBars(s.resDynLeft, s.resDynRight, v.posLeft, v.posRight, acq.Freq,
+                                  colour(tfLeft), colour(tfRight));
+    }
     v.cpeiVisible = !fmOptions || !fmOptions->Cpei || fmOptions->Cpei->isChecked();
     v.cpeiLeft = s.CpeiLeft;
     v.cpeiRight = s.CpeiRight;
     v.curveChoice = s.Curves.Graph;
-    const TDynCurveOptions o = screen.CurveOptions();
-    const int freq = OpenMeasurement().Dynamic() ? OpenMeasurement().Dynamic()->Freq : 0;
+    const TDynCurveOptions o = DynCurveOptionsOfRun();
+    const int freq = acq.Freq;
     const bool cursor = s.Curves.Graph != dgSpeed;
     v.grX = Shown(s.Curves.grX, s.tabTime_G, o, freq, v.posLeft, cursor);
     v.grY = Shown(s.Curves.grY, s.tabTime_D, o, freq, v.posRight, cursor);
     for (std::size_t g = 0; g < 4; ++g)
         v.synthese2[g] = Shown(s.Curves.Synthese2[g], s.tabTime_G, o, freq, 0, false);
-    if (OpenMeasurement().Dynamic() && !s.resDynLeft.empty()) {
+    if (!s.resDynLeft.empty()) {
         // The four curve types on common axes, both feet, in the print look of the synthesis.
         for (int type = dgMaximum; type >= dgForces; --type) {
-            const TDynCurves c =
-                BuildDynCurves(type, *OpenMeasurement().Dynamic(), s.resDynLeft, s.resDynRight, o, s.ForceMax);
-            v.typeLeft[std::size_t(type)] = c.grX;
-            v.typeRight[std::size_t(type)] = c.grY;
+            const TDynCurves curves = BuildDynCurves(type, acq, s.resDynLeft, s.resDynRight, o, s.ForceMax);
+            v.typeLeft[std::size_t(type)] = curves.grX;
+            v.typeRight[std::size_t(type)] = curves.grY;
         }
     }
     v.isoMode = globalDrawMode == DrawModeISO;
     v.isoColours = IsoLevelColours();
-    v.scaleVisible = !screen.imColor->isHidden();
-    v.scale = screen.imColor->pixmap().toImage();
+    // The colour scale beside the feet, as the dynamic screen shows it in that mode.
+    const bool accumulated =
+        globalDrawMode == DrawModeLoad || globalDrawMode == DrawModeTime || globalDrawMode == DrawModeRisk;
+    v.scaleVisible = accumulated || (globalDrawMode != DrawModeISO && globalDrawMode != DrawModeTrace);
+    if (v.scaleVisible) v.scale = PaletteLegend(kDynScaleLegend, 2, globalDrawMode);
     // The automatic text's figures: the measurement's and the screen's per-image results.
-    if (OpenMeasurement().Dynamic()) {
-        DynamicMeasureFigures(*OpenMeasurement().Dynamic(), host.Poids(), OpenMeasurement().Dynamic()->coefPoids, v.figures);
-        v.figures.left.res = s.resDynLeft;
-        v.figures.right.res = s.resDynRight;
-    }
+    DynamicMeasureFigures(acq, WeightOfRows(), acq.coefPoids, v.figures);
+    v.figures.left.res = s.resDynLeft;
+    v.figures.right.res = s.resDynRight;
     v.figures.cpeiLeft = s.CpeiLeft.Value;
     v.figures.cpeiRight = s.CpeiRight.Value;
     v.figures.cpeiSameColour = s.CpeiLeft.Red == s.CpeiRight.Red;
     v.pepites = ProgramFile(QStringLiteral("pepites"));
-    if (host.popImpulse) v.impulseHint = host.popImpulse->toolTip();
-    if (host.popRisque) v.riskHint = host.popRisque->toolTip();
+    v.impulseHint = QCoreApplication::translate("TfmAnalyse", "Durée x Pression");
+    v.riskHint = QCoreApplication::translate("TfmAnalyse", "Risque potentiel");
     return v;
 }
 
 TReport PrintDyn2(int mode) {
-    TfmAnaDyn& screen = DynamicScreen();
-    if (mode == 1) AskNote(*fmAnalyse, screen);
-    return BuildDyn2(DynReportViewOf(screen, *fmAnalyse), CurrentRows(), CurrentReportOptions(), mode);
+    DynamicMeasurement();
+    if (mode == 1) AskNote();
+    return BuildDyn2(CurrentDynReportView(), CurrentRows(), CurrentReportOptions(), mode);
 }
 
 TReport PrintSynthDyn(int piedDiab) {
-    TfmAnaDyn& screen = DynamicScreen();
-    TfmAnalyse& host = *fmAnalyse;
+    TAcqDynamique& acq = DynamicMeasurement();
     const TReportOptions options = CurrentReportOptions();
-    TDynReportView view = DynReportViewOf(screen, host);
-    view.zones = SynthZonesOf(host);
-    constexpr int kMedLatPage = 4;
-    if (OpenMeasurement().Dynamic() && host.pcAnalyse->isTabEnabled(kMedLatPage))
-        view.medLat = MedLatBlock(*OpenMeasurement().Dynamic(), host.Poids(), FootColours());
+    TDynReportView view = CurrentDynReportView();
+    view.zones = SynthZonesOf();
+    if (AnalysisWindowPrint.medLatPage && AnalysisWindowPrint.medLatPage())
+        view.medLat = MedLatBlock(acq, WeightOfRows(), FootColours());
     const QString text = EditRefertoText(TF_Print::tr("Synthèse des résultats"),
                                          FormatRefertoDyn(view.figures, piedDiab == 1, options.lang));
     TReport r;
     {
-        // The host ends in the normal drawing mode, also when the fill fails.
+        // The drawing mode ends normal, also when the fill fails.
         struct TNormal {
-            TfmAnalyse& host;
-            ~TNormal() { host.popNormalClick(DrawModeNormal); }
-        } normal{host};
+            ~TNormal() {
+                if (AnalysisWindowPrint.normalDrawing)
+                    AnalysisWindowPrint.normalDrawing();
+                else
+                    globalDrawMode = DrawModeNormal;
+            }
+        } normal;
         r = BuildSynthDyn(view, CurrentRows(), options, piedDiab, text);
     }
     DoPrint(r);
@@ -196,7 +247,6 @@ TReport PrintSynthDyn(int piedDiab) {
 }
 
 TReport PrintRefertoDynScreen() {
-    TfmAnaDyn& screen = DynamicScreen();
-    return PrintRefertoDyn(RefertoDynView(DynReportViewOf(screen, *fmAnalyse)), CurrentRows(),
-                           CurrentReportOptions());
+    DynamicMeasurement();
+    return PrintRefertoDyn(RefertoDynView(CurrentDynReportView()), CurrentRows(), CurrentReportOptions());
 }

@@ -1,6 +1,5 @@
 #include "reports/printmono.h"
 
-#include "analysis/analyse.h"
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
@@ -17,18 +16,14 @@
 #include "results/posture.h"
 #include "results/static.h"
 
-#include <QAction>
-#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
-#include <QLabel>
 #include <QPlainTextEdit>
-#include <QToolButton>
-#include <QtCharts/QChartView>
+#include <algorithm>
 
 std::function<QString(const QString&, const QString&)> NoteEditor;
+TAnalysisWindowPrint AnalysisWindowPrint;
 
 namespace {
 
@@ -39,67 +34,40 @@ constexpr QSize kDonut(290, 210), kCurve(940, 262), kTallCurve(940, 524);
 // The colour scale of a report made without the screen, in pixels.
 constexpr QSize kScaleLegend(24, 480);
 
-// Image numImg of the active screen in printer colours, both feet, with its annotations, at
-// the rectangle's size (TfmAnalyse.ImageSave without a file).
-TImageSave ImageSaveOf(TfmAnalyse& host, int numImg) {
-    return [&host, numImg](const QRect& rect, QImage& target) {
-        target = host.RenderImage(numImg, rect.size(), tfTwice);
-        return !target.isNull();
-    };
+// A chart of the report drawn from its values (no screen chart is switched to the print look).
+TChartSource DonutSource(const TChartData& data, QSize logical) {
+    return {nullptr, [data, logical] { return DonutPicture(data, logical); }};
 }
 
-TChartSource DonutSource(QChartView* view, const TChartData& data, QSize logical) {
-    return {[view](bool print) {
-                if (view && view->chart()) FormatDonutGraph(*view->chart(), print);
-            },
-            [data, logical] { return DonutPicture(data, logical); }};
+// The options' colour of curve line 1 on paper ("siLigne1"); without the options, black.
+QColor PrintLine1Colour() {
+    if (!fmOptions) return QColor(Qt::black);
+    return ColorToQColor(fmOptions->swatchColor(QStringLiteral("siLigne1")));
 }
 
-// The options' colour of curve line 1: print ("siLigne1") or screen ("shLigne1"); without the
-// options, black on paper and none on the screen.
-QColor Line1Colour(bool print) {
-    if (!fmOptions) return print ? QColor(Qt::black) : QColor();
-    return ColorToQColor(
-        fmOptions->swatchColor(print ? QStringLiteral("siLigne1") : QStringLiteral("shLigne1")));
-}
-
-TChartSource CurveSource(QChartView* view, const TCurveData& data, QSize logical) {
-    // Back on the screen the first curve takes the options' screen colour, or the colour the
-    // screen gave it.
-    const QColor shown = data.series.empty() ? QColor() : data.series.front().color;
-    return {[view, shown](bool print) {
-                const QColor c = Line1Colour(print);
-                if (view) FormatGraph(*view, print, c.isValid() ? c : shown);
-            },
-            [data, logical] { return CurvePicture(data, logical, Line1Colour(true)); }};
-}
-
-QImage PixmapImage(const QLabel* label) {
-    return label ? label->pixmap().toImage() : QImage();
+TChartSource CurveSource(const TCurveData& data, QSize logical) {
+    return {nullptr, [data, logical] { return CurvePicture(data, logical, PrintLine1Colour()); }};
 }
 
 TReportData CurrentData() {
     return F_Data ? ReadReportData(*F_Data) : TReportData{};
 }
 
-TfmAnaSta& StaticScreen() {
-    if (!fmAnaSta || !fmAnalyse) throw TReportError("The static analysis screen is not there");
-    return *fmAnaSta;
+// The window's footprint of image `image` when it shows one.
+TImageSave WindowFootprint(int image) {
+    return AnalysisWindowPrint.footprint ? AnalysisWindowPrint.footprint(image) : TImageSave{};
 }
 
-TfmAnaPost& PostureScreen() {
-    if (!fmAnaPost || !fmAnalyse) throw TReportError("The posture analysis screen is not there");
-    return *fmAnaPost;
-}
-
-void PrintNote(TAnalysisScreen& screen, TfmAnalyse& host, int image, const QLabel* scale,
+// The note report: the note asked and stored, then the footprint, the colour scale and the
+// cells, printed.
+void PrintNote(TImageSave footprint, double propSample, bool scaleVisible, const QImage& scale,
                std::map<QString, QString> cells) {
-    AskNote(host, screen);
+    AskNote();
     TNoteReportView view;
-    view.footprint = ImageSaveOf(host, image);
-    view.propSample = host.PropSample;
-    view.scaleVisible = scale && !scale->isHidden();
-    view.scale = PixmapImage(scale);
+    view.footprint = std::move(footprint);
+    view.propSample = propSample;
+    view.scaleVisible = scaleVisible;
+    view.scale = scale;
     view.cells = std::move(cells);
     DoPrint(BuildStaNote(view, CurrentData(), CurrentReportOptions()));
 }
@@ -126,7 +94,8 @@ TRefertoStaFigures StaticFigures(const TAcqStatique& acq, const TStaticView& v, 
 }
 
 // The inputs of the static values from the current rows: the examination's weight, the
-// patient's dominant foot and the options' foot type; the split line at its default place.
+// patient's dominant foot and the options' foot type; the split line where the static screen
+// left it.
 TStaticInputs StaticInputsOfRows() {
     TStaticInputs in;
     if (F_Data && F_Data->tExa && F_Data->tExa->Active() && F_Data->tExa->RecNo() >= 0)
@@ -134,6 +103,7 @@ TStaticInputs StaticInputsOfRows() {
     if (F_Data && F_Data->tPat && F_Data->tPat->Active() && F_Data->tPat->RecNo() >= 0)
         in.Pied = F_Data->tPat->AsString(QStringLiteral("PIED"));
     in.FootType = fmOptions && fmOptions->FootType && fmOptions->FootType->isChecked();
+    in.SplitFactor = OpenMeasurement().Choices().StaticSplit;
     return in;
 }
 
@@ -157,7 +127,7 @@ QImage ProgramPicture(const QString& file) {
 
 } // namespace
 
-void AskNote(TfmAnalyse& host, TAnalysisScreen& screen) {
+void AskNote() {
     const QString title = TF_Print::tr("Saisissez votre texte");
     const QString stored = F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty()
                                ? F_Data->tMes->AsString(QStringLiteral("NOTE"))
@@ -174,7 +144,7 @@ void AskNote(TfmAnalyse& host, TAnalysisScreen& screen) {
     // A note that cannot be stored stops the print: the report would show the old one.
     bool saved = false;
     try {
-        if (host.LocateLoaded()) {
+        if (AnalysisWindowPrint.locateLoaded && AnalysisWindowPrint.locateLoaded()) {
             F_Data->tMes->Edit();
             F_Data->tMes->SetField(QStringLiteral("NOTE"), note);
             F_Data->tMes->Post();
@@ -184,8 +154,8 @@ void AskNote(TfmAnalyse& host, TAnalysisScreen& screen) {
         if (F_Data && F_Data->tMes && F_Data->tMes->Editing()) F_Data->tMes->Cancel();
     }
     if (!saved) throw TReportError(kMsgNoteNotSaved);
-    if (F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty())
-        screen.ShowNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
+    if (AnalysisWindowPrint.showNote && F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty())
+        AnalysisWindowPrint.showNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
 }
 
 TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in, const TStaticView& s,
@@ -199,9 +169,9 @@ TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInput
     };
     if (acq.sample && acq.sample->NbrCptY > 0)
         v.propSample = double(acq.sample->NbrCptX) * acq.sample->DimCptX / (double(acq.sample->NbrCptY) * acq.sample->DimCptY);
-    v.charts = {DonutSource(nullptr, s.chSurf, kDonut),   DonutSource(nullptr, s.chThrust, kDonut),
-                DonutSource(nullptr, s.chSurfGD, kDonut), DonutSource(nullptr, s.chThrustGD, kDonut),
-                DonutSource(nullptr, s.chRepart, kDonut), DonutSource(nullptr, s.chPoids, kDonut)};
+    v.charts = {DonutSource(s.chSurf, kDonut),   DonutSource(s.chThrust, kDonut),
+                DonutSource(s.chSurfGD, kDonut), DonutSource(s.chThrustGD, kDonut),
+                DonutSource(s.chRepart, kDonut), DonutSource(s.chPoids, kDonut)};
     if (in.FootType)
         for (std::size_t i = 0; i < 3; ++i)
             v.footTypes[i] = ProgramPicture(s.imPied[i]);
@@ -230,52 +200,6 @@ TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInput
     return StaticReportViewOf(acq, in, ComputeStaticView(acq, in), o);
 }
 
-TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host) {
-    // The values the screen shows (its split line among them), with what only the window has:
-    // the footprint with its annotations, the charts' look switch and the colour scale.
-    static const TAcqStatique none;
-    const TAcqStatique* acq = OpenMeasurement().Static();
-    TPictureOptions o;
-    o.DrawMode = globalDrawMode;
-    TStaticReportView v = StaticReportViewOf(acq ? *acq : none, screen.Inputs(), screen.View, o);
-    v.footprint = ImageSaveOf(host, 1);
-    v.propSample = host.PropSample;
-    const TStaticView& s = screen.View;
-    v.charts = {DonutSource(screen.chSurf, s.chSurf, kDonut),
-                DonutSource(screen.chThrust, s.chThrust, kDonut),
-                DonutSource(screen.chSurfGD, s.chSurfGD, kDonut),
-                DonutSource(screen.chThrustGD, s.chThrustGD, kDonut),
-                DonutSource(screen.chRepart, s.chRepart, kDonut),
-                DonutSource(screen.chPoids, s.chPoids, kDonut)};
-    for (std::size_t i = 0; i < 3; ++i)
-        v.footTypes[i] = PixmapImage(screen.imPied[i]);
-    v.surfaceText = screen.T_Surface->text();
-    v.pmaxText = screen.T_PMax->text();
-    v.pmoyText = screen.T_PMoy->text();
-    v.scaleVisible = !screen.imColor->isHidden();
-    v.scale = PixmapImage(screen.imColor);
-    return v;
-}
-
-TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host) {
-    TPosturoReportView v;
-    v.footprint = ImageSaveOf(host, host.CurImage);
-    v.propSample = host.PropSample;
-    v.labels = screen.View;
-    if (screen.SampleActif)
-        v.global = ComputeGlobal(*screen.SampleActif, host.Poids(), screen.MeasuredSommeMax());
-    if (OpenMeasurement().Posture()) v.lightRows = PosturoLightRows(OpenMeasurement().Posture()->Res, OpenMeasurement().Posture()->Duree);
-    v.curveChoice = screen.cbGraph ? screen.cbGraph->currentIndex() : 0;
-    // One tall curve without the second one.
-    v.graph1 = CurveSource(screen.grX, screen.Curves.grX, v.curveChoice == 0 ? kCurve : kTallCurve);
-    if (v.curveChoice == 0) v.graph2 = CurveSource(screen.grY, screen.Curves.grY, kCurve);
-    v.isoMode = globalDrawMode == DrawModeISO;
-    v.isoColours = IsoLevelColours();
-    v.scaleVisible = !screen.imColor->isHidden();
-    v.scale = PixmapImage(screen.imColor);
-    return v;
-}
-
 TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInputs& in,
                                        const TPostureView& labels, const TPostureCurves& curves,
                                        int curveChoice, const TPictureOptions& o) {
@@ -297,8 +221,8 @@ TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInp
         v.global = ComputeGlobal(*shown, in.Poids, std::uint32_t(std::max(acq.SommeMax, 0)));
     v.lightRows = PosturoLightRows(acq.Res, acq.Duree);
     v.curveChoice = curveChoice;
-    v.graph1 = CurveSource(nullptr, curves.grX, curveChoice == 0 ? kCurve : kTallCurve);
-    if (curveChoice == 0) v.graph2 = CurveSource(nullptr, curves.grY, kCurve);
+    v.graph1 = CurveSource(curves.grX, curveChoice == 0 ? kCurve : kTallCurve);
+    if (curveChoice == 0) v.graph2 = CurveSource(curves.grY, kCurve);
     v.isoMode = o.DrawMode == DrawModeISO;
     v.isoColours = IsoLevelColours();
     return v;
@@ -317,11 +241,45 @@ TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInp
 }
 
 TStaticReportView CurrentStaticReportView() {
-    // The screen's view when the static screen is there, else the stored measurement's own.
-    if (fmAnaSta && fmAnalyse && fmAnaSta->HasMeasurement()) return StaticReportViewOf(*fmAnaSta, *fmAnalyse);
     const TAcqStatique* acq = OpenMeasurement().Static();
     if (!acq || acq->IsEmpty()) throw TReportError("No static measurement is open");
-    return StaticReportViewOf(*acq, StaticInputsOfRows());
+    TStaticReportView v = StaticReportViewOf(*acq, StaticInputsOfRows());
+    if (TImageSave shown = WindowFootprint(1)) {
+        v.footprint = std::move(shown);
+        if (AnalysisWindowPrint.propSample) v.propSample = AnalysisWindowPrint.propSample();
+    }
+    return v;
+}
+
+TPosturoReportView CurrentPosturoReportView() {
+    // A recording too short for a maximum image still prints its results (as its screen shows).
+    const TAcqPosturo* acq = OpenMeasurement().Posture();
+    if (!acq) throw TReportError("No posture measurement is open");
+    const TViewChoices& choices = OpenMeasurement().Choices();
+    TPostureInputs in = PostureInputsOfRows(*acq);
+    in.SplitFactor = choices.PostureSplit;
+    if (choices.CurImage > 0) in.CurImage = choices.CurImage;
+    TPictureOptions o;
+    o.DrawMode = globalDrawMode;
+    // As the screen computes them: the trace of the whole recording, the labels of the image
+    // shown, the curves chosen with the cursor at that image.
+    TPostureInputs whole = in;
+    whole.CurImage = acq->SampleList.Count() + 1;
+    TPostureView labels = ComputePostureView(*acq, whole);
+    ComputePostureLabels(labels, *acq, in);
+    const TPostureCurveOptions co = PostureCurveOptionsOfRun(choices.PlateMajor);
+    TPostureCurves curves =
+        choices.PostureGraph == 1 ? InstabilityCurves(*acq, co) : DeviationCurves(*acq, co);
+    curves.grX.marker = curves.grY.marker = std::max(in.CurImage - 1, 0);
+    TPosturoReportView v = PosturoReportViewOf(*acq, in, labels, curves, choices.PostureGraph, o);
+    // The colour scale beside the footprint, as the posture screen shows it in these modes.
+    v.scaleVisible = o.DrawMode != DrawModeISO && o.DrawMode != DrawModeTrace;
+    if (v.scaleVisible) v.scale = PaletteLegend(kScaleLegend, 4, o.DrawMode);
+    if (TImageSave shown = WindowFootprint(in.CurImage)) {
+        v.footprint = std::move(shown);
+        if (AnalysisWindowPrint.propSample) v.propSample = AnalysisWindowPrint.propSample();
+    }
+    return v;
 }
 
 TReport PrintStatic() {
@@ -329,33 +287,27 @@ TReport PrintStatic() {
 }
 
 TReport PrintPosturo() {
-    // The screen's view when the posture screen is there, else the stored measurement's own.
-    if (fmAnaPost && fmAnalyse)
-        return BuildPosturo(PosturoReportViewOf(*fmAnaPost, *fmAnalyse), CurrentData(),
-                            CurrentReportOptions());
-    const TAcqPosturo* acq = OpenMeasurement().Posture();
-    if (!acq || !acq->SampleMax) throw TReportError("No posture measurement is open");
-    return BuildPosturo(PosturoReportViewOf(*acq, PostureInputsOfRows(*acq)), CurrentData(),
-                        CurrentReportOptions());
+    return BuildPosturo(CurrentPosturoReportView(), CurrentData(), CurrentReportOptions());
 }
 
 void PrintStaticNote() {
-    TfmAnaSta& screen = StaticScreen();
-    PrintNote(screen, *fmAnalyse, 1, screen.imColor, StaticNoteCells(screen.View));
+    const TStaticReportView v = CurrentStaticReportView();
+    const TAcqStatique& acq = *OpenMeasurement().Static();
+    PrintNote(v.footprint, v.propSample, v.scaleVisible, v.scale,
+              StaticNoteCells(ComputeStaticView(acq, StaticInputsOfRows())));
 }
 
 void PrintPosturoNote() {
-    TfmAnaPost& screen = PostureScreen();
-    PrintNote(screen, *fmAnalyse, fmAnalyse->CurImage, screen.imColor, PosturoNoteCells(screen.View));
+    const TPosturoReportView v = CurrentPosturoReportView();
+    PrintNote(v.footprint, v.propSample, v.scaleVisible, v.scale, PosturoNoteCells(v.labels));
 }
 
 bool PrintMonoServes(TTypeAcq kind) {
     return kind == taStatic || kind == taDynamic || kind == taPosturo || kind == taMarvex;
 }
 
-void PrintMono() {
-    if (!fmAnalyse) return;
-    switch (fmAnalyse->CurAcq) {
+void PrintMono(TTypeAcq kind) {
+    switch (kind) {
     case taStatic:
         DoPrint(PrintStatic());
         break;

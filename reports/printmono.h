@@ -1,20 +1,42 @@
 #pragma once
-// The reports of the analysis host's screens: the views the live static and posture
-// screens hand to the report builders (their pictures in printer colours, their charts
-// through the look switch, their texts as shown), the fills of the print module
-// (PrintStatic, PrintPosturo, PrintStaticNote, PrintPosturoNote) and the print of whatever
-// analysis the host shows (PrintMono), wired to the host's print commands.
-#include "analysis/anapost.h"
-#include "analysis/anasta.h"
+// The static and posture reports of the open measurement: their views computed from the
+// results with the screens' view choices (split line, curves shown, image shown), the fills of
+// the print module (PrintStatic, PrintPosturo, PrintStaticNote, PrintPosturoNote) and the print
+// of the loaded measurement's kind (PrintMono). A print needs no window; what only the
+// analysis window has (the footprint as it shows it, zoomed and annotated; the loaded row and
+// the note box) comes through AnalysisWindowPrint when the window's print wiring set it.
+#include "model/acquisition.h"
 #include "reports/forms.h"
 #include "reports/printanalysis.h"
+#include "reports/printdyn.h"
+#include "results/posture.h"
+#include "results/static.h"
 
 #include <functional>
 
-class TfmAnalyse;
-
-// The views of the screens as they stand.
-TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host);
+// What the analysis window adds to the prints of the open measurement; every member unset
+// without a window.
+struct TAnalysisWindowPrint {
+    // The window's picture of image `image` (1..N, N + 1 the maximum image) in printer colours,
+    // both feet, with its zoom and annotations; unset or empty when the window shows no
+    // measurement.
+    std::function<TImageSave(int image)> footprint;
+    // The window's width/height ratio of its footprint picture; 0 when it shows none.
+    std::function<double()> propSample;
+    // Puts the measurement rows on the loaded measurement; false when it cannot.
+    std::function<bool()> locateLoaded;
+    // Shows the measurement's stored note on the window's screen.
+    std::function<void(const QString& note)> showNote;
+    // The window's feet of the dynamic measurement in a drawing mode, with or without phases;
+    // unset or empty when it shows none.
+    std::function<TDynFootRender()> dynamicFoot;
+    // Whether the window shows its zone page, the zone screens first brought to the loaded
+    // measurement; and whether it has its medio-lateral page.
+    std::function<bool()> zonePage, medLatPage;
+    // Puts the window back to the normal drawing mode after a synthesis.
+    std::function<void()> normalDrawing;
+};
+extern TAnalysisWindowPrint AnalysisWindowPrint;
 
 // The static report's view of a measurement, computed through the results with no window:
 // the values of ComputeStaticView (or `values` as given), the footprint painted in printer
@@ -23,7 +45,6 @@ TStaticReportView StaticReportViewOf(TfmAnaSta& screen, TfmAnalyse& host);
 TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in);
 TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in,
                                      const TStaticView& values, const TPictureOptions& o);
-TPosturoReportView PosturoReportViewOf(TfmAnaPost& screen, TfmAnalyse& host);
 // The posture report's view of a measurement, computed through the results with no window: the
 // labels and trace results of image `in.CurImage` as the screen computes them on loading, the
 // deviation curves with the options of the run, the footprint painted in printer colours. The
@@ -33,33 +54,33 @@ TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInp
                                        const TPostureView& labels, const TPostureCurves& curves,
                                        int curveChoice, const TPictureOptions& o);
 
-// The static report's view of the open measurement: the static screen's when it shows one,
-// else the stored measurement's own with the inputs of the current rows. Throws TReportError
+// The static report's view of the open measurement with the inputs of the current rows and the
+// static screen's split line, the window's footprint when it shows one. Throws TReportError
 // when no static measurement is open.
 TStaticReportView CurrentStaticReportView();
+// The posture report's view of the open measurement the same way, on the image shown with the
+// curves shown. Throws TReportError when no posture measurement is open.
+TPosturoReportView CurrentPosturoReportView();
 
-// Fills (not printed) from the screens of the run (fmAnaSta, fmAnaPost, fmAnalyse) and the
-// current rows of the database module. The static and posture reports are made from the open
-// measurement and the current rows when their screen is not there (the posture report on the
-// maximum image).
+// Fills (not printed) of the open measurement and the current rows of the database module.
 TReport PrintStatic();
 TReport PrintPosturo();
 
 // The note dialog ("Saisissez votre texte", the stored note in one memo), then the note
-// report of the static or posture screen, printed. A note left not empty is stored as the
-// loaded measurement's note (a database error is ignored) and shown by the screen.
+// report of the static or posture measurement, printed. A note left not empty is stored as the
+// loaded measurement's note and shown by the screen; one that cannot be stored stops the print.
 void PrintStaticNote();
 void PrintPosturoNote();
 // The edit step of the note dialog: returns the text as the user left it. Unset: the shared
 // free-text dialog (TfmInputPhrase.CreateReport).
 extern std::function<QString(const QString& title, const QString& note)> NoteEditor;
 
-// The note dialog of a screen's note report: the stored note offered, a text left not empty
-// stored as the loaded measurement's note and shown by the screen.
-void AskNote(TfmAnalyse& host, TAnalysisScreen& screen);
+// The note dialog of a note report: the stored note offered, a text left not empty stored as
+// the loaded measurement's note and shown by the window's screen.
+void AskNote();
 
-// Prints the report of the loaded measurement's kind (static, posture); nothing for a kind
-// whose report is not there.
-void PrintMono();
+// Prints the report of the open measurement of that kind (static, dynamic, posture, walkway);
+// nothing for a kind whose report is not there.
+void PrintMono(TTypeAcq kind);
 // Whether PrintMono prints a report for that kind.
 bool PrintMonoServes(TTypeAcq kind);

@@ -2,12 +2,13 @@
 
 #include "model/acquisition.h"
 #include "model/canvas.h"
+#include "model/color.h"
+#include "model/globals.h"
 #include "model/helpers.h"
 #include "model/palette.h"
 #include "model/rounding.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
-
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -502,4 +503,33 @@ SampleDrawContext PaintDynFoot(Canvas& C, QSize size, const TAcqDynamique& acq, 
     if (o.MaxLine) res->DrawLine(sdc, k, true, maxLine, tcMax);
     if (o.Phases) res->DrawPhases(sdc, o.Times[1], o.Times[2], foot == tfLeft ? tdRight : tdLeft);
     return sdc;
+}
+
+// --- The screen's values ------------------------------------------------------------------------
+
+TChartData PhaseDonut(const TPhaseTimes& t) {
+    const std::array<double, 3> shares = PhaseShares(t, PhaseMarche);
+    double total = 0;
+    for (double v : shares)
+        total += std::max(v, 0.0);
+    TChartData d;
+    d.kind = TChartData::Donut;
+    d.rotation = 90;
+    std::vector<TChartPoint> ring;
+    for (int k = 0; k < 3; ++k) {
+        const QColor c =
+            curPalette ? ColorToQColor(curPalette->ColorPhases[std::size_t(2 - k)]) : QColor(Qt::gray);
+        const double pct = total > 0 ? std::max(shares[std::size_t(k)], 0.0) * 100.0 / total : 0.0;
+        ring.push_back({QStringLiteral("T%1").arg(3 - k), pct, c});
+    }
+    d.series.push_back(std::move(ring));
+    return d;
+}
+
+void AddPhaseMarks(TCurveData& d, const TPhaseTimes& t, bool images, int freq) {
+    for (int i = 0; i < 4; ++i)
+        if (t[std::size_t(i)] > 0)
+            d.marks.push_back({DynAbscissa(t[std::size_t(i)], images, freq),
+                               MsgTimeDyn[std::size_t(i)].isEmpty() ? QStringLiteral("T%1").arg(i + 1)
+                                                                    : MsgTimeDyn[std::size_t(i)]});
 }

@@ -153,3 +153,29 @@ SampleDrawContext DynDrawContext(Canvas* C, QSize size, const QRect& zoom, const
 // the colour scale the two feet share. Returns the context (empty without a maximum image).
 SampleDrawContext PaintDynFoot(Canvas& C, QSize size, const TAcqDynamique& acq, TFoot foot, int numImg,
                                const TDynPaintOptions& o);
+
+// --- The screen's values ------------------------------------------------------------------------
+
+// What the dynamic screen shows of the open measurement, held by its owner
+// (TOpenMeasurement::DynView): the per-image results of both feet, the value bars of the images
+// shown, the CPEI panels, the curves chosen and the gait phases with their donuts.
+struct TDynView {
+    std::vector<TResultGlo> resDynLeft, resDynRight;
+    float ForceMax = 0;
+    TDynValueBars Bars;
+    TCpeiPanel CpeiLeft, CpeiRight;
+    int idxTypeG = 0, idxTypeD = 0;
+    TDynCurves Curves;
+    TPhaseTimes tabTime_G{}, tabTime_D{};
+    TChartData PhasesLeft, PhasesRight; // donuts of the three phase shares
+};
+
+// Donut of one foot's phase shares in percent, in the palette's phase colours.
+TChartData PhaseDonut(const TPhaseTimes& t);
+// Vertical marks "T1".."T4" of a foot's set phases on its curves.
+void AddPhaseMarks(TCurveData& d, const TPhaseTimes& t, bool images, int freq);
+
+// Donut of one foot's phase shares in percent, in the palette's phase colours.
+TChartData PhaseDonut(const TPhaseTimes& t);
+// Vertical marks "T1".."T4" of a foot's set phases on its curves.
+void AddPhaseMarks(TCurveData& d, const TPhaseTimes& t, bool images, int freq);

@@ -1,12 +1,14 @@
 #include "results/openmeasurement.h"
 
+#include "results/dynview.h"
 #include "results/runview.h"
 #include "results/zoneviews.h"
 
 #include <stdexcept>
 
 TOpenMeasurement::TOpenMeasurement()
-    : zones_(std::make_unique<TZoneValues>()), runs_(std::make_unique<TRunValues>()) {}
+    : zones_(std::make_unique<TZoneValues>()), dyn_(std::make_unique<TDynView>()),
+      runs_(std::make_unique<TRunValues>()) {}
 
 TOpenMeasurement::~TOpenMeasurement() {
     Clear();
@@ -35,6 +37,7 @@ TAcqRunning* TOpenMeasurement::Running() const {
 void TOpenMeasurement::Clear() {
     code_.clear();
     *zones_ = TZoneValues{}; // computed from the measurement that goes
+    *dyn_ = TDynView{};
     runs_->Forget();
     phases_ = {};
     choices_.Mosaic = {}; // made on the measurement that goes

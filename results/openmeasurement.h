@@ -19,6 +19,12 @@
 
 #include <memory>
 
+// Shown when the note of the measurement could not be stored (before a print: nothing is
+// printed).
+inline constexpr const char* kMsgNoteNotSaved =
+    "La note de la mesure n'a pas pu être enregistrée : l'impression est annulée.";
+
+struct TDynView;
 struct TRunValues;
 struct TZoneValues;
 
@@ -34,7 +40,12 @@ struct TViewChoices {
     bool DisplayAxe = false, DisplayDiaPos = false, DisplayHorPos = false;
     int SpeedStep = 1;
     double PostureSplit = 0.5; // height of the posture picture's split line, as a share
+    double StaticSplit = 0.5;  // the same on the static picture
+    int PostureGraph = 0;      // the posture curves shown: 0 the deviations, 1 the instability
+    int PlateMajor = 0;        // the configured plate's major type the posture curves are scaled for
     bool DynGaitLine = false, DynMaxLine = false;
+    int DynImageLeft = 0, DynImageRight = 0; // the images of the dynamic feet; 0: the host's image
+    bool DynPhases = false;                  // the gait phases drawn over the dynamic feet
     bool WalkGaitLine = false, WalkMaxLine = false;
     TMosaicChoices Mosaic; // the mosaic's page, chosen images and key times
     // Width-to-height ratio of the picture shown; 0: none shown (the maximum image's own).
@@ -68,6 +79,8 @@ public:
     // The zone analyses of the measurement (results/zoneviews.h): empty views until computed.
     // The object stays the same for the owner's life, so a screen may keep a reference to it.
     TZoneValues& Zones() const { return *zones_; }
+    // What the dynamic screen shows of the measurement (results/dynview.h), the same way.
+    TDynView& DynView() const { return *dyn_; }
     // The running views of the measurement (results/runview.h), the same way.
     TRunValues& Runs() const { return *runs_; }
 
@@ -102,6 +115,7 @@ private:
     std::unique_ptr<TAcquisition> current_;
     QString code_;
     std::unique_ptr<TZoneValues> zones_;
+    std::unique_ptr<TDynView> dyn_;
     std::unique_ptr<TRunValues> runs_;
     std::array<TPhaseTimes, 2> phases_{};
     TViewChoices choices_;

@@ -119,7 +119,7 @@ void BM_PostureReportToPdf(benchmark::State& state) {
     MemoryRow row = Row(QStringLiteral("P"), acq, frames, 100, 1515, 0);
     gTblAcquisition = &row;
     h.Open(taPosturo, frames, 1.0);
-    ReportWithRatio(state, [&] { return BuildPosturo(PosturoReportViewOf(*screen, h.host), {}, {}); });
+    ReportWithRatio(state, [&] { return BuildPosturo(CurrentPosturoReportView(), {}, {}); });
     OpenMeasurement().Clear();
     gTblAcquisition = nullptr;
 }

@@ -4,6 +4,8 @@
 #include "analyses/realsize.h"
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
+#include "analysis/anapost.h"
+#include "analysis/anasta.h"
 #include "analysis/forms.h"
 #include "analysis/host_rig.h"
 #include "analysis/picturescreen.h"
@@ -200,6 +202,45 @@ void ExpectAll(const QString& text, const QStringList& wanted) {
     const QString flat = text.simplified();
     for (const QString& s : wanted)
         EXPECT_TRUE(flat.contains(s.simplified())) << s.toStdString() << "\n" << text.toStdString();
+}
+
+// The reports take what the user set on the screens from the open measurement's view choices:
+// the static split line moved (the report's front and back shares are the screen's), the
+// posture's instability curve alone, the dynamic feet's images and phases.
+TEST_F(AnalysisReports, ReportsFollowWhatTheScreensShow) {
+    SaveStatic();
+    Open();
+    ASSERT_EQ(host->Screens->currentWidget(), sta);
+    const auto halfway = CurrentStaticReportView().figures.repart;
+    sta->DropSplitLine(sta->pDessin->height() / 3);
+    const auto at = [this](std::size_t s, std::size_t p) { return sta->View.chRepart.series[s][p].value; };
+    const std::array<double, 4> shown = {at(1, 0), at(0, 0), at(1, 1), at(0, 1)};
+    const auto moved = CurrentStaticReportView().figures.repart;
+    EXPECT_EQ(moved, shown);
+    EXPECT_NE(moved, halfway);
+
+    SavePosture(30);
+    Open();
+    ASSERT_EQ(host->Screens->currentWidget(), post);
+    post->cbGraph->setCurrentIndex(1);
+    const TReport one = PrintPosturo();
+    EXPECT_FALSE(one.Item("ppPosturoGraph2").visible);
+    post->cbGraph->setCurrentIndex(0);
+    EXPECT_TRUE(PrintPosturo().Item("ppPosturoGraph2").visible);
+
+    SaveDynamic(30);
+    Open();
+    ASSERT_EQ(host->Screens->currentWidget(), dyn);
+    dyn->TrackBarLeft->setValue(3);
+    dyn->cbPhases->setChecked(true);
+    const TDynReportView v = CurrentDynReportView();
+    EXPECT_EQ(v.posLeft, 3);
+    EXPECT_EQ(v.posRight, dyn->TrackBarRight->value());
+    EXPECT_TRUE(v.phases);
+    EXPECT_TRUE(PrintDyn2(0).Item("ppDyn2_PhasesL").visible);
+    dyn->cbPhases->setChecked(false);
+    EXPECT_FALSE(PrintDyn2(0).Item("ppDyn2_PhasesL").visible);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
 // Ctrl+P in the analysis window prints the measurement shown, as the print button does.
@@ -484,7 +525,7 @@ TEST_F(AnalysisReports, KindsWithoutAReportDisableTheCommands) {
         EXPECT_FALSE(host->popPrintDiabetik->isEnabled()) << int(kind);
     }
     host->CurAcq = taTest;
-    PrintMono();
+    host->PrintMono();
     EXPECT_TRUE(PrintRedirect.files.empty());
     host->InitNavigation(taPosturo);
     host->popPrintSynthDyn->setVisible(true);
