@@ -3,7 +3,6 @@
 // (split line, curves shown, images of the feet, phases): the measurement is read back from a
 // real database into the open measurement and the reports are written to PDF and read back
 // with pdftotext and pdftoppm.
-#include "analysis/analysis_fixture.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "model/acquisition.h"
@@ -15,6 +14,7 @@
 #include "reports/printmono.h"
 #include "reports/printreferto.h"
 #include "reports/reportrender.h"
+#include "reports/stored_fixture.h"
 #include "results/dynview.h"
 #include "results/openmeasurement.h"
 
@@ -27,62 +27,22 @@ using namespace analysis_fixture;
 
 namespace {
 
-constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
-
-class StoredMono : public DatabaseFixture {
+class StoredMono : public StoredMeasurementFixture {
 protected:
     void SetUp() override {
-        InitMetrique(0, 0);
-        CurFilter = 5;
-        keepMode = globalDrawMode;
         keepLanguage = CurLg;
         CurLg = 5;
-        DatabaseFixture::SetUp();
-        F_Data = data.get();
-        palette = std::make_unique<PaletteOwner>();
-        AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}, {"SEXE", "F"}, {"PIED", "Droit"}});
-        AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}, {"TAILLE", 170}});
-        gTblAcquisition = data->tMes.get();
+        StoredMeasurementFixture::SetUp();
         OpenMeasurement().Choices() = TViewChoices{};
         RefertoEditor = [](const QString&, const QString& text) { return text; };
     }
     void TearDown() override {
         RefertoEditor = nullptr;
         PrintRedirect = {};
-        globalDrawMode = keepMode;
         CurLg = keepLanguage;
-        OpenMeasurement().Clear();
+        StoredMeasurementFixture::TearDown();
         OpenMeasurement().Choices() = TViewChoices{};
-        gTblAcquisition = nullptr;
-        F_Data = nullptr;
     }
-    // Stores a measurement of `code` with `frames` images and opens it as the loader does.
-    void StoreAndOpen(const QString& code, int frames) {
-        auto acq = TgAcquisition::Create(code);
-        const TSample standing = StandingImage(48, 48);
-        if (auto* s = dynamic_cast<TAcqStatique*>(acq.get())) s->sample = std::make_unique<TSample>(standing);
-        if (auto* p = dynamic_cast<TAcqPosturo*>(acq.get()))
-            for (int i = 0; i < frames; ++i)
-                p->SampleList.Add(std::make_unique<TSample>(SwayFrame(standing, i)));
-        if (auto* d = dynamic_cast<TAcqDynamique*>(acq.get())) {
-            const TStepLayout at;
-            for (int i = 0; i < frames; ++i) {
-                d->SampleLeft.Add(std::make_unique<TSample>(RollingStepFrame(i, frames, at)));
-                d->SampleRight.Add(std::make_unique<TSample>(RollingStepFrame(i, frames, at, true)));
-            }
-        }
-        data->tMes->Append();
-        data->tMes->SetField("TYPE", code);
-        data->tMes->SetField("HEURE", QTime(9, 15, 0));
-        data->tMes->SetField("NBIMAGE", frames);
-        data->tMes->SetField("FREQUENCE", 10);
-        data->tMes->SetField("DUREE", frames * 100);
-        data->tMes->SetField("ID_PLA", kPlate);
-        TgAcquisition::SaveToDB(*acq);
-        OpenMeasurement().Clear();
-        OpenMeasurement().InitFromDB();
-    }
-    static bool NoWindow() { return QApplication::allWidgets().isEmpty(); }
     // Pixels of a picture that differ from its top-left corner (its background).
     static int Inked(const QImage& picture) {
         if (picture.isNull()) return 0;
@@ -94,8 +54,6 @@ protected:
         return inked;
     }
 
-    std::unique_ptr<PaletteOwner> palette;
-    TDrawModes keepMode = DrawModeNormal;
     int keepLanguage = 0;
 };
 

@@ -2,7 +2,6 @@
 // the measurement is read back from a real database into the open measurement, its values,
 // its iso legend and its 3-D picture come from the layers below the screens, and the report is
 // written to PDF and read back with pdftotext and pdftoppm.
-#include "analysis/analysis_fixture.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "model/acquisition.h"
@@ -16,6 +15,7 @@
 #include "reports/printmono.h"
 #include "reports/printmosaic.h"
 #include "reports/reportrender.h"
+#include "reports/stored_fixture.h"
 #include "results/mosaicpicture.h"
 #include "results/openmeasurement.h"
 
@@ -29,59 +29,7 @@ using namespace analysis_fixture;
 
 namespace {
 
-constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
-
-class StoredPrints : public DatabaseFixture {
-protected:
-    void SetUp() override {
-        InitMetrique(0, 0);
-        CurFilter = 5;
-        keepMode = globalDrawMode;
-        DatabaseFixture::SetUp();
-        F_Data = data.get();
-        palette = std::make_unique<PaletteOwner>();
-        AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}, {"SEXE", "F"}, {"PIED", "Droit"}});
-        AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}, {"TAILLE", 170}});
-        gTblAcquisition = data->tMes.get();
-    }
-    void TearDown() override {
-        globalDrawMode = keepMode;
-        OpenMeasurement().Clear();
-        gTblAcquisition = nullptr;
-        F_Data = nullptr;
-    }
-    // Stores a measurement of `code` with `frames` copies of a standing image and opens it as
-    // the loader does.
-    void StoreAndOpen(const QString& code, int frames) {
-        auto acq = TgAcquisition::Create(code);
-        const TSample standing = StandingImage(48, 48);
-        if (auto* s = dynamic_cast<TAcqStatique*>(acq.get())) s->sample = std::make_unique<TSample>(standing);
-        if (auto* p = dynamic_cast<TAcqPosturo*>(acq.get()))
-            for (int i = 0; i < frames; ++i)
-                p->SampleList.Add(std::make_unique<TSample>(SwayFrame(standing, i)));
-        if (auto* d = dynamic_cast<TAcqDynamique*>(acq.get())) {
-            const TStepLayout at;
-            for (int i = 0; i < frames; ++i) {
-                d->SampleLeft.Add(std::make_unique<TSample>(RollingStepFrame(i, frames, at)));
-                d->SampleRight.Add(std::make_unique<TSample>(RollingStepFrame(i, frames, at, true)));
-            }
-        }
-        data->tMes->Append();
-        data->tMes->SetField("TYPE", code);
-        data->tMes->SetField("HEURE", QTime(9, 15, 0));
-        data->tMes->SetField("NBIMAGE", frames);
-        data->tMes->SetField("FREQUENCE", 10);
-        data->tMes->SetField("DUREE", frames * 100);
-        data->tMes->SetField("ID_PLA", kPlate);
-        TgAcquisition::SaveToDB(*acq);
-        OpenMeasurement().Clear();
-        OpenMeasurement().InitFromDB();
-    }
-    static bool NoWindow() { return QApplication::allWidgets().isEmpty(); }
-
-    std::unique_ptr<PaletteOwner> palette;
-    TDrawModes keepMode = DrawModeNormal;
-};
+class StoredPrints : public StoredMeasurementFixture {};
 
 // In the iso draw mode the legend of a report shows the colours the pictures are painted
 // with: the palette's iso colours (the options' own, here a dark violet for the first level),
