@@ -735,6 +735,17 @@
     </message>
 </context>
 <context>
+    <name>TfmAnalyse</name>
+    <message>
+        <source>Durée x Pression</source>
+        <translation>Time x Pressure</translation>
+    </message>
+    <message>
+        <source>Risque potentiel</source>
+        <translation>Potential risk</translation>
+    </message>
+</context>
+<context>
     <name>TfmPreview</name>
     <message>
         <source>Aperçu avant impression</source>
