@@ -170,7 +170,8 @@ TEST_F(WindowlessPrints, WalkwayReportFollowsTheViewChoicesWithNoWindow) {
     c.WalkDiagramSize = QSize(900, 104);
     EXPECT_EQ(PrintMrvxDetail().Item("ppBargraph").picture.toImage().size(), QSize(900, 104));
     c.PropSample = 2;
-    const TReportItem& map = PrintMrvxDetail().Item("ppCarto");
+    const auto report = PrintMrvxDetail();
+    const TReportItem& map = report.Item("ppCarto");
     EXPECT_NEAR(map.rect.width(), 2 * map.rect.height(), 1e-6);
     EXPECT_TRUE(NoWindow());
 }
