@@ -239,16 +239,6 @@ qint64 PayloadSize(const TAcquisition& Acq) {
     return 0;
 }
 
-struct DecompressorFree {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
-
-libdeflate_decompressor& Decompressor() {
-    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
-        libdeflate_alloc_decompressor());
-    if (!d) throw std::bad_alloc();
-    return *d;
-}
 
 // Deflate cannot expand its input by more than 1032 to 1 (a 258-byte match in two bits): the
 // most a stored payload can inflate to.
@@ -351,7 +341,7 @@ std::size_t TgAcquisition::InflateInto(const QByteArray& stored, std::uint8_t* o
         return room;
     std::size_t usedIn = 0, written = 0;
     const libdeflate_result rc = libdeflate_zlib_decompress_ex(
-        &Decompressor(), stored.constData(), std::size_t(stored.size()), out, room, &usedIn, &written);
+        &ThreadDecompressor(), stored.constData(), std::size_t(stored.size()), out, room, &usedIn, &written);
     if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
         throw PayloadError(QString("%1: DATA inflates past %2 bytes, more than the measurement can hold")
                                .arg(what)

@@ -355,17 +355,6 @@ QByteArray CompressWhole(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
-struct DecompressorFree {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
-
-libdeflate_decompressor& Decompressor() {
-    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
-        libdeflate_alloc_decompressor());
-    if (!d) throw std::bad_alloc();
-    return *d;
-}
-
 // Inflates the raw deflate data from..to, which must end on a block boundary (`open`: after an
 // empty stored block, closed here by an empty final one) or with the final block, into
 // exactly `size` bytes at `out`.
@@ -382,7 +371,7 @@ bool InflatePart(const std::uint8_t* from, const std::uint8_t* to, bool open, st
         n = closed.size();
     }
     std::size_t usedIn = 0, written = 0;
-    return libdeflate_deflate_decompress_ex(&Decompressor(), in, n, out, size, &usedIn, &written) ==
+    return libdeflate_deflate_decompress_ex(&ThreadDecompressor(), in, n, out, size, &usedIn, &written) ==
                LIBDEFLATE_SUCCESS &&
            usedIn == n && written == size;
 }
@@ -509,4 +498,17 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
         *o++ = std::uint8_t(adler >> (8 * b));
     GiveBackWorkArea(std::move(area));
     return out;
+}
+
+namespace {
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+} // namespace
+
+libdeflate_decompressor& ThreadDecompressor() {
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
+        libdeflate_alloc_decompressor());
+    if (!d) throw std::bad_alloc();
+    return *d;
 }

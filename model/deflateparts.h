@@ -30,3 +30,8 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
 // for any other stream, or with one thread: the caller then inflates it in one go.
 bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8_t* out, std::size_t size,
                       unsigned threads = 0);
+
+struct libdeflate_decompressor;
+// The calling thread's own libdeflate decompressor (made at its first use; throws
+// std::bad_alloc when it cannot be made).
+libdeflate_decompressor& ThreadDecompressor();
