@@ -33,6 +33,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +55,17 @@ protected:
     void SetUp() override {
         ReportFixture::SetUp();
         keepScanPath = ScanPath;
+        keepExe = ExePath;
+        // A program folder with the program's pictures (the marks drawn at a line's ends), as an
+        // installed program has, whatever folder the test runs from.
+        ExePath = out.path() + QStringLiteral("/");
+        const QDir pictures(QStringLiteral(VANTRI_TEST_DATA "/../../resources/pepites"));
+        QDirIterator it(pictures.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = out.filePath(QStringLiteral("pepites/") + pictures.relativeFilePath(from));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to)) << to.toStdString();
+        }
         ScanPath = out.path() + QStringLiteral("/Scans/");
         QDir().mkpath(ScanPath);
         ini = out.filePath(QStringLiteral("vantrid10.ini"));
@@ -91,6 +104,7 @@ protected:
         ReportFixture::TearDown();
         fmAnaScan = nullptr;
         ScanPath = keepScanPath;
+        ExePath = keepExe;
     }
     QVariant SaveStatic() {
         OpenMeasurement().InitFromType("S");
@@ -132,7 +146,7 @@ protected:
         EXPECT_TRUE(host->grab().toImage().save(pdftest::GoldenFolder() + "/" + name + ".png"));
     }
 
-    QString ini, keepScanPath;
+    QString ini, keepScanPath, keepExe;
     TfmAnaSta* sta = nullptr;
     TfmAnaScan* page = nullptr;
     QStringList questions;
