@@ -98,17 +98,13 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
         target = fmAnalyse->RenderImage(image, rect.size(), foot);
         return !target.isNull();
     };
-    // The window's side of the prints of the open measurement: its picture as shown (zoom,
-    // annotations), the loaded row and the note box of its screen.
-    AnalysisWindowPrint.footprint = [](int image) -> TImageSave {
-        if (!fmAnalyse || !fmAnalyse->ActiveScreen() || !fmAnalyse->ActiveScreen()->HasMeasurement())
-            return {};
-        return [image](const QRect& rect, QImage& target) {
-            target = fmAnalyse ? fmAnalyse->RenderImage(image, rect.size(), tfTwice) : QImage();
-            return !target.isNull();
-        };
+    // The window's side of the prints of the open measurement: the proportions of its picture
+    // (drawn through HostPicture), the loaded row and the note box of its screen.
+    AnalysisWindowPrint.propSample = [] {
+        return fmAnalyse && fmAnalyse->ActiveScreen() && fmAnalyse->ActiveScreen()->HasMeasurement()
+                   ? fmAnalyse->PropSample
+                   : 0.0;
     };
-    AnalysisWindowPrint.propSample = [] { return fmAnalyse ? fmAnalyse->PropSample : 0.0; };
     AnalysisWindowPrint.locateLoaded = [] { return fmAnalyse && fmAnalyse->LocateLoaded(); };
     AnalysisWindowPrint.showNote = [](const QString& note) {
         if (fmAnalyse && fmAnalyse->ActiveScreen()) fmAnalyse->ActiveScreen()->ShowNote(note);

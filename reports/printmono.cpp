@@ -8,6 +8,7 @@
 #include "model/palette.h"
 #include "model/settings.h"
 #include "reports/chartlook.h"
+#include "reports/hostpicture.h"
 #include "reports/printdynscreen.h"
 #include "reports/printwalkway.h"
 #include "reports/reportrender.h"
@@ -53,9 +54,14 @@ TReportData CurrentData() {
     return F_Data ? ReadReportData(*F_Data) : TReportData{};
 }
 
-// The window's footprint of image `image` when it shows one.
-TImageSave WindowFootprint(int image) {
-    return AnalysisWindowPrint.footprint ? AnalysisWindowPrint.footprint(image) : TImageSave{};
+// The footprint of image `image` as the window shows it (zoom, annotations), with its
+// proportions, while it shows the measurement; else the view's own.
+template <class View>
+void UseWindowFootprint(View& v, int image) {
+    const double shown = AnalysisWindowPrint.propSample ? AnalysisWindowPrint.propSample() : 0.0;
+    if (!HostPicture || shown <= 0) return;
+    v.footprint = HostPictureOr(image, tfTwice, std::move(v.footprint));
+    v.propSample = shown;
 }
 
 // The note report: the note asked and stored, then the footprint, the colour scale and the
@@ -244,10 +250,7 @@ TStaticReportView CurrentStaticReportView() {
     const TAcqStatique* acq = OpenMeasurement().Static();
     if (!acq || acq->IsEmpty()) throw TReportError("No static measurement is open");
     TStaticReportView v = StaticReportViewOf(*acq, StaticInputsOfRows());
-    if (TImageSave shown = WindowFootprint(1)) {
-        v.footprint = std::move(shown);
-        if (AnalysisWindowPrint.propSample) v.propSample = AnalysisWindowPrint.propSample();
-    }
+    UseWindowFootprint(v, 1);
     return v;
 }
 
@@ -275,10 +278,7 @@ TPosturoReportView CurrentPosturoReportView() {
     // The colour scale beside the footprint, as the posture screen shows it in these modes.
     v.scaleVisible = o.DrawMode != DrawModeISO && o.DrawMode != DrawModeTrace;
     if (v.scaleVisible) v.scale = PaletteLegend(kScaleLegend, 4, o.DrawMode);
-    if (TImageSave shown = WindowFootprint(in.CurImage)) {
-        v.footprint = std::move(shown);
-        if (AnalysisWindowPrint.propSample) v.propSample = AnalysisWindowPrint.propSample();
-    }
+    UseWindowFootprint(v, in.CurImage);
     return v;
 }
 

@@ -17,11 +17,8 @@
 // What the analysis window adds to the prints of the open measurement; every member unset
 // without a window.
 struct TAnalysisWindowPrint {
-    // The window's picture of image `image` (1..N, N + 1 the maximum image) in printer colours,
-    // both feet, with its zoom and annotations; unset or empty when the window shows no
-    // measurement.
-    std::function<TImageSave(int image)> footprint;
-    // The window's width/height ratio of its footprint picture; 0 when it shows none.
+    // The window's width/height ratio of its footprint picture (the one HostPicture draws); 0
+    // when it shows none.
     std::function<double()> propSample;
     // Puts the measurement rows on the loaded measurement; false when it cannot.
     std::function<bool()> locateLoaded;
