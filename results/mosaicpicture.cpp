@@ -29,10 +29,6 @@ private:
     std::uint8_t saved_;
 };
 
-double AspectOf(const TSample* s) {
-    return s && s->NbrCptY ? double(s->NbrCptX) / s->NbrCptY : 1.0;
-}
-
 } // namespace
 
 const TSampleList* MosaicList(const TOpenMeasurement& open, TTypeAcq kind, TFoot foot) {
@@ -147,11 +143,3 @@ TMosaicTimes MosaicTimesOf(const TOpenMeasurement& open, const TMosaicChoices& c
     return MosaicTimes(c.tabTime, open.Dynamic()->Freq, list->Count());
 }
 
-double PictureAspect(const TOpenMeasurement& open) {
-    if (open.Static()) return AspectOf(open.Static()->sample.get());
-    if (open.Dynamic()) return AspectOf(open.Dynamic()->SampleMaxLeft.get());
-    if (open.Running()) return 2.0;
-    if (open.Posture()) return AspectOf(open.Posture()->SampleMax.get());
-    if (open.Walkway()) return AspectOf(open.Walkway()->SampleMax.get());
-    return 1.0;
-}

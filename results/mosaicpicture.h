@@ -58,7 +58,3 @@ QImage MosaicPrintPicture(const TOpenMeasurement& open, const TMosaicChoices& c)
 // The key-time texts of the shown foot of a dynamic mosaic (empty otherwise).
 TMosaicTimes MosaicTimesOf(const TOpenMeasurement& open, const TMosaicChoices& c);
 
-// Columns / rows of the pictures of the open measurement: its static image, its left foot's
-// maximum image, its recording's maximum image, 2 for a treadmill recording; 1 when there is
-// none.
-double PictureAspect(const TOpenMeasurement& open);

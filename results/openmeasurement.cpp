@@ -84,3 +84,20 @@ TOpenMeasurement& OpenMeasurement() {
     static TOpenMeasurement owner;
     return owner;
 }
+
+namespace {
+
+double AspectOf(const TSample* s) {
+    return s && s->NbrCptY ? double(s->NbrCptX) / s->NbrCptY : 1.0;
+}
+
+} // namespace
+
+double PictureAspect(const TOpenMeasurement& open) {
+    if (open.Static()) return AspectOf(open.Static()->sample.get());
+    if (open.Dynamic()) return AspectOf(open.Dynamic()->SampleMaxLeft.get());
+    if (open.Running()) return 2.0;
+    if (open.Posture()) return AspectOf(open.Posture()->SampleMax.get());
+    if (open.Walkway()) return AspectOf(open.Walkway()->SampleMax.get());
+    return 1.0;
+}

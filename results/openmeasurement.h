@@ -123,3 +123,8 @@ private:
 
 // The owner of the run's open measurement.
 TOpenMeasurement& OpenMeasurement();
+
+// Columns / rows of the pictures of the open measurement: its static image, its left foot's
+// maximum image, its recording's maximum image, 2 for a treadmill recording; 1 when there is
+// none.
+double PictureAspect(const TOpenMeasurement& open);

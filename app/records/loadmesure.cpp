@@ -636,12 +636,10 @@ bool TfmLoad::ChangeMesure(bool createChild) {
     switch (kind) {
     case taStatic:
         show = true;
-        if (OpenMeasurement().Static()->sample) s.PropSample = Aspect(*OpenMeasurement().Static()->sample);
         break;
     case taDynamic:
         if (OpenMeasurement().Dynamic()->SampleMaxLeft) {
             show = true;
-            s.PropSample = Aspect(*OpenMeasurement().Dynamic()->SampleMaxLeft);
             s.TrackBarLeftMax = s.TrackBarRightMax = s.NbImages + 1;
             s.resDynLeftLength = OpenMeasurement().Dynamic()->SampleLeft.Count() + 1;
             s.resDynRightLength = OpenMeasurement().Dynamic()->SampleRight.Count() + 1;
@@ -649,24 +647,23 @@ bool TfmLoad::ChangeMesure(bool createChild) {
         break;
     case taPosturo:
     case taMarvex:
-        if (auto* rec = dynamic_cast<TAcqRecording*>(OpenMeasurement().Get()); rec->SampleMax) {
-            show = true;
-            s.PropSample = Aspect(*rec->SampleMax);
-        }
+        show = static_cast<const TAcqRecording*>(OpenMeasurement().Get())->SampleMax != nullptr;
         break;
     case taRunning:
         if (OpenMeasurement().Running()->SampleMax) {
             show = true;
             s.RunTapis = true;
             s.Animating = true;
-            s.PropSample = 2;
             s.RunTrackBarMax = s.NbImages + 1;
         }
         break;
     default:
         break;
     }
-    if (show) s.Screen = kind;
+    if (show) {
+        s.Screen = kind;
+        s.PropSample = PictureAspect(OpenMeasurement());
+    }
     if (!createChild) s.CurIdMes = m.FieldByName("PK_MES");
     Analyse = s;
 

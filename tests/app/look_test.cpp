@@ -328,9 +328,11 @@ TEST_F(NewInstallation, MenusHaveMnemonicsAndImageButtonsHaveNames) {
         const QString letter = title.mid(amp + 1, 1).toLower();
         EXPECT_FALSE(letters.contains(letter)) << title.toStdString() << " shares its letter";
         letters << letter;
-        for (QAction* sub : a->menu()->actions())
-            if (sub->menu())
+        for (QAction* sub : a->menu()->actions()) {
+            if (sub->menu()) {
                 EXPECT_TRUE(sub->menu()->title().contains('&')) << sub->menu()->title().toStdString();
+            }
+        }
     }
     EXPECT_EQ(menus, 5);
     for (QToolButton* b :
