@@ -303,9 +303,9 @@ void ShowChart(QChartView* view, std::unique_ptr<QChart> chart) {
 
 namespace {
 
-// The values of a curve chart that its objects are made for: all but the points of its series
-// and the places computed from them (ranges, ticks, the abscissas of its cursor, marks and spans),
-// with which of the parts that depend on the points are drawn.
+// The values of a curve chart that its objects are made for: all but its title, the points of
+// its series and the places computed from them (ranges, ticks, the abscissas of its cursor, marks
+// and spans), with which of the parts that depend on the points are drawn.
 struct TCurveMake {
     TCurveData data;
     bool cross = false, band = false, rightRange = false;
@@ -327,7 +327,6 @@ TCurveMake MakeOf(const TCurveData& data) {
     m.rightRange = data.rightRange || YExtent(data, true);
     for (const TCurveSpan& sp : data.spans)
         m.spans.push_back(sp.x1 > sp.x0);
-    m.data.title = data.title;
     m.data.leftTitle = data.leftTitle;
     m.data.bottomTitle = data.bottomTitle;
     m.data.rightTitle = data.rightTitle;
@@ -348,7 +347,10 @@ TCurveMake MakeOf(const TCurveData& data) {
 // The objects of a curve chart, with the values they were made for.
 class TCurveParts : public QObject {
 public:
-    explicit TCurveParts(QChart* chart) : QObject(chart) { setObjectName(QStringLiteral("curveParts")); }
+    explicit TCurveParts(QChart* chart) : QObject(chart), chart(chart) {
+        setObjectName(QStringLiteral("curveParts"));
+    }
+    QChart* chart;
     TCurveMake make;
     TCurveColumns* columns = nullptr;
     QValueAxis *x = nullptr, *y = nullptr, *yr = nullptr;
@@ -360,11 +362,12 @@ public:
 };
 
 // Gives the parts of a curve chart the places of `data` (whose make they were made for): the
-// ranges and ticks of the axes, the cursor, marks and spans, and, unless they have them already,
-// the points of the series and of the band.
+// title, the ranges and ticks of the axes, the cursor, marks and spans, and, unless they have them
+// already, the points of the series and of the band.
 void Place(TCurveParts& parts, const TCurveData& data, bool pointsSet) {
     TCurveColumns& columns = *parts.columns;
     QValueAxis *x = parts.x, *y = parts.y, *yr = parts.yr;
+    parts.chart->setTitle(data.title);
     columns.Hold(true);
     if (!pointsSet) {
         for (std::size_t i = 0; i < parts.lines.size(); ++i)
@@ -443,7 +446,6 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
     auto chart = std::make_unique<QChart>();
     auto* parts = new TCurveParts(chart.get());
     parts->make = MakeOf(data);
-    chart->setTitle(data.title);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setMargins(QMargins(2, 2, 2, 2));
     if (!data.legend) chart->legend()->hide();

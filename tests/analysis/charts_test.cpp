@@ -188,6 +188,7 @@ std::vector<TAgain> SameMakes() {
         c.a.series.push_back({"l", Qt::red, 2, Rise(300, 1, 0.01)});
         c.a.series.push_back({"r", Qt::blue, 1, Rise(300, 2, 0.005)});
         c.b = c.a;
+        c.b.title = "Force : 98 %";
         c.b.series[0].points = Rise(2000, -40, 0.2);
         c.b.series[1].points = Rise(1500, 10, 0.03);
         cases.push_back(c);
@@ -288,7 +289,7 @@ TEST(ChartsShownAgain, ValuesOfAnotherMakeLeaveTheChartAsItWas) {
         const char* what;
         TCurveData data;
     } cases[] = {
-        {"another title", changed([](TCurveData& d) { d.title = "Autre"; })},
+        {"another axis title", changed([](TCurveData& d) { d.leftTitle = "Autre"; })},
         {"a curve more", changed([](TCurveData& d) { d.series.push_back({"z", Qt::gray, 1, Rise(10, 0, 1)}); })},
         {"a curve of another colour", changed([](TCurveData& d) { d.series[1].color = Qt::green; })},
         {"a curve renamed", changed([](TCurveData& d) { d.series[0].name = "top"; })},
