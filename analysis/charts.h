@@ -35,8 +35,8 @@ void ShowChart(QChartView* view, std::unique_ptr<QChart> chart);
 // A chart made by MakeCurveChart takes the values of `data` in place, without new axes, series
 // or legend, when they differ from those it was made for only in the title, the points of their
 // curves and what follows from them (ranges, ticks, the places of cursor, marks and spans): it
-// then draws as MakeCurveChart(data) would. Otherwise (other titles, curves, marks, spans, band or legend, or
-// a chart made otherwise) it returns false and the chart stays as it was.
+// then draws as MakeCurveChart(data) would. Otherwise (other axis titles, curves, marks, spans,
+// band or legend, or a chart made otherwise) it returns false and the chart stays as it was.
 bool ReplaceSeriesPoints(QChart& chart, const TCurveData& data);
 // The same for a bar chart of MakeChart and the values of its bars (donuts: false).
 bool ReplaceBarValues(QChart& chart, const TChartData& data);
