@@ -565,7 +565,7 @@ void TfmAnaDyn::MAJDonneesPression() {
     View.Bars =
         ComputeValueBars(View.resDynLeft, View.resDynRight, TrackBarLeft->value(), TrackBarRight->value(),
                          OpenMeasurement().Dynamic() ? OpenMeasurement().Dynamic()->Freq : 0, footColour(tfLeft), footColour(tfRight));
-    ShowChart(chCalculs, MakeValueBarsChart(View.Bars));
+    ShowChart(chCalculs, View.Bars);
 }
 
 void TfmAnaDyn::SetIhmRisk(bool RiskOK) {

@@ -760,21 +760,49 @@ void RenderChart(QPainter& painter, const QRectF& target, QChart& chart) {
     PaintChartAt(painter, chart, target.size(), target);
 }
 
+namespace {
+
+// The two bar sets of a value bars chart and its value axis.
+class TValueBarsParts : public QObject {
+public:
+    explicit TValueBarsParts(QChart* chart) : QObject(chart) { setObjectName(QStringLiteral("valueBarsParts")); }
+    QBarSet *l = nullptr, *r = nullptr;
+    QValueAxis* values = nullptr;
+};
+
+// The values and colours of `bars` on the parts of a value bars chart.
+void PlaceValueBars(TValueBarsParts& parts, const TDynValueBars& bars) {
+    // Categories from the bottom up, so that the surface is the top bar.
+    for (int k = 3; k >= 0; --k) {
+        const qsizetype at = 3 - k;
+        const double l = double(vantri::RoundHalfEven(bars.Left[std::size_t(k)]));
+        const double r = double(vantri::RoundHalfEven(bars.Right[std::size_t(k)]));
+        if (parts.l->at(at) != l) parts.l->replace(at, l);
+        if (parts.r->at(at) != r) parts.r->replace(at, r);
+    }
+    parts.l->setColor(bars.ColorLeft.isValid() ? bars.ColorLeft : QColor(Qt::red));
+    parts.r->setColor(bars.ColorRight.isValid() ? bars.ColorRight : QColor(Qt::cyan));
+    double top = 1;
+    for (double v : bars.Left)
+        top = std::max(top, v);
+    for (double v : bars.Right)
+        top = std::max(top, v);
+    parts.values->setRange(0, top * 1.3);
+}
+
+} // namespace
+
 std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {
     auto chart = std::make_unique<QChart>();
+    auto* parts = new TValueBarsParts(chart.get());
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->hide();
     chart->setMargins(QMargins(0, 0, 0, 0));
     auto* series = new QHorizontalBarSeries;
-    auto* l = new QBarSet(Tx::tr("Pied gauche"));
-    auto* r = new QBarSet(Tx::tr("Pied droit"));
-    // Categories from the bottom up, so that the surface is the top bar.
-    for (int k = 3; k >= 0; --k) {
-        *l << double(vantri::RoundHalfEven(bars.Left[std::size_t(k)]));
-        *r << double(vantri::RoundHalfEven(bars.Right[std::size_t(k)]));
-    }
-    l->setColor(bars.ColorLeft.isValid() ? bars.ColorLeft : QColor(Qt::red));
-    r->setColor(bars.ColorRight.isValid() ? bars.ColorRight : QColor(Qt::cyan));
+    auto* l = parts->l = new QBarSet(Tx::tr("Pied gauche"));
+    auto* r = parts->r = new QBarSet(Tx::tr("Pied droit"));
+    *l << 0 << 0 << 0 << 0;
+    *r << 0 << 0 << 0 << 0;
     for (QBarSet* s : {l, r})
         s->setLabelColor(Qt::black);
     // The left foot's bar above the right one's.
@@ -788,13 +816,7 @@ std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {
     auto* cats = new QBarCategoryAxis;
     cats->append({Tx::tr("Durée"), Tx::tr("P. Max"), Tx::tr("P. Moy"),
                   Tx::tr("Surface")});
-    auto* values = new QValueAxis;
-    double top = 1;
-    for (double v : bars.Left)
-        top = std::max(top, v);
-    for (double v : bars.Right)
-        top = std::max(top, v);
-    values->setRange(0, top * 1.3);
+    auto* values = parts->values = new QValueAxis;
     values->setLabelsVisible(false);
     values->setGridLineVisible(false);
     cats->setLabelsVisible(false);
@@ -803,5 +825,16 @@ std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {
     chart->addAxis(values, Qt::AlignBottom);
     series->attachAxis(cats);
     series->attachAxis(values);
+    PlaceValueBars(*parts, bars);
     return chart;
+}
+
+void ShowChart(QChartView* view, const TDynValueBars& bars) {
+    QChart* chart = view->chart();
+    auto* parts =
+        chart ? chart->findChild<TValueBarsParts*>(QStringLiteral("valueBarsParts"), Qt::FindDirectChildrenOnly) : nullptr;
+    if (parts)
+        PlaceValueBars(*parts, bars);
+    else
+        ShowChart(view, MakeValueBarsChart(bars));
 }

@@ -48,6 +48,8 @@ void ShowChart(QChartView* view, const TChartData& data);
 // Horizontal bar chart of the dynamic value bars (categories top to bottom: surface, mean,
 // maximum, duration).
 std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars);
+// A chart view shows value bars: a chart of MakeValueBarsChart takes them in place.
+void ShowChart(QChartView* view, const TDynValueBars& bars);
 
 // Paints a chart into the rectangle of any painter.
 void RenderChart(QPainter& painter, const QRectF& target, QChart& chart);

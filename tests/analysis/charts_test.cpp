@@ -348,4 +348,25 @@ TEST(ChartsShownAgain, ABarChartTakesOtherValuesInPlace) {
     EXPECT_EQ(Drawn(view), Drawn(made));
 }
 
+TEST(ChartsShownAgain, ValueBarsTakeOtherValuesAndColoursInPlace) {
+    TDynValueBars a;
+    a.Left = {120.4, 35, 180, 640};
+    a.Right = {98, 30.5, 150, 600};
+    a.ColorLeft = Qt::red;
+    a.ColorRight = QColor(56, 198, 250);
+    TDynValueBars b = a;
+    b.Left = {40, 12, 60, 1900};
+    b.Right = {300, 2, 70, 800};
+    b.ColorRight = Qt::darkGreen;
+    QChartView view, made(MakeValueBarsChart(b).release());
+    ShowChart(&view, a);
+    QChart* first = view.chart();
+    const QImage before = Drawn(view);
+    ShowChart(&view, b);
+    EXPECT_EQ(view.chart(), first);
+    const QImage after = Drawn(view);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, Drawn(made));
+}
+
 } // namespace
