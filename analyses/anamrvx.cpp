@@ -266,9 +266,8 @@ void TfmAnaMrvx::AddSeries(int kelserie) {
 void TfmAnaMrvx::showCurves() {
     // The image shown is marked on the curves (the host's curve cursor).
     View.Curves.marker = WalkCurveMarker(View.Curves, Host.CurImage);
-    auto chart = MakeCurveChart(View.Curves);
-    SetGraphColor(*chart, ColorTheme[1], ColorTheme[3]);
-    ShowChart(chart1, std::move(chart));
+    // The chart of the previous curves takes these in place when it can.
+    ShowChart(chart1, View.Curves, [](QChart& chart) { SetGraphColor(chart, ColorTheme[1], ColorTheme[3]); });
 }
 
 void TfmAnaMrvx::showTimeDiagram() {

@@ -62,11 +62,12 @@ QChartView* NewChart(QWidget* parent) {
     return v;
 }
 
+// The view's chart takes the values in place when it can (same curves, marks and bars).
 void Show(QChartView* v, const TCurveData& d) {
-    ShowChart(v, MakeCurveChart(d));
+    ShowChart(v, d);
 }
 void Show(QChartView* v, const TChartData& d) {
-    ShowChart(v, MakeChart(d));
+    ShowChart(v, d);
 }
 
 // The abscissa of the chart under a view position.

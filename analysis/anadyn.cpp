@@ -565,7 +565,7 @@ void TfmAnaDyn::MAJDonneesPression() {
     View.Bars =
         ComputeValueBars(View.resDynLeft, View.resDynRight, TrackBarLeft->value(), TrackBarRight->value(),
                          OpenMeasurement().Dynamic() ? OpenMeasurement().Dynamic()->Freq : 0, footColour(tfLeft), footColour(tfRight));
-    ShowChart(chCalculs, MakeValueBarsChart(View.Bars));
+    ShowChart(chCalculs, View.Bars);
 }
 
 void TfmAnaDyn::SetIhmRisk(bool RiskOK) {
@@ -609,12 +609,12 @@ void TfmAnaDyn::showCurves() {
         for (int g = 0; g < 4; ++g) {
             TCurveData d = View.Curves.Synthese2[std::size_t(g)];
             AddPhaseMarks(d, View.tabTime_G, images, freq);
-            auto chart = MakeCurveChart(d);
-            if (g == 0 || g == 1)
-                SetGraphColor(*chart, ColorTheme[2], ColorTheme[3]);
-            else
-                SetGraphColor(*chart, ColorTheme[1], ColorTheme[2]);
-            ShowChart(views[g], std::move(chart));
+            ShowChart(views[g], d, [g](QChart& chart) {
+                if (g == 0 || g == 1)
+                    SetGraphColor(chart, ColorTheme[2], ColorTheme[3]);
+                else
+                    SetGraphColor(chart, ColorTheme[1], ColorTheme[2]);
+            });
         }
         return;
     }
@@ -627,11 +627,8 @@ void TfmAnaDyn::showCurves() {
     const bool centre = View.Curves.Graph == dgSpeed;
     x.marker = centre ? -1 : cursor(x, TrackBarLeft->value());
     y.marker = centre ? -1 : cursor(y, TrackBarRight->value());
-    auto cx = MakeCurveChart(x), cy = MakeCurveChart(y);
-    SetGraphColor(*cx, ColorTheme[2], ColorTheme[3]);
-    SetGraphColor(*cy, ColorTheme[1], ColorTheme[2]);
-    ShowChart(grX, std::move(cx));
-    ShowChart(grY, std::move(cy));
+    ShowChart(grX, x, [](QChart& chart) { SetGraphColor(chart, ColorTheme[2], ColorTheme[3]); });
+    ShowChart(grY, y, [](QChart& chart) { SetGraphColor(chart, ColorTheme[1], ColorTheme[2]); });
 }
 
 // --- Phases -------------------------------------------------------------------------------------

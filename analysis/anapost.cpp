@@ -295,12 +295,10 @@ void TfmAnaPost::cbGraphChange() {
 void TfmAnaPost::showCurves() {
     const int marker = std::max(Host.CurImage - 1, 0);
     Curves.grX.marker = Curves.grY.marker = marker;
-    auto x = MakeCurveChart(Curves.grX), y = MakeCurveChart(Curves.grY);
     // The theme's gradients: entries 2 to 3 behind the lateral chart, 1 to 2 behind the other.
-    SetGraphColor(*x, ColorTheme[2], ColorTheme[3]);
-    SetGraphColor(*y, ColorTheme[1], ColorTheme[2]);
-    ShowChart(grX, std::move(x));
-    ShowChart(grY, std::move(y));
+    // The charts of the previous measurement take these curves in place when they can.
+    ShowChart(grX, Curves.grX, [](QChart& chart) { SetGraphColor(chart, ColorTheme[2], ColorTheme[3]); });
+    ShowChart(grY, Curves.grY, [](QChart& chart) { SetGraphColor(chart, ColorTheme[1], ColorTheme[2]); });
     grY->setVisible(Curves.grYVisible);
     if (Curves.grX.series.empty() || Curves.grX.series.front().points.empty() ||
         marker >= int(Curves.grX.series.front().points.size()))

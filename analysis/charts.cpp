@@ -41,6 +41,11 @@ struct Tx {
     Q_DECLARE_TR_FUNCTIONS(Charts)
 };
 
+// Labels with no more decimals than an axis's span needs.
+QString AutoLabelFormat(double span) {
+    return span >= 50 ? QStringLiteral("%.0f") : span >= 5 ? QStringLiteral("%.1f") : QStringLiteral("%.2f");
+}
+
 // Axis labels are never elided to "…": each keeps its whole text, with no more decimals than
 // its range needs so that it fits its place at the sizes the screens and reports use.
 void ReadableAxes(QChart& chart) {
@@ -55,10 +60,7 @@ void ReadableAxes(QChart& chart) {
         axis->setTitleFont(title);
         auto* value = qobject_cast<QValueAxis*>(axis);
         if (!value || !value->labelFormat().isEmpty()) continue;
-        const double span = value->max() - value->min();
-        value->setLabelFormat(span >= 50 ? QStringLiteral("%.0f")
-                              : span >= 5 ? QStringLiteral("%.1f")
-                                          : QStringLiteral("%.2f"));
+        value->setLabelFormat(AutoLabelFormat(value->max() - value->min()));
     }
 }
 
@@ -83,11 +85,19 @@ public:
         series->replace(QList<QPointF>(kept.begin(), kept.end()));
         entries_.push_back({series, std::move(points), std::move(kept), true});
     }
+    // The series, added before, gets all its points anew; they are kept at the next Refresh.
+    void Set(QXYSeries* series, std::vector<QPointF> points) {
+        for (Entry& e : entries_)
+            if (e.series == series) e.points = std::move(points);
+    }
     void SetColumnsPerPixel(double perPixel) {
         perPixel_ = perPixel > 0 ? perPixel : 1;
         Refresh();
     }
+    // While held, Refresh waits for the one that follows the release.
+    void Hold(bool held) { held_ = held; }
     void Refresh() {
+        if (held_) return;
         const double width = chart_->plotArea().width();
         const double columns = std::ceil((width >= 1 ? width : kColumnsBeforeLayout) * perPixel_);
         const int n = int(std::clamp(columns, 1.0, 1e6));
@@ -109,6 +119,7 @@ private:
     QChart* chart_;
     QValueAxis* x_;
     double perPixel_ = 1;
+    bool held_ = false;
     std::vector<Entry> entries_;
 };
 
@@ -150,6 +161,51 @@ void SetCurveColumnsPerPixel(QChart& chart, double columnsPerPixel) {
         columns->SetColumnsPerPixel(columnsPerPixel);
 }
 
+namespace {
+
+// The values of a bar chart that its objects are made for: all but the bars' values.
+TChartData BarMakeOf(const TChartData& data) {
+    TChartData m = data;
+    m.rotation = 0;
+    for (auto& series : m.series)
+        for (TChartPoint& p : series)
+            p.value = 0;
+    return m;
+}
+
+// The bar sets of a bar chart and its value axis, with the values they were made for.
+class TBarParts : public QObject {
+public:
+    explicit TBarParts(QChart* chart) : QObject(chart) { setObjectName(QStringLiteral("barParts")); }
+    TChartData make;
+    std::vector<QBarSet*> sets;
+    QValueAxis* y = nullptr;
+};
+
+// The value each bar set shows (in the order of the series and their points) and the top of the
+// value axis.
+struct TBarValues {
+    std::vector<double> shown;
+    double top = 1;
+};
+
+TBarValues BarValues(const TChartData& data) {
+    TBarValues v;
+    const std::size_t count = data.series.empty() ? 0 : data.series.front().size();
+    std::vector<double> stack(count, 0.0);
+    for (const auto& series : data.series)
+        for (std::size_t i = 0; i < series.size() && i < count; ++i) {
+            // Bars show whole numbers, as their labels do.
+            v.shown.push_back(double(vantri::RoundHalfEven(series[i].value)));
+            stack[i] += std::max(series[i].value, 0.0);
+        }
+    const double top = stack.empty() ? 0.0 : *std::max_element(stack.begin(), stack.end());
+    v.top = top > 0 ? top * 1.15 : 1;
+    return v;
+}
+
+} // namespace
+
 std::unique_ptr<QChart> MakeChart(const TChartData& data) {
     auto chart = std::make_unique<QChart>();
     chart->setTitle(data.title);
@@ -183,34 +239,34 @@ std::unique_ptr<QChart> MakeChart(const TChartData& data) {
     }
     // Bars: one stacked set per point of every series, so that each bar part takes its own
     // colour; the categories are the first series' labels.
+    auto* parts = new TBarParts(chart.get());
+    parts->make = BarMakeOf(data);
     auto* bars = new QStackedBarSeries;
     const std::vector<TChartPoint> pts =
         data.series.empty() ? std::vector<TChartPoint>{} : data.series.front();
     QStringList categories;
     for (const TChartPoint& p : pts)
         categories << p.label;
-    std::vector<double> stack(pts.size(), 0.0);
+    const TBarValues values = BarValues(data);
+    std::size_t k = 0;
     for (const auto& series : data.series)
-        for (std::size_t i = 0; i < series.size() && i < pts.size(); ++i) {
+        for (std::size_t i = 0; i < series.size() && i < pts.size(); ++i, ++k) {
             auto* set = new QBarSet(series[i].label);
-            // Bars show whole numbers, as their labels do.
-            const double shown = double(vantri::RoundHalfEven(series[i].value));
             for (std::size_t j = 0; j < pts.size(); ++j)
-                *set << (i == j ? shown : 0.0);
+                *set << (i == j ? values.shown[k] : 0.0);
             set->setColor(series[i].color);
             set->setBorderColor(series[i].color.darker());
             set->setLabelColor(Qt::black);
             bars->append(set);
-            stack[i] += std::max(series[i].value, 0.0);
+            parts->sets.push_back(set);
         }
-    const double top = stack.empty() ? 0.0 : *std::max_element(stack.begin(), stack.end());
     bars->setLabelsVisible(true);
     bars->setLabelsFormat(QStringLiteral("@value"));
     chart->addSeries(bars);
     auto* x = new QBarCategoryAxis;
     x->append(categories);
-    auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.15 : 1);
+    auto* y = parts->y = new QValueAxis;
+    y->setRange(0, values.top);
     y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -220,31 +276,108 @@ std::unique_ptr<QChart> MakeChart(const TChartData& data) {
     return chart;
 }
 
+bool ReplaceBarValues(QChart& chart, const TChartData& data) {
+    auto* parts = chart.findChild<TBarParts*>(QStringLiteral("barParts"), Qt::FindDirectChildrenOnly);
+    if (!parts || !(BarMakeOf(data) == parts->make)) return false;
+    const TBarValues values = BarValues(data);
+    // Set k is bar i of its series: its other bars stay 0.
+    std::size_t k = 0;
+    const std::size_t count = data.series.empty() ? 0 : data.series.front().size();
+    for (const auto& series : data.series)
+        for (std::size_t i = 0; i < series.size() && i < count; ++i, ++k)
+            if (parts->sets[k]->at(qsizetype(i)) != values.shown[k]) parts->sets[k]->replace(qsizetype(i), values.shown[k]);
+    parts->y->setRange(0, values.top);
+    return true;
+}
+
+void ShowChart(QChartView* view, const TChartData& data) {
+    if (QChart* chart = view->chart(); chart && ReplaceBarValues(*chart, data)) return;
+    ShowChart(view, MakeChart(data));
+}
+
 void ShowChart(QChartView* view, std::unique_ptr<QChart> chart) {
     QChart* old = view->chart();
     view->setChart(chart.release());
     delete old;
 }
 
-std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
-    auto chart = std::make_unique<QChart>();
-    chart->setTitle(data.title);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setMargins(QMargins(2, 2, 2, 2));
-    if (!data.legend) chart->legend()->hide();
-    auto* x = new QValueAxis;
-    auto* y = new QValueAxis;
-    x->setTitleText(data.bottomTitle);
-    y->setTitleText(data.leftTitle);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    auto* columns = new TCurveColumns(chart.get(), x);
-    QValueAxis* yr = nullptr;
-    if (std::any_of(data.series.begin(), data.series.end(),
-                    [](const TCurveSeries& s) { return s.rightAxis; })) {
-        yr = new QValueAxis;
-        yr->setTitleText(data.rightTitle);
-        chart->addAxis(yr, Qt::AlignRight);
+namespace {
+
+// The values of a curve chart that its objects are made for: all but its title, the points of
+// its series and the places computed from them (ranges, ticks, the abscissas of its cursor, marks
+// and spans), with which of the parts that depend on the points are drawn.
+struct TCurveMake {
+    TCurveData data;
+    bool cross = false, band = false, rightRange = false;
+    std::vector<bool> spans;
+    friend bool operator==(const TCurveMake&, const TCurveMake&) = default;
+};
+
+// The series of `data` drawn as the band, or nullptr.
+const TCurveSeries* BandLine(const TCurveData& data, int i) {
+    if (i < 0 || i >= int(data.series.size())) return nullptr;
+    const TCurveSeries& s = data.series[std::size_t(i)];
+    return !s.rightAxis && s.points.size() > 1 ? &s : nullptr;
+}
+
+TCurveMake MakeOf(const TCurveData& data) {
+    TCurveMake m;
+    m.cross = data.marker >= 0 && !data.series.empty() && data.marker < int(data.series.front().points.size());
+    m.band = data.band && BandLine(data, data.band->first) && BandLine(data, data.band->second);
+    m.rightRange = data.rightRange || YExtent(data, true);
+    for (const TCurveSpan& sp : data.spans)
+        m.spans.push_back(sp.x1 > sp.x0);
+    m.data.leftTitle = data.leftTitle;
+    m.data.bottomTitle = data.bottomTitle;
+    m.data.rightTitle = data.rightTitle;
+    m.data.bottomWhole = data.bottomWhole;
+    m.data.legend = data.legend;
+    m.data.leftTick = data.leftTick > 0 ? 1 : 0; // the ticks are set, their step is a place
+    m.data.band = data.band;
+    m.data.bandColor = data.bandColor;
+    for (const TCurveSeries& s : data.series)
+        m.data.series.push_back({s.name, s.color, s.penWidth, {}, s.rightAxis});
+    for (const TCurveMark& k : data.marks)
+        m.data.marks.push_back({0, k.text, k.color, k.width});
+    for (const TCurveSpan& sp : data.spans)
+        m.data.spans.push_back({0, 0, sp.color});
+    return m;
+}
+
+// The objects of a curve chart, with the values they were made for.
+class TCurveParts : public QObject {
+public:
+    explicit TCurveParts(QChart* chart) : QObject(chart), chart(chart) {
+        setObjectName(QStringLiteral("curveParts"));
+    }
+    QChart* chart;
+    TCurveMake make;
+    TCurveColumns* columns = nullptr;
+    QValueAxis *x = nullptr, *y = nullptr, *yr = nullptr;
+    std::vector<QLineSeries*> lines;
+    QLineSeries* cross = nullptr;
+    std::vector<std::pair<QLineSeries*, QScatterSeries*>> marks;
+    std::pair<QLineSeries*, QLineSeries*> band{}, noArea{};
+    std::vector<std::pair<QLineSeries*, QLineSeries*>> spans; // noArea for a span not drawn
+};
+
+// Gives the parts of a curve chart the places of `data` (whose make they were made for): the
+// title, the ranges and ticks of the axes, the cursor, marks and spans, and, unless they have them
+// already, the points of the series and of the band.
+void Place(TCurveParts& parts, const TCurveData& data, bool pointsSet) {
+    TCurveColumns& columns = *parts.columns;
+    QValueAxis *x = parts.x, *y = parts.y, *yr = parts.yr;
+    parts.chart->setTitle(data.title);
+    columns.Hold(true);
+    if (!pointsSet) {
+        for (std::size_t i = 0; i < parts.lines.size(); ++i)
+            columns.Set(parts.lines[i], data.series[i].points);
+        if (parts.make.band) {
+            columns.Set(parts.band.first, data.series[std::size_t(data.band->first)].points);
+            columns.Set(parts.band.second, data.series[std::size_t(data.band->second)].points);
+        }
+    }
+    if (yr) {
         const auto e = YExtent(data, true);
         if (data.rightRange)
             yr->setRange(data.rightRange->first, data.rightRange->second);
@@ -254,24 +387,7 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
     double xmin = 0, xmax = 1, ymin = 0, ymax = 1;
     bool any = false;
     for (const TCurveSeries& s : data.series) {
-        if (s.rightAxis) {
-            auto* line = new QLineSeries;
-            line->setName(s.name);
-            QPen pen(s.color);
-            pen.setWidth(s.penWidth);
-            line->setPen(pen);
-            columns->Add(line, s.points);
-            chart->addSeries(line);
-            line->attachAxis(x);
-            line->attachAxis(yr);
-            continue;
-        }
-        auto* line = new QLineSeries;
-        line->setName(s.name);
-        QPen pen(s.color);
-        pen.setWidth(s.penWidth);
-        line->setPen(pen);
-        columns->Add(line, s.points);
+        if (s.rightAxis) continue;
         for (const QPointF& p : s.points) {
             if (!any) {
                 xmin = xmax = p.x();
@@ -283,9 +399,6 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
             ymin = std::min(ymin, p.y());
             ymax = std::max(ymax, p.y());
         }
-        chart->addSeries(line);
-        line->attachAxis(x);
-        line->attachAxis(y);
     }
     if (xmax <= xmin) xmax = xmin + 1;
     if (ymax <= ymin) {
@@ -300,20 +413,79 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         y->setRange(data.leftRange->first, data.leftRange->second);
     else
         y->setRange(ymin, ymax);
+    if (data.bottomWhole) x->setTickInterval(WholeTickStep(x->max() - x->min()));
+    if (data.leftTick > 0) y->setTickInterval(data.leftTick);
+    if (parts.cross) {
+        // A vertical stroke across the plot at the point: the image shown.
+        const double at = data.series.front().points[std::size_t(data.marker)].x();
+        parts.cross->replace(QList<QPointF>{{at, y->min()}, {at, y->max()}});
+    }
+    for (std::size_t k = 0; k < parts.marks.size(); ++k) {
+        const TCurveMark& m = data.marks[k];
+        parts.marks[k].first->replace(QList<QPointF>{{m.x, y->min()}, {m.x, y->max()}});
+        parts.marks[k].second->replace(QList<QPointF>{
+            {m.x + (x->max() - x->min()) * 0.01, y->min() + (y->max() - y->min()) * 0.04}});
+    }
+    // Spans: bars one tenth of the plot high along its bottom.
+    const double y0 = y->min(), y1 = y->min() + (y->max() - y->min()) / 10;
+    for (std::size_t k = 0; k < parts.spans.size(); ++k)
+        if (parts.spans[k].first) {
+            const TCurveSpan& sp = data.spans[k];
+            columns.Set(parts.spans[k].first, {{sp.x0, y1}, {sp.x1, y1}});
+            columns.Set(parts.spans[k].second, {{sp.x0, y0}, {sp.x1, y0}});
+        }
+    for (QValueAxis* axis : {x, y, yr})
+        if (axis && !(axis == x && data.bottomWhole)) axis->setLabelFormat(AutoLabelFormat(axis->max() - axis->min()));
+    columns.Hold(false);
+    columns.Refresh();
+}
+
+} // namespace
+
+std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
+    auto chart = std::make_unique<QChart>();
+    auto* parts = new TCurveParts(chart.get());
+    parts->make = MakeOf(data);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    if (!data.legend) chart->legend()->hide();
+    auto* x = parts->x = new QValueAxis;
+    auto* y = parts->y = new QValueAxis;
+    x->setTitleText(data.bottomTitle);
+    y->setTitleText(data.leftTitle);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    auto* columns = parts->columns = new TCurveColumns(chart.get(), x);
+    QValueAxis* yr = nullptr;
+    if (std::any_of(data.series.begin(), data.series.end(),
+                    [](const TCurveSeries& s) { return s.rightAxis; })) {
+        yr = parts->yr = new QValueAxis;
+        yr->setTitleText(data.rightTitle);
+        chart->addAxis(yr, Qt::AlignRight);
+    }
+    for (const TCurveSeries& s : data.series) {
+        auto* line = new QLineSeries;
+        line->setName(s.name);
+        QPen pen(s.color);
+        pen.setWidth(s.penWidth);
+        line->setPen(pen);
+        columns->Add(line, s.points);
+        chart->addSeries(line);
+        line->attachAxis(x);
+        line->attachAxis(s.rightAxis ? yr : y);
+        parts->lines.push_back(line);
+    }
     if (data.bottomWhole) {
         x->setTickType(QValueAxis::TicksDynamic);
         x->setTickAnchor(0);
-        x->setTickInterval(WholeTickStep(x->max() - x->min()));
         x->setLabelFormat(QStringLiteral("%.0f"));
     }
     if (data.leftTick > 0) {
         y->setTickType(QValueAxis::TicksDynamic);
         y->setTickAnchor(0);
-        y->setTickInterval(data.leftTick);
     }
-    if (data.marker >= 0 && !data.series.empty() && data.marker < int(data.series.front().points.size())) {
-        const QPointF p = data.series.front().points[std::size_t(data.marker)];
-        auto* cross = new QLineSeries;
+    if (parts->make.cross) {
+        auto* cross = parts->cross = new QLineSeries;
         cross->setName(QStringLiteral("cursor"));
         QPen pen(Qt::black);
         pen.setWidth(1);
@@ -322,9 +494,6 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         chart->addSeries(cross);
         cross->attachAxis(x);
         cross->attachAxis(y);
-        // A vertical stroke across the plot at the point: the image shown.
-        cross->append(p.x(), y->min());
-        cross->append(p.x(), y->max());
     }
     for (const TCurveMark& m : data.marks) {
         // A vertical stroke over the whole plot, its text at the foot of the stroke.
@@ -334,8 +503,6 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         chart->addSeries(line);
         line->attachAxis(x);
         line->attachAxis(y);
-        line->append(m.x, y->min());
-        line->append(m.x, y->max());
         auto* label = new QScatterSeries;
         label->setName(m.text);
         label->setMarkerSize(1);
@@ -347,7 +514,7 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         chart->addSeries(label);
         label->attachAxis(x);
         label->attachAxis(y);
-        label->append(m.x + (x->max() - x->min()) * 0.01, y->min() + (y->max() - y->min()) * 0.04);
+        parts->marks.emplace_back(line, label);
     }
     // An area between two lines, on the chart's axes.
     const auto addArea = [&](const std::vector<QPointF>& top, const std::vector<QPointF>& bottom,
@@ -365,24 +532,16 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         chart->addSeries(area);
         area->attachAxis(x);
         area->attachAxis(y);
+        return std::pair(upper, lower);
     };
     // The band between two curves: the area under the first closed back along the second.
-    if (data.band) {
-        const auto [a, b] = *data.band;
-        const auto line = [&](int i) -> const TCurveSeries* {
-            if (i < 0 || i >= int(data.series.size())) return nullptr;
-            const TCurveSeries& s = data.series[std::size_t(i)];
-            return !s.rightAxis && s.points.size() > 1 ? &s : nullptr;
-        };
-        if (line(a) && line(b))
-            addArea(line(a)->points, line(b)->points, QStringLiteral("band"), Qt::NoPen, data.bandColor);
-    }
-    // Spans: bars one tenth of the plot high along its bottom.
-    const double y0 = y->min(), y1 = y->min() + (y->max() - y->min()) / 10;
+    if (parts->make.band)
+        parts->band = addArea(BandLine(data, data.band->first)->points, BandLine(data, data.band->second)->points,
+                              QStringLiteral("band"), Qt::NoPen, data.bandColor);
     for (const TCurveSpan& sp : data.spans)
-        if (sp.x1 > sp.x0)
-            addArea({{sp.x0, y1}, {sp.x1, y1}}, {{sp.x0, y0}, {sp.x1, y0}}, QStringLiteral("span"),
-                    QPen(sp.color.darker(130), 1), sp.color);
+        parts->spans.push_back(sp.x1 > sp.x0 ? addArea({}, {}, QStringLiteral("span"), QPen(sp.color.darker(130), 1),
+                                                       sp.color)
+                                             : parts->noArea);
     if (data.legend)
         for (QAbstractSeries* s : chart->series())
             if (s->name() == QLatin1String("cursor") || s->name().startsWith(QLatin1String("mark")) ||
@@ -390,8 +549,25 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
                 for (QLegendMarker* lm : chart->legend()->markers(s))
                     lm->setVisible(false);
     ReadableAxes(*chart);
-    columns->Refresh();
+    Place(*parts, data, true);
     return chart;
+}
+
+bool ReplaceSeriesPoints(QChart& chart, const TCurveData& data) {
+    auto* parts = chart.findChild<TCurveParts*>(QStringLiteral("curveParts"), Qt::FindDirectChildrenOnly);
+    if (!parts || !(MakeOf(data) == parts->make)) return false;
+    Place(*parts, data, false);
+    return true;
+}
+
+void ShowChart(QChartView* view, const TCurveData& data, const std::function<void(QChart&)>& look) {
+    if (QChart* chart = view->chart(); chart && ReplaceSeriesPoints(*chart, data)) {
+        if (look) look(*chart);
+        return;
+    }
+    std::unique_ptr<QChart> chart = MakeCurveChart(data);
+    if (look) look(*chart);
+    ShowChart(view, std::move(chart));
 }
 
 namespace {
@@ -584,21 +760,49 @@ void RenderChart(QPainter& painter, const QRectF& target, QChart& chart) {
     PaintChartAt(painter, chart, target.size(), target);
 }
 
+namespace {
+
+// The two bar sets of a value bars chart and its value axis.
+class TValueBarsParts : public QObject {
+public:
+    explicit TValueBarsParts(QChart* chart) : QObject(chart) { setObjectName(QStringLiteral("valueBarsParts")); }
+    QBarSet *l = nullptr, *r = nullptr;
+    QValueAxis* values = nullptr;
+};
+
+// The values and colours of `bars` on the parts of a value bars chart.
+void PlaceValueBars(TValueBarsParts& parts, const TDynValueBars& bars) {
+    // Categories from the bottom up, so that the surface is the top bar.
+    for (int k = 3; k >= 0; --k) {
+        const qsizetype at = 3 - k;
+        const double l = double(vantri::RoundHalfEven(bars.Left[std::size_t(k)]));
+        const double r = double(vantri::RoundHalfEven(bars.Right[std::size_t(k)]));
+        if (parts.l->at(at) != l) parts.l->replace(at, l);
+        if (parts.r->at(at) != r) parts.r->replace(at, r);
+    }
+    parts.l->setColor(bars.ColorLeft.isValid() ? bars.ColorLeft : QColor(Qt::red));
+    parts.r->setColor(bars.ColorRight.isValid() ? bars.ColorRight : QColor(Qt::cyan));
+    double top = 1;
+    for (double v : bars.Left)
+        top = std::max(top, v);
+    for (double v : bars.Right)
+        top = std::max(top, v);
+    parts.values->setRange(0, top * 1.3);
+}
+
+} // namespace
+
 std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {
     auto chart = std::make_unique<QChart>();
+    auto* parts = new TValueBarsParts(chart.get());
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->hide();
     chart->setMargins(QMargins(0, 0, 0, 0));
     auto* series = new QHorizontalBarSeries;
-    auto* l = new QBarSet(Tx::tr("Pied gauche"));
-    auto* r = new QBarSet(Tx::tr("Pied droit"));
-    // Categories from the bottom up, so that the surface is the top bar.
-    for (int k = 3; k >= 0; --k) {
-        *l << double(vantri::RoundHalfEven(bars.Left[std::size_t(k)]));
-        *r << double(vantri::RoundHalfEven(bars.Right[std::size_t(k)]));
-    }
-    l->setColor(bars.ColorLeft.isValid() ? bars.ColorLeft : QColor(Qt::red));
-    r->setColor(bars.ColorRight.isValid() ? bars.ColorRight : QColor(Qt::cyan));
+    auto* l = parts->l = new QBarSet(Tx::tr("Pied gauche"));
+    auto* r = parts->r = new QBarSet(Tx::tr("Pied droit"));
+    *l << 0 << 0 << 0 << 0;
+    *r << 0 << 0 << 0 << 0;
     for (QBarSet* s : {l, r})
         s->setLabelColor(Qt::black);
     // The left foot's bar above the right one's.
@@ -612,13 +816,7 @@ std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {
     auto* cats = new QBarCategoryAxis;
     cats->append({Tx::tr("Durée"), Tx::tr("P. Max"), Tx::tr("P. Moy"),
                   Tx::tr("Surface")});
-    auto* values = new QValueAxis;
-    double top = 1;
-    for (double v : bars.Left)
-        top = std::max(top, v);
-    for (double v : bars.Right)
-        top = std::max(top, v);
-    values->setRange(0, top * 1.3);
+    auto* values = parts->values = new QValueAxis;
     values->setLabelsVisible(false);
     values->setGridLineVisible(false);
     cats->setLabelsVisible(false);
@@ -627,5 +825,16 @@ std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars) {
     chart->addAxis(values, Qt::AlignBottom);
     series->attachAxis(cats);
     series->attachAxis(values);
+    PlaceValueBars(*parts, bars);
     return chart;
+}
+
+void ShowChart(QChartView* view, const TDynValueBars& bars) {
+    QChart* chart = view->chart();
+    auto* parts =
+        chart ? chart->findChild<TValueBarsParts*>(QStringLiteral("valueBarsParts"), Qt::FindDirectChildrenOnly) : nullptr;
+    if (parts)
+        PlaceValueBars(*parts, bars);
+    else
+        ShowChart(view, MakeValueBarsChart(bars));
 }

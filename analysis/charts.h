@@ -32,9 +32,24 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data);
 // without deleting it).
 void ShowChart(QChartView* view, std::unique_ptr<QChart> chart);
 
+// A chart made by MakeCurveChart takes the values of `data` in place, without new axes, series
+// or legend, when they differ from those it was made for only in the title, the points of their
+// curves and what follows from them (ranges, ticks, the places of cursor, marks and spans): it
+// then draws as MakeCurveChart(data) would. Otherwise (other axis titles, curves, marks, spans,
+// band or legend, or a chart made otherwise) it returns false and the chart stays as it was.
+bool ReplaceSeriesPoints(QChart& chart, const TCurveData& data);
+// The same for a bar chart of MakeChart and the values of its bars (donuts: false).
+bool ReplaceBarValues(QChart& chart, const TChartData& data);
+// A chart view shows `data`: its chart takes the values in place where it can (above), else a
+// chart made of them replaces it. `look` dresses the chart shown (colours) either way.
+void ShowChart(QChartView* view, const TCurveData& data, const std::function<void(QChart&)>& look = {});
+void ShowChart(QChartView* view, const TChartData& data);
+
 // Horizontal bar chart of the dynamic value bars (categories top to bottom: surface, mean,
 // maximum, duration).
 std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars);
+// A chart view shows value bars: a chart of MakeValueBarsChart takes them in place.
+void ShowChart(QChartView* view, const TDynValueBars& bars);
 
 // Paints a chart into the rectangle of any painter.
 void RenderChart(QPainter& painter, const QRectF& target, QChart& chart);

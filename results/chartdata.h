@@ -24,6 +24,7 @@ struct TChartData {
     QString title;
     std::vector<std::vector<TChartPoint>> series;
     double rotation = 0; // degrees the donut is turned by
+    friend bool operator==(const TChartData&, const TChartData&) = default;
 };
 
 // Line curves over images or time.
@@ -33,6 +34,7 @@ struct TCurveSeries {
     int penWidth = 2;
     std::vector<QPointF> points;
     bool rightAxis = false; // drawn against the right axis
+    friend bool operator==(const TCurveSeries&, const TCurveSeries&) = default;
 };
 // A vertical mark across the plot at abscissa x with its text near the bottom.
 struct TCurveMark {
@@ -40,11 +42,13 @@ struct TCurveMark {
     QString text;
     QColor color = Qt::black;
     int width = 1; // pixels
+    friend bool operator==(const TCurveMark&, const TCurveMark&) = default;
 };
 // A coloured stretch of the abscissa from x0 to x1, drawn as a bar along the bottom of the plot.
 struct TCurveSpan {
     double x0 = 0, x1 = 0;
     QColor color;
+    friend bool operator==(const TCurveSpan&, const TCurveSpan&) = default;
 };
 struct TCurveData {
     QString title;
@@ -67,6 +71,7 @@ struct TCurveData {
     // Fills between two series (indices of `series`) in `bandColor` when both have a line.
     std::optional<std::pair<int, int>> band;
     QColor bandColor = QColor(128, 128, 128, 60);
+    friend bool operator==(const TCurveData&, const TCurveData&) = default;
 };
 
 // Smallest and largest Y of the points of every series (of the left or the right axis);

@@ -404,4 +404,49 @@ TEST_F(Zones, LongRecordingAndFinePitch) {
     EXPECT_EQ(zone->Zone12->CurId, key.toString());
 }
 
+TEST_F(Zones, AnotherMeasurementDrawsItsChartsAsIfItWereOpenedFirst) {
+    // The screens keep their charts from one measurement to the next: what they draw for the
+    // second must be what a new window draws for it.
+    const QVariant first = SaveDynamic(40, 36);
+    const QVariant second = SaveDynamic(64, 50, {48, 64, 8});
+    const auto open = [&](const QVariant& key) {
+        ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
+        Open();
+    };
+    // Every chart of the four zone analyses and of the dynamic screen, drawn.
+    const auto charts = [&] {
+        std::vector<std::pair<QString, QImage>> drawn;
+        const auto take = [&](QWidget* screen) {
+            for (QChartView* v : screen->findChildren<QChartView*>())
+                if (v->isVisible()) drawn.emplace_back(v->objectName(), v->grab().toImage());
+        };
+        for (int kind : {C_ANA_2, C_ANA_7, C_ANA_10, C_ANA_12}) {
+            ShowZones(kind);
+            take(zone->Stack->currentWidget());
+        }
+        host->pcAnalyse->setCurrentIndex(0);
+        QApplication::processEvents();
+        take(dyn);
+        return drawn;
+    };
+    open(first);
+    charts();
+    const QChart* total = zone->Zone2->chTotal->chart();
+    const QChart* curve = dyn->grX->chart();
+    open(second);
+    const auto again = charts();
+    EXPECT_EQ(zone->Zone2->chTotal->chart(), total) << "the two-zone total chart kept";
+    EXPECT_EQ(dyn->grX->chart(), curve) << "the dynamic screen's curve chart kept";
+
+    rig.Release();
+    OpenMeasurement().Clear();
+    MakeWindows();
+    open(second);
+    const auto fresh = charts();
+    ASSERT_EQ(again.size(), fresh.size());
+    ASSERT_GT(fresh.size(), 15u);
+    for (std::size_t k = 0; k < fresh.size(); ++k)
+        EXPECT_TRUE(again[k] == fresh[k]) << k << " " << fresh[k].first.toStdString();
+}
+
 } // namespace

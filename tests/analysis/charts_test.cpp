@@ -1,8 +1,12 @@
 // Curve charts keep one point per frame only as far as the plot has pixel columns for them:
-// the lowest and highest frame under each column, computed again on resize and zoom.
+// the lowest and highest frame under each column, computed again on resize and zoom. A chart
+// shown again with other values takes them in place and draws as a chart made of them.
 #include "analysis/charts.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
@@ -151,6 +155,218 @@ TEST(CurveColumns, APrintedChartKeepsMoreColumnsPerPixel) {
     EXPECT_GT(line->count(), 2 * screen);
     EXPECT_LE(line->count(), 6 * int(std::ceil(chart->plotArea().width())) + 2);
     scene.removeItem(chart.get());
+}
+
+// A chart view laid out and drawn at a screen's size.
+QImage Drawn(QChartView& view) {
+    view.resize(520, 300);
+    view.show();
+    QApplication::processEvents();
+    return view.grab().toImage();
+}
+
+// A curve of `count` frames from `y0` rising by `step` per frame, with a wave on it.
+std::vector<QPointF> Rise(int count, double y0, double step) {
+    std::vector<QPointF> pts;
+    for (int i = 0; i < count; ++i)
+        pts.emplace_back(i, y0 + step * i + 0.3 * std::sin(i / 7.0));
+    return pts;
+}
+
+// Values of the same make: the values of `a` with other points, marks and spans.
+struct TAgain {
+    const char* what;
+    TCurveData a, b;
+};
+
+std::vector<TAgain> SameMakes() {
+    std::vector<TAgain> cases;
+    {
+        TAgain c{"longer curves on wider ranges (other label decimals)", {}, {}};
+        c.a.title = "Force";
+        c.a.leftTitle = "N";
+        c.a.series.push_back({"l", Qt::red, 2, Rise(300, 1, 0.01)});
+        c.a.series.push_back({"r", Qt::blue, 1, Rise(300, 2, 0.005)});
+        c.b = c.a;
+        c.b.title = "Force : 98 %";
+        c.b.series[0].points = Rise(2000, -40, 0.2);
+        c.b.series[1].points = Rise(1500, 10, 0.03);
+        cases.push_back(c);
+    }
+    {
+        TAgain c{"image numbers, a cursor and marks moved", {}, {}};
+        c.a.bottomWhole = true;
+        c.a.series.push_back({"f", Qt::darkGreen, 2, Rise(60, 0, 1)});
+        c.a.marker = 10;
+        c.a.marks = {{12, "Talon", Qt::red, 2}, {40, QString(), QColor(128, 128, 128), 1}};
+        c.b = c.a;
+        c.b.series[0].points = Rise(420, 5, 0.5);
+        c.b.marker = 300;
+        c.b.marks[0].x = 200;
+        c.b.marks[1].x = 33;
+        cases.push_back(c);
+    }
+    {
+        TAgain c{"a band and spans moved, with a legend", {}, {}};
+        c.a.legend = true;
+        c.a.series.push_back({"haut", Qt::red, 1, Rise(100, 10, 0.1)});
+        c.a.series.push_back({"bas", Qt::blue, 1, Rise(100, 0, 0.1)});
+        c.a.band = std::pair(0, 1);
+        c.a.spans = {{5, 20, Qt::yellow}, {50, 70, Qt::green}};
+        c.b = c.a;
+        c.b.series[0].points = Rise(800, 30, -0.02);
+        c.b.series[1].points = Rise(800, 1, 0.01);
+        c.b.spans = {{100, 300, Qt::yellow}, {400, 790, Qt::green}};
+        cases.push_back(c);
+    }
+    {
+        TAgain c{"a right axis, fixed ranges and ticks changed", {}, {}};
+        c.a.leftTick = 5;
+        c.a.leftRange = std::pair(0.0, 40.0);
+        c.a.bottomRange = std::pair(0.0, 100.0);
+        c.a.rightTitle = "%";
+        c.a.series.push_back({"g", Qt::black, 2, Rise(100, 3, 0.3)});
+        c.a.series.push_back({"p", Qt::magenta, 1, Rise(100, 0, 0.01), true});
+        c.b = c.a;
+        c.b.leftTick = 20;
+        c.b.leftRange = std::pair(-100.0, 250.0);
+        c.b.bottomRange = std::pair(10.0, 60.0);
+        c.b.series[0].points = Rise(100, 0, 2);
+        c.b.series[1].points = Rise(100, 50, 1);
+        c.b.rightRange = std::pair(0.0, 200.0);
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+TEST(ChartsShownAgain, ACurveChartTakesOtherPointsInPlaceAndDrawsAsAChartMadeOfThem) {
+    for (const TAgain& c : SameMakes()) {
+        QChartView again(MakeCurveChart(c.a).release()), made(MakeCurveChart(c.b).release());
+        const QImage before = Drawn(again);
+        QChart* chart = again.chart();
+        const QList<QAbstractSeries*> series = chart->series();
+        const QList<QAbstractAxis*> axes = chart->axes();
+        ASSERT_TRUE(ReplaceSeriesPoints(*chart, c.b)) << c.what;
+        const QImage after = Drawn(again);
+        EXPECT_EQ(chart->series(), series) << c.what << ": the same series";
+        EXPECT_EQ(chart->axes(), axes) << c.what << ": the same axes";
+        EXPECT_NE(after, before) << c.what;
+        EXPECT_EQ(after, Drawn(made)) << c.what;
+        // And back: the first values again draw as the first chart did.
+        ASSERT_TRUE(ReplaceSeriesPoints(*chart, c.a)) << c.what;
+        EXPECT_EQ(Drawn(again), before) << c.what;
+    }
+}
+
+TEST(ChartsShownAgain, AChartViewKeepsItsChartForValuesOfTheSameMakeAndMakesANewOneOtherwise) {
+    const TAgain c = SameMakes().front();
+    QChartView view;
+    const auto look = [](QChart& chart) { SetGraphColor(chart, Qt::white, Qt::lightGray); };
+    ShowChart(&view, c.a, look);
+    QChart* first = view.chart();
+    Drawn(view);
+    ShowChart(&view, c.b, look);
+    EXPECT_EQ(view.chart(), first);
+    QChartView made(MakeCurveChart(c.b).release());
+    look(*made.chart());
+    EXPECT_EQ(Drawn(view), Drawn(made)) << "dressed by the look as a new chart is";
+
+    TCurveData other = c.b;
+    other.series.pop_back();
+    ShowChart(&view, other, look);
+    EXPECT_NE(view.chart(), first);
+    EXPECT_EQ(view.chart()->series().size(), 1);
+}
+
+TEST(ChartsShownAgain, ValuesOfAnotherMakeLeaveTheChartAsItWas) {
+    const TAgain base = SameMakes()[2]; // band, spans, legend
+    const auto changed = [&](auto change) {
+        TCurveData d = base.b;
+        change(d);
+        return d;
+    };
+    const struct {
+        const char* what;
+        TCurveData data;
+    } cases[] = {
+        {"another axis title", changed([](TCurveData& d) { d.leftTitle = "Autre"; })},
+        {"a curve more", changed([](TCurveData& d) { d.series.push_back({"z", Qt::gray, 1, Rise(10, 0, 1)}); })},
+        {"a curve of another colour", changed([](TCurveData& d) { d.series[1].color = Qt::green; })},
+        {"a curve renamed", changed([](TCurveData& d) { d.series[0].name = "top"; })},
+        {"a curve on the right axis", changed([](TCurveData& d) { d.series[1].rightAxis = true; })},
+        {"a mark more", changed([](TCurveData& d) { d.marks.push_back({3, "M"}); })},
+        {"a span that is no longer drawn", changed([](TCurveData& d) { d.spans[0].x1 = d.spans[0].x0; })},
+        {"a band without its second curve", changed([](TCurveData& d) { d.series[1].points.resize(1); })},
+        {"a cursor", changed([](TCurveData& d) { d.marker = 3; })},
+        {"no legend", changed([](TCurveData& d) { d.legend = false; })},
+    };
+    for (const auto& c : cases) {
+        QChartView view(MakeCurveChart(base.a).release());
+        const QImage before = Drawn(view);
+        EXPECT_FALSE(ReplaceSeriesPoints(*view.chart(), c.data)) << c.what;
+        EXPECT_EQ(Drawn(view), before) << c.what;
+    }
+    QChart plain;
+    plain.addSeries(new QLineSeries);
+    EXPECT_FALSE(ReplaceSeriesPoints(plain, base.b)) << "a chart made otherwise";
+    std::unique_ptr<QChart> bars = MakeChart({TChartData::Bar, "b", {{{"a", 1, Qt::red}}}});
+    EXPECT_FALSE(ReplaceSeriesPoints(*bars, base.b)) << "a bar chart";
+}
+
+TEST(ChartsShownAgain, ABarChartTakesOtherValuesInPlace) {
+    TChartData a{TChartData::Bar, "Pics", {}};
+    a.series = {{{"G", 120.4, Qt::red}, {"D", 98, Qt::blue}, {"T", 0, Qt::green}},
+                {{"G2", 30, Qt::darkRed}, {"D2", 44.5, Qt::darkBlue}}};
+    TChartData b = a;
+    b.series[0][0].value = 800;
+    b.series[0][2].value = 12.5;
+    b.series[1][1].value = -3;
+    QChartView again(MakeChart(a).release()), made(MakeChart(b).release());
+    const QImage before = Drawn(again);
+    QChart* chart = again.chart();
+    const QList<QAbstractSeries*> series = chart->series();
+    ASSERT_TRUE(ReplaceBarValues(*chart, b));
+    const QImage after = Drawn(again);
+    EXPECT_EQ(chart->series(), series);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, Drawn(made));
+
+    TChartData relabelled = b;
+    relabelled.series[0][1].label = "X";
+    EXPECT_FALSE(ReplaceBarValues(*chart, relabelled));
+    TChartData donut = a;
+    donut.kind = TChartData::Donut;
+    std::unique_ptr<QChart> ring = MakeChart(donut);
+    EXPECT_FALSE(ReplaceBarValues(*ring, donut)) << "a donut is made anew";
+    EXPECT_EQ(Drawn(again), after) << "refused values change nothing";
+
+    QChartView view;
+    ShowChart(&view, a);
+    QChart* first = view.chart();
+    ShowChart(&view, b);
+    EXPECT_EQ(view.chart(), first);
+    EXPECT_EQ(Drawn(view), Drawn(made));
+}
+
+TEST(ChartsShownAgain, ValueBarsTakeOtherValuesAndColoursInPlace) {
+    TDynValueBars a;
+    a.Left = {120.4, 35, 180, 640};
+    a.Right = {98, 30.5, 150, 600};
+    a.ColorLeft = Qt::red;
+    a.ColorRight = QColor(56, 198, 250);
+    TDynValueBars b = a;
+    b.Left = {40, 12, 60, 1900};
+    b.Right = {300, 2, 70, 800};
+    b.ColorRight = Qt::darkGreen;
+    QChartView view, made(MakeValueBarsChart(b).release());
+    ShowChart(&view, a);
+    QChart* first = view.chart();
+    const QImage before = Drawn(view);
+    ShowChart(&view, b);
+    EXPECT_EQ(view.chart(), first);
+    const QImage after = Drawn(view);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, Drawn(made));
 }
 
 } // namespace
