@@ -22,6 +22,7 @@
 #include <QtCharts/QXYSeries>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -82,6 +83,20 @@ public:
                            : ColumnExtremes(points, points.front().x(), points.back().x(), kColumnsBeforeLayout);
         series->replace(QList<QPointF>(kept.begin(), kept.end()));
         entries_.push_back({series, std::move(points), std::move(kept), true});
+    }
+    // New points for a series of the chart (added when it has none yet), kept at the next
+    // Refresh.
+    void Set(QXYSeries* series, std::vector<QPointF> points) {
+        for (Entry& e : entries_)
+            if (e.series == series) {
+                if (e.points != points) e.set = false;
+                e.points = std::move(points);
+                return;
+            }
+        entries_.push_back({series, std::move(points), {}, false});
+    }
+    void Remove(QXYSeries* series) {
+        std::erase_if(entries_, [series](const Entry& e) { return e.series == series; });
     }
     void SetColumnsPerPixel(double perPixel) {
         perPixel_ = perPixel > 0 ? perPixel : 1;
@@ -226,6 +241,135 @@ void ShowChart(QChartView* view, std::unique_ptr<QChart> chart) {
     delete old;
 }
 
+namespace {
+
+// Series of a curve chart that draw one of its curves (not a cursor, a mark, a band or a span).
+constexpr const char* kCurveProperty = "curveSeries";
+
+bool isCurve(const QAbstractSeries* s) {
+    return s->property(kCurveProperty).toBool();
+}
+
+// A curve of the data as a line of the chart on its axes.
+void addCurve(QChart& chart, TCurveColumns& columns, QValueAxis* x, QValueAxis* y, const TCurveSeries& s) {
+    auto* line = new QLineSeries;
+    line->setProperty(kCurveProperty, true);
+    line->setName(s.name);
+    QPen pen(s.color);
+    pen.setWidth(s.penWidth);
+    line->setPen(pen);
+    columns.Add(line, s.points);
+    chart.addSeries(line);
+    line->attachAxis(x);
+    line->attachAxis(y);
+}
+
+// The ranges of the left axis's curves: {xmin, xmax, ymin, ymax}, one unit wide at least.
+std::array<double, 4> curveExtent(const TCurveData& data) {
+    double xmin = 0, xmax = 1, ymin = 0, ymax = 1;
+    bool any = false;
+    for (const TCurveSeries& s : data.series) {
+        if (s.rightAxis) continue;
+        for (const QPointF& p : s.points) {
+            if (!any) {
+                xmin = xmax = p.x();
+                ymin = ymax = p.y();
+                any = true;
+            }
+            xmin = std::min(xmin, p.x());
+            xmax = std::max(xmax, p.x());
+            ymin = std::min(ymin, p.y());
+            ymax = std::max(ymax, p.y());
+        }
+    }
+    if (xmax <= xmin) xmax = xmin + 1;
+    if (ymax <= ymin) {
+        ymin -= 1;
+        ymax += 1;
+    }
+    return {xmin, xmax, ymin, ymax};
+}
+
+// Ranges, ticks and titles of the bottom and left axes for the data.
+void setCurveAxes(QValueAxis* x, QValueAxis* y, const TCurveData& data) {
+    const auto [xmin, xmax, ymin, ymax] = curveExtent(data);
+    x->setTitleText(data.bottomTitle);
+    y->setTitleText(data.leftTitle);
+    if (data.bottomRange)
+        x->setRange(data.bottomRange->first, data.bottomRange->second);
+    else
+        x->setRange(xmin, xmax);
+    if (data.leftRange)
+        y->setRange(data.leftRange->first, data.leftRange->second);
+    else
+        y->setRange(ymin, ymax);
+    if (data.bottomWhole) {
+        x->setTickType(QValueAxis::TicksDynamic);
+        x->setTickAnchor(0);
+        x->setTickInterval(WholeTickStep(x->max() - x->min()));
+        x->setLabelFormat(QStringLiteral("%.0f"));
+    }
+    if (data.leftTick > 0) {
+        y->setTickType(QValueAxis::TicksDynamic);
+        y->setTickAnchor(0);
+        y->setTickInterval(data.leftTick);
+    }
+}
+
+// The cursor and the marks of the data over the chart's curves.
+void addOverlays(QChart& chart, QValueAxis* x, QValueAxis* y, const TCurveData& data) {
+    if (data.marker >= 0 && !data.series.empty() && data.marker < int(data.series.front().points.size())) {
+        const QPointF p = data.series.front().points[std::size_t(data.marker)];
+        auto* cross = new QLineSeries;
+        cross->setName(QStringLiteral("cursor"));
+        QPen pen(Qt::black);
+        pen.setWidth(1);
+        cross->setPen(pen);
+        cross->setPointsVisible(false);
+        chart.addSeries(cross);
+        cross->attachAxis(x);
+        cross->attachAxis(y);
+        // A vertical stroke across the plot at the point: the image shown.
+        cross->append(p.x(), y->min());
+        cross->append(p.x(), y->max());
+    }
+    for (const TCurveMark& m : data.marks) {
+        // A vertical stroke over the whole plot, its text at the foot of the stroke.
+        auto* line = new QLineSeries;
+        line->setName(QStringLiteral("mark ") + m.text);
+        line->setPen(QPen(m.color, m.width));
+        chart.addSeries(line);
+        line->attachAxis(x);
+        line->attachAxis(y);
+        line->append(m.x, y->min());
+        line->append(m.x, y->max());
+        auto* label = new QScatterSeries;
+        label->setName(m.text);
+        label->setMarkerSize(1);
+        label->setPen(Qt::NoPen);
+        label->setBrush(Qt::NoBrush);
+        label->setPointLabelsFormat(m.text);
+        label->setPointLabelsVisible(true);
+        label->setPointLabelsClipping(false);
+        chart.addSeries(label);
+        label->attachAxis(x);
+        label->attachAxis(y);
+        label->append(m.x + (x->max() - x->min()) * 0.01, y->min() + (y->max() - y->min()) * 0.04);
+    }
+}
+
+// With a legend, only the curves have an entry.
+void curvesInLegend(QChart& chart, const TCurveData& data) {
+    if (!data.legend) return;
+    for (QAbstractSeries* s : chart.series())
+        if (s->name() == QLatin1String("cursor") || s->name().startsWith(QLatin1String("mark")) ||
+            qobject_cast<QScatterSeries*>(s) || qobject_cast<QAreaSeries*>(s))
+            for (QLegendMarker* lm : chart.legend()->markers(s))
+                lm->setVisible(false);
+}
+
+} // namespace
+
 std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
     auto chart = std::make_unique<QChart>();
     chart->setTitle(data.title);
@@ -251,104 +395,10 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         else if (e)
             yr->setRange(e->first, e->second > e->first ? e->second : e->first + 1);
     }
-    double xmin = 0, xmax = 1, ymin = 0, ymax = 1;
-    bool any = false;
-    for (const TCurveSeries& s : data.series) {
-        if (s.rightAxis) {
-            auto* line = new QLineSeries;
-            line->setName(s.name);
-            QPen pen(s.color);
-            pen.setWidth(s.penWidth);
-            line->setPen(pen);
-            columns->Add(line, s.points);
-            chart->addSeries(line);
-            line->attachAxis(x);
-            line->attachAxis(yr);
-            continue;
-        }
-        auto* line = new QLineSeries;
-        line->setName(s.name);
-        QPen pen(s.color);
-        pen.setWidth(s.penWidth);
-        line->setPen(pen);
-        columns->Add(line, s.points);
-        for (const QPointF& p : s.points) {
-            if (!any) {
-                xmin = xmax = p.x();
-                ymin = ymax = p.y();
-                any = true;
-            }
-            xmin = std::min(xmin, p.x());
-            xmax = std::max(xmax, p.x());
-            ymin = std::min(ymin, p.y());
-            ymax = std::max(ymax, p.y());
-        }
-        chart->addSeries(line);
-        line->attachAxis(x);
-        line->attachAxis(y);
-    }
-    if (xmax <= xmin) xmax = xmin + 1;
-    if (ymax <= ymin) {
-        ymin -= 1;
-        ymax += 1;
-    }
-    if (data.bottomRange)
-        x->setRange(data.bottomRange->first, data.bottomRange->second);
-    else
-        x->setRange(xmin, xmax);
-    if (data.leftRange)
-        y->setRange(data.leftRange->first, data.leftRange->second);
-    else
-        y->setRange(ymin, ymax);
-    if (data.bottomWhole) {
-        x->setTickType(QValueAxis::TicksDynamic);
-        x->setTickAnchor(0);
-        x->setTickInterval(WholeTickStep(x->max() - x->min()));
-        x->setLabelFormat(QStringLiteral("%.0f"));
-    }
-    if (data.leftTick > 0) {
-        y->setTickType(QValueAxis::TicksDynamic);
-        y->setTickAnchor(0);
-        y->setTickInterval(data.leftTick);
-    }
-    if (data.marker >= 0 && !data.series.empty() && data.marker < int(data.series.front().points.size())) {
-        const QPointF p = data.series.front().points[std::size_t(data.marker)];
-        auto* cross = new QLineSeries;
-        cross->setName(QStringLiteral("cursor"));
-        QPen pen(Qt::black);
-        pen.setWidth(1);
-        cross->setPen(pen);
-        cross->setPointsVisible(false);
-        chart->addSeries(cross);
-        cross->attachAxis(x);
-        cross->attachAxis(y);
-        // A vertical stroke across the plot at the point: the image shown.
-        cross->append(p.x(), y->min());
-        cross->append(p.x(), y->max());
-    }
-    for (const TCurveMark& m : data.marks) {
-        // A vertical stroke over the whole plot, its text at the foot of the stroke.
-        auto* line = new QLineSeries;
-        line->setName(QStringLiteral("mark ") + m.text);
-        line->setPen(QPen(m.color, m.width));
-        chart->addSeries(line);
-        line->attachAxis(x);
-        line->attachAxis(y);
-        line->append(m.x, y->min());
-        line->append(m.x, y->max());
-        auto* label = new QScatterSeries;
-        label->setName(m.text);
-        label->setMarkerSize(1);
-        label->setPen(Qt::NoPen);
-        label->setBrush(Qt::NoBrush);
-        label->setPointLabelsFormat(m.text);
-        label->setPointLabelsVisible(true);
-        label->setPointLabelsClipping(false);
-        chart->addSeries(label);
-        label->attachAxis(x);
-        label->attachAxis(y);
-        label->append(m.x + (x->max() - x->min()) * 0.01, y->min() + (y->max() - y->min()) * 0.04);
-    }
+    for (const TCurveSeries& s : data.series)
+        addCurve(*chart, *columns, x, s.rightAxis ? yr : y, s);
+    setCurveAxes(x, y, data);
+    addOverlays(*chart, x, y, data);
     // An area between two lines, on the chart's axes.
     const auto addArea = [&](const std::vector<QPointF>& top, const std::vector<QPointF>& bottom,
                              const QString& name, const QPen& pen, const QBrush& brush) {
@@ -383,15 +433,70 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         if (sp.x1 > sp.x0)
             addArea({{sp.x0, y1}, {sp.x1, y1}}, {{sp.x0, y0}, {sp.x1, y0}}, QStringLiteral("span"),
                     QPen(sp.color.darker(130), 1), sp.color);
-    if (data.legend)
-        for (QAbstractSeries* s : chart->series())
-            if (s->name() == QLatin1String("cursor") || s->name().startsWith(QLatin1String("mark")) ||
-                qobject_cast<QScatterSeries*>(s) || qobject_cast<QAreaSeries*>(s))
-                for (QLegendMarker* lm : chart->legend()->markers(s))
-                    lm->setVisible(false);
+    curvesInLegend(*chart, data);
     ReadableAxes(*chart);
     columns->Refresh();
     return chart;
+}
+
+bool UpdateCurveChart(QChart& chart, const TCurveData& data) {
+    auto* columns = chart.findChild<TCurveColumns*>(QStringLiteral("curveColumns"), Qt::FindDirectChildrenOnly);
+    const QList<QAbstractAxis*> bottom = chart.axes(Qt::Horizontal), side = chart.axes(Qt::Vertical);
+    auto* x = bottom.size() == 1 ? qobject_cast<QValueAxis*>(bottom.front()) : nullptr;
+    auto* y = side.size() == 1 ? qobject_cast<QValueAxis*>(side.front()) : nullptr;
+    if (!columns || !x || !y || !UpdatableInPlace(data)) return false;
+    for (QAbstractSeries* s : chart.series())
+        if (!isCurve(s) && !qobject_cast<QLineSeries*>(s) && !qobject_cast<QScatterSeries*>(s))
+            return false; // a band or a span: the chart is made again
+    // The cursor and the marks go; the curves keep their series, in their order, one more or
+    // fewer at the end.
+    std::vector<QLineSeries*> curves;
+    for (QAbstractSeries* s : chart.series()) {
+        if (isCurve(s)) {
+            curves.push_back(static_cast<QLineSeries*>(s));
+            continue;
+        }
+        chart.removeSeries(s);
+        delete s;
+    }
+    while (curves.size() > data.series.size()) {
+        QLineSeries* extra = curves.back();
+        curves.pop_back();
+        columns->Remove(extra);
+        chart.removeSeries(extra);
+        delete extra;
+    }
+    chart.setTitle(data.title);
+    chart.legend()->setVisible(data.legend);
+    for (std::size_t i = 0; i < data.series.size(); ++i) {
+        const TCurveSeries& s = data.series[i];
+        if (i >= curves.size()) {
+            addCurve(chart, *columns, x, y, s);
+            continue;
+        }
+        QLineSeries* line = curves[i];
+        line->setName(s.name);
+        QPen pen(s.color);
+        pen.setWidth(s.penWidth);
+        if (line->pen() != pen) line->setPen(pen);
+        columns->Set(line, s.points);
+    }
+    // The axes as a new chart has them before the data's ranges, ticks and formats.
+    for (QValueAxis* a : {x, y}) {
+        a->setTickType(QValueAxis::TicksFixed);
+        a->setLabelFormat(QString());
+    }
+    setCurveAxes(x, y, data);
+    addOverlays(chart, x, y, data);
+    curvesInLegend(chart, data);
+    ReadableAxes(chart);
+    columns->Refresh();
+    return true;
+}
+
+bool UpdatableInPlace(const TCurveData& data) {
+    return data.spans.empty() && !data.band &&
+           std::none_of(data.series.begin(), data.series.end(), [](const TCurveSeries& s) { return s.rightAxis; });
 }
 
 namespace {
