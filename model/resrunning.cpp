@@ -497,6 +497,33 @@ std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZone(const TRect& Zone, int
     return zone;
 }
 
+std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const {
+    if (startImg < 0 || endImg < 0 || endImg < startImg) return nullptr;
+    piece(endImg);
+    if (!insideImage(Zone, width, height) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
+        throw std::out_of_range("TSample.GetZone: rectangle outside the image");
+    const int w = Zone.Right - Zone.Left + 1, h = Zone.Bottom - Zone.Top + 1;
+    if (w > kMaxCells || h > kMaxCells) throw std::invalid_argument("TSample.Rotate: more than 255 rows or columns");
+    auto zone = std::make_unique<TSampleList>();
+    for (int k = startImg; k <= endImg; ++k) {
+        const Piece& p = pieces[std::size_t(k)];
+        auto z = std::make_unique<TSample>();
+        // Turned left: h columns and w rows, zone cell (x, y) at column y, row w - 1 - x.
+        z->SetBuffer(std::uint16_t(h), std::uint16_t(w), dimX, dimY);
+        const int x0 = std::max(Zone.Left, p.Left), x1 = std::min(Zone.Right, p.Left + p.W - 1);
+        const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
+        std::uint8_t* out = z->Buffer.data();
+        for (int y = y0; y <= y1 && x0 <= x1; ++y) {
+            const std::uint8_t* in = p.Cells + std::size_t(y - p.Top) * p.W - p.Left;
+            const int col = y - Zone.Top;
+            for (int x = x0; x <= x1; ++x)
+                out[std::size_t(col) + std::size_t(h) * std::size_t(w - 1 - (x - Zone.Left))] = in[x];
+        }
+        zone->Add(std::move(z));
+    }
+    return zone;
+}
+
 // ---- Running results ---------------------------------------------------------------------------
 
 TResRunning::TResRunning(const TSampleList& S2, const TSample* /*Smax*/) {

@@ -66,6 +66,8 @@ public:
     TPointF CalculeMax(int k, const TRect& Zone) const override;
     bool CheckCol(int k, int col, int startrow, int endrow) const override;
     std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const override;
+    // The zone's cells written turned from each frame's piece, without the frame laid out first.
+    std::unique_ptr<TSampleList> ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const override;
 
 private:
     // The rectangle of a frame that holds its non-zero cells; empty (W == 0) for a blank frame.
