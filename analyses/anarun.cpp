@@ -578,12 +578,28 @@ bool TfmAnaRunGlob::InitRun(const QVariant& key, bool readSpeed) {
     initOK = true;
     setImageRange(TrackBar, OpenMeasurement().Running()->SampleList.Count(), Host.CurImage);
     GlobSize = RunTrackPictureSize(*OpenMeasurement().Running()->Res, zoomHeight());
+    // Behind another page (the raw view, the step page) the view is drawn when it is shown.
+    pending_ = true;
+    if (isVisibleTo(window())) drawAll();
+    return true;
+}
+
+void TfmAnaRunGlob::drawAll() {
+    pending_ = false;
     DrawOverview();
     FillGrid();
     ShowCurves();
     DrawGraph();
     Paint(Host.CurImage);
-    return true;
+}
+
+void TfmAnaRunGlob::DrawPending() {
+    if (pending_ && HasTrack()) drawAll();
+}
+
+void TfmAnaRunGlob::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    DrawPending();
 }
 
 void TfmAnaRunGlob::FillGrid() {
@@ -1374,6 +1390,7 @@ void TRunScreen::ShowTrack(bool piste) {
     if (piste && hasRunning()) {
         const QVariant key = currentKey(Host);
         if (glob->CurID != key || !glob->HasTrack()) glob->InitRun(key, true);
+        glob->DrawPending();
     }
     Draw(Host.CurImage);
 }
