@@ -108,6 +108,18 @@ void keepDisplay(const TfmAnalyse& host) {
     if (fmAnaRunPas) d.butterfly = fmAnaRunPas->B_Butterfly->isChecked();
 }
 
+// A curve chart shown in a view: the view's chart updated in place when it can be, else made.
+void showCurves(QChartView* view, const TCurveData& data) {
+    QChart* shown = view->chart();
+    if (shown && UpdateCurveChart(*shown, data)) {
+        SetGraphColor(*shown, ColorTheme[1], ColorTheme[2]);
+        return;
+    }
+    auto chart = MakeCurveChart(data);
+    SetGraphColor(*chart, ColorTheme[1], ColorTheme[2]);
+    ShowChart(view, std::move(chart));
+}
+
 QImage blankPicture(QSize s) {
     QImage img(std::max(s.width(), 1), std::max(s.height(), 1), QImage::Format_RGB32);
     img.fill(background());
@@ -566,12 +578,28 @@ bool TfmAnaRunGlob::InitRun(const QVariant& key, bool readSpeed) {
     initOK = true;
     setImageRange(TrackBar, OpenMeasurement().Running()->SampleList.Count(), Host.CurImage);
     GlobSize = RunTrackPictureSize(*OpenMeasurement().Running()->Res, zoomHeight());
+    // Behind another page (the raw view, the step page) the view is drawn when it is shown.
+    pending_ = true;
+    if (isVisibleTo(window())) drawAll();
+    return true;
+}
+
+void TfmAnaRunGlob::drawAll() {
+    pending_ = false;
     DrawOverview();
     FillGrid();
     ShowCurves();
     DrawGraph();
     Paint(Host.CurImage);
-    return true;
+}
+
+void TfmAnaRunGlob::DrawPending() {
+    if (pending_ && HasTrack()) drawAll();
+}
+
+void TfmAnaRunGlob::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    DrawPending();
 }
 
 void TfmAnaRunGlob::FillGrid() {
@@ -586,9 +614,7 @@ void TfmAnaRunGlob::ShowCurves() {
     View.curves =
         RunGlobCurves(View, View.graph, Images(), OpenMeasurement().Running()->Freq, leftColour(), rightColour(), penWidth());
     View.curves.marker = std::max(Host.CurImage - 1, 0);
-    auto chart = MakeCurveChart(View.curves);
-    SetGraphColor(*chart, ColorTheme[1], ColorTheme[2]);
-    ShowChart(chart1, std::move(chart));
+    showCurves(chart1, View.curves);
 }
 
 void TfmAnaRunGlob::DrawOverview() {
@@ -942,6 +968,7 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
         if (B_Butterfly->isChecked()) paintButterfly();
     };
     connect(B_Avg, &QToolButton::toggled, this, [this](bool down) {
+        if (down && Filled() && fmAnaRunGlob) showCurves(chAvgLR, SupCurves(true));
         chAvgLR->setVisible(down);
         chSupLR->setVisible(!down);
         tbAnime->setVisible(!down);
@@ -1161,15 +1188,11 @@ TCurveData TfmAnaRunPas::SupCurves(bool averages) const {
 
 void TfmAnaRunPas::ShowCharts() {
     if (!Filled() || !fmAnaRunGlob) return;
-    const auto show = [](QChartView* view, const TCurveData& data) {
-        auto chart = MakeCurveChart(data);
-        SetGraphColor(*chart, ColorTheme[1], ColorTheme[2]);
-        ShowChart(view, std::move(chart));
-    };
-    show(chLeft, SideCurves(0, View.graph));
-    show(chRight, SideCurves(1, View.graph));
-    show(chSupLR, SupCurves(false));
-    show(chAvgLR, SupCurves(true));
+    showCurves(chLeft, SideCurves(0, View.graph));
+    showCurves(chRight, SideCurves(1, View.graph));
+    showCurves(chSupLR, SupCurves(false));
+    // The averages chart only while it is shown.
+    if (B_Avg->isChecked()) showCurves(chAvgLR, SupCurves(true));
     ShowChart(chCalculs, MakeChart(CalculsChart()));
     annotCalculs->hide();
     // The left side's five bars come first, one set per row, then the right side's.
@@ -1367,6 +1390,7 @@ void TRunScreen::ShowTrack(bool piste) {
     if (piste && hasRunning()) {
         const QVariant key = currentKey(Host);
         if (glob->CurID != key || !glob->HasTrack()) glob->InitRun(key, true);
+        glob->DrawPending();
     }
     Draw(Host.CurImage);
 }

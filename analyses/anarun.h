@@ -106,6 +106,9 @@ public:
     bool B_InitClick();
     void PointerMoved(QPoint p);
     bool Images() const; // abscissa in images (options)
+    // The track's pictures, grid and curves drawn when they were laid out while the view was
+    // behind another page.
+    void DrawPending();
 
     TfmAnalyse& Host;
     TRunGlobView& View; // the open measurement's
@@ -144,10 +147,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int zoomHeight() const;
+    void drawAll();
+    bool pending_ = false; // laid out, not drawn yet
 };
 
 class TfmAnaRunPas : public QWidget {

@@ -90,6 +90,10 @@ public:
         for (Entry& e : entries_)
             if (e.series == series) e.points = std::move(points);
     }
+    // The series leaves the chart's curves.
+    void Remove(QXYSeries* series) {
+        std::erase_if(entries_, [series](const Entry& e) { return e.series == series; });
+    }
     void SetColumnsPerPixel(double perPixel) {
         perPixel_ = perPixel > 0 ? perPixel : 1;
         Refresh();
@@ -440,6 +444,79 @@ void Place(TCurveParts& parts, const TCurveData& data, bool pointsSet) {
     columns.Refresh();
 }
 
+// A curve of the chart, on the right axis or the left one, after the curves it has.
+void AddCurve(TCurveParts& parts, const TCurveSeries& s) {
+    auto* line = new QLineSeries;
+    line->setName(s.name);
+    QPen pen(s.color);
+    pen.setWidth(s.penWidth);
+    line->setPen(pen);
+    parts.columns->Add(line, s.points);
+    parts.chart->addSeries(line);
+    line->attachAxis(parts.x);
+    line->attachAxis(s.rightAxis ? parts.yr : parts.y);
+    parts.lines.push_back(line);
+}
+
+// The kind of ticks of the axes: whole steps along the bottom, a fixed step up the left side.
+void SetTicks(TCurveParts& parts, const TCurveData& data) {
+    QValueAxis *x = parts.x, *y = parts.y;
+    x->setTickType(data.bottomWhole ? QValueAxis::TicksDynamic : QValueAxis::TicksFixed);
+    if (data.bottomWhole) {
+        x->setTickAnchor(0);
+        x->setLabelFormat(QStringLiteral("%.0f"));
+    }
+    y->setTickType(data.leftTick > 0 ? QValueAxis::TicksDynamic : QValueAxis::TicksFixed);
+    if (data.leftTick > 0) y->setTickAnchor(0);
+}
+
+// The cursor and the marks, over the curves (Place puts them where they stand).
+void AddCursorAndMarks(TCurveParts& parts, const TCurveData& data) {
+    QChart* chart = parts.chart;
+    if (parts.make.cross) {
+        auto* cross = parts.cross = new QLineSeries;
+        cross->setName(QStringLiteral("cursor"));
+        QPen pen(Qt::black);
+        pen.setWidth(1);
+        cross->setPen(pen);
+        cross->setPointsVisible(false);
+        chart->addSeries(cross);
+        cross->attachAxis(parts.x);
+        cross->attachAxis(parts.y);
+    }
+    for (const TCurveMark& m : data.marks) {
+        // A vertical stroke over the whole plot, its text at the foot of the stroke.
+        auto* line = new QLineSeries;
+        line->setName(QStringLiteral("mark ") + m.text);
+        line->setPen(QPen(m.color, m.width));
+        chart->addSeries(line);
+        line->attachAxis(parts.x);
+        line->attachAxis(parts.y);
+        auto* label = new QScatterSeries;
+        label->setName(m.text);
+        label->setMarkerSize(1);
+        label->setPen(Qt::NoPen);
+        label->setBrush(Qt::NoBrush);
+        label->setPointLabelsFormat(m.text);
+        label->setPointLabelsVisible(true);
+        label->setPointLabelsClipping(false);
+        chart->addSeries(label);
+        label->attachAxis(parts.x);
+        label->attachAxis(parts.y);
+        parts.marks.emplace_back(line, label);
+    }
+}
+
+// With a legend, only the curves have an entry.
+void CurvesOnlyInLegend(QChart& chart, const TCurveData& data) {
+    if (!data.legend) return;
+    for (QAbstractSeries* s : chart.series())
+        if (s->name() == QLatin1String("cursor") || s->name().startsWith(QLatin1String("mark")) ||
+            qobject_cast<QScatterSeries*>(s) || qobject_cast<QAreaSeries*>(s))
+            for (QLegendMarker* lm : chart.legend()->markers(s))
+                lm->setVisible(false);
+}
+
 } // namespace
 
 std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
@@ -463,59 +540,10 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         yr->setTitleText(data.rightTitle);
         chart->addAxis(yr, Qt::AlignRight);
     }
-    for (const TCurveSeries& s : data.series) {
-        auto* line = new QLineSeries;
-        line->setName(s.name);
-        QPen pen(s.color);
-        pen.setWidth(s.penWidth);
-        line->setPen(pen);
-        columns->Add(line, s.points);
-        chart->addSeries(line);
-        line->attachAxis(x);
-        line->attachAxis(s.rightAxis ? yr : y);
-        parts->lines.push_back(line);
-    }
-    if (data.bottomWhole) {
-        x->setTickType(QValueAxis::TicksDynamic);
-        x->setTickAnchor(0);
-        x->setLabelFormat(QStringLiteral("%.0f"));
-    }
-    if (data.leftTick > 0) {
-        y->setTickType(QValueAxis::TicksDynamic);
-        y->setTickAnchor(0);
-    }
-    if (parts->make.cross) {
-        auto* cross = parts->cross = new QLineSeries;
-        cross->setName(QStringLiteral("cursor"));
-        QPen pen(Qt::black);
-        pen.setWidth(1);
-        cross->setPen(pen);
-        cross->setPointsVisible(false);
-        chart->addSeries(cross);
-        cross->attachAxis(x);
-        cross->attachAxis(y);
-    }
-    for (const TCurveMark& m : data.marks) {
-        // A vertical stroke over the whole plot, its text at the foot of the stroke.
-        auto* line = new QLineSeries;
-        line->setName(QStringLiteral("mark ") + m.text);
-        line->setPen(QPen(m.color, m.width));
-        chart->addSeries(line);
-        line->attachAxis(x);
-        line->attachAxis(y);
-        auto* label = new QScatterSeries;
-        label->setName(m.text);
-        label->setMarkerSize(1);
-        label->setPen(Qt::NoPen);
-        label->setBrush(Qt::NoBrush);
-        label->setPointLabelsFormat(m.text);
-        label->setPointLabelsVisible(true);
-        label->setPointLabelsClipping(false);
-        chart->addSeries(label);
-        label->attachAxis(x);
-        label->attachAxis(y);
-        parts->marks.emplace_back(line, label);
-    }
+    for (const TCurveSeries& s : data.series)
+        AddCurve(*parts, s);
+    SetTicks(*parts, data);
+    AddCursorAndMarks(*parts, data);
     // An area between two lines, on the chart's axes.
     const auto addArea = [&](const std::vector<QPointF>& top, const std::vector<QPointF>& bottom,
                              const QString& name, const QPen& pen, const QBrush& brush) {
@@ -542,12 +570,7 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         parts->spans.push_back(sp.x1 > sp.x0 ? addArea({}, {}, QStringLiteral("span"), QPen(sp.color.darker(130), 1),
                                                        sp.color)
                                              : parts->noArea);
-    if (data.legend)
-        for (QAbstractSeries* s : chart->series())
-            if (s->name() == QLatin1String("cursor") || s->name().startsWith(QLatin1String("mark")) ||
-                qobject_cast<QScatterSeries*>(s) || qobject_cast<QAreaSeries*>(s))
-                for (QLegendMarker* lm : chart->legend()->markers(s))
-                    lm->setVisible(false);
+    CurvesOnlyInLegend(*chart, data);
     ReadableAxes(*chart);
     Place(*parts, data, true);
     return chart;
@@ -556,6 +579,60 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
 bool ReplaceSeriesPoints(QChart& chart, const TCurveData& data) {
     auto* parts = chart.findChild<TCurveParts*>(QStringLiteral("curveParts"), Qt::FindDirectChildrenOnly);
     if (!parts || !(MakeOf(data) == parts->make)) return false;
+    Place(*parts, data, false);
+    return true;
+}
+
+bool UpdatableInPlace(const TCurveData& data) {
+    return data.spans.empty() && !data.band &&
+           std::none_of(data.series.begin(), data.series.end(), [](const TCurveSeries& s) { return s.rightAxis; });
+}
+
+bool UpdateCurveChart(QChart& chart, const TCurveData& data) {
+    auto* parts = chart.findChild<TCurveParts*>(QStringLiteral("curveParts"), Qt::FindDirectChildrenOnly);
+    if (!parts || !UpdatableInPlace(data) || parts->yr || parts->make.band || !parts->spans.empty()) return false;
+    if (ReplaceSeriesPoints(chart, data)) return true;
+    // The cursor and the marks go; the curves keep their series, in their order, one more or
+    // fewer at the end, and the cursor and marks come back over them.
+    if (parts->cross) {
+        chart.removeSeries(parts->cross);
+        delete parts->cross;
+        parts->cross = nullptr;
+    }
+    for (auto& [line, label] : parts->marks) {
+        chart.removeSeries(line);
+        delete line;
+        chart.removeSeries(label);
+        delete label;
+    }
+    parts->marks.clear();
+    while (parts->lines.size() > data.series.size()) {
+        QLineSeries* extra = parts->lines.back();
+        parts->lines.pop_back();
+        parts->columns->Remove(extra);
+        chart.removeSeries(extra);
+        delete extra;
+    }
+    parts->make = MakeOf(data);
+    for (std::size_t i = 0; i < data.series.size(); ++i) {
+        const TCurveSeries& s = data.series[i];
+        if (i >= parts->lines.size()) {
+            AddCurve(*parts, s);
+            continue;
+        }
+        QLineSeries* line = parts->lines[i];
+        line->setName(s.name);
+        QPen pen(s.color);
+        pen.setWidth(s.penWidth);
+        if (line->pen() != pen) line->setPen(pen);
+    }
+    parts->x->setTitleText(data.bottomTitle);
+    parts->y->setTitleText(data.leftTitle);
+    chart.legend()->setVisible(data.legend);
+    SetTicks(*parts, data);
+    AddCursorAndMarks(*parts, data);
+    CurvesOnlyInLegend(chart, data);
+    ReadableAxes(chart);
     Place(*parts, data, false);
     return true;
 }

@@ -28,6 +28,14 @@ void SetGraphColor(QChart& chart, const QColor& from, const QColor& to);
 
 std::unique_ptr<QChart> MakeChart(const TChartData& data);
 std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data);
+// The curves, titles, ranges, cursor and marks of a chart made by MakeCurveChart replaced by
+// those of `data` in place: the chart, its axes and legend and the series of its curves are kept
+// (one series more or fewer at the end for a different number of curves), so that it draws as
+// MakeCurveChart(data) would. False, with the chart unchanged, for a chart not made by
+// MakeCurveChart, or when the chart or the data has a right axis, a band or spans
+// (UpdatableInPlace).
+bool UpdateCurveChart(QChart& chart, const TCurveData& data);
+bool UpdatableInPlace(const TCurveData& data);
 // Sets a chart view's chart, freeing the previous one (a chart view lets its previous chart go
 // without deleting it).
 void ShowChart(QChartView* view, std::unique_ptr<QChart> chart);

@@ -2,6 +2,7 @@
 
 #include "model/bounded.h"
 #include "model/canvas.h"
+#include "model/cores.h"
 #include "model/color.h"
 #include "model/drawcontext.h"
 #include "model/palette.h"
@@ -10,9 +11,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
+
+// Frames of a plate's cells a thread lays out at least, and the memory the pieces take their
+// cells from at a time.
+constexpr std::size_t kCellsPerThread = std::size_t(1) << 20;
+constexpr std::size_t kCellBlockBytes = std::size_t(1) << 20;
 
 TRect wholeImage(int x, int y) {
     return TRect{0, 0, x - 1, y - 1};
@@ -77,16 +86,99 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
     dimY = first.DimCptY;
     pieces.resize(std::size_t(n));
 
-    Scratch scratch;
     // The cell-wise maximum of the frames, gathered while each frame's cells are at hand.
     if (n >= 2) maxCells.assign(std::size_t(width) * std::size_t(height), 0);
-    for (int k = 0; k < n; ++k) {
+    std::uint8_t* const max = maxCells.empty() ? nullptr : maxCells.data();
+    // Frames are laid out independently of each other: runs of them side by side, each run
+    // into cell blocks and a maximum of its own, the maxima then put together.
+    const std::size_t cells = std::size_t(std::max(X, 0)) * std::size_t(std::max(Y, 0));
+    const std::size_t byCells = std::max<std::size_t>(std::size_t(n) * std::max<std::size_t>(cells, 1) / kCellsPerThread, 1);
+    const unsigned threads = unsigned(std::min({std::size_t(std::min(UsableCores(), 8u)), byCells, std::size_t(n)}));
+    const auto bound = [&](unsigned t) { return int(std::int64_t(n) * t / threads); };
+    std::vector<Scratch> scratch(threads);
+    // The walkway columns a run's frames can reach, for the maximum of its own.
+    struct RunMax {
+        int left = 0, right = -1;
+        std::vector<std::uint8_t> cells;
+    };
+    std::vector<RunMax> maxima(threads);
+    for (unsigned t = 1; t < threads && max; ++t) {
+        RunMax& m = maxima[t];
+        const auto at = [&](int k, int x) {
+            return vantri::RoundHalfEven(x + double(interImg) * k / double(D));
+        };
+        const int a = bound(t), b = bound(t + 1) - 1;
+        const std::int64_t lo = std::min(at(a, 2), at(b, 2)), hi = std::max(at(a, X - 3), at(b, X - 3));
+        m.left = int(std::clamp<std::int64_t>(lo, 0, width - 1));
+        m.right = int(std::clamp<std::int64_t>(hi, 0, width - 1));
+        if (m.right >= m.left) m.cells.assign(std::size_t(m.right - m.left + 1) * std::size_t(height), 0);
+    }
+    std::vector<std::thread> pool;
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto run = [&](unsigned t) {
+        try {
+            RunMax& m = maxima[t];
+            layOutRange(S, bound(t), bound(t + 1), interImg, t == 0 ? max : m.cells.empty() ? nullptr : m.cells.data(),
+                        t == 0 ? 0 : m.left, t == 0 ? width : m.right - m.left + 1, scratch[t]);
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(failureLock);
+            if (!failure) failure = std::current_exception();
+        }
+    };
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            pool.emplace_back(run, t);
+    } catch (...) {
+        for (std::thread& th : pool)
+            th.join();
+        throw;
+    }
+    run(0);
+    for (std::thread& th : pool)
+        th.join();
+    if (failure) std::rethrow_exception(failure);
+    for (unsigned t = 0; t < threads; ++t) {
+        for (auto& block : scratch[t].cells.blocks)
+            cellBlocks.push_back(std::move(block));
+        const RunMax& m = maxima[t];
+        if (t == 0 || !max || m.cells.empty()) continue;
+        const int w = m.right - m.left + 1;
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* out = max + std::size_t(y) * width + m.left;
+            const std::uint8_t* in = m.cells.data() + std::size_t(y) * w;
+            for (int x = 0; x < w; ++x)
+                out[x] = std::max(out[x], in[x]);
+        }
+    }
+}
+
+std::uint8_t* TVirtualWalkway::CellBlocks::Take(std::size_t n) {
+    if (n > left) {
+        const std::size_t size = std::max(n, kCellBlockBytes);
+        blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(size));
+        free = blocks.back().get();
+        left = size;
+    }
+    std::uint8_t* p = free;
+    free += n;
+    left -= n;
+    std::memset(p, 0, n);
+    return p;
+}
+
+void TVirtualWalkway::layOutRange(const TSampleList& S, int first, int last, float interImg, std::uint8_t* max,
+                                  int maxLeft, int maxWidth, Scratch& scratch) {
+    const TSample& f = S.Get(0);
+    const int X = f.NbrCptX, Y = f.NbrCptY;
+    const float D = f.DimCptX;
+    for (int k = first; k < last; ++k) {
         layOut(S.Get(k), k, X, Y, double(interImg) * k / double(D), scratch);
-        if (maxCells.empty()) continue;
+        if (!max) continue;
         const Piece& p = pieces[std::size_t(k)];
         for (int y = 0; y < p.H; ++y) {
-            std::uint8_t* out = maxCells.data() + std::size_t(p.Top + y) * width + p.Left;
-            const std::uint8_t* in = p.Cells.data() + std::size_t(y) * p.W;
+            std::uint8_t* out = max + std::size_t(p.Top + y) * maxWidth + (p.Left - maxLeft);
+            const std::uint8_t* in = p.Cells + std::size_t(y) * p.W;
             for (int x = 0; x < p.W; ++x)
                 out[x] = std::max(out[x], in[x]);
         }
@@ -189,11 +281,12 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
         p.Top = top;
         p.W = right - left + 1;
         p.H = bottom - top + 1;
-        p.Cells.assign(std::size_t(p.W) * p.H, 0);
+        std::uint8_t* const cells = scratch.cells.Take(std::size_t(p.W) * p.H);
+        p.Cells = cells;
         for (int y = top; y <= bottom; ++y) {
             const std::size_t u = std::size_t(y);
             if (rowLo[u] > rowHi[u]) continue;
-            std::memcpy(p.Cells.data() + std::size_t(y - top) * p.W + (rowLo[u] - from),
+            std::memcpy(cells + std::size_t(y - top) * p.W + (rowLo[u] - from),
                         rows.data() + u * std::size_t(w) + rowLo[u], std::size_t(rowHi[u] - rowLo[u] + 1));
         }
     } else {
@@ -220,9 +313,10 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
         p.Top = top;
         p.W = right - left + 1;
         p.H = bottom - top + 1;
-        p.Cells.assign(std::size_t(p.W) * p.H, 0);
+        std::uint8_t* const cells = scratch.cells.Take(std::size_t(p.W) * p.H);
+        p.Cells = cells;
         for (int y = top; y <= bottom; ++y) {
-            std::uint8_t* out = p.Cells.data() + std::size_t(y - top) * p.W;
+            std::uint8_t* out = cells + std::size_t(y - top) * p.W;
             layRow(y, [&](int c, std::uint8_t v) { out[c - left] = v; });
         }
     }
@@ -233,7 +327,7 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
     std::int64_t sum = 0, sumX = 0, sumY = 0;
     int best = 0, bx = 0, by = 0;
     for (int y = 0; y < p.H; ++y) {
-        const std::uint8_t* in = p.Cells.data() + std::size_t(y) * p.W;
+        const std::uint8_t* in = p.Cells + std::size_t(y) * p.W;
         int x0 = 0, x1 = p.W - 1;
         if (shifted) {
             const std::size_t u = std::size_t(y + top);
@@ -277,7 +371,7 @@ TFrameGeometry TVirtualWalkway::Geometry() const {
 std::size_t TVirtualWalkway::CellBytes() const {
     std::size_t n = 0;
     for (const Piece& p : pieces)
-        n += p.Cells.size();
+        n += std::size_t(p.W) * std::size_t(p.H);
     return n;
 }
 
@@ -287,7 +381,7 @@ std::unique_ptr<TSample> TVirtualWalkway::Frame(int k) const {
     s->SetBuffer(std::uint16_t(width), std::uint16_t(height), dimX, dimY);
     for (int y = 0; y < p.H; ++y)
         std::memcpy(s->Buffer.data() + std::size_t(p.Top + y) * width + p.Left,
-                    p.Cells.data() + std::size_t(y) * p.W, std::size_t(p.W));
+                    p.Cells + std::size_t(y) * p.W, std::size_t(p.W));
     return s;
 }
 
@@ -311,7 +405,7 @@ std::unique_ptr<TSample> TVirtualWalkway::ComputeTime(std::uint8_t typeCalcul, i
         for (const Piece& p : pieces)
             for (int y = 0; y < p.H; ++y) {
                 std::int32_t* out = M.data() + std::size_t(p.Top + y) * width + p.Left;
-                const std::uint8_t* in = p.Cells.data() + std::size_t(y) * p.W;
+                const std::uint8_t* in = p.Cells + std::size_t(y) * p.W;
                 for (int x = 0; x < p.W; ++x)
                     out[x] += in[x] >= f;
             }
@@ -396,8 +490,35 @@ std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZone(const TRect& Zone, int
         const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
         for (int y = y0; y <= y1 && x0 <= x1; ++y)
             std::memcpy(z->Buffer.data() + std::size_t(y - Zone.Top) * w + (x0 - Zone.Left),
-                        p.Cells.data() + std::size_t(y - p.Top) * p.W + (x0 - p.Left),
+                        p.Cells + std::size_t(y - p.Top) * p.W + (x0 - p.Left),
                         std::size_t(x1 - x0 + 1));
+        zone->Add(std::move(z));
+    }
+    return zone;
+}
+
+std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const {
+    if (startImg < 0 || endImg < 0 || endImg < startImg) return nullptr;
+    piece(endImg);
+    if (!insideImage(Zone, width, height) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
+        throw std::out_of_range("TSample.GetZone: rectangle outside the image");
+    const int w = Zone.Right - Zone.Left + 1, h = Zone.Bottom - Zone.Top + 1;
+    if (w > kMaxCells || h > kMaxCells) throw std::invalid_argument("TSample.Rotate: more than 255 rows or columns");
+    auto zone = std::make_unique<TSampleList>();
+    for (int k = startImg; k <= endImg; ++k) {
+        const Piece& p = pieces[std::size_t(k)];
+        auto z = std::make_unique<TSample>();
+        // Turned left: h columns and w rows, zone cell (x, y) at column y, row w - 1 - x.
+        z->SetBuffer(std::uint16_t(h), std::uint16_t(w), dimX, dimY);
+        const int x0 = std::max(Zone.Left, p.Left), x1 = std::min(Zone.Right, p.Left + p.W - 1);
+        const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
+        std::uint8_t* out = z->Buffer.data();
+        for (int y = y0; y <= y1 && x0 <= x1; ++y) {
+            const std::uint8_t* in = p.Cells + std::size_t(y - p.Top) * p.W - p.Left;
+            const int col = y - Zone.Top;
+            for (int x = x0; x <= x1; ++x)
+                out[std::size_t(col) + std::size_t(h) * std::size_t(w - 1 - (x - Zone.Left))] = in[x];
+        }
         zone->Add(std::move(z));
     }
     return zone;

@@ -41,6 +41,8 @@ public:
     // non-zero, goes to column Round(x + interImg * k / DimCptX). Throws ListIndexError for a
     // recording without frames and VirtualWalkwayError for a width outside 1 .. 65535.
     TVirtualWalkway(const TSampleList& S, float interImg);
+    TVirtualWalkway(const TVirtualWalkway&) = delete;
+    TVirtualWalkway& operator=(const TVirtualWalkway&) = delete;
 
     std::uint16_t Freq = 0; // frames per second
 
@@ -64,29 +66,48 @@ public:
     TPointF CalculeMax(int k, const TRect& Zone) const override;
     bool CheckCol(int k, int col, int startrow, int endrow) const override;
     std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const override;
+    // The zone's cells written turned from each frame's piece, without the frame laid out first.
+    std::unique_ptr<TSampleList> ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const override;
 
 private:
     // The rectangle of a frame that holds its non-zero cells; empty (W == 0) for a blank frame.
+    // Its W x H cells lie in one of the walkway's cell blocks.
     struct Piece {
         int Left = 0, Top = 0, W = 0, H = 0;
-        std::vector<std::uint8_t> Cells;
+        const std::uint8_t* Cells = nullptr;
         // Centre of pressure and position of the maximum of the whole frame.
         TPointF Cdp, Max;
         std::uint8_t at(int x, int y) const {
             return Cells[std::size_t(x - Left) + std::size_t(y - Top) * W];
         }
     };
+    // Blocks of memory that the pieces of a run of frames take their cells from, one after
+    // the other, instead of one allocation per frame.
+    struct CellBlocks {
+        std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+        std::uint8_t* free = nullptr;
+        std::size_t left = 0;
+        // n zeroed bytes.
+        std::uint8_t* Take(std::size_t n);
+    };
     // Memory reused from one frame to the next.
     struct Scratch {
         std::vector<int> column, rowLo, rowHi;
         std::vector<std::uint8_t> rows;
+        CellBlocks cells;
     };
     // Lays frame k out into its piece, its cells moved by `shift` columns.
     void layOut(const TSample& src, int k, int X, int Y, double shift, Scratch& scratch);
+    // Frames first .. last - 1 laid out, their cells' maximum gathered into max (none when
+    // null): rows of maxWidth cells from walkway column maxLeft on, which hold every column
+    // those frames reach.
+    void layOutRange(const TSampleList& S, int first, int last, float interImg, std::uint8_t* max, int maxLeft,
+                     int maxWidth, Scratch& scratch);
     const Piece& piece(int k) const;
     bool whole(const TRect& Zone) const; // the zone is the whole frame
 
     std::vector<Piece> pieces;
+    std::vector<std::unique_ptr<std::uint8_t[]>> cellBlocks; // the pieces' cells
     std::vector<std::uint8_t> maxCells; // cell-wise maximum of the frames (empty below two frames)
     int width = 0, height = 0;
     float dimX = 0, dimY = 0;

@@ -626,12 +626,11 @@ bool TResTrack::fillFeetAtOnce() {
                     failed = true;
                     return;
                 }
-                w.frames = frames->ComputeZone(r, startImg[u], endImg[u] - 1);
+                w.frames = frames->ComputeZoneTurned(r, startImg[u], endImg[u] - 1);
                 if (!w.frames) {
                     failed = true;
                     return;
                 }
-                w.frames->Rotate(false);
                 w.max = w.frames->ComputeMax();
                 if (w.max) w.res = std::make_unique<TResDyn>(*w.frames, GetFootSide(i), w.max.get());
                 const int first = startImg[u], last = endImg[u];

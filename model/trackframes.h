@@ -35,6 +35,12 @@ public:
     virtual bool CheckCol(int k, int col, int startrow, int endrow) const = 0;
     // TSampleList::ComputeZone of the recording.
     virtual std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const = 0;
+    // ComputeZone's frames each turned a quarter turn left (TSample::Rotate(false)).
+    virtual std::unique_ptr<TSampleList> ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const {
+        auto zone = ComputeZone(Zone, startImg, endImg);
+        if (zone) zone->Rotate(false);
+        return zone;
+    }
 };
 
 // The frames of a recording held as a TSampleList (referenced, not owned).

@@ -2,6 +2,7 @@
 
 #include "model/acquisition.h"
 #include "model/canvas.h"
+#include "model/cores.h"
 #include "model/color.h"
 #include "model/palette.h"
 #include "model/resrunning.h"
@@ -14,7 +15,11 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <limits>
 #include <stdexcept>
 
@@ -122,7 +127,8 @@ void FillRunRes(const TResRunning& res, int poids, std::uint32_t sommeMax, TRunG
     if (!track || !res.SamplePasMax) return;
     const int n = std::max(track->nbFullFeet, 0);
     view.resFoot.resize(std::size_t(n));
-    for (int k = 0; k < n; ++k) {
+    // Each footprint's values read its own frames only: footprints side by side on threads.
+    const auto fillFoot = [&](int k) {
         const std::size_t u = std::size_t(k);
         const int count = RunFootImages(*track, k);
         auto& foot = view.resFoot[u];
@@ -132,9 +138,40 @@ void FillRunRes(const TResRunning& res, int poids, std::uint32_t sommeMax, TRunG
         for (int i = 0; list && i < count && i < list->Count(); ++i) {
             const TSample& img = list->Get(i);
             foot[std::size_t(i) + 1] = resultOf(img, wholeOf(img), poids, sommeMax);
-            view.ForceMax = std::max(view.ForceMax, foot[std::size_t(i) + 1].Force);
         }
-        const int side = RunFootSide(*track, k), start = track->startImg[u];
+    };
+    std::atomic<int> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto run = [&] {
+        try {
+            for (int k = next++; k < n; k = next++)
+                fillFoot(k);
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(failureLock);
+            if (!failure) failure = std::current_exception();
+            next = n;
+        }
+    };
+    const unsigned threads = std::min(UsableCores(), unsigned(std::clamp(n, 1, 8)));
+    std::vector<std::thread> pool;
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            pool.emplace_back(run);
+    } catch (...) {
+        // Fewer threads than asked: the ones running and this one share the footprints.
+    }
+    run();
+    for (std::thread& t : pool)
+        t.join();
+    if (failure) std::rethrow_exception(failure);
+    // In footprint order: a later footprint's frames over an earlier one's.
+    for (int k = 0; k < n; ++k) {
+        const auto& foot = view.resFoot[std::size_t(k)];
+        const int count = int(foot.size()) - 2;
+        for (int i = 1; i <= count; ++i)
+            view.ForceMax = std::max(view.ForceMax, foot[std::size_t(i)].Force);
+        const int side = RunFootSide(*track, k), start = track->startImg[std::size_t(k)];
         for (int i = 0; i < count; ++i)
             if (start + i >= 0 && start + i < frames)
                 view.lstMes[std::size_t(side)][std::size_t(start + i)] = foot[std::size_t(i) + 1];

@@ -580,6 +580,39 @@ TEST_F(RunningScreens, TooFewFootprintsSendBackToTheDetailPage) {
     EXPECT_EQ(errors.last(), "Il faut au moins un passage Pied gauche / Pied droit");
 }
 
+// The step page of another measurement shows its steps in the charts of the first one, updated:
+// each side's chart holds the curve of each of its checked steps and their average, in order.
+TEST_F(RunningScreens, AnotherMeasurementsStepsAreShownInTheSameCharts) {
+    const QVariant fewer = SaveRun(treadmill(10, 170, 0.7f, 8), 10000);
+    const QVariant more = SaveRun(treadmill(10, 150, 0.7f, 14), 10000);
+    TfmAnaRunPas* pas = screen->pas;
+    std::map<QChartView*, QChart*> charts;
+    for (const QVariant& key : {fewer, more, fewer}) {
+        SCOPED_TRACE(key.toInt());
+        ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
+        Open();
+        host->pcAnalyse->setCurrentIndex(0);
+        host->pcAnalyse->setCurrentIndex(7);
+        QApplication::processEvents();
+        ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
+        for (int side = 0; side < 2; ++side) {
+            QChartView* view = side == 0 ? pas->chLeft : pas->chRight;
+            const TCurveData want = pas->SideCurves(side, pas->View.graph);
+            QStringList names, wantNames;
+            for (QAbstractSeries* s : view->chart()->series())
+                names << s->name();
+            for (const TCurveSeries& c : want.series)
+                wantNames << c.name;
+            EXPECT_EQ(names, wantNames) << side;
+            EXPECT_EQ(wantNames.size(), pas->View.selCount[std::size_t(side)] + 1) << "the steps and their average";
+        }
+        for (QChartView* view : {pas->chLeft, pas->chRight, pas->chSupLR}) {
+            if (!charts.count(view)) charts[view] = view->chart();
+            EXPECT_EQ(view->chart(), charts[view]) << "the chart is kept";
+        }
+    }
+}
+
 // One footprint pressed half as hard as the others: its curves stand apart from the rest.
 TEST_F(RunningScreens, StepChartsNameTheCurveUnderThePointerAndAClickTakesItsStepOut) {
     const Gait g = treadmill(10, 170, 0.7f, 10);

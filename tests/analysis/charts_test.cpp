@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -367,6 +368,107 @@ TEST(ChartsShownAgain, ValueBarsTakeOtherValuesAndColoursInPlace) {
     const QImage after = Drawn(view);
     EXPECT_NE(after, before);
     EXPECT_EQ(after, Drawn(made));
+}
+
+// Curves of a treadmill's steps: `count` bell-shaped steps of `frames` frames each, the last one
+// the black average.
+TCurveData Steps(int count, int frames, double height, const QColor& colour) {
+    TCurveData data;
+    data.title = QStringLiteral("Forces (%)");
+    for (int k = 0; k < count; ++k) {
+        TCurveSeries s{QStringLiteral("Pas %1").arg(k + 1), k + 1 == count ? QColor(Qt::black) : colour,
+                       k + 1 == count ? 2 : 1, {}};
+        const int n = frames + 7 * k;
+        for (int i = 0; i < n; ++i)
+            s.points.emplace_back(i + 1, height * (1 + 0.05 * k) * std::sin(M_PI * i / (n - 1)));
+        data.series.push_back(std::move(s));
+    }
+    return data;
+}
+
+QImage Drawn(QChart* chart) {
+    QChartView view(chart);
+    view.resize(520, 300);
+    view.show();
+    QApplication::processEvents();
+    QImage shot = view.grab().toImage();
+    view.setChart(new QChart); // the chart stays its owner's
+    return shot;
+}
+
+TEST(CurveChartInPlace, DrawsAsTheChartMadeForTheNewCurves) {
+    const auto withMarks = [](TCurveData d, int marker, std::vector<TCurveMark> marks) {
+        d.marker = marker;
+        d.marks = std::move(marks);
+        return d;
+    };
+    const auto looked = [](TCurveData d) {
+        d.legend = true;
+        d.bottomWhole = true;
+        d.leftTick = 20;
+        d.bottomTitle = QStringLiteral("Images");
+        d.leftTitle = QStringLiteral("%");
+        d.leftRange = std::make_pair(0.0, 120.0);
+        return d;
+    };
+    const struct {
+        const char* what;
+        TCurveData before, after;
+    } cases[] = {
+        {"fewer steps, other heights and colours", Steps(9, 120, 80, Qt::red), Steps(4, 300, 35, Qt::blue)},
+        {"more steps, a cursor and a mark appear", Steps(2, 60, 3, Qt::red),
+         withMarks(Steps(12, 90, 150, Qt::red), 30, {{45, QString()}})},
+        {"cursor and marks move and go", withMarks(Steps(5, 100, 60, Qt::red), 10, {{20, "a"}, {70, "b"}}),
+         withMarks(Steps(5, 100, 60, Qt::red), -1, {{55, "c"}})},
+        {"legend, whole ticks and a fixed range come", Steps(3, 100, 60, Qt::red), looked(Steps(3, 140, 90, Qt::blue))},
+        {"and go", looked(Steps(3, 140, 90, Qt::blue)), Steps(6, 100, 0.2, Qt::red)},
+        {"no curve left", Steps(3, 100, 60, Qt::red), TCurveData{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QChart> kept = MakeCurveChart(c.before);
+        Drawn(kept.get()); // laid out and drawn once with the old curves
+        const QList<QAbstractSeries*> before = kept->series();
+        ASSERT_TRUE(UpdateCurveChart(*kept, c.after));
+        // The curves that both have keep their series.
+        const std::size_t common = std::min(c.before.series.size(), c.after.series.size());
+        for (std::size_t i = 0; i < common; ++i)
+            EXPECT_EQ(kept->series()[qsizetype(i)], before[qsizetype(i)]) << i;
+        std::unique_ptr<QChart> made = MakeCurveChart(c.after);
+        ASSERT_EQ(kept->series().size(), made->series().size());
+        const QImage a = Drawn(kept.get()), b = Drawn(made.get());
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_TRUE(a == b) << "the chart updated in place draws as a new chart of the same curves";
+    }
+}
+
+TEST(CurveChartInPlace, ChartsItCannotUpdateAreLeftAsTheyAre) {
+    TCurveData band = Steps(3, 100, 60, Qt::red);
+    band.band = std::make_pair(0, 1);
+    TCurveData spans = Steps(3, 100, 60, Qt::red);
+    spans.spans.push_back({10, 40, Qt::green});
+    TCurveData right = Steps(3, 100, 60, Qt::red);
+    right.series[1].rightAxis = true;
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<QChart>()> chart;
+        TCurveData data;
+    } cases[] = {
+        {"a chart with a band", [&] { return MakeCurveChart(band); }, Steps(2, 80, 30, Qt::blue)},
+        {"a chart with a right axis", [&] { return MakeCurveChart(right); }, Steps(2, 80, 30, Qt::blue)},
+        {"spans asked for", [] { return MakeCurveChart(Steps(3, 100, 60, Qt::red)); }, spans},
+        {"a right axis asked for", [] { return MakeCurveChart(Steps(3, 100, 60, Qt::red)); }, right},
+        {"a chart not made for curves", [] { return std::make_unique<QChart>(); }, Steps(2, 80, 30, Qt::blue)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QChart> chart = c.chart();
+        const QList<QAbstractSeries*> series = chart->series();
+        const QString title = chart->title();
+        EXPECT_FALSE(UpdateCurveChart(*chart, c.data));
+        EXPECT_EQ(chart->series(), series);
+        EXPECT_EQ(chart->title(), title);
+    }
 }
 
 } // namespace

@@ -62,8 +62,13 @@ void expectSameList(const TSampleList* a, const TSampleList* b) {
     ASSERT_EQ(a == nullptr, b == nullptr);
     if (!a) return;
     ASSERT_EQ(a->Count(), b->Count());
-    for (int k = 0; k < a->Count(); ++k)
+    for (int k = 0; k < a->Count(); ++k) {
         ASSERT_EQ(a->Get(k).Buffer, b->Get(k).Buffer) << k;
+        ASSERT_EQ(a->Get(k).NbrCptX, b->Get(k).NbrCptX) << k;
+        ASSERT_EQ(a->Get(k).NbrCptY, b->Get(k).NbrCptY) << k;
+        ASSERT_EQ(a->Get(k).DimCptX, b->Get(k).DimCptX) << k;
+        ASSERT_EQ(a->Get(k).DimCptY, b->Get(k).DimCptY) << k;
+    }
 }
 
 void expectSameTrack(const TResTrack& a, const TResTrack& b) {
