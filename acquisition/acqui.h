@@ -181,6 +181,9 @@ public:
     int TypeAcqui() const;
     bool Measuring() const;
     bool Capturing() const { return capturing_; }
+    // A finished measurement is being stored: its payload is made beside the GUI thread, which
+    // keeps drawing; "Annuler" and "Acquisition" are off and the page says to wait meanwhile.
+    bool Saving() const { return saving_ > 0; }
     // The day's examination is current (found by date or created).
     void EnsureDayExamen();
 
@@ -249,6 +252,10 @@ private:
     bool BeginMultiple(const std::optional<TAcqParams>& p, const char* type);
     QVariant Store(TMesKind kind, const TMesureValues& values, const TAfterFirstWrite& after = {});
     void AfterSave(TMesKind kind, int nbImages);
+    // The page's state while a save runs (nested calls count); see Saving().
+    class TSavingState;
+    void BeginSaving();
+    void EndSaving();
     void EnsurePicture();
     void ShowPicture(const TSample* img);
     void ClearPicture();
@@ -269,6 +276,9 @@ private:
     int type_ = 0;
     bool measuring_ = false;
     bool capturing_ = false;
+    int saving_ = 0;
+    bool cancelBeforeSave_ = false, acquiBeforeSave_ = false;
+    QString waitBeforeSave_;
     bool cancelled_ = false;
     bool live_ = false;
     int liveFailures_ = 0;

@@ -104,8 +104,11 @@ void RunAside(const std::function<void()>& job) {
         }
         done.Set();
     });
-    while (!done.WaitFor(5))
+    // The events already due are served at once (a window asked to show that it waits is
+    // drawn before the job's first wait), then every 5 ms until the job ends.
+    do
         PumpMessages();
+    while (!done.WaitFor(5));
     worker.join();
     if (failure) std::rethrow_exception(failure);
 }
