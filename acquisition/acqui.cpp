@@ -1208,7 +1208,7 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
         int crop = 0;
         TSampleList& list = OpenMeasurement().Posture()->SampleList;
         const bool center = Checked(&TfmOptions::AutoCenter);
-        RunAside([&] { crop = PreparePosture(list, walkway, center); });
+        RunAside([&] { crop = PreparePosture(list, walkway, center); }, false);
         TMesureValues v = Values(duree * freq, duree * 1000, freq, ed_Note->toPlainText());
         v.idPla = StoredPlateCode(TMesKind::Posture, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX, crop);
         if (EnrVideoSynch) v.media = SyncMedia(false);

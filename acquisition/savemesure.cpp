@@ -145,12 +145,15 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
     acq->NoteMes = values.note;
     // The long part of a save, the preparation of the recording and the building and
     // compression of its payload, runs on a worker thread before the transaction opens; the GUI
-    // thread serves its events meanwhile. The database is written on this thread only.
+    // thread draws and serves its timers meanwhile, the user's input waiting for the end. The
+    // database is written on this thread only.
     QByteArray stored;
-    RunAside([&] {
-        if (values.prepare) values.prepare();
-        stored = TgAcquisition::StoredPayload(*acq);
-    });
+    RunAside(
+        [&] {
+            if (values.prepare) values.prepare();
+            stored = TgAcquisition::StoredPayload(*acq);
+        },
+        false);
     if (OpenMeasurement().Get() != acq || !HoldsKind(kind))
         throw std::runtime_error("The measurement changed while it was being stored");
     TDataTable& mes = *data.tMes;
