@@ -1368,7 +1368,7 @@ void TfmAcqui::EndSaving() {
 }
 
 QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfterFirstWrite& after) {
-    if (!F_Data || StoringMesure()) return {};
+    if (!F_Data) return {};
     const TSavingState saving(*this);
     try {
         if (EnrVideoSynch && fmDisplay && !values.media.empty())
