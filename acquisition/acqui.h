@@ -10,7 +10,10 @@
 // its own. The plate drivers' captures pump events while they wait; the page is in
 // measuring mode then (its buttons and the main window's navigation disabled), so nothing
 // re-enters a capture. Questions to the user are asked through the Prompt hook, which
-// answers later through a callback (a window-modal message box by default).
+// answers later through a callback (a window-modal message box by default). A finished
+// recording is prepared and its payload made on a worker thread while the GUI thread draws
+// (savemesure.h); the page is saving then, refusing every button, and writes the database
+// itself once the payload is there.
 //
 // Ownership: the page owns its widgets, the live frame SampleRT and the two half images of
 // the 40 x 20 plate. It reaches the plate only through ActivePlate and the configuration
