@@ -170,7 +170,7 @@ void CreateAcquisitionPage(TfmVantriMain& main) {
     };
     auto previousEdit = ShellHooks.EditInProgress;
     ShellHooks.EditInProgress = [previousEdit] {
-        return (fmAcqui && (fmAcqui->Measuring() || fmAcqui->Capturing())) ||
+        return (fmAcqui && (fmAcqui->Measuring() || fmAcqui->Capturing() || fmAcqui->Saving())) ||
                (previousEdit && previousEdit());
     };
     if (fmExamen) {

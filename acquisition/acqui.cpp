@@ -10,6 +10,7 @@
 #include "app/options/options.h"
 #include "devices/plate.h"
 #include "devices/speedsensor.h"
+#include "devices/torvo15.h"
 #include "devices/vendorplate.h"
 #include "devices/walkwayplate.h"
 #include "model/canvas.h"
@@ -554,7 +555,7 @@ void TfmAcqui::Fail(const QString& text) {
 // ---- New measurement ----
 
 void TfmAcqui::B_NewClick(int senderTag) {
-    if (measuring_ || capturing_) return;
+    if (measuring_ || capturing_ || Saving()) return;
     if (Yes(Hooks.PlateInitialising)) { // B_New is disabled meanwhile
         UpdatePlateState();
         return;
@@ -612,6 +613,18 @@ void TfmAcqui::EnsureDayExamen() {
     exa.Post();
 }
 
+// The page while a save runs: entered and left with the scope.
+class TfmAcqui::TSavingState {
+public:
+    explicit TSavingState(TfmAcqui& page) : page_(page) { page_.BeginSaving(); }
+    ~TSavingState() { page_.EndSaving(); }
+    TSavingState(const TSavingState&) = delete;
+    TSavingState& operator=(const TSavingState&) = delete;
+
+private:
+    TfmAcqui& page_;
+};
+
 void TfmAcqui::ContinueNew(int type) {
     SetType(type);
     ++run_;
@@ -665,7 +678,7 @@ void TfmAcqui::StartStatic() {
 }
 
 void TfmAcqui::B_AcquiClick() {
-    if (!measuring_ || capturing_) return;
+    if (!measuring_ || capturing_ || Saving()) return;
     tmAcq->stop();
     StopRealTime();
     switch (type_) {
@@ -972,13 +985,15 @@ QVariant TfmAcqui::SaveDynamic(bool doRotate, bool doCenter, const QString& strN
     v.idPla = StoredPlateCode(TMesKind::Dynamic, ConfiguredCode(), PlateMajor(),
                               ActivePlate ? ActivePlate->NbCapX : 0);
     if (EnrVideoSynch) v.media = SyncMedia(true);
-    RescaleFeet(*OpenMeasurement().Dynamic(), Checked(&TfmOptions::CalibratePiedDyn));
-    const QVariant key = Store(TMesKind::Dynamic, v, [doRotate, doCenter] {
-        if (doRotate || doCenter) {
-            OrientFeet(*OpenMeasurement().Dynamic(), doRotate, doCenter);
-            OpenMeasurement().SaveToDB();
-        }
-    });
+    // Rescaled, then turned and centred when asked, beside the GUI thread with the payload:
+    // the row receives the payload of the turned feet, as the second write of a turned
+    // measurement always left it.
+    TAcqDynamique* acq = OpenMeasurement().Dynamic();
+    v.prepare = [acq, eachFoot = Checked(&TfmOptions::CalibratePiedDyn), doRotate, doCenter] {
+        RescaleFeet(*acq, eachFoot);
+        if (doRotate || doCenter) OrientFeet(*acq, doRotate, doCenter);
+    };
+    const QVariant key = Store(TMesKind::Dynamic, v);
     if (key.isValid())
         AfterSave(TMesKind::Dynamic,
                   std::max(OpenMeasurement().Dynamic()->SampleLeft.Count(), OpenMeasurement().Dynamic()->SampleRight.Count()));
@@ -1120,7 +1135,9 @@ QVariant TfmAcqui::StoreDynamicPair(const TSampleList& left, const TSampleList& 
     TMesureValues v = Values(Params.NbImgAcq, Params.DureeAcq, Params.FreqAcq, strNote);
     v.idPla = StoredPlateCode(TMesKind::Dynamic, ConfiguredCode(), PlateMajor(),
                               ActivePlate ? ActivePlate->NbCapX : 0);
-    RescaleFeet(*OpenMeasurement().Dynamic(), Checked(&TfmOptions::CalibratePiedDyn));
+    v.prepare = [acq = OpenMeasurement().Dynamic(), eachFoot = Checked(&TfmOptions::CalibratePiedDyn)] {
+        RescaleFeet(*acq, eachFoot);
+    };
     return Store(TMesKind::Dynamic, v);
 }
 
@@ -1184,11 +1201,19 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
         }
         return r;
     }
-    const int crop = PreparePosture(OpenMeasurement().Posture()->SampleList, walkway, Checked(&TfmOptions::AutoCenter));
-    TMesureValues v = Values(duree * freq, duree * 1000, freq, ed_Note->toPlainText());
-    v.idPla = StoredPlateCode(TMesKind::Posture, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX, crop);
-    if (EnrVideoSynch) v.media = SyncMedia(false);
-    const bool ok = Store(TMesKind::Posture, v).isValid();
+    bool ok = false;
+    {
+        // The recording is prepared beside the GUI thread, the page waiting for its save.
+        const TSavingState saving(*this);
+        int crop = 0;
+        TSampleList& list = OpenMeasurement().Posture()->SampleList;
+        const bool center = Checked(&TfmOptions::AutoCenter);
+        RunAside([&] { crop = PreparePosture(list, walkway, center); }, false);
+        TMesureValues v = Values(duree * freq, duree * 1000, freq, ed_Note->toPlainText());
+        v.idPla = StoredPlateCode(TMesKind::Posture, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX, crop);
+        if (EnrVideoSynch) v.media = SyncMedia(false);
+        ok = Store(TMesKind::Posture, v).isValid();
+    }
     EnrVideoSynch = false;
     MajAcqui(false);
     if (ok) {
@@ -1324,8 +1349,27 @@ TMesureValues TfmAcqui::Values(int nbImage, int duree, int freq, const QString& 
     return v;
 }
 
+void TfmAcqui::BeginSaving() {
+    if (saving_++ > 0) return;
+    cancelBeforeSave_ = B_Cancel->isEnabled();
+    acquiBeforeSave_ = B_Acqui->isEnabled();
+    waitBeforeSave_ = lAttente->text();
+    B_Cancel->setEnabled(false);
+    B_Acqui->setEnabled(false);
+    lAttente->setText(QStringLiteral("    ") +
+                      QCoreApplication::translate("TfmVantriMain", "Traitement en cours ... Patientez"));
+}
+
+void TfmAcqui::EndSaving() {
+    if (--saving_ > 0) return;
+    B_Cancel->setEnabled(cancelBeforeSave_);
+    B_Acqui->setEnabled(acquiBeforeSave_);
+    lAttente->setText(waitBeforeSave_);
+}
+
 QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfterFirstWrite& after) {
     if (!F_Data) return {};
+    const TSavingState saving(*this);
     try {
         if (EnrVideoSynch && fmDisplay && !values.media.empty())
             fmDisplay->Show(tr("Compression et enregistrement des vidéos en cours ... Patientez"),
@@ -1359,6 +1403,7 @@ void TfmAcqui::AfterSave(TMesKind kind, int nbImages) {
 // ---- Cancel, podoscope, delete ----
 
 void TfmAcqui::B_CancelClick() {
+    if (Saving()) return; // the measurement is being stored: too late to cancel it
     cancelled_ = true;
     tmAcq->stop();
     StopRealTime();
@@ -1387,7 +1432,7 @@ void TfmAcqui::B_CancelClick() {
 }
 
 void TfmAcqui::B_TestClick() {
-    if (measuring_ || capturing_) return;
+    if (measuring_ || capturing_ || Saving()) return;
     if (PlateMajor() == 15 && !PlateReady()) {
         if (Hooks.InitPlate) Hooks.InitPlate();
         B_New->setEnabled(PlateReady());
@@ -1402,7 +1447,7 @@ void TfmAcqui::B_TestClick() {
 }
 
 void TfmAcqui::B_DelClick() {
-    if (!F_Data || F_Data->tMes->RecNo() < 0) return;
+    if (!F_Data || F_Data->tMes->RecNo() < 0 || Saving()) return;
     const QVariant key = F_Data->tMes->KeyValue();
     QPointer<TfmAcqui> self(this);
     Ask(tr(kMsgSupprimerMesure), [self, key](bool ok) {

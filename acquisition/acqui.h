@@ -10,7 +10,10 @@
 // its own. The plate drivers' captures pump events while they wait; the page is in
 // measuring mode then (its buttons and the main window's navigation disabled), so nothing
 // re-enters a capture. Questions to the user are asked through the Prompt hook, which
-// answers later through a callback (a window-modal message box by default).
+// answers later through a callback (a window-modal message box by default). A finished
+// recording is prepared and its payload made on a worker thread while the GUI thread draws
+// (savemesure.h); the page is saving then, refusing every button, and writes the database
+// itself once the payload is there.
 //
 // Ownership: the page owns its widgets, the live frame SampleRT and the two half images of
 // the 40 x 20 plate. It reaches the plate only through ActivePlate and the configuration
@@ -181,6 +184,9 @@ public:
     int TypeAcqui() const;
     bool Measuring() const;
     bool Capturing() const { return capturing_; }
+    // A finished measurement is being stored: its payload is made beside the GUI thread, which
+    // keeps drawing; "Annuler" and "Acquisition" are off and the page says to wait meanwhile.
+    bool Saving() const { return saving_ > 0; }
     // The day's examination is current (found by date or created).
     void EnsureDayExamen();
 
@@ -249,6 +255,10 @@ private:
     bool BeginMultiple(const std::optional<TAcqParams>& p, const char* type);
     QVariant Store(TMesKind kind, const TMesureValues& values, const TAfterFirstWrite& after = {});
     void AfterSave(TMesKind kind, int nbImages);
+    // The page's state while a save runs (nested calls count); see Saving().
+    class TSavingState;
+    void BeginSaving();
+    void EndSaving();
     void EnsurePicture();
     void ShowPicture(const TSample* img);
     void ClearPicture();
@@ -269,6 +279,9 @@ private:
     int type_ = 0;
     bool measuring_ = false;
     bool capturing_ = false;
+    int saving_ = 0;
+    bool cancelBeforeSave_ = false, acquiBeforeSave_ = false;
+    QString waitBeforeSave_;
     bool cancelled_ = false;
     bool live_ = false;
     int liveFailures_ = 0;

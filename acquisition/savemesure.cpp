@@ -3,6 +3,7 @@
 
 #include "acquisition/videorecorder.h"
 #include "app/db/database.h"
+#include "devices/torvo15.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -61,7 +62,20 @@ bool SameContent(const QString& a, const QString& b) {
     return ha.addData(&fa) && hb.addData(&fb) && ha.result() == hb.result();
 }
 
+// A save is running (StoreMesure does not run inside itself while its payload is made).
+bool storing = false;
+struct TStoring {
+    TStoring() { storing = true; }
+    ~TStoring() { storing = false; }
+    TStoring(const TStoring&) = delete;
+    TStoring& operator=(const TStoring&) = delete;
+};
+
 } // namespace
+
+bool StoringMesure() {
+    return storing;
+}
 
 bool PlaceVerifiedCopy(const QString& source, const QString& target, QString& why) {
     const QString temp = target + QStringLiteral(".part");
@@ -125,6 +139,23 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
     if (!data.tExa || data.tExa->RecNo() < 0)
         throw std::runtime_error("No current examination to store into");
     if (!HoldsKind(kind)) throw std::runtime_error("Invalid Acquisition type");
+    if (storing) throw std::runtime_error("A measurement is already being stored");
+    const TStoring guard;
+    TAcquisition* acq = OpenMeasurement().Get();
+    acq->NoteMes = values.note;
+    // The long part of a save, the preparation of the recording and the building and
+    // compression of its payload, runs on a worker thread before the transaction opens; the GUI
+    // thread draws and serves its timers meanwhile, the user's input waiting for the end. The
+    // database is written on this thread only.
+    QByteArray stored;
+    RunAside(
+        [&] {
+            if (values.prepare) values.prepare();
+            stored = TgAcquisition::StoredPayload(*acq);
+        },
+        false);
+    if (OpenMeasurement().Get() != acq || !HoldsKind(kind))
+        throw std::runtime_error("The measurement changed while it was being stored");
     TDataTable& mes = *data.tMes;
     gTblAcquisition = &mes;
     std::vector<QString> placed, sources;
@@ -163,8 +194,7 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
                     "the video is stored without synchronisation.");
             mes.SetField(right ? "FLAG2" : "FLAG1", offset);
         }
-        OpenMeasurement().Get()->NoteMes = values.note;
-        OpenMeasurement().SaveToDB(); // posts the row with its payload
+        TgAcquisition::WriteStored(stored); // posts the row with its payload
         if (afterWrite) afterWrite();
         tx.Commit();
     } catch (...) {

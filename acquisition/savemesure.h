@@ -3,9 +3,9 @@
 // rescaling, turning, centring, the assembly of the two halves of a 40 x 20 static capture),
 // the plate code stored with it, and the new MESURE row with its payload and media.
 //
-// A save is one transaction of the database module: the row, its payload (written twice
-// for a dynamic measurement that is turned or centred after the first write) and its media
-// columns are committed together or not at all. A media column is written only once its
+// A save is one transaction of the database module: the row, its payload (written again when
+// the work after the first write changes the measurement) and its media columns are committed
+// together or not at all. A media column is written only once its
 // file has been copied into the movies folder; the temporary recording it came from is
 // deleted only after the commit. On failure the MESURE cursor is read again and the error
 // is thrown.
@@ -57,6 +57,10 @@ struct TMesureValues {
     int vitesse = 0; // m/h, stored with a running measurement only
     std::vector<TMediaFile> media;
     QString moviesFolder; // VideoPath
+    // Work on the open measurement before its payload is built (turning, centring), run with
+    // the building on the worker thread of the save: it may change the measurement's
+    // recordings, nothing else.
+    std::function<void()> prepare;
 };
 
 // Runs between the first write of the payload and the commit (the automatic export sees
@@ -70,8 +74,16 @@ using TAfterFirstWrite = std::function<void()>;
 // std::runtime_error when there is no current examination, no current measurement of the
 // kind, or the database refuses a write; nothing is then stored. A medium that could not be
 // placed is left where it was, its columns stay empty, and the reason goes to mediaFailures.
+//
+// The preparation (values.prepare) and the payload are made first, on a worker thread, while
+// the calling (GUI) thread keeps serving its events; the caller keeps the windows from
+// changing the measurement or starting another save meanwhile (a save started inside another
+// throws std::runtime_error). Every SQL call runs on the calling thread, after that, in one
+// transaction.
 QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
                      const TAfterFirstWrite& afterWrite = {}, QStringList* mediaFailures = nullptr);
+// A StoreMesure call is running (its payload being made while events are served).
+bool StoringMesure();
 
 // Copies source to target through a temporary name beside it, checks the copy's bytes against
 // the source, then replaces target. False, with the reason, when any step failed (target

@@ -101,6 +101,7 @@ void TfmSaveMultiWP::btnValidateClick() {
                       const TSampleList* r = self->owner_.tabSList[1][std::size_t(right - 1)].get();
                       if (!l || !r) return;
                       const QVariant key = self->owner_.StorePair(*l, *r, self->owner_.Note());
+                      if (!self) return; // closed while the pair was being stored
                       if (!key.isValid()) return; // the reason has been shown; the boxes stay as they were
                       self->Stored.push_back(key);
                       self->FirstSave = false;

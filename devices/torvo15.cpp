@@ -89,7 +89,7 @@ void PauseMs(int ms) {
     } while (t.elapsed() < wait);
 }
 
-void RunAside(const std::function<void()>& job) {
+void RunAside(const std::function<void()>& job, bool userInput) {
     if (!onGuiThread()) {
         job();
         return;
@@ -104,8 +104,17 @@ void RunAside(const std::function<void()>& job) {
         }
         done.Set();
     });
-    while (!done.WaitFor(5))
-        PumpMessages();
+    // The events already due are served at once (a window asked to show that it waits is
+    // drawn before the job's first wait), then every 5 ms until the job ends.
+    const auto pump = [userInput] {
+        if (userInput)
+            PumpMessages();
+        else if (noPumping == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    do
+        pump();
+    while (!done.WaitFor(5));
     worker.join();
     if (failure) std::rethrow_exception(failure);
 }

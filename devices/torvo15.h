@@ -55,8 +55,9 @@ void PauseMs(int ms);
 // Runs job on a worker thread and returns once it has finished; on the GUI thread the GUI
 // events are pumped meanwhile, so the window never waits on the job's work. The job must
 // touch nothing that those events may use (it works on data handed to it). An exception it
-// raises is raised again here.
-void RunAside(const std::function<void()>& job);
+// raises is raised again here. With `userInput` false the user's input (mouse, keys, closing
+// a window) waits until the job has ended; drawing, timers and sockets are served.
+void RunAside(const std::function<void()>& job, bool userInput = true);
 
 // The board's IP address ("192.168.0.1" at start-up) and TCP port.
 extern QString ipAddr;

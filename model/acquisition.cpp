@@ -492,7 +492,11 @@ std::unique_ptr<TAcquisition> TgAcquisition::GetAcqFromDB() {
 }
 
 void TgAcquisition::SaveToDB(const TAcquisition& Acq) {
-    TDataRow& row = Table();
+    Table(); // no table: nothing is built
+    WriteStored(StoredPayload(Acq));
+}
+
+QByteArray TgAcquisition::StoredPayload(const TAcquisition& Acq) {
     QByteArray payload;
     {
         const std::lock_guard<std::mutex> hold(keptPayloadLock);
@@ -504,6 +508,11 @@ void TgAcquisition::SaveToDB(const TAcquisition& Acq) {
         const std::lock_guard<std::mutex> hold(keptPayloadLock);
         if (payload.capacity() > keptPayload.capacity()) keptPayload.swap(payload);
     }
+    return stored;
+}
+
+void TgAcquisition::WriteStored(const QByteArray& stored) {
+    TDataRow& row = Table();
     if (!row.Editing()) row.Edit();
     row.SetField("DATA", stored);
     row.Post();

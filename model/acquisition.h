@@ -175,6 +175,11 @@ public:
     // Writes the compressed payload of Acq into DATA of the current row and posts the row
     // (putting it into edit first when needed).
     static void SaveToDB(const TAcquisition& Acq);
+    // The two halves of SaveToDB: the stored (compressed) payload of Acq, which touches no
+    // database and may be made on any thread while nothing changes Acq, and its writing into
+    // DATA of the current row, which posts the row (on the thread of the row's connection).
+    static QByteArray StoredPayload(const TAcquisition& Acq);
+    static void WriteStored(const QByteArray& stored);
 
     // A new empty object of the kind AcqCode; throws AcqCodeError for another code.
     static std::unique_ptr<TAcquisition> Create(const QString& AcqCode);

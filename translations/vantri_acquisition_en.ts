@@ -457,6 +457,13 @@
     </message>
 </context>
 <context>
+    <name>TfmVantriMain</name>
+    <message>
+        <source>Traitement en cours ... Patientez</source>
+        <translation>Processing ... Please wait</translation>
+    </message>
+</context>
+<context>
     <name>TfmVisuCG</name>
     <message>
         <source>Lignes</source>

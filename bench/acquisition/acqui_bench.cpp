@@ -7,10 +7,10 @@
 //   - recording: a capture of duration x 300 frames (dynamic up to the board's 30 s, else
 //     posture) stored through the page's saving; frames due, sent by the board, received, saved (read back from the database).
 // A 10 ms probe timer measures the longest time the GUI thread did not run its events, during
-// the live view and during the capture (the save after it is timed on its own), each also as
-// a ratio to the longest gap of the same page shown and idle for 3 s just before (the
-// reference, measured in the same run: what the machine's load alone causes). The goal is no
-// gap over 50 ms on a 2-core machine (taskset -c 0,1). The
+// the live view, during the capture and during the save after it (which is also timed on its
+// own), each also as a ratio to the longest gap of the same page shown and idle for 3 s just
+// before (the reference, measured in the same run: what the machine's load alone causes). The
+// goal is no gap over 50 ms on a 2-core machine (taskset -c 0,1). The
 // simulated board runs on a thread of its own, as a real board is a device of its own.
 // The duration is 60 s; VANTRI_BENCH_SECONDS gives a shorter one.
 #include "acquisition/acqui.h"
@@ -221,6 +221,7 @@ void BM_AcquisitionPage(benchmark::State& state) {
             }
             int saved = 0;
             double saveMs = 0;
+            qint64 saveStall = 0;
             if (r > 0) {
                 TMesureValues v;
                 v.nbImage = received;
@@ -228,9 +229,12 @@ void BM_AcquisitionPage(benchmark::State& state) {
                 v.frequence = kRate;
                 v.idPla = code;
                 QElapsedTimer save;
+                probe.Restart();
                 save.start();
                 const QVariant key = StoreMesure(data, dynamic ? TMesKind::Dynamic : TMesKind::Posture, v);
                 saveMs = double(save.elapsed());
+                QCoreApplication::processEvents(); // the probe's last tick
+                saveStall = probe.worst;
                 gTblAcquisition = data.tMes.get();
                 data.tMes->Locate("PK_MES", key);
                 const auto back = TgAcquisition::GetAcqFromDB();
@@ -256,6 +260,8 @@ void BM_AcquisitionPage(benchmark::State& state) {
             state.counters["rec_max_gui_gap_ms"] = double(captureStall);
             state.counters["rec_gap_ratio_to_idle"] = double(captureStall) / double(idleStall);
             state.counters["save_ms"] = saveMs;
+            state.counters["save_max_gui_gap_ms"] = double(saveStall);
+            state.counters["save_gap_ratio_to_idle"] = double(saveStall) / double(idleStall);
         }
         OpenMeasurement().Clear();
         ActivePlate->Release_Interface();

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -247,6 +248,62 @@ TEST_F(AcquiPageTest, PostureOnABoardRecordsForTheChosenDuration) {
     EXPECT_EQ(data->tMes->AsInteger("NBIMAGE"), 20);
     EXPECT_EQ(data->tMes->AsInteger("DUREE"), 1000);
     EXPECT_EQ(data->tMes->AsInteger("FREQUENCE"), 20);
+}
+
+TEST_F(AcquiPageTest, PostureSaveKeepsThePageServedAndRefusesEverythingElse) {
+    BoardPlate(1515);
+    TAcqParams params;
+    params.FreqAcq = 20;
+    params.DureeAcq = 1000;
+    MakePage(params);
+    page->B_NewClick(2);
+    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 1; }));
+    // A timer of the GUI thread that fires at every pass of its events: while the page saves
+    // it reads the page's state, stops again, asks for another capture, the podoscope and a
+    // deletion, and closes the page.
+    struct {
+        int ticks = 0;
+        bool cancelOn = true, acquiOn = true, leftBusy = false;
+        QString wait;
+    } during;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!page->Saving()) return;
+        if (during.ticks++ == 0) {
+            during.cancelOn = page->B_Cancel->isEnabled();
+            during.acquiOn = page->B_Acqui->isEnabled();
+            during.wait = page->lAttente->text().trimmed();
+        }
+        page->B_CancelClick();
+        page->B_AcquiClick();
+        page->B_TestClick();
+        page->B_DelClick();
+        page->close();
+        // The main window stays locked on the page (no navigation, no closing) until the end.
+        if (!page->Measuring() || busy.empty() || !busy.back()) during.leftBusy = true;
+    });
+    probe.start();
+    page->B_Acqui->click();
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
+    probe.stop();
+    EXPECT_GT(during.ticks, 0) << "the GUI thread waited on the save";
+    EXPECT_FALSE(during.cancelOn);
+    EXPECT_FALSE(during.acquiOn);
+    EXPECT_FALSE(during.leftBusy);
+    EXPECT_EQ(during.wait, "Traitement en cours ... Patientez");
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join("|").toStdString(); // nothing asked to delete
+    // Stored once, whole, and the page idle again.
+    ASSERT_TRUE(page->LastStored.isValid());
+    EXPECT_FALSE(page->Saving());
+    EXPECT_EQ(data->tMes->RecordCount(), 1);
+    ASSERT_TRUE(OpenMeasurement().Posture());
+    EXPECT_EQ(OpenMeasurement().Posture()->SampleList.GetMax(), 255); // prepared before it was stored
+    EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*OpenMeasurement().Get()));
+    EXPECT_EQ(data->tMes->AsInteger("NBIMAGE"), 20);
+    EXPECT_FALSE(page->B_Cancel->isEnabled());
+    EXPECT_TRUE(page->lAttente->text().isEmpty());
+    EXPECT_TRUE(page->B_New->isEnabled());
 }
 
 // ---- Walkway and treadmill ----

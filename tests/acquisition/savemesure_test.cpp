@@ -4,8 +4,16 @@
 #include "results/openmeasurement.h"
 #include "mesure_fixture.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -231,6 +239,60 @@ TEST_F(StoreMesureTest, AfterWriteChangesAreStoredAndAFailureStoresNothing) {
     EXPECT_EQ(data->tMes->State(), TDataTable::dsBrowse);
     EXPECT_TRUE(QFile::exists(src)); // the temporary recording is kept
     EXPECT_EQ(QDir(movies.path()).entryList({"media*"}, QDir::Files).size(), 0);
+}
+
+TEST_F(StoreMesureTest, PreparationAndPayloadAreMadeWhileTheGuiThreadServesItsEvents) {
+    OpenMeasurement().InitFromType("D");
+    OpenMeasurement().Dynamic()->SampleLeft = Step(5, 4, 3, 180);
+    OpenMeasurement().Dynamic()->SampleRight = Step(5, 28, -3, 120);
+    // What the stored row must hold: the feet as turned and centred by the preparation.
+    TAcqDynamique turned;
+    turned.SampleLeft = Step(5, 4, 3, 180);
+    turned.SampleRight = Step(5, 28, -3, 120);
+    OrientFeet(turned, true, true);
+
+    // An event of the GUI thread due during the save: another save started from it is refused.
+    std::atomic<bool> served{false};
+    bool storingSeen = false, nestedRefused = false;
+    QTimer::singleShot(0, qApp, [&] {
+        storingSeen = StoringMesure();
+        try {
+            StoreMesure(*data, TMesKind::Dynamic, {});
+        } catch (const std::runtime_error&) {
+            nestedRefused = true;
+        }
+        served = true;
+    });
+    bool preparedOnGuiThread = true, sawEventServed = false;
+    TMesureValues v;
+    v.nbImage = 5;
+    v.prepare = [&] {
+        preparedOnGuiThread = QThread::currentThread() == qApp->thread();
+        // The preparation ends once the GUI thread has served the event (bounded).
+        QElapsedTimer t;
+        t.start();
+        while (!served && t.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sawEventServed = served;
+        OrientFeet(*OpenMeasurement().Dynamic(), true, true);
+    };
+    const QVariant key = StoreMesure(*data, TMesKind::Dynamic, v);
+    EXPECT_FALSE(preparedOnGuiThread);
+    EXPECT_TRUE(sawEventServed) << "the GUI thread waited on the save";
+    EXPECT_TRUE(storingSeen);
+    EXPECT_TRUE(nestedRefused);
+    EXPECT_FALSE(StoringMesure());
+    EXPECT_EQ(Count("MESURE"), 1);
+    EXPECT_EQ(data->tMes->KeyValue(), key);
+    EXPECT_EQ(data->tMes->AsInteger("NBIMAGE"), 5);
+    EXPECT_EQ(TgAcquisition::Payload(*ReadBack()), TgAcquisition::Payload(turned));
+
+    // A preparation that fails stores nothing and says why.
+    v.prepare = [] { throw std::runtime_error("no memory"); };
+    EXPECT_THROW(StoreMesure(*data, TMesKind::Dynamic, v), std::runtime_error);
+    EXPECT_EQ(Count("MESURE"), 1);
+    EXPECT_FALSE(StoringMesure());
+    EXPECT_EQ(data->tMes->State(), TDataTable::dsBrowse);
 }
 
 TEST_F(StoreMesureTest, MediaColumnsOnlyForFilesInPlace) {
