@@ -285,7 +285,9 @@ TEST_P(SmallScreen, EveryEnabledControlOfThePagesAndDialogsCanBeReached) {
     EXPECT_GT(visited.size(), 200u);
     for (const char* name : {"B_New", "B_Test", "PercentRisk", "cbCompress", "B_Init", "dbgMesure", "btnOk"})
         EXPECT_TRUE(visited.count(name)) << name;
-    if (QString(GetParam().name) == "Treadmill") EXPECT_TRUE(visited.count("cbPlateSolo"));
+    if (QString(GetParam().name) == "Treadmill") {
+        EXPECT_TRUE(visited.count("cbPlateSolo"));
+    }
     for (const char* title : {"Options de configuration", "Assistant pour l'importation", "Droits d'accès"})
         EXPECT_TRUE(modalsSeen.contains(QString::fromUtf8(title)))
             << title << " in " << modalsSeen.join(", ").toStdString();
@@ -324,9 +326,11 @@ TEST_P(SmallScreen, PagesOpenAtTheirLeftEdge) {
     ASSERT_EQ(main->Page(kPageExamen), main->Pages->currentWidget());
     EXPECT_EQ(scroller->horizontalScrollBar()->value(), 0);
     const QRect viewport(scroller->viewport()->mapToGlobal(QPoint(0, 0)), scroller->viewport()->size());
-    for (QAbstractButton* b : main->Page(kPageExamen)->findChildren<QAbstractButton*>())
-        if (b->isVisible() && b->isEnabled() && !b->objectName().startsWith(QLatin1String("qt_")))
+    for (QAbstractButton* b : main->Page(kPageExamen)->findChildren<QAbstractButton*>()) {
+        if (b->isVisible() && b->isEnabled() && !b->objectName().startsWith(QLatin1String("qt_"))) {
             EXPECT_TRUE(viewport.contains(GlobalRect(b))) << b->objectName().toStdString();
+        }
+    }
     if (ShellHooks.EditInProgress()) QTest::mouseClick(fmExamen->B_OK, Qt::LeftButton);
 
     // No page needs to scroll sideways on this screen.
