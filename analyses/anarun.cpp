@@ -1193,8 +1193,11 @@ void TfmAnaRunPas::ShowCharts() {
     showCurves(chSupLR, SupCurves(false));
     // The averages chart only while it is shown.
     if (B_Avg->isChecked()) showCurves(chAvgLR, SupCurves(true));
-    ShowChart(chCalculs, MakeChart(CalculsChart()));
+    // The means bars take the new values in place; a chart made anew gets its hover hints.
+    QChart* const before = chCalculs->chart();
+    ShowChart(chCalculs, CalculsChart());
     annotCalculs->hide();
+    if (chCalculs->chart() == before) return;
     // The left side's five bars come first, one set per row, then the right side's.
     constexpr int leftRows = 5;
     for (QAbstractSeries* series : chCalculs->chart()->series())

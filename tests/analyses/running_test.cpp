@@ -2,6 +2,7 @@
 // averages, best steps and means on treadmill recordings of a known gait; and the three
 // screens on a real database, opened through the measurement browser as the program does.
 #include "analyses/anarun.h"
+#include "analysis/charts.h"
 #include "analysis/forms.h"
 #include "analysis/zoom.h"
 #include "app/db/database.h"
@@ -606,10 +607,32 @@ TEST_F(RunningScreens, AnotherMeasurementsStepsAreShownInTheSameCharts) {
             EXPECT_EQ(names, wantNames) << side;
             EXPECT_EQ(wantNames.size(), pas->View.selCount[std::size_t(side)] + 1) << "the steps and their average";
         }
-        for (QChartView* view : {pas->chLeft, pas->chRight, pas->chSupLR}) {
+        for (QChartView* view : {pas->chLeft, pas->chRight, pas->chSupLR, pas->chCalculs}) {
             if (!charts.count(view)) charts[view] = view->chart();
             EXPECT_EQ(view->chart(), charts[view]) << "the chart is kept";
         }
+        // The means bars hold this measurement's values, as a chart made of them would, and
+        // still name the range of a bar under the pointer.
+        const std::unique_ptr<QChart> fresh = MakeChart(pas->CalculsChart());
+        const auto barsOf = [](QChart& chart) {
+            QAbstractBarSeries* bars = nullptr;
+            for (QAbstractSeries* s : chart.series())
+                if (auto* b = qobject_cast<QAbstractBarSeries*>(s)) bars = b;
+            return bars;
+        };
+        QAbstractBarSeries* shown = barsOf(*pas->chCalculs->chart());
+        QAbstractBarSeries* made = barsOf(*fresh);
+        ASSERT_TRUE(shown && made);
+        ASSERT_EQ(shown->barSets().size(), made->barSets().size());
+        for (qsizetype k = 0; k < made->barSets().size(); ++k) {
+            ASSERT_EQ(shown->barSets()[k]->count(), made->barSets()[k]->count()) << k;
+            for (qsizetype i = 0; i < made->barSets()[k]->count(); ++i)
+                EXPECT_EQ(shown->barSets()[k]->at(i), made->barSets()[k]->at(i)) << k << " " << i;
+        }
+        emit shown->hovered(true, 3, shown->barSets()[3]);
+        EXPECT_EQ(pas->annotCalculs->text(), RunCalculsHint(pas->View.calculs, 0, 3));
+        EXPECT_FALSE(pas->annotCalculs->text().isEmpty());
+        emit shown->hovered(false, 3, shown->barSets()[3]);
     }
 }
 
