@@ -10,7 +10,6 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -644,17 +643,7 @@ bool TResTrack::fillFeetAtOnce() {
             }
         }
     };
-    const unsigned threads = std::min(UsableCores(), unsigned(std::min(n, 8)));
-    std::vector<std::thread> pool;
-    try {
-        for (unsigned t = 1; t < threads; ++t)
-            pool.emplace_back(run);
-    } catch (...) {
-        // Fewer threads than asked: the ones running and this one share the footprints.
-    }
-    run();
-    for (std::thread& t : pool)
-        t.join();
+    RunOnThreads(std::min(UsableCores(), unsigned(std::min(n, 8))), run);
     if (failed) return false;
     CdPFoot.assign(std::size_t(n), {});
     for (int i = 0; i < n; ++i) {

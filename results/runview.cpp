@@ -19,7 +19,6 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <limits>
 #include <stdexcept>
 
@@ -153,17 +152,7 @@ void FillRunRes(const TResRunning& res, int poids, std::uint32_t sommeMax, TRunG
             next = n;
         }
     };
-    const unsigned threads = std::min(UsableCores(), unsigned(std::clamp(n, 1, 8)));
-    std::vector<std::thread> pool;
-    try {
-        for (unsigned t = 1; t < threads; ++t)
-            pool.emplace_back(run);
-    } catch (...) {
-        // Fewer threads than asked: the ones running and this one share the footprints.
-    }
-    run();
-    for (std::thread& t : pool)
-        t.join();
+    RunOnThreads(std::min(UsableCores(), unsigned(std::clamp(n, 1, 8))), run);
     if (failure) std::rethrow_exception(failure);
     // In footprint order: a later footprint's frames over an earlier one's.
     for (int k = 0; k < n; ++k) {
