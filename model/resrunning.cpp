@@ -36,10 +36,14 @@ bool insideImage(const TRect& r, int x, int y) {
 int firstNonZero(const std::uint8_t* p, int n) {
     int i = 0;
     // Thirty-two bytes a step over the blank run, then the word that holds the first cell.
+    // Four words in registers: a 32-byte array would be stored and read back each step.
     for (; i + 32 <= n; i += 32) {
-        std::uint64_t w[4];
-        std::memcpy(w, p + i, 32);
-        if (w[0] | w[1] | w[2] | w[3]) break;
+        std::uint64_t a, b, c, d;
+        std::memcpy(&a, p + i, 8);
+        std::memcpy(&b, p + i + 8, 8);
+        std::memcpy(&c, p + i + 16, 8);
+        std::memcpy(&d, p + i + 24, 8);
+        if ((a | b) | (c | d)) break;
     }
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
