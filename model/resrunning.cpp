@@ -224,8 +224,13 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
     // same offset (no two columns folded together), a row is laid out by masking it as a whole.
     int xa = sx, xb = -1, offset = 0;
     bool shifted = true;
+    // Away from a half, x + shift rounds to x plus the rounded shift (the sum's own rounding
+    // error is far below the margin); at a half the parity of x decides, cell by cell.
+    const double fraction = shift - std::floor(shift);
+    const bool offHalf = std::abs(fraction - 0.5) > 1e-6;
+    const std::int64_t rounded = vantri::RoundHalfEven(shift);
     for (int x = 2; x <= sx - 3; ++x) {
-        const std::int64_t c = vantri::RoundHalfEven(x + shift);
+        const std::int64_t c = offHalf ? x + rounded : vantri::RoundHalfEven(x + shift);
         const int col = (c < lo || c > hi) ? -1 : int(c);
         column[std::size_t(x)] = col;
         if (col < 0) continue;
