@@ -1040,7 +1040,8 @@ bool TfmAnaRunPas::InitRunPas(const QVariant& key) {
                  cbGraph->currentIndex(), OpenMeasurement().Running()->SampleList.Count(),
                  look(Images(), Freq()));
     fillLists();
-    Refresh();
+    // RunFillSteps has just worked the step values out from the same inputs.
+    showValues();
     return true;
 }
 
@@ -1075,6 +1076,11 @@ int TfmAnaRunPas::LongestChosen() const {
 void TfmAnaRunPas::Refresh() {
     if (!Filled() || !fmAnaRunGlob) return;
     RefreshRunPas(View, *OpenMeasurement().Running()->Res->ResPas, fmAnaRunGlob->View, Images(), Freq());
+    showValues();
+}
+
+void TfmAnaRunPas::showValues() {
+    if (!Filled() || !fmAnaRunGlob) return;
     filling_ = true;
     for (std::size_t s = 0; s < 2; ++s) {
         QListWidget* list = s == 0 ? clbLeft : clbRight;

@@ -233,6 +233,8 @@ protected:
 
 private:
     void fillLists();
+    // The step values of View shown: lists, charts and pictures.
+    void showValues();
     bool filling_ = false;
     QPoint pressedAt_; // where the left button went down on a step chart
 };
