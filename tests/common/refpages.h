@@ -38,6 +38,16 @@ constexpr int kBlockTolerance = 40;       // grey levels a square's mean may mov
 constexpr double kDifferingShare = 0.002; // share of the squares that may differ (at least kMinDiffering)
 constexpr int kMinDiffering = 4;
 
+// How many pixels of `a` and `b` differ; every pixel when their sizes differ.
+inline int DifferingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
 inline QString ReferenceFolder() {
     return QStringLiteral(VANTRI_TEST_DATA "/reference");
 }

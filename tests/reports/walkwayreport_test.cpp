@@ -11,6 +11,7 @@
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
+#include "common/refpages.h"
 #include "model/acquisition.h"
 #include "model/gaitfixture.h"
 #include "model/medlat.h"
@@ -178,14 +179,7 @@ TEST_F(WalkwayReport, TheReportDrawsTheCurvesAndDiagramTheScreenShows) {
     g.Steps = 4;
     g.StepLength = 380;
     SaveWalk(g);
-    const auto differing = [](const QImage& a, const QImage& b) {
-        if (a.size() != b.size()) return a.width() * a.height();
-        int n = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                n += a.pixel(x, y) != b.pixel(x, y);
-        return n;
-    };
+    const auto differing = refpages::DifferingPixels;
     const auto graph = [] { return PrintMrvxDetail().Item("ppGraph").picture.toImage(); };
     const QImage forces = graph();
     const int area = forces.width() * forces.height();

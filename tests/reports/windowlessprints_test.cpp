@@ -6,6 +6,7 @@
 #include "analysis/analysis_fixture.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
+#include "common/refpages.h"
 #include "model/acquisition.h"
 #include "model/gaitfixture.h"
 #include "model/helpers.h"
@@ -152,14 +153,7 @@ TEST_F(WindowlessPrints, WalkwayReportFollowsTheViewChoicesWithNoWindow) {
     TViewChoices& c = OpenMeasurement().Choices();
     const auto graph = [] { return PrintMrvxDetail().Item("ppGraph").picture.toImage(); };
     // The charts' anti-aliasing varies by a few pixels from one drawing to the next.
-    const auto differing = [](const QImage& a, const QImage& b) {
-        if (a.size() != b.size()) return a.width() * a.height();
-        int n = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                n += a.pixel(x, y) != b.pixel(x, y);
-        return n;
-    };
+    const auto differing = refpages::DifferingPixels;
     const QImage forces = graph();
     const int area = forces.width() * forces.height();
     c.WalkCurve = 3;
