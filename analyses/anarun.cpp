@@ -378,8 +378,9 @@ void TfmAnaRun::B_RotateClick() {
         OpenMeasurement().Running()->SampleList.Rotate(false);
         OpenMeasurement().Running()->SampleList.Rotate(false);
         OpenMeasurement().Running()->RecalMax();
-        OpenMeasurement().SaveToDB();
+        // The results follow the turned frames even when the save below fails.
         OpenMeasurement().Running()->Res->Refresh(OpenMeasurement().Running()->SampleList);
+        OpenMeasurement().SaveToDB();
     } catch (const std::exception& e) {
         reportError(Host, QString::fromUtf8(e.what()));
     }

@@ -187,7 +187,7 @@ void TAcqTrack::CompleteResults() {
 }
 
 unsigned TAcqRunning::ScanNeeds() const {
-    return TAcqRecording::ScanNeeds() | TFrameScan::Centre | TFrameScan::MaxCell;
+    return TAcqRecording::ScanNeeds() | TFrameScan::Centre | TFrameScan::MaxCell | TFrameScan::Extent;
 }
 
 void TAcqRunning::ComputeResults(const TFrameScan& scan) {

@@ -71,7 +71,8 @@ int lastNonZero(const std::uint8_t* p, int n) {
 
 // ---- Virtual walkway ---------------------------------------------------------------------------
 
-TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
+TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
+                                 const std::vector<TFrameScan::TExtent>* extents) {
     const TSample& first = S.Get(0);
     const int X = first.NbrCptX, Y = first.NbrCptY, n = S.Count();
     const float D = first.DimCptX;
@@ -89,6 +90,7 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
     dimX = first.DimCptX;
     dimY = first.DimCptY;
     pieces.resize(std::size_t(n));
+    if (extents && extents->size() != std::size_t(n)) extents = nullptr;
 
     // The cell-wise maximum of the frames, gathered while each frame's cells are at hand.
     if (n >= 2) maxCells.assign(std::size_t(width) * std::size_t(height), 0);
@@ -123,7 +125,8 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg) {
     const auto run = [&](unsigned t) {
         try {
             RunMax& m = maxima[t];
-            layOutRange(S, bound(t), bound(t + 1), interImg, t == 0 ? max : m.cells.empty() ? nullptr : m.cells.data(),
+            layOutRange(S, bound(t), bound(t + 1), interImg, extents,
+                        t == 0 ? max : m.cells.empty() ? nullptr : m.cells.data(),
                         t == 0 ? 0 : m.left, t == 0 ? width : m.right - m.left + 1, scratch[t]);
         } catch (...) {
             const std::lock_guard<std::mutex> hold(failureLock);
@@ -171,13 +174,15 @@ std::uint8_t* TVirtualWalkway::CellBlocks::Take(std::size_t n) {
     return p;
 }
 
-void TVirtualWalkway::layOutRange(const TSampleList& S, int first, int last, float interImg, std::uint8_t* max,
-                                  int maxLeft, int maxWidth, Scratch& scratch) {
+void TVirtualWalkway::layOutRange(const TSampleList& S, int first, int last, float interImg,
+                                  const std::vector<TFrameScan::TExtent>* extents, std::uint8_t* max, int maxLeft,
+                                  int maxWidth, Scratch& scratch) {
     const TSample& f = S.Get(0);
     const int X = f.NbrCptX, Y = f.NbrCptY;
     const float D = f.DimCptX;
     for (int k = first; k < last; ++k) {
-        layOut(S.Get(k), k, X, Y, double(interImg) * k / double(D), scratch);
+        layOut(S.Get(k), k, X, Y, double(interImg) * k / double(D),
+               extents ? &(*extents)[std::size_t(k)] : nullptr, scratch);
         if (!max) continue;
         const Piece& p = pieces[std::size_t(k)];
         for (int y = 0; y < p.H; ++y) {
@@ -189,7 +194,8 @@ void TVirtualWalkway::layOutRange(const TSampleList& S, int first, int last, flo
     }
 }
 
-void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shift, Scratch& scratch) {
+void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shift,
+                             const TFrameScan::TExtent* extent, Scratch& scratch) {
     // Each frame keeps only the rectangle of its non-zero laid-out cells. Within a frame the
     // shift is the same for every cell, so the walkway column of a source column is worked
     // out once per frame; columns never go backwards, and two neighbouring source columns may
@@ -209,14 +215,23 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
     Piece& p = pieces[std::size_t(k)];
     if (hi < lo || X < 5) return;
     const int sx = std::min<int>(X, src.NbrCptX), sy = std::min<int>(Y, src.NbrCptY);
+    // Rows and columns that can hold a non-zero cell: the frame's extent when known.
+    int y0 = 0, y1 = sy - 1, c0 = 0, c1 = sx - 1;
+    if (extent) {
+        y0 = std::max<int>(y0, extent->Top);
+        y1 = std::min<int>(y1, extent->Bottom);
+        c0 = std::max<int>(c0, extent->Left);
+        c1 = std::min<int>(c1, extent->Right);
+        if (c1 < c0) return;
+    }
     bool any = false;
-    for (int y = 0; y < sy; ++y) {
-        const std::uint8_t* row = src.Buffer.data() + std::size_t(y) * src.NbrCptX;
-        const int first = firstNonZero(row, sx);
+    for (int y = y0; y <= y1; ++y) {
+        const std::uint8_t* row = src.Buffer.data() + std::size_t(y) * src.NbrCptX + c0;
+        const int first = firstNonZero(row, c1 - c0 + 1);
         const std::size_t u = std::size_t(y);
         if (first < 0) continue;
-        rowLo[u] = std::max(2, first - 2);
-        rowHi[u] = std::min(sx - 3, lastNonZero(row, sx) + 2);
+        rowLo[u] = std::max(2, first + c0 - 2);
+        rowHi[u] = std::min(sx - 3, lastNonZero(row, c1 - c0 + 1) + c0 + 2);
         any = any || rowLo[u] <= rowHi[u];
     }
     if (!any) return;
@@ -544,6 +559,7 @@ TResRunning::TResRunning(const TSampleList& S2, const TFrameScan& scan) {
     RefSample = &S2;
     CdPTotal = scan.CdPTotal;
     MaxTotal = scan.MaxTotal;
+    Extents = scan.Extents;
 }
 
 TResRunning::~TResRunning() = default;
@@ -551,15 +567,16 @@ TResRunning::~TResRunning() = default;
 void TResRunning::Refresh(const TSampleList& S2) {
     S2.Get(0); // a recording without frames has no results
     RefSample = &S2;
-    TFrameScan scan = S2.Scan(TFrameScan::Centre | TFrameScan::MaxCell);
+    TFrameScan scan = S2.Scan(TFrameScan::Centre | TFrameScan::MaxCell | TFrameScan::Extent);
     CdPTotal = std::move(scan.CdPTotal);
     MaxTotal = std::move(scan.MaxTotal);
+    Extents = std::move(scan.Extents);
 }
 
 void TResRunning::ComputePas(float interImg) {
     ResPas.reset(); // it reads the walkway replaced below
     SamplePasList.reset();
-    SamplePasList = std::make_unique<TVirtualWalkway>(*RefSample, interImg);
+    SamplePasList = std::make_unique<TVirtualWalkway>(*RefSample, interImg, &Extents);
     SamplePasMax.reset();
     SamplePasMax = SamplePasList->ComputeMax();
     const int n = SamplePasList->Count();

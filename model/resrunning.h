@@ -40,7 +40,10 @@ public:
     // k, for x = 2 .. X - 3 and only when the cell two columns to its left or to its right is
     // non-zero, goes to column Round(x + interImg * k / DimCptX). Throws ListIndexError for a
     // recording without frames and VirtualWalkwayError for a width outside 1 .. 65535.
-    TVirtualWalkway(const TSampleList& S, float interImg);
+    // `extents`, when given with one entry per frame, holds the rectangle of each frame's
+    // non-zero cells (TFrameScan::Extent), and only those cells are read.
+    TVirtualWalkway(const TSampleList& S, float interImg,
+                    const std::vector<TFrameScan::TExtent>* extents = nullptr);
     TVirtualWalkway(const TVirtualWalkway&) = delete;
     TVirtualWalkway& operator=(const TVirtualWalkway&) = delete;
 
@@ -97,11 +100,13 @@ private:
         CellBlocks cells;
     };
     // Lays frame k out into its piece, its cells moved by `shift` columns.
-    void layOut(const TSample& src, int k, int X, int Y, double shift, Scratch& scratch);
+    void layOut(const TSample& src, int k, int X, int Y, double shift, const TFrameScan::TExtent* extent,
+                Scratch& scratch);
     // Frames first .. last - 1 laid out, their cells' maximum gathered into max (none when
     // null): rows of maxWidth cells from walkway column maxLeft on, which hold every column
     // those frames reach.
-    void layOutRange(const TSampleList& S, int first, int last, float interImg, std::uint8_t* max, int maxLeft,
+    void layOutRange(const TSampleList& S, int first, int last, float interImg,
+                     const std::vector<TFrameScan::TExtent>* extents, std::uint8_t* max, int maxLeft,
                      int maxWidth, Scratch& scratch);
     const Piece& piece(int k) const;
     bool whole(const TRect& Zone) const; // the zone is the whole frame
@@ -117,7 +122,8 @@ class TResRunning {
 public:
     // Smax is accepted and not used. Throws ListIndexError for a recording without frames.
     TResRunning(const TSampleList& S2, const TSample* Smax = nullptr);
-    // The same from a scan of S2 holding its centres and maxima (TFrameScan::Centre, MaxCell).
+    // The same from a scan of S2 holding its centres and maxima (TFrameScan::Centre, MaxCell),
+    // and the frames' extents when it has them (TFrameScan::Extent).
     TResRunning(const TSampleList& S2, const TFrameScan& scan);
     ~TResRunning();
     TResRunning(const TResRunning&) = delete;
@@ -125,6 +131,7 @@ public:
 
     std::vector<TPointF> CdPTotal;                  // centre of pressure of each frame
     std::vector<TPointF> MaxTotal;                  // highest cell of each frame
+    std::vector<TFrameScan::TExtent> Extents;       // rectangle of each frame's non-zero cells
     std::vector<TPointF> CdP_Pas;                   // centre of pressure of each virtual frame
     std::vector<TPointF> Max_Pas;                   // highest cell of each virtual frame
     std::unique_ptr<TSample> SamplePasMax;          // maximum image of the virtual walkway

@@ -293,6 +293,7 @@ struct FrameScanner {
     std::vector<std::uint16_t> col; // column sums of the frame (255 rows of 255 at most)
     std::uint8_t* max = nullptr;    // maximum image being built, or null
     bool wide = false;              // rows read 16 cells at a time (W a multiple of 16)
+    std::vector<std::uint8_t> ored; // the frame's non-zero rows or-ed together (extents asked)
 
     // A row of W cells, read once for what `what` asks (cell by cell). Returns the row's
     // highest cell; a row of zeros adds nothing and is left after its first read.
@@ -323,6 +324,11 @@ struct FrameScanner {
             std::uint8_t* m = max + std::size_t(y) * std::size_t(W);
             for (int x = 0; x < W; ++x)
                 m[x] = std::max(m[x], p[x]);
+        }
+        if (!ored.empty()) {
+            std::uint8_t* o = ored.data();
+            for (int x = 0; x < W; ++x)
+                o[x] = std::uint8_t(o[x] | p[x]);
         }
         return rowTop;
     }
@@ -356,8 +362,13 @@ struct FrameScanner {
         const __m128i f = _mm_set1_epi8(char(filter)), ones = _mm_set1_epi8(1);
         __m128i sumL = zero, sumR = zero, rawS = zero, rawC = zero;
         std::uint8_t* m = max ? max + std::size_t(y) * std::size_t(W) : nullptr;
+        std::uint8_t* o = ored.empty() ? nullptr : ored.data();
         for (int j = 0; j < blocks; ++j) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j));
+            if (o) {
+                auto* oo = reinterpret_cast<__m128i*>(o + 16 * j);
+                _mm_storeu_si128(oo, _mm_or_si128(_mm_loadu_si128(oo), v));
+            }
             if (centres) {
                 auto* c = reinterpret_cast<__m128i*>(col.data() + 16 * j);
                 _mm_storeu_si128(c, _mm_add_epi16(_mm_loadu_si128(c), _mm_unpacklo_epi8(v, zero)));
@@ -408,7 +419,7 @@ struct FrameScanner {
         const std::uint16_t* c = col.data();
         if (centres) std::fill(col.begin(), col.end(), std::uint16_t(0));
         std::int64_t sL = 0, yL = 0, sR = 0, yR = 0;
-        int top = 0, topRow = -1;
+        int top = 0, topRow = -1, firstRow = -1, lastRow = -1;
         std::uint64_t rawSum = 0, rawCount = 0;
         const std::uint8_t* p = cells;
         for (int y = 0; y < H; ++y, p += W) {
@@ -418,6 +429,8 @@ struct FrameScanner {
             const int rowTop =
                 wide ? wideRow(p, y, centres, rsL, rsR, rs, rc) : narrowRow(p, y, centres, rsL, rsR, rs, rc);
             if (rowTop == 0) continue;
+            if (firstRow < 0) firstRow = y;
+            lastRow = y;
             if (rowTop > top) {
                 top = rowTop;
                 topRow = y;
@@ -448,6 +461,17 @@ struct FrameScanner {
             const std::uint8_t* row = cells + std::size_t(topRow) * std::size_t(W);
             const auto* first = static_cast<const std::uint8_t*>(std::memchr(row, top, std::size_t(W)));
             out.MaxTotal[i] = TPointF{float(first - row), float(topRow)};
+        }
+        if (!ored.empty() && firstRow >= 0) {
+            TFrameScan::TExtent& e = out.Extents[i];
+            int left = 0, right = W - 1;
+            while (ored[std::size_t(left)] == 0)
+                ++left;
+            while (ored[std::size_t(right)] == 0)
+                --right;
+            e = TFrameScan::TExtent{std::int16_t(left), std::int16_t(firstRow), std::int16_t(right),
+                                    std::int16_t(lastRow)};
+            std::fill(ored.begin(), ored.end(), std::uint8_t(0));
         }
         // The zone summary of the whole image: nothing for a single row or column, and
         // nothing below a sum of 2 or 4 loaded cells.
@@ -493,6 +517,7 @@ TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
     if (what & TFrameScan::Centre) out.CdPTotal.assign(n, TPointF{});
     if (what & TFrameScan::MaxCell) out.MaxTotal.assign(n, TPointF{});
     if (what & TFrameScan::RawSums) out.RawSum.assign(n, 0);
+    if (what & TFrameScan::Extent) out.Extents.assign(n, TFrameScan::TExtent{});
     if (n == 0) return out;
 
     const TSample& first = *Samples[0];
@@ -516,6 +541,7 @@ TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
         scanner.col.assign(std::size_t(scanner.W), 0);
         scanner.wide = scanner.W % 16 == 0;
         scanner.max = max;
+        if (what & TFrameScan::Extent) scanner.ored.assign(std::size_t(scanner.W), 0);
         for (std::size_t i = from; i < to; ++i) {
             const TSample& s = *Samples[i];
             if (s.NbrCptX == first.NbrCptX && s.NbrCptY == first.NbrCptY && s.Buffer.size() >= cells &&
@@ -532,6 +558,9 @@ TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
             if (what & TFrameScan::Centre) out.CdPTotal[i] = s.CalculeCdp(tfTwice);
             if (what & TFrameScan::MaxCell) out.MaxTotal[i] = s.CalculeMax(whole);
             if (what & TFrameScan::RawSums) out.RawSum[i] = rawSum(s, whole);
+            if (what & TFrameScan::Extent)
+                out.Extents[i] = TFrameScan::TExtent{0, 0, std::int16_t(std::min<int>(s.NbrCptX, 0x7FFF) - 1),
+                                                     std::int16_t(std::min<int>(s.NbrCptY, 0x7FFF) - 1)};
             if (max) {
                 const std::size_t m = std::min(cells, s.Buffer.size());
                 for (std::size_t k = 0; k < m; ++k)

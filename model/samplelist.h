@@ -50,11 +50,20 @@ struct TFrameScan {
         Centre = 4,   // CdPTotal: TSample::CalculeCdp(tfTwice)
         MaxCell = 8,  // MaxTotal: TSample::CalculeMax of the whole image
         RawSums = 16, // RawSum: the whole-image raw sum of CalculSommeMax
-        All = 31,
+        Extent = 32,  // Extents: the rows and columns holding the frame's non-zero cells
+        All = 63,
+    };
+    // The smallest rectangle holding a frame's non-zero cells (Top > Bottom for a blank frame;
+    // the whole frame for a frame of another size than the first).
+    struct TExtent {
+        std::int16_t Left = 0, Top = 0, Right = -1, Bottom = -1;
+        bool Blank() const { return Top > Bottom; }
+        bool operator==(const TExtent&) const = default;
     };
     std::unique_ptr<TSample> Max; // null with fewer than two frames
     std::vector<TPointF> CdPLeft, CdPRight, CdPTotal, MaxTotal;
     std::vector<std::uint32_t> RawSum;
+    std::vector<TExtent> Extents;
 
     // CalculSommeMax and CalculCoefPoids from RawSum.
     int SommeMax() const;

@@ -565,6 +565,14 @@ TEST_F(RunningScreens, HalfTurnIsStoredAndTwoGiveTheFirstOrientation) {
     turned.Rotate(false);
     turned.Rotate(false);
     EXPECT_EQ(run->SampleList.Get(g.Start(0) + 5).Buffer, turned.Buffer);
+    // The open measurement's results follow its turned frames: paths and frame extents, which
+    // the track is laid out from.
+    {
+        const TAcqRunning& open = *OpenMeasurement().Running();
+        const TResRunning fresh(open.SampleList);
+        EXPECT_EQ(open.Res->CdPTotal, fresh.CdPTotal);
+        EXPECT_TRUE(open.Res->Extents == fresh.Extents);
+    }
     screen->raw->B_RotateClick();
     EXPECT_EQ(OpenMeasurement().Running()->SampleList.Get(g.Start(0) + 5).Buffer, first.Buffer);
 }

@@ -194,6 +194,7 @@ TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
             EXPECT_EQ(alone.CdPTotal, shared.CdPTotal);
             EXPECT_EQ(alone.MaxTotal, shared.MaxTotal);
             EXPECT_EQ(alone.RawSum, shared.RawSum);
+            EXPECT_TRUE(alone.Extents == shared.Extents);
             ASSERT_TRUE(alone.Max && shared.Max);
             EXPECT_EQ(alone.Max->Buffer, shared.Max->Buffer);
             const TSample& f0 = (*list)[0];
@@ -205,6 +206,24 @@ TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
                 ASSERT_EQ(scan.CdPRight[k], s.CalculeCdp(tfRight)) << i;
                 ASSERT_EQ(scan.CdPTotal[k], s.CalculeCdp(tfTwice)) << i;
                 ASSERT_EQ(scan.MaxTotal[k], s.CalculeMax(whole)) << i;
+                // The extent: the first and last rows and columns holding a non-zero cell.
+                int left = s.NbrCptX, right = -1, top = s.NbrCptY, bottom = -1;
+                for (int y = 0; y < s.NbrCptY; ++y)
+                    for (int x = 0; x < s.NbrCptX; ++x)
+                        if (s.Buffer[std::size_t(x + y * s.NbrCptX)]) {
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                            top = std::min(top, y);
+                            bottom = std::max(bottom, y);
+                        }
+                const TFrameScan::TExtent& e = scan.Extents[k];
+                ASSERT_EQ(e.Blank(), bottom < 0) << i;
+                if (bottom >= 0) {
+                    ASSERT_EQ(e.Left, left) << i;
+                    ASSERT_EQ(e.Right, right) << i;
+                    ASSERT_EQ(e.Top, top) << i;
+                    ASSERT_EQ(e.Bottom, bottom) << i;
+                }
             }
             ASSERT_TRUE(scan.Max);
             EXPECT_EQ(scan.Max->Buffer, list->ComputeMax()->Buffer);
