@@ -9,6 +9,8 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include "model/cores.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -37,6 +39,11 @@ void ReadVersion(PayloadReader& R) {
 void CheckEnd(const PayloadReader& R) {
     const std::size_t left = R.Left();
     if (left > 0) throw StreamError("Measurement payload: " + std::to_string(left) + " bytes after its end");
+}
+
+// Threads a payload is inflated on, each reading the frames of the parts it inflates.
+unsigned PrescanThreads() {
+    return std::min(UsableCores(), 8u);
 }
 
 } // namespace
@@ -121,17 +128,25 @@ void TAcqRecording::WriteToStream(QIODevice& S) const {
 }
 
 void TAcqRecording::ReadFromPayload(PayloadReader& R) {
+    const std::unique_ptr<TFramePrescan> read = std::move(prescan); // this read's alone
     ReadVersion(R);
     TSampleList list;
     list.ReadFromPayload(R);
     CheckEnd(R);
     SampleList.Samples = std::move(list.Samples);
-    // One pass over the frames gives the maximum image and what the results read of each frame.
-    TFrameScan scan = SampleList.Scan(ScanNeeds());
+    // One pass over the frames gives the maximum image and what the results read of each
+    // frame: the frames not read while the payload was inflated are read now.
+    TFrameScan scan = read ? read->Finish(SampleList) : SampleList.Scan(ScanNeeds());
     SampleMax = std::move(scan.Max);
     MaxChanged();
     ComputeResults(scan);
     if (SommeMax == 0) ComputeWeightReferences(scan);
+}
+
+TFramePrescan& TAcqRecording::PrescanFrames(const std::uint8_t* payload, std::size_t frames, int W, int H,
+                                            std::size_t first, unsigned threads) {
+    prescan = std::make_unique<TFramePrescan>(ScanNeeds(), payload, frames, W, H, first, threads);
+    return *prescan;
 }
 
 void TAcqRecording::RecalMax() {
@@ -334,11 +349,16 @@ QByteArray TgAcquisition::Inflate(const QByteArray& stored, qint64 maxBytes, con
 }
 
 std::size_t TgAcquisition::InflateInto(const QByteArray& stored, std::uint8_t* out, std::size_t room,
-                                       const QString& what) {
+                                       const QString& what, TFramePrescan* prescan) {
     // A stream of ours inflating to exactly `room` bytes: its parts side by side.
+    const TPartReady ready = [prescan](std::size_t from, std::size_t to, unsigned thread) {
+        prescan->Ready(from, to, thread);
+    };
     if (ZlibInflateParts(reinterpret_cast<const std::uint8_t*>(stored.constData()), std::size_t(stored.size()),
-                         out, room))
+                         out, room, PrescanThreads(), prescan ? &ready : nullptr))
         return room;
+    // Read in one go: what the parts gave is not the payload.
+    if (prescan) prescan->Forget();
     std::size_t usedIn = 0, written = 0;
     const libdeflate_result rc = libdeflate_zlib_decompress_ex(
         &ThreadDecompressor(), stored.constData(), std::size_t(stored.size()), out, room, &usedIn, &written);
@@ -369,8 +389,10 @@ qint64 TgAcquisition::FrameCellsBound(int idPlate) {
 }
 
 qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QString& code, int idPlate,
-                                          const QString& what) {
+                                          const QString& what, TPayloadLayout* layout) {
+    if (layout) *layout = TPayloadLayout{};
     HeaderPeek peek(stored, what);
+    int frameW = 0, frameH = 0; // frame 0's size, once read
     const qint64 cellsBound = FrameCellsBound(idPlate);
     const qint64 most = MostInflated(stored);
     const auto tooLarge = [&](const QString& why) {
@@ -389,6 +411,8 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
                                    .toStdString());
         if (qint64(x) * y > cellsBound)
             throw tooLarge(QString("frames of %1 x %2 cells, more than the plate can deliver").arg(x).arg(y));
+        frameW = x;
+        frameH = y;
         return qint64(x) * y;
     };
     // A recording: its size, or -1 when the data ends within its headers (or within its cells,
@@ -429,6 +453,9 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
     } else {
         const qint64 list = recording(false);
         if (list >= 0) size = 1 + list;
+        if (layout && list > TAILLE_ENTETE_SAMPLELIST && frameW > 0 && frameH > 0)
+            *layout = TPayloadLayout{std::size_t((list - TAILLE_ENTETE_SAMPLELIST) / (qint64(frameW) * frameH)),
+                                     std::size_t(1 + TAILLE_ENTETE_SAMPLELIST), frameW, frameH};
     }
     // A header cut short by the end of the data: the bytes that are there, which reading then
     // refuses with what is missing.
@@ -448,7 +475,8 @@ void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, 
     if (stored.isEmpty()) return;
     // One block, sized once from the payload's own headers (never from the row's frame
     // count), receives the whole payload; the frames are read as slices of it.
-    const qint64 size = DeclaredPayloadSize(stored, Acq.TypeCode(), idPlate, what);
+    TPayloadLayout layout;
+    const qint64 size = DeclaredPayloadSize(stored, Acq.TypeCode(), idPlate, what, &layout);
     std::shared_ptr<std::uint8_t> block;
     try {
         block = NewPayloadBlock(std::size_t(size));
@@ -456,7 +484,12 @@ void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, 
         throw PayloadError(
             QString("%1: no memory for a payload of %2 bytes").arg(what).arg(size).toStdString());
     }
-    const std::size_t written = InflateInto(stored, block.get(), std::size_t(size), what);
+    // A recording's frames are read as the parts of its payload are inflated.
+    TFramePrescan* prescan = nullptr;
+    if (auto* recording = dynamic_cast<TAcqRecording*>(&Acq); recording && layout.frames >= 2)
+        prescan = &recording->PrescanFrames(block.get(), layout.frames, layout.W, layout.H, layout.first,
+                                            PrescanThreads());
+    const std::size_t written = InflateInto(stored, block.get(), std::size_t(size), what, prescan);
     PayloadReader reader(block, block.get(), written);
     try {
         Acq.ReadFromPayload(reader);

@@ -104,6 +104,11 @@ public:
     // Completes the results once the recording's frame rate and plate type are known (the
     // loader calls it after setting them).
     virtual void CompleteResults() {}
+    // What the results need of each frame, read while the payload at `payload` is being
+    // inflated (`frames` frames of W x H cells from byte `first` on, read by up to `threads`
+    // threads); the next ReadFromPayload takes it.
+    TFramePrescan& PrescanFrames(const std::uint8_t* payload, std::size_t frames, int W, int H, std::size_t first,
+                                 unsigned threads);
 
 protected:
     // The per-frame quantities the results of the kind read (TFrameScan flags).
@@ -114,6 +119,9 @@ protected:
     virtual void MaxChanged() {}
     // Called after a read, with SommeMax still 0.
     virtual void ComputeWeightReferences(const TFrameScan& scan);
+
+private:
+    std::unique_ptr<TFramePrescan> prescan;
 };
 
 class TAcqPosturo : public TAcqRecording {
@@ -192,9 +200,10 @@ public:
     // (the message starting with `what`) when it is not complete zlib data or would inflate
     // past maxBytes.
     static QByteArray Inflate(const QByteArray& stored, qint64 maxBytes, const QString& what);
-    // The same into the `room` bytes at `out`; returns the bytes written.
+    // The same into the `room` bytes at `out`; returns the bytes written. `prescan`, when
+    // given, reads the frames of each part inflated side by side as soon as it is there.
     static std::size_t InflateInto(const QByteArray& stored, std::uint8_t* out, std::size_t room,
-                                   const QString& what);
+                                   const QString& what, TFramePrescan* prescan = nullptr);
     // Size of the payload that a stored payload of a measurement of type `code` declares in its
     // headers (its recordings' frame counts and frame sizes), read from the first bytes it
     // inflates to. Throws PayloadError when a frame is larger than the plate of type
@@ -202,8 +211,14 @@ public:
     // declared size is more than the stored bytes can inflate to; the frame count of the row
     // is not used. A short or inconsistent header gives the bytes that are there (reading
     // them then tells what is wrong).
+    // `layout`, when given, receives where a recording's frames lie in the payload (frame
+    // count 0 when the kind has no single recording or the header is short).
+    struct TPayloadLayout {
+        std::size_t frames = 0, first = 0; // frame count; byte of frame 0's first cell
+        int W = 0, H = 0;                  // cells of a frame
+    };
     static qint64 DeclaredPayloadSize(const QByteArray& stored, const QString& code, int idPlate,
-                                      const QString& what);
+                                      const QString& what, TPayloadLayout* layout = nullptr);
     // Largest frame a plate of type `idPlate` can deliver: four times its cells, 255 x 255
     // when the type is unknown, and never more.
     static qint64 FrameCellsBound(int idPlate);

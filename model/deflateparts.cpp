@@ -379,7 +379,7 @@ bool InflatePart(const std::uint8_t* from, const std::uint8_t* to, bool open, st
 } // namespace
 
 bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8_t* out, std::size_t size,
-                      unsigned threads) {
+                      unsigned threads, const TPartReady* ready) {
     const std::size_t count = (size + kDeflatePartSize - 1) / kDeflatePartSize;
     if (threads == 0) threads = std::min(UsableCores(), 8u);
     if (count < 2 || threads < 2 || dataSize < 2 + 4 + count) return false;
@@ -404,7 +404,7 @@ bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8
     std::vector<std::uint32_t> adlers(count);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
-    const auto work = [&] {
+    const auto work = [&](unsigned thread) {
         for (std::size_t i; !failed && (i = next.fetch_add(1)) < count;) {
             try {
                 const std::size_t n = std::min(kDeflatePartSize, size - i * kDeflatePartSize);
@@ -414,6 +414,7 @@ bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8
                     return;
                 }
                 adlers[i] = libdeflate_adler32(1, o, n);
+                if (ready) (*ready)(i * kDeflatePartSize, i * kDeflatePartSize + n, thread);
             } catch (...) {
                 failed = true;
             }
@@ -424,11 +425,11 @@ bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8
     try {
         pool.reserve(helpers);
         for (std::size_t t = 0; t < helpers; ++t)
-            pool.emplace_back(work);
+            pool.emplace_back(work, unsigned(t + 1));
     } catch (...) {
         failed = true; // no thread: the caller reads it in one go
     }
-    work();
+    work(0u);
     for (std::thread& t : pool)
         t.join();
     if (failed) return false;

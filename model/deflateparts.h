@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 inline constexpr std::size_t kDeflatePartSize = std::size_t(1) << 20; // 1 MiB of input
 
@@ -28,8 +29,13 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
 // its whole size and refer to nothing before it, and the stream's Adler-32 must match, so the
 // bytes are those that one reading in order gives. Returns false (with `out` in any state)
 // for any other stream, or with one thread: the caller then inflates it in one go.
+// `ready`, when given, is called on the thread that inflated each part, as soon as it is,
+// with the part's bytes (out + from .. out + to - 1) and the number of that thread (0 .. the
+// number of threads - 1); the parts' bytes are only those of the stream when the call
+// returns true. An exception from `ready` fails the call.
+using TPartReady = std::function<void(std::size_t from, std::size_t to, unsigned thread)>;
 bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8_t* out, std::size_t size,
-                      unsigned threads = 0);
+                      unsigned threads = 0, const TPartReady* ready = nullptr);
 
 struct libdeflate_decompressor;
 // The calling thread's own libdeflate decompressor (made at its first use; throws

@@ -507,9 +507,11 @@ constexpr std::size_t kCellsPerThread = std::size_t(1) << 20;
 
 } // namespace
 
-TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
+namespace {
+
+// A scan of n frames with room for each quantity `what` asks.
+TFrameScan sizedScan(unsigned what, std::size_t n) {
     TFrameScan out;
-    const std::size_t n = Samples.size();
     if (what & TFrameScan::Halves) {
         out.CdPLeft.assign(n, TPointF{});
         out.CdPRight.assign(n, TPointF{});
@@ -518,6 +520,28 @@ TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
     if (what & TFrameScan::MaxCell) out.MaxTotal.assign(n, TPointF{});
     if (what & TFrameScan::RawSums) out.RawSum.assign(n, 0);
     if (what & TFrameScan::Extent) out.Extents.assign(n, TFrameScan::TExtent{});
+    return out;
+}
+
+// A reader of frames of W x H cells for `what`, their maximum image built into `max` (or none).
+FrameScanner scannerFor(unsigned what, int W, int H, std::uint8_t* max) {
+    FrameScanner scanner;
+    scanner.what = what;
+    scanner.W = W;
+    scanner.H = H;
+    scanner.filter = CurFilter;
+    scanner.col.assign(std::size_t(W), 0);
+    scanner.wide = W % 16 == 0;
+    scanner.max = max;
+    if (what & TFrameScan::Extent) scanner.ored.assign(std::size_t(W), 0);
+    return scanner;
+}
+
+} // namespace
+
+TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
+    const std::size_t n = Samples.size();
+    TFrameScan out = sizedScan(what, n);
     if (n == 0) return out;
 
     const TSample& first = *Samples[0];
@@ -533,15 +557,7 @@ TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
     // null). Each frame's values depend on that frame alone, so ranges read side by side give
     // the same values as one reading in order; the maximum images are then merged.
     const auto scanRange = [&](std::size_t from, std::size_t to, std::uint8_t* max) {
-        FrameScanner scanner;
-        scanner.what = what;
-        scanner.W = first.NbrCptX;
-        scanner.H = first.NbrCptY;
-        scanner.filter = CurFilter;
-        scanner.col.assign(std::size_t(scanner.W), 0);
-        scanner.wide = scanner.W % 16 == 0;
-        scanner.max = max;
-        if (what & TFrameScan::Extent) scanner.ored.assign(std::size_t(scanner.W), 0);
+        FrameScanner scanner = scannerFor(what, first.NbrCptX, first.NbrCptY, max);
         for (std::size_t i = from; i < to; ++i) {
             const TSample& s = *Samples[i];
             if (s.NbrCptX == first.NbrCptX && s.NbrCptY == first.NbrCptY && s.Buffer.size() >= cells &&
@@ -608,6 +624,91 @@ TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
     if (max)
         for (const std::vector<std::uint8_t>& m : maxima)
             for (std::size_t k = 0; k < cells; ++k)
+                max[k] = std::max(max[k], m[k]);
+    return out;
+}
+
+// ---- Frames read while the payload is inflated ----
+
+struct TFramePrescan::Impl {
+    unsigned what = 0;
+    const std::uint8_t* payload = nullptr;
+    std::size_t n = 0, first = 0, cells = 0;
+    int W = 0, H = 0;
+    TFrameScan out;
+    std::vector<std::uint8_t> done;             // frames read, one flag each
+    std::vector<FrameScanner> scanners;         // one per thread
+    std::vector<std::vector<std::uint8_t>> max; // each thread's maximum image (when asked)
+    bool maxImage = false;
+};
+
+TFramePrescan::TFramePrescan(unsigned what, const std::uint8_t* payload, std::size_t frames, int W, int H,
+                             std::size_t first, unsigned threads)
+    : d(std::make_unique<Impl>()) {
+    d->what = what;
+    d->payload = payload;
+    d->n = frames;
+    d->first = first;
+    d->W = std::max(W, 0);
+    d->H = std::max(H, 0);
+    d->cells = std::size_t(d->W) * std::size_t(d->H);
+    // Frames larger than a plate's, or without cells, are left to the plain scan.
+    if (d->cells == 0 || d->W > kMaxCells || d->H > kMaxCells) threads = 0;
+    d->out = sizedScan(what, frames);
+    d->done.assign(frames, 0);
+    d->maxImage = (what & TFrameScan::MaxImage) && frames >= 2;
+    d->max.resize(threads);
+    for (unsigned t = 0; t < threads; ++t) {
+        if (d->maxImage) d->max[t].assign(d->cells, 0);
+        d->scanners.push_back(scannerFor(what, d->W, d->H, d->maxImage ? d->max[t].data() : nullptr));
+    }
+}
+
+TFramePrescan::~TFramePrescan() = default;
+
+void TFramePrescan::Ready(std::size_t from, std::size_t to, unsigned thread) {
+    if (thread >= d->scanners.size() || to <= d->first) return;
+    // Frame i lies at first + i * cells .. first + (i + 1) * cells - 1.
+    const std::size_t i0 = from <= d->first ? 0 : (from - d->first + d->cells - 1) / d->cells;
+    const std::size_t i1 = std::min(d->n, (to - d->first) / d->cells);
+    FrameScanner& scanner = d->scanners[thread];
+    for (std::size_t i = i0; i < i1; ++i) {
+        scanner.scan(d->payload + d->first + i * d->cells, d->out, i);
+        d->done[i] = 1;
+    }
+}
+
+void TFramePrescan::Forget() {
+    // A blank frame leaves its entries as they are: every entry starts again from its default.
+    d->out = sizedScan(d->what, d->n);
+    std::fill(d->done.begin(), d->done.end(), std::uint8_t(0));
+    for (std::vector<std::uint8_t>& m : d->max)
+        std::fill(m.begin(), m.end(), std::uint8_t(0));
+}
+
+TFrameScan TFramePrescan::Finish(const TSampleList& list) {
+    const std::size_t n = d->n;
+    bool same = std::size_t(list.Count()) == n && n > 0 && !d->scanners.empty() &&
+                std::find(d->done.begin(), d->done.end(), std::uint8_t(1)) != d->done.end();
+    for (std::size_t i = 0; same && i < n; ++i) {
+        const TSample& s = *list.Samples[i];
+        same = s.NbrCptX == d->W && s.NbrCptY == d->H && s.Buffer.size() >= d->cells &&
+               s.Buffer.data() == d->payload + d->first + i * d->cells;
+    }
+    if (!same) return list.Scan(d->what);
+    TFrameScan out = std::move(d->out);
+    const TSample& f0 = *list.Samples[0];
+    if (d->maxImage) {
+        out.Max = std::make_unique<TSample>();
+        out.Max->SetBuffer(f0.NbrCptX, f0.NbrCptY, f0.DimCptX, f0.DimCptY);
+    }
+    std::uint8_t* const max = out.Max ? out.Max->Buffer.data() : nullptr;
+    FrameScanner rest = scannerFor(d->what, d->W, d->H, max);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!d->done[i]) rest.scan(list.Samples[i]->Buffer.data(), out, i);
+    if (max)
+        for (const std::vector<std::uint8_t>& m : d->max)
+            for (std::size_t k = 0; k < d->cells; ++k)
                 max[k] = std::max(max[k], m[k]);
     return out;
 }

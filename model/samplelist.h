@@ -70,6 +70,35 @@ struct TFrameScan {
     int CoefPoids() const;
 };
 
+class TSampleList;
+
+// The per-frame quantities of a recording read while its payload is being inflated: each
+// part's whole frames read by the thread that inflated it, while they are in its cache.
+// The frames are `frames` frames of W x H cells, one after the other from byte `first` of the
+// payload at `payload` (no header between them).
+class TFramePrescan {
+public:
+    TFramePrescan(unsigned what, const std::uint8_t* payload, std::size_t frames, int W, int H, std::size_t first,
+                  unsigned threads);
+    ~TFramePrescan();
+    TFramePrescan(const TFramePrescan&) = delete;
+    TFramePrescan& operator=(const TFramePrescan&) = delete;
+
+    // Payload bytes from .. to - 1 are there: their whole frames are read, on the calling
+    // thread, numbered `thread` (0 .. threads - 1; each its own maximum image).
+    void Ready(std::size_t from, std::size_t to, unsigned thread);
+    // Forgets what was read: the payload is written again.
+    void Forget();
+    // The scan of `list`: what was read, and the frames not read yet read now. When `list`'s
+    // frames are not the frames described (sizes, count, the payload's bytes), or nothing was
+    // read, list.Scan(what).
+    TFrameScan Finish(const TSampleList& list);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 class TSampleList {
 public:
     std::vector<std::unique_ptr<TSample>> Samples;

@@ -225,7 +225,9 @@ TEST_F(HostModes, ExportOneToOneSavesTheDrawnRectangleOfAFootAtRealSize) {
         const QRect crop(qRound(rect.left() * f), qRound(rect.top() * f), qRound((rect.width() - 1) * f),
                          qRound((rect.height() - 1) * f));
         EXPECT_EQ(saved.size(), crop.size());
-        if (foot == tfLeft) EXPECT_EQ(saved, whole.copy(crop)) << "the whole foot's picture, cropped";
+        if (foot == tfLeft) {
+            EXPECT_EQ(saved, whole.copy(crop)) << "the whole foot's picture, cropped";
+        }
         EXPECT_EQ(fmAnaDyn->RealSizeFoot, foot);
         EXPECT_TRUE(fmAnalyse->SaveRect.isEmpty());
         EXPECT_TRUE(fmAnalyse->SaveRect2.isEmpty());

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -165,6 +167,151 @@ TEST_F(PayloadTest, ZlibFormatBothWays) {
             SetRow(acq->TypeCode().toLatin1().constData(), data, acq == &t ? 1484 : acq == &r ? 1482 : 1370);
             const auto loaded = Load();
             EXPECT_EQ(TgAcquisition::Payload(*loaded), payload);
+        }
+    }
+}
+
+void ExpectSameScan(const TFrameScan& got, const TFrameScan& want) {
+    EXPECT_EQ(got.CdPLeft, want.CdPLeft);
+    EXPECT_EQ(got.CdPRight, want.CdPRight);
+    EXPECT_EQ(got.CdPTotal, want.CdPTotal);
+    EXPECT_EQ(got.MaxTotal, want.MaxTotal);
+    EXPECT_EQ(got.RawSum, want.RawSum);
+    EXPECT_TRUE(got.Extents == want.Extents);
+    ASSERT_EQ(got.Max == nullptr, want.Max == nullptr);
+    if (want.Max) {
+        EXPECT_EQ(got.Max->Buffer, want.Max->Buffer);
+    }
+}
+
+// The frames of l in reverse order, each with its cells in reverse order.
+TSampleList Reversed(const TSampleList& l) {
+    TSampleList r;
+    for (int k = l.Count() - 1; k >= 0; --k) {
+        auto s = std::make_unique<TSample>(l[k]);
+        std::reverse(s->Buffer.begin(), s->Buffer.end());
+        r.Add(std::move(s));
+    }
+    return r;
+}
+
+// The frames of a payload, read as the loader reads them: slices of one block.
+struct PayloadFrames {
+    std::shared_ptr<std::uint8_t> block;
+    std::size_t size = 0;
+    TSampleList list;
+    explicit PayloadFrames(const TSampleList& frames) {
+        TAcqRunning r;
+        r.SampleList = Copy(frames);
+        const QByteArray payload = TgAcquisition::Payload(r);
+        size = std::size_t(payload.size());
+        block = std::shared_ptr<std::uint8_t>(new std::uint8_t[size], std::default_delete<std::uint8_t[]>());
+        std::memcpy(block.get(), payload.constData(), size);
+        PayloadReader R(block, block.get() + 1, size - 1); // after the version byte
+        list.ReadFromPayload(R);
+    }
+};
+
+// Frames read part by part while a payload is inflated, by several threads, with parts that
+// cut frames anywhere, give what one scan of the frames gives; parts never reported, a
+// payload written again or frames other than those described are read again in full.
+TEST_F(PayloadTest, FramesReadWhileInflatingAreThoseOfOneScan) {
+    constexpr std::size_t kFirst = 1 + TAILLE_ENTETE_SAMPLELIST;
+    const TSampleList sources[] = {Posture(300, 64), Posture(300, 63), Treadmill()};
+    for (const std::uint8_t filter : {0, 5})
+        for (const TSampleList& source : sources) {
+            SCOPED_TRACE(testing::Message() << "width " << source[0].NbrCptX << ", threshold " << int(filter));
+            CurFilter = filter;
+            PayloadFrames p(source);
+            const TSampleList& list = p.list;
+            const std::size_t n = std::size_t(list.Count());
+            const int W = list[0].NbrCptX, H = list[0].NbrCptY;
+            const TFrameScan want = list.Scan(TFrameScan::All);
+            // Parts of uneven sizes, reported by three threads in turn, the first one last.
+            std::vector<std::pair<std::size_t, std::size_t>> parts;
+            for (std::size_t from = 0, k = 0; from < p.size; ++k) {
+                const std::size_t to = std::min(p.size, from + 1 + (k * 7919 + 3001) % 40000);
+                parts.emplace_back(from, to);
+                from = to;
+            }
+            std::rotate(parts.begin(), parts.begin() + 1, parts.end());
+            const auto report = [&](TFramePrescan& pre, std::size_t every) {
+                for (std::size_t k = 0; k < parts.size(); k += every)
+                    pre.Ready(parts[k].first, parts[k].second, unsigned(k % 3));
+            };
+            {
+                SCOPED_TRACE("every part");
+                TFramePrescan pre(TFrameScan::All, p.block.get(), n, W, H, kFirst, 3);
+                report(pre, 1);
+                ExpectSameScan(pre.Finish(list), want);
+            }
+            {
+                SCOPED_TRACE("every other part");
+                TFramePrescan pre(TFrameScan::All, p.block.get(), n, W, H, kFirst, 3);
+                report(pre, 2);
+                ExpectSameScan(pre.Finish(list), want);
+            }
+            {
+                SCOPED_TRACE("none");
+                TFramePrescan pre(TFrameScan::All, p.block.get(), n, W, H, kFirst, 3);
+                ExpectSameScan(pre.Finish(list), want);
+            }
+            {
+                SCOPED_TRACE("written again");
+                // Read while the block held other frames, then the block written again.
+                PayloadFrames other(Reversed(list));
+                ASSERT_EQ(other.size, p.size);
+                const std::vector<std::uint8_t> kept(p.block.get(), p.block.get() + p.size);
+                std::memcpy(p.block.get(), other.block.get(), p.size);
+                TFramePrescan pre(TFrameScan::All, p.block.get(), n, W, H, kFirst, 3);
+                report(pre, 1);
+                std::memcpy(p.block.get(), kept.data(), p.size);
+                pre.Forget();
+                report(pre, 3);
+                ExpectSameScan(pre.Finish(list), want);
+            }
+            {
+                SCOPED_TRACE("other frames");
+                // Read from this payload, finished with another recording's frames.
+                PayloadFrames other(Reversed(list));
+                TFramePrescan pre(TFrameScan::All, p.block.get(), n, W, H, kFirst, 3);
+                report(pre, 1);
+                ExpectSameScan(pre.Finish(other.list), other.list.Scan(TFrameScan::All));
+            }
+        }
+    CurFilter = 5;
+}
+
+// Recordings of several parts load with the results of their frames as one scan gives them.
+TEST_F(PayloadTest, LargeRecordingsLoadWithTheResultsOfTheirFrames) {
+    TAcqPosturo p;
+    p.SampleList = Posture(1500, 64); // 4.6 MB: several parts, frames cut by their bounds
+    TAcqRunning r;
+    r.SampleList = Treadmill();
+    for (int copies = 0; copies < 3; ++copies) // 400 frames more each time
+        for (int k = 0; k < 400; ++k)
+            r.SampleList.Add(std::make_unique<TSample>(r.SampleList[k]));
+    for (TAcqRecording* acq : std::initializer_list<TAcqRecording*>{&p, &r}) {
+        SCOPED_TRACE(acq->TypeCode().toStdString());
+        SetRow(acq->TypeCode().toLatin1().constData(), TgAcquisition::Compress(TgAcquisition::Payload(*acq)),
+               acq == &r ? 1482 : 1370);
+        const auto loaded = Load();
+        auto& rec = dynamic_cast<TAcqRecording&>(*loaded);
+        const TFrameScan want = Copy(acq->SampleList).Scan(TFrameScan::All);
+        ASSERT_TRUE(rec.SampleMax);
+        EXPECT_EQ(rec.SampleMax->Buffer, want.Max->Buffer);
+        EXPECT_EQ(rec.SommeMax, want.SommeMax());
+        if (auto* run = dynamic_cast<TAcqRunning*>(&rec)) {
+            EXPECT_EQ(run->Res->CdPTotal, want.CdPTotal);
+            EXPECT_EQ(run->Res->MaxTotal, want.MaxTotal);
+            EXPECT_TRUE(run->Res->Extents == want.Extents);
+        } else {
+            auto& post = dynamic_cast<TAcqPosturo&>(rec);
+            for (std::size_t k = 0; k < want.CdPLeft.size(); ++k) {
+                ASSERT_EQ(post.Res.CdPLeft[k], want.CdPLeft[k]) << k;
+                ASSERT_EQ(post.Res.CdPRight[k], want.CdPRight[k]) << k;
+                ASSERT_EQ(post.Res.CdPTotal[k], want.CdPTotal[k]) << k;
+            }
         }
     }
 }
