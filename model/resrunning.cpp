@@ -201,8 +201,7 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
     // out once per frame; columns never go backwards, and two neighbouring source columns may
     // land on the same walkway column (a shift of half a cell rounds halves to even), where
     // the later one written wins, whatever its value.
-    std::vector<int>& column = scratch.column; // walkway column of each source column
-    column.assign(std::size_t(std::max(X, 0)), -1);
+    std::vector<int>& column = scratch.column; // walkway column of each source column, at a half
     // Columns of a source row that a laid-out cell can come from: a cell is copied only when a
     // cell two columns away is non-zero, so only the columns within two of the row's non-zero
     // cells matter (lo > hi for a blank row). Found once per row, for both passes below.
@@ -244,8 +243,16 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
     const double fraction = shift - std::floor(shift);
     const bool offHalf = std::abs(fraction - 0.5) > 1e-6;
     const std::int64_t rounded = vantri::RoundHalfEven(shift);
-    for (int x = 2; x <= sx - 3; ++x) {
-        const std::int64_t c = offHalf ? x + rounded : vantri::RoundHalfEven(x + shift);
+    if (offHalf) {
+        // Every column moves by the rounded shift: those landing within lo .. hi, in one run.
+        xa = int(std::max<std::int64_t>(2, lo - rounded));
+        xb = int(std::min<std::int64_t>(sx - 3, hi - rounded));
+        offset = int(rounded);
+        if (xa > xb) return;
+    }
+    if (!offHalf) column.assign(std::size_t(std::max(X, 0)), -1);
+    for (int x = 2; x <= sx - 3 && !offHalf; ++x) {
+        const std::int64_t c = vantri::RoundHalfEven(x + shift);
         const int col = (c < lo || c > hi) ? -1 : int(c);
         column[std::size_t(x)] = col;
         if (col < 0) continue;
