@@ -184,11 +184,16 @@ void TVirtualWalkway::layOutRange(const TSampleList& S, int first, int last, flo
         layOut(S.Get(k), k, X, Y, double(interImg) * k / double(D),
                extents ? &(*extents)[std::size_t(k)] : nullptr, scratch);
         if (!max) continue;
+        // The piece's fields copied first: a write of a cell could otherwise be the piece's
+        // own, and they would be read again at every cell.
         const Piece& p = pieces[std::size_t(k)];
-        for (int y = 0; y < p.H; ++y) {
-            std::uint8_t* out = max + std::size_t(p.Top + y) * maxWidth + (p.Left - maxLeft);
-            const std::uint8_t* in = p.Cells + std::size_t(y) * p.W;
-            for (int x = 0; x < p.W; ++x)
+        const int w = p.W, h = p.H;
+        const std::uint8_t* const cells = p.Cells;
+        std::uint8_t* const at = max + std::size_t(p.Top) * maxWidth + (p.Left - maxLeft);
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* out = at + std::size_t(y) * maxWidth;
+            const std::uint8_t* in = cells + std::size_t(y) * w;
+            for (int x = 0; x < w; ++x)
                 out[x] = std::max(out[x], in[x]);
         }
     }
