@@ -8,6 +8,10 @@
 #include "model/palette.h"
 #include "model/rounding.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -31,20 +35,19 @@ bool insideImage(const TRect& r, int x, int y) {
     return r.Left >= 0 && r.Top >= 0 && r.Right < x && r.Bottom < y;
 }
 
-// First and last non-zero byte of p[0 .. n - 1], -1 when all are zero; eight bytes at a time
-// over the zero runs.
+// First and last non-zero byte of p[0 .. n - 1], -1 when all are zero; sixteen bytes at a
+// time over the zero runs.
 int firstNonZero(const std::uint8_t* p, int n) {
     int i = 0;
-    // Thirty-two bytes a step over the blank run, then the word that holds the first cell.
-    // Four words in registers: a 32-byte array would be stored and read back each step.
-    for (; i + 32 <= n; i += 32) {
-        std::uint64_t a, b, c, d;
-        std::memcpy(&a, p + i, 8);
-        std::memcpy(&b, p + i + 8, 8);
-        std::memcpy(&c, p + i + 16, 8);
-        std::memcpy(&d, p + i + 24, 8);
-        if ((a | b) | (c | d)) break;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const unsigned nonZero =
+            ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero))) &
+            0xFFFFu;
+        if (nonZero) return i + __builtin_ctz(nonZero);
     }
+#endif
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);
@@ -57,6 +60,15 @@ int firstNonZero(const std::uint8_t* p, int n) {
 
 int lastNonZero(const std::uint8_t* p, int n) {
     int i = n;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i >= 16; i -= 16) {
+        const unsigned nonZero = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 16)), zero))) &
+                                 0xFFFFu;
+        if (nonZero) return i - 16 + (31 - __builtin_clz(nonZero));
+    }
+#endif
     for (; i >= 8; i -= 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i - 8, 8);
