@@ -507,27 +507,84 @@ std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZone(const TRect& Zone, int
 }
 
 std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const {
+    return zoneTurned(Zone, startImg, endImg, nullptr);
+}
+
+std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZoneTurnedScan(const TRect& Zone, int startImg, int endImg,
+                                                                    TFrameScan& scan) const {
+    return zoneTurned(Zone, startImg, endImg, &scan);
+}
+
+std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int startImg, int endImg,
+                                                         TFrameScan* scan) const {
     if (startImg < 0 || endImg < 0 || endImg < startImg) return nullptr;
     piece(endImg);
     if (!insideImage(Zone, width, height) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
         throw std::out_of_range("TSample.GetZone: rectangle outside the image");
     const int w = Zone.Right - Zone.Left + 1, h = Zone.Bottom - Zone.Top + 1;
     if (w > kMaxCells || h > kMaxCells) throw std::invalid_argument("TSample.Rotate: more than 255 rows or columns");
+    // The frames' cells are slices of one zeroed block. Turned left, a frame has h columns and
+    // w rows, zone cell (x, y) at column y, row w - 1 - x: it is written row by row of the
+    // turned frame, in the turned frame's reading order, so that its first highest cell is the
+    // first one met. Cells outside a piece are 0 and add nothing to a scan.
+    const std::size_t cells = std::size_t(w) * std::size_t(h);
+    const std::size_t frames = std::size_t(endImg - startImg + 1);
+    const std::shared_ptr<std::uint8_t[]> block(new std::uint8_t[cells * frames]());
+    std::uint8_t* max = nullptr;
+    if (scan) {
+        *scan = TFrameScan{};
+        scan->CdPTotal.assign(frames, TPointF{});
+        scan->MaxTotal.assign(frames, TPointF{});
+        if (frames >= 2) {
+            scan->Max = std::make_unique<TSample>();
+            scan->Max->SetBuffer(std::uint16_t(h), std::uint16_t(w), dimX, dimY);
+            max = scan->Max->Buffer.data();
+        }
+    }
     auto zone = std::make_unique<TSampleList>();
+    zone->Samples.reserve(frames);
     for (int k = startImg; k <= endImg; ++k) {
+        const std::size_t i = std::size_t(k - startImg);
         const Piece& p = pieces[std::size_t(k)];
-        auto z = std::make_unique<TSample>();
-        // Turned left: h columns and w rows, zone cell (x, y) at column y, row w - 1 - x.
-        z->SetBuffer(std::uint16_t(h), std::uint16_t(w), dimX, dimY);
+        std::uint8_t* out = block.get() + cells * i;
         const int x0 = std::max(Zone.Left, p.Left), x1 = std::min(Zone.Right, p.Left + p.W - 1);
         const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
-        std::uint8_t* out = z->Buffer.data();
-        for (int y = y0; y <= y1 && x0 <= x1; ++y) {
-            const std::uint8_t* in = p.Cells + std::size_t(y - p.Top) * p.W - p.Left;
-            const int col = y - Zone.Top;
-            for (int x = x0; x <= x1; ++x)
-                out[std::size_t(col) + std::size_t(h) * std::size_t(w - 1 - (x - Zone.Left))] = in[x];
+        std::int64_t sum = 0, sumX = 0, sumY = 0;
+        int best = 0, bestX = 0, bestY = 0;
+        if (y0 <= y1)
+            for (int x = x1; x >= x0; --x) {
+                const int row = w - 1 - (x - Zone.Left), col0 = y0 - Zone.Top;
+                const std::size_t at = std::size_t(h) * std::size_t(row) + std::size_t(col0);
+                std::uint8_t* dst = out + at;
+                const std::uint8_t* in = p.Cells + std::size_t(y0 - p.Top) * p.W + (x - p.Left);
+                const int n = y1 - y0 + 1;
+                for (int y = 0; y < n; ++y)
+                    dst[y] = in[std::size_t(y) * p.W];
+                if (!scan) continue;
+                std::int64_t rowSum = 0, rowX = 0;
+                for (int y = 0; y < n; ++y) {
+                    const int v = dst[y];
+                    rowSum += v;
+                    rowX += std::int64_t(col0 + y) * v;
+                    if (v > best) {
+                        best = v;
+                        bestX = col0 + y;
+                        bestY = row;
+                    }
+                }
+                sum += rowSum;
+                sumX += rowX;
+                sumY += std::int64_t(row) * rowSum;
+                if (max)
+                    for (int y = 0; y < n; ++y)
+                        max[at + std::size_t(y)] = std::max(max[at + std::size_t(y)], dst[y]);
+            }
+        if (scan) {
+            scan->CdPTotal[i] = CentreOfPressure(sum, sumX, sumY);
+            if (best > 0) scan->MaxTotal[i] = TPointF{float(bestX), float(bestY)};
         }
+        auto z = std::make_unique<TSample>();
+        z->setFromHeader(std::uint16_t(h), std::uint16_t(w), dimX, dimY, CellBuffer::Slice(block, out, cells));
         zone->Add(std::move(z));
     }
     return zone;

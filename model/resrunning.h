@@ -68,6 +68,9 @@ public:
     std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const override;
     // The zone's cells written turned from each frame's piece, without the frame laid out first.
     std::unique_ptr<TSampleList> ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const override;
+    // The same, the scan worked out from the pieces' cells as they are written.
+    std::unique_ptr<TSampleList> ComputeZoneTurnedScan(const TRect& Zone, int startImg, int endImg,
+                                                       TFrameScan& scan) const override;
 
 private:
     // The rectangle of a frame that holds its non-zero cells; empty (W == 0) for a blank frame.
@@ -104,6 +107,8 @@ private:
     void layOutRange(const TSampleList& S, int first, int last, float interImg, std::uint8_t* max, int maxLeft,
                      int maxWidth, Scratch& scratch);
     const Piece& piece(int k) const;
+    // ComputeZoneTurned, with the scan of its frames when scan is not null.
+    std::unique_ptr<TSampleList> zoneTurned(const TRect& Zone, int startImg, int endImg, TFrameScan* scan) const;
     bool whole(const TRect& Zone) const; // the zone is the whole frame
 
     std::vector<Piece> pieces;

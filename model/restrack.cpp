@@ -625,13 +625,16 @@ bool TResTrack::fillFeetAtOnce() {
                     failed = true;
                     return;
                 }
-                w.frames = frames->ComputeZoneTurned(r, startImg[u], endImg[u] - 1);
+                // The footprint's maximum image and its step results' centres and maxima come
+                // with its frames.
+                TFrameScan scan;
+                w.frames = frames->ComputeZoneTurnedScan(r, startImg[u], endImg[u] - 1, scan);
                 if (!w.frames) {
                     failed = true;
                     return;
                 }
-                w.max = w.frames->ComputeMax();
-                if (w.max) w.res = std::make_unique<TResDyn>(*w.frames, GetFootSide(i), w.max.get());
+                w.max = std::move(scan.Max);
+                if (w.max) w.res = std::make_unique<TResDyn>(*w.frames, GetFootSide(i), w.max.get(), &scan);
                 const int first = startImg[u], last = endImg[u];
                 w.cdp.assign(std::size_t(std::max(last - first + 1, 0)), TPointF{});
                 for (int k = std::max(first, 0); k < last; ++k)

@@ -41,6 +41,14 @@ public:
         if (zone) zone->Rotate(false);
         return zone;
     }
+    // ComputeZoneTurned, with scan filled as TSampleList::Scan(TFrameScan::MaxImage |
+    // TFrameScan::Centre | TFrameScan::MaxCell) of its frames gives it (left empty without frames).
+    virtual std::unique_ptr<TSampleList> ComputeZoneTurnedScan(const TRect& Zone, int startImg, int endImg,
+                                                               TFrameScan& scan) const {
+        auto zone = ComputeZoneTurned(Zone, startImg, endImg);
+        if (zone) scan = zone->Scan(TFrameScan::MaxImage | TFrameScan::Centre | TFrameScan::MaxCell, 1);
+        return zone;
+    }
 };
 
 // The frames of a recording held as a TSampleList (referenced, not owned).

@@ -107,6 +107,10 @@ void expectSameTrack(const TResTrack& a, const TResTrack& b) {
         ASSERT_EQ(a.ResDynFoot[i] == nullptr, b.ResDynFoot[i] == nullptr);
         if (a.ResDynFoot[i]) {
             EXPECT_EQ(a.ResDynFoot[i]->CdPTotal, b.ResDynFoot[i]->CdPTotal);
+            EXPECT_EQ(a.ResDynFoot[i]->MaxTotal, b.ResDynFoot[i]->MaxTotal);
+            EXPECT_EQ(a.ResDynFoot[i]->MaxAv, b.ResDynFoot[i]->MaxAv);
+            EXPECT_EQ(a.ResDynFoot[i]->MaxArr, b.ResDynFoot[i]->MaxArr);
+            EXPECT_EQ(a.ResDynFoot[i]->Cpei, b.ResDynFoot[i]->Cpei);
         }
     }
 }
@@ -185,6 +189,60 @@ TEST_P(SameAsFullLayout, ContactTimeImagesOfTheLaidOutFrames) {
             EXPECT_EQ(gotMax, wantMax);
             EXPECT_GT(gotMax, 0);
         }
+}
+
+// A footprint's frames cut out of the walkway and turned, with their scan, as the full frames
+// cut, turned and scanned give them: zones over whole pieces, across their edges, past the
+// frames' load, and one of a single frame.
+TEST_P(SameAsFullLayout, TurnedZonesAndTheirScan) {
+    TSampleList rec = gaitfixture::record(treadmill(4, 105, 1.2f, 4));
+    // Few distinct values: many cells tie for a frame's highest, so the first one in reading
+    // order must be the one found.
+    for (int k = 0; k < rec.Count(); ++k)
+        for (std::uint8_t& c : rec.Get(k).Buffer)
+            if (c) c = std::uint8_t(100 + 50 * ((c + k) % 3));
+    TResRunning run(rec);
+    run.ComputePas(GetParam());
+    const TSampleList full = straightforwardWalkway(rec, GetParam());
+    const int W = full.Get(0).NbrCptX, Y = full.Get(0).NbrCptY, n = full.Count();
+    struct Cut {
+        TRect zone;
+        int first, last;
+    };
+    const Cut cuts[] = {
+        {TRect{0, 0, std::min(W, 255) - 1, Y - 1}, 0, n - 1},
+        {TRect{20, 3, 70, 40}, n / 4, n / 2},
+        {TRect{W / 2, 30, std::min(W - 1, W / 2 + 47), 63}, 0, n - 1},
+        {TRect{W - 30, 0, W - 1, 20}, n - 40, n - 1},
+        {TRect{5, 10, 60, 50}, n / 3, n / 3},
+    };
+    const unsigned what = TFrameScan::MaxImage | TFrameScan::Centre | TFrameScan::MaxCell;
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(testing::Message() << c.zone.Left << "," << c.zone.Top << " - " << c.zone.Right << ","
+                                        << c.zone.Bottom << " frames " << c.first << " - " << c.last);
+        auto want = full.ComputeZone(c.zone, c.first, c.last);
+        ASSERT_TRUE(want);
+        want->Rotate(false);
+        const TFrameScan wantScan = want->Scan(what, 1);
+        TFrameScan gotScan;
+        const auto got = run.SamplePasList->ComputeZoneTurnedScan(c.zone, c.first, c.last, gotScan);
+        expectSameList(got.get(), want.get());
+        expectSameList(run.SamplePasList->ComputeZoneTurned(c.zone, c.first, c.last).get(), want.get());
+        EXPECT_EQ(gotScan.CdPTotal, wantScan.CdPTotal);
+        EXPECT_EQ(gotScan.MaxTotal, wantScan.MaxTotal);
+        ASSERT_EQ(gotScan.Max == nullptr, wantScan.Max == nullptr);
+        if (wantScan.Max) {
+            EXPECT_EQ(gotScan.Max->Buffer, wantScan.Max->Buffer);
+            EXPECT_EQ(gotScan.Max->NbrCptX, wantScan.Max->NbrCptX);
+            EXPECT_EQ(gotScan.Max->NbrCptY, wantScan.Max->NbrCptY);
+            EXPECT_EQ(gotScan.Max->DimCptX, wantScan.Max->DimCptX);
+        }
+        // Each frame's cells are its own: writing one leaves its neighbours as they were.
+        if (got->Count() >= 2) {
+            got->Get(0).Buffer[0] = 77;
+            EXPECT_EQ(got->Get(1).Buffer, want->Get(1).Buffer);
+        }
+    }
 }
 
 // Belt displacements: none, half a cell per frame (rounding halves to even folds columns
