@@ -484,6 +484,24 @@ bool TVirtualWalkway::CheckCol(int k, int col, int startrow, int endrow) const {
     return false;
 }
 
+bool TVirtualWalkway::CheckCols(int k, int col0, int col1, int startrow, int endrow) const {
+    const Piece& p = piece(k);
+    if (startrow < 0) return false;
+    // Columns outside the image have no cell above the threshold; nor have those outside the
+    // piece. The piece's rows are read along, a row at a time.
+    const int x0 = std::max({col0, 0, p.Left}), x1 = std::min({col1, width - 1, p.Left + p.W - 1});
+    const int y0 = std::max(startrow, p.Top), y1 = std::min({endrow, height - 1, p.Top + p.H - 1});
+    const std::uint8_t f = CurFilter;
+    for (int y = y0; y <= y1 && x0 <= x1; ++y) {
+        const std::uint8_t* row = p.Cells + std::size_t(y - p.Top) * p.W + (x0 - p.Left);
+        bool any = false;
+        for (int x = 0; x <= x1 - x0; ++x)
+            any |= row[x] > f;
+        if (any) return true;
+    }
+    return false;
+}
+
 std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZone(const TRect& Zone, int startImg, int endImg) const {
     if (startImg < 0 || endImg < 0 || endImg < startImg) return nullptr;
     piece(endImg);

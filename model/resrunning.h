@@ -65,6 +65,7 @@ public:
     TPointF CalculeCdp(int k, const TRect& Zone) const override;
     TPointF CalculeMax(int k, const TRect& Zone) const override;
     bool CheckCol(int k, int col, int startrow, int endrow) const override;
+    bool CheckCols(int k, int col0, int col1, int startrow, int endrow) const override;
     std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const override;
     // The zone's cells written turned from each frame's piece, without the frame laid out first.
     std::unique_ptr<TSampleList> ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const override;

@@ -334,14 +334,10 @@ int TResTrack::CalcStartEndImg() {
     for (int j = 0; j < count && i < nbFullFeet; ++j) {
         const std::size_t u = std::size_t(i);
         const int s = startFoot[u], top = topFoot[u], bottom = bottomFoot[u];
-        bool found = false;
-        for (int k = 0; k <= (endFoot[u] - s) / 3 && !found; ++k)
-            found = frames->CheckCol(j, s + 1 + k, top, bottom);
-        if (!found) continue;
+        // The rear third: columns s + 1 .. s + 1 + (end - s) / 3.
+        if (!frames->CheckCols(j, s + 1, s + 1 + (endFoot[u] - s) / 3, top, bottom)) continue;
         startImg[u] = j;
-        const auto heel = [&](int f) {
-            return frames->CheckCol(f, s + 1, top, bottom) || frames->CheckCol(f, s + 2, top, bottom);
-        };
+        const auto heel = [&](int f) { return frames->CheckCols(f, s + 1, s + 2, top, bottom); };
         if (j > 0 && heel(j - 1)) startImg[u] = j - 1;
         if (j > 1 && heel(j - 2)) startImg[u] = j - 2;
         ++i;
@@ -352,11 +348,10 @@ int TResTrack::CalcStartEndImg() {
     i = nbFullFeet - 1;
     for (int k = count - 1; k >= 0 && i >= 0; --k) {
         const std::size_t u = std::size_t(i);
+        // The front third: columns e - min((e - start) / 3, e) .. e.
         const int e = endFoot[u];
-        bool found = false;
-        for (int l = 0; l <= (e - startFoot[u]) / 3 && l <= e && !found; ++l)
-            found = frames->CheckCol(k, e - l, topFoot[u], bottomFoot[u]);
-        if (!found) continue;
+        const int back = std::min((e - startFoot[u]) / 3, e);
+        if (!frames->CheckCols(k, e - back, back < 0 ? e - 1 : e, topFoot[u], bottomFoot[u])) continue;
         endImg[u] = k + 1;
         --i;
     }
@@ -394,11 +389,7 @@ void TResTrack::splitContacts() {
         }
         // Rows not found (the whole-walkway footprint): every row.
         const int r0 = p.top >= 0 ? p.top : 0, r1 = p.bottom >= r0 ? p.bottom : Y - 1;
-        const auto loaded = [&](int k) {
-            for (int c = p.start; c <= p.end; ++c)
-                if (frames->CheckCol(k, c, r0, r1)) return true;
-            return false;
-        };
+        const auto loaded = [&](int k) { return frames->CheckCols(k, p.start, p.end, r0, r1); };
         // The loaded stretches of the footprint's frames.
         std::vector<std::pair<int, int>> runs; // [first, last) frames of each stretch
         int runStart = -1, lastLoaded = -1;

@@ -33,6 +33,12 @@ public:
     // TSample::CheckCol of frame k: a cell of column col, rows startrow .. endrow, strictly
     // above CurFilter; false for a column outside the image.
     virtual bool CheckCol(int k, int col, int startrow, int endrow) const = 0;
+    // CheckCol of any column col0 .. col1 (none when col1 < col0).
+    virtual bool CheckCols(int k, int col0, int col1, int startrow, int endrow) const {
+        for (int c = col0; c <= col1; ++c)
+            if (CheckCol(k, c, startrow, endrow)) return true;
+        return false;
+    }
     // TSampleList::ComputeZone of the recording.
     virtual std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const = 0;
     // ComputeZone's frames each turned a quarter turn left (TSample::Rotate(false)).

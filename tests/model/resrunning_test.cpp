@@ -245,6 +245,44 @@ TEST_P(SameAsFullLayout, TurnedZonesAndTheirScan) {
     }
 }
 
+// A test of several columns at once answers as the full frame's columns tested one by one, for
+// ranges inside the image, across its edges, past its rows and empty ones, at thresholds that
+// keep all, some or none of the cells.
+TEST_P(SameAsFullLayout, ColumnRangeTests) {
+    TSampleList rec = gaitfixture::record(treadmill(4, 105, 1.2f, 4));
+    for (int k = 0; k < rec.Count(); ++k)
+        for (std::uint8_t& c : rec.Get(k).Buffer)
+            if (c) c = std::uint8_t(20 + (c * 7 + k) % 230);
+    TResRunning run(rec);
+    run.ComputePas(GetParam());
+    const TSampleList full = straightforwardWalkway(rec, GetParam());
+    const TSampleListFrames fullFrames(full);
+    const int W = full.Get(0).NbrCptX, Y = full.Get(0).NbrCptY;
+    struct Range {
+        int col0, col1, row0, row1;
+    };
+    const Range ranges[] = {
+        {0, W - 1, 0, Y - 1},   {30, 45, 10, 30},  {-5, 3, 0, Y + 10}, {W - 4, W + 6, 20, 63},
+        {60, 60, 0, Y - 1},     {61, 70, -1, 40},  {50, 49, 0, Y - 1}, {W / 2, W / 2 + 12, 40, 20},
+        {W / 3, W / 3 + 20, 32, 32},
+    };
+    int hits = 0;
+    for (const std::uint8_t filter : {std::uint8_t(0), std::uint8_t(5), std::uint8_t(200), std::uint8_t(255)}) {
+        CurFilter = filter;
+        for (const Range& r : ranges)
+            for (int k = 0; k < full.Count(); k += 3) {
+                bool want = false;
+                for (int c = r.col0; c <= r.col1; ++c)
+                    want = want || fullFrames.CheckCol(k, c, r.row0, r.row1);
+                ASSERT_EQ(run.SamplePasList->CheckCols(k, r.col0, r.col1, r.row0, r.row1), want)
+                    << "threshold " << int(filter) << ", frame " << k << ", columns " << r.col0 << " - "
+                    << r.col1 << ", rows " << r.row0 << " - " << r.row1;
+                hits += want;
+            }
+    }
+    EXPECT_GT(hits, 0);
+}
+
 // Belt displacements: none, half a cell per frame (rounding halves to even folds columns
 // together), walking and running speeds.
 INSTANTIATE_TEST_SUITE_P(Belt, SameAsFullLayout, ::testing::Values(0.0f, 3.9f, 5.5555553f, 11.7f, 13.9f));
