@@ -529,12 +529,12 @@ std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZoneTurned(const TRect& Zon
 }
 
 std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZoneTurnedScan(const TRect& Zone, int startImg, int endImg,
-                                                                    TFrameScan& scan) const {
+                                                                    TTurnedZoneScan& scan) const {
     return zoneTurned(Zone, startImg, endImg, &scan);
 }
 
 std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int startImg, int endImg,
-                                                         TFrameScan* scan) const {
+                                                         TTurnedZoneScan* scan) const {
     if (startImg < 0 || endImg < 0 || endImg < startImg) return nullptr;
     piece(endImg);
     if (!insideImage(Zone, width, height) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
@@ -549,15 +549,20 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
     const std::size_t frames = std::size_t(endImg - startImg + 1);
     const std::shared_ptr<std::uint8_t[]> block(new std::uint8_t[cells * frames]());
     std::uint8_t* max = nullptr;
+    const std::uint8_t f = CurFilter;
     if (scan) {
-        *scan = TFrameScan{};
-        scan->CdPTotal.assign(frames, TPointF{});
-        scan->MaxTotal.assign(frames, TPointF{});
+        TFrameScan& t = scan->Turned;
+        t = TFrameScan{};
+        t.CdPTotal.assign(frames, TPointF{});
+        t.MaxTotal.assign(frames, TPointF{});
         if (frames >= 2) {
-            scan->Max = std::make_unique<TSample>();
-            scan->Max->SetBuffer(std::uint16_t(h), std::uint16_t(w), dimX, dimY);
-            max = scan->Max->Buffer.data();
+            t.Max = std::make_unique<TSample>();
+            t.Max->SetBuffer(std::uint16_t(h), std::uint16_t(w), dimX, dimY);
+            max = t.Max->Buffer.data();
         }
+        scan->ZoneCdp.assign(frames, TPointF{});
+        scan->Loads.assign(frames, TFrameLoad{});
+        scan->LoadFilter = f;
     }
     auto zone = std::make_unique<TSampleList>();
     zone->Samples.reserve(frames);
@@ -568,6 +573,7 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
         const int x0 = std::max(Zone.Left, p.Left), x1 = std::min(Zone.Right, p.Left + p.W - 1);
         const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
         std::int64_t sum = 0, sumX = 0, sumY = 0;
+        std::uint32_t loaded = 0, loadSum = 0;
         int best = 0, bestX = 0, bestY = 0;
         if (y0 <= y1)
             for (int x = x1; x >= x0; --x) {
@@ -584,6 +590,9 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
                     const int v = dst[y];
                     rowSum += v;
                     rowX += std::int64_t(col0 + y) * v;
+                    const bool over = v > f;
+                    loaded += over;
+                    loadSum += over ? std::uint32_t(v) : 0u;
                     if (v > best) {
                         best = v;
                         bestX = col0 + y;
@@ -598,8 +607,15 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
                         max[at + std::size_t(y)] = std::max(max[at + std::size_t(y)], dst[y]);
             }
         if (scan) {
-            scan->CdPTotal[i] = CentreOfPressure(sum, sumX, sumY);
-            if (best > 0) scan->MaxTotal[i] = TPointF{float(bestX), float(bestY)};
+            scan->Turned.CdPTotal[i] = CentreOfPressure(sum, sumX, sumY);
+            if (best > 0) scan->Turned.MaxTotal[i] = TPointF{float(bestX), float(bestY)};
+            // The same cells on the walkway: row Zone.Top + turned column, column
+            // Zone.Left + w - 1 - turned row.
+            const std::int64_t wx = std::int64_t(Zone.Left + w - 1) * sum - sumY;
+            const std::int64_t wy = std::int64_t(Zone.Top) * sum + sumX;
+            if (sum > 1) scan->ZoneCdp[i] = TPointF{float(double(wx) / double(sum)), float(double(wy) / double(sum))};
+            // The highest loaded cell is the highest cell when any is loaded.
+            scan->Loads[i] = TFrameLoad{loaded, loadSum, loaded ? std::uint8_t(best) : std::uint8_t(0)};
         }
         auto z = std::make_unique<TSample>();
         z->setFromHeader(std::uint16_t(h), std::uint16_t(w), dimX, dimY, CellBuffer::Slice(block, out, cells));

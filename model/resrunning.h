@@ -71,7 +71,7 @@ public:
     std::unique_ptr<TSampleList> ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const override;
     // The same, the scan worked out from the pieces' cells as they are written.
     std::unique_ptr<TSampleList> ComputeZoneTurnedScan(const TRect& Zone, int startImg, int endImg,
-                                                       TFrameScan& scan) const override;
+                                                       TTurnedZoneScan& scan) const override;
 
 private:
     // The rectangle of a frame that holds its non-zero cells; empty (W == 0) for a blank frame.
@@ -109,7 +109,8 @@ private:
                      int maxWidth, Scratch& scratch);
     const Piece& piece(int k) const;
     // ComputeZoneTurned, with the scan of its frames when scan is not null.
-    std::unique_ptr<TSampleList> zoneTurned(const TRect& Zone, int startImg, int endImg, TFrameScan* scan) const;
+    std::unique_ptr<TSampleList> zoneTurned(const TRect& Zone, int startImg, int endImg,
+                                            TTurnedZoneScan* scan) const;
     bool whole(const TRect& Zone) const; // the zone is the whole frame
 
     std::vector<Piece> pieces;

@@ -569,6 +569,7 @@ void TResTrack::RecalFoot(std::uint8_t numFoot) {
     if (r.Right - r.Left + 1 > kMaxCells || r.Bottom - r.Top + 1 > kMaxCells)
         throw std::invalid_argument("Footprint zone larger than 255 cells");
     ResDynFoot[u].reset(); // it reads the sub-recording replaced here
+    if (u < LoadFoot.size()) LoadFoot[u].clear();
     SampleFoot[u] = frames->ComputeZone(r, startImg[u], endImg[u] - 1);
     if (SampleFoot[u]) {
         SampleFoot[u]->Rotate(false);
@@ -586,6 +587,8 @@ struct FootWork {
     std::unique_ptr<TSample> max;
     std::unique_ptr<TResDyn> res;
     std::vector<TPointF> cdp;
+    std::vector<TFrameLoad> loads;
+    std::uint8_t loadFilter = 0;
     bool done = false;
 };
 
@@ -618,18 +621,20 @@ bool TResTrack::fillFeetAtOnce() {
                 }
                 // The footprint's maximum image and its step results' centres and maxima come
                 // with its frames.
-                TFrameScan scan;
+                TTurnedZoneScan scan;
                 w.frames = frames->ComputeZoneTurnedScan(r, startImg[u], endImg[u] - 1, scan);
                 if (!w.frames) {
                     failed = true;
                     return;
                 }
-                w.max = std::move(scan.Max);
-                if (w.max) w.res = std::make_unique<TResDyn>(*w.frames, GetFootSide(i), w.max.get(), &scan);
-                const int first = startImg[u], last = endImg[u];
-                w.cdp.assign(std::size_t(std::max(last - first + 1, 0)), TPointF{});
-                for (int k = std::max(first, 0); k < last; ++k)
-                    w.cdp[std::size_t(k - first)] = frames->CalculeCdp(k, r);
+                w.max = std::move(scan.Turned.Max);
+                if (w.max)
+                    w.res = std::make_unique<TResDyn>(*w.frames, GetFootSide(i), w.max.get(), &scan.Turned);
+                // The path: the zone's centre in each frame of contact, and a last entry unset.
+                w.cdp = std::move(scan.ZoneCdp);
+                w.cdp.emplace_back();
+                w.loads = std::move(scan.Loads);
+                w.loadFilter = scan.LoadFilter;
                 w.done = true;
             } catch (...) {
                 failed = true;
@@ -640,9 +645,12 @@ bool TResTrack::fillFeetAtOnce() {
     RunOnThreads(std::min(UsableCores(), unsigned(std::min(n, 8))), run);
     if (failed) return false;
     CdPFoot.assign(std::size_t(n), {});
+    LoadFoot.assign(std::size_t(n), {});
+    LoadFilter = n > 0 ? work[0].loadFilter : 0;
     for (int i = 0; i < n; ++i) {
         const std::size_t u = std::size_t(i);
         FootWork& w = work[u];
+        if (w.loadFilter == LoadFilter) LoadFoot[u] = std::move(w.loads);
         rectFoot[u] = w.rect;
         ResDynFoot[u].reset(); // it reads the sub-recording replaced here
         SampleFoot[u] = std::move(w.frames);
@@ -658,6 +666,7 @@ bool TResTrack::FillRectFoot() {
     try {
         const int n = std::uint8_t(nbFullFeet);
         CdPFoot.assign(std::size_t(n), {});
+        LoadFoot.clear();
         for (int i = 0; i < n; ++i) {
             const std::size_t u = std::size_t(i);
             TRect& r = rectFoot[u];

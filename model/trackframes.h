@@ -7,6 +7,7 @@
 // keep the columns their cells can reach (TVirtualWalkway, model/resrunning.h), so that its
 // memory stays linear in the trial length. Every answer is the one the full frame would give.
 #include "model/geometry.h"
+#include "model/respression.h"
 #include "model/samplelist.h"
 
 #include <cstdint>
@@ -16,6 +17,18 @@
 struct TFrameGeometry {
     int NbrCptX = 0, NbrCptY = 0;
     float DimCptX = 0, DimCptY = 0;
+};
+
+// What a footprint's results read of its frames, worked out with them (ComputeZoneTurnedScan).
+struct TTurnedZoneScan {
+    // TSampleList::Scan(TFrameScan::MaxImage | TFrameScan::Centre | TFrameScan::MaxCell) of the
+    // turned frames.
+    TFrameScan Turned;
+    // CalculeCdp(k, Zone) of each frame k of the zone, in walkway cells.
+    std::vector<TPointF> ZoneCdp;
+    // The load of each turned frame above threshold LoadFilter; empty when not worked out.
+    std::vector<TFrameLoad> Loads;
+    std::uint8_t LoadFilter = 0;
 };
 
 class TTrackFrames {
@@ -47,12 +60,17 @@ public:
         if (zone) zone->Rotate(false);
         return zone;
     }
-    // ComputeZoneTurned, with scan filled as TSampleList::Scan(TFrameScan::MaxImage |
-    // TFrameScan::Centre | TFrameScan::MaxCell) of its frames gives it (left empty without frames).
+    // ComputeZoneTurned, with what the footprint's results read of the frames (left as it is
+    // without frames).
     virtual std::unique_ptr<TSampleList> ComputeZoneTurnedScan(const TRect& Zone, int startImg, int endImg,
-                                                               TFrameScan& scan) const {
+                                                               TTurnedZoneScan& scan) const {
         auto zone = ComputeZoneTurned(Zone, startImg, endImg);
-        if (zone) scan = zone->Scan(TFrameScan::MaxImage | TFrameScan::Centre | TFrameScan::MaxCell, 1);
+        if (!zone) return zone;
+        scan.Turned = zone->Scan(TFrameScan::MaxImage | TFrameScan::Centre | TFrameScan::MaxCell, 1);
+        scan.ZoneCdp.clear();
+        for (int k = startImg; k <= endImg; ++k)
+            scan.ZoneCdp.push_back(CalculeCdp(k, Zone));
+        scan.Loads.clear();
         return zone;
     }
 };
