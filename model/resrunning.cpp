@@ -575,37 +575,53 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
         std::int64_t sum = 0, sumX = 0, sumY = 0;
         std::uint32_t loaded = 0, loadSum = 0;
         int best = 0, bestX = 0, bestY = 0;
-        if (y0 <= y1)
-            for (int x = x1; x >= x0; --x) {
-                const int row = w - 1 - (x - Zone.Left), col0 = y0 - Zone.Top;
-                const std::size_t at = std::size_t(h) * std::size_t(row) + std::size_t(col0);
-                std::uint8_t* dst = out + at;
-                const std::uint8_t* in = p.Cells + std::size_t(y0 - p.Top) * p.W + (x - p.Left);
-                const int n = y1 - y0 + 1;
-                for (int y = 0; y < n; ++y)
-                    dst[y] = in[std::size_t(y) * p.W];
-                if (!scan) continue;
-                std::int64_t rowSum = 0, rowX = 0;
-                for (int y = 0; y < n; ++y) {
-                    const int v = dst[y];
-                    rowSum += v;
-                    rowX += std::int64_t(col0 + y) * v;
-                    const bool over = v > f;
-                    loaded += over;
-                    loadSum += over ? std::uint32_t(v) : 0u;
-                    if (v > best) {
-                        best = v;
-                        bestX = col0 + y;
-                        bestY = row;
+        if (y0 <= y1 && x0 <= x1) {
+            // Walkway column x goes to turned row w - 1 - (x - Zone.Left), walkway row y to
+            // turned column y - Zone.Top: the piece's rows are read along.
+            const int n = y1 - y0 + 1, m = x1 - x0 + 1;
+            const int col0 = y0 - Zone.Top, row0 = w - 1 - (x1 - Zone.Left);
+            const std::size_t pw = std::size_t(p.W), hs = std::size_t(h);
+            const std::uint8_t* in = p.Cells + std::size_t(y0 - p.Top) * pw + std::size_t(x0 - p.Left);
+            // Cell (x0 + j, y0 + c) at turned row row0 + m - 1 - j, column col0 + c.
+            std::uint8_t* const last = out + hs * std::size_t(row0 + m - 1) + std::size_t(col0);
+            for (int c = 0; c < n; ++c, in += pw) {
+                std::uint8_t* d = last + c;
+                for (int j = 0; j < m; ++j)
+                    d[-std::ptrdiff_t(hs) * j] = in[j];
+            }
+            if (scan) {
+                const std::uint8_t f8 = f;
+                for (int r = row0; r < row0 + m; ++r) {
+                    const std::uint8_t* d = out + hs * std::size_t(r) + std::size_t(col0);
+                    std::uint32_t rowSum = 0, rowX = 0, rowLoaded = 0, rowLoadSum = 0;
+                    std::uint8_t rowMax = 0;
+                    for (int c = 0; c < n; ++c) {
+                        const std::uint32_t v = d[c];
+                        rowSum += v;
+                        rowX += std::uint32_t(col0 + c) * v;
+                        const std::uint32_t over = d[c] > f8;
+                        rowLoaded += over;
+                        rowLoadSum += over * v;
+                        rowMax = std::max(rowMax, d[c]);
+                    }
+                    if (rowMax > best) {
+                        best = rowMax;
+                        bestY = r;
+                        bestX = col0 + int(static_cast<const std::uint8_t*>(std::memchr(d, rowMax, std::size_t(n))) - d);
+                    }
+                    sum += rowSum;
+                    sumX += rowX;
+                    sumY += std::int64_t(r) * rowSum;
+                    loaded += rowLoaded;
+                    loadSum += rowLoadSum;
+                    if (max) {
+                        std::uint8_t* mm = max + hs * std::size_t(r) + std::size_t(col0);
+                        for (int c = 0; c < n; ++c)
+                            mm[c] = std::max(mm[c], d[c]);
                     }
                 }
-                sum += rowSum;
-                sumX += rowX;
-                sumY += std::int64_t(row) * rowSum;
-                if (max)
-                    for (int y = 0; y < n; ++y)
-                        max[at + std::size_t(y)] = std::max(max[at + std::size_t(y)], dst[y]);
             }
+        }
         if (scan) {
             scan->Turned.CdPTotal[i] = CentreOfPressure(sum, sumX, sumY);
             if (best > 0) scan->Turned.MaxTotal[i] = TPointF{float(bestX), float(bestY)};
