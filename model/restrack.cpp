@@ -240,10 +240,23 @@ void TResTrack::columnRuns() {
     nbFullFeet = 0;
     const int size = 4 * MAX_FOOT;
     std::vector<int> deb(std::size_t(size), -1), fin(std::size_t(size), -1);
+    // The loaded columns of the maximum image (a cell of the column above the threshold), read
+    // row by row.
+    std::vector<std::uint8_t> active(std::size_t(std::max(X, 0)), 0);
+    {
+        const std::uint8_t f = CurFilter;
+        const std::size_t cols = std::min(active.size(), std::size_t(RefMax->NbrCptX));
+        const std::size_t rows = std::min<std::size_t>(RefMax->NbrCptY, 1000);
+        for (std::size_t r = 0; r < rows && cols > 0; ++r) {
+            const std::uint8_t* row = RefMax->Buffer.data() + r * RefMax->NbrCptX;
+            for (std::size_t c = 0; c < cols; ++c)
+                active[c] |= std::uint8_t(row[c] > f);
+        }
+    }
     int k = 0;
     bool prev = false;
     for (int c = 0; c < X && k < size; ++c) {
-        const bool act = RefMax->CheckCol(std::uint16_t(c), 0, 999);
+        const bool act = active[std::size_t(c)] != 0;
         if (act && !prev) {
             deb[std::size_t(k)] = std::max(c - 1, 0);
         } else if (!act && prev) {
