@@ -104,6 +104,17 @@ void TResPression::ComputeRaw(const TRect& Zone) {
                 }
             }
     }
+    setLoaded(s, count, sum);
+}
+
+void TResPression::SetLoad(const TFrameLoad& load) {
+    const TSample& s = boundImage(RefSample, "SetLoad");
+    RAZ();
+    MaxRaw = load.Max;
+    setLoaded(s, load.Cells, load.Sum);
+}
+
+void TResPression::setLoaded(const TSample& s, std::uint64_t count, std::uint64_t sum) {
     if (sum < 2 || count < 4) return;
     SommePressionRaw = std::uint32_t(sum);
     SurfaceCapteur = std::uint32_t(count);

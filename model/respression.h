@@ -34,6 +34,14 @@ struct TResultGlo {
     float Force = 0;   // N
 };
 
+// The loaded cells of an image (strictly above a threshold), their raw sum and the highest of
+// them, as TResPression::ComputeRaw reads them over the whole image.
+struct TFrameLoad {
+    std::uint32_t Cells = 0;
+    std::uint32_t Sum = 0;
+    std::uint8_t Max = 0;
+};
+
 struct TResPression {
     TPoint MaxXY;                       // column and row of the highest cell
     std::uint8_t MaxRaw = 0;            // highest raw value
@@ -60,6 +68,8 @@ struct TResPression {
     // the record untouched; callers that reuse a record reset it themselves. With fewer than
     // 4 loaded cells or a sum under 2 only MaxRaw and MaxXY are set.
     void ComputeRaw(const TRect& Zone);
+    // The summary ComputeRaw gives from the loaded cells it finds (MaxXY left at its origin).
+    void SetLoad(const TFrameLoad& load);
     // Summary over the first nbItem cell indices of the zone (MaxXY untouched, no RAZ first).
     void ComputeRawZone(const TZone& maZone);
     // The same over a cell list of any length (indices outside the image read as 0).
@@ -81,4 +91,8 @@ struct TResPression {
 
     // A zone summary has no picture of its own.
     void Draw(const SampleDrawContext& /*sdc*/) const {}
+
+private:
+    // The loaded cells' part of a summary of image s.
+    void setLoaded(const TSample& s, std::uint64_t count, std::uint64_t sum);
 };

@@ -523,6 +523,24 @@ bool TVirtualWalkway::CheckCol(int k, int col, int startrow, int endrow) const {
     return false;
 }
 
+bool TVirtualWalkway::CheckCols(int k, int col0, int col1, int startrow, int endrow) const {
+    const Piece& p = piece(k);
+    if (startrow < 0) return false;
+    // Columns outside the image have no cell above the threshold; nor have those outside the
+    // piece. The piece's rows are read along, a row at a time.
+    const int x0 = std::max({col0, 0, p.Left}), x1 = std::min({col1, width - 1, p.Left + p.W - 1});
+    const int y0 = std::max(startrow, p.Top), y1 = std::min({endrow, height - 1, p.Top + p.H - 1});
+    const std::uint8_t f = CurFilter;
+    for (int y = y0; y <= y1 && x0 <= x1; ++y) {
+        const std::uint8_t* row = p.Cells + std::size_t(y - p.Top) * p.W + (x0 - p.Left);
+        bool any = false;
+        for (int x = 0; x <= x1 - x0; ++x)
+            any |= row[x] > f;
+        if (any) return true;
+    }
+    return false;
+}
+
 std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZone(const TRect& Zone, int startImg, int endImg) const {
     if (startImg < 0 || endImg < 0 || endImg < startImg) return nullptr;
     piece(endImg);
@@ -546,27 +564,116 @@ std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZone(const TRect& Zone, int
 }
 
 std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const {
+    return zoneTurned(Zone, startImg, endImg, nullptr);
+}
+
+std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZoneTurnedScan(const TRect& Zone, int startImg, int endImg,
+                                                                    TTurnedZoneScan& scan) const {
+    return zoneTurned(Zone, startImg, endImg, &scan);
+}
+
+std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int startImg, int endImg,
+                                                         TTurnedZoneScan* scan) const {
     if (startImg < 0 || endImg < 0 || endImg < startImg) return nullptr;
     piece(endImg);
     if (!insideImage(Zone, width, height) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
         throw std::out_of_range("TSample.GetZone: rectangle outside the image");
     const int w = Zone.Right - Zone.Left + 1, h = Zone.Bottom - Zone.Top + 1;
     if (w > kMaxCells || h > kMaxCells) throw std::invalid_argument("TSample.Rotate: more than 255 rows or columns");
+    // The frames' cells are slices of one zeroed block. Turned left, a frame has h columns and
+    // w rows, zone cell (x, y) at column y, row w - 1 - x: it is written row by row of the
+    // turned frame, in the turned frame's reading order, so that its first highest cell is the
+    // first one met. Cells outside a piece are 0 and add nothing to a scan.
+    const std::size_t cells = std::size_t(w) * std::size_t(h);
+    const std::size_t frames = std::size_t(endImg - startImg + 1);
+    const std::shared_ptr<std::uint8_t[]> block(new std::uint8_t[cells * frames]());
+    std::uint8_t* max = nullptr;
+    const std::uint8_t f = CurFilter;
+    if (scan) {
+        TFrameScan& t = scan->Turned;
+        t = TFrameScan{};
+        t.CdPTotal.assign(frames, TPointF{});
+        t.MaxTotal.assign(frames, TPointF{});
+        if (frames >= 2) {
+            t.Max = std::make_unique<TSample>();
+            t.Max->SetBuffer(std::uint16_t(h), std::uint16_t(w), dimX, dimY);
+            max = t.Max->Buffer.data();
+        }
+        scan->ZoneCdp.assign(frames, TPointF{});
+        scan->Loads.assign(frames, TFrameLoad{});
+        scan->LoadFilter = f;
+    }
     auto zone = std::make_unique<TSampleList>();
+    zone->Samples.reserve(frames);
     for (int k = startImg; k <= endImg; ++k) {
+        const std::size_t i = std::size_t(k - startImg);
         const Piece& p = pieces[std::size_t(k)];
-        auto z = std::make_unique<TSample>();
-        // Turned left: h columns and w rows, zone cell (x, y) at column y, row w - 1 - x.
-        z->SetBuffer(std::uint16_t(h), std::uint16_t(w), dimX, dimY);
+        std::uint8_t* out = block.get() + cells * i;
         const int x0 = std::max(Zone.Left, p.Left), x1 = std::min(Zone.Right, p.Left + p.W - 1);
         const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
-        std::uint8_t* out = z->Buffer.data();
-        for (int y = y0; y <= y1 && x0 <= x1; ++y) {
-            const std::uint8_t* in = p.Cells + std::size_t(y - p.Top) * p.W - p.Left;
-            const int col = y - Zone.Top;
-            for (int x = x0; x <= x1; ++x)
-                out[std::size_t(col) + std::size_t(h) * std::size_t(w - 1 - (x - Zone.Left))] = in[x];
+        std::int64_t sum = 0, sumX = 0, sumY = 0;
+        std::uint32_t loaded = 0, loadSum = 0;
+        int best = 0, bestX = 0, bestY = 0;
+        if (y0 <= y1 && x0 <= x1) {
+            // Walkway column x goes to turned row w - 1 - (x - Zone.Left), walkway row y to
+            // turned column y - Zone.Top: the piece's rows are read along.
+            const int n = y1 - y0 + 1, m = x1 - x0 + 1;
+            const int col0 = y0 - Zone.Top, row0 = w - 1 - (x1 - Zone.Left);
+            const std::size_t pw = std::size_t(p.W), hs = std::size_t(h);
+            const std::uint8_t* in = p.Cells + std::size_t(y0 - p.Top) * pw + std::size_t(x0 - p.Left);
+            // Cell (x0 + j, y0 + c) at turned row row0 + m - 1 - j, column col0 + c.
+            std::uint8_t* const last = out + hs * std::size_t(row0 + m - 1) + std::size_t(col0);
+            for (int c = 0; c < n; ++c, in += pw) {
+                std::uint8_t* d = last + c;
+                for (int j = 0; j < m; ++j)
+                    d[-std::ptrdiff_t(hs) * j] = in[j];
+            }
+            if (scan) {
+                const std::uint8_t f8 = f;
+                for (int r = row0; r < row0 + m; ++r) {
+                    const std::uint8_t* d = out + hs * std::size_t(r) + std::size_t(col0);
+                    std::uint32_t rowSum = 0, rowX = 0, rowLoaded = 0, rowLoadSum = 0;
+                    std::uint8_t rowMax = 0;
+                    for (int c = 0; c < n; ++c) {
+                        const std::uint32_t v = d[c];
+                        rowSum += v;
+                        rowX += std::uint32_t(col0 + c) * v;
+                        const std::uint32_t over = d[c] > f8;
+                        rowLoaded += over;
+                        rowLoadSum += over * v;
+                        rowMax = std::max(rowMax, d[c]);
+                    }
+                    if (rowMax > best) {
+                        best = rowMax;
+                        bestY = r;
+                        bestX = col0 + int(static_cast<const std::uint8_t*>(std::memchr(d, rowMax, std::size_t(n))) - d);
+                    }
+                    sum += rowSum;
+                    sumX += rowX;
+                    sumY += std::int64_t(r) * rowSum;
+                    loaded += rowLoaded;
+                    loadSum += rowLoadSum;
+                    if (max) {
+                        std::uint8_t* mm = max + hs * std::size_t(r) + std::size_t(col0);
+                        for (int c = 0; c < n; ++c)
+                            mm[c] = std::max(mm[c], d[c]);
+                    }
+                }
+            }
         }
+        if (scan) {
+            scan->Turned.CdPTotal[i] = CentreOfPressure(sum, sumX, sumY);
+            if (best > 0) scan->Turned.MaxTotal[i] = TPointF{float(bestX), float(bestY)};
+            // The same cells on the walkway: row Zone.Top + turned column, column
+            // Zone.Left + w - 1 - turned row.
+            const std::int64_t wx = std::int64_t(Zone.Left + w - 1) * sum - sumY;
+            const std::int64_t wy = std::int64_t(Zone.Top) * sum + sumX;
+            if (sum > 1) scan->ZoneCdp[i] = TPointF{float(double(wx) / double(sum)), float(double(wy) / double(sum))};
+            // The highest loaded cell is the highest cell when any is loaded.
+            scan->Loads[i] = TFrameLoad{loaded, loadSum, loaded ? std::uint8_t(best) : std::uint8_t(0)};
+        }
+        auto z = std::make_unique<TSample>();
+        z->setFromHeader(std::uint16_t(h), std::uint16_t(w), dimX, dimY, CellBuffer::Slice(block, out, cells));
         zone->Add(std::move(z));
     }
     return zone;

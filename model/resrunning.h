@@ -68,9 +68,13 @@ public:
     TPointF CalculeCdp(int k, const TRect& Zone) const override;
     TPointF CalculeMax(int k, const TRect& Zone) const override;
     bool CheckCol(int k, int col, int startrow, int endrow) const override;
+    bool CheckCols(int k, int col0, int col1, int startrow, int endrow) const override;
     std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const override;
     // The zone's cells written turned from each frame's piece, without the frame laid out first.
     std::unique_ptr<TSampleList> ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const override;
+    // The same, the scan worked out from the pieces' cells as they are written.
+    std::unique_ptr<TSampleList> ComputeZoneTurnedScan(const TRect& Zone, int startImg, int endImg,
+                                                       TTurnedZoneScan& scan) const override;
 
 private:
     // The rectangle of a frame that holds its non-zero cells; empty (W == 0) for a blank frame.
@@ -109,6 +113,9 @@ private:
                      const std::vector<TFrameScan::TExtent>* extents, std::uint8_t* max, int maxLeft,
                      int maxWidth, Scratch& scratch);
     const Piece& piece(int k) const;
+    // ComputeZoneTurned, with the scan of its frames when scan is not null.
+    std::unique_ptr<TSampleList> zoneTurned(const TRect& Zone, int startImg, int endImg,
+                                            TTurnedZoneScan* scan) const;
     bool whole(const TRect& Zone) const; // the zone is the whole frame
 
     std::vector<Piece> pieces;

@@ -240,10 +240,23 @@ void TResTrack::columnRuns() {
     nbFullFeet = 0;
     const int size = 4 * MAX_FOOT;
     std::vector<int> deb(std::size_t(size), -1), fin(std::size_t(size), -1);
+    // The loaded columns of the maximum image (a cell of the column above the threshold), read
+    // row by row.
+    std::vector<std::uint8_t> active(std::size_t(std::max(X, 0)), 0);
+    {
+        const std::uint8_t f = CurFilter;
+        const std::size_t cols = std::min(active.size(), std::size_t(RefMax->NbrCptX));
+        const std::size_t rows = std::min<std::size_t>(RefMax->NbrCptY, 1000);
+        for (std::size_t r = 0; r < rows && cols > 0; ++r) {
+            const std::uint8_t* row = RefMax->Buffer.data() + r * RefMax->NbrCptX;
+            for (std::size_t c = 0; c < cols; ++c)
+                active[c] |= std::uint8_t(row[c] > f);
+        }
+    }
     int k = 0;
     bool prev = false;
     for (int c = 0; c < X && k < size; ++c) {
-        const bool act = RefMax->CheckCol(std::uint16_t(c), 0, 999);
+        const bool act = active[std::size_t(c)] != 0;
         if (act && !prev) {
             deb[std::size_t(k)] = std::max(c - 1, 0);
         } else if (!act && prev) {
@@ -334,14 +347,10 @@ int TResTrack::CalcStartEndImg() {
     for (int j = 0; j < count && i < nbFullFeet; ++j) {
         const std::size_t u = std::size_t(i);
         const int s = startFoot[u], top = topFoot[u], bottom = bottomFoot[u];
-        bool found = false;
-        for (int k = 0; k <= (endFoot[u] - s) / 3 && !found; ++k)
-            found = frames->CheckCol(j, s + 1 + k, top, bottom);
-        if (!found) continue;
+        // The rear third: columns s + 1 .. s + 1 + (end - s) / 3.
+        if (!frames->CheckCols(j, s + 1, s + 1 + (endFoot[u] - s) / 3, top, bottom)) continue;
         startImg[u] = j;
-        const auto heel = [&](int f) {
-            return frames->CheckCol(f, s + 1, top, bottom) || frames->CheckCol(f, s + 2, top, bottom);
-        };
+        const auto heel = [&](int f) { return frames->CheckCols(f, s + 1, s + 2, top, bottom); };
         if (j > 0 && heel(j - 1)) startImg[u] = j - 1;
         if (j > 1 && heel(j - 2)) startImg[u] = j - 2;
         ++i;
@@ -352,11 +361,10 @@ int TResTrack::CalcStartEndImg() {
     i = nbFullFeet - 1;
     for (int k = count - 1; k >= 0 && i >= 0; --k) {
         const std::size_t u = std::size_t(i);
+        // The front third: columns e - min((e - start) / 3, e) .. e.
         const int e = endFoot[u];
-        bool found = false;
-        for (int l = 0; l <= (e - startFoot[u]) / 3 && l <= e && !found; ++l)
-            found = frames->CheckCol(k, e - l, topFoot[u], bottomFoot[u]);
-        if (!found) continue;
+        const int back = std::min((e - startFoot[u]) / 3, e);
+        if (!frames->CheckCols(k, e - back, back < 0 ? e - 1 : e, topFoot[u], bottomFoot[u])) continue;
         endImg[u] = k + 1;
         --i;
     }
@@ -394,11 +402,7 @@ void TResTrack::splitContacts() {
         }
         // Rows not found (the whole-walkway footprint): every row.
         const int r0 = p.top >= 0 ? p.top : 0, r1 = p.bottom >= r0 ? p.bottom : Y - 1;
-        const auto loaded = [&](int k) {
-            for (int c = p.start; c <= p.end; ++c)
-                if (frames->CheckCol(k, c, r0, r1)) return true;
-            return false;
-        };
+        const auto loaded = [&](int k) { return frames->CheckCols(k, p.start, p.end, r0, r1); };
         // The loaded stretches of the footprint's frames.
         std::vector<std::pair<int, int>> runs; // [first, last) frames of each stretch
         int runStart = -1, lastLoaded = -1;
@@ -578,6 +582,7 @@ void TResTrack::RecalFoot(std::uint8_t numFoot) {
     if (r.Right - r.Left + 1 > kMaxCells || r.Bottom - r.Top + 1 > kMaxCells)
         throw std::invalid_argument("Footprint zone larger than 255 cells");
     ResDynFoot[u].reset(); // it reads the sub-recording replaced here
+    if (u < LoadFoot.size()) LoadFoot[u].clear();
     SampleFoot[u] = frames->ComputeZone(r, startImg[u], endImg[u] - 1);
     if (SampleFoot[u]) {
         SampleFoot[u]->Rotate(false);
@@ -595,6 +600,8 @@ struct FootWork {
     std::unique_ptr<TSample> max;
     std::unique_ptr<TResDyn> res;
     std::vector<TPointF> cdp;
+    std::vector<TFrameLoad> loads;
+    std::uint8_t loadFilter = 0;
     bool done = false;
 };
 
@@ -625,17 +632,22 @@ bool TResTrack::fillFeetAtOnce() {
                     failed = true;
                     return;
                 }
-                w.frames = frames->ComputeZoneTurned(r, startImg[u], endImg[u] - 1);
+                // The footprint's maximum image and its step results' centres and maxima come
+                // with its frames.
+                TTurnedZoneScan scan;
+                w.frames = frames->ComputeZoneTurnedScan(r, startImg[u], endImg[u] - 1, scan);
                 if (!w.frames) {
                     failed = true;
                     return;
                 }
-                w.max = w.frames->ComputeMax();
-                if (w.max) w.res = std::make_unique<TResDyn>(*w.frames, GetFootSide(i), w.max.get());
-                const int first = startImg[u], last = endImg[u];
-                w.cdp.assign(std::size_t(std::max(last - first + 1, 0)), TPointF{});
-                for (int k = std::max(first, 0); k < last; ++k)
-                    w.cdp[std::size_t(k - first)] = frames->CalculeCdp(k, r);
+                w.max = std::move(scan.Turned.Max);
+                if (w.max)
+                    w.res = std::make_unique<TResDyn>(*w.frames, GetFootSide(i), w.max.get(), &scan.Turned);
+                // The path: the zone's centre in each frame of contact, and a last entry unset.
+                w.cdp = std::move(scan.ZoneCdp);
+                w.cdp.emplace_back();
+                w.loads = std::move(scan.Loads);
+                w.loadFilter = scan.LoadFilter;
                 w.done = true;
             } catch (...) {
                 failed = true;
@@ -646,9 +658,12 @@ bool TResTrack::fillFeetAtOnce() {
     RunOnThreads(std::min(UsableCores(), unsigned(std::min(n, 8))), run);
     if (failed) return false;
     CdPFoot.assign(std::size_t(n), {});
+    LoadFoot.assign(std::size_t(n), {});
+    LoadFilter = n > 0 ? work[0].loadFilter : 0;
     for (int i = 0; i < n; ++i) {
         const std::size_t u = std::size_t(i);
         FootWork& w = work[u];
+        if (w.loadFilter == LoadFilter) LoadFoot[u] = std::move(w.loads);
         rectFoot[u] = w.rect;
         ResDynFoot[u].reset(); // it reads the sub-recording replaced here
         SampleFoot[u] = std::move(w.frames);
@@ -664,6 +679,7 @@ bool TResTrack::FillRectFoot() {
     try {
         const int n = std::uint8_t(nbFullFeet);
         CdPFoot.assign(std::size_t(n), {});
+        LoadFoot.clear();
         for (int i = 0; i < n; ++i) {
             const std::size_t u = std::size_t(i);
             TRect& r = rectFoot[u];

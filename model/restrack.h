@@ -75,6 +75,10 @@ public:
     std::vector<std::unique_ptr<TSample>> SampleMaxFoot;  // its maximum image
     std::vector<std::unique_ptr<TResDyn>> ResDynFoot;     // its step results
     std::vector<std::vector<TPointF>> CdPFoot;            // centre-of-pressure path per footprint
+    // Per footprint, the load of each frame of its sub-recording above threshold LoadFilter,
+    // when worked out with it; empty otherwise.
+    std::vector<std::vector<TFrameLoad>> LoadFoot;
+    std::uint8_t LoadFilter = 0;
     std::vector<std::int32_t> startImg;                   // first frame of contact; -1 unset
     std::vector<std::int32_t> endImg;                     // frame after the last frame of contact; -1 unset
     float vitesse = 0;                                    // m/s

@@ -7,6 +7,7 @@
 // keep the columns their cells can reach (TVirtualWalkway, model/resrunning.h), so that its
 // memory stays linear in the trial length. Every answer is the one the full frame would give.
 #include "model/geometry.h"
+#include "model/respression.h"
 #include "model/samplelist.h"
 
 #include <cstdint>
@@ -16,6 +17,18 @@
 struct TFrameGeometry {
     int NbrCptX = 0, NbrCptY = 0;
     float DimCptX = 0, DimCptY = 0;
+};
+
+// What a footprint's results read of its frames, worked out with them (ComputeZoneTurnedScan).
+struct TTurnedZoneScan {
+    // TSampleList::Scan(TFrameScan::MaxImage | TFrameScan::Centre | TFrameScan::MaxCell) of the
+    // turned frames.
+    TFrameScan Turned;
+    // CalculeCdp(k, Zone) of each frame k of the zone, in walkway cells.
+    std::vector<TPointF> ZoneCdp;
+    // The load of each turned frame above threshold LoadFilter; empty when not worked out.
+    std::vector<TFrameLoad> Loads;
+    std::uint8_t LoadFilter = 0;
 };
 
 class TTrackFrames {
@@ -33,12 +46,31 @@ public:
     // TSample::CheckCol of frame k: a cell of column col, rows startrow .. endrow, strictly
     // above CurFilter; false for a column outside the image.
     virtual bool CheckCol(int k, int col, int startrow, int endrow) const = 0;
+    // CheckCol of any column col0 .. col1 (none when col1 < col0).
+    virtual bool CheckCols(int k, int col0, int col1, int startrow, int endrow) const {
+        for (int c = col0; c <= col1; ++c)
+            if (CheckCol(k, c, startrow, endrow)) return true;
+        return false;
+    }
     // TSampleList::ComputeZone of the recording.
     virtual std::unique_ptr<TSampleList> ComputeZone(const TRect& Zone, int startImg, int endImg) const = 0;
     // ComputeZone's frames each turned a quarter turn left (TSample::Rotate(false)).
     virtual std::unique_ptr<TSampleList> ComputeZoneTurned(const TRect& Zone, int startImg, int endImg) const {
         auto zone = ComputeZone(Zone, startImg, endImg);
         if (zone) zone->Rotate(false);
+        return zone;
+    }
+    // ComputeZoneTurned, with what the footprint's results read of the frames (left as it is
+    // without frames).
+    virtual std::unique_ptr<TSampleList> ComputeZoneTurnedScan(const TRect& Zone, int startImg, int endImg,
+                                                               TTurnedZoneScan& scan) const {
+        auto zone = ComputeZoneTurned(Zone, startImg, endImg);
+        if (!zone) return zone;
+        scan.Turned = zone->Scan(TFrameScan::MaxImage | TFrameScan::Centre | TFrameScan::MaxCell, 1);
+        scan.ZoneCdp.clear();
+        for (int k = startImg; k <= endImg; ++k)
+            scan.ZoneCdp.push_back(CalculeCdp(k, Zone));
+        scan.Loads.clear();
         return zone;
     }
 };

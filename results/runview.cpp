@@ -47,9 +47,7 @@ int clampInt(double v, int lo, int hi) {
                           double(hi)));
 }
 
-TResultGlo resultOf(const TSample& s, const TRect& zone, int poids, std::uint32_t sommeMax) {
-    TResPression p(&s);
-    p.ComputeRaw(zone);
+TResultGlo resultOf(TResPression& p, int poids, std::uint32_t sommeMax) {
     p.ComputePressions(std::uint16_t(std::clamp(poids, 0, 65535)), int(sommeMax), p.MaxRaw);
     TResultGlo r;
     r.Surface = float(p.Surface * CoeffUnitSurface);
@@ -57,6 +55,12 @@ TResultGlo resultOf(const TSample& s, const TRect& zone, int poids, std::uint32_
     r.Average = float(p.MoyennePression * CoeffUnitPressure);
     r.Force = float(p.Surface * p.MoyennePression * 0.09807 / 10.0);
     return r;
+}
+
+TResultGlo resultOf(const TSample& s, const TRect& zone, int poids, std::uint32_t sommeMax) {
+    TResPression p(&s);
+    p.ComputeRaw(zone);
+    return resultOf(p, poids, sommeMax);
 }
 
 TRect wholeOf(const TSample& s) {
@@ -134,9 +138,21 @@ void FillRunRes(const TResRunning& res, int poids, std::uint32_t sommeMax, TRunG
         foot.assign(std::size_t(count) + 2, TResultGlo{});
         foot[0] = resultOf(*res.SamplePasMax, track->rectFoot[u], poids, sommeMax);
         const TSampleList* list = u < track->SampleFoot.size() ? track->SampleFoot[u].get() : nullptr;
+        // The frames' loads when they were worked out with them at the threshold in force.
+        const std::vector<TFrameLoad>* loads =
+            list && u < track->LoadFoot.size() && track->LoadFoot[u].size() == std::size_t(list->Count()) &&
+                    track->LoadFilter == CurFilter
+                ? &track->LoadFoot[u]
+                : nullptr;
         for (int i = 0; list && i < count && i < list->Count(); ++i) {
             const TSample& img = list->Get(i);
-            foot[std::size_t(i) + 1] = resultOf(img, wholeOf(img), poids, sommeMax);
+            if (loads && img.NbrCptX > 1 && img.NbrCptY > 1) {
+                TResPression p(&img);
+                p.SetLoad((*loads)[std::size_t(i)]);
+                foot[std::size_t(i) + 1] = resultOf(p, poids, sommeMax);
+            } else {
+                foot[std::size_t(i) + 1] = resultOf(img, wholeOf(img), poids, sommeMax);
+            }
         }
     };
     std::atomic<int> next{0};

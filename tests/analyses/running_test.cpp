@@ -198,6 +198,45 @@ TEST_F(RunningValues, FootprintResultsAreTheZoneSummariesOfTheTrack) {
     EXPECT_TRUE(RunGlobCurves(v, 2, true, g.Freq, Qt::red, Qt::blue, 2).series[2].points.empty());
 }
 
+// Each frame of a footprint gets its own zone summary at the noise threshold in force when the
+// values are filled, also when the threshold changed after the track was laid out.
+TEST_F(RunningValues, FootprintFrameValuesAreEachFramesSummaryAtTheThresholdInForce) {
+    const Gait g = treadmill(4, 105, 1.2f, 6);
+    InstallRunning(gaitfixture::record(g), g.Freq);
+    ComputeRunGlob(*OpenMeasurement().Running(), 4, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TResRunning& res = *OpenMeasurement().Running()->Res;
+    const TResTrack& t = *res.ResPas;
+    const auto sommeMax = std::uint32_t(OpenMeasurement().Running()->SommeMax);
+    for (const std::uint8_t filter : {std::uint8_t(5), std::uint8_t(60), std::uint8_t(150), std::uint8_t(0)}) {
+        SCOPED_TRACE(int(filter));
+        CurFilter = filter;
+        TRunGlobView v;
+        FillRunRes(res, 70, sommeMax, v);
+        ASSERT_EQ(v.resFoot.size(), std::size_t(t.nbFullFeet));
+        int loaded = 0;
+        for (int k = 0; k < t.nbFullFeet; ++k) {
+            const TSampleList& frames = *t.SampleFoot[std::size_t(k)];
+            const auto& foot = v.resFoot[std::size_t(k)];
+            ASSERT_EQ(foot.size(), std::size_t(frames.Count()) + 2);
+            for (int i = 0; i < frames.Count(); ++i) {
+                const TSample& img = frames.Get(i);
+                TResPression p(&img);
+                p.ComputeRaw(TRect{0, 0, img.NbrCptX - 1, img.NbrCptY - 1});
+                p.ComputePressions(70, int(sommeMax), p.MaxRaw);
+                const TResultGlo& r = foot[std::size_t(i) + 1];
+                ASSERT_EQ(r.Surface, float(p.Surface * CoeffUnitSurface)) << k << " " << i;
+                ASSERT_EQ(r.Maximum, float(p.MaxVal * CoeffUnitPressure)) << k << " " << i;
+                ASSERT_EQ(r.Average, float(p.MoyennePression * CoeffUnitPressure)) << k << " " << i;
+                ASSERT_EQ(r.Force, float(p.Surface * p.MoyennePression * 0.09807 / 10.0)) << k << " " << i;
+                loaded += r.Force > 0;
+            }
+        }
+        // Above 150 the fixture's footprints have fewer than four loaded cells a frame.
+        if (filter <= 60) EXPECT_GT(loaded, 0);
+    }
+    CurFilter = 5;
+}
+
 TEST_F(RunningValues, FourFootprintsListOneStepASideWithoutAverage) {
     const Gait g = treadmill(4, 105, 1.2f, 4);
     InstallRunning(gaitfixture::record(g), g.Freq);

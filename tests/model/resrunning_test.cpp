@@ -107,6 +107,10 @@ void expectSameTrack(const TResTrack& a, const TResTrack& b) {
         ASSERT_EQ(a.ResDynFoot[i] == nullptr, b.ResDynFoot[i] == nullptr);
         if (a.ResDynFoot[i]) {
             EXPECT_EQ(a.ResDynFoot[i]->CdPTotal, b.ResDynFoot[i]->CdPTotal);
+            EXPECT_EQ(a.ResDynFoot[i]->MaxTotal, b.ResDynFoot[i]->MaxTotal);
+            EXPECT_EQ(a.ResDynFoot[i]->MaxAv, b.ResDynFoot[i]->MaxAv);
+            EXPECT_EQ(a.ResDynFoot[i]->MaxArr, b.ResDynFoot[i]->MaxArr);
+            EXPECT_EQ(a.ResDynFoot[i]->Cpei, b.ResDynFoot[i]->Cpei);
         }
     }
 }
@@ -185,6 +189,123 @@ TEST_P(SameAsFullLayout, ContactTimeImagesOfTheLaidOutFrames) {
             EXPECT_EQ(gotMax, wantMax);
             EXPECT_GT(gotMax, 0);
         }
+}
+
+// A footprint's frames cut out of the walkway and turned, with their scan, as the full frames
+// cut, turned and scanned give them: zones over whole pieces, across their edges, past the
+// frames' load, and one of a single frame.
+TEST_P(SameAsFullLayout, TurnedZonesAndTheirScan) {
+    TSampleList rec = gaitfixture::record(treadmill(4, 105, 1.2f, 4));
+    // Few distinct values: many cells tie for a frame's highest, so the first one in reading
+    // order must be the one found.
+    for (int k = 0; k < rec.Count(); ++k)
+        for (std::uint8_t& c : rec.Get(k).Buffer)
+            if (c) c = std::uint8_t(100 + 50 * ((c + k) % 3));
+    TResRunning run(rec);
+    run.ComputePas(GetParam());
+    const TSampleList full = straightforwardWalkway(rec, GetParam());
+    const int W = full.Get(0).NbrCptX, Y = full.Get(0).NbrCptY, n = full.Count();
+    struct Cut {
+        TRect zone;
+        int first, last;
+    };
+    const Cut cuts[] = {
+        {TRect{0, 0, std::min(W, 255) - 1, Y - 1}, 0, n - 1},
+        {TRect{20, 3, 70, 40}, n / 4, n / 2},
+        {TRect{W / 2, 30, std::min(W - 1, W / 2 + 47), 63}, 0, n - 1},
+        {TRect{W - 30, 0, W - 1, 20}, n - 40, n - 1},
+        {TRect{5, 10, 60, 50}, n / 3, n / 3},
+    };
+    const unsigned what = TFrameScan::MaxImage | TFrameScan::Centre | TFrameScan::MaxCell;
+    int loadedFrames = 0;
+    for (const std::uint8_t filter : {std::uint8_t(5), std::uint8_t(190)}) {
+        CurFilter = filter;
+        for (const Cut& c : cuts) {
+            SCOPED_TRACE(testing::Message() << "threshold " << int(filter) << ", zone " << c.zone.Left << ","
+                                            << c.zone.Top << " - " << c.zone.Right << "," << c.zone.Bottom
+                                            << " frames " << c.first << " - " << c.last);
+            auto want = full.ComputeZone(c.zone, c.first, c.last);
+            ASSERT_TRUE(want);
+            want->Rotate(false);
+            const TFrameScan wantScan = want->Scan(what, 1);
+            TTurnedZoneScan got3;
+            const auto got = run.SamplePasList->ComputeZoneTurnedScan(c.zone, c.first, c.last, got3);
+            const TFrameScan& gotScan = got3.Turned;
+            expectSameList(got.get(), want.get());
+            expectSameList(run.SamplePasList->ComputeZoneTurned(c.zone, c.first, c.last).get(), want.get());
+            EXPECT_EQ(gotScan.CdPTotal, wantScan.CdPTotal);
+            EXPECT_EQ(gotScan.MaxTotal, wantScan.MaxTotal);
+            // The zone's centres on the walkway, and each turned frame's load as its summary reads it.
+            ASSERT_EQ(got3.ZoneCdp.size(), std::size_t(want->Count()));
+            ASSERT_EQ(got3.Loads.size(), std::size_t(want->Count()));
+            EXPECT_EQ(got3.LoadFilter, filter);
+            for (int k = 0; k < want->Count(); ++k) {
+                ASSERT_EQ(got3.ZoneCdp[std::size_t(k)], full.Get(c.first + k).CalculeCdp(c.zone)) << k;
+                const TSample& img = want->Get(k);
+                TResPression a(&img), b(&img);
+                a.ComputeRaw(TRect{0, 0, img.NbrCptX - 1, img.NbrCptY - 1});
+                b.SetLoad(got3.Loads[std::size_t(k)]);
+                ASSERT_EQ(b.MaxRaw, a.MaxRaw) << k;
+                ASSERT_EQ(b.SurfaceCapteur, a.SurfaceCapteur) << k;
+                ASSERT_EQ(b.SommePressionRaw, a.SommePressionRaw) << k;
+                ASSERT_EQ(b.MoyennePressionRaw, a.MoyennePressionRaw) << k;
+                ASSERT_EQ(b.Surface, a.Surface) << k;
+                loadedFrames += a.SurfaceCapteur > 0;
+            }
+            ASSERT_EQ(gotScan.Max == nullptr, wantScan.Max == nullptr);
+            if (wantScan.Max) {
+                EXPECT_EQ(gotScan.Max->Buffer, wantScan.Max->Buffer);
+                EXPECT_EQ(gotScan.Max->NbrCptX, wantScan.Max->NbrCptX);
+                EXPECT_EQ(gotScan.Max->NbrCptY, wantScan.Max->NbrCptY);
+                EXPECT_EQ(gotScan.Max->DimCptX, wantScan.Max->DimCptX);
+            }
+            // Each frame's cells are its own: writing one leaves its neighbours as they were.
+            if (got->Count() >= 2) {
+                got->Get(0).Buffer[0] = 77;
+                EXPECT_EQ(got->Get(1).Buffer, want->Get(1).Buffer);
+            }
+        }
+    }
+    EXPECT_GT(loadedFrames, 0);
+}
+
+// A test of several columns at once answers as the full frame's columns tested one by one, for
+// ranges inside the image, across its edges, past its rows and empty ones, at thresholds that
+// keep all, some or none of the cells.
+TEST_P(SameAsFullLayout, ColumnRangeTests) {
+    TSampleList rec = gaitfixture::record(treadmill(4, 105, 1.2f, 4));
+    for (int k = 0; k < rec.Count(); ++k)
+        for (std::uint8_t& c : rec.Get(k).Buffer)
+            if (c) c = std::uint8_t(20 + (c * 7 + k) % 230);
+    TResRunning run(rec);
+    run.ComputePas(GetParam());
+    const TSampleList full = straightforwardWalkway(rec, GetParam());
+    const TSampleListFrames fullFrames(full);
+    const int W = full.Get(0).NbrCptX, Y = full.Get(0).NbrCptY;
+    struct Range {
+        int col0, col1, row0, row1;
+    };
+    const Range ranges[] = {
+        {0, W - 1, 0, Y - 1},        {30, 45, 10, 30}, {-5, 3, 0, Y + 10}, {W - 4, W + 6, 20, 63},
+        {60, 60, 0, Y - 1},          {61, 70, -1, 40}, {50, 49, 0, Y - 1}, {W / 2, W / 2 + 12, 40, 20},
+        {W / 3, W / 3 + 20, 32, 32},
+    };
+    int hits = 0;
+    for (const std::uint8_t filter :
+         {std::uint8_t(0), std::uint8_t(5), std::uint8_t(200), std::uint8_t(255)}) {
+        CurFilter = filter;
+        for (const Range& r : ranges)
+            for (int k = 0; k < full.Count(); k += 3) {
+                bool want = false;
+                for (int c = r.col0; c <= r.col1; ++c)
+                    want = want || fullFrames.CheckCol(k, c, r.row0, r.row1);
+                ASSERT_EQ(run.SamplePasList->CheckCols(k, r.col0, r.col1, r.row0, r.row1), want)
+                    << "threshold " << int(filter) << ", frame " << k << ", columns " << r.col0 << " - "
+                    << r.col1 << ", rows " << r.row0 << " - " << r.row1;
+                hits += want;
+            }
+    }
+    EXPECT_GT(hits, 0);
 }
 
 // Belt displacements: none, half a cell per frame (rounding halves to even folds columns
