@@ -232,7 +232,9 @@ TEST_F(RunningValues, FootprintFrameValuesAreEachFramesSummaryAtTheThresholdInFo
             }
         }
         // Above 150 the fixture's footprints have fewer than four loaded cells a frame.
-        if (filter <= 60) EXPECT_GT(loaded, 0);
+        if (filter <= 60) {
+            EXPECT_GT(loaded, 0);
+        }
     }
     CurFilter = 5;
 }
