@@ -636,6 +636,55 @@ TEST_F(RunningScreens, AnotherMeasurementsStepsAreShownInTheSameCharts) {
     }
 }
 
+// The step lists of one measurement after another: a checked row per step, and the best step
+// of each side alone in bold green; unchecking it moves the mark to the new best step.
+TEST_F(RunningScreens, StepListsMarkTheBestStepOfEachSideAlone) {
+    const QVariant fewer = SaveRun(treadmill(10, 170, 0.7f, 8), 10000);
+    const QVariant more = SaveRun(treadmill(10, 150, 0.7f, 14), 10000);
+    TfmAnaRunPas* pas = screen->pas;
+    const QColor green(0, 128, 0);
+    // The rows of a side marked as the best one; every row is checked as its step is.
+    const auto marked = [&](int side) {
+        QListWidget* list = side == 0 ? pas->clbLeft : pas->clbRight;
+        const auto& steps = pas->View.steps[std::size_t(side)];
+        EXPECT_EQ(list->count(), int(steps.size()));
+        std::vector<int> rows;
+        for (int i = 0; i < list->count() && i < int(steps.size()); ++i) {
+            const QListWidgetItem* item = list->item(i);
+            EXPECT_EQ(item->text(), QString::number(steps[std::size_t(i)].foot + 1)) << i;
+            EXPECT_TRUE(item->flags() & Qt::ItemIsUserCheckable) << i;
+            EXPECT_EQ(item->textAlignment(), int(Qt::AlignCenter)) << i;
+            EXPECT_EQ(item->checkState(), steps[std::size_t(i)].checked ? Qt::Checked : Qt::Unchecked) << i;
+            const bool bold = item->font().bold(), inGreen = item->foreground().color() == green;
+            EXPECT_EQ(bold, inGreen) << "row " << i << " is bold exactly when it is green";
+            if (!inGreen) EXPECT_EQ(item->foreground().color(), pas->palette().color(QPalette::Text)) << i;
+            if (bold || inGreen) rows.push_back(i);
+        }
+        return rows;
+    };
+    for (const QVariant& key : {fewer, more, fewer}) {
+        SCOPED_TRACE(key.toInt());
+        ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
+        Open();
+        host->pcAnalyse->setCurrentIndex(0);
+        host->pcAnalyse->setCurrentIndex(7);
+        QApplication::processEvents();
+        ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(side);
+            ASSERT_GE(pas->View.steps[std::size_t(side)].size(), 3u);
+            const int best = pas->View.best[std::size_t(side)] - 1;
+            EXPECT_EQ(marked(side), std::vector<int>{best});
+            EXPECT_EQ((side == 0 ? pas->cbLeft : pas->cbRight)->currentIndex(), best);
+            // The best step taken out: another one is the best, and only it is marked.
+            (side == 0 ? pas->clbLeft : pas->clbRight)->item(best)->setCheckState(Qt::Unchecked);
+            const int next = pas->View.best[std::size_t(side)] - 1;
+            EXPECT_NE(next, best);
+            EXPECT_EQ(marked(side), std::vector<int>{next});
+        }
+    }
+}
+
 // One footprint pressed half as hard as the others: its curves stand apart from the rest.
 TEST_F(RunningScreens, StepChartsNameTheCurveUnderThePointerAndAClickTakesItsStepOut) {
     const Gait g = treadmill(10, 170, 0.7f, 10);
