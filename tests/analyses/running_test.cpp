@@ -274,6 +274,62 @@ TEST_F(RunningValues, AveragesBestStepsAndMeansOfTheCheckedSteps) {
     EXPECT_TRUE(v.average[1].empty());
 }
 
+// A side's step chart for any quantity and abscissa, and the refreshed view, agree with the
+// averages and best steps worked out one by one, whatever steps are checked.
+TEST_F(RunningValues, SideCurvesAndRefreshAgreeWithTheAveragesOfTheCheckedSteps) {
+    const Gait g = treadmill(10, 170, 0.7f, 10);
+    InstallRunning(gaitfixture::record(g), g.Freq);
+    const TRunGlobView glob = ComputeRunGlob(*OpenMeasurement().Running(), 10, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
+    struct Case {
+        int graph, q;
+        bool images;
+        std::vector<bool> left, right; // the checks of the steps of each side
+    };
+    const std::vector<Case> cases = {
+        {0, 0, true, {true, true, true, true}, {true, true, true, true}},
+        {0, 2, true, {true, false, true, true}, {false, true, true, false}},
+        {1, 0, false, {false, false, false, true}, {true, true, true, true}},
+        {2, 1, false, {true, true, false, false}, {false, false, false, false}},
+        {3, 3, true, {false, true, true, true}, {true, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.graph << " " << c.q << " " << c.images);
+        TRunPasView v = MakeRunPasView(t);
+        v.graph = c.graph;
+        for (std::size_t e = 0; e < 4; ++e) {
+            v.steps[0][e].checked = c.left[e];
+            v.steps[1][e].checked = c.right[e];
+        }
+        TRunPasView apart = v;
+        ComputeRunAverages(apart, glob, c.images, g.Freq);
+        SelectRunBestStep(apart, 0, glob, c.images, g.Freq);
+        SelectRunBestStep(apart, 1, glob, c.images, g.Freq);
+        RefreshRunPas(v, t, glob, c.images, g.Freq);
+        TRunPasView ofQ = v;
+        ofQ.graph = c.q;
+        ComputeRunAverages(ofQ, glob, c.images, g.Freq);
+        for (std::size_t s = 0; s < 2; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(v.average[s], apart.average[s]);
+            EXPECT_EQ(v.selCount[s], apart.selCount[s]);
+            EXPECT_EQ(v.best[s], apart.best[s]);
+            TRunLook look;
+            look.images = c.images;
+            look.freq = g.Freq;
+            const TCurveData d = RunSideCurves(v, glob, int(s), c.q, look);
+            std::vector<std::vector<QPointF>> want;
+            for (const TRunStep& st : v.steps[s])
+                if (st.checked) want.push_back(RunStepCurve(glob, st.foot, c.q, c.images, g.Freq));
+            if (!ofQ.average[s].empty()) want.push_back(ofQ.average[s]);
+            ASSERT_EQ(d.series.size(), want.size());
+            for (std::size_t k = 0; k < want.size(); ++k)
+                EXPECT_EQ(d.series[k].points, want[k]) << k;
+            EXPECT_EQ(ofQ.average[s].empty(), ofQ.selCount[s] == 0);
+        }
+    }
+}
+
 TEST_F(RunningValues, APerfectMatchWinsTheBestStepAndTiesGoToTheEarlier) {
     const Gait g = treadmill(10, 170, 0.7f, 10);
     InstallRunning(gaitfixture::record(g), g.Freq);
