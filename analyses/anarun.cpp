@@ -1172,22 +1172,41 @@ void TfmAnaRunPas::DrawButterfly(QImage& target) {
     PaintRunButterfly(C, target.size(), Butterfly);
 }
 
-void TfmAnaRunPas::RedrawFeet() {
-    if (!Filled()) return;
-    const auto show = [](TAnaImage* img, const QImage& pic) {
-        img->Picture = pic;
-        img->Annot = pic;
-        img->update();
-    };
+namespace {
+
+void showPicture(TAnaImage* img, const QImage& pic) {
+    img->Picture = pic;
+    img->Annot = pic;
+    img->update();
+}
+
+} // namespace
+
+void TfmAnaRunPas::drawStepFeet() {
     QImage l = blankPicture(imgLeft->size()), r = blankPicture(imgRight->size());
     DrawFoot(l, 0, cbLeft->currentIndex());
     DrawFoot(r, 1, cbRight->currentIndex());
-    show(imgLeft, l);
-    show(imgRight, r);
+    showPicture(imgLeft, l);
+    showPicture(imgRight, r);
+}
+
+void TfmAnaRunPas::RedrawFeet() {
+    if (!Filled()) return;
+    drawStepFeet();
     QImage gl = blankPicture(imgGaitLineLeft->size()), gr = blankPicture(imgGaitLineLeft->size());
     DrawGaitLines(gl, gr);
-    show(imgGaitLineLeft, gl);
-    show(imgGaitLineRight, gr);
+    showPicture(imgGaitLineLeft, gl);
+    showPicture(imgGaitLineRight, gr);
+}
+
+void TfmAnaRunPas::showImage() {
+    if (!Filled()) return;
+    // The gait lines, the step charts and the means do not depend on the image.
+    drawStepFeet();
+    if (!fmAnaRunGlob) return;
+    showCurves(chSupLR, SupCurves(false));
+    if (B_Avg->isChecked()) showCurves(chAvgLR, SupCurves(true));
+    annotCalculs->hide();
 }
 
 TCurveData TfmAnaRunPas::SideCurves(int side, int q) const {
@@ -1311,24 +1330,21 @@ void TfmAnaRunPas::Navigate(int tag) {
     default:
         return;
     }
-    RedrawFeet();
-    ShowCharts();
+    showImage();
 }
 
 void TfmAnaRunPas::TimerTick() {
     if (!Filled()) return;
     View.curImgFoot += std::max(Host.SpeedStep, 1);
     if (View.curImgFoot >= LongestChosen()) View.curImgFoot = 1;
-    RedrawFeet();
-    ShowCharts();
+    showImage();
 }
 
 void TfmAnaRunPas::ChartCursor(double v) {
     if (!Filled() || !std::isfinite(v)) return;
     const double image = Images() ? v : v * std::max(Freq(), 1) / 1000.0;
     View.curImgFoot = std::max(1, int(std::nearbyint(std::clamp(image, -1e6, 1e6))));
-    RedrawFeet();
-    ShowCharts();
+    showImage();
 }
 
 bool TfmAnaRunPas::eventFilter(QObject* watched, QEvent* event) {

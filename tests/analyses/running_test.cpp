@@ -45,6 +45,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include <map>
 
 using gaitfixture::Gait;
@@ -692,6 +695,71 @@ TEST_F(RunningScreens, AnotherMeasurementsStepsAreShownInTheSameCharts) {
     }
 }
 
+// Moving through the images moves the step feet and the cursor of the superposed chart; the
+// gait lines and the step charts stay as they are.
+TEST_F(RunningScreens, StepImagesMoveTheFeetAndTheCursorOnly) {
+    SaveRun(treadmill(10, 170, 0.7f, 10), 10000);
+    Open();
+    host->pcAnalyse->setCurrentIndex(7);
+    QApplication::processEvents();
+    TfmAnaRunPas* pas = screen->pas;
+    ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
+    // The abscissa of the superposed chart's cursor; NaN when it has none.
+    const auto cursorAt = [&] {
+        for (QAbstractSeries* s : pas->chSupLR->chart()->series())
+            if (auto* line = qobject_cast<QXYSeries*>(s); line && s->name().startsWith("mark") && line->count() > 0)
+                return line->at(0).x();
+        return std::nan("");
+    };
+    const auto pointsOf = [](QChartView* view) {
+        std::vector<QList<QPointF>> points;
+        for (QAbstractSeries* s : view->chart()->series())
+            if (auto* line = qobject_cast<QXYSeries*>(s)) points.push_back(line->points());
+        return points;
+    };
+    const QImage gaitLeft = pas->imgGaitLineLeft->Picture, gaitRight = pas->imgGaitLineRight->Picture;
+    ASSERT_FALSE(gaitLeft.isNull());
+    const auto left = pointsOf(pas->chLeft), right = pointsOf(pas->chRight);
+    const int longest = pas->LongestChosen();
+    ASSERT_GT(longest, 6);
+    const int speed = std::max(host->SpeedStep, 1);
+    struct Move {
+        const char* what;
+        std::function<void()> act;
+        int image;
+    };
+    const std::vector<Move> moves = {
+        {"first", [&] { pas->B_Ana_First->click(); }, 1},
+        {"next", [&] { pas->B_Ana_Next->click(); }, 2},
+        {"tick", [&] { pas->TimerTick(); }, 2 + speed},
+        {"cursor", [&] { pas->ChartCursor(pas->Images() ? 5.0 : 5000.0 / pas->Freq()); }, 5},
+        {"last", [&] { pas->B_Ana_Last->click(); }, longest + 1},
+        {"first again", [&] { pas->B_Ana_First->click(); }, 1},
+    };
+    QImage firstFoot;
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        m.act();
+        ASSERT_EQ(pas->View.curImgFoot, m.image);
+        const double x = pas->Images() ? m.image : m.image * 1000.0 / pas->Freq();
+        if (m.image <= longest)
+            EXPECT_DOUBLE_EQ(cursorAt(), x);
+        else
+            EXPECT_TRUE(std::isnan(cursorAt())) << "no cursor on both maximum images";
+        if (m.image == 1 && firstFoot.isNull()) firstFoot = pas->imgLeft->Picture;
+        if (m.image == 1) {
+            EXPECT_EQ(pas->imgLeft->Picture, firstFoot);
+        }
+        if (m.image > longest) {
+            EXPECT_NE(pas->imgLeft->Picture, firstFoot) << "the foot at its maximum image";
+        }
+        EXPECT_EQ(pas->imgGaitLineLeft->Picture, gaitLeft);
+        EXPECT_EQ(pas->imgGaitLineRight->Picture, gaitRight);
+        EXPECT_EQ(pointsOf(pas->chLeft), left);
+        EXPECT_EQ(pointsOf(pas->chRight), right);
+    }
+}
+
 // The step lists of one measurement after another: a checked row per step, and the best step
 // of each side alone in bold green; unchecking it moves the mark to the new best step.
 TEST_F(RunningScreens, StepListsMarkTheBestStepOfEachSideAlone) {
@@ -713,7 +781,9 @@ TEST_F(RunningScreens, StepListsMarkTheBestStepOfEachSideAlone) {
             EXPECT_EQ(item->checkState(), steps[std::size_t(i)].checked ? Qt::Checked : Qt::Unchecked) << i;
             const bool bold = item->font().bold(), inGreen = item->foreground().color() == green;
             EXPECT_EQ(bold, inGreen) << "row " << i << " is bold exactly when it is green";
-            if (!inGreen) EXPECT_EQ(item->foreground().color(), pas->palette().color(QPalette::Text)) << i;
+            if (!inGreen) {
+                EXPECT_EQ(item->foreground().color(), pas->palette().color(QPalette::Text)) << i;
+            }
             if (bold || inGreen) rows.push_back(i);
         }
         return rows;
