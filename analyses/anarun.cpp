@@ -812,6 +812,8 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
         list = new QListWidget(p);
         list->setObjectName(QStringLiteral("clb") + side);
         list->setMaximumHeight(90);
+        // Every row is one step number: laid out from the first row's size, not row by row.
+        list->setUniformItemSizes(true);
         chart = new QChartView(p);
         chart->setObjectName(QStringLiteral("ch") + side);
         chart->setRenderHint(QPainter::Antialiasing);
@@ -1053,13 +1055,24 @@ void TfmAnaRunPas::fillLists() {
         QComboBox* combo = s == 0 ? cbLeft : cbRight;
         list->clear();
         combo->clear();
+        QStringList numbers, names;
         for (const TRunStep& st : View.steps[s]) {
-            auto* item = new QListWidgetItem(QString::number(st.foot + 1), list);
-            item->setTextAlignment(Qt::AlignCenter);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(st.checked ? Qt::Checked : Qt::Unchecked);
-            combo->addItem(QStringLiteral("%1 %2").arg(tr("Pied")).arg(st.foot + 1));
+            numbers << QString::number(st.foot + 1);
+            names << QStringLiteral("%1 %2").arg(tr("Pied")).arg(st.foot + 1);
         }
+        // The rows come in at once; their look is set before the view lays them out.
+        list->addItems(numbers);
+        {
+            const QSignalBlocker quiet(list->model());
+            for (int i = 0; i < list->count(); ++i) {
+                QListWidgetItem* item = list->item(i);
+                item->setTextAlignment(Qt::AlignCenter);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(View.steps[s][std::size_t(i)].checked ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+        list->viewport()->update();
+        combo->addItems(names);
     }
     filling_ = false;
 }
@@ -1085,13 +1098,18 @@ void TfmAnaRunPas::showValues() {
     filling_ = true;
     for (std::size_t s = 0; s < 2; ++s) {
         QListWidget* list = s == 0 ? clbLeft : clbRight;
+        const QBrush bestInk(QColor(0, 128, 0)), otherInk(palette().color(QPalette::Text));
         for (int i = 0; i < list->count(); ++i) {
-            QFont f = list->item(i)->font();
+            QListWidgetItem* item = list->item(i);
             const bool best = i == View.best[s] - 1;
-            f.setBold(best);
-            list->item(i)->setFont(f);
-            list->item(i)->setForeground(best ? QBrush(QColor(0, 128, 0))
-                                              : QBrush(palette().color(QPalette::Text)));
+            // Only the rows whose look changes: each change is a repaint and a notice.
+            QFont f = item->font();
+            if (f.bold() != best) {
+                f.setBold(best);
+                item->setFont(f);
+            }
+            const QBrush& ink = best ? bestInk : otherInk;
+            if (item->foreground() != ink) item->setForeground(ink);
         }
         (s == 0 ? cbLeft : cbRight)->setCurrentIndex(View.best[s] - 1);
     }
@@ -1155,22 +1173,41 @@ void TfmAnaRunPas::DrawButterfly(QImage& target) {
     PaintRunButterfly(C, target.size(), Butterfly);
 }
 
-void TfmAnaRunPas::RedrawFeet() {
-    if (!Filled()) return;
-    const auto show = [](TAnaImage* img, const QImage& pic) {
-        img->Picture = pic;
-        img->Annot = pic;
-        img->update();
-    };
+namespace {
+
+void showPicture(TAnaImage* img, const QImage& pic) {
+    img->Picture = pic;
+    img->Annot = pic;
+    img->update();
+}
+
+} // namespace
+
+void TfmAnaRunPas::drawStepFeet() {
     QImage l = blankPicture(imgLeft->size()), r = blankPicture(imgRight->size());
     DrawFoot(l, 0, cbLeft->currentIndex());
     DrawFoot(r, 1, cbRight->currentIndex());
-    show(imgLeft, l);
-    show(imgRight, r);
+    showPicture(imgLeft, l);
+    showPicture(imgRight, r);
+}
+
+void TfmAnaRunPas::RedrawFeet() {
+    if (!Filled()) return;
+    drawStepFeet();
     QImage gl = blankPicture(imgGaitLineLeft->size()), gr = blankPicture(imgGaitLineLeft->size());
     DrawGaitLines(gl, gr);
-    show(imgGaitLineLeft, gl);
-    show(imgGaitLineRight, gr);
+    showPicture(imgGaitLineLeft, gl);
+    showPicture(imgGaitLineRight, gr);
+}
+
+void TfmAnaRunPas::showImage() {
+    if (!Filled()) return;
+    // The gait lines, the step charts and the means do not depend on the image.
+    drawStepFeet();
+    if (!fmAnaRunGlob) return;
+    showCurves(chSupLR, SupCurves(false));
+    if (B_Avg->isChecked()) showCurves(chAvgLR, SupCurves(true));
+    annotCalculs->hide();
 }
 
 TCurveData TfmAnaRunPas::SideCurves(int side, int q) const {
@@ -1294,24 +1331,21 @@ void TfmAnaRunPas::Navigate(int tag) {
     default:
         return;
     }
-    RedrawFeet();
-    ShowCharts();
+    showImage();
 }
 
 void TfmAnaRunPas::TimerTick() {
     if (!Filled()) return;
     View.curImgFoot += std::max(Host.SpeedStep, 1);
     if (View.curImgFoot >= LongestChosen()) View.curImgFoot = 1;
-    RedrawFeet();
-    ShowCharts();
+    showImage();
 }
 
 void TfmAnaRunPas::ChartCursor(double v) {
     if (!Filled() || !std::isfinite(v)) return;
     const double image = Images() ? v : v * std::max(Freq(), 1) / 1000.0;
     View.curImgFoot = std::max(1, int(std::nearbyint(std::clamp(image, -1e6, 1e6))));
-    RedrawFeet();
-    ShowCharts();
+    showImage();
 }
 
 bool TfmAnaRunPas::eventFilter(QObject* watched, QEvent* event) {

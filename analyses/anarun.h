@@ -233,6 +233,10 @@ protected:
 
 private:
     void fillLists();
+    // The two step feet at the current image.
+    void drawStepFeet();
+    // What moving through the images changes: the step feet and the superposed charts' cursor.
+    void showImage();
     // The step values of View shown: lists, charts and pictures.
     void showValues();
     bool filling_ = false;

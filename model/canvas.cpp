@@ -61,8 +61,13 @@ void Canvas::hspan(int y, int x0, int x1, QRgb color) {
 void Canvas::fillBox(int x1, int y1, int x2, int y2, QRgb color) {
     if (x2 <= x1 || y2 <= y1) return;
     if (DirectPixels()) {
-        for (int y = std::max(y1, 0), last = std::min(y2, height); y < last; ++y)
-            hspan(y, x1, x2 - 1, color);
+        // The rows written at once: the painter's state is the same for all of them.
+        const int x0 = std::max(x1, 0), x1Last = std::min(x2 - 1, width - 1);
+        if (x1Last < x0) return;
+        for (int y = std::max(y1, 0), last = std::min(y2, height); y < last; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+            std::fill(row + x0, row + x1Last + 1, color | 0xFF000000u);
+        }
         return;
     }
     painter.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), QColor::fromRgb(color));
@@ -189,6 +194,21 @@ void Canvas::LineTo(int x, int y) {
     const int w = std::max(1, Pen.Width);
     const int from = -(w / 2), to = w - 1 - w / 2;
     const QRgb color = Pen.Color;
+    // The painter's state holds for the whole line: whether pixels are written directly is
+    // asked once.
+    const bool direct = DirectPixels();
+    const auto box = [&](int bx1, int by1, int bx2, int by2) {
+        if (!direct) {
+            fillBox(bx1, by1, bx2, by2, color);
+            return;
+        }
+        const int left = std::max(bx1, 0), right = std::min(bx2 - 1, width - 1);
+        if (right < left) return;
+        for (int row = std::max(by1, 0), last = std::min(by2, height); row < last; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(bits + row * bytesPerLine);
+            std::fill(line + left, line + right + 1, color | 0xFF000000u);
+        }
+    };
     // Runs of pixels along the major axis are painted together.
     int runA = 0, runB = 0, runFixed = 0;
     bool inRun = false;
@@ -197,9 +217,9 @@ void Canvas::LineTo(int x, int y) {
         inRun = false;
         const int a = std::min(runA, runB), b = std::max(runA, runB);
         if (xMajor)
-            fillBox(a, runFixed + from, b + 1, runFixed + to + 1, color);
+            box(a, runFixed + from, b + 1, runFixed + to + 1);
         else
-            fillBox(runFixed + from, a, runFixed + to + 1, b + 1, color);
+            box(runFixed + from, a, runFixed + to + 1, b + 1);
     };
     auto plot = [&](int px, int py, bool on) {
         const int along = xMajor ? px : py, fixed = xMajor ? py : px;

@@ -295,47 +295,59 @@ std::vector<QPointF> RunStepCurve(const TRunGlobView& glob, int k, int q, bool i
     if (k < 0 || k >= int(glob.resFoot.size())) return pts;
     const auto& foot = glob.resFoot[std::size_t(k)];
     const int count = int(foot.size()) - 2;
+    pts.reserve(std::size_t(std::max(count, 0)));
     for (int i = 1; i <= count; ++i)
         pts.emplace_back(abscissa(i, images, freq), RunQuantity(foot[std::size_t(i)], q, glob.ForceMax));
     return pts;
 }
 
-void ComputeRunAverages(TRunPasView& v, const TRunGlobView& glob, bool images, int freq) {
-    for (std::size_t s = 0; s < 2; ++s) {
-        v.average[s].clear();
-        std::vector<std::vector<QPointF>> shown;
-        for (const TRunStep& st : v.steps[s])
-            if (st.checked) shown.push_back(RunStepCurve(glob, st.foot, v.graph, images, freq));
-        v.selCount[s] = int(shown.size());
-        if (v.steps[s].size() < 2 || shown.empty()) continue;
-        std::size_t len = 0;
-        for (const auto& c : shown)
-            len = std::max(len, c.size());
-        for (std::size_t j = 0; j < len; ++j) {
-            double sum = 0, x = 0;
-            int n = 0;
-            for (const auto& c : shown)
-                if (j < c.size()) {
-                    sum += c[j].y();
-                    x = c[j].x();
-                    ++n;
-                }
-            v.average[s].emplace_back(x, sum / n);
-        }
-    }
+namespace {
+
+// The curves of quantity q of a side's checked steps, in list order.
+std::vector<std::vector<QPointF>> CheckedStepCurves(const TRunPasView& v, std::size_t s, const TRunGlobView& glob,
+                                                    int q, bool images, int freq) {
+    std::vector<std::vector<QPointF>> shown;
+    for (const TRunStep& st : v.steps[s])
+        if (st.checked) shown.push_back(RunStepCurve(glob, st.foot, q, images, freq));
+    return shown;
 }
 
-void SelectRunBestStep(TRunPasView& v, int side, const TRunGlobView& glob, bool images, int freq) {
-    const std::size_t s = std::size_t(side);
+// The average of a side's shown curves, point by point over the curves that reach each point;
+// none with fewer than two steps or none shown.
+std::vector<QPointF> AverageCurve(const TRunPasView& v, std::size_t s, const std::vector<std::vector<QPointF>>& shown) {
+    std::vector<QPointF> average;
+    if (v.steps[s].size() < 2 || shown.empty()) return average;
+    std::size_t len = 0;
+    for (const auto& c : shown)
+        len = std::max(len, c.size());
+    average.reserve(len);
+    for (std::size_t j = 0; j < len; ++j) {
+        double sum = 0, x = 0;
+        int n = 0;
+        for (const auto& c : shown)
+            if (j < c.size()) {
+                sum += c[j].y();
+                x = c[j].x();
+                ++n;
+            }
+        average.emplace_back(x, sum / n);
+    }
+    return average;
+}
+
+// The best step of a side: the checked one nearest its average, `shown` being the checked
+// steps' curves in list order.
+void SelectBestOf(TRunPasView& v, std::size_t s, const std::vector<std::vector<QPointF>>& shown) {
     const auto& steps = v.steps[s];
     if (v.best[s] > int(steps.size()) || v.best[s] < 1) v.best[s] = 1;
     if (steps.size() <= 2 || v.average[s].empty()) return;
     const auto& avg = v.average[s];
     int best = -1;
     double bestDistance = 0;
+    std::size_t k = 0;
     for (std::size_t e = 0; e < steps.size(); ++e) {
         if (!steps[e].checked) continue;
-        const auto c = RunStepCurve(glob, steps[e].foot, v.graph, images, freq);
+        const auto& c = shown[k++];
         double d = 0;
         for (std::size_t j = 0; j < c.size() && j < avg.size(); ++j)
             d += std::fabs(avg[j].y() - c[j].y());
@@ -346,6 +358,21 @@ void SelectRunBestStep(TRunPasView& v, int side, const TRunGlobView& glob, bool 
         }
     }
     if (best >= 0) v.best[s] = best + 1;
+}
+
+} // namespace
+
+void ComputeRunAverages(TRunPasView& v, const TRunGlobView& glob, bool images, int freq) {
+    for (std::size_t s = 0; s < 2; ++s) {
+        const auto shown = CheckedStepCurves(v, s, glob, v.graph, images, freq);
+        v.selCount[s] = int(shown.size());
+        v.average[s] = AverageCurve(v, s, shown);
+    }
+}
+
+void SelectRunBestStep(TRunPasView& v, int side, const TRunGlobView& glob, bool images, int freq) {
+    const std::size_t s = std::size_t(side);
+    SelectBestOf(v, s, CheckedStepCurves(v, s, glob, v.graph, images, freq));
 }
 
 TRunCalculs ComputeRunCalculs(const TResTrack& track, const TRunGlobView& glob, const TRunPasView& v,
@@ -400,9 +427,13 @@ TRunCalculs ComputeRunCalculs(const TResTrack& track, const TRunGlobView& glob, 
 }
 
 void RefreshRunPas(TRunPasView& v, const TResTrack& track, const TRunGlobView& glob, bool images, int freq) {
-    ComputeRunAverages(v, glob, images, freq);
-    SelectRunBestStep(v, 0, glob, images, freq);
-    SelectRunBestStep(v, 1, glob, images, freq);
+    // Each side's curves are made once, for its average and its best step.
+    for (std::size_t s = 0; s < 2; ++s) {
+        const auto shown = CheckedStepCurves(v, s, glob, v.graph, images, freq);
+        v.selCount[s] = int(shown.size());
+        v.average[s] = AverageCurve(v, s, shown);
+        SelectBestOf(v, s, shown);
+    }
     v.calculs = ComputeRunCalculs(track, glob, v, freq);
 }
 
@@ -768,26 +799,27 @@ TCurveData RunSideCurves(const TRunPasView& view, const TRunGlobView& glob, int 
     TCurveData d;
     d.title = RunGraphTitle(q);
     if (side < 0 || side > 1) return d;
-    // The average of that quantity (the view's own is of the chosen one).
-    TRunPasView v = view;
-    v.graph = q;
-    ComputeRunAverages(v, glob, look.images, look.freq);
+    // The side's curves of that quantity, made once, and their average (the view's own is of
+    // the chosen quantity).
     const std::size_t s = std::size_t(side);
-    for (const TRunStep& st : v.steps[s]) {
+    auto shown = CheckedStepCurves(view, s, glob, q, look.images, look.freq);
+    std::vector<QPointF> average = AverageCurve(view, s, shown);
+    std::size_t k = 0;
+    for (const TRunStep& st : view.steps[s]) {
         if (!st.checked) continue;
         TCurveSeries c;
         c.name = StepName(st.foot + 1);
         c.color = s == 0 ? look.left : look.right;
         c.penWidth = 1;
-        c.points = RunStepCurve(glob, st.foot, q, look.images, look.freq);
+        c.points = std::move(shown[k++]);
         d.series.push_back(std::move(c));
     }
-    if (!v.average[s].empty()) {
+    if (!average.empty()) {
         TCurveSeries a;
         a.name = Tx::tr("Moy");
         a.color = Qt::black;
         a.penWidth = 2;
-        a.points = v.average[s];
+        a.points = std::move(average);
         d.series.push_back(std::move(a));
     }
     return d;

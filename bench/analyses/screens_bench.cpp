@@ -6,7 +6,8 @@
 //   - the two-zone analysis of a dynamic measurement (one step of each foot, 200 frames at
 //     100 Hz on 64 x 64 cells);
 //   - the treadmill's "Analyse des pas" tab of range(0) seconds at 200 Hz on 128 x 64 sensors,
-//     belt at 4 km/h, 105 steps a minute (the unrolled track laid out, then the step page).
+//     belt at 4 km/h, 105 steps a minute (the unrolled track laid out, then the step page);
+//   - one step of that page's animation, as a ratio to drawing the filled page.
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
 #include "analyses/anazone.h"
@@ -144,6 +145,45 @@ void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
     state.counters["steps"] = steps;
 }
 BENCHMARK(BM_TreadmillStepsScreenDrawn)->Arg(30)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The step page's animation: one step of the two step feet through their images with the page
+// drawn, as a ratio to drawing the same filled page in the same run.
+void BM_TreadmillStepsAnimationStep(benchmark::State& state) {
+    InitMetrique(0, 0);
+    CurFilter = 5;
+    PaletteOwner palette;
+    TfmAnalyse host(nullptr);
+    TRunScreen* screen = AddRunningScreens(host);
+    host.resize(1600, 900);
+    host.show();
+    QApplication::processEvents();
+    MemoryRow row = Row(QStringLiteral("R"), Treadmill(int(state.range(0))), 1482, 4000);
+    gTblAcquisition = &row;
+    OpenMeasurement().InitFromDB();
+    TAnalyseState s;
+    s.NbImages = OpenMeasurement().Running()->SampleList.Count();
+    s.CurImage = s.NbImages + 1;
+    s.PropSample = 2.0;
+    host.ShowLoaded(taRunning, s);
+    host.InitNavigation(taRunning);
+    host.LoadedKey = 1;
+    screen->glob->T_Vitesse->setText(QStringLiteral("4"));
+    screen->glob->InitRun(host.LoadedKey, false);
+    host.pcAnalyse->setCurrentIndex(7);
+    TfmAnaRunPas& pas = *screen->pas;
+    if (!pas.Filled()) state.SkipWithError("the step page is not filled");
+    pas.Navigate(1);
+    QApplication::processEvents();
+    const double reference = benchratio::MedianMs([&] { Keep(pas.grab()); });
+    benchratio::RunWithRatio(state, reference, [&] {
+        pas.TimerTick();
+        Keep(pas.grab());
+    });
+    host.pcAnalyse->setCurrentIndex(0);
+    OpenMeasurement().Clear();
+    gTblAcquisition = nullptr;
+}
+BENCHMARK(BM_TreadmillStepsAnimationStep)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_TwoZoneScreenDrawn(benchmark::State& state) {
     InitMetrique(0, 0);

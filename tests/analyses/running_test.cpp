@@ -45,6 +45,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include <map>
 
 using gaitfixture::Gait;
@@ -313,6 +316,62 @@ TEST_F(RunningValues, AveragesBestStepsAndMeansOfTheCheckedSteps) {
         EXPECT_FALSE(v.calculs.ranges[1][i].set);
     }
     EXPECT_TRUE(v.average[1].empty());
+}
+
+// A side's step chart for any quantity and abscissa, and the refreshed view, agree with the
+// averages and best steps worked out one by one, whatever steps are checked.
+TEST_F(RunningValues, SideCurvesAndRefreshAgreeWithTheAveragesOfTheCheckedSteps) {
+    const Gait g = treadmill(10, 170, 0.7f, 10);
+    InstallRunning(gaitfixture::record(g), g.Freq);
+    const TRunGlobView glob = ComputeRunGlob(*OpenMeasurement().Running(), 10, 70, 0, true, Qt::red, Qt::blue, 2);
+    const TResTrack& t = *OpenMeasurement().Running()->Res->ResPas;
+    struct Case {
+        int graph, q;
+        bool images;
+        std::vector<bool> left, right; // the checks of the steps of each side
+    };
+    const std::vector<Case> cases = {
+        {0, 0, true, {true, true, true, true}, {true, true, true, true}},
+        {0, 2, true, {true, false, true, true}, {false, true, true, false}},
+        {1, 0, false, {false, false, false, true}, {true, true, true, true}},
+        {2, 1, false, {true, true, false, false}, {false, false, false, false}},
+        {3, 3, true, {false, true, true, true}, {true, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.graph << " " << c.q << " " << c.images);
+        TRunPasView v = MakeRunPasView(t);
+        v.graph = c.graph;
+        for (std::size_t e = 0; e < 4; ++e) {
+            v.steps[0][e].checked = c.left[e];
+            v.steps[1][e].checked = c.right[e];
+        }
+        TRunPasView apart = v;
+        ComputeRunAverages(apart, glob, c.images, g.Freq);
+        SelectRunBestStep(apart, 0, glob, c.images, g.Freq);
+        SelectRunBestStep(apart, 1, glob, c.images, g.Freq);
+        RefreshRunPas(v, t, glob, c.images, g.Freq);
+        TRunPasView ofQ = v;
+        ofQ.graph = c.q;
+        ComputeRunAverages(ofQ, glob, c.images, g.Freq);
+        for (std::size_t s = 0; s < 2; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(v.average[s], apart.average[s]);
+            EXPECT_EQ(v.selCount[s], apart.selCount[s]);
+            EXPECT_EQ(v.best[s], apart.best[s]);
+            TRunLook look;
+            look.images = c.images;
+            look.freq = g.Freq;
+            const TCurveData d = RunSideCurves(v, glob, int(s), c.q, look);
+            std::vector<std::vector<QPointF>> want;
+            for (const TRunStep& st : v.steps[s])
+                if (st.checked) want.push_back(RunStepCurve(glob, st.foot, c.q, c.images, g.Freq));
+            if (!ofQ.average[s].empty()) want.push_back(ofQ.average[s]);
+            ASSERT_EQ(d.series.size(), want.size());
+            for (std::size_t k = 0; k < want.size(); ++k)
+                EXPECT_EQ(d.series[k].points, want[k]) << k;
+            EXPECT_EQ(ofQ.average[s].empty(), ofQ.selCount[s] == 0);
+        }
+    }
 }
 
 TEST_F(RunningValues, APerfectMatchWinsTheBestStepAndTiesGoToTheEarlier) {
@@ -682,6 +741,122 @@ TEST_F(RunningScreens, AnotherMeasurementsStepsAreShownInTheSameCharts) {
         EXPECT_EQ(pas->annotCalculs->text(), RunCalculsHint(pas->View.calculs, 0, 3));
         EXPECT_FALSE(pas->annotCalculs->text().isEmpty());
         emit shown->hovered(false, 3, shown->barSets()[3]);
+    }
+}
+
+// Moving through the images moves the step feet and the cursor of the superposed chart; the
+// gait lines and the step charts stay as they are.
+TEST_F(RunningScreens, StepImagesMoveTheFeetAndTheCursorOnly) {
+    SaveRun(treadmill(10, 170, 0.7f, 10), 10000);
+    Open();
+    host->pcAnalyse->setCurrentIndex(7);
+    QApplication::processEvents();
+    TfmAnaRunPas* pas = screen->pas;
+    ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
+    // The abscissa of the superposed chart's cursor; NaN when it has none.
+    const auto cursorAt = [&] {
+        for (QAbstractSeries* s : pas->chSupLR->chart()->series())
+            if (auto* line = qobject_cast<QXYSeries*>(s); line && s->name().startsWith("mark") && line->count() > 0)
+                return line->at(0).x();
+        return std::nan("");
+    };
+    const auto pointsOf = [](QChartView* view) {
+        std::vector<QList<QPointF>> points;
+        for (QAbstractSeries* s : view->chart()->series())
+            if (auto* line = qobject_cast<QXYSeries*>(s)) points.push_back(line->points());
+        return points;
+    };
+    const QImage gaitLeft = pas->imgGaitLineLeft->Picture, gaitRight = pas->imgGaitLineRight->Picture;
+    ASSERT_FALSE(gaitLeft.isNull());
+    const auto left = pointsOf(pas->chLeft), right = pointsOf(pas->chRight);
+    const int longest = pas->LongestChosen();
+    ASSERT_GT(longest, 6);
+    const int speed = std::max(host->SpeedStep, 1);
+    struct Move {
+        const char* what;
+        std::function<void()> act;
+        int image;
+    };
+    const std::vector<Move> moves = {
+        {"first", [&] { pas->B_Ana_First->click(); }, 1},
+        {"next", [&] { pas->B_Ana_Next->click(); }, 2},
+        {"tick", [&] { pas->TimerTick(); }, 2 + speed},
+        {"cursor", [&] { pas->ChartCursor(pas->Images() ? 5.0 : 5000.0 / pas->Freq()); }, 5},
+        {"last", [&] { pas->B_Ana_Last->click(); }, longest + 1},
+        {"first again", [&] { pas->B_Ana_First->click(); }, 1},
+    };
+    QImage firstFoot;
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        m.act();
+        ASSERT_EQ(pas->View.curImgFoot, m.image);
+        const double x = pas->Images() ? m.image : m.image * 1000.0 / pas->Freq();
+        if (m.image <= longest)
+            EXPECT_DOUBLE_EQ(cursorAt(), x);
+        else
+            EXPECT_TRUE(std::isnan(cursorAt())) << "no cursor on both maximum images";
+        if (m.image == 1 && firstFoot.isNull()) firstFoot = pas->imgLeft->Picture;
+        if (m.image == 1) {
+            EXPECT_EQ(pas->imgLeft->Picture, firstFoot);
+        }
+        if (m.image > longest) {
+            EXPECT_NE(pas->imgLeft->Picture, firstFoot) << "the foot at its maximum image";
+        }
+        EXPECT_EQ(pas->imgGaitLineLeft->Picture, gaitLeft);
+        EXPECT_EQ(pas->imgGaitLineRight->Picture, gaitRight);
+        EXPECT_EQ(pointsOf(pas->chLeft), left);
+        EXPECT_EQ(pointsOf(pas->chRight), right);
+    }
+}
+
+// The step lists of one measurement after another: a checked row per step, and the best step
+// of each side alone in bold green; unchecking it moves the mark to the new best step.
+TEST_F(RunningScreens, StepListsMarkTheBestStepOfEachSideAlone) {
+    const QVariant fewer = SaveRun(treadmill(10, 170, 0.7f, 8), 10000);
+    const QVariant more = SaveRun(treadmill(10, 150, 0.7f, 14), 10000);
+    TfmAnaRunPas* pas = screen->pas;
+    const QColor green(0, 128, 0);
+    // The rows of a side marked as the best one; every row is checked as its step is.
+    const auto marked = [&](int side) {
+        QListWidget* list = side == 0 ? pas->clbLeft : pas->clbRight;
+        const auto& steps = pas->View.steps[std::size_t(side)];
+        EXPECT_EQ(list->count(), int(steps.size()));
+        std::vector<int> rows;
+        for (int i = 0; i < list->count() && i < int(steps.size()); ++i) {
+            const QListWidgetItem* item = list->item(i);
+            EXPECT_EQ(item->text(), QString::number(steps[std::size_t(i)].foot + 1)) << i;
+            EXPECT_TRUE(item->flags() & Qt::ItemIsUserCheckable) << i;
+            EXPECT_EQ(item->textAlignment(), int(Qt::AlignCenter)) << i;
+            EXPECT_EQ(item->checkState(), steps[std::size_t(i)].checked ? Qt::Checked : Qt::Unchecked) << i;
+            const bool bold = item->font().bold(), inGreen = item->foreground().color() == green;
+            EXPECT_EQ(bold, inGreen) << "row " << i << " is bold exactly when it is green";
+            if (!inGreen) {
+                EXPECT_EQ(item->foreground().color(), pas->palette().color(QPalette::Text)) << i;
+            }
+            if (bold || inGreen) rows.push_back(i);
+        }
+        return rows;
+    };
+    for (const QVariant& key : {fewer, more, fewer}) {
+        SCOPED_TRACE(key.toInt());
+        ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
+        Open();
+        host->pcAnalyse->setCurrentIndex(0);
+        host->pcAnalyse->setCurrentIndex(7);
+        QApplication::processEvents();
+        ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(side);
+            ASSERT_GE(pas->View.steps[std::size_t(side)].size(), 3u);
+            const int best = pas->View.best[std::size_t(side)] - 1;
+            EXPECT_EQ(marked(side), std::vector<int>{best});
+            EXPECT_EQ((side == 0 ? pas->cbLeft : pas->cbRight)->currentIndex(), best);
+            // The best step taken out: another one is the best, and only it is marked.
+            (side == 0 ? pas->clbLeft : pas->clbRight)->item(best)->setCheckState(Qt::Unchecked);
+            const int next = pas->View.best[std::size_t(side)] - 1;
+            EXPECT_NE(next, best);
+            EXPECT_EQ(marked(side), std::vector<int>{next});
+        }
     }
 }
 
