@@ -109,6 +109,20 @@ void BM_WalkwayScreenDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkwayScreenDrawn)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The stored treadmill measurement shown on the host as the browser opens it, with the belt's
+// speed as the raw view shows it (the track is laid out with it).
+void OpenTreadmill(TfmAnalyse& host, TRunScreen& screen) {
+    OpenMeasurement().InitFromDB();
+    TAnalyseState s;
+    s.NbImages = OpenMeasurement().Running()->SampleList.Count();
+    s.CurImage = s.NbImages + 1;
+    s.PropSample = 2.0;
+    host.ShowLoaded(taRunning, s);
+    host.InitNavigation(taRunning);
+    host.LoadedKey = 1; // the measurement's key, as the browser leaves it
+    screen.glob->T_Vitesse->setText(QStringLiteral("4"));
+}
+
 void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
     InitMetrique(0, 0);
     CurFilter = 5;
@@ -123,16 +137,7 @@ void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
     gTblAcquisition = &row;
     int steps = 0;
     benchratio::RunWithRatio(state, reference, [&] {
-        OpenMeasurement().InitFromDB();
-        TAnalyseState s;
-        s.NbImages = OpenMeasurement().Running()->SampleList.Count();
-        s.CurImage = s.NbImages + 1;
-        s.PropSample = 2.0;
-        host.ShowLoaded(taRunning, s);
-        host.InitNavigation(taRunning);
-        // The belt's speed as the raw view shows it, the track laid out with it.
-        host.LoadedKey = 1; // the measurement's key, as the browser leaves it
-        screen->glob->T_Vitesse->setText(QStringLiteral("4"));
+        OpenTreadmill(host, *screen);
         screen->glob->InitRun(host.LoadedKey, false);
         host.pcAnalyse->setCurrentIndex(7);
         if (!screen->pas->Filled()) state.SkipWithError("the step page is not filled");
@@ -159,15 +164,7 @@ void BM_TreadmillStepsAnimationStep(benchmark::State& state) {
     QApplication::processEvents();
     MemoryRow row = Row(QStringLiteral("R"), Treadmill(int(state.range(0))), 1482, 4000);
     gTblAcquisition = &row;
-    OpenMeasurement().InitFromDB();
-    TAnalyseState s;
-    s.NbImages = OpenMeasurement().Running()->SampleList.Count();
-    s.CurImage = s.NbImages + 1;
-    s.PropSample = 2.0;
-    host.ShowLoaded(taRunning, s);
-    host.InitNavigation(taRunning);
-    host.LoadedKey = 1;
-    screen->glob->T_Vitesse->setText(QStringLiteral("4"));
+    OpenTreadmill(host, *screen);
     screen->glob->InitRun(host.LoadedKey, false);
     host.pcAnalyse->setCurrentIndex(7);
     TfmAnaRunPas& pas = *screen->pas;

@@ -512,6 +512,15 @@ protected:
         ASSERT_TRUE(load->ChangeMesure(true));
         QApplication::processEvents();
     }
+    // The measurement `key` opened, its step page shown afresh; false when it is not filled.
+    bool ShowSteps(const QVariant& key) {
+        if (!data->tMes->Locate("PK_MES", key) || !load->ChangeMesure(true)) return false;
+        QApplication::processEvents();
+        host->pcAnalyse->setCurrentIndex(0);
+        host->pcAnalyse->setCurrentIndex(7);
+        QApplication::processEvents();
+        return screen->pas->Filled();
+    }
     void Golden(QWidget* w, const QString& name) {
         QApplication::processEvents();
         EXPECT_TRUE(w->grab().toImage().save(QDir(analysis_fixture::GoldenFolder()).filePath(name + ".png")));
@@ -698,12 +707,7 @@ TEST_F(RunningScreens, AnotherMeasurementsStepsAreShownInTheSameCharts) {
     std::map<QChartView*, QChart*> charts;
     for (const QVariant& key : {fewer, more, fewer}) {
         SCOPED_TRACE(key.toInt());
-        ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
-        Open();
-        host->pcAnalyse->setCurrentIndex(0);
-        host->pcAnalyse->setCurrentIndex(7);
-        QApplication::processEvents();
-        ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
+        ASSERT_TRUE(ShowSteps(key)) << errors.join("|").toStdString();
         for (int side = 0; side < 2; ++side) {
             QChartView* view = side == 0 ? pas->chLeft : pas->chRight;
             const TCurveData want = pas->SideCurves(side, pas->View.graph);
@@ -839,12 +843,7 @@ TEST_F(RunningScreens, StepListsMarkTheBestStepOfEachSideAlone) {
     };
     for (const QVariant& key : {fewer, more, fewer}) {
         SCOPED_TRACE(key.toInt());
-        ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
-        Open();
-        host->pcAnalyse->setCurrentIndex(0);
-        host->pcAnalyse->setCurrentIndex(7);
-        QApplication::processEvents();
-        ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
+        ASSERT_TRUE(ShowSteps(key)) << errors.join("|").toStdString();
         for (int side = 0; side < 2; ++side) {
             SCOPED_TRACE(side);
             ASSERT_GE(pas->View.steps[std::size_t(side)].size(), 3u);

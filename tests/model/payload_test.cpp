@@ -336,14 +336,8 @@ TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
             ASSERT_EQ(scan.CdPTotal.size(), std::size_t(list->Count()));
             // The same values whatever the number of threads reading the frames.
             const TFrameScan alone = list->Scan(TFrameScan::All, 1), shared = list->Scan(TFrameScan::All, 5);
-            EXPECT_EQ(alone.CdPLeft, shared.CdPLeft);
-            EXPECT_EQ(alone.CdPRight, shared.CdPRight);
-            EXPECT_EQ(alone.CdPTotal, shared.CdPTotal);
-            EXPECT_EQ(alone.MaxTotal, shared.MaxTotal);
-            EXPECT_EQ(alone.RawSum, shared.RawSum);
-            EXPECT_TRUE(alone.Extents == shared.Extents);
             ASSERT_TRUE(alone.Max && shared.Max);
-            EXPECT_EQ(alone.Max->Buffer, shared.Max->Buffer);
+            ExpectSameScan(shared, alone);
             const TSample& f0 = (*list)[0];
             const TRect whole{0, 0, f0.NbrCptX - 1, f0.NbrCptY - 1};
             for (int i = 0; i < list->Count(); ++i) {

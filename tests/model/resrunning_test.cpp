@@ -119,6 +119,15 @@ void expectSameTrack(const TResTrack& a, const TResTrack& b) {
 
 class SameAsFullLayout : public ResRunningTest, public ::testing::WithParamInterface<float> {};
 
+// The known gait with its values spread over 20 .. 249, so that thresholds and ties bite.
+TSampleList spreadTreadmill() {
+    TSampleList rec = gaitfixture::record(treadmill(4, 105, 1.2f, 4));
+    for (int k = 0; k < rec.Count(); ++k)
+        for (std::uint8_t& c : rec.Get(k).Buffer)
+            if (c) c = std::uint8_t(20 + (c * 7 + k) % 230);
+    return rec;
+}
+
 TEST_P(SameAsFullLayout, FramesMaximumPathsAndWalkwayResults) {
     TSampleList rec = gaitfixture::record(treadmill(4, 105, 1.2f, 4));
     // A gradient along the rows and an isolated spot make the maxima and the neighbour rule bite.
@@ -169,10 +178,7 @@ TEST_P(SameAsFullLayout, FramesMaximumPathsAndWalkwayResults) {
 // The contact-time and load images of the laid-out frames, for thresholds that count every
 // cell, some cells or the peaks only.
 TEST_P(SameAsFullLayout, ContactTimeImagesOfTheLaidOutFrames) {
-    TSampleList rec = gaitfixture::record(treadmill(4, 105, 1.2f, 4));
-    for (int k = 0; k < rec.Count(); ++k)
-        for (std::uint8_t& c : rec.Get(k).Buffer)
-            if (c) c = std::uint8_t(20 + (c * 7 + k) % 230);
+    const TSampleList rec = spreadTreadmill();
     TResRunning run(rec);
     run.ComputePas(GetParam());
     const TSampleList full = straightforwardWalkway(rec, GetParam());
@@ -273,10 +279,7 @@ TEST_P(SameAsFullLayout, TurnedZonesAndTheirScan) {
 // ranges inside the image, across its edges, past its rows and empty ones, at thresholds that
 // keep all, some or none of the cells.
 TEST_P(SameAsFullLayout, ColumnRangeTests) {
-    TSampleList rec = gaitfixture::record(treadmill(4, 105, 1.2f, 4));
-    for (int k = 0; k < rec.Count(); ++k)
-        for (std::uint8_t& c : rec.Get(k).Buffer)
-            if (c) c = std::uint8_t(20 + (c * 7 + k) % 230);
+    const TSampleList rec = spreadTreadmill();
     TResRunning run(rec);
     run.ComputePas(GetParam());
     const TSampleList full = straightforwardWalkway(rec, GetParam());
