@@ -109,6 +109,20 @@ void BM_WalkwayScreenDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkwayScreenDrawn)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The analysis host with the running screens, shown at 1600 x 900.
+struct RunningHost {
+    const bool ready = (InitMetrique(0, 0), CurFilter = 5, true); // before the palette
+    PaletteOwner palette;
+    TfmAnalyse host{nullptr};
+    TRunScreen* screen = nullptr;
+    RunningHost() {
+        screen = AddRunningScreens(host);
+        host.resize(1600, 900);
+        host.show();
+        QApplication::processEvents();
+    }
+};
+
 // The stored treadmill measurement shown on the host as the browser opens it, with the belt's
 // speed as the raw view shows it (the track is laid out with it).
 void OpenTreadmill(TfmAnalyse& host, TRunScreen& screen) {
@@ -124,14 +138,9 @@ void OpenTreadmill(TfmAnalyse& host, TRunScreen& screen) {
 }
 
 void BM_TreadmillStepsScreenDrawn(benchmark::State& state) {
-    InitMetrique(0, 0);
-    CurFilter = 5;
-    PaletteOwner palette;
-    TfmAnalyse host(nullptr);
-    TRunScreen* screen = AddRunningScreens(host);
-    host.resize(1600, 900);
-    host.show();
-    QApplication::processEvents();
+    RunningHost shown;
+    TfmAnalyse& host = shown.host;
+    TRunScreen* screen = shown.screen;
     const double reference = benchratio::MedianMs([&] { benchmark::DoNotOptimize(host.grab()); });
     MemoryRow row = Row(QStringLiteral("R"), Treadmill(int(state.range(0))), 1482, 4000);
     gTblAcquisition = &row;
@@ -154,14 +163,9 @@ BENCHMARK(BM_TreadmillStepsScreenDrawn)->Arg(30)->Arg(60)->Arg(300)->Unit(benchm
 // The step page's animation: one step of the two step feet through their images with the page
 // drawn, as a ratio to drawing the same filled page in the same run.
 void BM_TreadmillStepsAnimationStep(benchmark::State& state) {
-    InitMetrique(0, 0);
-    CurFilter = 5;
-    PaletteOwner palette;
-    TfmAnalyse host(nullptr);
-    TRunScreen* screen = AddRunningScreens(host);
-    host.resize(1600, 900);
-    host.show();
-    QApplication::processEvents();
+    RunningHost shown;
+    TfmAnalyse& host = shown.host;
+    TRunScreen* screen = shown.screen;
     MemoryRow row = Row(QStringLiteral("R"), Treadmill(int(state.range(0))), 1482, 4000);
     gTblAcquisition = &row;
     OpenTreadmill(host, *screen);
