@@ -229,14 +229,8 @@ TEST_F(AcquiPageTest, StalledBoardSaysNothingWasRecordedAndCancelEnds) {
 // ---- Posture ----
 
 TEST_F(AcquiPageTest, PostureOnABoardRecordsForTheChosenDuration) {
-    BoardPlate(1515);
-    TAcqParams params;
-    params.FreqAcq = 20;
-    params.DureeAcq = 1000;
-    MakePage(params);
-    page->B_NewClick(2);
+    ASSERT_TRUE(StartPostureOnABoard());
     EXPECT_EQ(paramTypes, std::vector<int>{2});
-    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 1; }));
     page->B_Acqui->click();
     ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
     ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
@@ -251,13 +245,7 @@ TEST_F(AcquiPageTest, PostureOnABoardRecordsForTheChosenDuration) {
 }
 
 TEST_F(AcquiPageTest, PostureSaveKeepsThePageServedAndRefusesEverythingElse) {
-    BoardPlate(1515);
-    TAcqParams params;
-    params.FreqAcq = 20;
-    params.DureeAcq = 1000;
-    MakePage(params);
-    page->B_NewClick(2);
-    ASSERT_TRUE(WaitFor([&] { return page->FramesShown >= 1; }));
+    ASSERT_TRUE(StartPostureOnABoard());
     // A timer of the GUI thread that fires at every pass of its events: while the page saves
     // it reads the page's state, stops again, asks for another capture, the podoscope and a
     // deletion, and closes the page.

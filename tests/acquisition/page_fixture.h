@@ -122,6 +122,18 @@ protected:
         page->show();
     }
 
+    // A posture of one second at 20 frames a second asked on a board's plate, as the user
+    // asks it; true once its live view shows a frame.
+    bool StartPostureOnABoard() {
+        BoardPlate(1515);
+        TAcqParams params;
+        params.FreqAcq = 20;
+        params.DureeAcq = 1000;
+        MakePage(params);
+        page->B_NewClick(2);
+        return WaitFor([&] { return page->FramesShown >= 1; });
+    }
+
     // Runs the GUI events until `done` or `ms` have passed; whether `done` came true.
     static bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
         QElapsedTimer t;
