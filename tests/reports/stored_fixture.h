@@ -25,9 +25,13 @@ protected:
         DatabaseFixture::SetUp();
         F_Data = data.get();
         palette = std::make_unique<PaletteOwner>();
+        AddPatientAndExam();
+        gTblAcquisition = data->tMes.get();
+    }
+    // The patient and the examination the measurements are stored under.
+    virtual void AddPatientAndExam() {
         AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}, {"SEXE", "F"}, {"PIED", "Droit"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2025, 3, 1)}, {"POIDS", 72}, {"TAILLE", 170}});
-        gTblAcquisition = data->tMes.get();
     }
     void TearDown() override {
         globalDrawMode = keepMode;

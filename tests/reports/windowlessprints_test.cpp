@@ -18,6 +18,7 @@
 #include "reports/printvideo.h"
 #include "reports/printwalkway.h"
 #include "reports/reportrender.h"
+#include "reports/stored_fixture.h"
 #include "results/openmeasurement.h"
 #include "results/picturevalues.h"
 #include "results/walkview.h"
@@ -35,28 +36,21 @@ namespace {
 
 constexpr int kWalkway = 1484;
 
-class WindowlessPrints : public DatabaseFixture {
+class WindowlessPrints : public StoredMeasurementFixture {
 protected:
     void SetUp() override {
-        InitMetrique(0, 0);
-        CurFilter = 5;
-        keepMode = globalDrawMode;
-        DatabaseFixture::SetUp();
-        F_Data = data.get();
-        palette = std::make_unique<PaletteOwner>();
-        AddRow(*data->tPat, {{"NOM", "GARNIER"}, {"PRENOM", "Élodie"}, {"SEXE", "F"}});
-        AddRow(*data->tExa,
-               {{"DATE_EXA", QDate(2026, 5, 6)}, {"POIDS", 64}, {"INTITULE", "Bilan de marche"}});
-        gTblAcquisition = data->tMes.get();
+        StoredMeasurementFixture::SetUp();
         keepChoices = OpenMeasurement().Choices();
         OpenMeasurement().Choices() = TViewChoices{};
     }
     void TearDown() override {
-        globalDrawMode = keepMode;
-        OpenMeasurement().Clear();
+        StoredMeasurementFixture::TearDown();
         OpenMeasurement().Choices() = keepChoices;
-        gTblAcquisition = nullptr;
-        F_Data = nullptr;
+    }
+    void AddPatientAndExam() override {
+        AddRow(*data->tPat, {{"NOM", "GARNIER"}, {"PRENOM", "Élodie"}, {"SEXE", "F"}});
+        AddRow(*data->tExa,
+               {{"DATE_EXA", QDate(2026, 5, 6)}, {"POIDS", 64}, {"INTITULE", "Bilan de marche"}});
     }
     static gaitfixture::Gait Walk() {
         gaitfixture::Gait g;
@@ -71,7 +65,6 @@ protected:
         OpenMeasurement().Clear();
         OpenMeasurement().InitFromDB();
     }
-    static bool NoWindow() { return QApplication::allWidgets().isEmpty(); }
     // The line of the text holding `label`, spaces simplified.
     static QString Line(const QString& text, const QString& label) {
         for (const QString& l : text.split('\n'))
@@ -104,8 +97,6 @@ protected:
         }
     }
 
-    std::unique_ptr<PaletteOwner> palette;
-    TDrawModes keepMode = DrawModeNormal;
     TViewChoices keepChoices;
 };
 
