@@ -364,7 +364,7 @@ int TResTrack::CalcStartEndImg() {
         // The front third: columns e - min((e - start) / 3, e) .. e.
         const int e = endFoot[u];
         const int back = std::min((e - startFoot[u]) / 3, e);
-        if (!frames->CheckCols(k, e - back, back < 0 ? e - 1 : e, topFoot[u], bottomFoot[u])) continue;
+        if (!frames->CheckCols(k, e - back, e, topFoot[u], bottomFoot[u])) continue;
         endImg[u] = k + 1;
         --i;
     }

@@ -360,14 +360,20 @@ void SelectBestOf(TRunPasView& v, std::size_t s, const std::vector<std::vector<Q
     if (best >= 0) v.best[s] = best + 1;
 }
 
+// A side's checked steps counted and averaged in the view's quantity; their curves returned.
+std::vector<std::vector<QPointF>> AverageSide(TRunPasView& v, std::size_t s, const TRunGlobView& glob, bool images,
+                                              int freq) {
+    auto shown = CheckedStepCurves(v, s, glob, v.graph, images, freq);
+    v.selCount[s] = int(shown.size());
+    v.average[s] = AverageCurve(v, s, shown);
+    return shown;
+}
+
 } // namespace
 
 void ComputeRunAverages(TRunPasView& v, const TRunGlobView& glob, bool images, int freq) {
-    for (std::size_t s = 0; s < 2; ++s) {
-        const auto shown = CheckedStepCurves(v, s, glob, v.graph, images, freq);
-        v.selCount[s] = int(shown.size());
-        v.average[s] = AverageCurve(v, s, shown);
-    }
+    for (std::size_t s = 0; s < 2; ++s)
+        AverageSide(v, s, glob, images, freq);
 }
 
 void SelectRunBestStep(TRunPasView& v, int side, const TRunGlobView& glob, bool images, int freq) {
@@ -428,12 +434,8 @@ TRunCalculs ComputeRunCalculs(const TResTrack& track, const TRunGlobView& glob, 
 
 void RefreshRunPas(TRunPasView& v, const TResTrack& track, const TRunGlobView& glob, bool images, int freq) {
     // Each side's curves are made once, for its average and its best step.
-    for (std::size_t s = 0; s < 2; ++s) {
-        const auto shown = CheckedStepCurves(v, s, glob, v.graph, images, freq);
-        v.selCount[s] = int(shown.size());
-        v.average[s] = AverageCurve(v, s, shown);
-        SelectBestOf(v, s, shown);
-    }
+    for (std::size_t s = 0; s < 2; ++s)
+        SelectBestOf(v, s, AverageSide(v, s, glob, images, freq));
     v.calculs = ComputeRunCalculs(track, glob, v, freq);
 }
 
