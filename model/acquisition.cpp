@@ -202,7 +202,8 @@ void TAcqTrack::CompleteResults() {
 }
 
 unsigned TAcqRunning::ScanNeeds() const {
-    return TAcqRecording::ScanNeeds() | TFrameScan::Centre | TFrameScan::MaxCell | TFrameScan::Extent;
+    return TAcqRecording::ScanNeeds() | TFrameScan::Centre | TFrameScan::MaxCell | TFrameScan::Extent |
+           TFrameScan::Kept;
 }
 
 void TAcqRunning::ComputeResults(const TFrameScan& scan) {

@@ -109,10 +109,10 @@ public:
     // threads); the next ReadFromPayload takes it.
     TFramePrescan& PrescanFrames(const std::uint8_t* payload, std::size_t frames, int W, int H, std::size_t first,
                                  unsigned threads);
-
-protected:
     // The per-frame quantities the results of the kind read (TFrameScan flags).
     virtual unsigned ScanNeeds() const { return TFrameScan::MaxImage | TFrameScan::RawSums; }
+
+protected:
     // Called after a read, on the new recording and maximum image, with the recording's scan.
     virtual void ComputeResults(const TFrameScan& scan) = 0;
     // Called when RecalMax has replaced the maximum image.

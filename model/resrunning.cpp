@@ -2,15 +2,12 @@
 
 #include "model/bounded.h"
 #include "model/canvas.h"
+#include "model/cellrows.h"
 #include "model/cores.h"
 #include "model/color.h"
 #include "model/drawcontext.h"
 #include "model/palette.h"
 #include "model/rounding.h"
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -35,56 +32,13 @@ bool insideImage(const TRect& r, int x, int y) {
     return r.Left >= 0 && r.Top >= 0 && r.Right < x && r.Bottom < y;
 }
 
-// First and last non-zero byte of p[0 .. n - 1], -1 when all are zero; sixteen bytes at a
-// time over the zero runs.
-int firstNonZero(const std::uint8_t* p, int n) {
-    int i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const unsigned nonZero =
-            ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero))) &
-            0xFFFFu;
-        if (nonZero) return i + __builtin_ctz(nonZero);
-    }
-#endif
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if (w) break;
-    }
-    for (; i < n; ++i)
-        if (p[i]) return i;
-    return -1;
-}
-
-int lastNonZero(const std::uint8_t* p, int n) {
-    int i = n;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    for (; i >= 16; i -= 16) {
-        const unsigned nonZero = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 16)), zero))) &
-                                 0xFFFFu;
-        if (nonZero) return i - 16 + (31 - __builtin_clz(nonZero));
-    }
-#endif
-    for (; i >= 8; i -= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i - 8, 8);
-        if (w) break;
-    }
-    for (--i; i >= 0; --i)
-        if (p[i]) return i;
-    return -1;
-}
-
 } // namespace
 
 // ---- Virtual walkway ---------------------------------------------------------------------------
 
 TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
-                                 const std::vector<TFrameScan::TExtent>* extents) {
+                                 const std::vector<TFrameScan::TExtent>* extents,
+                                 std::shared_ptr<const TFrameScan::TKeptCells> keptCells) {
     const TSample& first = S.Get(0);
     const int X = first.NbrCptX, Y = first.NbrCptY, n = S.Count();
     const float D = first.DimCptX;
@@ -103,6 +57,7 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
     dimY = first.DimCptY;
     pieces.resize(std::size_t(n));
     if (extents && extents->size() != std::size_t(n)) extents = nullptr;
+    if (keptCells && keptCells->Frames.size() == std::size_t(n)) kept = std::move(keptCells);
 
     // The cell-wise maximum of the frames, gathered while each frame's cells are at hand.
     if (n >= 2) maxCells.assign(std::size_t(width) * std::size_t(height), 0);
@@ -193,8 +148,9 @@ void TVirtualWalkway::layOutRange(const TSampleList& S, int first, int last, flo
     const int X = f.NbrCptX, Y = f.NbrCptY;
     const float D = f.DimCptX;
     for (int k = first; k < last; ++k) {
-        layOut(S.Get(k), k, X, Y, double(interImg) * k / double(D),
-               extents ? &(*extents)[std::size_t(k)] : nullptr, scratch);
+        const double shift = double(interImg) * k / double(D);
+        if (!kept || !placeKept(k, X, shift))
+            layOut(S.Get(k), k, X, Y, shift, extents ? &(*extents)[std::size_t(k)] : nullptr, scratch);
         if (!max) continue;
         // The piece's fields copied first: a write of a cell could otherwise be the piece's
         // own, and they would be read again at every cell.
@@ -209,6 +165,41 @@ void TVirtualWalkway::layOutRange(const TSampleList& S, int first, int last, flo
                 out[x] = std::max(out[x], in[x]);
         }
     }
+}
+
+TVirtualWalkway::Landing TVirtualWalkway::landing(int X, double shift) const {
+    Landing l;
+    l.lo = std::max<int>(0, int(vantri::RoundHalfEven(2 + shift)));
+    l.hi = std::min<int>(width - 1, int(vantri::RoundHalfEven(X - 3 + shift)));
+    // Away from a half, x + shift rounds to x plus the rounded shift (the sum's own rounding
+    // error is far below the margin); at a half the parity of x decides, cell by cell.
+    const double fraction = shift - std::floor(shift);
+    l.offHalf = std::abs(fraction - 0.5) > 1e-6;
+    l.rounded = vantri::RoundHalfEven(shift);
+    return l;
+}
+
+bool TVirtualWalkway::placeKept(int k, int X, double shift) {
+    const TFrameScan::TKeptCells::TFrame& f = kept->Frames[std::size_t(k)];
+    if (!f.Known) return false;
+    const Landing l = landing(X, shift);
+    if (l.hi < l.lo || X < 5) return true; // nothing is laid out
+    if (!l.offHalf) return false;
+    // Every column moves by the rounded shift; the kept cells stand for the frame when columns
+    // 2 .. X - 3 all land within lo .. hi.
+    const std::int64_t rounded = l.rounded;
+    if (l.lo - rounded > 2 || l.hi - rounded < X - 3) return false;
+    if (f.W == 0) return true;
+    Piece& p = pieces[std::size_t(k)];
+    p.Left = int(f.Left + rounded);
+    p.Top = f.Top;
+    p.W = f.W;
+    p.H = f.H;
+    p.Cells = f.Cells;
+    // The sums of layOut's: a cell's walkway column is its frame column plus the rounded shift.
+    p.Cdp = CentreOfPressure(f.Sum, f.SumX + rounded * f.Sum, f.SumY);
+    p.Max = TPointF{float(f.MaxX + rounded), float(f.MaxY)};
+    return true;
 }
 
 void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shift,
@@ -226,8 +217,8 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
     std::vector<int>& rowHi = scratch.rowHi;
     rowLo.assign(std::size_t(std::max(Y, 0)), 1);
     rowHi.assign(std::size_t(std::max(Y, 0)), 0);
-    const int lo = std::max<int>(0, int(vantri::RoundHalfEven(2 + shift)));
-    const int hi = std::min<int>(width - 1, int(vantri::RoundHalfEven(X - 3 + shift)));
+    const Landing l = landing(X, shift);
+    const int lo = l.lo, hi = l.hi;
     Piece& p = pieces[std::size_t(k)];
     if (hi < lo || X < 5) return;
     const int sx = std::min<int>(X, src.NbrCptX), sy = std::min<int>(Y, src.NbrCptY);
@@ -243,11 +234,11 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
     bool any = false;
     for (int y = y0; y <= y1; ++y) {
         const std::uint8_t* row = src.Buffer.data() + std::size_t(y) * src.NbrCptX + c0;
-        const int first = firstNonZero(row, c1 - c0 + 1);
+        const int first = cellrows::FirstNonZero(row, c1 - c0 + 1);
         const std::size_t u = std::size_t(y);
         if (first < 0) continue;
         rowLo[u] = std::max(2, first + c0 - 2);
-        rowHi[u] = std::min(sx - 3, lastNonZero(row, c1 - c0 + 1) + c0 + 2);
+        rowHi[u] = std::min(sx - 3, cellrows::LastNonZero(row, c1 - c0 + 1) + c0 + 2);
         any = any || rowLo[u] <= rowHi[u];
     }
     if (!any) return;
@@ -255,11 +246,8 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
     // same offset (no two columns folded together), a row is laid out by masking it as a whole.
     int xa = sx, xb = -1, offset = 0;
     bool shifted = true;
-    // Away from a half, x + shift rounds to x plus the rounded shift (the sum's own rounding
-    // error is far below the margin); at a half the parity of x decides, cell by cell.
-    const double fraction = shift - std::floor(shift);
-    const bool offHalf = std::abs(fraction - 0.5) > 1e-6;
-    const std::int64_t rounded = vantri::RoundHalfEven(shift);
+    const bool offHalf = l.offHalf;
+    const std::int64_t rounded = l.rounded;
     if (offHalf) {
         // Every column moves by the rounded shift: those landing within lo .. hi, in one run.
         xa = int(std::max<std::int64_t>(2, lo - rounded));
@@ -306,13 +294,13 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
                 const std::uint8_t keep = std::uint8_t(-std::uint8_t((row[x - 2] | row[x + 2]) != 0));
                 out[x - xa] = row[x] & keep;
             }
-            const int f = firstNonZero(out + (a - xa), b - a + 1);
+            const int f = cellrows::FirstNonZero(out + (a - xa), b - a + 1);
             if (f < 0) {
                 rowLo[u] = 1;
                 rowHi[u] = 0;
                 continue;
             }
-            const int l = lastNonZero(out + (a - xa), b - a + 1);
+            const int l = cellrows::LastNonZero(out + (a - xa), b - a + 1);
             // From here on rowLo / rowHi hold the row's first and last laid-out cell, in
             // columns of `rows`.
             rowLo[u] = f + (a - xa);
@@ -691,6 +679,7 @@ TResRunning::TResRunning(const TSampleList& S2, const TFrameScan& scan) {
     CdPTotal = scan.CdPTotal;
     MaxTotal = scan.MaxTotal;
     Extents = scan.Extents;
+    Kept = scan.KeptCells;
 }
 
 TResRunning::~TResRunning() = default;
@@ -698,16 +687,17 @@ TResRunning::~TResRunning() = default;
 void TResRunning::Refresh(const TSampleList& S2) {
     S2.Get(0); // a recording without frames has no results
     RefSample = &S2;
-    TFrameScan scan = S2.Scan(TFrameScan::Centre | TFrameScan::MaxCell | TFrameScan::Extent);
+    TFrameScan scan = S2.Scan(TFrameScan::Centre | TFrameScan::MaxCell | TFrameScan::Extent | TFrameScan::Kept);
     CdPTotal = std::move(scan.CdPTotal);
     MaxTotal = std::move(scan.MaxTotal);
     Extents = std::move(scan.Extents);
+    Kept = std::move(scan.KeptCells);
 }
 
 void TResRunning::ComputePas(float interImg) {
     ResPas.reset(); // it reads the walkway replaced below
     SamplePasList.reset();
-    SamplePasList = std::make_unique<TVirtualWalkway>(*RefSample, interImg, &Extents);
+    SamplePasList = std::make_unique<TVirtualWalkway>(*RefSample, interImg, &Extents, Kept);
     SamplePasMax.reset();
     SamplePasMax = SamplePasList->ComputeMax();
     const int n = SamplePasList->Count();

@@ -41,9 +41,13 @@ public:
     // non-zero, goes to column Round(x + interImg * k / DimCptX). Throws ListIndexError for a
     // recording without frames and VirtualWalkwayError for a width outside 1 .. 65535.
     // `extents`, when given with one entry per frame, holds the rectangle of each frame's
-    // non-zero cells (TFrameScan::Extent), and only those cells are read.
+    // non-zero cells (TFrameScan::Extent), and only those cells are read. `kept`, when given
+    // with one entry per frame, holds the cells each frame lays out (TFrameScan::Kept): a
+    // frame whose columns all land on the walkway, moved by a shift away from a half, takes
+    // them as they are (and the walkway keeps them), without its cells being read again.
     TVirtualWalkway(const TSampleList& S, float interImg,
-                    const std::vector<TFrameScan::TExtent>* extents = nullptr);
+                    const std::vector<TFrameScan::TExtent>* extents = nullptr,
+                    std::shared_ptr<const TFrameScan::TKeptCells> kept = nullptr);
     TVirtualWalkway(const TVirtualWalkway&) = delete;
     TVirtualWalkway& operator=(const TVirtualWalkway&) = delete;
 
@@ -103,6 +107,17 @@ private:
         std::vector<std::uint8_t> rows;
         CellBlocks cells;
     };
+    // Where a frame's source columns land for a shift: walkway columns lo .. hi can be reached
+    // (from columns 2 .. X - 3); away from a half every column moves by the rounded shift.
+    struct Landing {
+        int lo = 0, hi = -1;
+        bool offHalf = true;
+        std::int64_t rounded = 0;
+    };
+    Landing landing(int X, double shift) const;
+    // Frame k's piece made of its kept cells moved by `shift` columns; false when they cannot
+    // stand for it (not worked out, columns cut at an end of the walkway, a shift at a half).
+    bool placeKept(int k, int X, double shift);
     // Lays frame k out into its piece, its cells moved by `shift` columns.
     void layOut(const TSample& src, int k, int X, int Y, double shift, const TFrameScan::TExtent* extent,
                 Scratch& scratch);
@@ -120,6 +135,7 @@ private:
 
     std::vector<Piece> pieces;
     std::vector<std::unique_ptr<std::uint8_t[]>> cellBlocks; // the pieces' cells
+    std::shared_ptr<const TFrameScan::TKeptCells> kept;     // the cells of pieces made of them
     std::vector<std::uint8_t> maxCells; // cell-wise maximum of the frames (empty below two frames)
     int width = 0, height = 0;
     float dimX = 0, dimY = 0;
@@ -139,6 +155,7 @@ public:
     std::vector<TPointF> CdPTotal;                  // centre of pressure of each frame
     std::vector<TPointF> MaxTotal;                  // highest cell of each frame
     std::vector<TFrameScan::TExtent> Extents;       // rectangle of each frame's non-zero cells
+    std::shared_ptr<const TFrameScan::TKeptCells> Kept; // each frame's cells the track lays out
     std::vector<TPointF> CdP_Pas;                   // centre of pressure of each virtual frame
     std::vector<TPointF> Max_Pas;                   // highest cell of each virtual frame
     std::unique_ptr<TSample> SamplePasMax;          // maximum image of the virtual walkway

@@ -1,5 +1,6 @@
 #include "model/samplelist.h"
 
+#include "model/cellrows.h"
 #include "model/cores.h"
 #include "model/framesmatrix.h"
 #include "model/payloadreader.h"
@@ -294,6 +295,15 @@ struct FrameScanner {
     std::uint8_t* max = nullptr;    // maximum image being built, or null
     bool wide = false;              // rows read 16 cells at a time (W a multiple of 16)
     std::vector<std::uint8_t> ored; // the frame's non-zero rows or-ed together (extents asked)
+    // The cells a track keeps (asked with Kept): which rows hold a cell, the kept cells of the
+    // frame being read (only each row's own columns are written), each row's first and last
+    // kept cell, and the memory the kept cells are copied to.
+    bool keep = false;
+    std::vector<std::uint8_t> loadedRow, kept;
+    std::vector<int> keptFrom, keptTo, rowFirstCell, rowLastCell;
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+    std::uint8_t* free = nullptr;
+    std::size_t left = 0;
 
     // A row of W cells, read once for what `what` asks (cell by cell). Returns the row's
     // highest cell; a row of zeros adds nothing and is left after its first read.
@@ -303,6 +313,10 @@ struct FrameScanner {
         for (int x = 0; x < W; ++x)
             rowTop = std::max(rowTop, p[x]);
         if (rowTop == 0) return 0;
+        if (keep) {
+            rowFirstCell[std::size_t(y)] = cellrows::FirstNonZero(p, W);
+            rowLastCell[std::size_t(y)] = cellrows::LastNonZero(p, W);
+        }
         const int half = W / 2;
         if (centres) {
             std::uint16_t* c = col.data();
@@ -334,37 +348,48 @@ struct FrameScanner {
     }
 
 #ifdef __SSE2__
-    // The same for a row of whole 16-cell blocks (W a multiple of 16), 16 cells at a time; when
-    // the middle falls inside a block (W an odd number of blocks), its first 8 cells go to the
-    // left half and the others to the right. The row's highest cell is worked out only when the
-    // maximum cell is asked; otherwise any non-zero value stands for it.
+    // The first row from y on (H for none) that holds a non-zero cell, in a frame of rows of
+    // whole 16-cell blocks: the frame's cells read 64 at a time over its blank rows.
+    int nextLoadedRow(const std::uint8_t* cells, int y) const {
+        const std::uint8_t* q = cells + std::size_t(y) * std::size_t(W);
+        const std::uint8_t* const end = cells + std::size_t(H) * std::size_t(W);
+        const __m128i zero = _mm_setzero_si128();
+        const auto at = [](const std::uint8_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); };
+        for (; q + 64 <= end; q += 64) {
+            const __m128i v = _mm_or_si128(_mm_or_si128(at(q), at(q + 16)), _mm_or_si128(at(q + 32), at(q + 48)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0xFFFF) break;
+        }
+        for (; q + 16 <= end; q += 16)
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(at(q), zero)) != 0xFFFF)
+                return int(std::size_t(q - cells) / std::size_t(W));
+        return H;
+    }
+
+    // The same as narrowRow for a loaded row of whole 16-cell blocks (W a multiple of 16), 16
+    // cells at a time, the blocks of zeros (most of a loaded row's) adding nothing and left
+    // after one test; when the
+    // middle falls inside a block (W an odd number of blocks), its first 8 cells go to the left
+    // half and the others to the right. The row's highest cell is worked out only when the
+    // maximum cell is asked; otherwise any non-zero value stands for it. The row's first and
+    // last non-zero cells are noted when a track's cells are kept.
     int wideRow(const std::uint8_t* p, int y, bool centres, std::uint32_t& rsL, std::uint32_t& rsR,
                 std::uint32_t& rs, std::uint32_t& rc) {
         const int blocks = W / 16, halfBlocks = blocks / 2;
         const __m128i zero = _mm_setzero_si128();
-        __m128i any = zero;
-        for (int j = 0; j < blocks; ++j)
-            any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) return 0;
-        int rowTop = 1;
-        if (what & TFrameScan::MaxCell) {
-            __m128i top = zero;
-            for (int j = 0; j < blocks; ++j)
-                top = _mm_max_epu8(top, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j)));
-            top = _mm_max_epu8(top, _mm_srli_si128(top, 8));
-            top = _mm_max_epu8(top, _mm_srli_si128(top, 4));
-            top = _mm_max_epu8(top, _mm_srli_si128(top, 2));
-            top = _mm_max_epu8(top, _mm_srli_si128(top, 1));
-            rowTop = _mm_cvtsi128_si32(top) & 0xFF;
-        }
         // Loaded cells (above the threshold f): sum of (cell - f) over them, plus f per cell.
         const bool raw = what & TFrameScan::RawSums;
         const __m128i f = _mm_set1_epi8(char(filter)), ones = _mm_set1_epi8(1);
-        __m128i sumL = zero, sumR = zero, rawS = zero, rawC = zero;
+        __m128i sumL = zero, sumR = zero, rawS = zero, rawC = zero, top = zero;
         std::uint8_t* m = max ? max + std::size_t(y) * std::size_t(W) : nullptr;
         std::uint8_t* o = ored.empty() ? nullptr : ored.data();
+        int first = -1, last = -1;
         for (int j = 0; j < blocks; ++j) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j));
+            const unsigned nonZero = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & 0xFFFFu;
+            if (!nonZero) continue;
+            if (first < 0) first = 16 * j + __builtin_ctz(nonZero);
+            last = 16 * j + (31 - __builtin_clz(nonZero));
+            top = _mm_max_epu8(top, v);
             if (o) {
                 auto* oo = reinterpret_cast<__m128i*>(o + 16 * j);
                 _mm_storeu_si128(oo, _mm_or_si128(_mm_loadu_si128(oo), v));
@@ -395,6 +420,18 @@ struct FrameScanner {
                 _mm_storeu_si128(mm, _mm_max_epu8(_mm_loadu_si128(mm), v));
             }
         }
+        if (keep) {
+            rowFirstCell[std::size_t(y)] = first;
+            rowLastCell[std::size_t(y)] = last;
+        }
+        int rowTop = 1;
+        if (what & TFrameScan::MaxCell) {
+            top = _mm_max_epu8(top, _mm_srli_si128(top, 8));
+            top = _mm_max_epu8(top, _mm_srli_si128(top, 4));
+            top = _mm_max_epu8(top, _mm_srli_si128(top, 2));
+            top = _mm_max_epu8(top, _mm_srli_si128(top, 1));
+            rowTop = _mm_cvtsi128_si32(top) & 0xFF;
+        }
         const auto total = [](__m128i a) {
             return std::uint32_t(_mm_cvtsi128_si32(a)) +
                    std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(a, 8)));
@@ -407,6 +444,7 @@ struct FrameScanner {
         return rowTop;
     }
 #else
+    int nextLoadedRow(const std::uint8_t*, int y) const { return y; }
     int wideRow(const std::uint8_t* p, int y, bool centres, std::uint32_t& rsL, std::uint32_t& rsR,
                 std::uint32_t& rs, std::uint32_t& rc) {
         return narrowRow(p, y, centres, rsL, rsR, rs, rc);
@@ -421,14 +459,17 @@ struct FrameScanner {
         std::int64_t sL = 0, yL = 0, sR = 0, yR = 0;
         int top = 0, topRow = -1, firstRow = -1, lastRow = -1;
         std::uint64_t rawSum = 0, rawCount = 0;
-        const std::uint8_t* p = cells;
-        for (int y = 0; y < H; ++y, p += W) {
+        for (int y = 0; y < H; ++y) {
+            // Blank rows add nothing: a frame of wide rows goes straight to its next loaded row.
+            if (wide && (y = nextLoadedRow(cells, y)) >= H) break;
+            const std::uint8_t* const p = cells + std::size_t(y) * std::size_t(W);
             // The row's sums: the halves' (when centres are asked) and the loaded cells'
             // (above the noise threshold, when raw sums are asked).
             std::uint32_t rsL = 0, rsR = 0, rs = 0, rc = 0;
             const int rowTop =
                 wide ? wideRow(p, y, centres, rsL, rsR, rs, rc) : narrowRow(p, y, centres, rsL, rsR, rs, rc);
             if (rowTop == 0) continue;
+            if (keep) loadedRow[std::size_t(y)] = 1;
             if (firstRow < 0) firstRow = y;
             lastRow = y;
             if (rowTop > top) {
@@ -477,10 +518,129 @@ struct FrameScanner {
         // nothing below a sum of 2 or 4 loaded cells.
         if (what & TFrameScan::RawSums)
             out.RawSum[i] = W > 1 && H > 1 && rawSum >= 2 && rawCount >= 4 ? std::uint32_t(rawSum) : 0;
+        if (keep) keepCells(cells, firstRow, lastRow, out.KeptCells->Frames[i]);
+    }
+
+    // The cells of rows firstRow .. lastRow (those holding the frame's non-zero cells, marked
+    // in loadedRow) that a track keeps: a cell of columns 2 .. W - 3 with a non-zero cell two
+    // columns to its left or right. The rectangle of the kept non-zero cells is copied out.
+    void keepCells(const std::uint8_t* cells, int firstRow, int lastRow, TFrameScan::TKeptCells::TFrame& k) {
+        k = TFrameScan::TKeptCells::TFrame{};
+        k.Known = true;
+        if (firstRow < 0) return;
+        const int a = 2, b = W - 3;
+        int top = -1, bottom = -1, from = W, to = -1;
+        std::int64_t sum = 0, sumX = 0, sumY = 0;
+        int best = 0, bestX = 0, bestY = 0;
+        for (int y = firstRow; y <= lastRow; ++y) {
+            const std::size_t u = std::size_t(y);
+            keptFrom[u] = -1;
+            if (!loadedRow[u]) continue;
+            loadedRow[u] = 0;
+            const std::uint8_t* p = cells + u * std::size_t(W);
+            // A kept cell is a non-zero cell: only the row's own columns are read.
+            const int ra = std::max(a, rowFirstCell[u]), rb = std::min(b, rowLastCell[u]);
+            if (ra > rb) continue;
+            std::uint8_t* m = kept.data() + u * std::size_t(W);
+            const cellrows::TKeptRow r = cellrows::KeepRow(p, W, ra, rb, m);
+            if (r.First < 0) continue;
+            keptFrom[u] = r.First;
+            keptTo[u] = r.Last;
+            if (r.Top > best) {
+                best = r.Top;
+                bestX = int(static_cast<const std::uint8_t*>(std::memchr(m + r.First, r.Top, std::size_t(r.Last - r.First + 1))) - m);
+                bestY = y;
+            }
+            sum += r.Sum;
+            sumX += r.SumX;
+            sumY += std::int64_t(y) * r.Sum;
+            if (top < 0) top = y;
+            bottom = y;
+            from = std::min(from, r.First);
+            to = std::max(to, r.Last);
+        }
+        if (bottom < 0) return;
+        const int w = to - from + 1, h = bottom - top + 1;
+        const std::size_t n = std::size_t(w) * std::size_t(h);
+        if (n > left) { // a frame's cells (at most 255 x 255) always fit in a block
+            blocks.push_back(TFrameScan::TKeptCells::TakeBlock());
+            free = blocks.back().get();
+            left = TFrameScan::TKeptCells::kBlockBytes;
+        }
+        std::uint8_t* const out = free;
+        free += n;
+        left -= n;
+        // Each row's kept cells; the rest of the rectangle is 0 (the scratch rows hold only
+        // the cells of their row's own columns).
+        std::memset(out, 0, n);
+        for (int y = top; y <= bottom; ++y) {
+            const std::size_t u = std::size_t(y);
+            if (keptFrom[u] < 0) continue;
+            std::memcpy(out + std::size_t(y - top) * std::size_t(w) + std::size_t(keptFrom[u] - from),
+                        kept.data() + u * std::size_t(W) + std::size_t(keptFrom[u]),
+                        std::size_t(keptTo[u] - keptFrom[u] + 1));
+        }
+        k.Left = std::int16_t(from);
+        k.Top = std::int16_t(top);
+        k.W = std::int16_t(w);
+        k.H = std::int16_t(h);
+        k.Cells = out;
+        k.Sum = sum;
+        k.SumX = sumX;
+        k.SumY = sumY;
+        k.MaxX = std::int16_t(bestX);
+        k.MaxY = std::int16_t(bestY);
+    }
+
+    // The memory of the kept cells handed over to `to`.
+    void giveBlocks(TFrameScan::TKeptCells& to) {
+        for (auto& block : blocks)
+            to.Blocks.push_back(std::move(block));
+        blocks.clear();
+        free = nullptr;
+        left = 0;
     }
 };
 
 } // namespace
+
+namespace {
+
+// Blocks of kept cells given back by the scans gone, for the next: the next recording read
+// (often the same one again) writes its kept cells into memory already mapped, not into new
+// pages that every thread faults in. At most 96 MiB are kept.
+constexpr std::size_t kKeptBlocksKept = 96;
+struct KeptBlocks {
+    std::mutex lock;
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+};
+// Never destroyed: kept cells may go after the end of main.
+KeptBlocks& keptBlocks() {
+    static KeptBlocks* const kept = new KeptBlocks;
+    return *kept;
+}
+
+} // namespace
+
+TFrameScan::TKeptCells::~TKeptCells() {
+    KeptBlocks& kept = keptBlocks();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    for (auto& block : Blocks)
+        if (block && kept.blocks.size() < kKeptBlocksKept) kept.blocks.push_back(std::move(block));
+}
+
+std::unique_ptr<std::uint8_t[]> TFrameScan::TKeptCells::TakeBlock() {
+    {
+        KeptBlocks& kept = keptBlocks();
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        if (!kept.blocks.empty()) {
+            std::unique_ptr<std::uint8_t[]> block = std::move(kept.blocks.back());
+            kept.blocks.pop_back();
+            return block;
+        }
+    }
+    return std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
+}
 
 int TSampleList::CalculCoefPoids() const {
     if (Samples.empty()) return coefPoids(0, [](int) { return 0u; });
@@ -520,6 +680,10 @@ TFrameScan sizedScan(unsigned what, std::size_t n) {
     if (what & TFrameScan::MaxCell) out.MaxTotal.assign(n, TPointF{});
     if (what & TFrameScan::RawSums) out.RawSum.assign(n, 0);
     if (what & TFrameScan::Extent) out.Extents.assign(n, TFrameScan::TExtent{});
+    if (what & TFrameScan::Kept) {
+        out.KeptCells = std::make_shared<TFrameScan::TKeptCells>();
+        out.KeptCells->Frames.assign(n, TFrameScan::TKeptCells::TFrame{});
+    }
     return out;
 }
 
@@ -534,6 +698,16 @@ FrameScanner scannerFor(unsigned what, int W, int H, std::uint8_t* max) {
     scanner.wide = W % 16 == 0;
     scanner.max = max;
     if (what & TFrameScan::Extent) scanner.ored.assign(std::size_t(W), 0);
+    // A frame narrower than 5 columns keeps no cell: it is left unknown.
+    scanner.keep = (what & TFrameScan::Kept) && W >= 5;
+    if (scanner.keep) {
+        scanner.loadedRow.assign(std::size_t(H), 0);
+        scanner.kept.assign(std::size_t(W) * std::size_t(H), 0);
+        scanner.keptFrom.assign(std::size_t(H), -1);
+        scanner.keptTo.assign(std::size_t(H), -1);
+        scanner.rowFirstCell.assign(std::size_t(H), -1);
+        scanner.rowLastCell.assign(std::size_t(H), -1);
+    }
     return scanner;
 }
 
@@ -556,8 +730,20 @@ TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
     // Frames from..to, their maximum image built into `max` (cells of frame 0's size, or
     // null). Each frame's values depend on that frame alone, so ranges read side by side give
     // the same values as one reading in order; the maximum images are then merged.
+    std::mutex keptLock;
     const auto scanRange = [&](std::size_t from, std::size_t to, std::uint8_t* max) {
         FrameScanner scanner = scannerFor(what, first.NbrCptX, first.NbrCptY, max);
+        // The kept cells' memory goes to the result however the range ends.
+        struct GiveBlocks {
+            FrameScanner& scanner;
+            TFrameScan& out;
+            std::mutex& lock;
+            ~GiveBlocks() {
+                if (!out.KeptCells) return;
+                const std::lock_guard<std::mutex> hold(lock);
+                scanner.giveBlocks(*out.KeptCells);
+            }
+        } give{scanner, out, keptLock};
         for (std::size_t i = from; i < to; ++i) {
             const TSample& s = *Samples[i];
             if (s.NbrCptX == first.NbrCptX && s.NbrCptY == first.NbrCptY && s.Buffer.size() >= cells &&
@@ -682,6 +868,9 @@ void TFramePrescan::Forget() {
     // A blank frame leaves its entries as they are: every entry starts again from its default.
     d->out = sizedScan(d->what, d->n);
     std::fill(d->done.begin(), d->done.end(), std::uint8_t(0));
+    TFrameScan::TKeptCells dropped;
+    for (FrameScanner& scanner : d->scanners)
+        scanner.giveBlocks(dropped);
     for (std::vector<std::uint8_t>& m : d->max)
         std::fill(m.begin(), m.end(), std::uint8_t(0));
 }
@@ -706,6 +895,11 @@ TFrameScan TFramePrescan::Finish(const TSampleList& list) {
     FrameScanner rest = scannerFor(d->what, d->W, d->H, max);
     for (std::size_t i = 0; i < n; ++i)
         if (!d->done[i]) rest.scan(list.Samples[i]->Buffer.data(), out, i);
+    if (out.KeptCells) {
+        for (FrameScanner& scanner : d->scanners)
+            scanner.giveBlocks(*out.KeptCells);
+        rest.giveBlocks(*out.KeptCells);
+    }
     if (max)
         for (const std::vector<std::uint8_t>& m : d->max)
             for (std::size_t k = 0; k < d->cells; ++k)

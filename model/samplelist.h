@@ -51,7 +51,8 @@ struct TFrameScan {
         MaxCell = 8,  // MaxTotal: TSample::CalculeMax of the whole image
         RawSums = 16, // RawSum: the whole-image raw sum of CalculSommeMax
         Extent = 32,  // Extents: the rows and columns holding the frame's non-zero cells
-        All = 63,
+        Kept = 64,    // KeptCells: the cells a treadmill's track lays out (TKeptCells)
+        All = 127,
     };
     // The smallest rectangle holding a frame's non-zero cells (Top > Bottom for a blank frame;
     // the whole frame for a frame of another size than the first).
@@ -60,10 +61,33 @@ struct TFrameScan {
         bool Blank() const { return Top > Bottom; }
         bool operator==(const TExtent&) const = default;
     };
+    // Each frame's cells as a treadmill's track lays them out before the belt moves them: the
+    // cells of columns 2 .. W - 3 with a non-zero cell two columns to their left or right,
+    // within the rectangle of those that are non-zero, and what the track reads of them.
+    struct TKeptCells {
+        struct TFrame {
+            bool Known = false;                       // worked out (a frame of the first's size)
+            std::int16_t Left = 0, Top = 0, W = 0, H = 0; // W == 0: no cell kept
+            const std::uint8_t* Cells = nullptr;      // H rows of W cells
+            std::int64_t Sum = 0, SumX = 0, SumY = 0; // of the kept cells, by frame column and row
+            std::int16_t MaxX = 0, MaxY = 0;          // the first highest kept cell in reading order
+        };
+        std::vector<TFrame> Frames;
+        std::vector<std::unique_ptr<std::uint8_t[]>> Blocks; // the cells, in blocks of kBlockBytes
+        static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+        TKeptCells() = default;
+        TKeptCells(const TKeptCells&) = delete;
+        TKeptCells& operator=(const TKeptCells&) = delete;
+        // The blocks are kept for the next scan (up to a bound).
+        ~TKeptCells();
+        // A block for the kept cells: one given back by a scan gone, or a new one.
+        static std::unique_ptr<std::uint8_t[]> TakeBlock();
+    };
     std::unique_ptr<TSample> Max; // null with fewer than two frames
     std::vector<TPointF> CdPLeft, CdPRight, CdPTotal, MaxTotal;
     std::vector<std::uint32_t> RawSum;
     std::vector<TExtent> Extents;
+    std::shared_ptr<TKeptCells> KeptCells;
 
     // CalculSommeMax and CalculCoefPoids from RawSum.
     int SommeMax() const;

@@ -149,7 +149,8 @@ BENCHMARK_CAPTURE(BM_Inflate, Walkway10s, Walkway10s)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_Inflate, Treadmill30s, Treadmill30s)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Inflate, DynamicStep, DynamicStep)->Unit(benchmark::kMillisecond);
 
-// The one pass over the frames that the results on reading make (all quantities).
+// The one pass over the frames that the results on reading make (what the recording's results
+// read of its frames).
 void BM_ScanFrames(benchmark::State& state, Kind k) {
     const Stored& st = StoredMeasurement(k);
     auto acq = TgAcquisition::Create(st.type);
@@ -159,9 +160,10 @@ void BM_ScanFrames(benchmark::State& state, Kind k) {
     acq->ReadFromStream(b);
     const TSampleList& list = k == DynamicStep ? dynamic_cast<TAcqDynamique&>(*acq).SampleLeft
                                                : dynamic_cast<TAcqRecording&>(*acq).SampleList;
+    const unsigned needs = dynamic_cast<const TAcqRecording&>(*acq).ScanNeeds();
     CurFilter = 5;
     for (auto _ : state)
-        benchmark::DoNotOptimize(list.Scan(TFrameScan::All));
+        benchmark::DoNotOptimize(list.Scan(needs));
     const double cells = double(list.Count()) * list[0].NbrCptX * list[0].NbrCptY;
     state.SetBytesProcessed(std::int64_t(double(state.iterations()) * cells));
 }

@@ -171,6 +171,73 @@ TEST_F(PayloadTest, ZlibFormatBothWays) {
     }
 }
 
+using TKeptFrame = TFrameScan::TKeptCells::TFrame;
+
+void ExpectSameKeptFrame(const TKeptFrame& a, const TKeptFrame& b) {
+    ASSERT_EQ(a.Known, b.Known);
+    ASSERT_EQ(a.Left, b.Left);
+    ASSERT_EQ(a.Top, b.Top);
+    ASSERT_EQ(a.W, b.W);
+    ASSERT_EQ(a.H, b.H);
+    ASSERT_TRUE(std::equal(a.Cells, a.Cells + a.W * a.H, b.Cells));
+    ASSERT_EQ(a.Sum, b.Sum);
+    ASSERT_EQ(a.SumX, b.SumX);
+    ASSERT_EQ(a.SumY, b.SumY);
+    ASSERT_EQ(a.MaxX, b.MaxX);
+    ASSERT_EQ(a.MaxY, b.MaxY);
+}
+
+void ExpectSameKept(const TFrameScan::TKeptCells* got, const TFrameScan::TKeptCells* want) {
+    ASSERT_EQ(got == nullptr, want == nullptr);
+    if (!want) return;
+    ASSERT_EQ(got->Frames.size(), want->Frames.size());
+    for (std::size_t i = 0; i < got->Frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectSameKeptFrame(got->Frames[i], want->Frames[i]);
+    }
+}
+
+// The cells a treadmill's track keeps of a frame, as the rule reads: a cell of columns
+// 2 .. W - 3 with a non-zero cell two columns to its left or right; the rectangle of the kept
+// non-zero cells, their sums and the first highest in reading order. `cells` receives them.
+TKeptFrame KeptAsTheRuleReads(const TSample& s, std::vector<std::uint8_t>& cells) {
+    const int W = s.NbrCptX, H = s.NbrCptY;
+    const auto at = [&](int x, int y) { return s.Buffer[std::size_t(x + y * W)]; };
+    const auto kept = [&](int x, int y) {
+        return x >= 2 && x <= W - 3 && (at(x - 2, y) || at(x + 2, y)) ? at(x, y) : std::uint8_t(0);
+    };
+    TKeptFrame k;
+    k.Known = true;
+    int left = W, right = -1, top = H, bottom = -1, best = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (const int v = kept(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                k.Sum += v;
+                k.SumX += std::int64_t(x) * v;
+                k.SumY += std::int64_t(y) * v;
+                if (v > best) {
+                    best = v;
+                    k.MaxX = std::int16_t(x);
+                    k.MaxY = std::int16_t(y);
+                }
+            }
+    cells.clear();
+    if (bottom < 0) return k;
+    k.Left = std::int16_t(left);
+    k.Top = std::int16_t(top);
+    k.W = std::int16_t(right - left + 1);
+    k.H = std::int16_t(bottom - top + 1);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            cells.push_back(kept(x, y));
+    k.Cells = cells.data();
+    return k;
+}
+
 void ExpectSameScan(const TFrameScan& got, const TFrameScan& want) {
     EXPECT_EQ(got.CdPLeft, want.CdPLeft);
     EXPECT_EQ(got.CdPRight, want.CdPRight);
@@ -178,6 +245,7 @@ void ExpectSameScan(const TFrameScan& got, const TFrameScan& want) {
     EXPECT_EQ(got.MaxTotal, want.MaxTotal);
     EXPECT_EQ(got.RawSum, want.RawSum);
     EXPECT_TRUE(got.Extents == want.Extents);
+    ExpectSameKept(got.KeptCells.get(), want.KeptCells.get());
     ASSERT_EQ(got.Max == nullptr, want.Max == nullptr);
     if (want.Max) {
         EXPECT_EQ(got.Max->Buffer, want.Max->Buffer);
@@ -305,6 +373,7 @@ TEST_F(PayloadTest, LargeRecordingsLoadWithTheResultsOfTheirFrames) {
             EXPECT_EQ(run->Res->CdPTotal, want.CdPTotal);
             EXPECT_EQ(run->Res->MaxTotal, want.MaxTotal);
             EXPECT_TRUE(run->Res->Extents == want.Extents);
+            ExpectSameKept(run->Res->Kept.get(), want.KeptCells.get());
         } else {
             auto& post = dynamic_cast<TAcqPosturo&>(rec);
             for (std::size_t k = 0; k < want.CdPLeft.size(); ++k) {
@@ -365,6 +434,10 @@ TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
                     ASSERT_EQ(e.Top, top) << i;
                     ASSERT_EQ(e.Bottom, bottom) << i;
                 }
+                // The cells a track keeps, and what it reads of them.
+                std::vector<std::uint8_t> keptCells;
+                SCOPED_TRACE(i);
+                ExpectSameKeptFrame(scan.KeptCells->Frames[k], KeptAsTheRuleReads(s, keptCells));
             }
             ASSERT_TRUE(scan.Max);
             EXPECT_EQ(scan.Max->Buffer, list->ComputeMax()->Buffer);

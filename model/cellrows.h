@@ -1,0 +1,119 @@
+#pragma once
+// Reading rows of cells (one byte each) quickly: the first and last non-zero cell, and the
+// cells a treadmill's track keeps of a row with the sums a centre of pressure is made of.
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace cellrows {
+
+// First non-zero byte of p[0 .. n - 1], -1 when all are zero; sixteen bytes at a time over the
+// zero runs.
+inline int FirstNonZero(const std::uint8_t* p, int n) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const unsigned nonZero =
+            ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero))) &
+            0xFFFFu;
+        if (nonZero) return i + __builtin_ctz(nonZero);
+    }
+#endif
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w) break;
+    }
+    for (; i < n; ++i)
+        if (p[i]) return i;
+    return -1;
+}
+
+// Last non-zero byte of p[0 .. n - 1], -1 when all are zero.
+inline int LastNonZero(const std::uint8_t* p, int n) {
+    int i = n;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i >= 16; i -= 16) {
+        const unsigned nonZero = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 16)), zero))) &
+                                 0xFFFFu;
+        if (nonZero) return i - 16 + (31 - __builtin_clz(nonZero));
+    }
+#endif
+    for (; i >= 8; i -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i - 8, 8);
+        if (w) break;
+    }
+    for (--i; i >= 0; --i)
+        if (p[i]) return i;
+    return -1;
+}
+
+// The cells of columns from .. to (within 2 .. W - 3) of a row p of W cells (at most 255) that
+// a treadmill's track keeps: a cell with a non-zero cell two columns to its left or right.
+// They are written to m[from .. to] (the other cells of m are left as they are); First and
+// Last are the first and last non-zero kept cells (-1 for none), Sum, SumX and Top the sum of
+// the kept cells, of their column times their value, and the highest.
+struct TKeptRow {
+    int First = -1, Last = -1;
+    std::uint32_t Sum = 0, SumX = 0;
+    std::uint8_t Top = 0;
+};
+
+inline TKeptRow KeepRow(const std::uint8_t* p, int W, int from, int to, std::uint8_t* m) {
+    TKeptRow r;
+    int x = from;
+#ifdef __SSE2__
+    // Sixteen cells at a time while the cells two columns to the right of a block are in the row.
+    const __m128i zero = _mm_setzero_si128(), lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m128i sum = zero, sumX = zero, top = zero;
+    for (; x <= to && x + 18 <= W; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        const __m128i sides = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x - 2)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x + 2)));
+        __m128i k = _mm_andnot_si128(_mm_cmpeq_epi8(sides, zero), v);
+        if (to - x < 15) k = _mm_and_si128(k, _mm_cmplt_epi8(lanes, _mm_set1_epi8(char(to - x + 1))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(m + x), k);
+        const unsigned nonZero = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(k, zero))) & 0xFFFFu;
+        if (!nonZero) continue;
+        if (r.First < 0) r.First = x + __builtin_ctz(nonZero);
+        r.Last = x + (31 - __builtin_clz(nonZero));
+        top = _mm_max_epu8(top, k);
+        sum = _mm_add_epi64(sum, _mm_sad_epu8(k, zero));
+        // Values and columns below 256: each product and each pair of them fits.
+        const __m128i xs = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(std::int16_t(x)));
+        sumX = _mm_add_epi32(sumX, _mm_madd_epi16(_mm_unpacklo_epi8(k, zero), xs));
+        sumX = _mm_add_epi32(sumX, _mm_madd_epi16(_mm_unpackhi_epi8(k, zero), _mm_add_epi16(xs, _mm_set1_epi16(8))));
+    }
+    top = _mm_max_epu8(top, _mm_srli_si128(top, 8));
+    top = _mm_max_epu8(top, _mm_srli_si128(top, 4));
+    top = _mm_max_epu8(top, _mm_srli_si128(top, 2));
+    top = _mm_max_epu8(top, _mm_srli_si128(top, 1));
+    r.Top = std::uint8_t(_mm_cvtsi128_si32(top) & 0xFF);
+    r.Sum = std::uint32_t(_mm_cvtsi128_si32(sum)) + std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(sum, 8)));
+    sumX = _mm_add_epi32(sumX, _mm_srli_si128(sumX, 8));
+    sumX = _mm_add_epi32(sumX, _mm_srli_si128(sumX, 4));
+    r.SumX = std::uint32_t(_mm_cvtsi128_si32(sumX));
+#endif
+    for (; x <= to; ++x) {
+        const std::uint8_t v = (p[x - 2] | p[x + 2]) ? p[x] : std::uint8_t(0);
+        m[x] = v;
+        if (!v) continue;
+        if (r.First < 0) r.First = x;
+        r.Last = x;
+        r.Sum += v;
+        r.SumX += std::uint32_t(x) * v;
+        r.Top = std::max(r.Top, v);
+    }
+    return r;
+}
+
+} // namespace cellrows
