@@ -116,4 +116,64 @@ inline TKeptRow KeepRow(const std::uint8_t* p, int W, int from, int to, std::uin
     return r;
 }
 
+// Over cells c = from .. to of a row d of at most 255 cells, whose cells after `to` up to
+// end - 1 are 0: the sum of the values, of the column times the value, the count and the sum
+// of the cells above `filter`, and the highest value; the row `max` (when not null) takes the
+// cell-wise maximum of itself and the row.
+struct TLoadRow {
+    std::uint32_t Sum = 0, SumX = 0, Loaded = 0, LoadSum = 0;
+    std::uint8_t Top = 0;
+};
+
+inline TLoadRow LoadRow(const std::uint8_t* d, int from, int to, int end, std::uint8_t filter, std::uint8_t* max) {
+    TLoadRow r;
+    int c = from;
+#ifdef __SSE2__
+    // Sixteen cells at a time while they are in the row: those after `to` are 0 and add nothing.
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(1), f = _mm_set1_epi8(char(filter));
+    __m128i sum = zero, sumX = zero, loaded = zero, over = zero, top = zero;
+    for (; c <= to && c + 16 <= end; c += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + c));
+        top = _mm_max_epu8(top, v);
+        sum = _mm_add_epi64(sum, _mm_sad_epu8(v, zero));
+        const __m128i xs = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(std::int16_t(c)));
+        sumX = _mm_add_epi32(sumX, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), xs));
+        sumX = _mm_add_epi32(sumX, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), _mm_add_epi16(xs, _mm_set1_epi16(8))));
+        // Above the threshold: the sum of (cell - filter), plus the threshold per cell.
+        const __m128i above = _mm_subs_epu8(v, f);
+        over = _mm_add_epi64(over, _mm_sad_epu8(above, zero));
+        loaded = _mm_add_epi64(loaded, _mm_sad_epu8(_mm_min_epu8(above, ones), zero));
+        if (max) {
+            auto* mm = reinterpret_cast<__m128i*>(max + c);
+            _mm_storeu_si128(mm, _mm_max_epu8(_mm_loadu_si128(mm), v));
+        }
+    }
+    const auto total = [](__m128i a) {
+        return std::uint32_t(_mm_cvtsi128_si32(a)) + std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(a, 8)));
+    };
+    top = _mm_max_epu8(top, _mm_srli_si128(top, 8));
+    top = _mm_max_epu8(top, _mm_srli_si128(top, 4));
+    top = _mm_max_epu8(top, _mm_srli_si128(top, 2));
+    top = _mm_max_epu8(top, _mm_srli_si128(top, 1));
+    r.Top = std::uint8_t(_mm_cvtsi128_si32(top) & 0xFF);
+    r.Sum = total(sum);
+    sumX = _mm_add_epi32(sumX, _mm_srli_si128(sumX, 8));
+    sumX = _mm_add_epi32(sumX, _mm_srli_si128(sumX, 4));
+    r.SumX = std::uint32_t(_mm_cvtsi128_si32(sumX));
+    r.Loaded = total(loaded);
+    r.LoadSum = total(over) + r.Loaded * filter;
+#endif
+    for (; c <= to; ++c) {
+        const std::uint8_t v = d[c];
+        r.Sum += v;
+        r.SumX += std::uint32_t(c) * v;
+        const std::uint32_t above = v > filter;
+        r.Loaded += above;
+        r.LoadSum += above * v;
+        r.Top = std::max(r.Top, v);
+        if (max) max[c] = std::max(max[c], v);
+    }
+    return r;
+}
+
 } // namespace cellrows

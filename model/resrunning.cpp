@@ -617,35 +617,21 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
                     d[-std::ptrdiff_t(hs) * j] = in[j];
             }
             if (scan) {
-                const std::uint8_t f8 = f;
+                // Each turned row holds only its cells of this piece, the rest being 0.
                 for (int r = row0; r < row0 + m; ++r) {
-                    const std::uint8_t* d = out + hs * std::size_t(r) + std::size_t(col0);
-                    std::uint32_t rowSum = 0, rowX = 0, rowLoaded = 0, rowLoadSum = 0;
-                    std::uint8_t rowMax = 0;
-                    for (int c = 0; c < n; ++c) {
-                        const std::uint32_t v = d[c];
-                        rowSum += v;
-                        rowX += std::uint32_t(col0 + c) * v;
-                        const std::uint32_t over = d[c] > f8;
-                        rowLoaded += over;
-                        rowLoadSum += over * v;
-                        rowMax = std::max(rowMax, d[c]);
-                    }
-                    if (rowMax > best) {
-                        best = rowMax;
+                    const std::uint8_t* row = out + hs * std::size_t(r);
+                    const cellrows::TLoadRow t =
+                        cellrows::LoadRow(row, col0, col0 + n - 1, h, f, max ? max + hs * std::size_t(r) : nullptr);
+                    if (t.Top > best) {
+                        best = t.Top;
                         bestY = r;
-                        bestX = col0 + int(static_cast<const std::uint8_t*>(std::memchr(d, rowMax, std::size_t(n))) - d);
+                        bestX = int(static_cast<const std::uint8_t*>(std::memchr(row + col0, t.Top, std::size_t(n))) - row);
                     }
-                    sum += rowSum;
-                    sumX += rowX;
-                    sumY += std::int64_t(r) * rowSum;
-                    loaded += rowLoaded;
-                    loadSum += rowLoadSum;
-                    if (max) {
-                        std::uint8_t* mm = max + hs * std::size_t(r) + std::size_t(col0);
-                        for (int c = 0; c < n; ++c)
-                            mm[c] = std::max(mm[c], d[c]);
-                    }
+                    sum += t.Sum;
+                    sumX += t.SumX;
+                    sumY += std::int64_t(r) * t.Sum;
+                    loaded += t.Loaded;
+                    loadSum += t.LoadSum;
                 }
             }
         }
