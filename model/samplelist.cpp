@@ -291,7 +291,8 @@ struct FrameScanner {
     unsigned what = 0;
     int W = 0, H = 0;
     std::uint8_t filter = 0;
-    std::vector<std::uint16_t> col; // column sums of the frame (255 rows of 255 at most)
+    std::vector<std::uint16_t> col; // column sums of the frame (255 rows of 255 at most), 0 between frames
+    int colFrom = 0, colTo = -1;    // the frame's columns that may hold a non-zero cell
     std::uint8_t* max = nullptr;    // maximum image being built, or null
     bool wide = false;              // rows read 16 cells at a time (W a multiple of 16)
     std::vector<std::uint8_t> ored; // the frame's non-zero rows or-ed together (extents asked)
@@ -313,6 +314,8 @@ struct FrameScanner {
         for (int x = 0; x < W; ++x)
             rowTop = std::max(rowTop, p[x]);
         if (rowTop == 0) return 0;
+        colFrom = 0; // any column may be loaded
+        colTo = W - 1;
         if (keep) {
             rowFirstCell[std::size_t(y)] = cellrows::FirstNonZero(p, W);
             rowLastCell[std::size_t(y)] = cellrows::LastNonZero(p, W);
@@ -357,7 +360,10 @@ struct FrameScanner {
         const auto at = [](const std::uint8_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); };
         for (; q + 64 <= end; q += 64) {
             const __m128i v = _mm_or_si128(_mm_or_si128(at(q), at(q + 16)), _mm_or_si128(at(q + 32), at(q + 48)));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0xFFFF) break;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) == 0xFFFF) continue;
+            // Rows of whole 64-cell runs: the run is in one row.
+            if (W % 64 == 0) return int(std::size_t(q - cells) / std::size_t(W));
+            break;
         }
         for (; q + 16 <= end; q += 16)
             if (_mm_movemask_epi8(_mm_cmpeq_epi8(at(q), zero)) != 0xFFFF)
@@ -424,6 +430,8 @@ struct FrameScanner {
             rowFirstCell[std::size_t(y)] = first;
             rowLastCell[std::size_t(y)] = last;
         }
+        colFrom = std::min(colFrom, first);
+        colTo = std::max(colTo, last);
         int rowTop = 1;
         if (what & TFrameScan::MaxCell) {
             top = _mm_max_epu8(top, _mm_srli_si128(top, 8));
@@ -455,7 +463,8 @@ struct FrameScanner {
         const bool centres = what & (TFrameScan::Halves | TFrameScan::Centre);
         const int half = W / 2;
         const std::uint16_t* c = col.data();
-        if (centres) std::fill(col.begin(), col.end(), std::uint16_t(0));
+        colFrom = W;
+        colTo = -1;
         std::int64_t sL = 0, yL = 0, sR = 0, yR = 0;
         int top = 0, topRow = -1, firstRow = -1, lastRow = -1;
         std::uint64_t rawSum = 0, rawCount = 0;
@@ -486,11 +495,13 @@ struct FrameScanner {
             rawCount += rc;
         }
         if (centres) {
+            // Only the loaded columns have sums; they are cleared for the next frame.
             std::int64_t xL = 0, xR = 0;
-            for (int x = 0; x < half; ++x)
+            for (int x = colFrom; x <= colTo && x < half; ++x)
                 xL += std::int64_t(x) * c[x];
-            for (int x = half; x < W; ++x)
+            for (int x = std::max(colFrom, half); x <= colTo; ++x)
                 xR += std::int64_t(x) * c[x];
+            if (colFrom <= colTo) std::fill(col.begin() + colFrom, col.begin() + colTo + 1, std::uint16_t(0));
             if (what & TFrameScan::Halves) {
                 out.CdPLeft[i] = centreOf(sL, xL, yL);
                 out.CdPRight[i] = centreOf(sR, xR, yR);
