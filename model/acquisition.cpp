@@ -202,8 +202,7 @@ void TAcqTrack::CompleteResults() {
 }
 
 unsigned TAcqRunning::ScanNeeds() const {
-    return TAcqRecording::ScanNeeds() | TFrameScan::Centre | TFrameScan::MaxCell | TFrameScan::Extent |
-           TFrameScan::Kept;
+    return TAcqRecording::ScanNeeds() | TResRunning::kScanNeeds;
 }
 
 void TAcqRunning::ComputeResults(const TFrameScan& scan) {

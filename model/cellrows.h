@@ -12,6 +12,38 @@
 
 namespace cellrows {
 
+#ifdef __SSE2__
+// The highest of sixteen bytes.
+inline std::uint8_t MaxByte(__m128i v) {
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
+    return std::uint8_t(_mm_cvtsi128_si32(v) & 0xFF);
+}
+
+// The sum of two 64-bit lanes (sums of _mm_sad_epu8), below 2^32.
+inline std::uint32_t Sum64(__m128i v) {
+    return std::uint32_t(_mm_cvtsi128_si32(v)) + std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+}
+
+// The sum of four 32-bit lanes.
+inline std::uint32_t Sum32(__m128i v) {
+    v = _mm_add_epi32(v, _mm_srli_si128(v, 8));
+    v = _mm_add_epi32(v, _mm_srli_si128(v, 4));
+    return std::uint32_t(_mm_cvtsi128_si32(v));
+}
+
+// sumX plus each of the sixteen cells v of columns x .. x + 15 times its column (values and
+// columns below 256: each product and each pair of them fits in a 32-bit lane).
+inline __m128i AddColumnTimesValue(__m128i sumX, __m128i v, int x) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i xs = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(std::int16_t(x)));
+    sumX = _mm_add_epi32(sumX, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), xs));
+    return _mm_add_epi32(sumX, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), _mm_add_epi16(xs, _mm_set1_epi16(8))));
+}
+#endif
+
 // First non-zero byte of p[0 .. n - 1], -1 when all are zero; sixteen bytes at a time over the
 // zero runs.
 inline int FirstNonZero(const std::uint8_t* p, int n) {
@@ -88,20 +120,11 @@ inline TKeptRow KeepRow(const std::uint8_t* p, int W, int from, int to, std::uin
         r.Last = x + (31 - __builtin_clz(nonZero));
         top = _mm_max_epu8(top, k);
         sum = _mm_add_epi64(sum, _mm_sad_epu8(k, zero));
-        // Values and columns below 256: each product and each pair of them fits.
-        const __m128i xs = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(std::int16_t(x)));
-        sumX = _mm_add_epi32(sumX, _mm_madd_epi16(_mm_unpacklo_epi8(k, zero), xs));
-        sumX = _mm_add_epi32(sumX, _mm_madd_epi16(_mm_unpackhi_epi8(k, zero), _mm_add_epi16(xs, _mm_set1_epi16(8))));
+        sumX = AddColumnTimesValue(sumX, k, x);
     }
-    top = _mm_max_epu8(top, _mm_srli_si128(top, 8));
-    top = _mm_max_epu8(top, _mm_srli_si128(top, 4));
-    top = _mm_max_epu8(top, _mm_srli_si128(top, 2));
-    top = _mm_max_epu8(top, _mm_srli_si128(top, 1));
-    r.Top = std::uint8_t(_mm_cvtsi128_si32(top) & 0xFF);
-    r.Sum = std::uint32_t(_mm_cvtsi128_si32(sum)) + std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(sum, 8)));
-    sumX = _mm_add_epi32(sumX, _mm_srli_si128(sumX, 8));
-    sumX = _mm_add_epi32(sumX, _mm_srli_si128(sumX, 4));
-    r.SumX = std::uint32_t(_mm_cvtsi128_si32(sumX));
+    r.Top = MaxByte(top);
+    r.Sum = Sum64(sum);
+    r.SumX = Sum32(sumX);
 #endif
     for (; x <= to; ++x) {
         const std::uint8_t v = (p[x - 2] | p[x + 2]) ? p[x] : std::uint8_t(0);
@@ -136,9 +159,7 @@ inline TLoadRow LoadRow(const std::uint8_t* d, int from, int to, int end, std::u
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + c));
         top = _mm_max_epu8(top, v);
         sum = _mm_add_epi64(sum, _mm_sad_epu8(v, zero));
-        const __m128i xs = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(std::int16_t(c)));
-        sumX = _mm_add_epi32(sumX, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), xs));
-        sumX = _mm_add_epi32(sumX, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), _mm_add_epi16(xs, _mm_set1_epi16(8))));
+        sumX = AddColumnTimesValue(sumX, v, c);
         // Above the threshold: the sum of (cell - filter), plus the threshold per cell.
         const __m128i above = _mm_subs_epu8(v, f);
         over = _mm_add_epi64(over, _mm_sad_epu8(above, zero));
@@ -148,20 +169,11 @@ inline TLoadRow LoadRow(const std::uint8_t* d, int from, int to, int end, std::u
             _mm_storeu_si128(mm, _mm_max_epu8(_mm_loadu_si128(mm), v));
         }
     }
-    const auto total = [](__m128i a) {
-        return std::uint32_t(_mm_cvtsi128_si32(a)) + std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(a, 8)));
-    };
-    top = _mm_max_epu8(top, _mm_srli_si128(top, 8));
-    top = _mm_max_epu8(top, _mm_srli_si128(top, 4));
-    top = _mm_max_epu8(top, _mm_srli_si128(top, 2));
-    top = _mm_max_epu8(top, _mm_srli_si128(top, 1));
-    r.Top = std::uint8_t(_mm_cvtsi128_si32(top) & 0xFF);
-    r.Sum = total(sum);
-    sumX = _mm_add_epi32(sumX, _mm_srli_si128(sumX, 8));
-    sumX = _mm_add_epi32(sumX, _mm_srli_si128(sumX, 4));
-    r.SumX = std::uint32_t(_mm_cvtsi128_si32(sumX));
-    r.Loaded = total(loaded);
-    r.LoadSum = total(over) + r.Loaded * filter;
+    r.Top = MaxByte(top);
+    r.Sum = Sum64(sum);
+    r.SumX = Sum32(sumX);
+    r.Loaded = Sum64(loaded);
+    r.LoadSum = Sum64(over) + r.Loaded * filter;
 #endif
     for (; c <= to; ++c) {
         const std::uint8_t v = d[c];

@@ -673,7 +673,7 @@ TResRunning::~TResRunning() = default;
 void TResRunning::Refresh(const TSampleList& S2) {
     S2.Get(0); // a recording without frames has no results
     RefSample = &S2;
-    TFrameScan scan = S2.Scan(TFrameScan::Centre | TFrameScan::MaxCell | TFrameScan::Extent | TFrameScan::Kept);
+    TFrameScan scan = S2.Scan(kScanNeeds);
     CdPTotal = std::move(scan.CdPTotal);
     MaxTotal = std::move(scan.MaxTotal);
     Extents = std::move(scan.Extents);

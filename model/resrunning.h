@@ -154,6 +154,9 @@ public:
 
     std::vector<TPointF> CdPTotal;                  // centre of pressure of each frame
     std::vector<TPointF> MaxTotal;                  // highest cell of each frame
+    // What the results read of the recording's frames (TFrameScan flags).
+    static constexpr unsigned kScanNeeds =
+        TFrameScan::Centre | TFrameScan::MaxCell | TFrameScan::Extent | TFrameScan::Kept;
     std::vector<TFrameScan::TExtent> Extents;       // rectangle of each frame's non-zero cells
     std::shared_ptr<const TFrameScan::TKeptCells> Kept; // each frame's cells the track lays out
     std::vector<TPointF> CdP_Pas;                   // centre of pressure of each virtual frame

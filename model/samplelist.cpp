@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -296,12 +297,14 @@ struct FrameScanner {
     std::uint8_t* max = nullptr;    // maximum image being built, or null
     bool wide = false;              // rows read 16 cells at a time (W a multiple of 16)
     std::vector<std::uint8_t> ored; // the frame's non-zero rows or-ed together (extents asked)
-    // The cells a track keeps (asked with Kept): which rows hold a cell, the kept cells of the
-    // frame being read (only each row's own columns are written), each row's first and last
-    // kept cell, and the memory the kept cells are copied to.
+    // The cells a track keeps (asked with Kept): each row's first and last non-zero cell (-1
+    // for a blank row, between frames too), the kept cells of the frame being read (only each
+    // row's own columns are written), each row's first and last kept cell, and the memory the
+    // kept cells are copied to.
     bool keep = false;
-    std::vector<std::uint8_t> loadedRow, kept;
-    std::vector<int> keptFrom, keptTo, rowFirstCell, rowLastCell;
+    std::vector<int> rowFirstCell, rowLastCell;
+    std::vector<std::uint8_t> kept;
+    std::vector<int> keptFrom, keptTo;
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
     std::uint8_t* free = nullptr;
     std::size_t left = 0;
@@ -373,11 +376,10 @@ struct FrameScanner {
 
     // The same as narrowRow for a loaded row of whole 16-cell blocks (W a multiple of 16), 16
     // cells at a time, the blocks of zeros (most of a loaded row's) adding nothing and left
-    // after one test; when the
-    // middle falls inside a block (W an odd number of blocks), its first 8 cells go to the left
-    // half and the others to the right. The row's highest cell is worked out only when the
-    // maximum cell is asked; otherwise any non-zero value stands for it. The row's first and
-    // last non-zero cells are noted when a track's cells are kept.
+    // after one test; when the middle falls inside a block (W an odd number of blocks), its
+    // first 8 cells go to the left half and the others to the right. The row's highest cell is
+    // worked out only when the maximum cell is asked; otherwise any non-zero value stands for
+    // it. The row's first and last non-zero cells are noted when a track's cells are kept.
     int wideRow(const std::uint8_t* p, int y, bool centres, std::uint32_t& rsL, std::uint32_t& rsR,
                 std::uint32_t& rs, std::uint32_t& rc) {
         const int blocks = W / 16, halfBlocks = blocks / 2;
@@ -432,22 +434,11 @@ struct FrameScanner {
         }
         colFrom = std::min(colFrom, first);
         colTo = std::max(colTo, last);
-        int rowTop = 1;
-        if (what & TFrameScan::MaxCell) {
-            top = _mm_max_epu8(top, _mm_srli_si128(top, 8));
-            top = _mm_max_epu8(top, _mm_srli_si128(top, 4));
-            top = _mm_max_epu8(top, _mm_srli_si128(top, 2));
-            top = _mm_max_epu8(top, _mm_srli_si128(top, 1));
-            rowTop = _mm_cvtsi128_si32(top) & 0xFF;
-        }
-        const auto total = [](__m128i a) {
-            return std::uint32_t(_mm_cvtsi128_si32(a)) +
-                   std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(a, 8)));
-        };
-        rsL += total(sumL);
-        rsR += total(sumR);
-        const std::uint32_t count = total(rawC);
-        rs += total(rawS) + count * filter;
+        const int rowTop = (what & TFrameScan::MaxCell) ? cellrows::MaxByte(top) : 1;
+        rsL += cellrows::Sum64(sumL);
+        rsR += cellrows::Sum64(sumR);
+        const std::uint32_t count = cellrows::Sum64(rawC);
+        rs += cellrows::Sum64(rawS) + count * filter;
         rc += count;
         return rowTop;
     }
@@ -478,7 +469,6 @@ struct FrameScanner {
             const int rowTop =
                 wide ? wideRow(p, y, centres, rsL, rsR, rs, rc) : narrowRow(p, y, centres, rsL, rsR, rs, rc);
             if (rowTop == 0) continue;
-            if (keep) loadedRow[std::size_t(y)] = 1;
             if (firstRow < 0) firstRow = y;
             lastRow = y;
             if (rowTop > top) {
@@ -532,9 +522,10 @@ struct FrameScanner {
         if (keep) keepCells(cells, firstRow, lastRow, out.KeptCells->Frames[i]);
     }
 
-    // The cells of rows firstRow .. lastRow (those holding the frame's non-zero cells, marked
-    // in loadedRow) that a track keeps: a cell of columns 2 .. W - 3 with a non-zero cell two
-    // columns to its left or right. The rectangle of the kept non-zero cells is copied out.
+    // The cells of rows firstRow .. lastRow (those holding the frame's non-zero cells, each
+    // loaded row with its first and last cell noted) that a track keeps: a cell of columns
+    // 2 .. W - 3 with a non-zero cell two columns to its left or right. The rectangle of the
+    // kept non-zero cells is copied out.
     void keepCells(const std::uint8_t* cells, int firstRow, int lastRow, TFrameScan::TKeptCells::TFrame& k) {
         k = TFrameScan::TKeptCells::TFrame{};
         k.Known = true;
@@ -546,11 +537,10 @@ struct FrameScanner {
         for (int y = firstRow; y <= lastRow; ++y) {
             const std::size_t u = std::size_t(y);
             keptFrom[u] = -1;
-            if (!loadedRow[u]) continue;
-            loadedRow[u] = 0;
-            const std::uint8_t* p = cells + u * std::size_t(W);
+            if (rowFirstCell[u] < 0) continue; // a blank row
             // A kept cell is a non-zero cell: only the row's own columns are read.
-            const int ra = std::max(a, rowFirstCell[u]), rb = std::min(b, rowLastCell[u]);
+            const int ra = std::max(a, std::exchange(rowFirstCell[u], -1)), rb = std::min(b, rowLastCell[u]);
+            const std::uint8_t* p = cells + u * std::size_t(W);
             if (ra > rb) continue;
             std::uint8_t* m = kept.data() + u * std::size_t(W);
             const cellrows::TKeptRow r = cellrows::KeepRow(p, W, ra, rb, m);
@@ -712,7 +702,6 @@ FrameScanner scannerFor(unsigned what, int W, int H, std::uint8_t* max) {
     // A frame narrower than 5 columns keeps no cell: it is left unknown.
     scanner.keep = (what & TFrameScan::Kept) && W >= 5;
     if (scanner.keep) {
-        scanner.loadedRow.assign(std::size_t(H), 0);
         scanner.kept.assign(std::size_t(W) * std::size_t(H), 0);
         scanner.keptFrom.assign(std::size_t(H), -1);
         scanner.keptTo.assign(std::size_t(H), -1);
@@ -744,17 +733,6 @@ TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
     std::mutex keptLock;
     const auto scanRange = [&](std::size_t from, std::size_t to, std::uint8_t* max) {
         FrameScanner scanner = scannerFor(what, first.NbrCptX, first.NbrCptY, max);
-        // The kept cells' memory goes to the result however the range ends.
-        struct GiveBlocks {
-            FrameScanner& scanner;
-            TFrameScan& out;
-            std::mutex& lock;
-            ~GiveBlocks() {
-                if (!out.KeptCells) return;
-                const std::lock_guard<std::mutex> hold(lock);
-                scanner.giveBlocks(*out.KeptCells);
-            }
-        } give{scanner, out, keptLock};
         for (std::size_t i = from; i < to; ++i) {
             const TSample& s = *Samples[i];
             if (s.NbrCptX == first.NbrCptX && s.NbrCptY == first.NbrCptY && s.Buffer.size() >= cells &&
@@ -779,6 +757,11 @@ TFrameScan TSampleList::Scan(unsigned what, unsigned threads) const {
                 for (std::size_t k = 0; k < m; ++k)
                     max[k] = std::max(max[k], s.Buffer[k]);
             }
+        }
+        // The kept cells' memory goes to the result (a range that fails leaves no result).
+        if (out.KeptCells) {
+            const std::lock_guard<std::mutex> hold(keptLock);
+            scanner.giveBlocks(*out.KeptCells);
         }
     };
 
