@@ -15,6 +15,7 @@
 #include "analysis/anasta.h"
 #include "app/records/loadmesure.h"
 #include "bench/common/ratio.h"
+#include "bench/common/shown.h"
 #include "bench/model/recordings.h"
 #include "results/openmeasurement.h"
 #include "model/acquisition.h"
@@ -95,12 +96,7 @@ void BM_WalkwayScreenDrawn(benchmark::State& state) {
     gTblAcquisition = &row;
     benchratio::RunWithRatio(state, reference, [&] {
         OpenMeasurement().InitFromDB();
-        TAnalyseState s;
-        s.NbImages = OpenMeasurement().Walkway()->SampleList.Count();
-        s.CurImage = s.NbImages + 1;
-        s.PropSample = 3.0;
-        host.ShowLoaded(taMarvex, s);
-        host.InitNavigation(taMarvex);
+        benchshown::ShowOpenMeasurement(host, 3.0);
         host.Draw();
         Keep(host.grab());
         OpenMeasurement().Clear();
@@ -127,12 +123,7 @@ struct RunningHost {
 // speed as the raw view shows it (the track is laid out with it).
 void OpenTreadmill(TfmAnalyse& host, TRunScreen& screen) {
     OpenMeasurement().InitFromDB();
-    TAnalyseState s;
-    s.NbImages = OpenMeasurement().Running()->SampleList.Count();
-    s.CurImage = s.NbImages + 1;
-    s.PropSample = 2.0;
-    host.ShowLoaded(taRunning, s);
-    host.InitNavigation(taRunning);
+    benchshown::ShowOpenMeasurement(host, 2.0);
     host.LoadedKey = 1; // the measurement's key, as the browser leaves it
     screen.glob->T_Vitesse->setText(QStringLiteral("4"));
 }

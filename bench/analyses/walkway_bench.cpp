@@ -5,6 +5,7 @@
 #include "analyses/anamrvx.h"
 #include "results/openmeasurement.h"
 #include "app/records/loadmesure.h"
+#include "bench/common/shown.h"
 #include "bench/model/recordings.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
@@ -58,12 +59,7 @@ void BM_StoredWalkwayToScreen(benchmark::State& state) {
     const QByteArray stored = Stored();
     for (auto _ : state) {
         Load(stored);
-        TAnalyseState s;
-        s.NbImages = OpenMeasurement().Walkway()->SampleList.Count();
-        s.CurImage = s.NbImages + 1;
-        s.PropSample = 3.0;
-        host.ShowLoaded(taMarvex, s);
-        host.InitNavigation(taMarvex);
+        benchshown::ShowOpenMeasurement(host, 3.0);
         host.Draw();
         // The synthetic views of the pass: contact time and load.
         globalDrawMode = DrawModeTime;

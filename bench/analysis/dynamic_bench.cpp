@@ -3,6 +3,7 @@
 // built and the feet drawn.
 #include "analysis/anadyn.h"
 #include "app/records/loadmesure.h"
+#include "bench/common/shown.h"
 #include "model/acquisition.h"
 #include "results/openmeasurement.h"
 #include "model/datarow.h"
@@ -75,12 +76,7 @@ void BM_StoredDynamicToScreen(benchmark::State& state) {
     QApplication::processEvents();
     for (auto _ : state) {
         OpenMeasurement().InitFromDB();
-        TAnalyseState s;
-        s.NbImages = MeasurementImageCount(*OpenMeasurement().Get());
-        s.CurImage = s.NbImages + 1;
-        s.PropSample = 1.0;
-        host.ShowLoaded(taDynamic, s);
-        host.InitNavigation(taDynamic);
+        benchshown::ShowOpenMeasurement(host, 1.0);
         host.Draw();
         // Every other curve choice built as the reports build them.
         for (int graph = dgSurfaces; graph <= dgSynthese2; ++graph)
