@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -186,6 +187,91 @@ inline TLoadRow LoadRow(const std::uint8_t* d, int from, int to, int end, std::u
         if (max) max[c] = std::max(max[c], v);
     }
     return r;
+}
+
+// True when a byte of p[0 .. n - 1] is above `filter`; sixteen bytes at a time.
+inline bool AnyAbove(const std::uint8_t* p, int n, std::uint8_t filter) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), f = _mm_set1_epi8(char(filter));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i over = _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), f);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, zero)) != 0xFFFF) return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] > filter) return true;
+    return false;
+}
+
+#ifdef __SSE2__
+// Sixteen rows of sixteen bytes turned into their sixteen columns: r[k] becomes the bytes of
+// column k, from row 0 to row 15.
+inline void Transpose16(__m128i r[16]) {
+    __m128i a[16], b[16];
+    // Rows 2i and 2i + 1 interleaved: a[i] columns 0 .. 7, a[8 + i] columns 8 .. 15.
+    for (int i = 0; i < 8; ++i) {
+        a[i] = _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+        a[8 + i] = _mm_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
+    }
+    // Rows 4q .. 4q + 3: b[4q + g] holds columns 4g .. 4g + 3, four bytes each.
+    for (int q = 0; q < 4; ++q) {
+        b[4 * q] = _mm_unpacklo_epi16(a[2 * q], a[2 * q + 1]);
+        b[4 * q + 1] = _mm_unpackhi_epi16(a[2 * q], a[2 * q + 1]);
+        b[4 * q + 2] = _mm_unpacklo_epi16(a[8 + 2 * q], a[8 + 2 * q + 1]);
+        b[4 * q + 3] = _mm_unpackhi_epi16(a[8 + 2 * q], a[8 + 2 * q + 1]);
+    }
+    // Rows 8o .. 8o + 7: a[8o + p] holds columns 2p and 2p + 1, eight bytes each.
+    for (int o = 0; o < 2; ++o)
+        for (int g = 0; g < 4; ++g) {
+            a[8 * o + 2 * g] = _mm_unpacklo_epi32(b[4 * (2 * o) + g], b[4 * (2 * o + 1) + g]);
+            a[8 * o + 2 * g + 1] = _mm_unpackhi_epi32(b[4 * (2 * o) + g], b[4 * (2 * o + 1) + g]);
+        }
+    for (int p = 0; p < 8; ++p) {
+        r[2 * p] = _mm_unpacklo_epi64(a[p], a[8 + p]);
+        r[2 * p + 1] = _mm_unpackhi_epi64(a[p], a[8 + p]);
+    }
+}
+#endif
+
+// The n rows of m cells at `in` (rows `inStride` apart) turned left: the cell of column j and
+// row c goes to at + c - outStride * j, `at` being where the first cell goes (column j of the
+// input becomes the turned row j rows above it, row c its column c).
+inline void TurnLeft(const std::uint8_t* in, std::size_t inStride, int n, int m, std::uint8_t* at,
+                     std::ptrdiff_t outStride) {
+    int c = 0;
+#ifdef __SSE2__
+    // Sixteen rows at a time, in blocks of sixteen columns; the columns left (fewer than
+    // sixteen) through a copy of them.
+    for (; c + 16 <= n; c += 16) {
+        const std::uint8_t* const rows = in + std::size_t(c) * inStride;
+        __m128i r[16];
+        int j = 0;
+        for (; j + 16 <= m; j += 16) {
+            for (int k = 0; k < 16; ++k)
+                r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + std::size_t(k) * inStride + std::size_t(j)));
+            Transpose16(r);
+            for (int k = 0; k < 16; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + c - outStride * (j + k)), r[k]);
+        }
+        if (j < m) {
+            alignas(16) std::uint8_t rest[16][16] = {};
+            for (int k = 0; k < 16; ++k)
+                std::memcpy(rest[k], rows + std::size_t(k) * inStride + std::size_t(j), std::size_t(m - j));
+            for (int k = 0; k < 16; ++k)
+                r[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(rest[k]));
+            Transpose16(r);
+            for (int k = 0; k < m - j; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + c - outStride * (j + k)), r[k]);
+        }
+    }
+#endif
+    for (; c < n; ++c) {
+        const std::uint8_t* const row = in + std::size_t(c) * inStride;
+        std::uint8_t* const d = at + c;
+        for (int j = 0; j < m; ++j)
+            d[-outStride * j] = row[j];
+    }
 }
 
 } // namespace cellrows

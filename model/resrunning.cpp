@@ -519,13 +519,8 @@ bool TVirtualWalkway::CheckCols(int k, int col0, int col1, int startrow, int end
     const int x0 = std::max({col0, 0, p.Left}), x1 = std::min({col1, width - 1, p.Left + p.W - 1});
     const int y0 = std::max(startrow, p.Top), y1 = std::min({endrow, height - 1, p.Top + p.H - 1});
     const std::uint8_t f = CurFilter;
-    for (int y = y0; y <= y1 && x0 <= x1; ++y) {
-        const std::uint8_t* row = p.Cells + std::size_t(y - p.Top) * p.W + (x0 - p.Left);
-        bool any = false;
-        for (int x = 0; x <= x1 - x0; ++x)
-            any |= row[x] > f;
-        if (any) return true;
-    }
+    for (int y = y0; y <= y1 && x0 <= x1; ++y)
+        if (cellrows::AnyAbove(p.Cells + std::size_t(y - p.Top) * p.W + (x0 - p.Left), x1 - x0 + 1, f)) return true;
     return false;
 }
 
@@ -611,11 +606,7 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
             const std::uint8_t* in = p.Cells + std::size_t(y0 - p.Top) * pw + std::size_t(x0 - p.Left);
             // Cell (x0 + j, y0 + c) at turned row row0 + m - 1 - j, column col0 + c.
             std::uint8_t* const last = out + hs * std::size_t(row0 + m - 1) + std::size_t(col0);
-            for (int c = 0; c < n; ++c, in += pw) {
-                std::uint8_t* d = last + c;
-                for (int j = 0; j < m; ++j)
-                    d[-std::ptrdiff_t(hs) * j] = in[j];
-            }
+            cellrows::TurnLeft(in, pw, n, m, last, std::ptrdiff_t(hs));
             if (scan) {
                 // Each turned row holds only its cells of this piece, the rest being 0.
                 for (int r = row0; r < row0 + m; ++r) {

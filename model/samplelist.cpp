@@ -295,8 +295,8 @@ struct FrameScanner {
     std::vector<std::uint16_t> col; // column sums of the frame (255 rows of 255 at most), 0 between frames
     int colFrom = 0, colTo = -1;    // the frame's columns that may hold a non-zero cell
     std::uint8_t* max = nullptr;    // maximum image being built, or null
-    bool wide = false;              // rows read 16 cells at a time (W a multiple of 16)
-    std::vector<std::uint8_t> ored; // the frame's non-zero rows or-ed together (extents asked)
+    bool wide = false;              // rows read 16 cells at a time (W a multiple of 16, SSE2)
+    std::vector<std::uint8_t> ored; // the frame's non-zero rows or-ed together (extents asked of narrow rows)
     // The cells a track keeps (asked with Kept): each row's first and last non-zero cell (-1
     // for a blank row, between frames too), the kept cells of the frame being read (only each
     // row's own columns are written), each row's first and last kept cell, and the memory the
@@ -379,7 +379,9 @@ struct FrameScanner {
     // after one test; when the middle falls inside a block (W an odd number of blocks), its
     // first 8 cells go to the left half and the others to the right. The row's highest cell is
     // worked out only when the maximum cell is asked; otherwise any non-zero value stands for
-    // it. The row's first and last non-zero cells are noted when a track's cells are kept.
+    // it. The row's first and last non-zero cells are noted: the frame's loaded columns (and
+    // its extent) run from the first of them to the last, and a track's kept cells are read
+    // between them.
     int wideRow(const std::uint8_t* p, int y, bool centres, std::uint32_t& rsL, std::uint32_t& rsR,
                 std::uint32_t& rs, std::uint32_t& rc) {
         const int blocks = W / 16, halfBlocks = blocks / 2;
@@ -389,7 +391,6 @@ struct FrameScanner {
         const __m128i f = _mm_set1_epi8(char(filter)), ones = _mm_set1_epi8(1);
         __m128i sumL = zero, sumR = zero, rawS = zero, rawC = zero, top = zero;
         std::uint8_t* m = max ? max + std::size_t(y) * std::size_t(W) : nullptr;
-        std::uint8_t* o = ored.empty() ? nullptr : ored.data();
         int first = -1, last = -1;
         for (int j = 0; j < blocks; ++j) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j));
@@ -398,10 +399,6 @@ struct FrameScanner {
             if (first < 0) first = 16 * j + __builtin_ctz(nonZero);
             last = 16 * j + (31 - __builtin_clz(nonZero));
             top = _mm_max_epu8(top, v);
-            if (o) {
-                auto* oo = reinterpret_cast<__m128i*>(o + 16 * j);
-                _mm_storeu_si128(oo, _mm_or_si128(_mm_loadu_si128(oo), v));
-            }
             if (centres) {
                 auto* c = reinterpret_cast<__m128i*>(col.data() + 16 * j);
                 _mm_storeu_si128(c, _mm_add_epi16(_mm_loadu_si128(c), _mm_unpacklo_epi8(v, zero)));
@@ -504,16 +501,21 @@ struct FrameScanner {
             const auto* first = static_cast<const std::uint8_t*>(std::memchr(row, top, std::size_t(W)));
             out.MaxTotal[i] = TPointF{float(first - row), float(topRow)};
         }
-        if (!ored.empty() && firstRow >= 0) {
-            TFrameScan::TExtent& e = out.Extents[i];
-            int left = 0, right = W - 1;
-            while (ored[std::size_t(left)] == 0)
-                ++left;
-            while (ored[std::size_t(right)] == 0)
-                --right;
-            e = TFrameScan::TExtent{std::int16_t(left), std::int16_t(firstRow), std::int16_t(right),
-                                    std::int16_t(lastRow)};
-            std::fill(ored.begin(), ored.end(), std::uint8_t(0));
+        if ((what & TFrameScan::Extent) && firstRow >= 0) {
+            // The loaded rows' first and last non-zero cells when they were noted, else the
+            // first and last column of the non-zero rows or-ed together.
+            int left = colFrom, right = colTo;
+            if (!ored.empty()) {
+                left = 0;
+                right = W - 1;
+                while (ored[std::size_t(left)] == 0)
+                    ++left;
+                while (ored[std::size_t(right)] == 0)
+                    --right;
+                std::fill(ored.begin(), ored.end(), std::uint8_t(0));
+            }
+            out.Extents[i] = TFrameScan::TExtent{std::int16_t(left), std::int16_t(firstRow), std::int16_t(right),
+                                                 std::int16_t(lastRow)};
         }
         // The zone summary of the whole image: nothing for a single row or column, and
         // nothing below a sum of 2 or 4 loaded cells.
@@ -696,9 +698,12 @@ FrameScanner scannerFor(unsigned what, int W, int H, std::uint8_t* max) {
     scanner.H = H;
     scanner.filter = CurFilter;
     scanner.col.assign(std::size_t(W), 0);
+#ifdef __SSE2__
     scanner.wide = W % 16 == 0;
+#endif
     scanner.max = max;
-    if (what & TFrameScan::Extent) scanner.ored.assign(std::size_t(W), 0);
+    // Wide rows note their first and last non-zero cells, which give the columns of the extent.
+    if ((what & TFrameScan::Extent) && !scanner.wide) scanner.ored.assign(std::size_t(W), 0);
     // A frame narrower than 5 columns keeps no cell: it is left unknown.
     scanner.keep = (what & TFrameScan::Kept) && W >= 5;
     if (scanner.keep) {
