@@ -569,7 +569,16 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
     // first one met. Cells outside a piece are 0 and add nothing to a scan.
     const std::size_t cells = std::size_t(w) * std::size_t(h);
     const std::size_t frames = std::size_t(endImg - startImg + 1);
-    const std::shared_ptr<std::uint8_t[]> block(new std::uint8_t[cells * frames]());
+    // The frames' cells: in the memory the scan gives, each frame zeroed as it is written, or
+    // in one zeroed block of their own.
+    TCellBlocks* const memory = scan ? scan->Memory.get() : nullptr;
+    std::shared_ptr<const void> owner = scan ? scan->Memory : nullptr;
+    std::uint8_t* block = nullptr;
+    if (!memory) {
+        std::shared_ptr<std::uint8_t[]> own(new std::uint8_t[cells * frames]());
+        block = own.get();
+        owner = std::move(own);
+    }
     std::uint8_t* max = nullptr;
     const std::uint8_t f = CurFilter;
     if (scan) {
@@ -591,7 +600,8 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
     for (int k = startImg; k <= endImg; ++k) {
         const std::size_t i = std::size_t(k - startImg);
         const Piece& p = pieces[std::size_t(k)];
-        std::uint8_t* out = block.get() + cells * i;
+        std::uint8_t* out = block ? block + cells * i : memory->Take(cells);
+        if (!block) std::memset(out, 0, cells);
         const int x0 = std::max(Zone.Left, p.Left), x1 = std::min(Zone.Right, p.Left + p.W - 1);
         const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
         std::int64_t sum = 0, sumX = 0, sumY = 0;
@@ -638,7 +648,7 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
             scan->Loads[i] = TFrameLoad{loaded, loadSum, loaded ? std::uint8_t(best) : std::uint8_t(0)};
         }
         auto z = std::make_unique<TSample>();
-        z->setFromHeader(std::uint16_t(h), std::uint16_t(w), dimX, dimY, CellBuffer::Slice(block, out, cells));
+        z->setFromHeader(std::uint16_t(h), std::uint16_t(w), dimX, dimY, CellBuffer::Slice(owner, out, cells));
         zone->Add(std::move(z));
     }
     return zone;

@@ -305,9 +305,7 @@ struct FrameScanner {
     std::vector<int> rowFirstCell, rowLastCell;
     std::vector<std::uint8_t> kept;
     std::vector<int> keptFrom, keptTo;
-    std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
-    std::uint8_t* free = nullptr;
-    std::size_t left = 0;
+    TCellBlocks memory;
 
     // A row of W cells, read once for what `what` asks (cell by cell). Returns the row's
     // highest cell; a row of zeros adds nothing and is left after its first read.
@@ -565,14 +563,7 @@ struct FrameScanner {
         if (bottom < 0) return;
         const int w = to - from + 1, h = bottom - top + 1;
         const std::size_t n = std::size_t(w) * std::size_t(h);
-        if (n > left) { // a frame's cells (at most 255 x 255) always fit in a block
-            blocks.push_back(TFrameScan::TKeptCells::TakeBlock());
-            free = blocks.back().get();
-            left = TFrameScan::TKeptCells::kBlockBytes;
-        }
-        std::uint8_t* const out = free;
-        free += n;
-        left -= n;
+        std::uint8_t* const out = memory.Take(n); // a frame's cells (at most 255 x 255) fit in a block
         // Each row's kept cells; the rest of the rectangle is 0 (the scratch rows hold only
         // the cells of their row's own columns).
         std::memset(out, 0, n);
@@ -596,54 +587,10 @@ struct FrameScanner {
     }
 
     // The memory of the kept cells handed over to `to`.
-    void giveBlocks(TFrameScan::TKeptCells& to) {
-        for (auto& block : blocks)
-            to.Blocks.push_back(std::move(block));
-        blocks.clear();
-        free = nullptr;
-        left = 0;
-    }
+    void giveBlocks(TFrameScan::TKeptCells& to) { to.Memory.TakeOver(memory); }
 };
 
 } // namespace
-
-namespace {
-
-// Blocks of kept cells given back by the scans gone, for the next: the next recording read
-// (often the same one again) writes its kept cells into memory already mapped, not into new
-// pages that every thread faults in. At most 96 MiB are kept.
-constexpr std::size_t kKeptBlocksKept = 96;
-struct KeptBlocks {
-    std::mutex lock;
-    std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
-};
-// Never destroyed: kept cells may go after the end of main.
-KeptBlocks& keptBlocks() {
-    static KeptBlocks* const kept = new KeptBlocks;
-    return *kept;
-}
-
-} // namespace
-
-TFrameScan::TKeptCells::~TKeptCells() {
-    KeptBlocks& kept = keptBlocks();
-    const std::lock_guard<std::mutex> hold(kept.lock);
-    for (auto& block : Blocks)
-        if (block && kept.blocks.size() < kKeptBlocksKept) kept.blocks.push_back(std::move(block));
-}
-
-std::unique_ptr<std::uint8_t[]> TFrameScan::TKeptCells::TakeBlock() {
-    {
-        KeptBlocks& kept = keptBlocks();
-        const std::lock_guard<std::mutex> hold(kept.lock);
-        if (!kept.blocks.empty()) {
-            std::unique_ptr<std::uint8_t[]> block = std::move(kept.blocks.back());
-            kept.blocks.pop_back();
-            return block;
-        }
-    }
-    return std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
-}
 
 int TSampleList::CalculCoefPoids() const {
     if (Samples.empty()) return coefPoids(0, [](int) { return 0u; });

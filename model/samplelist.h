@@ -13,6 +13,7 @@
 //   1 .. n-1 as cells only.
 // A recording of n >= 1 frames of X x Y cells takes TAILLE_ENTETE_SAMPLELIST + n*X*Y bytes,
 // an empty one 5 bytes. ID_Plate and Freq are not part of the stream.
+#include "model/cellblocks.h"
 #include "model/geometry.h"
 #include "model/globals.h"
 #include "model/sample.h"
@@ -73,15 +74,7 @@ struct TFrameScan {
             std::int16_t MaxX = 0, MaxY = 0;          // the first highest kept cell in reading order
         };
         std::vector<TFrame> Frames;
-        std::vector<std::unique_ptr<std::uint8_t[]>> Blocks; // the cells, in blocks of kBlockBytes
-        static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
-        TKeptCells() = default;
-        TKeptCells(const TKeptCells&) = delete;
-        TKeptCells& operator=(const TKeptCells&) = delete;
-        // The blocks are kept for the next scan (up to a bound).
-        ~TKeptCells();
-        // A block for the kept cells: one given back by a scan gone, or a new one.
-        static std::unique_ptr<std::uint8_t[]> TakeBlock();
+        TCellBlocks Memory; // the cells
     };
     std::unique_ptr<TSample> Max; // null with fewer than two frames
     std::vector<TPointF> CdPLeft, CdPRight, CdPTotal, MaxTotal;

@@ -29,6 +29,8 @@ struct TTurnedZoneScan {
     // The load of each turned frame above threshold LoadFilter; empty when not worked out.
     std::vector<TFrameLoad> Loads;
     std::uint8_t LoadFilter = 0;
+    // Where the turned frames' cells are put (null: memory of their own); the frames share it.
+    std::shared_ptr<TCellBlocks> Memory;
 };
 
 class TTrackFrames {

@@ -239,6 +239,19 @@ TEST_P(SameAsFullLayout, TurnedZonesAndTheirScan) {
             const TFrameScan& gotScan = got3.Turned;
             expectSameList(got.get(), want.get());
             expectSameList(run.SamplePasList->ComputeZoneTurned(c.zone, c.first, c.last).get(), want.get());
+            {
+                // The same frames in memory shared with other footprints, in a block written before.
+                {
+                    TCellBlocks used;
+                    std::memset(used.Take(TCellBlocks::kBlockBytes), 0xA5, TCellBlocks::kBlockBytes);
+                }
+                TTurnedZoneScan shared;
+                shared.Memory = std::make_shared<TCellBlocks>();
+                std::memset(shared.Memory->Take(100), 0x5A, 100); // another footprint's cells
+                const auto inShared = run.SamplePasList->ComputeZoneTurnedScan(c.zone, c.first, c.last, shared);
+                expectSameList(inShared.get(), want.get());
+                EXPECT_EQ(shared.Turned.CdPTotal, wantScan.CdPTotal);
+            }
             EXPECT_EQ(gotScan.CdPTotal, wantScan.CdPTotal);
             EXPECT_EQ(gotScan.MaxTotal, wantScan.MaxTotal);
             // The zone's centres on the walkway, and each turned frame's load as its summary reads it.

@@ -1,0 +1,65 @@
+#include "model/cellblocks.h"
+
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// The blocks given back, at most 128 MiB of them: the kept cells and the footprint frames of a
+// five-minute treadmill recording.
+constexpr std::size_t kBlocksKept = 128;
+
+struct Pool {
+    std::mutex lock;
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+};
+
+// Never destroyed: images may go after the end of main.
+Pool& pool() {
+    static Pool* const kept = new Pool;
+    return *kept;
+}
+
+std::unique_ptr<std::uint8_t[]> takeBlock() {
+    {
+        Pool& p = pool();
+        const std::lock_guard<std::mutex> hold(p.lock);
+        if (!p.blocks.empty()) {
+            std::unique_ptr<std::uint8_t[]> block = std::move(p.blocks.back());
+            p.blocks.pop_back();
+            return block;
+        }
+    }
+    return std::make_unique_for_overwrite<std::uint8_t[]>(TCellBlocks::kBlockBytes);
+}
+
+} // namespace
+
+TCellBlocks::~TCellBlocks() {
+    Pool& p = pool();
+    const std::lock_guard<std::mutex> hold(p.lock);
+    for (auto& block : blocks)
+        if (p.blocks.size() < kBlocksKept) p.blocks.push_back(std::move(block));
+}
+
+std::uint8_t* TCellBlocks::Take(std::size_t n) {
+    if (n > kBlockBytes) throw std::length_error("TCellBlocks: more than a block asked");
+    if (n > left) {
+        blocks.push_back(takeBlock());
+        free = blocks.back().get();
+        left = kBlockBytes;
+    }
+    std::uint8_t* const at = free;
+    free += n;
+    left -= n;
+    return at;
+}
+
+void TCellBlocks::TakeOver(TCellBlocks& other) {
+    for (auto& block : other.blocks)
+        blocks.push_back(std::move(block));
+    other.blocks.clear();
+    other.free = nullptr;
+    other.left = 0;
+}
