@@ -1,5 +1,6 @@
 #include "model/cellblocks.h"
 
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -53,6 +54,12 @@ std::uint8_t* TCellBlocks::Take(std::size_t n) {
     std::uint8_t* const at = free;
     free += n;
     left -= n;
+    return at;
+}
+
+std::uint8_t* TCellBlocks::TakeZeroed(std::size_t n) {
+    std::uint8_t* const at = Take(n);
+    std::memset(at, 0, n);
     return at;
 }
 

@@ -26,6 +26,8 @@ public:
 
     // Room for n bytes (n at most kBlockBytes), not initialised; it lasts as long as this.
     std::uint8_t* Take(std::size_t n);
+    // The same, zeroed.
+    std::uint8_t* TakeZeroed(std::size_t n);
     // The blocks of `other` owned by this from now on; `other` is left empty.
     void TakeOver(TCellBlocks& other);
     std::size_t BlockCount() const { return blocks.size(); }

@@ -189,6 +189,31 @@ inline TLoadRow LoadRow(const std::uint8_t* d, int from, int to, int end, std::u
     return r;
 }
 
+// out[x] takes the higher of itself and in[x], x = 0 .. n - 1 (the two rows apart). Taking the
+// higher twice changes nothing, so the cells past the last whole block of sixteen (or eight)
+// are taken with a block that ends at the row's end.
+inline void MaxInto(std::uint8_t* out, const std::uint8_t* in, int n) {
+#ifdef __SSE2__
+    const auto at = [](const std::uint8_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); };
+    const auto put = [](std::uint8_t* a, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(a), v); };
+    if (n >= 16) {
+        for (int x = 0; x + 16 <= n; x += 16)
+            put(out + x, _mm_max_epu8(at(out + x), at(in + x)));
+        if (n % 16) put(out + n - 16, _mm_max_epu8(at(out + n - 16), at(in + n - 16)));
+        return;
+    }
+    if (n >= 8) {
+        const auto at8 = [](const std::uint8_t* a) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)); };
+        const auto put8 = [](std::uint8_t* a, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(a), v); };
+        put8(out, _mm_max_epu8(at8(out), at8(in)));
+        put8(out + n - 8, _mm_max_epu8(at8(out + n - 8), at8(in + n - 8)));
+        return;
+    }
+#endif
+    for (int x = 0; x < n; ++x)
+        out[x] = std::max(out[x], in[x]);
+}
+
 // True when a byte of p[0 .. n - 1] is above `filter`; sixteen bytes at a time.
 inline bool AnyAbove(const std::uint8_t* p, int n, std::uint8_t filter) {
     int i = 0;

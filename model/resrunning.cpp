@@ -19,10 +19,8 @@
 
 namespace {
 
-// Frames of a plate's cells a thread lays out at least, and the memory the pieces take their
-// cells from at a time.
+// Frames of a plate's cells a thread lays out at least.
 constexpr std::size_t kCellsPerThread = std::size_t(1) << 20;
-constexpr std::size_t kCellBlockBytes = std::size_t(1) << 20;
 
 TRect wholeImage(int x, int y) {
     return TRect{0, 0, x - 1, y - 1};
@@ -113,32 +111,13 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
         th.join();
     if (failure) std::rethrow_exception(failure);
     for (unsigned t = 0; t < threads; ++t) {
-        for (auto& block : scratch[t].cells.blocks)
-            cellBlocks.push_back(std::move(block));
+        cellMemory.TakeOver(scratch[t].cells);
         const RunMax& m = maxima[t];
         if (t == 0 || !max || m.cells.empty()) continue;
         const int w = m.right - m.left + 1;
-        for (int y = 0; y < height; ++y) {
-            std::uint8_t* out = max + std::size_t(y) * width + m.left;
-            const std::uint8_t* in = m.cells.data() + std::size_t(y) * w;
-            for (int x = 0; x < w; ++x)
-                out[x] = std::max(out[x], in[x]);
-        }
+        for (int y = 0; y < height; ++y)
+            cellrows::MaxInto(max + std::size_t(y) * width + m.left, m.cells.data() + std::size_t(y) * w, w);
     }
-}
-
-std::uint8_t* TVirtualWalkway::CellBlocks::Take(std::size_t n) {
-    if (n > left) {
-        const std::size_t size = std::max(n, kCellBlockBytes);
-        blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(size));
-        free = blocks.back().get();
-        left = size;
-    }
-    std::uint8_t* p = free;
-    free += n;
-    left -= n;
-    std::memset(p, 0, n);
-    return p;
 }
 
 void TVirtualWalkway::layOutRange(const TSampleList& S, int first, int last, float interImg,
@@ -158,12 +137,8 @@ void TVirtualWalkway::layOutRange(const TSampleList& S, int first, int last, flo
         const int w = p.W, h = p.H;
         const std::uint8_t* const cells = p.Cells;
         std::uint8_t* const at = max + std::size_t(p.Top) * maxWidth + (p.Left - maxLeft);
-        for (int y = 0; y < h; ++y) {
-            std::uint8_t* out = at + std::size_t(y) * maxWidth;
-            const std::uint8_t* in = cells + std::size_t(y) * w;
-            for (int x = 0; x < w; ++x)
-                out[x] = std::max(out[x], in[x]);
-        }
+        for (int y = 0; y < h; ++y)
+            cellrows::MaxInto(at + std::size_t(y) * maxWidth, cells + std::size_t(y) * w, w);
     }
 }
 
@@ -317,7 +292,7 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
         p.Top = top;
         p.W = right - left + 1;
         p.H = bottom - top + 1;
-        std::uint8_t* const cells = scratch.cells.Take(std::size_t(p.W) * p.H);
+        std::uint8_t* const cells = scratch.cells.TakeZeroed(std::size_t(p.W) * p.H);
         p.Cells = cells;
         for (int y = top; y <= bottom; ++y) {
             const std::size_t u = std::size_t(y);
@@ -349,7 +324,7 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
         p.Top = top;
         p.W = right - left + 1;
         p.H = bottom - top + 1;
-        std::uint8_t* const cells = scratch.cells.Take(std::size_t(p.W) * p.H);
+        std::uint8_t* const cells = scratch.cells.TakeZeroed(std::size_t(p.W) * p.H);
         p.Cells = cells;
         for (int y = top; y <= bottom; ++y) {
             std::uint8_t* out = cells + std::size_t(y - top) * p.W;
@@ -600,8 +575,7 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
     for (int k = startImg; k <= endImg; ++k) {
         const std::size_t i = std::size_t(k - startImg);
         const Piece& p = pieces[std::size_t(k)];
-        std::uint8_t* out = block ? block + cells * i : memory->Take(cells);
-        if (!block) std::memset(out, 0, cells);
+        std::uint8_t* out = block ? block + cells * i : memory->TakeZeroed(cells);
         const int x0 = std::max(Zone.Left, p.Left), x1 = std::min(Zone.Right, p.Left + p.W - 1);
         const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
         std::int64_t sum = 0, sumX = 0, sumY = 0;

@@ -92,20 +92,12 @@ private:
             return Cells[std::size_t(x - Left) + std::size_t(y - Top) * W];
         }
     };
-    // Blocks of memory that the pieces of a run of frames take their cells from, one after
-    // the other, instead of one allocation per frame.
-    struct CellBlocks {
-        std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
-        std::uint8_t* free = nullptr;
-        std::size_t left = 0;
-        // n zeroed bytes.
-        std::uint8_t* Take(std::size_t n);
-    };
-    // Memory reused from one frame to the next.
+    // Memory reused from one frame to the next, and the memory the pieces of a run of frames
+    // take their cells from, one after the other.
     struct Scratch {
         std::vector<int> column, rowLo, rowHi;
         std::vector<std::uint8_t> rows;
-        CellBlocks cells;
+        TCellBlocks cells;
     };
     // Where a frame's source columns land for a shift: walkway columns lo .. hi can be reached
     // (from columns 2 .. X - 3); away from a half every column moves by the rounded shift.
@@ -134,7 +126,7 @@ private:
     bool whole(const TRect& Zone) const; // the zone is the whole frame
 
     std::vector<Piece> pieces;
-    std::vector<std::unique_ptr<std::uint8_t[]>> cellBlocks; // the pieces' cells
+    TCellBlocks cellMemory;                                  // the pieces' cells
     std::shared_ptr<const TFrameScan::TKeptCells> kept;     // the cells of pieces made of them
     std::vector<std::uint8_t> maxCells; // cell-wise maximum of the frames (empty below two frames)
     int width = 0, height = 0;

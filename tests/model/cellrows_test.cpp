@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +50,24 @@ TEST(CellRows, AnyAboveFindsACellJustAboveTheThresholdAnywhere) {
                 row[std::size_t(x)] = was;
             }
         }
+}
+
+// Every cell of the row takes the higher of the two, whatever the row's length, and the cells
+// around the row are left as they are.
+TEST(CellRows, MaxIntoTakesTheHigherCellOfEachColumnOnly) {
+    for (int n = 0; n <= 40; ++n) {
+        SCOPED_TRACE(testing::Message() << n << " cells");
+        std::vector<std::uint8_t> in(std::size_t(n) + 32), out(std::size_t(n) + 32);
+        for (std::size_t k = 0; k < in.size(); ++k) {
+            in[k] = std::uint8_t((k * 53 + 7) % 256);
+            out[k] = std::uint8_t((k * 29 + 101) % 256);
+        }
+        std::vector<std::uint8_t> want = out;
+        for (int x = 0; x < n; ++x)
+            want[std::size_t(16 + x)] = std::max(out[std::size_t(16 + x)], in[std::size_t(16 + x)]);
+        cellrows::MaxInto(out.data() + 16, in.data() + 16, n);
+        ASSERT_EQ(out, want);
+    }
 }
 
 } // namespace
