@@ -214,17 +214,25 @@ inline void MaxInto(std::uint8_t* out, const std::uint8_t* in, int n) {
         out[x] = std::max(out[x], in[x]);
 }
 
-// True when a byte of p[0 .. n - 1] is above `filter`; sixteen bytes at a time.
+// True when a byte of p[0 .. n - 1] is above `filter`; sixteen bytes at a time, the bytes past
+// the last whole block of sixteen (or eight) with a block that ends at the row's end.
 inline bool AnyAbove(const std::uint8_t* p, int n, std::uint8_t filter) {
-    int i = 0;
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128(), f = _mm_set1_epi8(char(filter));
-    for (; i + 16 <= n; i += 16) {
-        const __m128i over = _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), f);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, zero)) != 0xFFFF) return true;
+    const auto above = [&](__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, f), zero)) != 0xFFFF; };
+    const auto at = [](const std::uint8_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); };
+    if (n >= 16) {
+        for (int i = 0; i + 16 <= n; i += 16)
+            if (above(at(p + i))) return true;
+        return n % 16 && above(at(p + n - 16));
+    }
+    if (n >= 8) {
+        // Two blocks of eight, the upper half of each register zero.
+        const auto at8 = [](const std::uint8_t* a) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)); };
+        return above(_mm_or_si128(at8(p), _mm_slli_si128(at8(p + n - 8), 8)));
     }
 #endif
-    for (; i < n; ++i)
+    for (int i = 0; i < n; ++i)
         if (p[i] > filter) return true;
     return false;
 }

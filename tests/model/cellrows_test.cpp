@@ -37,7 +37,7 @@ TEST(CellRows, TurnLeftPutsEachCellWhereTheRuleDoes) {
 // just above it, anywhere in the row, is found.
 TEST(CellRows, AnyAboveFindsACellJustAboveTheThresholdAnywhere) {
     for (const std::uint8_t filter : {std::uint8_t(0), std::uint8_t(5), std::uint8_t(254)})
-        for (const int n : {1, 15, 16, 17, 40, 64, 129}) {
+        for (const int n : {1, 7, 8, 9, 15, 16, 17, 31, 40, 64, 129}) {
             SCOPED_TRACE(testing::Message() << n << " cells, threshold " << int(filter));
             std::vector<std::uint8_t> row(std::size_t(n) + 16, 255); // cells past the row are loaded
             for (int x = 0; x < n; ++x)
