@@ -391,18 +391,49 @@ void TResTrack::splitContacts() {
     };
     const int count = frames->FrameCount();
     const int n = std::min<int>(nbFullFeet, int(startImg.size()));
+    const auto printOf = [&](int i) {
+        const std::size_t u = std::size_t(i);
+        return Print{startFoot[u], endFoot[u], topFoot[u], bottomFoot[u], startImg[u], endImg[u]};
+    };
+    const auto contact = [](const Print& p) { return p.first >= 0 && p.last > p.first && p.start >= 0 && p.end >= p.start; };
+    // Rows not found (the whole-walkway footprint): every row.
+    const auto rowsOf = [&](const Print& p) {
+        const int r0 = p.top >= 0 ? p.top : 0;
+        return std::pair<int, int>(r0, p.bottom >= r0 ? p.bottom : Y - 1);
+    };
+    // Which frames of each footprint hold a loaded cell in its rectangle, the footprints read
+    // side by side (each writes its own flags); when a reading fails they are read again below.
+    std::vector<std::vector<std::uint8_t>> loadedFrames(std::size_t(std::max(n, 0)));
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    RunOnThreads(std::min(UsableCores(), unsigned(std::clamp(n, 1, 8))), [&] {
+        try {
+            for (int i = next++; i < n && !failed; i = next++) {
+                const Print p = printOf(i);
+                if (!contact(p)) continue;
+                const auto [r0, r1] = rowsOf(p);
+                std::vector<std::uint8_t>& flags = loadedFrames[std::size_t(i)];
+                flags.assign(std::size_t(std::max(std::min(p.last, count) - p.first, 0)), 0);
+                for (std::size_t k = 0; k < flags.size(); ++k)
+                    flags[k] = frames->CheckCols(p.first + int(k), p.start, p.end, r0, r1);
+            }
+        } catch (...) {
+            failed = true;
+        }
+    });
     std::vector<Print> prints;
     bool split = false;
     for (int i = 0; i < n; ++i) {
-        const std::size_t u = std::size_t(i);
-        const Print p{startFoot[u], endFoot[u], topFoot[u], bottomFoot[u], startImg[u], endImg[u]};
-        if (p.first < 0 || p.last <= p.first || p.start < 0 || p.end < p.start) {
+        const Print p = printOf(i);
+        if (!contact(p)) {
             prints.push_back(p);
             continue;
         }
-        // Rows not found (the whole-walkway footprint): every row.
-        const int r0 = p.top >= 0 ? p.top : 0, r1 = p.bottom >= r0 ? p.bottom : Y - 1;
-        const auto loaded = [&](int k) { return frames->CheckCols(k, p.start, p.end, r0, r1); };
+        const auto [r0, r1] = rowsOf(p);
+        const std::vector<std::uint8_t>& flags = loadedFrames[std::size_t(i)];
+        const auto loaded = [&](int k) {
+            return failed ? frames->CheckCols(k, p.start, p.end, r0, r1) : flags[std::size_t(k - p.first)] != 0;
+        };
         // The loaded stretches of the footprint's frames.
         std::vector<std::pair<int, int>> runs; // [first, last) frames of each stretch
         int runStart = -1, lastLoaded = -1;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -769,6 +770,8 @@ struct TFramePrescan::Impl {
     int W = 0, H = 0;
     TFrameScan out;
     std::vector<std::uint8_t> done;             // frames read, one flag each
+    // Bytes of each frame reported so far, for the frames across the ends of reported ranges.
+    std::unique_ptr<std::atomic<std::uint32_t>[]> covered;
     std::vector<FrameScanner> scanners;         // one per thread
     std::vector<std::vector<std::uint8_t>> max; // each thread's maximum image (when asked)
     bool maxImage = false;
@@ -788,6 +791,7 @@ TFramePrescan::TFramePrescan(unsigned what, const std::uint8_t* payload, std::si
     if (d->cells == 0 || d->W > kMaxCells || d->H > kMaxCells) threads = 0;
     d->out = sizedScan(what, frames);
     d->done.assign(frames, 0);
+    if (threads > 0) d->covered = std::make_unique<std::atomic<std::uint32_t>[]>(frames);
     d->maxImage = (what & TFrameScan::MaxImage) && frames >= 2;
     d->max.resize(threads);
     for (unsigned t = 0; t < threads; ++t) {
@@ -799,13 +803,21 @@ TFramePrescan::TFramePrescan(unsigned what, const std::uint8_t* payload, std::si
 TFramePrescan::~TFramePrescan() = default;
 
 void TFramePrescan::Ready(std::size_t from, std::size_t to, unsigned thread) {
-    if (thread >= d->scanners.size() || to <= d->first) return;
-    // Frame i lies at first + i * cells .. first + (i + 1) * cells - 1.
-    const std::size_t i0 = from <= d->first ? 0 : (from - d->first + d->cells - 1) / d->cells;
-    const std::size_t i1 = std::min(d->n, (to - d->first) / d->cells);
+    const std::size_t lo = std::max(from, d->first);
+    if (thread >= d->scanners.size() || to <= lo) return;
+    // Frame i lies at first + i * cells .. first + (i + 1) * cells - 1. A frame across an end
+    // of the range is read by the range that brings its last bytes, on that range's thread:
+    // the count of its bytes orders the other range's writing before the reading.
+    const std::size_t i0 = (lo - d->first) / d->cells;
+    const std::size_t i1 = std::min(d->n, (to - d->first + d->cells - 1) / d->cells);
     FrameScanner& scanner = d->scanners[thread];
     for (std::size_t i = i0; i < i1; ++i) {
-        scanner.scan(d->payload + d->first + i * d->cells, d->out, i);
+        const std::size_t a = d->first + i * d->cells, b = a + d->cells;
+        if (a < lo || b > to) {
+            const auto here = std::uint32_t(std::min(b, to) - std::max(a, lo));
+            if (d->covered[i].fetch_add(here, std::memory_order_acq_rel) + here != d->cells) continue;
+        }
+        scanner.scan(d->payload + a, d->out, i);
         d->done[i] = 1;
     }
 }
@@ -814,11 +826,18 @@ void TFramePrescan::Forget() {
     // A blank frame leaves its entries as they are: every entry starts again from its default.
     d->out = sizedScan(d->what, d->n);
     std::fill(d->done.begin(), d->done.end(), std::uint8_t(0));
+    if (d->covered)
+        for (std::size_t i = 0; i < d->n; ++i)
+            d->covered[i].store(0, std::memory_order_relaxed);
     TFrameScan::TKeptCells dropped;
     for (FrameScanner& scanner : d->scanners)
         scanner.giveBlocks(dropped);
     for (std::vector<std::uint8_t>& m : d->max)
         std::fill(m.begin(), m.end(), std::uint8_t(0));
+}
+
+std::size_t TFramePrescan::FramesRead() const {
+    return std::size_t(std::count(d->done.begin(), d->done.end(), std::uint8_t(1)));
 }
 
 TFrameScan TFramePrescan::Finish(const TSampleList& list) {

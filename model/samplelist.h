@@ -106,6 +106,8 @@ public:
     void Ready(std::size_t from, std::size_t to, unsigned thread);
     // Forgets what was read: the payload is written again.
     void Forget();
+    // Frames read so far.
+    std::size_t FramesRead() const;
     // The scan of `list`: what was read, and the frames not read yet read now. When `list`'s
     // frames are not the frames described (sizes, count, the payload's bytes), or nothing was
     // read, list.Scan(what).

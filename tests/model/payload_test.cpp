@@ -311,12 +311,15 @@ TEST_F(PayloadTest, FramesReadWhileInflatingAreThoseOfOneScan) {
                 SCOPED_TRACE("every part");
                 TFramePrescan pre(TFrameScan::All, p.block.get(), n, W, H, kFirst, 3);
                 report(pre, 1);
+                // Frames across two parts too, by the part that brings their last bytes.
+                EXPECT_EQ(pre.FramesRead(), n);
                 ExpectSameScan(pre.Finish(list), want);
             }
             {
                 SCOPED_TRACE("every other part");
                 TFramePrescan pre(TFrameScan::All, p.block.get(), n, W, H, kFirst, 3);
                 report(pre, 2);
+                EXPECT_LT(pre.FramesRead(), n);
                 ExpectSameScan(pre.Finish(list), want);
             }
             {
