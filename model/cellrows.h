@@ -267,6 +267,32 @@ inline void Transpose16(__m128i r[16]) {
 }
 #endif
 
+#ifdef __SSE2__
+// The first `count` bytes of v (1 .. 16) written at d, and nothing after them: the bytes past
+// a whole number of eight (or four, or two) with a block that ends at the last one.
+inline void StorePrefix(std::uint8_t* d, __m128i v, int count) {
+    if (count == 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+        return;
+    }
+    alignas(16) std::uint8_t t[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(t), v);
+    const auto two = [&](int size) {
+        std::memcpy(d, t, std::size_t(size));
+        std::memcpy(d + count - size, t + count - size, std::size_t(size));
+    };
+    if (count >= 8) {
+        two(8);
+    } else if (count >= 4) {
+        two(4);
+    } else if (count >= 2) {
+        two(2);
+    } else if (count == 1) {
+        d[0] = t[0];
+    }
+}
+#endif
+
 // The n rows of m cells at `in` (rows `inStride` apart) turned left: the cell of column j and
 // row c goes to at + c - outStride * j, `at` being where the first cell goes (column j of the
 // input becomes the turned row j rows above it, row c its column c).
@@ -274,28 +300,30 @@ inline void TurnLeft(const std::uint8_t* in, std::size_t inStride, int n, int m,
                      std::ptrdiff_t outStride) {
     int c = 0;
 #ifdef __SSE2__
-    // Sixteen rows at a time, in blocks of sixteen columns; the columns left (fewer than
-    // sixteen) through a copy of them.
-    for (; c + 16 <= n; c += 16) {
+    // Strips of sixteen rows (the last one of four rows or more, the missing rows zero), in
+    // blocks of sixteen columns; the columns left (fewer than sixteen) through a copy of them.
+    // Each turned row takes the strip's rows only.
+    for (; c + 4 <= n; c += 16) {
+        const int rowsHere = std::min(16, n - c);
         const std::uint8_t* const rows = in + std::size_t(c) * inStride;
         __m128i r[16];
-        int j = 0;
-        for (; j + 16 <= m; j += 16) {
-            for (int k = 0; k < 16; ++k)
-                r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + std::size_t(k) * inStride + std::size_t(j)));
+        for (int j = 0; j < m; j += 16) {
+            const int cols = std::min(16, m - j);
+            if (cols == 16) {
+                for (int k = 0; k < 16; ++k)
+                    r[k] = k < rowsHere ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + std::size_t(k) * inStride +
+                                                                                         std::size_t(j)))
+                                        : _mm_setzero_si128();
+            } else {
+                alignas(16) std::uint8_t rest[16][16] = {};
+                for (int k = 0; k < rowsHere; ++k)
+                    std::memcpy(rest[k], rows + std::size_t(k) * inStride + std::size_t(j), std::size_t(cols));
+                for (int k = 0; k < 16; ++k)
+                    r[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(rest[k]));
+            }
             Transpose16(r);
-            for (int k = 0; k < 16; ++k)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + c - outStride * (j + k)), r[k]);
-        }
-        if (j < m) {
-            alignas(16) std::uint8_t rest[16][16] = {};
-            for (int k = 0; k < 16; ++k)
-                std::memcpy(rest[k], rows + std::size_t(k) * inStride + std::size_t(j), std::size_t(m - j));
-            for (int k = 0; k < 16; ++k)
-                r[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(rest[k]));
-            Transpose16(r);
-            for (int k = 0; k < m - j; ++k)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + c - outStride * (j + k)), r[k]);
+            for (int k = 0; k < cols; ++k)
+                StorePrefix(at + c - outStride * (j + k), r[k], rowsHere);
         }
     }
 #endif

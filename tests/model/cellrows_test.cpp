@@ -11,7 +11,7 @@ namespace {
 // Blocks of n rows of m cells turned left into a frame with room around them: every cell lands
 // where the cell-by-cell rule puts it, and nothing outside the turned block is written.
 TEST(CellRows, TurnLeftPutsEachCellWhereTheRuleDoes) {
-    const int sizes[] = {1, 2, 15, 16, 17, 31, 32, 33, 48, 61};
+    const int sizes[] = {1, 2, 3, 4, 5, 8, 9, 15, 16, 17, 20, 31, 32, 33, 48, 61};
     for (const int n : sizes)
         for (const int m : sizes) {
             SCOPED_TRACE(testing::Message() << n << " rows of " << m << " cells");
@@ -22,7 +22,7 @@ TEST(CellRows, TurnLeftPutsEachCellWhereTheRuleDoes) {
             // The turned block: m rows of n cells, with 3 rows and 4 columns of margin.
             const std::ptrdiff_t outStride = n + 8;
             const std::size_t outRows = std::size_t(m) + 6;
-            std::vector<std::uint8_t> got(outRows * std::size_t(outStride), 0);
+            std::vector<std::uint8_t> got(outRows * std::size_t(outStride), 0xEE); // nothing else is written
             std::vector<std::uint8_t> want = got;
             std::uint8_t* const at = got.data() + outStride * (3 + m - 1) + 4;
             for (int c = 0; c < n; ++c)
