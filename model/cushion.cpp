@@ -1,7 +1,6 @@
 #include "model/cushion.h"
 
 #include "model/bounded.h"
-#include "model/curfilter.h"
 #include "model/helpers.h"
 #include "model/sample.h"
 
@@ -24,16 +23,15 @@ int sideOf(TFoot Foot) {
 TCushion::TCushion(const TSample& S2, int fSize)
     : NbCapX(S2.NbrCptX), NbCapY(S2.NbrCptY), dimImage(NbCapX * NbCapY), pointure(fSize), RefSample(&S2) {}
 
-bool TCushion::rowActive(TFoot tf, int row) const {
-    return row >= 0 && row < NbCapY && RefSample->CheckRow(tf, std::uint16_t(row));
+bool TCushion::rowActive(TFoot tf, int row, std::uint8_t filter) const {
+    return row >= 0 && row < NbCapY && RefSample->CheckRow(tf, std::uint16_t(row), filter);
 }
 
 int TCushion::GetFirstActiveLine(TFoot tf) {
-    const CurFilterScope printThreshold(locFilter);
     int first = -1, gapEnd = -1, row = 0;
     bool found = false;
     while (row < NbCapY && !found) {
-        if (rowActive(tf, row)) {
+        if (rowActive(tf, row, locFilter)) {
             if (first < 0) first = row;
             if (gapEnd > 0 || (first > 0 && first + 4 < row)) found = true;
         } else if (first > 0) {
@@ -50,7 +48,7 @@ int TCushion::GetFirstActiveLine(TFoot tf) {
 
 int TCushion::GetLastActiveLine(TFoot tf) {
     for (int row = NbCapY - 1; row >= 1; --row)
-        if (rowActive(tf, row)) return row;
+        if (rowActive(tf, row, CurFilter)) return row;
     return -1;
 }
 
@@ -80,7 +78,7 @@ std::uint16_t TCushion::footArch(TFoot tf, float& ratio) {
     if (f < 0 || l < 0 || l <= f) return 0xFFFF;
     int gaps = 0;
     for (int row = f; row <= l; ++row)
-        gaps += !rowActive(tf, row);
+        gaps += !rowActive(tf, row, CurFilter);
     if (gaps > 0) return tcCavus;
     const int r = CalculRapportSurfMedio(tf);
     ratio = float(r);

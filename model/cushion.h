@@ -79,7 +79,8 @@ public:
 
     // Share (percent, rounded) of the foot's active cells that lie in its mid-foot band.
     int CalculRapportSurfMedio(TFoot Foot);
-    // First footprint row, searched with the threshold raised to locFilter: 5 rows below
+    // First footprint row, searched with the threshold locFilter (CurFilter, which the
+    // footprints worked out on other threads read meanwhile, is left as it is): 5 rows below
     // the first active row of a continuous print; NbCapY when row 0 is already active.
     int GetFirstActiveLine(TFoot tf);
     // Last row (1 .. NbCapY - 1) with a cell above CurFilter in the foot's half; -1 if none.
@@ -104,6 +105,7 @@ public:
     bool CalculMax9_2(TFoot Foot, std::vector<std::uint8_t>& buffer, int sensorSiz);
 
 private:
-    bool rowActive(TFoot tf, int row) const;
+    // A cell of the row above `filter` in the foot's half.
+    bool rowActive(TFoot tf, int row, std::uint8_t filter) const;
     std::uint16_t footArch(TFoot tf, float& ratio);
 };

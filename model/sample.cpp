@@ -80,11 +80,14 @@ TRect TSample::FootRect(TFoot Foot) const {
 }
 
 bool TSample::CheckRow(TFoot Foot, std::uint16_t row) const {
+    return CheckRow(Foot, row, CurFilter);
+}
+
+bool TSample::CheckRow(TFoot Foot, std::uint16_t row, std::uint8_t filter) const {
     if (row >= NbrCptY) return false;
     const std::uint8_t* p = Buffer.data() + std::size_t(row) * NbrCptX;
-    const std::uint8_t f = CurFilter;
     for (int x = firstCol(Foot), last = lastCol(Foot); x <= last; ++x)
-        if (p[x] > f) return true;
+        if (p[x] > filter) return true;
     return false;
 }
 

@@ -59,6 +59,8 @@ public:
     int getSurface() const;
     bool IsEmpty() const;
     bool CheckRow(TFoot Foot, std::uint16_t row) const;
+    // The same against `filter` instead of CurFilter.
+    bool CheckRow(TFoot Foot, std::uint16_t row, std::uint8_t filter) const;
     bool CheckCol(std::uint16_t col, std::uint16_t startrow, int endrow) const;
     TRect GetRectUtile(TFoot Foot) const;
     TRect FootRect(TFoot Foot) const;

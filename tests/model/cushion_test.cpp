@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using footprint::Image;
@@ -157,6 +159,31 @@ TEST_P(FootprintRows, FirstAndLast) {
     EXPECT_EQ(CurFilter, 7) << "the raised threshold is given back";
     EXPECT_EQ(cushion.GetLastActiveLine(tfLeft), c.last);
     EXPECT_EQ(cushion.GetFirstActiveLine(tfRight), 48) << "the other half is empty";
+}
+
+// The footprints of a track are worked out side by side on several threads, which all read
+// CurFilter: the first footprint row is searched with its own threshold, and CurFilter is not
+// changed, not even for a moment.
+TEST_F(CushionTest, FirstFootprintRowLeavesTheThresholdOtherThreadsRead) {
+    TSample s = Image(48, 48);
+    for (int y = 5; y <= 40; ++y)
+        SetCell(s, 10, y, 100);
+    TCushion cushion(s, 42);
+    std::atomic<bool> done{false};
+    std::atomic<int> seen{0}, other{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            other += std::atomic_ref<std::uint8_t>(CurFilter).load(std::memory_order_relaxed) != 5;
+            ++seen;
+        }
+    });
+    int first = 0;
+    for (int i = 0; i < 20000 || seen.load() < 1000; ++i)
+        first = cushion.GetFirstActiveLine(tfLeft);
+    done = true;
+    reader.join();
+    EXPECT_EQ(first, 10);
+    EXPECT_EQ(other.load(), 0) << "of " << seen.load() << " readings";
 }
 
 std::vector<std::pair<int, std::uint8_t>> Rows(int from, int to, std::uint8_t v = 100) {
