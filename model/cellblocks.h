@@ -30,7 +30,6 @@ public:
     std::uint8_t* TakeZeroed(std::size_t n);
     // The blocks of `other` owned by this from now on; `other` is left empty.
     void TakeOver(TCellBlocks& other);
-    std::size_t BlockCount() const { return blocks.size(); }
 
 private:
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks;

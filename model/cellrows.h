@@ -265,9 +265,7 @@ inline void Transpose16(__m128i r[16]) {
         r[2 * p + 1] = _mm_unpackhi_epi64(a[p], a[8 + p]);
     }
 }
-#endif
 
-#ifdef __SSE2__
 // The first `count` bytes of v (1 .. 16) written at d, and nothing after them: the bytes past
 // a whole number of eight (or four, or two) with a block that ends at the last one.
 inline void StorePrefix(std::uint8_t* d, __m128i v, int count) {

@@ -652,12 +652,6 @@ bool TResTrack::fillFeetAtOnce() {
     const auto run = [&] {
         // The frames of the footprints worked out on this thread share their memory.
         std::shared_ptr<TCellBlocks> memory;
-        try {
-            memory = std::make_shared<TCellBlocks>();
-        } catch (...) {
-            failed = true;
-            return;
-        }
         for (int i = next++; i < n && !failed; i = next++) {
             const std::size_t u = std::size_t(i);
             FootWork& w = work[u];
@@ -674,6 +668,7 @@ bool TResTrack::fillFeetAtOnce() {
                 // The footprint's maximum image and its step results' centres and maxima come
                 // with its frames.
                 TTurnedZoneScan scan;
+                if (!memory) memory = std::make_shared<TCellBlocks>();
                 scan.Memory = memory;
                 w.frames = frames->ComputeZoneTurnedScan(r, startImg[u], endImg[u] - 1, scan);
                 if (!w.frames) {

@@ -16,11 +16,11 @@
 #endif
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -829,9 +829,9 @@ void TFramePrescan::Forget() {
     if (d->covered)
         for (std::size_t i = 0; i < d->n; ++i)
             d->covered[i].store(0, std::memory_order_relaxed);
-    TFrameScan::TKeptCells dropped;
+    TCellBlocks dropped;
     for (FrameScanner& scanner : d->scanners)
-        scanner.giveBlocks(dropped);
+        dropped.TakeOver(scanner.memory);
     for (std::vector<std::uint8_t>& m : d->max)
         std::fill(m.begin(), m.end(), std::uint8_t(0));
 }
