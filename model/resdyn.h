@@ -37,7 +37,7 @@
 
 class TSampleList;
 struct TFrameScan;
-struct SampleDrawContext;
+class SampleDrawContext;
 
 class TResDyn {
 public:

@@ -22,7 +22,7 @@
 class TSample;
 class TSampleList;
 struct TFrameScan;
-struct SampleDrawContext;
+class SampleDrawContext;
 
 struct TResPost {
     SharedArray<TPointF> CdPLeft;  // left half, sensor units; (0, 0) without pressure

@@ -23,7 +23,7 @@
 #include <vector>
 
 class TSample;
-struct SampleDrawContext;
+class SampleDrawContext;
 
 // A straight line y = a.x + b in sensor units.
 struct TLineEq {

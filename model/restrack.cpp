@@ -429,7 +429,8 @@ void TResTrack::splitContacts() {
             prints.push_back(p);
             continue;
         }
-        const auto [r0, r1] = rowsOf(p);
+        const auto rows = rowsOf(p);
+        const int r0 = rows.first, r1 = rows.second;
         const std::vector<std::uint8_t>& flags = loadedFrames[std::size_t(i)];
         const auto loaded = [&](int k) {
             return failed ? frames->CheckCols(k, p.start, p.end, r0, r1) : flags[std::size_t(k - p.first)] != 0;
