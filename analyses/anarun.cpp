@@ -565,6 +565,11 @@ bool TfmAnaRunGlob::InitRun(const QVariant& key, bool readSpeed) {
     try {
         RunLayOut(OpenMeasurement().Runs(), key.toString(), *OpenMeasurement().Running(), *kmh, Host.Poids(),
                   cbGraph->currentIndex(), look(Images(), OpenMeasurement().Running()->Freq));
+    } catch (const RunTrackError& e) {
+        // Nothing was laid out: the track shown before stays.
+        QApplication::restoreOverrideCursor();
+        reportError(Host, QString::fromUtf8(e.what()));
+        return false;
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         initOK = false;

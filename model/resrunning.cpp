@@ -44,7 +44,7 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
     // A displacement that is not a number, or a recording without pitch, has no length:
     // refuse it before rounding.
     const std::int64_t W = std::isfinite(lg) ? vantri::RoundToInt(lg) : 0;
-    if (!(W >= 1 && W <= 0xFFFF))
+    if (!(W >= 1 && W <= kMaxColumns))
         throw VirtualWalkwayError("Virtual walkway of " + std::to_string(lg) +
                                   " columns for a belt displacement of " + std::to_string(interImg) +
                                   " mm per frame and a pitch of " + std::to_string(D) +
@@ -656,9 +656,10 @@ void TResRunning::Refresh(const TSampleList& S2) {
 }
 
 void TResRunning::ComputePas(float interImg) {
+    // A displacement that gives no walkway throws here and leaves the track laid out before.
+    auto walkway = std::make_unique<TVirtualWalkway>(*RefSample, interImg, &Extents, Kept);
     ResPas.reset(); // it reads the walkway replaced below
-    SamplePasList.reset();
-    SamplePasList = std::make_unique<TVirtualWalkway>(*RefSample, interImg, &Extents, Kept);
+    SamplePasList = std::move(walkway);
     SamplePasMax.reset();
     SamplePasMax = SamplePasList->ComputeMax();
     const int n = SamplePasList->Count();

@@ -36,6 +36,8 @@ public:
 
 class TVirtualWalkway final : public TTrackFrames {
 public:
+    // The widest walkway: its images are images of at most 65535 columns.
+    static constexpr int kMaxColumns = 0xFFFF;
     // Lays out the frames of S at interImg millimetres of belt per frame: cell (x, y) of frame
     // k, for x = 2 .. X - 3 and only when the cell two columns to its left or to its right is
     // non-zero, goes to column Round(x + interImg * k / DimCptX). Throws ListIndexError for a

@@ -109,6 +109,20 @@ double RunTrackLength(const TSample& max, int n, float interImg) {
     return double(max.NbrCptX) * max.DimCptX + double(std::max(n - 1, 0)) * interImg;
 }
 
+QString RunTrackErrorText(const TSample& max, double kmh, double trackLengthMm) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString speed = locale.toString(kmh, 'g', QLocale::FloatingPointShortest);
+    const double pitch = max.DimCptX;
+    if (!(pitch > 0) || !std::isfinite(trackLengthMm))
+        return Tx::tr("La piste ne peut être déroulée à %1 km/h : l'enregistrement ne donne pas la taille de ses capteurs.")
+            .arg(speed);
+    return Tx::tr("À %1 km/h, la piste déroulée mesurerait %2 m, plus que les %3 m qu'elle peut mesurer : "
+                  "vérifiez la vitesse du tapis.")
+        .arg(speed, locale.toString(trackLengthMm / 1000.0, 'f', 0),
+             locale.toString(TVirtualWalkway::kMaxColumns * pitch / 1000.0, 'f', 0));
+}
+
 // --- Global view --------------------------------------------------------------------------------
 
 int RunFootSide(const TResTrack& track, int k) {
@@ -254,7 +268,11 @@ TRunGlobView ComputeRunGlob(TAcqRunning& acq, double kmh, int poids, int graph, 
     if (!inter) throw std::invalid_argument("Fréquence d'acquisition nulle : la piste ne peut être calculée");
     v.interImg = *inter;
     v.trackLength = RunTrackLength(*acq.SampleMax, acq.SampleList.Count(), v.interImg);
-    acq.Res->ComputePas(v.interImg);
+    try {
+        acq.Res->ComputePas(v.interImg);
+    } catch (const VirtualWalkwayError&) {
+        throw RunTrackError(RunTrackErrorText(*acq.SampleMax, kmh, v.trackLength).toStdString());
+    }
     const TResTrack* track = acq.Res->ResPas.get();
     v.cadenceText = QString::asprintf("%3.1f", track ? double(track->cadence) : 0.0);
     FillRunRes(*acq.Res, poids, acq.SommeMax, v);

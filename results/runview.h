@@ -24,6 +24,7 @@
 
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 class Canvas;
@@ -83,9 +84,20 @@ TCurveData RunGlobCurves(const TRunGlobView& view, int q, bool images, int freq,
 QString RunGraphTitle(int q);
 // Value of quantity q of a result (force in % of forceMax).
 double RunQuantity(const TResultGlo& r, int q, float forceMax);
+// Raised when the track cannot be unrolled at the speed given: longer than a walkway can be,
+// or a recording without sensor pitch. The track laid out before is kept.
+class RunTrackError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// What the practitioner is told when the recording's track cannot be unrolled at `kmh`.
+QString RunTrackErrorText(const TSample& max, double kmh, double trackLengthMm);
+
 // Everything of the global view for the measurement at the speed given: lays the track out
 // (TResRunning::ComputePas), fills the results, the grid and the curves. Throws
-// std::invalid_argument for a frame rate of 0.
+// std::invalid_argument for a frame rate of 0 and RunTrackError for a track that cannot be
+// unrolled.
 TRunGlobView ComputeRunGlob(TAcqRunning& acq, double kmh, int poids, int graph, bool images,
                             const QColor& left, const QColor& right, int penWidth);
 
@@ -263,11 +275,10 @@ struct TRunValues {
         display = keep;
     }
 };
-// Lays the track out (ComputeRunGlob, curves of quantity `graph`) into `values` under `key` at
-// the speed given. Throws as ComputeRunGlob, `values` left as they
-// were.
 // The paint options of the treadmill view (piste false) or of the track view as shown.
 TRunPaintOptions RunDisplayPaintOptions(const TRunDisplay& d, bool piste, TDrawModes mode, bool dynGlo);
+// Lays the track out (ComputeRunGlob, curves of quantity `graph`) into `values` under `key` at
+// the speed given. Throws as ComputeRunGlob, `values` left as they were.
 void RunLayOut(TRunValues& values, const QString& key, TAcqRunning& acq, double kmh, int poids, int graph,
                const TRunLook& look);
 // The per-step view of the laid-out track under `key`: every step checked, the chosen steps

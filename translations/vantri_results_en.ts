@@ -323,6 +323,14 @@
         <source>MOYENNES - %1</source>
         <translation>MEANS - %1</translation>
     </message>
+    <message>
+        <source>La piste ne peut être déroulée à %1 km/h : l&apos;enregistrement ne donne pas la taille de ses capteurs.</source>
+        <translation>The track cannot be unrolled at %1 km/h: the recording does not give the size of its sensors.</translation>
+    </message>
+    <message>
+        <source>À %1 km/h, la piste déroulée mesurerait %2 m, plus que les %3 m qu&apos;elle peut mesurer : vérifiez la vitesse du tapis.</source>
+        <translation>At %1 km/h, the unrolled track would be %2 m long, more than the %3 m it can be: check the belt speed.</translation>
+    </message>
 </context>
 <context>
     <name>StaticValues</name>

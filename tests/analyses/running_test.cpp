@@ -482,6 +482,28 @@ TEST_F(RunningValues, MeansHintShowsARangeOnlyWhenItHasValues) {
     EXPECT_EQ(RunCalculsHint(c, 2, 1), "");
 }
 
+TEST_F(RunningValues, TrackTooLongToUnrollIsToldWithItsLengths) {
+    TSample max;
+    max.SetBuffer(128, 64, 7.8f, 7.8f);
+    TSample noPitch;
+    noPitch.SetBuffer(128, 64, 0.0f, 0.0f);
+    const struct {
+        const TSample* max;
+        double kmh, mm;
+        const char* text;
+    } cases[] = {
+        // 65535 columns of 7.8 mm: 511.2 m.
+        {&max, 8, 666'998.4, "À 8 km/h, la piste déroulée mesurerait 667 m, plus que les 511 m qu'elle peut mesurer : "
+                             "vérifiez la vitesse du tapis."},
+        {&max, 12.5, 1'500'000, "À 12.5 km/h, la piste déroulée mesurerait 1500 m, plus que les 511 m qu'elle peut "
+                                "mesurer : vérifiez la vitesse du tapis."},
+        {&noPitch, 4, std::numeric_limits<double>::infinity(),
+         "La piste ne peut être déroulée à 4 km/h : l'enregistrement ne donne pas la taille de ses capteurs."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunTrackErrorText(*c.max, c.kmh, c.mm).toStdString(), c.text) << c.kmh;
+}
+
 // ---- The screens on a database -----------------------------------------------------------------
 
 class RunningScreens : public DatabaseFixture {
@@ -657,6 +679,33 @@ TEST_F(RunningScreens, SpeedEntryStoresAGoodSpeedAndRefusesABadOne) {
     EXPECT_TRUE(screen->glob->B_InitClick());
     EXPECT_NEAR(screen->glob->View.interImg, 6.0 / 3.6 * 1000 / g.Freq, 1e-3);
     EXPECT_EQ(StoredVitesse(key), 4500) << "a typed track speed is not stored";
+}
+
+TEST_F(RunningScreens, ASpeedTooFastForAWalkwayIsToldAndKeepsTheTrack) {
+    const Gait g = treadmill(4, 105, 1.2f, 6);
+    SaveRun(g, 4000);
+    Open();
+    host->B_RunPiste->click();
+    ASSERT_TRUE(screen->glob->HasTrack()) << errors.join("|").toStdString();
+    const float before = screen->glob->View.interImg;
+    const int frames = OpenMeasurement().Running()->SampleList.Count();
+    // At 600 km/h the belt carries each frame 833 mm on: the frames laid side by side would
+    // need more columns of 7.8 mm than the 65535 of a walkway (511 m).
+    screen->glob->AskSpeed = [](const QString&, const QString&) { return std::optional<QString>("600"); };
+    EXPECT_FALSE(screen->glob->B_InitClick());
+    const double metres = (128 * 7.8 + (frames - 1) * (600 / 3.6 * 1000 / g.Freq)) / 1000;
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors.last().toStdString(),
+              QStringLiteral("À 600 km/h, la piste déroulée mesurerait %1 m, plus que les 511 m qu'elle peut mesurer : "
+                             "vérifiez la vitesse du tapis.")
+                  .arg(std::lround(metres))
+                  .toStdString());
+    EXPECT_TRUE(screen->glob->HasTrack());
+    EXPECT_EQ(screen->glob->View.interImg, before);
+    EXPECT_EQ(&OpenMeasurement().Running()->Res->ResPas->Frames(), OpenMeasurement().Running()->Res->SamplePasList.get());
+    // The step page still shows the track laid out before.
+    host->pcAnalyse->setCurrentIndex(7);
+    EXPECT_TRUE(screen->pas->Filled()) << errors.join("|").toStdString();
 }
 
 TEST_F(RunningScreens, HalfTurnIsStoredAndTwoGiveTheFirstOrientation) {

@@ -482,6 +482,21 @@ TEST_F(ResRunningTest, RefusesWalkwaysWithoutColumnsOrTooWide) {
     EXPECT_THROW(TResRunning{empty}, ListIndexError);
 }
 
+TEST_F(ResRunningTest, RefusedWalkwayKeepsTheTrackLaidOutBefore) {
+    const auto rec = frames(100, 64, 64, [](int k, TSample& s) { s.Buffer[std::size_t(10 * 64 + 10 + k % 20)] = 50; });
+    TResRunning run(rec);
+    run.ComputePas(5);
+    ASSERT_TRUE(run.SamplePasList && run.SamplePasMax && run.ResPas);
+    const TTrackFrames* walkway = run.SamplePasList.get();
+    const TResTrack* track = run.ResPas.get();
+    const std::vector<TPointF> cdp = run.CdP_Pas;
+    EXPECT_THROW(run.ComputePas(1e5f), VirtualWalkwayError);
+    EXPECT_EQ(run.SamplePasList.get(), walkway);
+    EXPECT_EQ(run.ResPas.get(), track);
+    EXPECT_EQ(&run.ResPas->Frames(), run.SamplePasList.get());
+    EXPECT_EQ(run.CdP_Pas, cdp);
+}
+
 TEST_F(ResRunningTest, BackwardBeltDropsCellsPastTheWalkway) {
     // A belt running the other way: the walkway narrows and cells laid out before column 0
     // are dropped.
