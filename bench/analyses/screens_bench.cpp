@@ -14,6 +14,7 @@
 #include "analysis/anadyn.h"
 #include "analysis/anasta.h"
 #include "app/records/loadmesure.h"
+#include "bench/common/exam.h"
 #include "bench/common/ratio.h"
 #include "bench/common/shown.h"
 #include "bench/model/recordings.h"
@@ -85,7 +86,8 @@ void BM_WalkwayScreenDrawn(benchmark::State& state) {
     InitMetrique(0, 0);
     CurFilter = 5;
     PaletteOwner palette;
-    TfmAnalyse host(nullptr);
+    benchexam::Exam exam;
+    TfmAnalyse host(&exam.data);
     auto* screen = new TfmAnaMrvx(host, host.Screens);
     host.AddScreen(screen);
     host.resize(1600, 900);
@@ -109,7 +111,8 @@ BENCHMARK(BM_WalkwayScreenDrawn)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond
 struct RunningHost {
     const bool ready = (InitMetrique(0, 0), CurFilter = 5, true); // before the palette
     PaletteOwner palette;
-    TfmAnalyse host{nullptr};
+    benchexam::Exam exam;
+    TfmAnalyse host{&exam.data};
     TRunScreen* screen = nullptr;
     RunningHost() {
         screen = AddRunningScreens(host);
@@ -181,7 +184,8 @@ void BM_TwoZoneScreenDrawn(benchmark::State& state) {
     InitMetrique(0, 0);
     CurFilter = 5;
     PaletteOwner palette;
-    TfmAnalyse host(nullptr);
+    benchexam::Exam exam;
+    TfmAnalyse host(&exam.data);
     host.AddScreen(new TfmAnaSta(host, host.Screens));
     host.AddScreen(new TfmAnaDyn(host, host.Screens));
     TfmAnaZone* zone = DockZonePage(host);

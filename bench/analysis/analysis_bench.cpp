@@ -4,6 +4,7 @@
 #include "results/openmeasurement.h"
 #include "analysis/anasta.h"
 #include "app/records/loadmesure.h"
+#include "bench/common/exam.h"
 #include "bench/common/ratio.h"
 #include "model/acquisition.h"
 #include "model/palette.h"
@@ -40,12 +41,13 @@ TSample Frame(int i) {
 
 struct Workspace {
     PaletteOwner palette;
+    benchexam::Exam exam;
     std::unique_ptr<TfmAnalyse> host;
     TfmAnaSta* sta;
     TfmAnaPost* post;
     explicit Workspace(QSize size) {
         InitMetrique(0, 0);
-        host = std::make_unique<TfmAnalyse>(nullptr);
+        host = std::make_unique<TfmAnalyse>(&exam.data);
         sta = new TfmAnaSta(*host, host->Screens);
         post = new TfmAnaPost(*host, host->Screens);
         host->AddScreen(sta);
