@@ -48,7 +48,7 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
         throw VirtualWalkwayError("Virtual walkway of " + std::to_string(lg) +
                                   " columns for a belt displacement of " + std::to_string(interImg) +
                                   " mm per frame and a pitch of " + std::to_string(D) +
-                                  " mm (1 to 65535 expected)");
+                                  " mm (1 to " + std::to_string(kMaxColumns) + " expected)");
     width = int(W);
     height = Y;
     dimX = first.DimCptX;

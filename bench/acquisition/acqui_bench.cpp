@@ -18,6 +18,7 @@
 #include "acquisition/platesimulation.h"
 #include "acquisition/savemesure.h"
 #include "app/db/database.h"
+#include "bench/common/exam.h"
 #include "devices/plate.h"
 #include "devices/platetorvo15.h"
 #include "devices/simboard.h"
@@ -26,12 +27,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -137,20 +138,15 @@ void BM_AcquisitionPage(benchmark::State& state) {
     const bool full = state.range(1) != 0;
     const int seconds = Seconds();
     PaletteOwner palette;
-    QTemporaryDir tmp;
-    TF_Data data;
-    TDatabaseSettings settings;
-    settings.dataFolder = tmp.filePath("data");
-    if (!data.DataModuleCreate(settings)) {
+    std::unique_ptr<benchexam::Exam> exam;
+    try {
+        exam = std::make_unique<benchexam::Exam>();
+    } catch (const std::runtime_error&) {
         state.SkipWithError("database");
         return;
     }
+    TF_Data& data = exam->data;
     F_Data = &data;
-    data.tPat->Append();
-    data.tPat->SetField("NOM", "BENCH");
-    data.tPat->Post();
-    data.tExa->Append();
-    data.tExa->Post();
     boardDelayScale = 1;
     for (auto _ : state) {
         TPlateSimulation sim;

@@ -1,6 +1,6 @@
 // Saving and loading a 60 s posture measurement at 100 Hz through MESURE: payload, zlib,
 // insert / select of the blob, inflate, read and the derived images.
-#include "app/db/database.h"
+#include "bench/common/exam.h"
 #include "bench/common/posture_fixture.h"
 #include "bench/common/ratio.h"
 #include "model/acquisition.h"
@@ -8,7 +8,6 @@
 #include "tests/model/memoryrow.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,14 +24,8 @@ struct Bench {
         static char name[] = "bench_app";
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
-        settings.dataFolder = tmp.filePath("data");
-        data = std::make_unique<TF_Data>();
-        if (!data->DataModuleCreate(settings)) throw std::runtime_error(data->ErrorDetail().toStdString());
-        data->tPat->Append();
-        data->tPat->SetField("NOM", "BENCH");
-        data->tPat->Post();
-        data->tExa->Append();
-        data->tExa->Post();
+        exam = std::make_unique<benchexam::Exam>();
+        data = &exam->data;
         gTblAcquisition = data->tMes.get();
         OpenMeasurement().InitFromType("P");
         FillPosture(OpenMeasurement().Posture()->SampleList);
@@ -46,9 +39,8 @@ struct Bench {
         data->tMes->SetField("ID_PLA", 1370); // a 64 x 64 plate
     }
     std::unique_ptr<QCoreApplication> app;
-    QTemporaryDir tmp;
-    TDatabaseSettings settings;
-    std::unique_ptr<TF_Data> data;
+    std::unique_ptr<benchexam::Exam> exam;
+    TF_Data* data = nullptr;
 };
 
 Bench& TheBench() {

@@ -1,8 +1,8 @@
 #pragma once
-// The examination the screen benchmarks' hosts show: a program database in a temporary folder
-// holding one patient and one examination of 72 kg. Forces, pressures and their curves are
-// worked out from the examination's weight; without it the screens draw them as zeros, which
-// no practitioner sees.
+// The examination the benchmarks work in: a program database in a temporary folder holding one
+// patient and one examination of 72 kg. Forces, pressures and their curves are worked out from
+// the examination's weight; without it the screens draw them as zeros, which no practitioner
+// sees. Throws std::runtime_error when the database cannot be made.
 #include "app/db/database.h"
 
 #include <QDate>
