@@ -352,7 +352,7 @@ std::size_t TgAcquisition::InflateInto(const QByteArray& stored, std::uint8_t* o
                                        const QString& what, TFramePrescan* prescan) {
     // A stream of ours inflating to exactly `room` bytes: its parts side by side.
     const TPartReady ready = [prescan](std::size_t from, std::size_t to, unsigned thread) {
-        prescan->Ready(from, to, thread);
+        return prescan->Ready(from, to, thread);
     };
     if (ZlibInflateParts(reinterpret_cast<const std::uint8_t*>(stored.constData()), std::size_t(stored.size()),
                          out, room, PrescanThreads(), prescan ? &ready : nullptr))

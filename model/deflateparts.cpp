@@ -5,6 +5,10 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -355,6 +359,33 @@ QByteArray CompressWhole(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
+// Where the parts after the first start in data .. end - 1: after each empty stored block
+// (00 00 FF FF; two never overlap), in order; at most `most` + 1 of them are looked for.
+std::vector<const std::uint8_t*> AfterEmptyStoredBlocks(const std::uint8_t* data, const std::uint8_t* end,
+                                                        std::size_t most) {
+    std::vector<const std::uint8_t*> after;
+    const std::uint8_t* p = data;
+#ifdef __SSE2__
+    // Sixteen places at a time: the four bytes from each compared at once.
+    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi8(char(0xFF));
+    const auto at = [](const std::uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    for (; end - p >= 19 && after.size() <= most; p += 16) {
+        const __m128i hit = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(at(p), zero), _mm_cmpeq_epi8(at(p + 1), zero)),
+                                          _mm_and_si128(_mm_cmpeq_epi8(at(p + 2), ff), _mm_cmpeq_epi8(at(p + 3), ff)));
+        for (unsigned bits = unsigned(_mm_movemask_epi8(hit)); bits && after.size() <= most; bits &= bits - 1)
+            after.push_back(p + __builtin_ctz(bits) + 4);
+    }
+#endif
+    static constexpr char kEmptyStored[4] = {0x00, 0x00, char(0xFF), char(0xFF)};
+    while (after.size() <= most) {
+        const void* hit = memmem(p, std::size_t(end - p), kEmptyStored, sizeof kEmptyStored);
+        if (!hit) break;
+        p = static_cast<const std::uint8_t*>(hit) + sizeof kEmptyStored;
+        after.push_back(p);
+    }
+    return after;
+}
+
 // Inflates the raw deflate data from..to, which must end on a block boundary (`open`: after an
 // empty stored block, closed here by an empty final one) or with the final block, into
 // exactly `size` bytes at `out`.
@@ -388,17 +419,11 @@ bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8
         return false;
     // Where the parts start: after the header, then after each empty stored block; one too
     // many or too few and the stream is not one of ours.
-    static constexpr char kEmptyStored[4] = {0x00, 0x00, char(0xFF), char(0xFF)};
     const std::uint8_t* const end = data + dataSize - 4; // the Adler-32 follows
     std::vector<const std::uint8_t*> starts{data + 2};
-    for (const std::uint8_t* p = data + 2;;) {
-        const void* hit = memmem(p, std::size_t(end - p), kEmptyStored, sizeof kEmptyStored);
-        if (!hit) break;
-        p = static_cast<const std::uint8_t*>(hit) + sizeof kEmptyStored;
-        if (starts.size() == count) return false;
-        starts.push_back(p);
-    }
-    if (starts.size() != count) return false;
+    const std::vector<const std::uint8_t*> after = AfterEmptyStoredBlocks(data + 2, end, count - 1);
+    if (after.size() != count - 1) return false;
+    starts.insert(starts.end(), after.begin(), after.end());
     starts.push_back(end);
 
     std::vector<std::uint32_t> adlers(count);
@@ -413,8 +438,9 @@ bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8
                     failed = true;
                     return;
                 }
-                adlers[i] = libdeflate_adler32(1, o, n);
-                if (ready) (*ready)(i * kDeflatePartSize, i * kDeflatePartSize + n, thread);
+                std::optional<std::uint32_t> adler;
+                if (ready) adler = (*ready)(i * kDeflatePartSize, i * kDeflatePartSize + n, thread);
+                adlers[i] = adler ? *adler : std::uint32_t(libdeflate_adler32(1, o, n));
             } catch (...) {
                 failed = true;
             }

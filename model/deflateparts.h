@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 inline constexpr std::size_t kDeflatePartSize = std::size_t(1) << 20; // 1 MiB of input
 
@@ -32,8 +33,10 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
 // `ready`, when given, is called on the thread that inflated each part, as soon as it is,
 // with the part's bytes (out + from .. out + to - 1) and the number of that thread (0 .. the
 // number of threads - 1); the parts' bytes are only those of the stream when the call
-// returns true. An exception from `ready` fails the call.
-using TPartReady = std::function<void(std::size_t from, std::size_t to, unsigned thread)>;
+// returns true. It returns the Adler-32 of the part's bytes (from 1) when it worked it out
+// while reading them, else nothing, and the part is checksummed after it. An exception from
+// `ready` fails the call.
+using TPartReady = std::function<std::optional<std::uint32_t>(std::size_t from, std::size_t to, unsigned thread)>;
 bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8_t* out, std::size_t size,
                       unsigned threads = 0, const TPartReady* ready = nullptr);
 

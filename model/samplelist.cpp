@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <libdeflate.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -27,6 +28,14 @@
 #include <utility>
 
 namespace {
+
+// The Adler-32 (RFC 1950) of the bytes that gave `adler` followed by n zero bytes: each adds
+// nothing to the first sum and the first sum to the second.
+std::uint32_t AdlerOfZeros(std::uint32_t adler, std::size_t n) {
+    constexpr std::uint64_t kBase = 65521;
+    const std::uint64_t a = adler & 0xFFFFu, b = adler >> 16;
+    return std::uint32_t((b + n % kBase * a) % kBase) << 16 | std::uint32_t(a);
+}
 
 std::string sizeText(int x, int y) {
     return std::to_string(x) + " x " + std::to_string(y);
@@ -446,7 +455,10 @@ struct FrameScanner {
     }
 #endif
 
-    void scan(const std::uint8_t* cells, TFrameScan& out, std::size_t i) {
+    // Reads frame i at `cells`; with `adler` (frames of wide rows only), also carries that
+    // Adler-32 over the frame's cells: each run of loaded rows in one go, each run of blank
+    // rows without reading it again.
+    void scan(const std::uint8_t* cells, TFrameScan& out, std::size_t i, std::uint32_t* adler = nullptr) {
         const bool centres = what & (TFrameScan::Halves | TFrameScan::Centre);
         const int half = W / 2;
         const std::uint16_t* c = col.data();
@@ -455,9 +467,23 @@ struct FrameScanner {
         std::int64_t sL = 0, yL = 0, sR = 0, yR = 0;
         int top = 0, topRow = -1, firstRow = -1, lastRow = -1;
         std::uint64_t rawSum = 0, rawCount = 0;
+        // Rows before summedTo are in the checksum; rows summedTo .. runTo - 1 are loaded ones
+        // not yet in it.
+        int summedTo = 0, runTo = 0;
+        const auto sumUpTo = [&](int y) {
+            if (runTo > summedTo)
+                *adler = std::uint32_t(libdeflate_adler32(*adler, cells + std::size_t(summedTo) * std::size_t(W),
+                                                          std::size_t(runTo - summedTo) * std::size_t(W)));
+            *adler = AdlerOfZeros(*adler, std::size_t(y - runTo) * std::size_t(W));
+            summedTo = runTo = y;
+        };
         for (int y = 0; y < H; ++y) {
             // Blank rows add nothing: a frame of wide rows goes straight to its next loaded row.
             if (wide && (y = nextLoadedRow(cells, y)) >= H) break;
+            if (adler) {
+                if (y != runTo) sumUpTo(y);
+                runTo = y + 1;
+            }
             const std::uint8_t* const p = cells + std::size_t(y) * std::size_t(W);
             // The row's sums: the halves' (when centres are asked) and the loaded cells'
             // (above the noise threshold, when raw sums are asked).
@@ -521,6 +547,7 @@ struct FrameScanner {
         if (what & TFrameScan::RawSums)
             out.RawSum[i] = W > 1 && H > 1 && rawSum >= 2 && rawCount >= 4 ? std::uint32_t(rawSum) : 0;
         if (keep) keepCells(cells, firstRow, lastRow, out.KeptCells->Frames[i]);
+        if (adler) sumUpTo(H);
     }
 
     // The cells of rows firstRow .. lastRow (those holding the frame's non-zero cells, each
@@ -802,24 +829,36 @@ TFramePrescan::TFramePrescan(unsigned what, const std::uint8_t* payload, std::si
 
 TFramePrescan::~TFramePrescan() = default;
 
-void TFramePrescan::Ready(std::size_t from, std::size_t to, unsigned thread) {
+std::optional<std::uint32_t> TFramePrescan::Ready(std::size_t from, std::size_t to, unsigned thread) {
     const std::size_t lo = std::max(from, d->first);
-    if (thread >= d->scanners.size() || to <= lo) return;
+    if (thread >= d->scanners.size() || to <= lo) return std::nullopt;
+    FrameScanner& scanner = d->scanners[thread];
+    // The part's checksum, in the order of its bytes, when its frames are read by wide rows:
+    // the bytes outside its whole frames (headers, frames across its ends) read for it alone.
+    std::optional<std::uint32_t> adler;
+    if (scanner.wide) adler = std::uint32_t(libdeflate_adler32(1, d->payload + from, lo - from));
     // Frame i lies at first + i * cells .. first + (i + 1) * cells - 1. A frame across an end
     // of the range is read by the range that brings its last bytes, on that range's thread:
     // the count of its bytes orders the other range's writing before the reading.
     const std::size_t i0 = (lo - d->first) / d->cells;
     const std::size_t i1 = std::min(d->n, (to - d->first + d->cells - 1) / d->cells);
-    FrameScanner& scanner = d->scanners[thread];
     for (std::size_t i = i0; i < i1; ++i) {
         const std::size_t a = d->first + i * d->cells, b = a + d->cells;
         if (a < lo || b > to) {
-            const auto here = std::uint32_t(std::min(b, to) - std::max(a, lo));
+            const std::size_t x = std::max(a, lo), y = std::min(b, to);
+            if (adler) adler = std::uint32_t(libdeflate_adler32(*adler, d->payload + x, y - x));
+            const auto here = std::uint32_t(y - x);
             if (d->covered[i].fetch_add(here, std::memory_order_acq_rel) + here != d->cells) continue;
+            scanner.scan(d->payload + a, d->out, i);
+        } else {
+            scanner.scan(d->payload + a, d->out, i, adler ? &*adler : nullptr);
         }
-        scanner.scan(d->payload + a, d->out, i);
         d->done[i] = 1;
     }
+    // Bytes after the last frame.
+    const std::size_t end = std::max(lo, std::min(to, d->first + d->n * d->cells));
+    if (adler) adler = std::uint32_t(libdeflate_adler32(*adler, d->payload + end, to - end));
+    return adler;
 }
 
 void TFramePrescan::Forget() {

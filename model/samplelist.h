@@ -21,6 +21,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -102,8 +103,10 @@ public:
     TFramePrescan& operator=(const TFramePrescan&) = delete;
 
     // Payload bytes from .. to - 1 are there: their whole frames are read, on the calling
-    // thread, numbered `thread` (0 .. threads - 1; each its own maximum image).
-    void Ready(std::size_t from, std::size_t to, unsigned thread);
+    // thread, numbered `thread` (0 .. threads - 1; each its own maximum image). Returns the
+    // Adler-32 (RFC 1950, from 1) of those bytes when it was worked out with the frames (rows
+    // of whole 16-cell blocks), else nothing.
+    std::optional<std::uint32_t> Ready(std::size_t from, std::size_t to, unsigned thread);
     // Forgets what was read: the payload is written again.
     void Forget();
     // Frames read so far.

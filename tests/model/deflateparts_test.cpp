@@ -142,6 +142,14 @@ bool InflateParts(const QByteArray& stored, QByteArray& out, unsigned threads) {
 // reading in one go, which gives the same bytes or the same error as before.
 TEST(DeflateParts, PartsAreReadSideBySideOnlyWhenTheyAreOurs) {
     constexpr std::size_t P = kDeflatePartSize;
+    // A last part of one byte puts the last part's start among the stream's last bytes.
+    for (const std::size_t size : {2 * P + 1, 3 * P})
+        for (const unsigned threads : {2u, 3u}) {
+            const QByteArray in = PressureCells(size);
+            QByteArray out(in.size(), '\0');
+            EXPECT_TRUE(InflateParts(Compress(in, 2), out, threads)) << size << " " << threads;
+            EXPECT_EQ(out, in) << size << " " << threads;
+        }
     const QByteArray cells = PressureCells(5 * P + 4321);
     const QByteArray ours = Compress(cells, 2);
     for (const unsigned threads : {2u, 3u, 8u}) {

@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -74,6 +75,23 @@ TSampleList Treadmill() {
     g.FirstHeel = 720;
     g.BeltMmPerFrame = 5.5f;
     return gaitfixture::record(g);
+}
+
+// Frames of 48 x 20 cells loaded in their first row, their last one, both, every row, or none.
+TSampleList EdgeRows(int n) {
+    TSampleList l;
+    for (int f = 0; f < n; ++f) {
+        auto s = std::make_unique<TSample>();
+        s->SetBuffer(48, 20, 7.5f, 7.5f);
+        const int kind = f % 5;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const bool loaded = kind == 3 || (y == 0 && (kind == 0 || kind == 2)) || (y == 19 && kind >= 1 && kind <= 2);
+                if (loaded && (x * 7 + y + f) % 5 != 0) s->Buffer[std::size_t(x + y * 48)] = std::uint8_t(1 + (x * 31 + y * 7 + f) % 255);
+            }
+        l.Add(std::move(s));
+    }
+    return l;
 }
 
 TSampleList Copy(const TSampleList& l) {
@@ -285,7 +303,7 @@ struct PayloadFrames {
 // payload written again or frames other than those described are read again in full.
 TEST_F(PayloadTest, FramesReadWhileInflatingAreThoseOfOneScan) {
     constexpr std::size_t kFirst = 1 + TAILLE_ENTETE_SAMPLELIST;
-    const TSampleList sources[] = {Posture(300, 64), Posture(300, 63), Treadmill()};
+    const TSampleList sources[] = {Posture(300, 64), Posture(300, 63), Treadmill(), EdgeRows(200)};
     for (const std::uint8_t filter : {0, 5})
         for (const TSampleList& source : sources) {
             SCOPED_TRACE(testing::Message() << "width " << source[0].NbrCptX << ", threshold " << int(filter));
@@ -303,9 +321,19 @@ TEST_F(PayloadTest, FramesReadWhileInflatingAreThoseOfOneScan) {
                 from = to;
             }
             std::rotate(parts.begin(), parts.begin() + 1, parts.end());
+            // Each part's checksum, when given, is that of its bytes; it is given for frames of
+            // whole 16-cell rows.
+            const bool wide = W % 16 == 0;
             const auto report = [&](TFramePrescan& pre, std::size_t every) {
-                for (std::size_t k = 0; k < parts.size(); k += every)
-                    pre.Ready(parts[k].first, parts[k].second, unsigned(k % 3));
+                for (std::size_t k = 0; k < parts.size(); k += every) {
+                    const auto [from, to] = parts[k];
+                    const std::optional<std::uint32_t> adler = pre.Ready(from, to, unsigned(k % 3));
+                    if (to <= kFirst) continue;
+                    ASSERT_EQ(adler.has_value(), wide) << from;
+                    if (adler) {
+                        EXPECT_EQ(*adler, libdeflate_adler32(1, p.block.get() + from, to - from)) << from;
+                    }
+                }
             };
             {
                 SCOPED_TRACE("every part");
