@@ -1282,11 +1282,10 @@ void TfmAnaRunPas::StepChartHover(int side, QPoint pos) {
         if (steps[std::size_t(e)].checked) entries.push_back(e);
     QChart* chart = view->chart();
     std::vector<std::vector<QPointF>> lines;
-    for (QAbstractSeries* series : chart->series()) {
+    for (const TShownCurve& curve : ShownCurves(*chart)) {
         std::vector<QPointF> pixels;
-        if (auto* line = qobject_cast<QXYSeries*>(series); line && line->isVisible())
-            for (const QPointF& v : line->points())
-                pixels.push_back(view->mapFromScene(chart->mapToScene(chart->mapToPosition(v, series))));
+        for (const QPointF& v : curve.points)
+            pixels.push_back(view->mapFromScene(chart->mapToScene(CurvePosition(*chart, v))));
         lines.push_back(std::move(pixels));
     }
     const int i = RunCurveUnderPointer(lines, pos, 4);

@@ -3,10 +3,12 @@
 #include "model/rounding.h"
 
 #include <QCoreApplication>
+#include <QGraphicsObject>
 #include <QGraphicsScene>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPicture>
+#include <QPointer>
 #include <QPolygonF>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarCategoryAxis>
@@ -22,6 +24,7 @@
 #include <QtCharts/QXYSeries>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -67,6 +70,80 @@ void ReadableAxes(QChart& chart) {
 // Columns a curve is kept to before its chart has been laid out.
 constexpr int kColumnsBeforeLayout = 1024;
 
+// Where value `v` of axes x and y is drawn on a chart, in its coordinates (as Qt Charts places
+// the points of its series).
+QPointF PlotPosition(const QChart& chart, const QValueAxis& x, const QValueAxis& y, QPointF v) {
+    const QRectF plot = chart.plotArea();
+    const double dx = x.max() - x.min(), dy = y.max() - y.min();
+    if (!(dx > 0) || !(dy > 0)) return plot.topLeft();
+    return {plot.left() + (v.x() - x.min()) * (plot.width() / dx), plot.top() + (y.max() - v.y()) * (plot.height() / dy)};
+}
+
+// The bundled curves of a chart (TCurveData::bundled): one item over the plot, between the axes
+// and the series, drawing each curve as one line in its pen, clipped to the plot as a series is.
+class TCurveBundle : public QGraphicsObject {
+public:
+    TCurveBundle(QChart* chart, QValueAxis* x, QValueAxis* y) : QGraphicsObject(chart), chart_(chart), x_(x), y_(y) {
+        setZValue(3.5); // Qt Charts draws its axes at 3 and its series at 4
+    }
+    void Set(std::vector<TShownCurve> curves) {
+        if (curves == curves_) return;
+        curves_ = std::move(curves);
+        placed_ = false;
+    }
+    // Each curve kept to `columns` columns over the bottom axis's range, and placed on the plot
+    // (again only when the curves, the plot, the ranges or the columns have changed).
+    void Place(int columns) {
+        const std::array<double, 4> ranges{x_->min(), x_->max(), y_->min(), y_->max()};
+        if (placed_ && chart_->plotArea() == plot_ && ranges == ranges_ && columns == columns_) return;
+        placed_ = true;
+        ranges_ = ranges;
+        columns_ = columns;
+        prepareGeometryChange();
+        plot_ = chart_->plotArea();
+        shown_.clear();
+        lines_.clear();
+        for (const TShownCurve& c : curves_) {
+            std::vector<QPointF> kept = c.points.empty() ? c.points : ColumnExtremes(c.points, x_->min(), x_->max(), columns);
+            QPolygonF line;
+            line.reserve(qsizetype(kept.size()));
+            for (const QPointF& v : kept)
+                line << Position(v);
+            shown_.push_back({c.name, c.pen, std::move(kept)});
+            lines_.push_back(std::move(line));
+        }
+        update();
+    }
+    QPointF Position(QPointF v) const { return PlotPosition(*chart_, *x_, *y_, v); }
+    const std::vector<TShownCurve>& Shown() const { return shown_; }
+
+    QRectF boundingRect() const override { return plot_.adjusted(-4, -4, 4, 4); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        painter->save();
+        // The plot, half a pixel wider where its edges fall between pixels (as a series clips).
+        const double x1 = plot_.left() - std::floor(plot_.left()), y1 = plot_.top() - std::floor(plot_.top());
+        const double x2 = plot_.width() + 0.5 - std::floor(plot_.width() + 0.5);
+        const double y2 = plot_.height() + 0.5 - std::floor(plot_.height() + 0.5);
+        painter->setClipRect(plot_.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2)));
+        painter->setBrush(Qt::NoBrush);
+        for (std::size_t k = 0; k < lines_.size(); ++k) {
+            painter->setPen(shown_[k].pen);
+            painter->drawPolyline(lines_[k]);
+        }
+        painter->restore();
+    }
+
+private:
+    QChart* chart_;
+    QValueAxis *x_, *y_;
+    std::vector<TShownCurve> curves_, shown_;
+    std::vector<QPolygonF> lines_;
+    QRectF plot_;
+    std::array<double, 4> ranges_{};
+    int columns_ = 0;
+    bool placed_ = false;
+};
+
 // The series of a curve chart with all their points, each kept to the extremes of its points
 // under each pixel column of the plot.
 class TCurveColumns : public QObject {
@@ -98,6 +175,14 @@ public:
         perPixel_ = perPixel > 0 ? perPixel : 1;
         Refresh();
     }
+    // The bundled curves, placed with the series (and when the left axis's range changes).
+    void SetBundle(TCurveBundle* bundle, QValueAxis* y) {
+        bundle_ = bundle;
+        if (bundle && !yWatched_) {
+            connect(y, &QValueAxis::rangeChanged, this, [this] { Refresh(); });
+            yWatched_ = true;
+        }
+    }
     // While held, Refresh waits for the one that follows the release.
     void Hold(bool held) { held_ = held; }
     void Refresh() {
@@ -105,6 +190,7 @@ public:
         const double width = chart_->plotArea().width();
         const double columns = std::ceil((width >= 1 ? width : kColumnsBeforeLayout) * perPixel_);
         const int n = int(std::clamp(columns, 1.0, 1e6));
+        if (bundle_) bundle_->Place(n);
         for (Entry& e : entries_) {
             std::vector<QPointF> kept = ColumnExtremes(e.points, x_->min(), x_->max(), n);
             if (e.set && kept == e.shown) continue;
@@ -122,6 +208,8 @@ private:
     };
     QChart* chart_;
     QValueAxis* x_;
+    QPointer<TCurveBundle> bundle_;
+    bool yWatched_ = false;
     double perPixel_ = 1;
     bool held_ = false;
     std::vector<Entry> entries_;
@@ -339,6 +427,7 @@ TCurveMake MakeOf(const TCurveData& data) {
     m.data.leftTick = data.leftTick > 0 ? 1 : 0; // the ticks are set, their step is a place
     m.data.band = data.band;
     m.data.bandColor = data.bandColor;
+    m.data.bundled = data.bundled;
     for (const TCurveSeries& s : data.series)
         m.data.series.push_back({s.name, s.color, s.penWidth, {}, s.rightAxis});
     for (const TCurveMark& k : data.marks)
@@ -358,12 +447,41 @@ public:
     TCurveMake make;
     TCurveColumns* columns = nullptr;
     QValueAxis *x = nullptr, *y = nullptr, *yr = nullptr;
-    std::vector<QLineSeries*> lines;
+    TCurveBundle* bundle = nullptr;  // the bundled curves (data.bundled), or none
+    std::vector<QLineSeries*> lines; // the other curves
     QLineSeries* cross = nullptr;
     std::vector<std::pair<QLineSeries*, QScatterSeries*>> marks;
     std::pair<QLineSeries*, QLineSeries*> band{}, noArea{};
     std::vector<std::pair<QLineSeries*, QLineSeries*>> spans; // noArea for a span not drawn
 };
+
+// How many of the series of `data` are bundled.
+std::size_t Bundled(const TCurveData& data) {
+    return std::size_t(std::clamp(data.bundled, 0, int(data.series.size())));
+}
+
+// The bundled curves of `data` with all their points.
+std::vector<TShownCurve> BundledCurves(const TCurveData& data) {
+    std::vector<TShownCurve> curves;
+    for (std::size_t i = 0; i < Bundled(data); ++i) {
+        const TCurveSeries& s = data.series[i];
+        QPen pen(s.color);
+        pen.setWidth(s.penWidth);
+        curves.push_back({s.name, pen, s.points});
+    }
+    return curves;
+}
+
+// The bundled curves of a chart's parts drawn by one item (made or dropped as `bundled` asks).
+void KeepBundle(TCurveParts& parts, std::size_t bundled) {
+    if (bundled > 0 && !parts.bundle) {
+        parts.bundle = new TCurveBundle(parts.chart, parts.x, parts.y);
+        parts.columns->SetBundle(parts.bundle, parts.y);
+    } else if (bundled == 0 && parts.bundle) {
+        delete parts.bundle;
+        parts.bundle = nullptr;
+    }
+}
 
 // Gives the parts of a curve chart the places of `data` (whose make they were made for): the
 // title, the ranges and ticks of the axes, the cursor, marks and spans, and, unless they have them
@@ -373,9 +491,11 @@ void Place(TCurveParts& parts, const TCurveData& data, bool pointsSet) {
     QValueAxis *x = parts.x, *y = parts.y, *yr = parts.yr;
     parts.chart->setTitle(data.title);
     columns.Hold(true);
+    const std::size_t bundled = Bundled(data);
+    if (parts.bundle) parts.bundle->Set(BundledCurves(data));
     if (!pointsSet) {
         for (std::size_t i = 0; i < parts.lines.size(); ++i)
-            columns.Set(parts.lines[i], data.series[i].points);
+            columns.Set(parts.lines[i], data.series[bundled + i].points);
         if (parts.make.band) {
             columns.Set(parts.band.first, data.series[std::size_t(data.band->first)].points);
             columns.Set(parts.band.second, data.series[std::size_t(data.band->second)].points);
@@ -540,8 +660,9 @@ std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data) {
         yr->setTitleText(data.rightTitle);
         chart->addAxis(yr, Qt::AlignRight);
     }
-    for (const TCurveSeries& s : data.series)
-        AddCurve(*parts, s);
+    KeepBundle(*parts, Bundled(data));
+    for (std::size_t i = Bundled(data); i < data.series.size(); ++i)
+        AddCurve(*parts, data.series[i]);
     SetTicks(*parts, data);
     AddCursorAndMarks(*parts, data);
     // An area between two lines, on the chart's axes.
@@ -606,7 +727,9 @@ bool UpdateCurveChart(QChart& chart, const TCurveData& data) {
         delete label;
     }
     parts->marks.clear();
-    while (parts->lines.size() > data.series.size()) {
+    const std::size_t bundled = Bundled(data);
+    KeepBundle(*parts, bundled);
+    while (parts->lines.size() > data.series.size() - bundled) {
         QLineSeries* extra = parts->lines.back();
         parts->lines.pop_back();
         parts->columns->Remove(extra);
@@ -614,13 +737,13 @@ bool UpdateCurveChart(QChart& chart, const TCurveData& data) {
         delete extra;
     }
     parts->make = MakeOf(data);
-    for (std::size_t i = 0; i < data.series.size(); ++i) {
+    for (std::size_t i = bundled; i < data.series.size(); ++i) {
         const TCurveSeries& s = data.series[i];
-        if (i >= parts->lines.size()) {
+        if (i - bundled >= parts->lines.size()) {
             AddCurve(*parts, s);
             continue;
         }
-        QLineSeries* line = parts->lines[i];
+        QLineSeries* line = parts->lines[i - bundled];
         line->setName(s.name);
         QPen pen(s.color);
         pen.setWidth(s.penWidth);
@@ -645,6 +768,23 @@ void ShowChart(QChartView* view, const TCurveData& data, const std::function<voi
     std::unique_ptr<QChart> chart = MakeCurveChart(data);
     if (look) look(*chart);
     ShowChart(view, std::move(chart));
+}
+
+std::vector<TShownCurve> ShownCurves(QChart& chart) {
+    std::vector<TShownCurve> shown;
+    auto* parts = chart.findChild<TCurveParts*>(QStringLiteral("curveParts"), Qt::FindDirectChildrenOnly);
+    if (!parts) return shown;
+    if (parts->bundle) shown = parts->bundle->Shown();
+    for (QLineSeries* line : parts->lines) {
+        const QList<QPointF> points = line->points();
+        shown.push_back({line->name(), line->pen(), std::vector<QPointF>(points.begin(), points.end())});
+    }
+    return shown;
+}
+
+QPointF CurvePosition(QChart& chart, QPointF value) {
+    auto* parts = chart.findChild<TCurveParts*>(QStringLiteral("curveParts"), Qt::FindDirectChildrenOnly);
+    return parts ? PlotPosition(chart, *parts->x, *parts->y, value) : chart.mapToPosition(value);
 }
 
 namespace {

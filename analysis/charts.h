@@ -8,6 +8,7 @@
 #include "results/dynview.h"
 
 #include <QColor>
+#include <QPen>
 #include <QPicture>
 #include <QPointF>
 #include <QSizeF>
@@ -58,6 +59,20 @@ void ShowChart(QChartView* view, const TChartData& data);
 std::unique_ptr<QChart> MakeValueBarsChart(const TDynValueBars& bars);
 // A chart view shows value bars: a chart of MakeValueBarsChart takes them in place.
 void ShowChart(QChartView* view, const TDynValueBars& bars);
+
+// A curve that a chart of MakeCurveChart draws, in the order of the data's series: its name, its
+// pen and the points drawn (ColumnExtremes of the series' points), whether bundled or a series
+// of its own (the chart's cursor, marks, spans and band are not curves).
+struct TShownCurve {
+    QString name;
+    QPen pen;
+    std::vector<QPointF> points;
+    friend bool operator==(const TShownCurve&, const TShownCurve&) = default;
+};
+std::vector<TShownCurve> ShownCurves(QChart& chart);
+// Where a point of the values of a chart of MakeCurveChart is drawn on its left axis, in the
+// chart's coordinates (as QChart::mapToPosition for its series).
+QPointF CurvePosition(QChart& chart, QPointF value);
 
 // Paints a chart into the rectangle of any painter.
 void RenderChart(QPainter& painter, const QRectF& target, QChart& chart);

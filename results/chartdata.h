@@ -71,6 +71,10 @@ struct TCurveData {
     // Fills between two series (indices of `series`) in `bandColor` when both have a line.
     std::optional<std::pair<int, int>> band;
     QColor bandColor = QColor(128, 128, 128, 60);
+    // The first `bundled` series, on the left axis, are drawn together under the others, without
+    // a chart series or a legend entry each: the many curves of one kind that a chart may hold
+    // (a side's steps) then cost a screen about what one curve costs.
+    int bundled = 0;
     friend bool operator==(const TCurveData&, const TCurveData&) = default;
 };
 

@@ -834,6 +834,7 @@ TCurveData RunSideCurves(const TRunPasView& view, const TRunGlobView& glob, int 
         c.points = std::move(shown[k++]);
         d.series.push_back(std::move(c));
     }
+    d.bundled = int(d.series.size()); // a treadmill's steps, drawn together
     if (!average.empty()) {
         TCurveSeries a;
         a.name = Tx::tr("Moy");

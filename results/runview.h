@@ -180,7 +180,7 @@ struct TRunLook {
 // two chosen steps.
 int RunChosenFoot(const TRunPasView& v, int side);
 int RunLongestChosen(const TRunPasView& v, const TResTrack& track);
-// A side's step chart for quantity q: the checked steps and their average of that quantity.
+// A side's step chart for quantity q: the checked steps (bundled) and their average of that quantity.
 TCurveData RunSideCurves(const TRunPasView& v, const TRunGlobView& glob, int side, int q,
                          const TRunLook& look);
 // The superposed chart of the view's quantity: the two chosen steps with the mark of the image

@@ -761,12 +761,14 @@ TEST_F(RunningScreens, AnotherMeasurementsStepsAreShownInTheSameCharts) {
             QChartView* view = side == 0 ? pas->chLeft : pas->chRight;
             const TCurveData want = pas->SideCurves(side, pas->View.graph);
             QStringList names, wantNames;
-            for (QAbstractSeries* s : view->chart()->series())
-                names << s->name();
+            for (const TShownCurve& c : ShownCurves(*view->chart()))
+                names << c.name;
             for (const TCurveSeries& c : want.series)
                 wantNames << c.name;
             EXPECT_EQ(names, wantNames) << side;
             EXPECT_EQ(wantNames.size(), pas->View.selCount[std::size_t(side)] + 1) << "the steps and their average";
+            // The steps drawn together: only their average is a chart series.
+            EXPECT_EQ(view->chart()->series().size(), 1) << side;
         }
         for (QChartView* view : {pas->chLeft, pas->chRight, pas->chSupLR, pas->chCalculs}) {
             if (!charts.count(view)) charts[view] = view->chart();
@@ -814,9 +816,9 @@ TEST_F(RunningScreens, StepImagesMoveTheFeetAndTheCursorOnly) {
         return std::nan("");
     };
     const auto pointsOf = [](QChartView* view) {
-        std::vector<QList<QPointF>> points;
-        for (QAbstractSeries* s : view->chart()->series())
-            if (auto* line = qobject_cast<QXYSeries*>(s)) points.push_back(line->points());
+        std::vector<std::vector<QPointF>> points;
+        for (const TShownCurve& c : ShownCurves(*view->chart()))
+            points.push_back(c.points);
         return points;
     };
     const QImage gaitLeft = pas->imgGaitLineLeft->Picture, gaitRight = pas->imgGaitLineRight->Picture;
@@ -926,15 +928,16 @@ TEST_F(RunningScreens, StepChartsNameTheCurveUnderThePointerAndAClickTakesItsSte
     QChartView* view = side == 0 ? pas->chLeft : pas->chRight;
     QLabel* annot = side == 0 ? pas->annotLeft : pas->annotRight;
     QChart* chart = view->chart();
-    ASSERT_GT(chart->series().size(), entry);
-    auto* curve = qobject_cast<QXYSeries*>(chart->series()[entry]);
-    ASSERT_TRUE(curve);
-    ASSERT_EQ(curve->name(), "Pied 4");
+    const std::vector<TShownCurve> curves = ShownCurves(*chart);
+    ASSERT_GT(curves.size(), std::size_t(entry));
+    const TShownCurve& curve = curves[std::size_t(entry)];
+    ASSERT_EQ(curve.name, "Pied 4");
+    ASSERT_FALSE(curve.points.empty());
     // The curve's peak, where the other steps and their average run twice as high.
-    QPointF peak = curve->points().first();
-    for (const QPointF& p : curve->points())
+    QPointF peak = curve.points.front();
+    for (const QPointF& p : curve.points)
         if (p.y() > peak.y()) peak = p;
-    const QPoint at = view->mapFromScene(chart->mapToScene(chart->mapToPosition(peak, curve)));
+    const QPoint at = view->mapFromScene(chart->mapToScene(CurvePosition(*chart, peak)));
     const auto send = [&](QEvent::Type type, QPoint pos) {
         QMouseEvent e(type, QPointF(pos), view->viewport()->mapToGlobal(QPointF(pos)),
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,

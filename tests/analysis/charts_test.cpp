@@ -402,6 +402,11 @@ TEST(CurveChartInPlace, DrawsAsTheChartMadeForTheNewCurves) {
         d.marks = std::move(marks);
         return d;
     };
+    // All curves but the last (the average) bundled.
+    const auto bundled = [](TCurveData d) {
+        d.bundled = int(d.series.size()) - 1;
+        return d;
+    };
     const auto looked = [](TCurveData d) {
         d.legend = true;
         d.bottomWhole = true;
@@ -423,6 +428,10 @@ TEST(CurveChartInPlace, DrawsAsTheChartMadeForTheNewCurves) {
         {"legend, whole ticks and a fixed range come", Steps(3, 100, 60, Qt::red), looked(Steps(3, 140, 90, Qt::blue))},
         {"and go", looked(Steps(3, 140, 90, Qt::blue)), Steps(6, 100, 0.2, Qt::red)},
         {"no curve left", Steps(3, 100, 60, Qt::red), TCurveData{}},
+        {"bundled steps, fewer and other", bundled(Steps(9, 120, 80, Qt::red)), bundled(Steps(4, 300, 35, Qt::blue))},
+        {"the steps bundled", Steps(7, 100, 60, Qt::red), bundled(Steps(7, 100, 60, Qt::red))},
+        {"the steps series again, with a cursor", bundled(Steps(7, 100, 60, Qt::red)),
+         withMarks(Steps(5, 100, 60, Qt::red), 10, {})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -431,10 +440,13 @@ TEST(CurveChartInPlace, DrawsAsTheChartMadeForTheNewCurves) {
         const QList<QAbstractSeries*> before = kept->series();
         ASSERT_TRUE(UpdateCurveChart(*kept, c.after));
         // The curves that both have keep their series.
-        const std::size_t common = std::min(c.before.series.size(), c.after.series.size());
-        for (std::size_t i = 0; i < common; ++i)
-            EXPECT_EQ(kept->series()[qsizetype(i)], before[qsizetype(i)]) << i;
+        if (c.before.bundled == c.after.bundled) {
+            const std::size_t common = std::min(c.before.series.size(), c.after.series.size()) - std::size_t(c.after.bundled);
+            for (std::size_t i = 0; i < common; ++i)
+                EXPECT_EQ(kept->series()[qsizetype(i)], before[qsizetype(i)]) << i;
+        }
         std::unique_ptr<QChart> made = MakeCurveChart(c.after);
+        EXPECT_EQ(ShownCurves(*kept), ShownCurves(*made));
         ASSERT_EQ(kept->series().size(), made->series().size());
         const QImage a = Drawn(kept.get()), b = Drawn(made.get());
         ASSERT_EQ(a.size(), b.size());
@@ -468,6 +480,50 @@ TEST(CurveChartInPlace, ChartsItCannotUpdateAreLeftAsTheyAre) {
         EXPECT_FALSE(UpdateCurveChart(*chart, c.data));
         EXPECT_EQ(chart->series(), series);
         EXPECT_EQ(chart->title(), title);
+    }
+}
+
+// Bundled curves draw as their own series would, under the series that follow them, and are
+// told in their order; a point of the values lies where the series put it.
+TEST(BundledCurves, DrawAsTheirSeriesWouldUnderTheOthers) {
+    TCurveData data = Steps(40, 120, 80, Qt::red);
+    data.series[5].points = Rise(140, 10, 0.2); // one step apart from the others
+    std::unique_ptr<QChart> apart = MakeCurveChart(data);
+    data.bundled = 39;
+    std::unique_ptr<QChart> together = MakeCurveChart(data);
+    ASSERT_EQ(together->series().size(), 1) << "only the average is a series";
+    const QImage a = Drawn(apart.get()), b = Drawn(together.get());
+    ASSERT_EQ(a.size(), b.size());
+    // Lines joined into one stroke instead of one stroke per segment: the same picture but for
+    // the joints' anti-aliasing. Each 8 x 8 square keeps its mean within a few grey levels.
+    int worst = 0;
+    for (int y0 = 0; y0 < a.height(); y0 += 8)
+        for (int x0 = 0; x0 < a.width(); x0 += 8) {
+            int da = 0, db = 0;
+            for (int y = y0; y < std::min(y0 + 8, a.height()); ++y)
+                for (int x = x0; x < std::min(x0 + 8, a.width()); ++x) {
+                    da += qGray(a.pixel(x, y));
+                    db += qGray(b.pixel(x, y));
+                }
+            worst = std::max(worst, std::abs(da - db) / 64);
+        }
+    EXPECT_LT(worst, 16) << worst;
+    // Without the bundle, the step apart leaves a line the others do not cover.
+    data.series[5].points = data.series[6].points;
+    data.bundled = 0;
+    EXPECT_NE(Drawn(MakeCurveChart(data).get()), a);
+
+    const std::vector<TShownCurve> shown = ShownCurves(*together), made = ShownCurves(*apart);
+    ASSERT_EQ(shown.size(), 40u);
+    EXPECT_EQ(shown, made);
+    EXPECT_EQ(shown[5].name, "Pas 6");
+    EXPECT_EQ(shown.back().pen.color(), QColor(Qt::black));
+    auto* average = qobject_cast<QLineSeries*>(together->series().front());
+    ASSERT_TRUE(average);
+    for (const QPointF& v : {QPointF(1, 0), QPointF(60, 40), QPointF(140, 38)}) {
+        const QPointF want = together->mapToPosition(v, average), got = CurvePosition(*together, v);
+        EXPECT_NEAR(got.x(), want.x(), 1e-6);
+        EXPECT_NEAR(got.y(), want.y(), 1e-6);
     }
 }
 

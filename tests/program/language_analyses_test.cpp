@@ -6,6 +6,7 @@
 #include "analyses/anazone.h"
 #include "analyses/running_fixture.h"
 #include "analysis/analyse.h"
+#include "analysis/charts.h"
 #include "compare/comparepage.h"
 #include "compare/compchild.h"
 #include "compare/datacomp.h"
@@ -53,8 +54,14 @@ QString ChartTexts(QChartView* view) {
     QString text = view->chart()->title();
     const QList<QAbstractAxis*> axes = view->chart()->axes(Qt::Horizontal);
     if (!axes.isEmpty() && !axes.front()->titleText().isEmpty()) text += QStringLiteral(" | ") + axes.front()->titleText();
+    // The curves drawn together without a series each (a side's steps), then the series.
+    QStringList series;
     for (QAbstractSeries* s : view->chart()->series())
-        if (!s->name().isEmpty()) text += QStringLiteral(" / ") + s->name();
+        series << s->name();
+    for (const TShownCurve& c : ShownCurves(*view->chart()))
+        if (!series.contains(c.name) && !c.name.isEmpty()) text += QStringLiteral(" / ") + c.name;
+    for (const QString& name : series)
+        if (!name.isEmpty()) text += QStringLiteral(" / ") + name;
     return text;
 }
 
