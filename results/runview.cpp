@@ -240,6 +240,7 @@ TCurveData RunGlobCurves(const TRunGlobView& view, int q, bool images, int freq,
         c.color = colours[s];
         c.penWidth = penWidth;
         const auto& l = view.lstMes[s];
+        c.points.reserve(l.size());
         for (std::size_t i = 0; i < l.size(); ++i)
             c.points.emplace_back(abscissa(int(i) + 1, images, freq), RunQuantity(l[i], q, view.ForceMax));
         d.series.push_back(std::move(c));
@@ -248,10 +249,12 @@ TCurveData RunGlobCurves(const TRunGlobView& view, int q, bool images, int freq,
     sum.name = Tx::tr("Somme");
     sum.color = QColor(128, 0, 128);
     sum.penWidth = 1;
-    if (q == 0 || q == 1)
+    if (q == 0 || q == 1) {
+        sum.points.reserve(d.series[0].points.size());
         for (std::size_t i = 0; i < d.series[0].points.size(); ++i)
             sum.points.emplace_back(d.series[0].points[i].x(),
                                     d.series[0].points[i].y() + d.series[1].points[i].y());
+    }
     d.series.push_back(std::move(sum));
     if (const auto e = YExtent(d); e && e->second > 0) d.leftRange = std::make_pair(0.0, 1.1 * e->second);
     d.bottomTitle = images ? Tx::tr("Images") : QStringLiteral("ms");
