@@ -79,6 +79,22 @@ QPointF PlotPosition(const QChart& chart, const QValueAxis& x, const QValueAxis&
     return {plot.left() + (v.x() - x.min()) * (plot.width() / dx), plot.top() + (y.max() - v.y()) * (plot.height() / dy)};
 }
 
+// Points of values (kept to the plot's columns) as a line on the plot of a chart.
+QPolygonF PlotLine(const QChart& chart, const QValueAxis& x, const QValueAxis& y, const std::vector<QPointF>& kept) {
+    QPolygonF line;
+    line.reserve(qsizetype(kept.size()));
+    for (const QPointF& v : kept)
+        line << PlotPosition(chart, x, y, v);
+    return line;
+}
+
+// The pen a curve is drawn with.
+QPen CurvePen(const TCurveSeries& s) {
+    QPen pen(s.color);
+    pen.setWidth(s.penWidth);
+    return pen;
+}
+
 // The bundled curves of a chart (TCurveData::bundled): one item over the plot, between the axes
 // and the series, drawing each curve as one line in its pen, clipped to the plot as a series is.
 class TCurveBundle : public QGraphicsObject {
@@ -105,16 +121,11 @@ public:
         lines_.clear();
         for (const TShownCurve& c : curves_) {
             std::vector<QPointF> kept = c.points.empty() ? c.points : ColumnExtremes(c.points, x_->min(), x_->max(), columns);
-            QPolygonF line;
-            line.reserve(qsizetype(kept.size()));
-            for (const QPointF& v : kept)
-                line << Position(v);
+            lines_.push_back(PlotLine(*chart_, *x_, *y_, kept));
             shown_.push_back({c.name, c.pen, std::move(kept)});
-            lines_.push_back(std::move(line));
         }
         update();
     }
-    QPointF Position(QPointF v) const { return PlotPosition(*chart_, *x_, *y_, v); }
     const std::vector<TShownCurve>& Shown() const { return shown_; }
 
     QRectF boundingRect() const override { return plot_.adjusted(-4, -4, 4, 4); }
@@ -465,9 +476,7 @@ std::vector<TShownCurve> BundledCurves(const TCurveData& data) {
     std::vector<TShownCurve> curves;
     for (std::size_t i = 0; i < Bundled(data); ++i) {
         const TCurveSeries& s = data.series[i];
-        QPen pen(s.color);
-        pen.setWidth(s.penWidth);
-        curves.push_back({s.name, pen, s.points});
+        curves.push_back({s.name, CurvePen(s), s.points});
     }
     return curves;
 }
@@ -568,9 +577,7 @@ void Place(TCurveParts& parts, const TCurveData& data, bool pointsSet) {
 void AddCurve(TCurveParts& parts, const TCurveSeries& s) {
     auto* line = new QLineSeries;
     line->setName(s.name);
-    QPen pen(s.color);
-    pen.setWidth(s.penWidth);
-    line->setPen(pen);
+    line->setPen(CurvePen(s));
     parts.columns->Add(line, s.points);
     parts.chart->addSeries(line);
     line->attachAxis(parts.x);
@@ -745,9 +752,7 @@ bool UpdateCurveChart(QChart& chart, const TCurveData& data) {
         }
         QLineSeries* line = parts->lines[i - bundled];
         line->setName(s.name);
-        QPen pen(s.color);
-        pen.setWidth(s.penWidth);
-        if (line->pen() != pen) line->setPen(pen);
+        if (const QPen pen = CurvePen(s); line->pen() != pen) line->setPen(pen);
     }
     parts->x->setTitleText(data.bottomTitle);
     parts->y->setTitleText(data.leftTitle);
@@ -939,21 +944,12 @@ QPicture CurveOutlines(const TCurveData& data, QSize logical, double columnsPerP
         if (x && y && plot.width() > 0 && plot.height() > 0 && x->max() > x->min() && y->max() > y->min()) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setClipRect(plot);
-            const double kx = plot.width() / (x->max() - x->min()), ky = plot.height() / (y->max() - y->min());
             const int columns = int(std::clamp(std::ceil(plot.width() * std::max(columnsPerPixel, 1e-9)), 1.0, 1e6));
-            QPolygonF line;
             for (const TCurveSeries& s : data.series) {
                 if (s.points.size() < 2) continue;
-                const std::vector<QPointF> kept = ColumnExtremes(s.points, x->min(), x->max(), columns);
-                line.clear();
-                line.reserve(qsizetype(kept.size()));
-                for (const QPointF& q : kept)
-                    line << QPointF(plot.left() + (q.x() - x->min()) * kx, plot.top() + (y->max() - q.y()) * ky);
-                QPen pen(s.color);
-                pen.setWidth(s.penWidth);
-                p.setPen(pen);
+                p.setPen(CurvePen(s));
                 p.setBrush(Qt::NoBrush);
-                p.drawPolyline(line);
+                p.drawPolyline(PlotLine(*chart, *x, *y, ColumnExtremes(s.points, x->min(), x->max(), columns)));
             }
         }
     }
