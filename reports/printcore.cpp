@@ -15,7 +15,12 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <QWidget>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 TF_Print* F_Print = nullptr;
 TPrintRedirect PrintRedirect;
@@ -454,17 +459,50 @@ void WriteRedirected(const TReport& report) {
         path = dir.filePath(report.name + QLatin1Char('_') + QString::number(n) + QStringLiteral(".pdf"));
         if (!QFileInfo::exists(path)) break;
     }
-    if (PrintRedirect.printDate.isValid() && !report.printDate.isValid()) {
-        TReport dated = report;
-        dated.printDate = PrintRedirect.printDate;
-        WriteReportPdf(dated, path);
-    } else {
-        WriteReportPdf(report, path);
-    }
+    TReport dated = report;
+    if (PrintRedirect.printDate.isValid() && !dated.printDate.isValid()) dated.printDate = PrintRedirect.printDate;
+    // The printer as the print dialog leaves it when "Print to File (PDF)" is chosen.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(dated.Layout(0));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    PrintOnPrinter(dated, printer);
     PrintRedirect.files.push_back(path);
+    PrintRedirect.reports.push_back(std::move(dated));
 }
 
 } // namespace
+
+void PrintOnPrinter(const TReport& report, QPrinter& printer) {
+    printer.setCreator(QStringLiteral("vantri99"));
+    if (printer.docName().isEmpty()) printer.setDocName(report.name);
+    const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    if (file.isEmpty()) {
+        RenderReport(report, printer);
+        return;
+    }
+    // A PDF file is written under a temporary name beside it and takes its name only once
+    // whole, so that a failed print never leaves half a file in place of an earlier one.
+    const QFileInfo target(file);
+    QTemporaryFile part(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
+                                                      QStringLiteral(".XXXXXX")));
+    if (!part.open())
+        throw TReportError("Cannot write the PDF file " + file.toStdString() + ": " +
+                           part.errorString().toStdString());
+    part.close();
+    printer.setOutputFileName(part.fileName());
+    struct TNameBack {
+        QPrinter& printer;
+        QString name;
+        ~TNameBack() { printer.setOutputFileName(name); }
+    } nameBack{printer, file};
+    RenderReport(report, printer);
+    if (printer.printerState() == QPrinter::Error)
+        throw TReportError("Cannot write the PDF file " + file.toStdString());
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
+        throw TReportError("Cannot write the PDF file " + file.toStdString() + ": " + std::strerror(errno));
+    part.setAutoRemove(false);
+}
 
 void PrintToPrinter(const TReport& report, QWidget* parent) {
     if (!PrintRedirect.pdfFolder.isEmpty()) {
@@ -477,7 +515,7 @@ void PrintToPrinter(const TReport& report, QWidget* parent) {
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted) return;
     }
-    RenderReport(report, printer);
+    PrintOnPrinter(report, printer);
 }
 
 void DoPrint(const TReport& report) {

@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 class TF_Data;
 
@@ -204,16 +205,19 @@ private:
 
 // --- Output -----------------------------------------------------------------------------------
 
-// Redirection of every print: when pdfFolder is set, DoPrint and the preview's print write
-// each report as a PDF file in that folder (report name, a number from 1, ".pdf") instead of
-// showing the preview, the printer dialog or the standard preview, and note the file in
-// `files`. Used by the tests and by the prints attached as PDF files.
+// Redirection of every print: when pdfFolder is set, DoPrint and the preview's print print
+// each report into a PDF file in that folder (report name, a number from 1, ".pdf") instead of
+// showing the preview, the printer dialog or the standard preview: through PrintOnPrinter, on
+// the printer as the print dialog sets it up for "Print to File (PDF)" (1200 dpi). The file is
+// noted in `files` and the report printed in `reports`. Used by the tests and by the prints
+// attached as PDF files.
 struct TPrintRedirect {
     TPrintRedirect() = default;
     TPrintRedirect(QString folder, std::vector<QString> printed = {})
         : pdfFolder(std::move(folder)), files(std::move(printed)) {}
     QString pdfFolder;
     std::vector<QString> files;
+    std::vector<TReport> reports; // as printed, with their print date
     QDateTime printDate; // the print date of the redirected reports; invalid: the time of printing
 };
 extern TPrintRedirect PrintRedirect;
@@ -229,3 +233,7 @@ extern std::function<bool()> PreviewOption;
 void DoPrint(const TReport& report);
 // The printer path (the preview's print button): print dialog, then the printer.
 void PrintToPrinter(const TReport& report, QWidget* parent = nullptr);
+// What the print dialog's acceptance does: prints the report on the printer as the dialog left
+// it (its resolution, paper and output). A PDF file output is written under a temporary name
+// and replaces the file only once whole. Raises TReportError when the output fails.
+void PrintOnPrinter(const TReport& report, QPrinter& printer);

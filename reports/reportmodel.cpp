@@ -115,6 +115,13 @@ void TReportPicture::Paint(QPainter& p, const QRectF& target) const {
     p.translate(target.topLeft());
     p.scale(target.width() / logical_.width(), target.height() / logical_.height());
     p.setClipRect(QRectF(QPointF(0, 0), QSizeF(logical_)), Qt::IntersectClip);
+    // Playing a drawing scales it by the device's resolution over the drawing's own (a
+    // printer of 1200 dpi would draw it 12.5 times too large); the target already says where
+    // it goes in device pixels, so that scale is undone.
+    if (const QPaintDevice* device = p.device()) {
+        const double dx = device->logicalDpiX(), dy = device->logicalDpiY();
+        if (dx > 0 && dy > 0) p.scale(drawing_.logicalDpiX() / dx, drawing_.logicalDpiY() / dy);
+    }
     p.drawPicture(QPointF(0, 0), drawing_);
     p.restore();
 }

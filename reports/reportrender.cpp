@@ -7,6 +7,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 struct TPageScale {
@@ -30,6 +32,29 @@ QString VariableText(const TReportItem& item, int page, int count, const QDateTi
     return {};
 }
 
+// Texts are laid out at one resolution, whatever the device's: a font's widths depend on the
+// pixel size it is drawn at, so a memo laid out at the device's own resolution would break its
+// lines at other words on a 96 dpi page, a 1200 dpi printer and the preview. The text is laid
+// out in a font of kTextDpi pixels per inch and scaled onto the device.
+constexpr double kTextDpi = 1200;
+
+void DrawLaidOutText(QPainter& p, const QRectF& r, const TReportItem& item, int flags, const QString& text) {
+    const QPaintDevice& device = *p.device();
+    const double sx = device.logicalDpiX() / kTextDpi, sy = device.logicalDpiY() / kTextDpi;
+    if (sx <= 0 || sy <= 0) return;
+    QFont f(item.fontFamily);
+    f.setPixelSize(std::max(1, int(item.fontPt * kTextDpi / 72.0 + 0.5)));
+    f.setBold(item.bold);
+    p.save();
+    p.translate(r.topLeft());
+    p.scale(sx, sy);
+    p.setFont(f);
+    p.setPen(item.textColor);
+    p.setBrush(Qt::NoBrush);
+    p.drawText(QRectF(0, 0, r.width() / sx, r.height() / sy), flags, text);
+    p.restore();
+}
+
 QPen PenOf(const TReportItem& item, const QPaintDevice& device) {
     if (item.penWidthPt <= 0) return Qt::NoPen;
     QPen pen(item.penColor);
@@ -46,18 +71,12 @@ void PaintItem(QPainter& p, const TReportItem& item, const TPageScale& s, double
     case TItemKind::Text:
     case TItemKind::Memo:
     case TItemKind::SystemVariable: {
-        QFont f(item.fontFamily);
-        f.setPointSizeF(item.fontPt);
-        f.setBold(item.bold);
-        p.setFont(f);
-        p.setPen(item.textColor);
-        p.setBrush(Qt::NoBrush);
         QString text =
             item.kind == TItemKind::SystemVariable ? VariableText(item, page, count, date) : item.text;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         int flags = int(item.align);
         if (item.kind == TItemKind::Memo) flags |= Qt::TextWordWrap;
-        p.drawText(r, flags, text);
+        DrawLaidOutText(p, r, item, flags, text);
         if (item.frame) {
             p.setPen(PenOf(item, device));
             p.drawRect(r);

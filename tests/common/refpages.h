@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -220,13 +221,17 @@ inline ::testing::AssertionResult TextMatchesReference(const QString& text, cons
 }
 
 constexpr int kPageDpi = 50; // resolution of the reference pages
+// The pages are read at kReadScale times kPageDpi and brought down to it by averaging, so that
+// a thin line of a picture gives the same greys wherever the page puts it to a fraction of a
+// pixel (a printer of 1200 dpi places pictures to 1/1200 inch, a PDF writer of 96 to 1/96).
+constexpr int kReadScale = 2;
 
 // The pages of a PDF file in grey at kPageDpi (pdftoppm), in order.
 inline std::vector<QImage> PdfPages(const QString& pdf, const QString& workDir) {
     const QString prefix = QDir(workDir).filePath(QFileInfo(pdf).completeBaseName() + QStringLiteral("-ref"));
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-gray"),
-                                         QStringLiteral("-r"), QString::number(kPageDpi), pdf, prefix});
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-gray"), QStringLiteral("-r"),
+                                         QString::number(kPageDpi * kReadScale), pdf, prefix});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     std::vector<QImage> pages;
     QDir dir(workDir);
@@ -235,8 +240,14 @@ inline std::vector<QImage> PdfPages(const QString& pdf, const QString& workDir) 
     std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
         return a.size() != b.size() ? a.size() < b.size() : a < b;
     });
-    for (const QString& f : files)
-        pages.push_back(QImage(dir.filePath(f)));
+    for (const QString& f : files) {
+        const QImage page(dir.filePath(f));
+        // pdftoppm's own size at kPageDpi, as the references were read.
+        const QSize size(int(std::ceil(page.width() / double(kReadScale) - 0.01)),
+                         int(std::ceil(page.height() / double(kReadScale) - 0.01)));
+        pages.push_back(page.isNull() ? page : page.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QFile::remove(dir.filePath(f));
+    }
     return pages;
 }
 

@@ -13,6 +13,7 @@
 // (every reference page of the reports and screens; this file's alone:
 // VANTRI_REGENERATE_REFERENCES=1 build/tests/test_compare --gtest_filter='ReferencePages*').
 //
+#include "common/printedpages.h"
 #include "common/refpages.h"
 #include "compare/analateral.h"
 #include "compare/compchild.h"
@@ -122,10 +123,7 @@ protected:
     }
 
     void ExpectPrinted(const QString& name) {
-        ASSERT_EQ(PrintRedirect.files.size(), 1u) << name.toStdString();
-        const QString pdf = PrintRedirect.files.back();
-        PrintRedirect.files.clear();
-        EXPECT_TRUE(refpages::PdfMatchesReference(pdf, QStringLiteral("report_") + name, work.path()));
+        EXPECT_TRUE(printedpages::PrintedMatchesReference(QStringLiteral("report_") + name, work.path()));
     }
     void ExpectScreen(QWidget* w, const QString& name) {
         QApplication::processEvents();

@@ -30,6 +30,7 @@
 #include "analysis/video.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
+#include "common/printedpages.h"
 #include "common/refpages.h"
 #include "common/simpass.h"
 #include "devices/simfeet.h"
@@ -47,6 +48,7 @@
 #include "reports/printrun.h"
 #include "reports/printvideo.h"
 #include "reports/printwalkway.h"
+#include "reports/preview.h"
 #include "reports/printzone.h"
 
 #include <QAction>
@@ -55,6 +57,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFont>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -242,9 +246,7 @@ protected:
     void ExpectPrinted(const QString& name) {
         EXPECT_TRUE(errors.isEmpty()) << name.toStdString() << ": " << errors.join("\n").toStdString();
         errors.clear();
-        const QString pdf = TakePrinted();
-        ASSERT_FALSE(pdf.isEmpty()) << name.toStdString();
-        EXPECT_TRUE(refpages::PdfMatchesReference(pdf, QStringLiteral("report_") + name, out.path()));
+        EXPECT_TRUE(printedpages::PrintedMatchesReference(QStringLiteral("report_") + name, out.path()));
     }
     // The screen shown by the host against its reference, at half size.
     void ExpectScreen(QWidget* screen, const QString& name) {
@@ -600,6 +602,82 @@ TEST_F(ReferencePages, DynamicReports) {
         }
         zone->B_Print->click();
         ExpectPrinted(QString::fromLatin1(z.name));
+    }
+}
+
+// A practitioner's print: the report opens in the preview, "Imprimer" opens the print dialog,
+// "Print to File (PDF)" with a file name is accepted, and the printer writes the file at its
+// own resolution (1200 dpi). The pages are the references', charts and values included.
+TEST_F(ReferencePages, PrintedThroughThePreviewAndThePrintDialog) {
+    if (refpages::Regenerating()) GTEST_SKIP() << "the references are printed by the other tests";
+    const TPrintRedirect keepRedirect = PrintRedirect;
+    PrintRedirect = {};
+    PreviewOption = [] { return true; };
+    struct TBack {
+        TPrintRedirect keep;
+        ~TBack() {
+            PrintRedirect = keep;
+            PreviewOption = nullptr;
+        }
+    } back{keepRedirect};
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> print;
+    } cases[] = {
+        {"dynamic", [this] { OpenDynamic(); }, [this] { host->B_Print->click(); }},
+        {"posture", [this] { OpenPosture(); }, [this] { host->B_Print->click(); }},
+        {"static", [this] { OpenStatic(); }, [this] { host->B_Print->click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        const QString file = out.filePath(QStringLiteral("dialog_%1.pdf").arg(QLatin1String(c.name)));
+        QStringList seen;
+        QTimer desk;
+        desk.setInterval(20);
+        QObject::connect(&desk, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                if (seen.contains(QStringLiteral("dialog"))) return;
+                seen << QStringLiteral("dialog");
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                if (!name) {
+                    dialog->reject();
+                    return;
+                }
+                name->setText(file);
+                dialog->accept();
+                return;
+            }
+            if (fmPreview && fmPreview->isVisible()) {
+                if (!seen.contains(QStringLiteral("preview"))) {
+                    seen << QStringLiteral("preview");
+                    QTimer::singleShot(0, fmPreview, [] {
+                        if (fmPreview) fmPreview->PrintClick();
+                    });
+                } else if (seen.contains(QStringLiteral("dialog"))) {
+                    fmPreview->close();
+                }
+            }
+        });
+        desk.start();
+        c.print();
+        desk.stop();
+        ASSERT_TRUE(seen.contains(QStringLiteral("dialog"))) << seen.join(' ').toStdString();
+        ASSERT_TRUE(QFileInfo::exists(file));
+        // The file name the dialog was given, nothing else beside it.
+        EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral(".dialog_*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        // Printed today: the date at the foot of the page is the one the references were printed on.
+        const QString name = QStringLiteral("report_") + c.name;
+        const std::vector<QImage> pages = refpages::PdfPages(file, out.path());
+        ASSERT_FALSE(pages.empty());
+        for (std::size_t k = 0; k < pages.size(); ++k)
+            EXPECT_TRUE(refpages::MatchesReference(pages[k], QStringLiteral("%1-%2").arg(name).arg(k + 1)));
+        QString text = refpages::PdfText(file);
+        text.replace(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+                     keepRedirect.printDate.date().toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_TRUE(refpages::TextMatchesReference(text, name));
     }
 }
 

@@ -22,6 +22,7 @@
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
+#include "common/printedpages.h"
 #include "common/refpages.h"
 #include "reports/forms.h"
 #include "reports/sheets.h"
@@ -61,10 +62,7 @@ protected:
         QApplication::setFont(keepFont);
     }
     void ExpectPrinted(const QString& name) {
-        ASSERT_EQ(PrintRedirect.files.size(), 1u) << name.toStdString();
-        const QString pdf = PrintRedirect.files.back();
-        PrintRedirect.files.clear();
-        EXPECT_TRUE(refpages::PdfMatchesReference(pdf, QStringLiteral("sheet_") + name, out.path()));
+        EXPECT_TRUE(printedpages::PrintedMatchesReference(QStringLiteral("sheet_") + name, out.path()));
     }
     QFont keepFont;
     QTemporaryDir out;
