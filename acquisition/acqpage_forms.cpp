@@ -69,16 +69,7 @@ void WirePlateConfig(TAcquiHooks& h) {
     h.PavoCoefB = [] { return fmConfigPlate ? double(fmConfigPlate->PavoCoefB) : 0.0; };
     h.DelaiAcqui = [] { return fmConfigPlate ? fmConfigPlate->delaiAcqui : 0; };
     h.WifiServerName = [] { return interfaceWifi ? wifiSvrName : QString(); };
-    h.ParamAcq = [](int type, bool showVid) -> std::optional<TAcqParams> {
-        if (!fmParamAcq) return std::nullopt;
-        if (fmParamAcq->ShowModal(type == 2 ? taPosturo : taDynamic, showVid) != mrOk) return std::nullopt;
-        TAcqParams p;
-        p.FreqAcq = fmParamAcq->FreqAcq;
-        p.DureeAcq = fmParamAcq->DureeAcq;
-        p.NbImgAcq = fmParamAcq->NbImgAcq;
-        p.chkVideo = fmParamAcq->chkVideo->isChecked();
-        return p;
-    };
+    h.ParamAcq = &ParamAcqDialog;
     if (fmParamAcq) {
         // The video choice is offered when the recording side has a source (a camera, or the
         // simulated recorder on a machine without one).
@@ -195,6 +186,18 @@ void CreateAcquisitionPage(TfmVantriMain& main) {
 }
 
 } // namespace
+
+std::optional<TAcqParams> ParamAcqDialog(int kind, bool showVid) {
+    if (!fmParamAcq) return std::nullopt;
+    const TTypeAcq type = kind == 2 ? taPosturo : kind == kParamWalkway ? taMarvex : taDynamic;
+    if (fmParamAcq->ShowModal(type, showVid) != mrOk) return std::nullopt;
+    TAcqParams p;
+    p.FreqAcq = fmParamAcq->FreqAcq;
+    p.DureeAcq = fmParamAcq->DureeAcq;
+    p.NbImgAcq = fmParamAcq->NbImgAcq;
+    p.chkVideo = fmParamAcq->chkVideo->isChecked();
+    return p;
+}
 
 void RegisterAcquisitionPageForms() {
     RegisterFormCreation(4, QStringLiteral("fmAcqui"), &CreateAcquisitionPage);

@@ -34,6 +34,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -700,7 +701,7 @@ void TfmAcqui::B_AcquiClick() {
             if (PlateMajor() == kVendorMajor)
                 if (auto* v = dynamic_cast<TPlateTessor*>(ActivePlate.get())) v->userValidate = true;
             B_Acqui->setEnabled(false);
-            DoPosturo(Params.FreqAcq, Params.DureeAcq / 1000);
+            DoPosturo(Params.FreqAcq, Params.DureeAcq);
         }
         break;
     }
@@ -1073,7 +1074,7 @@ void TfmAcqui::DoDynamicMultiple() {
 // ---- Multiple-pass walkway capture ----
 
 void TfmAcqui::DoWalkwayMultiple() {
-    const auto p = Hooks.MultiTrack && Hooks.ParamAcq ? Hooks.ParamAcq(1, false)
+    const auto p = Hooks.MultiTrack && Hooks.ParamAcq ? Hooks.ParamAcq(kParamWalkway, false)
                    : Hooks.MultiTrack                 ? std::optional<TAcqParams>(Params)
                                                       : std::nullopt;
     if (!BeginMultiple(p, "T")) return;
@@ -1084,14 +1085,8 @@ void TfmAcqui::DoWalkwayMultiple() {
         if (pass && self->run_ == run) {
             OpenMeasurement().InitFromType("T");
             if (OpenMeasurement().Walkway()) {
-                const TAcqParams saved = self->Params;
-                const int n = pass->Count();
-                self->Params.NbImgAcq = n;
-                self->Params.DureeAcq =
-                    int(vantri::RoundHalfEven(n * 1000.0 / std::max(self->Params.FreqAcq, 1)));
                 OpenMeasurement().Walkway()->SampleList = std::move(*pass);
                 self->SaveTrack(note);
-                self->Params = saved;
             }
         }
         if (self->measuring_) self->MajAcqui(false);
@@ -1117,10 +1112,8 @@ QVariant TfmAcqui::StoreTrackPass(TSampleList pass, const QString& strNote) {
     OpenMeasurement().InitFromType("T");
     if (!OpenMeasurement().Walkway() || pass.Count() == 0) return {};
     OpenMeasurement().Walkway()->SampleList = std::move(pass);
-    // The image count and duration of the pass itself (passes may differ in length).
-    const int n = OpenMeasurement().Walkway()->SampleList.Count();
-    TMesureValues v = Values(n, int(vantri::RoundHalfEven(n * 1000.0 / std::max(Params.FreqAcq, 1))),
-                             Params.FreqAcq, strNote);
+    const TSampleList& list = OpenMeasurement().Walkway()->SampleList;
+    TMesureValues v = RecordedValues(list.Count(), list.Freq, strNote);
     v.idPla = StoredPlateCode(TMesKind::Walkway, ConfiguredCode(), PlateMajor(),
                               ActivePlate ? ActivePlate->NbCapX : 0);
     return Store(TMesKind::Walkway, v);
@@ -1156,7 +1149,7 @@ void TfmAcqui::StartPosture() {
         QPointer<TfmAcqui> self(this);
         QTimer::singleShot(0, this, [self, run] {
             if (self && self->run_ == run)
-                self->DoPosturo(self->Params.FreqAcq, self->Params.DureeAcq / 1000);
+                self->DoPosturo(self->Params.FreqAcq, self->Params.DureeAcq);
         });
         return;
     }
@@ -1164,7 +1157,10 @@ void TfmAcqui::StartPosture() {
     tmAcq->start();
 }
 
-int TfmAcqui::DoPosturo(int freq, int duree) {
+int TfmAcqui::DoPosturo(int freq, int dureeMs) {
+    // The images of the duration asked, as the parameters dialog counts them (a duration of
+    // 1.5 s is not cut to 1 s).
+    const int asked = int(vantri::RoundHalfEven(double(freq) * dureeMs / 1000.0));
     OpenMeasurement().InitFromType("P");
     const bool walkway = PlateMajor() == kWalkwayMajor;
     needCalibration = walkway;
@@ -1173,7 +1169,7 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
     int r;
     capturing_ = true;
     try {
-        r = ActivePlate->createPosturoCapture(taPosturo, &preview, freq, duree * freq,
+        r = ActivePlate->createPosturoCapture(taPosturo, &preview, freq, asked,
                                               OpenMeasurement().Posture()->SampleList);
     } catch (const std::exception& e) {
         capturing_ = false;
@@ -1209,7 +1205,7 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
         TSampleList& list = OpenMeasurement().Posture()->SampleList;
         const bool center = Checked(&TfmOptions::AutoCenter);
         RunAside([&] { crop = PreparePosture(list, walkway, center); }, false);
-        TMesureValues v = Values(duree * freq, duree * 1000, freq, ed_Note->toPlainText());
+        TMesureValues v = RecordedValues(list.Count(), freq, ed_Note->toPlainText(), asked, dureeMs);
         v.idPla = StoredPlateCode(TMesKind::Posture, ConfiguredCode(), PlateMajor(), ActivePlate->NbCapX, crop);
         if (EnrVideoSynch) v.media = SyncMedia(false);
         ok = Store(TMesKind::Posture, v).isValid();
@@ -1231,7 +1227,9 @@ int TfmAcqui::DoPosturo(int freq, int duree) {
 
 void TfmAcqui::StartTrack() {
     auto proceed = [this] {
-        const auto p = Hooks.ParamAcq ? Hooks.ParamAcq(1, true) : std::optional<TAcqParams>(Params);
+        // A walkway offers the rates it records at; another plate those of a dynamic capture.
+        const int kind = PlateMajor() == kWalkwayMajor ? kParamWalkway : 1;
+        const auto p = Hooks.ParamAcq ? Hooks.ParamAcq(kind, true) : std::optional<TAcqParams>(Params);
         bool saved = false;
         if (p) {
             Params = *p;
@@ -1318,16 +1316,9 @@ QVariant TfmAcqui::SaveTrack(const QString& strNote) {
     if (!OpenMeasurement().Walkway() || OpenMeasurement().Walkway()->SampleList.Count() == 0) return {};
     const bool running = Yes(Hooks.tapisOn);
     const TMesKind kind = running ? TMesKind::Running : TMesKind::Walkway;
-    // The walkway records at its own rate whatever rate was asked (200 Hz on a recent
-    // firmware): the measurement is labelled with the rate of its images.
-    const int count = OpenMeasurement().Walkway()->SampleList.Count();
-    const int recorded = OpenMeasurement().Walkway()->SampleList.Freq;
-    TMesureValues v = Values(Params.NbImgAcq, Params.DureeAcq, Params.FreqAcq, strNote);
-    if (recorded > 0 && recorded != Params.FreqAcq) {
-        v.frequence = recorded;
-        v.nbImage = count;
-        v.duree = int(vantri::RoundHalfEven(count * 1000.0 / recorded));
-    }
+    const TSampleList& list = OpenMeasurement().Walkway()->SampleList;
+    const int count = list.Count();
+    TMesureValues v = RecordedValues(count, list.Freq, strNote);
     v.idPla = StoredPlateCode(kind, ConfiguredCode(), PlateMajor(), ActivePlate ? ActivePlate->NbCapX : 0);
     v.vitesse = vitTapis;
     if (EnrVideoSynch) v.media = SyncMedia(false);
@@ -1338,6 +1329,28 @@ QVariant TfmAcqui::SaveTrack(const QString& strNote) {
 }
 
 // ---- Saving ----
+
+TMesureValues TfmAcqui::RecordedValues(int count, int freq, const QString& note, int askedCount, int askedDuree) {
+    if (askedCount < 0) askedCount = Params.NbImgAcq;
+    if (askedDuree < 0) askedDuree = Params.DureeAcq;
+    if (freq <= 0) freq = Params.FreqAcq;
+    TMesureValues v = Values(askedCount, askedDuree, Params.FreqAcq, note);
+    if (count == askedCount && freq == Params.FreqAcq) return v;
+    // The plate sent another recording than the one asked: it is stored as it came, and the
+    // practitioner is told.
+    v.nbImage = count;
+    v.frequence = freq;
+    v.duree = int(vantri::RoundHalfEven(count * 1000.0 / std::max(freq, 1)));
+    const QLocale locale;
+    Message(tr(kMsgRecordedOtherwise)
+                .arg(count)
+                .arg(freq)
+                .arg(locale.toString(v.duree / 1000.0))
+                .arg(askedCount)
+                .arg(Params.FreqAcq)
+                .arg(locale.toString(askedDuree / 1000.0)));
+    return v;
+}
 
 TMesureValues TfmAcqui::Values(int nbImage, int duree, int freq, const QString& note) const {
     TMesureValues v;

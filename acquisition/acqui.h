@@ -44,6 +44,9 @@ class TPavoSpeed;
 class TfmVisuCG;
 class TfmXAcqDyn;
 
+// Kind of the parameters dialog for a recording on the walkway (taMarvex).
+inline constexpr int kParamWalkway = 5;
+
 // The values of the acquisition-parameters dialog after Ok.
 struct TAcqParams {
     int FreqAcq = 100;
@@ -67,6 +70,10 @@ inline constexpr const char* kMsgNothingRecorded =
 inline constexpr const char* kMsgSaveFailed = QT_TRANSLATE_NOOP("TfmAcqui", "La mesure n'a pas pu être enregistrée :");
 inline constexpr const char* kMsgBadStatTemps = QT_TRANSLATE_NOOP("TfmAcqui", "Durée de la moyenne statique incorrecte :");
 inline constexpr const char* kMsgBadSpeed = QT_TRANSLATE_NOOP("TfmAcqui", "Vitesse incorrecte :");
+// The plate sent another recording than the one asked (count, rate, seconds; then those asked).
+inline constexpr const char* kMsgRecordedOtherwise =
+    QT_TRANSLATE_NOOP("TfmAcqui", "La plate-forme a enregistré %1 images à %2 Hz (%3 s) au lieu des %4 images à "
+                                  "%5 Hz (%6 s) demandées : la mesure est enregistrée telle qu'elle a été reçue.");
 
 class TfmAcqui;
 
@@ -85,8 +92,8 @@ struct TAcquiHooks {
     std::function<TPavoSpeed*()> SpeedSensor;
     std::function<bool()> InitSpeedSensor;
     std::function<double()> PavoCoefA, PavoCoefB;
-    // The acquisition-parameters dialog for a type, with the video choice offered or not;
-    // nullopt when cancelled.
+    // The acquisition-parameters dialog for a kind (1 dynamic, 2 posture, kParamWalkway a
+    // recording on the walkway), with the video choice offered or not; nullopt when cancelled.
     std::function<std::optional<TAcqParams>(int typeacq, bool showVid)> ParamAcq;
     // The main window: busy mode (measuring), page change, loading the new row into the
     // analysis (TfmLoad.ChangeMesure), the simple-mode static screen.
@@ -246,7 +253,7 @@ private:
     void StaticAveragingStep();
     void FinishStatic(bool stored);
     int DoStaticLunetra();
-    int DoPosturo(int freq, int duree);
+    int DoPosturo(int freq, int dureeMs);
     int DoTrack(int freq, int nbImages);
     int DoDynamic(int freq, int nbImages, TSampleList& sList);
     void DoWalkwayMultiple();
@@ -275,6 +282,11 @@ private:
     int PlateMajor() const;
     int ConfiguredCode() const;
     TMesureValues Values(int nbImage, int duree, int freq, const QString& note) const;
+    // The image count, duration and rate stored for a recording of `count` images at `freq`
+    // per second (0: the rate asked): those asked (the parameters' unless given) when the
+    // recording is the one asked, else the recording's own, the practitioner being told.
+    TMesureValues RecordedValues(int count, int freq, const QString& note, int askedCount = -1,
+                                 int askedDuree = -1);
 
     int type_ = 0;
     bool measuring_ = false;
@@ -297,6 +309,10 @@ private:
 
 extern TfmAcqui* fmAcqui;
 
+// The acquisition-parameters dialog (fmParamAcq) shown for a kind of the ParamAcq hook (1
+// dynamic, 2 posture, kParamWalkway a walkway recording): its values after Ok, nullopt when
+// cancelled or when there is no dialog. What the start-up wires into the page.
+std::optional<TAcqParams> ParamAcqDialog(int kind, bool showVid);
 // Treadmill speed of a count reported every periodMs ms (PavoSpeedKmh); accepted readings lie
 // strictly between 0 and 25 km/h and give the belt speed in m/h (rounded half to even).
 std::optional<int> TreadmillSpeed(float curSpeed, int periodMs, double coefA, double coefB,

@@ -222,7 +222,8 @@ int TfmParamAcq::ShowModal(TTypeAcq typeacq, bool ShowVid) {
         Timer->setInterval(500);
         Timer->start();
     }
-    const bool checkSpeed = typeacq == taDynamic && tapisOn && CheckVit;
+    // A recording on the belt waits for its speed to settle, on a walkway as on another plate.
+    const bool checkSpeed = (typeacq == taDynamic || typeacq == taMarvex) && tapisOn && CheckVit;
     labVit->setVisible(checkSpeed);
     ImgVit->setVisible(checkSpeed);
     btnOK->setEnabled(!checkSpeed);

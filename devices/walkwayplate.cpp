@@ -157,7 +157,8 @@ void TPlateMarvex::mrvx_SetTensionsForAcqui(int typeAcqui, int Freq) {
         outstring(QStringLiteral("write V electrode BAD"));
 }
 
-int TPlateMarvex::mrvx_Perform_Acqui(int nbImages, int FreqTR, int FreqDiff, int declExterne, int modeAcq) {
+int TPlateMarvex::mrvx_Perform_Acqui(int nbImages, int FreqTR, int FreqDiff, int declExterne, int modeAcq,
+                                     int userRate) {
     TVendorTransport& t = *transport_;
     mrvx_SetTensionsForAcqui(modeAcq, FREQ_ACQUI_MARVEX);
     t.Sleep(30);
@@ -192,7 +193,18 @@ int TPlateMarvex::mrvx_Perform_Acqui(int nbImages, int FreqTR, int FreqDiff, int
         outstring(QStringLiteral("setparam WriteConfig error"));
         return -1;
     }
-    if (modeAcq == maDIFFERE) deferredRate_ = cfg.Frequence_Differe;
+    if (modeAcq == maDIFFERE) {
+        deferredRate_ = cfg.Frequence_Differe;
+        deferredImages_ = nbImages;
+        if (userRate > 0 && deferredRate_ > userRate) {
+            // The walkway records faster than asked: as many of its images as cover the
+            // images asked for, within its memory.
+            const int memory = mrvxRamSize == RAM_64MO ? NB_MAX_IMAGES_64MO : NB_MAX_IMAGES_32MO;
+            const qint64 covering = (qint64(nbImages - 1) * deferredRate_ + userRate - 1) / userRate + 1;
+            deferredImages_ = int(std::min<qint64>(covering, std::max(memory, nbImages)));
+            nbImages = deferredImages_;
+        }
+    }
     t.Sleep(30);
     outstring(QString::asprintf("nbImages %d", nbImages) +
               (declExterne == mdExterne ? QStringLiteral(", Declenchement Externe")
@@ -480,26 +492,52 @@ int TPlateMarvex::createDynamicCapture(TTypeAcq, int freq, int nbImages, TSample
     if (size > std::numeric_limits<int>::max()) return -1;
     typeAcq = taMarvex;
     PostPlateMessage(WM_QZ_StartAcqui, 0, 0);
-    if (mrvx_Perform_Acqui(nbImages, FREQ_TPS_REEL, freq, mdInterface, maDIFFERE) < 0) {
+    if (mrvx_Perform_Acqui(nbImages, FREQ_TPS_REEL, freq, mdInterface, maDIFFERE, freq) < 0) {
         outstring(QStringLiteral("erreur send param acqui"));
         PostPlateMessage(WM_QZ_StopAcqui, 0, 0);
         return -1;
     }
-    const int r = mrvxWaitEndAcqui(int(qint64(nbImages) * 1000 / freq + 20000), nbImages);
+    // The walkway records at its own rate (200 Hz on firmware 2.00 and later, whatever rate
+    // was asked): it is asked for the images of the same span at that rate.
+    const int rate = deferredRate_ > 0 ? deferredRate_ : freq;
+    const int recorded = deferredImages_ > 0 ? deferredImages_ : nbImages;
+    const qint64 streamSize = qint64(recorded) * DimImage + TAILLE_ENTETE_SAMPLELIST;
+    if (streamSize > std::numeric_limits<int>::max()) {
+        mrvx_Stop_Acqui();
+        PostPlateMessage(WM_QZ_StopAcqui, 0, 0);
+        return -1;
+    }
+    const int r = mrvxWaitEndAcqui(int(qint64(recorded) * 1000 / rate + 20000), recorded);
     PostPlateMessage(WM_QZ_StopAcqui, 0, 0);
     if (r != 1) {
         mrvx_Stop_Acqui();
         return r;
     }
-    std::vector<std::uint8_t> stream(std::size_t(size), 0);
-    const int images = mrvxGetImage(taMarvex, nbImages, stream.data() + TAILLE_ENTETE_SAMPLELIST);
+    std::vector<std::uint8_t> stream(std::size_t(streamSize), 0);
+    const int images = mrvxGetImage(taMarvex, recorded, stream.data() + TAILLE_ENTETE_SAMPLELIST);
     if (images <= 0) {
         outstring(QStringLiteral("err get image"));
         return -2;
     }
-    const int loaded = loadCapture(stream, images, sampleList);
-    // The images are as far apart as the walkway recorded them.
-    if (loaded == 1) sampleList.Freq = std::uint16_t(deferredRate_ > 0 ? deferredRate_ : freq);
+    TSampleList walk;
+    const int loaded = loadCapture(stream, images, walk);
+    if (loaded != 1) return loaded;
+    if (rate > freq) {
+        // The images of the rate asked: image k is the walkway's image nearest to k / freq s.
+        TSampleList kept;
+        for (int k = 0; k < nbImages; ++k) {
+            const qint64 index = vantri::RoundHalfEven(double(k) * rate / freq);
+            if (index >= walk.Count()) break;
+            kept.Add(std::move(walk.Samples[std::size_t(index)]));
+        }
+        kept.ID_Plate = walk.ID_Plate;
+        walk = std::move(kept);
+        walk.Freq = std::uint16_t(freq);
+    } else {
+        // The images are as far apart as the walkway recorded them.
+        walk.Freq = std::uint16_t(rate);
+    }
+    sampleList = std::move(walk);
     return loaded;
 }
 

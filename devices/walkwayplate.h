@@ -92,10 +92,18 @@ public:
     void CancelAcqui() override { userCancel = true; }
     int TestPresencePlate() override;
 
-    int mrvx_Perform_Acqui(int nbImages, int FreqTR, int FreqDiff, int declExterne, int modeAcq);
+    // Configures and starts a capture. A deferred capture for images at userRate (> 0) per
+    // second, on a walkway that records faster, asks the walkway for the images of the same
+    // span at its own rate (DeferredImages).
+    int mrvx_Perform_Acqui(int nbImages, int FreqTR, int FreqDiff, int declExterne, int modeAcq,
+                           int userRate = 0);
     // The rate the last deferred capture records at: the rate asked on an older firmware,
     // FREQ_ACQUI_MARVEX (200 Hz) on firmware 2.00 and later whatever rate was asked; 0 before
-    // any. createDynamicCapture gives its recording this rate (TSampleList::Freq).
+    // any. createDynamicCapture keeps of its images those nearest to the rate asked, and gives
+    // its recording that rate (TSampleList::Freq); the walkway's own when it records slower.
+    int DeferredRate() const { return deferredRate_; }
+    // The images the walkway was asked to record by the last deferred capture.
+    int DeferredImages() const { return deferredImages_; }
     int mrvx_StartPosturo(int nbImages);
     int mrvx_Stop_Acqui();
     // 1 end, -5 cancelled, 0 time-out (DureeMax ms with no new image), -4 static or test kind.
@@ -127,5 +135,6 @@ private:
     int loadCapture(std::vector<std::uint8_t>& stream, int images, TSampleList& sampleList);
     std::shared_ptr<TVendorTransport> transport_;
     qint64 timeMesureStart_ = 0;
-    int deferredRate_ = 0; // the rate the last deferred capture was configured to record at
+    int deferredRate_ = 0;   // the rate the last deferred capture was configured to record at
+    int deferredImages_ = 0; // the images it was asked to record
 };

@@ -339,13 +339,14 @@ TEST_F(AcquiPageTest, WalkwayAndTreadmillRecordingsAreStoredAsTheirKind) {
 }
 
 // A walkway of firmware 2.00 or later records at 200 Hz whatever rate is asked, an older one
-// at the rate asked: the measurement is labelled with the rate of its images.
-TEST_F(AcquiPageTest, WalkwayRecordingIsLabelledWithTheRateItWasRecordedAt) {
+// at the rate asked: either way the measurement holds the images asked, at the rate asked, each
+// the walkway's image of its moment.
+TEST_F(AcquiPageTest, WalkwayRecordingHoldsTheImagesAskedAtTheRateAsked) {
     struct Case {
         bool recentFirmware;
-        int asked, recorded, duree;
+        int asked, walkwayRate;
     };
-    for (const Case c : {Case{false, 100, 100, 600}, Case{true, 100, 200, 300}, Case{true, 40, 200, 300}}) {
+    for (const Case c : {Case{false, 100, 100}, Case{true, 100, 200}, Case{true, 40, 200}, Case{true, 200, 200}}) {
         SCOPED_TRACE(testing::Message() << "firmware 2.00 " << c.recentFirmware << ", " << c.asked << " Hz");
         auto sim = std::make_shared<TSimMarvex>(82, 2);
         sim->Frame = [](int i) { return WalkFrame(128, i); };
@@ -359,13 +360,29 @@ TEST_F(AcquiPageTest, WalkwayRecordingIsLabelledWithTheRateItWasRecordedAt) {
         MakePage(params);
         tapisOn = false;
         manualVit = false;
+        prompts.clear();
         page->B_NewClick(5);
         ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
         ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
+        EXPECT_TRUE(prompts.isEmpty()) << prompts.join("|").toStdString();
         ASSERT_TRUE(data->tMes->Locate("PK_MES", page->LastStored));
-        EXPECT_EQ(data->tMes->AsInteger("FREQUENCE"), c.recorded);
+        EXPECT_EQ(data->tMes->AsInteger("FREQUENCE"), c.asked);
         EXPECT_EQ(data->tMes->AsInteger("NBIMAGE"), 60);
-        EXPECT_EQ(data->tMes->AsInteger("DUREE"), c.duree);
+        EXPECT_EQ(data->tMes->AsInteger("DUREE"), 60 * 1000 / c.asked);
+        gTblAcquisition = data->tMes.get();
+        const auto stored = TgAcquisition::GetAcqFromDB();
+        const auto* track = dynamic_cast<const TAcqTrack*>(stored.get());
+        ASSERT_TRUE(track);
+        ASSERT_EQ(track->SampleList.Count(), 60);
+        // Image k is the walkway's image of k / asked s (the page rescales the values).
+        const int step = c.walkwayRate / c.asked;
+        for (int k = 0; k < 60; ++k) {
+            const std::vector<std::uint8_t> walkway = WalkFrame(128, k * step);
+            const std::vector<std::uint8_t>& got = track->SampleList[k].Buffer;
+            ASSERT_EQ(got.size(), walkway.size());
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i] != 0, walkway[i] != 0) << "image " << k << ", cell " << i;
+        }
         page.reset();
         delete fmType;
         delete fmProgress;

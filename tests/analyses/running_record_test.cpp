@@ -4,6 +4,7 @@
 // global and per-step running views; and two of its steps converted to a dynamic measurement
 // stored through the acquisition page and read back from the database.
 #include "acquisition/page_fixture.h"
+#include "acquisition/platesimulation.h"
 #include "results/openmeasurement.h"
 #include "acquisition/savemesure.h"
 #include "acquisition/xacqdyn.h"
@@ -16,6 +17,7 @@
 #include "devices/simspeedsensor.h"
 #include "devices/speedsensor.h"
 #include "model/restrack.h"
+#include "results/runview.h"
 #include "running_fixture.h"
 
 #include <QApplication>
@@ -28,6 +30,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QtCharts/QAbstractBarSeries>
+#include <QtCharts/QChartView>
+#include <QtCharts/QBarSet>
 
 #include <optional>
 
@@ -108,6 +113,113 @@ TEST_F(RunningRecorded, TreadmillFromThePlateAndSpeedSensorOpensInTheRunningView
     EXPECT_TRUE(screen->pas->Filled()) << errors.join("|").toStdString();
     EXPECT_EQ(screen->pas->clbLeft->count() + screen->pas->clbRight->count(), g.Steps - 2);
     EXPECT_EQ(vitesse, 6000) << "the speed of the box";
+}
+
+// The simulated runner (the program's treadmill simulation: 170 steps a minute, 8 km/h, each
+// foot down 70 % of a step, a flight between) on the walkway under the belt, recorded through
+// the acquisition page at 100 Hz for 2 s (the 200 images the parameters allow), the belt
+// speed from the simulated sensor: the running views find both feet, give back the runner's
+// cadence and its contact and flight times.
+TEST_F(RunningRecorded, TheSimulatedRunnerIsMeasuredBackFromATwoSecondCapture) {
+    InitMetrique(0, 0);
+    CurFilter = 5;
+    TPlateSimulation simulation;
+    const TSimGait gait = simulation.Gait;
+    // The runner's weight on the examination gives the pressures and forces.
+    data->tExa->Edit();
+    data->tExa->SetField("POIDS", int(gait.WeightKg));
+    data->tExa->SetField("DATE_EXA", QDate::currentDate());
+    data->tExa->Post();
+    ASSERT_TRUE(simulation.Prepare(runfixture::kPlate, 0, true));
+    ActivePlate = TPlateFactory(runfixture::kPlate);
+    ASSERT_EQ(ActivePlate->init_interface(), PAS_ERREUR);
+    needCalibration = false;
+    TPavoSpeed sensor;
+    ASSERT_TRUE(sensor.OpenComm(simulation.SpeedSensorPort(), 9600));
+    TAcqParams params;
+    params.FreqAcq = 100;
+    params.DureeAcq = 2000;
+    params.NbImgAcq = 200;
+    MakePage(params);
+    ASSERT_NO_FATAL_FAILURE(ReadBeltSpeedFrom(sensor));
+    page->Hooks.PavoCoefA = [] { return TPlateSimulation::kSensorCoefA; };
+    page->Hooks.PavoCoefB = [] { return TPlateSimulation::kSensorCoefB; };
+    page->tmTapisTimer();
+    page->B_NewClick(5);
+    ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
+    ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
+    EXPECT_EQ(data->tMes->AsString("TYPE"), "R");
+    EXPECT_EQ(data->tMes->AsInteger("FREQUENCE"), 100);
+    EXPECT_EQ(data->tMes->AsInteger("NBIMAGE"), 200);
+    EXPECT_EQ(data->tMes->AsInteger("DUREE"), 2000);
+    EXPECT_NEAR(data->tMes->AsInteger("VITESSE"), gait.SpeedKmh * 1000, 0.05 * gait.SpeedKmh * 1000);
+    const QVariant key = page->LastStored;
+    page.reset();
+
+    ASSERT_NO_FATAL_FAILURE(OpenInRunningViews(key));
+    ASSERT_TRUE(OpenMeasurement().Running());
+    host->B_RunPiste->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(OpenMeasurement().Running()->Res && OpenMeasurement().Running()->Res->ResPas);
+    const TResTrack& track = *OpenMeasurement().Running()->Res->ResPas;
+    const double stepS = 60.0 / gait.RunCadenceSpm, stanceMs = 700 * stepS, flightMs = 300 * stepS;
+    const double frameMs = 10;
+
+    // "Visu piste": the runner's cadence, one footprint per step, the feet in turn, each
+    // footprint with its pressures and its force.
+    bool ok = false;
+    const double cadence = screen->glob->T_Cadence->text().replace(',', '.').toDouble(&ok);
+    ASSERT_TRUE(ok) << screen->glob->T_Cadence->text().toStdString();
+    EXPECT_NEAR(cadence, gait.RunCadenceSpm, 0.05 * gait.RunCadenceSpm);
+    ASSERT_GE(track.nbFullFeet, 5);
+    const TRunGlobView& glob = screen->glob->View;
+    for (int k = 0; k < track.nbFullFeet; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NE(RunFootSide(track, k), RunFootSide(track, k + 1));
+        for (int col = 1; col < 4; ++col)
+            EXPECT_GT(screen->glob->sgResults->item(k, col)->text().toDouble(), 0)
+                << screen->glob->sgResults->item(k, 0)->text().toStdString();
+        double force = 0;
+        for (std::size_t i = 1; i < glob.resFoot[std::size_t(k)].size(); ++i)
+            force = std::max<double>(force, glob.resFoot[std::size_t(k)][i].Force);
+        EXPECT_GT(force, 0.5 * gait.WeightKg * 9.81) << "a running step carries more than the body";
+    }
+    // Contact and flight of every step whose contact the capture holds whole.
+    for (int k = 1; k + 1 < track.nbFullFeet; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR((track.endImg[std::size_t(k)] - track.startImg[std::size_t(k)]) * frameMs, stanceMs, frameMs);
+        EXPECT_NEAR((track.startImg[std::size_t(k)] - track.endImg[std::size_t(k - 1)]) * frameMs, flightMs, frameMs);
+    }
+
+    // "Analyse des pas": both feet listed; the means of the contact times and of the flights.
+    host->pcAnalyse->setCurrentIndex(7);
+    QApplication::processEvents();
+    TfmAnaRunPas* pas = screen->pas;
+    ASSERT_TRUE(pas->Filled()) << errors.join("|").toStdString();
+    EXPECT_GT(pas->clbLeft->count(), 0);
+    EXPECT_GT(pas->clbRight->count(), 0);
+    const TRunCalculs& calculs = pas->View.calculs;
+    EXPECT_TRUE(calculs.suspension);
+    EXPECT_EQ(pas->L_Appuis->text(), calculs.supportLabel);
+    EXPECT_NEAR(calculs.means[0][3], stanceMs, frameMs) << "left contact";
+    EXPECT_NEAR(calculs.means[1][3], stanceMs, frameMs) << "right contact";
+    EXPECT_NEAR(calculs.means[0][4], flightMs, frameMs) << "flight";
+    // The means bars show those values.
+    QAbstractBarSeries* bars = nullptr;
+    for (QAbstractSeries* series : pas->chCalculs->chart()->series())
+        if (auto* b = qobject_cast<QAbstractBarSeries*>(series)) bars = b;
+    ASSERT_TRUE(bars);
+    const auto shows = [bars](double v) {
+        for (const QBarSet* set : bars->barSets())
+            for (qsizetype i = 0; i < set->count(); ++i)
+                if (set->at(i) == v) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(calculs.means[0][3]));
+    EXPECT_TRUE(shows(calculs.means[1][3]));
+    EXPECT_TRUE(shows(calculs.means[0][4]));
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
 
 TEST_F(RunningRecorded, TwoStepsBecomeAStoredDynamicMeasurementAndTheViewsForgetTheRun) {

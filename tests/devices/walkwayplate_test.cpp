@@ -135,10 +135,13 @@ TEST_F(Walkway, CaptureReadsTheRecordedImages) {
         TSampleList list;
         ASSERT_EQ(p->createDynamicCapture(taMarvex, 100, 120, list), 1);
         ASSERT_EQ(list.Count(), 120);
+        EXPECT_EQ(list.Freq, 100);
+        EXPECT_EQ(sim->Wanted, 239) << "the walkway records the span at 200 Hz";
         EXPECT_EQ(list[0].NbrCptX, columns);
         EXPECT_EQ(list[0].NbrCptY, 64);
+        // Image i is the walkway's image of i / 100 s.
         for (int i : {0, 1, 119}) {
-            const std::vector<std::uint8_t> expected = walkImage(columns, i);
+            const std::vector<std::uint8_t> expected = walkImage(columns, 2 * i);
             EXPECT_EQ(list[i].Buffer, expected) << i;
         }
         EXPECT_EQ(p->DelaiAvantAcqui, 7);
@@ -160,7 +163,7 @@ TEST_F(Walkway, CalibrationScalesTheWholeCaptureByOneFactor) {
     };
     needCalibration = true;
     TSampleList list;
-    ASSERT_EQ(p->createDynamicCapture(taMarvex, 100, 3, list), 1);
+    ASSERT_EQ(p->createDynamicCapture(taMarvex, 200, 3, list), 1);
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list[1].Buffer[5 * 128 + 5], 255);
     EXPECT_EQ(list[0].Buffer[5 * 128 + 5], 130) << "51 x 2.55, the factor of the whole capture";
@@ -217,7 +220,7 @@ TEST_P(WalkwayTransfers, CorruptBlocksNeverOverrunAndSkipTheBadImages) {
     sim->Frame = [](int i) { return walkImage(128, i); };
     sim->Tamper = GetParam().tamper;
     TSampleList list;
-    const int r = p->createDynamicCapture(taMarvex, 100, 3, list);
+    const int r = p->createDynamicCapture(taMarvex, 200, 3, list);
     if (GetParam().images == 0) {
         EXPECT_EQ(r, -2);
         EXPECT_EQ(list.Count(), 0);

@@ -514,11 +514,14 @@ TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
         ASSERT_TRUE(F_Data->tMes->Locate("PK_MES", measured.back().first));
         EXPECT_EQ(F_Data->tMes->AsString("TYPE"), treadmill ? "R" : "T");
         EXPECT_EQ(F_Data->tMes->AsInteger("ID_PLA"), 1482);
-        // The walkway (firmware 2.00) records at 200 Hz whatever rate is asked.
-        EXPECT_EQ(F_Data->tMes->AsInteger("FREQUENCE"), 200);
+        // The walkway (firmware 2.00) records at 200 Hz whatever rate is asked; the measurement
+        // holds the images of the rate asked.
+        EXPECT_EQ(F_Data->tMes->AsInteger("FREQUENCE"), 100);
+        EXPECT_EQ(F_Data->tMes->AsInteger("NBIMAGE"), 100);
+        EXPECT_EQ(F_Data->tMes->AsInteger("DUREE"), 1000);
         ASSERT_NO_FATAL_FAILURE(Analyse(measured.back().first, measured.back().second));
-        // The simulated plate shows one foot landing over and over: a run without a left and a
-        // right step, which the running views say.
+        // One second of running holds two whole steps and a third cut by the end: no step of
+        // each foot between the first and the last footprints, which the running views say.
         if (treadmill) TakeNotice(QStringLiteral("Il faut au moins un passage Pied gauche / Pied droit"));
     }
 

@@ -1,7 +1,9 @@
 // The running reports: printed from the analysis host's commands and the per-step view's
 // button on a stored treadmill measurement of a real database, read back with pdftotext and
 // pdfinfo (page orientations); the builders' rules on plain views.
+#include "acquisition/platesimulation.h"
 #include "analyses/anarun.h"
+#include "devices/plate.h"
 #include "analyses/running_fixture.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/forms.h"
@@ -219,6 +221,53 @@ TEST_F(StoredRunning, TrackAndStepReportsNeedNoWindowAndShowTheScreensNumbers) {
     EXPECT_TRUE(steps.contains(screen->pas->cbLeft->currentText()));
     EXPECT_TRUE(steps.contains(screen->pas->cbRight->currentText()));
     EXPECT_TRUE(steps.contains(screen->pas->L_Appuis->text())) << steps.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+}
+
+// The program's simulated runner (170 steps a minute, 8 km/h) captured on the walkway under the
+// belt at 100 Hz for 2 s, as the acquisition page asks the plate for it, and stored: the per-step
+// report, made with no window, gives back the runner's contact and flight times, and the
+// per-step screen opened afterwards shows the report's values.
+TEST_F(StoredRunning, StepReportOfTheSimulatedRunnerGivesBackItsTimesAsTheScreenDoes) {
+    InitMetrique(0, 0);
+    CurFilter = 5;
+    {
+        TPlateSimulation simulation;
+        ASSERT_TRUE(simulation.Prepare(runfixture::kPlate, 0, true));
+        auto plate = TPlateFactory(runfixture::kPlate);
+        ASSERT_EQ(plate->init_interface(), PAS_ERREUR);
+        needCalibration = false;
+        TSampleList run;
+        ASSERT_EQ(plate->createDynamicCapture(taMarvex, 100, 200, run), 1);
+        plate->Release_Interface();
+        const TSimGait gait = simulation.Gait;
+        runfixture::SaveRecording(*data, run, run.Freq, int(gait.SpeedKmh * 1000), "Simulation");
+    }
+    const TSimGait gait;
+    const double stepS = 60.0 / gait.RunCadenceSpm, stanceMs = 700 * stepS, flightMs = 300 * stepS;
+    OpenMeasurement().Clear();
+    OpenMeasurement().InitFromDB();
+    ASSERT_NE(OpenMeasurement().Running(), nullptr);
+    EXPECT_EQ(OpenMeasurement().Running()->SampleList.Count(), 200);
+    const QString steps = PdfText(PrintRunPas(), QStringLiteral("pas"));
+    const TRunValues& printed = OpenMeasurement().Runs();
+    ASSERT_FALSE(printed.stepsKey.isEmpty()) << "the report holds the steps";
+    const TRunCalculs reported = printed.pas.calculs;
+    EXPECT_TRUE(reported.suspension);
+    EXPECT_TRUE(steps.contains(reported.supportLabel)) << steps.toStdString();
+    EXPECT_NEAR(reported.means[0][3], stanceMs, 10) << "left contact";
+    EXPECT_NEAR(reported.means[1][3], stanceMs, 10) << "right contact";
+    EXPECT_NEAR(reported.means[0][4], flightMs, 10) << "flight";
+    for (int side = 0; side < 2; ++side)
+        EXPECT_TRUE(steps.contains(QStringLiteral("Pied %1").arg(RunChosenFoot(printed.pas, side) + 1)));
+
+    MakeWindows();
+    Open();
+    host->pcAnalyse->setCurrentIndex(7);
+    QApplication::processEvents();
+    ASSERT_TRUE(screen->pas->Filled()) << errors.join("|").toStdString();
+    EXPECT_EQ(screen->pas->View.calculs.means, reported.means);
+    EXPECT_EQ(screen->pas->L_Appuis->text(), reported.supportLabel);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
 }
 
