@@ -58,9 +58,8 @@ template <class D> std::shared_ptr<bool> WhenModal(std::function<void(D*)> act) 
     return shown;
 }
 
-// The main settings file of a program folder: the test database and a simulated platform
-// (board type `carte`, matrix `matrice`, over USB).
-inline void WriteProgramSettings(const QString& home, int carte, int matrice) {
+// The main settings file of a program folder with nothing in it but where the test database is.
+inline void WriteDatabaseSettings(const QString& home) {
     const TDatabaseSettings s = TestDatabaseSettings(QDir(home).filePath("Data"));
     TIniFile ini(QDir(home).filePath("vantrid10.ini"));
     ini.WriteString("Main", "DirDB", s.dataFolder);
@@ -69,6 +68,13 @@ inline void WriteProgramSettings(const QString& home, int carte, int matrice) {
         ini.WriteInteger("Main", "ServerPort", s.port);
         ini.WriteString("Main", "ServerPassword", s.password);
     }
+}
+
+// The main settings file of a program folder: the test database and a simulated platform
+// (board type `carte`, matrix `matrice`, over USB).
+inline void WriteProgramSettings(const QString& home, int carte, int matrice) {
+    WriteDatabaseSettings(home);
+    TIniFile ini(QDir(home).filePath("vantrid10.ini"));
     ini.WriteInteger("Plate", "Carte", carte);
     ini.WriteInteger("Plate", "Matrice", matrice);
     ini.WriteInteger("Plate", "Interface", 0);
@@ -82,12 +88,23 @@ class TProgramFolder {
 protected:
     void Open(int carte, int matrice) {
         ASSERT_TRUE(home.isValid());
+        WriteProgramSettings(home.path(), carte, matrice);
+        EnterFolder();
+    }
+    // A new program folder: no platform chosen yet (only the test database is named).
+    void OpenNewFolder() {
+        ASSERT_TRUE(home.isValid());
+        WriteDatabaseSettings(home.path());
+        EnterFolder();
+    }
+    // The program folder is the run's, the registrations main calls are made, the start-up
+    // object is there with its first step run.
+    void EnterFolder() {
         oldHome_ = qgetenv("VANTRI_HOME");
         qputenv("VANTRI_HOME", home.path().toLocal8Bit());
         savedScale_ = boardDelayScale;
         boardDelayScale = 0.05;
         savedExpert_ = modeExpert;
-        WriteProgramSettings(home.path(), carte, matrice);
         RegisterProgramForms();
         st = std::make_unique<TVantriStartup>();
         st->ShowError = [this](const QString& e) { errors << e; };
