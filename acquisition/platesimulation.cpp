@@ -118,23 +118,30 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
             auto feet = std::make_shared<const TSimFeet>(Gait, matrix, matrix, g.DimCapX, g.DimCapY);
             std::weak_ptr<TSimVendorTransport> clock = Vendor;
             struct Walk {
-                double start = -1; // when the current step began (s), < 0 before the first
-                int steps = 0;     // steps begun since the patient last stood
+                double start = -1;  // when the current step began (s), < 0 before the first
+                int steps = 0;      // steps begun since the patient last stood
+                bool paged = false; // the current step began in a capture of the page
             };
             plate->Frame = [feet, clock, walk = std::make_shared<Walk>()](int index) {
                 const auto c = clock.lock();
                 const double t = c ? double(c->NowUs()) / 1e6 : index / kVendorRate;
-                const bool dynamic = typeAcq == taDynamic || (fmAcqui && fmAcqui->Capturing() &&
-                                                              (fmAcqui->TypeAcqui() == 1 || fmAcqui->TypeAcqui() == 10));
+                // What the page captures; when it captures nothing (a driver driven on its own),
+                // the kind of the last capture a driver was asked for.
+                const bool paged = fmAcqui && fmAcqui->Capturing();
+                const bool dynamic = paged ? fmAcqui->TypeAcqui() == 1 || fmAcqui->TypeAcqui() == 10
+                                           : typeAcq == taDynamic;
                 if (!dynamic) {
                     *walk = Walk{};
                     return feet->Standing(t);
                 }
-                // A step begins when the plate is read and the last one is over: each capture,
-                // which waits for the foot, takes one step.
+                // A step begins when the plate is read and the last one is over (each capture
+                // waits for the foot: it takes one step), and anew when the page's first
+                // capture begins.
                 const double cycle = kStepCycle / kVendorRate;
+                if (paged && !walk->paged) *walk = Walk{};
                 if (walk->start < 0 || t - walk->start >= cycle) {
                     walk->start = t;
+                    walk->paged = paged;
                     ++walk->steps;
                 }
                 return feet->Step(t - walk->start, walk->steps % 2 == 0);
