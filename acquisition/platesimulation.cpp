@@ -128,8 +128,8 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
                 // What the page captures; when it captures nothing (a driver driven on its own),
                 // the kind of the last capture a driver was asked for.
                 const bool paged = fmAcqui && fmAcqui->Capturing();
-                const bool dynamic = paged ? fmAcqui->TypeAcqui() == 1 || fmAcqui->TypeAcqui() == 10
-                                           : typeAcq == taDynamic;
+                const bool dynamic =
+                    paged ? fmAcqui->TypeAcqui() == 1 || fmAcqui->TypeAcqui() == 10 : typeAcq == taDynamic;
                 if (!dynamic) {
                     *walk = Walk{};
                     return feet->Standing(t);

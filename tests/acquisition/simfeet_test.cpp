@@ -109,7 +109,8 @@ TEST_F(SimulatedFeet, DynamicStepsCrossThePlateAlongItsColumnsAndTheTwoFeetAreMi
         // of pressure travels more than half a foot from the heel strike to the toe-off, and
         // the two feet are mirrored across the line of progression.
         for (const TResDyn* res : {&l, &r}) {
-            const TPointF first = res->CdPTotal[size_t(frames.front())], last = res->CdPTotal[size_t(frames.back())];
+            const TPointF first = res->CdPTotal[size_t(frames.front())],
+                          last = res->CdPTotal[size_t(frames.back())];
             EXPECT_GT((last.X - first.X) * p.GetDimCapX(), gait.FootLengthMm / 2);
         }
         for (int i : frames) {

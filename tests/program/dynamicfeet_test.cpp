@@ -4,10 +4,10 @@
 // stored feet stand upright and whole (heel at the bottom of the picture, toes at the top,
 // nothing pressed on the picture's border), mirrored left and right, with the CPEI of a
 // healthy foot in the normal class on the dynamic screen and in the printed report.
+#include "acquisition/paramacq.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "app/options/options.h"
-#include "acquisition/paramacq.h"
 #include "devices/simfeet.h"
 #include "model/acquisition.h"
 #include "model/geometry.h"
@@ -40,10 +40,14 @@ std::ostream& operator<<(std::ostream& os, const TPlateChoice& c) {
 // the older USB plates, the acquisition boards of 40, 48 and 64 sensors and the boards of
 // 40 x 20 and 60 x 40 sensors.
 const TPlateChoice kChoices[] = {
-    {"Tessor40_1374", CARTE_TESSOR, 0, 1374},   {"Tessor48_1365", CARTE_TESSOR, 1, 1365},
-    {"Tessor64_1370", CARTE_TESSOR, 2, 1370},   {"Torvo40_1519", CARTE_TORVO15, 0, 1519},
-    {"Torvo48_1515", CARTE_TORVO15, 1, 1515},   {"Torvo64_1521", CARTE_TORVO15, 2, 1521},
-    {"Z91_1688", CARTE_Z91, 0, 1688},           {"Petira40x20_1689", CARTE_PETIRA, 0, 1689},
+    {"Tessor40_1374", CARTE_TESSOR, 0, 1374},
+    {"Tessor48_1365", CARTE_TESSOR, 1, 1365},
+    {"Tessor64_1370", CARTE_TESSOR, 2, 1370},
+    {"Torvo40_1519", CARTE_TORVO15, 0, 1519},
+    {"Torvo48_1515", CARTE_TORVO15, 1, 1515},
+    {"Torvo64_1521", CARTE_TORVO15, 2, 1521},
+    {"Z91_1688", CARTE_Z91, 0, 1688},
+    {"Petira40x20_1689", CARTE_PETIRA, 0, 1689},
     {"Trivano60x40_1699", CARTE_TRIVANO, 0, 1699},
 };
 
@@ -134,8 +138,9 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_EQ(PrintRedirect.files.size(), 1u);
         if (PrintRedirect.files.empty()) return {};
-        const QString kept = QDir(pdftest::GoldenFolder())
-                                 .filePath(QStringLiteral("dynamicfeet_%1.pdf").arg(QString::fromLatin1(GetParam().name)));
+        const QString kept =
+            QDir(pdftest::GoldenFolder())
+                .filePath(QStringLiteral("dynamicfeet_%1.pdf").arg(QString::fromLatin1(GetParam().name)));
         QFile::remove(kept);
         QFile::copy(PrintRedirect.files.back(), kept);
         return pdftest::Text(PrintRedirect.files.back()).simplified();
@@ -183,7 +188,8 @@ TEST_P(DynamicFeet, StoresUprightWholeMirroredFeetWithANormalCpei) {
                 last = i;
             }
         ASSERT_GE(first, 0);
-        const double rise = (res.CdPTotal[std::size_t(first)].Y - res.CdPTotal[std::size_t(last)].Y) * max.DimCptY;
+        const double rise =
+            (res.CdPTotal[std::size_t(first)].Y - res.CdPTotal[std::size_t(last)].Y) * max.DimCptY;
         EXPECT_GT(rise, gait.FootLengthMm / 2);
     }
     // Mirrored: the right footprint is the left one turned over, the paths mirror each other.
@@ -215,12 +221,15 @@ TEST_P(DynamicFeet, StoresUprightWholeMirroredFeetWithANormalCpei) {
     EXPECT_NEAR(v.CpeiLeft.Value.toDouble(), v.CpeiRight.Value.toDouble(), l.DimCptX);
     const QString report = ReportText();
     for (const TCpeiPanel* p : {&v.CpeiLeft, &v.CpeiRight}) {
-        const QString shown = QStringLiteral("CPEI : ") + p->Value.simplified() + QStringLiteral(" - ") + p->Label;
+        const QString shown =
+            QStringLiteral("CPEI : ") + p->Value.simplified() + QStringLiteral(" - ") + p->Label;
         EXPECT_TRUE(report.contains(shown)) << shown.toStdString() << " not in\n" << report.toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plates, DynamicFeet, ::testing::ValuesIn(kChoices),
-                         [](const testing::TestParamInfo<TPlateChoice>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TPlateChoice>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
