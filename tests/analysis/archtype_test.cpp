@@ -68,7 +68,9 @@ TSample FullScale(const TSample& s) {
     TSample r = s;
     const double k = double(kRawFullScale) / s.getMax();
     for (std::uint8_t& v : r.Buffer)
-        v = v <= CurFilter ? 0 : std::uint8_t(std::clamp<std::int64_t>(vantri::RoundHalfEven(v * k), 0, kRawFullScale));
+        v = v <= CurFilter
+                ? 0
+                : std::uint8_t(std::clamp<std::int64_t>(vantri::RoundHalfEven(v * k), 0, kRawFullScale));
     return r;
 }
 
@@ -91,7 +93,8 @@ struct PrintCase {
     int plate;
     double weightKg, t; // the patient and the moment of the standing sway
     // The answers of the prints that reach the footprint threshold (a cell above 80 in each
-    // half), as the arch type has always given them.
+    // half), as the arch type has always given them (the fixed threshold of 80, on the
+    // simulated feet of today).
     std::vector<Today> today;
     // The answer at every strength, for the prints that stay the same print at a quarter of
     // their strength (light contact that falls under the noise filter when the load is cut
@@ -120,7 +123,8 @@ TEST_P(ArchTypeOfScaledPrints, DoesNotDependOnTheStrength) {
         ASSERT_EQ(left, right) << "both feet reach the footprint threshold at the same strength";
         if (left) {
             ++reached;
-            const auto it = std::find_if(c.today.begin(), c.today.end(), [k](const Today& d) { return d.factor == k; });
+            const auto it =
+                std::find_if(c.today.begin(), c.today.end(), [k](const Today& d) { return d.factor == k; });
             if (it == c.today.end())
                 ADD_FAILURE() << "no answer of today for this print";
             else
@@ -149,22 +153,44 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The 70 kg patient on a 10 mm plate peaks at about 50: no mid-foot contact, hollow at
         // every strength.
-        PrintCase{"Patient70kgOn10mmPlate", 1374, 70, 1.0, {{2, kHollowFeet}, {3, kHollowFeet}, {4, kHollowFeet}}, kHollowFeet},
-        PrintCase{"Patient70kgOn8mmPlate", 1365, 70, 1.0, {{2, kHollowFeet}, {3, kHollowFeet}, {4, kHollowFeet}}, kHollowFeet},
-        PrintCase{"Patient40kgOn64x64Plate", 1370, 40, 1.0, {{3, kHollowFeet}, {4, kHollowFeet}}, kHollowFeet},
-        PrintCase{"Patient70kgOn50x40Plate", 1698, 70, 2.5, {{2, kHollowFeet}, {3, kHollowFeet}, {4, kHollowFeet}}, kHollowFeet},
+        PrintCase{"Patient70kgOn10mmPlate",
+                  1374,
+                  70,
+                  1.0,
+                  {{2, kHollowFeet}, {3, kHollowFeet}, {4, kHollowFeet}},
+                  kHollowFeet},
+        PrintCase{"Patient70kgOn8mmPlate",
+                  1365,
+                  70,
+                  1.0,
+                  {{2, kHollowFeet}, {3, kHollowFeet}, {4, kHollowFeet}},
+                  kHollowFeet},
+        PrintCase{
+            "Patient40kgOn64x64Plate", 1370, 40, 1.0, {{3, kHollowFeet}, {4, kHollowFeet}}, kHollowFeet},
+        PrintCase{"Patient70kgOn50x40Plate",
+                  1698,
+                  70,
+                  2.5,
+                  {{2, kHollowFeet}, {3, kHollowFeet}, {4, kHollowFeet}},
+                  kHollowFeet},
         // A heavy patient: the right foot touches the ground along its outer edge.
         PrintCase{"Patient120kgOn10mmPlate",
                   1374,
                   120,
                   1.0,
-                  {{1.5, HollowAndNormal(9)}, {2, HollowAndNormal(10)}, {3, HollowAndNormal(10)}, {4, HollowAndNormal(10)}},
+                  {{1.5, HollowAndNormal(9)},
+                   {2, HollowAndNormal(10)},
+                   {3, HollowAndNormal(10)},
+                   {4, HollowAndNormal(10)}},
                   {}},
         PrintCase{"Patient120kgOn64x64Plate",
                   1370,
                   120,
                   1.0,
-                  {{1.5, HollowAndNormal(8)}, {2, HollowAndNormal(8)}, {3, HollowAndNormal(8)}, {4, HollowAndNormal(8)}},
+                  {{1.5, HollowAndNormal(8)},
+                   {2, HollowAndNormal(8)},
+                   {3, HollowAndNormal(8)},
+                   {4, HollowAndNormal(8)}},
                   {}},
         // A heavier patient leaning to the left: both feet touch the ground along their
         // outer edge; at three quarters of the load they no longer do.
@@ -172,7 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                   1365,
                   130,
                   2.5,
-                  {{1, NormalFeet(11, 10)}, {1.5, NormalFeet(11, 11)}, {2, NormalFeet(8, 8)}, {3, NormalFeet(8, 8)}, {4, NormalFeet(8, 8)}},
+                  {{1, NormalFeet(11, 10)},
+                   {1.5, NormalFeet(11, 11)},
+                   {2, NormalFeet(8, 8)},
+                   {3, NormalFeet(8, 8)},
+                   {4, NormalFeet(8, 8)}},
                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

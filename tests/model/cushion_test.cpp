@@ -147,12 +147,11 @@ TEST_F(CushionTest, PairTypeFavoursFlatThenNormalThenHollow) {
         int l, r;
         TTypePied pair;
     };
-    for (const Case c : {Case{tcFlat, tcCavus, tcFlat}, Case{tcCavus, tcFlat, tcFlat},
-                         Case{tcNormal, tcFlat, tcFlat}, Case{tcCavus, tcNormal, tcNormal},
-                         Case{tcNormal, tcCavus, tcNormal}, Case{tcCavus, tcCavus, tcCavus},
-                         Case{tcNone, tcFlat, tcFlat}, Case{tcNormal, tcNone, tcNormal},
-                         Case{tcCavus, tcNone, tcCavus}, Case{tcNone, tcCavus, tcCavus},
-                         Case{tcNone, tcNone, tcNone}})
+    for (const Case c :
+         {Case{tcFlat, tcCavus, tcFlat}, Case{tcCavus, tcFlat, tcFlat}, Case{tcNormal, tcFlat, tcFlat},
+          Case{tcCavus, tcNormal, tcNormal}, Case{tcNormal, tcCavus, tcNormal},
+          Case{tcCavus, tcCavus, tcCavus}, Case{tcNone, tcFlat, tcFlat}, Case{tcNormal, tcNone, tcNormal},
+          Case{tcCavus, tcNone, tcCavus}, Case{tcNone, tcCavus, tcCavus}, Case{tcNone, tcNone, tcNone}})
         EXPECT_EQ(TCushion::GetGlobalArchRecomandation(std::uint16_t(c.l * 256 + c.r)), c.pair) << c.l << c.r;
 }
 
@@ -218,24 +217,23 @@ std::vector<std::pair<int, std::uint8_t>> Join(std::vector<std::pair<int, std::u
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FootprintRows,
-    ::testing::Values(RowsCase{"Continuous", Rows(5, 40), 10, 40},
-                      RowsCase{"LightToesBelowTheFootprintThreshold", Join(Rows(3, 6, 50), Rows(7, 40)), 12,
-                               40},
-                      RowsCase{"ToesThenBall", Join(Rows(5, 7), Rows(9, 40)), 9, 40},
-                      RowsCase{"ToesAlone", Join(Rows(5, 7), Rows(20, 30, 60)), 5, 30},
-                      RowsCase{"FromRowZero", Rows(0, 30), 48, 30}, RowsCase{"Empty", {}, 48, -1},
-                      RowsCase{"OnlyRowZero", Rows(0, 0), 48, -1},
-                      RowsCase{"LastRowAtTheThreshold", Join(Rows(5, 30), Rows(31, 33, 7)), 10, 30},
-                      // A print with no cell above 80 is searched with the same share of its
-                      // own maximum as 80 is of 255: 12 for a maximum of 40, 25 for 80.
-                      RowsCase{"WeakPrint", Rows(5, 40, 40), 10, 40},
-                      RowsCase{"PrintPeakingAtTheThreshold", Rows(5, 40, 80), 10, 40},
-                      RowsCase{"WeakToesUnderTheScaledThreshold", Join(Rows(3, 6, 12), Rows(7, 40, 40)), 12, 40},
-                      RowsCase{"WeakToesAboveTheScaledThreshold", Join(Rows(3, 6, 13), Rows(7, 40, 40)), 8, 40}),
+    ::testing::Values(
+        RowsCase{"Continuous", Rows(5, 40), 10, 40},
+        RowsCase{"LightToesBelowTheFootprintThreshold", Join(Rows(3, 6, 50), Rows(7, 40)), 12, 40},
+        RowsCase{"ToesThenBall", Join(Rows(5, 7), Rows(9, 40)), 9, 40},
+        RowsCase{"ToesAlone", Join(Rows(5, 7), Rows(20, 30, 60)), 5, 30},
+        RowsCase{"FromRowZero", Rows(0, 30), 48, 30}, RowsCase{"Empty", {}, 48, -1},
+        RowsCase{"OnlyRowZero", Rows(0, 0), 48, -1},
+        RowsCase{"LastRowAtTheThreshold", Join(Rows(5, 30), Rows(31, 33, 7)), 10, 30},
+        // A print with no cell above 80 is searched with the same share of its
+        // own maximum as 80 is of 255: 12 for a maximum of 40, 25 for 80.
+        RowsCase{"WeakPrint", Rows(5, 40, 40), 10, 40},
+        RowsCase{"PrintPeakingAtTheThreshold", Rows(5, 40, 80), 10, 40},
+        RowsCase{"WeakToesUnderTheScaledThreshold", Join(Rows(3, 6, 12), Rows(7, 40, 40)), 12, 40},
+        RowsCase{"WeakToesAboveTheScaledThreshold", Join(Rows(3, 6, 13), Rows(7, 40, 40)), 8, 40}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Mechanical axis -----------------------------------------------------------------------
-
 
 TSample BothFeet(const footprint::Foot& f) {
     TSample s = Image(48, 48);

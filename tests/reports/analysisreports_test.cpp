@@ -10,11 +10,11 @@
 #include "analysis/host_rig.h"
 #include "analysis/picturescreen.h"
 #include "analysis/video.h"
-#include "devices/simfeet.h"
 #include "app/db/database.h"
-#include "app/options/options.h"
 #include "app/dbtest_util.h"
+#include "app/options/options.h"
 #include "app/records/loadmesure.h"
+#include "devices/simfeet.h"
 #include "model/acquisition.h"
 #include "model/cushion.h"
 #include "model/helpers.h"
@@ -288,9 +288,9 @@ TEST_F(AnalysisReports, PrintButtonPrintsTheStaticReportWithTheScreensNumbers) {
                      sta->T_Surface->text(), sta->T_PMax->text(), sta->T_PMoy->text()});
     EXPECT_FALSE(text.contains("Plat")); // foot types off
     // The colour scale carries its values, and a legend says which segment is which quadrant.
-    const auto scale = ColourScaleValues(
-        sta->View.Global.PMax,
-        *std::max_element(OpenMeasurement().Static()->sample->Buffer.begin(), OpenMeasurement().Static()->sample->Buffer.end()));
+    const auto scale = ColourScaleValues(sta->View.Global.PMax,
+                                         *std::max_element(OpenMeasurement().Static()->sample->Buffer.begin(),
+                                                           OpenMeasurement().Static()->sample->Buffer.end()));
     ASSERT_EQ(scale.size(), 5u);
     for (const auto& [at, value] : scale)
         EXPECT_TRUE(text.contains(value)) << value.toStdString() << "\n" << text.toStdString();
@@ -496,8 +496,8 @@ TEST_F(AnalysisReports, AFailedNoteSaveStopsThePrintAndSaysSo) {
             sta->ed_Note->setPlainText(QStringLiteral("Nouvelle semelle"));
             host->B_Print->click();
         }
-        EXPECT_TRUE(errors.contains(QString::fromUtf8(kMsgNoteNotSaved))) << fromDialog << " "
-                                                                         << errors.join("\n").toStdString();
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(kMsgNoteNotSaved)))
+            << fromDialog << " " << errors.join("\n").toStdString();
         EXPECT_TRUE(PrintRedirect.files.empty()) << fromDialog;
     }
 }
@@ -528,7 +528,9 @@ TEST_F(AnalysisReports, ArchTypeOfAWeakPrintOnTheScreenAndInTheText) {
     TSample weak;
     weak.SetBuffer(std::uint16_t(g.NbCapX), std::uint16_t(g.NbCapY), g.DimCapX, g.DimCapY);
     TSample empty = weak;
-    weak.Buffer = TSimFeet(TSimGait{}, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY).Standing(1.0);
+    TSimGait patient;
+    patient.WeightKg = 70;
+    weak.Buffer = TSimFeet(patient, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY).Standing(1.0);
     ASSERT_GT(weak.getMax(), CurFilter);
     ASSERT_LE(weak.getMax(), locFilter) << "a print under the footprint threshold";
     const QString contact = "Les zones de contact du pied %1 avec le sol dans la bande externe sont %2.";
@@ -536,7 +538,7 @@ TEST_F(AnalysisReports, ArchTypeOfAWeakPrintOnTheScreenAndInTheText) {
         const char* name;
         const TSample& image;
         QString label, picture;
-        int chosen; // the small picture shown highlighted, -1: none
+        int chosen;   // the small picture shown highlighted, -1: none
         QString text; // the contact sentences of the automatic text, empty: none
     } cases[] = {
         {"weak print", weak, "PIED CREUX", "pepites/piedv1.png", 1,
@@ -724,7 +726,8 @@ TEST_F(AnalysisReports, DynamicSynthesisPrintsThreePages) {
     // the screen shows them.
     const TReport r = PrintSynthDyn(0);
     PrintRedirect.files.clear();
-    for (const char* name : {"ppSynthDynImage1", "ppSynthDynImage2", "ppSynthDynImage3", "ppSynthDynImage4"}) {
+    for (const char* name :
+         {"ppSynthDynImage1", "ppSynthDynImage2", "ppSynthDynImage3", "ppSynthDynImage4"}) {
         const QRectF rect = r.Item(name).rect;
         const QRect cell = rect.translated(24, 24 + kFullHeaderHeight).toRect();
         const QRect box = ColouredBox(page1, rect, kFullHeaderHeight);
@@ -825,7 +828,8 @@ TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
     EXPECT_TRUE(pdf.contains("ppVideo"));
     EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(595, 842)); // A4
     const int image = video->CurImg;
-    const TGlobalValues g = ComputeGlobal(OpenMeasurement().Posture()->SampleList.Get(image - 1), 72, OpenMeasurement().Posture()->SommeMax);
+    const TGlobalValues g = ComputeGlobal(OpenMeasurement().Posture()->SampleList.Get(image - 1), 72,
+                                          OpenMeasurement().Posture()->SommeMax);
     const TReport r = PrintVideo();
     ExpectAll(text, {"LEFÈVRE", "Anaïs", "Capture vidéo", "Surface :", "P.Max. :", "P.Moy. :",
                      r.Item("ppVideoSurf").text, r.Item("ppVideoPmax").text});
@@ -838,7 +842,8 @@ TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
     EXPECT_TRUE(centre.blue() > 170 && centre.red() < 50) << centre.name().toStdString();
     EXPECT_GT(Inked(r.Item("ppVideoFeet").rect, kCompactHeaderHeight), 2000);
     video->CurImg = 999;
-    const TGlobalValues last = ComputeGlobal(OpenMeasurement().Posture()->SampleList.Get(19), 72, OpenMeasurement().Posture()->SommeMax);
+    const TGlobalValues last = ComputeGlobal(OpenMeasurement().Posture()->SampleList.Get(19), 72,
+                                             OpenMeasurement().Posture()->SommeMax);
     EXPECT_EQ(PrintVideo().Item("ppVideoSurf").text,
               FormatValue(lSurfFormat, last.Surface) + " " + Msg_UnitSurface);
     fmVideo = nullptr;

@@ -125,8 +125,10 @@ TEST_F(RefertoTest, SurfaceGapsAndArchClasses) {
 // A half without a foot has no arch class (tcNone): no contact sentence for it, and no
 // symmetry verdict without both feet.
 TEST_F(RefertoTest, FootWithoutArchClassHasNoContactSentence) {
-    const QString left = "Les zones de contact du pied gauche avec le sol dans la bande externe sont faibles.";
-    const QString right = "Les zones de contact du pied droit avec le sol dans la bande externe sont faibles.";
+    const QString left =
+        "Les zones de contact du pied gauche avec le sol dans la bande externe sont faibles.";
+    const QString right =
+        "Les zones de contact du pied droit avec le sol dans la bande externe sont faibles.";
     const struct {
         int typeLeft, typeRight;
         QString last; // the text's last line, empty: none about contact
@@ -136,8 +138,10 @@ TEST_F(RefertoTest, FootWithoutArchClassHasNoContactSentence) {
         f.typePiedLeft = c.typeLeft, f.typePiedRight = c.typeRight;
         const QStringList lines = Sentences(FormatRefertoSta(f, 5));
         ASSERT_EQ(lines.size(), c.last.isEmpty() ? 5 : 6) << c.typeLeft << c.typeRight;
-        if (!c.last.isEmpty()) EXPECT_EQ(lines.last(), c.last);
-        else EXPECT_TRUE(lines.last().startsWith("Il existe un écart")) << lines.last().toStdString();
+        if (!c.last.isEmpty())
+            EXPECT_EQ(lines.last(), c.last);
+        else
+            EXPECT_TRUE(lines.last().startsWith("Il existe un écart")) << lines.last().toStdString();
     }
 }
 
