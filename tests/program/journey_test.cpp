@@ -384,8 +384,15 @@ protected:
                 int row = 0, column = 0, rs = 0, cs = 0;
                 grid->getItemPosition(grid->indexOf(edit), &row, &column, &rs, &cs);
                 QString caption;
-                if (row < 4) {
-                    caption = qobject_cast<QLabel*>(grid->itemAtPosition(row, column - 1)->widget())->text();
+                const bool position = name.startsWith(QStringLiteral("edCur")) ||
+                                      name.startsWith(QStringLiteral("edMoy")) ||
+                                      name.startsWith(QStringLiteral("eEtd"));
+                if (!position) {
+                    const QLayoutItem* beside = grid->itemAtPosition(row, column - 1);
+                    const auto* label = beside ? qobject_cast<QLabel*>(beside->widget()) : nullptr;
+                    EXPECT_NE(label, nullptr) << name.toStdString();
+                    if (!label) continue;
+                    caption = label->text();
                 } else if (name.startsWith(QStringLiteral("edMoy")) ||
                            name.startsWith(QStringLiteral("eEtd"))) {
                     // The "Moyen" and "Etendue" rows under "X (mm)" and "Y (mm)" print as "X moy. (mm)" ...
