@@ -51,14 +51,6 @@ const TPlateChoice kChoices[] = {
     {"Trivano60x40_1699", CARTE_TRIVANO, 0, 1699},
 };
 
-// The open message box of the program saying `text`, if any.
-QMessageBox* OpenBox(const QString& text) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)
-            return box;
-    return nullptr;
-}
-
 // Loaded cells (strictly above the noise filter) of an image on its border rows and columns.
 int LoadedOnBorder(const TSample& s) {
     int n = 0;
@@ -95,41 +87,6 @@ protected:
         Close();
     }
 
-    // "Nouveau", "Dynamique option vidéo", the parameters accepted as they are, every question
-    // answered with its Ok button.
-    void CaptureDynamic() {
-        ASSERT_TRUE(fmAcqui && fmParamAcq && fmType);
-        modeExpert = true;
-        fmVantriMain->ChargePageControl(kPageAcquisition);
-        ASSERT_TRUE(fmAcqui->B_New->isEnabled());
-        fmAcqui->B_New->click();
-        ASSERT_TRUE(fmType->isVisible());
-        QTimer params;
-        params.setInterval(10);
-        QObject::connect(&params, &QTimer::timeout, [&params] {
-            if (fmParamAcq->isVisible()) {
-                params.stop();
-                fmParamAcq->btnOK->click();
-            }
-        });
-        params.start();
-        fmType->B_Dyn->click();
-        ASSERT_TRUE(fmAcqui->Measuring());
-        const QString correct = QStringLiteral("L'acquisition est-elle correcte ?");
-        for (const QString& question : {QStringLiteral("Attente pied gauche"), correct,
-                                        QStringLiteral("Attente pied droit"), correct}) {
-            QMessageBox* found = nullptr;
-            ASSERT_TRUE(WaitFor([&] { return (found = OpenBox(question)) != nullptr; }, 60000))
-                << question.toStdString();
-            QPointer<QMessageBox> box(found);
-            ASSERT_TRUE(box->button(QMessageBox::Ok));
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            ASSERT_TRUE(WaitFor([&] { return box.isNull(); }));
-        }
-        ASSERT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
-        ASSERT_TRUE(fmAcqui->LastStored.isValid());
-    }
-
     // The text of the report "Imprimer" prints, blanks simplified.
     QString ReportText() {
         PrintRedirect.files.clear();
@@ -155,7 +112,7 @@ TEST_P(DynamicFeet, StoresUprightWholeMirroredFeetWithANormalCpei) {
     ASSERT_TRUE(fmOptions && fmOptions->AutoRotate->isChecked() && !fmOptions->AutoCenter->isChecked())
         << "the default options: upright dynamic feet, not centred";
     AddPatient("MARCHE", "Lucie");
-    ASSERT_NO_FATAL_FAILURE(CaptureDynamic());
+    ASSERT_NO_FATAL_FAILURE(CaptureDynamicAnswered());
     EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "D");
 
     // The stored measurement, as the analysis page opened it.
