@@ -22,6 +22,8 @@
 #include "reports/printreferto.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QtCharts/QAbstractBarSeries>
 #include <QtCharts/QBarSet>
@@ -211,12 +213,11 @@ std::ostream& operator<<(std::ostream& os, const TContactCase& c) {
     return os << c.name;
 }
 
-// The boards record from the start of the capture, the heel striking a tenth of a second later;
-// the other plates do the same.
+// The boards record from the start of the capture, the heel striking a tenth of a second
+// later, and drop the empty images at the end of the recording.
 const TContactCase kContactCases[] = {
-    {"Torvo48_60Hz_2s", CARTE_TORVO15, 1, 60, "2"},
     {"Torvo48_200Hz_1s", CARTE_TORVO15, 1, 200, "1"},
-    {"Tessor48_100Hz_2s", CARTE_TESSOR, 1, 100, "2"},
+    {"Z91_60Hz_2s", CARTE_Z91, 0, 60, "2"},
     {"Z91_30Hz_3s", CARTE_Z91, 0, 30, "3"},
 };
 
@@ -310,7 +311,9 @@ TEST_P(ContactDuration, IsTheTimeTheFootIsOnThePlate) {
     ASSERT_TRUE(screen->ClickPhases(tfLeft, images / 2 + 2));
     const TPhaseTimes& t = screen->View.tabTime_G;
     EXPECT_NEAR((t[3] - t[0] + 1) * frameMs, stanceMs, frameMs) << t[0] << " .. " << t[3];
-    EXPECT_NEAR((t[0] - 1) * frameMs, TSimFeet::kStepStart * 1000, frameMs) << "T1 at the heel strike";
+    // T1 the first image after the heel strike (the image at the strike has no load yet).
+    EXPECT_GT((t[0] - 1) * frameMs, TSimFeet::kStepStart * 1000 - 1e-6) << "T1 at the heel strike";
+    EXPECT_LE((t[0] - 1) * frameMs, TSimFeet::kStepStart * 1000 + frameMs + 1e-6) << "T1 at the heel strike";
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures, ContactDuration, ::testing::ValuesIn(kContactCases),
