@@ -258,6 +258,25 @@ void TSampleList::Center(bool Horizontal, bool Vertical, const TSample* MaxSampl
     if (YShift != 0) Move(tdUp, YShift, false);
 }
 
+TSampleList::TContact TSampleList::Contact() const {
+    TContact c;
+    const int n = Count();
+    int first = 0;
+    while (first < n && Samples[std::size_t(first)]->IsEmpty())
+        ++first;
+    if (first == n) return c;
+    int last = n - 1;
+    while (last > first && Samples[std::size_t(last)]->IsEmpty())
+        --last;
+    c.first = first;
+    c.last = last;
+    return c;
+}
+
+int TSampleList::ContactMs(int freq) const {
+    return freq > 0 ? int(qint64(Contact().Frames()) * 1000 / freq) : 0;
+}
+
 int TSampleList::CalculSommeMax() const {
     if (Samples.empty()) return 0;
     const TRect whole = wholeImage(*Samples[0]);

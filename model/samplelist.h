@@ -166,6 +166,18 @@ public:
     // Centres every frame by one common shift on the active area of MaxSample, or of the
     // recording's maximum image when MaxSample is null.
     void Center(bool Horizontal, bool Vertical, const TSample* MaxSample);
+    // The frames of contact: the first and the last frame (0-based) with a cell above the
+    // noise filter (TSample::IsEmpty false); both -1 when no frame is loaded. Empty frames
+    // before the heel strike (a board records from the start of the capture) and after the
+    // toe-off are outside it.
+    struct TContact {
+        int first = -1, last = -1;
+        int Frames() const { return first < 0 ? 0 : last - first + 1; }
+    };
+    TContact Contact() const;
+    // The contact duration in ms: the contact's frames x 1000 div `freq`; 0 without a rate or
+    // without contact.
+    int ContactMs(int freq) const;
     // Largest whole-image raw sum of any frame (cells strictly above CurFilter).
     int CalculSommeMax() const;
     // Weight coefficient from the second half of the recording; 0 when it is too short.

@@ -247,6 +247,41 @@ INSTANTIATE_TEST_SUITE_P(SampleList, ContactTime,
                                            TimeCase{340, 254, 127}, TimeCase{510, 255, 127}),
                          [](const auto& info) { return "Frames" + std::to_string(info.param.frames); });
 
+// The contact of a step: `before` empty frames (the board records from the start of the
+// capture), `loaded` frames with a cell above the noise filter (the middle one of them without
+// load: it still lies within the contact), then `after` empty frames, at `freq` frames/s. Every
+// frame holds a cell at the filter's level, which is no load.
+struct StepCase {
+    const char* name;
+    int before, loaded, after, freq;
+    int first, last, ms;
+};
+class StepContact : public SampleListTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(StepContact, RunsFromTheFirstToTheLastLoadedFrame) {
+    const StepCase& c = GetParam();
+    TSampleList list = recording(c.before + c.loaded + c.after, 4, 3, [&](int i, TSample& s) {
+        s.Buffer[11] = 5; // at the noise filter: not a load
+        const int k = i - c.before;
+        if (k >= 0 && k < c.loaded && (k == 0 || k == c.loaded - 1 || k != c.loaded / 2)) s.Buffer[std::size_t(k % 11)] = 6;
+    });
+    const TSampleList::TContact contact = list.Contact();
+    EXPECT_EQ(contact.first, c.first);
+    EXPECT_EQ(contact.last, c.last);
+    EXPECT_EQ(list.ContactMs(c.freq), c.ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SampleList, StepContact,
+    ::testing::Values(StepCase{"Whole", 0, 63, 0, 100, 0, 62, 630}, // 63 images at 100 frames/s
+                      StepCase{"HeelStrikeAfterTheStart", 10, 67, 0, 100, 10, 76, 670},
+                      StepCase{"ToeOffBeforeTheEnd", 10, 67, 223, 100, 10, 76, 670},
+                      StepCase{"SixtyHertz", 6, 40, 14, 60, 6, 45, 666},
+                      StepCase{"OneFrame", 3, 1, 3, 100, 3, 3, 10},
+                      StepCase{"NoLoad", 20, 0, 0, 100, -1, -1, 0},
+                      StepCase{"NoRate", 10, 67, 0, 0, 10, 76, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SampleListTest, ContactTimeOfOneFrameIsNothing) {
     int leMax = 77;
     EXPECT_EQ(recording(1, 3, 3).ComputeTime(DynamicViewDuration, leMax), nullptr);

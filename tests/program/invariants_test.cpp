@@ -4,8 +4,9 @@
 // builds, printed to PDF and exported to a workbook. On every case: mean <= maximum for pressure
 // and force, CPEI within its range, mirrored feet giving mirrored results (two-zone split and
 // force symmetry included), centres of pressure on the footprint, the weight carried by the
-// surface, durations within the recording, and the same value on the screen, in the report and
-// in the workbook.
+// surface, durations within the recording, the contact duration ("Durée") equal to the time the
+// foot is down within a frame, and the same value on the screen, in the report and in the
+// workbook.
 //
 // And known answers measured back: the simulated weight from a static; a walk on the walkway and
 // a run on the treadmill (its belt speed read from the simulated speed sensor) at their set
@@ -545,7 +546,7 @@ void Invariants::CheckStatic(const TCase& c) {
         EXPECT_TRUE(report.contains(Simplified(shown))) << shown.toStdString() << " not in\n" << report.toStdString();
 }
 
-void Invariants::CheckDynamic(const TCase&) {
+void Invariants::CheckDynamic(const TCase& c) {
     auto* screen = dynamic_cast<TfmAnaDyn*>(fmAnalyse->Screen(taDynamic));
     ASSERT_TRUE(screen && OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->ResLeft && OpenMeasurement().Dynamic()->ResRight);
     const TDynView& v = screen->View;
@@ -577,6 +578,11 @@ void Invariants::CheckDynamic(const TCase&) {
         EXPECT_LE(ms, recordingMs) << "the contact lasts no longer than the recording";
     }
     EXPECT_NEAR(bars.Left[3], bars.Right[3], 1000.0 / freq);
+    // "Durée" equal to the contact within a frame: the simulated stance, which starts after the
+    // recording does, or the 65 frames of the real feet's step amid empty frames.
+    const double contactMs = c.feet == TFeet::Simulated ? Patient().StanceS() * 1000 : 65 * 1000.0 / freq;
+    for (const double ms : {bars.Left[3], bars.Right[3]})
+        EXPECT_NEAR(ms, contactMs, 1000.0 / freq) << "a recording of " << values.nbImage << " images";
     // The CPEI of each foot within its range, the same on mirrored feet.
     const double cpeiL = Number(v.CpeiLeft.Value), cpeiR = Number(v.CpeiRight.Value);
     for (const double cpei : {cpeiL, cpeiR}) {
