@@ -383,6 +383,10 @@ TEST_F(ArchiveRoundTrip, DatabaseHoldingCodeIsRefused) {
         {"package", {"CREATE PACKAGE K_Y AS BEGIN END"}, "paquetages"},
         {"view", {"CREATE VIEW V_X AS SELECT PK_PAT FROM PATIENT"}, "vues"},
         {"computed_column", {"ALTER TABLE PATIENT ADD C_X COMPUTED BY (UPPER(NOM))"}, "colonnes calculées"},
+        // A blob filter names a library the engine loads to read a blob.
+        {"blob_filter",
+         {"DECLARE FILTER F_X INPUT_TYPE 1 OUTPUT_TYPE -4 ENTRY_POINT 'desc_filter' MODULE_NAME 'filterlib'"},
+         "filtres de blob"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
