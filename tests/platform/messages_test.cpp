@@ -189,6 +189,44 @@ TEST_F(EndpointTest, PeersHoldingAnIncompleteLineLockNobodyOut) {
         5000));
 }
 
+// Programs that connect and say nothing hold no place: while the table is full of them a real
+// peer is still served, and once the greeting delay has run out they are all gone. A peer
+// that named itself stays to listen.
+TEST_F(EndpointTest, SilentPeersLockNobodyOut) {
+    MessageBus::instance().setGreetingDeadline(1500);
+    struct Restore {
+        ~Restore() { MessageBus::instance().setGreetingDeadline(MessageBus::kGreetingDeadline); }
+    } restore;
+    client.write("title listener\n");
+    client.flush();
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < MessageBus::kMaxPeers + 8; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        silent.back()->connectToServer(name);
+        ASSERT_TRUE(silent.back()->waitForConnected(2000));
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return MessageBus::instance().peerCount() == MessageBus::kMaxPeers; }, 5000));
+    EXPECT_EQ(client.state(), QLocalSocket::ConnectedState) << "a peer that named itself keeps its place";
+    // Full of silent peers: a real peer is served at once, and every newcomer took the place
+    // of one that had been silent longer.
+    ExpectEndpointServes(name);
+    EXPECT_EQ(silent.front()->state(), QLocalSocket::UnconnectedState);
+    // Once the delay has run out, no silent peer is left; the listener still hears.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(silent.begin(), silent.end(),
+                               [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
+        },
+        5000));
+    EXPECT_EQ(client.state(), QLocalSocket::ConnectedState);
+    const auto id = RegisterSystemMessage("qz_start_acquisition");
+    MessageBus::instance().post(id, 1, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.canReadLine(); }, 5000));
+    EXPECT_EQ(client.readLine(), QByteArray("qz_start_acquisition 1 2\n"));
+    QTest::qWait(10); // the queued delivery inside the program runs
+}
+
 TEST_F(EndpointTest, PeerThatNeverReadsIsDropped) {
     const auto id = RegisterSystemMessage("qz_start_acquisition");
     // The client never reads: what waits for it grows until the endpoint lets it go.
