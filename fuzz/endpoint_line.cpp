@@ -15,8 +15,8 @@ constexpr qsizetype kLine = 256; // the longest line with its end
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzStartQt(argc, argv);
-    for (const char* name : {"qz_start_acquisition", "qz_stop_acquisition", "qz_impact", "qz_start_exevid",
-                             "qz_stop_exevid"})
+    for (const char* name :
+         {"qz_start_acquisition", "qz_stop_acquisition", "qz_impact", "qz_start_exevid", "qz_stop_exevid"})
         platform::RegisterSystemMessage(QLatin1String(name));
     platform::RegisterPrivateMessage(QStringLiteral("tw_patient"), 32531);
     return 0;
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (name.isEmpty() || w < 0 || w > MessageBus::kMaxWParam || l < MessageBus::kMinLParam ||
             l > MessageBus::kMaxLParam)
             std::abort();
-        const QByteArray written = name.toUtf8() + ' ' + QByteArray::number(w) + ' ' + QByteArray::number(l) + '\n';
+        const QByteArray written =
+            name.toUtf8() + ' ' + QByteArray::number(w) + ' ' + QByteArray::number(l) + '\n';
         std::uint32_t msg2 = 0;
         qint64 w2 = 0, l2 = 0;
         if (!MessageBus::parseLine(written, msg2, w2, l2) || msg2 != msg || w2 != w || l2 != l) std::abort();

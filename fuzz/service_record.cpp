@@ -26,12 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (OnlineReplySummary(reply).size() > 400) std::abort();
     const QString id = OnlineRecordId(reply);
     // Whatever the identifier holds, the ordering page stays on its own host.
-    const QString page = OrderPageAddress(QStringLiteral("https://commande.example/commande-v2?ph=%s&pa=%s&ex=%s"),
-                                          {id.left(50), id.left(50), id});
+    const QString page =
+        OrderPageAddress(QStringLiteral("https://commande.example/commande-v2?ph=%s&pa=%s&ex=%s"),
+                         {id.left(50), id.left(50), id});
     if (page.isEmpty()) return 0;
     const QUrl url(page, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host() != QLatin1String("commande.example") ||
-        url.path() != QLatin1String("/commande-v2"))
+    if (!url.isValid() || url.scheme() != QLatin1String("https") ||
+        url.host() != QLatin1String("commande.example") || url.path() != QLatin1String("/commande-v2"))
         std::abort();
     return 0;
 }

@@ -29,12 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sensor.ComReceiveCallBack(bytes.constData() + at, n);
         // The text waiting is bounded, and a count is a whole number of at least 0.
         if (sensor.inBuffer.size() > TPavoSpeed::kMaxInBuffer) std::abort();
-        if (!std::isfinite(sensor.curSpeed) || sensor.curSpeed < 0 || sensor.curSpeed != std::floor(sensor.curSpeed))
+        if (!std::isfinite(sensor.curSpeed) || sensor.curSpeed < 0 ||
+            sensor.curSpeed != std::floor(sensor.curSpeed))
             std::abort();
     }
     QString result;
     sensor.traitAnswer(command, result);
-    if (command == QLatin1String("resetmrvx") && result != QLatin1String("1") && result != QLatin1String("-1"))
+    if (command == QLatin1String("resetmrvx") && result != QLatin1String("1") &&
+        result != QLatin1String("-1"))
         std::abort();
     if (command == QLatin1String("read") && !result.isEmpty()) {
         bool ok = false;

@@ -238,8 +238,8 @@ QLocalSocket* MessageBus::peerToGiveWay() const {
     QLocalSocket* oldest = nullptr;
     const TPartialLine* best = nullptr;
     for (auto it = partial_.cbegin(); it != partial_.cend(); ++it) {
-        const bool better = !best || (best->silent && !it->silent) ||
-                            (best->silent == it->silent && it->since < best->since);
+        const bool better =
+            !best || (best->silent && !it->silent) || (best->silent == it->silent && it->since < best->since);
         if (better) {
             oldest = it.key();
             best = &it.value();

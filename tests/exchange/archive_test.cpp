@@ -368,7 +368,9 @@ TEST_F(ArchiveRoundTrip, DatabaseHoldingCodeIsRefused) {
         const char* reason;
     } cases[] = {
         {"connect", {"CREATE TRIGGER T_CONNECT ON CONNECT AS BEGIN END"}, "déclencheur"},
-        {"table_before_insert", {"CREATE TRIGGER T_PAT FOR PATIENT BEFORE INSERT AS BEGIN END"}, "déclencheur"},
+        {"table_before_insert",
+         {"CREATE TRIGGER T_PAT FOR PATIENT BEFORE INSERT AS BEGIN END"},
+         "déclencheur"},
         {"table_multi_action",
          {"CREATE TRIGGER T_MES FOR MESURE AFTER INSERT OR UPDATE OR DELETE AS BEGIN END"},
          "déclencheur"},

@@ -31,8 +31,10 @@ TEST(RegisteredMessages, ParseAcceptsOnlyTheDocumentedFormOfRegisteredNames) {
     EXPECT_TRUE(MessageBus::parseLine("qz_impact 0 1250\n", msg, w, l));
     EXPECT_EQ(msg, id);
     EXPECT_EQ(l, 1250);
-    const char* refused[] = {"qz_impact 0\n", "qz_impact a b\n", "never_registered_here 1 2\n", "qz_impact 1 2 3\n", "\n"};
-    for (const char* line : refused) EXPECT_FALSE(MessageBus::parseLine(line, msg, w, l)) << line;
+    const char* refused[] = {"qz_impact 0\n", "qz_impact a b\n", "never_registered_here 1 2\n",
+                             "qz_impact 1 2 3\n", "\n"};
+    for (const char* line : refused)
+        EXPECT_FALSE(MessageBus::parseLine(line, msg, w, l)) << line;
 }
 
 // The message parameters are 32 bits wide: wParam unsigned, lParam signed.
@@ -43,10 +45,14 @@ TEST(RegisteredMessages, ParametersOutOfRangeAreRefused) {
         bool accepted;
     };
     const Case cases[] = {
-        {"qz_impact 4294967295 2147483647\n", true},  {"qz_impact 0 -2147483648\n", true},
-        {"qz_impact 4294967296 0\n", false},          {"qz_impact 9999999999 0\n", false},
-        {"qz_impact -1 0\n", false},                  {"qz_impact 0 2147483648\n", false},
-        {"qz_impact 0 -2147483649\n", false},         {"qz_impact 99999999999999999999 0\n", false},
+        {"qz_impact 4294967295 2147483647\n", true},
+        {"qz_impact 0 -2147483648\n", true},
+        {"qz_impact 4294967296 0\n", false},
+        {"qz_impact 9999999999 0\n", false},
+        {"qz_impact -1 0\n", false},
+        {"qz_impact 0 2147483648\n", false},
+        {"qz_impact 0 -2147483649\n", false},
+        {"qz_impact 99999999999999999999 0\n", false},
     };
     for (const auto& c : cases) {
         std::uint32_t msg = 0;
@@ -132,7 +138,8 @@ TEST_F(EndpointTest, ManyConnectionsAreBoundedAndTheEndpointKeepsServing) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             int closed = 0;
-            for (const auto& c : crowd) closed += c->state() == QLocalSocket::UnconnectedState;
+            for (const auto& c : crowd)
+                closed += c->state() == QLocalSocket::UnconnectedState;
             return closed >= kClients - MessageBus::kMaxPeers;
         },
         10000));
@@ -230,7 +237,8 @@ TEST_F(EndpointTest, SilentPeersLockNobodyOut) {
 TEST_F(EndpointTest, PeerThatNeverReadsIsDropped) {
     const auto id = RegisterSystemMessage("qz_start_acquisition");
     // The client never reads: what waits for it grows until the endpoint lets it go.
-    for (int i = 0; i < 20000 && MessageBus::instance().peerCount() > 0; ++i) MessageBus::instance().post(id, i, i);
+    for (int i = 0; i < 20000 && MessageBus::instance().peerCount() > 0; ++i)
+        MessageBus::instance().post(id, i, i);
     EXPECT_EQ(MessageBus::instance().peerCount(), 0);
     QTest::qWait(10); // the queued deliveries inside the program run
 }
@@ -240,7 +248,8 @@ TEST_F(EndpointTest, PeerThatNeverReadsIsDropped) {
 TEST_F(EndpointTest, EndpointReopensAfterAnAcceptError) {
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const int open = static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    const int open =
+        static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
     rlimit tight = saved;
     tight.rlim_cur = static_cast<rlim_t>(open + 16);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
