@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QThread>
 #include <QTabWidget>
@@ -128,12 +129,25 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
     TS_PF->setObjectName(QStringLiteral("TS_PF"));
     pcConfig->addTab(TS_PF, tr("Plate-forme"));
     auto* pf = new QVBoxLayout(TS_PF);
+    lGuide = new QLabel(tr("Choisissez la carte de la plate-forme branchée sur cet ordinateur, la taille de sa "
+                           "matrice et son interface, puis cliquez sur « Initialiser » ; pour essayer le "
+                           "programme sans matériel, cochez « Simulation (sans matériel) »."),
+                        TS_PF);
+    lGuide->setObjectName(QStringLiteral("lGuide"));
+    lGuide->setWordWrap(true);
+    pf->addWidget(lGuide);
     auto* choices = new QHBoxLayout;
     rgCarte = new TRadioGroup(tr("Type de Carte"), {}, TS_PF);
     rgCarte->setObjectName(QStringLiteral("rgCarte"));
     rgCarte->SetItems({QStringLiteral("TESSOR"), QStringLiteral("TORVO15"), QStringLiteral("Z91"),
                        QStringLiteral("MARVEX"), QStringLiteral("DRAVEL"), QStringLiteral("Equilon"),
                        QStringLiteral("PETIRA"), QStringLiteral("TRIVANO")});
+    // Each board says what it drives: a plate, the walkway or its treadmill.
+    const QString boardKinds[] = {tr("plate-forme"), tr("plate-forme"), tr("plate-forme"),
+                                  tr("piste de marche ou tapis roulant"), tr("non pris en charge"),
+                                  tr("non pris en charge"), tr("plate-forme"), tr("plate-forme")};
+    for (int i = 0; i < rgCarte->Count(); ++i)
+        rgCarte->Button(i)->setText(QStringLiteral("%1 (%2)").arg(rgCarte->Items().at(i), boardKinds[i]));
     rgCarte->SetItemIndex(CARTE_TORVO15);
     rgMatrice = new TRadioGroup(tr("Taille Matrice"), {}, TS_PF);
     rgMatrice->setObjectName(QStringLiteral("rgMatrice"));
@@ -232,13 +246,14 @@ TfmConfigPlate::TfmConfigPlate(QWidget* parent, bool initBehind) : QDialog(paren
         int carte = ini.ReadInteger(kPlate, QStringLiteral("Carte"), -1);
         rgCarte->SetItemIndex(carte);
         if (carte < 0) {
+            // A new installation: the board is looked for; when none answers, the dialog
+            // (shown by the creator) asks for it, its guidance saying how.
             carte = autoDetectKestra();
             rgCarte->SetItemIndex(carte);
-            if (carte < 0) {
-                ShowMessage(tr("Type plate-forme incorrect"));
-            } else {
+            if (carte >= 0) {
                 ini.WriteInteger(kPlate, QStringLiteral("Carte"), carte);
                 if (carte == CARTE_Z91) ini.WriteInteger(kPlate, QStringLiteral("Code"), 88);
+                markConfigured(ini);
             }
         }
         if (rgCarte->ItemIndex() >= 0) rgCarteClick();
@@ -304,6 +319,15 @@ void TfmConfigPlate::FormClose() {
     ini.WriteInteger(kPlate, QStringLiteral("Matrice"), rgMatrice->ItemIndex());
     ini.WriteInteger(kPlate, QStringLiteral("Interface"), rgInterface->ItemIndex());
     ini.WriteBool(kPlate, QStringLiteral("Simulation"), chkSimulation->isChecked());
+    if (rgCarte->ItemIndex() >= 0) markConfigured(ini);
+}
+
+void TfmConfigPlate::markConfigured(TIniFile& ini) {
+    // A platform is configured: the main menu offers "Plate-forme" from now on, unless the
+    // installation chose to hide it ([Main] ConfigPlate written 0).
+    if (ini.ValueExists(QStringLiteral("Main"), QStringLiteral("ConfigPlate"))) return;
+    ini.WriteBool(QStringLiteral("Main"), QStringLiteral("ConfigPlate"), true);
+    ConfigPlateOK = true;
 }
 
 void TfmConfigPlate::releaseInterface() {
@@ -554,6 +578,12 @@ void TfmConfigPlate::rgCarteClick() {
     else
         rgMatrice->SetItems(
             {QStringLiteral("40 x 40"), QStringLiteral("48 x 48"), QStringLiteral("64 x 64")});
+    if (carte == CARTE_MARVEX) {
+        // The walkway's lengths and its treadmill.
+        const QString kinds[] = {tr("piste de marche"), tr("piste de marche"), tr("tapis roulant")};
+        for (int i = 0; i < rgMatrice->Count(); ++i)
+            rgMatrice->Button(i)->setText(QStringLiteral("%1 (%2)").arg(rgMatrice->Items().at(i), kinds[i]));
+    }
     rgMatrice->SetItemIndex(0);
     refreshTapisPage();
 }

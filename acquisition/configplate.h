@@ -32,6 +32,7 @@ class QWidget;
 class TPavoSpeed;
 class TPlate;
 class TPlateSimulation;
+class TIniFile;
 class TRadioGroup;
 class TTorvo15;
 
@@ -91,6 +92,7 @@ public:
     QPushButton* B_Init;      // "Initialiser"
     QPushButton* B_Cancel;    // "&Annuler"
     QPlainTextEdit* Memo1;    // hidden; one line per initialisation
+    QLabel* lGuide;           // what to choose and how to go on
 
     // --- Page "Vitesse tapis" (shown when tapisIhm) ---------------------------------------
     QWidget* TS_Tapis;
@@ -200,6 +202,8 @@ private:
     TPlateInit initState_ = TPlateInit::Idle;
     // Closes the link of ActivePlate (once); releasePlate also frees it and the board object.
     void releaseInterface();
+    // [Main] ConfigPlate = 1 when the file has no such key: the platform menu is offered.
+    void markConfigured(TIniFile& ini);
     void releasePlate();
     void refreshTapisPage();
     bool openSensorPort(const QString& port);

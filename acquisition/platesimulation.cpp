@@ -1,5 +1,6 @@
 #include "acquisition/platesimulation.h"
 
+#include "acquisition/acqui.h"
 #include "acquisition/xacqdyn.h"
 #include "app/options/options.h"
 #include "devices/boardtransport.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-// Images a vendor-driver plate sends per second (it has no rate of its own): a step
-// every kStepCycle images.
+// Images a vendor-driver plate sends per second (it has no rate of its own): a step and
+// the pause after it last kStepCycle images.
 constexpr double kVendorRate = 100;
 constexpr int kStepCycle = 150;
 
@@ -108,18 +109,42 @@ bool TPlateSimulation::Prepare(int typePF, int indexInterface, bool treadmill) {
         if (major == 13) {
             auto plate = std::make_shared<TSimTessor>(minor, g.NbCapX);
             const int matrix = g.NbCapX;
-            // Standing in a live stream, a static and a posture; for a dynamic, one step after
-            // another, left and right in turn. The patient moves on the plate's own clock, not
-            // by the count of images read (the plate reads faster than it records).
+            // Standing in a live stream, a static and a posture; while the page captures a
+            // dynamic (or a multiple dynamic), one step across the plate after another, the left
+            // foot first, then the right, in turn. The plate's driver does not say what it
+            // records: the patient does what the page's capture asks. The patient moves on the
+            // plate's own clock, not by the count of images read (the plate reads faster than it
+            // records).
             auto feet = std::make_shared<const TSimFeet>(Gait, matrix, matrix, g.DimCapX, g.DimCapY);
             std::weak_ptr<TSimVendorTransport> clock = Vendor;
-            plate->Frame = [feet, clock](int index) {
+            struct Walk {
+                double start = -1;  // when the current step began (s), < 0 before the first
+                int steps = 0;      // steps begun since the patient last stood
+                bool paged = false; // the current step began in a capture of the page
+            };
+            plate->Frame = [feet, clock, walk = std::make_shared<Walk>()](int index) {
                 const auto c = clock.lock();
                 const double t = c ? double(c->NowUs()) / 1e6 : index / kVendorRate;
-                if (typeAcq != taDynamic) return feet->Standing(t);
+                // What the page captures; when it captures nothing (a driver driven on its own),
+                // the kind of the last capture a driver was asked for.
+                const bool paged = fmAcqui && fmAcqui->Capturing();
+                const bool dynamic =
+                    paged ? fmAcqui->TypeAcqui() == 1 || fmAcqui->TypeAcqui() == 10 : typeAcq == taDynamic;
+                if (!dynamic) {
+                    *walk = Walk{};
+                    return feet->Standing(t);
+                }
+                // A step begins when the plate is read and the last one is over (each capture
+                // waits for the foot: it takes one step), and anew when the page's first
+                // capture begins.
                 const double cycle = kStepCycle / kVendorRate;
-                const int step = int(std::floor(t / cycle));
-                return feet->Step(t - step * cycle, step % 2 == 1);
+                if (paged && !walk->paged) *walk = Walk{};
+                if (walk->start < 0 || t - walk->start >= cycle) {
+                    walk->start = t;
+                    walk->paged = paged;
+                    ++walk->steps;
+                }
+                return feet->Step(t - walk->start, walk->steps % 2 == 0);
             };
             Vendor->Add(plate);
         } else {

@@ -12,7 +12,10 @@
 // settings file) stands quietly on both feet in a live stream and a posture recording,
 // makes one rolling step per dynamic recording (the left foot, then the right, in turn),
 // walks along the plate with one foot per pass, in turn, while the multiple capture window
-// is open, walks a pass of alternating steps along a walkway and runs on a treadmill.
+// is open, walks a pass of alternating steps along a walkway and runs on a treadmill. It
+// walks across a plate as across a real one, along the plate's X axis (towards growing
+// columns): a dynamic step reaches the program lying along the rows, as a real plate sends
+// it, and the acquisition turns it upright when it stores it.
 //
 // Ownership: the object owns its simulated devices and, while it lives, replaces the
 // board's USB transport factory, the board's address and port, the Wi-Fi network service

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtCharts/QChartView>
 
 #include <algorithm>
@@ -52,7 +53,7 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     // No split line and no moving of a stored walkway pass.
     pLigne->hide();
     pHauteur->hide();
-    for (QPushButton* b : MoveButtons)
+    for (QToolButton* b : MoveButtons)
         b->hide();
 
     auto* row = new QHBoxLayout(this);
@@ -136,8 +137,6 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     });
     // The shared controls: full screen, pressure under the cursor, note.
     gbControls->setParent(info);
-    if (auto* hl = qobject_cast<QHBoxLayout*>(gbControls->layout()))
-        hl->setDirection(QBoxLayout::TopToBottom);
     ed_Note->setMaximumHeight(120);
     labCurseur->setText(QStringLiteral("%1 (%2)").arg(tr("Curseur"), Msg_UnitPressure));
     il->addWidget(gbControls);

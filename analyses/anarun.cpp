@@ -487,6 +487,8 @@ TfmAnaRunGlob::TfmAnaRunGlob(TfmAnalyse& host, QWidget* parent)
     ImgGraph = new QLabel(right);
     ImgGraph->setObjectName(QStringLiteral("ImgGraph"));
     ImgGraph->setFixedHeight(3 * (HAUT_BAR + INTER_BAR) + 4);
+    // The diagram is drawn at the label's width: its picture does not make the view wider.
+    ImgGraph->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     ImgGraph->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* swap = new QAction(tr("Intervertir PG/PD"), ImgGraph);
     ImgGraph->addAction(swap);
@@ -549,7 +551,10 @@ int TfmAnaRunGlob::zoomHeight() const {
 
 void TfmAnaRunGlob::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (HasTrack()) DrawOverview();
+    if (HasTrack()) {
+        DrawOverview();
+        DrawGraph();
+    }
 }
 
 bool TfmAnaRunGlob::InitRun(const QVariant& key, bool readSpeed) {

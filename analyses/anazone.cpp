@@ -101,12 +101,28 @@ TCurveData WithCursor(TCurveData d, const std::vector<int>& labels, int n) {
     return d;
 }
 
+// The smallest side of a foot's picture.
+constexpr int kSmallestPicture = 80;
+
+// A foot's picture: its page sets the side it asks for from the page's size (SetPictureSide);
+// on a page too small for it, it takes what room there is, down to kSmallestPicture.
 TAnaImage* NewImage(QWidget* parent, int tag) {
     auto* i = new TAnaImage(parent);
     i->setProperty("Tag", tag);
     i->setMouseTracking(true);
-    i->setFixedSize(200, 200);
+    i->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    i->setMinimumSize(kSmallestPicture, kSmallestPicture);
+    i->SetPreferredSize(QSize(200, 200));
     return i;
+}
+
+// The pictures of `page` ask for `side` x `side` pixels, and the page is laid out now, so that
+// their sizes are the new ones when this returns. The pictures' sizes do not raise the page's
+// minimum size (which would keep the page from ever getting smaller).
+template <std::size_t N> void SetPictureSide(QWidget* page, const std::array<TAnaImage*, N>& pictures, int side) {
+    for (TAnaImage* i : pictures)
+        i->SetPreferredSize(QSize(side, side));
+    if (page->layout()) page->layout()->activate();
 }
 
 } // namespace
@@ -176,9 +192,7 @@ TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent), View(OpenMeasuremen
         side->addWidget(imMax[std::size_t(f)]);
         lMax[std::size_t(f)] = new QLabel(this);
         side->addWidget(lMax[std::size_t(f)]);
-        chSym[std::size_t(f)] = NewChart(this);
-        chSym[std::size_t(f)]->setMinimumSize(170, 130);
-        side->addWidget(chSym[std::size_t(f)]);
+        side->addStretch(1);
         top->addLayout(side);
         col->addLayout(top);
         lTimeInterSec[std::size_t(f)] = new QLabel(this);
@@ -186,11 +200,19 @@ TfmAnaZone2::TfmAnaZone2(QWidget* parent) : QWidget(parent), View(OpenMeasuremen
         ch[std::size_t(f)] = NewChart(this);
         ch[std::size_t(f)]->setObjectName(QStringLiteral("ch") + s);
         ch[std::size_t(f)]->installEventFilter(this);
-        col->addWidget(ch[std::size_t(f)], 1);
+        col->addWidget(ch[std::size_t(f)], 3);
+        // The intersection chart and the symmetry donut side by side under the curves, each
+        // with room for a title and a few values.
+        const int line = fontMetrics().height();
+        auto* bottom = new QHBoxLayout;
         chInterSec[std::size_t(f)] = NewChart(this);
-        chInterSec[std::size_t(f)]->setMinimumHeight(140);
+        chInterSec[std::size_t(f)]->setMinimumHeight(line * 6);
         Watch(chInterSec[std::size_t(f)], this);
-        col->addWidget(chInterSec[std::size_t(f)]);
+        bottom->addWidget(chInterSec[std::size_t(f)], 3);
+        chSym[std::size_t(f)] = NewChart(this);
+        chSym[std::size_t(f)]->setMinimumSize(line * 8, line * 6);
+        bottom->addWidget(chSym[std::size_t(f)], 2);
+        col->addLayout(bottom, 2);
         grid->addLayout(col, 0, f);
     }
     // The swatches of the intersection charts' colours, between them.
@@ -467,12 +489,12 @@ bool TfmAnaZone2::chartEvent(QObject* watched, QEvent* event) {
 
 void TfmAnaZone2::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const int side = std::max(80, std::min(width() / 4, height() / 2 - 40));
+    const int side = std::max(kSmallestPicture, std::min(width() / 4, height() / 2 - 40));
+    SetPictureSide(this, img, side);
     for (TFoot f : kFeet) {
         const std::size_t i = std::size_t(FootIndex(f));
-        img[i]->setFixedSize(side, side);
-        View.feet[i].div = side / 2;
-        View.feet[i].divHeight = side;
+        View.feet[i].div = img[i]->height() / 2;
+        View.feet[i].divHeight = img[i]->height();
     }
     if (!CurID.isEmpty() && OpenMeasurement().Dynamic())
         for (TFoot f : kFeet)
@@ -639,19 +661,21 @@ void TfmAnaZone7::SetCurrentImage(int n) {
 
 void TfmAnaZone7::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const int a = std::max(80, (height() - 150) / 2);
+    const int a = std::max(kSmallestPicture, (height() - 150) / 2);
+    const std::array<QSize, 2> before = {img[0]->size(), img[1]->size()};
+    SetPictureSide(this, img, a);
     for (TFoot f : kFeet) {
         const std::size_t i = std::size_t(FootIndex(f));
-        const QSize before = img[i]->size();
-        img[i]->setFixedSize(a, a);
-        View.picture[i] = img[i]->size();
-        if (before == img[i]->size() || before.isEmpty()) continue;
+        const QSize now = img[i]->size();
+        View.picture[i] = now;
+        const QSize was = before[i];
+        if (was == now || was.isEmpty()) continue;
         // The zone lines are in picture pixels: they follow the picture to its new size, and
         // the picture is painted again at that size (not stretched from the old one).
         zones::TZone7Geometry& g = View.geometry[i];
         const auto scaled = [&](QPoint p) {
-            return QPoint(int(std::nearbyint(double(p.x()) * a / before.width())),
-                          int(std::nearbyint(double(p.y()) * a / before.height())));
+            return QPoint(int(std::nearbyint(double(p.x()) * now.width() / was.width())),
+                          int(std::nearbyint(double(p.y()) * now.height() / was.height())));
         };
         g.frame = QRect(scaled(g.frame.topLeft()), scaled(g.frame.bottomRight()));
         for (QPoint& d : g.dots)
@@ -832,9 +856,7 @@ void TfmAnaZone10::MovePoint(TFoot foot, int i, QPoint pixels) {
 
 void TfmAnaZone10::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const int s = std::max(80, (height() - 150) / 2);
-    for (TAnaImage* i : img)
-        i->setFixedSize(s, s);
+    SetPictureSide(this, img, std::max(kSmallestPicture, (height() - 150) / 2));
     if (initialized)
         for (TFoot f : kFeet)
             ImagePaint(f);
@@ -979,8 +1001,7 @@ void TfmAnaZone12::MoveBand(int axis, int row) {
 
 void TfmAnaZone12::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const int s = std::max(100, height() - 340);
-    imgProtoc->setFixedSize(s, s);
+    SetPictureSide(this, std::array<TAnaImage*, 1>{imgProtoc}, std::max(100, height() - 340));
     if (!CurId.isEmpty()) ImagePaint();
 }
 

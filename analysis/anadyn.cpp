@@ -553,6 +553,7 @@ void TfmAnaDyn::displayCPEI() {
         P_GraphCPEI[std::size_t(f)]->setFixedWidth(p.BandWidth[0] + p.BandWidth[1] + p.BandWidth[2]);
         P_GraphCPEI[std::size_t(f)]->update();
     }
+    placeCpeiPanels();
 }
 
 void TfmAnaDyn::MAJDonneesPression() {
@@ -973,10 +974,29 @@ void TfmAnaDyn::resizeEvent(QResizeEvent* e) {
     FormResize();
 }
 
+int TfmAnaDyn::placeCpeiPanels() {
+    // The class labels have room for the longest class name, the panels for their scale: the
+    // left panel at the left edge, the right one at the right edge.
+    int longest = 0;
+    for (int k = 0; k < 5; ++k)
+        longest = std::max(longest, lbl_Cpei[0]->fontMetrics().horizontalAdvance(LabelCpei(k).toUpper()));
+    for (QLabel* l : lbl_Cpei)
+        l->setMinimumWidth(longest);
+    const int cpeiW = std::max(P_CPEI[0]->minimumSizeHint().width(), P_CPEI[1]->minimumSizeHint().width());
+    const int cpeiH = std::max(P_CPEI[0]->sizeHint().height(), P_Control->sizeHint().height());
+    P_CPEI[0]->setGeometry(0, 0, cpeiW, cpeiH);
+    P_CPEI[1]->setGeometry(width() - cpeiW, 0, cpeiW, cpeiH);
+    return cpeiH;
+}
+
+void TfmAnaDyn::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) FormResize();
+}
+
 void TfmAnaDyn::FormResize() {
     const int W = width();
-    const int cpeiH = std::max(P_CPEI[0]->sizeHint().height(), P_Control->sizeHint().height());
-    P_CPEI[0]->setGeometry(0, 0, std::max(P_CPEI[0]->sizeHint().width(), 200), cpeiH);
+    const int cpeiH = placeCpeiPanels();
     const int top = cpeiH + 16;
     const int H = std::max(height() - top - 32, 20);
     const int L = H / 2;
@@ -992,8 +1012,6 @@ void TfmAnaDyn::FormResize() {
     const int graphH = std::max(H - 200, 40);
     pGraph->setGeometry(L + 16, top, graphW, graphH);
     P_DataDyn->setGeometry(L + 16, top + graphH, graphW, H - graphH);
-    P_CPEI[1]->setGeometry(W - std::max(P_CPEI[1]->sizeHint().width(), 200), 0,
-                           std::max(P_CPEI[1]->sizeHint().width(), 200), cpeiH);
     P_Control->adjustSize();
     P_Control->move(L + 16 + (graphW - P_Control->width()) / 2, (cpeiH - P_Control->height()) / 2);
     TrackBarLeft->setGeometry(0, top + H + 4, L, kTrackHeight);

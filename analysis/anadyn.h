@@ -133,6 +133,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    // Sizes and places the CPEI panels; their height.
+    int placeCpeiPanels();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

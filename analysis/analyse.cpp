@@ -1,4 +1,5 @@
 #include "analysis/analyse.h"
+#include "analysis/layoutparts.h"
 #include "results/openmeasurement.h"
 
 #include "app/db/database.h"
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -99,6 +101,12 @@ void TAnaImage::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRect(RubberBand.adjusted(0, 0, -1, -1));
     }
+}
+
+void TAnaImage::SetPreferredSize(QSize size) {
+    if (size == preferred_) return;
+    preferred_ = size;
+    updateGeometry();
 }
 
 void TAnaImage::mousePressEvent(QMouseEvent* e) {
@@ -204,9 +212,9 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
     TB_Analyse = new QFrame(detail);
     TB_Analyse->setObjectName(QStringLiteral("TB_Analyse"));
     TB_Analyse->setFocusPolicy(Qt::StrongFocus);
-    auto* bar = new QHBoxLayout(TB_Analyse);
+    // The groups of buttons go on to a second row when the window is too narrow for one.
+    auto* bar = new TFlowLayout(TB_Analyse, 6);
     bar->setContentsMargins(4, 2, 4, 2);
-    bar->setSpacing(6);
     detail->layout()->addWidget(TB_Analyse);
 
     tbRunning = toolGroup(TB_Analyse, QStringLiteral("tbRunning"));
@@ -303,12 +311,23 @@ void TfmAnalyse::buildToolbar(QWidget* detail) {
     B_Last = toolButton(tbAnaAnime, QStringLiteral("B_Last"), tr("Image globale"));
     B_Speed = toolButton(tbAnaAnime, QStringLiteral("B_Speed"), tr("Vitesse d'animation"), true);
     B_Speed->setEnabled(false); // the playback-speed window is not there yet
+    // The image steps show the player's pictures; their names stay their tool tips.
+    const std::pair<QToolButton*, QStyle::StandardPixmap> pictures[] = {
+        {B_First, QStyle::SP_MediaSkipBackward}, {B_Prev, QStyle::SP_MediaSeekBackward},
+        {B_Anime, QStyle::SP_MediaPlay},         {B_Next, QStyle::SP_MediaSeekForward},
+        {B_Last, QStyle::SP_MediaSkipForward}};
+    for (const auto& [b, picture] : pictures) {
+        b->setIcon(style()->standardIcon(picture));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    connect(B_Anime, &QToolButton::toggled, this, [this](bool on) {
+        B_Anime->setIcon(style()->standardIcon(on ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    });
 
     tbAuto = toolGroup(TB_Analyse, QStringLiteral("tbAuto"));
     B_Stat = toolButton(tbAuto, QStringLiteral("B_Stat"), tr("Statique"), true);
     B_Post = toolButton(tbAuto, QStringLiteral("B_Post"), tr("Posturo"), true);
     B_Dyn = toolButton(tbAuto, QStringLiteral("B_Dyn"), tr("Dynamique"), true);
-    bar->addStretch(1);
 
     connect(B_Load, &QToolButton::clicked, this, &TfmAnalyse::B_LoadClick);
     connect(B_Print, &QToolButton::clicked, this, &TfmAnalyse::B_PrintClick);

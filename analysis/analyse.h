@@ -56,6 +56,10 @@ public:
     QRect RubberBand; // shown while not empty
     std::function<void(QMouseEvent*)> MouseDown, MouseMove, MouseUp;
     std::function<void()> Resized;
+    // The size the picture asks its layout for when the layout has the room; smaller when it
+    // has not (a layout then gives it no less than its minimum size).
+    void SetPreferredSize(QSize size);
+    QSize sizeHint() const override { return preferred_.isValid() ? preferred_ : QWidget::sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -63,6 +67,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QSize preferred_;
 };
 
 // A screen of the detail page.

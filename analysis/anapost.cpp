@@ -1,4 +1,5 @@
 #include "analysis/anapost.h"
+#include "analysis/layoutparts.h"
 #include "results/curvenames.h"
 
 #include "app/options/options.h"
@@ -80,7 +81,9 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     grY->setObjectName(QStringLiteral("grY"));
     for (QChartView* v : {grX, grY}) {
         v->setRenderHint(QPainter::Antialiasing);
-        v->setMinimumSize(200, 120);
+        // Room for a title, a few values of each axis and the axes' titles.
+        const int line = v->fontMetrics().height();
+        v->setMinimumSize(line * 12, line * 7);
         v->viewport()->installEventFilter(this);
         ShowChart(v, std::make_unique<QChart>());
         rightLayout->addWidget(v, 1);
@@ -140,13 +143,12 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
         {QStringLiteral("edLatType"), tr("Var.Lat. (%1)").arg(Msg_UnitPathLen)},
         {QStringLiteral("edAntType"), tr("Var.Ant. (%1)").arg(Msg_UnitPathLen)},
     };
+    // The trace's results in two columns of four, the position's beside them.
     int r = 0;
     for (const auto& [name, caption] : rows) {
         post->addWidget(new QLabel(caption, gbPost), r % 4, (r / 4) * 2);
-        auto* e = new QLineEdit(gbPost);
+        auto* e = new TValueField(7, gbPost);
         e->setObjectName(name);
-        e->setReadOnly(true);
-        e->setMaximumWidth(70);
         post->addWidget(e, r % 4, (r / 4) * 2 + 1);
         Results[name] = e;
         ++r;
@@ -154,18 +156,17 @@ TfmAnaPost::TfmAnaPost(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     const std::pair<QString, QString> pos[] = {{tr("Courant"), QStringLiteral("edCur")},
                                                {tr("Moyen"), QStringLiteral("edMoy")},
                                                {tr("Etendue"), QStringLiteral("eEtd")}};
-    post->addWidget(new QLabel(QStringLiteral("X (mm)"), gbPost), 4, 1);
-    post->addWidget(new QLabel(QStringLiteral("Y (mm)"), gbPost), 4, 2);
-    int pr = 5;
+    post->setColumnMinimumWidth(4, gbPost->fontMetrics().averageCharWidth() * 2);
+    post->addWidget(new QLabel(QStringLiteral("X (mm)"), gbPost), 0, 6);
+    post->addWidget(new QLabel(QStringLiteral("Y (mm)"), gbPost), 0, 7);
+    int pr = 1;
     for (const auto& [caption, prefix] : pos) {
-        post->addWidget(new QLabel(caption, gbPost), pr, 0);
+        post->addWidget(new QLabel(caption, gbPost), pr, 5);
         for (int axis = 0; axis < 2; ++axis) {
-            auto* e = new QLineEdit(gbPost);
+            auto* e = new TValueField(7, gbPost);
             const QString name = prefix + (axis == 0 ? QStringLiteral("X") : QStringLiteral("Y"));
             e->setObjectName(name);
-            e->setReadOnly(true);
-            e->setMaximumWidth(70);
-            post->addWidget(e, pr, 1 + axis);
+            post->addWidget(e, pr, 6 + axis);
             Results[name] = e;
         }
         ++pr;

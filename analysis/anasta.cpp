@@ -30,7 +30,9 @@ QChartView* chartView(QWidget* parent, const QString& name) {
     auto* v = new QChartView(parent);
     v->setObjectName(name);
     v->setRenderHint(QPainter::Antialiasing);
-    v->setMinimumSize(210, 170);
+    // Room for a title and a ring whose numbers can be read.
+    const int line = v->fontMetrics().height();
+    v->setMinimumSize(line * 10, line * 7);
     return v;
 }
 
@@ -253,6 +255,10 @@ void TfmAnaSta::showChart(TStaticChart which, QChartView* view, const TChartData
                     });
         }
     }
+    // Wide enough for its whole title.
+    const QFontMetrics title(chart->titleFont());
+    view->setMinimumWidth(std::max(view->fontMetrics().height() * 10,
+                                   title.horizontalAdvance(chart->title()) + 2 * title.height()));
     ShowChart(view, std::move(chart));
 }
 

@@ -309,6 +309,15 @@ TBarValues BarValues(const TChartData& data) {
 
 } // namespace
 
+QColor TextColorOn(const QColor& background) {
+    // Relative luminance of the colour; at 0.179 black and white stand out from it alike.
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const QColor c = background.toRgb();
+    const double luminance =
+        0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    return luminance < 0.179 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 std::unique_ptr<QChart> MakeChart(const TChartData& data) {
     auto chart = std::make_unique<QChart>();
     chart->setTitle(data.title);
@@ -333,10 +342,13 @@ std::unique_ptr<QChart> MakeChart(const TChartData& data) {
                 s->setBorderColor(Qt::white);
                 s->setLabel(QString::number(p.value, 'f', 0));
                 s->setLabelVisible(total > 0 && p.value > 0);
-                s->setLabelColor(Qt::black);
                 s->setLabelPosition(QPieSlice::LabelInsideHorizontal);
             }
             chart->addSeries(pie);
+            // After the chart's theme has dressed the series: the numbers stand out from their
+            // segments.
+            for (QPieSlice* s : pie->slices())
+                s->setLabelColor(TextColorOn(s->color()));
         }
         return chart;
     }
@@ -359,13 +371,14 @@ std::unique_ptr<QChart> MakeChart(const TChartData& data) {
                 *set << (i == j ? values.shown[k] : 0.0);
             set->setColor(series[i].color);
             set->setBorderColor(series[i].color.darker());
-            set->setLabelColor(Qt::black);
             bars->append(set);
             parts->sets.push_back(set);
         }
     bars->setLabelsVisible(true);
     bars->setLabelsFormat(QStringLiteral("@value"));
     chart->addSeries(bars);
+    for (QBarSet* set : bars->barSets())
+        set->setLabelColor(TextColorOn(set->color()));
     auto* x = new QBarCategoryAxis;
     x->append(categories);
     auto* y = parts->y = new QValueAxis;

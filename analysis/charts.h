@@ -27,6 +27,11 @@ class QRectF;
 // Gradient background of a chart from one theme colour to another.
 void SetGraphColor(QChart& chart, const QColor& from, const QColor& to);
 
+// The colour of a text written on `background`: white on a dark colour, black on a light one,
+// whichever stands out more from it.
+QColor TextColorOn(const QColor& background);
+
+// Donut segments and bar parts carry their number inside, in TextColorOn of their colour.
 std::unique_ptr<QChart> MakeChart(const TChartData& data);
 std::unique_ptr<QChart> MakeCurveChart(const TCurveData& data);
 // The curves, titles, ranges, cursor and marks of a chart made by MakeCurveChart replaced by

@@ -1,5 +1,6 @@
 #include "analysis/picturescreen.h"
 
+#include "analysis/layoutparts.h"
 #include "analysis/zoom.h"
 
 #include "app/db/database.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QToolButton>
 #include <QtCharts/QChartView>
 
 #include <algorithm>
@@ -47,21 +49,25 @@ TPictureScreen::TPictureScreen(TfmAnalyse& host, QWidget* parent) : QWidget(pare
     imColor->setObjectName(QStringLiteral("imColor"));
     imColor->setFixedWidth(24);
 
+    // The buttons and the pressure under the cursor wrap onto as many rows as the width
+    // needs; the note takes the whole width under them.
     gbControls = new QWidget(this);
     gbControls->setObjectName(QStringLiteral("gbControls"));
-    auto* controls = new QHBoxLayout(gbControls);
+    auto* controls = new QVBoxLayout(gbControls);
     controls->setContentsMargins(0, 0, 0, 0);
+    auto* tools = new TFlowLayout(nullptr, 4);
+    controls->addLayout(tools);
     const std::pair<int, QString> moves[] = {{0, QStringLiteral("←")},      {1, QStringLiteral("↑")},
                                              {2, QStringLiteral("→")},      {3, QStringLiteral("↓")},
                                              {4, QStringLiteral("↺")},      {5, QStringLiteral("↻")},
                                              {6, tr("Centrer")}};
     for (const auto& [tag, text] : moves) {
-        auto* b = new QPushButton(text, gbControls);
+        auto* b = new QToolButton(gbControls);
+        b->setText(text);
         b->setProperty("tag", tag);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setMaximumWidth(tag == 6 ? 70 : 30);
-        controls->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, tag = tag] { MoveImage(tag); });
+        tools->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, tag = tag] { MoveImage(tag); });
         MoveButtons.push_back(b);
     }
     B_Zoom = new QPushButton(tr("Plein écran"), gbControls);
@@ -72,19 +78,23 @@ TPictureScreen::TPictureScreen(TfmAnalyse& host, QWidget* parent) : QWidget(pare
         fmZoom->TrackBar1->setValue(Host.CurImage);
         fmZoom->ShowFor(Kind());
     });
-    controls->addWidget(B_Zoom);
-    labCurseur = new QLabel(tr("Curseur (%1)").arg(Msg_UnitPressure), gbControls);
-    controls->addWidget(labCurseur);
-    edVal = new QLineEdit(gbControls);
+    tools->addWidget(B_Zoom);
+    // The caption and its value stay together.
+    auto* cursor = new QWidget(gbControls);
+    auto* cursorRow = new QHBoxLayout(cursor);
+    cursorRow->setContentsMargins(0, 0, 0, 0);
+    labCurseur = new QLabel(tr("Curseur (%1)").arg(Msg_UnitPressure), cursor);
+    cursorRow->addWidget(labCurseur);
+    edVal = new TValueField(6, cursor);
     edVal->setObjectName(QStringLiteral("edVal"));
-    edVal->setReadOnly(true);
-    edVal->setMaximumWidth(60);
-    controls->addWidget(edVal);
+    cursorRow->addWidget(edVal);
+    tools->addWidget(cursor);
     ed_Note = new QPlainTextEdit(gbControls);
     ed_Note->setObjectName(QStringLiteral("ed_Note"));
     ed_Note->setToolTip(tr("Notes de la mesure"));
-    ed_Note->setMaximumHeight(70);
-    controls->addWidget(ed_Note, 1);
+    // Room for the note's lines, at most four.
+    ed_Note->setMaximumHeight(ed_Note->fontMetrics().lineSpacing() * 4 + 12);
+    controls->addWidget(ed_Note);
     Host.WireNote(ed_Note);
 
     Image1->MouseMove = nullptr; // set by the host when the screen is added

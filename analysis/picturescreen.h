@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 class QGroupBox;
 class QChartView;
 class QChart;
@@ -59,7 +60,7 @@ public:
     QPushButton* B_Zoom;
     QWidget* gbControls;
     // Move buttons: Tag 0..3 directions, 4 turn left, 5 turn right, 6 centre.
-    std::vector<QPushButton*> MoveButtons;
+    std::vector<QToolButton*> MoveButtons;
     double PropSample = 1.0;
 
 protected:

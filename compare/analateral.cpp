@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShowEvent>
+#include <QHideEvent>
 #include <QPainter>
 #include <memory>
 #include <QPixmap>
@@ -488,9 +490,30 @@ void TfmAnaLateral::toolbarManage(int tag) {
     cbGraphChange();
 }
 
+std::function<void(bool show)> TfmAnaLateral::ShowIsoLevels;
+
 void TfmAnaLateral::popNormalClick(int mode) {
     localDrawMode = TDrawModes(mode);
+    showIsoLevels(localDrawMode == DrawModeISO);
     ImagePaint();
+}
+
+void TfmAnaLateral::showIsoLevels(bool show) {
+    // Another mode closes only the window this page opened: the analysis host's own
+    // Isopression mode keeps it.
+    if (!show && !isoShown_) return;
+    isoShown_ = show;
+    if (ShowIsoLevels) ShowIsoLevels(show);
+}
+
+void TfmAnaLateral::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && localDrawMode == DrawModeISO) showIsoLevels(true);
+}
+
+void TfmAnaLateral::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous()) showIsoLevels(false);
 }
 
 QImage TfmAnaLateral::SlotPicture(int s, int side, QSize size) const {

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QChartView;
 class QComboBox;
@@ -85,8 +86,11 @@ public:
     // A footprint button (Tag: chart in the high nibble, footprint in the low one).
     void toolbarManage(int tag);
     void toolbarUpdate();
-    // The view menu (draw mode).
+    // The view menu (draw mode): the iso-level window shows for "Isopression" and closes
+    // again for the other modes.
     void popNormalClick(int mode);
+    // Shows (true) or hides (false) the iso-level window; set by the program's assembly.
+    static std::function<void(bool show)> ShowIsoLevels;
     // The image under chart abscissa x (the first slot's frame rate converts time).
     void ChartMoveTo(double x);
     // The report of the page as it stands.
@@ -114,9 +118,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The iso-level window this page opened goes with the page, and comes back with it.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void showCharts();
     int frameCount(int slot) const;
+    void showIsoLevels(bool show);
     bool btDown_ = false;
+    bool isoShown_ = false; // this page opened the iso-level window
 };

@@ -170,8 +170,8 @@ std::vector<std::uint8_t> TSimFeet::Step(double t, bool right) const {
     const double s = (t - kStepStart) / gait_.StanceS();
     if (s > 0 && s < 1) {
         const double W = cols_ * px_, H = rows_ * py_, L = gait_.FootLengthMm;
-        foot(acc, W / 2, H / 2 + L / 2, 0, -1, right ? -1 : 1, 0, s, 0,
-             gait_.WeightKg * 1000.0 * stepForce(s));
+        // Towards growing columns: the medial side of the left foot towards the last rows.
+        foot(acc, (W - L) / 2, H / 2, 1, 0, 0, right ? -1 : 1, s, 0, gait_.WeightKg * 1000.0 * stepForce(s));
     }
     return finish(acc);
 }

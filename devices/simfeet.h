@@ -5,8 +5,10 @@
 // real foot.
 //
 // Plate images are rows x cols cells of pitchX x pitchY mm, row 0 at the front of a plate
-// (a standing patient's toes towards row 0, the left foot on the left half). On a walkway the
-// patient walks towards growing columns, the left foot in the upper rows.
+// (a standing patient's toes towards row 0, the left foot on the left half). A walker crosses a
+// plate, as a walkway, along its X axis: towards growing columns, the walker's left towards the
+// first rows. A step on a plate therefore lies along the rows, heel on the left and toes on the
+// right, and the program turns it upright when it stores it.
 //
 // A cell's raw value is its pressure in units of kRawUnit g/cm² (so 255 is 5.1 kg/cm²), and
 // every image's raw sum is the vertical force of the moment: the body weight when standing,
@@ -54,7 +56,8 @@ public:
     // rows), of amplitude about gait.SwayMm on each axis.
     static void SwayAt(double t, double amplitude, double& x, double& y);
 
-    // One step on a plate, t seconds into the recording: the foot lands heel first at
+    // One step on a plate, t seconds into the recording: the patient walks across the plate
+    // and puts one foot in its middle, along the middle row; the foot lands heel first at
     // kStepStart, rolls over heel, forefoot and toes and leaves the plate after
     // gait.StanceS(); empty before and after.
     static constexpr double kStepStart = 0.1;

@@ -27,11 +27,24 @@ bool TCushion::rowActive(TFoot tf, int row, std::uint8_t filter) const {
     return row >= 0 && row < NbCapY && RefSample->CheckRow(tf, std::uint16_t(row), filter);
 }
 
+std::uint8_t TCushion::FootprintFilter(TFoot tf) const {
+    const TRect half = RefSample->FootRect(tf);
+    int top = 0;
+    for (int row = 0; row < NbCapY; ++row) {
+        const std::uint8_t* p = RefSample->Buffer.data() + std::size_t(row) * NbCapX;
+        for (int c = half.Left; c <= half.Right; ++c)
+            top = std::max<int>(top, p[c]);
+    }
+    if (top > locFilter) return locFilter;
+    return std::uint8_t(top * locFilter / kRawFullScale);
+}
+
 int TCushion::GetFirstActiveLine(TFoot tf) {
+    const std::uint8_t filter = FootprintFilter(tf);
     int first = -1, gapEnd = -1, row = 0;
     bool found = false;
     while (row < NbCapY && !found) {
-        if (rowActive(tf, row, locFilter)) {
+        if (rowActive(tf, row, filter)) {
             if (first < 0) first = row;
             if (gapEnd > 0 || (first > 0 && first + 4 < row)) found = true;
         } else if (first > 0) {
@@ -72,10 +85,10 @@ int TCushion::CalculRapportSurfMedio(TFoot Foot) {
     return total == 0 ? 0 : vantri::RoundToInt(mid * 100.0 / total);
 }
 
-// Type of one foot, or -1 when its print has no usable first and last rows.
+// Type of one foot; tcNone when its print has no usable first and last rows.
 std::uint16_t TCushion::footArch(TFoot tf, float& ratio) {
     const int f = GetFirstActiveLine(tf), l = GetLastActiveLine(tf);
-    if (f < 0 || l < 0 || l <= f) return 0xFFFF;
+    if (f < 0 || l < 0 || l <= f) return tcNone;
     int gaps = 0;
     for (int row = f; row <= l; ++row)
         gaps += !rowActive(tf, row, CurFilter);
@@ -89,10 +102,9 @@ std::uint16_t TCushion::footArch(TFoot tf, float& ratio) {
 std::uint16_t TCushion::GetTypeArchFromStatic(float& rMedioPG, float& rMedioPD) {
     rMedioPG = 0;
     rMedioPD = 0;
+    // Each foot is judged on its own: an empty half does not hide the other foot's print.
     const std::uint16_t left = footArch(tfLeft, rMedioPG);
-    if (left == 0xFFFF) return kArchBothNormal;
     const std::uint16_t right = footArch(tfRight, rMedioPD);
-    if (right == 0xFFFF) return kArchBothNormal;
     return std::uint16_t(left * 256 + right);
 }
 
@@ -100,7 +112,8 @@ TTypePied TCushion::GetGlobalArchRecomandation(std::uint16_t lrResult) {
     const int L = lrResult >> 8, R = lrResult & 0xFF;
     if (L == tcFlat || R == tcFlat) return tcFlat;
     if (L == tcNormal || R == tcNormal) return tcNormal;
-    return tcCavus;
+    if (L == tcCavus || R == tcCavus) return tcCavus;
+    return tcNone;
 }
 
 TTypePied TCushion::GetFootArchRecomandation(TFoot tf, std::uint16_t lrResult) {

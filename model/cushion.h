@@ -30,14 +30,15 @@ enum TTypePied : std::int32_t { tcFlat = 0, tcCavus = 1, tcNormal = 2, tcNone = 
 enum TTrait { tInterne = 0, tExterne = 1 };
 
 constexpr int SeuilPiedPlat = 21;      // mid-foot share (percent) above which a foot is flat
-constexpr std::uint8_t locFilter = 80; // threshold that finds the first footprint row
+constexpr std::uint8_t locFilter = 80; // threshold that finds the first footprint row (full scale)
+constexpr int kRawFullScale = 255;     // highest raw cell value
 constexpr int MAX_TAB = 200;
 constexpr int TALON = 30;
 constexpr int MEDIO = 35;
 constexpr int AVANT = 20;
 
-// Packed arch types returned when a foot has no usable print: both tcNormal.
-constexpr std::uint16_t kArchBothNormal = 0x0202;
+// Packed arch types when neither foot has a print that can be judged: both tcNone.
+constexpr std::uint16_t kArchNone = 0x0303;
 // CPEI index when the forefoot width measured is 0.
 constexpr std::int32_t kCpeiUndefined = 2147483647;
 
@@ -68,21 +69,30 @@ public:
     TCushion(const TSample& S2, int fSize);
 
     // Arch types packed as left type * 256 + right type, with the mid-foot share (percent)
-    // of each foot; kArchBothNormal when either foot has no usable print. A foot whose
-    // print has an empty row between its first and last rows is tcCavus; otherwise it is
-    // tcFlat when its mid-foot share exceeds SeuilPiedPlat, else tcNormal.
+    // of each foot. A foot whose print has an empty row between its first and last rows is
+    // tcCavus; otherwise it is tcFlat when its mid-foot share exceeds SeuilPiedPlat, else
+    // tcNormal. A foot without a print that can be judged (an empty half, a print whose
+    // first or last row cannot be found) is tcNone, and the other foot keeps its type.
     std::uint16_t GetTypeArchFromStatic(float& rMedioPG, float& rMedioPD);
-    // Type of the pair: flat when a foot is flat, else normal when a foot is normal, else hollow.
+    // Type of the pair: flat when a foot is flat, else normal when a foot is normal, else
+    // hollow when a foot is hollow, else tcNone (neither foot judged).
     static TTypePied GetGlobalArchRecomandation(std::uint16_t lrResult);
     // Type of one foot: the high byte for tfLeft, the low byte otherwise.
     static TTypePied GetFootArchRecomandation(TFoot tf, std::uint16_t lrResult);
 
     // Share (percent, rounded) of the foot's active cells that lie in its mid-foot band.
     int CalculRapportSurfMedio(TFoot Foot);
-    // First footprint row, searched with the threshold locFilter (CurFilter, which the
-    // footprints worked out on other threads read meanwhile, is left as it is): 5 rows below
-    // the first active row of a continuous print; NbCapY when row 0 is already active.
+    // First footprint row, searched with the threshold FootprintFilter(tf) (CurFilter, which
+    // the footprints worked out on other threads read meanwhile, is left as it is): 5 rows
+    // below the first active row of a continuous print; NbCapY when row 0 is already active
+    // or the half holds no print.
     int GetFirstActiveLine(TFoot tf);
+    // The threshold that finds the first footprint row of the foot's print: locFilter when a
+    // cell of the half is above it; on a weaker print the same share of the print's own
+    // maximum as locFilter is of the full scale (rounded down, which keeps "strictly above"
+    // exact), so that the print is found and judged as the same print recorded at full
+    // scale, whatever the patient's weight or the plate's sensitivity.
+    std::uint8_t FootprintFilter(TFoot tf) const;
     // Last row (1 .. NbCapY - 1) with a cell above CurFilter in the foot's half; -1 if none.
     int GetLastActiveLine(TFoot tf);
 

@@ -35,6 +35,7 @@
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
+#include "compare/analateral.h"
 #include "compare/comparepage.h"
 #include "compare/composerpage.h"
 #include "compare/forms.h"
@@ -46,6 +47,35 @@
 #include "reports/printreferto.h"
 #include "reports/printrun.h"
 #include "reports/printwalkway.h"
+
+#include <vector>
+
+namespace {
+
+// The medio-lateral pages (the analysis window's tab and the comparison page's) in view.
+std::vector<TfmAnaLateral*> MedLatPagesShown() {
+    std::vector<TfmAnaLateral*> pages;
+    if (fmAnalyse)
+        if (auto* page = fmAnalyse->TS_MedLat->findChild<TfmAnaLateral*>()) pages.push_back(page);
+    if (fmCompare && fmCompare->fmAnaLateral) pages.push_back(fmCompare->fmAnaLateral);
+    std::erase_if(pages, [](const TfmAnaLateral* p) { return !p->isVisible(); });
+    return pages;
+}
+
+// The medio-lateral pages' "Isopression" opens the iso-level window as the analysis window's
+// mode does, and a level changed there repaints the pages in view with the active screen.
+void WireMedLatIsoLevels() {
+    TfmAnaLateral::ShowIsoLevels = [](bool show) {
+        if (fmAnalyse && fmAnalyse->ShowIsoLevels) fmAnalyse->ShowIsoLevels(show);
+    };
+    TF_Iso::Redraw = [screen = TF_Iso::Redraw] {
+        if (screen) screen();
+        for (TfmAnaLateral* page : MedLatPagesShown())
+            page->ImagePaint();
+    };
+}
+
+} // namespace
 
 void RegisterProgramForms() {
     ClearFormCreations();
@@ -59,6 +89,7 @@ void RegisterProgramForms() {
     RegisterReportForms();
     RegisterCompareForms();
     RegisterExchangeForms();
+    WireMedLatIsoLevels();
 }
 
 namespace {
@@ -80,6 +111,7 @@ THookStates ProgramHookStates() {
     AppendHookStates(all, OptionsHooks.States());
     AppendHookStates(all, LoginHookStates());
     AppendHookStates(all, TF_Iso::HookStates());
+    AppendHookStates(all, {HookState("TfmAnaLateral::ShowIsoLevels", TfmAnaLateral::ShowIsoLevels)});
     AppendHookStates(all, TfmPubli::HookStates());
     // Hooks between subsystems held by a module rather than a window.
     const QString dialog = QStringLiteral("a seam for the tests; empty: the program's own dialog");

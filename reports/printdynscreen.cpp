@@ -205,6 +205,9 @@ TDynReportView CurrentDynReportView() {
     DynamicMeasureFigures(acq, WeightOfRows(), acq.coefPoids, v.figures);
     v.figures.left.res = s.resDynLeft;
     v.figures.right.res = s.resDynRight;
+    // The edition-70 text quotes the images the feet beside it show.
+    v.figures.left.sliderPosition = v.posLeft;
+    v.figures.right.sliderPosition = v.posRight;
     v.figures.cpeiLeft = s.CpeiLeft.Value;
     v.figures.cpeiRight = s.CpeiRight.Value;
     v.figures.cpeiSameColour = s.CpeiLeft.Red == s.CpeiRight.Red;

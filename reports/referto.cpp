@@ -81,7 +81,7 @@ QString Symmetry(bool same) {
     return QStringLiteral(" : ") + (same ? M("SYMETRIE") : M("ASYMETRIE"));
 }
 
-// MsgStaContact, indexed by the arch class.
+// MsgStaContact, indexed by the arch class; empty for a foot without one (tcNone).
 QString ContactWord(int typePied) {
     switch (typePied) {
     case 0:
@@ -176,11 +176,13 @@ QString FormatRefertoSta(const TRefertoStaFigures& f, int lang) {
         t += kRefertoNL + Fmt(gap, {Degree(std::fabs(lf - rf) * 100 / ((lf + rf) / 2)), M("avants")});
     if (lb + rb > 0)
         t += kRefertoSp + Fmt(gap, {Degree(std::fabs(lb - rb) * 100 / ((lb + rb) / 2)), M("arrières")});
-    // Contact zones.
+    // Contact zones, of the feet that have an arch type (a half without a foot has none);
+    // the symmetry verdict needs both.
     const QString contact = M("Les zones de contact du pied %s avec le sol dans la bande externe sont %s.");
-    t += kRefertoNL + Fmt(contact, {Gauche(), ContactWord(f.typePiedLeft)});
-    t += kRefertoSp + Fmt(contact, {Droit(), ContactWord(f.typePiedRight)});
-    t += Symmetry(f.typePiedLeft == f.typePiedRight);
+    const QString left = ContactWord(f.typePiedLeft), right = ContactWord(f.typePiedRight);
+    if (!left.isEmpty()) t += kRefertoNL + Fmt(contact, {Gauche(), left});
+    if (!right.isEmpty()) t += (left.isEmpty() ? kRefertoNL : kRefertoSp) + Fmt(contact, {Droit(), right});
+    if (!left.isEmpty() && !right.isEmpty()) t += Symmetry(f.typePiedLeft == f.typePiedRight);
     return t;
 }
 

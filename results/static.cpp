@@ -99,6 +99,7 @@ TStaticView ComputeStaticView(const TAcqStatique& acq, const TStaticInputs& in, 
                                              QT_TRANSLATE_NOOP("StaticValues", "Pied normal")};
         v.TypePied = acq.Res ? acq.Res->TypePied : -1;
         const int t = v.TypePied;
+        // No type to show: an image without a foot to judge (tcNone), or no results.
         if (t < 0 || t > 2) {
             v.lbl_Arch = Tx::tr("Erreur Réponse");
             v.ImgArch.clear();

@@ -300,6 +300,30 @@
         <source> Erreur Reset</source>
         <translation> Reset error</translation>
     </message>
+    <message>
+        <source>Choisissez la carte de la plate-forme branchée sur cet ordinateur, la taille de sa matrice et son interface, puis cliquez sur « Initialiser » ; pour essayer le programme sans matériel, cochez « Simulation (sans matériel) ».</source>
+        <translation>Choose the board of the platform connected to this computer, the size of its matrix and its interface, then click “Initialise”; to try the program without hardware, tick “Simulation (no hardware)”.</translation>
+    </message>
+    <message>
+        <source>plate-forme</source>
+        <translation>platform</translation>
+    </message>
+    <message>
+        <source>piste de marche ou tapis roulant</source>
+        <translation>walkway or treadmill</translation>
+    </message>
+    <message>
+        <source>non pris en charge</source>
+        <translation>not supported</translation>
+    </message>
+    <message>
+        <source>piste de marche</source>
+        <translation>walkway</translation>
+    </message>
+    <message>
+        <source>tapis roulant</source>
+        <translation>treadmill</translation>
+    </message>
 </context>
 <context>
     <name>TfmParamAcq</name>

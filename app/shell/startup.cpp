@@ -32,6 +32,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QStyle>
@@ -331,7 +332,11 @@ TVantriStartup::TResult TVantriStartup::WaitLogin() {
         }
         QEventLoop loop;
         QObject::connect(fmLogin, &TfmLogin::passWdChanged, &loop, &QEventLoop::quit);
+        // Nothing is loaded while the user logs in (the plate wakes on its own): the gauge
+        // comes back with the loading of the windows.
+        if (F_About) F_About->pBar->hide();
         if (fmLogin->passWdOK == PASSWD_NONE) loop.exec();
+        if (F_About) F_About->pBar->show();
     } else {
         fmLogin->passWdOK = PASSWD_OK;
     }

@@ -120,6 +120,7 @@ protected:
         savedIp_ = ipAddr;
         savedSleep_ = sleepTime;
         savedSvr_ = wifiSvrName;
+        savedConfigured_ = ConfigPlateOK;
         ExePath = home.path() + QLatin1Char('/');
         IniFileName = QStringLiteral("vantrid10.ini");
         boardDelayScale = 0.05;
@@ -142,6 +143,7 @@ protected:
         ipAddr = savedIp_;
         sleepTime = savedSleep_;
         wifiSvrName = savedSvr_;
+        ConfigPlateOK = savedConfigured_;
         interfaceWifi = false;
     }
 
@@ -169,6 +171,7 @@ private:
     QString savedExePath_, savedIniName_, savedIp_, savedSvr_;
     double savedScale_ = 1;
     bool savedCalibration_ = true;
+    bool savedConfigured_ = false;
     TBoardUsbTransportFactory savedFactory_;
     int savedSleep_ = 10;
 };

@@ -106,6 +106,8 @@ TEST_F(ConfigPlate, FirstStartDetectsAZ91BoardAndInitialisesSilently) {
     TfmConfigPlate* d = CreateConfig();
     EXPECT_EQ(Ini().ReadInteger("Plate", "Carte", -1), CARTE_Z91);
     EXPECT_EQ(Ini().ReadInteger("Plate", "Code", -1), 88);
+    EXPECT_EQ(Ini().ReadString("Main", "ConfigPlate", QString()), "1") << "the platform menu offered";
+    EXPECT_TRUE(ConfigPlateOK);
     EXPECT_FALSE(d->showUI);
     ASSERT_TRUE(ActivePlate);
     EXPECT_EQ(ActivePlate->typePF, 1688);
@@ -116,15 +118,17 @@ TEST_F(ConfigPlate, FirstStartDetectsAZ91BoardAndInitialisesSilently) {
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "R-Deck");
 }
 
-TEST_F(ConfigPlate, NothingDetectedIsReportedAndTheDialogAsked) {
+// Nothing found is no error: the dialog asks for the board.
+TEST_F(ConfigPlate, NothingDetectedAsksForTheDialog) {
     SaveChoices(-1, 1, 0, false);
     UseSimulatedBoard(); // a first-generation board: not what the detection looks for
     SetVendorTransport(std::make_shared<TSimVendorTransport>()); // no plate there
     TfmConfigPlate* d = CreateConfig();
     EXPECT_TRUE(d->showUI);
     EXPECT_FALSE(ActivePlate);
-    EXPECT_EQ(catcher->texts, QStringList{"Type plate-forme incorrect"});
+    EXPECT_TRUE(catcher->texts.isEmpty()) << catcher->texts.join('|').toStdString();
     EXPECT_EQ(Ini().ReadInteger("Plate", "Carte", -5), -5) << "nothing written";
+    EXPECT_FALSE(Ini().ValueExists("Main", "ConfigPlate"));
 }
 
 TEST_F(ConfigPlate, IncompleteChoicesAskForTheDialog) {

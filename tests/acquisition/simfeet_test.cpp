@@ -2,9 +2,11 @@
 // results: mirrored feet give mirrored steps, a walk's cadence and step length come back
 // from the walkway, a posture's sway and weight come back from the board.
 #include "acquisition/platesimulation.h"
+#include "acquisition/savemesure.h"
 #include "devices/plate.h"
 #include "devices/simfeet.h"
 #include "devices/torvo15.h"
+#include "model/acquisition.h"
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/plategeometry.h"
@@ -71,56 +73,89 @@ std::vector<int> loadedFrames(const TSampleList& list) {
 
 } // namespace
 
-TEST_F(SimulatedFeet, DynamicStepsRollFromHeelToToesAndTheTwoFeetAreMirrored) {
-    constexpr int code = 1515; // 48 x 48 board, 8 mm
-    TSimGait gait;
-    TPlate& p = Connect(code, gait);
-    const int cols = p.GetNbCapX();
-    TSampleList left, right;
-    ASSERT_EQ(p.createDynamicCapture(taDynamic, 100, 100, left), 1);
-    ASSERT_EQ(p.createDynamicCapture(taDynamic, 100, 100, right), 1);
+TEST_F(SimulatedFeet, DynamicStepsCrossThePlateAlongItsColumnsAndTheTwoFeetAreMirrored) {
+    // The square plates and the wide ones of 40 x 20 and 60 x 40 sensors.
+    for (const int code : {1515, 1689, 1699}) {
+        SCOPED_TRACE(testing::Message() << "plate " << code);
+        TSimGait gait;
+        TPlate& p = Connect(code, gait);
+        const int cols = p.GetNbCapX(), rows = p.GetNbCapY();
+        TAcqDynamique acq;
+        TSampleList& left = acq.SampleLeft;
+        TSampleList& right = acq.SampleRight;
+        ASSERT_EQ(p.createDynamicCapture(taDynamic, 100, 100, left), 1);
+        ASSERT_EQ(p.createDynamicCapture(taDynamic, 100, 100, right), 1);
 
-    for (TSampleList* list : {&left, &right}) {
-        const std::vector<int> frames = loadedFrames(*list);
-        ASSERT_FALSE(frames.empty());
-        // The foot lands after the start and leaves before the end of the 1 s capture, after
-        // a walking stance (0.6 to 0.7 s).
-        EXPECT_GT(frames.front(), 0);
-        const double stance = (frames.back() - frames.front() + 1) / 100.0;
-        EXPECT_GE(stance, 0.6);
-        EXPECT_LE(stance, 0.7);
-        EXPECT_LT(frames.back(), 99);
+        for (TSampleList* list : {&left, &right}) {
+            const std::vector<int> frames = loadedFrames(*list);
+            ASSERT_FALSE(frames.empty());
+            // The foot lands after the start and leaves before the end of the 1 s capture,
+            // after a walking stance (0.6 to 0.7 s).
+            EXPECT_GT(frames.front(), 0);
+            const double stance = (frames.back() - frames.front() + 1) / 100.0;
+            EXPECT_GE(stance, 0.6);
+            EXPECT_LE(stance, 0.7);
+            EXPECT_LT(frames.back(), 99);
+        }
+
+        auto leftMax = left.ComputeMax(), rightMax = right.ComputeMax();
+        ASSERT_TRUE(leftMax && rightMax);
+        TResDyn l(left, tfLeft, leftMax.get()), r(right, tfRight, rightMax.get());
+        ASSERT_EQ(l.CdPTotal.size(), size_t(left.Count()));
+        ASSERT_EQ(r.CdPTotal.size(), size_t(right.Count()));
+        const std::vector<int> frames = loadedFrames(left);
+        ASSERT_EQ(frames, loadedFrames(right));
+        // Walked as across a real plate, along its X axis towards growing columns: the centre
+        // of pressure travels more than half a foot from the heel strike to the toe-off, and
+        // the two feet are mirrored across the line of progression.
+        for (const TResDyn* res : {&l, &r}) {
+            const TPointF first = res->CdPTotal[size_t(frames.front())],
+                          last = res->CdPTotal[size_t(frames.back())];
+            EXPECT_GT((last.X - first.X) * p.GetDimCapX(), gait.FootLengthMm / 2);
+        }
+        for (int i : frames) {
+            const TPointF a = l.CdPTotal[size_t(i)], b = r.CdPTotal[size_t(i)];
+            EXPECT_NEAR(a.X, b.X, 0.5) << "frame " << i;
+            EXPECT_NEAR(a.Y, rows - 1 - b.Y, 0.5) << "frame " << i;
+        }
+        // The whole foot on the plate, from heel to toes.
+        for (const auto* max : {leftMax.get(), rightMax.get()})
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < cols; ++x)
+                    if (x == 0 || y == 0 || x == cols - 1 || y == rows - 1)
+                        EXPECT_EQ(max->Buffer[size_t(y) * size_t(cols) + size_t(x)], 0) << x << ", " << y;
+
+        // Peak pressures of a barefoot walk: 2 to 4 kg/cm² under the heel and the forefoot.
+        const double peak = leftMax->getMax() * TSimFeet::kRawUnit / 1000.0;
+        EXPECT_GE(peak, 2.0);
+        EXPECT_LE(peak, 4.5);
+
+        // Turned upright as the program stores a dynamic step: the same index on both feet,
+        // from the frames where the foot is down (on plates where a foot fits the half of the
+        // upright picture that the index is measured on: 20 columns of the 40 x 20 plate leave
+        // each foot 10 cells, narrower than a foot).
+        OrientFeet(acq, true, false);
+        ASSERT_EQ(left[0].NbrCptX, rows);
+        ASSERT_EQ(left[0].NbrCptY, cols);
+        if (rows / 2 * p.GetDimCapY() < 120) {
+            plate.reset();
+            ftThread = nullptr;
+            ftDev.reset();
+            sim.reset();
+            continue;
+        }
+        const TRect whole{0, 0, rows - 1, cols - 1};
+        const auto lDown = left.ComputeZone(whole, frames.front(), frames.back());
+        const auto rDown = right.ComputeZone(whole, frames.front(), frames.back());
+        ASSERT_TRUE(lDown && rDown);
+        auto lDownMax = lDown->ComputeMax(), rDownMax = rDown->ComputeMax();
+        TResDyn lStep(*lDown, tfLeft, lDownMax.get()), rStep(*rDown, tfRight, rDownMax.get());
+        EXPECT_NEAR(lStep.Cpei, rStep.Cpei, 1);
+        plate.reset();
+        ftThread = nullptr;
+        ftDev.reset();
+        sim.reset();
     }
-
-    auto leftMax = left.ComputeMax(), rightMax = right.ComputeMax();
-    ASSERT_TRUE(leftMax && rightMax);
-    TResDyn l(left, tfLeft, leftMax.get()), r(right, tfRight, rightMax.get());
-    ASSERT_EQ(l.CdPTotal.size(), size_t(left.Count()));
-    ASSERT_EQ(r.CdPTotal.size(), size_t(right.Count()));
-    const std::vector<int> frames = loadedFrames(left);
-    ASSERT_EQ(frames, loadedFrames(right));
-    const float pitch = p.GetDimCapY();
-    // Heel strike behind, toe-off in front (row 0 is the front): the centre of pressure
-    // travels more than half a foot.
-    const TPointF first = l.CdPTotal[size_t(frames.front())], last = l.CdPTotal[size_t(frames.back())];
-    EXPECT_GT((first.Y - last.Y) * pitch, gait.FootLengthMm / 2);
-    for (int i : frames) {
-        const TPointF a = l.CdPTotal[size_t(i)], b = r.CdPTotal[size_t(i)];
-        EXPECT_NEAR(a.X, cols - b.X, 1.0) << "frame " << i;
-        EXPECT_NEAR(a.Y, b.Y, 1.0) << "frame " << i;
-    }
-    // The same index on both feet, from the frames where the foot is down.
-    const auto lDown = left.ComputeZone(TRect{0, 0, cols - 1, left[0].NbrCptY - 1}, frames.front(), frames.back());
-    const auto rDown = right.ComputeZone(TRect{0, 0, cols - 1, right[0].NbrCptY - 1}, frames.front(), frames.back());
-    ASSERT_TRUE(lDown && rDown);
-    auto lDownMax = lDown->ComputeMax(), rDownMax = rDown->ComputeMax();
-    TResDyn lStep(*lDown, tfLeft, lDownMax.get()), rStep(*rDown, tfRight, rDownMax.get());
-    EXPECT_NEAR(lStep.Cpei, rStep.Cpei, 1);
-
-    // Peak pressures of a barefoot walk: 2 to 4 kg/cm² under the heel and the forefoot.
-    const double peak = leftMax->getMax() * TSimFeet::kRawUnit / 1000.0;
-    EXPECT_GE(peak, 2.0);
-    EXPECT_LE(peak, 4.5);
 }
 
 TEST_F(SimulatedFeet, PostureStandsOnBothFeetWithItsWeightAndSway) {

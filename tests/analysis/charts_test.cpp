@@ -9,6 +9,7 @@
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QPieSeries>
 #include <QtCharts/QValueAxis>
 #include <gtest/gtest.h>
 
@@ -524,6 +525,51 @@ TEST(BundledCurves, DrawAsTheirSeriesWouldUnderTheOthers) {
         const QPointF want = together->mapToPosition(v, average), got = CurvePosition(*together, v);
         EXPECT_NEAR(got.x(), want.x(), 1e-6);
         EXPECT_NEAR(got.y(), want.y(), 1e-6);
+    }
+}
+
+// The contrast of two colours as the accessibility guidelines count it: 1 (none) to 21.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The number written on a donut's segment or inside a bar reads against the segment's colour:
+// white on a dark one, black on a light one (the static screen's quadrant colours among them).
+TEST(ChartLabels, StandOutFromTheSegmentTheySitOn) {
+    const QColor colours[] = {
+        QColor(193, 0, 15),    // dark red: front left quadrant
+        QColor(5, 94, 141),    // dark blue: front right quadrant
+        QColor(255, 83, 98),   // light red: back left quadrant
+        QColor(22, 170, 245),  // light blue: back right quadrant
+        QColor(Qt::black),    QColor(Qt::white), QColor(Qt::yellow), QColor(0, 0, 128),
+        QColor(128, 128, 128), QColor(0, 128, 0),
+    };
+    for (const QColor& colour : colours) {
+        SCOPED_TRACE(colour.name().toStdString());
+        TChartData data;
+        data.series = {{{QStringLiteral("a"), 40, colour}, {QStringLiteral("b"), 60, QColor(Qt::white)}}};
+        data.kind = TChartData::Donut;
+        std::unique_ptr<QChart> donut = MakeChart(data);
+        auto* pie = qobject_cast<QPieSeries*>(donut->series().front());
+        ASSERT_TRUE(pie);
+        QPieSlice* slice = pie->slices().front();
+        ASSERT_TRUE(slice->isLabelVisible());
+        ASSERT_EQ(slice->labelPosition(), QPieSlice::LabelInsideHorizontal);
+        EXPECT_GE(Contrast(slice->labelColor(), slice->color()), 4.5)
+            << "donut label " << slice->labelColor().name().toStdString();
+        data.kind = TChartData::Bar;
+        std::unique_ptr<QChart> bars = MakeChart(data);
+        auto* stacked = qobject_cast<QStackedBarSeries*>(bars->series().front());
+        ASSERT_TRUE(stacked);
+        ASSERT_TRUE(stacked->isLabelsVisible());
+        ASSERT_EQ(stacked->labelsPosition(), QAbstractBarSeries::LabelsCenter);
+        QBarSet* set = stacked->barSets().front();
+        EXPECT_GE(Contrast(set->labelColor(), set->color()), 4.5) << "bar label " << set->labelColor().name().toStdString();
     }
 }
 

@@ -13,6 +13,7 @@
 // (every reference page of the reports and screens; this file's alone:
 // VANTRI_REGENERATE_REFERENCES=1 build/tests/test_compare --gtest_filter='ReferencePages*').
 //
+#include "acquisition/savemesure.h"
 #include "common/printedpages.h"
 #include "common/refpages.h"
 #include "compare/analateral.h"
@@ -99,6 +100,8 @@ protected:
             OpenMeasurement().Dynamic()->SampleRight.Add(
                 std::make_unique<TSample>(SimFrame(feet.Step(double(i) / freq, true), g)));
         }
+        // Turned upright as the acquisition stores a step by default.
+        OrientFeet(*OpenMeasurement().Dynamic(), true, false);
         Post("D", frames, freq);
         Append();
     }

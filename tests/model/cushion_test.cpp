@@ -51,28 +51,34 @@ struct ArchCase {
 };
 class ArchType : public CushionTest, public ::testing::WithParamInterface<ArchCase> {};
 
+// Every case at the strength of a heavy patient (100), at the footprint threshold itself
+// (80) and far under it (40, and 6 just above the noise filter): a print is judged whatever
+// the load it carries.
 TEST_P(ArchType, OfEachFootAndOfThePair) {
     const ArchCase& c = GetParam();
-    TSample s = Image(48, 48);
-    footprint::Put(s, footprint::OfWidths(5, c.left), tfLeft, 4);
-    footprint::Put(s, footprint::OfWidths(5, c.right), tfRight, 4);
-    TCushion cushion(s, 42);
-    float rG = -1, rD = -1;
-    const std::uint16_t lr = cushion.GetTypeArchFromStatic(rG, rD);
-    EXPECT_EQ(lr, c.typeLeft * 256 + c.typeRight);
-    EXPECT_EQ(TCushion::GetFootArchRecomandation(tfLeft, lr), c.typeLeft);
-    EXPECT_EQ(TCushion::GetFootArchRecomandation(tfRight, lr), c.typeRight);
-    EXPECT_EQ(TCushion::GetGlobalArchRecomandation(lr), c.pair);
-    EXPECT_EQ(rG, c.ratioLeft);
-    EXPECT_EQ(rD, c.ratioRight);
+    for (const std::uint8_t value : {100, 80, 40, 6}) {
+        SCOPED_TRACE(int(value));
+        TSample s = Image(48, 48);
+        footprint::Put(s, footprint::OfWidths(5, c.left, value), tfLeft, 4);
+        footprint::Put(s, footprint::OfWidths(5, c.right, value), tfRight, 4);
+        TCushion cushion(s, 42);
+        float rG = -1, rD = -1;
+        const std::uint16_t lr = cushion.GetTypeArchFromStatic(rG, rD);
+        EXPECT_EQ(lr, c.typeLeft * 256 + c.typeRight);
+        EXPECT_EQ(TCushion::GetFootArchRecomandation(tfLeft, lr), c.typeLeft);
+        EXPECT_EQ(TCushion::GetFootArchRecomandation(tfRight, lr), c.typeRight);
+        EXPECT_EQ(TCushion::GetGlobalArchRecomandation(lr), c.pair);
+        EXPECT_EQ(rG, c.ratioLeft);
+        EXPECT_EQ(rD, c.ratioRight);
 
-    // The mirrored image swaps the feet.
-    const TSample m = footprint::Mirrored(s);
-    TCushion mirrored(m, 42);
-    float mG = -1, mD = -1;
-    EXPECT_EQ(mirrored.GetTypeArchFromStatic(mG, mD), c.typeRight * 256 + c.typeLeft);
-    EXPECT_EQ(mG, c.ratioRight);
-    EXPECT_EQ(mD, c.ratioLeft);
+        // The mirrored image swaps the feet.
+        const TSample m = footprint::Mirrored(s);
+        TCushion mirrored(m, 42);
+        float mG = -1, mD = -1;
+        EXPECT_EQ(mirrored.GetTypeArchFromStatic(mG, mD), c.typeRight * 256 + c.typeLeft);
+        EXPECT_EQ(mG, c.ratioRight);
+        EXPECT_EQ(mD, c.ratioLeft);
+    }
 }
 
 using footprint::BandWidths;
@@ -102,14 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
                                tcCavus, tcFlat, tcFlat, 0, 31}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A half without a print that can be judged is tcNone, never a normal foot, and does not
+// hide the other foot's type.
 struct NoPrintCase {
     const char* name;
     bool left, right, touchesTop;
+    std::uint16_t types;
     friend void PrintTo(const NoPrintCase& c, std::ostream* os) { *os << c.name; }
 };
 class ArchWithoutPrint : public CushionTest, public ::testing::WithParamInterface<NoPrintCase> {};
 
-TEST_P(ArchWithoutPrint, GivesBothFeetNormal) {
+TEST_P(ArchWithoutPrint, JudgesOnlyTheFeetThatArePrinted) {
     const NoPrintCase& c = GetParam();
     TSample s = Image(48, 48);
     const int top = c.touchesTop ? 0 : 5;
@@ -117,24 +126,32 @@ TEST_P(ArchWithoutPrint, GivesBothFeetNormal) {
     if (c.right) footprint::Put(s, footprint::OfWidths(top, BandWidths(kMid31, kRest)), tfRight, 4);
     TCushion cushion(s, 42);
     float rG = -1, rD = -1;
-    EXPECT_EQ(cushion.GetTypeArchFromStatic(rG, rD), kArchBothNormal);
+    const std::uint16_t lr = cushion.GetTypeArchFromStatic(rG, rD);
+    EXPECT_EQ(lr, c.types);
+    EXPECT_EQ(rG, c.types >> 8 == tcFlat ? 31 : 0);
+    EXPECT_EQ(rD, (c.types & 0xFF) == tcFlat ? 31 : 0);
+    EXPECT_EQ(TCushion::GetGlobalArchRecomandation(lr), c.types == kArchNone ? tcNone : tcFlat);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ArchWithoutPrint,
-                         ::testing::Values(NoPrintCase{"Empty", false, false, false},
-                                           NoPrintCase{"LeftOnly", true, false, false},
-                                           NoPrintCase{"RightOnly", false, true, false},
-                                           NoPrintCase{"PrintFromRowZero", true, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArchWithoutPrint,
+    ::testing::Values(NoPrintCase{"Empty", false, false, false, kArchNone},
+                      NoPrintCase{"LeftOnly", true, false, false, tcFlat * 256 + tcNone},
+                      NoPrintCase{"RightOnly", false, true, false, tcNone * 256 + tcFlat},
+                      // The toes on the first row: the first footprint row cannot be found.
+                      NoPrintCase{"PrintFromRowZero", true, true, true, kArchNone}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CushionTest, PairTypeFavoursFlatThenNormal) {
+TEST_F(CushionTest, PairTypeFavoursFlatThenNormalThenHollow) {
     struct Case {
         int l, r;
         TTypePied pair;
     };
-    for (const Case c : {Case{tcFlat, tcCavus, tcFlat}, Case{tcCavus, tcFlat, tcFlat},
-                         Case{tcNormal, tcFlat, tcFlat}, Case{tcCavus, tcNormal, tcNormal},
-                         Case{tcNormal, tcCavus, tcNormal}, Case{tcCavus, tcCavus, tcCavus}})
+    for (const Case c :
+         {Case{tcFlat, tcCavus, tcFlat}, Case{tcCavus, tcFlat, tcFlat}, Case{tcNormal, tcFlat, tcFlat},
+          Case{tcCavus, tcNormal, tcNormal}, Case{tcNormal, tcCavus, tcNormal},
+          Case{tcCavus, tcCavus, tcCavus}, Case{tcNone, tcFlat, tcFlat}, Case{tcNormal, tcNone, tcNormal},
+          Case{tcCavus, tcNone, tcCavus}, Case{tcNone, tcCavus, tcCavus}, Case{tcNone, tcNone, tcNone}})
         EXPECT_EQ(TCushion::GetGlobalArchRecomandation(std::uint16_t(c.l * 256 + c.r)), c.pair) << c.l << c.r;
 }
 
@@ -200,18 +217,23 @@ std::vector<std::pair<int, std::uint8_t>> Join(std::vector<std::pair<int, std::u
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FootprintRows,
-    ::testing::Values(RowsCase{"Continuous", Rows(5, 40), 10, 40},
-                      RowsCase{"LightToesBelowTheFootprintThreshold", Join(Rows(3, 6, 50), Rows(7, 40)), 12,
-                               40},
-                      RowsCase{"ToesThenBall", Join(Rows(5, 7), Rows(9, 40)), 9, 40},
-                      RowsCase{"ToesAlone", Join(Rows(5, 7), Rows(20, 30, 60)), 5, 30},
-                      RowsCase{"FromRowZero", Rows(0, 30), 48, 30}, RowsCase{"Empty", {}, 48, -1},
-                      RowsCase{"OnlyRowZero", Rows(0, 0), 48, -1},
-                      RowsCase{"LastRowAtTheThreshold", Join(Rows(5, 30), Rows(31, 33, 7)), 10, 30}),
+    ::testing::Values(
+        RowsCase{"Continuous", Rows(5, 40), 10, 40},
+        RowsCase{"LightToesBelowTheFootprintThreshold", Join(Rows(3, 6, 50), Rows(7, 40)), 12, 40},
+        RowsCase{"ToesThenBall", Join(Rows(5, 7), Rows(9, 40)), 9, 40},
+        RowsCase{"ToesAlone", Join(Rows(5, 7), Rows(20, 30, 60)), 5, 30},
+        RowsCase{"FromRowZero", Rows(0, 30), 48, 30}, RowsCase{"Empty", {}, 48, -1},
+        RowsCase{"OnlyRowZero", Rows(0, 0), 48, -1},
+        RowsCase{"LastRowAtTheThreshold", Join(Rows(5, 30), Rows(31, 33, 7)), 10, 30},
+        // A print with no cell above 80 is searched with the same share of its
+        // own maximum as 80 is of 255: 12 for a maximum of 40, 25 for 80.
+        RowsCase{"WeakPrint", Rows(5, 40, 40), 10, 40},
+        RowsCase{"PrintPeakingAtTheThreshold", Rows(5, 40, 80), 10, 40},
+        RowsCase{"WeakToesUnderTheScaledThreshold", Join(Rows(3, 6, 12), Rows(7, 40, 40)), 12, 40},
+        RowsCase{"WeakToesAboveTheScaledThreshold", Join(Rows(3, 6, 13), Rows(7, 40, 40)), 8, 40}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Mechanical axis -----------------------------------------------------------------------
-
 
 TSample BothFeet(const footprint::Foot& f) {
     TSample s = Image(48, 48);

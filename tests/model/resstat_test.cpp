@@ -92,8 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TypesCase{"HollowLeft", kHollow, kNormal, tcNormal, tcCavus, tcNormal},
                       TypesCase{"HollowBoth", kHollow, kHollow, tcCavus, tcCavus, tcCavus},
                       TypesCase{"Exactly21Both", k21, k21, tcNormal, tcNormal, tcNormal},
-                      TypesCase{"OneFoot", kFlat, {}, tcNormal, tcNormal, tcNormal},
-                      TypesCase{"Empty", {}, {}, tcNormal, tcNormal, tcNormal}),
+                      // A half without a foot has no type and leaves the pair to the other foot.
+                      TypesCase{"OneFoot", kFlat, {}, tcFlat, tcFlat, tcNone},
+                      TypesCase{"Empty", {}, {}, tcNone, tcNone, tcNone}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResStatTest, CentresOfEachHalfAndOfBoth) {
@@ -150,7 +151,8 @@ TEST_F(ResStatTest, CreateAgainRecomputesInPlace) {
     ASSERT_NE(r.ResBessou, nullptr);
     EXPECT_EQ(r.ResBessou->RefSample, &second);
     EXPECT_EQ(r.CdPRight, TPointF{});
-    EXPECT_EQ(r.TypePiedLeft, tcNormal) << "one foot only";
+    EXPECT_EQ(r.TypePiedLeft, tcFlat) << "one foot only";
+    EXPECT_EQ(r.TypePiedRight, tcNone);
     // A partial pass recomputes the centres and keeps the rest.
     r.Create(first, true);
     EXPECT_GT(r.CdPRight.Y, 0);

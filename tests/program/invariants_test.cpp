@@ -192,6 +192,7 @@ public:
     TSimulatedPlate(int code, const TSimGait& gait, bool treadmill) {
         ActivePlate.reset();
         ftDev.reset();
+        typeAcq = taStatic; // a plate just connected was asked for no capture yet
         sim_ = std::make_unique<TPlateSimulation>();
         sim_->Gait = gait;
         ok = sim_->Prepare(code, 0, treadmill);
@@ -281,6 +282,7 @@ protected:
         exa.Post();
         PrintRedirect = {prints.path(), {}};
         savedXL_ = {CheckXL, XL_OK};
+        savedTypeAcq_ = typeAcq;
         CheckXL = true;
         XL_OK = true;
         SetDocumentOpener([](const QString&) { return true; });
@@ -288,6 +290,9 @@ protected:
     void TearDown() override {
         SetDocumentOpener({});
         std::tie(CheckXL, XL_OK) = savedXL_;
+        // The kind of capture a case asked the drivers for: the next case's plate starts
+        // without it, as in a new run.
+        typeAcq = savedTypeAcq_;
         PrintRedirect = {};
         device.reset();
         Close();
@@ -346,6 +351,8 @@ protected:
                 }
             }
             RescaleFeet(*OpenMeasurement().Dynamic(), false);
+            // Walked across the plate: turned upright as the acquisition stores it by default.
+            if (p) OrientFeet(*OpenMeasurement().Dynamic(), true, false);
             kind = TMesKind::Dynamic;
             break;
         }
@@ -479,6 +486,7 @@ protected:
 
 private:
     std::pair<bool, bool> savedXL_;
+    TTypeAcq savedTypeAcq_ = taStatic;
 };
 
 // A caption's value in a sheet: the number in column `col` of the row whose column A starts

@@ -9,8 +9,12 @@
 #include "acquisition/configplate.h"
 #include "acquisition/paramacq.h"
 #include "acquisition/xacqdyn.h"
+#include "analyses/anamrvx.h"
 #include "analyses/realsize.h"
+#include "analysis/anadyn.h"
 #include "analysis/analyse.h"
+#include "analysis/anapost.h"
+#include "analysis/anasta.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/records/examen.h"
@@ -23,19 +27,27 @@
 #include "exchange/dataimp.h"
 #include "exchange/xlexp.h"
 #include "platform/spreadsheet.h"
+#include "printedpage.h"
 #include "program_fixture.h"
 #include "reports/pdf_util.h"
+#include "reports/preview.h"
 #include "reports/printcore.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -46,17 +58,28 @@ namespace {
 const QString kNom = QStringLiteral("D'Aubigné-Çéleste");
 const QString kPrenom = QStringLiteral("Hélène");
 
+// A report printed through the preview and the print dialog: the file the dialog was given
+// and the report the preview showed.
+struct TPrinted {
+    QString file;
+    TReport report;
+};
+
 // Every message box the program shows, answered as the practitioner would (OK, or Yes),
-// with its text; the questions of a capture are answered and kept apart.
+// with its text; the questions of a capture are answered and kept apart. Every print is
+// answered as a practitioner prints into a file: in the preview, "Imprimer"; in the print
+// dialog, "Print to File (PDF)" with a file name in `folder`, then the dialog's print button;
+// the preview closed once its print is over.
 class Desk {
 public:
-    Desk() {
+    explicit Desk(QString folder) : folder_(std::move(folder)) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
         timer_.start();
     }
     QStringList boxes;   // information, warnings and errors
     QStringList prompts; // the capture's own prompts and questions
+    std::vector<TPrinted> printed;
     // A window the test works in for a while (a capture window taking pass after pass): the
     // desk leaves it open.
     void Own(QDialog* window) { own_ = window; }
@@ -93,6 +116,14 @@ private:
             QTimer::singleShot(0, phrase, [phrase] { phrase->B_OK->click(); });
             return;
         }
+        if (auto* preview = qobject_cast<TfmPreview*>(modal)) {
+            AnswerPreview(preview);
+            return;
+        }
+        if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+            AnswerPrintDialog(dialog);
+            return;
+        }
         if (auto* real = qobject_cast<TfmRealSize*>(modal)) {
             QTimer::singleShot(0, real, [real] {
                 real->B_Print->click();
@@ -113,6 +144,47 @@ private:
             waiting_ = nullptr;
         }
     }
+    void AnswerPreview(TfmPreview* preview) {
+        if (!previews_.contains(preview)) {
+            previews_ << preview;
+            QTimer::singleShot(0, preview, [this, p = QPointer<TfmPreview>(preview)] {
+                p->spbPreviewPrint->click(); // returns once the dialog and the print are over
+                if (p) previewsDone_ << p;
+            });
+        } else if (previewsDone_.contains(preview)) {
+            preview->close();
+        }
+    }
+    void AnswerPrintDialog(QPrintDialog* dialog) {
+        if (dialogs_.contains(dialog)) return;
+        dialogs_ << dialog;
+        auto* preview = qobject_cast<TfmPreview*>(dialog->parentWidget());
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!preview || !fileName || !printers || printers->count() == 0) {
+            boxes << QStringLiteral("boîte d'impression sans fichier PDF ou hors de l'aperçu");
+            dialog->reject();
+            return;
+        }
+        // "Print to File (PDF)" is the dialog's last printer.
+        printers->setCurrentIndex(printers->count() - 1);
+        const QString name = preview->Report().name;
+        QString file;
+        for (int n = 1; file.isEmpty() || QFileInfo::exists(file); ++n)
+            file = QDir(folder_).filePath(QStringLiteral("%1_%2.pdf").arg(name).arg(n));
+        fileName->setText(file);
+        printed.push_back({file, preview->Report()});
+        QTimer::singleShot(0, dialog, [dialog] {
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr)
+                ok->click();
+            else
+                dialog->accept();
+        });
+    }
+    const QString folder_;
+    QList<QPointer<TfmPreview>> previews_, previewsDone_;
+    QList<QPointer<QPrintDialog>> dialogs_;
     const QStringList kCapturePrompts = {QStringLiteral("Attente pied gauche"),
                                          QStringLiteral("Attente pied droit"),
                                          QStringLiteral("L'acquisition est-elle correcte ?")};
@@ -149,11 +221,8 @@ protected:
     void SetUp() override {
         Program::SetUp();
         ASSERT_TRUE(prints.isValid());
-        PrintRedirect = {prints.path(), {}};
-    }
-    void TearDown() override {
+        // Every print goes where a practitioner's goes: the preview, the print dialog, a file.
         PrintRedirect = {};
-        Program::TearDown();
     }
 
     // The start-up as main runs it, the login window answered ADMIN with no password.
@@ -258,11 +327,17 @@ protected:
             ++visited;
         }
         EXPECT_GT(visited, 0);
-        PrintRedirect.files.clear();
+        desk.printed.clear();
+        // The preview, as the options have it by default.
+        ASSERT_TRUE(PreviewOption && PreviewOption());
         QStringList printed;
         if (fmAnalyse->B_Print->isEnabled()) {
+            // What the screen shows, read before the print, against the main report's page.
+            const TShown shown = Shown(fmAnalyse->CurAcq);
             fmAnalyse->B_Print->click();
             printed << QStringLiteral("Imprimer");
+            ASSERT_FALSE(desk.printed.empty()) << "nothing printed; " << desk.boxes.join('|').toStdString();
+            ExpectPrintedAsShown(desk.printed.front(), fmAnalyse->CurAcq, shown);
         }
         for (QAction* a : {fmAnalyse->popPrintReal, fmAnalyse->popPrintSpecific, fmAnalyse->popPrintSynthDyn,
                            fmAnalyse->popPrintDiabetik}) {
@@ -274,21 +349,250 @@ protected:
         EXPECT_EQ(TakePrinted(kind), printed.size()) << printed.join('|').toStdString();
     }
 
-    // The PDF files printed since the last call, each holding the patient's name.
-    // (`mark` instead of the name where given).
+    // What the analysis screen of a kind shows as text, with the examination's weight (its
+    // page) and the measurement's rate (the browser's list).
+    struct TShown {
+        std::vector<std::pair<QString, QStringList>> after; // a caption, the values after it on the page
+        QStringList texts;                                  // texts shown whole on the page
+        // Rows of a table: the line that starts with the caption holds the values after its ":".
+        std::vector<std::pair<QString, QStringList>> rows;
+    };
+    static TShown Shown(TTypeAcq kind) {
+        TShown s;
+        s.after.push_back({QStringLiteral("Poids :"), {fmExamen->T_Poids->text()}});
+        if (kind != taStatic && kind != taRunning) {
+            const QAbstractItemModel* m = fmLoad->dbgMesure->model();
+            const int row = fmLoad->dbgMesure->currentIndex().row();
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Fréquence"))
+                    s.after.push_back({QStringLiteral("Fréquence :"), {m->index(row, c).data().toString()}});
+        }
+        switch (kind) {
+        case taStatic:
+            s.texts << fmAnaSta->T_Surface->text() << fmAnaSta->T_PMax->text() << fmAnaSta->T_PMoy->text();
+            break;
+        case taDynamic:
+            for (std::size_t f = 0; f < 2; ++f)
+                s.texts << QStringLiteral("CPEI : %1 - %2")
+                               .arg(fmAnaDyn->val_Cpei[f]->text(), fmAnaDyn->lbl_Cpei[f]->text());
+            break;
+        case taPosturo: {
+            // The trace's results under the captions beside them.
+            const auto* grid = qobject_cast<QGridLayout*>(
+                fmAnaPost->findChild<QGroupBox*>(QStringLiteral("gbPost"))->layout());
+            for (const auto& [name, edit] : fmAnaPost->Results) {
+                int row = 0, column = 0, rs = 0, cs = 0;
+                grid->getItemPosition(grid->indexOf(edit), &row, &column, &rs, &cs);
+                QString caption;
+                const bool position = name.startsWith(QStringLiteral("edCur")) ||
+                                      name.startsWith(QStringLiteral("edMoy")) ||
+                                      name.startsWith(QStringLiteral("eEtd"));
+                if (!position) {
+                    const QLayoutItem* beside = grid->itemAtPosition(row, column - 1);
+                    const auto* label = beside ? qobject_cast<QLabel*>(beside->widget()) : nullptr;
+                    EXPECT_NE(label, nullptr) << name.toStdString();
+                    if (!label) continue;
+                    caption = label->text();
+                } else if (name.startsWith(QStringLiteral("edMoy")) ||
+                           name.startsWith(QStringLiteral("eEtd"))) {
+                    // The "Moyen" and "Etendue" rows under "X (mm)" and "Y (mm)" print as "X moy. (mm)" ...
+                    caption =
+                        QStringLiteral("%1 %2 (mm)")
+                            .arg(name.endsWith(QLatin1Char('X')) ? QStringLiteral("X") : QStringLiteral("Y"),
+                                 name.startsWith(QStringLiteral("edMoy")) ? QStringLiteral("moy.")
+                                                                          : QStringLiteral("etd"));
+                } else {
+                    continue; // the current position is not printed
+                }
+                s.after.push_back({caption + QStringLiteral(" :"), {edit->text()}});
+            }
+            // The quadrants (in any order: the page lays them around the picture) and the feet.
+            const auto labels = [](std::initializer_list<const char*> names) {
+                QStringList v;
+                for (const char* n : names)
+                    v << fmAnaPost->Labels.at(QLatin1String(n))->text();
+                return v;
+            };
+            s.after.push_back({QStringLiteral("S. (cm²) :"), labels({"T_GHS", "T_GBS", "T_DHS", "T_DBS"})});
+            s.after.push_back({QStringLiteral("P. (%) :"), labels({"T_GHP", "T_GBP", "T_DHP", "T_DBP"})});
+            s.after.push_back({QStringLiteral("R. (%) :"), labels({"T_GHR", "T_GBR", "T_DHR", "T_DBR"})});
+            s.after.push_back({QStringLiteral("Poussée (%) :"), labels({"T_GTP", "T_DTP"})});
+            s.after.push_back({QStringLiteral("Poids (kg) :"), labels({"Poids_G", "Poids_D"})});
+            break;
+        }
+        case taMarvex: {
+            // The footprints' results: a row's caption, then its values.
+            const QTableWidget* t = fmAnaMrvx->sgResults;
+            for (int r = 0; r < t->rowCount(); ++r) {
+                QStringList values;
+                for (int c = 1; c < t->columnCount(); ++c)
+                    if (t->item(r, c) && !t->item(r, c)->text().trimmed().isEmpty())
+                        values << t->item(r, c)->text().trimmed();
+                s.rows.push_back({t->item(r, 0) ? t->item(r, 0)->text() : QString(), values});
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return s;
+    }
+
+    // The main report of a kind as printed against the screen: the values as shown; every
+    // picture drawn in its box; the footprints whole in theirs, each foot upright where the
+    // kind shows them so.
+    void ExpectPrintedAsShown(const TPrinted& p, TTypeAcq kind, const TShown& shown) {
+        SCOPED_TRACE(p.file.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(p.file)) << desk.boxes.join('|').toStdString();
+        const std::vector<pdftest::TWordPage> pages = pdftest::Words(p.file);
+        ASSERT_FALSE(pages.empty());
+        const std::vector<QStringList> lines = printedpage::Lines(pages[0]);
+        QStringList all;
+        for (const QStringList& l : lines)
+            all << l.join(QLatin1Char(' '));
+        for (const auto& [caption, values] : shown.after) {
+            QStringList printed = printedpage::ValuesAfter(lines, caption);
+            QStringList expected = values;
+            printed.sort();
+            expected.sort();
+            EXPECT_EQ(printed.join('|'), expected.join('|')) << caption.toStdString() << " on the page:\n"
+                                                             << all.join('\n').toStdString();
+        }
+        for (const auto& [caption, values] : shown.rows) {
+            const QStringList c = printedpage::Tokens(caption);
+            bool found = false;
+            for (const QStringList& line : lines) {
+                const qsizetype colon = line.indexOf(QStringLiteral(":"));
+                found = found || (!c.isEmpty() && line.mid(0, c.size()) == c && colon >= 0 &&
+                                  line.mid(colon + 1, values.size()) == values);
+            }
+            EXPECT_TRUE(found) << caption.toStdString() << " " << values.join(' ').toStdString()
+                               << " on the page:\n"
+                               << all.join('\n').toStdString();
+        }
+        for (const QString& text : shown.texts)
+            EXPECT_TRUE(printedpage::Shows(lines, text)) << "\"" << text.toStdString() << "\" on the page:\n"
+                                                         << all.join('\n').toStdString();
+
+        constexpr int kDpi = 100;
+        const QImage page = pdftest::Render(p.file, 1, kDpi, prints.path());
+        ASSERT_FALSE(page.isNull());
+        const QString where = QDir(pdftest::GoldenFolder())
+                                  .filePath(QFileInfo(p.file).completeBaseName() + QStringLiteral(".png"));
+        const auto seeThePage = [&page, &where] {
+            return page.save(where) ? " (the page: " + where.toStdString() + ")" : std::string();
+        };
+        // Every picture of the page in its box: a chart (a drawing, kept in its proportions)
+        // spans most of the box one way and a good part of it the other, any other picture
+        // shows something.
+        for (const TReportItem& item : p.report.pages[0].detail.items) {
+            if (item.kind != TItemKind::Picture || !item.visible || item.picture.isNull()) continue;
+            const QRectF box = printedpage::PictureBoxPt(p.report, 0, item.name);
+            const QRect drawn = printedpage::InkIn(page, box, kDpi);
+            const QRect inner = printedpage::PixelBox(box, kDpi);
+            const double across = double(drawn.width()) / inner.width(),
+                         down = double(drawn.height()) / inner.height();
+            const bool spread =
+                !item.picture.IsDrawing() || (std::max(across, down) > 0.6 && std::min(across, down) > 0.25);
+            EXPECT_TRUE(!drawn.isNull() && spread)
+                << item.name.toStdString() << (item.picture.IsDrawing() ? " (a chart)" : "")
+                << ": drawn over " << drawn.width() << "x" << drawn.height() << " of its box "
+                << inner.width() << "x" << inner.height() << seeThePage();
+        }
+
+        // The footprints.
+        struct TFeet {
+            QString item;
+            int feet; // each foot upright; 0: the picture lies as the platform does
+            bool inked;
+        };
+        std::vector<TFeet> pictures;
+        switch (kind) {
+        case taStatic:
+            pictures = {{"ppStaticFootImage", 2, true}};
+            break;
+        case taPosturo:
+            pictures = {{"ppPosturoFootImage", 2, true}};
+            break;
+        case taDynamic:
+            pictures = {{"ppDyn2Image1", 1, true}, {"ppDyn2Image3", 1, true}};
+            break;
+        case taMarvex:
+            pictures = {{"ppCarto", 0, true}};
+            break;
+        case taRunning:
+            pictures = {{"ppCartoTapis", 0, false}};
+            break;
+        default:
+            break;
+        }
+        for (const TFeet& pic : pictures) {
+            SCOPED_TRACE(pic.item.toStdString());
+            const QRectF box = printedpage::PictureBoxPt(p.report, 0, pic.item);
+            if (box.isNull()) {
+                ADD_FAILURE() << "no picture of that name";
+                continue;
+            }
+            const printedpage::TFootprints f = printedpage::ReadFootprints(page, box, kDpi);
+            if (pic.inked) {
+                EXPECT_FALSE(f.ink.isNull()) << "no footprint in its box" << seeThePage();
+            }
+            EXPECT_TRUE(f.Whole()) << "the footprint is cut by its box: box " << f.box.x() << "," << f.box.y()
+                                   << " " << f.box.width() << "x" << f.box.height() << ", feet " << f.ink.x()
+                                   << "," << f.ink.y() << " " << f.ink.width() << "x" << f.ink.height()
+                                   << seeThePage();
+            if (pic.feet == 0) continue;
+            EXPECT_EQ(int(f.feet.size()), pic.feet) << seeThePage();
+            for (const QRect& foot : f.feet)
+                EXPECT_GT(foot.height(), foot.width())
+                    << "a foot lies on its side: " << foot.width() << "x" << foot.height() << seeThePage();
+        }
+    }
+
+    // The reports printed since the last call: each file there, holding the patient's name
+    // (`mark` instead of the name where given), no word of a page taller than the page's
+    // title.
     int TakePrinted(const QString& what, const QString& mark = {}) {
         QCoreApplication::processEvents();
-        const int n = int(PrintRedirect.files.size());
-        for (const QString& pdf : PrintRedirect.files) {
-            const QString text = pdftest::Text(pdf);
+        const int n = int(desk.printed.size());
+        for (const TPrinted& p : desk.printed) {
+            SCOPED_TRACE(what.toStdString() + ": " + p.file.toStdString());
+            if (!QFileInfo::exists(p.file)) {
+                ADD_FAILURE() << "not printed; " << desk.boxes.join('|').toStdString();
+                continue;
+            }
+            const QString text = pdftest::Text(p.file);
             EXPECT_TRUE(text.contains(mark.isEmpty() ? kNom : mark, Qt::CaseInsensitive))
-                << what.toStdString() << ": " << pdf.toStdString() << "\n"
                 << text.toStdString();
+            ExpectNoWordTallerThanTheTitle(p);
         }
-        PrintRedirect.files.clear();
+        desk.printed.clear();
         reports += n;
         return n;
     }
+
+    // The title of a report: its "ppTitre" (or the running reports' "ppRunTitre").
+    static QString Title(const TReport& r) {
+        for (const char* name : {"ppTitre", "ppRunTitre"})
+            if (const TReportItem* i = r.Find(QLatin1String(name)); i && !i->text.isEmpty()) return i->text;
+        return {};
+    }
+    static void ExpectNoWordTallerThanTheTitle(const TPrinted& p) {
+        const QString title = Title(p.report);
+        if (title.isEmpty()) return; // a page without a title (the composed page)
+        const std::vector<pdftest::TWordPage> pages = pdftest::Words(p.file);
+        int titled = 0;
+        for (std::size_t k = 0; k < pages.size(); ++k) {
+            const double height = printedpage::TitleHeight(pages[k], title);
+            if (height <= 0) continue;
+            ++titled;
+            const QStringList tall = printedpage::TallerThan(pages[k], height);
+            EXPECT_TRUE(tall.isEmpty()) << "page " << k + 1 << ", title \"" << title.toStdString() << "\" "
+                                        << height << " pt high: " << tall.join(", ").toStdString();
+        }
+        EXPECT_GT(titled, 0) << "no page shows the title \"" << title.toStdString() << "\"";
+    }
+
     // Takes the one message box whose text starts with `start` out of the list; whether there was.
     bool TakeNotice(const QString& start) {
         for (int i = 0; i < desk.boxes.size(); ++i)
@@ -300,7 +604,7 @@ protected:
     }
 
     QTemporaryDir prints;
-    Desk desk;
+    Desk desk{prints.path()};
     int reports = 0;
 };
 
@@ -421,7 +725,7 @@ TEST_F(Journey, APractitionersDayFromANewFolderToARestart) {
     fmCompare->B_Load->click();
     QCoreApplication::processEvents();
     ASSERT_EQ(fmCompare->Children().size(), 2u);
-    PrintRedirect.files.clear();
+    desk.printed.clear();
     fmCompare->B_Print->click();
     EXPECT_EQ(TakePrinted("comparaison"), 1);
 

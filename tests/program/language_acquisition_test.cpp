@@ -2,6 +2,7 @@
 // [Main] Language = 2 through main's registrations, its pages and dialogs opened as a
 // practitioner opens them, a message and a printed report read back.
 #include "acquisition/paramacq.h"
+#include "acquisition/radiogroup.h"
 #include "analysis/analyse.h"
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -95,6 +97,11 @@ TEST_F(LanguageAcq, AcquisitionPageItsDialogsAndTheirMessagesSpeakEnglish) {
             {"platform's first tab", d->pcConfig->tabText(0), "Platform"},
             {"platform's treadmill tab", d->pcConfig->tabText(1), "Treadmill speed"},
             {"platform's simulation", d->chkSimulation->text(), "Simulation (no hardware)"},
+            {"platform's guidance", d->lGuide->text(),
+             "Choose the board of the platform connected to this computer, the size of its matrix and its "
+             "interface, then click “Initialise”; to try the program without hardware, tick “Simulation (no "
+             "hardware)”."},
+            {"walkway board", d->rgCarte->Button(CARTE_MARVEX)->text(), "MARVEX (walkway or treadmill)"},
             {"maintenance open", d->B_Open->text(), "Open"},
             {"maintenance close", d->B_Close->text(), "Close"},
             {"maintenance start", d->B_Start->text(), "Start"},

@@ -1,8 +1,16 @@
 // The program as main assembles it, on the smallest screen its layout is made for
 // (1366 x 768, the suite's offscreen screen): every enabled control of every page, tab and
-// dialog can be reached, and a page opens at its left edge.
+// dialog can be reached, a page opens at its left edge, and the analysis window shows each of
+// its pages whole for every kind of measurement.
+#include "acquisition/acq_fixture.h"
+#include "acquisition/acqui.h"
 #include "acquisition/configplate.h"
+#include "acquisition/paramacq.h"
+#include "acquisition/typechoice.h"
+#include "analysis/analyse.h"
 #include "app/dbtest_util.h"
+#include "app/options/options.h"
+#include "app/records/loadmesure.h"
 #include "app/records/examen.h"
 #include "app/records/patient.h"
 #include "app/shell/formwiring.h"
@@ -22,25 +30,37 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
+#include <QtCharts/QChartView>
+#include <QtCharts/QPieSeries>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <map>
 #include <set>
@@ -174,6 +194,160 @@ QString Report(const std::map<QString, QString>& found) {
     for (const auto& [control, where] : found)
         lines << where + QStringLiteral(": ") + control;
     return lines.join(QLatin1Char('\n'));
+}
+
+// The text a button shows, its mnemonic marks taken out.
+QString ShownText(QString text) {
+    text.replace(QLatin1String("&&"), QString(QChar(1)));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(1), QLatin1Char('&'));
+    return text;
+}
+
+// Why the text of `w` does not show whole in the room it has, or an empty string: a label or a
+// check box narrower than its text, a button, a combo box or a field whose text is wider than
+// the place the style gives it, a tab whose caption is shortened.
+QString TextCut(QWidget* w) {
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull()) return {};
+        if (l->wordWrap()) {
+            if (l->height() < l->heightForWidth(l->width())) return QStringLiteral("wrapped text higher than its label");
+            return {};
+        }
+        const QSize need = l->minimumSizeHint();
+        if (l->width() < need.width()) return QStringLiteral("text %1 px wide in a %2 px label").arg(need.width()).arg(l->width());
+        if (l->height() < fm.height()) return QStringLiteral("text %1 px high in a %2 px label").arg(fm.height()).arg(l->height());
+        return {};
+    }
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QToolButton*>(w)) {
+        const auto* b = static_cast<QAbstractButton*>(w);
+        if (b->text().isEmpty() && b->icon().isNull()) return {};
+        if (b->width() < b->sizeHint().width())
+            return QStringLiteral("needs %1 px, has %2").arg(b->sizeHint().width()).arg(b->width());
+        return {};
+    }
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+        if (b->text().isEmpty()) return {};
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        opt.icon = b->icon();
+        opt.iconSize = b->iconSize();
+        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        int need = fm.horizontalAdvance(ShownText(b->text()));
+        if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+        if (b->menu()) need += b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &opt, b);
+        if (room.width() < need) return QStringLiteral("text %1 px wide in %2 px").arg(need).arg(room.width());
+        return {};
+    }
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->currentText().isEmpty()) return {};
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        opt.currentText = c->currentText();
+        const QRect room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        const int need = fm.horizontalAdvance(c->currentText());
+        if (room.width() < need) return QStringLiteral("text %1 px wide in %2 px").arg(need).arg(room.width());
+        return {};
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) return {};
+        const QMargins m = e->textMargins();
+        const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+        const int room = e->width() - 2 * frame - m.left() - m.right() - 4; // the field's own side margins
+        const int need = fm.horizontalAdvance(e->text());
+        if (room < need) return QStringLiteral("text %1 px wide in %2 px").arg(need).arg(room);
+        return {};
+    }
+    if (auto* t = qobject_cast<QTabBar*>(w)) {
+        const int space = t->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, t);
+        for (int i = 0; i < t->count(); ++i)
+            if (t->isTabVisible(i) &&
+                t->tabRect(i).width() < fm.horizontalAdvance(ShownText(t->tabText(i))) + space)
+                return QStringLiteral("tab \"%1\" shortened").arg(t->tabText(i));
+        return {};
+    }
+    return {};
+}
+
+// The contrast of two colours as the accessibility guidelines count it: 1 (none) to 21.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The numbers written inside the segments of a chart's donuts that do not stand out from their
+// segment's colour.
+QStringList UnreadableSegmentLabels(QChartView* view) {
+    QStringList out;
+    if (!view->chart()) return out;
+    for (QAbstractSeries* s : view->chart()->series())
+        if (auto* pie = qobject_cast<QPieSeries*>(s))
+            for (QPieSlice* slice : pie->slices())
+                if (slice->isLabelVisible() && slice->labelPosition() != QPieSlice::LabelOutside &&
+                    Contrast(slice->labelColor(), slice->color()) < 4.5)
+                    out << QStringLiteral("%1: \"%2\" in %3 on %4")
+                               .arg(view->objectName(), slice->label(), slice->labelColor().name(),
+                                    slice->color().name());
+    return out;
+}
+
+// What of the page `page` of `window` does not show whole: the page larger than the pages'
+// scroller (a scroll bar), a scroll area of the page that scrolls sideways, a widget
+// past the window's right edge or its bottom or cut by what holds it, a text cut (TextCut), a
+// donut's number dark on a dark segment or light on a light one. Parts
+// of controls and the contents of the page's own scroll areas are judged by their holder.
+QStringList CutParts(QWidget* page, QWidget* window, QScrollArea* scroller) {
+    QStringList out;
+    if (scroller->horizontalScrollBar()->maximum() > 0)
+        out << QStringLiteral("the page needs a horizontal scroll bar (%1 px more)")
+                   .arg(scroller->horizontalScrollBar()->maximum());
+    if (scroller->verticalScrollBar()->maximum() > 0)
+        out << QStringLiteral("the page needs a vertical scroll bar (%1 px more)")
+                   .arg(scroller->verticalScrollBar()->maximum());
+    const QRect edge = GlobalRect(window);
+    QList<QWidget*> all = page->findChildren<QWidget*>();
+    all.prepend(page);
+    for (QWidget* w : all) {
+        if (!w->isVisible() || w->window() != window || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+        if (qobject_cast<QScrollBar*>(w) || InsideControl(w, window)) continue;
+        bool scrolled = false; // inside a scroll area of the page (a chart's scene, a table's cells)
+        for (QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
+            if (qobject_cast<QAbstractScrollArea*>(p)) scrolled = true;
+        if (scrolled) continue;
+        const QRect r = GlobalRect(w);
+        if (r.isEmpty()) continue; // nothing to see (a group whose buttons are all hidden)
+        QRect clip = edge;
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            clip &= GlobalRect(p);
+        if (r.right() > edge.right())
+            out << Describe(w, window) + QStringLiteral(" past the window's right edge at %1").arg(edge.right());
+        else if (r.bottom() > edge.bottom())
+            out << Describe(w, window) + QStringLiteral(" past the window's bottom at %1").arg(edge.bottom());
+        else if (!clip.contains(r))
+            out << Describe(w, window) + QStringLiteral(" cut by what holds it (seen within %1,%2 %3x%4)")
+                                             .arg(clip.x())
+                                             .arg(clip.y())
+                                             .arg(clip.width())
+                                             .arg(clip.height());
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && area->horizontalScrollBar()->isVisible())
+            out << Describe(w, window) + QStringLiteral(" needs a horizontal scroll bar");
+        if (auto* chart = qobject_cast<QChartView*>(w))
+            for (const QString& label : UnreadableSegmentLabels(chart))
+                out << QStringLiteral("segment label hard to read, ") + label;
+        if (const QString cut = TextCut(w); !cut.isEmpty()) {
+            QString text = Describe(w, window);
+            if (auto* l = qobject_cast<QLabel*>(w)) text += QStringLiteral(" \"%1\"").arg(l->text());
+            out << text + QStringLiteral(": ") + cut;
+        }
+    }
+    return out;
 }
 
 struct PlatformCase {
@@ -339,6 +513,132 @@ TEST_P(SmallScreen, PagesOpenAtTheirLeftEdge) {
         QApplication::processEvents();
         EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0) << "page " << k;
     }
+}
+
+// Records a measurement from the simulated platform through the acquisition page: "Nouveau",
+// the type chooser's button, one second at the offered rate where the kind asks its parameters,
+// the capture of a static or posture measurement started by hand. The stored key.
+QVariant Record(QPushButton* TfmType::*button) {
+    const QVariant before = fmAcqui->LastStored;
+    fmVantriMain->ChargePageControl(kPageAcquisition);
+    QApplication::processEvents();
+    if (!fmType->isVisible()) {
+        EXPECT_TRUE(fmAcqui->B_New->isEnabled());
+        fmAcqui->B_New->click();
+    }
+    EXPECT_TRUE(WaitFor([] { return fmType->isVisible(); }, 5000));
+    const bool parameters = button != &TfmType::B_Stat;
+    if (parameters)
+        acqtest::WhenShown<TfmParamAcq>(fmParamAcq, [](TfmParamAcq* d) {
+            d->EditDuree->selectAll();
+            QTest::keyClicks(d->EditDuree, QStringLiteral("1"));
+            EXPECT_TRUE(acqtest::PumpUntil([d] { return d->btnOK->isEnabled(); }, 15000));
+            d->btnOK->click();
+        });
+    EXPECT_TRUE((fmType->*button)->isEnabled());
+    (fmType->*button)->click();
+    if (button == &TfmType::B_Stat || button == &TfmType::B_Posturo) {
+        EXPECT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2 && fmAcqui->B_Acqui->isEnabled(); }));
+        fmAcqui->B_Acqui->click();
+    }
+    EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring() && !fmAcqui->Capturing(); }, 60000));
+    EXPECT_TRUE(fmAcqui->LastStored.isValid() && fmAcqui->LastStored != before);
+    return fmAcqui->LastStored;
+}
+
+// Each kind of measurement the platform records, opened in the analysis window as the browser
+// opens it: every page of the window (each tab, each running view, in expert and in simple
+// mode) shows whole with the toolkit's and a desktop's usual font: no scroll bar, nothing past
+// the window's edges or cut by what holds it, no text cut, the numbers of the donuts readable.
+TEST_P(SmallScreen, EveryAnalysisPageShowsWhole) {
+    Start();
+    modalWatch.stop();
+    ASSERT_EQ(main->screen()->geometry().size(), QSize(1366, 768));
+    // The analysis window's and the capture's messages, answered and kept.
+    QStringList boxes;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                boxes << box->text();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    answer.start();
+    fmAcqui->Prompt = [](const QString&, TPromptKind, std::function<void(bool)> reply) {
+        QTimer::singleShot(0, fmAcqui, [reply] { reply(true); });
+    };
+    // The dynamic screen shows the CPEI of each foot (the options' "Afficher le CPEI").
+    ASSERT_TRUE(fmOptions);
+    if (!fmOptions->Cpei->isChecked()) fmOptions->Cpei->click();
+    modeExpert = true;
+    std::vector<std::pair<QVariant, QString>> recorded;
+    const QString platform = QString::fromLatin1(GetParam().name);
+    if (platform == QLatin1String("Plate")) {
+        recorded.push_back({Record(&TfmType::B_Stat), QStringLiteral("statique")});
+        recorded.push_back({Record(&TfmType::B_Dyn), QStringLiteral("dynamique")});
+        recorded.push_back({Record(&TfmType::B_Posturo), QStringLiteral("posture")});
+    } else {
+        recorded.push_back({Record(&TfmType::B_Dyn), platform == QLatin1String("Walkway") ? QStringLiteral("piste")
+                                                                                         : QStringLiteral("tapis")});
+    }
+    ASSERT_FALSE(HasFailure());
+
+    QScrollArea* scroller = PagesScroller();
+    std::map<QString, QString> cut;
+    int pages = 0;
+    const auto look = [&](const QString& where) {
+        QApplication::processEvents();
+        ++pages;
+        for (const QString& c : CutParts(fmAnalyse, main, scroller))
+            cut.emplace(c, where);
+    };
+    // The toolkit's own default font and a desktop's usual one, a size larger; the default one
+    // back at the end, whatever stops the test.
+    struct TKeepFont {
+        QFont font = QApplication::font();
+        ~TKeepFont() { QApplication::setFont(font); }
+    } keep;
+    for (const QFont& font : {keep.font, QFont(QStringLiteral("DejaVu Sans"), 10)}) {
+        QApplication::setFont(font);
+        const QString typeface = QStringLiteral("%1 %2").arg(QFontInfo(font).family()).arg(font.pointSize());
+        for (bool expert : {true, false}) {
+            modeExpert = expert;
+            if (OptionsHooks.ApplyExpertLayout) OptionsHooks.ApplyExpertLayout(expert);
+            for (const auto& [key, kind] : recorded) {
+                ASSERT_TRUE(F_Data->tMes->Locate(QStringLiteral("PK_MES"), key));
+                ASSERT_TRUE(fmLoad->ChangeMesure(true));
+                main->ChargePageControl(kPageAnalyse);
+                QApplication::processEvents();
+                ASSERT_EQ(fmAnalyse->LoadedKey, key);
+                const QString mode = expert ? QStringLiteral("expert") : QStringLiteral("simple");
+                std::vector<QToolButton*> views = {nullptr};
+                if (fmAnalyse->tbRunning->isVisible()) views = {fmAnalyse->B_RunTapis, fmAnalyse->B_RunPiste};
+                for (QToolButton* view : views) {
+                    QString where = QStringLiteral("%1, %2 (%3)").arg(typeface, kind, mode);
+                    if (view) {
+                        if (!view->isEnabled()) continue;
+                        view->click();
+                        where += QStringLiteral(" ") + view->text();
+                    }
+                    QTabWidget* tabs = fmAnalyse->pcAnalyse;
+                    for (int i = 0; i < tabs->count(); ++i) {
+                        if (!tabs->isTabEnabled(i) || (!tabs->isTabVisible(i) && i != 0)) continue;
+                        tabs->setCurrentIndex(i);
+                        look(where + QStringLiteral(" > ") + tabs->tabText(i));
+                    }
+                    tabs->setCurrentIndex(0);
+                    QApplication::processEvents();
+                }
+            }
+        }
+    }
+    // Every kind shown, on its analysis page and its tabs.
+    EXPECT_GE(pages, platform == QLatin1String("Plate") ? 12 : 6);
+    EXPECT_TRUE(cut.empty()) << GetParam().name << ": " << cut.size() << " parts not whole\n"
+                             << Report(cut).toStdString();
+    answer.stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, SmallScreen,

@@ -3,6 +3,7 @@
 // in its settings, a database, and the registrations main calls.
 #include "acquisition/acqui.h"
 #include "acquisition/configplate.h"
+#include "acquisition/paramacq.h"
 #include "acquisition/typechoice.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
@@ -19,6 +20,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -34,6 +38,14 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
     while (!done() && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
+}
+
+// The open message box of the program saying `text`, if any.
+inline QMessageBox* OpenBox(const QString& text) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)
+            return box;
+    return nullptr;
 }
 
 // Runs `act` on the next modal dialog of type D once it shows, then closes it if `act` left it
@@ -58,9 +70,8 @@ template <class D> std::shared_ptr<bool> WhenModal(std::function<void(D*)> act) 
     return shown;
 }
 
-// The main settings file of a program folder: the test database and a simulated platform
-// (board type `carte`, matrix `matrice`, over USB).
-inline void WriteProgramSettings(const QString& home, int carte, int matrice) {
+// The main settings file of a program folder with nothing in it but where the test database is.
+inline void WriteDatabaseSettings(const QString& home) {
     const TDatabaseSettings s = TestDatabaseSettings(QDir(home).filePath("Data"));
     TIniFile ini(QDir(home).filePath("vantrid10.ini"));
     ini.WriteString("Main", "DirDB", s.dataFolder);
@@ -69,6 +80,13 @@ inline void WriteProgramSettings(const QString& home, int carte, int matrice) {
         ini.WriteInteger("Main", "ServerPort", s.port);
         ini.WriteString("Main", "ServerPassword", s.password);
     }
+}
+
+// The main settings file of a program folder: the test database and a simulated platform
+// (board type `carte`, matrix `matrice`, over USB).
+inline void WriteProgramSettings(const QString& home, int carte, int matrice) {
+    WriteDatabaseSettings(home);
+    TIniFile ini(QDir(home).filePath("vantrid10.ini"));
     ini.WriteInteger("Plate", "Carte", carte);
     ini.WriteInteger("Plate", "Matrice", matrice);
     ini.WriteInteger("Plate", "Interface", 0);
@@ -82,12 +100,23 @@ class TProgramFolder {
 protected:
     void Open(int carte, int matrice) {
         ASSERT_TRUE(home.isValid());
+        WriteProgramSettings(home.path(), carte, matrice);
+        EnterFolder();
+    }
+    // A new program folder: no platform chosen yet (only the test database is named).
+    void OpenNewFolder() {
+        ASSERT_TRUE(home.isValid());
+        WriteDatabaseSettings(home.path());
+        EnterFolder();
+    }
+    // The program folder is the run's, the registrations main calls are made, the start-up
+    // object is there with its first step run.
+    void EnterFolder() {
         oldHome_ = qgetenv("VANTRI_HOME");
         qputenv("VANTRI_HOME", home.path().toLocal8Bit());
         savedScale_ = boardDelayScale;
         boardDelayScale = 0.05;
         savedExpert_ = modeExpert;
-        WriteProgramSettings(home.path(), carte, matrice);
         RegisterProgramForms();
         st = std::make_unique<TVantriStartup>();
         st->ShowError = [this](const QString& e) { errors << e; };
@@ -137,6 +166,44 @@ protected:
     void StartProgram() {
         ASSERT_NO_FATAL_FAILURE(LogIn());
         st->ShowMain();
+    }
+    // A dynamic capture as the practitioner makes it: "Nouveau", "Dynamique", the parameters
+    // accepted as they are, and each question of the capture answered with its Ok button;
+    // `afterClick` runs right after each click, with the question answered. Ends with the
+    // measurement stored.
+    static void CaptureDynamicAnswered(const std::function<void(const QString& question)>& afterClick = {}) {
+        ASSERT_TRUE(fmAcqui && fmParamAcq && fmType);
+        modeExpert = true;
+        fmVantriMain->ChargePageControl(kPageAcquisition);
+        ASSERT_TRUE(fmAcqui->B_New->isEnabled());
+        fmAcqui->B_New->click();
+        ASSERT_TRUE(fmType->isVisible());
+        QTimer params;
+        params.setInterval(10);
+        QObject::connect(&params, &QTimer::timeout, [&params] {
+            if (fmParamAcq->isVisible()) {
+                params.stop();
+                fmParamAcq->btnOK->click();
+            }
+        });
+        params.start();
+        fmType->B_Dyn->click();
+        ASSERT_TRUE(fmAcqui->Measuring());
+        const QString correct = QStringLiteral("L'acquisition est-elle correcte ?");
+        for (const QString& question : {QStringLiteral("Attente pied gauche"), correct,
+                                        QStringLiteral("Attente pied droit"), correct}) {
+            QMessageBox* found = nullptr;
+            ASSERT_TRUE(WaitFor([&] { return (found = OpenBox(question)) != nullptr; }, 60000))
+                << question.toStdString();
+            QPointer<QMessageBox> box(found);
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            ASSERT_TRUE(ok);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            if (afterClick) afterClick(question);
+            ASSERT_TRUE(WaitFor([&] { return box.isNull(); })) << "the box is deleted once closed";
+        }
+        ASSERT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
+        ASSERT_TRUE(fmAcqui->LastStored.isValid());
     }
     // A new patient, the program's current one.
     static void AddPatient(const QString& nom, const QString& prenom) {

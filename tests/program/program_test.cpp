@@ -27,14 +27,6 @@
 
 namespace {
 
-// The open message box of the program saying `text`, if any.
-QMessageBox* OpenBox(const QString& text) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text)
-            return box;
-    return nullptr;
-}
-
 TEST_F(Program, StaticMeasurementOfTheSimulatedBoardReachesTheBrowser) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized) << "initialised by the splash";
@@ -79,39 +71,11 @@ TEST_F(Program, StaticMeasurementOfTheSimulatedBoardReachesTheBrowser) {
 TEST_F(Program, DynamicCaptureAnsweredThroughThePromptsButtons) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
-    TfmVantriMain* main = fmVantriMain;
     ASSERT_TRUE(fmAcqui && fmParamAcq && fmType);
 
     AddPatient("DUPRÉ", "Léa");
-    modeExpert = true;
-    main->ChargePageControl(kPageAcquisition);
-    ASSERT_TRUE(fmAcqui->B_New->isEnabled());
-    fmAcqui->B_New->click();
-    ASSERT_TRUE(fmType->isVisible());
-    // The acquisition parameters are accepted as they are once the dialog shows.
-    QTimer params;
-    params.setInterval(10);
-    QObject::connect(&params, &QTimer::timeout, [&params] {
-        if (fmParamAcq->isVisible()) {
-            params.stop();
-            fmParamAcq->btnOK->click();
-        }
-    });
-    params.start();
-    fmType->B_Dyn->click();
-    ASSERT_TRUE(fmAcqui->Measuring());
-
     const QString correct = QStringLiteral("L'acquisition est-elle correcte ?");
-    const QStringList questions = {QStringLiteral("Attente pied gauche"), correct,
-                                   QStringLiteral("Attente pied droit"), correct};
-    for (const QString& question : questions) {
-        QMessageBox* found = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (found = OpenBox(question)) != nullptr; }, 60000))
-            << question.toStdString();
-        QPointer<QMessageBox> box(found);
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        ASSERT_TRUE(ok);
-        QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(CaptureDynamicAnswered([&](const QString& question) {
         // The click returned before anything the answer starts: no capture ran inside it,
         // so no later question is open yet.
         if (question.startsWith(QStringLiteral("Attente"))) {
@@ -119,10 +83,7 @@ TEST_F(Program, DynamicCaptureAnsweredThroughThePromptsButtons) {
         } else {
             EXPECT_EQ(OpenBox(QStringLiteral("Attente pied droit")), nullptr);
         }
-        ASSERT_TRUE(WaitFor([&] { return box.isNull(); })) << "the box is deleted once closed";
-    }
-    ASSERT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
-    ASSERT_TRUE(fmAcqui->LastStored.isValid());
+    }));
     EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "D");
     ASSERT_TRUE(OpenMeasurement().Dynamic());
     EXPECT_GT(OpenMeasurement().Dynamic()->SampleLeft.Count(), 0);

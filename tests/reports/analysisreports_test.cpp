@@ -12,8 +12,11 @@
 #include "analysis/video.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
+#include "app/options/options.h"
 #include "app/records/loadmesure.h"
+#include "devices/simfeet.h"
 #include "model/acquisition.h"
+#include "model/cushion.h"
 #include "model/helpers.h"
 #include "model/palette.h"
 #include "model/respost.h"
@@ -285,9 +288,9 @@ TEST_F(AnalysisReports, PrintButtonPrintsTheStaticReportWithTheScreensNumbers) {
                      sta->T_Surface->text(), sta->T_PMax->text(), sta->T_PMoy->text()});
     EXPECT_FALSE(text.contains("Plat")); // foot types off
     // The colour scale carries its values, and a legend says which segment is which quadrant.
-    const auto scale = ColourScaleValues(
-        sta->View.Global.PMax,
-        *std::max_element(OpenMeasurement().Static()->sample->Buffer.begin(), OpenMeasurement().Static()->sample->Buffer.end()));
+    const auto scale = ColourScaleValues(sta->View.Global.PMax,
+                                         *std::max_element(OpenMeasurement().Static()->sample->Buffer.begin(),
+                                                           OpenMeasurement().Static()->sample->Buffer.end()));
     ASSERT_EQ(scale.size(), 5u);
     for (const auto& [at, value] : scale)
         EXPECT_TRUE(text.contains(value)) << value.toStdString() << "\n" << text.toStdString();
@@ -493,8 +496,8 @@ TEST_F(AnalysisReports, AFailedNoteSaveStopsThePrintAndSaysSo) {
             sta->ed_Note->setPlainText(QStringLiteral("Nouvelle semelle"));
             host->B_Print->click();
         }
-        EXPECT_TRUE(errors.contains(QString::fromUtf8(kMsgNoteNotSaved))) << fromDialog << " "
-                                                                         << errors.join("\n").toStdString();
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(kMsgNoteNotSaved)))
+            << fromDialog << " " << errors.join("\n").toStdString();
         EXPECT_TRUE(PrintRedirect.files.empty()) << fromDialog;
     }
 }
@@ -511,6 +514,67 @@ TEST_F(AnalysisReports, SynthesisOfAStaticPrintsTheAutomaticText) {
     Printed("report_static_synthesis", &text);
     ExpectAll(text, {"LEFÈVRE Anaïs", "La répartition de pression", "Contrôle dans six mois.",
                      sta->T_Surface->text()});
+}
+
+// "Afficher le type de pied" on a print that peaks under the footprint threshold: the
+// 70 kg patient standing on a 10 mm plate, whose mid-foot does not touch the ground, is
+// hollow on the static screen and in the automatic text; an image without feet has no type.
+TEST_F(AnalysisReports, ArchTypeOfAWeakPrintOnTheScreenAndInTheText) {
+    constexpr int kPlate = 1374; // 40 x 40 sensors, 10 mm
+    TfmOptions options;
+    fmOptions = &options;
+    options.FootType->setChecked(true);
+    const TPlateGeometry g = UnconnectedGeometry(kPlate);
+    TSample weak;
+    weak.SetBuffer(std::uint16_t(g.NbCapX), std::uint16_t(g.NbCapY), g.DimCapX, g.DimCapY);
+    TSample empty = weak;
+    TSimGait patient;
+    patient.WeightKg = 70;
+    weak.Buffer = TSimFeet(patient, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY).Standing(1.0);
+    ASSERT_GT(weak.getMax(), CurFilter);
+    ASSERT_LE(weak.getMax(), locFilter) << "a print under the footprint threshold";
+    const QString contact = "Les zones de contact du pied %1 avec le sol dans la bande externe sont %2.";
+    const struct {
+        const char* name;
+        const TSample& image;
+        QString label, picture;
+        int chosen;   // the small picture shown highlighted, -1: none
+        QString text; // the contact sentences of the automatic text, empty: none
+    } cases[] = {
+        {"weak print", weak, "PIED CREUX", "pepites/piedv1.png", 1,
+         contact.arg("gauche", "faibles") + " " + contact.arg("droit", "faibles") + " : SYMETRIE"},
+        {"no foot", empty, "Erreur Réponse", "", -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenMeasurement().InitFromType("S");
+        OpenMeasurement().Static()->sample = std::make_unique<TSample>(c.image);
+        SaveMeasure("S", 1, 10, {}, kPlate);
+        Open();
+        ASSERT_EQ(host->Screens->currentWidget(), sta);
+        EXPECT_TRUE(sta->lbl_Arch->isVisibleTo(sta));
+        EXPECT_EQ(sta->lbl_Arch->text(), c.label);
+        EXPECT_EQ(sta->View.ImgArch, c.picture);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(sta->View.imPied[std::size_t(k)],
+                      QString(k == c.chosen ? "pepites/piedzv%1.png" : "pepites/piedzb%1.png").arg(k));
+
+        QString offered;
+        RefertoEditor = [&](const QString&, const QString& text) {
+            offered = text;
+            return text;
+        };
+        host->popPrintSynthDyn->trigger();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        ASSERT_TRUE(offered.startsWith("La répartition de pression")) << offered.toStdString();
+        if (c.text.isEmpty())
+            EXPECT_FALSE(offered.contains("Les zones de contact")) << offered.toStdString();
+        else
+            EXPECT_EQ(offered.split(kRefertoNL).last(), c.text);
+        QString printed;
+        Printed(QString("report_static_arch_%1").arg(c.chosen + 1), &printed);
+        EXPECT_EQ(printed.contains("faibles"), !c.text.isEmpty());
+    }
 }
 
 // Kinds without a report: the print button and the print menu's commands are disabled.
@@ -662,7 +726,8 @@ TEST_F(AnalysisReports, DynamicSynthesisPrintsThreePages) {
     // the screen shows them.
     const TReport r = PrintSynthDyn(0);
     PrintRedirect.files.clear();
-    for (const char* name : {"ppSynthDynImage1", "ppSynthDynImage2", "ppSynthDynImage3", "ppSynthDynImage4"}) {
+    for (const char* name :
+         {"ppSynthDynImage1", "ppSynthDynImage2", "ppSynthDynImage3", "ppSynthDynImage4"}) {
         const QRectF rect = r.Item(name).rect;
         const QRect cell = rect.translated(24, 24 + kFullHeaderHeight).toRect();
         const QRect box = ColouredBox(page1, rect, kFullHeaderHeight);
@@ -763,7 +828,8 @@ TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
     EXPECT_TRUE(pdf.contains("ppVideo"));
     EXPECT_EQ(pdftest::PageSizePt(pdf, 1), QSize(595, 842)); // A4
     const int image = video->CurImg;
-    const TGlobalValues g = ComputeGlobal(OpenMeasurement().Posture()->SampleList.Get(image - 1), 72, OpenMeasurement().Posture()->SommeMax);
+    const TGlobalValues g = ComputeGlobal(OpenMeasurement().Posture()->SampleList.Get(image - 1), 72,
+                                          OpenMeasurement().Posture()->SommeMax);
     const TReport r = PrintVideo();
     ExpectAll(text, {"LEFÈVRE", "Anaïs", "Capture vidéo", "Surface :", "P.Max. :", "P.Moy. :",
                      r.Item("ppVideoSurf").text, r.Item("ppVideoPmax").text});
@@ -776,7 +842,8 @@ TEST_F(AnalysisReports, VideoReportOfAPostureMeasurement) {
     EXPECT_TRUE(centre.blue() > 170 && centre.red() < 50) << centre.name().toStdString();
     EXPECT_GT(Inked(r.Item("ppVideoFeet").rect, kCompactHeaderHeight), 2000);
     video->CurImg = 999;
-    const TGlobalValues last = ComputeGlobal(OpenMeasurement().Posture()->SampleList.Get(19), 72, OpenMeasurement().Posture()->SommeMax);
+    const TGlobalValues last = ComputeGlobal(OpenMeasurement().Posture()->SampleList.Get(19), 72,
+                                             OpenMeasurement().Posture()->SommeMax);
     EXPECT_EQ(PrintVideo().Item("ppVideoSurf").text,
               FormatValue(lSurfFormat, last.Surface) + " " + Msg_UnitSurface);
     fmVideo = nullptr;

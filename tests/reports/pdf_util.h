@@ -1,13 +1,18 @@
 #pragma once
-// Reading the PDF files of the reports back with the poppler tools: pdftotext for the text,
-// pdfinfo for the pages and their sizes, pdftoppm for the pixels of a page.
+// Reading the PDF files of the reports back with the poppler tools: pdftotext for the text
+// (and its words with their boxes), pdfinfo for the pages and their sizes, pdftoppm for the
+// pixels of a page.
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace pdftest {
 
@@ -22,6 +27,38 @@ inline QString Run(const QString& program, const QStringList& args) {
 // The text of the file, laid out as on the page.
 inline QString Text(const QString& pdf) {
     return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+// A word of a page and its box, in points from the page's top-left corner.
+struct TWord {
+    QString text;
+    QRectF box;
+};
+struct TWordPage {
+    QSizeF size; // points
+    std::vector<TWord> words;
+};
+
+// The words of every page, as pdftotext -bbox finds them.
+inline std::vector<TWordPage> Words(const QString& pdf) {
+    std::vector<TWordPage> pages;
+    QXmlStreamReader xml(
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    const auto number = [&xml](const char* name) {
+        return xml.attributes().value(QLatin1String(name)).toDouble();
+    };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("page")) {
+            pages.push_back({QSizeF(number("width"), number("height")), {}});
+        } else if (xml.name() == QLatin1String("word") && !pages.empty()) {
+            const QRectF box(QPointF(number("xMin"), number("yMin")),
+                             QPointF(number("xMax"), number("yMax")));
+            pages.back().words.push_back({xml.readElementText(), box});
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << pdf.toStdString() << ": " << xml.errorString().toStdString();
+    return pages;
 }
 
 inline int Pages(const QString& pdf) {

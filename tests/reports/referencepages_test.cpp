@@ -12,6 +12,7 @@
 // (every reference page of the reports and screens; this file's alone:
 // VANTRI_REGENERATE_REFERENCES=1 build/tests/test_reports --gtest_filter='ReferencePages*').
 //
+#include "acquisition/savemesure.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
@@ -196,8 +197,8 @@ protected:
         Save("P", frames, freq, "Yeux ouverts", kPlatePlate);
         Open();
     }
-    // One step of each foot on the plate, recorded at 100 Hz from before the heel strikes to
-    // after the toes leave.
+    // One step of each foot across the plate, recorded at 100 Hz from before the heel strikes
+    // to after the toes leave, turned upright as the acquisition stores it by default.
     void OpenDynamic() {
         const TPlateGeometry g = UnconnectedGeometry(kPlatePlate);
         const TSimGait gait;
@@ -209,6 +210,7 @@ protected:
             OpenMeasurement().Dynamic()->SampleLeft.Add(Frame(feet.Step(double(i) / freq, false), g));
             OpenMeasurement().Dynamic()->SampleRight.Add(Frame(feet.Step(double(i) / freq, true), g));
         }
+        OrientFeet(*OpenMeasurement().Dynamic(), true, false);
         Save("D", frames, freq, "Marche pieds nus", kPlatePlate);
         Open();
     }

@@ -122,6 +122,29 @@ TEST_F(RefertoTest, SurfaceGapsAndArchClasses) {
               "ASYMETRIE");
 }
 
+// A half without a foot has no arch class (tcNone): no contact sentence for it, and no
+// symmetry verdict without both feet.
+TEST_F(RefertoTest, FootWithoutArchClassHasNoContactSentence) {
+    const QString left =
+        "Les zones de contact du pied gauche avec le sol dans la bande externe sont faibles.";
+    const QString right =
+        "Les zones de contact du pied droit avec le sol dans la bande externe sont faibles.";
+    const struct {
+        int typeLeft, typeRight;
+        QString last; // the text's last line, empty: none about contact
+    } cases[] = {{1, 3, left}, {3, 1, right}, {3, 3, {}}};
+    for (const auto& c : cases) {
+        TRefertoStaFigures f = Sta();
+        f.typePiedLeft = c.typeLeft, f.typePiedRight = c.typeRight;
+        const QStringList lines = Sentences(FormatRefertoSta(f, 5));
+        ASSERT_EQ(lines.size(), c.last.isEmpty() ? 5 : 6) << c.typeLeft << c.typeRight;
+        if (!c.last.isEmpty())
+            EXPECT_EQ(lines.last(), c.last);
+        else
+            EXPECT_TRUE(lines.last().startsWith("Il existe un écart")) << lines.last().toStdString();
+    }
+}
+
 TEST_F(RefertoTest, OnlyTheSupportedLanguagesComposeText) {
     for (int lang : {3, 5, 6})
         EXPECT_GT(FormatRefertoSta(Sta(), lang).size(), 100) << lang;

@@ -1,0 +1,137 @@
+// Views of a dynamic measurement recorded from the simulated board, as the program builds
+// them: the "Isopression" view of the analysis window's medio-lateral tab, and the automatic
+// text of the export, which quotes the images the dynamic screen's sliders show.
+#include "analyses/isolevels.h"
+#include "analysis/anadyn.h"
+#include "analysis/analyse.h"
+#include "compare/analateral.h"
+#include "compare/compchild.h"
+#include "model/globals.h"
+#include "model/settings.h"
+#include "program_fixture.h"
+#include "reports/printcore.h"
+#include "reports/printreferto.h"
+#include "results/openmeasurement.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// "Isopression" in the view menu of the medio-lateral tab opens the iso-level window, whose
+// levels repaint the tab's feet; another view closes it.
+TEST_F(Program, TheMedioLateralIsopressionOpensTheIsoLevelWindow) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(F_Iso && fmAnalyse);
+    ASSERT_TRUE(CaptureStatic().isValid());
+    ASSERT_TRUE(CaptureDynamic().isValid());
+    ASSERT_EQ(fmAnalyse->CurAcq, taDynamic);
+    fmVantriMain->ChargePageControl(kPageAnalyse);
+    ASSERT_TRUE(fmAnalyse->pcAnalyse->isTabVisible(fmAnalyse->pcAnalyse->indexOf(fmAnalyse->TS_MedLat)));
+    fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_MedLat);
+    QCoreApplication::processEvents();
+    auto* page = fmAnalyse->TS_MedLat->findChild<TfmAnaLateral*>();
+    ASSERT_TRUE(page && page->isVisible());
+    ASSERT_TRUE(page->Slots[0].Used()) << "the open measurement in the first slot";
+    auto view = [page](const QString& text) -> QAction* {
+        for (QAction* a : page->PopVisu->actions())
+            if (a->text() == text) return a;
+        ADD_FAILURE() << "no view " << text.toStdString();
+        return nullptr;
+    };
+    EXPECT_FALSE(F_Iso->isVisible());
+
+    QAction* iso = view(QStringLiteral("Isopression"));
+    ASSERT_TRUE(iso);
+    iso->trigger();
+    EXPECT_TRUE(F_Iso->isVisible());
+    EXPECT_EQ(page->localDrawMode, DrawModeISO);
+    // A level moved in the window repaints the feet of the tab at once.
+    const QImage before = page->Img[0]->Picture.copy();
+    ASSERT_FALSE(before.isNull());
+    F_Iso->eIso2->setValue(20);
+    EXPECT_NE(page->Img[0]->Picture, before);
+    F_Iso->btnDefault->click();
+    EXPECT_EQ(page->Img[0]->Picture, before);
+
+    QAction* normal = view(QStringLiteral("Normal"));
+    ASSERT_TRUE(normal);
+    normal->trigger();
+    EXPECT_FALSE(F_Iso->isVisible());
+    // Leaving the tab closes the window it opened.
+    iso->trigger();
+    ASSERT_TRUE(F_Iso->isVisible());
+    fmAnalyse->pcAnalyse->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(F_Iso->isVisible());
+}
+
+// The export's automatic text of edition 70 gives each foot's surface and pressures at the
+// image its slider shows, the image printed beside the text.
+TEST_F(Program, TheDynamicAutomaticTextQuotesTheImagesTheSlidersShow) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(fmAnalyse && fmAnaDyn);
+    ASSERT_TRUE(CaptureStatic().isValid());
+    ASSERT_TRUE(CaptureDynamic().isValid());
+    ASSERT_EQ(fmAnalyse->CurAcq, taDynamic);
+    fmVantriMain->ChargePageControl(kPageAnalyse);
+    fmAnalyse->pcAnalyse->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    QTemporaryDir prints;
+    ASSERT_TRUE(prints.isValid());
+    const auto restore = qScopeGuard([edition = codeDistrib, referto = Referto_Enabled] {
+        RefertoEditor = nullptr;
+        PrintRedirect = {};
+        codeDistrib = edition;
+        Referto_Enabled = referto;
+    });
+    PrintRedirect = {prints.path(), {}};
+    codeDistrib = 70;
+    Referto_Enabled = true;
+    QString offered;
+    RefertoEditor = [&offered](const QString&, const QString& text) {
+        offered = text;
+        return text;
+    };
+
+    // The feet are moved by the keyboard on their sliders, each to another image.
+    const TDynView& v = fmAnaDyn->View;
+    const int framesLeft = int(v.resDynLeft.size()) - 1, framesRight = int(v.resDynRight.size()) - 1;
+    ASSERT_GT(framesLeft, 8);
+    ASSERT_GT(framesRight, 8);
+    const struct {
+        QSlider* bar;
+        int image;
+    } moves[] = {{fmAnaDyn->TrackBarLeft, framesLeft / 2}, {fmAnaDyn->TrackBarRight, framesRight / 2 + 2}};
+    for (const auto& m : moves) {
+        QTest::keyClick(m.bar, Qt::Key_Home);
+        for (int i = 1; i < m.image; ++i)
+            QTest::keyClick(m.bar, Qt::Key_Right);
+        ASSERT_EQ(m.bar->value(), m.image);
+    }
+    fmAnalyse->B_Export->click();
+    ASSERT_FALSE(offered.isEmpty());
+
+    // The sentence of a foot with the figures of image `image` of its results.
+    auto sentence = [](const std::vector<TResultGlo>& res, int image) {
+        const TResultGlo& r = res[std::size_t(image - 1)];
+        return QString::asprintf("la superficie total del pie es %.0f ", double(r.Surface)) + Msg_UnitSurface +
+               QString::asprintf(", la presión media es de %.0f ", double(r.Average)) + Msg_UnitPressure +
+               QString::asprintf(" y su presión máxima es de %.0f ", double(r.Maximum)) + Msg_UnitPressure;
+    };
+    const QString left = sentence(v.resDynLeft, moves[0].image), right = sentence(v.resDynRight, moves[1].image);
+    ASSERT_NE(left, sentence(v.resDynLeft, 1)) << "the first image reads the same";
+    ASSERT_NE(right, sentence(v.resDynRight, 1)) << "the first image reads the same";
+    EXPECT_TRUE(offered.contains("Para el pie izquierdo, " + left)) << offered.toStdString() << "\n" << left.toStdString();
+    EXPECT_TRUE(offered.contains("Para el pie derecho, " + right)) << offered.toStdString() << "\n" << right.toStdString();
+
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// A dynamic measurement as a practitioner takes it on each simulated plate the platform
+// configuration offers, with the program's default settings: the patient walks across the
+// plate as across a real one, the capture is saved with the default orientation, and the
+// stored feet stand upright and whole (heel at the bottom of the picture, toes at the top,
+// nothing pressed on the picture's border), mirrored left and right, with the CPEI of a
+// healthy foot in the normal class on the dynamic screen and in the printed report.
+#include "acquisition/paramacq.h"
+#include "analysis/anadyn.h"
+#include "analysis/analyse.h"
+#include "app/options/options.h"
+#include "devices/simfeet.h"
+#include "model/acquisition.h"
+#include "model/geometry.h"
+#include "model/resdyn.h"
+#include "program_fixture.h"
+#include "reports/pdf_util.h"
+#include "reports/printcore.h"
+#include "results/dynview.h"
+#include "results/openmeasurement.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct TPlateChoice {
+    const char* name;
+    int carte, matrice; // the configuration's choices
+    int code;           // the plate they give
+};
+
+std::ostream& operator<<(std::ostream& os, const TPlateChoice& c) {
+    return os << c.name;
+}
+
+// Every plate of the configuration that takes a dynamic measurement, on its simulated device:
+// the older USB plates, the acquisition boards of 40, 48 and 64 sensors and the boards of
+// 40 x 20 and 60 x 40 sensors.
+const TPlateChoice kChoices[] = {
+    {"Tessor40_1374", CARTE_TESSOR, 0, 1374},
+    {"Tessor48_1365", CARTE_TESSOR, 1, 1365},
+    {"Tessor64_1370", CARTE_TESSOR, 2, 1370},
+    {"Torvo40_1519", CARTE_TORVO15, 0, 1519},
+    {"Torvo48_1515", CARTE_TORVO15, 1, 1515},
+    {"Torvo64_1521", CARTE_TORVO15, 2, 1521},
+    {"Z91_1688", CARTE_Z91, 0, 1688},
+    {"Petira40x20_1689", CARTE_PETIRA, 0, 1689},
+    {"Trivano60x40_1699", CARTE_TRIVANO, 0, 1699},
+};
+
+// Loaded cells (strictly above the noise filter) of an image on its border rows and columns.
+int LoadedOnBorder(const TSample& s) {
+    int n = 0;
+    for (int y = 0; y < s.NbrCptY; ++y)
+        for (int x = 0; x < s.NbrCptX; ++x)
+            if ((y == 0 || x == 0 || y == s.NbrCptY - 1 || x == s.NbrCptX - 1) &&
+                s.Buffer[std::size_t(y) * s.NbrCptX + std::size_t(x)] > CurFilter)
+                ++n;
+    return n;
+}
+
+// The loaded cells' bounding box (cells).
+QRect Footprint(const TSample& s) {
+    QRect r;
+    for (int y = 0; y < s.NbrCptY; ++y)
+        for (int x = 0; x < s.NbrCptX; ++x)
+            if (s.Buffer[std::size_t(y) * s.NbrCptX + std::size_t(x)] > CurFilter) r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+class DynamicFeet : public ::testing::TestWithParam<TPlateChoice>, protected TProgramFolder {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(prints.isValid());
+        Open(GetParam().carte, GetParam().matrice);
+        // A new program folder as main makes it: the settings files created empty, every
+        // option at its default.
+        st->CreateSettingsFiles();
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        PrintRedirect = {prints.path(), {}};
+    }
+    void TearDown() override {
+        PrintRedirect = {};
+        Close();
+    }
+
+    // The text of the report "Imprimer" prints, blanks simplified.
+    QString ReportText() {
+        PrintRedirect.files.clear();
+        EXPECT_TRUE(fmAnalyse->B_Print->isEnabled());
+        fmAnalyse->B_Print->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(PrintRedirect.files.size(), 1u);
+        if (PrintRedirect.files.empty()) return {};
+        const QString kept =
+            QDir(pdftest::GoldenFolder())
+                .filePath(QStringLiteral("dynamicfeet_%1.pdf").arg(QString::fromLatin1(GetParam().name)));
+        QFile::remove(kept);
+        QFile::copy(PrintRedirect.files.back(), kept);
+        return pdftest::Text(PrintRedirect.files.back()).simplified();
+    }
+
+    QTemporaryDir prints;
+};
+
+TEST_P(DynamicFeet, StoresUprightWholeMirroredFeetWithANormalCpei) {
+    ASSERT_TRUE(ActivePlate && ActivePlate->InterfaceInitialized);
+    ASSERT_EQ(ActivePlate->typePF, GetParam().code);
+    ASSERT_TRUE(fmOptions && fmOptions->AutoRotate->isChecked() && !fmOptions->AutoCenter->isChecked())
+        << "the default options: upright dynamic feet, not centred";
+    AddPatient("MARCHE", "Lucie");
+    ASSERT_NO_FATAL_FAILURE(CaptureDynamicAnswered());
+    EXPECT_EQ(F_Data->tMes->AsString("TYPE"), "D");
+
+    // The stored measurement, as the analysis page opened it.
+    ASSERT_EQ(fmVantriMain->Pages->currentIndex(), kPageAnalyse);
+    TAcqDynamique* dyn = OpenMeasurement().Dynamic();
+    ASSERT_TRUE(dyn && dyn->ResLeft && dyn->ResRight && dyn->SampleMaxLeft && dyn->SampleMaxRight);
+    const TSimGait gait; // the simulated patient of the default settings
+    for (const TFoot foot : {tfLeft, tfRight}) {
+        SCOPED_TRACE(foot == tfLeft ? "left foot" : "right foot");
+        const TSampleList& list = foot == tfLeft ? dyn->SampleLeft : dyn->SampleRight;
+        const TSample& max = foot == tfLeft ? *dyn->SampleMaxLeft : *dyn->SampleMaxRight;
+        const TResDyn& res = foot == tfLeft ? *dyn->ResLeft : *dyn->ResRight;
+        ASSERT_GT(list.Count(), 0);
+        // Whole: no frame presses the picture's border.
+        QStringList pressing;
+        for (int i = 0; i < list.Count(); ++i)
+            if (LoadedOnBorder(list[i]) > 0) pressing << QString::number(i + 1);
+        EXPECT_TRUE(pressing.isEmpty()) << "images " << pressing.join(' ').toStdString();
+        // Upright: the footprint a foot long from top to bottom and narrower than long.
+        const QRect print = Footprint(max);
+        ASSERT_FALSE(print.isEmpty());
+        EXPECT_NEAR(print.height() * max.DimCptY, gait.FootLengthMm, 3 * max.DimCptY);
+        EXPECT_LT(print.width() * 2, print.height());
+        // Heel at the bottom, toes at the top: the centre of pressure goes up the picture from
+        // the heel strike to the toe-off, more than half a foot.
+        int first = -1, last = -1;
+        for (int i = 0; i < int(res.CdPTotal.size()); ++i)
+            if (HasCdp(res.CdPTotal[std::size_t(i)])) {
+                if (first < 0) first = i;
+                last = i;
+            }
+        ASSERT_GE(first, 0);
+        const double rise =
+            (res.CdPTotal[std::size_t(first)].Y - res.CdPTotal[std::size_t(last)].Y) * max.DimCptY;
+        EXPECT_GT(rise, gait.FootLengthMm / 2);
+    }
+    // Mirrored: the right footprint is the left one turned over, the paths mirror each other.
+    const TSample& l = *dyn->SampleMaxLeft;
+    const TSample& r = *dyn->SampleMaxRight;
+    ASSERT_EQ(l.NbrCptX, r.NbrCptX);
+    ASSERT_EQ(l.NbrCptY, r.NbrCptY);
+    int loaded = 0, unmatched = 0;
+    for (int y = 0; y < l.NbrCptY; ++y)
+        for (int x = 0; x < l.NbrCptX; ++x) {
+            const bool a = l.Buffer[std::size_t(y) * l.NbrCptX + std::size_t(x)] > CurFilter;
+            const bool b = r.Buffer[std::size_t(y) * l.NbrCptX + std::size_t(l.NbrCptX - 1 - x)] > CurFilter;
+            loaded += a;
+            unmatched += a != b;
+        }
+    ASSERT_GT(loaded, 0);
+    EXPECT_LE(unmatched, loaded / 20) << "of " << loaded << " loaded cells";
+
+    // The CPEI of the healthy simulated foot: in the normal class for each foot, on the screen
+    // and in the report.
+    auto* screen = dynamic_cast<TfmAnaDyn*>(fmAnalyse->Screen(taDynamic));
+    ASSERT_TRUE(screen);
+    const TDynView& v = screen->View;
+    const QString normal = LabelCpei(1).toUpper();
+    for (const TCpeiPanel* p : {&v.CpeiLeft, &v.CpeiRight}) {
+        EXPECT_EQ(p->Index, 1);
+        EXPECT_EQ(p->Label.toStdString(), normal.toStdString()) << "CPEI " << p->Value.toStdString();
+    }
+    EXPECT_NEAR(v.CpeiLeft.Value.toDouble(), v.CpeiRight.Value.toDouble(), l.DimCptX);
+    const QString report = ReportText();
+    for (const TCpeiPanel* p : {&v.CpeiLeft, &v.CpeiRight}) {
+        const QString shown =
+            QStringLiteral("CPEI : ") + p->Value.simplified() + QStringLiteral(" - ") + p->Label;
+        EXPECT_TRUE(report.contains(shown)) << shown.toStdString() << " not in\n" << report.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plates, DynamicFeet, ::testing::ValuesIn(kChoices),
+                         [](const testing::TestParamInfo<TPlateChoice>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
