@@ -250,7 +250,7 @@ void DynamicMeasureFigures(TAcqDynamique& acq, int poids, int coefPoids, TRefert
     // The medio-lateral series are computed once into the step results and kept there.
     if (acq.ResLeft && acq.ResLeft->ResMedLat[cLateral].empty()) {
         const std::uint16_t w = std::uint16_t(std::clamp(poids, 0, 65535));
-        const float bin = coefPoids == 0 ? 0.009f : float(poids) / float(coefPoids);
+        const float bin = PoidsBin(poids, coefPoids, acq.SommeMax);
         acq.ResLeft->ComputeMedial(w, acq.SommeMax, bin);
         if (acq.ResRight) acq.ResRight->ComputeMedial(w, acq.SommeMax, bin);
     }

@@ -73,8 +73,8 @@ struct TRefertoDynFigures {
 
 // The measurement part of the figures: rows of the maxima, MaxAv/MaxArr, frame counts and the
 // medio-lateral series, which are computed into the step results first when missing (weight
-// POIDS, the measurement's SommeMax, POIDS / coefPoids per raw unit or 0.009 without
-// coefPoids). The per-frame results are the screen's.
+// POIDS, the measurement's SommeMax, the weight per raw unit PoidsBin of coefPoids and
+// SommeMax). The per-frame results are the screen's.
 void DynamicMeasureFigures(TAcqDynamique& acq, int poids, int coefPoids, TRefertoDynFigures& f);
 
 QString FormatRefertoDyn(const TRefertoDynFigures& f, bool piedDiab, int lang);

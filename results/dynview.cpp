@@ -50,7 +50,7 @@ TResPression summaryOf(const TSample& s, const TRect& rect, int poids, int somme
 }
 
 float weightFactor(const TAcqDynamique& acq, int poids) {
-    return acq.coefPoids != 0 ? float(poids) / float(acq.coefPoids) : 0.009f;
+    return PoidsBin(poids, acq.coefPoids, acq.SommeMax);
 }
 
 void fillFoot(const TSampleList& list, const TSample* max, const TRect& rect, int poids, int sommeMax,
@@ -62,7 +62,8 @@ void fillFoot(const TSampleList& list, const TSample* max, const TRect& rect, in
         r.Surface = float(p.Surface * CoeffUnitSurface);
         r.Maximum = float(p.MaxVal * CoeffUnitPressure);
         r.Average = float(p.MoyennePression * CoeffUnitPressure);
-        r.Force = float(double(r.Average) * 0.09807 / 10.0 * double(r.Surface));
+        // In newtons from the pressure in g/cm² and the surface in cm², whatever unit is shown.
+        r.Force = float(ForceNewtons(p.MoyennePression, p.Surface));
     };
     for (int i = 0; i < n; ++i)
         one(list[i], res[std::size_t(i)]);

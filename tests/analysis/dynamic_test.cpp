@@ -142,13 +142,15 @@ protected:
 TResultGlo Expected(const TSample& s, const TAcqDynamique& acq, int poids) {
     TResPression r(&s);
     r.ComputeRaw({0, 0, kSide - 1, kSide - 1});
-    const float factor = acq.coefPoids ? float(poids) / float(acq.coefPoids) : 0.009f;
+    const float factor = acq.coefPoids    ? float(poids) / float(acq.coefPoids)
+                         : acq.SommeMax ? float(poids) / float(acq.SommeMax)
+                                        : 0.009f;
     r.ComputePressionsDyn(std::uint16_t(poids), acq.SommeMax, factor);
     TResultGlo g;
     g.Surface = float(r.Surface * CoeffUnitSurface);
     g.Maximum = float(r.MaxVal * CoeffUnitPressure);
     g.Average = float(r.MoyennePression * CoeffUnitPressure);
-    g.Force = float(double(g.Average) * 0.09807 / 10 * double(g.Surface));
+    g.Force = float(r.MoyennePression * 0.09807 / 10 * r.Surface); // newtons from g/cm² and cm²
     return g;
 }
 
