@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace {
 
 // Cuts what a change brought beyond the size: the characters just before the cursor (the end

@@ -446,15 +446,15 @@ TEST_F(ArchiveRoundTrip, OverLongTextIsRefusedInFrench) {
         for (const QString& n : names) entries.push_back({n, folder + "/" + n});
         const QString crafted = Archive(QString(c.name) + ".KVD");
         WriteKvdArchive(crafted, entries);
-        TExchangeImport import(target->data->Session(), target->folders, target->settingsFile, "");
+        TExchangeImport importer(target->data->Session(), target->folders, target->settingsFile, "");
         if (c.fits) {
-            import.Import(crafted);
+            importer.Import(crafted);
             const auto rows = SelectRows(target->Db(), "PATIENT", {"NOM"}, "NOM", c.nom);
             EXPECT_EQ(rows.size(), 1);
             continue;
         }
         try {
-            import.Import(crafted);
+            importer.Import(crafted);
             ADD_FAILURE() << "imported";
         } catch (const TExchangeError& e) {
             const QString what = QString::fromUtf8(e.what());
