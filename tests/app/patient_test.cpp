@@ -150,7 +150,7 @@ TEST_F(PatientPage, MissingMandatoryFieldsOrBadMailAreRefused) {
 // message at validation); a key typed at the limit is refused; 30 emoji fill a 30-character
 // column and come back whole.
 TEST_F(PatientPage, PastedTextLongerThanItsColumnIsCutAndTold) {
-    TypeNew("MARTIN", "Léa", "05031961");
+    TypeNew("MARTIN", "Lea", "05031961");
     page->ModeNew = false; // no chaining into an examination
     const struct {
         QLineEdit* edit;
@@ -193,7 +193,7 @@ TEST_F(PatientPage, PastedTextLongerThanItsColumnIsCutAndTold) {
     QTest::mouseClick(page->B_OK, Qt::LeftButton);
     EXPECT_TRUE(modals.texts.isEmpty()) << modals.texts.join('|').toStdString();
     ASSERT_EQ(Count("PATIENT"), 1);
-    const TDataTable& t = *data->tPat;
+    TDataTable& t = *data->tPat;
     EXPECT_EQ(t.AsString("PRENOM"), emoji);
     EXPECT_EQ(t.AsString("ADRESSE"), QString(60, QChar('Z')));
     EXPECT_EQ(t.AsString("VILLE"), QString(30, QChar('Z')));

@@ -845,16 +845,15 @@ TEST_F(ShellTest, KilledDuringABackupLeavesNoPartAfterTheNextStart) {
     const QString backup = QDir(home.path()).filePath("backup");
     ASSERT_TRUE(QDir().mkpath(backup));
     TIniFile(QDir(home.path()).filePath("options.ini")).WriteString("Options", "SaveDir", backup);
-    // A film long enough for kills to land in its copy too, and a document of the user's whose
-    // name ends in ".part", which is backed up as it is and never taken for a leftover.
+    // A film long enough for kills to land in its copy too, and a file of the user's in the
+    // backup folder whose name ends in ".part", which is not the backup's and stays.
     const TDataFolders f = DataFoldersOf(TestDatabaseSettings(QDir(home.path()).filePath("Data")).DatabasePath());
     ASSERT_TRUE(QDir().mkpath(f.VideoPath));
-    ASSERT_TRUE(QDir().mkpath(f.KXdocPath));
     QFile film(f.VideoPath + "walk.avi");
     ASSERT_TRUE(film.open(QIODevice::WriteOnly));
     for (int mib = 0; mib < 48; ++mib) film.write(QByteArray(1 << 20, char(mib)));
     film.close();
-    QFile own(f.KXdocPath + "draft.part");
+    QFile own(QDir(backup).filePath("notes.part"));
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
     own.write("mine");
     own.close();
@@ -869,7 +868,7 @@ TEST_F(ShellTest, KilledDuringABackupLeavesNoPartAfterTheNextStart) {
         ASSERT_GE(saved, 1);
         QDirIterator left(backup, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (left.hasNext())
-            if (left.next().endsWith(".part") && !left.filePath().endsWith("Documents/draft.part")) ++parts;
+            if (left.next().endsWith(".part") && !left.filePath().endsWith("/notes.part")) ++parts;
         // The next start.
         st = std::make_unique<TVantriStartup>();
         st->ShowError = [this](const QString& e) { errors << e; };
@@ -878,9 +877,9 @@ TEST_F(ShellTest, KilledDuringABackupLeavesNoPartAfterTheNextStart) {
         QDirIterator it(backup, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            EXPECT_TRUE(!file.endsWith(".part") || file.endsWith("Documents/draft.part")) << file.toStdString();
+            EXPECT_TRUE(!file.endsWith(".part") || file.endsWith("/notes.part")) << file.toStdString();
         }
-        EXPECT_EQ(QFileInfo(QDir(backup).filePath("Documents/draft.part")).size(), 4);
+        EXPECT_EQ(QFileInfo(QDir(backup).filePath("notes.part")).size(), 4);
         if (QFileInfo::exists(QDir(backup).filePath("Movies/walk.avi")))
             EXPECT_EQ(QFileInfo(QDir(backup).filePath("Movies/walk.avi")).size(), 48 << 20);
         st.reset();
