@@ -7,6 +7,7 @@
 #include "model/helpers.h"
 #include "model/settings.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
@@ -550,7 +551,7 @@ void TfmFPI::B_ExcelClick() {
     QTemporaryFile file(QDir(folder).filePath("FPI-XXXXXX.xlsx"));
     file.setAutoRemove(false);
     if (!file.open()) {
-        ClinicalMessage("Cannot create a file in " + folder, this);
+        ClinicalMessage(TfmFPI::tr("Impossible de créer un fichier dans %1").arg(QDir::toNativeSeparators(folder)), this);
         return;
     }
     const QString path = file.fileName();
