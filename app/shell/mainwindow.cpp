@@ -534,9 +534,14 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     SetMenuHandler("mnuPageHelp", [this] { PageHelpClick(); });
     PageHelpChanged = [this] { RefreshPageHelp(); };
     connect(Pages, &QStackedWidget::currentChanged, this, [this] { RefreshPageHelp(); });
-    connect(mnuAide, &QMenu::aboutToShow, this, [this] { RefreshPageHelp(); });
-    RefreshPageHelp();
     SetMenuHandler("mnuMM", [this] { OpenFile(KXdocPath + QStringLiteral("MM-manual.pdf")); });
+    connect(mnuAide, &QMenu::aboutToShow, this, [this] {
+        RefreshPageHelp();
+        RefreshDocumentEntries();
+    });
+    connect(catTools, &QToolButton::toggled, this, [this] { RefreshDocumentEntries(); });
+    RefreshPageHelp();
+    RefreshDocumentEntries();
 
     tmSleepMode = new QTimer(this);
     tmSleepMode->setObjectName(QStringLiteral("tmSleepMode"));
@@ -606,6 +611,27 @@ void TfmVantriMain::PageHelpClick() {
     } else if (kind >= tFPI && kind <= tBESSOU) {
         auto* h = new TfmHelp(this); // frees itself when closed
         h->ShowModal(kind, tr(titles[kind]));
+    }
+}
+
+void TfmVantriMain::RefreshDocumentEntries() {
+    const auto there = [](const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); };
+    if (QAction* a = MenuAction(QStringLiteral("mnuMM")))
+        a->setEnabled(handlers_.count(QStringLiteral("mnuMM")) && there(KXdocPath + QStringLiteral("MM-manual.pdf")));
+    for (int i = 0; i < static_cast<int>(ToolButtons.size()); ++i)
+        if (ToolButtons[i]) ToolButtons[i]->setEnabled(there(ToolFile(i)));
+}
+
+QString TfmVantriMain::ToolFile(int item) const {
+    switch (item) {
+    case 0:
+        return UserManualFile();
+    case 1:
+        return ExePath + QStringLiteral("TeamViewer.exe");
+    case 2:
+        return SolvaneFileName;
+    default:
+        return QString();
     }
 }
 
@@ -765,19 +791,9 @@ void TfmVantriMain::popTitresClick(int tag) {
 }
 
 void TfmVantriMain::catMenuItemsCategories1Items0Click(int item) {
-    switch (item) {
-    case 0:
-        OpenFile(UserManualFile());
-        break;
-    case 1:
-        OpenFile(ExePath + QStringLiteral("TeamViewer.exe"));
-        break;
-    case 2:
-        OpenFile(SolvaneFileName);
-        break;
-    default:
-        break;
-    }
+    const QString path = ToolFile(item);
+    if (!path.isEmpty()) OpenFile(path);
+    RefreshDocumentEntries();
 }
 
 void TfmVantriMain::mnuLangueClick() {

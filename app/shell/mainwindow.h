@@ -123,6 +123,13 @@ public:
     void RefreshPageHelp();
     // F1 and "Aide de la page": the help page in the help window, or the user manual.
     void PageHelpClick();
+    // The entries that open a document are offered only when their file is there: "Légende
+    // M/M" ("MM-manual.pdf" of the documents folder) and the tools of the page column
+    // (ToolFile). Refreshed whenever the "Aide" menu or the tools open.
+    void RefreshDocumentEntries();
+    // The file a tool of the page column opens: 0 "Manuel" the user manual (UserManualFile),
+    // 1 "TeamViewer", 2 "Solvane" the in-shoe program.
+    QString ToolFile(int item) const;
 
     // A menu entry's action (by the entry's object name: "mnuPres", "mnuStat_Pres", …);
     // entries without an action are disabled.
