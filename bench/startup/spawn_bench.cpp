@@ -1,0 +1,287 @@
+// The start of the program as a practitioner meets it: the executable vantri99 is started as
+// a new process, in a new program folder with the simulated board (TORVO15, 48 x 48, on USB)
+// configured, and the time runs from the spawn until its first top-level window is mapped on
+// the X server. The window is watched from outside the process: the MapNotify events of the
+// root window, read through libxcb, of a window whose _NET_WM_PID is the started process. The
+// X server is the one DISPLAY names when it accepts a connection, else an Xvfb started here.
+//
+// Two cases: the first start in a new program folder (the database is made behind the login
+// window) and a later start in a folder where the program has run once. The reference,
+// measured in the same run and interleaved with the program's starts, is a bare Qt dialog
+// executable (reference/bare_dialog.cpp) started and watched the same way; the counters are
+// the medians ms and reference_ms and their ratio. Each started program is then ended with
+// SIGTERM, as a session's end does, and waited for.
+#include "acquisition/configplate.h"
+#include "bench/common/ratio.h"
+#include "model/inifile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Waits up to `timeoutMs` for `pid` to end; kills it when it does not. True when it ended by
+// itself.
+bool WaitForEnd(pid_t pid, double timeoutMs) {
+    const double end = NowMs() + timeoutMs;
+    while (NowMs() < end) {
+        const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
+        if (r == pid || (r < 0 && errno == ECHILD)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return false;
+}
+
+// Starts `argv` (looked for in PATH) with the environment `env`, its output thrown away,
+// `keepFd` (when not -1) passed on as descriptor 3. The process, or -1.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1) {
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    if (keepFd >= 0) posix_spawn_file_actions_adddup2(&fa, keepFd, 3);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
+// The environment of this process, with the entries of `set` replacing those of the same name
+// and the names of `unset` left out.
+std::vector<std::string> Environment(const std::vector<std::string>& set, const std::vector<std::string>& unset = {}) {
+    auto name = [](const std::string& e) { return e.substr(0, e.find('=')); };
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        bool replaced = false;
+        for (const auto& s : set) replaced |= name(s) == name(entry);
+        for (const auto& u : unset) replaced |= u == name(entry);
+        if (!replaced) env.push_back(entry);
+    }
+    env.insert(env.end(), set.begin(), set.end());
+    return env;
+}
+
+// The X server whose windows are watched.
+class XServer {
+public:
+    XServer() {
+        const char* named = std::getenv("DISPLAY");
+        if (named && *named && Connect(named)) return;
+        StartXvfb();
+    }
+    ~XServer() {
+        if (conn_) xcb_disconnect(conn_);
+        if (xvfb_ > 0) {
+            ::kill(xvfb_, SIGTERM);
+            WaitForEnd(xvfb_, 10000);
+        }
+    }
+    bool Usable() const { return conn_ != nullptr; }
+    const std::string& Display() const { return display_; }
+
+    // Starts `argv` with `env` and times it from the spawn until one of its top-level windows
+    // is mapped; the process is then ended with SIGTERM and waited for. Milliseconds, or a
+    // negative value when the process ended, or showed nothing within a minute.
+    double SpawnToWindowMs(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) std::free(e); // older events
+        const double t0 = NowMs();
+        const pid_t child = Spawn(argv, env);
+        if (child < 0) return -1;
+        double shown = -1;
+        const int fd = xcb_get_file_descriptor(conn_);
+        while (shown < 0 && NowMs() - t0 < 60000) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 20);
+            while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
+                const double at = NowMs();
+                if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY && shown < 0) {
+                    const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(e);
+                    if (OwnedBy(map->window, child)) shown = at - t0;
+                }
+                std::free(e);
+            }
+            if (shown < 0 && ::waitpid(child, nullptr, WNOHANG) == child) return -1;
+            if (xcb_connection_has_error(conn_)) break;
+        }
+        ::kill(child, SIGTERM);
+        if (!WaitForEnd(child, 60000)) return -1;
+        return shown;
+    }
+
+private:
+    bool Connect(const std::string& display) {
+        int screenNumber = 0;
+        xcb_connection_t* c = xcb_connect(display.c_str(), &screenNumber);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            return false;
+        }
+        conn_ = c;
+        display_ = display;
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn_));
+        for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+        root_ = it.data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
+        const char name[] = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, sizeof name - 1, name), nullptr);
+        if (a) {
+            pidAtom_ = a->atom;
+            std::free(a);
+        }
+        xcb_flush(conn_);
+        return true;
+    }
+
+    void StartXvfb() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1366x768x24", "-dpi", "96", "-nolisten", "tcp"},
+                      Environment({}), fds[1]);
+        ::close(fds[1]);
+        std::string number;
+        const double end = NowMs() + 30000;
+        while (xvfb_ > 0 && NowMs() < end) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (!number.empty()) Connect(":" + number);
+    }
+
+    // Whether `window` (a top-level window, or the frame a window manager put around one)
+    // belongs to the process `pid`.
+    bool OwnedBy(xcb_window_t window, pid_t pid) {
+        if (WindowPid(window) == pid) return true;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, window), nullptr);
+        if (!tree) return false;
+        bool owned = false;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !owned; ++i)
+            owned = WindowPid(children[i]) == pid;
+        std::free(tree);
+        return owned;
+    }
+    long WindowPid(xcb_window_t window) {
+        if (pidAtom_ == XCB_ATOM_NONE) return -1;
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            conn_, xcb_get_property(conn_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        long pid = -1;
+        if (r && xcb_get_property_value_length(r) == 4) pid = *static_cast<const uint32_t*>(xcb_get_property_value(r));
+        std::free(r);
+        return pid;
+    }
+
+    xcb_connection_t* conn_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_atom_t pidAtom_ = XCB_ATOM_NONE;
+    std::string display_;
+    pid_t xvfb_ = -1;
+};
+
+XServer& Server() {
+    static XServer server;
+    return server;
+}
+
+// A new program folder with the simulated board chosen.
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        TIniFile ini(dir.filePath("vantrid10.ini"));
+        ini.WriteInteger("Plate", "Carte", CARTE_TORVO15);
+        ini.WriteInteger("Plate", "Matrice", 1);
+        ini.WriteInteger("Plate", "Interface", 0);
+        ini.WriteBool("Plate", "Simulation", true);
+        ini.WriteInteger("Main", "OneShot", 0);
+    }
+    QTemporaryDir dir;
+};
+
+std::vector<std::string> ProgramEnvironment(const QString& folder) {
+    return Environment({"DISPLAY=" + Server().Display(), "QT_QPA_PLATFORM=xcb",
+                        "VANTRI_HOME=" + QDir(folder).absolutePath().toStdString()},
+                       {"VANTRI_QUIT_AT_LOGIN", "VANTRI_REPORT_MAIN_SHOWN"});
+}
+
+void BM_SpawnToLoginWindow(benchmark::State& state, bool firstStart) {
+    XServer& x = Server();
+    if (!x.Usable()) {
+        state.SkipWithError("no X server (DISPLAY unusable and Xvfb did not start)");
+        return;
+    }
+    const std::vector<std::string> program = {VANTRI_PROGRAM};
+    const std::vector<std::string> reference = {VANTRI_BARE_DIALOG};
+    const std::vector<std::string> referenceEnv =
+        Environment({"DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb"});
+    // Both executables and their libraries read once, as on a machine where they have run.
+    x.SpawnToWindowMs(reference, referenceEnv);
+    ProgramFolder kept;
+    if (x.SpawnToWindowMs(program, ProgramEnvironment(kept.dir.path())) < 0) {
+        state.SkipWithError("the program showed no window");
+        return;
+    }
+    std::vector<double> times, references;
+    for (auto _ : state) {
+        const double ref = x.SpawnToWindowMs(reference, referenceEnv);
+        std::unique_ptr<ProgramFolder> fresh;
+        if (firstStart) fresh = std::make_unique<ProgramFolder>();
+        const double ms = x.SpawnToWindowMs(program, ProgramEnvironment((fresh ? fresh->dir : kept.dir).path()));
+        if (ms < 0 || ref < 0) {
+            state.SkipWithError(ms < 0 ? "the program showed no window" : "the reference showed no window");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+        references.push_back(ref);
+    }
+    const double ms = benchratio::Median(times), ref = benchratio::Median(references);
+    state.counters["ms"] = ms;
+    state.counters["reference_ms"] = ref;
+    state.counters["ratio"] = ref > 0 ? ms / ref : 0;
+}
+BENCHMARK_CAPTURE(BM_SpawnToLoginWindow, FirstStart, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_SpawnToLoginWindow, LaterStart, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7)
+    ->UseManualTime();
+
+} // namespace
