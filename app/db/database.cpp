@@ -1,5 +1,7 @@
 #include "app/db/database.h"
 
+#include "app/db/databaseopening.h"
+
 #include "model/inifile.h"
 #include "model/settings.h"
 
@@ -124,12 +126,26 @@ std::vector<TDataTable*> TF_Data::AllTables() const {
 }
 
 bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings) {
+    return DataModuleCreate(settings, nullptr);
+}
+
+bool TF_Data::DataModuleCreate(TDatabaseOpening& opening) {
+    return DataModuleCreate(opening.Settings(), &opening);
+}
+
+bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings, TDatabaseOpening* opening) {
     CloseAll();
     settings_ = settings;
     errorMessage_.clear();
     errorDetail_.clear();
     try {
-        if (ProbeDatabase(settings) == TDatabaseState::Missing) CreateDatabase(settings);
+        if (opening) {
+            opening->Wait();
+            const QString failure = opening->Failure();
+            if (!failure.isEmpty()) throw TDatabaseError(failure.toStdString());
+        } else if (ProbeDatabase(settings) == TDatabaseState::Missing) {
+            CreateDatabase(settings);
+        }
         OpenConnection(settings, connectionName_);
     } catch (const std::exception& e) {
         errorMessage_ = ConnectionErrorMessage(settings.DatabasePath());
@@ -163,10 +179,14 @@ bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings) {
     return true;
 }
 
-bool TF_Data::DataModuleCreate() {
+TDatabaseSettings TF_Data::ReadSettings() {
     TIniFile ini(ExePath + IniFileName);
     DateMask = ReadDateMask(ini, QLocale::system());
-    return DataModuleCreate(ReadDatabaseSettings(ini, ExePath));
+    return ReadDatabaseSettings(ini, ExePath);
+}
+
+bool TF_Data::DataModuleCreate() {
+    return DataModuleCreate(ReadSettings());
 }
 
 bool TF_Data::Connected() const {

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+class TDatabaseOpening;
+
 class TF_Data : public QObject {
     Q_OBJECT
 public:
@@ -28,9 +30,15 @@ public:
     // current), then opens every table. False on failure: the connection is closed and
     // ErrorMessage() holds the message for the user, ErrorDetail() the cause.
     bool DataModuleCreate(const TDatabaseSettings& settings);
-    // The same with the settings of the main settings file ExePath + IniFileName (see
-    // ReadDatabaseSettings); also sets DateMask.
+    // The same after `opening` (started with the settings to use): it is waited for, and its
+    // failure is this module's failure to reach or create the database, with the same
+    // messages.
+    bool DataModuleCreate(TDatabaseOpening& opening);
+    // The same with the settings of the main settings file (ReadSettings).
     bool DataModuleCreate();
+    // The connection settings of the main settings file ExePath + IniFileName (see
+    // ReadDatabaseSettings); also sets DateMask.
+    TDatabaseSettings ReadSettings();
     bool Connected() const;
     const QString& ErrorMessage() const { return errorMessage_; }
     const QString& ErrorDetail() const { return errorDetail_; }
@@ -81,6 +89,7 @@ signals:
     void sExaDataChange();
 
 private:
+    bool DataModuleCreate(const TDatabaseSettings& settings, TDatabaseOpening* opening);
     void CreateTables();
     void tPatBeforeDelete(TDataTable& t);
     void tExaBeforeDelete(TDataTable& t);

@@ -110,20 +110,51 @@ void PrepareFirebirdEnvironment() {
         qputenv("FIREBIRD_TMP", MakePrivateFolder(base + QStringLiteral("/tmp")).toLocal8Bit());
 }
 
-TDatabaseState ProbeDatabase(const TDatabaseSettings& settings) {
-    PrepareFirebirdEnvironment();
-    if (settings.Embedded() && !QFileInfo::exists(settings.DatabasePath())) return TDatabaseState::Missing;
+namespace {
+// Attaches to an existing database: the handle, or 0 when the database is missing. Throws
+// TDatabaseError when it cannot be reached for another reason.
+isc_db_handle AttachExisting(const TDatabaseSettings& settings) {
+    if (settings.Embedded() && !QFileInfo::exists(settings.DatabasePath())) return 0;
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     const QByteArray path = settings.ConnectionString().toUtf8();
     const TParameterBlock dpb = Credentials(settings);
     if (isc_attach_database(status, 0, path.constData(), &db, dpb.Size(), dpb.Data())) {
-        if (IsFileNotFound(status)) return TDatabaseState::Missing;
+        if (IsFileNotFound(status)) return 0;
         throw TDatabaseError(
             ("Cannot open " + settings.ConnectionString() + ": " + FirebirdStatusText(status)).toStdString());
     }
+    return db;
+}
+} // namespace
+
+TDatabaseState ProbeDatabase(const TDatabaseSettings& settings) {
+    PrepareFirebirdEnvironment();
+    isc_db_handle db = AttachExisting(settings);
+    if (!db) return TDatabaseState::Missing;
+    ISC_STATUS_ARRAY status{};
     isc_detach_database(status, &db);
     return TDatabaseState::Exists;
+}
+
+TDatabaseAttachment::~TDatabaseAttachment() {
+    if (!handle_) return;
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = (isc_db_handle)handle_; // an integer or a pointer, by platform
+    isc_detach_database(status, &db);
+}
+
+std::unique_ptr<TDatabaseAttachment> TDatabaseAttachment::Attach(const TDatabaseSettings& settings) {
+    PrepareFirebirdEnvironment();
+    isc_db_handle db = AttachExisting(settings);
+    if (!db) {
+        CreateDatabase(settings);
+        db = AttachExisting(settings);
+        if (!db) throw TDatabaseError(("Cannot open " + settings.ConnectionString() + ": missing").toStdString());
+    }
+    std::unique_ptr<TDatabaseAttachment> a(new TDatabaseAttachment);
+    a->handle_ = (std::uintptr_t)db;
+    return a;
 }
 
 void OpenConnection(const TDatabaseSettings& settings, const QString& connectionName) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QSqlDatabase;
 
@@ -58,3 +59,22 @@ void CreateDatabase(const TDatabaseSettings& settings, const std::function<void(
 
 // Opens a Qt connection named `connectionName` (QIBASE driver, UTF-8). Throws TDatabaseError.
 void OpenConnection(const TDatabaseSettings& settings, const QString& connectionName);
+
+// An attachment to the database through the client library's own API (no Qt connection, so
+// any thread may make it and another release it). While one is held, the database stays open
+// in the process: a Qt connection opened then is made at once, without starting the engine or
+// opening the file again.
+class TDatabaseAttachment {
+public:
+    ~TDatabaseAttachment(); // detaches
+    TDatabaseAttachment(const TDatabaseAttachment&) = delete;
+    TDatabaseAttachment& operator=(const TDatabaseAttachment&) = delete;
+
+    // Attaches to the database, creating it first (CreateDatabase) when it is missing. Throws
+    // TDatabaseError with the texts ProbeDatabase and CreateDatabase give.
+    static std::unique_ptr<TDatabaseAttachment> Attach(const TDatabaseSettings& settings);
+
+private:
+    TDatabaseAttachment() = default;
+    std::uintptr_t handle_ = 0; // the client library's database handle
+};

@@ -124,6 +124,13 @@ void TF_About::IncreaseProgressBar(int step, const QString& text) {
 
 void TF_About::B_LoginClick() {
     if (!login_) return;
+    if (databasePending_) {
+        if (!loginKept_) {
+            loginKept_ = true;
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        }
+        return;
+    }
     login_->B_OKClick();
     if (login_->passWdOK != PASSWD_OK) {
         ePassWd->clear();
@@ -132,7 +139,31 @@ void TF_About::B_LoginClick() {
     }
 }
 
+void TF_About::SetDatabasePending() {
+    databasePending_ = true;
+}
+
+void TF_About::DropKeptLogin() {
+    if (!loginKept_) return;
+    loginKept_ = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void TF_About::DatabaseOpened(bool opened) {
+    if (!databasePending_) return;
+    databasePending_ = false;
+    const bool kept = loginKept_;
+    DropKeptLogin();
+    if (!opened || !login_) return;
+    if (!login_->userChanged) {
+        login_->ShowLastUser();
+        eLogin->setText(login_->eLogin->text());
+    }
+    if (kept) B_LoginClick();
+}
+
 void TF_About::Abandon() {
+    DropKeptLogin();
     tmScroll->stop();
     if (login_ && login_->passWdOK == PASSWD_NONE) {
         login_->passWdOK = PASSWD_KO;

@@ -20,7 +20,18 @@ public:
     explicit TF_About(TfmLogin* login, QWidget* parent = nullptr);
 
     void IncreaseProgressBar(int step, const QString& text);
+    // "Valider" (the button or Return in the password edit). While the database is still
+    // being opened behind the splash, the login is kept until it is open: the busy cursor
+    // shows, the window stays live and what is typed meanwhile goes on into the edits.
     void B_LoginClick();
+    // The start-up opens the database behind the splash: pending from its creation until
+    // DatabaseOpened.
+    void SetDatabasePending();
+    // The database is open (`opened`), or could not be: the user edit gets the last user
+    // when nobody has typed in it, and a kept "Valider" runs now (or, on a failure, is
+    // dropped with the busy cursor).
+    void DatabaseOpened(bool opened);
+    bool LoginKept() const { return loginKept_; }
     // Step 10 of the start-up: the splash becomes the about box.
     void Tidy();
 
@@ -48,7 +59,10 @@ protected:
 
 private:
     void Abandon();
+    void DropKeptLogin();
     TfmLogin* login_;
+    bool databasePending_ = false;
+    bool loginKept_ = false;
 };
 
 extern TF_About* F_About;

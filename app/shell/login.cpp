@@ -191,14 +191,17 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
         done(mrCancel);
     });
 
-    if (QFileInfo::exists(OptionsIniPath()) && F_Data && F_Data->Connected()) {
-        const int last = TIniFile(OptionsIniPath()).ReadInteger("Options", "LastUser", 1);
-        QSqlQuery q = F_Data->Query();
-        q.prepare(QStringLiteral("SELECT NOM FROM USERS WHERE PK_USE = ?"));
-        q.addBindValue(last);
-        if (q.exec() && q.next()) eLogin->setText(q.value(0).toString().trimmed());
-    }
+    ShowLastUser();
     passWdOK = PASSWD_NONE;
+}
+
+void TfmLogin::ShowLastUser() {
+    if (!QFileInfo::exists(OptionsIniPath()) || !F_Data || !F_Data->Connected()) return;
+    const int last = TIniFile(OptionsIniPath()).ReadInteger("Options", "LastUser", 1);
+    QSqlQuery q = F_Data->Query();
+    q.prepare(QStringLiteral("SELECT NOM FROM USERS WHERE PK_USE = ?"));
+    q.addBindValue(last);
+    if (q.exec() && q.next()) eLogin->setText(q.value(0).toString().trimmed());
 }
 
 void TfmLogin::SetPassWdOK(std::uint8_t v) {
@@ -214,13 +217,7 @@ int TfmLogin::ShowModal(bool adminMode) {
         eLogin->setReadOnly(true);
     } else {
         eLogin->setReadOnly(false);
-        if (QFileInfo::exists(OptionsIniPath()) && F_Data && F_Data->Connected()) {
-            const int last = TIniFile(OptionsIniPath()).ReadInteger("Options", "LastUser", 1);
-            QSqlQuery q = F_Data->Query();
-            q.prepare(QStringLiteral("SELECT NOM FROM USERS WHERE PK_USE = ?"));
-            q.addBindValue(last);
-            if (q.exec() && q.next()) eLogin->setText(q.value(0).toString().trimmed());
-        }
+        ShowLastUser();
     }
     SetPassWdOK(PASSWD_KO);
     return exec();

@@ -63,6 +63,9 @@ public:
     // FormCreate: the user edit gets the NOM of [Options] LastUser (default 1) of
     // "options.ini" when that file exists and the database is connected.
     explicit TfmLogin(QWidget* parent = nullptr);
+    // That filling of the user edit (also done when the database opens after the dialog was
+    // made, behind the start-up's login window).
+    void ShowLastUser();
 
     // Administrator mode shows "ADMIN" read-only; otherwise the last user. passWdOK is set
     // to PASSWD_KO, then the dialog is shown. mrOk or mrCancel.

@@ -3,6 +3,7 @@
 #include "app/db/leftovers.h"
 
 #include "app/db/database.h"
+#include "app/db/databaseopening.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/shell/about.h"
@@ -146,6 +147,7 @@ TVantriStartup::~TVantriStartup() {
     fmLogin = nullptr;
     login_.reset();
     OpenMeasurement().Clear();
+    opening_.reset(); // a database being made is finished first
     F_Data = nullptr;
     data_.reset();
     platform::MessageBus::instance().closeEndpoint();
@@ -277,16 +279,41 @@ void TVantriStartup::ApplyStyle() {
     LStyle.labelTextColor = p.color(QPalette::WindowText);
 }
 
-TVantriStartup::TResult TVantriStartup::OpenDatabase() {
+void TVantriStartup::StartDatabase() {
+    if (opening_ || (data_ && F_Data == data_.get())) return;
     data_ = std::make_unique<TF_Data>();
-    F_Data = data_.get();
-    if (!data_->DataModuleCreate() || !data_->Connected()) {
+    // The engine puts in its own handlers of the termination signals when it starts: ours go
+    // back in as soon as its thread is done (and again once the module is open).
+    const bool watchSignals = quitSignals_ != nullptr;
+    opening_ = std::make_unique<TDatabaseOpening>(data_->ReadSettings(), [watchSignals] {
+        if (watchSignals) TQuitSignals::Install();
+    });
+}
+
+TVantriStartup::TResult TVantriStartup::OpenDatabase() {
+    StartDatabase();
+    return FinishDatabase();
+}
+
+TVantriStartup::TResult TVantriStartup::FinishDatabase() {
+    if (data_ && F_Data == data_.get()) return rsRun; // open already
+    StartDatabase();
+    const bool opened = data_->DataModuleCreate(*opening_) && data_->Connected();
+    // The module has its own connection now (or none): the opening's attachment goes.
+    opening_.reset();
+    if (quitSignals_) TQuitSignals::Install();
+    if (!opened) {
         outstring(data_->ErrorDetail());
+        // The run ends with the message: the login windows go first.
+        if (F_About) {
+            F_About->DatabaseOpened(false);
+            F_About->hide();
+        }
         ShowError(data_->ErrorMessage());
-        F_Data = nullptr;
         data_.reset();
         return rsDatabaseFailed;
     }
+    F_Data = data_.get();
     try {
         EnsureDefaultUser(*data_);
     } catch (const std::exception& ex) {
@@ -307,6 +334,8 @@ TVantriStartup::TResult TVantriStartup::OpenDatabase() {
     for (const QString& file : RemoveBackupLeftovers(
              backup, {QDir(f.KXdocPath).dirName(), QDir(f.VideoPath).dirName(), QDir(f.ScanPath).dirName()}))
         outstring(QStringLiteral("Removed leftover %1").arg(file));
+    // The login windows made meanwhile: the last user, and a login confirmed before.
+    if (F_About) F_About->DatabaseOpened(true);
     return rsRun;
 }
 
@@ -323,6 +352,7 @@ void TVantriStartup::CreateLoginWindows() {
     fmDisplay = display_.get();
     about_ = std::make_unique<TF_About>(fmLogin);
     F_About = about_.get();
+    if (opening_) F_About->SetDatabasePending();
     F_About->show();
     F_About->repaint();
 }
@@ -330,6 +360,11 @@ void TVantriStartup::CreateLoginWindows() {
 TVantriStartup::TResult TVantriStartup::WaitLogin() {
     Progress(10, tr("IDENTIFICATION"));
     if (quitRequested_) return rsLoginRefused; // a signal came before the login window
+    QEventLoop loop;
+    QObject::connect(fmLogin, &TfmLogin::passWdChanged, &loop, &QEventLoop::quit);
+    if (opening_)
+        QObject::connect(opening_.get(), &TDatabaseOpening::finished, &loop, &QEventLoop::quit,
+                         Qt::QueuedConnection);
     if (ShowLogin) {
         if (qEnvironmentVariableIntValue("VANTRI_QUIT_AT_LOGIN") == 1) {
             // Used by the smoke test of the program: the login window is up, leave.
@@ -337,17 +372,31 @@ TVantriStartup::TResult TVantriStartup::WaitLogin() {
             std::fflush(stdout);
             QTimer::singleShot(0, F_About, [] { F_About->close(); });
         }
-        QEventLoop loop;
-        QObject::connect(fmLogin, &TfmLogin::passWdChanged, &loop, &QEventLoop::quit);
-        // Nothing is loaded while the user logs in (the plate wakes on its own): the gauge
-        // comes back with the loading of the windows.
+        // Nothing is loaded while the user logs in (the plate wakes on its own, the database
+        // opens on its own thread): the gauge comes back with the loading of the windows.
         if (F_About) F_About->pBar->hide();
-        if (fmLogin->passWdOK == PASSWD_NONE) loop.exec();
-        if (F_About) F_About->pBar->show();
-    } else {
-        fmLogin->passWdOK = PASSWD_OK;
     }
-    if (fmLogin->passWdOK != PASSWD_OK) return rsLoginRefused;
+    TResult result = rsRun;
+    for (;;) {
+        // The splash closed (or a termination signal): the run ends; a database still being
+        // made is finished when the start-up is destroyed.
+        if (quitRequested_ || fmLogin->passWdOK == PASSWD_KO) {
+            result = rsLoginRefused;
+            break;
+        }
+        if (opening_ && opening_->Finished()) {
+            result = FinishDatabase();
+            if (result != rsRun) break;
+            continue;
+        }
+        if (!opening_) {
+            if (!ShowLogin) fmLogin->passWdOK = PASSWD_OK;
+            if (fmLogin->passWdOK == PASSWD_OK) break;
+        }
+        loop.exec();
+    }
+    if (ShowLogin && F_About) F_About->pBar->show();
+    if (result != rsRun) return result;
     if (fmLogin->LoggedUser != 0 && SetCurrentUserKey) SetCurrentUserKey(fmLogin->LoggedUser);
     return rsRun;
 }
@@ -471,12 +520,13 @@ int TVantriStartup::Exec() {
     CreateSettingsFiles();
     LoadTranslations();
     ApplyStyle();
-    if (OpenDatabase() != rsRun) return 1;
-    // Opening the database loaded the client library, which put in its own handlers.
-    WatchQuitSignals();
+    // The database opens behind the login window; the login wait finishes it.
+    StartDatabase();
     StartEndpoint();
     CreateLoginWindows();
-    if (WaitLogin() != rsRun || quitRequested_) return 0;
+    const TResult login = WaitLogin();
+    if (login == rsDatabaseFailed) return 1;
+    if (login != rsRun || quitRequested_) return 0;
     CreateForms();
     ShowMain();
     if (quitRequested_) return 0;

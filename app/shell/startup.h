@@ -6,7 +6,11 @@
 // program folder, and a QLocalServer that a second start asks to raise the first window),
 // sibling-program check, visual style, database module, message endpoint, login dialog,
 // waiting window and splash, login, creation of the windows in their groups, then the message
-// loop. It owns everything it creates and destroys it in reverse order; the globals
+// loop. The database is opened behind the login window: the engine's start and the creation
+// of a new database run on a thread of their own from StartDatabase on, while the splash
+// shows and takes the login; the module's connection and tables are opened on the GUI thread
+// once that has finished (FinishDatabase, from the login wait), and a login confirmed before
+// waits for it. It owns everything it creates and destroys it in reverse order; the globals
 // (F_Data, fmLogin, fmVantriMain, ...) point at those objects while they live.
 #include <QColor>
 #include <QCoreApplication>
@@ -21,6 +25,7 @@ class PaletteOwner;
 class TF_About;
 class TQuitSignals;
 class TF_Confirm;
+class TDatabaseOpening;
 class TF_Data;
 class TfmDisplay;
 class TfmInputBox;
@@ -95,9 +100,22 @@ public:
     void LoadTranslations();
     TResult CheckInstance();
     void ApplyStyle();
+    // The database behind the login window: StartDatabase reads the connection settings and
+    // starts the opening (engine, creation of a new database) on its own thread;
+    // FinishDatabase waits for it, opens the module (connection, schema version, tables),
+    // adds the default user, cleans what a killed run left behind, and reports a failure to
+    // the user (ShowError with the module's message; the login windows are hidden first).
+    // WaitLogin calls FinishDatabase once the opening has finished.
+    void StartDatabase();
+    TResult FinishDatabase();
+    bool DatabasePending() const { return opening_ != nullptr; }
+    // Both at once.
     TResult OpenDatabase();
     void StartEndpoint();
     void CreateLoginWindows(); // fmLogin, fmDisplay, F_About (shown)
+    // The login on the splash (or none when ShowLogin is off), and the end of the database's
+    // opening: rsRun once both are done, rsLoginRefused when the splash is closed (or the run
+    // ends on a signal), rsDatabaseFailed when the database could not be opened.
     TResult WaitLogin();
     void CreateForms();
     void ShowMain();
@@ -122,7 +140,8 @@ private:
     std::unique_ptr<PaletteOwner> palette_;
     std::unique_ptr<TTranslations> translations_;
     std::unique_ptr<TSingleInstance> instance_;
-    std::unique_ptr<TF_Data> data_;
+    std::unique_ptr<TF_Data> data_; // F_Data once open
+    std::unique_ptr<TDatabaseOpening> opening_; // while the database is being opened
     std::unique_ptr<TfmLogin> login_;
     std::unique_ptr<TfmDisplay> display_;
     std::unique_ptr<TF_About> about_;

@@ -18,6 +18,7 @@
 #include "platform/registered_messages.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -29,13 +30,16 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
@@ -341,6 +345,231 @@ TEST_F(ShellTest, ClosingTheSplashAbandonsTheLogin) {
     EXPECT_EQ(st->WaitLogin(), TVantriStartup::rsLoginRefused);
     EXPECT_EQ(fmLogin->passWdOK, PASSWD_KO);
 }
+
+// --- The start as main runs it --------------------------------------------------------------
+
+// Watches a start run through Exec, as main runs it: the splash's first show and what had been
+// made of the database then, and the message boxes (answered at once, their texts kept).
+class StartWatch : public QObject {
+public:
+    explicit StartWatch(QString databaseFile) : databaseFile_(std::move(databaseFile)) {
+        qApp->installEventFilter(this);
+    }
+    ~StartWatch() override { qApp->removeEventFilter(this); }
+
+    bool splashShown = false;
+    bool databaseFileAtSplash = false; // the database file had been made when the splash showed
+    bool moduleAtSplash = false;       // the database module was open when the splash showed
+    QStringList boxes;
+    // Run from the event loop once the splash has shown.
+    std::function<void()> afterSplash;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show) return false;
+        if (o->objectName() == QLatin1String("F_About") && !splashShown) {
+            splashShown = true;
+            databaseFileAtSplash = QFileInfo::exists(databaseFile_);
+            moduleAtSplash = F_Data != nullptr;
+            if (afterSplash) QTimer::singleShot(0, this, afterSplash);
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(o)) {
+            boxes << box->text();
+            QTimer::singleShot(0, box, [box] { box->accept(); });
+        }
+        return false;
+    }
+
+private:
+    QString databaseFile_;
+};
+
+// Runs `check` every few milliseconds from the event loop until it returns true.
+void Poll(QObject* context, std::function<bool()> check) {
+    auto* timer = new QTimer(context);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, check] {
+        if (check()) timer->deleteLater();
+    });
+    timer->start();
+}
+
+class StartTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        style = QApplication::style()->name();
+        palette = QApplication::palette();
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        // Exec applies the program's look to the whole application.
+        QApplication::setStyle(style);
+        QApplication::setPalette(palette);
+    }
+    QString DatabaseFile() const { return QDir(home.path()).filePath("Data/DBVantri.fdb"); }
+    QString style;
+    QPalette palette;
+};
+
+// A first start makes its database (a second or so with the engine's start) behind the login
+// window: the splash shows at once, the window stays live meanwhile, and the start left
+// before the database was made still leaves a whole database, which the next start opens
+// with its default user.
+TEST_F(StartTest, LoginWindowShowsBeforeTheDatabaseIsMade) {
+    if (TestServerMode()) GTEST_SKIP() << "the database file is made by the server";
+    StartWatch watch(DatabaseFile());
+    bool liveWhileMaking = false;
+    watch.afterSplash = [&] {
+        // The event loop runs while the database is made.
+        liveWhileMaking = !QFileInfo::exists(DatabaseFile()) && F_Data == nullptr;
+        F_About->close(); // the user leaves at the login
+    };
+    EXPECT_EQ(st->Exec(), 0);
+    EXPECT_TRUE(watch.splashShown);
+    EXPECT_FALSE(watch.databaseFileAtSplash);
+    EXPECT_FALSE(watch.moduleAtSplash);
+    EXPECT_TRUE(liveWhileMaking);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    st.reset();
+    EXPECT_TRUE(QFileInfo::exists(DatabaseFile()));
+    EXPECT_FALSE(QFileInfo::exists(DatabaseFile() + ".new"));
+    st = std::make_unique<TVantriStartup>();
+    st->ShowError = [this](const QString& e) { errors << e; };
+    st->InitUnits();
+    ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun) << errors.join('\n').toStdString();
+    EXPECT_EQ(StoredPassword("ADMIN"), "");
+}
+
+// "Valider" pressed while the database is still being made: the busy cursor shows, nothing is
+// refused, what was typed is kept, and the login goes through once the database is open; the
+// run goes on to the main window with that user.
+TEST_F(StartTest, OkPressedBeforeTheDatabaseIsOpenWaitsThenLogsIn) {
+    if (TestServerMode()) GTEST_SKIP() << "the database file is made by the server";
+    StartWatch watch(DatabaseFile());
+    bool keptAtClick = false, busyAtClick = false;
+    bool loggedIn = false, cursorBack = false, userKept = false;
+    QStringList boxesBeforeLogin;
+    QMetaObject::Connection login;
+    watch.afterSplash = [&] {
+        login = QObject::connect(fmLogin, &TfmLogin::passWdChanged, [&] {
+            if (fmLogin->passWdOK != PASSWD_OK || loggedIn) return;
+            loggedIn = true;
+            cursorBack = QApplication::overrideCursor() == nullptr;
+            userKept = F_About->eLogin->text() == "admin";
+            boxesBeforeLogin = watch.boxes;
+        });
+        QTest::keyClicks(F_About->eLogin, "admin"); // the default user, empty password
+        F_About->B_Login->click();
+        keptAtClick = fmLogin->passWdOK == PASSWD_NONE && F_Data == nullptr;
+        busyAtClick = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        Poll(qApp, [&] {
+            // The main window up and the run in its message loop.
+            if (!fmVantriMain || !fmVantriMain->isVisible() || QThread::currentThread()->loopLevel() != 1)
+                return false;
+            st->QuitOnSignal(SIGTERM); // the end of the session
+            return true;
+        });
+    };
+    EXPECT_EQ(st->Exec(), 0);
+    QObject::disconnect(login);
+    EXPECT_TRUE(watch.splashShown);
+    EXPECT_TRUE(keptAtClick);
+    EXPECT_TRUE(busyAtClick);
+    EXPECT_TRUE(loggedIn);
+    EXPECT_TRUE(cursorBack);
+    EXPECT_TRUE(userKept);
+    EXPECT_TRUE(boxesBeforeLogin.isEmpty()) << boxesBeforeLogin.join('\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_NE(F_Data, nullptr);
+    QSqlQuery q = F_Data->Query();
+    ASSERT_TRUE(q.exec("SELECT PK_USE FROM USERS WHERE NOM = 'ADMIN'") && q.next());
+    EXPECT_EQ(CurrentUserKey(), q.value(0).toInt());
+}
+
+// A database that cannot be opened or made ends the start with the message it always had and
+// the exit code 1, after the login window had shown and once it is gone; "Valider" pressed
+// meanwhile refuses nothing.
+struct UnopenableCase {
+    const char* name;
+    std::function<void(const QString& home)> prepare;
+    std::function<QString(const QString& home)> message;
+    bool okPressed;
+};
+
+class UnopenableDatabase : public StartTest, public ::testing::WithParamInterface<UnopenableCase> {};
+
+TEST_P(UnopenableDatabase, IsReportedAsBefore) {
+    if (TestServerMode()) GTEST_SKIP() << "embedded databases";
+    GetParam().prepare(home.path());
+    StartWatch watch(DatabaseFile());
+    bool splashGoneAtError = false;
+    st->ShowError = [&](const QString& e) {
+        errors << e;
+        splashGoneAtError = !F_About || !F_About->isVisible();
+    };
+    watch.afterSplash = [&] {
+        if (!GetParam().okPressed) return;
+        QTest::keyClicks(F_About->eLogin, "admin");
+        F_About->B_Login->click();
+    };
+    EXPECT_EQ(st->Exec(), 1);
+    EXPECT_TRUE(watch.splashShown);
+    EXPECT_EQ(errors, QStringList{GetParam().message(home.path())});
+    EXPECT_TRUE(splashGoneAtError);
+    EXPECT_TRUE(watch.boxes.isEmpty()) << watch.boxes.join('\n').toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(F_Data, nullptr);
+    EXPECT_EQ(fmVantriMain, nullptr);
+}
+
+QString ConnectionError(const QString& path) {
+    return QString::fromUtf8("Erreur à la connexion de \"%1\". Le logiciel ne peut être lancé.").arg(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnopenableDatabase,
+    ::testing::Values(
+        UnopenableCase{"NotADatabase",
+                       [](const QString& home) {
+                           QDir(home).mkpath("Data");
+                           QFile f(QDir(home).filePath("Data/DBVantri.fdb"));
+                           ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                           f.write(QByteArray(65536, 'x'));
+                       },
+                       [](const QString& home) { return ConnectionError(QDir(home).filePath("Data/DBVantri.fdb")); },
+                       true},
+        UnopenableCase{"DataFolderCannotBeMade",
+                       [](const QString& home) {
+                           QFile f(QDir(home).filePath("blocked"));
+                           ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                           TIniFile(QDir(home).filePath("vantrid10.ini"))
+                               .WriteString("Main", "DirDB", QDir(home).filePath("blocked/Data"));
+                       },
+                       [](const QString& home) { return ConnectionError(QDir(home).filePath("blocked/Data/DBVantri.fdb")); },
+                       true},
+        UnopenableCase{"ServerUnreachable",
+                       [](const QString& home) {
+                           TIniFile ini(QDir(home).filePath("vantrid10.ini"));
+                           ini.WriteString("Main", "ServerName", "127.0.0.1");
+                           ini.WriteInteger("Main", "ServerPort", 1); // nothing listens there
+                       },
+                       [](const QString& home) { return ConnectionError(QDir(home).filePath("Data/DBVantri.fdb")); },
+                       false},
+        UnopenableCase{"VersionTooOld",
+                       [](const QString& home) {
+                           TF_Data data;
+                           ASSERT_TRUE(data.DataModuleCreate(TestDatabaseSettings(QDir(home).filePath("Data"))));
+                           QSqlQuery q = data.Query();
+                           ASSERT_TRUE(q.exec("UPDATE CLEFS SET VERSION = 4.1"));
+                       },
+                       [](const QString&) {
+                           return QString::fromUtf8("Version des tables incompatible ! Veuillez faire la mise à "
+                                                    "jour de la base de données.");
+                       },
+                       true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Passwords, HashesAreSaltedAndFitTheColumn) {
     const QString a = HashPassWord("Secret1"), b = HashPassWord("Secret1");
