@@ -3,14 +3,17 @@
 // configured, and the time runs from the spawn until its first top-level window is mapped on
 // the X server. The window is watched from outside the process: the MapNotify events of the
 // root window, read through libxcb, of a window whose _NET_WM_PID is the started process. The
-// X server is the one DISPLAY names when it accepts a connection, else an Xvfb started here.
+// X server is the one DISPLAY names when it accepts a connection, else an Xvfb started here;
+// the session bus of a desktop session is the one DBUS_SESSION_BUS_ADDRESS names, else a
+// dbus-daemon started here (without one, Qt's programs try to launch a bus at every start).
 //
 // Two cases: the first start in a new program folder (the database is made behind the login
 // window) and a later start in a folder where the program has run once. The reference,
 // measured in the same run and interleaved with the program's starts, is a bare Qt dialog
 // executable (reference/bare_dialog.cpp) started and watched the same way; the counters are
 // the medians ms and reference_ms and their ratio. Each started program is then ended with
-// SIGTERM, as a session's end does, and waited for.
+// SIGTERM, as a session's end does, and waited for. VANTRI_BENCH_PROGRAM, when set, names
+// another vantri99 to time (an earlier build, to compare).
 #include "acquisition/configplate.h"
 #include "bench/common/ratio.h"
 #include "model/inifile.h"
@@ -219,6 +222,57 @@ XServer& Server() {
     return server;
 }
 
+// The session bus: the one DBUS_SESSION_BUS_ADDRESS names, else a dbus-daemon started here
+// (stopped at the end of the run). The address, or empty.
+class SessionBus {
+public:
+    SessionBus() {
+        const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (named && *named) {
+            address_ = named;
+            return;
+        }
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        daemon_ = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3"},
+                        Environment({}), fds[1]);
+        ::close(fds[1]);
+        const double end = NowMs() + 10000;
+        while (daemon_ > 0 && NowMs() < end) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+            address_ += c;
+        }
+        ::close(fds[0]);
+    }
+    ~SessionBus() {
+        if (daemon_ > 0) {
+            ::kill(daemon_, SIGTERM);
+            WaitForEnd(daemon_, 10000);
+        }
+    }
+    const std::string& Address() const { return address_; }
+
+private:
+    std::string address_;
+    pid_t daemon_ = -1;
+};
+
+SessionBus& Bus() {
+    static SessionBus bus;
+    return bus;
+}
+
+// The environment of a desktop session: the X server and, when there is one, the session bus.
+std::vector<std::string> DesktopEnvironment(std::vector<std::string> set, const std::vector<std::string>& unset = {}) {
+    set.push_back("DISPLAY=" + Server().Display());
+    set.push_back("QT_QPA_PLATFORM=xcb");
+    if (!Bus().Address().empty()) set.push_back("DBUS_SESSION_BUS_ADDRESS=" + Bus().Address());
+    return Environment(set, unset);
+}
+
 // A new program folder with the simulated board chosen.
 class ProgramFolder {
 public:
@@ -234,9 +288,8 @@ public:
 };
 
 std::vector<std::string> ProgramEnvironment(const QString& folder) {
-    return Environment({"DISPLAY=" + Server().Display(), "QT_QPA_PLATFORM=xcb",
-                        "VANTRI_HOME=" + QDir(folder).absolutePath().toStdString()},
-                       {"VANTRI_QUIT_AT_LOGIN", "VANTRI_REPORT_MAIN_SHOWN"});
+    return DesktopEnvironment({"VANTRI_HOME=" + QDir(folder).absolutePath().toStdString()},
+                              {"VANTRI_QUIT_AT_LOGIN", "VANTRI_REPORT_MAIN_SHOWN"});
 }
 
 void BM_SpawnToLoginWindow(benchmark::State& state, bool firstStart) {
@@ -245,10 +298,10 @@ void BM_SpawnToLoginWindow(benchmark::State& state, bool firstStart) {
         state.SkipWithError("no X server (DISPLAY unusable and Xvfb did not start)");
         return;
     }
-    const std::vector<std::string> program = {VANTRI_PROGRAM};
+    const char* other = std::getenv("VANTRI_BENCH_PROGRAM");
+    const std::vector<std::string> program = {other && *other ? other : VANTRI_PROGRAM};
     const std::vector<std::string> reference = {VANTRI_BARE_DIALOG};
-    const std::vector<std::string> referenceEnv =
-        Environment({"DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb"});
+    const std::vector<std::string> referenceEnv = DesktopEnvironment({});
     // Both executables and their libraries read once, as on a machine where they have run.
     x.SpawnToWindowMs(reference, referenceEnv);
     ProgramFolder kept;

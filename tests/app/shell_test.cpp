@@ -21,6 +21,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -463,7 +464,13 @@ TEST_F(StartTest, OkPressedBeforeTheDatabaseIsOpenWaitsThenLogsIn) {
         F_About->B_Login->click();
         keptAtClick = fmLogin->passWdOK == PASSWD_NONE && F_Data == nullptr;
         busyAtClick = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
-        Poll(qApp, [&] {
+        auto since = std::make_shared<QElapsedTimer>();
+        since->start();
+        Poll(qApp, [&, since] {
+            if (!loggedIn && since->elapsed() > 60000) {
+                F_About->close(); // never let in: the run ends
+                return true;
+            }
             // The main window up and the run in its message loop.
             if (!fmVantriMain || !fmVantriMain->isVisible() || QThread::currentThread()->loopLevel() != 1)
                 return false;
@@ -497,6 +504,10 @@ struct UnopenableCase {
     std::function<QString(const QString& home)> message;
     bool okPressed;
 };
+
+void PrintTo(const UnopenableCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UnopenableDatabase : public StartTest, public ::testing::WithParamInterface<UnopenableCase> {};
 
