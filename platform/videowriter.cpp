@@ -1,5 +1,6 @@
 #include "platform/videowriter.h"
 
+#include <QLibrary>
 #include <QSaveFile>
 
 extern "C" {
@@ -11,17 +12,87 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <mutex>
 #include <string>
 
 namespace {
+
+// FFmpeg's libraries are loaded when the first video is written, not with the program: they
+// and the libraries they link (a hundred or so, codecs of every kind) would otherwise cost
+// every start of the program a good part of its way to the login window.
+#define VANTRI_FFMPEG_FUNCTIONS(X) \
+    X(avutil, av_frame_alloc) \
+    X(avutil, av_frame_free) \
+    X(avutil, av_frame_get_buffer) \
+    X(avutil, av_frame_make_writable) \
+    X(avutil, av_free) \
+    X(avutil, av_freep) \
+    X(avformat, av_interleaved_write_frame) \
+    X(avutil, av_log_set_level) \
+    X(avutil, av_malloc) \
+    X(avutil, av_opt_set) \
+    X(avcodec, av_packet_alloc) \
+    X(avcodec, av_packet_free) \
+    X(avcodec, av_packet_rescale_ts) \
+    X(avutil, av_strerror) \
+    X(avformat, av_write_trailer) \
+    X(avcodec, avcodec_find_encoder) \
+    X(avcodec, avcodec_free_context) \
+    X(avcodec, avcodec_parameters_from_context) \
+    X(avcodec, avcodec_receive_packet) \
+    X(avcodec, avcodec_send_frame) \
+    X(avformat, avformat_free_context) \
+    X(avformat, avformat_new_stream) \
+    X(avformat, avformat_write_header) \
+    X(avformat, avio_alloc_context) \
+    X(avformat, avio_context_free) \
+    X(avformat, avio_flush) \
+    X(avformat, avformat_alloc_output_context2) \
+    X(avcodec, avcodec_alloc_context3) \
+    X(avcodec, avcodec_open2) \
+    X(swscale, sws_freeContext) \
+    X(swscale, sws_getContext) \
+    X(swscale, sws_scale)
+
+struct TFfmpeg {
+#define VANTRI_FFMPEG_POINTER(library, name) decltype(&::name) name = nullptr;
+    VANTRI_FFMPEG_FUNCTIONS(VANTRI_FFMPEG_POINTER)
+#undef VANTRI_FFMPEG_POINTER
+    std::string failure; // empty when every function was found
+};
+
+// The functions, looked up once (by any thread) in the libraries of the versions this
+// program was built with.
+const TFfmpeg& ff() {
+    static const TFfmpeg api = [] {
+        TFfmpeg f;
+        QLibrary avutil(QStringLiteral("avutil"), LIBAVUTIL_VERSION_MAJOR);
+        QLibrary avcodec(QStringLiteral("avcodec"), LIBAVCODEC_VERSION_MAJOR);
+        QLibrary avformat(QStringLiteral("avformat"), LIBAVFORMAT_VERSION_MAJOR);
+        QLibrary swscale(QStringLiteral("swscale"), LIBSWSCALE_VERSION_MAJOR);
+        for (QLibrary* l : {&avutil, &avcodec, &avformat, &swscale}) {
+            if (!l->load()) {
+                f.failure = "FFmpeg's libraries cannot be loaded: " + l->errorString().toStdString();
+                return f;
+            }
+        }
+#define VANTRI_FFMPEG_RESOLVE(library, name)                                                    \
+    f.name = reinterpret_cast<decltype(&::name)>(library.resolve(#name));                       \
+    if (!f.name && f.failure.empty()) f.failure = "FFmpeg's libraries lack the function " #name;
+        VANTRI_FFMPEG_FUNCTIONS(VANTRI_FFMPEG_RESOLVE)
+#undef VANTRI_FFMPEG_RESOLVE
+        // The libraries stay loaded for the run (a QLibrary's destructor does not unload).
+        if (f.failure.empty()) f.av_log_set_level(AV_LOG_ERROR); // errors come back as exceptions
+        return f;
+    }();
+    return api;
+}
 
 constexpr int kIoBuffer = 64 * 1024;
 constexpr int kQuality = 4; // MJPEG quantiser scale: 2 best .. 31 worst
 
 std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ff().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -69,29 +140,29 @@ struct TVideoWriter::Impl {
 
     explicit Impl(const QString& name) : file(name) {}
     ~Impl() {
-        sws_freeContext(sws);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
-        if (fmt) avformat_free_context(fmt);
+        ff().sws_freeContext(sws);
+        ff().av_packet_free(&packet);
+        ff().av_frame_free(&frame);
+        ff().avcodec_free_context(&codec);
+        if (fmt) ff().avformat_free_context(fmt);
         if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            ff().av_freep(&io->buffer);
+            ff().avio_context_free(&io);
         }
         // Without a commit the temporary file is discarded by QSaveFile.
     }
 
     // Sends a frame (null: flush) and writes every packet the encoder gives back.
     void encode(AVFrame* f) {
-        int rc = avcodec_send_frame(codec, f);
+        int rc = ff().avcodec_send_frame(codec, f);
         if (rc < 0) fail("Cannot encode the video frame", rc);
         for (;;) {
-            rc = avcodec_receive_packet(codec, packet);
+            rc = ff().avcodec_receive_packet(codec, packet);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
             if (rc < 0) fail("Cannot encode the video frame", rc);
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            ff().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            rc = av_interleaved_write_frame(fmt, packet);
+            rc = ff().av_interleaved_write_frame(fmt, packet);
             if (rc < 0) fail("Cannot write the video file " + file.fileName().toStdString(), rc);
         }
     }
@@ -103,30 +174,29 @@ TVideoWriter::TVideoWriter(const QString& fileName, int width, int height, int f
         fail("Invalid video size " + std::to_string(width) + " x " + std::to_string(height));
     if (framesPerSecond < 1 || framesPerSecond > 1000)
         fail("Invalid video frame rate " + std::to_string(framesPerSecond));
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); }); // errors come back as exceptions
+    if (!ff().failure.empty()) fail(ff().failure);
     d_ = std::make_unique<Impl>(fileName);
     if (!d_->file.open(QIODevice::WriteOnly))
         fail("Cannot create the video file " + fileName.toStdString() + ": " +
              d_->file.errorString().toStdString());
 
-    int rc = avformat_alloc_output_context2(&d_->fmt, nullptr, "avi", nullptr);
+    int rc = ff().avformat_alloc_output_context2(&d_->fmt, nullptr, "avi", nullptr);
     if (rc < 0 || !d_->fmt) fail("Cannot prepare the AVI writer", rc);
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
+    auto* buffer = static_cast<unsigned char*>(ff().av_malloc(kIoBuffer));
     if (!buffer) fail("Out of memory for the video writer");
-    d_->io = avio_alloc_context(buffer, kIoBuffer, 1, &d_->file, nullptr, writePacket, seekFile);
+    d_->io = ff().avio_alloc_context(buffer, kIoBuffer, 1, &d_->file, nullptr, writePacket, seekFile);
     if (!d_->io) {
-        av_free(buffer);
+        ff().av_free(buffer);
         fail("Out of memory for the video writer");
     }
     d_->io->seekable = AVIO_SEEKABLE_NORMAL;
     d_->fmt->pb = d_->io;
     d_->fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
 
-    const AVCodec* mjpeg = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+    const AVCodec* mjpeg = ff().avcodec_find_encoder(AV_CODEC_ID_MJPEG);
     if (!mjpeg) fail("The Motion-JPEG encoder is not available");
-    d_->stream = avformat_new_stream(d_->fmt, nullptr);
-    d_->codec = avcodec_alloc_context3(mjpeg);
+    d_->stream = ff().avformat_new_stream(d_->fmt, nullptr);
+    d_->codec = ff().avcodec_alloc_context3(mjpeg);
     if (!d_->stream || !d_->codec) fail("Out of memory for the video writer");
     AVCodecContext* c = d_->codec;
     c->width = width;
@@ -140,24 +210,24 @@ TVideoWriter::TVideoWriter(const QString& fileName, int width, int height, int f
     c->thread_type = FF_THREAD_SLICE;
     if (d_->fmt->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     // The standard Huffman tables: one pass per frame instead of two.
-    av_opt_set(c->priv_data, "huffman", "default", 0);
-    rc = avcodec_open2(c, mjpeg, nullptr);
+    ff().av_opt_set(c->priv_data, "huffman", "default", 0);
+    rc = ff().avcodec_open2(c, mjpeg, nullptr);
     if (rc < 0) fail("Cannot open the Motion-JPEG encoder", rc);
-    rc = avcodec_parameters_from_context(d_->stream->codecpar, c);
+    rc = ff().avcodec_parameters_from_context(d_->stream->codecpar, c);
     if (rc < 0) fail("Cannot prepare the video stream", rc);
     d_->stream->time_base = c->time_base;
     d_->stream->avg_frame_rate = c->framerate;
 
-    d_->frame = av_frame_alloc();
-    d_->packet = av_packet_alloc();
+    d_->frame = ff().av_frame_alloc();
+    d_->packet = ff().av_packet_alloc();
     if (!d_->frame || !d_->packet) fail("Out of memory for the video writer");
     d_->frame->format = c->pix_fmt;
     d_->frame->width = width;
     d_->frame->height = height;
-    rc = av_frame_get_buffer(d_->frame, 0);
+    rc = ff().av_frame_get_buffer(d_->frame, 0);
     if (rc < 0) fail("Out of memory for the video frames", rc);
 
-    rc = avformat_write_header(d_->fmt, nullptr);
+    rc = ff().avformat_write_header(d_->fmt, nullptr);
     if (rc < 0) fail("Cannot write the video file " + fileName.toStdString(), rc);
     d_->headerWritten = true;
 }
@@ -170,7 +240,7 @@ void TVideoWriter::AddFrame(const QImage& picture) {
     const QImage src =
         picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
     if (!d_->sws || d_->srcW != src.width() || d_->srcH != src.height()) {
-        sws_freeContext(d_->sws);
+        ff().sws_freeContext(d_->sws);
         d_->srcW = src.width();
         d_->srcH = src.height();
         // Format_RGB32 is 0xFFRRGGBB in native order: B, G, R, A bytes on little-endian
@@ -179,15 +249,15 @@ void TVideoWriter::AddFrame(const QImage& picture) {
             QSysInfo::ByteOrder == QSysInfo::LittleEndian ? AV_PIX_FMT_BGRA : AV_PIX_FMT_ARGB;
         // Frames of the video's own size only change colour space: no filter is needed.
         const int flags = d_->srcW == width_ && d_->srcH == height_ ? SWS_POINT : SWS_BILINEAR;
-        d_->sws = sws_getContext(d_->srcW, d_->srcH, in, width_, height_, AV_PIX_FMT_YUVJ420P, flags, nullptr,
+        d_->sws = ff().sws_getContext(d_->srcW, d_->srcH, in, width_, height_, AV_PIX_FMT_YUVJ420P, flags, nullptr,
                                  nullptr, nullptr);
         if (!d_->sws) fail("Cannot convert the video frame");
     }
-    int rc = av_frame_make_writable(d_->frame);
+    int rc = ff().av_frame_make_writable(d_->frame);
     if (rc < 0) fail("Out of memory for the video frames", rc);
     const std::uint8_t* planes[1] = {src.constBits()};
     const int strides[1] = {int(src.bytesPerLine())};
-    sws_scale(d_->sws, planes, strides, 0, src.height(), d_->frame->data, d_->frame->linesize);
+    ff().sws_scale(d_->sws, planes, strides, 0, src.height(), d_->frame->data, d_->frame->linesize);
     d_->frame->pts = frames_;
     d_->encode(d_->frame);
     ++frames_;
@@ -196,10 +266,10 @@ void TVideoWriter::AddFrame(const QImage& picture) {
 void TVideoWriter::Finish() {
     if (!d_ || !d_->headerWritten) fail("The video file is already closed");
     d_->encode(nullptr);
-    const int rc = av_write_trailer(d_->fmt);
+    const int rc = ff().av_write_trailer(d_->fmt);
     d_->headerWritten = false;
     if (rc < 0) fail("Cannot write the video file " + d_->file.fileName().toStdString(), rc);
-    avio_flush(d_->io);
+    ff().avio_flush(d_->io);
     if (d_->io->error < 0)
         fail("Cannot write the video file " + d_->file.fileName().toStdString(), d_->io->error);
     if (!d_->file.commit())

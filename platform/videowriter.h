@@ -1,7 +1,8 @@
 #pragma once
 // The video writer: AVI files of Motion-JPEG frames through FFmpeg's libraries (libavformat,
 // libavcodec, libswscale). A plain class without windows, shared by the analysis exports and
-// the simulated video recorder.
+// the simulated video recorder. The libraries are loaded by the first writer (not with the
+// program); when they cannot be, every writer raises VideoWriterError.
 //
 // The file is written under a temporary name beside the target (QSaveFile) and takes its name
 // only when Finish succeeds: a writer destroyed without Finish, or any failure, leaves nothing
