@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <QTimer>
 
 namespace platform {
 
@@ -24,8 +25,12 @@ QIcon ProgramIcon() {
 }
 
 void SetDesktopIdentity() {
-    QGuiApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(kDesktopFileName);
+    // The drawing at its eight sizes, and their pixels sent to the X server with the first
+    // window (a few hundred kilobytes), would hold back that window by a tenth of a second or
+    // more: the icon is set once the event loop runs, which gives it to the windows already
+    // made and to every later one.
+    QTimer::singleShot(0, qApp, [] { QGuiApplication::setWindowIcon(ProgramIcon()); });
 }
 
 } // namespace platform

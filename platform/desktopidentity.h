@@ -15,7 +15,8 @@ inline const QString kDesktopFileName = QStringLiteral("org.vantri.Vantri");
 // The program's icon drawn at the sizes desktops ask for (16 to 256 pixels).
 QIcon ProgramIcon();
 
-// Gives the application its window icon and the name of its desktop entry. Called once the
+// Gives the application the name of its desktop entry, and its window icon once the event
+// loop runs (after the first window is on its way to the screen). Called once the
 // QApplication exists, before the first window.
 void SetDesktopIdentity();
 
