@@ -359,7 +359,6 @@ void TVantriStartup::CreateLoginWindows() {
 
 TVantriStartup::TResult TVantriStartup::WaitLogin() {
     Progress(10, tr("IDENTIFICATION"));
-    if (quitRequested_) return rsLoginRefused; // a signal came before the login window
     QEventLoop loop;
     QObject::connect(fmLogin, &TfmLogin::passWdChanged, &loop, &QEventLoop::quit);
     if (opening_)
@@ -378,8 +377,8 @@ TVantriStartup::TResult TVantriStartup::WaitLogin() {
     }
     TResult result = rsRun;
     for (;;) {
-        // The splash closed (or a termination signal): the run ends; a database still being
-        // made is finished when the start-up is destroyed.
+        // The splash closed, or a termination signal (which may have come before the login
+        // window): the run ends.
         if (quitRequested_ || fmLogin->passWdOK == PASSWD_KO) {
             result = rsLoginRefused;
             break;
@@ -396,6 +395,9 @@ TVantriStartup::TResult TVantriStartup::WaitLogin() {
         loop.exec();
     }
     if (ShowLogin && F_About) F_About->pBar->show();
+    // A run left at the login still opens its database as every start does (the default user
+    // of a new database, what a killed run left behind), or reports that it cannot.
+    if (result == rsLoginRefused && opening_ && FinishDatabase() == rsDatabaseFailed) return rsDatabaseFailed;
     if (result != rsRun) return result;
     if (fmLogin->LoggedUser != 0 && SetCurrentUserKey) SetCurrentUserKey(fmLogin->LoggedUser);
     return rsRun;

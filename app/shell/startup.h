@@ -115,7 +115,8 @@ public:
     void CreateLoginWindows(); // fmLogin, fmDisplay, F_About (shown)
     // The login on the splash (or none when ShowLogin is off), and the end of the database's
     // opening: rsRun once both are done, rsLoginRefused when the splash is closed (or the run
-    // ends on a signal), rsDatabaseFailed when the database could not be opened.
+    // ends on a signal; the database's opening is then waited for and finished all the same),
+    // rsDatabaseFailed when the database could not be opened.
     TResult WaitLogin();
     void CreateForms();
     void ShowMain();

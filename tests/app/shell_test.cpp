@@ -407,6 +407,12 @@ protected:
         // Exec applies the program's look to the whole application.
         QApplication::setStyle(style);
         QApplication::setPalette(palette);
+        // An end of the run asked for before Exec's message loop (the main window's first
+        // show runs event loops of its own) leaves the application's "quit now" set, which
+        // would end every later event loop of this test program at once: a message loop
+        // entered and left clears it.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
     QString DatabaseFile() const { return QDir(home.path()).filePath("Data/DBVantri.fdb"); }
     QString style;
@@ -414,9 +420,9 @@ protected:
 };
 
 // A first start makes its database (a second or so with the engine's start) behind the login
-// window: the splash shows at once, the window stays live meanwhile, and the start left
-// before the database was made still leaves a whole database, which the next start opens
-// with its default user.
+// window: the splash shows at once and the window stays live meanwhile. A start left at the
+// login before the database was made still finishes it, with its default user, as every
+// start does, and the next start opens it.
 TEST_F(StartTest, LoginWindowShowsBeforeTheDatabaseIsMade) {
     if (TestServerMode()) GTEST_SKIP() << "the database file is made by the server";
     StartWatch watch(DatabaseFile());
@@ -432,6 +438,8 @@ TEST_F(StartTest, LoginWindowShowsBeforeTheDatabaseIsMade) {
     EXPECT_FALSE(watch.moduleAtSplash);
     EXPECT_TRUE(liveWhileMaking);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    ASSERT_NE(F_Data, nullptr);
+    EXPECT_EQ(StoredPassword("ADMIN"), "");
     st.reset();
     EXPECT_TRUE(QFileInfo::exists(DatabaseFile()));
     EXPECT_FALSE(QFileInfo::exists(DatabaseFile() + ".new"));
