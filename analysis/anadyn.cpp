@@ -563,9 +563,11 @@ void TfmAnaDyn::MAJDonneesPression() {
         OpenMeasurement().Choices().DynImageRight = TrackBarRight->value();
     }
     if (View.resDynLeft.empty()) return;
-    View.Bars =
-        ComputeValueBars(View.resDynLeft, View.resDynRight, TrackBarLeft->value(), TrackBarRight->value(),
-                         OpenMeasurement().Dynamic() ? OpenMeasurement().Dynamic()->Freq : 0, footColour(tfLeft), footColour(tfRight));
+    const TAcqDynamique* acq = OpenMeasurement().Dynamic();
+    const std::array<int, 2> contactMs =
+        acq ? std::array<int, 2>{FootContactMs(*acq, tfLeft), FootContactMs(*acq, tfRight)} : std::array<int, 2>{};
+    View.Bars = ComputeValueBars(View.resDynLeft, View.resDynRight, TrackBarLeft->value(), TrackBarRight->value(),
+                                 contactMs, footColour(tfLeft), footColour(tfRight));
     ShowChart(chCalculs, View.Bars);
 }
 
@@ -676,10 +678,11 @@ bool TfmAnaDyn::ClickPhases(TFoot foot, int numImage) {
     if (numImage < 2 || !OpenMeasurement().Dynamic()) return false;
     if (!Host.LocateLoaded()) return false;
     TDataTable& mes = *Host.Data()->tMes;
-    const int count = (foot == tfLeft ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Dynamic()->SampleRight).Count();
+    const TSampleList::TContact contact =
+        (foot == tfLeft ? OpenMeasurement().Dynamic()->SampleLeft : OpenMeasurement().Dynamic()->SampleRight).Contact();
     try {
         const TPhaseTimes before = GetTimeDyn(mes, foot);
-        const TPhaseTimes after = PhaseClick(before, numImage, count);
+        const TPhaseTimes after = PhaseClick(before, numImage, contact.first + 1, contact.last + 1);
         if (after == before) return false;
         SetTimeDyn(mes, foot, after);
     } catch (const std::exception& e) {

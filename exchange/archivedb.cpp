@@ -177,6 +177,9 @@ void CheckUntrustedDatabase(const QString& path) {
              "F.RDB$COMPUTED_BLR IS NOT NULL",
              "colonnes calculées"},
             {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$FILES", "fichiers secondaires ou miroirs"},
+            // A blob filter names a library the engine loads to read blobs; the engine keeps
+            // its own filters out of this table, so any row is refused.
+            {"SELECT CAST(COUNT(*) AS BIGINT) FROM RDB$FILTERS", "filtres de blob"},
         };
         for (const auto& check : checks) {
             ISC_INT64 value = -1;

@@ -300,9 +300,7 @@ QJsonObject TZohoCreatorAPI::AddRecord(const QString& app, const QString& form, 
         throw TOnlineError(Message(
             QCoreApplication::translate("TOnlineService", "Erreur API Zoho Creator (AddRecord - %1): %2"),
             r.status, r.body));
-    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
-    if (!doc.isObject()) throw TOnlineError("Réponse du service en ligne illisible.");
-    return doc.object();
+    return ReadRecordReply(r.body);
 }
 
 QJsonObject TZohoCreatorAPI::AddJsonRecord(const QString& app, const QString& form, const QJsonObject& data) {
@@ -313,7 +311,11 @@ QJsonObject TZohoCreatorAPI::AddJsonRecord(const QString& app, const QString& fo
         throw TOnlineError(Message(
             QCoreApplication::translate("TOnlineService", "Erreur API Zoho Creator (AddRecordJson - %1): %2"),
             r.status, r.body));
-    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    return ReadRecordReply(r.body);
+}
+
+QJsonObject ReadRecordReply(const QByteArray& body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject()) throw TOnlineError("Réponse du service en ligne illisible.");
     return doc.object();
 }

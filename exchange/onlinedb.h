@@ -119,6 +119,8 @@ private:
     bool canceled_ = false;
 };
 
+// The reply to an added record as a JSON object; throws TOnlineError when it is none.
+QJsonObject ReadRecordReply(const QByteArray& body);
 // A short, credential-free description of a reply for the user: its "code" and "message"
 // members when it has them.
 QString OnlineReplySummary(const QJsonObject& reply);

@@ -357,11 +357,18 @@ QString TZohoExport::OrderPageUrl(qint64 patient) const {
         Text(FirstRow(db_, QStringLiteral("PATIENT"), {"GUID_PAT"}, QStringLiteral("PK_PAT"), patient),
              "GUID_PAT")
             .trimmed();
-    QString url = settings_.orderPage;
-    for (const QString& id : {practice, pat, GUID_EXA}) {
-        const qsizetype at = url.indexOf(QLatin1String("%s"));
+    return OrderPageAddress(settings_.orderPage, {practice, pat, GUID_EXA});
+}
+
+QString OrderPageAddress(const QString& page, const QStringList& ids) {
+    QString url = page;
+    qsizetype from = 0; // an identifier is never read as part of the page
+    for (const QString& id : ids) {
+        const qsizetype at = url.indexOf(QLatin1String("%s"), from);
         if (at < 0) return {};
-        url.replace(at, 2, QString::fromLatin1(QUrl::toPercentEncoding(id)));
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(id));
+        url.replace(at, 2, encoded);
+        from = at + encoded.size();
     }
     const QUrl u(url, QUrl::StrictMode);
     if (!u.isValid() || (u.scheme() != QLatin1String("https") && u.scheme() != QLatin1String("http")) ||

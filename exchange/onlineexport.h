@@ -17,6 +17,9 @@
 // A French telephone number in international form ("+33" and nine digits). Throws TOnlineError
 // "Téléphone invalide ou format non reconnu : " + the text for any other form.
 QString FormatTel(const QString& numero);
+// The ordering page `page` with each "%s" in turn replaced by the next identifier, URL-encoded;
+// empty when the page has too few "%s" or is not an http(s) address with a host.
+QString OrderPageAddress(const QString& page, const QStringList& ids);
 
 class TZohoExport {
     Q_DECLARE_TR_FUNCTIONS(TZohoExport)

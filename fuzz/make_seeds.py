@@ -243,6 +243,80 @@ seed("service_reply", "code_huge", '{"code":1e300,"data":{"ID":1e300}}')
 seed("service_reply", "redirect_page", "<html><head><title>302 Found</title></head><body>"
      "<a href=\"https://attacker.example/collect\">moved</a></body></html>")
 
+# ---- record replies of the online service (exchange/onlinedb.h, exchange/onlineexport.h) ----
+
+seed("service_record", "added", '{"code":3000,"data":{"ID":"3887000000123456"},"message":"Data Added"}')
+seed("service_record", "refused", '{"code":3001,"message":"Invalid column value","error":["pat_nom"]}')
+seed("service_record", "id_number", '{"code":3000,"data":{"ID":3887000000123456}}')
+seed("service_record", "id_address", '{"code":3000,"data":{"ID":"x@evil.example/%s?#&ph=%25s"}}')
+seed("service_record", "id_long_unicode", '{"code":3000,"data":{"ID":"' + r"\u00e9\ud83d\ude00/" * 300 + '"}}')
+seed("service_record", "not_object", '["code",3000]')
+seed("service_record", "html_page", "<html><body>502 Bad Gateway</body></html>")
+
+# ---- the treadmill speed sensor (devices/speedsensor.h): mode and command, read size, bytes ----
+
+def speed_seed(continuous, command, chunk, stream):
+    return bytes([(1 if continuous else 0) | (command << 1), chunk - 1]) + stream
+
+
+seed("speed_sensor", "counts", speed_seed(True, 0, 3, b"start_5\n\r12\r\n13\r\n0\r\n125\r\n"))
+seed("speed_sensor", "counts_split", speed_seed(True, 0, 1, b"1\r\n22\r\n333\r\n4444"))
+seed("speed_sensor", "counts_noise", speed_seed(True, 0, 16, b"-5\r\n99999999999999\r\n\xff\x00\x7f1\r\n2e9\r\n"))
+seed("speed_sensor", "endless_line", speed_seed(True, 0, 255, b"7" * 9000))
+seed("speed_sensor", "init_answer", speed_seed(False, 1, 8, b"pavo v2.3\r\n"))
+seed("speed_sensor", "init_short", speed_seed(False, 1, 1, b"pavo"))
+seed("speed_sensor", "read_answer", speed_seed(False, 2, 4, b"val 42\r\n"))
+seed("speed_sensor", "read_garbage", speed_seed(False, 2, 4, b"val \x80\x81"))
+seed("speed_sensor", "reset_answer", speed_seed(False, 3, 5, b"resetmrvx ok\r\n"))
+
+# ---- lines of the local message endpoint (platform/registered_messages.h) ----
+
+seed("endpoint_line", "messages", b"qz_start_acquisition 0 0\nqz_impact 0 -1250\nQZ_Stop_Acquisition 4294967295 2147483647\n"
+     b"tw_patient 7 0\n")
+seed("endpoint_line", "title_and_unknown", b"title Capture video\nnever_registered 1 2\nqz_impact\n")
+seed("endpoint_line", "out_of_range", b"qz_impact 4294967296 0\nqz_impact -1 0\nqz_impact 0 -2147483649\n"
+     b"qz_impact 99999999999999999999 0\nqz_impact +1 -0\nqz_impact 0x10 1e3\n")
+seed("endpoint_line", "spaces_and_ends", b"  qz_impact  1 2\r\nqz_impact\t1\t2\n\n\nqz_impact 1 2 3\n")
+seed("endpoint_line", "overlong", b"qz_impact " + b"9" * 400 + b" 1\n" + b"\xc3" * 300)
+
+# ---- WLAN profile files (wificfg/wifiprofile.h): SSID length, SSID, file ----
+
+def wlan_profile(ssid_hex, ssid_name, name=None, root="WLANProfile",
+                 ns="http://www.microsoft.com/networking/WLAN/profile/v1"):
+    name = ssid_name if name is None else name
+    lines = ['<?xml version="1.0"?>', '<%s xmlns="%s">' % (root, ns), "<name>%s</name>" % name,
+             "<SSIDConfig>", "<SSID>"]
+    if ssid_hex is not None:
+        lines.append("<hex>%s</hex>" % ssid_hex)
+    lines += ["<name>%s</name>" % ssid_name, "</SSID>", "</SSIDConfig>", "<connectionType>ESS</connectionType>",
+              "<connectionMode>manual</connectionMode>", "<MSM>", "<security>", "<authEncryption>",
+              "<authentication>open</authentication>", "<encryption>none</encryption>", "<useOneX>false</useOneX>",
+              "</authEncryption>", "</security>", "</MSM>",
+              '<MacRandomization xmlns="http://www.microsoft.com/networking/WLAN/profile/v3">',
+              "<enableRandomization>false</enableRandomization>", "</MacRandomization>", "</%s>" % root]
+    return "\r\n".join(lines).encode("cp1252") + b"\r\n"
+
+
+def wlan_seed(ssid, profile):
+    ssid = ssid.encode("cp1252")
+    return bytes([len(ssid)]) + ssid + profile
+
+
+seed("wlan_profile", "profile", wlan_seed("VANTRI-0042", wlan_profile("56414E5452492D30303432", "VANTRI-0042")))
+seed("wlan_profile", "profile_ansi", wlan_seed("Cabinet Pédicure", wlan_profile("436162696E6574205065646963757265",
+                                                                              "Cabinet Pédicure")))
+seed("wlan_profile", "name_only", wlan_seed("", wlan_profile(None, "Salle 2")))
+seed("wlan_profile", "hex_odd", wlan_seed("a<b&c]]>", wlan_profile("ABC", "x")))
+seed("wlan_profile", "ssid_too_long", wlan_seed("x" * 33, wlan_profile("41" * 40, "A" * 40)))
+seed("wlan_profile", "other_root", wlan_seed("x", wlan_profile("41", "A", root="Profile")))
+seed("wlan_profile", "entities", wlan_seed("x", b'<?xml version="1.0"?><!DOCTYPE a [<!ENTITY e "&#x41;&#x42;">]>'
+                                                b'<WLANProfile xmlns="http://www.microsoft.com/networking/WLAN/profile/v1">'
+                                                b"<name>&e;&e;</name><SSIDConfig><SSID><name>&e;</name></SSID>"
+                                                b"</SSIDConfig></WLANProfile>"))
+seed("wlan_profile", "nested_name", wlan_seed("x", b'<WLANProfile xmlns="http://www.microsoft.com/networking/WLAN/'
+                                                   b'profile/v1"><name><b>n</b></name></WLANProfile>'))
+seed("wlan_profile", "not_xml", wlan_seed("€ÿ", b"\x00\xff<<<"))
+
 # ---- archives (exchange/kvdzip.h) ----
 
 

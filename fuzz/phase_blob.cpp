@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             PhaseDonut(t);
             TCurveData curve;
             AddPhaseMarks(curve, t, freq == 0, freq);
-            const TPhaseTimes clicked = PhaseClick(t, numImage, count);
+            const TPhaseTimes clicked = PhaseClick(t, numImage, 1, count);
             SortTime(t);
             // A foot's values written back read the same.
             const QByteArray written = WritePhaseBlob(blob, foot, clicked);

@@ -109,7 +109,7 @@ void TAcqDynamique::ReadFromPayload(PayloadReader& R) {
     ResRight = std::make_unique<TResDyn>(SampleRight, tfRight, SampleMaxRight.get(), &scanRight);
     if (SommeMax == 0) {
         SommeMax = std::max(scanLeft.SommeMax(), scanRight.SommeMax());
-        coefPoids = scanLeft.CoefPoids();
+        coefPoids = scanLeft.CoefPoids(SampleLeft.LoadedCount());
     }
 }
 
@@ -212,7 +212,7 @@ void TAcqRunning::ComputeResults(const TFrameScan& scan) {
 
 void TAcqTrack::ComputeWeightReferences(const TFrameScan& scan) {
     SommeMax = scan.SommeMax();
-    coefPoids = scan.CoefPoids();
+    coefPoids = scan.CoefPoids(SampleList.LoadedCount());
 }
 
 // ---- TgAcquisition ----

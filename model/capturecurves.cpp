@@ -8,9 +8,8 @@ std::vector<TResultGlo> CaptureResults(const TSampleList& list, std::uint16_t po
     std::vector<TResultGlo> out;
     if (list.Count() == 0) return out;
     const TFrameScan scan = list.Scan(TFrameScan::RawSums);
-    const int coef = scan.CoefPoids();
     const int sommeMax = scan.SommeMax();
-    const float poidsBin = coef != 0 ? float(poids) / float(coef) : 0.009f;
+    const float poidsBin = PoidsBin(poids, scan.CoefPoids(list.LoadedCount()), sommeMax);
     out.reserve(std::size_t(list.Count()));
     for (int i = 0; i < list.Count(); ++i) {
         const TSample& frame = list[i];
@@ -30,7 +29,7 @@ std::vector<TResultGlo> CaptureResults(const TSampleList& list, std::uint16_t po
 double CurveValue(const TResultGlo& r, TCurveKind kind) {
     switch (kind) {
     case TCurveKind::Force:
-        return double(r.Average) * 0.09807 / 10 * double(r.Surface);
+        return DisplayedForceNewtons(r);
     case TCurveKind::Surface:
         return r.Surface;
     case TCurveKind::MaxPressure:

@@ -15,11 +15,12 @@ constexpr int kCurveKinds = 4;
 
 // One record per frame of the recording: surface (× CoeffUnitSurface), maximum and mean
 // pressure (× CoeffUnitPressure) over the whole image, the pressures computed with the
-// patient's weight `poids` (kg) and a weight per raw unit of poids / CalculCoefPoids (0.009
-// when the coefficient is 0). Somme, ActTime and Force stay 0.
+// patient's weight `poids` (kg) and the weight per raw unit PoidsBin of the recording's
+// CalculCoefPoids and body-weight reference. Somme, ActTime and Force stay 0.
 std::vector<TResultGlo> CaptureResults(const TSampleList& list, std::uint16_t poids);
 
-// The value of one record for a kind: force is mean pressure × 0.09807 / 10 × surface.
+// The value of one record for a kind: force in newtons (DisplayedForceNewtons), whatever the
+// display units.
 double CurveValue(const TResultGlo& r, TCurveKind kind);
 // One value per record.
 std::vector<double> CaptureCurve(const std::vector<TResultGlo>& results, TCurveKind kind);

@@ -8,12 +8,10 @@
 
 namespace {
 
-constexpr double kForce = 0.09807 / 10;
-
 double Quantity(const TResultGlo& r, int q) {
     switch (q) {
     case 0:
-        return double(r.Average) * kForce * double(r.Surface);
+        return DisplayedForceNewtons(r);
     case 1:
         return r.Surface;
     case 2:
@@ -37,11 +35,11 @@ int MedLatFullFeet(const TAcquisition& acq) {
 void ComputeMedLat(TAcquisition& acq, int poids) {
     const std::uint16_t p = std::uint16_t(std::clamp(poids, 0, 65535));
     if (auto* d = dynamic_cast<TAcqDynamique*>(&acq)) {
-        const float bin = d->coefPoids != 0 ? float(poids) / float(d->coefPoids) : 0.009f;
+        const float bin = PoidsBin(poids, d->coefPoids, d->SommeMax);
         if (d->ResLeft) d->ResLeft->ComputeMedial(p, d->SommeMax, bin);
         if (d->ResRight) d->ResRight->ComputeMedial(p, d->SommeMax, bin);
     } else if (auto* t = dynamic_cast<TAcqTrack*>(&acq); t && t->Res) {
-        const float bin = t->coefPoids != 0 ? float(poids) / float(t->coefPoids) : 0.009f;
+        const float bin = PoidsBin(poids, t->coefPoids, t->SommeMax);
         const int n = std::min<int>(t->Res->nbFullFeet, int(t->Res->ResDynFoot.size()));
         for (int i = 0; i < n; ++i)
             if (t->Res->ResDynFoot[std::size_t(i)])

@@ -15,7 +15,7 @@
 // Quantities: 0 forces (N), 1 surfaces, 2 mean pressures, 3 maximum pressures.
 // The medial/lateral split of every step of a measurement (both feet of a dynamic one, every
 // full footprint of a walkway): weight `poids` (kg), the measurement's reference sum and a
-// weight per raw unit of poids / coefPoids (0.009 without coefficient).
+// weight per raw unit of PoidsBin (respression.h).
 void ComputeMedLat(TAcquisition& acq, int poids);
 // Full footprints of a walkway with results; 0 for any other measurement.
 int MedLatFullFeet(const TAcquisition& acq);

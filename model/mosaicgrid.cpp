@@ -119,7 +119,7 @@ std::array<int, 9> MosaicAutomatic(int count) {
     return a;
 }
 
-TMosaicTimes MosaicTimes(const std::array<int, 4>& t, int freq, int count) {
+TMosaicTimes MosaicTimes(const std::array<int, 4>& t, int freq, int count, int first) {
     TMosaicTimes m;
     if (freq <= 0 || count <= 0) return m;
     const double duration = 1000.0 / freq;
@@ -131,8 +131,8 @@ TMosaicTimes MosaicTimes(const std::array<int, 4>& t, int freq, int count) {
     };
     for (std::size_t k = 0; k < 4; ++k)
         if (t[k] > 0) {
-            m.T[k] = ms(t[k]);
-            m.TPC[k] = pc(t[k]);
+            m.T[k] = ms(t[k] - first + 1);
+            m.TPC[k] = pc(t[k] - first + 1);
         }
     for (std::size_t k = 0; k < 3; ++k)
         if (t[k] > 0 && t[k + 1] > 0) {

@@ -47,11 +47,12 @@ int MosaicImageAt(const TMosaicGrid& g, int start, int end, QPoint p);
 // The nine images of "Automatique": 1, N x k div 8 for k = 1 .. 7, and N.
 std::array<int, 9> MosaicAutomatic(int count);
 
-// The key-time texts: for each Tk > 0 its time in ms (Round(Tk x 1000 / freq)) and its share
-// "%3.1f" of the image count; for each phase whose two bounds are set, its duration and share
-// the same way; everything else empty.
+// The key-time texts: for each Tk > 0 its time in ms (Round(Tk' x 1000 / freq)) and its share
+// "%3.1f" of the image count, Tk' being Tk counted from `first`, the image of the heel strike
+// (image `first` is image 1 of the contact); for each phase whose two bounds are set, its
+// duration and share the same way; everything else empty.
 struct TMosaicTimes {
     std::array<QString, 4> T, TPC;
     std::array<QString, 3> PH, PHPC;
 };
-TMosaicTimes MosaicTimes(const std::array<int, 4>& t, int freq, int count);
+TMosaicTimes MosaicTimes(const std::array<int, 4>& t, int freq, int count, int first = 1);

@@ -221,7 +221,9 @@ void TResDyn::DrawPhases(const SampleDrawContext& sdc, int T2, int T3, TDir /*Ma
     const int J = Y0 - Y1;
     if (std::abs(X0 - last.x()) >= 250) return;
 
-    const std::array<int, 4> b{0, T2 > 0 ? T2 - 1 : 0, T3 > 0 ? T3 - 1 : 0, L};
+    // The scale covers the contact: its times count from the heel strike, and empty frames
+    // before it or after the toe-off take no time of the step.
+    const std::array<int, 4> b{firstLoaded, T2 > 0 ? T2 - 1 : 0, T3 > 0 ? T3 - 1 : 0, lastLoaded};
     const std::uint16_t freq = RefSample ? RefSample->Freq : 0;
     const double ms = freq != 0 ? 1000.0 / freq : 0.0;
     const std::array<int, 4> c{0, PhaseMarche[0], PhaseMarche[0] + PhaseMarche[1],
@@ -245,7 +247,9 @@ void TResDyn::DrawPhases(const SampleDrawContext& sdc, int T2, int T3, TDir /*Ma
     C.MoveTo(X0, Y0);
     C.LineTo(20, Y0);
     arrowHead(C, 20, Y0);
-    C.TextOut(30, Y1 - 15, msText((L + 1) * ms));
+    const auto fromStrike = [&](int frame) { return (std::max(frame, firstLoaded) - firstLoaded + 1) * ms; };
+    // The step's duration as the value bars give it.
+    C.TextOut(30, Y1 - 15, msText(RefSample ? double(RefSample->ContactMs(freq)) : fromStrike(lastLoaded)));
 
     const bool bothKnown = b[1] != 0 && b[2] != 0;
     for (int p = 1; p <= 3; ++p) {
@@ -254,7 +258,7 @@ void TResDyn::DrawPhases(const SampleDrawContext& sdc, int T2, int T3, TDir /*Ma
         const QPoint at{sdc.ScaleX(centreAt(bp).X), rowOf(bp)};
         C.MoveTo(at.x(), at.y());
         C.LineTo(20, at.y());
-        C.TextOut(30, at.y() - 15, msText((bp + 1) * ms));
+        C.TextOut(30, at.y() - 15, msText(fromStrike(bp)));
         arrowHead(C, 20, at.y());
         useColour(ColorToRgb(pal.ColorPhases[std::size_t(p - 1)]));
         if (bothKnown)

@@ -1,5 +1,6 @@
 #include "model/respression.h"
 
+#include "model/globals.h"
 #include "model/rounding.h"
 #include "model/sample.h"
 
@@ -167,6 +168,21 @@ void TResPression::ComputePressionsDyn(std::uint16_t PoidsPatient, int SomMax, f
     if (wholeSurface != 0)
         MoyennePression = SommePressionRaw * double(PoidsBin) / double(wholeSurface) * 1000.0;
     MaxVal = MaxRaw * a / SomMax;
+}
+
+double ForceNewtons(double pressureGcm2, double surfaceCm2) {
+    return pressureGcm2 * 0.09807 / 10.0 * surfaceCm2;
+}
+
+double DisplayedForceNewtons(const TResultGlo& r) {
+    if (CoeffUnitPressure == 0 || CoeffUnitSurface == 0) return 0;
+    return ForceNewtons(double(r.Average) / double(CoeffUnitPressure), double(r.Surface) / double(CoeffUnitSurface));
+}
+
+float PoidsBin(int poids, int coefPoids, int sommeMax) {
+    if (coefPoids != 0) return float(poids) / float(coefPoids);
+    if (sommeMax != 0) return float(poids) / float(sommeMax);
+    return 0.009f;
 }
 
 void TResPression::CalculThrust(const TResPression& ResGlobal) {

@@ -31,8 +31,15 @@ struct TResultGlo {
     float Average = 0; // pressure
     float Somme = 0;   // raw sum
     float ActTime = 0; // ms
-    float Force = 0;   // N
+    float Force = 0;   // N, whatever the display units (ForceNewtons)
 };
+
+// Force in newtons of a mean pressure in g/cm² over a surface in cm² (g × 0.09807 / 10).
+double ForceNewtons(double pressureGcm2, double surfaceCm2);
+// Force in newtons of a record whose surface and mean pressure are in the display units
+// (CoeffUnitSurface, CoeffUnitPressure): the same force whatever unit is shown; 0 without
+// a unit factor.
+double DisplayedForceNewtons(const TResultGlo& r);
 
 // The loaded cells of an image (strictly above a threshold), their raw sum and the highest of
 // them, as TResPression::ComputeRaw reads them over the whole image.
@@ -96,3 +103,11 @@ private:
     // The loaded cells' part of a summary of image s.
     void setLoaded(const TSample& s, std::uint64_t count, std::uint64_t sum);
 };
+
+// Weight (kg) carried by one raw unit of a dynamic or walkway recording, which the dynamic
+// pressures take: the patient's weight `poids` divided by the recording's weight coefficient
+// (TSampleList::CalculCoefPoids); for a step too short to have one, divided by its
+// body-weight reference `sommeMax` (the frame of largest load carries the weight), so that
+// the pressures still follow the weight entered. 0.009 only when nothing was loaded (no
+// pressure is computed then).
+float PoidsBin(int poids, int coefPoids, int sommeMax);

@@ -258,6 +258,25 @@ void TSampleList::Center(bool Horizontal, bool Vertical, const TSample* MaxSampl
     if (YShift != 0) Move(tdUp, YShift, false);
 }
 
+TSampleList::TContact TSampleList::Contact() const {
+    TContact c;
+    const int n = Count();
+    int first = 0;
+    while (first < n && Samples[std::size_t(first)]->IsEmpty())
+        ++first;
+    if (first == n) return c;
+    int last = n - 1;
+    while (last > first && Samples[std::size_t(last)]->IsEmpty())
+        --last;
+    c.first = first;
+    c.last = last;
+    return c;
+}
+
+int TSampleList::ContactMs(int freq) const {
+    return freq > 0 ? int(qint64(Contact().Frames()) * 1000 / freq) : 0;
+}
+
 int TSampleList::CalculSommeMax() const {
     if (Samples.empty()) return 0;
     const TRect whole = wholeImage(*Samples[0]);
@@ -270,7 +289,8 @@ int TSampleList::CalculSommeMax() const {
 namespace {
 
 // The weight coefficient from the raw sums of frames h + 1 .. h + NB_IMG_CALC (h = count div 2
-// + 2); rawSumOf(p) gives the raw sum of frame p.
+// + 2) of the first `count` frames (those up to the last loaded one); rawSumOf(p) gives the
+// raw sum of frame p.
 template <class RawSumOf> int coefPoids(int count, RawSumOf rawSumOf) {
     // S[k], k = 1 .. NB_IMG_CALC: raw sums of the frames h + k; entries without a frame are 0.
     // In 64 bits: the squares of a walkway footprint's sums (above 46,340) do not fit in 32
@@ -620,10 +640,17 @@ struct FrameScanner {
 
 } // namespace
 
+int TSampleList::LoadedCount() const {
+    int n = Count();
+    while (n > 0 && Samples[std::size_t(n - 1)]->IsEmpty())
+        --n;
+    return n;
+}
+
 int TSampleList::CalculCoefPoids() const {
     if (Samples.empty()) return coefPoids(0, [](int) { return 0u; });
     const TRect whole = wholeImage(*Samples[0]);
-    return coefPoids(Count(), [&](int p) { return rawSum(*Samples[std::size_t(p)], whole); });
+    return coefPoids(LoadedCount(), [&](int p) { return rawSum(*Samples[std::size_t(p)], whole); });
 }
 
 int TFrameScan::SommeMax() const {
@@ -633,8 +660,8 @@ int TFrameScan::SommeMax() const {
     return int(best);
 }
 
-int TFrameScan::CoefPoids() const {
-    return coefPoids(int(RawSum.size()), [this](int p) { return RawSum[std::size_t(p)]; });
+int TFrameScan::CoefPoids(int loaded) const {
+    return coefPoids(std::clamp(loaded, 0, int(RawSum.size())), [this](int p) { return RawSum[std::size_t(p)]; });
 }
 
 namespace {

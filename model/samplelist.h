@@ -83,9 +83,10 @@ struct TFrameScan {
     std::vector<TExtent> Extents;
     std::shared_ptr<TKeptCells> KeptCells;
 
-    // CalculSommeMax and CalculCoefPoids from RawSum.
+    // CalculSommeMax and CalculCoefPoids from RawSum; `loaded` is the recording's
+    // LoadedCount (the frames the weight coefficient reads).
     int SommeMax() const;
-    int CoefPoids() const;
+    int CoefPoids(int loaded) const;
 };
 
 class TSampleList;
@@ -166,10 +167,27 @@ public:
     // Centres every frame by one common shift on the active area of MaxSample, or of the
     // recording's maximum image when MaxSample is null.
     void Center(bool Horizontal, bool Vertical, const TSample* MaxSample);
+    // The frames of contact: the first and the last frame (0-based) with a cell above the
+    // noise filter (TSample::IsEmpty false); both -1 when no frame is loaded. Empty frames
+    // before the heel strike (a board records from the start of the capture) and after the
+    // toe-off are outside it.
+    struct TContact {
+        int first = -1, last = -1;
+        int Frames() const { return first < 0 ? 0 : last - first + 1; }
+    };
+    TContact Contact() const;
+    // The contact duration in ms: the contact's frames x 1000 div `freq`; 0 without a rate or
+    // without contact.
+    int ContactMs(int freq) const;
     // Largest whole-image raw sum of any frame (cells strictly above CurFilter).
     int CalculSommeMax() const;
-    // Weight coefficient from the second half of the recording; 0 when it is too short.
+    // Weight coefficient from the second half of the step the recording holds: the frames
+    // after the last loaded one (no cell above CurFilter) are not part of it and are left out,
+    // as a dynamic capture drops them, so the same step gives the same coefficient however
+    // long the capture ran on after it. 0 when the step is too short.
     int CalculCoefPoids() const;
+    // The frames up to the last loaded one (a cell strictly above CurFilter); 0 when none is.
+    int LoadedCount() const;
     // The quantities `what` (TFrameScan flags) of every frame, each frame read once, with the
     // results of the single-purpose operations above. A long recording is read on up to
     // `threads` threads (0: one per core the calling thread may run on, at most 8), with the

@@ -26,12 +26,8 @@ using vantri::TruncToInt;
 
 // --- Shared -------------------------------------------------------------------------------------
 
-float PoidsBin(int poids, int coefPoids) {
-    return coefPoids != 0 ? float(poids) / float(coefPoids) : 0.009f;
-}
-
 TMeasureContext TMeasureContext::Of(const TAcqDynamique& acq, int poids) {
-    return {poids, acq.SommeMax, PoidsBin(poids, acq.coefPoids)};
+    return {poids, acq.SommeMax, ::PoidsBin(poids, acq.coefPoids, acq.SommeMax)};
 }
 
 namespace {
@@ -130,7 +126,7 @@ TResultGlo MeasureCells(const TSample& s, const std::vector<std::int32_t>& cells
 
 double ForcePercent(const TResultGlo& g, double forceMax) {
     if (!(forceMax > 0) || !(g.Surface > 0)) return 0;
-    return double(g.Average) * 0.09807 / 10 * double(g.Surface) * 100 / forceMax;
+    return DisplayedForceNewtons(g) * 100 / forceMax;
 }
 
 const TSampleList& FootList(const TAcqDynamique& acq, TFoot foot) {

@@ -46,9 +46,6 @@ namespace zones {
 
 // --- Shared -------------------------------------------------------------------------------------
 
-// Weight of one raw unit: poids / coefPoids, or 0.009 when coefPoids is 0.
-float PoidsBin(int poids, int coefPoids);
-
 // The measure context of a measurement: patient weight, body-weight raw sum, weight per unit.
 struct TMeasureContext {
     int poids = 0;
@@ -61,7 +58,8 @@ struct TMeasureContext {
 // included, clipped to the image; an empty rectangle measures nothing) or of a cell list.
 TResultGlo MeasureRect(const TSample& s, TRect r, const TMeasureContext& c);
 TResultGlo MeasureCells(const TSample& s, const std::vector<std::int32_t>& cells, const TMeasureContext& c);
-// Average x 0.09807 / 10 x Surface x 100 / forceMax; 0 when forceMax is not above 0.
+// The record's force in newtons (DisplayedForceNewtons) x 100 / forceMax (newtons, as the
+// per-image results hold it); 0 when forceMax is not above 0.
 double ForcePercent(const TResultGlo& g, double forceMax);
 // The foot's recording and maximum image.
 const TSampleList& FootList(const TAcqDynamique& acq, TFoot foot);

@@ -210,13 +210,10 @@ QString MessageBus::endpointName() const {
 void MessageBus::onNewConnection() {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
         if (peers_.size() >= kMaxPeers) {
-            // Full: the peer that has held an incomplete line the longest gives way; without
-            // one the newcomer is turned away at once, so that its descriptor is free again.
-            QLocalSocket* oldest = nullptr;
-            for (auto it = partial_.cbegin(); it != partial_.cend(); ++it)
-                if (!oldest || it->since < partial_.value(oldest).since) oldest = it.key();
-            if (oldest) {
-                dropPeer(oldest);
+            // Full: a peer that keeps its place without a word gives way; without one the
+            // newcomer is turned away at once, so that its descriptor is free again.
+            if (QLocalSocket* idle = peerToGiveWay()) {
+                dropPeer(idle);
             } else {
                 peer->abort();
                 peer->deleteLater();
@@ -224,9 +221,31 @@ void MessageBus::onNewConnection() {
             }
         }
         peers_.append(peer);
+        // Silent until its first line: on the greeting delay.
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, peer] { dropPeer(peer); });
+        partial_.insert(peer, {timer, ++partialCounter_, true});
+        timer->start(greetingDeadline_);
         connect(peer, &QLocalSocket::readyRead, this, [this, peer] { onPeerReadyRead(peer); });
         connect(peer, &QLocalSocket::disconnected, this, [this, peer] { dropPeer(peer); });
     }
+}
+
+// The peer holding an incomplete line the longest, else the one silent the longest since it
+// connected; none when every peer has completed its lines.
+QLocalSocket* MessageBus::peerToGiveWay() const {
+    QLocalSocket* oldest = nullptr;
+    const TPartialLine* best = nullptr;
+    for (auto it = partial_.cbegin(); it != partial_.cend(); ++it) {
+        const bool better =
+            !best || (best->silent && !it->silent) || (best->silent == it->silent && it->since < best->since);
+        if (better) {
+            oldest = it.key();
+            best = &it.value();
+        }
+    }
+    return oldest;
 }
 
 void MessageBus::dropPeer(QLocalSocket* peer) {
@@ -243,12 +262,13 @@ void MessageBus::dropPeer(QLocalSocket* peer) {
 }
 
 // A peer that begins a line has lineDeadline_ to complete it; each completed line gives the
-// next one the whole delay again.
+// next one the whole delay again. A first line begun keeps the greeting delay that runs.
 void MessageBus::watchPartialLine(QLocalSocket* peer, bool lineCompleted) {
     const bool pending = peer->bytesAvailable() > 0;
     auto it = partial_.find(peer);
     if (!pending) {
-        if (it != partial_.end()) {
+        // Nothing waits; a silent peer stays on its delay until it completes a line.
+        if (it != partial_.end() && (lineCompleted || !it->silent)) {
             it->timer->stop();
             it->timer->deleteLater();
             partial_.erase(it);
@@ -259,10 +279,16 @@ void MessageBus::watchPartialLine(QLocalSocket* peer, bool lineCompleted) {
         auto* timer = new QTimer(this);
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, [this, peer] { dropPeer(peer); });
-        it = partial_.insert(peer, {timer, 0});
+        it = partial_.insert(peer, {timer, 0, false});
     } else if (!lineCompleted) {
-        return; // the same line still: its delay runs on
+        // The same line still: its delay runs on. A silent peer has begun its first line.
+        if (it->silent) {
+            it->silent = false;
+            it->since = ++partialCounter_;
+        }
+        return;
     }
+    it->silent = false;
     it->since = ++partialCounter_;
     it->timer->start(lineDeadline_);
 }

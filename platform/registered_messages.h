@@ -12,11 +12,14 @@
 // peer sends is accepted only when its name was registered by this program and both
 // parameters fit the message parameters (wParam 0..4294967295, lParam a signed 32-bit
 // integer). Any other line closes that peer's connection.
-// A peer that has begun a line must complete it within kLineDeadline milliseconds, else it is
-// dropped. At most kMaxPeers peers are kept: when they are all there, a newcomer takes the
-// place of the peer that has held an incomplete line the longest, and is closed at once when
-// none does (peers that only listen keep their place). A peer that
-// does not read what is written to it is dropped once kMaxPeerBacklog bytes wait for it, and
+// A peer must complete its first line within kGreetingDeadline milliseconds of connecting
+// (a peer that only listens says its title), and a line it has begun later within
+// kLineDeadline milliseconds, else it is dropped. At most kMaxPeers peers are kept: when they
+// are all there, a newcomer takes the place of the peer that has held an incomplete line the
+// longest, else of the peer that has been silent since it connected the longest, and is
+// closed at once when there is neither (peers that have spoken and listen keep their place).
+// A peer that does not read what is written to it is dropped once kMaxPeerBacklog bytes wait
+// for it, and
 // an endpoint that stopped listening after an error (no descriptor left to accept with, say)
 // is opened again under its name.
 // A peer may name itself with the line  "title <text>"  (its window title, at most 255 bytes
@@ -58,6 +61,8 @@ public:
     static constexpr int kReopenInterval = 250;
     // How long a peer may take to complete a line it has begun (milliseconds).
     static constexpr int kLineDeadline = 3000;
+    // How long a peer may stay connected without completing its first line (milliseconds).
+    static constexpr int kGreetingDeadline = 5000;
 
     static MessageBus& instance();
 
@@ -81,6 +86,8 @@ public:
     // The delay of kLineDeadline, shorter in tests.
     void setLineDeadline(int ms) { lineDeadline_ = ms; }
     int lineDeadline() const { return lineDeadline_; }
+    // The delay of kGreetingDeadline, shorter in tests.
+    void setGreetingDeadline(int ms) { greetingDeadline_ = ms; }
     static QString defaultEndpointName();
 
     // Parses one endpoint line; false when it is not of the documented form.
@@ -103,14 +110,18 @@ private:
     QTimer* watchdog_ = nullptr;
     QList<QLocalSocket*> peers_;
     QHash<QLocalSocket*, QString> titles_; // titles the peers announced
-    // Peers holding an incomplete line, with the timer that drops them; `since` orders them.
+    // Peers on a deadline: silent since they connected, or holding an incomplete line; the
+    // timer drops them, `since` orders them (the start of the silence or of the line).
     struct TPartialLine {
         QTimer* timer = nullptr;
         qint64 since = 0;
+        bool silent = false; // nothing received since the connection
     };
     QHash<QLocalSocket*, TPartialLine> partial_;
     qint64 partialCounter_ = 0;
     int lineDeadline_ = kLineDeadline;
+    int greetingDeadline_ = kGreetingDeadline;
+    QLocalSocket* peerToGiveWay() const;
     void watchPartialLine(QLocalSocket* peer, bool lineCompleted);
     bool writeTo(QLocalSocket* peer, const QByteArray& line);
 };

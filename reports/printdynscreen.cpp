@@ -172,8 +172,9 @@ TDynReportView CurrentDynReportView() {
             if (!curPalette) return foot == tfLeft ? QColor(255, 0, 0) : QColor(56, 198, 250);
             return ColorToQColor(curPalette->ColorFoot[foot == tfLeft ? 0 : 1]);
         };
-        v.bars = ComputeValueBars(s.resDynLeft, s.resDynRight, v.posLeft, v.posRight, acq.Freq,
-                                  colour(tfLeft), colour(tfRight));
+        v.bars = ComputeValueBars(s.resDynLeft, s.resDynRight, v.posLeft, v.posRight,
+                                  {FootContactMs(acq, tfLeft), FootContactMs(acq, tfRight)}, colour(tfLeft),
+                                  colour(tfRight));
     }
     v.cpeiVisible = !fmOptions || !fmOptions->Cpei || fmOptions->Cpei->isChecked();
     v.cpeiLeft = s.CpeiLeft;

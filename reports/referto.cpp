@@ -5,9 +5,11 @@
 #include "model/rounding.h"
 #include "model/sample.h"
 #include "model/settings.h"
+#include "results/dynview.h"
 
 #include <QCoreApplication>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -234,6 +236,10 @@ void DynamicMeasureFigures(TAcqDynamique& acq, int poids, int coefPoids, TRefert
     f.freq = acq.Freq;
     auto foot = [&](TSampleList& list, TSample* max, TResDyn* res, TRefertoDynFoot& out) {
         out.frames = list.Count();
+        const TSampleList::TContact contact = list.Contact();
+        out.first = contact.first;
+        out.last = contact.last;
+        out.contactMs = FootContactMs(acq, &list == &acq.SampleLeft ? tfLeft : tfRight);
         if (max && max->NbrCptX > 0 && max->NbrCptY > 0)
             out.maxRow = max->CalculeMax(TRect{0, 0, max->NbrCptX - 1, max->NbrCptY - 1}).Y;
         if (!res) return;
@@ -244,7 +250,7 @@ void DynamicMeasureFigures(TAcqDynamique& acq, int poids, int coefPoids, TRefert
     // The medio-lateral series are computed once into the step results and kept there.
     if (acq.ResLeft && acq.ResLeft->ResMedLat[cLateral].empty()) {
         const std::uint16_t w = std::uint16_t(std::clamp(poids, 0, 65535));
-        const float bin = coefPoids == 0 ? 0.009f : float(poids) / float(coefPoids);
+        const float bin = PoidsBin(poids, coefPoids, acq.SommeMax);
         acq.ResLeft->ComputeMedial(w, acq.SommeMax, bin);
         if (acq.ResRight) acq.ResRight->ComputeMedial(w, acq.SommeMax, bin);
     }
@@ -262,9 +268,17 @@ void DynamicMeasureFigures(TAcqDynamique& acq, int poids, int coefPoids, TRefert
 
 namespace {
 
+// The frames of the contact that have per-frame results: [first, end).
+std::pair<int, int> ContactFrames(const TRefertoDynFoot& foot, std::size_t results) {
+    if (foot.first < 0) return {0, 0};
+    const int end = std::min({foot.last + 1, foot.frames, int(results)});
+    return {foot.first, std::max(foot.first, end)};
+}
+
 std::vector<double> Forces(const TRefertoDynFoot& foot) {
     std::vector<double> v;
-    for (int i = 0; i < foot.frames && i < int(foot.res.size()); ++i)
+    const auto [from, end] = ContactFrames(foot, foot.res.size());
+    for (int i = from; i < end; ++i)
         v.push_back(foot.res[std::size_t(i)].Force);
     return v;
 }
@@ -282,7 +296,8 @@ double LmIndex(const TRefertoDynFoot& foot) {
 
 std::vector<double> MedLatDiff(const TRefertoDynFoot& foot) {
     std::vector<double> d;
-    for (int i = 0; i < foot.frames && i < int(foot.lateral.size()) && i < int(foot.medial.size()); ++i) {
+    const auto [from, end] = ContactFrames(foot, std::min(foot.lateral.size(), foot.medial.size()));
+    for (int i = from; i < end; ++i) {
         const TResultGlo& l = foot.lateral[std::size_t(i)];
         const TResultGlo& m = foot.medial[std::size_t(i)];
         d.push_back(double(l.Average) / 10 * l.Surface - double(m.Average) / 10 * m.Surface);
@@ -314,7 +329,7 @@ QString FormatRefertoDyn(const TRefertoDynFigures& f, bool piedDiab, int lang) {
     auto contactOf = [&](const TRefertoDynFoot& foot, const QString& word) {
         // The peak of the second half ("la propulsion") wins ties over the first ("l'attaque").
         const TRefertoPeak p = RefertoPeak(Forces(foot));
-        return Fmt(contact, {word, Ms(foot.frames, f.freq), Ms(p.frame + 1, f.freq)});
+        return Fmt(contact, {word, qint64(foot.contactMs), Ms(p.frame + 1, f.freq)});
     };
     t += kRefertoNL + contactOf(f.left, Gauche());
     t += kRefertoSp + contactOf(f.right, Droit());

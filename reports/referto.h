@@ -52,6 +52,10 @@ QString FormatRefertoHalvik(const TRefertoStaFigures& f);
 struct TRefertoDynFoot {
     std::vector<TResultGlo> res; // per frame, display units (Force used), plus the maximum image
     int frames = 0;              // N: frames of the foot's recording
+    // The frames of contact (TSampleList::Contact; -1: none); the times of the peaks count from
+    // the heel strike, and the attack and the propulsion are the halves of the contact.
+    int first = -1, last = -1;
+    int contactMs = 0; // the foot's contact duration (FootContactMs), as the value bars show it
     double maxRow = 0;           // row of the first strict maximum of the maximum image
     std::uint8_t maxAv = 0, maxArr = 0;
     // Medio-lateral results: per frame and, at index N, the maximum image.
@@ -69,8 +73,8 @@ struct TRefertoDynFigures {
 
 // The measurement part of the figures: rows of the maxima, MaxAv/MaxArr, frame counts and the
 // medio-lateral series, which are computed into the step results first when missing (weight
-// POIDS, the measurement's SommeMax, POIDS / coefPoids per raw unit or 0.009 without
-// coefPoids). The per-frame results are the screen's.
+// POIDS, the measurement's SommeMax, the weight per raw unit PoidsBin of coefPoids and
+// SommeMax). The per-frame results are the screen's.
 void DynamicMeasureFigures(TAcqDynamique& acq, int poids, int coefPoids, TRefertoDynFigures& f);
 
 QString FormatRefertoDyn(const TRefertoDynFigures& f, bool piedDiab, int lang);

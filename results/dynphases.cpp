@@ -77,16 +77,17 @@ void SortTime(TPhaseTimes& t) {
     }
 }
 
-TPhaseTimes PhaseClick(TPhaseTimes t, int numImage, int count) {
-    if (count >= 1) numImage = std::min(numImage, count);
-    if (numImage < 2) return t;
+TPhaseTimes PhaseClick(TPhaseTimes t, int numImage, int first, int last) {
+    if (first < 1 || last < first) return t;
+    numImage = std::min(numImage, last);
+    if (numImage <= first) return t;
     if (t[3] > 0) return t;
-    t[0] = 1;
+    t[0] = first;
     if (t[1] <= 0) {
         t[1] = numImage;
     } else if (t[2] <= 0) {
         t[2] = numImage;
-        t[3] = count;
+        t[3] = last;
     }
     SortTime(t);
     return t;

@@ -31,10 +31,13 @@ TPhaseTimes ReadPhaseBlob(const QByteArray& blob, TFoot foot);
 QByteArray WritePhaseBlob(const QByteArray& blob, TFoot foot, const TPhaseTimes& t);
 // Sorts the leading run of positive values ascending.
 void SortTime(TPhaseTimes& t);
-// The values after a click on image numImage of a foot of `count` images, or the values
-// unchanged when the click sets nothing: below image 2, or all four already set. A click
-// beyond the foot's last image counts as its last image.
-TPhaseTimes PhaseClick(TPhaseTimes t, int numImage, int count);
+// The values after a click on image numImage of a foot whose contact runs from image `first`
+// to image `last` (image numbers from 1: TSampleList::Contact plus one), or the values
+// unchanged when the click sets nothing: at or before the contact's first image, all four
+// already set, or no contact. T1 is the contact's first image and T4 its last, so that empty
+// images before the heel strike or after the toe-off belong to no phase; a click past the
+// contact's last image counts as its last image.
+TPhaseTimes PhaseClick(TPhaseTimes t, int numImage, int first, int last);
 // Shares of the three phases (T4 - T3, T3 - T2, T2 - T1), or the reference shares
 // `reference` (options Phase3, Phase2, Phase1 order) while T2 or T3 is not set.
 std::array<double, 3> PhaseShares(const TPhaseTimes& t, const std::array<std::int32_t, 3>& reference);

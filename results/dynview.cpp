@@ -50,7 +50,7 @@ TResPression summaryOf(const TSample& s, const TRect& rect, int poids, int somme
 }
 
 float weightFactor(const TAcqDynamique& acq, int poids) {
-    return acq.coefPoids != 0 ? float(poids) / float(acq.coefPoids) : 0.009f;
+    return PoidsBin(poids, acq.coefPoids, acq.SommeMax);
 }
 
 void fillFoot(const TSampleList& list, const TSample* max, const TRect& rect, int poids, int sommeMax,
@@ -62,7 +62,8 @@ void fillFoot(const TSampleList& list, const TSample* max, const TRect& rect, in
         r.Surface = float(p.Surface * CoeffUnitSurface);
         r.Maximum = float(p.MaxVal * CoeffUnitPressure);
         r.Average = float(p.MoyennePression * CoeffUnitPressure);
-        r.Force = float(double(r.Average) * 0.09807 / 10.0 * double(r.Surface));
+        // In newtons from the pressure in g/cm² and the surface in cm², whatever unit is shown.
+        r.Force = float(ForceNewtons(p.MoyennePression, p.Surface));
     };
     for (int i = 0; i < n; ++i)
         one(list[i], res[std::size_t(i)]);
@@ -144,24 +145,29 @@ float DynForceMax(const std::vector<TResultGlo>& resDynL, const std::vector<TRes
 
 // --- Value bars ---------------------------------------------------------------------------------
 
+int FootContactMs(const TAcqDynamique& acq, TFoot foot) {
+    return footList(acq, foot).ContactMs(acq.Freq);
+}
+
 TDynValueBars ComputeValueBars(const std::vector<TResultGlo>& resDynL, const std::vector<TResultGlo>& resDynR,
-                               int posLeft, int posRight, int freq, const QColor& left, const QColor& right) {
+                               int posLeft, int posRight, std::array<int, 2> contactMs, const QColor& left,
+                               const QColor& right) {
     TDynValueBars b;
     b.ColorLeft = left;
     b.ColorRight = right;
     if (resDynL.empty()) return b;
     b.Empty = false;
-    const auto bars = [freq](const std::vector<TResultGlo>& res, int pos) {
+    const auto bars = [](const std::vector<TResultGlo>& res, int pos, int ms) {
         std::array<double, 4> v{};
         if (res.empty()) return v;
         const int count = int(res.size()) - 1;
         const int index = std::clamp(pos - 1, 0, count);
         const TResultGlo& r = res[std::size_t(index)];
-        v = {r.Surface, r.Average, r.Maximum, freq > 0 ? double(count * 1000 / freq) : 0.0};
+        v = {r.Surface, r.Average, r.Maximum, double(ms)};
         return v;
     };
-    b.Left = bars(resDynL, posLeft);
-    b.Right = bars(resDynR, posRight);
+    b.Left = bars(resDynL, posLeft, contactMs[0]);
+    b.Right = bars(resDynR, posRight, contactMs[1]);
     return b;
 }
 

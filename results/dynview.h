@@ -43,6 +43,12 @@ float DynForceMax(const std::vector<TResultGlo>& resDynL, const std::vector<TRes
 
 // --- Value bars ---------------------------------------------------------------------------------
 
+// A foot's contact duration in ms (the "Durée" of the value bars, of their print and of the
+// text report): its recording's frames from the first to the last loaded one
+// (TSampleList::Contact) at the measurement's rate; empty frames before the heel strike and
+// after the toe-off do not count.
+int FootContactMs(const TAcqDynamique& acq, TFoot foot);
+
 // Surface, mean pressure, maximum pressure of the images at the track-bar positions (past a
 // foot's last image: its maximum image), and the foot's contact duration in ms.
 struct TDynValueBars {
@@ -50,8 +56,9 @@ struct TDynValueBars {
     QColor ColorLeft, ColorRight;
     bool Empty = true;
 };
+// `contactMs`: FootContactMs of the left and of the right foot.
 TDynValueBars ComputeValueBars(const std::vector<TResultGlo>& resDynL, const std::vector<TResultGlo>& resDynR,
-                               int posLeft, int posRight, int freq, const QColor& left = {},
+                               int posLeft, int posRight, std::array<int, 2> contactMs, const QColor& left = {},
                                const QColor& right = {});
 // The captions beside the value bars: surface, maximum and mean pressure with their units
 // (without units in language 13), and the duration.

@@ -140,6 +140,10 @@ TMosaicTimes MosaicTimesOf(const TOpenMeasurement& open, const TMosaicChoices& c
     if (c.Kind != taDynamic || !open.Dynamic()) return {};
     const TSampleList* list = MosaicListOf(open, c);
     if (!list || list->Count() == 0) return {};
-    return MosaicTimes(c.tabTime, open.Dynamic()->Freq, list->Count());
+    // Times and shares of the contact: the recording holds empty images before the heel
+    // strike (and, in older rows, after the toe-off).
+    const TSampleList::TContact contact = list->Contact();
+    if (contact.first < 0) return MosaicTimes(c.tabTime, open.Dynamic()->Freq, list->Count());
+    return MosaicTimes(c.tabTime, open.Dynamic()->Freq, contact.Frames(), contact.first + 1);
 }
 

@@ -69,7 +69,8 @@ inline double RefForce(const TSample& s, const std::vector<int>& cells, int poid
     const double surface = count * double(s.DimCptX) * s.DimCptY / 100.0;
     const double whole = std::nearbyint(surface);
     if (whole == 0) return 0;
-    const double bin = acq.coefPoids ? double(float(poids) / float(acq.coefPoids)) : double(0.009f);
+    const double bin = acq.coefPoids ? double(float(poids) / float(acq.coefPoids))
+                                     : double(float(poids) / float(acq.SommeMax));
     const double mean = sum * bin / whole * 1000.0;
     return mean * 0.09807 / 10 * surface * 100 / forceMax;
 }

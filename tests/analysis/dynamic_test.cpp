@@ -142,13 +142,15 @@ protected:
 TResultGlo Expected(const TSample& s, const TAcqDynamique& acq, int poids) {
     TResPression r(&s);
     r.ComputeRaw({0, 0, kSide - 1, kSide - 1});
-    const float factor = acq.coefPoids ? float(poids) / float(acq.coefPoids) : 0.009f;
+    const float factor = acq.coefPoids    ? float(poids) / float(acq.coefPoids)
+                         : acq.SommeMax ? float(poids) / float(acq.SommeMax)
+                                        : 0.009f;
     r.ComputePressionsDyn(std::uint16_t(poids), acq.SommeMax, factor);
     TResultGlo g;
     g.Surface = float(r.Surface * CoeffUnitSurface);
     g.Maximum = float(r.MaxVal * CoeffUnitPressure);
     g.Average = float(r.MoyennePression * CoeffUnitPressure);
-    g.Force = float(double(g.Average) * 0.09807 / 10 * double(g.Surface));
+    g.Force = float(r.MoyennePression * 0.09807 / 10 * r.Surface); // newtons from g/cm² and cm²
     return g;
 }
 
@@ -388,12 +390,13 @@ TEST(DynamicValues, ValueBarsPastTheLastImageShowTheMaximumImage) {
     l[63].Surface = 150;
     l[4].Surface = 20;
     r[10].Maximum = 900;
-    const TDynValueBars b = ComputeValueBars(l, r, 64, 70, 100);
+    const TDynValueBars b = ComputeValueBars(l, r, 64, 70, {630, 100});
     EXPECT_DOUBLE_EQ(b.Left[0], 150);
-    EXPECT_DOUBLE_EQ(b.Left[3], 630); // 63 images at 100 frames/s
+    EXPECT_DOUBLE_EQ(b.Left[3], 630); // each foot's own contact duration
+    EXPECT_DOUBLE_EQ(b.Right[3], 100);
     EXPECT_DOUBLE_EQ(b.Right[2], 900);
-    EXPECT_DOUBLE_EQ(ComputeValueBars(l, r, 5, 1, 100).Left[0], 20);
-    EXPECT_TRUE(ComputeValueBars({}, r, 1, 1, 100).Empty);
+    EXPECT_DOUBLE_EQ(ComputeValueBars(l, r, 5, 1, {630, 100}).Left[0], 20);
+    EXPECT_TRUE(ComputeValueBars({}, r, 1, 1, {630, 100}).Empty);
 }
 
 TEST(DynamicPhases, SortingAndClicks) {
@@ -408,24 +411,34 @@ TEST(DynamicPhases, SortingAndClicks) {
         SortTime(t);
         EXPECT_EQ(t, s.out);
     }
+    // A foot in contact over its images `first` .. `last`.
     struct Click {
         TPhaseTimes before;
-        int image, count;
+        int image, first, last;
         TPhaseTimes after;
     } clicks[] = {
-        {{0, 0, 0, 0}, 30, 60, {1, 30, 0, 0}},
-        {{1, 30, 0, 0}, 12, 60, {1, 12, 30, 60}},
-        {{1, 12, 30, 60}, 45, 60, {1, 12, 30, 60}}, // all set: "RAZ" first
-        {{0, 0, 0, 0}, 1, 60, {0, 0, 0, 0}},
-        {{0, 0, 0, 0}, 0, 60, {0, 0, 0, 0}},
-        {{-1, -1, -1, -1}, 12, 60, {1, 12, -1, -1}},
-        {{1, 12, -1, -1}, 30, 60, {1, 12, 30, 60}},
+        {{0, 0, 0, 0}, 30, 1, 60, {1, 30, 0, 0}},
+        {{1, 30, 0, 0}, 12, 1, 60, {1, 12, 30, 60}},
+        {{1, 12, 30, 60}, 45, 1, 60, {1, 12, 30, 60}}, // all set: "RAZ" first
+        {{0, 0, 0, 0}, 1, 1, 60, {0, 0, 0, 0}},
+        {{0, 0, 0, 0}, 0, 1, 60, {0, 0, 0, 0}},
+        {{-1, -1, -1, -1}, 12, 1, 60, {1, 12, -1, -1}},
+        {{1, 12, -1, -1}, 30, 1, 60, {1, 12, 30, 60}},
         // Beyond the foot's last image: its last image.
-        {{0, 0, 0, 0}, 80, 60, {1, 60, 0, 0}},
-        {{1, 12, 0, 0}, 500, 60, {1, 12, 60, 60}},
+        {{0, 0, 0, 0}, 80, 1, 60, {1, 60, 0, 0}},
+        {{1, 12, 0, 0}, 500, 1, 60, {1, 12, 60, 60}},
+        // The heel strikes at image 11 and the toes leave at image 77 of 100: the phases run
+        // over the contact, the empty images before and after it in none.
+        {{0, 0, 0, 0}, 30, 11, 77, {11, 30, 0, 0}},
+        {{11, 30, 0, 0}, 50, 11, 77, {11, 30, 50, 77}},
+        {{0, 0, 0, 0}, 90, 11, 77, {11, 77, 0, 0}},
+        {{0, 0, 0, 0}, 11, 11, 77, {0, 0, 0, 0}},
+        {{0, 0, 0, 0}, 5, 11, 77, {0, 0, 0, 0}},
+        // No contact: nothing to divide.
+        {{0, 0, 0, 0}, 30, 0, -1, {0, 0, 0, 0}},
     };
     for (const Click& c : clicks)
-        EXPECT_EQ(PhaseClick(c.before, c.image, c.count), c.after) << c.image;
+        EXPECT_EQ(PhaseClick(c.before, c.image, c.first, c.last), c.after) << c.image << " of " << c.first << ".." << c.last;
     EXPECT_EQ(PhaseShares({1, 12, 30, 60}, {20, 60, 20}), (std::array<double, 3>{30, 18, 11}));
     EXPECT_EQ(PhaseShares({0, 0, 0, 0}, {20, 60, 20}), (std::array<double, 3>{20, 60, 20}));
     // Differences that do not fit 32 bits.

@@ -465,6 +465,9 @@ TEST_F(Compare, MedioLateralTakesTwoMeasurementsOfOneKind) {
 }
 
 TEST(MedioLateral, IndexOfEqualHalvesIsOneAndZeroDivisorGivesZero) {
+    // The units the program starts with (g/cm², cm²): the force index reads the halves' forces
+    // in newtons from them.
+    InitMetrique(0, 0);
     TSampleList list;
     for (int i = 0; i < 3; ++i)
         list.Add(std::make_unique<TSample>(StepFrame(i, 3)));

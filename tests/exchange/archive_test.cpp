@@ -368,7 +368,9 @@ TEST_F(ArchiveRoundTrip, DatabaseHoldingCodeIsRefused) {
         const char* reason;
     } cases[] = {
         {"connect", {"CREATE TRIGGER T_CONNECT ON CONNECT AS BEGIN END"}, "déclencheur"},
-        {"table_before_insert", {"CREATE TRIGGER T_PAT FOR PATIENT BEFORE INSERT AS BEGIN END"}, "déclencheur"},
+        {"table_before_insert",
+         {"CREATE TRIGGER T_PAT FOR PATIENT BEFORE INSERT AS BEGIN END"},
+         "déclencheur"},
         {"table_multi_action",
          {"CREATE TRIGGER T_MES FOR MESURE AFTER INSERT OR UPDATE OR DELETE AS BEGIN END"},
          "déclencheur"},
@@ -383,6 +385,10 @@ TEST_F(ArchiveRoundTrip, DatabaseHoldingCodeIsRefused) {
         {"package", {"CREATE PACKAGE K_Y AS BEGIN END"}, "paquetages"},
         {"view", {"CREATE VIEW V_X AS SELECT PK_PAT FROM PATIENT"}, "vues"},
         {"computed_column", {"ALTER TABLE PATIENT ADD C_X COMPUTED BY (UPPER(NOM))"}, "colonnes calculées"},
+        // A blob filter names a library the engine loads to read a blob.
+        {"blob_filter",
+         {"DECLARE FILTER F_X INPUT_TYPE 1 OUTPUT_TYPE -4 ENTRY_POINT 'desc_filter' MODULE_NAME 'filterlib'"},
+         "filtres de blob"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -350,6 +350,16 @@ TEST(MosaicGrid, RangeValidityAutomaticChoiceAndTimes) {
     EXPECT_TRUE(partial.T[2].isEmpty());
     EXPECT_EQ(partial.PH[0], "110");
     EXPECT_TRUE(partial.PH[1].isEmpty());
+    // The same step recorded after 11 empty images: its times and shares are the contact's,
+    // T4 at 100 % of it.
+    const TMosaicTimes late = MosaicTimes({12, 23, 36, 51}, 100, 40, 12);
+    EXPECT_EQ(late.T[0], "10");
+    EXPECT_EQ(late.T[1], "120");
+    EXPECT_EQ(late.TPC[1], "30.0");
+    EXPECT_EQ(late.T[3], "400");
+    EXPECT_EQ(late.TPC[3], "100.0");
+    EXPECT_EQ(late.PH[0], "110");
+    EXPECT_EQ(late.PHPC[2], "37.5");
 }
 
 // ---- Playback speed --------------------------------------------------------------------------

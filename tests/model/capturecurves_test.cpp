@@ -63,6 +63,9 @@ TEST(CaptureCurves, AverageTakesTheCurvesThatHaveThePoint) {
 }
 
 TEST(CaptureCurves, KindsAndForceFormula) {
+    const float keepS = CoeffUnitSurface, keepP = CoeffUnitPressure;
+    CoeffUnitSurface = 1;
+    CoeffUnitPressure = 1;
     TResultGlo r;
     r.Surface = 120;
     r.Maximum = 900;
@@ -71,6 +74,12 @@ TEST(CaptureCurves, KindsAndForceFormula) {
     EXPECT_DOUBLE_EQ(CurveValue(r, TCurveKind::MaxPressure), 900);
     EXPECT_DOUBLE_EQ(CurveValue(r, TCurveKind::MeanPressure), 300);
     EXPECT_NEAR(CurveValue(r, TCurveKind::Force), 300 * 0.09807 / 10 * 120, 1e-9);
+    // The force is in newtons whatever the pressure unit shown: the same load in kPa.
+    CoeffUnitPressure = 0.09807f;
+    r.Average = 300 * 0.09807f;
+    EXPECT_NEAR(CurveValue(r, TCurveKind::Force), 300 * 0.09807 / 10 * 120, 1e-3);
+    CoeffUnitSurface = keepS;
+    CoeffUnitPressure = keepP;
 }
 
 TEST(CaptureCurves, ResultsOfARecordingFollowItsFrames) {

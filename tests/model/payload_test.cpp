@@ -473,7 +473,7 @@ TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
             ASSERT_TRUE(scan.Max);
             EXPECT_EQ(scan.Max->Buffer, list->ComputeMax()->Buffer);
             EXPECT_EQ(scan.SommeMax(), list->CalculSommeMax());
-            EXPECT_EQ(scan.CoefPoids(), list->CalculCoefPoids());
+            EXPECT_EQ(scan.CoefPoids(list->LoadedCount()), list->CalculCoefPoids());
         }
     CurFilter = 5;
 

@@ -31,8 +31,10 @@ TEST(RegisteredMessages, ParseAcceptsOnlyTheDocumentedFormOfRegisteredNames) {
     EXPECT_TRUE(MessageBus::parseLine("qz_impact 0 1250\n", msg, w, l));
     EXPECT_EQ(msg, id);
     EXPECT_EQ(l, 1250);
-    const char* refused[] = {"qz_impact 0\n", "qz_impact a b\n", "never_registered_here 1 2\n", "qz_impact 1 2 3\n", "\n"};
-    for (const char* line : refused) EXPECT_FALSE(MessageBus::parseLine(line, msg, w, l)) << line;
+    const char* refused[] = {"qz_impact 0\n", "qz_impact a b\n", "never_registered_here 1 2\n",
+                             "qz_impact 1 2 3\n", "\n"};
+    for (const char* line : refused)
+        EXPECT_FALSE(MessageBus::parseLine(line, msg, w, l)) << line;
 }
 
 // The message parameters are 32 bits wide: wParam unsigned, lParam signed.
@@ -43,10 +45,14 @@ TEST(RegisteredMessages, ParametersOutOfRangeAreRefused) {
         bool accepted;
     };
     const Case cases[] = {
-        {"qz_impact 4294967295 2147483647\n", true},  {"qz_impact 0 -2147483648\n", true},
-        {"qz_impact 4294967296 0\n", false},          {"qz_impact 9999999999 0\n", false},
-        {"qz_impact -1 0\n", false},                  {"qz_impact 0 2147483648\n", false},
-        {"qz_impact 0 -2147483649\n", false},         {"qz_impact 99999999999999999999 0\n", false},
+        {"qz_impact 4294967295 2147483647\n", true},
+        {"qz_impact 0 -2147483648\n", true},
+        {"qz_impact 4294967296 0\n", false},
+        {"qz_impact 9999999999 0\n", false},
+        {"qz_impact -1 0\n", false},
+        {"qz_impact 0 2147483648\n", false},
+        {"qz_impact 0 -2147483649\n", false},
+        {"qz_impact 99999999999999999999 0\n", false},
     };
     for (const auto& c : cases) {
         std::uint32_t msg = 0;
@@ -132,7 +138,8 @@ TEST_F(EndpointTest, ManyConnectionsAreBoundedAndTheEndpointKeepsServing) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             int closed = 0;
-            for (const auto& c : crowd) closed += c->state() == QLocalSocket::UnconnectedState;
+            for (const auto& c : crowd)
+                closed += c->state() == QLocalSocket::UnconnectedState;
             return closed >= kClients - MessageBus::kMaxPeers;
         },
         10000));
@@ -189,10 +196,49 @@ TEST_F(EndpointTest, PeersHoldingAnIncompleteLineLockNobodyOut) {
         5000));
 }
 
+// Programs that connect and say nothing hold no place: while the table is full of them a real
+// peer is still served, and once the greeting delay has run out they are all gone. A peer
+// that named itself stays to listen.
+TEST_F(EndpointTest, SilentPeersLockNobodyOut) {
+    MessageBus::instance().setGreetingDeadline(1500);
+    struct Restore {
+        ~Restore() { MessageBus::instance().setGreetingDeadline(MessageBus::kGreetingDeadline); }
+    } restore;
+    client.write("title listener\n");
+    client.flush();
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < MessageBus::kMaxPeers + 8; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        silent.back()->connectToServer(name);
+        ASSERT_TRUE(silent.back()->waitForConnected(2000));
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return MessageBus::instance().peerCount() == MessageBus::kMaxPeers; }, 5000));
+    EXPECT_EQ(client.state(), QLocalSocket::ConnectedState) << "a peer that named itself keeps its place";
+    // Full of silent peers: a real peer is served at once, and every newcomer took the place
+    // of one that had been silent longer.
+    ExpectEndpointServes(name);
+    EXPECT_EQ(silent.front()->state(), QLocalSocket::UnconnectedState);
+    // Once the delay has run out, no silent peer is left; the listener still hears.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(silent.begin(), silent.end(),
+                               [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
+        },
+        5000));
+    EXPECT_EQ(client.state(), QLocalSocket::ConnectedState);
+    const auto id = RegisterSystemMessage("qz_start_acquisition");
+    MessageBus::instance().post(id, 1, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.canReadLine(); }, 5000));
+    EXPECT_EQ(client.readLine(), QByteArray("qz_start_acquisition 1 2\n"));
+    QTest::qWait(10); // the queued delivery inside the program runs
+}
+
 TEST_F(EndpointTest, PeerThatNeverReadsIsDropped) {
     const auto id = RegisterSystemMessage("qz_start_acquisition");
     // The client never reads: what waits for it grows until the endpoint lets it go.
-    for (int i = 0; i < 20000 && MessageBus::instance().peerCount() > 0; ++i) MessageBus::instance().post(id, i, i);
+    for (int i = 0; i < 20000 && MessageBus::instance().peerCount() > 0; ++i)
+        MessageBus::instance().post(id, i, i);
     EXPECT_EQ(MessageBus::instance().peerCount(), 0);
     QTest::qWait(10); // the queued deliveries inside the program run
 }
@@ -202,7 +248,8 @@ TEST_F(EndpointTest, PeerThatNeverReadsIsDropped) {
 TEST_F(EndpointTest, EndpointReopensAfterAnAcceptError) {
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const int open = static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    const int open =
+        static_cast<int>(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
     rlimit tight = saved;
     tight.rlim_cur = static_cast<rlim_t>(open + 16);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);

@@ -16,9 +16,19 @@
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
 #include "results/dynview.h"
+#include "results/dynphases.h"
 #include "results/openmeasurement.h"
+#include "model/settings.h"
+#include "reports/printreferto.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QtCharts/QAbstractBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -186,6 +196,128 @@ TEST_P(DynamicFeet, StoresUprightWholeMirroredFeetWithANormalCpei) {
 
 INSTANTIATE_TEST_SUITE_P(Plates, DynamicFeet, ::testing::ValuesIn(kChoices),
                          [](const testing::TestParamInfo<TPlateChoice>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- The contact duration ----
+
+// A step captured on a plate at a rate and for a time the parameters dialog sets.
+struct TContactCase {
+    const char* name;
+    int carte, matrice;
+    int rate;            // images per second, an item of the dialog's rates
+    const char* seconds; // the duration typed in the dialog
+};
+
+std::ostream& operator<<(std::ostream& os, const TContactCase& c) {
+    return os << c.name;
+}
+
+// The boards record from the start of the capture, the heel striking a tenth of a second
+// later, and drop the empty images at the end of the recording.
+const TContactCase kContactCases[] = {
+    {"Torvo48_200Hz_1s", CARTE_TORVO15, 1, 200, "1"},
+    {"Z91_60Hz_2s", CARTE_Z91, 0, 60, "2"},
+    {"Z91_30Hz_3s", CARTE_Z91, 0, 30, "3"},
+};
+
+class ContactDuration : public ::testing::TestWithParam<TContactCase>, protected TProgramFolder {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(prints.isValid());
+        Open(GetParam().carte, GetParam().matrice);
+        st->CreateSettingsFiles();
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        PrintRedirect = {prints.path(), {}};
+        saved = {Referto_Enabled, codeDistrib};
+    }
+    void TearDown() override {
+        RefertoEditor = nullptr;
+        std::tie(Referto_Enabled, codeDistrib) = saved;
+        PrintRedirect = {};
+        Close();
+    }
+    QTemporaryDir prints;
+    std::pair<bool, int> saved;
+};
+
+// "Durée (ms)" of the value bars is the time the foot is on the plate, whatever the length of
+// the capture: on the screen, in the printed text of the results, and as the span of the gait
+// phases set on the curves.
+TEST_P(ContactDuration, IsTheTimeTheFootIsOnThePlate) {
+    const TContactCase& c = GetParam();
+    AddPatient("CONTACT", "Jeanne");
+    ASSERT_NO_FATAL_FAILURE(CaptureDynamicAnswered({}, [&c] {
+        const int item = fmParamAcq->cbType->findText(QStringLiteral("%1 Hz").arg(c.rate));
+        ASSERT_GE(item, 0) << "no rate " << c.rate << " offered";
+        fmParamAcq->cbType->setCurrentIndex(item);
+        fmParamAcq->EditDuree->selectAll();
+        QTest::keyClicks(fmParamAcq->EditDuree, QString::fromLatin1(c.seconds));
+        EXPECT_EQ(fmParamAcq->EditNbImg->text().toInt(), int(c.rate * QString::fromLatin1(c.seconds).toDouble()));
+    }));
+    ASSERT_EQ(fmVantriMain->Pages->currentIndex(), kPageAnalyse);
+    TAcqDynamique* dyn = OpenMeasurement().Dynamic();
+    ASSERT_TRUE(dyn);
+    ASSERT_EQ(dyn->Freq, c.rate);
+    auto* screen = dynamic_cast<TfmAnaDyn*>(fmAnalyse->Screen(taDynamic));
+    ASSERT_TRUE(screen);
+
+    // The simulated step: the heel strikes after the start of the recording and the toes leave
+    // a stance later.
+    const TSimGait gait;
+    const double stanceMs = gait.StanceS() * 1000, frameMs = 1000.0 / c.rate;
+    ASSERT_GT(TSimFeet::kStepStart * 1000, 2 * frameMs) << "the recording starts before the heel strike";
+
+    // On the screen: the duration bar of each foot.
+    const QList<QBarSet*> sets = [&] {
+        QList<QBarSet*> found;
+        for (QAbstractSeries* series : screen->chCalculs->chart()->series())
+            if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) found = bars->barSets();
+        return found;
+    }();
+    ASSERT_EQ(sets.size(), 2);
+    for (QBarSet* set : sets) {
+        SCOPED_TRACE(set->label().toStdString());
+        ASSERT_EQ(set->count(), 4);
+        EXPECT_NEAR(set->at(0), stanceMs, frameMs) << "a recording of "
+                                                   << (set->label() == "Pied gauche" ? dyn->SampleLeft : dyn->SampleRight).Count()
+                                                   << " images";
+    }
+
+    // In print: the automatic text of the results, printed after the export.
+    Referto_Enabled = true;
+    codeDistrib = 0;
+    QString offered;
+    RefertoEditor = [&offered](const QString&, const QString& text) { return offered = text; };
+    PrintRedirect.files.clear();
+    fmAnalyse->B_Export->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(PrintRedirect.files.size(), 1u) << offered.toStdString();
+    const QString printed = pdftest::Text(PrintRedirect.files.back()).simplified();
+    const QRegularExpression contact(
+        QStringLiteral("Le temps de contact au sol du pied (gauche|droit) est de (\\d+) ms"));
+    int feet = 0;
+    for (auto m = contact.globalMatch(printed); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        SCOPED_TRACE(found.captured(1).toStdString());
+        EXPECT_NEAR(found.captured(2).toDouble(), stanceMs, frameMs);
+        ++feet;
+    }
+    EXPECT_EQ(feet, 2) << printed.toStdString();
+
+    // The gait phases set by two clicks along the bottom of a foot's curves span its contact.
+    const int images = dyn->SampleLeft.Count();
+    ASSERT_TRUE(screen->ClickPhases(tfLeft, images / 2));
+    ASSERT_TRUE(screen->ClickPhases(tfLeft, images / 2 + 2));
+    const TPhaseTimes& t = screen->View.tabTime_G;
+    EXPECT_NEAR((t[3] - t[0] + 1) * frameMs, stanceMs, frameMs) << t[0] << " .. " << t[3];
+    // T1 the first image after the heel strike (the image at the strike has no load yet).
+    EXPECT_GT((t[0] - 1) * frameMs, TSimFeet::kStepStart * 1000 - 1e-6) << "T1 at the heel strike";
+    EXPECT_LE((t[0] - 1) * frameMs, TSimFeet::kStepStart * 1000 + frameMs + 1e-6) << "T1 at the heel strike";
+}
+
+INSTANTIATE_TEST_SUITE_P(Captures, ContactDuration, ::testing::ValuesIn(kContactCases),
+                         [](const testing::TestParamInfo<TContactCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -4,8 +4,9 @@
 // builds, printed to PDF and exported to a workbook. On every case: mean <= maximum for pressure
 // and force, CPEI within its range, mirrored feet giving mirrored results (two-zone split and
 // force symmetry included), centres of pressure on the footprint, the weight carried by the
-// surface, durations within the recording, and the same value on the screen, in the report and
-// in the workbook.
+// surface, durations within the recording, the contact duration ("Durée") equal to the time the
+// foot is down within a frame, and the same value on the screen, in the report and in the
+// workbook.
 //
 // And known answers measured back: the simulated weight from a static; a walk on the walkway and
 // a run on the treadmill (its belt speed read from the simulated speed sensor) at their set
@@ -20,6 +21,8 @@
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "app/options/options.h"
+#include "compare/comparepage.h"
+#include "compare/compchild.h"
 #include "common/openpyxl_reader.h"
 #include "devices/platetorvo15.h"
 #include "devices/simvendor.h"
@@ -45,6 +48,7 @@
 #include "results/walkview.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QJsonValue>
 #include <QRegularExpression>
 
@@ -333,13 +337,14 @@ protected:
         case 'D': {
             OpenMeasurement().InitFromType("D");
             values.frequence = 100;
-            values.nbImage = 100;
+            values.nbImage = dynFrames;
             if (p) {
                 typeAcq = taDynamic;
-                ASSERT_EQ(p->createDynamicCapture(taDynamic, 100, 100, OpenMeasurement().Dynamic()->SampleLeft), 1);
-                ASSERT_EQ(p->createDynamicCapture(taDynamic, 100, 100, OpenMeasurement().Dynamic()->SampleRight), 1);
+                ASSERT_EQ(p->createDynamicCapture(taDynamic, 100, dynFrames, OpenMeasurement().Dynamic()->SampleLeft), 1);
+                ASSERT_EQ(p->createDynamicCapture(taDynamic, 100, dynFrames, OpenMeasurement().Dynamic()->SampleRight), 1);
             } else {
-                for (int i = 0; i < 100; ++i) {
+                // The frames after the step are the capture's, as long as it was asked to run.
+                for (int i = 0; i < dynFrames; ++i) {
                     // The step takes frames 10 .. 75.
                     const bool down = i >= 10 && i < 75;
                     OpenMeasurement().Dynamic()->SampleLeft.Add(down ? Mun104Step(g, true, i - 10, 65) : Finish({}, g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY, 0));
@@ -463,10 +468,22 @@ protected:
     void CheckWalkway(const TCase& c);
     void CheckRunning(const TCase& c);
 
+    // The examination's weight, and the measurement opened again with it as the loader opens
+    // it.
+    void Reweigh(int kg) {
+        TDataTable& exa = *F_Data->tExa;
+        exa.Edit();
+        exa.SetField("POIDS", kg);
+        exa.Post();
+        ASSERT_TRUE(fmLoad->ChangeMesure(true));
+        QCoreApplication::processEvents();
+    }
+
     QTemporaryDir prints;
     std::unique_ptr<TSimulatedPlate> device;
     TMesKind kind = TMesKind::Static;
     TMesureValues values;
+    int dynFrames = 100; // images a dynamic capture is asked for (1 s at 100 Hz)
 
 private:
     std::pair<bool, bool> savedXL_;
@@ -545,7 +562,7 @@ void Invariants::CheckStatic(const TCase& c) {
         EXPECT_TRUE(report.contains(Simplified(shown))) << shown.toStdString() << " not in\n" << report.toStdString();
 }
 
-void Invariants::CheckDynamic(const TCase&) {
+void Invariants::CheckDynamic(const TCase& c) {
     auto* screen = dynamic_cast<TfmAnaDyn*>(fmAnalyse->Screen(taDynamic));
     ASSERT_TRUE(screen && OpenMeasurement().Dynamic() && OpenMeasurement().Dynamic()->ResLeft && OpenMeasurement().Dynamic()->ResRight);
     const TDynView& v = screen->View;
@@ -577,6 +594,11 @@ void Invariants::CheckDynamic(const TCase&) {
         EXPECT_LE(ms, recordingMs) << "the contact lasts no longer than the recording";
     }
     EXPECT_NEAR(bars.Left[3], bars.Right[3], 1000.0 / freq);
+    // "Durée" equal to the contact within a frame: the simulated stance, which starts after the
+    // recording does, or the 65 frames of the real feet's step amid empty frames.
+    const double contactMs = c.feet == TFeet::Simulated ? Patient().StanceS() * 1000 : 65 * 1000.0 / freq;
+    for (const double ms : {bars.Left[3], bars.Right[3]})
+        EXPECT_NEAR(ms, contactMs, 1000.0 / freq) << "a recording of " << values.nbImage << " images";
     // The CPEI of each foot within its range, the same on mirrored feet.
     const double cpeiL = Number(v.CpeiLeft.Value), cpeiR = Number(v.CpeiRight.Value);
     for (const double cpei : {cpeiL, cpeiR}) {
@@ -665,6 +687,64 @@ void Invariants::CheckDynamic(const TCase&) {
     for (std::size_t i = 0; i + 1 < v.resDynLeft.size(); ++i)
         screenPeak = std::max(screenPeak, double(v.resDynLeft[i].Maximum));
     EXPECT_NEAR(bookPeak, screenPeak, 1e-3 * screenPeak);
+
+    // One mean pressure per step: the maximum image's, as the value bars show it past the last
+    // image, is the comparison page's and its print's, and the workbook's curve is the
+    // screen's image by image.
+    const double stepMean = v.resDynLeft.back().Average, stepMeanR = v.resDynRight.back().Average;
+    ASSERT_GT(stepMean, 0);
+    ASSERT_TRUE(fmCompare);
+    ASSERT_EQ(fmCompare->Children().size(), 1u);
+    TfmCompChild& child = *fmCompare->Children().front();
+    child.MAJDonneesPression(child.SampleMax1, child.SampleMax2);
+    EXPECT_NEAR(Number(child.T_PMoy->text()), stepMean, 0.5) << child.T_PMoy->text().toStdString();
+    EXPECT_NEAR(Number(child.T_PMoy2->text()), stepMeanR, 0.5) << child.T_PMoy2->text().toStdString();
+    PrintRedirect.files.clear();
+    fmCompare->B_Print->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(PrintRedirect.files.size(), 1u);
+    const QString printed = Simplified(pdftest::Text(PrintRedirect.files.back()));
+    PrintRedirect.files.clear();
+    const QString meanText = QString::asprintf("%.0f ", stepMean) + Msg_UnitPressure;
+    EXPECT_TRUE(printed.contains(meanText)) << meanText.toStdString() << " not in\n" << printed.toStdString();
+    std::vector<double> bookMeans;
+    for (auto it = mean->cells.cbegin(); it != mean->cells.cend(); ++it)
+        if (it.key().first >= 20 && it.key().second == 3 && it.value().isDouble())
+            bookMeans.push_back(it.value().toDouble()); // in row order
+    ASSERT_EQ(bookMeans.size() + 1, v.resDynLeft.size());
+    for (std::size_t i = 0; i < bookMeans.size(); ++i)
+        EXPECT_NEAR(bookMeans[i], v.resDynLeft[i].Average, 1e-3 * std::max(1.0, stepMean)) << "image " << i + 1;
+
+    // Force in newtons whatever the pressure unit shown.
+    ASSERT_EQ(CoeffUnitPressure, 1.0f);
+    const std::vector<TResultGlo> forcesGcm2 = v.resDynLeft;
+    InitMetrique(0, 1); // kPa
+    Reweigh(kWeightKg);
+    InitMetrique(0, 0);
+    const std::vector<TResultGlo>& forcesKPa = screen->View.resDynLeft;
+    ASSERT_EQ(forcesKPa.size(), forcesGcm2.size());
+    for (std::size_t i = 0; i < forcesGcm2.size(); ++i)
+        EXPECT_NEAR(forcesKPa[i].Force, forcesGcm2[i].Force, 1e-4 * std::max(1.0f, forcesGcm2[i].Force)) << "image " << i + 1;
+
+    // The mean pressure follows the weight entered.
+    ASSERT_NO_FATAL_FAILURE(Reweigh(2 * kWeightKg));
+    EXPECT_NEAR(screen->View.resDynLeft.back().Average, 2 * stepMean, 2e-3 * stepMean) << "at twice the weight";
+    ASSERT_NO_FATAL_FAILURE(Reweigh(kWeightKg));
+    EXPECT_NEAR(screen->View.resDynLeft.back().Average, stepMean, 1e-3 * stepMean);
+
+    // And not the capture's length: the same step captured for as long as the parameters
+    // dialog takes at 100 Hz (2 s) gives the same mean pressure. (The simulated vendor plates
+    // walk on their own clock, so a second capture holds another step; the first-generation
+    // boards record 1 s at most.)
+    if (c.feet == TFeet::Simulated && PlateTypeMajor(c.code) != 16) return;
+    dynFrames = 200;
+    device.reset(); // one simulated plate at a time
+    ASSERT_NO_FATAL_FAILURE(Record(c));
+    ASSERT_NO_FATAL_FAILURE(StoreAndOpen());
+    auto* again = dynamic_cast<TfmAnaDyn*>(fmAnalyse->Screen(taDynamic));
+    ASSERT_TRUE(again && !again->View.resDynLeft.empty());
+    EXPECT_NEAR(again->View.resDynLeft.back().Average, stepMean, 0.01 * stepMean) << "captured for 2 s";
+    EXPECT_NEAR(again->View.resDynRight.back().Average, stepMeanR, 0.01 * stepMeanR) << "captured for 2 s";
 }
 
 void Invariants::CheckPosture(const TCase&) {

@@ -168,10 +168,11 @@ protected:
         st->ShowMain();
     }
     // A dynamic capture as the practitioner makes it: "Nouveau", "Dynamique", the parameters
-    // accepted as they are, and each question of the capture answered with its Ok button;
-    // `afterClick` runs right after each click, with the question answered. Ends with the
-    // measurement stored.
-    static void CaptureDynamicAnswered(const std::function<void(const QString& question)>& afterClick = {}) {
+    // accepted as they are (or as `setParameters` sets them in the open parameters dialog), and
+    // each question of the capture answered with its Ok button; `afterClick` runs right after
+    // each click, with the question answered. Ends with the measurement stored.
+    static void CaptureDynamicAnswered(const std::function<void(const QString& question)>& afterClick = {},
+                                       const std::function<void()>& setParameters = {}) {
         ASSERT_TRUE(fmAcqui && fmParamAcq && fmType);
         modeExpert = true;
         fmVantriMain->ChargePageControl(kPageAcquisition);
@@ -180,9 +181,10 @@ protected:
         ASSERT_TRUE(fmType->isVisible());
         QTimer params;
         params.setInterval(10);
-        QObject::connect(&params, &QTimer::timeout, [&params] {
+        QObject::connect(&params, &QTimer::timeout, [&params, &setParameters] {
             if (fmParamAcq->isVisible()) {
                 params.stop();
+                if (setParameters) setParameters();
                 fmParamAcq->btnOK->click();
             }
         });

@@ -173,6 +173,8 @@ TRefertoDynFigures Dyn() {
     auto foot = [](double row, std::uint8_t av, std::uint8_t arr, int peak, float latSign) {
         TRefertoDynFoot s;
         s.frames = 10;
+        s.first = 0, s.last = 9;
+        s.contactMs = 100;
         s.maxRow = row;
         s.maxAv = av, s.maxArr = arr;
         for (int i = 0; i <= 10; ++i) {
@@ -265,6 +267,8 @@ TEST_F(RefertoTest, ShortRecordingsPrintWithoutACrash) {
     TRefertoDynFigures f = Dyn();
     // One frame of force 0: peak at frame 0 (la propulsion), contact 10 ms at 100 Hz.
     f.left.frames = 1;
+    f.left.first = f.left.last = 0;
+    f.left.contactMs = 10;
     f.left.res.assign(2, TResultGlo{});
     f.left.lateral.clear(), f.left.medial.clear(); // no medio-lateral series for one frame
     f.right = TRefertoDynFoot{};                   // empty recording
@@ -277,6 +281,7 @@ TEST_F(RefertoTest, ShortRecordingsPrintWithoutACrash) {
         lines.last().startsWith("L'indice global LM pour la force du pied gauche est de 0,000, et de 0,000"));
     // A frame rate of 0 gives times of 0 instead of a division by zero.
     f.freq = 0;
+    f.left.contactMs = 0; // as FootContactMs gives it without a rate
     EXPECT_TRUE(Sentences(FormatRefertoDyn(f, false, 5))[1].contains(
         "est de 0 ms avec un maximum de force atteint à 0 ms"));
 }
