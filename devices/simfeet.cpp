@@ -45,6 +45,8 @@ constexpr double kPartEnds[TSimFeet::kParts - 1] = {0.30, 0.57, 0.80};
 constexpr double kPartBlend = 0.03;
 // Half the width of a foot's forefoot, mm: the scale of a part's lateral bias.
 constexpr double kSideMm = 45;
+// The forefoot's lateral bias while it takes the load.
+constexpr double kForefootLateral = -0.1;
 
 double partWeight(int part, double a) {
     double w = 1;
@@ -261,18 +263,16 @@ void TSimFeet::foot(std::vector<double>& acc, double hx, double hy, double fx, d
     }
     if (sum <= 0) return;
     // Cells below a sensor's threshold (kThreshold raw) read nothing: the force is carried by
-    // the cells above it, as the program counts it.
+    // the cells above it, as the program counts it. The most loaded cells that can carry the
+    // whole force above the threshold.
     const double target = total / (rawUnit * px_ * py_ / 100.0);
-    double k = target / sum;
-    for (int pass = 0; pass < 3; ++pass) {
-        double kept = 0;
-        for (const auto& [index, v] : loads)
-            if (v * k >= kThreshold) kept += v;
-        if (kept <= 0) return;
-        k = target / kept;
-    }
-    for (const auto& [index, v] : loads)
-        if (v * k >= kThreshold) acc[index] += v * k;
+    std::sort(loads.begin(), loads.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    double kept = 0;
+    std::size_t n = 0;
+    for (; n < loads.size() && loads[n].second * target / (kept + loads[n].second) >= kThreshold; ++n)
+        kept += loads[n].second;
+    for (std::size_t i = 0; i < n; ++i)
+        acc[loads[i].first] += loads[i].second * target / kept;
 }
 
 void TSimFeet::stepFoot(std::vector<double>& acc, double hx, double hy, bool right, double s, double grams) const {
@@ -288,8 +288,7 @@ void TSimFeet::stepFoot(std::vector<double>& acc, double hx, double hy, bool rig
     }
     // The forefoot takes the load on its lateral side and rolls it to the first metatarsal
     // head and the big toe before the toe-off.
-    spread.lateral[2] = 0.2 * (1 - smoothstep(0.75, 0.95, s)) - 0.3 * smoothstep(0.75, 0.95, s);
-    spread.lateral[3] = 0.3 * smoothstep(0.75, 0.95, s);
+    spread.lateral[2] = kForefootLateral * (1 - smoothstep(0.75, 0.95, s)) - 0.3 * smoothstep(0.75, 0.95, s);
     // Towards growing columns: the medial side of the left foot towards the last rows.
     foot(acc, hx, hy, 1, 0, 0, right ? -1 : 1, g, spread, 0, kStepRawUnit);
 }

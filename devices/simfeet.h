@@ -24,9 +24,9 @@
 //   healthy adults measure 0.21 to 0.26 (Cavanagh and Rodgers 1987; Wong et al. 2012);
 // - walking, the load rolls from the heel over the midfoot to the metatarsal heads and the
 //   toes, the peak pressures (as the program shows them, its pressures scaled to the body
-//   weight at the step's highest force) about 400 kPa under the heel and 680 kPa under the
+//   weight at the step's highest force) about 400 kPa under the heel and 700 kPa under the
 //   metatarsal heads, in the published barefoot ranges (Shorten et al. 1989);
-// - the stance lasts 61.5 % of the gait cycle, so that each double support lasts 11.5 % of it.
+// - the stance lasts 61 % of the gait cycle, so that each double support lasts 11 % of it.
 //
 // Every image is a function of time alone: what a board, a plate or a walkway sends for
 // its image i at f Hz is the image at i / f seconds.
@@ -45,7 +45,7 @@ struct TSimGait {
     double SpeedKmh = 8;        // "Speed": treadmill belt speed, km/h (running)
     double RunCadenceSpm = 170; // "RunCadence": steps per minute on the treadmill
     double SwayMm = 3;          // "Sway": amplitude of the standing sway of the centre of pressure
-    double StanceS() const { return 1.23 * 60.0 / CadenceSpm; } // 61.5 % of a walking stride
+    double StanceS() const { return 1.22 * 60.0 / CadenceSpm; } // 61 % of a walking stride
     double StepS() const { return 60.0 / CadenceSpm; }
 };
 
