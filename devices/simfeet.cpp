@@ -34,6 +34,9 @@ double smoothstep(double e0, double e1, double x) {
     return t * t * (3 - 2 * t);
 }
 
+// The least area a foot presses the plate with, cm².
+constexpr double kMinContactCm2 = 3.0;
+
 // A point of the foot touches the ground where the template has any pressure: the template's
 // whole plantar surface, the midfoot band of a normal arch included.
 constexpr double kContact = 1.0;
@@ -271,6 +274,9 @@ void TSimFeet::foot(std::vector<double>& acc, double hx, double hy, double fx, d
     std::size_t n = 0;
     for (; n < loads.size() && loads[n].second * target / (kept + loads[n].second) >= kThreshold; ++n)
         kept += loads[n].second;
+    // A load that only a few sensors could carry (under kMinContactCm2) is no contact yet, or
+    // no more: the heel touching down, the toes lifting off.
+    if (double(n) * px_ * py_ / 100.0 < kMinContactCm2) return;
     for (std::size_t i = 0; i < n; ++i)
         acc[loads[i].first] += loads[i].second * target / kept;
 }

@@ -29,6 +29,7 @@
 #include "analyses/anamrvx.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
+#include "devices/platetorvo15.h"
 #include "devices/simfeet.h"
 #include "model/acquisition.h"
 #include "model/cushion.h"
@@ -133,6 +134,9 @@ class HealthyAdult : public ::testing::TestWithParam<TPlateCase>, protected TPro
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
+        // A new run: no capture asked of the drivers yet.
+        savedTypeAcq_ = typeAcq;
+        typeAcq = taStatic;
         // Pressures in kPa, as the literature gives them.
         TIniFile(QDir(home.path()).filePath("vantrid10.ini")).WriteInteger("Main", "UnitPressure", 1);
         Open(GetParam().carte, GetParam().matrice);
@@ -142,7 +146,10 @@ protected:
         ASSERT_EQ(ActivePlate->typePF, GetParam().code);
         ASSERT_EQ(Msg_UnitPressure.toStdString(), "KPa");
     }
-    void TearDown() override { Close(); }
+    void TearDown() override {
+        Close();
+        typeAcq = savedTypeAcq_;
+    }
 
     // The patient's examination of the day, with the patient's weight.
     static void WeighThePatient() {
@@ -166,6 +173,9 @@ protected:
     void CheckStanding();
     void CheckWalkingPressures();
     void CheckWalkway(bool longWalkway);
+
+private:
+    TTypeAcq savedTypeAcq_ = taStatic;
 };
 
 void HealthyAdult::CheckStanding() {

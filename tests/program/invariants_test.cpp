@@ -647,9 +647,10 @@ void Invariants::CheckDynamic(const TCase& c) {
         SCOPED_TRACE(testing::Message() << "zone point " << k);
         EXPECT_GE(zl.fore[k], 0);
         EXPECT_GE(zl.rear[k], 0);
-        // (each zone's mean pressure divides by its surface in whole cm²: a few tenths of a
-        // percent apart from the whole foot's)
-        EXPECT_LE(zl.fore[k] + zl.rear[k], 100.5);
+        // (each zone's mean pressure divides by its surface in whole cm²: up to a percent
+        // apart from the whole foot's when a zone holds a few cm², as the heel or the toes
+        // alone at the strike and the toe-off)
+        EXPECT_LE(zl.fore[k] + zl.rear[k], 101);
         EXPECT_NEAR(zl.fore[k], zr.fore[k], 3.0);
         EXPECT_NEAR(zl.rear[k], zr.rear[k], 3.0);
     }
