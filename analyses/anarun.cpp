@@ -15,6 +15,7 @@
 #include "model/restrack.h"
 #include "model/settings.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -354,7 +355,7 @@ bool TfmAnaRun::B_InitClick() {
     // The text is checked before the row is touched: a bad speed stores nothing.
     const auto kmh = ParseRunSpeed(edVitesse->text());
     if (!kmh) {
-        reportError(Host, QString::fromUtf8(kMsgRunBadSpeed).arg(edVitesse->text()));
+        reportError(Host, QCoreApplication::translate("TfmAnaRun", kMsgRunBadSpeed).arg(edVitesse->text()));
         return false;
     }
     TF_Data* data = Host.Data();
@@ -563,7 +564,7 @@ bool TfmAnaRunGlob::InitRun(const QVariant& key, bool readSpeed) {
     if (readSpeed) speed = RunSpeedText(currentVitesse(Host));
     const auto kmh = ParseRunSpeed(speed);
     if (!kmh) {
-        reportError(Host, QString::fromUtf8(kMsgRunBadSpeed).arg(speed));
+        reportError(Host, QCoreApplication::translate("TfmAnaRun", kMsgRunBadSpeed).arg(speed));
         return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -748,7 +749,7 @@ bool TfmAnaRunGlob::B_InitClick() {
     if (!typed) return false;
     // The same rule as the raw view's entry: a text that is not a speed changes nothing.
     if (!ParseRunSpeed(*typed)) {
-        reportError(Host, QString::fromUtf8(kMsgRunBadSpeed).arg(*typed));
+        reportError(Host, QCoreApplication::translate("TfmAnaRun", kMsgRunBadSpeed).arg(*typed));
         return false;
     }
     const QString before = T_Vitesse->text();

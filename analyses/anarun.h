@@ -41,7 +41,7 @@ class QTimer;
 class QToolButton;
 
 // Message shown for a speed that is not a number (both speed entries).
-inline constexpr const char* kMsgRunBadSpeed = "Vitesse incorrecte : %1";
+inline constexpr const char* kMsgRunBadSpeed = QT_TRANSLATE_NOOP("TfmAnaRun", "Vitesse incorrecte : %1");
 
 class TfmAnaRun : public QWidget {
     Q_OBJECT

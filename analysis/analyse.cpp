@@ -12,6 +12,7 @@
 #include "model/sample.h"
 #include "model/settings.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -903,7 +904,7 @@ bool TfmAnalyse::writeNote(const QString& note) {
         return true;
     } catch (const std::exception&) {
         if (mes.Editing()) mes.Cancel();
-        if (ReportError) ReportError(QString::fromUtf8(kMsgNoteNotSaved));
+        if (ReportError) ReportError(QCoreApplication::translate("TOpenMeasurement", kMsgNoteNotSaved));
         return false;
     }
 }

@@ -64,7 +64,7 @@ QString TooLong(const TCommand& c) {
     const TTableDef& pat = SchemaTable(QStringLiteral("PATIENT"));
     for (const auto& [column, value] : fields) {
         const TColumnDef* def = pat.Column(QString::fromLatin1(column));
-        if (def && def->size > 0 && value->size() > def->size)
+        if (def && def->size > 0 && StoredLength(*value) > def->size)
             return QStringLiteral("%1 trop long (%2 caractères au plus)")
                 .arg(QLatin1String(column))
                 .arg(def->size);

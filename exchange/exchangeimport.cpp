@@ -59,6 +59,24 @@ QStringList ReadableColumns(TArchiveConnection& arc, const TArchiveTable& t) {
     return cols;
 }
 
+// An archive text longer than the practice column it goes to (the archive's own column may be
+// wider) is refused before anything is written, in the user's words rather than the engine's.
+void CheckStoredLengths(const QString& table, const TRowValues& row) {
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        if (it.value().typeId() != QMetaType::QString) continue;
+        const int size = ColumnSize(table, it.key());
+        const int length = StoredLength(it.value().toString());
+        if (size > 0 && length > size)
+            throw TExchangeError(QCoreApplication::translate("TExchangeError",
+                                                             "Le champ %1 de la table %2 de l'archive est trop "
+                                                             "long : %3 caractères pour %4 au plus.")
+                                     .arg(it.key(), table)
+                                     .arg(length)
+                                     .arg(size)
+                                     .toStdString());
+    }
+}
+
 TArchiveContent ReadArchive(TArchiveConnection& arc) {
     const QSqlDatabase db = arc.Database();
     QHash<QString, QStringList> cols;
@@ -66,7 +84,10 @@ TArchiveContent ReadArchive(TArchiveConnection& arc) {
         cols.insert(t.table, ReadableColumns(arc, t));
     auto rows = [&](const QString& table, const QString& where, const QVariant& value, const QString& order,
                     int limit = 100000) {
-        return SelectRows(db, table, cols[table], where, value, order, limit);
+        const QList<TRowValues> read = SelectRows(db, table, cols[table], where, value, order, limit);
+        for (const TRowValues& row : read)
+            CheckStoredLengths(table, row);
+        return read;
     };
 
     TArchiveContent c;

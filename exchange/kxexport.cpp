@@ -351,7 +351,8 @@ void TCadenoExport::ExportXml(TTypeAcq kind) {
     }
     if (Services.Waiting) Services.Waiting(false, {});
     if (!Failures.isEmpty() && Services.ShowMessage)
-        Services.ShowMessage(tr("Echec... ") + Failures.join(QLatin1Char('\n')));
+        Services.ShowMessage(tr("Echec... ") + Failures.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                             tr("Aucun fichier de cette exportation n'a été gardé."));
 }
 
 bool TCadenoExport::makeFolder(const QString& relative, QString& dirStruct, const char* failureTrace) {
@@ -620,19 +621,28 @@ void TCadenoExport::run(TTypeAcq kind) {
         QDir(work).removeRecursively();
         throw;
     }
+    // A run publishes the whole set of its files or nothing: a reader of the export folder
+    // takes the files it finds there for a finished export.
+    const auto giveUp = [&] {
+        publish(work, folder, false);
+        // Nothing of a failed or cancelled run stays, its claim neither.
+        if (!claimMade_.isEmpty()) QFile::remove(claimMade_);
+    };
     try {
         runItems(kind, recipe, record, work + QLatin1Char('/') + prefix);
     } catch (...) {
-        // What was finished before the failure is kept, as a file written in place would be.
-        publish(work, folder, !cancelled_);
+        giveUp();
         throw;
     }
-    if (clearing && !cancelled_)
+    if (cancelled_ || !Failures.isEmpty()) {
+        giveUp();
+        return;
+    }
+    if (clearing)
         clearOwned(clearing->first, clearing->second,
                    QDir(folder).filePath(QLatin1Char('.') + prefix + QStringLiteral(".claim")));
-    publish(work, folder, !cancelled_);
-    if (cancelled_) {
-        // Nothing of a cancelled run stays, its claim neither.
+    publish(work, folder, true);
+    if (!Failures.isEmpty()) {
         if (!claimMade_.isEmpty()) QFile::remove(claimMade_);
         return;
     }
@@ -643,14 +653,30 @@ void TCadenoExport::publish(const QString& work, const QString& folder, bool kee
     const QDir dir(work);
     const QString from = work + QLatin1Char('/'), to = folder + QLatin1Char('/');
     if (keep) {
+        // Every file is whole before the first moves. A move that fails takes back those
+        // already moved, so that the folder never holds part of the set.
+        QStringList moved;
         for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
             std::error_code error;
             // Over a file of that name at once, as the temporary name of a single file would.
-            std::filesystem::rename(f.filePath().toStdString(), (to + f.fileName()).toStdString(), error);
-            if (error)
+            std::filesystem::rename(QFile::encodeName(f.filePath()).toStdString(),
+                                    QFile::encodeName(to + f.fileName()).toStdString(), error);
+            if (!error) {
+                moved << to + f.fileName();
+                continue;
+            }
+            errno = error.value();
+            if (DiskFull(to + f.fileName())) {
+                reportDiskFull(DiskFullError(to + f.fileName()));
+            } else {
                 Failures << QStringLiteral("%1 : %2")
                                 .arg(QDir::toNativeSeparators(to + f.fileName()),
                                      QString::fromLocal8Bit(error.message().c_str()));
+            }
+            for (const QString& m : std::as_const(moved))
+                QFile::remove(m);
+            keep = false;
+            break;
         }
     }
     QDir(work).removeRecursively();

@@ -21,8 +21,10 @@
 //   same second in the same folder takes "HHNNSS_2" (then _3 ...), so no measurement's files
 //   overwrite another's. A hidden claim file per prefix records whose files they are.
 // - Every file is written under a temporary name first: a run makes its files in a hidden work
-//   folder of its destination folder (".vantri-export.<32 hex digits>.part") and moves each
-//   into place once the items are done. A cancelled run moves nothing; a killed run leaves only
+//   folder of its destination folder (".vantri-export.<32 hex digits>.part") and moves them
+//   into place once the last is whole: a run publishes its whole set or nothing. A cancelled
+//   or failed run (a file not written, a full disk) moves nothing, removes its work and tells
+//   the user; a move that fails takes back those already made. A killed run leaves only
 //   that folder, which RemoveExportLeftovers removes at the next start. A run holds a lock file
 //   beside its work folder (".part.lock") while it lasts, so that the leftovers' removal leaves
 //   alone the work folder of an export running in another program.

@@ -30,7 +30,12 @@ constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
 constexpr int kMaxRedirects = 5;
 // The longest token lifetime taken from a reply (a year, in seconds).
 constexpr double kMaxTokenLifetime = 365.0 * 24 * 3600;
-const char* const kCanceledText = "Envoi au service en ligne annulé.";
+const char* const kCanceledText = QT_TRANSLATE_NOOP("TOnlineService", "Envoi au service en ligne annulé.");
+
+// A failure told in the user's language (the texts are the catalogue's "TOnlineService").
+TOnlineError Failure(const char* text) {
+    return TOnlineError(QCoreApplication::translate("TOnlineService", text).toStdString());
+}
 
 // https, or plain http to this machine only (a local stand-in for the service).
 bool IsServiceAddress(const QUrl& url) {
@@ -105,17 +110,17 @@ bool TZohoCreatorAPI::IsAccessTokenExpired() const {
 
 QString TZohoCreatorAPI::GetZohoCreatorBaseURL() const {
     if (dataCenter_ < dceUS || dataCenter_ > dceCN)
-        throw TOnlineError("Centre de données Zoho Creator non géré.");
+        throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Centre de données Zoho Creator non géré."));
     return settings_.baseUrl[dataCenter_];
 }
 
 TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QString& url,
                                               const QByteArray& contentType, const QByteArray& body,
                                               const TRecordData* multipart, bool authorized) {
-    if (canceled_) throw TOnlineError(kCanceledText);
+    if (canceled_) throw Failure(kCanceledText);
     const QUrl target(url);
     if (!IsServiceAddress(target))
-        throw TOnlineError("Adresse du service en ligne invalide (https attendu).");
+        throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Adresse du service en ligne invalide (https attendu)."));
     QNetworkRequest request(target);
     // A redirect may only stay on the service's own origin, where the token was meant to go.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -176,14 +181,14 @@ TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QS
     current_ = nullptr;
     deadline.stop();
 
-    if (canceled_) throw TOnlineError(kCanceledText);
-    if (stop == TStop::Deadline) throw TOnlineError("Service en ligne injoignable : délai dépassé");
-    if (stop == TStop::TooLarge) throw TOnlineError("Réponse du service en ligne trop volumineuse.");
+    if (canceled_) throw Failure(kCanceledText);
+    if (stop == TStop::Deadline) throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Service en ligne injoignable : délai dépassé"));
+    if (stop == TStop::TooLarge) throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Réponse du service en ligne trop volumineuse."));
     if (reply->error() == QNetworkReply::InsecureRedirectError ||
         reply->error() == QNetworkReply::TooManyRedirectsError)
-        throw TOnlineError("Le service en ligne renvoie vers une autre adresse : envoi refusé.");
+        throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Le service en ligne renvoie vers une autre adresse : envoi refusé."));
     out.body += reply->read(kMaxReplyBytes + 1 - out.body.size());
-    if (out.body.size() > kMaxReplyBytes) throw TOnlineError("Réponse du service en ligne trop volumineuse.");
+    if (out.body.size() > kMaxReplyBytes) throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Réponse du service en ligne trop volumineuse."));
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (out.status == 0) {
         // No HTTP answer at all: connection refused, TLS failure.
@@ -192,7 +197,7 @@ TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QS
                                .toStdString());
     }
     if (out.status >= 300 && out.status < 400)
-        throw TOnlineError("Le service en ligne renvoie vers une autre adresse : envoi refusé.");
+        throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Le service en ligne renvoie vers une autre adresse : envoi refusé."));
     return out;
 }
 
@@ -316,7 +321,7 @@ QJsonObject TZohoCreatorAPI::AddJsonRecord(const QString& app, const QString& fo
 
 QJsonObject ReadRecordReply(const QByteArray& body) {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject()) throw TOnlineError("Réponse du service en ligne illisible.");
+    if (!doc.isObject()) throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Réponse du service en ligne illisible."));
     return doc.object();
 }
 

@@ -70,7 +70,8 @@ QString FormatTel(const QString& numero) {
     else if (digits.size() == 13 && digits.startsWith(QLatin1String("0033")))
         out = QStringLiteral("33") + digits.right(9);
     else
-        throw TOnlineError(("Téléphone invalide ou format non reconnu : " + numero).toStdString());
+        throw TOnlineError(
+            (TZohoExport::tr("Téléphone invalide ou format non reconnu : %1").arg(numero)).toStdString());
     return QLatin1Char('+') + out;
 }
 
@@ -292,7 +293,7 @@ bool TZohoExport::SendPharmacieTellora() {
             QSqlQuery q(db_);
             q.prepare(QStringLiteral("UPDATE \"CLEFS\" SET \"GUID_CLE\" = ?"));
             q.addBindValue(id.left(50));
-            if (!q.exec()) throw TOnlineError("Enregistrement de l'identifiant de la pharmacie impossible.");
+            if (!q.exec()) throw TOnlineError(tr("Enregistrement de l'identifiant de la pharmacie impossible.").toStdString());
         }
         waiting.Close();
         Message(tr("Envoi Pharmacie : ") + tr(kSuccess));
@@ -333,7 +334,7 @@ bool TZohoExport::SendDataTellora(qint64 patient, qint64 exam) {
             q.prepare(QStringLiteral("UPDATE \"PATIENT\" SET \"GUID_PAT\" = ? WHERE \"PK_PAT\" = ?"));
             q.addBindValue(patientId.left(50));
             q.addBindValue(patient);
-            if (!q.exec()) throw TOnlineError("Enregistrement de l'identifiant du patient impossible.");
+            if (!q.exec()) throw TOnlineError(tr("Enregistrement de l'identifiant du patient impossible.").toStdString());
         }
         QString examId;
         if (!AddReplacing(api, kExamens, {}, BuildExamen(patient, exam), {}, QStringLiteral("Examen"),

@@ -2,6 +2,7 @@
 
 #include "app/db/schema.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -62,18 +63,14 @@ void InsertRow(const QSqlDatabase& db, const QString& table, const TRowValues& v
 qint64 NextGeneratorValue(const QSqlDatabase& db, const QString& generator) {
     QSqlQuery q(db);
     if (!q.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(generator) + " FROM RDB$DATABASE") || !q.next())
-        throw TExchangeError(("Clé impossible à obtenir : " + q.lastError().text()).toStdString());
+        throw TExchangeError(
+            (QCoreApplication::translate("TExchangeError", "Clé impossible à obtenir : ") + q.lastError().text())
+                .toStdString());
     return q.value(0).toLongLong();
 }
 
 QString StoredText(const QString& table, const QString& column, const QString& value) {
     const TColumnDef* def = SchemaTable(table).Column(column);
     if (!def || def->size <= 0) return value;
-    qsizetype units = 0;
-    for (int chars = 0; chars < def->size && units < value.size(); ++chars)
-        units += (value.at(units).isHighSurrogate() && units + 1 < value.size() &&
-                  value.at(units + 1).isLowSurrogate())
-                     ? 2
-                     : 1;
-    return value.left(units);
+    return FitStoredLength(value, def->size);
 }

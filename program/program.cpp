@@ -41,6 +41,7 @@
 #include "compare/forms.h"
 #include "devices/boardtransport.h"
 #include "exchange/forms.h"
+#include "platform/desktopidentity.h"
 #include "reports/forms.h"
 #include "reports/printcore.h"
 #include "reports/printmono.h"
@@ -78,6 +79,7 @@ void WireMedLatIsoLevels() {
 } // namespace
 
 void RegisterProgramForms() {
+    platform::SetDesktopIdentity();
     ClearFormCreations();
     ShellHooks = TShellHooks{};
     OptionsHooks = TOptionsHooks{};

@@ -4,9 +4,10 @@
 // that build the program's windows call it too, so both run the same wiring.
 #include "model/hookstate.h"
 
-// Registers the options, record, acquisition, analysis, analyses, report, comparison and
-// exchange windows with the start-up and sets the hooks that do not wait for a window. Starts
-// from an empty list of creations and empty shell and options hooks, so it may run again.
+// Gives the program its window icon and desktop entry (platform::SetDesktopIdentity), registers
+// the options, record, acquisition, analysis, analyses, report, comparison and exchange
+// windows with the start-up and sets the hooks that do not wait for a window. Starts from an
+// empty list of creations and empty shell and options hooks, so it may run again.
 void RegisterProgramForms();
 
 // Every hook of the program's wiring that can be reached now, with whether it is set: the

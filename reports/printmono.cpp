@@ -17,6 +17,7 @@
 #include "results/posture.h"
 #include "results/static.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -159,7 +160,7 @@ void AskNote() {
     } catch (const std::exception&) {
         if (F_Data && F_Data->tMes && F_Data->tMes->Editing()) F_Data->tMes->Cancel();
     }
-    if (!saved) throw TReportError(kMsgNoteNotSaved);
+    if (!saved) throw TReportError(QCoreApplication::translate("TOpenMeasurement", kMsgNoteNotSaved).toStdString());
     if (AnalysisWindowPrint.showNote && F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty())
         AnalysisWindowPrint.showNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
 }

@@ -21,8 +21,8 @@
 
 // Shown when the note of the measurement could not be stored (before a print: nothing is
 // printed).
-inline constexpr const char* kMsgNoteNotSaved =
-    "La note de la mesure n'a pas pu être enregistrée : l'impression est annulée.";
+inline constexpr const char* kMsgNoteNotSaved = QT_TRANSLATE_NOOP(
+    "TOpenMeasurement", "La note de la mesure n'a pas pu être enregistrée : l'impression est annulée.");
 
 struct TDynView;
 struct TRunValues;

@@ -2,6 +2,13 @@
 """Checks the program's translation catalogues against its sources.
 
   check_translations.py BUILD_DIR LINGUIST_DIR LUPDATE [LUPDATE_OPTIONS...]
+  check_translations.py --user-texts SOURCE_DIR
+
+Texts that reach the user without the catalogues are looked for first, in the program's
+sources (SOURCE_DIR, by default the folder above this script): a text given as it stands to a
+function that shows it (ShowMessage, ReportError, ClinicalMessage ...), a message constant
+turned into a string without translate(), and a French text thrown as it stands (it reaches
+the user through what()). A line that shows no user text may say so with "// not a user text".
 
 For every catalogue the build declares (BUILD_DIR/**/.lupdate/*_project.cmake), lupdate is run
 on the library's sources into a copy of the catalogue, with the options the build uses. The
@@ -9,8 +16,48 @@ catalogue is current when the copy comes back unchanged (no text of the sources 
 it, none is left over), and complete when every entry has its translation. Prints what differs
 and exits 1 when a catalogue is not both.
 """
-import glob, json, os, shutil, subprocess, sys, tempfile
+import glob, json, os, re, shutil, subprocess, sys, tempfile
 import xml.etree.ElementTree as ET
+
+# The functions that put their text before the user.
+SINKS = r'(?:ShowMessage|ShowRecordMessage|ClinicalMessage|ShowError|ReportError|reportError|Message)'
+LITERAL = r'(?:QStringLiteral\(|QString\(|QLatin1String\(|QString::fromUtf8\(|QString::fromLatin1\()?\s*"([^"]*)"'
+SHOWN_LITERAL = re.compile(r'(?<![\w:])' + SINKS + r'\s*\(\s*(?:[A-Za-z_][\w:>.\-]*\s*,\s*)?' + LITERAL)
+SHOWN_CONSTANT = re.compile(r'(?<![\w:])' + SINKS + r'\s*\(.*QString::from(?:Utf8|Latin1)\(\s*(kMsg\w+)\s*\)')
+THROWN_FRENCH = re.compile(r'throw\s+\w*Error\(\s*\(?\s*"([^"]*[àâäçéèêëîïôöùûüœÀÂÇÉÈÊËÎÏÔÙÛÜ][^"]*)"')
+WORD = re.compile(r'[A-Za-zÀ-ÿ]{2,}')
+
+
+def user_texts_outside_catalogues(root):
+    found = []
+    for folder in sorted(os.listdir(root)):
+        if folder in ('tests', 'fuzz', 'bench', 'build') or folder.startswith('.') or not os.path.isdir(os.path.join(root, folder)):
+            continue
+        for path in sorted(glob.glob(os.path.join(root, folder, '**', '*.[ch]*'), recursive=True)):
+            if not path.endswith(('.cpp', '.h')) or '/build' in path[len(root):]:
+                continue
+            for number, line in enumerate(open(path, encoding='utf-8', errors='replace'), 1):
+                if 'not a user text' in line or line.lstrip().startswith('//'):
+                    continue
+                m = SHOWN_LITERAL.search(line)
+                why = None
+                if m and WORD.search(m.group(1)):
+                    why = 'shown as it stands'
+                elif SHOWN_CONSTANT.search(line):
+                    why = 'message constant shown without translate()'
+                elif THROWN_FRENCH.search(line):
+                    why = 'French text thrown as it stands'
+                if why:
+                    found.append('%s:%d: %s: %s' % (os.path.relpath(path, root), number, why, line.strip()))
+    return found
+
+
+if len(sys.argv) >= 2 and sys.argv[1] == '--user-texts':
+    root = sys.argv[2] if len(sys.argv) > 2 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    outside = user_texts_outside_catalogues(root)
+    for entry in outside:
+        print('not through the catalogues: ' + entry)
+    sys.exit(1 if outside else 0)
 
 build, linguist_dir, lupdate, options = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
 projects = sorted(glob.glob(os.path.join(build, '**', '.lupdate', '*_project.cmake'), recursive=True))
@@ -29,6 +76,9 @@ def untranslated(path):
     return missing
 
 failed = False
+for entry in user_texts_outside_catalogues(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))):
+    failed = True
+    print('not through the catalogues: ' + entry)
 with tempfile.TemporaryDirectory() as tmp:
     for i, project in enumerate(projects):
         out_json = os.path.join(tmp, '%d.json' % i)

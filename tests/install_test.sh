@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # install_test.sh <build folder> <probe executable>: installs the build with cmake --install into
 # a temporary DESTDIR under prefix /usr, checks the layout (programs in bin/, the program's
-# files in share/vantri/, desktop entry, icon and AppStream metadata, which must validate), then
+# files in share/vantri/, desktop entry, icon and AppStream metadata, which must validate, the
+# manual pages, the licence and the changelog as Debian wants them), then
 # runs the probe from the installed bin/ folder with a new program folder.
 set -euo pipefail
 build="$1"
@@ -24,9 +25,36 @@ for f in bin/vantri99 bin/qzwificfg \
   share/vantri/FPI.html share/vantri/CPEI_EN.html share/vantri/Bessou_IT.html \
   share/applications/org.vantri.Vantri.desktop \
   share/icons/hicolor/scalable/apps/org.vantri.Vantri.svg \
-  share/metainfo/org.vantri.Vantri.metainfo.xml; do
+  share/metainfo/org.vantri.Vantri.metainfo.xml \
+  share/man/man1/vantri99.1.gz share/man/man1/qzwificfg.1.gz \
+  share/doc/vantri/copyright share/doc/vantri/changelog.gz; do
   expect "$f"
 done
+# The manual pages and the changelog are compressed as Debian ships them (gzip -9n: no file
+# name and no time stamp in the header: flags 0, time 0), and the manual pages read without a
+# warning.
+for f in share/man/man1/vantri99.1.gz share/man/man1/qzwificfg.1.gz share/doc/vantri/changelog.gz; do
+  [ -e "$usr/$f" ] || continue
+  header="$(od -An -tx1 -N10 "$usr/$f" | tr -d ' \n')"
+  case "$header" in
+    1f8b08000000000002*) ;;
+    *) echo "$f is not compressed with gzip -9n (header $header)"; failed=1 ;;
+  esac
+done
+for p in vantri99 qzwificfg; do
+  page="$usr/share/man/man1/$p.1.gz"
+  [ -e "$page" ] || continue
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || { echo "manual page of $p: $warnings"; failed=1; }
+  zcat "$page" | grep -q "^\.TH ${p^^} 1 " || { echo "manual page of $p is not section 1 of $p"; failed=1; }
+done
+# The licence in Debian's machine-readable format, naming the project's licence.
+copyright="$usr/share/doc/vantri/copyright"
+if [ -e "$copyright" ]; then
+  head -1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    || { echo "copyright is not in Debian's machine-readable format"; failed=1; }
+  grep -q '^License: GPL-3+$' "$copyright" || { echo "copyright does not give GPL-3+"; failed=1; }
+fi
 # bin/ holds the two programs and nothing else.
 extra="$(find "$usr/bin" -mindepth 1 ! -name vantri99 ! -name qzwificfg -printf '%P\n')"
 if [ -n "$extra" ]; then

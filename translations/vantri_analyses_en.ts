@@ -145,6 +145,10 @@
         <source>Plein écran</source>
         <translation>Full screen</translation>
     </message>
+    <message>
+        <source>Vitesse incorrecte : %1</source>
+        <translation>Incorrect speed: %1</translation>
+    </message>
 </context>
 <context>
     <name>TfmAnaRunGlob</name>

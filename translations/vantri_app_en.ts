@@ -51,6 +51,10 @@
         <source>Attention ! Le poids n&apos;est pas renseigné, les valeurs relatives aux pressions ne seront pas calculées.</source>
         <translation>Warning! The weight is not filled in, the values relative to pressures will not be calculated.</translation>
     </message>
+    <message>
+        <source>Texte trop long : ce champ garde %1 caractères au plus. La fin du texte n&apos;a pas été reprise.</source>
+        <translation>Text too long: this field holds at most %1 characters. The end of the text was left out.</translation>
+    </message>
 </context>
 <context>
     <name>TClinicalExam</name>
@@ -825,6 +829,10 @@ Highly supinated =&lt; -5</translation>
     <message>
         <source>Aide</source>
         <translation>Help</translation>
+    </message>
+    <message>
+        <source>Impossible de créer un fichier dans %1</source>
+        <translation>Cannot create a file in %1</translation>
     </message>
 </context>
 <context>
@@ -2400,16 +2408,6 @@ Remember to back up your patient file regularly to an external medium</translati
         <translation>Backup in progress ... Please wait</translation>
     </message>
     <message>
-        <source>La sauvegarde dans le dossier %1 a échoué :
-%2
-
-Elle sera proposée de nouveau à la prochaine fermeture.</source>
-        <translation>The backup to the folder %1 failed:
-%2
-
-It will be offered again at the next closing.</translation>
-    </message>
-    <message>
         <source>la base de données (%1)</source>
         <translation>the database (%1)</translation>
     </message>
@@ -2420,6 +2418,16 @@ It will be offered again at the next closing.</translation>
     <message>
         <source>Votre résolution est trop basse pour garantir le bon affichage des informations.</source>
         <translation>Your screen resolution is too low to show the information properly.</translation>
+    </message>
+    <message>
+        <source>La sauvegarde dans le dossier %1 a échoué :
+%2
+
+%3Elle sera proposée de nouveau à la prochaine fermeture.</source>
+        <translation>The backup to the folder %1 failed:
+%2
+
+%3It will be offered again at the next closing.</translation>
     </message>
 </context>
 </TS>

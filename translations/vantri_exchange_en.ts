@@ -15,6 +15,10 @@
         <source>Syntax Error; File: </source>
         <translation>Syntax Error; File: </translation>
     </message>
+    <message>
+        <source>Aucun fichier de cette exportation n&apos;a été gardé.</source>
+        <translation>No file of this export was kept.</translation>
+    </message>
 </context>
 <context>
     <name>TExchangeError</name>
@@ -136,6 +140,14 @@
         <source>L&apos;archive est refusée : sa base de données contient du code (%1).</source>
         <translation>The archive is refused: its database holds code (%1).</translation>
     </message>
+    <message>
+        <source>Le champ %1 de la table %2 de l&apos;archive est trop long : %3 caractères pour %4 au plus.</source>
+        <translation>The field %1 of the table %2 of the archive is too long: %3 characters for at most %4.</translation>
+    </message>
+    <message>
+        <source>Clé impossible à obtenir : </source>
+        <translation>Cannot obtain a key: </translation>
+    </message>
 </context>
 <context>
     <name>TExchangeForms</name>
@@ -237,6 +249,34 @@
         <source>réponse inattendue du service</source>
         <translation>unexpected reply from the service</translation>
     </message>
+    <message>
+        <source>Envoi au service en ligne annulé.</source>
+        <translation>Sending to the online service cancelled.</translation>
+    </message>
+    <message>
+        <source>Centre de données Zoho Creator non géré.</source>
+        <translation>Zoho Creator data centre not supported.</translation>
+    </message>
+    <message>
+        <source>Adresse du service en ligne invalide (https attendu).</source>
+        <translation>Invalid online service address (https expected).</translation>
+    </message>
+    <message>
+        <source>Service en ligne injoignable : délai dépassé</source>
+        <translation>Online service unreachable: time limit exceeded</translation>
+    </message>
+    <message>
+        <source>Réponse du service en ligne trop volumineuse.</source>
+        <translation>Reply of the online service too large.</translation>
+    </message>
+    <message>
+        <source>Le service en ligne renvoie vers une autre adresse : envoi refusé.</source>
+        <translation>The online service redirects to another address: sending refused.</translation>
+    </message>
+    <message>
+        <source>Réponse du service en ligne illisible.</source>
+        <translation>Unreadable reply of the online service.</translation>
+    </message>
 </context>
 <context>
     <name>TZohoExport</name>
@@ -271,6 +311,18 @@
     <message>
         <source>Base de données en ligne non configurée (fichier &quot;online.ini&quot;).</source>
         <translation>Online database not configured (file &quot;online.ini&quot;).</translation>
+    </message>
+    <message>
+        <source>Téléphone invalide ou format non reconnu : %1</source>
+        <translation>Invalid phone number or unknown format: %1</translation>
+    </message>
+    <message>
+        <source>Enregistrement de l&apos;identifiant de la pharmacie impossible.</source>
+        <translation>Cannot store the pharmacy identifier.</translation>
+    </message>
+    <message>
+        <source>Enregistrement de l&apos;identifiant du patient impossible.</source>
+        <translation>Cannot store the patient identifier.</translation>
     </message>
 </context>
 <context>

@@ -422,6 +422,13 @@
     </message>
 </context>
 <context>
+    <name>TOpenMeasurement</name>
+    <message>
+        <source>La note de la mesure n&apos;a pas pu être enregistrée : l&apos;impression est annulée.</source>
+        <translation>The measurement note could not be stored: printing is cancelled.</translation>
+    </message>
+</context>
+<context>
     <name>WalkValues</name>
     <message>
         <source>Forces</source>

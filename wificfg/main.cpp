@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qzWifiCfg"));
+    SetUpToolApplication();
     // The tool's files (the interface listing, the profile, the debug index) go to the main
     // program's folder, the user's data folder of an installed program.
     const QString toolFolder = ToolProgramFolder(QApplication::applicationDirPath());

@@ -3,10 +3,12 @@
 #include "model/globals.h"
 #include "model/inifile.h"
 #include "model/programnames.h"
+#include "platform/desktopidentity.h"
 #include "wificfg/dbgtool.h"
 #include "wificfg/interfacelist.h"
 #include "wificfg/wifiprofile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +35,11 @@ void writeFile(const QString& fileName, const QByteArray& bytes) {
 }
 
 } // namespace
+
+void SetUpToolApplication() {
+    QApplication::setApplicationName(QStringLiteral("qzWifiCfg"));
+    platform::SetDesktopIdentity();
+}
 
 QString ToolProgramFolder(const QString& toolFolder) {
     // The program's rule; the tool has names of its own, so the program's user data folder is

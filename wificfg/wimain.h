@@ -40,6 +40,11 @@ struct TFormTimings {
 // keeps its own files there too, never beside an installed executable.
 QString ToolProgramFolder(const QString& toolFolder);
 
+// The tool's names to Qt and to the desktop, set by main once the QApplication exists: the
+// application name "qzWifiCfg", and the window icon and desktop entry of the Vantri programs
+// (platform::SetDesktopIdentity).
+void SetUpToolApplication();
+
 class TForm1 : public QWidget {
     Q_OBJECT
 public:

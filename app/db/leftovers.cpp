@@ -87,3 +87,48 @@ TLeftoverReport RemoveLeftovers(const QSqlDatabase& db, const QStringList& media
     }
     return report;
 }
+
+namespace {
+
+const QLatin1String kBackupMark(".vantri-backup.part");
+
+bool IsBackupPart(const QString& fileName) {
+    return fileName.startsWith(QLatin1Char('.')) && fileName.endsWith(kBackupMark) &&
+           fileName.size() > 1 + kBackupMark.size();
+}
+
+void RemoveBackupParts(const QString& folder, bool recursive, QStringList& removed) {
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (!IsBackupPart(entry.fileName())) continue;
+        if (QFile::remove(entry.filePath()))
+            removed << entry.filePath();
+        else
+            qWarning("Leftovers: cannot remove %s", qPrintable(entry.filePath()));
+    }
+    if (!recursive) return;
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (!entry.isSymLink()) RemoveBackupParts(entry.filePath(), true, removed);
+}
+
+} // namespace
+
+QString BackupPartOf(const QString& to) {
+    const QFileInfo info(to);
+    return QDir(info.path()).filePath(QLatin1Char('.') + info.fileName() + kBackupMark);
+}
+
+QStringList RemoveBackupLeftovers(const QString& backupFolder, const QStringList& copiedFolders) {
+    QStringList removed;
+    const QString folder = backupFolder.trimmed();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return removed;
+    const QDir dir(folder);
+    RemoveBackupParts(folder, false, removed);
+    const QFileInfo older(dir.filePath(QStringLiteral("DBVantri.fdb.part")));
+    if (older.isFile() && !older.isSymLink() && QFile::remove(older.filePath())) removed << older.filePath();
+    for (const QString& name : copiedFolders) {
+        const QFileInfo sub(dir.filePath(name));
+        if (!name.isEmpty() && sub.isDir() && !sub.isSymLink()) RemoveBackupParts(sub.filePath(), true, removed);
+    }
+    return removed;
+}

@@ -31,3 +31,14 @@ TLeftoverReport RemoveLeftovers(const QSqlDatabase& db, const QStringList& media
 
 // The final name a marked file stands for; empty when `fileName` carries no mark.
 QString FinalNameOfPart(const QString& fileName);
+
+// The temporary name under which the shut-down backup writes its copy of `to`: a hidden name
+// beside it, marked ".vantri-backup.part", so that the next start tells it from a user's own
+// file (a document named "x.part" is backed up as it is).
+QString BackupPartOf(const QString& to);
+
+// Removes what a backup killed in the middle of a copy left in the backup folder: the marked
+// copies in the folder itself and, at any depth, in the sub-folders it copies into
+// (`copiedFolders`, the names of the data folders), and the database copy "DBVantri.fdb.part"
+// of earlier versions. Nothing else of the folder is looked at. Returns the files removed.
+QStringList RemoveBackupLeftovers(const QString& backupFolder, const QStringList& copiedFolders);

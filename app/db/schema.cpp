@@ -353,6 +353,31 @@ bool GeneratorExists(QSqlDatabase& db, const QString& name) {
 
 } // namespace
 
+int StoredLength(const QString& text) {
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+    return n;
+}
+
+QString FitStoredLength(const QString& text, int size) {
+    qsizetype units = 0;
+    for (int chars = 0; chars < size && units < text.size(); ++chars)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate()
+                     ? 2
+                     : 1;
+    return text.left(units);
+}
+
+int ColumnSize(const QString& table, const QString& column) {
+    for (const auto& t : SchemaTables())
+        if (t.table.compare(table, Qt::CaseInsensitive) == 0) {
+            const TColumnDef* c = t.Column(column);
+            return c && (c->type == TColumnType::Text || c->type == TColumnType::FixedText) ? c->size : 0;
+        }
+    return 0;
+}
+
 const TColumnDef* TTableDef::Column(const QString& name) const {
     const int i = ColumnIndex(name);
     return i < 0 ? nullptr : &columns[static_cast<std::size_t>(i)];

@@ -36,6 +36,17 @@ struct TColumnDef {
     int size = 0; // characters, for Text and FixedText
 };
 
+// Length of a text as the database counts it against a column's size. The text columns are
+// declared without a character set of their own, so they take the database's, UTF8 (set when
+// the database is created), for which Firebird counts characters (Unicode code points), not
+// bytes and not UTF-16 units: VARCHAR(30) holds 30 accented letters or 30 emoji.
+int StoredLength(const QString& text);
+// The longest start of `text` whose StoredLength is at most `size` (a pair of UTF-16
+// surrogates is never split).
+QString FitStoredLength(const QString& text, int size);
+// Characters of a text column of the schema; 0 when it is not a sized text column.
+int ColumnSize(const QString& table, const QString& column);
+
 struct TTableDef {
     QString table;      // table name, upper case
     QString key;        // key column (every table has one; see RowIdColumn)

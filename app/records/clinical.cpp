@@ -1,4 +1,5 @@
 #include "app/records/clinical.h"
+#include "app/records/columnlimit.h"
 
 #include "app/db/database.h"
 #include "app/dialogs/actionerror.h"
@@ -72,11 +73,6 @@ const char* const kSymptoms[] = {"Cefalea tensional",
                                  "Boca seca",
                                  "Ojo seco"};
 
-int MaxLength(const char* column) {
-    const TColumnDef* c = SchemaTable("BILAN").Column(column);
-    return c && c->size > 0 ? c->size : 32767;
-}
-
 } // namespace
 
 int BilanLgFromCurLg(int curLg) {
@@ -146,7 +142,7 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
         cb->setObjectName(QString("dbCB_%1%2").arg(param).arg(side));
         cb->setEditable(true);
         cb->setInsertPolicy(QComboBox::NoInsert);
-        cb->lineEdit()->setMaxLength(MaxLength(column));
+        LimitToColumn(cb, QStringLiteral("BILAN"), QString::fromLatin1(column));
         const QString col = column;
         connect(cb, &QComboBox::editTextChanged, this,
                 Reporting([this, col](const QString& t) { Write(col, t); }));
@@ -270,7 +266,7 @@ TClinicalExam::TClinicalExam(QWidget* parent) : QWidget(parent) {
 QLineEdit* TClinicalExam::Edit(const QString& name, const QString& column, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setMaxLength(MaxLength(column.toUtf8().constData()));
+    LimitToColumn(e, QStringLiteral("BILAN"), column);
     connect(e, &QLineEdit::textEdited, this,
             Reporting([this, column](const QString& t) { Write(column, t); }));
     return e;

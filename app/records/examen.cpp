@@ -1,4 +1,5 @@
 #include "app/records/examen.h"
+#include "app/records/columnlimit.h"
 
 #include "app/db/database.h"
 #include "app/dialogs/actionerror.h"
@@ -153,7 +154,7 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     lExaAge = label(QString());
     lExaAge->setObjectName(QStringLiteral("lExaAge"));
     T_Intitule = Edit(gbExamen, "T_Intitule");
-    T_Intitule->setMaxLength(60);
+    LimitToColumn(T_Intitule, QStringLiteral("EXAMEN"), QStringLiteral("INTITULE"));
     T_Cita = new QComboBox(gbExamen);
     T_Cita->setObjectName(QStringLiteral("T_Cita"));
     T_Cita->addItems({QStringLiteral("Primera visita"), QStringLiteral("Seguimiento"),
@@ -209,6 +210,9 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     T_Pres->setEditable(true);
     T_Pres->setInsertPolicy(QComboBox::NoInsert);
     T_Presc = Edit(gbCorrespondant, "T_Presc");
+    LimitToColumn(T_Presc, QStringLiteral("EXAMEN"), QStringLiteral("PRESC"));
+    LimitToColumn(T_Path, QStringLiteral("PATH"), QStringLiteral("NOM"));
+    LimitToColumn(T_Pres, QStringLiteral("PRES"), QStringLiteral("NOM"));
     T_PrescDT = Edit(gbCorrespondant, "T_PrescDT");
     T_PrescDT->setInputMask(QStringLiteral("00/00/0000; "));
     add(gc, lPres, T_Pres);

@@ -7,6 +7,7 @@
 #include "model/helpers.h"
 #include "model/settings.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
@@ -418,9 +419,10 @@ void TfmFPI::Maj(bool Flag) {
     sgRes->setEditTriggers(Flag ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
     B_Cancel->setEnabled(Flag);
     B_OK->setEnabled(Flag);
-    for (QToolButton* b : {B_Print, B_Modif, B_New, B_Excel, B_Aide})
+    for (QToolButton* b : {B_Print, B_Modif, B_New, B_Excel})
         b->setEnabled(!Flag);
     B_Print->setEnabled(!Flag && PrintSheet); // printing comes with the print module
+    B_Aide->setEnabled(!Flag && QFileInfo(ManualFile()).isFile());
     for (QLineEdit* e : eNotes)
         e->setReadOnly(!Flag);
     if (SetNavigationEnabled) SetNavigationEnabled(!Flag);
@@ -550,7 +552,7 @@ void TfmFPI::B_ExcelClick() {
     QTemporaryFile file(QDir(folder).filePath("FPI-XXXXXX.xlsx"));
     file.setAutoRemove(false);
     if (!file.open()) {
-        ClinicalMessage("Cannot create a file in " + folder, this);
+        ClinicalMessage(TfmFPI::tr("Impossible de créer un fichier dans %1").arg(QDir::toNativeSeparators(folder)), this);
         return;
     }
     const QString path = file.fileName();
@@ -572,10 +574,21 @@ void TfmFPI::B_PrintClick() {
     B_Print->setEnabled(static_cast<bool>(PrintSheet));
 }
 
+QString TfmFPI::ManualFile() {
+    return KXdocPath.isEmpty() ? QString() : QDir(KXdocPath).filePath("FPI-manual.pdf");
+}
+
+void TfmFPI::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The manual may have been put into the documents folder since the sheet was last seen.
+    if (!B_OK->isEnabled()) B_Aide->setEnabled(QFileInfo(ManualFile()).isFile());
+}
+
 void TfmFPI::B_AideClick() {
-    const QString path = QDir(KXdocPath).filePath("FPI-manual.pdf");
-    if (KXdocPath.isEmpty() || !QFileInfo(path).isFile()) {
+    const QString path = ManualFile();
+    if (!QFileInfo(path).isFile()) { // removed since the button was offered
         ClinicalMessage(tr("Le fichier n'existe pas."), this);
+        B_Aide->setEnabled(false);
         return;
     }
     OpenFile(path);

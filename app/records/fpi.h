@@ -108,8 +108,13 @@ public:
     // The date text of the assessments.
     static QString DateText(const QDate& date);
 
+    // The FPI manual in the documents folder ("FPI-manual.pdf"), whether it is there or not;
+    // empty while there is no documents folder. "Manuel" is offered only when it is there.
+    static QString ManualFile();
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void CellChanged(int row, int col);

@@ -1,4 +1,5 @@
 #include "app/records/patient.h"
+#include "app/records/columnlimit.h"
 
 #include "app/db/database.h"
 #include "app/dialogs/actionerror.h"
@@ -287,9 +288,7 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     };
     auto label = [this](const QString& text) { return new QLabel(text, this); };
     T_Nom = Edit(gbIdentite, "T_Nom");
-    T_Nom->setMaxLength(30);
     T_Prenom = Edit(gbIdentite, "T_Prenom");
-    T_Prenom->setMaxLength(30);
     T_BirthDT = Edit(gbIdentite, "T_BirthDT");
     T_BirthDT->setInputMask(QStringLiteral("00/00/0000; "));
     lPatAge = label(QString());
@@ -410,6 +409,15 @@ TfmPatient::TfmPatient(QWidget* parent) : QWidget(parent) {
     ImgQRCode->setContextMenuPolicy(Qt::ActionsContextMenu);
     gq->addWidget(ImgQRCode);
     right->addWidget(gbQR);
+
+    // Every edit holds what its column holds.
+    const std::pair<QLineEdit*, const char*> columns[] = {
+        {T_Nom, "NOM"},         {T_Prenom, "PRENOM"},   {T_NumSecu, "NUM_SECU"}, {T_LieuNais, "BIRTHPLACE"},
+        {T_Adresse, "ADRESSE"}, {T_CP, "CP"},           {T_Mail, "MAIL"},        {T_TelOff, "TELOFF"},
+        {T_Mobile, "MOBILE"},   {T_TelPrv, "TELPRV"},   {DBEdit4, "TELPRV"},     {T_Ville->lineEdit(), "VILLE"}};
+    for (const auto& [edit, column] : columns)
+        LimitToColumn(edit, QStringLiteral("PATIENT"), QLatin1String(column));
+    LimitToColumn(T_Prof, QStringLiteral("PROF"), QStringLiteral("NOM"));
 
     // Pop-up menu of the page.
     setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -1,4 +1,5 @@
 #include "app/records/reflist.h"
+#include "app/records/columnlimit.h"
 
 #include "app/db/database.h"
 #include "app/db/datatable_model.h"
@@ -291,7 +292,7 @@ TfmPres::TfmPres(QWidget* parent)
         e = new QLineEdit(body_);
         e->setObjectName(QString("DB_") + column);
         e->setEnabled(enabled);
-        if (const TColumnDef* c = table_.Def().Column(column); c && c->size > 0) e->setMaxLength(c->size);
+        LimitToColumn(e, table_.Def().table, QString::fromLatin1(column));
         form->addRow(label, e);
         if (enabled)
             connect(e, &QLineEdit::textEdited, this,

@@ -1,6 +1,7 @@
 #include "app/shell/mainwindow.h"
 
 #include "app/db/database.h"
+#include "app/db/leftovers.h"
 #include "app/dialogs/actionerror.h"
 #include "app/dialogs/confirm.h"
 #include "app/dialogs/shareddialogs.h"
@@ -13,6 +14,7 @@
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "model/trace.h"
+#include "platform/diskfull.h"
 #include "platform/registered_messages.h"
 
 #include <QAction>
@@ -47,6 +49,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 
@@ -132,13 +135,19 @@ bool ReplaceWith(const QString& part, const QString& to) {
 }
 
 // Copies through a temporary name, so an interrupted copy never replaces a good one; the
-// bytes go in chunks and each chunk is counted to `copied`.
-bool CopyFile(const QString& from, const QString& to, const std::function<void(qint64)>& copied = {}) {
-    const QString tmp = to + QStringLiteral(".part");
+// bytes go in chunks and each chunk is counted to `copied`. `diskFull` is set when the copy
+// failed for want of room where it goes.
+bool CopyFile(const QString& from, const QString& to, const std::function<void(qint64)>& copied = {},
+              bool* diskFull = nullptr) {
+    const QString tmp = BackupPartOf(to);
     QFile::remove(tmp);
     QFile in(from);
     QFile out(tmp);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+    errno = 0;
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+        if (diskFull && in.isOpen()) *diskFull = DiskFull(tmp, in.size());
+        return false;
+    }
     constexpr qint64 kChunk = 1 << 20;
     bool ok = true;
     while (ok && !in.atEnd()) {
@@ -149,6 +158,8 @@ bool CopyFile(const QString& from, const QString& to, const std::function<void(q
     ok = ok && in.error() == QFileDevice::NoError && out.flush();
     out.close();
     if (!ok || out.error() != QFileDevice::NoError) {
+        // Told before the partial copy goes and gives its room back.
+        if (diskFull) *diskFull = DiskFull(tmp, in.size() - out.size() + 1);
         QFile::remove(tmp);
         return false;
     }
@@ -207,13 +218,16 @@ TDataFolders DataFoldersOf(const QString& databasePath) {
     return f;
 }
 
-bool CopyFolder(const QString& source, const QString& target, const std::function<void(qint64)>& copied) {
+bool CopyFolder(const QString& source, const QString& target, const std::function<void(qint64)>& copied,
+                bool* diskFull) {
     QString src = QDir::cleanPath(source.trimmed());
     QString dst = QDir::cleanPath(target.trimmed());
     const QDir srcDir(src);
     if (src.isEmpty() || dst.isEmpty() || !srcDir.exists()) return false;
     const QString root = QDir(dst).filePath(srcDir.dirName());
+    errno = 0;
     bool ok = QDir().mkpath(root);
+    if (!ok && diskFull && DiskFull(root)) *diskFull = true;
     QDirIterator it(src, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::Dirs,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -221,10 +235,16 @@ bool CopyFolder(const QString& source, const QString& target, const std::functio
         const QFileInfo info = it.fileInfo();
         if (info.isSymLink()) continue;
         const QString to = QDir(root).filePath(srcDir.relativeFilePath(path));
-        if (info.isDir())
-            ok = QDir().mkpath(to) && ok;
-        else
-            ok = CopyFile(path, to, copied) && ok;
+        bool full = false;
+        if (info.isDir()) {
+            errno = 0;
+            const bool made = QDir().mkpath(to);
+            full = !made && DiskFull(to);
+            ok = made && ok;
+        } else {
+            ok = CopyFile(path, to, copied, &full) && ok;
+        }
+        if (full && diskFull) *diskFull = true;
     }
     return ok;
 }
@@ -514,9 +534,14 @@ TfmVantriMain::TfmVantriMain(QWidget* parent) : QMainWindow(parent) {
     SetMenuHandler("mnuPageHelp", [this] { PageHelpClick(); });
     PageHelpChanged = [this] { RefreshPageHelp(); };
     connect(Pages, &QStackedWidget::currentChanged, this, [this] { RefreshPageHelp(); });
-    connect(mnuAide, &QMenu::aboutToShow, this, [this] { RefreshPageHelp(); });
-    RefreshPageHelp();
     SetMenuHandler("mnuMM", [this] { OpenFile(KXdocPath + QStringLiteral("MM-manual.pdf")); });
+    connect(mnuAide, &QMenu::aboutToShow, this, [this] {
+        RefreshPageHelp();
+        RefreshDocumentEntries();
+    });
+    connect(catTools, &QToolButton::toggled, this, [this] { RefreshDocumentEntries(); });
+    RefreshPageHelp();
+    RefreshDocumentEntries();
 
     tmSleepMode = new QTimer(this);
     tmSleepMode->setObjectName(QStringLiteral("tmSleepMode"));
@@ -586,6 +611,27 @@ void TfmVantriMain::PageHelpClick() {
     } else if (kind >= tFPI && kind <= tBESSOU) {
         auto* h = new TfmHelp(this); // frees itself when closed
         h->ShowModal(kind, tr(titles[kind]));
+    }
+}
+
+void TfmVantriMain::RefreshDocumentEntries() {
+    const auto there = [](const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); };
+    if (QAction* a = MenuAction(QStringLiteral("mnuMM")))
+        a->setEnabled(handlers_.count(QStringLiteral("mnuMM")) && there(KXdocPath + QStringLiteral("MM-manual.pdf")));
+    for (int i = 0; i < static_cast<int>(ToolButtons.size()); ++i)
+        if (ToolButtons[i]) ToolButtons[i]->setEnabled(there(ToolFile(i)));
+}
+
+QString TfmVantriMain::ToolFile(int item) const {
+    switch (item) {
+    case 0:
+        return UserManualFile();
+    case 1:
+        return ExePath + QStringLiteral("TeamViewer.exe");
+    case 2:
+        return SolvaneFileName;
+    default:
+        return QString();
     }
 }
 
@@ -745,19 +791,9 @@ void TfmVantriMain::popTitresClick(int tag) {
 }
 
 void TfmVantriMain::catMenuItemsCategories1Items0Click(int item) {
-    switch (item) {
-    case 0:
-        OpenFile(UserManualFile());
-        break;
-    case 1:
-        OpenFile(ExePath + QStringLiteral("TeamViewer.exe"));
-        break;
-    case 2:
-        OpenFile(SolvaneFileName);
-        break;
-    default:
-        break;
-    }
+    const QString path = ToolFile(item);
+    if (!path.isEmpty()) OpenFile(path);
+    RefreshDocumentEntries();
 }
 
 void TfmVantriMain::mnuLangueClick() {
@@ -961,10 +997,13 @@ void TfmVantriMain::FormClose() {
         if (fmDisplay) fmDisplay->Show(tr("Sauvegarde en cours ... Patientez"), true);
         backupFailed = !Backup(folder);
         if (fmDisplay) fmDisplay->close();
-        if (backupFailed && ShowMessage)
-            ShowMessage(tr("La sauvegarde dans le dossier %1 a échoué :\n%2\n\nElle sera "
+        if (backupFailed && ShowMessage) {
+            // The cause when it is a full disk, as every write of the program says it.
+            const QString cause = backupDiskFull_.isEmpty() ? QString() : DiskFullText(backupDiskFull_) + "\n\n";
+            ShowMessage(tr("La sauvegarde dans le dossier %1 a échoué :\n%2\n\n%3Elle sera "
                                        "proposée de nouveau à la prochaine fermeture.")
-                            .arg(QDir::toNativeSeparators(folder), backupFailures_.join(QLatin1Char('\n'))));
+                            .arg(QDir::toNativeSeparators(folder), backupFailures_.join(QLatin1Char('\n')), cause));
+        }
     }
     const QString options = ExePath + QStringLiteral("options.ini");
     if (!QFileInfo::exists(options)) return;
@@ -983,6 +1022,7 @@ void TfmVantriMain::FormClose() {
 bool TfmVantriMain::Backup(const QString& folder) {
     backupDone_ = true;
     backupFailures_.clear();
+    backupDiskFull_.clear();
     // The waiting window's bar follows the bytes copied (a server's database, copied by its
     // tools, counts for nothing).
     const TDatabaseSettings s = F_Data ? F_Data->Settings() : TDatabaseSettings{};
@@ -1012,22 +1052,26 @@ bool TfmVantriMain::Backup(const QString& folder) {
         if (s.Embedded()) {
             // Embedded: the file is ours alone once the module has closed it.
             F_Data->CloseAll();
-            copiedDb = CopyFile(db, copy, copied);
+            bool full = false;
+            copiedDb = CopyFile(db, copy, copied, &full);
+            if (full) backupDiskFull_ = copy;
         } else {
             // Server: gbak reads the database through the server into a backup file, and a
             // local restore of that file makes the copy, a database of its own.
             QTemporaryDir work;
             const QString fbk = QDir(work.path()).filePath(QStringLiteral("DBVantri.fbk"));
-            const QString part = copy + QStringLiteral(".part");
+            const QString part = BackupPartOf(copy);
             QFile::remove(part);
             copiedDb = work.isValid() &&
                        RunFirebirdTool(QStringLiteral("gbak"),
                                        {QStringLiteral("-b"), s.ConnectionString(), fbk}, s) &&
                        RunFirebirdTool(QStringLiteral("gbak"), {QStringLiteral("-c"), fbk, part}, s);
-            if (copiedDb)
+            if (copiedDb) {
                 copiedDb = ReplaceWith(part, copy);
-            else
+            } else {
+                if (DiskFull(part, QFileInfo(part).size() + 1)) backupDiskFull_ = copy;
                 QFile::remove(part);
+            }
         }
         if (!copiedDb) {
             outstring(QStringLiteral("Backup of the database failed"));
@@ -1037,7 +1081,9 @@ bool TfmVantriMain::Backup(const QString& folder) {
     }
     for (const QString& p : folders) {
         if (p.isEmpty() || !QDir(p).exists()) continue;
-        if (!CopyFolder(p, folder, copied)) {
+        bool full = false;
+        if (!CopyFolder(p, folder, copied, &full)) {
+            if (full && backupDiskFull_.isEmpty()) backupDiskFull_ = QDir(folder).filePath(QDir(p).dirName());
             outstring(QStringLiteral("Backup of %1 failed").arg(p));
             backupFailures_ << tr("le dossier %1").arg(QDir::toNativeSeparators(QDir::cleanPath(p)));
             ok = false;

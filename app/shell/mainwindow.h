@@ -43,10 +43,11 @@ struct TDataFolders {
 TDataFolders DataFoldersOf(const QString& databasePath);
 
 // Copies the folder `source` into `target` (target receives a sub-folder of the same name),
-// replacing files of the same name, each through a temporary name. True when every file was
-// copied. `copied` is told the bytes of each chunk copied.
+// replacing files of the same name, each through a temporary name (BackupPartOf). True when
+// every file was copied. `copied` is told the bytes of each chunk copied; `diskFull` is set
+// when a copy failed for want of room.
 bool CopyFolder(const QString& source, const QString& target,
-                const std::function<void(qint64 bytes)>& copied = {});
+                const std::function<void(qint64 bytes)>& copied = {}, bool* diskFull = nullptr);
 
 class TfmVantriMain : public QMainWindow {
     Q_OBJECT
@@ -107,7 +108,8 @@ public:
     // The backup when due: database copy and the documents, movies and scans folders into
     // `folder`, every file through a temporary name, the waiting window's bar following the
     // bytes copied. True when everything was copied; else BackupFailures() says what was not.
-    // A backup that failed is told to the user and stays due (SaveIndex is kept).
+    // A backup that failed is told to the user (with the cause when the disk is full) and stays
+    // due (SaveIndex is kept).
     bool Backup(const QString& folder);
     const QStringList& BackupFailures() const { return backupFailures_; }
     // Whether the backup of this run was done (or attempted).
@@ -121,6 +123,13 @@ public:
     void RefreshPageHelp();
     // F1 and "Aide de la page": the help page in the help window, or the user manual.
     void PageHelpClick();
+    // The entries that open a document are offered only when their file is there: "Légende
+    // M/M" ("MM-manual.pdf" of the documents folder) and the tools of the page column
+    // (ToolFile). Refreshed whenever the "Aide" menu or the tools open.
+    void RefreshDocumentEntries();
+    // The file a tool of the page column opens: 0 "Manuel" the user manual (UserManualFile),
+    // 1 "TeamViewer", 2 "Solvane" the in-shoe program.
+    QString ToolFile(int item) const;
 
     // A menu entry's action (by the entry's object name: "mnuPres", "mnuStat_Pres", …);
     // entries without an action are disabled.
@@ -192,6 +201,7 @@ private:
     bool backupDone_ = false;
     bool backupDue_ = false;
     QStringList backupFailures_;
+    QString backupDiskFull_; // the copy that found the disk full, if one did
     int fontId_ = -1;
     QButtonGroup* buttons_;
     QString loadedCaption_;                              // patient, date and time of the loaded measurement

@@ -300,6 +300,13 @@ TVantriStartup::TResult TVantriStartup::OpenDatabase() {
         outstring(QStringLiteral("Removed leftover %1").arg(file));
     for (const QString& file : left.completed)
         outstring(QStringLiteral("Completed %1").arg(file));
+    // And what a backup killed at the last shut-down left in the backup folder.
+    const QString backup = TIniFile(ExePath + QStringLiteral("options.ini"))
+                               .ReadString(QStringLiteral("Options"), QStringLiteral("SaveDir"),
+                                           ExePath + QStringLiteral("data.sav"));
+    for (const QString& file : RemoveBackupLeftovers(
+             backup, {QDir(f.KXdocPath).dirName(), QDir(f.VideoPath).dirName(), QDir(f.ScanPath).dirName()}))
+        outstring(QStringLiteral("Removed leftover %1").arg(file));
     return rsRun;
 }
 

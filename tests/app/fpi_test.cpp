@@ -5,6 +5,8 @@
 #include "model/helpers.h"
 #include "model/settings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -325,15 +327,40 @@ TEST_F(FpiWindowTest, ExportWritesTheGridIntoAWorkbookAndOpensIt) {
 }
 
 TEST_F(FpiWindowTest, ManualAndIllustrations) {
-    KXdocPath = tmp.filePath("docs");
+    // The manual is offered only while the documents folder holds it.
+    KXdocPath = tmp.filePath("docs") + "/";
+    TfmFPI w;
+    EXPECT_FALSE(w.B_Aide->isEnabled()) << "no FPI-manual.pdf";
+    ASSERT_TRUE(QDir().mkpath(KXdocPath));
+    const QString manual = KXdocPath + "FPI-manual.pdf";
+    {
+        QFile f(manual);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    QStringList opened;
+    const auto opener = TfmFPI::OpenFile;
+    TfmFPI::OpenFile = [&](const QString& p) {
+        opened << p;
+        return true;
+    };
+    w.show();
+    EXPECT_TRUE(w.B_Aide->isEnabled()) << "put there before the sheet showed";
+    w.B_Aide->click();
+    EXPECT_EQ(opened, QStringList{manual});
+    // Removed while offered: the click says so and withdraws the button.
     QString message;
     WhenModal<QMessageBox>([&](QMessageBox* m) {
         message = m->text();
         m->accept();
     });
-    TfmFPI w;
+    ASSERT_TRUE(QFile::remove(manual));
     w.B_Aide->click();
     EXPECT_EQ(message, "Le fichier n'existe pas.");
+    EXPECT_FALSE(w.B_Aide->isEnabled());
+    EXPECT_EQ(opened.size(), 1);
+    TfmFPI::OpenFile = opener;
+    w.hide();
     KXdocPath.clear();
 
     const QString saved = ExePath;

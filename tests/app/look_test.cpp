@@ -289,10 +289,11 @@ TEST_F(NewInstallation, MainWindowFitsTheSmallestScreenAndUsesALargeOne) {
     main->popTitresClick(1);
     EXPECT_EQ(main->SV->width(), 200);
 
-    // A tool whose program is not installed says so.
+    // A tool whose program or document is not installed is not offered.
+    EXPECT_FALSE(main->ToolButtons[1]->isEnabled()) << "no TeamViewer";
     messages.clear();
     main->ToolButtons[1]->click();
-    EXPECT_EQ(messages, QStringList{"Le fichier n'existe pas."});
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST(MainWindowLimits, FormCanResizeCutsTheHeightAndRefusesTooSmall) {

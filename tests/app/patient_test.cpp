@@ -2,9 +2,11 @@
 // deletion, mandatory fields, towns and professions, and the QR code for the phone.
 #include "app/records/examen.h"
 #include "app/records/patient.h"
+#include "app/db/schema.h"
 #include "model/helpers.h"
 #include "records_testutil.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QJsonArray>
@@ -141,6 +143,61 @@ TEST_F(PatientPage, MissingMandatoryFieldsOrBadMailAreRefused) {
             EXPECT_EQ(page->lWeight->text(), QString::fromUtf8(kMsgPoidsAbsent));
         }
     }
+}
+
+// Every edit of the page holds what its column holds, counted as the database counts it. A
+// paste that brings more keeps what fits and says so in French (never the engine's English
+// message at validation); a key typed at the limit is refused; 30 emoji fill a 30-character
+// column and come back whole.
+TEST_F(PatientPage, PastedTextLongerThanItsColumnIsCutAndTold) {
+    TypeNew("MARTIN", "Lea", "05031961");
+    page->ModeNew = false; // no chaining into an examination
+    const struct {
+        QLineEdit* edit;
+        const char* column;
+    } cases[] = {{page->T_Nom, "NOM"},          {page->T_Adresse, "ADRESSE"}, {page->T_CP, "CP"},
+                 {page->T_NumSecu, "NUM_SECU"}, {page->T_LieuNais, "BIRTHPLACE"}, {page->T_TelOff, "TELOFF"},
+                 {page->T_Mobile, "MOBILE"},    {page->T_Ville->lineEdit(), "VILLE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        const int size = ColumnSize("PATIENT", c.column);
+        ASSERT_GT(size, 0);
+        QApplication::clipboard()->setText(QString(size + 7, QChar('Z')));
+        c.edit->setFocus();
+        c.edit->selectAll();
+        modals.texts.clear();
+        QTest::keySequence(c.edit, QKeySequence::Paste);
+        EXPECT_EQ(c.edit->text(), QString(size, QChar('Z')));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !modals.texts.isEmpty(); }, 2000)) << "nothing was told";
+        EXPECT_EQ(modals.texts,
+                  QStringList{QString("Texte trop long : ce champ garde %1 caractères au plus. La fin du texte "
+                                      "n'a pas été reprise.")
+                                  .arg(size)});
+        // At the limit, a typed key is refused without a word.
+        modals.texts.clear();
+        c.edit->end(false);
+        QTest::keyClicks(c.edit, "Y");
+        QTest::qWait(50);
+        EXPECT_EQ(c.edit->text(), QString(size, QChar('Z')));
+        EXPECT_TRUE(modals.texts.isEmpty()) << modals.texts.join('|').toStdString();
+    }
+    // Thirty emoji are thirty characters for the database.
+    QString emoji;
+    for (int i = 0; i < 30; ++i) emoji += QString::fromUcs4(U"\U0001F9B6", 1);
+    QApplication::clipboard()->setText(emoji);
+    page->T_Prenom->setFocus();
+    page->T_Prenom->selectAll();
+    modals.texts.clear();
+    QTest::keySequence(page->T_Prenom, QKeySequence::Paste);
+    EXPECT_EQ(page->T_Prenom->text(), emoji);
+    QTest::mouseClick(page->B_OK, Qt::LeftButton);
+    EXPECT_TRUE(modals.texts.isEmpty()) << modals.texts.join('|').toStdString();
+    ASSERT_EQ(Count("PATIENT"), 1);
+    TDataTable& t = *data->tPat;
+    EXPECT_EQ(t.AsString("PRENOM"), emoji);
+    EXPECT_EQ(t.AsString("ADRESSE"), QString(60, QChar('Z')));
+    EXPECT_EQ(t.AsString("VILLE"), QString(30, QChar('Z')));
+    EXPECT_EQ(page->T_Prenom->text(), emoji) << "what is stored is shown whole";
 }
 
 // A second patient of the same names and birth date is refused with "Patient existant" and

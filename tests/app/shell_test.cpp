@@ -10,7 +10,9 @@
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/startup.h"
+#include "common/tinydisk.h"
 #include "dbtest_util.h"
+#include "kill_util.h"
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "platform/registered_messages.h"
@@ -42,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/types.h>
 
 namespace {
@@ -777,6 +780,114 @@ TEST_F(ShellTest, ShutDownBackupThatFailsIsToldAndStaysDue) {
         while (it.hasNext()) EXPECT_FALSE(it.next().endsWith(".part")) << it.filePath().toStdString();
         EXPECT_EQ(QFileInfo(b.filePath("Scans.txt")).size(), 4);
     }
+}
+
+// A backup on a full disk says that the disk is full, as every other write of the program
+// does, besides what could not be copied; it leaves nothing half-copied and stays due.
+TEST_F(ShellTest, ShutDownBackupOnAFullDiskSaysSo) {
+    TTinyDisk disk(256);
+    SKIP_WITHOUT_TINY_DISK(disk);
+    StartToMain();
+    // A document bigger than the disk: it fills up whatever the database's size.
+    QFile doc(KXdocPath + "scan.pdf");
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write(QByteArray(512 * 1024, 'x'));
+    doc.close();
+    TIniFile options(ExePath + "options.ini");
+    options.WriteInteger("Options", "SaveIndex", 7);
+    SauvegardeDB = true;
+    ShellHooks.BackupFolder = [&] { return disk.Path(); };
+    messages.clear();
+    main->FormClose();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("a échoué")) << messages.first().toStdString();
+    EXPECT_EQ(messages.first().count("Le disque est plein"), 1) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains("Documents")) << messages.first().toStdString();
+    EXPECT_EQ(options.ReadInteger("Options", "SaveIndex", -1), 7) << "the backup stays due";
+    QDirIterator it(disk.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) EXPECT_FALSE(it.next().endsWith(".part")) << it.filePath().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(disk.Path("Documents/scan.pdf")));
+}
+
+namespace {
+const char* const kBackupKillEnv = "VANTRI_BACKUPKILL_CHILD";
+}
+
+// The child of KilledDuringABackupLeavesNoPartAfterTheNextStart: runs the program of the
+// folder it is given and backs it up at shut-down, again and again.
+TEST_F(ShellTest, BackupKillChildBacksUp) {
+    const QString folder = qEnvironmentVariable(kBackupKillEnv);
+    if (folder.isEmpty()) GTEST_SKIP() << "child process of KilledDuringABackupLeavesNoPartAfterTheNextStart";
+    st.reset();
+    qputenv("VANTRI_HOME", folder.toLocal8Bit());
+    st = std::make_unique<TVantriStartup>();
+    st->ShowError = [this](const QString& e) { errors << e; };
+    st->InitUnits();
+    StartToMain();
+    SauvegardeDB = true;
+    const QString backup = QDir(folder).filePath("backup");
+    ShellHooks.BackupFolder = [backup] { return backup; };
+    for (int n = 1;; ++n) {
+        std::printf("saving %d\n", n);
+        std::fflush(stdout);
+        main->FormClose();
+        ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        std::printf("saved %d\n", n);
+        std::fflush(stdout);
+    }
+}
+
+// A program killed while it backs up leaves its temporary copies in the backup folder; the
+// next start removes them, and the copies that were finished stay whole.
+TEST_F(ShellTest, KilledDuringABackupLeavesNoPartAfterTheNextStart) {
+    if (!qEnvironmentVariableIsEmpty(kBackupKillEnv)) GTEST_SKIP();
+    if (TestServerMode()) GTEST_SKIP() << "a server's database is copied by gbak, a process of its own";
+    const QString backup = QDir(home.path()).filePath("backup");
+    ASSERT_TRUE(QDir().mkpath(backup));
+    TIniFile(QDir(home.path()).filePath("options.ini")).WriteString("Options", "SaveDir", backup);
+    // A film long enough for kills to land in its copy too, and a file of the user's in the
+    // backup folder whose name ends in ".part", which is not the backup's and stays.
+    const TDataFolders f = DataFoldersOf(TestDatabaseSettings(QDir(home.path()).filePath("Data")).DatabasePath());
+    ASSERT_TRUE(QDir().mkpath(f.VideoPath));
+    QFile film(f.VideoPath + "walk.avi");
+    ASSERT_TRUE(film.open(QIODevice::WriteOnly));
+    for (int mib = 0; mib < 48; ++mib) film.write(QByteArray(1 << 20, char(mib)));
+    film.close();
+    QFile own(QDir(backup).filePath("notes.part"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("mine");
+    own.close();
+    st.reset(); // the child runs the program of this folder
+
+    qint64 saveMs = 300;
+    int parts = 0;
+    for (double fraction : {0.02, 0.1, 0.5, 0.9}) {
+        SCOPED_TRACE(fraction);
+        const int saved = KillDuringSave("ShellTest.BackupKillChildBacksUp", kBackupKillEnv, home.path(), fraction,
+                                         saveMs);
+        ASSERT_GE(saved, 1);
+        QDirIterator left(backup, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (left.hasNext())
+            if (left.next().endsWith(".part") && !left.filePath().endsWith("/notes.part")) ++parts;
+        // The next start.
+        st = std::make_unique<TVantriStartup>();
+        st->ShowError = [this](const QString& e) { errors << e; };
+        st->InitUnits();
+        ASSERT_EQ(st->OpenDatabase(), TVantriStartup::rsRun);
+        QDirIterator it(backup, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            EXPECT_TRUE(!file.endsWith(".part") || file.endsWith("/notes.part")) << file.toStdString();
+        }
+        EXPECT_EQ(QFileInfo(QDir(backup).filePath("notes.part")).size(), 4);
+        if (QFileInfo::exists(QDir(backup).filePath("Movies/walk.avi")))
+            EXPECT_EQ(QFileInfo(QDir(backup).filePath("Movies/walk.avi")).size(), 48 << 20);
+        st.reset();
+        // The copy of the database that is there is a whole database.
+        TF_Data copy;
+        ASSERT_TRUE(copy.DataModuleCreate(TestDatabaseSettings(backup))) << copy.ErrorDetail().toStdString();
+    }
+    EXPECT_GT(parts, 0) << "no kill landed inside a copy";
 }
 
 TEST_F(ShellTest, ShutDownWithoutBackupFolderOrOptionsFile) {

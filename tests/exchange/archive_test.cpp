@@ -421,6 +421,60 @@ TEST_F(ArchiveRoundTrip, DatabaseHoldingCodeIsRefused) {
     EXPECT_EQ(target->Count("PATIENT"), 1);
 }
 
+// An archive whose texts are longer than the practice columns (its own columns are wider) is
+// refused before anything is written, with a French message naming the field rather than the
+// engine's English one. Length is counted as the database counts it: 30 emoji fit a 30
+// character column, 31 letters do not.
+TEST_F(ArchiveRoundTrip, OverLongTextIsRefusedInFrench) {
+    const qint64 pat = MakePatient();
+    TExchangeExport(source->Db(), source->folders).Export(Archive(), pat, examKeys);
+    QString emoji;
+    for (int i = 0; i < 30; ++i) emoji += QString::fromUcs4(U"\U0001F600", 1);
+    const struct {
+        const char* name;
+        QString nom;
+        bool fits;
+    } cases[] = {{"long", QString(31, QChar('L')), false}, {"emoji", emoji, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = tmp.filePath(c.name);
+        QDir().mkpath(folder);
+        const QStringList names = ExtractKvdArchive(Archive(), folder);
+        {
+            TArchiveConnection arc(folder + "/DBExport.FDB", false);
+            QSqlQuery q(arc.Database());
+            ASSERT_TRUE(q.exec("ALTER TABLE PATIENT ALTER NOM TYPE VARCHAR(80)")) << q.lastError().text().toStdString();
+            ASSERT_TRUE(q.prepare("UPDATE PATIENT SET NOM = ?"));
+            q.addBindValue(c.nom);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        std::vector<TKvdEntrySource> entries;
+        for (const QString& n : names) entries.push_back({n, folder + "/" + n});
+        const QString crafted = Archive(QString(c.name) + ".KVD");
+        WriteKvdArchive(crafted, entries);
+        TExchangeImport importer(target->data->Session(), target->folders, target->settingsFile, "");
+        if (c.fits) {
+            importer.Import(crafted);
+            const auto rows = SelectRows(target->Db(), "PATIENT", {"NOM"}, "NOM", c.nom);
+            EXPECT_EQ(rows.size(), 1);
+            continue;
+        }
+        try {
+            importer.Import(crafted);
+            ADD_FAILURE() << "imported";
+        } catch (const TExchangeError& e) {
+            const QString what = QString::fromUtf8(e.what());
+            EXPECT_TRUE(what.contains("Le champ NOM de la table PATIENT de l'archive est trop long : 31 caractères "
+                                      "pour 30 au plus."))
+                << e.what();
+            EXPECT_FALSE(what.contains("truncation")) << e.what();
+        }
+        EXPECT_EQ(target->Count("PATIENT"), 0);
+        EXPECT_EQ(target->Count("MESURE"), 0);
+        EXPECT_EQ(FilesUnder(target->root + "/data/Movies"), QStringList());
+    }
+}
+
 // A failure part-way (a row the practice database cannot hold, after media were copied)
 // stores nothing and leaves no copied file.
 TEST_F(ArchiveRoundTrip, FailurePartWayStoresNothing) {

@@ -237,27 +237,43 @@ TEST_F(AutoExport, DynamicRecipeImagesMatricesAndVideos) {
     }
 }
 
-TEST_F(AutoExport, FullDiskIsSaidOnceInFrench) {
+// A disk that fills up half way through a run: the export publishes nothing (a reader of the
+// folder would take the patient file and the first pictures for a finished export), removes
+// its work and says so once, in French.
+TEST_F(AutoExport, FullDiskPublishesNothingAndIsSaidOnceInFrench) {
     TTinyDisk disk(192);
     SKIP_WITHOUT_TINY_DISK(disk);
     exporter->rootDir = disk.Path();
     Recipe(R"(<export>
+  <item name="dynamic patient" enable="1"/>
   <item name="dynamic iso" enable="1"><file_ext>jpg</file_ext><img_number>all</img_number></item>
   <item name="dynamic carto" enable="1"><file_ext>jpeg</file_ext><img_number>all</img_number></item>
+  <item name="dynamic matrix" enable="1"><file_ext>txt</file_ext></item>
+  <item name="dynamic apd" enable="1"/>
 </export>)");
     SaveDynamic(40);
     ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
     EXPECT_EQ(messages[0].count(QStringLiteral("Le disque est plein")), 1) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Aucun fichier de cette exportation n'a été gardé")))
+        << messages[0].toStdString();
     EXPECT_FALSE(messages[0].contains(QStringLiteral("not written"))) << messages[0].toStdString();
-    // Nothing half-written is left beside the pictures that were written.
-    for (const QString& f : QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden)) {
-        if (f.endsWith(QStringLiteral(".claim"))) continue; // the export's own mark of its prefix
-        EXPECT_FALSE(f.contains(QStringLiteral(".part"))) << f.toStdString();
-        // Whole pictures only: each ends with its format's end marker.
-        const QByteArray bytes = Bytes(disk.Path(f));
-        ASSERT_TRUE(bytes.startsWith("\xFF\xD8")) << f.toStdString() << " is not a JPEG picture";
-        EXPECT_TRUE(bytes.endsWith("\xFF\xD9")) << f.toStdString() << " is not a whole picture";
-    }
+    EXPECT_TRUE(exporter->Written.isEmpty()) << exporter->Written.join('\n').toStdString();
+    // No file of the run, no work folder, no lock, no claim.
+    EXPECT_TRUE(Snapshot(disk.Path()).isEmpty()) << Snapshot(disk.Path()).keys().join('\n').toStdString();
+
+    // Once there is room again, the same recipe publishes its whole set.
+    Recipe(R"(<export>
+  <item name="dynamic patient" enable="1"/>
+  <item name="dynamic iso" enable="1"><file_ext>jpg</file_ext><img_number>1</img_number></item>
+  <item name="dynamic matrix" enable="1"><file_ext>dat</file_ext></item>
+  <item name="dynamic apd" enable="1"/>
+</export>)");
+    messages.clear();
+    SaveDynamic(2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    for (const char* name : {"143052.ini", "143052_DL_iso_001.jpg", "143052_DR_iso_001.jpg", "143052_DL_MAT.dat",
+                             "143052_DR_MAT.dat", "143052_DL.apd", "143052_DR.apd"})
+        EXPECT_TRUE(QFile::exists(disk.Path(name))) << name;
 }
 
 TEST_F(AutoExport, PostureRecipeAndARateOfZeroRefused) {
@@ -268,10 +284,12 @@ TEST_F(AutoExport, PostureRecipeAndARateOfZeroRefused) {
   <item name="posturo video" enable="1"/>
 </export>)");
     SavePosture(4, 0);
-    EXPECT_EQ(ImageFormat(Out("143052_POS_imp.jpg")), "jpeg");
-    // No time between images: neither an APD file nor a video, and the user is told.
+    // No time between images: neither an APD file nor a video, and the user is told. The run
+    // publishes its whole set or nothing: the picture it had made is not kept either.
+    EXPECT_FALSE(QFile::exists(Out("143052_POS_imp.jpg")));
     EXPECT_FALSE(QFile::exists(Out("143052_POS.apd")));
     EXPECT_FALSE(QFile::exists(Out("143052_POS.avi")));
+    EXPECT_TRUE(Snapshot(root).isEmpty()) << Snapshot(root).keys().join('\n').toStdString();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Echec... ")) << messages[0].toStdString();
 }

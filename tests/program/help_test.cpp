@@ -5,6 +5,7 @@
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "app/records/examen.h"
+#include "app/records/fpi.h"
 #include "program_fixture.h"
 
 #include <QAction>
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QMenu>
+#include <QToolButton>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -112,6 +115,78 @@ TEST_F(PageHelp, F1OpensTheHelpOfThePageInView) {
     QDesktopServices::unsetUrlHandler("file");
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(manual.fileName())});
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// The PDF manuals are not installed: the practice puts them into the documents folder. The
+// entries that open one are offered only while their file is there, never to answer that the
+// file does not exist.
+TEST_F(PageHelp, TheManualsAreOfferedOnlyWhenTheirFileIsThere) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    TfmVantriMain* main = fmVantriMain;
+    ASSERT_FALSE(KXdocPath.isEmpty());
+    QAction* mm = main->MenuAction("mnuMM");
+    ASSERT_TRUE(mm);
+    // What the user finds on opening "Aide", the page column's tools and the FPI sheet.
+    const auto openHelpMenu = [&] {
+        main->mnuAide->popup(QPoint(0, 0));
+        main->mnuAide->close();
+    };
+    // The page column with its tools shows in expert mode.
+    ASSERT_TRUE(fmOptions);
+    if (!fmOptions->Expert->isChecked()) fmOptions->Expert->click();
+    ASSERT_TRUE(main->SV->isVisible());
+    const auto openTools = [&] {
+        main->catTools->setChecked(false);
+        main->catTools->click();
+        EXPECT_TRUE(main->ToolButtons[0]->isVisible());
+    };
+    const auto showFpiSheet = [&] {
+        main->ChargePageControl(kPageExamen);
+        fmExamen->pcExamen->setCurrentWidget(fmExamen->TS_Exa);
+        fmExamen->pcExamen->setCurrentWidget(fmExamen->TS_FPI);
+        EXPECT_TRUE(fmFPI->isVisible());
+    };
+    ASSERT_TRUE(fmExamen && fmFPI);
+
+    openHelpMenu();
+    EXPECT_FALSE(mm->isEnabled()) << "no MM-manual.pdf";
+    openTools();
+    for (QToolButton* tool : main->ToolButtons)
+        EXPECT_FALSE(tool->isEnabled()) << tool->text().toStdString() << ": its file is not there";
+    showFpiSheet();
+    EXPECT_FALSE(fmFPI->B_Aide->isEnabled()) << "no FPI-manual.pdf";
+
+    // The manuals put into the documents folder are offered at the next look, and open.
+    for (const char* name : {"MM-manual.pdf", "ManuelUtilisation.pdf", "FPI-manual.pdf"}) {
+        QFile manual(KXdocPath + name);
+        ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+        manual.write("%PDF-1.4\n");
+    }
+    OpenedFiles opened;
+    QDesktopServices::setUrlHandler("file", &opened, "open");
+    main->ChargePageControl(kPagePatient);
+    openHelpMenu();
+    EXPECT_TRUE(mm->isEnabled());
+    mm->trigger();
+    openTools();
+    EXPECT_TRUE(main->ToolButtons[0]->isEnabled()) << "the user manual";
+    EXPECT_FALSE(main->ToolButtons[1]->isEnabled()) << "no TeamViewer";
+    main->ToolButtons[0]->click();
+    showFpiSheet();
+    EXPECT_TRUE(fmFPI->B_Aide->isEnabled());
+    fmFPI->B_Aide->click();
+    QDesktopServices::unsetUrlHandler("file");
+    const QList<QUrl> expected{QUrl::fromLocalFile(KXdocPath + "MM-manual.pdf"),
+                               QUrl::fromLocalFile(KXdocPath + "ManuelUtilisation.pdf"),
+                               QUrl::fromLocalFile(QDir(KXdocPath).filePath("FPI-manual.pdf"))};
+    EXPECT_EQ(opened.urls, expected);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    // While the sheet is being edited its manual waits, as its other tools do.
+    fmFPI->B_Modif->click();
+    EXPECT_FALSE(fmFPI->B_Aide->isEnabled());
+    fmFPI->B_Cancel->click();
+    EXPECT_TRUE(fmFPI->B_Aide->isEnabled());
 }
 
 } // namespace

@@ -14,10 +14,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
@@ -201,9 +203,15 @@ TEST_F(LanguageOfTheRecords, PagesDialogsAndMessagesSpeakEnglish) {
          "Area (cm²)"},
         {"zone table: a zone", [] { return zones::Zone12Grid(zones::TZone12Result{}, 0, 0)[3][0]; },
          "Zone 3"},
-        {"message: a missing manual",
+        {"message: a manual removed since the menu offered it",
          [&] {
              messages.clear();
+             QFile manual(KXdocPath + "MM-manual.pdf");
+             if (!manual.open(QIODevice::WriteOnly)) return QStringLiteral("no documents folder");
+             manual.close();
+             main.mnuAide->popup(QPoint(0, 0));
+             main.mnuAide->close();
+             manual.remove();
              main.MenuAction("mnuMM")->trigger();
              return messages.value(0);
          },

@@ -13,6 +13,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -114,6 +116,28 @@ protected:
 private:
     QtMessageHandler previousHandler_ = nullptr;
 };
+
+// main sets the tool up before its window: its names, and the icon and desktop entry of the
+// Vantri programs (share/applications/org.vantri.Vantri.desktop), which the desktop shows for
+// its window.
+TEST_F(WifiForm, TheWindowCarriesTheProgramsIconAndDesktopEntry) {
+    const QString savedName = QCoreApplication::applicationName();
+    QGuiApplication::setWindowIcon(QIcon());
+    QGuiApplication::setDesktopFileName(QString());
+    SetUpToolApplication();
+    EXPECT_EQ(QCoreApplication::applicationName(), "qzWifiCfg");
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "org.vantri.Vantri");
+    start({});
+    ASSERT_TRUE(listed());
+    const QImage icon = form->windowIcon().pixmap(QSize(128, 128)).toImage();
+    QCoreApplication::setApplicationName(savedName);
+    ASSERT_EQ(icon.size(), QSize(128, 128));
+    EXPECT_EQ(icon.pixelColor(2, 2).alpha(), 0) << "corner outside the plate";
+    const QColor heel = icon.pixelColor(66, 94); // the red centre of the footprint's heel
+    EXPECT_GT(heel.red(), 200);
+    EXPECT_LT(heel.green(), 80);
+    EXPECT_LT(heel.blue(), 80);
+}
 
 TEST_F(WifiForm, StartWithoutArgumentsListsAndSavesTheChosenAdapter) {
     writeFile(toolFile("qzwificfg.ini"),
