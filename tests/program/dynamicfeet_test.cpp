@@ -267,6 +267,9 @@ TEST_P(ContactDuration, IsTheTimeTheFootIsOnThePlate) {
     const TSimGait gait;
     const double stanceMs = gait.StanceS() * 1000, frameMs = 1000.0 / c.rate;
     ASSERT_GT(TSimFeet::kStepStart * 1000, 2 * frameMs) << "the recording starts before the heel strike";
+    // The plate sees the foot from the first image it presses with a few cm² to the last one:
+    // up to a frame at each end of the stance goes unseen.
+    const double seen = 2 * frameMs;
 
     // On the screen: the duration bar of each foot.
     const QList<QBarSet*> sets = [&] {
@@ -279,7 +282,7 @@ TEST_P(ContactDuration, IsTheTimeTheFootIsOnThePlate) {
     for (QBarSet* set : sets) {
         SCOPED_TRACE(set->label().toStdString());
         ASSERT_EQ(set->count(), 4);
-        EXPECT_NEAR(set->at(0), stanceMs, frameMs) << "a recording of "
+        EXPECT_NEAR(set->at(0), stanceMs, seen) << "a recording of "
                                                    << (set->label() == "Pied gauche" ? dyn->SampleLeft : dyn->SampleRight).Count()
                                                    << " images";
     }
@@ -300,7 +303,7 @@ TEST_P(ContactDuration, IsTheTimeTheFootIsOnThePlate) {
     for (auto m = contact.globalMatch(printed); m.hasNext();) {
         const QRegularExpressionMatch found = m.next();
         SCOPED_TRACE(found.captured(1).toStdString());
-        EXPECT_NEAR(found.captured(2).toDouble(), stanceMs, frameMs);
+        EXPECT_NEAR(found.captured(2).toDouble(), stanceMs, seen);
         ++feet;
     }
     EXPECT_EQ(feet, 2) << printed.toStdString();
@@ -310,7 +313,7 @@ TEST_P(ContactDuration, IsTheTimeTheFootIsOnThePlate) {
     ASSERT_TRUE(screen->ClickPhases(tfLeft, images / 2));
     ASSERT_TRUE(screen->ClickPhases(tfLeft, images / 2 + 2));
     const TPhaseTimes& t = screen->View.tabTime_G;
-    EXPECT_NEAR((t[3] - t[0] + 1) * frameMs, stanceMs, frameMs) << t[0] << " .. " << t[3];
+    EXPECT_NEAR((t[3] - t[0] + 1) * frameMs, stanceMs, seen) << t[0] << " .. " << t[3];
     // T1 the first image after the heel strike (the image at the strike has no load yet).
     EXPECT_GT((t[0] - 1) * frameMs, TSimFeet::kStepStart * 1000 - 1e-6) << "T1 at the heel strike";
     EXPECT_LE((t[0] - 1) * frameMs, TSimFeet::kStepStart * 1000 + frameMs + 1e-6) << "T1 at the heel strike";
