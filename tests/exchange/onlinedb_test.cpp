@@ -448,6 +448,11 @@ TEST_F(OnlineService, RedirectsStayOnTheServiceOrigin) {
     EXPECT_EQ(service.log.last().path, "/api/v2/tellora/app/report/All/moved");
     EXPECT_EQ(service.log.last().headers.value("authorization"), "Zoho-oauthtoken tok1");
     EXPECT_TRUE(elsewhere.log.isEmpty());
+    // A loop on the same origin: followed so many times only.
+    location = service.Base().toUtf8() + "/api/v2/tellora/app/report/All/again";
+    service.log.clear();
+    EXPECT_TRUE(ErrorOf([&] { api.RecordExists("app", "All", false, "1"); }).contains("autre adresse"));
+    EXPECT_EQ(service.log.size(), 6); // the request and five redirects
 }
 
 TEST_F(OnlineService, OnlyHttpsExceptOnThisMachine) {
