@@ -86,7 +86,9 @@ THttpReplyReader::TState THttpReplyReader::Close() {
 // One line of `in_` (its end of line taken off), when it is whole; a line growing beyond
 // `longest` without an end ends the reading with `tooLong`.
 bool THttpReplyReader::TakeLine(QByteArray& line, qint64 longest, TState tooLong) {
-    const qsizetype end = in_.indexOf('\n');
+    // A line that comes a byte at a time is looked through once.
+    const qsizetype end = in_.indexOf('\n', scanned_);
+    scanned_ = end < 0 ? in_.size() : 0;
     if (end < 0 || end > longest) {
         if (end >= 0 || in_.size() > longest) state_ = tooLong;
         return false;
@@ -106,6 +108,7 @@ bool THttpReplyReader::AppendBody(qint64 n) {
     }
     body_.append(in_.constData(), n);
     in_.remove(0, n);
+    scanned_ = 0;
     left_ -= n;
     return true;
 }
@@ -346,8 +349,8 @@ void TServiceCall::Connect() {
 }
 
 void TServiceCall::WriteRequest() {
-    QByteArray head = request_.method + ' ' + Target(request_.url) + " HTTP/1.1\r\nHost: " +
-                      HostField(request_.url) + "\r\n";
+    QByteArray head = request_.method + ' ' + Target(request_.url) +
+                      " HTTP/1.1\r\nHost: " + HostField(request_.url) + "\r\n";
     for (const auto& [name, value] : request_.headers)
         head += OneLine(name) + ": " + OneLine(value) + "\r\n";
     if (!request_.body.isEmpty() || request_.method == "POST" || request_.method == "PUT")

@@ -44,7 +44,8 @@ public:
     static constexpr qint64 kMaxChunkLine = 4 * 1024;
 
     // `bodiless`: the reply to a HEAD request.
-    explicit THttpReplyReader(qint64 maxBody, bool bodiless = false) : maxBody_(maxBody), bodiless_(bodiless) {}
+    explicit THttpReplyReader(qint64 maxBody, bool bodiless = false)
+        : maxBody_(maxBody), bodiless_(bodiless) {}
 
     // Takes bytes of the connection; nothing more once the state is no longer Reading.
     TState Feed(const QByteArray& bytes);
@@ -72,7 +73,8 @@ private:
     bool bodiless_;
     TState state_ = TState::Reading;
     TPhase phase_ = TPhase::Head;
-    QByteArray in_; // taken, not yet read through
+    QByteArray in_;         // taken, not yet read through
+    qsizetype scanned_ = 0; // of `in_`, looked through for the end of a line
     qint64 wire_ = 0, headBytes_ = 0, left_ = 0;
     bool haveStatus_ = false;
     int status_ = 0;
