@@ -81,21 +81,29 @@ QRect Footprint(const TSample& s) {
     return r;
 }
 
-class DynamicFeet : public ::testing::TestWithParam<TPlateChoice>, protected TProgramFolder {
+// A new program folder as main makes it, on the plate of that configuration choice: the
+// settings files created empty, every option at its default; the program started and its
+// prints written as PDF files into `prints`.
+class NewFolderOnAPlate : protected TProgramFolder {
 protected:
-    void SetUp() override {
+    void StartOn(int carte, int matrice) {
         ASSERT_TRUE(prints.isValid());
-        Open(GetParam().carte, GetParam().matrice);
-        // A new program folder as main makes it: the settings files created empty, every
-        // option at its default.
+        Open(carte, matrice);
         st->CreateSettingsFiles();
         ASSERT_NO_FATAL_FAILURE(StartProgram());
         PrintRedirect = {prints.path(), {}};
     }
-    void TearDown() override {
+    void Stop() {
         PrintRedirect = {};
         Close();
     }
+    QTemporaryDir prints;
+};
+
+class DynamicFeet : public ::testing::TestWithParam<TPlateChoice>, protected NewFolderOnAPlate {
+protected:
+    void SetUp() override { StartOn(GetParam().carte, GetParam().matrice); }
+    void TearDown() override { Stop(); }
 
     // The text of the report "Imprimer" prints, blanks simplified.
     QString ReportText() {
@@ -112,8 +120,6 @@ protected:
         QFile::copy(PrintRedirect.files.back(), kept);
         return pdftest::Text(PrintRedirect.files.back()).simplified();
     }
-
-    QTemporaryDir prints;
 };
 
 TEST_P(DynamicFeet, StoresUprightWholeMirroredFeetWithANormalCpei) {
@@ -221,23 +227,17 @@ const TContactCase kContactCases[] = {
     {"Z91_30Hz_3s", CARTE_Z91, 0, 30, "3"},
 };
 
-class ContactDuration : public ::testing::TestWithParam<TContactCase>, protected TProgramFolder {
+class ContactDuration : public ::testing::TestWithParam<TContactCase>, protected NewFolderOnAPlate {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(prints.isValid());
-        Open(GetParam().carte, GetParam().matrice);
-        st->CreateSettingsFiles();
-        ASSERT_NO_FATAL_FAILURE(StartProgram());
-        PrintRedirect = {prints.path(), {}};
+        StartOn(GetParam().carte, GetParam().matrice);
         saved = {Referto_Enabled, codeDistrib};
     }
     void TearDown() override {
         RefertoEditor = nullptr;
         std::tie(Referto_Enabled, codeDistrib) = saved;
-        PrintRedirect = {};
-        Close();
+        Stop();
     }
-    QTemporaryDir prints;
     std::pair<bool, int> saved;
 };
 
