@@ -25,8 +25,13 @@
 //   back within 5 % of the simulation's settings; a pass on the 1.5 m walkway holds at least
 //   four footprints, so that both feet's cycles and supports are there. The 1 m walkway keeps
 //   three footprints at most (its data model) and holds two steps of the default length.
+// - The twelve zones of a step: the medial and lateral tangents run along the print's edges
+//   (the medial one from the medial heel to the first metatarsal head), and every zone that
+//   a healthy foot presses (the heel, the lateral midfoot, the metatarsal heads and the toes)
+//   carries force on the maximum image; the mirrored right foot gives the mirrored tangents.
 #include "acquisition/paramacq.h"
 #include "analyses/anamrvx.h"
+#include "analyses/anazone.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
 #include "devices/platetorvo15.h"
@@ -293,5 +298,103 @@ TEST_P(HealthyAdult, MeasuresBackTheFiguresOfTheLiterature) {
 
 INSTANTIATE_TEST_SUITE_P(Plates, HealthyAdult, ::testing::ValuesIn(kPlates),
                          [](const testing::TestParamInfo<TPlateCase>& info) { return std::string(info.param.name); });
+
+// The twelve-zone analysis of a healthy step, on the zone page, for each foot as the foot
+// buttons show it.
+class HealthyStep : public HealthyAdult {
+protected:
+    // Column of an axis's line at row r (sensor units); nullopt for a horizontal axis.
+    static std::optional<double> ColumnAt(const zones::TAxis12& a, double r) {
+        if (a.y1 == a.y2) return std::nullopt;
+        return a.x1 + double(a.x2 - a.x1) * (r - a.y1) / double(a.y2 - a.y1);
+    }
+};
+
+TEST_P(HealthyStep, TwelveZonesLieAlongTheFootsEdges) {
+    AddPatient("MARCHE", "Lucie");
+    WeighThePatient();
+    ASSERT_NO_FATAL_FAILURE(CaptureDynamicAnswered());
+    ASSERT_NO_FATAL_FAILURE(OpenOnTheAnalysisPage(fmAcqui->LastStored));
+    fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_ZONE);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fmAnaZone);
+    fmAnaZone->B_12zones->click();
+    QCoreApplication::processEvents();
+    const TAcqDynamique* dyn = OpenMeasurement().Dynamic();
+    ASSERT_TRUE(dyn && dyn->SampleMaxLeft && dyn->SampleMaxRight);
+    // The tangents of each foot, medial (axis 1) and lateral (axis 2), for the mirror check.
+    std::array<std::array<zones::TAxis12, 2>, 2> tangents{};
+    for (const TFoot foot : {tfLeft, tfRight}) {
+        SCOPED_TRACE(foot == tfLeft ? "left foot" : "right foot");
+        (foot == tfLeft ? fmAnaZone->B_LeftFoot : fmAnaZone->B_RightFoot)->click();
+        QCoreApplication::processEvents();
+        const TZone12View& v = fmAnaZone->Zone12->View;
+        ASSERT_EQ(v.foot, foot);
+        ASSERT_TRUE(v.result.ok);
+        const TSample& max = foot == tfLeft ? *dyn->SampleMaxLeft : *dyn->SampleMaxRight;
+        // The zones a healthy foot loads at some time of the step hold force on the maximum
+        // image: the whole heel (1, 2, 3), the lateral midfoot (4), the metatarsal heads (7, 8,
+        // 9) and the toes (10, 11, 12). The bands come from the forefoot line, which the
+        // program seeks among the image's first 18 rows, where the toes of a step lie on a
+        // 48-row image: on images of other heights the bands are not checked here.
+        if (max.NbrCptY == 48) {
+            for (const int z : {1, 2, 3, 4, 7, 8, 9, 10, 11, 12})
+                EXPECT_GE(v.result.resGlobaux[0][std::size_t(z - 1)], 1.0) << "force (%) of zone " << z;
+        }
+
+        // The tangents run along the print's edges: no loaded cell lies beyond them (half a
+        // sensor allowed), and each touches the print (within a sensor) under the heel (the
+        // rear 25 % of the print) and under the metatarsal heads (55 % to 80 % of the print
+        // from the heel).
+        const QRect print = Footprint(max);
+        ASSERT_FALSE(print.isEmpty());
+        const double length = print.height();
+        const auto fromHeel = [&](int r) { return (print.bottom() + 1 - (r + 0.5)) / length; };
+        for (const int axis : {1, 2}) {
+            SCOPED_TRACE(axis == 1 ? "medial tangent" : "lateral tangent");
+            const zones::TAxis12& a = v.axes.cc[std::size_t(axis)];
+            tangents[foot == tfLeft ? 0 : 1][std::size_t(axis - 1)] = a;
+            ASSERT_NE(a.y1, a.y2) << "a line along the foot, not across it";
+            // Outwards: the medial side of the left foot and the lateral side of the right
+            // foot are towards the last columns.
+            const int out = (axis == 1) == (foot == tfLeft) ? 1 : -1;
+            double heelGap = 1e9, headsGap = 1e9;
+            for (int r = print.top(); r <= print.bottom(); ++r) {
+                int edge = -1;
+                for (int c = 0; c < max.NbrCptX; ++c)
+                    if (max.Buffer[std::size_t(r) * std::size_t(max.NbrCptX) + std::size_t(c)] > CurFilter &&
+                        (edge < 0 || out * (c - edge) > 0))
+                        edge = c;
+                if (edge < 0) continue;
+                const double gap = out * (*ColumnAt(a, r) - edge); // below 0: the cell is beyond the line
+                EXPECT_GE(gap, -0.5) << "row " << r << ": cell " << edge << " beyond the line (" << a.x1
+                                     << ", " << a.y1 << ") - (" << a.x2 << ", " << a.y2 << ")";
+                const double at = fromHeel(r);
+                if (at <= 0.25) heelGap = std::min(heelGap, gap);
+                if (at >= 0.55 && at <= 0.80) headsGap = std::min(headsGap, gap);
+            }
+            EXPECT_LE(heelGap, 1.0) << "touches the heel";
+            EXPECT_LE(headsGap, 1.0) << "touches the metatarsal heads";
+        }
+    }
+    // The right foot is the mirror of the left: so are its tangents, over the print's rows.
+    const TSample& left = *dyn->SampleMaxLeft;
+    const QRect print = Footprint(left);
+    for (std::size_t axis = 0; axis < 2; ++axis)
+        for (const int r : {print.top(), print.bottom()}) {
+            const auto l = ColumnAt(tangents[0][axis], r), rr = ColumnAt(tangents[1][axis], r);
+            if (!l || !rr) continue; // reported above
+            EXPECT_NEAR(*rr, left.NbrCptX - 1 - *l, 0.5) << "axis " << axis + 1 << " at row " << r;
+        }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The plates a step is taken on: every plate but the walkways.
+const TPlateCase kStepPlates[] = {kPlates[0], kPlates[1], kPlates[2], kPlates[3], kPlates[4],
+                                  kPlates[5], kPlates[6], kPlates[7], kPlates[8]};
+INSTANTIATE_TEST_SUITE_P(Plates, HealthyStep, ::testing::ValuesIn(kStepPlates),
+                         [](const testing::TestParamInfo<TPlateCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
