@@ -12,6 +12,7 @@
 #include "model/acquisition.h"
 #include "model/geometry.h"
 #include "model/resdyn.h"
+#include "plate_choices.h"
 #include "program_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
@@ -35,31 +36,6 @@
 #include <QTest>
 
 namespace {
-
-struct TPlateChoice {
-    const char* name;
-    int carte, matrice; // the configuration's choices
-    int code;           // the plate they give
-};
-
-std::ostream& operator<<(std::ostream& os, const TPlateChoice& c) {
-    return os << c.name;
-}
-
-// Every plate of the configuration that takes a dynamic measurement, on its simulated device:
-// the older USB plates, the acquisition boards of 40, 48 and 64 sensors and the boards of
-// 40 x 20 and 60 x 40 sensors.
-const TPlateChoice kChoices[] = {
-    {"Tessor40_1374", CARTE_TESSOR, 0, 1374},
-    {"Tessor48_1365", CARTE_TESSOR, 1, 1365},
-    {"Tessor64_1370", CARTE_TESSOR, 2, 1370},
-    {"Torvo40_1519", CARTE_TORVO15, 0, 1519},
-    {"Torvo48_1515", CARTE_TORVO15, 1, 1515},
-    {"Torvo64_1521", CARTE_TORVO15, 2, 1521},
-    {"Z91_1688", CARTE_Z91, 0, 1688},
-    {"Petira40x20_1689", CARTE_PETIRA, 0, 1689},
-    {"Trivano60x40_1699", CARTE_TRIVANO, 0, 1699},
-};
 
 // Loaded cells (strictly above the noise filter) of an image on its border rows and columns.
 int LoadedOnBorder(const TSample& s) {
@@ -200,7 +176,8 @@ TEST_P(DynamicFeet, StoresUprightWholeMirroredFeetWithANormalCpei) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plates, DynamicFeet, ::testing::ValuesIn(kChoices),
+INSTANTIATE_TEST_SUITE_P(Plates, DynamicFeet,
+                         ::testing::ValuesIn(std::begin(kPlateChoices), std::begin(kPlateChoices) + kStepPlateCount),
                          [](const testing::TestParamInfo<TPlateChoice>& info) {
                              return std::string(info.param.name);
                          });

@@ -43,6 +43,7 @@
 #include "model/restrack.h"
 #include "model/settings.h"
 #include "model/zonecalc.h"
+#include "plate_choices.h"
 #include "program_fixture.h"
 #include "results/dynview.h"
 #include "results/openmeasurement.h"
@@ -54,26 +55,6 @@
 #include <optional>
 
 namespace {
-
-struct TPlateCase {
-    const char* name;
-    int carte, matrice; // the configuration's choices
-    int code;           // the plate they give
-};
-
-std::ostream& operator<<(std::ostream& os, const TPlateCase& c) {
-    return os << c.name;
-}
-
-// Every plate the platform configuration offers, on its simulated device.
-const TPlateCase kPlates[] = {
-    {"Tessor40_1374", CARTE_TESSOR, 0, 1374},      {"Tessor48_1365", CARTE_TESSOR, 1, 1365},
-    {"Tessor64_1370", CARTE_TESSOR, 2, 1370},      {"Torvo40_1519", CARTE_TORVO15, 0, 1519},
-    {"Torvo48_1515", CARTE_TORVO15, 1, 1515},      {"Torvo64_1521", CARTE_TORVO15, 2, 1521},
-    {"Z91_1688", CARTE_Z91, 0, 1688},              {"Petira40x20_1689", CARTE_PETIRA, 0, 1689},
-    {"Trivano60x40_1699", CARTE_TRIVANO, 0, 1699}, {"Walkway1m_1482", CARTE_MARVEX, 0, 1482},
-    {"Walkway15m_1484", CARTE_MARVEX, 1, 1484},
-};
 
 constexpr int kWeightKg = 70; // the examination's weight, the simulated patient's
 
@@ -135,7 +116,7 @@ QRect Footprint(const TSample& s) {
     return r;
 }
 
-class HealthyAdult : public ::testing::TestWithParam<TPlateCase>, protected TProgramFolder {
+class HealthyAdult : public ::testing::TestWithParam<TPlateChoice>, protected TProgramFolder {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
@@ -277,7 +258,7 @@ void HealthyAdult::CheckWalkway(bool longWalkway) {
 }
 
 TEST_P(HealthyAdult, MeasuresBackTheFiguresOfTheLiterature) {
-    const TPlateCase& c = GetParam();
+    const TPlateChoice& c = GetParam();
     const TPlateGeometry g = UnconnectedGeometry(c.code);
     const bool walkway = PlateTypeMajor(c.code) == 14;
     if (walkway) {
@@ -296,8 +277,8 @@ TEST_P(HealthyAdult, MeasuresBackTheFiguresOfTheLiterature) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Plates, HealthyAdult, ::testing::ValuesIn(kPlates),
-                         [](const testing::TestParamInfo<TPlateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plates, HealthyAdult, ::testing::ValuesIn(kPlateChoices),
+                         [](const testing::TestParamInfo<TPlateChoice>& info) { return std::string(info.param.name); });
 
 // The twelve-zone analysis of a healthy step, on the zone page, for each foot as the foot
 // buttons show it.
@@ -390,10 +371,9 @@ TEST_P(HealthyStep, TwelveZonesLieAlongTheFootsEdges) {
 }
 
 // The plates a step is taken on: every plate but the walkways.
-const TPlateCase kStepPlates[] = {kPlates[0], kPlates[1], kPlates[2], kPlates[3], kPlates[4],
-                                  kPlates[5], kPlates[6], kPlates[7], kPlates[8]};
-INSTANTIATE_TEST_SUITE_P(Plates, HealthyStep, ::testing::ValuesIn(kStepPlates),
-                         [](const testing::TestParamInfo<TPlateCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Plates, HealthyStep,
+                         ::testing::ValuesIn(std::begin(kPlateChoices), std::begin(kPlateChoices) + kStepPlateCount),
+                         [](const testing::TestParamInfo<TPlateChoice>& info) {
                              return std::string(info.param.name);
                          });
 
