@@ -48,15 +48,6 @@ int LoadedOnBorder(const TSample& s) {
     return n;
 }
 
-// The loaded cells' bounding box (cells).
-QRect Footprint(const TSample& s) {
-    QRect r;
-    for (int y = 0; y < s.NbrCptY; ++y)
-        for (int x = 0; x < s.NbrCptX; ++x)
-            if (s.Buffer[std::size_t(y) * s.NbrCptX + std::size_t(x)] > CurFilter) r |= QRect(x, y, 1, 1);
-    return r;
-}
-
 // A new program folder as main makes it, on the plate of that configuration choice: the
 // settings files created empty, every option at its default; the program started and its
 // prints written as PDF files into `prints`.

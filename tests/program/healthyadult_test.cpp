@@ -107,15 +107,6 @@ double ArchIndex(const TSample& s, TFoot foot) {
     return whole > 0 ? middle / whole : -1;
 }
 
-// The loaded cells' bounding box of an image (cells).
-QRect Footprint(const TSample& s) {
-    QRect r;
-    for (int y = 0; y < s.NbrCptY; ++y)
-        for (int x = 0; x < s.NbrCptX; ++x)
-            if (s.Buffer[std::size_t(y) * s.NbrCptX + std::size_t(x)] > CurFilter) r |= QRect(x, y, 1, 1);
-    return r;
-}
-
 class HealthyAdult : public ::testing::TestWithParam<TPlateChoice>, protected TProgramFolder {
 protected:
     void SetUp() override {

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QPushButton>
+#include <QRect>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -31,6 +32,15 @@
 
 #include <functional>
 #include <memory>
+
+// The loaded cells' bounding box of an image (cells strictly above the noise filter).
+inline QRect Footprint(const TSample& s) {
+    QRect r;
+    for (int y = 0; y < s.NbrCptY; ++y)
+        for (int x = 0; x < s.NbrCptX; ++x)
+            if (s.Buffer[std::size_t(y) * s.NbrCptX + std::size_t(x)] > CurFilter) r |= QRect(x, y, 1, 1);
+    return r;
+}
 
 inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
     QElapsedTimer t;
