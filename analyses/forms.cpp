@@ -30,6 +30,7 @@
 #include "model/acquisition.h"
 #include "results/openmeasurement.h"
 #include "model/inifile.h"
+#include "model/rounding.h"
 #include "model/settings.h"
 #include "platform/scanner.h"
 
@@ -116,7 +117,7 @@ void WireDynamicConversion() {
         const int freq = std::max(sourceFreq, 1);
         fmAcqui->Params.NbImgAcq = std::max(feet.Left.Count(), feet.Right.Count());
         fmAcqui->Params.FreqAcq = freq;
-        fmAcqui->Params.DureeAcq = int(std::lround(fmAcqui->Params.NbImgAcq * 1000.0 / freq));
+        fmAcqui->Params.DureeAcq = int(vantri::RoundHalfEven(fmAcqui->Params.NbImgAcq * 1000.0 / freq));
         OpenMeasurement().InitFromType(QStringLiteral("D"));
         bool ok = false;
         if (OpenMeasurement().Dynamic()) {

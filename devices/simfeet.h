@@ -10,13 +10,28 @@
 // first rows. A step on a plate therefore lies along the rows, heel on the left and toes on the
 // right, and the program turns it upright when it stores it.
 //
-// A cell's raw value is its pressure in units of kRawUnit g/cm² (so 255 is 5.1 kg/cm²), and
-// every image's raw sum is the vertical force of the moment: the body weight when standing,
-// the double-humped force of a step while walking. Cells saturate at 254.
+// A cell's raw value is its pressure in units of kRawUnit g/cm² in a standing image (so 255 is
+// 2.55 kg/cm², the range of quiet standing) and of kStepRawUnit g/cm² in a step, a pass, a walk
+// or a run (255 is 10.2 kg/cm², about 1000 kPa, the range of walking peaks): a plate records
+// a moving patient at a quarter of its standing gain. Every image's raw sum is the vertical
+// force of the moment: the body weight when standing, the double-humped force of a step while
+// walking. Cells saturate at 254.
+//
+// The feet are those of a healthy adult:
+// - standing, the whole plantar surface of the template touches the plate, the heel carrying
+//   about half of each foot's load, the forefoot about 30 %, the midfoot and the toes the rest
+//   (Cavanagh, Rodgers and Iiboshi 1987): the footprint's arch index is about 0.23, where
+//   healthy adults measure 0.21 to 0.26 (Cavanagh and Rodgers 1987; Wong et al. 2012);
+// - walking, the load rolls from the heel over the midfoot to the metatarsal heads and the
+//   toes, the peak pressures (as the program shows them, its pressures scaled to the body
+//   weight at the step's highest force) about 400 kPa under the heel and 700 kPa under the
+//   metatarsal heads, in the published barefoot ranges (Shorten et al. 1989);
+// - the stance lasts 61 % of the gait cycle, so that each double support lasts 11 % of it.
 //
 // Every image is a function of time alone: what a board, a plate or a walkway sends for
 // its image i at f Hz is the image at i / f seconds.
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,11 +40,12 @@ struct TSimGait {
     double WeightKg = 70;       // "Weight": body weight
     double FootLengthMm = 260;  // "FootLength": heel to toe
     double CadenceSpm = 110;    // "Cadence": steps per minute (walking)
-    double StepLengthMm = 650;  // "StepLength": heel to heel of two successive steps
+    double StepLengthMm = 400;  // "StepLength": heel to heel of two successive steps (four
+                                // whole steps on a 1.5 m walkway)
     double SpeedKmh = 8;        // "Speed": treadmill belt speed, km/h (running)
     double RunCadenceSpm = 170; // "RunCadence": steps per minute on the treadmill
     double SwayMm = 3;          // "Sway": amplitude of the standing sway of the centre of pressure
-    double StanceS() const { return 1.24 * 60.0 / CadenceSpm; } // 62 % of a walking stride
+    double StanceS() const { return 1.22 * 60.0 / CadenceSpm; } // 61 % of a walking stride
     double StepS() const { return 60.0 / CadenceSpm; }
 };
 
@@ -38,7 +54,8 @@ TSimGait ReadSimGait(const QString& iniFile);
 
 class TSimFeet {
 public:
-    static constexpr double kRawUnit = 20.0; // g/cm² per raw unit
+    static constexpr double kRawUnit = 10.0;     // g/cm² per raw unit of a standing image
+    static constexpr double kStepRawUnit = 40.0; // g/cm² per raw unit of a moving foot
     // Lowest raw value a loaded sensor sends (the program's default noise filter counts a
     // cell above 5 only).
     static constexpr double kThreshold = 6.5;
@@ -72,8 +89,9 @@ public:
 
     // A pass along a walkway, t seconds after its start: alternating steps (left first) at
     // gait.CadenceSpm, heels gait.StepLengthMm apart, the first heel kWalkStartMm from the
-    // first column, as long as a whole foot fits on the walkway.
-    static constexpr double kWalkStartMm = 60;
+    // first column (the patient steps onto the walkway at its very start), as long as a whole
+    // foot fits on the walkway.
+    static constexpr double kWalkStartMm = 15;
     std::vector<std::uint8_t> Walk(double t) const;
     // Time at which the pass is over (the last foot left the walkway).
     double WalkDuration() const;
@@ -87,19 +105,39 @@ public:
     // and carried back by the belt while it is down (35 % of a stride), with a flight between.
     std::vector<std::uint8_t> Run(double t) const;
 
-private:
-    // Draws one foot: heel centre (mm), forward and medial unit vectors, the load of each
-    // part of the foot weighted by `roll` (progress of the stance 0 .. 1, or < 0 for flat
-    // standing with an anterior tilt `tilt`), its raw sum scaled to `grams`.
-    void foot(std::vector<double>& acc, double hx, double hy, double fx, double fy, double mx, double my,
-              double roll, double tilt, double grams) const;
-    std::vector<std::uint8_t> finish(const std::vector<double>& acc) const;
+    // The four parts of a foot along its length: heel, midfoot, forefoot (the metatarsal
+    // heads) and toes.
+    static constexpr int kParts = 4;
+    using TParts = std::array<double, kParts>;
+    // Share of a foot's load that each part carries at stance progress s (0 .. 1) of a walking
+    // step: the heel alone at the strike, the whole foot from a tenth of the stance, the heel
+    // off from 60 %, the toes at the toe-off.
+    static TParts StepShares(double s);
     // Vertical force of a walking step at stance progress s (0 .. 1), in body weights.
-    static double stepForce(double s);
+    static double StepForce(double s);
+
+private:
+    // How pressure spreads within each part: a cell's pressure is proportional to
+    // floor + (template / the part's highest template value) ^ exponent,
+    // and, for a lateral bias b, times 1 + b * (lateral distance from the axis / 45 mm).
+    struct TSpread {
+        TParts exponent;
+        TParts floor;
+        TParts lateral{};
+    };
+    // Draws one foot: heel centre (mm), forward and medial unit vectors, the grams each part
+    // carries spread over it by `spread`, with an anterior tilt of the load `tilt` (per mm);
+    // the raw sum scaled to the grams in units of `rawUnit` g/cm².
+    void foot(std::vector<double>& acc, double hx, double hy, double fx, double fy, double mx, double my,
+              const TParts& grams, const TSpread& spread, double tilt, double rawUnit) const;
+    // A walking foot at stance progress s carrying `grams` in all.
+    void stepFoot(std::vector<double>& acc, double hx, double hy, bool right, double s, double grams) const;
+    std::vector<std::uint8_t> finish(const std::vector<double>& acc) const;
 
     TSimGait gait_;
     int rows_, cols_;
     double px_, py_;
     double scale_; // mm per template cell
-    double tiltGain_; // anterior tilt per mm of sway (see Standing)
+    double tiltGain_;     // anterior tilt per mm of sway (see Standing)
+    double medialOffset_; // medial offset of a standing foot's centre of pressure from its axis, mm
 };

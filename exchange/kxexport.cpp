@@ -421,7 +421,7 @@ bool TCadenoExport::extractStructPath(const QString& scheme, const QString& kind
     return true;
 }
 
-void TCadenoExport::clearOwned(const QString& folder, bool isRoot, const QString& keptClaim) {
+void TCadenoExport::clearOwned(const QString& folder, bool isRoot, const QSet<QString>& kept) {
     const QDir dir(folder);
     if (!isRoot && !QFile::exists(dir.filePath(kMarker))) return;
     if (!isRoot && !strictlyInside(folder, rootDir)) return;
@@ -431,8 +431,8 @@ void TCadenoExport::clearOwned(const QString& folder, bool isRoot, const QString
         if (Services.ProcessEvents) Services.ProcessEvents();
         if (entry.isSymLink()) continue;
         if (entry.isDir()) {
-            clearOwned(entry.filePath(), false, keptClaim);
-        } else if (!isRoot && entry.fileName() != kMarker && entry.filePath() != keptClaim &&
+            clearOwned(entry.filePath(), false, kept);
+        } else if (!isRoot && entry.fileName() != kMarker && !kept.contains(QDir::cleanPath(entry.absoluteFilePath())) &&
                    !entry.fileName().startsWith(QLatin1String(".vantri-export."))) {
             QFile::remove(entry.filePath());
         }
@@ -638,31 +638,46 @@ void TCadenoExport::run(TTypeAcq kind) {
         giveUp();
         return;
     }
-    if (clearing)
-        clearOwned(clearing->first, clearing->second,
-                   QDir(folder).filePath(QLatin1Char('.') + prefix + QStringLiteral(".claim")));
-    publish(work, folder, true);
+    const QStringList published = publish(work, folder, true);
     if (!Failures.isEmpty()) {
         if (!claimMade_.isEmpty()) QFile::remove(claimMade_);
         return;
     }
+    // Earlier exports' files go once this run's are all in place, never before.
+    if (clearing) {
+        QSet<QString> kept;
+        for (const QString& f : published) kept.insert(QDir::cleanPath(QFileInfo(f).absoluteFilePath()));
+        kept.insert(QDir::cleanPath(
+            QFileInfo(QDir(folder).filePath(QLatin1Char('.') + prefix + QStringLiteral(".claim"))).absoluteFilePath()));
+        clearOwned(clearing->first, clearing->second, kept);
+    }
     if (notifies) notify(recipe.NotifyApplication, recipe.MsgId);
 }
 
-void TCadenoExport::publish(const QString& work, const QString& folder, bool keep) {
+QStringList TCadenoExport::publish(const QString& work, const QString& folder, bool keep) {
     const QDir dir(work);
     const QString from = work + QLatin1Char('/'), to = folder + QLatin1Char('/');
+    QStringList moved;
     if (keep) {
         // Every file is whole before the first moves. A move that fails takes back those
-        // already moved, so that the folder never holds part of the set.
-        QStringList moved;
+        // already moved, and puts back the files of an earlier export they replaced (kept
+        // aside in the work folder meanwhile), so that the folder never holds part of a set.
+        std::vector<std::pair<QString, QString>> aside; // kept aside, its place
+        const auto move = [](const QString& a, const QString& b, std::error_code& error) {
+            std::filesystem::rename(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString(), error);
+        };
         for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
             std::error_code error;
+            const QString target = to + f.fileName();
+            if (QFileInfo(target).isFile()) {
+                const QString kept = from + QStringLiteral(".replaced.") + f.fileName();
+                move(target, kept, error);
+                if (!error) aside.emplace_back(kept, target);
+            }
             // Over a file of that name at once, as the temporary name of a single file would.
-            std::filesystem::rename(QFile::encodeName(f.filePath()).toStdString(),
-                                    QFile::encodeName(to + f.fileName()).toStdString(), error);
+            if (!error) move(f.filePath(), target, error);
             if (!error) {
-                moved << to + f.fileName();
+                moved << target;
                 continue;
             }
             errno = error.value();
@@ -675,6 +690,11 @@ void TCadenoExport::publish(const QString& work, const QString& folder, bool kee
             }
             for (const QString& m : std::as_const(moved))
                 QFile::remove(m);
+            moved.clear();
+            for (const auto& [kept, place] : aside) {
+                std::error_code back;
+                move(kept, place, back);
+            }
             keep = false;
             break;
         }
@@ -693,6 +713,7 @@ void TCadenoExport::publish(const QString& work, const QString& folder, bool kee
     Written = written;
     for (QString& f : Failures)
         f.replace(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)).replace(from, to);
+    return moved;
 }
 
 void TCadenoExport::runItems(TTypeAcq kind, const TExportRecipe& recipe, const TExportRecord& record,

@@ -44,6 +44,7 @@
 #include "model/globals.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QCoreApplication>
 #include <QSize>
 #include <QString>
@@ -159,7 +160,7 @@ private:
     void runItems(TTypeAcq kind, const TExportRecipe& recipe, const TExportRecord& record, const QString& B);
     // Moves the finished files of the work folder into `folder` (when `keep`), removes the work
     // folder and gives Written and Failures the final names.
-    void publish(const QString& work, const QString& folder, bool keep);
+    QStringList publish(const QString& work, const QString& folder, bool keep); // the files moved into place
     bool cancelled_ = false;
     QString claimMade_; // the claim file this run made, if any
     bool extractStructPath(const QString& scheme, const QString& kindWord, const TExportRecord& record,
@@ -167,7 +168,7 @@ private:
     bool makeFolder(const QString& relative, QString& dirStruct, const char* failureTrace);
     // Removes the files of the folders this program made under `folder` (its own too unless
     // it is the root), but for the claim of the running export and the work folders' locks.
-    void clearOwned(const QString& folder, bool isRoot, const QString& keptClaim);
+    void clearOwned(const QString& folder, bool isRoot, const QSet<QString>& kept);
     QString claimPrefix(const QString& folder, const QString& prefix, const QString& owner, const QString& work);
     void picture(int image, QSize size, TFoot foot, TDrawModes mode, const QString& file);
     void reportDiskFull(const DiskFullError& e);

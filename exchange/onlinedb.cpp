@@ -1,22 +1,19 @@
 #include "exchange/onlinedb.h"
 
+#include "exchange/onlinehttp.h"
 #include "model/inifile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QHttpMultiPart>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include <QRandomGenerator>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,6 +51,31 @@ std::string Message(const QString& format, int status, const QByteArray& body) {
 // Form encoding of one value (RFC 3986 unreserved characters kept, the rest percent-encoded).
 QByteArray FormValue(const QString& v) {
     return QUrl::toPercentEncoding(v);
+}
+
+// A random boundary of multipart form data that no part holds.
+QByteArray MultipartBoundary(const TRecordData& data) {
+    for (;;) {
+        quint32 words[4];
+        QRandomGenerator::global()->fillRange(words);
+        const QByteArray boundary =
+            "vantri-" + QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+        if (std::none_of(data.fields.begin(), data.fields.end(),
+                         [&](const auto& f) { return f.value.contains(boundary); }))
+            return boundary;
+    }
+}
+
+// A record as multipart form data: text fields, and file fields as bytes with their name.
+QByteArray MultipartBody(const TRecordData& data, const QByteArray& boundary) {
+    QByteArray out;
+    for (const auto& f : data.fields) {
+        out += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + f.name.toUtf8() + '"';
+        if (!f.fileName.isEmpty())
+            out += "; filename=\"" + f.fileName.toUtf8() + "\"\r\nContent-Type: application/octet-stream";
+        out += "\r\n\r\n" + f.value + "\r\n";
+    }
+    return out + "--" + boundary + "--\r\n";
 }
 
 QString PathPart(const QString& s) {
@@ -100,7 +122,7 @@ QString TRecordData::Text(const QString& name) const {
 }
 
 TZohoCreatorAPI::TZohoCreatorAPI(const TOnlineSettings& settings, TZohoDataCenter dataCenter)
-    : settings_(settings), dataCenter_(dataCenter), http_(std::make_unique<QNetworkAccessManager>()) {}
+    : settings_(settings), dataCenter_(dataCenter) {}
 
 TZohoCreatorAPI::~TZohoCreatorAPI() = default;
 
@@ -121,81 +143,47 @@ TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QS
     const QUrl target(url);
     if (!IsServiceAddress(target))
         throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Adresse du service en ligne invalide (https attendu)."));
-    QNetworkRequest request(target);
-    // A redirect may only stay on the service's own origin, where the token was meant to go.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
-    if (authorized) request.setRawHeader("Authorization", "Zoho-oauthtoken " + accessToken_.toUtf8());
-    if (!contentType.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-
-    QNetworkReply* reply = nullptr;
+    TServiceCall::TRequest request{method, target, {}, body};
+    if (authorized) request.headers.append({"Authorization", "Zoho-oauthtoken " + accessToken_.toUtf8()});
     if (multipart) {
-        auto* parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (const auto& f : multipart->fields) {
-            QHttpPart part;
-            QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(f.name);
-            if (!f.fileName.isEmpty()) {
-                disposition += QStringLiteral("; filename=\"%1\"").arg(f.fileName);
-                part.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
-            }
-            part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
-            part.setBody(f.value);
-            parts->append(part);
-        }
-        reply = http_->post(request, parts);
-        parts->setParent(reply);
-    } else {
-        reply = http_->sendCustomRequest(request, method, body);
+        const QByteArray boundary = MultipartBoundary(*multipart);
+        request.headers.append({"Content-Type", "multipart/form-data; boundary=\"" + boundary + '"'});
+        request.body = MultipartBody(*multipart, boundary);
+    } else if (!contentType.isEmpty()) {
+        request.headers.append({"Content-Type", contentType});
     }
-    std::unique_ptr<QNetworkReply> owned(reply);
 
-    // One deadline for the whole request, however slowly the service trickles its bytes; the
-    // user's Cancel() ends the wait as well.
-    enum class TStop { None, Deadline, TooLarge };
-    TStop stop = TStop::None;
-    TReply out;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
-        stop = TStop::Deadline;
-        reply->abort();
-    });
-    auto tooLarge = [&] {
-        stop = TStop::TooLarge;
-        reply->abort();
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > kMaxReplyBytes) tooLarge();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        if (stop != TStop::None) return;
-        out.body += reply->read(kMaxReplyBytes + 1 - out.body.size());
-        if (out.body.size() > kMaxReplyBytes) tooLarge();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    current_ = reply;
-    deadline.start(settings_.timeoutMs);
-    if (!reply->isFinished()) loop.exec();
+    // One deadline for the whole request, however slowly the service trickles its bytes, and a
+    // bound on what is read of the reply whatever its framing; the user's Cancel() ends the
+    // wait as well. A redirect may only stay on the service's own origin, where the token was
+    // meant to go.
+    TServiceCall call(std::move(request), {kMaxReplyBytes, kMaxRedirects, settings_.timeoutMs});
+    current_ = &call;
+    call.Run();
     current_ = nullptr;
-    deadline.stop();
 
     if (canceled_) throw Failure(kCanceledText);
-    if (stop == TStop::Deadline) throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Service en ligne injoignable : délai dépassé"));
-    if (stop == TStop::TooLarge) throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Réponse du service en ligne trop volumineuse."));
-    if (reply->error() == QNetworkReply::InsecureRedirectError ||
-        reply->error() == QNetworkReply::TooManyRedirectsError)
+    switch (call.End()) {
+    case TServiceCall::TEnd::Done:
+        break;
+    case TServiceCall::TEnd::Deadline:
+        throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Service en ligne injoignable : délai dépassé"));
+    case TServiceCall::TEnd::TooLarge:
+        throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Réponse du service en ligne trop volumineuse."));
+    case TServiceCall::TEnd::Redirected:
         throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Le service en ligne renvoie vers une autre adresse : envoi refusé."));
-    out.body += reply->read(kMaxReplyBytes + 1 - out.body.size());
-    if (out.body.size() > kMaxReplyBytes) throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Réponse du service en ligne trop volumineuse."));
-    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (out.status == 0) {
+    case TServiceCall::TEnd::Unreachable:
         // No HTTP answer at all: connection refused, TLS failure.
         throw TOnlineError(QCoreApplication::translate("TOnlineService", "Service en ligne injoignable : %1")
-                               .arg(reply->errorString().left(kReplyExcerpt))
+                               .arg(call.Error().left(kReplyExcerpt))
                                .toStdString());
+    case TServiceCall::TEnd::Canceled:
+        throw Failure(kCanceledText);
+    case TServiceCall::TEnd::Running:
+    case TServiceCall::TEnd::Unreadable:
+        throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Réponse du service en ligne illisible."));
     }
+    TReply out{call.Status(), call.Body()};
     if (out.status >= 300 && out.status < 400)
         throw Failure(QT_TRANSLATE_NOOP("TOnlineService", "Le service en ligne renvoie vers une autre adresse : envoi refusé."));
     return out;
@@ -203,7 +191,7 @@ TZohoCreatorAPI::TReply TZohoCreatorAPI::Send(const QByteArray& method, const QS
 
 void TZohoCreatorAPI::Cancel() {
     canceled_ = true;
-    if (current_) current_->abort();
+    if (current_) current_->Cancel();
 }
 
 TTokenReply ReadTokenReply(const QByteArray& body, const QDateTime& now) {

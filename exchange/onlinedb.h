@@ -21,8 +21,7 @@
 #include <stdexcept>
 #include <vector>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class TServiceCall;
 
 class TOnlineError : public std::runtime_error {
 public:
@@ -114,8 +113,7 @@ private:
     TZohoDataCenter dataCenter_;
     QString accessToken_;
     QDateTime expiry_;
-    std::unique_ptr<QNetworkAccessManager> http_;
-    QNetworkReply* current_ = nullptr; // the request in flight
+    TServiceCall* current_ = nullptr; // the request in flight
     bool canceled_ = false;
 };
 

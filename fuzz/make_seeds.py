@@ -243,6 +243,34 @@ seed("service_reply", "code_huge", '{"code":1e300,"data":{"ID":1e300}}')
 seed("service_reply", "redirect_page", "<html><head><title>302 Found</title></head><body>"
      "<a href=\"https://attacker.example/collect\">moved</a></body></html>")
 
+# ---- HTTP replies of the online service (exchange/onlinehttp.h): piece size - 1, choices, bytes ----
+
+def http_seed(name, reply, piece=7, head=False, close=False):
+    seed("http_reply", name, bytes([piece - 1, (1 if head else 0) | (2 if close else 0)]) + reply)
+
+TOKEN = b'{"access_token":"1000.abc","expires_in":3600}'
+http_seed("length", b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: %d\r\n\r\n%s"
+          % (len(TOKEN), TOKEN))
+http_seed("chunks", b"HTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n5;ext=1\r\n" + TOKEN[:5]
+          + b"\r\n%x\r\n" % (len(TOKEN) - 5) + TOKEN[5:] + b"\r\n0\r\nX-Trailer: 1\r\n\r\n", piece=3)
+http_seed("to_the_end", b"HTTP/1.0 200 OK\r\n\r\n" + TOKEN, piece=256, close=True)
+http_seed("interim", b"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}")
+http_seed("redirect", b"HTTP/1.1 302 Found\r\nLocation: /api/v2/other\r\nContent-Length: 5\r\n\r\nmoved")
+http_seed("head_request", b"HTTP/1.1 200 OK\r\nContent-Length: 900\r\n\r\n", head=True)
+http_seed("endless_chunk", b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffffffffffff\r\n"
+          + b"x" * 5000, piece=200)
+http_seed("many_chunks", b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+          + b"400\r\n" + b"x" * 1024 + b"\r\n" * 1 + (b"400\r\n" + b"x" * 1024 + b"\r\n") * 5, piece=256)
+http_seed("length_huge", b"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n")
+http_seed("lengths_differ", b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}}")
+http_seed("gzip", b"HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\nContent-Encoding: gzip\r\n\r\n"
+          b"2\r\n\x1f\x8b\r\n0\r\n\r\n")
+http_seed("long_header", b"HTTP/1.1 200 OK\r\nX-Pad: " + b"p" * 70000, piece=256)
+http_seed("folded_field", b"HTTP/1.1 200 OK\r\nContent-Length:\r\n 2\r\n\r\n{}")
+http_seed("cut_short", b"HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n" + TOKEN, close=True)
+http_seed("not_http", b"SSH-2.0-OpenSSH_9.2\r\n\r\n", close=True)
+http_seed("switching", b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n\r\n")
+
 # ---- record replies of the online service (exchange/onlinedb.h, exchange/onlineexport.h) ----
 
 seed("service_record", "added", '{"code":3000,"data":{"ID":"3887000000123456"},"message":"Data Added"}')

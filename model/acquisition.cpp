@@ -109,7 +109,8 @@ void TAcqDynamique::ReadFromPayload(PayloadReader& R) {
     ResRight = std::make_unique<TResDyn>(SampleRight, tfRight, SampleMaxRight.get(), &scanRight);
     if (SommeMax == 0) {
         SommeMax = std::max(scanLeft.SommeMax(), scanRight.SommeMax());
-        coefPoids = scanLeft.CoefPoids(SampleLeft.LoadedCount());
+        const TSampleList::TContact contact = SampleLeft.Contact();
+        coefPoids = scanLeft.CoefPoids(contact.first, contact.last);
     }
 }
 
@@ -212,7 +213,8 @@ void TAcqRunning::ComputeResults(const TFrameScan& scan) {
 
 void TAcqTrack::ComputeWeightReferences(const TFrameScan& scan) {
     SommeMax = scan.SommeMax();
-    coefPoids = scan.CoefPoids(SampleList.LoadedCount());
+    const TSampleList::TContact contact = SampleList.Contact();
+    coefPoids = scan.CoefPoids(contact.first, contact.last);
 }
 
 // ---- TgAcquisition ----

@@ -9,7 +9,8 @@ std::vector<TResultGlo> CaptureResults(const TSampleList& list, std::uint16_t po
     if (list.Count() == 0) return out;
     const TFrameScan scan = list.Scan(TFrameScan::RawSums);
     const int sommeMax = scan.SommeMax();
-    const float poidsBin = PoidsBin(poids, scan.CoefPoids(list.LoadedCount()), sommeMax);
+    const TSampleList::TContact contact = list.Contact();
+    const float poidsBin = PoidsBin(poids, scan.CoefPoids(contact.first, contact.last), sommeMax);
     out.reserve(std::size_t(list.Count()));
     for (int i = 0; i < list.Count(); ++i) {
         const TSample& frame = list[i];

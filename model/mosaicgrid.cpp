@@ -129,15 +129,20 @@ TMosaicTimes MosaicTimes(const std::array<int, 4>& t, int freq, int count, int f
     const auto pc = [count](int images) {
         return QString::asprintf("%3.1f", double(images) / count * 100.0);
     };
+    // Times set on images outside the contact (older rows marked the recording's first and
+    // last images) are taken at the contact's ends.
+    std::array<int, 4> c{};
     for (std::size_t k = 0; k < 4; ++k)
-        if (t[k] > 0) {
-            m.T[k] = ms(t[k] - first + 1);
-            m.TPC[k] = pc(t[k] - first + 1);
+        if (t[k] > 0) c[k] = std::clamp(t[k], first, first + count - 1) - first + 1;
+    for (std::size_t k = 0; k < 4; ++k)
+        if (c[k] > 0) {
+            m.T[k] = ms(c[k]);
+            m.TPC[k] = pc(c[k]);
         }
     for (std::size_t k = 0; k < 3; ++k)
-        if (t[k] > 0 && t[k + 1] > 0) {
-            m.PH[k] = ms(t[k + 1] - t[k]);
-            m.PHPC[k] = pc(t[k + 1] - t[k]);
+        if (c[k] > 0 && c[k + 1] > 0) {
+            m.PH[k] = ms(c[k + 1] - c[k]);
+            m.PHPC[k] = pc(c[k + 1] - c[k]);
         }
     return m;
 }

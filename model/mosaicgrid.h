@@ -49,8 +49,9 @@ std::array<int, 9> MosaicAutomatic(int count);
 
 // The key-time texts: for each Tk > 0 its time in ms (Round(Tk' x 1000 / freq)) and its share
 // "%3.1f" of the image count, Tk' being Tk counted from `first`, the image of the heel strike
-// (image `first` is image 1 of the contact); for each phase whose two bounds are set, its
-// duration and share the same way; everything else empty.
+// (image `first` is image 1 of the contact; a Tk outside the contact is taken at its nearer
+// end); for each phase whose two bounds are set, its duration and share the same way;
+// everything else empty.
 struct TMosaicTimes {
     std::array<QString, 4> T, TPC;
     std::array<QString, 3> PH, PHPC;

@@ -258,7 +258,8 @@ void TResDyn::DrawPhases(const SampleDrawContext& sdc, int T2, int T3, TDir /*Ma
         const QPoint at{sdc.ScaleX(centreAt(bp).X), rowOf(bp)};
         C.MoveTo(at.x(), at.y());
         C.LineTo(20, at.y());
-        C.TextOut(30, at.y() - 15, msText(fromStrike(bp)));
+        // The toe-off's row is the step's end, whose time is the duration written above.
+        if (p < 3) C.TextOut(30, at.y() - 15, msText(fromStrike(bp)));
         arrowHead(C, 20, at.y());
         useColour(ColorToRgb(pal.ColorPhases[std::size_t(p - 1)]));
         if (bothKnown)

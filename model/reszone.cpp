@@ -136,6 +136,60 @@ void TResZone::ScanExtreme(std::uint16_t tgType, std::uint16_t LDeb, std::uint16
         xyTgExterne[1] = outermost(l0 + h - 1, l0);
         xyTgExterne[3] = outermost(l0 + NbL - 1, l0 + h - 1);
     }
+
+    // The two points must make a tangent of the print across its two halves: one point in
+    // each half (rows from LDeb + h on make the lower half) and, between them, no loaded cell
+    // wholly beyond the line through them. On a print whose edge runs straight from the forefoot towards the
+    // heel (the lateral edge of a normal foot, its midfoot in contact) the outermost cell of each half lies
+    // at the middle row: the two points fall together, or stay on one side of the middle, or cut the print.
+    // They are then replaced by the print's tangent across the middle: the edge of the print's convex hull on
+    // the scanned side that joins a row of the upper half to a row of the lower half, its two ends the hull's
+    // corners. A half without any loaded cell leaves the points as found.
+    const int sign = tgType == tgInterne ? 1 : -1; // outwards: towards the scan's start
+    struct TEdgePoint {
+        int x, y;
+    };
+    std::vector<TEdgePoint> edge;
+    for (int r = rFirst; r <= rLast; ++r)
+        if (tab[std::size_t(r)][IDvalue] != 0) edge.push_back({tab[std::size_t(r)][IDx], r});
+    const int split = l0 + h;
+    const bool upper =
+        std::any_of(edge.begin(), edge.end(), [&](const TEdgePoint& e) { return e.y < split; });
+    const bool lower =
+        std::any_of(edge.begin(), edge.end(), [&](const TEdgePoint& e) { return e.y >= split; });
+    if (!upper || !lower) return;
+    // How far q lies outwards of the line a-b (a above b) along its row, times (b.y - a.y):
+    // above 0 beyond the line.
+    const auto beyond = [sign](TEdgePoint a, TEdgePoint b, TEdgePoint q) {
+        return sign * ((q.x - a.x) * (b.y - a.y) - (b.x - a.x) * (q.y - a.y));
+    };
+    TPointF& p1 = tgType == tgInterne ? xyTgInterne[1] : xyTgExterne[1];
+    TPointF& p3 = tgType == tgInterne ? xyTgInterne[3] : xyTgExterne[3];
+    const TEdgePoint a{int(p1.X), int(p1.Y)}, b{int(p3.X), int(p3.Y)};
+    const bool found =
+        std::any_of(edge.begin(), edge.end(),
+                    [&](const TEdgePoint& e) { return e.x == a.x && e.y == a.y; }) &&
+        std::any_of(edge.begin(), edge.end(), [&](const TEdgePoint& e) { return e.x == b.x && e.y == b.y; });
+    // A cell between the two points lies wholly beyond the line when its centre is beyond it
+    // by more than half a sensor along its row.
+    if (found && a.y < split && b.y >= split &&
+        std::none_of(edge.begin(), edge.end(), [&](const TEdgePoint& q) {
+            return q.y >= a.y && q.y <= b.y && 2 * beyond(a, b, q) > b.y - a.y;
+        }))
+        return; // a tangent already
+    // The hull's chain on the scanned side, rows downwards, corners only.
+    std::vector<TEdgePoint> hull;
+    for (const TEdgePoint& q : edge) {
+        while (hull.size() >= 2 && beyond(hull[hull.size() - 2], q, hull.back()) <= 0)
+            hull.pop_back();
+        hull.push_back(q);
+    }
+    for (std::size_t k = 0; k + 1 < hull.size(); ++k)
+        if (hull[k].y < split && hull[k + 1].y >= split) {
+            p1 = TPointF{float(hull[k].x), float(hull[k].y)};
+            p3 = TPointF{float(hull[k + 1].x), float(hull[k + 1].y)};
+            return;
+        }
 }
 
 int TResZone::FindFrontFoot() {

@@ -289,8 +289,8 @@ int TSampleList::CalculSommeMax() const {
 namespace {
 
 // The weight coefficient from the raw sums of frames h + 1 .. h + NB_IMG_CALC (h = count div 2
-// + 2) of the first `count` frames (those up to the last loaded one); rawSumOf(p) gives the
-// raw sum of frame p.
+// + 2) of `count` frames (those of the contact); rawSumOf(p) gives the raw sum of frame p of
+// them.
 template <class RawSumOf> int coefPoids(int count, RawSumOf rawSumOf) {
     // S[k], k = 1 .. NB_IMG_CALC: raw sums of the frames h + k; entries without a frame are 0.
     // In 64 bits: the squares of a walkway footprint's sums (above 46,340) do not fit in 32
@@ -640,17 +640,11 @@ struct FrameScanner {
 
 } // namespace
 
-int TSampleList::LoadedCount() const {
-    int n = Count();
-    while (n > 0 && Samples[std::size_t(n - 1)]->IsEmpty())
-        --n;
-    return n;
-}
-
 int TSampleList::CalculCoefPoids() const {
-    if (Samples.empty()) return coefPoids(0, [](int) { return 0u; });
+    const TContact c = Contact();
+    if (c.first < 0) return coefPoids(0, [](int) { return 0u; });
     const TRect whole = wholeImage(*Samples[0]);
-    return coefPoids(LoadedCount(), [&](int p) { return rawSum(*Samples[std::size_t(p)], whole); });
+    return coefPoids(c.Frames(), [&](int p) { return rawSum(*Samples[std::size_t(c.first + p)], whole); });
 }
 
 int TFrameScan::SommeMax() const {
@@ -660,8 +654,11 @@ int TFrameScan::SommeMax() const {
     return int(best);
 }
 
-int TFrameScan::CoefPoids(int loaded) const {
-    return coefPoids(std::clamp(loaded, 0, int(RawSum.size())), [this](int p) { return RawSum[std::size_t(p)]; });
+int TFrameScan::CoefPoids(int first, int last) const {
+    const int n = int(RawSum.size());
+    if (first < 0 || first >= n) return coefPoids(0, [](int) { return 0u; });
+    const int frames = std::min(last, n - 1) - first + 1;
+    return coefPoids(std::max(frames, 0), [this, first](int p) { return RawSum[std::size_t(first + p)]; });
 }
 
 namespace {

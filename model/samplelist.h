@@ -83,10 +83,10 @@ struct TFrameScan {
     std::vector<TExtent> Extents;
     std::shared_ptr<TKeptCells> KeptCells;
 
-    // CalculSommeMax and CalculCoefPoids from RawSum; `loaded` is the recording's
-    // LoadedCount (the frames the weight coefficient reads).
+    // CalculSommeMax and CalculCoefPoids from RawSum; `first` .. `last` is the recording's
+    // Contact (the frames the weight coefficient reads; first < 0 when there is none).
     int SommeMax() const;
-    int CoefPoids(int loaded) const;
+    int CoefPoids(int first, int last) const;
 };
 
 class TSampleList;
@@ -181,13 +181,12 @@ public:
     int ContactMs(int freq) const;
     // Largest whole-image raw sum of any frame (cells strictly above CurFilter).
     int CalculSommeMax() const;
-    // Weight coefficient from the second half of the step the recording holds: the frames
-    // after the last loaded one (no cell above CurFilter) are not part of it and are left out,
-    // as a dynamic capture drops them, so the same step gives the same coefficient however
-    // long the capture ran on after it. 0 when the step is too short.
+    // Weight coefficient from the second half of the step the recording holds: the frames of
+    // its Contact, those before the first impact and after the last loaded frame (no cell
+    // above CurFilter) left out, as a board that starts on the impact and drops the empty
+    // frames at the end records it; so the same step gives the same coefficient however long
+    // the capture ran before and after it. 0 when the step is too short.
     int CalculCoefPoids() const;
-    // The frames up to the last loaded one (a cell strictly above CurFilter); 0 when none is.
-    int LoadedCount() const;
     // The quantities `what` (TFrameScan flags) of every frame, each frame read once, with the
     // results of the single-purpose operations above. A long recording is read on up to
     // `threads` threads (0: one per core the calling thread may run on, at most 8), with the

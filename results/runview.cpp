@@ -53,7 +53,7 @@ TResultGlo resultOf(TResPression& p, int poids, std::uint32_t sommeMax) {
     r.Surface = float(p.Surface * CoeffUnitSurface);
     r.Maximum = float(p.MaxVal * CoeffUnitPressure);
     r.Average = float(p.MoyennePression * CoeffUnitPressure);
-    r.Force = float(p.Surface * p.MoyennePression * 0.09807 / 10.0);
+    r.Force = float(ForceNewtons(p.MoyennePression, p.Surface));
     return r;
 }
 

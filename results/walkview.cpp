@@ -38,7 +38,7 @@ TResultGlo Entry(const TSample& image, const TRect& rect, int poids, int sommeRe
     g.Surface = float(r.Surface * CoeffUnitSurface);
     g.Maximum = float(r.MaxVal * CoeffUnitPressure);
     g.Average = float(r.MoyennePression * CoeffUnitPressure);
-    g.Force = float(r.Surface * r.MoyennePression * 0.09807 / 10.0);
+    g.Force = float(ForceNewtons(r.MoyennePression, r.Surface));
     return g;
 }
 

@@ -9,7 +9,7 @@
 set -euo pipefail
 pkg="${1:?usage: check-package.sh <package.deb | build-folder>}"
 if [ -d "$pkg" ]; then
-  pkg="$(ls -t "$pkg"/vantri_*.deb 2>/dev/null | head -1)"
+  pkg="$(ls -t "$pkg"/vantri_*.deb 2>/dev/null | head -1 || true)"
   [ -n "$pkg" ] || { echo "check-package: no vantri_*.deb in $1 (run cpack -G DEB there)" >&2; exit 2; }
 fi
 [ -f "$pkg" ] || { echo "check-package: no package $pkg" >&2; exit 2; }

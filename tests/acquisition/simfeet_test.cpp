@@ -125,10 +125,12 @@ TEST_F(SimulatedFeet, DynamicStepsCrossThePlateAlongItsColumnsAndTheTwoFeetAreMi
                     if (x == 0 || y == 0 || x == cols - 1 || y == rows - 1)
                         EXPECT_EQ(max->Buffer[size_t(y) * size_t(cols) + size_t(x)], 0) << x << ", " << y;
 
-        // Peak pressures of a barefoot walk: 2 to 4 kg/cm² under the heel and the forefoot.
-        const double peak = leftMax->getMax() * TSimFeet::kRawUnit / 1000.0;
-        EXPECT_GE(peak, 2.0);
-        EXPECT_LE(peak, 4.5);
+        // The peak pressure of a barefoot walk under the metatarsal heads, as the plate
+        // measures it: 7 to 9 kg/cm² (shown by the program scaled to the body weight at the
+        // step's highest force, 1.16 body weights: 635 to 740 kPa).
+        const double peak = leftMax->getMax() * TSimFeet::kStepRawUnit / 1000.0;
+        EXPECT_GE(peak, 7.0);
+        EXPECT_LE(peak, 9.0);
 
         // Turned upright as the program stores a dynamic step: the same index on both feet,
         // from the frames where the foot is down (on plates where a foot fits the half of the
@@ -150,7 +152,9 @@ TEST_F(SimulatedFeet, DynamicStepsCrossThePlateAlongItsColumnsAndTheTwoFeetAreMi
         ASSERT_TRUE(lDown && rDown);
         auto lDownMax = lDown->ComputeMax(), rDownMax = rDown->ComputeMax();
         TResDyn lStep(*lDown, tfLeft, lDownMax.get()), rStep(*rDown, tfRight, rDownMax.get());
-        EXPECT_NEAR(lStep.Cpei, rStep.Cpei, 1);
+        // (within 0.03 %: the index takes the path's point at whole cells, rounded halves to even,
+        // which a mirror does not keep)
+        EXPECT_NEAR(lStep.Cpei, rStep.Cpei, 3);
         plate.reset();
         ftThread = nullptr;
         ftDev.reset();

@@ -3,10 +3,7 @@
 // dialog, the page records from the simulated plate (the program's simulation: real feet), and
 // the measurement is stored with the rate, duration and image count asked, its recording holding
 // those images, and opens again from the database.
-#include "acquisition/acq_fixture.h"
-#include "acquisition/page_fixture.h"
-#include "acquisition/paramacq.h"
-#include "acquisition/platesimulation.h"
+#include "acquisition/simulated_capture_fixture.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/multitrack.h"
 #include "model/rounding.h"
@@ -57,53 +54,18 @@ std::pair<TTyped, TTyped> Extremes(int rate, int maxImages) {
     return {*shortest, *longest};
 }
 
-class CaptureParams : public AcquiPageTest {
+class CaptureParams : public SimulatedCaptureTest {
 protected:
-    void SetUp() override {
-        AcquiPageTest::SetUp();
-        if (HasFatalFailure()) return;
-        InitMetrique(0, 0);
-        CurFilter = 5;
-        data->tExa->Edit();
-        data->tExa->SetField("POIDS", 70);
-        data->tExa->SetField("DATE_EXA", QDate::currentDate());
-        data->tExa->Post();
-    }
     void TearDown() override {
         delete fmMultitrack;
-        delete fmParamAcq;
-        page.reset();
-        if (ActivePlate) ActivePlate->Release_Interface();
-        ActivePlate.reset();
-        simulation.reset();
-        AcquiPageTest::TearDown();
+        SimulatedCaptureTest::TearDown();
     }
 
-    // The plate of that code on the program's simulation, the page with the parameters dialog
-    // the start-up gives it.
+    // The plate of that code on the program's simulation, the multiple-walkway window wired as
+    // the start-up wires it.
     void Plate(int code, bool treadmill = false) {
-        simulation = std::make_unique<TPlateSimulation>();
-        ASSERT_TRUE(simulation->Prepare(code, 0, treadmill));
-        ActivePlate = TPlateFactory(code);
-        ASSERT_EQ(ActivePlate->init_interface(), PAS_ERREUR);
-        needCalibration = false;
-        MakePage();
-        page->Hooks.ParamAcq = &ParamAcqDialog;
-        fmParamAcq = new TfmParamAcq;
-        fmParamAcq->ShowMessage = [this](const QString& text) { dialogMessages << text; };
-        WireMultiTrack(*page);
-    }
-
-    // The rates the dialog offers for a kind of the page, read from the dialog itself.
-    std::vector<int> Offered(int kind) {
-        std::vector<int> rates;
-        acqtest::WhenShown<TfmParamAcq>(fmParamAcq, [&rates](TfmParamAcq* d) {
-            for (int i = 0; i < d->cbType->count(); ++i)
-                rates.push_back(d->cbType->itemText(i).section(' ', 0, 0).toInt());
-            d->btnCancel->click();
-        });
-        EXPECT_FALSE(ParamAcqDialog(kind, false));
-        return rates;
+        SimulatedPlate(code, treadmill);
+        if (page) WireMultiTrack(*page);
     }
 
     // The next showing of the dialog answered with the rate and the typed duration.
@@ -202,8 +164,6 @@ protected:
         }
     }
 
-    std::unique_ptr<TPlateSimulation> simulation;
-    QStringList dialogMessages;
 };
 
 TEST_F(CaptureParams, StaticDynamicAndPostureOnAPlate) {

@@ -3,10 +3,7 @@
 // recording one step of the simulated patient on a second-generation board (the foot lands
 // 0.1 s into the recording), the measurement opened again from the database and its per-image
 // results computed as the dynamic screen computes them.
-#include "acquisition/acq_fixture.h"
-#include "acquisition/page_fixture.h"
-#include "acquisition/paramacq.h"
-#include "acquisition/platesimulation.h"
+#include "acquisition/simulated_capture_fixture.h"
 #include "model/rounding.h"
 #include "results/dynview.h"
 
@@ -17,45 +14,12 @@
 
 namespace {
 
-class DynamicPressureCapture : public AcquiPageTest {
+class DynamicPressureCapture : public SimulatedCaptureTest {
 protected:
     void SetUp() override {
-        AcquiPageTest::SetUp();
+        SimulatedCaptureTest::SetUp();
         if (HasFatalFailure()) return;
-        InitMetrique(0, 0);
-        CurFilter = 5;
-        data->tExa->Edit();
-        data->tExa->SetField("POIDS", 70);
-        data->tExa->SetField("DATE_EXA", QDate::currentDate());
-        data->tExa->Post();
-        simulation = std::make_unique<TPlateSimulation>();
-        ASSERT_TRUE(simulation->Prepare(kPlate, 0, false));
-        ActivePlate = TPlateFactory(kPlate);
-        ASSERT_EQ(ActivePlate->init_interface(), PAS_ERREUR);
-        needCalibration = false;
-        MakePage();
-        page->Hooks.ParamAcq = &ParamAcqDialog;
-        fmParamAcq = new TfmParamAcq;
-    }
-    void TearDown() override {
-        delete fmParamAcq;
-        page.reset();
-        if (ActivePlate) ActivePlate->Release_Interface();
-        ActivePlate.reset();
-        simulation.reset();
-        AcquiPageTest::TearDown();
-    }
-
-    // The rates the dialog offers for a dynamic measurement.
-    std::vector<int> Offered() {
-        std::vector<int> rates;
-        acqtest::WhenShown<TfmParamAcq>(fmParamAcq, [&rates](TfmParamAcq* d) {
-            for (int i = 0; i < d->cbType->count(); ++i)
-                rates.push_back(d->cbType->itemText(i).section(' ', 0, 0).toInt());
-            d->btnCancel->click();
-        });
-        EXPECT_FALSE(ParamAcqDialog(1, false));
-        return rates;
+        SimulatedPlate(kPlate);
     }
 
     // A dynamic capture answered with `rate` and the typed duration, opened again from the
@@ -84,11 +48,10 @@ protected:
     }
 
     static constexpr int kPlate = 1688;
-    std::unique_ptr<TPlateSimulation> simulation;
 };
 
 TEST_F(DynamicPressureCapture, SameStepSameMeanPressureFollowingTheWeightEntered) {
-    const std::vector<int> rates = Offered();
+    const std::vector<int> rates = Offered(1);
     ASSERT_FALSE(rates.empty());
     for (const int rate : rates) {
         // The longest duration the dialog takes at this rate.

@@ -386,6 +386,9 @@ TEST_F(Zones, LongRecordingAndFinePitch) {
     ASSERT_TRUE(zone->Zone10->View.feet[0].ok) << zone->Zone10->Error.toStdString();
     EXPECT_EQ(zone->Zone10->View.feet[0].images.size(), 520u);
     ShowZones(C_ANA_12);
+    // The forefoot line dragged up to the first rows: the three bands below it share the
+    // whole print and grow past 200 cells.
+    zone->Zone12->MoveBand(4, 2);
     const TZone12Result& r = zone->Zone12->View.result;
     ASSERT_TRUE(r.ok);
     std::size_t largest = 0;

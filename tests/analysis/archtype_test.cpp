@@ -3,9 +3,12 @@
 // geometries, recorded at every strength from a quarter to four times the plate's own
 // (a lighter or heavier patient, a less or more sensitive plate), clipped to the raw range.
 //
-// A print that reaches the footprint threshold keeps the answer it has always had; a weaker
-// print is judged exactly as the same print recorded at full scale, instead of being passed
-// over and called normal.
+// The simulated patient has normal arches: from half its strength on every print is judged
+// normal. A print that reaches the footprint threshold keeps the answer it has today; a weaker
+// print is judged as the same print recorded at full scale, instead of being passed over and
+// called normal: the same types, its mid-foot share within 3 points (the footprint threshold
+// of a weak print, scaled to its highest cell, falls between two raw values and can move the
+// forefoot's first row by one).
 #include "devices/simfeet.h"
 #include "model/cushion.h"
 #include "model/plategeometry.h"
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <ostream>
 #include <vector>
 
@@ -93,8 +97,9 @@ struct PrintCase {
     int plate;
     double weightKg, t; // the patient and the moment of the standing sway
     // The answers of the prints that reach the footprint threshold (a cell above 80 in each
-    // half), as the arch type has always given them (the fixed threshold of 80, on the
-    // simulated feet of today).
+    // half), as the arch type gives them with its fixed threshold of 80. Where only the heel
+    // reaches 80, the forefoot's first row is found in the heel and the mid-foot share comes
+    // out at 0 to 4 %: the type stays normal.
     std::vector<Today> today;
     // The answer at every strength, for the prints that stay the same print at a quarter of
     // their strength (light contact that falls under the noise filter when the load is cut
@@ -131,7 +136,11 @@ TEST_P(ArchTypeOfScaledPrints, DoesNotDependOnTheStrength) {
                 EXPECT_EQ(j, it->answer) << "a print reaching the threshold keeps today's answer";
         } else {
             ++weak;
-            EXPECT_EQ(j, Judge(FullScale(s))) << "a weak print is judged as the same print at full scale";
+            const Judgement full = Judge(FullScale(s));
+            EXPECT_EQ(std::tie(j.left, j.right, j.pair), std::tie(full.left, full.right, full.pair))
+                << "a weak print is judged as the same print at full scale";
+            EXPECT_NEAR(j.ratioLeft, full.ratioLeft, 3);
+            EXPECT_NEAR(j.ratioRight, full.ratioRight, 3);
             EXPECT_NE(j.pair, tcNone);
         }
         if (c.everyScale) EXPECT_EQ(j, *c.everyScale);
@@ -140,10 +149,6 @@ TEST_P(ArchTypeOfScaledPrints, DoesNotDependOnTheStrength) {
     EXPECT_EQ(reached, int(c.today.size()));
 }
 
-const Judgement kHollowFeet{tcCavus, tcCavus, tcCavus, 0, 0};
-Judgement HollowAndNormal(float ratioRight) {
-    return {tcCavus, tcNormal, tcNormal, 0, ratioRight};
-}
 Judgement NormalFeet(float ratioLeft, float ratioRight) {
     return {tcNormal, tcNormal, tcNormal, ratioLeft, ratioRight};
 }
@@ -151,58 +156,79 @@ Judgement NormalFeet(float ratioLeft, float ratioRight) {
 INSTANTIATE_TEST_SUITE_P(
     MUN104Feet, ArchTypeOfScaledPrints,
     ::testing::Values(
-        // The 70 kg patient on a 10 mm plate peaks at about 50: no mid-foot contact, hollow at
-        // every strength.
+        // The 70 kg patient on a 10 mm plate peaks at about 95 under the heel: normal feet from
+        // half the strength on; at a quarter only the heel, the metatarsal heads and the
+        // lateral mid-foot band are left, with gaps between them (hollow).
         PrintCase{"Patient70kgOn10mmPlate",
                   1374,
                   70,
                   1.0,
-                  {{2, kHollowFeet}, {3, kHollowFeet}, {4, kHollowFeet}},
-                  kHollowFeet},
+                  {{1, NormalFeet(4, 4)},
+                   {1.5, NormalFeet(0, 0)},
+                   {2, NormalFeet(14, 14)},
+                   {3, NormalFeet(17, 17)},
+                   {4, NormalFeet(16, 16)}},
+                  {}},
         PrintCase{"Patient70kgOn8mmPlate",
                   1365,
                   70,
                   1.0,
-                  {{2, kHollowFeet}, {3, kHollowFeet}, {4, kHollowFeet}},
-                  kHollowFeet},
-        PrintCase{
-            "Patient40kgOn64x64Plate", 1370, 40, 1.0, {{3, kHollowFeet}, {4, kHollowFeet}}, kHollowFeet},
+                  {{1, NormalFeet(0, 0)},
+                   {1.5, NormalFeet(0, 0)},
+                   {2, NormalFeet(19, 19)},
+                   {3, NormalFeet(19, 19)},
+                   {4, NormalFeet(15, 15)}},
+                  {}},
+        PrintCase{"Patient40kgOn64x64Plate",
+                  1370,
+                  40,
+                  1.0,
+                  {{1.5, NormalFeet(0, 0)}, {2, NormalFeet(4, 4)}, {3, NormalFeet(14, 14)}, {4, NormalFeet(14, 14)}},
+                  {}},
         PrintCase{"Patient70kgOn50x40Plate",
                   1698,
                   70,
                   2.5,
-                  {{2, kHollowFeet}, {3, kHollowFeet}, {4, kHollowFeet}},
-                  kHollowFeet},
-        // A heavy patient: the right foot touches the ground along its outer edge.
+                  {{1, NormalFeet(4, 0)},
+                   {1.5, NormalFeet(0, 0)},
+                   {2, NormalFeet(14, 14)},
+                   {3, NormalFeet(17, 17)},
+                   {4, NormalFeet(17, 16)}},
+                  {}},
+        // Heavy patients: normal feet at every strength.
         PrintCase{"Patient120kgOn10mmPlate",
                   1374,
                   120,
                   1.0,
-                  {{1.5, HollowAndNormal(9)},
-                   {2, HollowAndNormal(10)},
-                   {3, HollowAndNormal(10)},
-                   {4, HollowAndNormal(10)}},
+                  {{0.75, NormalFeet(4, 4)},
+                   {1, NormalFeet(13, 13)},
+                   {1.5, NormalFeet(13, 13)},
+                   {2, NormalFeet(15, 14)},
+                   {3, NormalFeet(15, 15)},
+                   {4, NormalFeet(15, 15)}},
                   {}},
         PrintCase{"Patient120kgOn64x64Plate",
                   1370,
                   120,
-                  1.0,
-                  {{1.5, HollowAndNormal(8)},
-                   {2, HollowAndNormal(8)},
-                   {3, HollowAndNormal(8)},
-                   {4, HollowAndNormal(8)}},
+                  4.0,
+                  {{0.75, NormalFeet(3, 3)},
+                   {1, NormalFeet(14, 14)},
+                   {1.5, NormalFeet(16, 16)},
+                   {2, NormalFeet(16, 16)},
+                   {3, NormalFeet(16, 16)},
+                   {4, NormalFeet(16, 16)}},
                   {}},
-        // A heavier patient leaning to the left: both feet touch the ground along their
-        // outer edge; at three quarters of the load they no longer do.
-        PrintCase{"Patient130kgLeaningOn8mmPlate",
+        PrintCase{"Patient130kgOn8mmPlate",
                   1365,
                   130,
-                  2.5,
-                  {{1, NormalFeet(11, 10)},
-                   {1.5, NormalFeet(11, 11)},
-                   {2, NormalFeet(8, 8)},
-                   {3, NormalFeet(8, 8)},
-                   {4, NormalFeet(8, 8)}},
+                  0.0,
+                  {{0.5, NormalFeet(3, 3)},
+                   {0.75, NormalFeet(0, 0)},
+                   {1, NormalFeet(15, 17)},
+                   {1.5, NormalFeet(17, 17)},
+                   {2, NormalFeet(14, 14)},
+                   {3, NormalFeet(14, 14)},
+                   {4, NormalFeet(14, 14)}},
                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

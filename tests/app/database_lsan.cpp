@@ -5,11 +5,12 @@
 // same way, and the libraries it opens at run time (GLib's main context, the SRT transport)
 // keep their blocks and the loader's dependency lists; the program's own video writer is
 // leak-checked in the platform suite, which does not carry these exceptions. The sound
-// server's client (alarm sounds) and the print system's library (print previews) keep their
-// globals the same way.
+// server's client (alarm sounds), the print system's library (print previews) and, under a
+// real X server, the session bus's library (the platform's accessibility and theme lookups)
+// keep their globals the same way.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfbclient.so\nleak:libavutil.so\nleak:libglib-2.0.so\nleak:libsrt-gnutls.so\n"
-           "leak:_dl_map_object_deps\nleak:libpulse.so\nleak:libcups.so\n";
+           "leak:_dl_map_object_deps\nleak:libpulse.so\nleak:libcups.so\nleak:libdbus-1.so\n";
 }
 
 // The media backend's threads carry thread-local storage of libraries opened at run time,

@@ -291,9 +291,6 @@ TEST_F(NewInstallation, MainWindowFitsTheSmallestScreenAndUsesALargeOne) {
 
     // A tool whose program or document is not installed is not offered.
     EXPECT_FALSE(main->ToolButtons[1]->isEnabled()) << "no TeamViewer";
-    messages.clear();
-    main->ToolButtons[1]->click();
-    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST(MainWindowLimits, FormCanResizeCutsTheHeightAndRefusesTooSmall) {

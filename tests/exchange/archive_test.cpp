@@ -12,6 +12,8 @@
 
 #include <zip.h>
 
+#include <functional>
+
 namespace {
 
 // `unzip -Z1`: the entry names of an archive as the unzip program reads them.
@@ -114,7 +116,26 @@ void Python(const QString& script, const QStringList& args) {
 
 } // namespace
 
-class ArchiveRoundTrip : public ExchangeFixture {};
+class ArchiveRoundTrip : public ExchangeFixture {
+protected:
+    // The archive the export wrote, its database changed by `edit`, written again as
+    // `name`.KVD; the new archive's path in `crafted`.
+    void Craft(const QString& name, const std::function<void(QSqlQuery&)>& edit, QString& crafted) {
+        const QString folder = tmp.filePath(name);
+        QDir().mkpath(folder);
+        const QStringList names = ExtractKvdArchive(Archive(), folder);
+        {
+            TArchiveConnection arc(folder + "/DBExport.FDB", false);
+            QSqlQuery q(arc.Database());
+            edit(q);
+        }
+        if (HasFatalFailure()) return;
+        std::vector<TKvdEntrySource> entries;
+        for (const QString& n : names) entries.push_back({n, folder + "/" + n});
+        crafted = Archive(name + ".KVD");
+        WriteKvdArchive(crafted, entries);
+    }
+};
 
 TEST_F(ArchiveRoundTrip, PatientWithEverythingArrivesIdentical) {
     const qint64 pat = MakePatient();
@@ -392,20 +413,11 @@ TEST_F(ArchiveRoundTrip, DatabaseHoldingCodeIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = tmp.filePath(c.name);
-        QDir().mkpath(folder);
-        const QStringList names = ExtractKvdArchive(Archive(), folder);
-        {
-            TArchiveConnection arc(folder + "/DBExport.FDB", false);
-            QSqlQuery q(arc.Database());
+        QString crafted;
+        ASSERT_NO_FATAL_FAILURE(Craft(c.name, [&c](QSqlQuery& q) {
             for (const QString& statement : c.ddl)
                 ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
-        }
-        std::vector<TKvdEntrySource> entries;
-        for (const QString& n : names)
-            entries.push_back({n, folder + "/" + n});
-        const QString crafted = Archive(QString(c.name) + ".KVD");
-        WriteKvdArchive(crafted, entries);
+        }, crafted));
         try {
             TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "")
                 .Import(crafted);
@@ -437,21 +449,13 @@ TEST_F(ArchiveRoundTrip, OverLongTextIsRefusedInFrench) {
     } cases[] = {{"long", QString(31, QChar('L')), false}, {"emoji", emoji, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = tmp.filePath(c.name);
-        QDir().mkpath(folder);
-        const QStringList names = ExtractKvdArchive(Archive(), folder);
-        {
-            TArchiveConnection arc(folder + "/DBExport.FDB", false);
-            QSqlQuery q(arc.Database());
+        QString crafted;
+        ASSERT_NO_FATAL_FAILURE(Craft(c.name, [&c](QSqlQuery& q) {
             ASSERT_TRUE(q.exec("ALTER TABLE PATIENT ALTER NOM TYPE VARCHAR(80)")) << q.lastError().text().toStdString();
             ASSERT_TRUE(q.prepare("UPDATE PATIENT SET NOM = ?"));
             q.addBindValue(c.nom);
             ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        }
-        std::vector<TKvdEntrySource> entries;
-        for (const QString& n : names) entries.push_back({n, folder + "/" + n});
-        const QString crafted = Archive(QString(c.name) + ".KVD");
-        WriteKvdArchive(crafted, entries);
+        }, crafted));
         TExchangeImport importer(target->data->Session(), target->folders, target->settingsFile, "");
         if (c.fits) {
             importer.Import(crafted);
@@ -480,22 +484,14 @@ TEST_F(ArchiveRoundTrip, OverLongTextIsRefusedInFrench) {
 TEST_F(ArchiveRoundTrip, FailurePartWayStoresNothing) {
     const qint64 pat = MakePatient();
     TExchangeExport(source->Db(), source->folders).Export(Archive(), pat, examKeys);
-    const QString folder = tmp.filePath("x");
-    QDir().mkpath(folder);
-    const QStringList names = ExtractKvdArchive(Archive(), folder);
-    {
-        TArchiveConnection c(folder + "/DBExport.FDB", false);
-        QSqlQuery q(c.Database());
+    QString crafted;
+    ASSERT_NO_FATAL_FAILURE(Craft("bad", [](QSqlQuery& q) {
         ASSERT_TRUE(q.exec("ALTER TABLE MESURE ALTER TYPE TYPE VARCHAR(5)"));
         ASSERT_TRUE(q.exec("UPDATE MESURE SET TYPE = 'CCCCC' WHERE TYPE = 'C'"));
-    }
-    std::vector<TKvdEntrySource> entries;
-    for (const QString& n : names)
-        entries.push_back({n, folder + "/" + n});
-    WriteKvdArchive(Archive("bad.KVD"), entries);
+    }, crafted));
     TIniFile(target->settingsFile).WriteInteger("Video", "LastIndex", 3);
     EXPECT_THROW(TExchangeImport(target->data->Session(), target->folders, target->settingsFile, "")
-                     .Import(Archive("bad.KVD")),
+                     .Import(crafted),
                  TExchangeError);
     EXPECT_EQ(target->Count("PATIENT"), 0);
     EXPECT_EQ(target->Count("MESURE"), 0);

@@ -627,6 +627,38 @@ TEST_F(AutoExport, DeleteWaitsForTheRunToPublish) {
     EXPECT_EQ(Bytes(earlier), earlierBytes) << "a failed run deletes nothing";
 }
 
+// The same measurement exported again over its earlier export's files: when a move fails part
+// way, the files already moved are taken back and the earlier files they replaced are put
+// back, so that the folder holds the earlier set whole, not half of each.
+TEST_F(AutoExport, ARunThatFailsOverAnEarlierExportPutsItsFilesBack) {
+    Recipe(R"(<export>
+  <item name="dynamic matrix" enable="1"><file_ext>dat</file_ext></item>
+  <item name="dynamic apd" enable="1"/>
+</export>)");
+    SaveDynamic(3);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    const QStringList names = QDir(root).entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 3) << names.join('\n').toStdString();
+    QMap<QString, QByteArray> earlier;
+    for (const QString& n : names) earlier.insert(n, Bytes(Out(n)));
+    // The place of the last file taken by a folder that no file can replace.
+    const QString blocked = Out(names.back());
+    ASSERT_TRUE(QFile::remove(blocked));
+    ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
+    // One more image, so that the new files differ from the earlier ones.
+    const TSample base = StandingImage(48, 48);
+    OpenMeasurement().Dynamic()->SampleLeft.Add(std::make_unique<TSample>(SwayFrame(base, 7)));
+    OpenMeasurement().Dynamic()->SampleRight.Add(std::make_unique<TSample>(SwayFrame(base, 9)));
+    messages.clear();
+    AutoExportSaved("D");
+    EXPECT_FALSE(messages.isEmpty()) << "the failure is said";
+    for (const QString& n : names.mid(0, names.size() - 1))
+        EXPECT_EQ(Bytes(Out(n)), earlier.value(n)) << n.toStdString() << ": the earlier export's file";
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+    for (const QString& left : Snapshot(root).keys())
+        EXPECT_FALSE(QFileInfo(left).fileName().startsWith(".vantri-export.")) << left.toStdString();
+}
+
 // The work folder of an export running in another program (its lock held) is not a leftover:
 // the next start of this one leaves it; once that export has ended, it is removed.
 TEST_F(AutoExport, LeftoversOfAnotherProgramsRunningExportAreLeftAlone) {

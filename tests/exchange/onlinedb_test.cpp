@@ -9,9 +9,13 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -23,7 +27,8 @@ struct TRequest {
 // Statuses of `reply` that are no answer: the connection is dropped, or left silent.
 constexpr int kDropConnection = 0, kNoAnswer = -1;
 
-// A one-request-per-connection HTTP/1.1 server; `reply` answers each request.
+// A one-request-per-connection HTTP/1.1 server; `reply` answers each request. With a TLS
+// configuration, it serves https, a connection being taken once its handshake is done.
 class TLocalService : public QObject {
 public:
     std::function<std::pair<int, QByteArray>(const TRequest&)> reply;
@@ -31,16 +36,28 @@ public:
     std::function<void(QTcpSocket*, const TRequest&)> raw;
     QList<TRequest> log;
 
-    TLocalService() {
-        server_.listen(QHostAddress::LocalHost, 0);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
+    explicit TLocalService(const QSslConfiguration* tls = nullptr) {
+        if (tls) {
+            auto* server = new QSslServer;
+            server->setSslConfiguration(*tls);
+            server_.reset(server);
+        } else {
+            server_ = std::make_unique<QTcpServer>();
+        }
+        server_->listen(QHostAddress::LocalHost, 0);
+        connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* s = server_->nextPendingConnection()) {
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { Read(s); });
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                if (s->bytesAvailable() > 0) Read(s);
             }
         });
     }
-    QString Base() const { return QString("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    QString Base(const QString& host = "127.0.0.1") const {
+        return QString("%1://%2:%3")
+            .arg(qobject_cast<QSslServer*>(server_.get()) ? "https" : "http", host)
+            .arg(server_->serverPort());
+    }
     QStringList Calls() const {
         QStringList out;
         for (const auto& r : log)
@@ -84,7 +101,7 @@ private:
                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         s->disconnectFromHost();
     }
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
     QMap<QTcpSocket*, QByteArray> pending_;
 };
 
@@ -431,6 +448,11 @@ TEST_F(OnlineService, RedirectsStayOnTheServiceOrigin) {
     EXPECT_EQ(service.log.last().path, "/api/v2/tellora/app/report/All/moved");
     EXPECT_EQ(service.log.last().headers.value("authorization"), "Zoho-oauthtoken tok1");
     EXPECT_TRUE(elsewhere.log.isEmpty());
+    // A loop on the same origin: followed so many times only.
+    location = service.Base().toUtf8() + "/api/v2/tellora/app/report/All/again";
+    service.log.clear();
+    EXPECT_TRUE(ErrorOf([&] { api.RecordExists("app", "All", false, "1"); }).contains("autre adresse"));
+    EXPECT_EQ(service.log.size(), 6); // the request and five redirects
 }
 
 TEST_F(OnlineService, OnlyHttpsExceptOnThisMachine) {
@@ -455,6 +477,71 @@ TEST_F(OnlineService, OnlyHttpsExceptOnThisMachine) {
         } else {
             EXPECT_TRUE(error.contains("https attendu"))
                 << c.base.toStdString() << ": " << error.toStdString();
+        }
+    }
+}
+
+// The test authority and the certificate it signed for "localhost".
+QList<QSslCertificate> TestCertificates(const char* file) {
+    return QSslCertificate::fromPath(QString(VANTRI_TEST_DATA) + "/tls/" + file);
+}
+
+// The authorities this process trusts, for one scope; the platform's own afterwards.
+struct TTrustedAuthorities {
+    QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    explicit TTrustedAuthorities(const QList<QSslCertificate>& extra) {
+        QSslConfiguration trusting = saved;
+        trusting.addCaCertificates(extra);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~TTrustedAuthorities() { QSslConfiguration::setDefaultConfiguration(saved); }
+};
+
+// Over https the service is verified as any https client does, its certificate chain and its
+// name: the request, which carries the client's secret, never goes to a service that fails.
+TEST_F(OnlineService, HttpsOnlyToAVerifiedService) {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(TestCertificates("localhost.pem").value(0));
+    QFile key(QString(VANTRI_TEST_DATA) + "/tls/localhost.key");
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+    tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+    ASSERT_FALSE(tls.localCertificate().isNull());
+    ASSERT_FALSE(tls.privateKey().isNull());
+    TLocalService secure(&tls);
+    // A reply of a megabyte: read over many TLS records.
+    const QByteArray padding(1 << 20, 'x');
+    secure.reply = [&](const TRequest&) {
+        return std::pair<int, QByteArray>{200, R"({"access_token":"tls","expires_in":3600,"pad":")" + padding + "\"}"};
+    };
+    const struct {
+        const char* name;
+        bool trusted; // the test authority among the trusted ones
+        QString host;
+        bool reached;
+    } cases[] = {
+        {"trusted authority, the certificate's name", true, "localhost", true},
+        {"trusted authority, another name", true, "127.0.0.1", false},
+        {"unknown authority", false, "localhost", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<TTrustedAuthorities> trust;
+        if (c.trusted) trust.emplace(TestCertificates("ca.pem"));
+        secure.log.clear();
+        TOnlineSettings settings = Settings(secure);
+        settings.tokenEndpoint = secure.Base(c.host) + "/oauth/v2/token";
+        settings.timeoutMs = 20000;
+        TZohoCreatorAPI api(settings, dceEU);
+        const QString error = ErrorOf([&] { api.RefreshAccessToken(); });
+        if (c.reached) {
+            EXPECT_EQ(error, "<none>");
+            EXPECT_EQ(api.AccessToken(), "tls");
+            ASSERT_EQ(secure.log.size(), 1);
+            EXPECT_TRUE(secure.log[0].body.contains("client_secret="));
+        } else {
+            EXPECT_TRUE(error.startsWith("Service en ligne injoignable : ")) << error.toStdString();
+            EXPECT_FALSE(error.contains("délai")) << error.toStdString();
+            EXPECT_TRUE(secure.log.isEmpty());
         }
     }
 }
@@ -527,6 +614,95 @@ TEST_F(OnlineService, RepliesOfAnySizeAreRefused) {
         const QString error = ErrorOf([&] { api.RefreshAccessToken(); });
         EXPECT_TRUE(error.contains("trop volumineuse")) << error.toStdString();
         EXPECT_LT(clock.elapsed(), 10000);
+    }
+}
+
+// A chunked reply has no length to refuse it by: the client counts what arrives and ends the
+// request once the bound is passed, whether the service sends many small chunks or announces
+// one endless chunk.
+TEST_F(OnlineService, EndlessChunkedRepliesAreCutAtTheBound) {
+    constexpr qint64 kPiece = 64 * 1024;
+    constexpr qint64 kServiceLimit = 1024ll * 1024 * 1024; // the service stops on its own there
+    for (const bool oneChunk : {false, true}) {
+        SCOPED_TRACE(oneChunk ? "one endless chunk" : "endless chunks");
+        auto sent = std::make_shared<qint64>(0);
+        service.raw = [oneChunk, sent](QTcpSocket* s, const TRequest&) {
+            WriteHead(s, "200 OK", "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n");
+            if (oneChunk) s->write("7fffffffffffffff\r\n");
+            const QByteArray piece =
+                oneChunk ? QByteArray(kPiece, 'x')
+                         : QByteArray::number(kPiece, 16) + "\r\n" + QByteArray(kPiece, 'x') + "\r\n";
+            // Keeps a few pieces waiting in the socket for as long as the client takes them.
+            auto feed = [s, piece, sent] {
+                while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 4 * kPiece &&
+                       *sent < kServiceLimit) {
+                    s->write(piece);
+                    *sent += piece.size();
+                }
+            };
+            QObject::connect(s, &QTcpSocket::bytesWritten, s, feed);
+            feed();
+        };
+        TOnlineSettings settings = Settings(service);
+        settings.timeoutMs = 30000;
+        TZohoCreatorAPI api(settings, dceEU);
+        QElapsedTimer clock;
+        clock.start();
+        const QString error = ErrorOf([&] { api.RefreshAccessToken(); });
+        EXPECT_TRUE(error.contains("trop volumineuse")) << error.toStdString();
+        EXPECT_LT(clock.elapsed(), 10000);
+        // The request ended at the bound: the service was not kept sending.
+        EXPECT_LT(*sent, 64ll * 1024 * 1024) << *sent;
+    }
+}
+
+// Every framing of a reply is read, whatever pieces it comes in; a reply that is no HTTP, or
+// is cut short, is unreadable.
+TEST_F(OnlineService, RepliesAreReadWhateverTheirFraming) {
+    const QByteArray token = R"({"access_token":"framed","expires_in":3600})";
+    const QByteArray length = "Content-Length: " + QByteArray::number(token.size()) + "\r\n";
+    const struct {
+        const char* name;
+        QByteArray reply;
+        bool close; // the service closes the connection after the reply
+        const char* error; // "<none>": the token is read
+    } cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\n" + length + "\r\n" + token, false, "<none>"},
+        {"chunks with an extension and a trailer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=1\r\n" + token.left(5) + "\r\n" +
+             QByteArray::number(token.size() - 5, 16) + "\r\n" + token.mid(5) + "\r\n0\r\nX-End: 1\r\n\r\n",
+         false, "<none>"},
+        {"up to the end of the connection", "HTTP/1.0 200 OK\r\n\r\n" + token, true, "<none>"},
+        {"after an interim reply", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n" + length + "\r\n" + token,
+         false, "<none>"},
+        {"no HTTP", "SSH-2.0-OpenSSH\r\n\r\n", true, "Réponse du service en ligne illisible."},
+        {"a bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false,
+         "Réponse du service en ligne illisible."},
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n" + token, true,
+         "Réponse du service en ligne illisible."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A few bytes at a time: lines and chunks come in pieces.
+        service.raw = [&c](QTcpSocket* s, const TRequest&) {
+            auto* drip = new QTimer(s);
+            auto at = std::make_shared<qsizetype>(0);
+            QObject::connect(drip, &QTimer::timeout, s, [&c, s, drip, at] {
+                s->write(c.reply.mid(*at, 7));
+                *at += 7;
+                if (*at < c.reply.size()) return;
+                drip->stop();
+                if (c.close) s->disconnectFromHost();
+            });
+            drip->start(1);
+        };
+        TOnlineSettings settings = Settings(service);
+        settings.timeoutMs = 20000;
+        TZohoCreatorAPI api(settings, dceEU);
+        EXPECT_EQ(ErrorOf([&] { api.RefreshAccessToken(); }), c.error);
+        if (QString(c.error) == "<none>") {
+            EXPECT_EQ(api.AccessToken(), "framed");
+        }
     }
 }
 

@@ -360,6 +360,16 @@ TEST(MosaicGrid, RangeValidityAutomaticChoiceAndTimes) {
     EXPECT_EQ(late.TPC[3], "100.0");
     EXPECT_EQ(late.PH[0], "110");
     EXPECT_EQ(late.PHPC[2], "37.5");
+    // Phases stored before the contact was known mark the recording's first and last images
+    // (1 and 55): they are the contact's ends, never a negative time or more than 100 %.
+    const TMosaicTimes older = MosaicTimes({1, 23, 36, 55}, 100, 40, 12);
+    EXPECT_EQ(older.T[0], "10");
+    EXPECT_EQ(older.TPC[0], "2.5");
+    EXPECT_EQ(older.T[1], "120");
+    EXPECT_EQ(older.PH[0], "110");
+    EXPECT_EQ(older.T[3], "400");
+    EXPECT_EQ(older.TPC[3], "100.0");
+    EXPECT_EQ(older.PH[2], "150");
 }
 
 // ---- Playback speed --------------------------------------------------------------------------

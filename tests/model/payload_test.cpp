@@ -473,7 +473,8 @@ TEST_F(PayloadTest, ResultsOnReadingAreThoseOfEachComputation) {
             ASSERT_TRUE(scan.Max);
             EXPECT_EQ(scan.Max->Buffer, list->ComputeMax()->Buffer);
             EXPECT_EQ(scan.SommeMax(), list->CalculSommeMax());
-            EXPECT_EQ(scan.CoefPoids(list->LoadedCount()), list->CalculCoefPoids());
+            const TSampleList::TContact contact = list->Contact();
+            EXPECT_EQ(scan.CoefPoids(contact.first, contact.last), list->CalculCoefPoids());
         }
     CurFilter = 5;
 

@@ -12,6 +12,7 @@
 #include "model/acquisition.h"
 #include "model/geometry.h"
 #include "model/resdyn.h"
+#include "plate_choices.h"
 #include "program_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
@@ -36,31 +37,6 @@
 
 namespace {
 
-struct TPlateChoice {
-    const char* name;
-    int carte, matrice; // the configuration's choices
-    int code;           // the plate they give
-};
-
-std::ostream& operator<<(std::ostream& os, const TPlateChoice& c) {
-    return os << c.name;
-}
-
-// Every plate of the configuration that takes a dynamic measurement, on its simulated device:
-// the older USB plates, the acquisition boards of 40, 48 and 64 sensors and the boards of
-// 40 x 20 and 60 x 40 sensors.
-const TPlateChoice kChoices[] = {
-    {"Tessor40_1374", CARTE_TESSOR, 0, 1374},
-    {"Tessor48_1365", CARTE_TESSOR, 1, 1365},
-    {"Tessor64_1370", CARTE_TESSOR, 2, 1370},
-    {"Torvo40_1519", CARTE_TORVO15, 0, 1519},
-    {"Torvo48_1515", CARTE_TORVO15, 1, 1515},
-    {"Torvo64_1521", CARTE_TORVO15, 2, 1521},
-    {"Z91_1688", CARTE_Z91, 0, 1688},
-    {"Petira40x20_1689", CARTE_PETIRA, 0, 1689},
-    {"Trivano60x40_1699", CARTE_TRIVANO, 0, 1699},
-};
-
 // Loaded cells (strictly above the noise filter) of an image on its border rows and columns.
 int LoadedOnBorder(const TSample& s) {
     int n = 0;
@@ -72,30 +48,29 @@ int LoadedOnBorder(const TSample& s) {
     return n;
 }
 
-// The loaded cells' bounding box (cells).
-QRect Footprint(const TSample& s) {
-    QRect r;
-    for (int y = 0; y < s.NbrCptY; ++y)
-        for (int x = 0; x < s.NbrCptX; ++x)
-            if (s.Buffer[std::size_t(y) * s.NbrCptX + std::size_t(x)] > CurFilter) r |= QRect(x, y, 1, 1);
-    return r;
-}
-
-class DynamicFeet : public ::testing::TestWithParam<TPlateChoice>, protected TProgramFolder {
+// A new program folder as main makes it, on the plate of that configuration choice: the
+// settings files created empty, every option at its default; the program started and its
+// prints written as PDF files into `prints`.
+class NewFolderOnAPlate : protected TProgramFolder {
 protected:
-    void SetUp() override {
+    void StartOn(int carte, int matrice) {
         ASSERT_TRUE(prints.isValid());
-        Open(GetParam().carte, GetParam().matrice);
-        // A new program folder as main makes it: the settings files created empty, every
-        // option at its default.
+        Open(carte, matrice);
         st->CreateSettingsFiles();
         ASSERT_NO_FATAL_FAILURE(StartProgram());
         PrintRedirect = {prints.path(), {}};
     }
-    void TearDown() override {
+    void Stop() {
         PrintRedirect = {};
         Close();
     }
+    QTemporaryDir prints;
+};
+
+class DynamicFeet : public ::testing::TestWithParam<TPlateChoice>, protected NewFolderOnAPlate {
+protected:
+    void SetUp() override { StartOn(GetParam().carte, GetParam().matrice); }
+    void TearDown() override { Stop(); }
 
     // The text of the report "Imprimer" prints, blanks simplified.
     QString ReportText() {
@@ -112,8 +87,6 @@ protected:
         QFile::copy(PrintRedirect.files.back(), kept);
         return pdftest::Text(PrintRedirect.files.back()).simplified();
     }
-
-    QTemporaryDir prints;
 };
 
 TEST_P(DynamicFeet, StoresUprightWholeMirroredFeetWithANormalCpei) {
@@ -194,7 +167,8 @@ TEST_P(DynamicFeet, StoresUprightWholeMirroredFeetWithANormalCpei) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plates, DynamicFeet, ::testing::ValuesIn(kChoices),
+INSTANTIATE_TEST_SUITE_P(Plates, DynamicFeet,
+                         ::testing::ValuesIn(std::begin(kPlateChoices), std::begin(kPlateChoices) + kStepPlateCount),
                          [](const testing::TestParamInfo<TPlateChoice>& info) {
                              return std::string(info.param.name);
                          });
@@ -221,23 +195,17 @@ const TContactCase kContactCases[] = {
     {"Z91_30Hz_3s", CARTE_Z91, 0, 30, "3"},
 };
 
-class ContactDuration : public ::testing::TestWithParam<TContactCase>, protected TProgramFolder {
+class ContactDuration : public ::testing::TestWithParam<TContactCase>, protected NewFolderOnAPlate {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(prints.isValid());
-        Open(GetParam().carte, GetParam().matrice);
-        st->CreateSettingsFiles();
-        ASSERT_NO_FATAL_FAILURE(StartProgram());
-        PrintRedirect = {prints.path(), {}};
+        StartOn(GetParam().carte, GetParam().matrice);
         saved = {Referto_Enabled, codeDistrib};
     }
     void TearDown() override {
         RefertoEditor = nullptr;
         std::tie(Referto_Enabled, codeDistrib) = saved;
-        PrintRedirect = {};
-        Close();
+        Stop();
     }
-    QTemporaryDir prints;
     std::pair<bool, int> saved;
 };
 
@@ -267,6 +235,9 @@ TEST_P(ContactDuration, IsTheTimeTheFootIsOnThePlate) {
     const TSimGait gait;
     const double stanceMs = gait.StanceS() * 1000, frameMs = 1000.0 / c.rate;
     ASSERT_GT(TSimFeet::kStepStart * 1000, 2 * frameMs) << "the recording starts before the heel strike";
+    // The plate sees the foot from the first image it presses with a few cm² to the last one:
+    // up to a frame at each end of the stance goes unseen.
+    const double seen = 2 * frameMs;
 
     // On the screen: the duration bar of each foot.
     const QList<QBarSet*> sets = [&] {
@@ -279,7 +250,7 @@ TEST_P(ContactDuration, IsTheTimeTheFootIsOnThePlate) {
     for (QBarSet* set : sets) {
         SCOPED_TRACE(set->label().toStdString());
         ASSERT_EQ(set->count(), 4);
-        EXPECT_NEAR(set->at(0), stanceMs, frameMs) << "a recording of "
+        EXPECT_NEAR(set->at(0), stanceMs, seen) << "a recording of "
                                                    << (set->label() == "Pied gauche" ? dyn->SampleLeft : dyn->SampleRight).Count()
                                                    << " images";
     }
@@ -300,7 +271,7 @@ TEST_P(ContactDuration, IsTheTimeTheFootIsOnThePlate) {
     for (auto m = contact.globalMatch(printed); m.hasNext();) {
         const QRegularExpressionMatch found = m.next();
         SCOPED_TRACE(found.captured(1).toStdString());
-        EXPECT_NEAR(found.captured(2).toDouble(), stanceMs, frameMs);
+        EXPECT_NEAR(found.captured(2).toDouble(), stanceMs, seen);
         ++feet;
     }
     EXPECT_EQ(feet, 2) << printed.toStdString();
@@ -310,7 +281,7 @@ TEST_P(ContactDuration, IsTheTimeTheFootIsOnThePlate) {
     ASSERT_TRUE(screen->ClickPhases(tfLeft, images / 2));
     ASSERT_TRUE(screen->ClickPhases(tfLeft, images / 2 + 2));
     const TPhaseTimes& t = screen->View.tabTime_G;
-    EXPECT_NEAR((t[3] - t[0] + 1) * frameMs, stanceMs, frameMs) << t[0] << " .. " << t[3];
+    EXPECT_NEAR((t[3] - t[0] + 1) * frameMs, stanceMs, seen) << t[0] << " .. " << t[3];
     // T1 the first image after the heel strike (the image at the strike has no load yet).
     EXPECT_GT((t[0] - 1) * frameMs, TSimFeet::kStepStart * 1000 - 1e-6) << "T1 at the heel strike";
     EXPECT_LE((t[0] - 1) * frameMs, TSimFeet::kStepStart * 1000 + frameMs + 1e-6) << "T1 at the heel strike";

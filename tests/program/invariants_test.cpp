@@ -252,18 +252,10 @@ QString Simplified(const QString& s) {
 }
 
 // The bounding box of the loaded cells of an image (cells), widened by `margin`.
-QRectF Footprint(const TSample& s, double margin = 1.0) {
-    int x0 = s.NbrCptX, y0 = s.NbrCptY, x1 = -1, y1 = -1;
-    for (int y = 0; y < s.NbrCptY; ++y)
-        for (int x = 0; x < s.NbrCptX; ++x)
-            if (s.Buffer[std::size_t(y) * s.NbrCptX + std::size_t(x)] > CurFilter) {
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
-            }
-    if (x1 < 0) return {};
-    return QRectF(QPointF(x0 - margin, y0 - margin), QPointF(x1 + 1 + margin, y1 + 1 + margin));
+QRectF FootprintWidened(const TSample& s, double margin = 1.0) {
+    const QRect r = Footprint(s);
+    if (r.isEmpty()) return {};
+    return QRectF(r).adjusted(-margin, -margin, margin, margin);
 }
 bool Inside(const QRectF& r, const TPointF& p) {
     return r.contains(QPointF(p.X, p.Y));
@@ -553,8 +545,8 @@ void Invariants::CheckStatic(const TCase& c) {
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x)
             (x < cols / 2 ? halfR : halfL).Buffer[std::size_t(y) * cols + std::size_t(x)] = 0;
-    EXPECT_TRUE(Inside(Footprint(halfL, 0), cl));
-    EXPECT_TRUE(Inside(Footprint(halfR, 0), cr));
+    EXPECT_TRUE(Inside(FootprintWidened(halfL, 0), cl));
+    EXPECT_TRUE(Inside(FootprintWidened(halfR, 0), cr));
 
     // The same values in the report.
     const QString report = ReportText();
@@ -616,7 +608,7 @@ void Invariants::CheckDynamic(const TCase& c) {
     const TSampleList& R = OpenMeasurement().Dynamic()->SampleRight;
     const auto& pl = OpenMeasurement().Dynamic()->ResLeft->CdPTotal;
     const auto& pr = OpenMeasurement().Dynamic()->ResRight->CdPTotal;
-    const QRectF footL = Footprint(*OpenMeasurement().Dynamic()->SampleMaxLeft), footR = Footprint(*OpenMeasurement().Dynamic()->SampleMaxRight);
+    const QRectF footL = FootprintWidened(*OpenMeasurement().Dynamic()->SampleMaxLeft), footR = FootprintWidened(*OpenMeasurement().Dynamic()->SampleMaxRight);
     const int cols = L[0].NbrCptX;
     int both = 0;
     for (int i = 0; i < std::min(L.Count(), R.Count()); ++i) {
@@ -647,9 +639,10 @@ void Invariants::CheckDynamic(const TCase& c) {
         SCOPED_TRACE(testing::Message() << "zone point " << k);
         EXPECT_GE(zl.fore[k], 0);
         EXPECT_GE(zl.rear[k], 0);
-        // (each zone's mean pressure divides by its surface in whole cm²: a few tenths of a
-        // percent apart from the whole foot's)
-        EXPECT_LE(zl.fore[k] + zl.rear[k], 100.5);
+        // (each zone's mean pressure divides by its surface in whole cm²: up to a percent
+        // apart from the whole foot's when a zone holds a few cm², as the heel or the toes
+        // alone at the strike and the toe-off)
+        EXPECT_LE(zl.fore[k] + zl.rear[k], 101);
         EXPECT_NEAR(zl.fore[k], zr.fore[k], 3.0);
         EXPECT_NEAR(zl.rear[k], zr.rear[k], 3.0);
     }
@@ -758,7 +751,7 @@ void Invariants::CheckPosture(const TCase&) {
     EXPECT_LE(g.PMoy, g.PMax);
     // Both feet down throughout, their centres of pressure mirrored and on the footprints.
     const TResPost& res = OpenMeasurement().Posture()->Res;
-    const QRectF foot = Footprint(*OpenMeasurement().Posture()->SampleMax);
+    const QRectF foot = FootprintWidened(*OpenMeasurement().Posture()->SampleMax);
     // The pair's axis: the middle of the loaded columns (cell indices).
     const double axis2 = foot.left() + 1 + foot.right() - 2; // first + last loaded column
     for (int i = 0; i < list.Count(); ++i) {

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QPushButton>
+#include <QRect>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -31,6 +32,15 @@
 
 #include <functional>
 #include <memory>
+
+// The loaded cells' bounding box of an image (cells strictly above the noise filter).
+inline QRect Footprint(const TSample& s) {
+    QRect r;
+    for (int y = 0; y < s.NbrCptY; ++y)
+        for (int x = 0; x < s.NbrCptX; ++x)
+            if (s.Buffer[std::size_t(y) * s.NbrCptX + std::size_t(x)] > CurFilter) r |= QRect(x, y, 1, 1);
+    return r;
+}
 
 inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
     QElapsedTimer t;
@@ -207,6 +217,32 @@ protected:
         ASSERT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
         ASSERT_TRUE(fmAcqui->LastStored.isValid());
     }
+    // A patient with a static measurement taken in expert mode on the acquisition page; the
+    // page's questions are answered OK. The stored key.
+    QVariant CaptureStatic() {
+        fmAcqui->Prompt = [](const QString&, TPromptKind, std::function<void(bool)> answer) {
+            QTimer::singleShot(0, fmAcqui, [answer] { answer(true); });
+        };
+        AddPatient("LEGRAND", "Paul");
+        modeExpert = true;
+        fmVantriMain->ChargePageControl(kPageAcquisition);
+        fmAcqui->B_NewClick(0);
+        EXPECT_TRUE(fmType->isVisible());
+        fmType->B_Stat->click();
+        EXPECT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2; }));
+        fmAcqui->B_Acqui->click();
+        EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }));
+        return fmAcqui->LastStored;
+    }
+    // A dynamic measurement (a pass on a walkway) taken with the parameters dialog answered
+    // with `params`; the stored key.
+    static QVariant CaptureDynamicWith(const TAcqParams& params) {
+        fmAcqui->Hooks.ParamAcq = [params](int, bool) -> std::optional<TAcqParams> { return params; };
+        fmAcqui->B_NewClick(1);
+        if (fmType->isVisible()) fmType->B_Dyn->click(); // expert mode: the type chooser
+        EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
+        return fmAcqui->LastStored;
+    }
     // A new patient, the program's current one.
     static void AddPatient(const QString& nom, const QString& prenom) {
         TDataTable& pat = *F_Data->tPat;
@@ -233,23 +269,6 @@ protected:
     void SetUp() override { Open(CARTE_TORVO15, 1); }
     void TearDown() override { Close(); }
 
-    // A patient with a static measurement taken in expert mode on the acquisition page; the
-    // page's questions are answered OK. The stored key.
-    QVariant CaptureStatic() {
-        fmAcqui->Prompt = [](const QString&, TPromptKind, std::function<void(bool)> answer) {
-            QTimer::singleShot(0, fmAcqui, [answer] { answer(true); });
-        };
-        AddPatient("LEGRAND", "Paul");
-        modeExpert = true;
-        fmVantriMain->ChargePageControl(kPageAcquisition);
-        fmAcqui->B_NewClick(0);
-        EXPECT_TRUE(fmType->isVisible());
-        fmType->B_Stat->click();
-        EXPECT_TRUE(WaitFor([] { return fmAcqui->FramesShown >= 2; }));
-        fmAcqui->B_Acqui->click();
-        EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }));
-        return fmAcqui->LastStored;
-    }
     // A dynamic measurement of 30 images at 100 Hz (the parameters dialog answered with them);
     // the stored key.
     QVariant CaptureDynamic() {
@@ -257,10 +276,6 @@ protected:
         params.FreqAcq = 100;
         params.NbImgAcq = 30;
         params.DureeAcq = 300;
-        fmAcqui->Hooks.ParamAcq = [params](int, bool) -> std::optional<TAcqParams> { return params; };
-        fmAcqui->B_NewClick(1);
-        if (fmType->isVisible()) fmType->B_Dyn->click(); // expert mode: the type chooser
-        EXPECT_TRUE(WaitFor([] { return !fmAcqui->Measuring(); }, 60000));
-        return fmAcqui->LastStored;
+        return CaptureDynamicWith(params);
     }
 };

@@ -517,8 +517,8 @@ TEST_F(AnalysisReports, SynthesisOfAStaticPrintsTheAutomaticText) {
 }
 
 // "Afficher le type de pied" on a print that peaks under the footprint threshold: the
-// 70 kg patient standing on a 10 mm plate, whose mid-foot does not touch the ground, is
-// hollow on the static screen and in the automatic text; an image without feet has no type.
+// 50 kg patient standing on a 10 mm plate, a healthy foot with its mid-foot band, is normal
+// on the static screen and in the automatic text; an image without feet has no type.
 TEST_F(AnalysisReports, ArchTypeOfAWeakPrintOnTheScreenAndInTheText) {
     constexpr int kPlate = 1374; // 40 x 40 sensors, 10 mm
     TfmOptions options;
@@ -529,7 +529,7 @@ TEST_F(AnalysisReports, ArchTypeOfAWeakPrintOnTheScreenAndInTheText) {
     weak.SetBuffer(std::uint16_t(g.NbCapX), std::uint16_t(g.NbCapY), g.DimCapX, g.DimCapY);
     TSample empty = weak;
     TSimGait patient;
-    patient.WeightKg = 70;
+    patient.WeightKg = 50;
     weak.Buffer = TSimFeet(patient, g.NbCapY, g.NbCapX, g.DimCapX, g.DimCapY).Standing(1.0);
     ASSERT_GT(weak.getMax(), CurFilter);
     ASSERT_LE(weak.getMax(), locFilter) << "a print under the footprint threshold";
@@ -541,8 +541,8 @@ TEST_F(AnalysisReports, ArchTypeOfAWeakPrintOnTheScreenAndInTheText) {
         int chosen;   // the small picture shown highlighted, -1: none
         QString text; // the contact sentences of the automatic text, empty: none
     } cases[] = {
-        {"weak print", weak, "PIED CREUX", "pepites/piedv1.png", 1,
-         contact.arg("gauche", "faibles") + " " + contact.arg("droit", "faibles") + " : SYMETRIE"},
+        {"weak print", weak, "PIED NORMAL", "pepites/piedv2.png", 2,
+         contact.arg("gauche", "modérées") + " " + contact.arg("droit", "modérées") + " : SYMETRIE"},
         {"no foot", empty, "Erreur Réponse", "", -1, ""},
     };
     for (const auto& c : cases) {
@@ -573,7 +573,7 @@ TEST_F(AnalysisReports, ArchTypeOfAWeakPrintOnTheScreenAndInTheText) {
             EXPECT_EQ(offered.split(kRefertoNL).last(), c.text);
         QString printed;
         Printed(QString("report_static_arch_%1").arg(c.chosen + 1), &printed);
-        EXPECT_EQ(printed.contains("faibles"), !c.text.isEmpty());
+        EXPECT_EQ(printed.contains("modérées"), !c.text.isEmpty());
     }
 }
 
