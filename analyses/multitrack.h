@@ -13,7 +13,7 @@
 // waits), files it and queues the next one; buttons and menus act between passes, and
 // `status` keeps a new capture from starting while such an action runs. Each pass the window
 // stores is one transaction of its own (StorePass).
-#include "analysis/charts.h"
+#include "charts/charts.h"
 #include "results/walkview.h"
 
 #include <QDialog>

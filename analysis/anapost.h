@@ -6,7 +6,7 @@
 //
 // What the screen shows is kept in TPostureView and TPostureCurves, computed from the model
 // by the functions of results/posture.h; the screen only draws them.
-#include "analysis/charts.h"
+#include "charts/charts.h"
 #include "analysis/picturescreen.h"
 #include "results/posture.h"
 

@@ -5,7 +5,7 @@
 //
 // What the screen shows is kept in TStaticView, computed from the model by ComputeStaticView
 // (results/static.h); the screen only draws it.
-#include "analysis/charts.h"
+#include "charts/charts.h"
 #include "analysis/picturescreen.h"
 #include "results/static.h"
 

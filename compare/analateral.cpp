@@ -1,5 +1,5 @@
 #include "compare/analateral.h"
-#include "analysis/charts.h"
+#include "charts/charts.h"
 
 #include "results/dynview.h"
 #include "compare/compchild.h"

@@ -1,5 +1,5 @@
 #include "compare/comparepage.h"
-#include "analysis/charts.h"
+#include "charts/charts.h"
 
 #include "results/openmeasurement.h"
 #include "results/dynview.h"

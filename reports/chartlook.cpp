@@ -1,6 +1,6 @@
 #include "reports/chartlook.h"
 
-#include "analysis/charts.h"
+#include "charts/charts.h"
 #include "app/options/options.h"
 #include "app/shell/startup.h"
 #include "model/color.h"

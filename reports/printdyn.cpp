@@ -1,5 +1,5 @@
 #include "reports/printdyn.h"
-#include "analysis/charts.h"
+#include "charts/charts.h"
 
 #include "reports/chartlook.h"
 

@@ -6,7 +6,6 @@
 // analysis window has (the footprint as it shows it, zoomed and annotated; the loaded row and
 // the note box) comes through AnalysisWindowPrint when the window's print wiring set it.
 #include "model/acquisition.h"
-#include "reports/forms.h"
 #include "reports/printanalysis.h"
 #include "reports/printdyn.h"
 #include "results/posture.h"

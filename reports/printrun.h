@@ -14,7 +14,6 @@
 #include <functional>
 #include <vector>
 
-class TfmAnalyse;
 struct TRunValues;
 
 struct TRunReportView {
@@ -80,8 +79,3 @@ void PrintSynthRun();
 // The free-text dialog "Notes personnelles" of the synthesis; unset: the shared dialog.
 extern std::function<QString()> RunSynthNotes;
 
-// The host's print button prints the treadmill or track report of a running measurement, its
-// "Synthèse des résultats" the synthesis, its attachment the same as the print button; the
-// per-step view's print button prints the per-step report. Other kinds go to the commands that
-// were there. Set where the report windows are registered.
-void ConnectRunPrint(TfmAnalyse& host);

@@ -2,7 +2,6 @@
 // The static report in its scan variant: the figures of the static screen with the foot-scan
 // page's superposition as the footprint (its black made white), printed from the scan page
 // and attached to the examination as a PDF (the host's attachment of Tag 4).
-#include "reports/forms.h"
 #include "reports/reportmodel.h"
 
 #include <QImage>

@@ -150,17 +150,6 @@
     </message>
 </context>
 <context>
-    <name>TExchangeForms</name>
-    <message>
-        <source>Annuler</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Page de commande non configurée.</source>
-        <translation>Order page not configured.</translation>
-    </message>
-</context>
-<context>
     <name>TKvdArchive</name>
     <message>
         <source>Nom d&apos;entrée refusé : %1</source>

@@ -2,7 +2,7 @@
 // averages, best steps and means on treadmill recordings of a known gait; and the three
 // screens on a real database, opened through the measurement browser as the program does.
 #include "analyses/anarun.h"
-#include "analysis/charts.h"
+#include "charts/charts.h"
 #include "analysis/forms.h"
 #include "analysis/zoom.h"
 #include "app/db/database.h"

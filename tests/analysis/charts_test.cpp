@@ -1,7 +1,7 @@
 // Curve charts keep one point per frame only as far as the plot has pixel columns for them:
 // the lowest and highest frame under each column, computed again on resize and zoom. A chart
 // shown again with other values takes them in place and draws as a chart made of them.
-#include "analysis/charts.h"
+#include "charts/charts.h"
 
 #include <QApplication>
 #include <QImage>

@@ -14,7 +14,7 @@
 #include "common/ffprobe.h"
 #include "devices/simspeedsensor.h"
 #include "devices/speedsensor.h"
-#include "exchange/forms.h"
+#include "program/exchangeforms.h"
 #include "exchange/kxexport.h"
 #include "exchange/export_host.h"
 #include "exchange/readback.h"

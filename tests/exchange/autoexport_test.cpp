@@ -18,7 +18,7 @@
 #include "common/ffprobe.h"
 #include "common/tinydisk.h"
 #include "exchange/export_host.h"
-#include "exchange/forms.h"
+#include "program/exchangeforms.h"
 #include "exchange/kxexport.h"
 #include "exchange/readback.h"
 #include "model/acquisition.h"

@@ -9,7 +9,7 @@
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "analysis/host_rig.h"
-#include "exchange/forms.h"
+#include "program/exchangeforms.h"
 #include "exchange/kxexport.h"
 
 #include <QStringList>

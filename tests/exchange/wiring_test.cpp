@@ -4,7 +4,7 @@
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
-#include "exchange/forms.h"
+#include "program/exchangeforms.h"
 
 #include <QAction>
 #include <QFile>

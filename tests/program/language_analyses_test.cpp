@@ -6,7 +6,7 @@
 #include "analyses/anazone.h"
 #include "analyses/running_fixture.h"
 #include "analysis/analyse.h"
-#include "analysis/charts.h"
+#include "charts/charts.h"
 #include "compare/comparepage.h"
 #include "compare/compchild.h"
 #include "compare/datacomp.h"

@@ -22,7 +22,7 @@
 #include "model/respost.h"
 #include "model/settings.h"
 #include "report_fixture.h"
-#include "reports/forms.h"
+#include "program/reportforms.h"
 #include "reports/pdf_util.h"
 #include "reports/printdynscreen.h"
 #include "reports/printmono.h"

@@ -1,6 +1,6 @@
 // The print and screen looks of the charts that reports copy, and charts drawn at a
 // resolution of their own.
-#include "analysis/charts.h"
+#include "charts/charts.h"
 #include "app/options/options.h"
 #include "reports/chartlook.h"
 #include "reports/pdf_util.h"

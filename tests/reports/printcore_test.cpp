@@ -4,7 +4,7 @@
 #include "app/shell/hooks.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
-#include "reports/forms.h"
+#include "program/reportforms.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
 #include "reports/printdyn.h"

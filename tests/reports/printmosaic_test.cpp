@@ -14,7 +14,7 @@
 #include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/settings.h"
-#include "reports/forms.h"
+#include "program/reportforms.h"
 #include "reports/pdf_util.h"
 #include "reports/printmosaic.h"
 

@@ -14,6 +14,7 @@
 #include "model/palette.h"
 #include "model/restrack.h"
 #include "model/settings.h"
+#include "program/reportforms.h"
 #include "report_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printmono.h"

@@ -40,7 +40,7 @@
 #include "model/plategeometry.h"
 #include "model/sample.h"
 #include "report_fixture.h"
-#include "reports/forms.h"
+#include "program/reportforms.h"
 #include "reports/printmono.h"
 #include "reports/printmosaic.h"
 #include "reports/printmultidyn.h"

@@ -24,7 +24,7 @@
 #include "app/shell/mainwindow.h"
 #include "common/printedpages.h"
 #include "common/refpages.h"
-#include "reports/forms.h"
+#include "program/reportforms.h"
 #include "reports/sheets.h"
 
 #include <QApplication>

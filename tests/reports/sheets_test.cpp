@@ -11,7 +11,7 @@
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
-#include "reports/forms.h"
+#include "program/reportforms.h"
 #include "reports/pdf_util.h"
 #include "reports/sheets.h"
 

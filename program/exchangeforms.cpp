@@ -1,4 +1,4 @@
-#include "exchange/forms.h"
+#include "program/exchangeforms.h"
 
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"

@@ -18,5 +18,11 @@ void ConnectPrintToScan(TfmAnalyse& host);
 // what the page shows for the video report (VideoShown).
 void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host);
 
+// The host's print button prints the treadmill or track report of a running measurement, its
+// "Synthèse des résultats" the synthesis, its attachment the same as the print button; the
+// per-step view's print button prints the per-step report. Other kinds go to the commands that
+// were there.
+void ConnectRunPrint(TfmAnalyse& host);
+
 // The mosaic's and the butterfly's print buttons fill and print their report.
 void ConnectMosaicAndButterflyPrint();

@@ -1,4 +1,4 @@
-#include "analysis/charts.h"
+#include "charts/charts.h"
 
 #include "model/rounding.h"
 

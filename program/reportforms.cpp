@@ -1,4 +1,4 @@
-#include "reports/forms.h"
+#include "program/reportforms.h"
 
 #include "acquisition/xacqdyn.h"
 #include "analyses/anarun.h"

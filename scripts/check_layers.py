@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Checks that the subsystem libraries follow their order, in the sources and in the build.
+
+Usage: check_layers.py <source folder> <links file>
+
+The links file is written by CMake at configure time (tests/CMakeLists.txt): one line per
+library target, "<target>: <its direct link libraries, separated by ';'>".
+
+Every folder may include the headers of, and link, only the folders below it that the table
+LAYERS names. An include or a link against it is listed with where it is, and the check fails.
+"""
+import pathlib
+import re
+import sys
+
+# What each folder may use, lowest first. The stand-ins (platform/) and the model come first,
+# then the values a user sees (results/) and the chart layer that draws them; the devices and
+# the application shell side by side; the screens, stacked as they build on one another; the
+# reports and the exchange, which read values and never a screen; the comparison, whose pages
+# are screens of their own on top of the reports; and the program, where the windows, the
+# reports and the exports are wired together. The Wi-Fi tool stands alone.
+LAYERS = {
+    "platform": set(),
+    "model": {"platform"},
+    "results": {"model", "platform"},
+    "charts": {"results", "model", "platform"},
+    "devices": {"model", "platform"},
+    "app": {"results", "model", "platform"},
+    "acquisition": {"app", "devices", "charts", "results", "model", "platform"},
+    "analysis": {"acquisition", "app", "devices", "charts", "results", "model", "platform"},
+    "analyses": {"analysis", "acquisition", "app", "devices", "charts", "results", "model", "platform"},
+    "reports": {"app", "charts", "results", "model", "platform"},
+    "exchange": {"app", "results", "model", "platform"},
+    "compare": {"reports", "analyses", "analysis", "acquisition", "app", "devices", "charts", "results", "model",
+                "platform"},
+    "wificfg": {"model", "platform"},
+}
+LAYERS["program"] = set(LAYERS) - {"wificfg"}
+
+# Libraries whose name is not their folder's: the application shell's parts.
+LIBRARY_FOLDER = {"db": "app", "dialogs": "app", "options": "app", "records": "app", "shell": "app"}
+
+# The main program's source sits with the shell but is the program's assembly.
+FOLDER_OF_PATH = {"app/main": "program"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/[^"]+"', re.M)
+
+
+def folder_of(source: pathlib.Path, root: pathlib.Path) -> str:
+    relative = source.relative_to(root).as_posix()
+    for prefix, folder in FOLDER_OF_PATH.items():
+        if relative.startswith(prefix + "/"):
+            return folder
+    return relative.split("/", 1)[0]
+
+
+def include_faults(root: pathlib.Path) -> list[str]:
+    faults = []
+    for top in LAYERS:
+        for source in sorted((root / top).rglob("*")):
+            if source.suffix not in (".h", ".cpp") or not source.is_file():
+                continue
+            folder = folder_of(source, root)
+            text = source.read_text(encoding="utf-8", errors="replace")
+            for match in INCLUDE.finditer(text):
+                used = match.group(1)
+                if used == folder or used not in LAYERS:
+                    continue
+                if used not in LAYERS[folder]:
+                    line = text.count("\n", 0, match.start()) + 1
+                    faults.append(f"{source.relative_to(root)}:{line}: {folder}/ includes {used}/")
+    return faults
+
+
+def link_faults(links_file: pathlib.Path) -> list[str]:
+    faults = []
+    seen = 0
+    for line in links_file.read_text(encoding="utf-8").splitlines():
+        if ":" not in line:
+            continue
+        target, _, libraries = line.partition(":")
+        name = target.strip().removeprefix("vantri_")
+        folder = LIBRARY_FOLDER.get(name, name)
+        if folder not in LAYERS:
+            continue
+        seen += 1
+        for library in libraries.strip().split(";"):
+            match = re.fullmatch(r"(?:\$<LINK_ONLY:)?vantri_([a-z0-9_]+)>?", library.strip())
+            if not match:
+                continue
+            used = LIBRARY_FOLDER.get(match.group(1), match.group(1))
+            if used != folder and used in LAYERS and used not in LAYERS[folder]:
+                faults.append(f"{target.strip()} links vantri_{match.group(1)} ({folder}/ on {used}/)")
+    if seen < len(LAYERS) - 1:
+        faults.append(f"{links_file}: only {seen} library targets listed")
+    return faults
+
+
+def main() -> int:
+    root = pathlib.Path(sys.argv[1]).resolve()
+    faults = include_faults(root) + link_faults(pathlib.Path(sys.argv[2]))
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} include(s) or link(s) against the order of the libraries")
+        return 1
+    print("every include and link follows the order of the libraries")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
