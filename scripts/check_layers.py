@@ -43,7 +43,7 @@ LIBRARY_FOLDER = {"db": "app", "dialogs": "app", "options": "app", "records": "a
 # The main program's source sits with the shell but is the program's assembly.
 FOLDER_OF_PATH = {"app/main": "program"}
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/[^"]+"', re.M)
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([a-z0-9_]+)/[^"]+"', re.M)
 
 
 def folder_of(source: pathlib.Path, root: pathlib.Path) -> str:

@@ -1128,8 +1128,9 @@ TEST_F(ShellTest, KilledDuringABackupLeavesNoPartAfterTheNextStart) {
             EXPECT_TRUE(!file.endsWith(".part") || file.endsWith("/notes.part")) << file.toStdString();
         }
         EXPECT_EQ(QFileInfo(QDir(backup).filePath("notes.part")).size(), 4);
-        if (QFileInfo::exists(QDir(backup).filePath("Movies/walk.avi")))
+        if (QFileInfo::exists(QDir(backup).filePath("Movies/walk.avi"))) {
             EXPECT_EQ(QFileInfo(QDir(backup).filePath("Movies/walk.avi")).size(), 48 << 20);
+        }
         st.reset();
         // The copy of the database that is there is a whole database.
         TF_Data copy;

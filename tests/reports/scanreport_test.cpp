@@ -5,6 +5,7 @@
 // missing; the light measuring tools drawn over the superposition, printed and captured by
 // real-size printing; the page's stored annotations; the scanner's capture settings; pictures
 // of the page and of the printed page left for a person to look at.
+#include "program/reportforms.h"
 #include "report_fixture.h"
 #include "analyses/anascan.h"
 #include "analyses/scanparam.h"

@@ -4,6 +4,7 @@
 // another one) and page 5 the text; without the zone page three. Read back with pdfinfo,
 // pdftotext and pdftoppm; pictures of pages 4 and 5 are left under the build folder.
 #include "analyses/zone_fixture.h"
+#include "program/reportforms.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
 #include "reports/printdynscreen.h"

@@ -1,6 +1,7 @@
 // The walkway report printed from the analysis host's print button on a walkway pass of a
 // known gait stored in a real database, read back with pdftotext and pdftoppm; a picture of
 // its page is left under the build folder for a person to look at.
+#include "program/reportforms.h"
 #include "report_fixture.h"
 #include "results/openmeasurement.h"
 #include "analyses/anamrvx.h"
