@@ -27,6 +27,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
@@ -39,6 +40,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -633,6 +635,8 @@ void TfmAcqui::ContinueNew(int type) {
     MajAcqui(true);
     ed_Note->setFocus();
     needCalibration = true;
+    // The save at the end finds the database's write thread ready.
+    if (F_Data) WarmStoring(*F_Data);
     try {
         EnsureDayExamen();
     } catch (const std::exception& e) {
@@ -1383,12 +1387,38 @@ void TfmAcqui::EndSaving() {
 QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfterFirstWrite& after) {
     if (!F_Data) return {};
     const TSavingState saving(*this);
+    // A save that lasts shows how far it is, with the count of the images saved.
+    TMesureValues v = values;
+    QElapsedTimer since;
+    since.start();
+    std::unique_ptr<QProgressDialog> progress;
+    v.progress = [this, &since, &progress](int done, int total) {
+        if (!progress) {
+            if (since.elapsed() < kProgressAfterMs) return;
+            progress = std::make_unique<QProgressDialog>(this);
+            progress->setObjectName(QStringLiteral("pgEnregistrement"));
+            progress->setWindowTitle(tr("Enregistrement"));
+            progress->setCancelButton(nullptr); // a save is never cut
+            progress->setWindowModality(Qt::NonModal); // the page refuses everything meanwhile
+            progress->setMinimumDuration(0);
+            progress->setAutoClose(false);
+            progress->setAutoReset(false);
+        }
+        progress->setMaximum(std::max(total, 1));
+        progress->setValue(std::min(done, std::max(total, 1)));
+        progress->setLabelText(tr("Enregistrement… %1 / %2 images").arg(done).arg(total));
+        if (!progress->isVisible()) progress->show();
+    };
     try {
         if (EnrVideoSynch && fmDisplay && !values.media.empty())
             fmDisplay->Show(tr("Compression et enregistrement des vidéos en cours ... Patientez"),
                             false);
         QStringList mediaFailures;
-        const QVariant key = StoreMesure(*F_Data, kind, values, after, &mediaFailures);
+        bool opened = false;
+        const QVariant key = StoreMesure(*F_Data, kind, v, after, &mediaFailures, &opened);
+        storedOpen_ = opened;
+        if (progress) LastProgress = progress->labelText();
+        progress.reset();
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();
         if (!mediaFailures.isEmpty()) Message(mediaFailures.join(QLatin1Char('\n')));
         LastStored = key;
@@ -1396,6 +1426,7 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
         if (key.isValid() && Hooks.AutoExport) Hooks.AutoExport(TypeLetter(kind));
         return key;
     } catch (const std::exception& e) {
+        progress.reset();
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();
         Message(tr(kMsgSaveFailed) + "\n" + QString::fromUtf8(e.what()));
         return {};
@@ -1409,7 +1440,8 @@ void TfmAcqui::AfterSave(TMesKind kind, int nbImages) {
     if (simpleStatic) {
         if (Hooks.ShowStaticScreen) Hooks.ShowStaticScreen();
     } else if (Hooks.ChangeMesure) {
-        Hooks.ChangeMesure(nbImages);
+        // The measurement just stored is open as a load gives it: shown from memory.
+        Hooks.ChangeMesure(nbImages, storedOpen_ && LastStored.isValid());
     }
 }
 
