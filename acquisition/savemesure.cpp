@@ -287,7 +287,7 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
                     // Should it fail, the open measurement stays and the screens read the row.
                     try {
                         if (afterWrite) payload = TgAcquisition::Payload(*acq); // as last written
-                        handed = AcquisitionFromPayload(payload, TypeLetter(kind), values.frequence,
+                        handed = AcquisitionFromPayload(std::move(payload), TypeLetter(kind), values.frequence,
                                                         values.duree, values.idPla,
                                                         QStringLiteral("Measurement %1").arg(key.toString()));
                     } catch (const std::exception&) {

@@ -540,19 +540,14 @@ void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, 
     FinishLoaded(Acq, type, freq, duree, idPlate);
 }
 
-std::unique_ptr<TAcquisition> AcquisitionFromPayload(const QByteArray& payload, const QString& type, int freq,
+std::unique_ptr<TAcquisition> AcquisitionFromPayload(QByteArray payload, const QString& type, int freq,
                                                      int duree, int idPlate, const QString& what) {
     auto acq = TgAcquisition::Create(type);
     if (payload.isEmpty()) return acq;
-    std::shared_ptr<std::uint8_t> block;
-    try {
-        block = NewPayloadBlock(std::size_t(payload.size()));
-    } catch (const std::bad_alloc&) {
-        throw PayloadError(
-            QString("%1: no memory for a payload of %2 bytes").arg(what).arg(payload.size()).toStdString());
-    }
-    std::memcpy(block.get(), payload.constData(), std::size_t(payload.size()));
-    PayloadReader reader(block, block.get(), std::size_t(payload.size()));
+    // The payload itself is the block the frames are slices of: nothing copied.
+    const auto owner = std::make_shared<QByteArray>(std::move(payload));
+    auto* bytes = reinterpret_cast<std::uint8_t*>(owner->data()); // the only owner: no copy
+    PayloadReader reader(owner, bytes, std::size_t(owner->size()));
     try {
         acq->ReadFromPayload(reader);
     } catch (const StreamError& e) {

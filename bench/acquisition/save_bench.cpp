@@ -94,13 +94,43 @@ struct PageOnExam {
         gTblAcquisition = nullptr;
         F_Data = nullptr;
     }
-    // One save of the minute through the page; its milliseconds.
-    double Save() {
+    // The minute recorded, as the capture leaves it.
+    static void Capture() {
         OpenMeasurement().InitFromType("T");
         OpenMeasurement().Walkway()->SampleList = CopyRecording(Running());
+    }
+    // One save of the minute through the page; its milliseconds.
+    double Save() {
         return benchratio::TimeMs([&] {
             if (!page->SaveTrack(QStringLiteral("course")).isValid()) throw std::runtime_error("not stored");
         });
+    }
+};
+
+// The longest gap between two runs of a 5 ms timer of the GUI thread since Restart.
+struct TStallProbe {
+    QElapsedTimer clock;
+    QTimer timer;
+    qint64 last = 0, worst = 0;
+    TStallProbe() {
+        clock.start();
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            worst = std::max(worst, now - last);
+            if (qEnvironmentVariableIsSet("VANTRI_BENCH_GAPS") && now - last > 40)
+                qWarning("GAP %lld ms at %lld", now - last, now);
+            last = now;
+        });
+        timer.start();
+    }
+    void Restart() {
+        last = clock.elapsed();
+        worst = 0;
+    }
+    qint64 Worst() {
+        QCoreApplication::processEvents(); // the last tick
+        return std::max(worst, clock.elapsed() - last);
     }
 };
 
@@ -121,12 +151,19 @@ void BM_SaveChild(benchmark::State& state) {
     for (auto _ : state) {
         PageOnExam p;
         WarmStoring(p.exam.data); // what "Nouveau" does, a capture before the save
-        Running();                // the capture's minute
+        p.Capture(); // the capture's minute
+        Pump(500);   // the page shown and drawn meanwhile
+        TStallProbe probe;
         const double first = p.Save();
+        const qint64 firstStall = probe.Worst();
         std::vector<double> warmed;
-        for (int i = 0; i < kWarmedRuns; ++i)
+        for (int i = 0; i < kWarmedRuns; ++i) {
+            p.Capture();
+            Pump(50);
             warmed.push_back(p.Save());
-        std::printf("SAVE_FIRST_MS %.3f SAVE_WARMED_MS %.3f\n", first, benchratio::Median(warmed));
+        }
+        std::printf("SAVE_FIRST_MS %.3f SAVE_WARMED_MS %.3f SAVE_FIRST_GAP_MS %lld\n", first,
+                    benchratio::Median(warmed), firstStall);
         std::fflush(stdout);
     }
 }
@@ -138,13 +175,13 @@ void BM_SaveFirstInFreshProcess(benchmark::State& state) {
         return;
     }
     App();
-    std::vector<double> firsts, warmeds;
+    std::vector<double> firsts, warmeds, gaps;
     for (auto _ : state) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VANTRI_SAVE_BENCH_CHILD", "1");
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"--benchmark_filter=BM_SaveChild$"});
+        child.start(QCoreApplication::applicationFilePath(), {"--benchmark_filter=^BM_SaveChild/"});
         if (!child.waitForFinished(600000) || child.exitCode() != 0) {
             state.SkipWithError("child failed");
             return;
@@ -158,41 +195,33 @@ void BM_SaveFirstInFreshProcess(benchmark::State& state) {
         const QStringList w = out.mid(at).section('\n', 0, 0).split(' ');
         firsts.push_back(w.value(1).toDouble());
         warmeds.push_back(w.value(3).toDouble());
+        gaps.push_back(w.value(5).toDouble());
     }
     const double first = benchratio::Median(firsts), warmed = benchratio::Median(warmeds);
     state.counters["first_ms"] = first;
     state.counters["warmed_ms"] = warmed;
     state.counters["first_ratio_to_warmed"] = warmed > 0 ? first / warmed : 0;
+    state.counters["first_max_gui_gap_ms"] = *std::max_element(gaps.begin(), gaps.end());
 }
 BENCHMARK(BM_SaveFirstInFreshProcess)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_SaveGuiStall(benchmark::State& state) {
     App();
     PageOnExam p;
+    p.Capture();
     p.Save(); // warmed
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, worst = 0;
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        worst = std::max(worst, now - last);
-        last = now;
-    });
-    probe.start();
-    last = clock.elapsed();
+    TStallProbe probe;
     Pump(2000);
-    const qint64 idle = std::max<qint64>(worst, 1);
+    const qint64 idle = std::max<qint64>(probe.Worst(), 1);
     std::vector<double> stalls, saves;
     for (auto _ : state) {
+        state.PauseTiming();
+        p.Capture();
         Pump(50);
-        last = clock.elapsed();
-        worst = 0;
+        state.ResumeTiming();
+        probe.Restart();
         saves.push_back(p.Save());
-        QCoreApplication::processEvents(); // the probe's last tick
-        worst = std::max(worst, clock.elapsed() - last);
-        stalls.push_back(double(worst));
+        stalls.push_back(double(probe.Worst()));
     }
     const double stall = *std::max_element(stalls.begin(), stalls.end());
     state.counters["save_ms"] = benchratio::Median(saves);

@@ -48,6 +48,8 @@ TEST_F(AcquiPageTest, SavingAMinuteKeepsTheWindowLiveAndCountsTheImagesSaved) {
         OpenMeasurement().InitFromType("T");
         OpenMeasurement().Walkway()->SampleList = CopyRecording(recording);
         const QByteArray expected = TgAcquisition::Payload(*OpenMeasurement().Get());
+        // The page has been shown and drawn all along the capture.
+        WaitFor([] { return false; }, 300);
 
         // The probe: the longest gap between two runs of the GUI thread's events, and what the
         // progress window said while it was shown.
@@ -106,6 +108,8 @@ TEST_F(AcquiPageTest, SavingAMinuteKeepsTheWindowLiveAndCountsTheImagesSaved) {
         EXPECT_EQ(StoredPayload(key), expected);
     }
     EXPECT_EQ(shown, (std::vector<int>{kFrames, kFrames}));
+    // Handed to the analysis open, as a load gives it: nothing to read back.
+    EXPECT_EQ(shownOpened, (std::vector<bool>{true, true}));
 }
 
 } // namespace
