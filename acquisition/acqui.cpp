@@ -40,7 +40,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -247,6 +247,13 @@ TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
     lAttente->setFont(bold);
     lAttente->setStyleSheet("color: white;");
     barLay->addWidget(lAttente);
+    // How far a lasting save is, beside the wait message (inside the page: no window to open).
+    pbSave = new QProgressBar(bar);
+    pbSave->setObjectName("pbEnregistrement");
+    pbSave->setMinimumWidth(320);
+    pbSave->setTextVisible(true);
+    pbSave->hide();
+    barLay->addWidget(pbSave);
     lPlateInit = new QLabel(tr(kMsgPlateInitialising), bar);
     lPlateInit->setObjectName("lPlateInit");
     lPlateInit->setFont(bold);
@@ -1391,23 +1398,18 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
     TMesureValues v = values;
     QElapsedTimer since;
     since.start();
-    std::unique_ptr<QProgressDialog> progress;
-    v.progress = [this, &since, &progress](int done, int total) {
-        if (!progress) {
-            if (since.elapsed() < kProgressAfterMs) return;
-            progress = std::make_unique<QProgressDialog>(this);
-            progress->setObjectName(QStringLiteral("pgEnregistrement"));
-            progress->setWindowTitle(tr("Enregistrement"));
-            progress->setCancelButton(nullptr); // a save is never cut
-            progress->setWindowModality(Qt::NonModal); // the page refuses everything meanwhile
-            progress->setMinimumDuration(0);
-            progress->setAutoClose(false);
-            progress->setAutoReset(false);
-        }
-        progress->setMaximum(std::max(total, 1));
-        progress->setValue(std::min(done, std::max(total, 1)));
-        progress->setLabelText(tr("Enregistrement… %1 / %2 images").arg(done).arg(total));
-        if (!progress->isVisible()) progress->show();
+    LastProgress.clear();
+    v.progress = [this, &since](int done, int total) {
+        if (!pbSave->isVisible() && since.elapsed() < kProgressAfterMs) return;
+        pbSave->setMaximum(std::max(total, 1));
+        pbSave->setValue(std::clamp(done, 0, std::max(total, 1)));
+        pbSave->setFormat(tr("Enregistrement… %1 / %2 images").arg(done).arg(total));
+        pbSave->show();
+    };
+    const auto endProgress = [this] {
+        if (pbSave->isVisible()) LastProgress = pbSave->text();
+        pbSave->hide();
+        pbSave->reset();
     };
     try {
         if (EnrVideoSynch && fmDisplay && !values.media.empty())
@@ -1417,8 +1419,7 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
         bool opened = false;
         const QVariant key = StoreMesure(*F_Data, kind, v, after, &mediaFailures, &opened);
         storedOpen_ = opened;
-        if (progress) LastProgress = progress->labelText();
-        progress.reset();
+        endProgress();
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();
         if (!mediaFailures.isEmpty()) Message(mediaFailures.join(QLatin1Char('\n')));
         LastStored = key;
@@ -1426,7 +1427,7 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
         if (key.isValid() && Hooks.AutoExport) Hooks.AutoExport(TypeLetter(kind));
         return key;
     } catch (const std::exception& e) {
-        progress.reset();
+        endProgress();
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();
         Message(tr(kMsgSaveFailed) + "\n" + QString::fromUtf8(e.what()));
         return {};

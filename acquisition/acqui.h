@@ -36,6 +36,7 @@ class QLabel;
 class QLineEdit;
 class QCheckBox;
 class QPlainTextEdit;
+class QProgressBar;
 class QTabWidget;
 class QTimer;
 class QToolButton;
@@ -213,7 +214,7 @@ public:
     qint64 FramesShown = 0;
     // Key and image count of the last measurement stored by the page.
     QVariant LastStored;
-    // What the progress window of the last save said last ("Enregistrement… n / n images"),
+    // What the progress of the last save said last ("Enregistrement… n / n images"),
     // empty when the save was too short to show it.
     QString LastProgress;
     int LastNbImages = 0;
@@ -225,6 +226,8 @@ public:
     QToolButton *B_New, *B_Acqui, *B_Cancel, *B_Test, *B_Del, *B_Easy;
     QLabel* lAttente;
     QLabel* lPlateInit; // kMsgPlateInitialising while the plate initialises
+    // A save lasting over kProgressAfterMs: "Enregistrement… n / m images", with its bar.
+    QProgressBar* pbSave;
     QFrame* pImage;
     QLabel* Image1;
     QGroupBox* gbNotes;

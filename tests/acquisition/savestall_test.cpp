@@ -1,7 +1,7 @@
 // The save after a long capture as the user meets it: a minute of running on the treadmill
 // (6,000 images at 100 Hz of the simulated patient) stored by the page's own save, while a
 // 5 ms timer of the GUI thread records the longest time the window did not run its events,
-// and the progress window says how many images are saved.
+// and the page's progress says how many images are saved.
 #include "page_fixture.h"
 #include "results/openmeasurement.h"
 
@@ -9,7 +9,7 @@
 #include "model/capturecurves.h"
 
 #include <QElapsedTimer>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -63,9 +63,8 @@ TEST_F(AcquiPageTest, SavingAMinuteKeepsTheWindowLiveAndCountsTheImagesSaved) {
             const qint64 now = clock.elapsed();
             worst = std::max(worst, now - last);
             last = now;
-            auto* window = page->findChild<QProgressDialog*>("pgEnregistrement");
-            if (window && window->isVisible() && (said.isEmpty() || said.last() != window->labelText()))
-                said << window->labelText();
+            if (page->pbSave->isVisible() && (said.isEmpty() || said.last() != page->pbSave->text()))
+                said << page->pbSave->text();
         });
         probe.start();
         QElapsedTimer save;
@@ -83,19 +82,19 @@ TEST_F(AcquiPageTest, SavingAMinuteKeepsTheWindowLiveAndCountsTheImagesSaved) {
         EXPECT_LE(worst, kStallBoundMs) << "the window stalled for " << worst << " ms in a save of " << saveMs
                                         << " ms";
         // Shown once the save has lasted 300 ms, with the count of the images saved, up to all.
-        if (saveMs > kProgressAfterMs + 2 * kStallBoundMs) {
-            ASSERT_FALSE(said.isEmpty()) << "no progress in a save of " << saveMs << " ms";
-            const QRegularExpression count("^Enregistrement… (\\d+) / 6000 images$");
-            int previous = -1;
-            for (const QString& text : said) {
-                const auto m = count.match(text);
-                ASSERT_TRUE(m.hasMatch()) << text.toStdString();
-                EXPECT_GE(m.captured(1).toInt(), previous);
-                previous = m.captured(1).toInt();
-            }
-            EXPECT_EQ(page->LastProgress, "Enregistrement… 6000 / 6000 images");
+        if (saveMs > kProgressAfterMs + 2 * kStallBoundMs)
+            EXPECT_FALSE(said.isEmpty()) << "no progress in a save of " << saveMs << " ms";
+        const QRegularExpression count("^Enregistrement… (\\d+) / 6000 images$");
+        int previous = -1;
+        for (const QString& text : said) {
+            const auto m = count.match(text);
+            ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+            EXPECT_GE(m.captured(1).toInt(), previous);
+            previous = m.captured(1).toInt();
         }
-        EXPECT_EQ(page->findChild<QProgressDialog*>("pgEnregistrement"), nullptr) << "the window stays after";
+        if (!said.isEmpty()) EXPECT_EQ(page->LastProgress, "Enregistrement… 6000 / 6000 images");
+        RecordProperty(run == 0 ? "first_progress_steps" : "warmed_progress_steps", int(said.size()));
+        EXPECT_FALSE(page->pbSave->isVisible()) << "the progress stays after the save";
 
         // Stored whole, as the page always stored it, and current.
         EXPECT_EQ(data->tMes->KeyValue(), key);
