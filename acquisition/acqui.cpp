@@ -888,6 +888,7 @@ void TfmAcqui::StartDynamic() {
         return;
     }
     Params = *p;
+    WarmSave(2 * Params.NbImgAcq);
     OpenMeasurement().InitFromType("D");
     B_Acqui->setEnabled(false);
     StartVideo();
@@ -1021,6 +1022,7 @@ bool TfmAcqui::BeginMultiple(const std::optional<TAcqParams>& p, const char* typ
     }
     Params = *p;
     Params.chkVideo = false;
+    WarmSave(2 * Params.NbImgAcq);
     B_Acqui->setEnabled(false);
     B_Cancel->setEnabled(false);
     needCalibration = false;
@@ -1154,6 +1156,7 @@ void TfmAcqui::StartPosture() {
         return;
     }
     Params = *p;
+    WarmSave(int(vantri::RoundHalfEven(double(Params.FreqAcq) * Params.DureeAcq / 1000.0)));
     StartVideo();
     if (PlateMajor() == kWalkwayMajor) {
         const int run = run_;
@@ -1244,6 +1247,7 @@ void TfmAcqui::StartTrack() {
         bool saved = false;
         if (p) {
             Params = *p;
+            WarmSave(Params.NbImgAcq);
             B_Acqui->setEnabled(false);
             StartVideo();
             const int r = DoTrack(Params.FreqAcq, Params.NbImgAcq);
@@ -1371,6 +1375,11 @@ TMesureValues TfmAcqui::Values(int nbImage, int duree, int freq, const QString& 
     v.note = note;
     v.moviesFolder = VideoPath;
     return v;
+}
+
+void TfmAcqui::WarmSave(int frames) {
+    if (!F_Data || frames <= 0 || !ActivePlate) return;
+    WarmStoring(*F_Data, PayloadRoom(frames, ActivePlate->NbCapX, ActivePlate->NbCapY));
 }
 
 void TfmAcqui::BeginSaving() {

@@ -276,6 +276,9 @@ private:
     // The page's state while a save runs (nested calls count); see Saving().
     class TSavingState;
     void BeginSaving();
+    // The save of a recording of `frames` images of the plate made ready while it is captured
+    // (the database's write thread, the room of its payload).
+    void WarmSave(int frames);
     void EndSaving();
     void EnsurePicture();
     void ShowPicture(const TSample* img);

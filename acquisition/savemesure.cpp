@@ -319,8 +319,10 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
     return key;
 }
 
-void WarmStoring(TF_Data& data) {
-    DbWriter(data).Warm();
+void WarmStoring(TF_Data& data, std::size_t payloadBytes) {
+    TDbWriter& writer = DbWriter(data);
+    writer.Warm();
+    if (payloadBytes > 0) writer.Queue([payloadBytes] { ReservePayloadRoom(payloadBytes); });
 }
 
 // The cut of a walkway starts at the first loaded column, so the feet lie in its left part;

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -95,8 +96,14 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
                      const TAfterFirstWrite& afterWrite = {}, QStringList* mediaFailures = nullptr,
                      bool* opened = nullptr);
 // Opens the database module's write thread and its connection ahead of a save, without
-// waiting, so that the first save of a run does not pay for them.
-void WarmStoring(TF_Data& data);
+// waiting, so that the first save of a run does not pay for them; with `payloadBytes` the room
+// of a payload of that size is made ready there too.
+void WarmStoring(TF_Data& data, std::size_t payloadBytes = 0);
+// Room enough for the payload of `frames` images of cols x rows cells (each with its header).
+inline std::size_t PayloadRoom(int frames, int cols, int rows) {
+    return std::size_t(std::max(frames, 0)) * (std::size_t(std::max(cols, 0)) * std::size_t(std::max(rows, 0)) + 64) +
+           4096;
+}
 // A StoreMesure call is running (its payload being made while events are served).
 bool StoringMesure();
 

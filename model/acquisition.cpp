@@ -342,7 +342,28 @@ constexpr qsizetype kKeptPayloadBytes = qsizetype(64) << 20;
 std::mutex keptPayloadLock;
 QByteArray keptPayload;
 
+// Offers `room` (a payload block no longer used) as the kept block, when it is larger.
+void KeepRoom(QByteArray& room) {
+    if (room.capacity() > kKeptPayloadBytes) return;
+    room.resize(0);
+    const std::lock_guard<std::mutex> hold(keptPayloadLock);
+    if (room.capacity() > keptPayload.capacity()) keptPayload.swap(room);
+}
+
 } // namespace
+
+void ReservePayloadRoom(std::size_t bytes) {
+    if (qsizetype(bytes) > kKeptPayloadBytes) return;
+    ReserveDeflateRoom(bytes);
+    {
+        const std::lock_guard<std::mutex> hold(keptPayloadLock);
+        if (keptPayload.capacity() >= qsizetype(bytes)) return;
+    }
+    QByteArray room;
+    room.resize(qsizetype(bytes));
+    std::memset(room.data(), 0, bytes); // its pages made resident now, not during the save
+    KeepRoom(room);
+}
 
 QByteArray TgAcquisition::Payload(const TAcquisition& Acq) {
     QByteArray bytes;
@@ -544,8 +565,12 @@ std::unique_ptr<TAcquisition> AcquisitionFromPayload(QByteArray payload, const Q
                                                      int duree, int idPlate, const QString& what) {
     auto acq = TgAcquisition::Create(type);
     if (payload.isEmpty()) return acq;
-    // The payload itself is the block the frames are slices of: nothing copied.
-    const auto owner = std::make_shared<QByteArray>(std::move(payload));
+    // The payload itself is the block the frames are slices of: nothing copied. Once the
+    // measurement is gone, its room serves the next save's payload.
+    const std::shared_ptr<QByteArray> owner(new QByteArray(std::move(payload)), [](QByteArray* room) {
+        KeepRoom(*room);
+        delete room;
+    });
     auto* bytes = reinterpret_cast<std::uint8_t*>(owner->data()); // the only owner: no copy
     PayloadReader reader(owner, bytes, std::size_t(owner->size()));
     try {

@@ -33,6 +33,11 @@ private:
 QByteArray StoredPayloadCounted(const TAcquisition& Acq, std::atomic<std::size_t>& bytesDone,
                                 std::atomic<std::size_t>& bytesTotal, QByteArray* payloadOut = nullptr);
 
+// Makes sure the room kept for the next payload holds `bytes` (its pages resident), so that a
+// save does not fault in the pages of a new block of that size; nothing over the kept limit.
+// The measurement AcquisitionFromPayload made gives its payload's room back when it is freed.
+void ReservePayloadRoom(std::size_t bytes);
+
 // The measurement a load of a stored row gives (TgAcquisition::LoadFromStored: frames,
 // derived images, results), made from its uncompressed payload and the row's TYPE,
 // FREQUENCE, DUREE and ID_PLA, without inflating anything: what a save hands to the screens

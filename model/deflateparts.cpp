@@ -467,6 +467,16 @@ bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8
     return std::uint32_t(adler) == stored;
 }
 
+void ReserveDeflateRoom(std::size_t size) {
+    const std::size_t count = (size + kDeflatePartSize - 1) / kDeflatePartSize;
+    if (count <= 1) return;
+    const std::size_t slot =
+        libdeflate_deflate_compress_bound(&Compressor(kPartLevel), kDeflatePartSize) + kSlotSpare;
+    TWorkArea area = TakeWorkArea(count * slot);
+    std::memset(area.bytes.get(), 0, area.size); // its pages made resident now
+    GiveBackWorkArea(std::move(area));
+}
+
 QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigned threads,
                              std::atomic<std::size_t>* done) {
     const std::size_t count = std::max<std::size_t>((size + kDeflatePartSize - 1) / kDeflatePartSize, 1);

@@ -26,6 +26,10 @@ inline constexpr std::size_t kDeflatePartSize = std::size_t(1) << 20; // 1 MiB o
 QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigned threads = 0,
                              std::atomic<std::size_t>* done = nullptr);
 
+// Makes the work area that compressing `size` bytes in parts uses ready (its pages resident),
+// so that the next compression of that size does not fault it in.
+void ReserveDeflateRoom(std::size_t size);
+
 // Inflates a zlib stream written by ZlibCompressParts into `out`, its parts side by side on up
 // to `threads` threads (0: as for compressing), when the stream inflates to exactly `size`
 // bytes in parts of kDeflatePartSize. A part is taken to start after an empty stored block

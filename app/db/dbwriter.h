@@ -39,6 +39,8 @@ public:
     // returns once it has ended; an exception it raised is raised again here. Meanwhile the
     // calling thread runs `whileWaiting` every few milliseconds (serving its events).
     void Run(const std::function<void(TDbSession&)>& job, const std::function<void()>& whileWaiting = {});
+    // Runs `work` on the write thread after the jobs already queued, without waiting for it.
+    void Queue(std::function<void()> work) { Post(std::move(work)); }
     // Closes the thread's connection (at the end of the job under way).
     void Close();
 

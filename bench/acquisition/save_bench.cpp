@@ -150,7 +150,8 @@ void BM_SaveChild(benchmark::State& state) {
     App();
     for (auto _ : state) {
         PageOnExam p;
-        WarmStoring(p.exam.data); // what "Nouveau" does, a capture before the save
+        // What the page does once the capture's parameters are given, a minute before the save.
+        WarmStoring(p.exam.data, PayloadRoom(kFrames, kCols, kRows));
         p.Capture(); // the capture's minute
         Pump(500);   // the page shown and drawn meanwhile
         TStallProbe probe;
