@@ -132,10 +132,10 @@ void CreateAcquisitionPage(TfmVantriMain& main) {
         w->PageButtons[std::size_t(page)]->setChecked(true);
         w->ChargePageControl(page);
     };
-    h.ChangeMesure = [](int nbImages) {
+    h.ChangeMesure = [](int nbImages, bool opened) {
         if (!fmLoad) return;
         fmLoad->NbImages = nbImages;
-        fmLoad->ChangeMesure(true);
+        fmLoad->ChangeMesure(true, opened);
     };
     h.NewExamen = [] {
         if (!fmExamen) return;

@@ -27,6 +27,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
@@ -39,6 +40,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -245,6 +247,13 @@ TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
     lAttente->setFont(bold);
     lAttente->setStyleSheet("color: white;");
     barLay->addWidget(lAttente);
+    // How far a lasting save is, beside the wait message (inside the page: no window to open).
+    pbSave = new QProgressBar(bar);
+    pbSave->setObjectName("pbEnregistrement");
+    pbSave->setMinimumWidth(320);
+    pbSave->setTextVisible(true);
+    pbSave->hide();
+    barLay->addWidget(pbSave);
     lPlateInit = new QLabel(tr(kMsgPlateInitialising), bar);
     lPlateInit->setObjectName("lPlateInit");
     lPlateInit->setFont(bold);
@@ -633,6 +642,8 @@ void TfmAcqui::ContinueNew(int type) {
     MajAcqui(true);
     ed_Note->setFocus();
     needCalibration = true;
+    // The save at the end finds the database's write thread ready.
+    if (F_Data) WarmStoring(*F_Data);
     try {
         EnsureDayExamen();
     } catch (const std::exception& e) {
@@ -877,6 +888,7 @@ void TfmAcqui::StartDynamic() {
         return;
     }
     Params = *p;
+    WarmSave(2 * Params.NbImgAcq);
     OpenMeasurement().InitFromType("D");
     B_Acqui->setEnabled(false);
     StartVideo();
@@ -1010,6 +1022,7 @@ bool TfmAcqui::BeginMultiple(const std::optional<TAcqParams>& p, const char* typ
     }
     Params = *p;
     Params.chkVideo = false;
+    WarmSave(2 * Params.NbImgAcq);
     B_Acqui->setEnabled(false);
     B_Cancel->setEnabled(false);
     needCalibration = false;
@@ -1143,6 +1156,7 @@ void TfmAcqui::StartPosture() {
         return;
     }
     Params = *p;
+    WarmSave(int(vantri::RoundHalfEven(double(Params.FreqAcq) * Params.DureeAcq / 1000.0)));
     StartVideo();
     if (PlateMajor() == kWalkwayMajor) {
         const int run = run_;
@@ -1233,6 +1247,7 @@ void TfmAcqui::StartTrack() {
         bool saved = false;
         if (p) {
             Params = *p;
+            WarmSave(Params.NbImgAcq);
             B_Acqui->setEnabled(false);
             StartVideo();
             const int r = DoTrack(Params.FreqAcq, Params.NbImgAcq);
@@ -1362,6 +1377,11 @@ TMesureValues TfmAcqui::Values(int nbImage, int duree, int freq, const QString& 
     return v;
 }
 
+void TfmAcqui::WarmSave(int frames) {
+    if (!F_Data || frames <= 0 || !ActivePlate) return;
+    WarmStoring(*F_Data, PayloadRoom(frames, ActivePlate->NbCapX, ActivePlate->NbCapY));
+}
+
 void TfmAcqui::BeginSaving() {
     if (saving_++ > 0) return;
     cancelBeforeSave_ = B_Cancel->isEnabled();
@@ -1383,12 +1403,32 @@ void TfmAcqui::EndSaving() {
 QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfterFirstWrite& after) {
     if (!F_Data) return {};
     const TSavingState saving(*this);
+    // A save that lasts shows how far it is, with the count of the images saved.
+    TMesureValues v = values;
+    QElapsedTimer since;
+    since.start();
+    LastProgress.clear();
+    v.progress = [this, &since](int done, int total) {
+        if (!pbSave->isVisible() && since.elapsed() < kProgressAfterMs) return;
+        pbSave->setMaximum(std::max(total, 1));
+        pbSave->setValue(std::clamp(done, 0, std::max(total, 1)));
+        pbSave->setFormat(tr("Enregistrement… %1 / %2 images").arg(done).arg(total));
+        pbSave->show();
+    };
+    const auto endProgress = [this] {
+        if (pbSave->isVisible()) LastProgress = pbSave->text();
+        pbSave->hide();
+        pbSave->reset();
+    };
     try {
         if (EnrVideoSynch && fmDisplay && !values.media.empty())
             fmDisplay->Show(tr("Compression et enregistrement des vidéos en cours ... Patientez"),
                             false);
         QStringList mediaFailures;
-        const QVariant key = StoreMesure(*F_Data, kind, values, after, &mediaFailures);
+        bool opened = false;
+        const QVariant key = StoreMesure(*F_Data, kind, v, after, &mediaFailures, &opened);
+        storedOpen_ = opened;
+        endProgress();
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();
         if (!mediaFailures.isEmpty()) Message(mediaFailures.join(QLatin1Char('\n')));
         LastStored = key;
@@ -1396,6 +1436,7 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
         if (key.isValid() && Hooks.AutoExport) Hooks.AutoExport(TypeLetter(kind));
         return key;
     } catch (const std::exception& e) {
+        endProgress();
         if (fmDisplay && fmDisplay->isVisible()) fmDisplay->close();
         Message(tr(kMsgSaveFailed) + "\n" + QString::fromUtf8(e.what()));
         return {};
@@ -1409,7 +1450,8 @@ void TfmAcqui::AfterSave(TMesKind kind, int nbImages) {
     if (simpleStatic) {
         if (Hooks.ShowStaticScreen) Hooks.ShowStaticScreen();
     } else if (Hooks.ChangeMesure) {
-        Hooks.ChangeMesure(nbImages);
+        // The measurement just stored is open as a load gives it: shown from memory.
+        Hooks.ChangeMesure(nbImages, storedOpen_ && LastStored.isValid());
     }
 }
 

@@ -36,6 +36,7 @@ class QLabel;
 class QLineEdit;
 class QCheckBox;
 class QPlainTextEdit;
+class QProgressBar;
 class QTabWidget;
 class QTimer;
 class QToolButton;
@@ -54,6 +55,9 @@ struct TAcqParams {
     int NbImgAcq = 500;
     bool chkVideo = false;
 };
+
+// A save that lasts longer than this shows its progress window.
+inline constexpr int kProgressAfterMs = 300;
 
 // Messages of the page.
 inline constexpr const char* kMsgAttenteGauche = QT_TRANSLATE_NOOP("TfmAcqui", "Attente pied gauche");
@@ -99,7 +103,9 @@ struct TAcquiHooks {
     // analysis (TfmLoad.ChangeMesure), the simple-mode static screen.
     std::function<void(bool busy)> SetBusy;
     std::function<void(int page)> ShowPage;
-    std::function<void(int nbImages)> ChangeMesure;
+    // `opened`: the open measurement already is the new row's, as a load gives it (the save
+    // made it from its payload in memory), so nothing has to be read back.
+    std::function<void(int nbImages, bool opened)> ChangeMesure;
     std::function<void()> ShowStaticScreen;
     // The page may not be laid out now (main window minimised or being arranged).
     std::function<bool()> RefuseResize;
@@ -208,6 +214,9 @@ public:
     qint64 FramesShown = 0;
     // Key and image count of the last measurement stored by the page.
     QVariant LastStored;
+    // What the progress of the last save said last ("Enregistrement… n / n images"),
+    // empty when the save was too short to show it.
+    QString LastProgress;
     int LastNbImages = 0;
 
     // The live centre-of-pressure screen of the "Visu CG" tab.
@@ -217,6 +226,8 @@ public:
     QToolButton *B_New, *B_Acqui, *B_Cancel, *B_Test, *B_Del, *B_Easy;
     QLabel* lAttente;
     QLabel* lPlateInit; // kMsgPlateInitialising while the plate initialises
+    // A save lasting over kProgressAfterMs: "Enregistrement… n / m images", with its bar.
+    QProgressBar* pbSave;
     QFrame* pImage;
     QLabel* Image1;
     QGroupBox* gbNotes;
@@ -265,6 +276,9 @@ private:
     // The page's state while a save runs (nested calls count); see Saving().
     class TSavingState;
     void BeginSaving();
+    // The save of a recording of `frames` images of the plate made ready while it is captured
+    // (the database's write thread, the room of its payload).
+    void WarmSave(int frames);
     void EndSaving();
     void EnsurePicture();
     void ShowPicture(const TSample* img);
@@ -292,6 +306,7 @@ private:
     bool measuring_ = false;
     bool capturing_ = false;
     int saving_ = 0;
+    bool storedOpen_ = false; // the last save left its measurement open as a load gives it
     bool cancelBeforeSave_ = false, acquiBeforeSave_ = false;
     QString waitBeforeSave_;
     bool cancelled_ = false;

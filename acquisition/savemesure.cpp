@@ -3,14 +3,19 @@
 
 #include "acquisition/videorecorder.h"
 #include "app/db/database.h"
+#include "app/db/dbwriter.h"
+#include "model/acquisitionsave.h"
 #include "devices/torvo15.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTime>
+#include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -70,6 +75,62 @@ struct TStoring {
     TStoring(const TStoring&) = delete;
     TStoring& operator=(const TStoring&) = delete;
 };
+
+using TRowValues = std::vector<std::pair<QString, QVariant>>;
+
+// The row a save is writing, as the measurement's own writes (TgAcquisition::SaveToDB) see it
+// on the write thread: its values, and a post that updates the changed columns in the save's
+// transaction.
+class TWriterRow : public TDataRow {
+public:
+    TWriterRow(TDbSession& session, const TTableDef& def, QVariant key, const TRowValues& values)
+        : session_(session), def_(def), key_(std::move(key)) {
+        for (const auto& [field, value] : values)
+            values_[field] = value;
+    }
+    QVariant FieldByName(const QString& field) override { return values_.value(field.toUpper()); }
+    void SetField(const QString& field, const QVariant& value) override {
+        if (!editing_) throw std::runtime_error("The measurement row is not being edited");
+        values_[field.toUpper()] = value;
+        changed_.emplace_back(field.toUpper(), value);
+    }
+    bool Editing() const override { return editing_; }
+    void Edit() override { editing_ = true; }
+    void Post() override {
+        UpdateThrough(session_, def_, key_, changed_);
+        changed_.clear();
+        editing_ = false;
+    }
+
+private:
+    TDbSession& session_;
+    const TTableDef& def_;
+    QVariant key_;
+    QMap<QString, QVariant> values_;
+    TRowValues changed_;
+    bool editing_ = false;
+};
+
+// The images of the open measurement of a kind.
+int Frames(TMesKind kind) {
+    switch (kind) {
+    case TMesKind::Static:
+    case TMesKind::Static40x20:
+        return 1;
+    case TMesKind::Dynamic:
+        return OpenMeasurement().Dynamic()->SampleLeft.Count() + OpenMeasurement().Dynamic()->SampleRight.Count();
+    case TMesKind::Posture:
+        return OpenMeasurement().Posture()->SampleList.Count();
+    case TMesKind::Walkway:
+    case TMesKind::Running:
+        if (OpenMeasurement().Walkway()) return OpenMeasurement().Walkway()->SampleList.Count();
+        return OpenMeasurement().Running() ? OpenMeasurement().Running()->SampleList.Count() : 0;
+    }
+    return 0;
+}
+
+// How often the progress of a save is told.
+constexpr int kProgressMs = 50;
 
 } // namespace
 
@@ -135,7 +196,8 @@ QString TypeLetter(TMesKind kind) {
 }
 
 QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
-                     const TAfterFirstWrite& afterWrite, QStringList* mediaFailures) {
+                     const TAfterFirstWrite& afterWrite, QStringList* mediaFailures, bool* opened) {
+    if (opened) *opened = false;
     if (!data.tExa || data.tExa->RecNo() < 0)
         throw std::runtime_error("No current examination to store into");
     if (!HoldsKind(kind)) throw std::runtime_error("Invalid Acquisition type");
@@ -143,74 +205,124 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
     const TStoring guard;
     TAcquisition* acq = OpenMeasurement().Get();
     acq->NoteMes = values.note;
-    // The long part of a save, the preparation of the recording and the building and
-    // compression of its payload, runs on a worker thread before the transaction opens; the GUI
-    // thread draws and serves its timers meanwhile, the user's input waiting for the end. The
-    // database is written on this thread only.
-    QByteArray stored;
-    RunAside(
-        [&] {
-            if (values.prepare) values.prepare();
-            stored = TgAcquisition::StoredPayload(*acq);
-        },
-        false);
-    if (OpenMeasurement().Get() != acq || !HoldsKind(kind))
-        throw std::runtime_error("The measurement changed while it was being stored");
     TDataTable& mes = *data.tMes;
-    gTblAcquisition = &mes;
+    if (mes.Editing()) throw std::runtime_error("Cannot append in MESURE while a row is being edited");
+    const TTableDef& def = mes.Def();
+    const QVariant exa = data.tExa->KeyValue();
+    // How far the save is: the images whose bytes are compressed, then all while the row is
+    // written.
+    const int frames = Frames(kind);
+    std::atomic<std::size_t> done{0}, total{0};
+    const auto report = [&] {
+        if (!values.progress) return;
+        const std::size_t t = total, d = done;
+        values.progress(t ? int(double(frames) * double(std::min(d, t)) / double(t)) : 0, frames);
+    };
+    QTimer ticker;
+    if (values.progress) {
+        QObject::connect(&ticker, &QTimer::timeout, report);
+        ticker.start(kProgressMs);
+        report();
+    }
+    // The whole save runs beside the calling (GUI) thread, which draws and serves its timers
+    // meanwhile, the user's input waiting for the end: the preparation of the recording, the
+    // building and compression of its payload, then the row, written in one transaction on the
+    // database module's write thread, with a connection of its own.
     std::vector<QString> placed, sources;
     QStringList failures;
     QVariant key;
+    std::unique_ptr<TAcquisition> handed;
+    TDbWriter& writer = DbWriter(data);
     try {
-        TTransaction tx(data.Session());
-        mes.Append();
-        key = mes.KeyValue();
-        mes.SetField("FK_EXA", data.tExa->KeyValue());
-        mes.SetField("HEURE", QTime::currentTime());
-        mes.SetField("TYPE", TypeLetter(kind));
-        mes.SetField("ID_PLA", values.idPla);
-        mes.SetField("NBIMAGE", values.nbImage);
-        mes.SetField("DUREE", values.duree);
-        mes.SetField("FREQUENCE", values.frequence);
-        mes.SetField("NOTE", values.note);
-        if (kind == TMesKind::Running) mes.SetField("VITESSE", values.vitesse);
-        // Media first, so that their columns go out with the row only once the file is there.
-        for (const TMediaFile& m : values.media) {
-            QString why;
-            const QString name = PlaceMedia(m, values.moviesFolder, key, why);
-            if (name.isEmpty()) {
-                failures << why;
-                continue;
-            }
-            placed.push_back(QDir(values.moviesFolder).filePath(name));
-            sources.push_back(m.source);
-            const bool right = m.foot == tfRight;
-            mes.SetField(right ? "VIDEO_RIGHT" : "VIDEO_LEFT", name);
-            // An offset the 32-bit column cannot hold is stored as not synchronised.
-            const qint32 offset = StoredOffset(m.offset);
-            if (offset == -1 && m.offset != -1)
-                failures << QStringLiteral(
-                    "The first impact came more than 214 s after the start of the video: "
-                    "the video is stored without synchronisation.");
-            mes.SetField(right ? "FLAG2" : "FLAG1", offset);
-        }
-        TgAcquisition::WriteStored(stored); // posts the row with its payload
-        if (afterWrite) afterWrite();
-        tx.Commit();
+        RunAside(
+            [&] {
+                writer.Run([&](TDbSession& session) {
+                    if (values.prepare) values.prepare();
+                    QByteArray payload;
+                    const QByteArray stored = StoredPayloadCounted(*acq, done, total, &payload);
+                    TTransaction tx(session);
+                    key = NextKeyThrough(session, def);
+                    TRowValues row{{"PK_MES", key},
+                                   {"FK_EXA", exa},
+                                   {"HEURE", QTime::currentTime()},
+                                   {"TYPE", TypeLetter(kind)},
+                                   {"ID_PLA", values.idPla},
+                                   {"NBIMAGE", values.nbImage},
+                                   {"DUREE", values.duree},
+                                   {"FREQUENCE", values.frequence},
+                                   {"NOTE", values.note}};
+                    if (kind == TMesKind::Running) row.emplace_back("VITESSE", values.vitesse);
+                    // Media first, so that their columns go out with the row only once the file
+                    // is there.
+                    for (const TMediaFile& m : values.media) {
+                        QString why;
+                        const QString name = PlaceMedia(m, values.moviesFolder, key, why);
+                        if (name.isEmpty()) {
+                            failures << why;
+                            continue;
+                        }
+                        placed.push_back(QDir(values.moviesFolder).filePath(name));
+                        sources.push_back(m.source);
+                        const bool right = m.foot == tfRight;
+                        row.emplace_back(right ? "VIDEO_RIGHT" : "VIDEO_LEFT", name);
+                        // An offset the 32-bit column cannot hold is stored as not synchronised.
+                        const qint32 offset = StoredOffset(m.offset);
+                        if (offset == -1 && m.offset != -1)
+                            failures << QStringLiteral(
+                                "The first impact came more than 214 s after the start of the video: "
+                                "the video is stored without synchronisation.");
+                        row.emplace_back(right ? "FLAG2" : "FLAG1", offset);
+                    }
+                    row.emplace_back("DATA", stored);
+                    InsertThrough(session, def, row);
+                    if (afterWrite) {
+                        // The measurement's own writes (SaveToDB) go to the row being written.
+                        TWriterRow written(session, def, key, row);
+                        const TAcquisitionRowScope scope(written);
+                        afterWrite();
+                    }
+                    tx.Commit();
+                    // The measurement as a load of the new row gives it, from the payload in
+                    // memory: the screens show it without reading back what was just written.
+                    // Should it fail, the open measurement stays and the screens read the row.
+                    try {
+                        if (afterWrite) payload = TgAcquisition::Payload(*acq); // as last written
+                        handed = AcquisitionFromPayload(std::move(payload), TypeLetter(kind), values.frequence,
+                                                        values.duree, values.idPla,
+                                                        QStringLiteral("Measurement %1").arg(key.toString()));
+                    } catch (const std::exception&) {
+                        handed.reset();
+                    }
+                });
+            },
+            false);
     } catch (...) {
         for (const QString& f : placed)
             QFile::remove(f);
-        mes.Cancel();
         mes.Refresh();
         throw;
     }
+    ticker.stop();
+    report();
     // The temporary recordings go once the measurement holds their checked copies; one that
     // could not be placed stays.
     for (const QString& source : sources)
         QFile::remove(source);
     if (mediaFailures) *mediaFailures << failures;
-    mes.Locate(mes.Def().key, key);
+    if (handed) {
+        handed->NoteMes = values.note;
+        OpenMeasurement().Install(std::move(handed));
+        if (opened) *opened = true;
+    }
+    mes.Refresh();
+    mes.Locate(def.key, key);
     return key;
+}
+
+void WarmStoring(TF_Data& data, std::size_t payloadBytes) {
+    TDbWriter& writer = DbWriter(data);
+    writer.Warm();
+    if (payloadBytes > 0) writer.Queue([payloadBytes] { ReservePayloadRoom(payloadBytes); });
 }
 
 // The cut of a walkway starts at the first loaded column, so the feet lie in its left part;

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -61,6 +62,9 @@ struct TMesureValues {
     // the building on the worker thread of the save: it may change the measurement's
     // recordings, nothing else.
     std::function<void()> prepare;
+    // Told on the calling thread while the save runs (every 50 ms, and once at its end): the
+    // images saved so far out of all.
+    std::function<void(int done, int total)> progress;
 };
 
 // Runs between the first write of the payload and the commit (the automatic export sees
@@ -75,13 +79,31 @@ using TAfterFirstWrite = std::function<void()>;
 // kind, or the database refuses a write; nothing is then stored. A medium that could not be
 // placed is left where it was, its columns stay empty, and the reason goes to mediaFailures.
 //
-// The preparation (values.prepare) and the payload are made first, on a worker thread, while
-// the calling (GUI) thread keeps serving its events; the caller keeps the windows from
-// changing the measurement or starting another save meanwhile (a save started inside another
-// throws std::runtime_error). Every SQL call runs on the calling thread, after that, in one
-// transaction.
+// The whole save runs beside the calling (GUI) thread, which keeps serving its events except
+// the user's input: the preparation (values.prepare) and the payload are made first, then the
+// row is written in one transaction on the database module's write thread (dbwriter.h), which
+// runs `afterWrite` too (TgAcquisition's writes then go to the new row). The caller keeps the
+// windows from changing the measurement or starting another save meanwhile (a save started
+// inside another throws std::runtime_error). The module's MESURE table reads its rows again at
+// the end.
+//
+// Once committed, the open measurement is replaced by the one a load of the new row gives
+// (frames, derived images, results), made on the write thread from the payload in memory;
+// `opened` then says true, and the screens may show it without reading the row back. When that
+// could not be made, the open measurement stays as the preparation left it and `opened` says
+// false.
 QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
-                     const TAfterFirstWrite& afterWrite = {}, QStringList* mediaFailures = nullptr);
+                     const TAfterFirstWrite& afterWrite = {}, QStringList* mediaFailures = nullptr,
+                     bool* opened = nullptr);
+// Opens the database module's write thread and its connection ahead of a save, without
+// waiting, so that the first save of a run does not pay for them; with `payloadBytes` the room
+// of a payload of that size is made ready there too.
+void WarmStoring(TF_Data& data, std::size_t payloadBytes = 0);
+// Room enough for the payload of `frames` images of cols x rows cells (each with its header).
+inline std::size_t PayloadRoom(int frames, int cols, int rows) {
+    return std::size_t(std::max(frames, 0)) * (std::size_t(std::max(cols, 0)) * std::size_t(std::max(rows, 0)) + 64) +
+           4096;
+}
 // A StoreMesure call is running (its payload being made while events are served).
 bool StoringMesure();
 

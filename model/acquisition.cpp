@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFileDevice>
 
+#include "model/acquisitionsave.h"
 #include "model/deflateparts.h"
 #include "model/payloadreader.h"
 
@@ -12,6 +13,7 @@
 #include "model/cores.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -225,11 +227,22 @@ QString Describe(TDataRow& row) {
         .arg(row.FieldByName("PK_MES").toString(), row.FieldByName("TYPE").toString());
 }
 
+thread_local TDataRow* threadRow = nullptr;
+
 TDataRow& Table() {
+    if (threadRow) return *threadRow;
     if (!gTblAcquisition) throw std::runtime_error("No measurement table");
     return *gTblAcquisition;
 }
 } // namespace
+
+TAcquisitionRowScope::TAcquisitionRowScope(TDataRow& row) : previous_(threadRow) {
+    threadRow = &row;
+}
+
+TAcquisitionRowScope::~TAcquisitionRowScope() {
+    threadRow = previous_;
+}
 
 std::unique_ptr<TAcquisition> TgAcquisition::Create(const QString& AcqCode) {
     if (AcqCode == "S") return std::make_unique<TAcqStatique>();
@@ -329,7 +342,28 @@ constexpr qsizetype kKeptPayloadBytes = qsizetype(64) << 20;
 std::mutex keptPayloadLock;
 QByteArray keptPayload;
 
+// Offers `room` (a payload block no longer used) as the kept block, when it is larger.
+void KeepRoom(QByteArray& room) {
+    if (room.capacity() > kKeptPayloadBytes) return;
+    room.resize(0);
+    const std::lock_guard<std::mutex> hold(keptPayloadLock);
+    if (room.capacity() > keptPayload.capacity()) keptPayload.swap(room);
+}
+
 } // namespace
+
+void ReservePayloadRoom(std::size_t bytes) {
+    if (qsizetype(bytes) > kKeptPayloadBytes) return;
+    ReserveDeflateRoom(bytes);
+    {
+        const std::lock_guard<std::mutex> hold(keptPayloadLock);
+        if (keptPayload.capacity() >= qsizetype(bytes)) return;
+    }
+    QByteArray room;
+    room.resize(qsizetype(bytes));
+    std::memset(room.data(), 0, bytes); // its pages made resident now, not during the save
+    KeepRoom(room);
+}
 
 QByteArray TgAcquisition::Payload(const TAcquisition& Acq) {
     QByteArray bytes;
@@ -464,6 +498,30 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
     return size >= 0 ? size : peek.Total();
 }
 
+namespace {
+// What a load sets from the row's columns once the payload is read.
+void FinishLoaded(TAcquisition& Acq, const QString& type, int freq, int duree, int idPlate) {
+    Acq.Freq = static_cast<std::uint16_t>(freq);
+    Acq.Duree = duree;
+    Acq.ID_Plate = static_cast<std::uint16_t>(idPlate);
+    if (type == "D") {
+        auto& d = dynamic_cast<TAcqDynamique&>(Acq);
+        d.SampleLeft.Freq = d.SampleRight.Freq = Acq.Freq;
+    } else if (type == "P") {
+        auto& p = dynamic_cast<TAcqRecording&>(Acq);
+        p.SampleList.Freq = Acq.Freq;
+        p.SampleList.ID_Plate = Acq.ID_Plate;
+        p.CompleteResults();
+    } else if (type == "T") {
+        auto& t = dynamic_cast<TAcqRecording&>(Acq);
+        t.SampleList.Freq = Acq.Freq;
+        t.CompleteResults();
+    } else if (type == "R") {
+        dynamic_cast<TAcqRecording&>(Acq).SampleList.Freq = Acq.Freq;
+    }
+}
+} // namespace
+
 void TgAcquisition::LoadFromDB(TAcquisition& Acq) {
     TDataRow& row = Table();
     const QByteArray stored = row.FieldByName("DATA").toByteArray();
@@ -500,24 +558,30 @@ void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, 
     } catch (const ListIndexError& e) {
         throw PayloadError((what + ": " + QString::fromUtf8(e.what())).toStdString());
     }
-    Acq.Freq = static_cast<std::uint16_t>(freq);
-    Acq.Duree = duree;
-    Acq.ID_Plate = static_cast<std::uint16_t>(idPlate);
-    if (type == "D") {
-        auto& d = dynamic_cast<TAcqDynamique&>(Acq);
-        d.SampleLeft.Freq = d.SampleRight.Freq = Acq.Freq;
-    } else if (type == "P") {
-        auto& p = dynamic_cast<TAcqRecording&>(Acq);
-        p.SampleList.Freq = Acq.Freq;
-        p.SampleList.ID_Plate = Acq.ID_Plate;
-        p.CompleteResults();
-    } else if (type == "T") {
-        auto& t = dynamic_cast<TAcqRecording&>(Acq);
-        t.SampleList.Freq = Acq.Freq;
-        t.CompleteResults();
-    } else if (type == "R") {
-        dynamic_cast<TAcqRecording&>(Acq).SampleList.Freq = Acq.Freq;
+    FinishLoaded(Acq, type, freq, duree, idPlate);
+}
+
+std::unique_ptr<TAcquisition> AcquisitionFromPayload(QByteArray payload, const QString& type, int freq,
+                                                     int duree, int idPlate, const QString& what) {
+    auto acq = TgAcquisition::Create(type);
+    if (payload.isEmpty()) return acq;
+    // The payload itself is the block the frames are slices of: nothing copied. Once the
+    // measurement is gone, its room serves the next save's payload.
+    const std::shared_ptr<QByteArray> owner(new QByteArray(std::move(payload)), [](QByteArray* room) {
+        KeepRoom(*room);
+        delete room;
+    });
+    auto* bytes = reinterpret_cast<std::uint8_t*>(owner->data()); // the only owner: no copy
+    PayloadReader reader(owner, bytes, std::size_t(owner->size()));
+    try {
+        acq->ReadFromPayload(reader);
+    } catch (const StreamError& e) {
+        throw PayloadError((what + ": " + QString::fromUtf8(e.what())).toStdString());
+    } catch (const ListIndexError& e) {
+        throw PayloadError((what + ": " + QString::fromUtf8(e.what())).toStdString());
     }
+    FinishLoaded(*acq, type, freq, duree, idPlate);
+    return acq;
 }
 
 std::unique_ptr<TAcquisition> TgAcquisition::GetAcqFromDB() {
@@ -532,13 +596,25 @@ void TgAcquisition::SaveToDB(const TAcquisition& Acq) {
 }
 
 QByteArray TgAcquisition::StoredPayload(const TAcquisition& Acq) {
+    std::atomic<std::size_t> done{0}, total{0};
+    return StoredPayloadCounted(Acq, done, total);
+}
+
+QByteArray StoredPayloadCounted(const TAcquisition& Acq, std::atomic<std::size_t>& bytesDone,
+                                std::atomic<std::size_t>& bytesTotal, QByteArray* payloadOut) {
     QByteArray payload;
     {
         const std::lock_guard<std::mutex> hold(keptPayloadLock);
         payload.swap(keptPayload);
     }
     WritePayload(Acq, payload);
-    const QByteArray stored = Compress(payload);
+    bytesTotal = std::size_t(payload.size());
+    const QByteArray stored = ZlibCompressParts(reinterpret_cast<const std::uint8_t*>(payload.constData()),
+                                                std::size_t(payload.size()), 0, &bytesDone);
+    if (payloadOut) {
+        *payloadOut = std::move(payload); // the caller's now, not kept for the next save
+        return stored;
+    }
     if (payload.capacity() <= kKeptPayloadBytes) {
         const std::lock_guard<std::mutex> hold(keptPayloadLock);
         if (payload.capacity() > keptPayload.capacity()) keptPayload.swap(payload);

@@ -467,9 +467,24 @@ bool ZlibInflateParts(const std::uint8_t* data, std::size_t dataSize, std::uint8
     return std::uint32_t(adler) == stored;
 }
 
-QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigned threads) {
+void ReserveDeflateRoom(std::size_t size) {
+    const std::size_t count = (size + kDeflatePartSize - 1) / kDeflatePartSize;
+    if (count <= 1) return;
+    const std::size_t slot =
+        libdeflate_deflate_compress_bound(&Compressor(kPartLevel), kDeflatePartSize) + kSlotSpare;
+    TWorkArea area = TakeWorkArea(count * slot);
+    std::memset(area.bytes.get(), 0, area.size); // its pages made resident now
+    GiveBackWorkArea(std::move(area));
+}
+
+QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigned threads,
+                             std::atomic<std::size_t>* done) {
     const std::size_t count = std::max<std::size_t>((size + kDeflatePartSize - 1) / kDeflatePartSize, 1);
-    if (count == 1) return CompressWhole(data, size);
+    if (count == 1) {
+        QByteArray whole = CompressWhole(data, size);
+        if (done) *done += size;
+        return whole;
+    }
 
     // Each part is compressed into its own slot of a work area (not initialised: only the
     // compressed bytes are written), kept from one call to the next so that its pages are
@@ -489,6 +504,7 @@ QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigne
                 const std::size_t from = i * kDeflatePartSize, n = std::min(kDeflatePartSize, size - from);
                 sizes[i] = CompressPart(data + from, n, i + 1 == count, base + i * slot, slot);
                 adlers[i] = libdeflate_adler32(1, data + from, n);
+                if (done) *done += n;
             } catch (...) {
                 const std::lock_guard<std::mutex> hold(failureLock);
                 if (!failure) failure = std::current_exception();

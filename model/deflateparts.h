@@ -12,6 +12,7 @@
 // the stored bytes depend only on the input (never on how many threads ran), and an input
 // of one part is exactly libdeflate's single-call output at zlib's default level 6.
 #include <QByteArray>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,13 @@ inline constexpr std::size_t kDeflatePartSize = std::size_t(1) << 20; // 1 MiB o
 
 // Compresses `size` bytes at `data` with up to `threads` threads (0: one per core that the
 // calling thread may run on, at most 8; 1: all on the calling thread). Throws std::runtime_error when compression fails.
-QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigned threads = 0);
+// `done`, when given, counts the input bytes compressed so far (as each part is).
+QByteArray ZlibCompressParts(const std::uint8_t* data, std::size_t size, unsigned threads = 0,
+                             std::atomic<std::size_t>* done = nullptr);
+
+// Makes the work area that compressing `size` bytes in parts uses ready (its pages resident),
+// so that the next compression of that size does not fault it in.
+void ReserveDeflateRoom(std::size_t size);
 
 // Inflates a zlib stream written by ZlibCompressParts into `out`, its parts side by side on up
 // to `threads` threads (0: as for compressing), when the stream inflates to exactly `size`

@@ -161,6 +161,10 @@
         <source>La plate-forme a enregistré %1 images à %2 Hz (%3 s) au lieu des %4 images à %5 Hz (%6 s) demandées : la mesure est enregistrée telle qu&apos;elle a été reçue.</source>
         <translation>The platform recorded %1 images at %2 Hz (%3 s) instead of the %4 images at %5 Hz (%6 s) asked for: the measurement is stored as it came.</translation>
     </message>
+    <message>
+        <source>Enregistrement… %1 / %2 images</source>
+        <translation>Saving… %1 / %2 images</translation>
+    </message>
 </context>
 <context>
     <name>TfmConfigPlate</name>

@@ -1,4 +1,5 @@
 #include "app/db/database.h"
+#include "app/db/dbwriter.h"
 
 #include "app/db/databaseopening.h"
 
@@ -199,6 +200,8 @@ int TF_Data::CheckVersion() {
 }
 
 void TF_Data::CloseAll() {
+    // The write thread's connection first: nothing holds the database open afterwards.
+    if (auto* writer = findChild<TDbWriter*>(QString(), Qt::FindDirectChildrenOnly)) writer->Close();
     // Details first, so that closing a master does not make its details read again.
     auto tables = AllTables();
     for (auto it = tables.rbegin(); it != tables.rend(); ++it)

@@ -592,3 +592,66 @@ void TDataTable::Delete() {
 void TDataTable::Emit() {
     emit CurrentRowChanged();
 }
+
+// ---- Writing through another thread's session (dbwriter.h) ----
+
+#include "app/db/dbwriter.h"
+
+namespace {
+
+const TColumnDef& ColumnOf(const TTableDef& def, const QString& field) {
+    const int i = def.ColumnIndex(field.toUpper());
+    if (i < 0) Fail("Unknown column " + field + " in " + def.table);
+    return def.columns[std::size_t(i)];
+}
+
+void Exec(TDbSession& session, const TTableDef& def, const QString& sql, const QVariantList& params) {
+    QSqlQuery q(session.Database());
+    if (!q.prepare(sql)) Fail("Cannot write " + def.table + ": " + q.lastError().text());
+    for (const auto& p : params)
+        q.addBindValue(p);
+    if (!q.exec()) Fail("Cannot write " + def.table + ": " + q.lastError().text());
+}
+
+} // namespace
+
+QVariant NextKeyThrough(TDbSession& session, const TTableDef& def) {
+    QSqlQuery q(session.Database());
+    if (!q.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(def.generator) + " FROM RDB$DATABASE") || !q.next())
+        Fail("Cannot draw a key for " + def.table + ": " + q.lastError().text());
+    return q.value(0);
+}
+
+void InsertThrough(TDbSession& session, const TTableDef& def,
+                   const std::vector<std::pair<QString, QVariant>>& values) {
+    QStringList cols;
+    QVariantList params;
+    for (const auto& [field, value] : values) {
+        const TColumnDef& c = ColumnOf(def, field);
+        const QVariant v = Normalise(c, value);
+        if (!v.isValid()) continue; // NULL, as a new row of the cursor leaves it
+        cols << QuoteIdentifier(c.name);
+        params << ToDatabase(c, v);
+    }
+    Exec(session, def,
+         "INSERT INTO " + QuoteIdentifier(def.table) + " (" + cols.join(", ") + ") VALUES (" +
+             QStringList(cols.size(), "?").join(", ") + ")",
+         params);
+}
+
+void UpdateThrough(TDbSession& session, const TTableDef& def, const QVariant& key,
+                   const std::vector<std::pair<QString, QVariant>>& values) {
+    if (values.empty()) return;
+    QStringList cols;
+    QVariantList params;
+    for (const auto& [field, value] : values) {
+        const TColumnDef& c = ColumnOf(def, field);
+        cols << QuoteIdentifier(c.name);
+        params << ToDatabase(c, Normalise(c, value));
+    }
+    params << key;
+    Exec(session, def,
+         "UPDATE " + QuoteIdentifier(def.table) + " SET " + cols.join(" = ?, ") + " = ? WHERE " +
+             QuoteIdentifier(def.key) + " = ?",
+         params);
+}

@@ -601,7 +601,7 @@ void TfmLoad::done(int r) {
     OnCompare = false;
 }
 
-bool TfmLoad::ChangeMesure(bool createChild) {
+bool TfmLoad::ChangeMesure(bool createChild, bool opened) {
     TDataTable& m = *data_.tMes;
     if (!m.Active() || m.RecNo() < 0) {
         Analyse.Screen = taStatic;
@@ -617,7 +617,7 @@ bool TfmLoad::ChangeMesure(bool createChild) {
     try {
         // An unknown letter is refused before the current measurement is replaced.
         TgAcquisition::Create(m.AsString("TYPE"));
-        OpenMeasurement().InitFromDB();
+        if (!opened || !OpenMeasurement().IsOpen()) OpenMeasurement().InitFromDB();
     } catch (const std::exception& e) {
         QMessageBox::critical(parentWidget() ? parentWidget() : this, tr("Chargement"),
                               QString::fromUtf8(e.what()));

@@ -111,8 +111,10 @@ public:
     // Loads the current MESURE row into the current measurement and the analysis host. With
     // createChild the measurement also goes to the comparison page (a new set unless
     // OnCompare), else the host remembers its key. A row that cannot be read shows the error
-    // and leaves the current measurement and the host as they were; false then.
-    bool ChangeMesure(bool createChild);
+    // and leaves the current measurement and the host as they were; false then. With `opened`
+    // the open measurement already is the current row's as a load gives it (a save has just
+    // made it from what it stored): it is shown as it is, nothing read back.
+    bool ChangeMesure(bool createChild, bool opened = false);
 
     // The highlighted measurement's preview (click in the measurement grid).
     void dbgMesureCellClick();

@@ -321,8 +321,12 @@ TEST_F(AcquiPageTest, WalkwayAndTreadmillRecordingsAreStoredAsTheirKind) {
         page->B_NewClick(5);
         ASSERT_TRUE(WaitFor([&] { return !page->Measuring(); }, 60000)) << prompts.join("|").toStdString();
         ASSERT_TRUE(page->LastStored.isValid()) << prompts.join("|").toStdString();
-        ASSERT_TRUE(OpenMeasurement().Walkway());
-        EXPECT_EQ(OpenMeasurement().Walkway()->SampleList.Count(), 60);
+        // The measurement stays open as a load of the stored row gives it: a treadmill recording
+        // is a running measurement.
+        auto* open = dynamic_cast<TAcqRecording*>(OpenMeasurement().Get());
+        ASSERT_TRUE(open);
+        EXPECT_EQ(OpenMeasurement().Code(), running ? "R" : "T");
+        EXPECT_EQ(open->SampleList.Count(), 60);
         EXPECT_EQ(StoredPayload(page->LastStored), TgAcquisition::Payload(*OpenMeasurement().Get()));
         EXPECT_EQ(data->tMes->AsString("TYPE"), running ? "R" : "T");
         EXPECT_EQ(data->tMes->AsInteger("ID_PLA"), 1482);

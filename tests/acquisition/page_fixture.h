@@ -104,7 +104,10 @@ protected:
         };
         page->Hooks.TypePlateforme = [] { return ActivePlate->typePF; };
         page->Hooks.SetBusy = [this](bool b) { busy.push_back(b); };
-        page->Hooks.ChangeMesure = [this](int n) { shown.push_back(n); };
+        page->Hooks.ChangeMesure = [this](int n, bool opened) {
+            shown.push_back(n);
+            shownOpened.push_back(opened);
+        };
         page->Hooks.ShowStaticScreen = [this] { ++staticScreens; };
         page->Hooks.tapisOn = [this] { return tapisOn; };
         page->Hooks.manualVit = [this] { return manualVit; };
@@ -173,6 +176,7 @@ protected:
     std::vector<int> paramTypes;
     std::vector<bool> busy;
     std::vector<int> shown;
+    std::vector<bool> shownOpened; // the measurement was handed over open, with each of shown
     int staticScreens = 0;
     bool cancelParams = false;
     bool tapisOn = false, manualVit = false;

@@ -209,6 +209,69 @@ TEST_F(StoreMesureTest, EachKindReadsBackIdenticalWithItsColumns) {
     }
 }
 
+// What a save leaves open is what the analysis shows without reading the row back: it must be
+// the measurement a load of the stored row gives, derived images and sums included.
+TEST_F(StoreMesureTest, TheMeasurementLeftOpenIsTheOneALoadOfTheRowGives) {
+    for (const char* code : {"S", "D", "P", "T", "R"}) {
+        SCOPED_TRACE(code);
+        const bool running = QString(code) == "R";
+        OpenMeasurement().InitFromType(running ? "T" : code);
+        if (OpenMeasurement().Static()) OpenMeasurement().Static()->sample = BlobFrame(48, 48, 20, 20, 200);
+        if (OpenMeasurement().Dynamic()) {
+            OpenMeasurement().Dynamic()->SampleLeft = Step(5, 4, 3, 180);
+            OpenMeasurement().Dynamic()->SampleRight = Step(6, 28, -3, 120);
+        }
+        if (OpenMeasurement().Posture()) OpenMeasurement().Posture()->SampleList = Step(10, 10, 1, 90, 48, 48);
+        if (OpenMeasurement().Walkway()) OpenMeasurement().Walkway()->SampleList = Step(12, 4, 4, 150, 64, 32);
+        TMesureValues v;
+        v.idPla = 1548;
+        v.nbImage = 12;
+        v.duree = 3000;
+        v.frequence = 100;
+        const TMesKind kind = QString(code) == "S"   ? TMesKind::Static
+                              : QString(code) == "D" ? TMesKind::Dynamic
+                              : QString(code) == "P" ? TMesKind::Posture
+                              : running              ? TMesKind::Running
+                                                     : TMesKind::Walkway;
+        bool opened = false;
+        const QVariant key = StoreMesure(*data, kind, v, {}, nullptr, &opened);
+        ASSERT_TRUE(key.isValid());
+        ASSERT_TRUE(opened);
+        const TAcquisition& open = *OpenMeasurement().Get();
+        const auto loaded = ReadBack();
+        EXPECT_EQ(OpenMeasurement().Code(), code);
+        EXPECT_EQ(TgAcquisition::Payload(open), TgAcquisition::Payload(*loaded));
+        EXPECT_EQ(open.Freq, loaded->Freq);
+        EXPECT_EQ(open.Duree, loaded->Duree);
+        EXPECT_EQ(open.ID_Plate, loaded->ID_Plate);
+        const auto sameImage = [](const TSample* a, const TSample* b) {
+            return (!a && !b) || (a && b && a->Buffer == b->Buffer && a->NbrCptX == b->NbrCptX);
+        };
+        if (auto* d = OpenMeasurement().Dynamic()) {
+            const auto& l = static_cast<const TAcqDynamique&>(*loaded);
+            EXPECT_TRUE(sameImage(d->SampleMaxLeft.get(), l.SampleMaxLeft.get()));
+            EXPECT_TRUE(sameImage(d->SampleMaxRight.get(), l.SampleMaxRight.get()));
+            EXPECT_EQ(d->SommeMax, l.SommeMax);
+            EXPECT_EQ(d->SampleLeft.Freq, l.SampleLeft.Freq);
+        }
+        if (auto* r = dynamic_cast<const TAcqRecording*>(&open)) {
+            const auto& l = dynamic_cast<const TAcqRecording&>(*loaded);
+            EXPECT_TRUE(sameImage(r->SampleMax.get(), l.SampleMax.get()));
+            EXPECT_EQ(r->SommeMax, l.SommeMax);
+            EXPECT_EQ(r->SampleList.Freq, l.SampleList.Freq);
+            EXPECT_EQ(r->SampleList.ID_Plate, l.SampleList.ID_Plate);
+        }
+        if (auto* p = OpenMeasurement().Posture()) {
+            const auto& l = static_cast<const TAcqPosturo&>(*loaded);
+            EXPECT_EQ(p->Res.ResultOk, l.Res.ResultOk);
+            EXPECT_EQ(p->Res.Length, l.Res.Length);
+            EXPECT_EQ(p->Res.Surface, l.Res.Surface);
+            EXPECT_EQ(p->ResLeft.Length, l.ResLeft.Length);
+        }
+        OpenMeasurement().Clear();
+    }
+}
+
 TEST_F(StoreMesureTest, AfterWriteChangesAreStoredAndAFailureStoresNothing) {
     OpenMeasurement().InitFromType("D");
     OpenMeasurement().Dynamic()->SampleLeft = Step(5, 4, 3, 180);
