@@ -50,7 +50,11 @@ double BareDialogMs() {
 QString RunChild(const QStringList& args, QString& error) {
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(QStringLiteral(VANTRI_OPEN_CHILD), args);
+    // Another build of the helper (another version of the program) through VANTRI_BENCH_OPEN_CHILD.
+    const QString child = qEnvironmentVariableIsSet("VANTRI_BENCH_OPEN_CHILD")
+                              ? qEnvironmentVariable("VANTRI_BENCH_OPEN_CHILD")
+                              : QStringLiteral(VANTRI_OPEN_CHILD);
+    p.start(child, args);
     if (!p.waitForFinished(15 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         error = QString::fromLocal8Bit(p.readAllStandardError()).right(500);
         if (error.isEmpty()) error = QStringLiteral("the helper failed (%1)").arg(p.exitCode());

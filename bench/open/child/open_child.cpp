@@ -40,7 +40,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPixmap>
 #include <QTime>
 
 #include <sys/resource.h>
@@ -149,6 +148,8 @@ std::unique_ptr<TVantriStartup> Start(const QString& folder) {
     ShowLogin = false;
     if (st->WaitLogin() != TVantriStartup::rsRun) return nullptr;
     st->CreateForms();
+    if (fmVantriMain)
+        fmVantriMain->ShowMessage = [](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); };
     st->ShowMain();
     QElapsedTimer wake;
     wake.start();
@@ -197,13 +198,13 @@ int Prepare(const QString& folder, const QString& kind, int seconds) {
     return 0;
 }
 
-// One opening as the browser's "Valider" makes it, the window drawn.
+// One opening as the browser's "Valider" makes it, the window painted into its backing store
+// as the screen shows it.
 void OpenOnce() {
     fmLoad->Hooks.SwitchPage(kPageAnalyse);
     fmLoad->ChangeMesure(true);
     QCoreApplication::processEvents();
-    const QPixmap shot = fmVantriMain->grab();
-    if (shot.isNull()) std::fprintf(stderr, "nothing drawn\n");
+    fmVantriMain->repaint();
 }
 
 int Open(const QString& folder, const QVariant& key, int repeats) {
@@ -241,9 +242,9 @@ int main(int argc, char** argv) {
     }
     const QString mode = QString::fromLocal8Bit(argv[1]), folder = QString::fromLocal8Bit(argv[2]);
     // As main: the media backend chosen before any multimedia object. The offscreen platform
-    // with one screen of 1920 x 1080, unless the environment names another platform.
+    // with one screen of 1920 x 1080, unless the environment names an X server.
     platform::ChooseMediaBackend();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb") {
         const QString screens = QDir(folder).filePath(QStringLiteral("screens.json"));
         QFile f(screens);
         if (f.open(QIODevice::WriteOnly))
