@@ -643,6 +643,8 @@ TEST_F(PayloadTest, TheSamePayloadLoadedAgainIsReadFromItsBlock) {
     afterChange.reset();
     first.reset();
 
+    // (A block freed with its measurement may come back as the next one's: no address is
+    // compared then, only the cells.)
     struct Case {
         const char* what;
         bool sameBytes, keepFirst;
@@ -657,7 +659,7 @@ TEST_F(PayloadTest, TheSamePayloadLoadedAgainIsReadFromItsBlock) {
         if (!c.keepFirst) one.reset();
         if (!c.sameBytes) SetRow("P", QByteArray(stored.constData(), stored.size()), 1370);
         auto two = Load();
-        EXPECT_EQ(frames(two)[10].Buffer.data() == cells, c.shared) << c.what;
+        if (c.keepFirst) EXPECT_EQ(frames(two)[10].Buffer.data() == cells, c.shared) << c.what;
         EXPECT_EQ(frames(two)[10].Buffer, p.SampleList[10].Buffer) << c.what;
     }
 }
