@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -520,6 +521,55 @@ void FinishLoaded(TAcquisition& Acq, const QString& type, int freq, int duree, i
         dynamic_cast<TAcqRecording&>(Acq).SampleList.Freq = Acq.Freq;
     }
 }
+
+// The stored bytes last inflated and the block that holds their payload, while a measurement
+// read from it lives.
+struct TLastInflated {
+    std::mutex lock;
+    const char* stored = nullptr; // the stored bytes (compared by address, size and checksum)
+    qsizetype storedSize = 0;
+    std::size_t payloadSize = 0;
+    std::weak_ptr<std::uint8_t> block;
+};
+
+TLastInflated& LastInflated() {
+    static TLastInflated* const last = new TLastInflated; // never destroyed: blocks may be freed at exit
+    return *last;
+}
+
+// The checksum a zlib stream ends with: the Adler-32 of what it inflates to.
+std::optional<std::uint32_t> StreamChecksum(const QByteArray& stored) {
+    if (stored.size() < 6) return std::nullopt;
+    const auto* e = reinterpret_cast<const std::uint8_t*>(stored.constData()) + stored.size() - 4;
+    return std::uint32_t(e[0]) << 24 | std::uint32_t(e[1]) << 16 | std::uint32_t(e[2]) << 8 | std::uint32_t(e[3]);
+}
+
+void RememberInflated(const QByteArray& stored, const std::shared_ptr<std::uint8_t>& block, std::size_t size) {
+    TLastInflated& last = LastInflated();
+    const std::lock_guard<std::mutex> hold(last.lock);
+    last.stored = stored.constData();
+    last.storedSize = stored.size();
+    last.payloadSize = size;
+    last.block = block;
+}
+
+// The block of the payload of `stored` (`size` bytes) when it is still there and holds that
+// payload unchanged, else null.
+std::shared_ptr<std::uint8_t> InflatedBefore(const QByteArray& stored, std::size_t size) {
+    TLastInflated& last = LastInflated();
+    std::shared_ptr<std::uint8_t> block;
+    {
+        const std::lock_guard<std::mutex> hold(last.lock);
+        if (last.stored != stored.constData() || last.storedSize != stored.size() || last.payloadSize != size)
+            return nullptr;
+        block = last.block.lock();
+    }
+    const std::optional<std::uint32_t> sum = StreamChecksum(stored);
+    if (!block || size == 0 || !sum || std::uint32_t(libdeflate_adler32(1, block.get(), size)) != *sum)
+        return nullptr;
+    return block;
+}
+
 } // namespace
 
 void TgAcquisition::LoadFromDB(TAcquisition& Acq) {
@@ -537,19 +587,26 @@ void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, 
     // count), receives the whole payload; the frames are read as slices of it.
     TPayloadLayout layout;
     const qint64 size = DeclaredPayloadSize(stored, Acq.TypeCode(), idPlate, what, &layout);
-    std::shared_ptr<std::uint8_t> block;
-    try {
-        block = NewPayloadBlock(std::size_t(size));
-    } catch (const std::bad_alloc&) {
-        throw PayloadError(
-            QString("%1: no memory for a payload of %2 bytes").arg(what).arg(size).toStdString());
+    // The same stored bytes read again while a measurement read from them lives (the
+    // comparison page takes its copy of the measurement just opened) are read from the block
+    // they were inflated into: no second block of fresh memory, no second inflating.
+    std::shared_ptr<std::uint8_t> block = InflatedBefore(stored, std::size_t(size));
+    std::size_t written = std::size_t(size);
+    if (!block) {
+        try {
+            block = NewPayloadBlock(std::size_t(size));
+        } catch (const std::bad_alloc&) {
+            throw PayloadError(
+                QString("%1: no memory for a payload of %2 bytes").arg(what).arg(size).toStdString());
+        }
+        // A recording's frames are read as the parts of its payload are inflated.
+        TFramePrescan* prescan = nullptr;
+        if (auto* recording = dynamic_cast<TAcqRecording*>(&Acq); recording && layout.frames >= 2)
+            prescan = &recording->PrescanFrames(block.get(), layout.frames, layout.W, layout.H, layout.first,
+                                                PrescanThreads());
+        written = InflateInto(stored, block.get(), std::size_t(size), what, prescan);
+        if (written == std::size_t(size)) RememberInflated(stored, block, written);
     }
-    // A recording's frames are read as the parts of its payload are inflated.
-    TFramePrescan* prescan = nullptr;
-    if (auto* recording = dynamic_cast<TAcqRecording*>(&Acq); recording && layout.frames >= 2)
-        prescan = &recording->PrescanFrames(block.get(), layout.frames, layout.W, layout.H, layout.first,
-                                            PrescanThreads());
-    const std::size_t written = InflateInto(stored, block.get(), std::size_t(size), what, prescan);
     PayloadReader reader(block, block.get(), written);
     try {
         Acq.ReadFromPayload(reader);

@@ -171,8 +171,11 @@ public:
     // Fills Acq from the current row of gTblAcquisition. An empty DATA loads nothing. The
     // payload is inflated once into one block sized from its own headers (bounded by the
     // plate's geometry and what the stored bytes can hold, never by NBIMAGE), and the frames
-    // are slices of that block. A DATA that cannot be read throws PayloadError naming the
-    // measurement, and Acq is unchanged.
+    // are slices of that block. The same stored bytes (the same DATA value of the row) loaded
+    // again while a measurement read from them lives are read from that block, when it still
+    // holds their payload unchanged, instead of a new one: the comparison page's copy of the
+    // measurement just opened, or the same measurement opened again, costs no second block. A
+    // DATA that cannot be read throws PayloadError naming the measurement, and Acq is unchanged.
     static void LoadFromDB(TAcquisition& Acq);
     // The same from the values of a MESURE row: its DATA, TYPE, FREQUENCE, DUREE and ID_PLA;
     // `what` names the measurement in the errors.

@@ -3,10 +3,11 @@
 //
 // It behaves as a std::vector<std::uint8_t> of its own, but may instead hold a slice of a
 // larger block: the frames of a loaded recording are slices of the one block their payload
-// was inflated into, so that a recording is never held twice. No two buffers ever share a
-// cell: each slice is written by its own image only, copying a buffer gives cells of its own,
-// and resizing or replacing a slice moves the image to cells of its own. The block is freed
-// with the last slice that refers to it.
+// was inflated into, so that a recording is never held twice. The same payload read again
+// (the comparison page's copy of the measurement just opened) is read from the same block, so
+// a block is never written once read: an image changes its cells in place only after Own(),
+// copying a buffer gives cells of its own, and resizing or replacing a slice moves the image to
+// cells of its own. The block is freed with the last slice that refers to it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +73,9 @@ public:
     }
     // True while the cells are a slice of a shared block.
     bool IsSlice() const { return block != nullptr; }
+    // The cells become the buffer's own (copied) when they are a slice: called before they are
+    // changed in place, as another image may read the same cells.
+    void Own() { detach(); }
 
     std::uint8_t* data() { return cells; }
     const std::uint8_t* data() const { return cells; }

@@ -1,6 +1,9 @@
 #include "model/payloadreader.h"
 
+#include "model/cores.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -91,7 +94,16 @@ std::uint8_t* MapBlock(std::size_t n) {
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14
 #endif
-    madvise(block, size, MADV_POPULATE_WRITE);
+    // The pages are made resident by several threads side by side, a few huge pages at a
+    // time: each fresh page is a fault the system (and, on a virtual machine, its host) serves
+    // on the thread that asks for it, and a new process has no page of its own to reuse.
+    constexpr std::size_t kPart = 4 * kHugePage;
+    std::atomic<std::size_t> next{0};
+    const auto parts = unsigned((size + kPart - 1) / kPart);
+    RunOnThreads(std::min({UsableCores(), parts, 8u}), [&] {
+        for (std::size_t at; (at = next.fetch_add(kPart)) < size;)
+            madvise(block + at, std::min(kPart, size - at), MADV_POPULATE_WRITE);
+    });
     return block;
 }
 

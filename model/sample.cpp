@@ -194,6 +194,7 @@ std::unique_ptr<TSample> TSample::GetZone(const TRect& Zone) const {
 void TSample::shiftCells(TDir Dir, int n) {
     if (Buffer.empty()) return; // an image without cells has nothing to move
     const std::size_t X = NbrCptX, Y = NbrCptY;
+    Buffer.Own();
     std::uint8_t* b = Buffer.data();
     if (Dir == tdLeft || Dir == tdRight) {
         const std::size_t k = std::min<std::size_t>(std::size_t(n), X);

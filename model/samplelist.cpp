@@ -125,6 +125,7 @@ float TSampleList::Normalize(int lMax) {
             std::uint8_t(std::clamp<std::int64_t>(vantri::RoundHalfEven(double(v) * double(factor)), 0, 255));
     for (auto& s : Samples) {
         const std::size_t n = std::min(cells, s->Buffer.size());
+        s->Buffer.Own();
         for (std::size_t k = 0; k < n; ++k)
             s->Buffer[k] = table[s->Buffer[k]];
     }

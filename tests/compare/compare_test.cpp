@@ -145,6 +145,23 @@ TEST_F(Compare, TwoStaticMeasurementsSideBySide) {
     EXPECT_TRUE(text.contains(CompReportFigures(CompReportChildOf(*ch[0]))[0])) << text.toStdString();
 }
 
+// The measurement just opened goes to the comparison page without a second copy of its frames:
+// the page's child reads the open measurement's block, and its frames are those stored.
+TEST_F(Compare, TheOpenedMeasurementIsComparedWithoutASecondCopyOfItsFrames) {
+    AddPosture(50, 10);
+    const auto& ch = page->Children();
+    ASSERT_EQ(ch.size(), 1u);
+    auto* child = dynamic_cast<const TAcqRecording*>(ch[0]->Acq.get());
+    const TAcqPosturo* open = OpenMeasurement().Posture();
+    ASSERT_TRUE(child && open);
+    ASSERT_EQ(child->SampleList.Count(), 50);
+    const TSample base = StandingImage(kSide, kSide);
+    for (int i : {0, 25, 49}) {
+        EXPECT_EQ(child->SampleList[i].Buffer.data(), open->SampleList[i].Buffer.data()) << "frame " << i;
+        EXPECT_EQ(child->SampleList[i].Buffer, SwayFrame(base, i).Buffer) << "frame " << i;
+    }
+}
+
 TEST_F(Compare, OneChildPrintsAnEmptySecondColumn) {
     AddStatic(SplitImage(48, 48, 50));
     page->B_PrintClick();

@@ -600,6 +600,70 @@ TEST_F(PayloadTest, FramesAreSlicesOfOneBlock) {
     loaded.reset(); // frees the block with the last slice (checked by the sanitizers)
 }
 
+// The same stored payload loaded again while a measurement read from it lives (the
+// comparison page's copy of the measurement just opened) is read from the same block, with the
+// same frames and results; a block whose cells changed, a payload of other stored bytes or a
+// block already freed is inflated anew. Cells changed in place by one measurement never
+// change the other's.
+TEST_F(PayloadTest, TheSamePayloadLoadedAgainIsReadFromItsBlock) {
+    TAcqPosturo p;
+    p.SampleList = Posture(60);
+    const QByteArray stored = TgAcquisition::Compress(TgAcquisition::Payload(p));
+    SetRow("P", stored, 1370);
+    const auto frames = [](const std::unique_ptr<TAcquisition>& a) -> TSampleList& {
+        return dynamic_cast<TAcqPosturo&>(*a).SampleList;
+    };
+    auto first = Load();
+    auto again = Load();
+    ASSERT_EQ(frames(again).Count(), 60);
+    for (int i : {0, 33, 59}) {
+        EXPECT_TRUE(frames(again)[i].Buffer.IsSlice());
+        EXPECT_EQ(frames(again)[i].Buffer.data(), frames(first)[i].Buffer.data()) << "frame " << i;
+    }
+    const auto& a = dynamic_cast<TAcqPosturo&>(*first);
+    const auto& b = dynamic_cast<TAcqPosturo&>(*again);
+    ASSERT_TRUE(a.SampleMax && b.SampleMax);
+    EXPECT_EQ(b.SampleMax->Buffer, a.SampleMax->Buffer);
+    EXPECT_EQ(b.SommeMax, a.SommeMax);
+    EXPECT_EQ(b.Res.Length, a.Res.Length);
+    EXPECT_EQ(b.Res.Surface, a.Res.Surface);
+
+    // Moved in place on one measurement, the frame of the other stays as stored.
+    frames(again)[5].Move(tdLeft, 2, true);
+    EXPECT_EQ(frames(first)[5].Buffer, p.SampleList[5].Buffer);
+    frames(again)[6].Center(true, true);
+    EXPECT_EQ(frames(first)[6].Buffer, p.SampleList[6].Buffer);
+    again.reset();
+
+    // A cell of the block changed: the next load inflates the payload into a block of its own.
+    frames(first)[0].Buffer[100] = std::uint8_t(frames(first)[0].Buffer[100] + 1);
+    auto afterChange = Load();
+    EXPECT_NE(frames(afterChange)[0].Buffer.data(), frames(first)[0].Buffer.data());
+    EXPECT_EQ(frames(afterChange)[0].Buffer, p.SampleList[0].Buffer);
+    afterChange.reset();
+    first.reset();
+
+    // (A block freed with its measurement may come back as the next one's: no address is
+    // compared then, only the cells.)
+    struct Case {
+        const char* what;
+        bool sameBytes, keepFirst;
+        bool shared;
+    } cases[] = {{"the same bytes, first measurement alive", true, true, true},
+                 {"equal bytes held elsewhere", false, true, false},
+                 {"the first measurement freed", true, false, false}};
+    for (const Case& c : cases) {
+        SetRow("P", stored, 1370);
+        auto one = Load();
+        const std::uint8_t* cells = frames(one)[10].Buffer.data();
+        if (!c.keepFirst) one.reset();
+        if (!c.sameBytes) SetRow("P", QByteArray(stored.constData(), stored.size()), 1370);
+        auto two = Load();
+        if (c.keepFirst) EXPECT_EQ(frames(two)[10].Buffer.data() == cells, c.shared) << c.what;
+        EXPECT_EQ(frames(two)[10].Buffer, p.SampleList[10].Buffer) << c.what;
+    }
+}
+
 // The row's frame count plays no part: rows that state it wrongly load.
 TEST_F(PayloadTest, FrameCountOfTheRowIsNotUsed) {
     TAcqTrack t;

@@ -1,0 +1,262 @@
+// The helper of the opening benchmark, a program of its own so that every opening it times
+// starts in a new process, as the practitioner's first opening after the program's start.
+//
+//   open_child prepare <folder> <kind> <seconds>
+//     makes a program folder in <folder> (settings with the simulated board, a database with
+//     one patient, one examination of 72 kg and one measurement of the kind recorded for
+//     <seconds>) and prints "key=<PK_MES>";
+//   open_child open <folder> <key> <repeats>
+//     starts the program in <folder> as main does, up to its main window shown and the plate
+//     ready, then opens the measurement <key> as the browser's "Valider" does (the analysis
+//     page, TfmLoad.ChangeMesure) and draws the window, once and then <repeats> times more
+//     (the patient page shown between two openings, untimed); prints the first opening's time
+//     and page faults and those of the others, one per line.
+//
+// Kinds: S static, D dynamic (one step of each foot on 64 x 64 cells at 100 Hz; the length is
+// the step's), P posture (64 x 64 at 300 Hz), T walkway (192 x 64 at 200 Hz), R treadmill
+// (128 x 64 at 200 Hz, belt at 4 km/h, 105 steps a minute).
+#include "acquisition/configplate.h"
+#include "app/db/database.h"
+#include "app/db/datatable.h"
+#include "app/records/loadmesure.h"
+#include "app/shell/application.h"
+#include "app/shell/formwiring.h"
+#include "app/shell/hooks.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/startup.h"
+#include "bench/model/recordings.h"
+#include "devices/plate.h"
+#include "devices/torvo15.h"
+#include "model/acquisition.h"
+#include "model/inifile.h"
+#include "model/programnames.h"
+#include "model/settings.h"
+#include "platform/mediabackend.h"
+#include "program/program.h"
+#include "tests/model/gaitfixture.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTime>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+long MinorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
+// Two feet standing on 64 x 64 cells, swaying a little from frame to frame.
+std::unique_ptr<TSample> StandingFrame(int f) {
+    constexpr int kSide = 64;
+    auto s = std::make_unique<TSample>();
+    s->SetBuffer(kSide, kSide, 7.8f, 7.8f);
+    const double sway = std::sin(f * 0.003) * 1.5;
+    for (int foot = 0; foot < 2; ++foot) {
+        const double cx = (foot ? 44 : 20) + sway, cy = 32 + std::cos(f * 0.004);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const double dx = (x - cx) / 7.0, dy = (y - cy) / 22.0, r = dx * dx + dy * dy;
+                if (r < 1.0) s->Buffer[std::size_t(x + y * kSide)] = std::uint8_t(200 * (1.0 - r) + (x * y + f) % 7);
+            }
+    }
+    return s;
+}
+
+struct Recording {
+    std::unique_ptr<TAcquisition> acq;
+    int plate = 0, freq = 0, frames = 0, vitesse = 0;
+};
+
+Recording Make(const QString& kind, int seconds) {
+    Recording r;
+    r.acq = TgAcquisition::Create(kind);
+    if (kind == "S") {
+        auto* s = static_cast<TAcqStatique*>(r.acq.get());
+        s->sample = StandingFrame(0);
+        r.plate = 1521, r.freq = 100, r.frames = 1;
+    } else if (kind == "D") {
+        auto* d = static_cast<TAcqDynamique*>(r.acq.get());
+        d->SampleLeft = benchrec::Step(false);
+        d->SampleRight = benchrec::Step(true);
+        r.plate = 1521, r.freq = 100, r.frames = d->SampleLeft.Count();
+    } else if (kind == "P") {
+        auto* p = static_cast<TAcqRecording*>(r.acq.get());
+        r.plate = 1521, r.freq = 300, r.frames = seconds * 300;
+        for (int f = 0; f < r.frames; ++f)
+            p->SampleList.Add(StandingFrame(f));
+    } else {
+        gaitfixture::Gait g;
+        g.Frames = seconds * 200;
+        if (kind == "T") {
+            g.X = 192;
+            g.StepLength = 380;
+            r.plate = 1484;
+        } else {
+            g.X = 128;
+            g.Cadence = 105;
+            g.Steps = seconds * 105 / 60 - 1;
+            g.StanceSteps = 1.2f;
+            g.FirstHeel = 720;
+            g.BeltMmPerFrame = 4.0f / 3.6f * 1000.0f / 200.0f;
+            r.plate = 1482;
+            r.vitesse = 4000;
+        }
+        TSampleList rec = gaitfixture::record(g);
+        auto* t = static_cast<TAcqRecording*>(r.acq.get());
+        t->SampleList = std::move(rec);
+        r.freq = 200, r.frames = t->SampleList.Count();
+    }
+    return r;
+}
+
+// The program folder's settings: the simulated board on USB, its first start done.
+void WriteSettings(const QString& folder) {
+    TIniFile ini(QDir(folder).filePath("vantrid10.ini"));
+    ini.WriteString("Main", "DirDB", QDir(folder).filePath("Data"));
+    ini.WriteInteger("Plate", "Carte", CARTE_TORVO15);
+    ini.WriteInteger("Plate", "Matrice", 1);
+    ini.WriteInteger("Plate", "Interface", 0);
+    ini.WriteBool("Plate", "Simulation", true);
+    ini.WriteInteger("Main", "OneShot", 0);
+}
+
+// The start-up as main runs it, up to the main window shown and the plate initialised.
+std::unique_ptr<TVantriStartup> Start(const QString& folder) {
+    qputenv("VANTRI_HOME", folder.toLocal8Bit());
+    boardDelayScale = 0.05;
+    RegisterProgramForms();
+    auto st = std::make_unique<TVantriStartup>();
+    st->ShowError = [](const QString& e) { std::fprintf(stderr, "%s\n", qPrintable(e)); };
+    st->InitUnits();
+    st->CreateSettingsFiles();
+    st->LoadTranslations();
+    st->ApplyStyle();
+    if (st->OpenDatabase() != TVantriStartup::rsRun) return nullptr;
+    st->CreateLoginWindows();
+    ShowLogin = false;
+    if (st->WaitLogin() != TVantriStartup::rsRun) return nullptr;
+    st->CreateForms();
+    if (fmVantriMain)
+        fmVantriMain->ShowMessage = [](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); };
+    st->ShowMain();
+    QElapsedTimer wake;
+    wake.start();
+    while (fmConfigPlate && fmConfigPlate->PlateInitialising() && wake.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return st;
+}
+
+int Prepare(const QString& folder, const QString& kind, int seconds) {
+    WriteSettings(folder);
+    Recording r = Make(kind, seconds);
+    const QByteArray stored = TgAcquisition::StoredPayload(*r.acq);
+    r.acq.reset();
+    auto st = Start(folder);
+    if (!st || !F_Data) return 2;
+    TF_Data& data = *F_Data;
+    data.tPat->Append();
+    data.tPat->SetField(QStringLiteral("NOM"), QStringLiteral("BENCH"));
+    data.tPat->Post();
+    data.tExa->Append();
+    data.tExa->SetField(QStringLiteral("DATE_EXA"), QDate(2025, 3, 1));
+    data.tExa->SetField(QStringLiteral("POIDS"), 72);
+    data.tExa->Post();
+    TDataTable& mes = *data.tMes;
+    gTblAcquisition = &mes;
+    QVariant key;
+    {
+        TTransaction tx(data.Session());
+        mes.Append();
+        key = mes.KeyValue();
+        mes.SetField("FK_EXA", data.tExa->KeyValue());
+        mes.SetField("HEURE", QTime(10, 0));
+        mes.SetField("TYPE", kind);
+        mes.SetField("ID_PLA", r.plate);
+        mes.SetField("NBIMAGE", r.frames);
+        mes.SetField("DUREE", int(std::lround(r.frames * 1000.0 / r.freq)));
+        mes.SetField("FREQUENCE", r.freq);
+        if (kind == "R") mes.SetField("VITESSE", r.vitesse);
+        TgAcquisition::WriteStored(stored);
+        tx.Commit();
+    }
+    std::printf("key=%s\n", qPrintable(key.toString()));
+    std::fflush(stdout);
+    return 0;
+}
+
+// One opening as the browser's "Valider" makes it, the window painted into its backing store
+// as the screen shows it.
+void OpenOnce() {
+    fmLoad->Hooks.SwitchPage(kPageAnalyse);
+    fmLoad->ChangeMesure(true);
+    QCoreApplication::processEvents();
+    fmVantriMain->repaint();
+}
+
+int Open(const QString& folder, const QVariant& key, int repeats) {
+    auto st = Start(folder);
+    if (!st || !F_Data || !fmLoad || !fmVantriMain) return 2;
+    TF_Data& data = *F_Data;
+    if (!data.tPat->Locate(QStringLiteral("NOM"), QStringLiteral("BENCH")) || data.tExa->RecNo() < 0 ||
+        !data.tMes->Locate(QStringLiteral("PK_MES"), key)) {
+        std::fprintf(stderr, "measurement %s not found\n", qPrintable(key.toString()));
+        return 3;
+    }
+    for (int i = 0; i <= repeats; ++i) {
+        if (i > 0) {
+            fmLoad->Hooks.SwitchPage(0);
+            for (int k = 0; k < 5; ++k)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        const long faults = MinorFaults();
+        const auto t0 = std::chrono::steady_clock::now();
+        OpenOnce();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("%s ms=%.3f faults=%ld\n", i == 0 ? "first" : "again", ms, MinorFaults() - faults);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s prepare <folder> <kind> <seconds> | open <folder> <key> <repeats>\n",
+                     argv[0]);
+        return 1;
+    }
+    const QString mode = QString::fromLocal8Bit(argv[1]), folder = QString::fromLocal8Bit(argv[2]);
+    // As main: the media backend chosen before any multimedia object. The offscreen platform
+    // with one screen of 1920 x 1080, unless the environment names an X server.
+    platform::ChooseMediaBackend();
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb") {
+        const QString screens = QDir(folder).filePath(QStringLiteral("screens.json"));
+        QFile f(screens);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": 1920, "
+                    "\"height\": 1080, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.toLocal8Bit());
+    }
+    TVantriApplication app(argc, argv);
+    QApplication::setApplicationName(kProgramApplicationName);
+    QApplication::setOrganizationName(kProgramOrganizationName);
+    if (mode == "prepare") return Prepare(folder, QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+    if (mode == "open") return Open(folder, QString::fromLocal8Bit(argv[3]).toInt(), std::atoi(argv[4]));
+    return 1;
+}
