@@ -1,5 +1,6 @@
 // Every screen opens every measurement kind it serves on every plate geometry of the plate
-// table, including empty and one-frame recordings, and every command then runs safely.
+// table (one code of each), including empty and one-frame recordings, and every command then
+// runs safely.
 #include "analysis/anapost.h"
 #include "analysis/anasta.h"
 #include "analysis/forms.h"
@@ -19,6 +20,10 @@
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 using namespace analysis_fixture;
 
 namespace {
@@ -26,6 +31,21 @@ namespace {
 // Every code of the plate table with sensor counts.
 constexpr int kPlateCodes[] = {810,  811,  813,  814,  1365, 1367, 1370, 1374, 1482,
                                1483, 1484, 1515, 1519, 1521, 1688, 1689, 1698, 1699};
+
+// The first code of each plate geometry of the table (sensor counts and pitch): the screens
+// know a plate only by its geometry, so codes of one geometry open the same way.
+std::vector<int> OnePlatePerGeometry() {
+    std::vector<int> codes;
+    std::vector<std::tuple<int, int, float, float>> seen;
+    for (const int plate : kPlateCodes) {
+        const TPlateGeometry g = UnconnectedGeometry(plate);
+        const auto key = std::make_tuple(g.NbCapX, g.NbCapY, g.DimCapX, g.DimCapY);
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+        seen.push_back(key);
+        codes.push_back(plate);
+    }
+    return codes;
+}
 
 // The analysis window as the program builds it, through the registrations main calls.
 class Robustness : public MainWindowFixture {
@@ -82,7 +102,7 @@ protected:
 };
 
 TEST_F(Robustness, EveryScreenOpensEveryPlateGeometryAndRecordingLength) {
-    for (const int plate : kPlateCodes)
+    for (const int plate : OnePlatePerGeometry())
         for (const char* code : {"S", "P"})
             for (const int frames : {0, 1, 3}) {
                 SCOPED_TRACE(

@@ -16,7 +16,10 @@
 
 namespace {
 
-class DatabaseCreation : public DatabaseFixture {};
+class DatabaseCreation : public DatabaseFixture {
+protected:
+    bool CreatesTheDatabase() const override { return true; }
+};
 
 TEST_F(DatabaseCreation, NewDatabaseHasTheWholeSchemaAndItsVersion) {
     EXPECT_TRUE(data->Connected());

@@ -10,18 +10,31 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-// Output of `gfix -v -full` on the database (empty when it finds nothing).
+// Output of `gfix -v -full` on the database (empty when it finds nothing). A server lets
+// validation run only on a database nobody else is attached to: the attachment of a client
+// that was just killed stays until the server has seen its connection close, which is
+// waited for.
 inline QString GfixValidate(const QString& gfix, const TDatabaseSettings& settings) {
-    QProcess check;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!settings.Embedded()) env.insert("ISC_PASSWORD", settings.password);
-    check.setProcessEnvironment(env);
-    check.setProcessChannelMode(QProcess::MergedChannels);
-    check.start(gfix, {"-v", "-full", "-user", settings.user, settings.ConnectionString()});
-    EXPECT_TRUE(check.waitForFinished(120000));
-    EXPECT_EQ(check.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(check.exitCode(), 0);
-    return QString::fromLocal8Bit(check.readAll()).trimmed();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QProcess check;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!settings.Embedded()) env.insert("ISC_PASSWORD", settings.password);
+        check.setProcessEnvironment(env);
+        check.setProcessChannelMode(QProcess::MergedChannels);
+        check.start(gfix, {"-v", "-full", "-user", settings.user, settings.ConnectionString()});
+        EXPECT_TRUE(check.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(check.readAll()).trimmed();
+        if (!settings.Embedded() && check.exitCode() != 0 &&
+            out.contains("secondary server attachments cannot validate databases") && waited.elapsed() < 30000) {
+            QThread::msleep(100);
+            continue;
+        }
+        EXPECT_EQ(check.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(check.exitCode(), 0);
+        return out;
+    }
 }
 
 // An embedded engine killed while writing a blob leaves the pages it had allocated for it

@@ -1241,13 +1241,26 @@ TEST(Program, TerminationSignalsEndTheRunCleanly) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VANTRI_HOME", home.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (!c.login) env.insert("VANTRI_REPORT_MAIN_SHOWN", "1");
         p.setProcessEnvironment(env);
         p.start(exe, {});
         ASSERT_TRUE(p.waitForStarted(10000));
-        // The login wait, or the creation and first show of the main window, follow the
-        // database's creation.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(h.filePath("Data/DBVantri.fdb")); }, 60000));
-        QTest::qWait(3000);
+        if (c.login) {
+            // The login wait follows the database's creation.
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return QFileInfo::exists(h.filePath("Data/DBVantri.fdb")); }, 60000));
+            QTest::qWait(3000);
+        } else {
+            // Every window is made and the main one is up.
+            QByteArray out;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    out += p.readAllStandardOutput();
+                    return out.contains("main window shown") || p.state() != QProcess::Running;
+                },
+                120000));
+            ASSERT_TRUE(out.contains("main window shown")) << p.readAllStandardError().toStdString();
+        }
         ASSERT_EQ(p.state(), QProcess::Running);
         ::kill(static_cast<pid_t>(p.processId()), c.signal);
         ASSERT_TRUE(p.waitForFinished(30000)) << "still running after the signal";
