@@ -19,10 +19,14 @@ cd "$build"
 log="$build/Testing/test-run.log"
 mkdir -p "$build/Testing"
 set +e
-# Twice as many tests as processors run side by side: many of them wait (database writes
-# synced to the disk, timers of the simulated devices, child processes), so that one test
-# uses the processor another leaves; VANTRI_TEST_JOBS sets another number.
-ctest --output-on-failure --parallel "${VANTRI_TEST_JOBS:-$((2 * $(nproc)))}" --timeout 600 \
+# On a machine of fewer than four processors, twice as many tests as processors run side by
+# side: many of them wait (database writes synced to the disk, timers of the simulated
+# devices, child processes), so that one test uses the processor another leaves. With more
+# processors, one test each: the capture tests keep their timing. VANTRI_TEST_JOBS sets another
+# number.
+cpus=$(nproc)
+jobs=$(( cpus < 4 ? 2 * cpus : cpus ))
+ctest --output-on-failure --parallel "${VANTRI_TEST_JOBS:-$jobs}" --timeout 600 \
   --repeat until-pass:2 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
