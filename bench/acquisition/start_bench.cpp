@@ -14,6 +14,7 @@
 #include "app/shell/about.h"
 #include "app/shell/hooks.h"
 #include "app/shell/startup.h"
+#include "bench/common/program_folder.h"
 #include "bench/common/ratio.h"
 #include "devices/plate.h"
 #include "devices/torvo15.h"
@@ -52,20 +53,6 @@ double BareDialogMs() {
         ShowAndPaint(d);
     });
 }
-
-// A program folder with the simulated board chosen; `databaseMade` after a first start.
-class ProgramFolder {
-public:
-    ProgramFolder() {
-        TIniFile ini(dir.filePath("vantrid10.ini"));
-        ini.WriteInteger("Plate", "Carte", CARTE_TORVO15);
-        ini.WriteInteger("Plate", "Matrice", 1);
-        ini.WriteInteger("Plate", "Interface", 0);
-        ini.WriteBool("Plate", "Simulation", true);
-        ini.WriteInteger("Main", "OneShot", 0);
-    }
-    QTemporaryDir dir;
-};
 
 struct StartTimes {
     double loginMs = 0, plateReadyMs = 0;

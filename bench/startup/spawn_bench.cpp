@@ -15,6 +15,7 @@
 // SIGTERM, as a session's end does, and waited for. VANTRI_BENCH_PROGRAM, when set, names
 // another vantri99 to time (an earlier build, to compare).
 #include "acquisition/configplate.h"
+#include "bench/common/program_folder.h"
 #include "bench/common/ratio.h"
 #include "model/inifile.h"
 
@@ -272,20 +273,6 @@ std::vector<std::string> DesktopEnvironment(std::vector<std::string> set, const 
     if (!Bus().Address().empty()) set.push_back("DBUS_SESSION_BUS_ADDRESS=" + Bus().Address());
     return Environment(set, unset);
 }
-
-// A new program folder with the simulated board chosen.
-class ProgramFolder {
-public:
-    ProgramFolder() {
-        TIniFile ini(dir.filePath("vantrid10.ini"));
-        ini.WriteInteger("Plate", "Carte", CARTE_TORVO15);
-        ini.WriteInteger("Plate", "Matrice", 1);
-        ini.WriteInteger("Plate", "Interface", 0);
-        ini.WriteBool("Plate", "Simulation", true);
-        ini.WriteInteger("Main", "OneShot", 0);
-    }
-    QTemporaryDir dir;
-};
 
 std::vector<std::string> ProgramEnvironment(const QString& folder) {
     return DesktopEnvironment({"VANTRI_HOME=" + QDir(folder).absolutePath().toStdString()},
