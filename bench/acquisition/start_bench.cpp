@@ -96,17 +96,17 @@ void BM_StartToLoginWindow(benchmark::State& state, bool firstStart) {
     App();
     RegisterPlateConfigForms();
     const double referenceMs = BareDialogMs();
-    std::unique_ptr<ProgramFolder> kept;
+    std::unique_ptr<SimBoardProgramFolder> kept;
     if (!firstStart) {
-        kept = std::make_unique<ProgramFolder>();
+        kept = std::make_unique<SimBoardProgramFolder>();
         StartOnce(kept->dir.path()); // the first start, which makes the database
     }
     std::vector<double> login, ready;
     for (auto _ : state) {
-        std::unique_ptr<ProgramFolder> fresh;
+        std::unique_ptr<SimBoardProgramFolder> fresh;
         if (firstStart) {
             state.PauseTiming();
-            fresh = std::make_unique<ProgramFolder>();
+            fresh = std::make_unique<SimBoardProgramFolder>();
             state.ResumeTiming();
         }
         const StartTimes t = StartOnce(firstStart ? fresh->dir.path() : kept->dir.path());

@@ -6,9 +6,9 @@
 
 #include <QTemporaryDir>
 
-class ProgramFolder {
+class SimBoardProgramFolder {
 public:
-    ProgramFolder() {
+    SimBoardProgramFolder() {
         TIniFile ini(dir.filePath("vantrid10.ini"));
         ini.WriteInteger("Plate", "Carte", CARTE_TORVO15);
         ini.WriteInteger("Plate", "Matrice", 1);

@@ -291,7 +291,7 @@ void BM_SpawnToLoginWindow(benchmark::State& state, bool firstStart) {
     const std::vector<std::string> referenceEnv = DesktopEnvironment({});
     // Both executables and their libraries read once, as on a machine where they have run.
     x.SpawnToWindowMs(reference, referenceEnv);
-    ProgramFolder kept;
+    SimBoardProgramFolder kept;
     if (x.SpawnToWindowMs(program, ProgramEnvironment(kept.dir.path())) < 0) {
         state.SkipWithError("the program showed no window");
         return;
@@ -299,8 +299,8 @@ void BM_SpawnToLoginWindow(benchmark::State& state, bool firstStart) {
     std::vector<double> times, references;
     for (auto _ : state) {
         const double ref = x.SpawnToWindowMs(reference, referenceEnv);
-        std::unique_ptr<ProgramFolder> fresh;
-        if (firstStart) fresh = std::make_unique<ProgramFolder>();
+        std::unique_ptr<SimBoardProgramFolder> fresh;
+        if (firstStart) fresh = std::make_unique<SimBoardProgramFolder>();
         const double ms = x.SpawnToWindowMs(program, ProgramEnvironment((fresh ? fresh->dir : kept.dir).path()));
         if (ms < 0 || ref < 0) {
             state.SkipWithError(ms < 0 ? "the program showed no window" : "the reference showed no window");
