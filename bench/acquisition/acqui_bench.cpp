@@ -19,6 +19,7 @@
 #include "acquisition/savemesure.h"
 #include "app/db/database.h"
 #include "bench/common/exam.h"
+#include "bench/common/stall_probe.h"
 #include "devices/plate.h"
 #include "devices/platetorvo15.h"
 #include "devices/simboard.h"
@@ -56,29 +57,6 @@ QApplication& App() {
     static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
-
-// Longest gap between two runs of a 10 ms timer on the GUI thread.
-struct StallProbe {
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0, worst = 0;
-    StallProbe() {
-        clock.start();
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            worst = std::max(worst, now - last);
-            if (qEnvironmentVariableIsSet("VANTRI_BENCH_GAPS") && now - last > 40)
-                qWarning("GAP %lld ms", now - last);
-            last = now;
-        });
-        timer.start();
-    }
-    void Restart() {
-        last = clock.elapsed();
-        worst = 0;
-    }
-};
 
 // After each frame the page drew: frames between the one shown (the driver's newest live
 // tag, read right after the page read it) and the newest the board has measured.
@@ -177,7 +155,7 @@ void BM_AcquisitionPage(benchmark::State& state) {
             TfmAcqui page;
             page.resize(900, 700);
             page.show();
-            StallProbe probe;
+            StallProbe probe(10);
             DelayProbe delay(page, board);
             // Reference: the longest gap of the same page, shown and idle, on this machine now.
             probe.Restart();

@@ -18,6 +18,7 @@
 #include "bench/common/exam.h"
 #include "bench/common/posture_fixture.h"
 #include "bench/common/ratio.h"
+#include "bench/common/stall_probe.h"
 #include "devices/simfeet.h"
 #include "model/acquisition.h"
 #include "model/capturecurves.h"
@@ -107,33 +108,6 @@ struct PageOnExam {
     }
 };
 
-// The longest gap between two runs of a 5 ms timer of the GUI thread since Restart.
-struct TStallProbe {
-    QElapsedTimer clock;
-    QTimer timer;
-    qint64 last = 0, worst = 0;
-    TStallProbe() {
-        clock.start();
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            worst = std::max(worst, now - last);
-            if (qEnvironmentVariableIsSet("VANTRI_BENCH_GAPS") && now - last > 40)
-                qWarning("GAP %lld ms at %lld", now - last, now);
-            last = now;
-        });
-        timer.start();
-    }
-    void Restart() {
-        last = clock.elapsed();
-        worst = 0;
-    }
-    qint64 Worst() {
-        QCoreApplication::processEvents(); // the last tick
-        return std::max(worst, clock.elapsed() - last);
-    }
-};
-
 void Pump(int ms) {
     QElapsedTimer t;
     t.start();
@@ -154,7 +128,7 @@ void BM_SaveChild(benchmark::State& state) {
         WarmStoring(p.exam.data, PayloadRoom(kFrames, kCols, kRows));
         p.Capture(); // the capture's minute
         Pump(500);   // the page shown and drawn meanwhile
-        TStallProbe probe;
+        StallProbe probe(5);
         const double first = p.Save();
         const qint64 firstStall = probe.Worst();
         std::vector<double> warmed;
@@ -211,7 +185,7 @@ void BM_SaveGuiStall(benchmark::State& state) {
     PageOnExam p;
     p.Capture();
     p.Save(); // warmed
-    TStallProbe probe;
+    StallProbe probe(5);
     Pump(2000);
     const qint64 idle = std::max<qint64>(probe.Worst(), 1);
     std::vector<double> stalls, saves;
