@@ -6,7 +6,9 @@
 #include "app/db/dbwriter.h"
 #include "model/acquisitionsave.h"
 #include "devices/torvo15.h"
+#include "platform/diskfull.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -90,7 +92,9 @@ public:
     }
     QVariant FieldByName(const QString& field) override { return values_.value(field.toUpper()); }
     void SetField(const QString& field, const QVariant& value) override {
-        if (!editing_) throw std::runtime_error("The measurement row is not being edited");
+        if (!editing_) throw std::runtime_error(
+                QCoreApplication::translate("TSaveMesure", "La ligne de la mesure n'est pas en cours de modification.")
+                    .toStdString());
         values_[field.toUpper()] = value;
         changed_.emplace_back(field.toUpper(), value);
     }
@@ -141,19 +145,23 @@ bool StoringMesure() {
 bool PlaceVerifiedCopy(const QString& source, const QString& target, QString& why) {
     const QString temp = target + QStringLiteral(".part");
     QFile::remove(temp);
-    if (!QFile::copy(source, temp) || !SameContent(source, temp)) {
+    // A copy that stopped for want of room says so.
+    const auto copyFailed = [&] {
+        const bool full = DiskFull(temp, QFileInfo(source).size());
         QFile::remove(temp);
-        why = QStringLiteral("Cannot copy the video to ") + QDir::toNativeSeparators(target);
+        why = full ? DiskFullText(target)
+                   : TVideoRecording::tr("Impossible de copier la vidéo vers %1.").arg(QDir::toNativeSeparators(target));
         return false;
-    }
+    };
+    if (!QFile::copy(source, temp) || !SameContent(source, temp)) return copyFailed();
     if (QFileInfo::exists(target) && !QFile::remove(target)) {
         QFile::remove(temp);
-        why = QStringLiteral("Cannot replace ") + QDir::toNativeSeparators(target);
+        why = TVideoRecording::tr("Impossible de remplacer %1.").arg(QDir::toNativeSeparators(target));
         return false;
     }
     if (!QFile::rename(temp, target)) {
         QFile::remove(temp);
-        why = QStringLiteral("Cannot copy the video to ") + QDir::toNativeSeparators(target);
+        why = TVideoRecording::tr("Impossible de copier la vidéo vers %1.").arg(QDir::toNativeSeparators(target));
         return false;
     }
     return true;
@@ -199,14 +207,21 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
                      const TAfterFirstWrite& afterWrite, QStringList* mediaFailures, bool* opened) {
     if (opened) *opened = false;
     if (!data.tExa || data.tExa->RecNo() < 0)
-        throw std::runtime_error("No current examination to store into");
-    if (!HoldsKind(kind)) throw std::runtime_error("Invalid Acquisition type");
-    if (storing) throw std::runtime_error("A measurement is already being stored");
+        throw std::runtime_error(
+            QCoreApplication::translate("TSaveMesure", "Aucun examen en cours pour y enregistrer la mesure.").toStdString());
+    if (!HoldsKind(kind))
+        throw std::runtime_error(QCoreApplication::translate("TSaveMesure", "Type d'acquisition non valide").toStdString());
+    if (storing)
+        throw std::runtime_error(
+            QCoreApplication::translate("TSaveMesure", "Une mesure est déjà en cours d'enregistrement.").toStdString());
     const TStoring guard;
     TAcquisition* acq = OpenMeasurement().Get();
     acq->NoteMes = values.note;
     TDataTable& mes = *data.tMes;
-    if (mes.Editing()) throw std::runtime_error("Cannot append in MESURE while a row is being edited");
+    if (mes.Editing())
+        throw std::runtime_error(QCoreApplication::translate(
+                                     "TSaveMesure", "Impossible d'ajouter une mesure pendant qu'une autre est modifiée.")
+                                     .toStdString());
     const TTableDef& def = mes.Def();
     const QVariant exa = data.tExa->KeyValue();
     // How far the save is: the images whose bytes are compressed, then all while the row is
@@ -268,9 +283,9 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
                         // An offset the 32-bit column cannot hold is stored as not synchronised.
                         const qint32 offset = StoredOffset(m.offset);
                         if (offset == -1 && m.offset != -1)
-                            failures << QStringLiteral(
-                                "The first impact came more than 214 s after the start of the video: "
-                                "the video is stored without synchronisation.");
+                            failures << TVideoRecording::tr(
+                                "Le premier impact est venu plus de 214 s après le début de la vidéo : "
+                                "la vidéo est enregistrée sans synchronisation.");
                         row.emplace_back(right ? "FLAG2" : "FLAG1", offset);
                     }
                     row.emplace_back("DATA", stored);

@@ -139,10 +139,10 @@ TEST(Spreadsheet, ForeignOrDamagedFilesAreRefusedAndLeftAlone) {
 
     struct Case {
         QString path, why;
-    } cases[] = {{foreign, QStringLiteral("not written by this program")},
-                 {garbage, QStringLiteral("not a workbook")},
-                 {truncated, QStringLiteral("not a workbook")},
-                 {empty, QStringLiteral("not a workbook")},
+    } cases[] = {{foreign, QStringLiteral("il n'a pas été écrit par ce programme")},
+                 {garbage, QStringLiteral("ce n'est pas un classeur")},
+                 {truncated, QStringLiteral("ce n'est pas un classeur")},
+                 {empty, QStringLiteral("ce n'est pas un classeur")},
                  {dir.filePath(QStringLiteral("missing.xlsx")), QString()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
