@@ -216,15 +216,15 @@ for kind in sys.argv[2:]:
         const char* why;
     } cases[] = {
         {"small", nullptr},
-        {"cells", "more cells"},
-        {"row", "beyond what this program writes"},
-        {"column", "beyond what this program writes"},
-        {"shared_count", "more texts"},
-        {"shared_long", "longer than a cell holds"},
-        {"text_total", "more text"},
-        {"inline_long", "longer than a cell holds"},
-        {"same_part", "sheets are not those"},
-        {"widths", "more column widths"},
+        {"cells", "plus de cellules"},
+        {"row", "au-delà de ce que ce programme écrit"},
+        {"column", "au-delà de ce que ce programme écrit"},
+        {"shared_count", "plus de textes"},
+        {"shared_long", "plus long que ce qu'une cellule contient"},
+        {"text_total", "plus de texte"},
+        {"inline_long", "plus long que ce qu'une cellule contient"},
+        {"same_part", "feuilles ne sont pas celles"},
+        {"widths", "plus de largeurs de colonnes"},
     };
     QStringList args = {QStringLiteral("-c"), script, dir.path()};
     for (const auto& c : cases)
