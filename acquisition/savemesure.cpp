@@ -404,7 +404,7 @@ std::unique_ptr<TSample> AssembleHalves(const TSample& first, const TSample& sec
     const int C = first.NbrCptX, R = first.NbrCptY;
     if (second.NbrCptX != C || second.NbrCptY != R || C != 2 * R || C > kMaxCells ||
         first.Buffer.size() < std::size_t(C) * R || second.Buffer.size() < std::size_t(C) * R)
-        throw std::invalid_argument("The two halves of the static image do not make a square image");
+        throw std::invalid_argument(QCoreApplication::translate("TSaveMesure", "Les deux moitiés de l'image statique ne forment pas une image carrée").toStdString());
     auto image = std::make_unique<TSample>();
     // C columns x 2R rows; the halves fill it turned each its own way.
     image->SetBuffer(std::uint16_t(C), std::uint16_t(2 * R), first.DimCptX, first.DimCptY);

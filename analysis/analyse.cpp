@@ -896,7 +896,8 @@ bool TfmAnalyse::writeNote(const QString& note) {
         TDataTable row(data_->Session(), mes.Def());
         row.SetFilter(mes.Def().key, LoadedKey);
         row.Open();
-        if (row.RecNo() < 0) throw std::runtime_error("The measurement's row is gone");
+        if (row.RecNo() < 0)
+            throw std::runtime_error("The measurement's row is gone"); // not a user text: kMsgNoteNotSaved is shown
         row.Edit();
         row.SetField(QStringLiteral("NOTE"), note);
         row.Post();

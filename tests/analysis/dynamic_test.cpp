@@ -477,7 +477,7 @@ TEST(DynamicPhases, BlobReaderIsBounded) {
         ReadPhaseBlob(QByteArray(40, '\0'), tfLeft);
         FAIL();
     } catch (const PhaseBlobError& e) {
-        EXPECT_STREQ(e.what(), "Invalid phase data (40 bytes, at most 32 expected)");
+        EXPECT_STREQ(e.what(), "Données de phases non valides (40 octets, 32 au plus attendus)");
     }
 }
 
