@@ -304,7 +304,7 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
                         if (afterWrite) payload = TgAcquisition::Payload(*acq); // as last written
                         handed = AcquisitionFromPayload(std::move(payload), TypeLetter(kind), values.frequence,
                                                         values.duree, values.idPla,
-                                                        QStringLiteral("Measurement %1").arg(key.toString()));
+                                                        QCoreApplication::translate("TSaveMesure", "Mesure %1").arg(key.toString()));
                     } catch (const std::exception&) {
                         handed.reset();
                     }

@@ -102,7 +102,8 @@ void WritePatientInfo(const QString& fileName, const TExportRecord& r, bool fren
                 ini.DeleteKey(kMeasurement, key);
         }
     } catch (const IniFileError& e) {
-        throw ExportFileError(e.what());
+        throw ExportFileError(e.File.isEmpty() ? std::string(e.what())
+                                               : Tx::tr("Écriture de %1 impossible").arg(e.File).toStdString());
     }
 }
 

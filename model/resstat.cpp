@@ -16,13 +16,20 @@
 #include <cmath>
 
 namespace {
+// The measurement model's texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TModel)
+};
+} // namespace
+
+namespace {
 
 struct Tx {
     Q_DECLARE_TR_FUNCTIONS(TResStat)
 };
 
 Canvas& canvasOf(const SampleDrawContext& sdc) {
-    if (!sdc.C) throw DrawError("The drawing context has no canvas");
+    if (!sdc.C) throw DrawError(Tx::tr("Le contexte de dessin n'a pas de support").toStdString());
     return *sdc.C;
 }
 

@@ -41,7 +41,8 @@ bool IsValidSsid(const QString& ssid) {
 
 QByteArray ProfileXml(const QString& ssid) {
     if (!IsValidSsid(ssid))
-        throw WlanProfileError("Invalid SSID for a Wi-Fi profile (1 to 32 characters of the ANSI code page, "
+        // The caller refuses an invalid SSID first, in the user's language.
+        throw WlanProfileError("Invalid SSID for a Wi-Fi profile (1 to 32 characters of the ANSI code page, " // not a user text
                                "no control character)");
     const QByteArray hex = ToWindows1252(ssid).toHex().toUpper();
 
@@ -100,7 +101,7 @@ TWlanProfile ReadProfileXml(const QByteArray& bytes) {
             if (state.path.size() == 1) {
                 if (xml.name() != QLatin1String("WLANProfile") ||
                     xml.namespaceUri() != QLatin1String(kWlanProfileNamespaceV1))
-                    throw WlanProfileError("Not a WLAN profile: root element " +
+                    throw WlanProfileError("Not a WLAN profile: root element " + // not a user text: read profiles are traced
                                            xml.name().toString().toStdString());
                 sawRoot = true;
                 continue;
@@ -121,7 +122,7 @@ TWlanProfile ReadProfileXml(const QByteArray& bytes) {
                         return std::isxdigit(static_cast<unsigned char>(c));
                     });
                 if (!isHex)
-                    throw WlanProfileError("Invalid SSID hex in the WLAN profile: " + hex.toStdString());
+                    throw WlanProfileError("Invalid SSID hex in the WLAN profile: " + hex.toStdString()); // not a user text: read profiles are traced
                 p.ssid = QByteArray::fromHex(raw);
                 haveHex = true;
             } else if (state.inside({"WLANProfile", "SSIDConfig", "SSID", "name"}))
@@ -143,16 +144,16 @@ TWlanProfile ReadProfileXml(const QByteArray& bytes) {
         }
     }
     if (xml.hasError())
-        throw WlanProfileError("Malformed WLAN profile (line " + std::to_string(xml.lineNumber()) +
+        throw WlanProfileError("Malformed WLAN profile (line " + std::to_string(xml.lineNumber()) + // not a user text: read profiles are traced
                                "): " + xml.errorString().toStdString());
-    if (!sawRoot) throw WlanProfileError("Empty WLAN profile");
-    if (p.name.isEmpty()) throw WlanProfileError("WLAN profile without a name");
+    if (!sawRoot) throw WlanProfileError("Empty WLAN profile"); // not a user text: read profiles are traced
+    if (p.name.isEmpty()) throw WlanProfileError("WLAN profile without a name"); // not a user text: read profiles are traced
     if (!haveHex) {
-        if (p.ssidName.isEmpty()) throw WlanProfileError("WLAN profile without an SSID");
+        if (p.ssidName.isEmpty()) throw WlanProfileError("WLAN profile without an SSID"); // not a user text: read profiles are traced
         p.ssid = ToWindows1252(p.ssidName);
     }
     if (p.ssid.isEmpty() || p.ssid.size() > kMaxSsidBytes)
-        throw WlanProfileError("Invalid SSID length in the WLAN profile (" + std::to_string(p.ssid.size()) +
+        throw WlanProfileError("Invalid SSID length in the WLAN profile (" + std::to_string(p.ssid.size()) + // not a user text: read profiles are traced
                                " bytes)");
     return p;
 }

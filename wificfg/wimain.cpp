@@ -31,7 +31,8 @@ namespace {
 void writeFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw IniFileError("Unable to write to " + fileName.toStdString(), fileName);
+        throw IniFileError("Unable to write to " + fileName.toStdString(), // not a user text: File is shown
+                           fileName);
 }
 
 } // namespace
