@@ -973,7 +973,8 @@ void TfmAcqui::CaptureFoot() {
 }
 
 int TfmAcqui::DoDynamic(int freq, int nbImages, TSampleList& sList) {
-    if (!OpenMeasurement().Dynamic()) throw std::runtime_error(tr("Type d'acquisition non valide").toStdString());
+    if (!OpenMeasurement().Dynamic())
+        throw std::runtime_error(tr("Type d'acquisition non valide").toStdString());
     needCalibration = false;
     capturing_ = true;
     const int r = ActivePlate->createDynamicCapture(taDynamic, freq, nbImages, sList);

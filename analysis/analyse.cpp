@@ -897,7 +897,8 @@ bool TfmAnalyse::writeNote(const QString& note) {
         row.SetFilter(mes.Def().key, LoadedKey);
         row.Open();
         if (row.RecNo() < 0)
-            throw std::runtime_error("The measurement's row is gone"); // not a user text: kMsgNoteNotSaved is shown
+            // not a user text: caught, the user reads that the note was not saved
+            throw std::runtime_error("The measurement's row is gone");
         row.Edit();
         row.SetField(QStringLiteral("NOTE"), note);
         row.Post();

@@ -599,9 +599,10 @@ void TFormeMark::ReadFromStream(TAnnotationReader& S, std::uint16_t version) {
     if (version <= 2) return;
     const QString name = SerialisationReadString(S);
     if (!SetHandleName(name))
-        throw AnnotationStreamError(Tx::tr("Nom d'image de repère non valide dans les annotations : seul un fichier "
-                                           ".ico du dossier des images du programme peut être nommé")
-                                        .toStdString());
+        throw AnnotationStreamError(
+            Tx::tr("Nom d'image de repère non valide dans les annotations : seul un fichier "
+                   ".ico du dossier des images du programme peut être nommé")
+                .toStdString());
 }
 
 // --- Measuring shapes ---------------------------------------------------------------------------

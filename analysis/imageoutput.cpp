@@ -336,13 +336,15 @@ void TfmAnalyse::WriteVideo(const QString& fileName, TFoot foot) {
     const QSize frameSize = VideoFrameSize(PropSample);
     const int rate = OpenMeasurement().Get() ? int(OpenMeasurement().Get()->Freq) : 0;
     const int frames = NbImages + 1; // the last frame is the maximum image
-    if (!ActiveScreen() || NbImages < 1) throw VideoWriterError(tr("Aucun enregistrement à écrire").toStdString());
+    if (!ActiveScreen() || NbImages < 1)
+        throw VideoWriterError(tr("Aucun enregistrement à écrire").toStdString());
     WaitingWindow waiting(tr("Compression et enregistrement des vidéos en cours ... Patientez"),
                           frames);
     TVideoWriter writer(fileName, frameSize.width(), frameSize.height(), rate);
     for (int i = 1; i <= frames; ++i) {
         const QImage frame = RenderImage(i, frameSize, foot);
-        if (frame.isNull()) throw VideoWriterError(tr("L'image %1 ne peut être dessinée").arg(i).toStdString());
+        if (frame.isNull())
+            throw VideoWriterError(tr("L'image %1 ne peut être dessinée").arg(i).toStdString());
         writer.AddFrame(frame);
         waiting.Progress(writer.FrameCount());
     }

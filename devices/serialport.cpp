@@ -117,7 +117,8 @@ void TComPort::onError(int error) {
 }
 
 void TComPort::SetTerminator(const QString& TermStr) {
-    if (TermStr.mid(1).isEmpty()) throw EComError(tr("La chaîne de fin ne peut pas être vide !").toStdString());
+    if (TermStr.mid(1).isEmpty())
+        throw EComError(tr("La chaîne de fin ne peut pas être vide !").toStdString());
     const QStringList pieces = TermStr.mid(1).split(QLatin1Char('#'));
     QString result;
     for (const QString& piece : pieces) {
@@ -125,8 +126,9 @@ void TComPort::SetTerminator(const QString& TermStr) {
         const int code = piece.toInt(&ok);
         if (!ok || code < 0 || code > 0xFFFF) {
             FTerminator = QStringLiteral("\r\n");
-            throw EComError(tr("Chaîne de fin non valide.\rformat : #<codeascii>#<codeascii>#<...>\rexemple : #13#10")
-                                .toStdString());
+            throw EComError(
+                tr("Chaîne de fin non valide.\rformat : #<codeascii>#<codeascii>#<...>\rexemple : #13#10")
+                    .toStdString());
         }
         result += QChar(code);
     }

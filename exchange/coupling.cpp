@@ -73,9 +73,7 @@ QString TooLong(const TCommand& c) {
     for (const auto& [column, value] : fields) {
         const TColumnDef* def = pat.Column(QString::fromLatin1(column));
         if (def && def->size > 0 && StoredLength(*value) > def->size)
-            return Tx::tr("%1 trop long (%2 caractères au plus)")
-                .arg(QLatin1String(column))
-                .arg(def->size);
+            return Tx::tr("%1 trop long (%2 caractères au plus)").arg(QLatin1String(column)).arg(def->size);
     }
     return {};
 }
@@ -361,7 +359,8 @@ void TCommandList::WriteToFile(QChar opCode, const QString& fileName, TDataTable
         record += l + QStringLiteral("\r\n");
     }
     QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly)) throw IniFileError(Tx::tr("Écriture de %1 impossible").arg(fileName).toStdString());
+    if (!out.open(QIODevice::WriteOnly))
+        throw IniFileError(Tx::tr("Écriture de %1 impossible").arg(fileName).toStdString());
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     out.write(existing);
     out.write(ToWindows1252(record));
@@ -377,8 +376,7 @@ bool CheckExchangeFile(TF_Data& data, const QString& folder, QStringList* messag
         QString error;
         const QByteArray bytes = ReadWhole(path, error);
         // Read whole, then removed, so that a file is never processed twice.
-        if (error.isEmpty() && !QFile::remove(path))
-            error = Tx::tr("%1 ne peut être supprimé").arg(path);
+        if (error.isEmpty() && !QFile::remove(path)) error = Tx::tr("%1 ne peut être supprimé").arg(path);
         if (!error.isEmpty()) {
             if (messages) *messages << error;
             continue;

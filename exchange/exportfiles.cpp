@@ -102,15 +102,18 @@ void WritePatientInfo(const QString& fileName, const TExportRecord& r, bool fren
                 ini.DeleteKey(kMeasurement, key);
         }
     } catch (const IniFileError& e) {
-        throw ExportFileError(e.File.isEmpty() ? std::string(e.what())
-                                               : Tx::tr("Écriture de %1 impossible").arg(e.File).toStdString());
+        throw ExportFileError(e.File.isEmpty()
+                                  ? std::string(e.what())
+                                  : Tx::tr("Écriture de %1 impossible").arg(e.File).toStdString());
     }
 }
 
 QByteArray PatientInfoBytes(const TExportRecord& record, bool french) {
     // The one writer of the format, into a private scratch folder.
     QTemporaryDir scratch;
-    if (!scratch.isValid()) throw ExportFileError(Tx::tr("Pas de dossier de travail pour le fichier des informations du patient").toStdString());
+    if (!scratch.isValid())
+        throw ExportFileError(
+            Tx::tr("Pas de dossier de travail pour le fichier des informations du patient").toStdString());
     const QString name = scratch.filePath(QStringLiteral("patient.ini"));
     WritePatientInfo(name, record, french);
     QFile f(name);
@@ -179,7 +182,9 @@ void appendBlock(QByteArray& out, const TSample& image, const TApdBlock& b) {
 QByteArray ApdBytes(const TApdFile& f, const TApdCustomer& c, const QDateTime& now) {
     if (!f.MaxImage) throw ExportFileError(Tx::tr("Pas d'image à écrire dans le fichier APD").toStdString());
     if (f.Recording && f.Frequency <= 0)
-        throw ExportFileError(Tx::tr("Une fréquence de 0 image par seconde ne donne aucun temps entre les images").toStdString());
+        throw ExportFileError(
+            Tx::tr("Une fréquence de 0 image par seconde ne donne aucun temps entre les images")
+                .toStdString());
     QByteArray out;
     const auto section = [&out](const char* name) { out += '[' + QByteArray(name) + "]\r\n"; };
     const auto key = [&out](const char* name, const QString& value) {

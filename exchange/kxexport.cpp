@@ -195,7 +195,8 @@ TExportRecipe ParseExportRecipe(const QByteArray& bytes) {
     // Nothing but white space and comments may follow the document element.
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement)
-            throw RecipeError("more than one document element"); // not a user text: caught, the syntax error is shown
+            // not a user text: caught, the user reads that the recipe has a syntax error
+            throw RecipeError("more than one document element");
     if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
         throw RecipeError(xml.errorString().toStdString());
     return r;
@@ -460,7 +461,8 @@ QString TCadenoExport::claimPrefix(const QString& folder, const QString& prefix,
         const QString made = QDir(work).filePath(QFileInfo(claim).fileName());
         WriteExportFile(made, owner.toUtf8());
         if (!QFile::rename(made, claim))
-            throw ExportFileError(tr("Réservation de %1 impossible").arg(QDir::toNativeSeparators(claim)).toStdString());
+            throw ExportFileError(
+                tr("Réservation de %1 impossible").arg(QDir::toNativeSeparators(claim)).toStdString());
         claimMade_ = claim;
         return candidate;
     }
@@ -499,7 +501,8 @@ int TCadenoExport::ExportAsAPD(const QString& fileName, TFoot foot, TTypeAcq kin
     TFoot rectFoot = tfTwice;
     switch (kind) {
     case taStatic:
-        if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample) throw ExportFileError(tr("Pas d'image statique").toStdString());
+        if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample)
+            throw ExportFileError(tr("Pas d'image statique").toStdString());
         f.MaxImage = OpenMeasurement().Static()->sample.get();
         rectFoot = foot;
         break;
@@ -565,7 +568,9 @@ void TCadenoExport::run(TTypeAcq kind) {
     if (!file.exists()) return;
     TExportRecipe recipe;
     try {
-        if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20)) throw RecipeError("unreadable"); // not a user text: caught, the syntax error is shown
+        if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20))
+            // not a user text: caught, the user reads that the recipe has a syntax error
+            throw RecipeError("unreadable");
         recipe = ParseExportRecipe(file.readAll());
     } catch (const RecipeError&) {
         if (Services.ShowMessage)
@@ -585,8 +590,9 @@ void TCadenoExport::run(TTypeAcq kind) {
             outstring(QStringLiteral("path not accepted ") + dest);
     }
     if (!QFileInfo(rootDir).isDir())
-        throw ExportFileError(
-            tr("Le dossier d'exportation n'existe pas : %1").arg(QDir::toNativeSeparators(rootDir)).toStdString());
+        throw ExportFileError(tr("Le dossier d'exportation n'existe pas : %1")
+                                  .arg(QDir::toNativeSeparators(rootDir))
+                                  .toStdString());
     QString dirStruct;
     if (!recipe.FileStruct.isEmpty() && !extractStructPath(recipe.FileStruct, kindWord, record, dirStruct))
         throw ExportFileError(tr("Le sous-dossier d'exportation ne peut être créé dans %1")
@@ -906,17 +912,20 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
     const std::uint8_t f = std::uint8_t(format);
     const int N = Services.Record ? Services.Record().NbImage.toInt() : 0; // MESURE.NBIMAGE
     try {
-        if (!QDir().mkpath(folder)) throw ExportFileError(tr("Le dossier de liaison ne peut être créé").toStdString());
+        if (!QDir().mkpath(folder))
+            throw ExportFileError(tr("Le dossier de liaison ne peut être créé").toStdString());
         switch (kind) {
         case taStatic:
-            if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample) throw ExportFileError(tr("Pas d'image statique").toStdString());
+            if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample)
+                throw ExportFileError(tr("Pas d'image statique").toStdString());
             matrix(
                 dir.filePath(QStringLiteral("St") + ext),
                 ImageMatrixBytes(*OpenMeasurement().Static()->sample, f, format == fmDECIMAL || format == fmDECIMAL_TAB));
             pic(1, {400, 400}, tfTwice, QStringLiteral("St.bmp"));
             break;
         case taDynamic:
-            if (!OpenMeasurement().Dynamic()) throw ExportFileError(tr("Pas de mesure dynamique").toStdString());
+            if (!OpenMeasurement().Dynamic())
+                throw ExportFileError(tr("Pas de mesure dynamique").toStdString());
             matrix(dir.filePath(QStringLiteral("DynLF") + ext),
                    RecordingMatrixBytes(OpenMeasurement().Dynamic()->SampleLeft, f));
             matrix(dir.filePath(QStringLiteral("DynRF") + ext),
@@ -925,7 +934,8 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
             pic(N + 1, {400, 400}, tfRight, QStringLiteral("DynRF.bmp"));
             break;
         case taPosturo: {
-            if (!OpenMeasurement().Posture()) throw ExportFileError(tr("Pas de mesure de posture").toStdString());
+            if (!OpenMeasurement().Posture())
+                throw ExportFileError(tr("Pas de mesure de posture").toStdString());
             matrix(dir.filePath(QStringLiteral("Pos") + ext),
                    RecordingMatrixBytes(OpenMeasurement().Posture()->SampleList, f));
             const float prop = Services.PropSample ? Services.PropSample() : 1.0f;
@@ -946,7 +956,8 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
                     !res->SampleFoot[i]) {
                     for (const QString& stale : {stem + ext, stem + QStringLiteral(".bmp")})
                         if (QFileInfo(stale).isFile() && !QFile::remove(stale))
-                            throw ExportFileError(tr("Suppression de %1 impossible").arg(stale).toStdString());
+                            throw ExportFileError(
+                                tr("Suppression de %1 impossible").arg(stale).toStdString());
                     continue;
                 }
                 matrix(stem + ext, RecordingMatrixBytes(*res->SampleFoot[i], f));
@@ -966,7 +977,8 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
             break;
         }
         case taRunning: {
-            if (!OpenMeasurement().Running()) throw ExportFileError(tr("Pas de mesure de course").toStdString());
+            if (!OpenMeasurement().Running())
+                throw ExportFileError(tr("Pas de mesure de course").toStdString());
             matrix(dir.filePath(QStringLiteral("Run") + ext),
                    RecordingMatrixBytes(OpenMeasurement().Running()->SampleList, f));
             // The unrolled track of the track view, rebuilt one frame at a time.

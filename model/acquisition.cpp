@@ -39,17 +39,20 @@ void EmptyTarget(QIODevice& S) {
 
 void WriteVersion(QIODevice& S) {
     const char version = 1;
-    if (S.write(&version, 1) != 1) throw StreamError(Tx::tr("Données de la mesure : écriture impossible").toStdString());
+    if (S.write(&version, 1) != 1)
+        throw StreamError(Tx::tr("Données de la mesure : écriture impossible").toStdString());
 }
 
 void ReadVersion(PayloadReader& R) {
     char version = 0;
-    if (R.Read(&version, 1) != 1) throw StreamError(Tx::tr("Données de la mesure : pas d'octet de version").toStdString());
+    if (R.Read(&version, 1) != 1)
+        throw StreamError(Tx::tr("Données de la mesure : pas d'octet de version").toStdString());
 }
 
 void CheckEnd(const PayloadReader& R) {
     const std::size_t left = R.Left();
-    if (left > 0) throw StreamError(Tx::tr("Données de la mesure : %1 octets après leur fin").arg(left).toStdString());
+    if (left > 0)
+        throw StreamError(Tx::tr("Données de la mesure : %1 octets après leur fin").arg(left).toStdString());
 }
 
 // Threads a payload is inflated on, each reading the frames of the parts it inflates.
@@ -408,15 +411,17 @@ std::size_t TgAcquisition::InflateInto(const QByteArray& stored, std::uint8_t* o
     const libdeflate_result rc = libdeflate_zlib_decompress_ex(
         &ThreadDecompressor(), stored.constData(), std::size_t(stored.size()), out, room, &usedIn, &written);
     if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
-        throw PayloadError(Tx::tr("%1 : les données dépassent %2 octets une fois décompressées, plus que la mesure ne peut contenir")
+        throw PayloadError(Tx::tr("%1 : les données dépassent %2 octets une fois décompressées, plus que la "
+                                  "mesure ne peut contenir")
                                .arg(what)
                                .arg(room)
                                .toStdString());
     if (rc != LIBDEFLATE_SUCCESS)
-        throw PayloadError(
-            Tx::tr("%1 : les données ne sont pas des données compressées valides (%2)")
-                .arg(what, rc == LIBDEFLATE_BAD_DATA ? Tx::tr("flux zlib non valide ou tronqué") : QStringLiteral("libdeflate"))
-                .toStdString());
+        throw PayloadError(Tx::tr("%1 : les données ne sont pas des données compressées valides (%2)")
+                               .arg(what, rc == LIBDEFLATE_BAD_DATA
+                                              ? Tx::tr("flux zlib non valide ou tronqué")
+                                              : QStringLiteral("libdeflate"))
+                               .toStdString());
     if (usedIn < std::size_t(stored.size()))
         throw PayloadError(Tx::tr("%1 : %2 octets suivent les données compressées")
                                .arg(what)
@@ -455,7 +460,9 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
                                    .arg(y)
                                    .toStdString());
         if (qint64(x) * y > cellsBound)
-            throw tooLarge(Tx::tr("des images de %1 x %2 cellules, plus que la plateforme ne peut donner").arg(x).arg(y));
+            throw tooLarge(Tx::tr("des images de %1 x %2 cellules, plus que la plateforme ne peut donner")
+                               .arg(x)
+                               .arg(y));
         frameW = x;
         frameH = y;
         return qint64(x) * y;
@@ -468,17 +475,20 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
         const auto n = std::int32_t(std::uint32_t(h[1]) | std::uint32_t(h[2]) << 8 |
                                     std::uint32_t(h[3]) << 16 | std::uint32_t(h[4]) << 24);
         if (n < 0)
-            throw PayloadError(
-                Tx::tr("%1 : nombre d'images négatif dans l'enregistrement (%2)").arg(what).arg(n).toStdString());
+            throw PayloadError(Tx::tr("%1 : nombre d'images négatif dans l'enregistrement (%2)")
+                                   .arg(what)
+                                   .arg(n)
+                                   .toStdString());
         if (n == 0) return qint64(kSampleListHeaderSize);
         const qint64 cells = frameCells();
         if (cells < 0) return qint64(-1);
         const qint64 size = TAILLE_ENTETE_SAMPLELIST + qint64(n) * cells;
         if (size > most)
-            throw tooLarge(Tx::tr("%1 images de %2 cellules, plus que ses %3 octets enregistrés ne peuvent contenir")
-                               .arg(n)
-                               .arg(cells)
-                               .arg(stored.size()));
+            throw tooLarge(
+                Tx::tr("%1 images de %2 cellules, plus que ses %3 octets enregistrés ne peuvent contenir")
+                    .arg(n)
+                    .arg(cells)
+                    .arg(stored.size()));
         if (skip && peek.Read(nullptr, size - TAILLE_ENTETE_SAMPLELIST) != size - TAILLE_ENTETE_SAMPLELIST)
             return qint64(-1);
         return size;
@@ -604,8 +614,10 @@ void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, 
         try {
             block = NewPayloadBlock(std::size_t(size));
         } catch (const std::bad_alloc&) {
-            throw PayloadError(
-                Tx::tr("%1 : pas de mémoire pour des données de %2 octets").arg(what).arg(size).toStdString());
+            throw PayloadError(Tx::tr("%1 : pas de mémoire pour des données de %2 octets")
+                                   .arg(what)
+                                   .arg(size)
+                                   .toStdString());
         }
         // A recording's frames are read as the parts of its payload are inflated.
         TFramePrescan* prescan = nullptr;

@@ -1,11 +1,11 @@
 #include "model/cellblocks.h"
 #include "model/cellbuffer.h"
 
+#include <QCoreApplication>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
-#include <QCoreApplication>
 
 namespace {
 // The measurement model's texts, in the user's language.

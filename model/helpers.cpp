@@ -180,7 +180,8 @@ QImage GrabScreenZone(const QRect& zone, bool modifBack) {
 void ScreenShot(const QRect& zone, const QString& Filename, bool modifBack) {
     const QImage shot = GrabScreenZone(zone, modifBack);
     if (!Filename.isEmpty()) {
-        if (!shot.save(Filename, "BMP")) throw PictureFileError(Tx::tr("Écriture de %1 impossible").arg(Filename).toStdString());
+        if (!shot.save(Filename, "BMP"))
+            throw PictureFileError(Tx::tr("Écriture de %1 impossible").arg(Filename).toStdString());
     } else if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         clipboard->setImage(shot);
     }
@@ -188,8 +189,10 @@ void ScreenShot(const QRect& zone, const QString& Filename, bool modifBack) {
 
 bool BMPtoJPG(const QString& BMPpic, const QString& JPGpic) {
     QImage bmp;
-    if (!bmp.load(BMPpic, "BMP")) throw PictureFileError(Tx::tr("Lecture de l'image %1 impossible").arg(BMPpic).toStdString());
-    if (!bmp.save(JPGpic, "JPG")) throw PictureFileError(Tx::tr("Écriture de %1 impossible").arg(JPGpic).toStdString());
+    if (!bmp.load(BMPpic, "BMP"))
+        throw PictureFileError(Tx::tr("Lecture de l'image %1 impossible").arg(BMPpic).toStdString());
+    if (!bmp.save(JPGpic, "JPG"))
+        throw PictureFileError(Tx::tr("Écriture de %1 impossible").arg(JPGpic).toStdString());
     return true;
 }
 
@@ -238,7 +241,9 @@ QString FormatValue(const QString& format, double value) {
     static const QRegularExpression spec(
         QStringLiteral("^([^%]*)(%[-+ 0#]*[0-9]*(?:\\.[0-9]+)?[fFeEgG])([^%]*)$"));
     const QRegularExpressionMatch m = spec.match(format);
-    if (!m.hasMatch()) throw std::invalid_argument(Tx::tr("Format de nombre non pris en charge : %1").arg(format).toStdString());
+    if (!m.hasMatch())
+        throw std::invalid_argument(
+            Tx::tr("Format de nombre non pris en charge : %1").arg(format).toStdString());
     // The C library formats the binary value exactly, so exact halves go to the even digit.
     const QByteArray spec8 = m.captured(2).toLatin1();
     const int size = std::snprintf(nullptr, 0, spec8.constData(), value);

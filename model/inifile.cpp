@@ -68,7 +68,8 @@ void save(const QString& fileName, IniText& t) {
     }
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw IniFileError("Unable to write to " + fileName.toStdString(), fileName); // not a user text: its File is shown in French
+        // not a user text: its file is named to the user in the user's language; what() goes to the trace
+        throw IniFileError("Unable to write to " + fileName.toStdString(), fileName);
 }
 
 bool sectionName(const QString& line, QString& name) {

@@ -3,8 +3,8 @@
 #include "model/canvas.h"
 #include "model/rounding.h"
 
-#include <stdexcept>
 #include <QCoreApplication>
+#include <stdexcept>
 
 namespace {
 // The measurement model's texts, in the user's language.
@@ -254,6 +254,7 @@ PaletteOwner::~PaletteOwner() {
 }
 
 const TPalette& CurrentPalette() {
-    if (!curPalette) throw std::runtime_error(Tx::tr("La palette de couleurs n'a pas été faite").toStdString());
+    if (!curPalette)
+        throw std::runtime_error(Tx::tr("La palette de couleurs n'a pas été faite").toStdString());
     return *curPalette;
 }

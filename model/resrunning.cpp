@@ -9,6 +9,7 @@
 #include "model/palette.h"
 #include "model/rounding.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,7 +17,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <QCoreApplication>
 
 namespace {
 // The measurement model's texts, in the user's language.
@@ -53,7 +53,13 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
     // refuse it before rounding.
     const std::int64_t W = std::isfinite(lg) ? vantri::RoundToInt(lg) : 0;
     if (!(W >= 1 && W <= kMaxColumns))
-        throw VirtualWalkwayError(Tx::tr("Tapis virtuel de %1 colonnes pour un déplacement du tapis de %2 mm par image et un pas de %3 mm (1 à %4 attendues)").arg(lg).arg(interImg).arg(D).arg(kMaxColumns).toStdString());
+        throw VirtualWalkwayError(Tx::tr("Tapis virtuel de %1 colonnes pour un déplacement du tapis de %2 mm "
+                                         "par image et un pas de %3 mm (1 à %4 attendues)")
+                                      .arg(lg)
+                                      .arg(interImg)
+                                      .arg(D)
+                                      .arg(kMaxColumns)
+                                      .toStdString());
     width = int(W);
     height = Y;
     dimX = first.DimCptX;
@@ -375,7 +381,8 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
 }
 
 const TVirtualWalkway::Piece& TVirtualWalkway::piece(int k) const {
-    if (k < 0 || k >= Count()) throw ListIndexError(Tx::tr("Indice de liste hors limites (%1)").arg(k).toStdString());
+    if (k < 0 || k >= Count())
+        throw ListIndexError(Tx::tr("Indice de liste hors limites (%1)").arg(k).toStdString());
     return pieces[std::size_t(k)];
 }
 
@@ -542,7 +549,8 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
     if (!insideImage(Zone, width, height) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
         throw std::out_of_range(Tx::tr("TSample.GetZone : rectangle en dehors de l'image").toStdString());
     const int w = Zone.Right - Zone.Left + 1, h = Zone.Bottom - Zone.Top + 1;
-    if (w > kMaxCells || h > kMaxCells) throw std::invalid_argument(Tx::tr("TSample.Rotate : plus de 255 lignes ou colonnes").toStdString());
+    if (w > kMaxCells || h > kMaxCells)
+        throw std::invalid_argument(Tx::tr("TSample.Rotate : plus de 255 lignes ou colonnes").toStdString());
     // The frames' cells are slices of one zeroed block. Turned left, a frame has h columns and
     // w rows, zone cell (x, y) at column y, row w - 1 - x: it is written row by row of the
     // turned frame, in the turned frame's reading order, so that its first highest cell is the

@@ -16,13 +16,6 @@
 #include <cmath>
 
 namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
-
-namespace {
 
 struct Tx {
     Q_DECLARE_TR_FUNCTIONS(TResStat)

@@ -4,13 +4,13 @@
 #include "model/rounding.h"
 #include "model/trace.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
 #include <string>
-#include <QCoreApplication>
 
 namespace {
 // The measurement model's texts, in the user's language.
@@ -614,7 +614,10 @@ int TResTrack::CalcAngle2(int Foot, float& Aprog, float& angleOut, float& Bprog)
 void TResTrack::RecalFoot(std::uint8_t numFoot) {
     const std::size_t u = numFoot;
     if (u >= rectFoot.size())
-        throw std::out_of_range(Tx::tr("Empreinte %1 hors limites (%2 empreintes)").arg(numFoot).arg(rectFoot.size()).toStdString());
+        throw std::out_of_range(Tx::tr("Empreinte %1 hors limites (%2 empreintes)")
+                                    .arg(numFoot)
+                                    .arg(rectFoot.size())
+                                    .toStdString());
     const TRect& r = rectFoot[u];
     // A footprint zone is turned a quarter turn; refuse one that cannot be turned before its
     // frames are copied (the whole-walkway footprint of a long virtual walkway).

@@ -273,7 +273,8 @@ void TSample::Center(bool Horizontal, bool Vertical) {
 
 void TSample::Crop(int debX, int nbX) {
     if (nbX < 0 || nbX > NbrCptX)
-        throw std::invalid_argument(Tx::tr("TSample.Crop : plus de colonnes que l'image n'en a").toStdString());
+        throw std::invalid_argument(
+            Tx::tr("TSample.Crop : plus de colonnes que l'image n'en a").toStdString());
     int start = debX == -1 ? GetRectUtile(tfTwice).Left : debX;
     if (start > 0) --start; // one column of margin
     if (NbrCptX - start < nbX) start = NbrCptX - nbX;
@@ -356,13 +357,16 @@ struct ImageHeader {
 
 ImageHeader parseHeader(const char* head, qint64 got) {
     if (got != kSampleHeaderSize)
-        throw StreamError(Tx::tr("Image : en-tête incomplet (%1 octets sur 9)").arg(std::max<qint64>(got, 0)).toStdString());
+        throw StreamError(Tx::tr("Image : en-tête incomplet (%1 octets sur 9)")
+                              .arg(std::max<qint64>(got, 0))
+                              .toStdString());
     ImageHeader h;
     h.version = static_cast<std::uint8_t>(head[0]);
     h.x = readU16(head + 1);
     h.y = readU16(head + 3);
     if (h.x > kMaxCells || h.y > kMaxCells)
-        throw StreamError(Tx::tr("Image : taille de %1 x %2, plus de 255 x 255").arg(h.x).arg(h.y).toStdString());
+        throw StreamError(
+            Tx::tr("Image : taille de %1 x %2, plus de 255 x 255").arg(h.x).arg(h.y).toStdString());
     h.dimX = float(readU16(head + 5) / 10.0);
     h.dimY = float(readU16(head + 7) / 10.0);
     return h;
@@ -370,7 +374,12 @@ ImageHeader parseHeader(const char* head, qint64 got) {
 
 void checkCells(const ImageHeader& h, qint64 there) {
     if (there < qint64(h.cells()))
-        throw StreamError(Tx::tr("Image : une image de %1 x %2 demande %3 octets de cellules, %4 suivent").arg(h.x).arg(h.y).arg(h.cells()).arg(std::max<qint64>(there, 0)).toStdString());
+        throw StreamError(Tx::tr("Image : une image de %1 x %2 demande %3 octets de cellules, %4 suivent")
+                              .arg(h.x)
+                              .arg(h.y)
+                              .arg(h.cells())
+                              .arg(std::max<qint64>(there, 0))
+                              .toStdString());
 }
 
 } // namespace

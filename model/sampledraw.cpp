@@ -305,7 +305,8 @@ void drawIso(const TSample& s, const SampleDrawContext& sdc) {
 } // namespace
 
 void TSample::Draw(const SampleDrawContext& sdc, TDrawModes DrawMode, bool modeTransparent) const {
-    if (NbrCptX == 0 || NbrCptY == 0) throw DrawError(Tx::tr("TSample.Draw : une dimension est 0").toStdString());
+    if (NbrCptX == 0 || NbrCptY == 0)
+        throw DrawError(Tx::tr("TSample.Draw : une dimension est 0").toStdString());
     switch (DrawMode) {
     case DrawModePCT:
         drawPercent(*this, sdc);

@@ -96,7 +96,8 @@ void FinishTimeImage(std::vector<std::int32_t>& M, const std::vector<std::uint8_
 }
 
 TSample& TSampleList::Get(int i) {
-    if (i < 0 || i >= Count()) throw ListIndexError(Tx::tr("Indice de liste hors limites (%1)").arg(i).toStdString());
+    if (i < 0 || i >= Count())
+        throw ListIndexError(Tx::tr("Indice de liste hors limites (%1)").arg(i).toStdString());
     return *Samples[std::size_t(i)];
 }
 
@@ -957,7 +958,11 @@ int TSampleList::Crop() {
     const int nbX = R.Right < start + 64 ? 64 : 128;
     for (const auto& s : Samples)
         if (s->NbrCptX < nbX)
-            throw std::invalid_argument(Tx::tr("TSampleList.Crop : une image de %1 colonnes ne peut être coupée à %2").arg(s->NbrCptX).arg(nbX).toStdString());
+            throw std::invalid_argument(
+                Tx::tr("TSampleList.Crop : une image de %1 colonnes ne peut être coupée à %2")
+                    .arg(s->NbrCptX)
+                    .arg(nbX)
+                    .toStdString());
     for (auto& s : Samples)
         s->Crop(R.Left, nbX);
     return nbX;
@@ -970,9 +975,17 @@ void TSampleList::WriteToStream(QIODevice& S) const {
         for (int i = 0; i < n; ++i) {
             const TSample& s = *Samples[std::size_t(i)];
             if (s.NbrCptX != first.NbrCptX || s.NbrCptY != first.NbrCptY)
-                throw StreamError(Tx::tr("Enregistrement : l'image %1 a %2 cellules, l'image 0 en a %3").arg(i).arg(QString::fromStdString(sizeText(s.NbrCptX, s.NbrCptY)), QString::fromStdString(sizeText(first.NbrCptX, first.NbrCptY))).toStdString());
+                throw StreamError(Tx::tr("Enregistrement : l'image %1 a %2 cellules, l'image 0 en a %3")
+                                      .arg(i)
+                                      .arg(QString::fromStdString(sizeText(s.NbrCptX, s.NbrCptY)),
+                                           QString::fromStdString(sizeText(first.NbrCptX, first.NbrCptY)))
+                                      .toStdString());
             if (s.Buffer.size() != std::size_t(s.NbrCptX) * s.NbrCptY)
-                throw StreamError(Tx::tr("Enregistrement : l'image %1 contient %2 cellules au lieu de %3").arg(i).arg(s.Buffer.size()).arg(QString::fromStdString(sizeText(s.NbrCptX, s.NbrCptY))).toStdString());
+                throw StreamError(Tx::tr("Enregistrement : l'image %1 contient %2 cellules au lieu de %3")
+                                      .arg(i)
+                                      .arg(s.Buffer.size())
+                                      .arg(QString::fromStdString(sizeText(s.NbrCptX, s.NbrCptY)))
+                                      .toStdString());
         }
     }
     char head[kSampleListHeaderSize];
@@ -1018,9 +1031,11 @@ void TSampleList::ReadFromPayload(PayloadReader& R) {
     char head[kSampleListHeaderSize];
     const std::size_t got = R.Read(head, kSampleListHeaderSize);
     if (got != kSampleListHeaderSize)
-        throw StreamError(Tx::tr("Enregistrement : en-tête incomplet (%1 octets sur 5)").arg(got).toStdString());
+        throw StreamError(
+            Tx::tr("Enregistrement : en-tête incomplet (%1 octets sur 5)").arg(got).toStdString());
     const std::int32_t n = frameCount(head);
-    if (n < 0) throw StreamError(Tx::tr("Enregistrement : nombre d'images négatif (%1)").arg(n).toStdString());
+    if (n < 0)
+        throw StreamError(Tx::tr("Enregistrement : nombre d'images négatif (%1)").arg(n).toStdString());
 
     std::vector<std::unique_ptr<TSample>> frames;
     if (n > 0) {
@@ -1031,10 +1046,20 @@ void TSampleList::ReadFromPayload(PayloadReader& R) {
         const qint64 further = qint64(n) - 1;
         if (further > 0) {
             if (cells == 0)
-                throw StreamError(Tx::tr("Enregistrement : %1 images de %2 cellules").arg(n).arg(QString::fromStdString(sizeText(X, Y))).toStdString());
+                throw StreamError(Tx::tr("Enregistrement : %1 images de %2 cellules")
+                                      .arg(n)
+                                      .arg(QString::fromStdString(sizeText(X, Y)))
+                                      .toStdString());
             const qint64 available = qint64(R.Left());
             if (further > available / cells)
-                throw StreamError(Tx::tr("Enregistrement : %1 images de plus de %2 cellules demandent %3 octets, %4 suivent").arg(further).arg(QString::fromStdString(sizeText(X, Y))).arg(further * cells).arg(available).toStdString());
+                throw StreamError(
+                    Tx::tr(
+                        "Enregistrement : %1 images de plus de %2 cellules demandent %3 octets, %4 suivent")
+                        .arg(further)
+                        .arg(QString::fromStdString(sizeText(X, Y)))
+                        .arg(further * cells)
+                        .arg(available)
+                        .toStdString());
         }
         frames.reserve(std::size_t(n));
         frames.push_back(std::move(first));
@@ -1052,9 +1077,11 @@ void TSampleList::ReadFromPayload(PayloadReader& R) {
 void TSampleList::ExportMatrix(const QString& fname, std::uint8_t exformat) const {
     QSaveFile file(fname);
     if (!file.open(QIODevice::WriteOnly))
-        throw MatrixExportError(Tx::tr("Création de %1 impossible : %2").arg(fname, file.errorString()).toStdString());
+        throw MatrixExportError(
+            Tx::tr("Création de %1 impossible : %2").arg(fname, file.errorString()).toStdString());
     ExportMatrix(static_cast<QIODevice&>(file), exformat);
-    if (!file.commit()) throw MatrixExportError(Tx::tr("Erreur d'écriture : %1").arg(file.errorString()).toStdString());
+    if (!file.commit())
+        throw MatrixExportError(Tx::tr("Erreur d'écriture : %1").arg(file.errorString()).toStdString());
 }
 
 void TSampleList::ExportMatrix(QIODevice& file, std::uint8_t exformat) const {

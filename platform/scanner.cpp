@@ -38,8 +38,9 @@ QImage SaneFrameToImage(const QByteArray& bytes, bool colour, int depth, int pix
     const qint64 bitsPerPixel = qint64(depth) * (colour ? 3 : 1);
     const qint64 needed = (qint64(pixels) * bitsPerPixel + 7) / 8;
     if (bytesPerLine < needed)
-        return fail(
-            TScanner::tr("Longueur de ligne non valide (%1 octets pour %2 pixels)").arg(bytesPerLine).arg(pixels));
+        return fail(TScanner::tr("Longueur de ligne non valide (%1 octets pour %2 pixels)")
+                        .arg(bytesPerLine)
+                        .arg(pixels));
     if (qint64(bytes.size()) < qint64(bytesPerLine) * lines)
         return fail(TScanner::tr("Image incomplète (%1 octets, %2 attendus)")
                         .arg(bytes.size())

@@ -80,8 +80,7 @@ struct ZipArchive {
         if (z) zip_discard(z);
     }
     [[noreturn]] void Fail(const QString& why) const {
-        throw SpreadsheetError(
-            Tx::tr("Lecture du classeur %1 impossible : %2").arg(path, why).toStdString());
+        throw SpreadsheetError(Tx::tr("Lecture du classeur %1 impossible : %2").arg(path, why).toStdString());
     }
     void Open(const QString& file) {
         path = file;
@@ -234,7 +233,8 @@ void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
             const int hi = AttributeByLocalName(a, u"max").toInt(&okMax);
             const double w = AttributeByLocalName(a, u"width").toDouble(&okW);
             if (++columnRanges > kReadMaxColumnRanges)
-                zip.Fail(Tx::tr("%1 fixe plus de largeurs de colonnes que ce programme n'en écrit").arg(part));
+                zip.Fail(
+                    Tx::tr("%1 fixe plus de largeurs de colonnes que ce programme n'en écrit").arg(part));
             if (okMin && okMax && okW && lo >= 1 && hi >= lo && hi <= kSheetMaxColumns && hi - lo < 256)
                 for (int c = lo; c <= hi; ++c)
                     sheet.SetColumnWidth(c, WidthFromStored(w));

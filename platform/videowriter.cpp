@@ -82,12 +82,13 @@ const TFfmpeg& ff() {
         QLibrary swscale(QStringLiteral("swscale"), LIBSWSCALE_VERSION_MAJOR);
         for (QLibrary* l : {&avutil, &avcodec, &avformat, &swscale}) {
             if (!l->load()) {
-                f.failure = Tx::tr("Les bibliothèques de FFmpeg ne se chargent pas : %1").arg(l->errorString());
+                f.failure =
+                    Tx::tr("Les bibliothèques de FFmpeg ne se chargent pas : %1").arg(l->errorString());
                 return f;
             }
         }
-#define VANTRI_FFMPEG_RESOLVE(library, name)                                                    \
-    f.name = reinterpret_cast<decltype(&::name)>(library.resolve(#name));                       \
+#define VANTRI_FFMPEG_RESOLVE(library, name)                                                                 \
+    f.name = reinterpret_cast<decltype(&::name)>(library.resolve(#name));                                    \
     if (!f.name && f.failure.isEmpty()) f.failure = LackingFunction(#name);
         VANTRI_FFMPEG_FUNCTIONS(VANTRI_FFMPEG_RESOLVE)
 #undef VANTRI_FFMPEG_RESOLVE
@@ -286,8 +287,7 @@ void TVideoWriter::Finish() {
     d_->headerWritten = false;
     if (rc < 0) fail(WriteFailed(d_->file.fileName()), rc);
     ff().avio_flush(d_->io);
-    if (d_->io->error < 0)
-        fail(WriteFailed(d_->file.fileName()), d_->io->error);
+    if (d_->io->error < 0) fail(WriteFailed(d_->file.fileName()), d_->io->error);
     if (!d_->file.commit())
         fail(Tx::tr("%1 : %2").arg(WriteFailed(d_->file.fileName()), d_->file.errorString()));
 }

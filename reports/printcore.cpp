@@ -487,7 +487,10 @@ void PrintOnPrinter(const TReport& report, QPrinter& printer) {
     QTemporaryFile part(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
                                                       QStringLiteral(".XXXXXX")));
     if (!part.open())
-        throw TReportError(QCoreApplication::translate("TReport", "Écriture du fichier PDF %1 impossible : %2").arg(file, part.errorString()).toStdString());
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Écriture du fichier PDF %1 impossible : %2")
+                .arg(file, part.errorString())
+                .toStdString());
     part.close();
     printer.setOutputFileName(part.fileName());
     struct TNameBack {
@@ -497,9 +500,14 @@ void PrintOnPrinter(const TReport& report, QPrinter& printer) {
     } nameBack{printer, file};
     RenderReport(report, printer);
     if (printer.printerState() == QPrinter::Error)
-        throw TReportError(QCoreApplication::translate("TReport", "Écriture du fichier PDF %1 impossible").arg(file).toStdString());
+        throw TReportError(QCoreApplication::translate("TReport", "Écriture du fichier PDF %1 impossible")
+                               .arg(file)
+                               .toStdString());
     if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
-        throw TReportError(QCoreApplication::translate("TReport", "Écriture du fichier PDF %1 impossible : %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Écriture du fichier PDF %1 impossible : %2")
+                .arg(file, QString::fromLocal8Bit(std::strerror(errno)))
+                .toStdString());
     part.setAutoRemove(false);
 }
 

@@ -1,6 +1,5 @@
 #include "results/dynphases.h"
 
-
 #include <QCoreApplication>
 #include <QtEndian>
 
@@ -30,14 +29,17 @@ void checkBlob(const QByteArray& blob) {
                                  .toStdString());
     if (blob.size() % 4 != 0)
         throw PhaseBlobError(
-            Tx::tr("Données de phases non valides (%1 octets, un nombre entier de valeurs de 4 octets attendu)")
+            Tx::tr(
+                "Données de phases non valides (%1 octets, un nombre entier de valeurs de 4 octets attendu)")
                 .arg(blob.size())
                 .toStdString());
     for (int i = 0; i + 4 <= blob.size(); i += 4) {
         const std::int32_t v = qFromLittleEndian<std::int32_t>(blob.constData() + i);
         if (v < -1 || v > kPhaseMaxImage)
-            throw PhaseBlobError(
-                Tx::tr("Données de phases non valides (valeur %1 à la position %2)").arg(v).arg(i).toStdString());
+            throw PhaseBlobError(Tx::tr("Données de phases non valides (valeur %1 à la position %2)")
+                                     .arg(v)
+                                     .arg(i)
+                                     .toStdString());
     }
 }
 

@@ -10,7 +10,7 @@ function that shows it (ShowMessage, ReportError, ClinicalMessage, fail ...), a 
 constant turned into a string without translate(), a text put as it stands into an error
 out-parameter or field (why = ..., *error = ..., failure = ..., failures << ...) that the caller
 shows, and a text thrown as it stands (the program's handlers show what()). A line that shows no
-user text says so with "// not a user text" and a word why.
+user text says so with "// not a user text" and a word why, at its end or on the line above.
 
 For every catalogue the build declares (BUILD_DIR/**/.lupdate/*_project.cmake), lupdate is run
 on the library's sources into a copy of the catalogue, with the options the build uses. The
@@ -46,6 +46,10 @@ def user_texts_outside_catalogues(root):
             lines = open(path, encoding='utf-8', errors='replace').read().split('\n')
             for number, line in enumerate(lines, 1):
                 if 'not a user text' in line or line.lstrip().startswith('//'):
+                    continue
+                # The mark may also stand alone on the line above the statement.
+                above = lines[number - 2].strip() if number > 1 else ''
+                if above.startswith('//') and 'not a user text' in above:
                     continue
                 # A statement cut after "throw X(", "= " or "<< " goes on on the next line.
                 if re.search(r'(?:throw\s+[\w:]+\s*\(|[(=]|<<)\s*$', line) and number < len(lines) \

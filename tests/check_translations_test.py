@@ -25,6 +25,8 @@ CASES = [
     ('    throw std::runtime_error(tr("Type d\'acquisition non valide").toStdString());', False),
     ('    throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Lecture impossible."));', False),
     ('    error = QStringLiteral("English text"); // not a user text: trace only', False),
+    ('    // not a user text: caught, the user reads another text', False),
+    ('    throw std::runtime_error("The row is gone");', False),
     ('    error = QStringLiteral("%1: %2").arg(a, b);', False),
     ('    error = QString();', False),
     ('    errorCount = 3;', False),

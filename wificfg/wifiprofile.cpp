@@ -41,8 +41,8 @@ bool IsValidSsid(const QString& ssid) {
 
 QByteArray ProfileXml(const QString& ssid) {
     if (!IsValidSsid(ssid))
-        // The caller refuses an invalid SSID first, in the user's language.
-        throw WlanProfileError("Invalid SSID for a Wi-Fi profile (1 to 32 characters of the ANSI code page, " // not a user text
+        // not a user text: the caller refuses an invalid SSID first, in the user's language
+        throw WlanProfileError("Invalid SSID for a Wi-Fi profile (1 to 32 characters of the ANSI code page, "
                                "no control character)");
     const QByteArray hex = ToWindows1252(ssid).toHex().toUpper();
 
@@ -101,7 +101,8 @@ TWlanProfile ReadProfileXml(const QByteArray& bytes) {
             if (state.path.size() == 1) {
                 if (xml.name() != QLatin1String("WLANProfile") ||
                     xml.namespaceUri() != QLatin1String(kWlanProfileNamespaceV1))
-                    throw WlanProfileError("Not a WLAN profile: root element " + // not a user text: read profiles are traced
+                    // not a user text: the errors of a read profile go to the trace
+                    throw WlanProfileError("Not a WLAN profile: root element " +
                                            xml.name().toString().toStdString());
                 sawRoot = true;
                 continue;
@@ -122,7 +123,8 @@ TWlanProfile ReadProfileXml(const QByteArray& bytes) {
                         return std::isxdigit(static_cast<unsigned char>(c));
                     });
                 if (!isHex)
-                    throw WlanProfileError("Invalid SSID hex in the WLAN profile: " + hex.toStdString()); // not a user text: read profiles are traced
+                    // not a user text: the errors of a read profile go to the trace
+                    throw WlanProfileError("Invalid SSID hex in the WLAN profile: " + hex.toStdString());
                 p.ssid = QByteArray::fromHex(raw);
                 haveHex = true;
             } else if (state.inside({"WLANProfile", "SSIDConfig", "SSID", "name"}))
@@ -144,16 +146,21 @@ TWlanProfile ReadProfileXml(const QByteArray& bytes) {
         }
     }
     if (xml.hasError())
-        throw WlanProfileError("Malformed WLAN profile (line " + std::to_string(xml.lineNumber()) + // not a user text: read profiles are traced
+        // not a user text: the errors of a read profile go to the trace
+        throw WlanProfileError("Malformed WLAN profile (line " + std::to_string(xml.lineNumber()) +
                                "): " + xml.errorString().toStdString());
-    if (!sawRoot) throw WlanProfileError("Empty WLAN profile"); // not a user text: read profiles are traced
-    if (p.name.isEmpty()) throw WlanProfileError("WLAN profile without a name"); // not a user text: read profiles are traced
+    // not a user text: the errors of a read profile go to the trace
+    if (!sawRoot) throw WlanProfileError("Empty WLAN profile");
+    // not a user text: the errors of a read profile go to the trace
+    if (p.name.isEmpty()) throw WlanProfileError("WLAN profile without a name");
     if (!haveHex) {
-        if (p.ssidName.isEmpty()) throw WlanProfileError("WLAN profile without an SSID"); // not a user text: read profiles are traced
+        // not a user text: the errors of a read profile go to the trace
+        if (p.ssidName.isEmpty()) throw WlanProfileError("WLAN profile without an SSID");
         p.ssid = ToWindows1252(p.ssidName);
     }
     if (p.ssid.isEmpty() || p.ssid.size() > kMaxSsidBytes)
-        throw WlanProfileError("Invalid SSID length in the WLAN profile (" + std::to_string(p.ssid.size()) + // not a user text: read profiles are traced
+        // not a user text: the errors of a read profile go to the trace
+        throw WlanProfileError("Invalid SSID length in the WLAN profile (" + std::to_string(p.ssid.size()) +
                                " bytes)");
     return p;
 }

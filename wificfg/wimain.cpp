@@ -31,7 +31,8 @@ namespace {
 void writeFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw IniFileError("Unable to write to " + fileName.toStdString(), // not a user text: File is shown
+        // not a user text: its file is named to the user in the user's language; what() goes to the trace
+        throw IniFileError("Unable to write to " + fileName.toStdString(),
                            fileName);
 }
 

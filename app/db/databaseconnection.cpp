@@ -59,7 +59,8 @@ class TParameterBlock {
 public:
     TParameterBlock() { bytes_.push_back(static_cast<char>(isc_dpb_version1)); }
     void Add(char tag, const QByteArray& value) {
-        if (value.size() > 255) throw TDatabaseError(Tx::tr("Paramètre de connexion trop long").toStdString());
+        if (value.size() > 255)
+            throw TDatabaseError(Tx::tr("Paramètre de connexion trop long").toStdString());
         bytes_.push_back(tag);
         bytes_.push_back(static_cast<char>(value.size()));
         bytes_.append(value.constData(), static_cast<std::size_t>(value.size()));
@@ -129,8 +130,9 @@ isc_db_handle AttachExisting(const TDatabaseSettings& settings) {
     const TParameterBlock dpb = Credentials(settings);
     if (isc_attach_database(status, 0, path.constData(), &db, dpb.Size(), dpb.Data())) {
         if (IsFileNotFound(status)) return 0;
-        throw TDatabaseError(
-            Tx::tr("Ouverture de %1 impossible : %2").arg(settings.ConnectionString(), FirebirdStatusText(status)).toStdString());
+        throw TDatabaseError(Tx::tr("Ouverture de %1 impossible : %2")
+                                 .arg(settings.ConnectionString(), FirebirdStatusText(status))
+                                 .toStdString());
     }
     return db;
 }
@@ -159,8 +161,9 @@ std::unique_ptr<TDatabaseAttachment> TDatabaseAttachment::Attach(const TDatabase
         CreateDatabase(settings);
         db = AttachExisting(settings);
         if (!db)
-            throw TDatabaseError(
-                Tx::tr("Ouverture de %1 impossible : la base est absente").arg(settings.ConnectionString()).toStdString());
+            throw TDatabaseError(Tx::tr("Ouverture de %1 impossible : la base est absente")
+                                     .arg(settings.ConnectionString())
+                                     .toStdString());
     }
     std::unique_ptr<TDatabaseAttachment> a(new TDatabaseAttachment);
     a->handle_ = (std::uintptr_t)db;
@@ -181,8 +184,9 @@ void OpenConnection(const TDatabaseSettings& settings, const QString& connection
     db.setPassword(settings.Embedded() ? QString() : settings.password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!db.open())
-        throw TDatabaseError(
-            Tx::tr("Ouverture de %1 impossible : %2").arg(settings.ConnectionString(), db.lastError().text()).toStdString());
+        throw TDatabaseError(Tx::tr("Ouverture de %1 impossible : %2")
+                                 .arg(settings.ConnectionString(), db.lastError().text())
+                                 .toStdString());
 }
 
 void CreateDatabase(const TDatabaseSettings& settings, TSchemaLayout layout) {
@@ -195,10 +199,11 @@ void CreateDatabase(const TDatabaseSettings& settings,
     TDatabaseSettings target = settings;
     if (settings.Embedded()) {
         if (!settings.dataFolder.isEmpty() && !QDir().mkpath(settings.dataFolder))
-            throw TDatabaseError(Tx::tr("Création du dossier des données %1 impossible").arg(settings.dataFolder).toStdString());
+            throw TDatabaseError(Tx::tr("Création du dossier des données %1 impossible")
+                                     .arg(settings.dataFolder)
+                                     .toStdString());
         if (QFileInfo::exists(settings.DatabasePath()))
-            throw TDatabaseError(
-                Tx::tr("La base %1 existe déjà").arg(settings.DatabasePath()).toStdString());
+            throw TDatabaseError(Tx::tr("La base %1 existe déjà").arg(settings.DatabasePath()).toStdString());
         target.fileName = settings.fileName + QStringLiteral(".new");
         QFile::remove(target.DatabasePath()); // left over by an interrupted creation
     }
@@ -215,8 +220,9 @@ void CreateDatabase(const TDatabaseSettings& settings,
     isc_db_handle handle = 0;
     const QByteArray path = target.ConnectionString().toUtf8();
     if (isc_create_database(status, 0, path.constData(), &handle, dpb.Size(), dpb.Data(), 0))
-        throw TDatabaseError(
-            Tx::tr("Création de %1 impossible : %2").arg(target.ConnectionString(), FirebirdStatusText(status)).toStdString());
+        throw TDatabaseError(Tx::tr("Création de %1 impossible : %2")
+                                 .arg(target.ConnectionString(), FirebirdStatusText(status))
+                                 .toStdString());
     isc_detach_database(status, &handle);
 
     const QString name = QStringLiteral("vantri-create-%1").arg(reinterpret_cast<quintptr>(&target));
@@ -238,14 +244,16 @@ void CreateDatabase(const TDatabaseSettings& settings,
         TParameterBlock sync = Credentials(target);
         sync.AddInt(isc_dpb_force_write, 1);
         if (isc_attach_database(status, 0, path.constData(), &handle, sync.Size(), sync.Data()))
-            failure = Tx::tr("Activation des écritures forcées impossible : %1").arg(FirebirdStatusText(status));
+            failure =
+                Tx::tr("Activation des écritures forcées impossible : %1").arg(FirebirdStatusText(status));
         else
             isc_detach_database(status, &handle);
         if (failure.isEmpty() && settings.Embedded()) {
             // What the engine wrote without forced writes reaches the disk before the rename.
             QFile file(target.DatabasePath());
             if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
-                failure = Tx::tr("Écriture de la nouvelle base sur le disque impossible : %1").arg(target.DatabasePath());
+                failure = Tx::tr("Écriture de la nouvelle base sur le disque impossible : %1")
+                              .arg(target.DatabasePath());
         }
     }
     if (!failure.isEmpty()) {
@@ -259,6 +267,8 @@ void CreateDatabase(const TDatabaseSettings& settings,
     }
     if (settings.Embedded() && !QFile::rename(target.DatabasePath(), settings.DatabasePath())) {
         QFile::remove(target.DatabasePath());
-        throw TDatabaseError(Tx::tr("Déplacement de la nouvelle base vers %1 impossible").arg(settings.DatabasePath()).toStdString());
+        throw TDatabaseError(Tx::tr("Déplacement de la nouvelle base vers %1 impossible")
+                                 .arg(settings.DatabasePath())
+                                 .toStdString());
     }
 }

@@ -71,7 +71,8 @@ QVariant Normalise(const TColumnDef& c, const QVariant& v) {
     case TColumnType::Double: {
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok) Fail(Tx::tr("La valeur « %1 » n'est pas un nombre pour la colonne %2").arg(v.toString(), c.name));
+        if (!ok)
+            Fail(Tx::tr("La valeur « %1 » n'est pas un nombre pour la colonne %2").arg(v.toString(), c.name));
         return d;
     }
     case TColumnType::Text:
@@ -123,7 +124,8 @@ void TDbSession::Begin() {
     if (depth_ == 0) {
         failed_ = false;
         QSqlDatabase db = Database();
-        if (!db.transaction()) Fail(Tx::tr("Début de transaction impossible : %1").arg(db.lastError().text()));
+        if (!db.transaction())
+            Fail(Tx::tr("Début de transaction impossible : %1").arg(db.lastError().text()));
     }
     ++depth_;
 }
@@ -288,7 +290,8 @@ void TDataTable::Load(bool keepPosition) {
 
         QSqlQuery q(session_.Database());
         q.setForwardOnly(true);
-        if (!q.prepare(sql)) Fail(Tx::tr("Lecture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
+        if (!q.prepare(sql))
+            Fail(Tx::tr("Lecture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
         for (const auto& p : params)
             q.addBindValue(p);
         if (!q.exec()) Fail(Tx::tr("Lecture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
@@ -374,7 +377,8 @@ bool TDataTable::Locate(const QString& field, const QVariant& value, bool caseIn
     CheckBrowse("locate");
     const int i = FieldIndex(field);
     const TColumnDef& c = def_.columns[i];
-    if (def_.deferred.contains(c.name)) Fail(Tx::tr("Recherche impossible sur la colonne binaire %1").arg(c.name));
+    if (def_.deferred.contains(c.name))
+        Fail(Tx::tr("Recherche impossible sur la colonne binaire %1").arg(c.name));
     const QVariant wanted = Normalise(c, value);
     for (int r = 0; r < RecordCount(); ++r)
         if (SameValue(c, rows_[r].values[i], wanted, caseInsensitive)) {
@@ -397,7 +401,9 @@ QVariant TDataTable::ReadDeferred(int column, const QVariant& key) {
     q.prepare("SELECT " + QuoteIdentifier(c.name) + " FROM " + QuoteIdentifier(def_.table) + " WHERE " +
               QuoteIdentifier(def_.key) + " = ?");
     q.addBindValue(key);
-    if (!q.exec()) Fail(Tx::tr("Lecture de %1 impossible : %2").arg(def_.table + QLatin1Char('.') + c.name, q.lastError().text()));
+    if (!q.exec())
+        Fail(Tx::tr("Lecture de %1 impossible : %2")
+                 .arg(def_.table + QLatin1Char('.') + c.name, q.lastError().text()));
     if (!q.next()) return {};
     return FromDatabase(c, q.value(0));
 }
@@ -433,7 +439,8 @@ QVariant TDataTable::ValueAt(int row, const QString& field) {
 }
 
 void TDataTable::SetField(const QString& field, const QVariant& value) {
-    if (state_ != dsEdit && state_ != dsInsert) Fail(Tx::tr("La table %1 n'est pas en cours de modification").arg(def_.table));
+    if (state_ != dsEdit && state_ != dsInsert)
+        Fail(Tx::tr("La table %1 n'est pas en cours de modification").arg(def_.table));
     const int i = FieldIndex(field);
     buffer_.values[i] = Normalise(def_.columns[i], value);
     buffer_.loaded[i] = true;
@@ -441,9 +448,12 @@ void TDataTable::SetField(const QString& field, const QVariant& value) {
 }
 
 void TDataTable::CheckBrowse(const char* what) const {
-    if (state_ == dsInactive) Fail(Tx::tr("Opération impossible dans %1 : la table est fermée (%2)").arg(def_.table, QLatin1String(what)));
+    if (state_ == dsInactive)
+        Fail(Tx::tr("Opération impossible dans %1 : la table est fermée (%2)")
+                 .arg(def_.table, QLatin1String(what)));
     if (state_ != dsBrowse)
-        Fail(Tx::tr("Opération impossible dans %1 pendant qu'une ligne est modifiée (%2)").arg(def_.table, QLatin1String(what)));
+        Fail(Tx::tr("Opération impossible dans %1 pendant qu'une ligne est modifiée (%2)")
+                 .arg(def_.table, QLatin1String(what)));
 }
 
 void TDataTable::Append() {
@@ -500,11 +510,13 @@ std::optional<TDataTable::TRow> TDataTable::ReadRow(const QVariant& key) {
 }
 
 void TDataTable::Post() {
-    if (state_ != dsEdit && state_ != dsInsert) Fail(Tx::tr("La table %1 n'est pas en cours de modification").arg(def_.table));
+    if (state_ != dsEdit && state_ != dsInsert)
+        Fail(Tx::tr("La table %1 n'est pas en cours de modification").arg(def_.table));
     if (BeforePost) BeforePost(*this);
     const int keyIndex = def_.ColumnIndex(def_.key);
     const QVariant newKey = buffer_.values[keyIndex];
-    if (!newKey.isValid()) Fail(Tx::tr("Une ligne de %1 demande une valeur pour %2").arg(def_.table, def_.key));
+    if (!newKey.isValid())
+        Fail(Tx::tr("Une ligne de %1 demande une valeur pour %2").arg(def_.table, def_.key));
 
     QStringList cols;
     QVariantList params;
@@ -530,12 +542,15 @@ void TDataTable::Post() {
         TTransaction tx(session_);
         if (!sql.isEmpty()) {
             QSqlQuery q(session_.Database());
-            if (!q.prepare(sql)) Fail(Tx::tr("Écriture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
+            if (!q.prepare(sql))
+                Fail(Tx::tr("Écriture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
             for (const auto& p : params)
                 q.addBindValue(p);
-            if (!q.exec()) Fail(Tx::tr("Écriture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
+            if (!q.exec())
+                Fail(Tx::tr("Écriture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
             if (state_ == dsEdit && q.numRowsAffected() == 0)
-                Fail(Tx::tr("La ligne de %1 a été supprimée entre-temps : elle ne peut être enregistrée").arg(def_.table));
+                Fail(Tx::tr("La ligne de %1 a été supprimée entre-temps : elle ne peut être enregistrée")
+                         .arg(def_.table));
         }
         stored = ReadRow(newKey);
         tx.Commit();
@@ -575,7 +590,8 @@ void TDataTable::Delete() {
         q.prepare("DELETE FROM " + QuoteIdentifier(def_.table) + " WHERE " + QuoteIdentifier(def_.key) +
                   " = ?");
         q.addBindValue(key);
-        if (!q.exec()) Fail(Tx::tr("Suppression dans %1 impossible : %2").arg(def_.table, q.lastError().text()));
+        if (!q.exec())
+            Fail(Tx::tr("Suppression dans %1 impossible : %2").arg(def_.table, q.lastError().text()));
         tx.Commit();
     } catch (...) {
         if (session_.Depth() == 0 && state_ != dsInactive) Load(true);

@@ -15,7 +15,8 @@ TDataTableModel::TDataTableModel(TDataTable& table, QStringList fields, QStringL
     : QAbstractTableModel(parent), table_(table), fields_(std::move(fields)), titles_(std::move(titles)) {
     for (const auto& f : fields_)
         if (table_.Def().ColumnIndex(f) < 0)
-            throw TDatabaseError(Tx::tr("La table %1 n'a pas de colonne %2").arg(table_.TableName(), f).toStdString());
+            throw TDatabaseError(
+                Tx::tr("La table %1 n'a pas de colonne %2").arg(table_.TableName(), f).toStdString());
     if (titles_.size() != fields_.size()) titles_ = fields_;
     connect(&table_, &TDataTable::RowsChanged, this, [this] {
         beginResetModel();

@@ -251,18 +251,21 @@ namespace {
 void Exec(QSqlDatabase& db, const QString& sql, const QVariantList& params = {}) {
     QSqlQuery q(db);
     if (!q.prepare(sql))
-        throw TDatabaseError(Tx::tr("Préparation de « %1 » impossible : %2").arg(sql, q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            Tx::tr("Préparation de « %1 » impossible : %2").arg(sql, q.lastError().text()).toStdString());
     for (const auto& p : params)
         q.addBindValue(p);
     if (!q.exec())
-        throw TDatabaseError(Tx::tr("Exécution de « %1 » impossible : %2").arg(sql, q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            Tx::tr("Exécution de « %1 » impossible : %2").arg(sql, q.lastError().text()).toStdString());
 }
 
 // Runs the statements of one step in a transaction of their own.
 void ExecStep(QSqlDatabase& db, const QStringList& statements) {
     if (statements.isEmpty()) return;
     if (!db.transaction())
-        throw TDatabaseError(Tx::tr("Début de transaction impossible : %1").arg(db.lastError().text()).toStdString());
+        throw TDatabaseError(
+            Tx::tr("Début de transaction impossible : %1").arg(db.lastError().text()).toStdString());
     try {
         for (const auto& s : statements)
             Exec(db, s);
@@ -273,7 +276,8 @@ void ExecStep(QSqlDatabase& db, const QStringList& statements) {
     if (!db.commit()) {
         const auto err = db.lastError().text();
         db.rollback();
-        throw TDatabaseError(Tx::tr("Validation du changement de schéma impossible : %1").arg(err).toStdString());
+        throw TDatabaseError(
+            Tx::tr("Validation du changement de schéma impossible : %1").arg(err).toStdString());
     }
 }
 
@@ -298,8 +302,9 @@ bool ColumnExists(QSqlDatabase& db, const QString& table, const QString& column)
     q.addBindValue(table);
     q.addBindValue(column);
     if (!q.exec() || !q.next())
-        throw TDatabaseError(
-            Tx::tr("Lecture des colonnes de %1 impossible : %2").arg(table, q.lastError().text()).toStdString());
+        throw TDatabaseError(Tx::tr("Lecture des colonnes de %1 impossible : %2")
+                                 .arg(table, q.lastError().text())
+                                 .toStdString());
     return q.value(0).toInt() > 0;
 }
 
@@ -312,8 +317,9 @@ int ColumnCharacters(QSqlDatabase& db, const QString& table, const QString& colu
     q.addBindValue(table);
     q.addBindValue(column);
     if (!q.exec())
-        throw TDatabaseError(
-            Tx::tr("Lecture des colonnes de %1 impossible : %2").arg(table, q.lastError().text()).toStdString());
+        throw TDatabaseError(Tx::tr("Lecture des colonnes de %1 impossible : %2")
+                                 .arg(table, q.lastError().text())
+                                 .toStdString());
     return q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -333,7 +339,8 @@ bool IndexExists(QSqlDatabase& db, const QString& name) {
     q.prepare("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?");
     q.addBindValue(name);
     if (!q.exec() || !q.next())
-        throw TDatabaseError(Tx::tr("Lecture des index impossible : %1").arg(q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            Tx::tr("Lecture des index impossible : %1").arg(q.lastError().text()).toStdString());
     return q.value(0).toInt() > 0;
 }
 
@@ -354,7 +361,8 @@ bool GeneratorExists(QSqlDatabase& db, const QString& name) {
     q.prepare("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?");
     q.addBindValue(name);
     if (!q.exec() || !q.next())
-        throw TDatabaseError(Tx::tr("Lecture des générateurs impossible : %1").arg(q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            Tx::tr("Lecture des générateurs impossible : %1").arg(q.lastError().text()).toStdString());
     return q.value(0).toInt() > 0;
 }
 
@@ -457,8 +465,9 @@ void CreateSchema(QSqlDatabase& db, TSchemaLayout layout) {
 
 void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
     if (fromVersion < SchemaVersionMinimum)
-        throw TDatabaseError(
-            Tx::tr("La version %1 du schéma est trop ancienne pour être mise à jour").arg(fromVersion).toStdString());
+        throw TDatabaseError(Tx::tr("La version %1 du schéma est trop ancienne pour être mise à jour")
+                                 .arg(fromVersion)
+                                 .toStdString());
     if (fromVersion >= SchemaVersionCurrent) return;
 
     // 4.20 -> 4.21: a reliable key for every table. Tables without one get a ROW_ID column
@@ -477,8 +486,9 @@ void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
         QSqlQuery dup(db);
         if (!dup.exec("SELECT FIRST 1 " + key + " FROM " + table + " GROUP BY " + key +
                       " HAVING COUNT(*) > 1"))
-            throw TDatabaseError(
-                Tx::tr("Contrôle des clés de %1 impossible : %2").arg(t.table, dup.lastError().text()).toStdString());
+            throw TDatabaseError(Tx::tr("Contrôle des clés de %1 impossible : %2")
+                                     .arg(t.table, dup.lastError().text())
+                                     .toStdString());
         if (dup.next())
             throw TDatabaseError(
                 Tx::tr("La table %1 contient la clé %2 plus d'une fois : la base ne peut être mise à jour")
@@ -501,7 +511,8 @@ void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
             {QString("ALTER TABLE \"USERS\" ALTER \"PASS_WD\" TYPE VARCHAR(%1)").arg(PassWordColumnSize)});
 
     if (!db.transaction())
-        throw TDatabaseError(Tx::tr("Début de transaction impossible pour la version du schéma").toStdString());
+        throw TDatabaseError(
+            Tx::tr("Début de transaction impossible pour la version du schéma").toStdString());
     try {
         Exec(db, "UPDATE \"CLEFS\" SET \"VERSION\" = ?", {SchemaVersionValue});
     } catch (...) {
@@ -509,13 +520,16 @@ void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
         throw;
     }
     if (!db.commit())
-        throw TDatabaseError(Tx::tr("Écriture de la version du schéma impossible : %1").arg(db.lastError().text()).toStdString());
+        throw TDatabaseError(Tx::tr("Écriture de la version du schéma impossible : %1")
+                                 .arg(db.lastError().text())
+                                 .toStdString());
 }
 
 int ReadSchemaVersion(QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.exec("SELECT FIRST 1 \"VERSION\" FROM \"CLEFS\""))
-        throw TDatabaseError(Tx::tr("Lecture de CLEFS impossible : %1").arg(q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            Tx::tr("Lecture de CLEFS impossible : %1").arg(q.lastError().text()).toStdString());
     if (!q.next()) throw TDatabaseError(Tx::tr("CLEFS ne contient aucune ligne").toStdString());
     return static_cast<int>(vantri::RoundHalfEven(q.value(0).toDouble() * 100.0));
 }

@@ -2,7 +2,6 @@
 // ffprobe, the plate messages of the message bus driving the recordings and their offsets,
 // and the media names and offsets in the stored MESURE row of a real database.
 #include "acquisition/savemesure.h"
-#include "results/openmeasurement.h"
 #include "acquisition/videorecorder.h"
 #include "app/db/database.h"
 #include "common/ffprobe.h"
@@ -12,6 +11,7 @@
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "platform/registered_messages.h"
+#include "results/openmeasurement.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,7 +250,8 @@ TEST_F(VideoRecordingTest, CopieVideoKeepsTheExtensionsCaseAndChecksTheCopy) {
     EXPECT_TRUE(data->tMes->IsNull("VIDEO_LEFT"));
     EXPECT_TRUE(QFile::exists(clip));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Impossible de copier la vidéo vers "))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Impossible de copier la vidéo vers ")))
+        << errors[0].toStdString();
     QSqlQuery q = data->Query();
     ASSERT_TRUE(q.exec("SELECT VIDEO_LEFT, VIDEO_RIGHT FROM MESURE WHERE PK_MES = 52"));
     ASSERT_TRUE(q.next());

@@ -716,7 +716,8 @@ TEST_F(PayloadTest, BoundFromPlateGeometryAndStoredBytes) {
         {"P", TgAcquisition::Compress(bigFrames.chopped(1)), 0, "images de plus"},
         {"S", TgAcquisition::Compress(QByteArray("\x01\x01\x00\x01", 4)), 0, "en-tête incomplet"},
         {"D", TgAcquisition::Compress(goodD.chopped(2)), 0, "en-tête incomplet"},
-        {"P", TgAcquisition::Compress(QByteArray("\x01\x01\xff\xff\xff\xff", 6)), 0, "nombre d'images négatif"},
+        {"P", TgAcquisition::Compress(QByteArray("\x01\x01\xff\xff\xff\xff", 6)), 0,
+         "nombre d'images négatif"},
         {"S", TgAcquisition::Compress(QByteArray("\x01\x01\x00\x01\x02\x00", 6) + QByteArray(4, '\0')), 0,
          "plus de 255 x 255"},
     };
