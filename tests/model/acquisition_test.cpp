@@ -173,9 +173,9 @@ TEST(AcquisitionPayload, InflateRefusesBadData) {
         qint64 bound;
         const char* expect;
     } cases[] = {
-        {QByteArray("not zlib at all"), 1 << 20, "not valid compressed data"},
-        {stored.left(stored.size() / 2), 1 << 20, "not valid compressed data"},
-        {stored + "zz", 1 << 20, "follow the compressed DATA"},
+        {QByteArray("not zlib at all"), 1 << 20, "pas des données compressées valides"},
+        {stored.left(stored.size() / 2), 1 << 20, "pas des données compressées valides"},
+        {stored + "zz", 1 << 20, "suivent les données compressées"},
         {stored, 99999, "dépassent 99999 octets"},
     };
     for (const auto& c : cases) {
