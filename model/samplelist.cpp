@@ -1054,7 +1054,7 @@ void TSampleList::ReadFromPayload(PayloadReader& R) {
             if (further > available / cells)
                 throw StreamError(
                     Tx::tr(
-                        "Enregistrement : %1 images de plus de %2 cellules demandent %3 octets, %4 suivent")
+                        "Enregistrement : %1 images supplémentaires de %2 cellules demandent %3 octets, %4 suivent")
                         .arg(further)
                         .arg(QString::fromStdString(sizeText(X, Y)))
                         .arg(further * cells)

@@ -200,12 +200,12 @@
         <translation>Recording stream: %1 frames of %2 cells</translation>
     </message>
     <message>
-        <source>Enregistrement : %1 images de plus de %2 cellules demandent %3 octets, %4 suivent</source>
-        <translation>Recording stream: %1 further frames of %2 cells need %3 bytes, %4 follow</translation>
-    </message>
-    <message>
         <source>Création de %1 impossible : %2</source>
         <translation>Cannot create %1: %2</translation>
+    </message>
+    <message>
+        <source>Enregistrement : %1 images supplémentaires de %2 cellules demandent %3 octets, %4 suivent</source>
+        <translation>Recording stream: %1 further frames of %2 cells need %3 bytes, %4 follow</translation>
     </message>
 </context>
 <context>

@@ -305,7 +305,7 @@ TEST_F(VideoRecordingTest, AVideoThatCouldNotBePlacedIsKeptAndReported) {
     EXPECT_TRUE(data->tMes->IsNull("VIDEO_LEFT"));
     EXPECT_TRUE(QFile::exists(left)); // the only copy of the recording stays
     EXPECT_EQ(failures.size(), 1);
-    EXPECT_TRUE(failures.value(0).startsWith(QStringLiteral("Le fichier n'existe pas.")))
+    EXPECT_TRUE(failures.value(0).startsWith(QStringLiteral("Impossible de copier la vidéo vers ")))
         << failures.value(0).toStdString();
 }
 

@@ -521,7 +521,7 @@ TEST_F(Dynamic, PhasesRoundTripThroughTheDatabase) {
     ASSERT_TRUE(data->tMes->Locate(QStringLiteral("PK_MES"), key));
     Open();
     ASSERT_FALSE(errors.isEmpty());
-    EXPECT_TRUE(errors.last().contains(QStringLiteral("36 bytes"))) << errors.last().toStdString();
+    EXPECT_TRUE(errors.last().contains(QStringLiteral("36 octets"))) << errors.last().toStdString();
     EXPECT_EQ(dyn->View.tabTime_G, (TPhaseTimes{0, 0, 0, 0}));
     EXPECT_FALSE(dyn->ClickPhases(tfLeft, 20));
     dyn->B_RAZ_D->click();

@@ -713,7 +713,7 @@ TEST_F(PayloadTest, BoundFromPlateGeometryAndStoredBytes) {
         {"P", TgAcquisition::Compress(bigFrames) + "zz", 0, "2 octets suivent les données compressées"},
         {"P", TgAcquisition::Compress(bigFrames).chopped(9), 0, "pas des données compressées valides"},
         {"P", TgAcquisition::Compress(bigFrames + "x"), 0, "dépassent"},
-        {"P", TgAcquisition::Compress(bigFrames.chopped(1)), 0, "images de plus"},
+        {"P", TgAcquisition::Compress(bigFrames.chopped(1)), 0, "images supplémentaires"},
         {"S", TgAcquisition::Compress(QByteArray("\x01\x01\x00\x01", 4)), 0, "en-tête incomplet"},
         {"D", TgAcquisition::Compress(goodD.chopped(2)), 0, "en-tête incomplet"},
         {"P", TgAcquisition::Compress(QByteArray("\x01\x01\xff\xff\xff\xff", 6)), 0,
