@@ -1052,14 +1052,13 @@ void TSampleList::ReadFromPayload(PayloadReader& R) {
                                       .toStdString());
             const qint64 available = qint64(R.Left());
             if (further > available / cells)
-                throw StreamError(
-                    Tx::tr(
-                        "Enregistrement : %1 images supplémentaires de %2 cellules demandent %3 octets, %4 suivent")
-                        .arg(further)
-                        .arg(QString::fromStdString(sizeText(X, Y)))
-                        .arg(further * cells)
-                        .arg(available)
-                        .toStdString());
+                throw StreamError(Tx::tr("Enregistrement : %1 images supplémentaires de %2 cellules "
+                                         "demandent %3 octets, %4 suivent")
+                                      .arg(further)
+                                      .arg(QString::fromStdString(sizeText(X, Y)))
+                                      .arg(further * cells)
+                                      .arg(available)
+                                      .toStdString());
         }
         frames.reserve(std::size_t(n));
         frames.push_back(std::move(first));

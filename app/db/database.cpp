@@ -160,9 +160,8 @@ bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings, TDatabaseOpeni
         if (version < SchemaVersionMinimum) {
             errorMessage_ = tr(VersionErrorMessage.toUtf8().constData());
             // not a user text: the detail goes to the trace only
-            errorDetail_ = QString("Schema version %1 is older than %2")
-                               .arg(version)
-                               .arg(SchemaVersionMinimum);
+            errorDetail_ =
+                QString("Schema version %1 is older than %2").arg(version).arg(SchemaVersionMinimum);
             CloseAll();
             return false;
         }
