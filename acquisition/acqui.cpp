@@ -725,7 +725,7 @@ void TfmAcqui::B_AcquiClick() {
 void TfmAcqui::DoStatic() {
     OpenMeasurement().InitFromType("S");
     if (!OpenMeasurement().Static()) {
-        Fail(QStringLiteral("Invalid Acquisition type"));
+        Fail(tr("Type d'acquisition non valide"));
         return;
     }
     if (Checked(&TfmOptions::StatMoy)) {
@@ -826,7 +826,7 @@ int TfmAcqui::DoStaticLunetra() {
     if (cptLunetra == 1) {
         OpenMeasurement().InitFromType("S");
         if (!OpenMeasurement().Static()) {
-            Fail(QStringLiteral("Invalid Acquisition type"));
+            Fail(tr("Type d'acquisition non valide"));
             return 0;
         }
     }
@@ -973,7 +973,8 @@ void TfmAcqui::CaptureFoot() {
 }
 
 int TfmAcqui::DoDynamic(int freq, int nbImages, TSampleList& sList) {
-    if (!OpenMeasurement().Dynamic()) throw std::runtime_error("Invalid Acquisition type");
+    if (!OpenMeasurement().Dynamic())
+        throw std::runtime_error(tr("Type d'acquisition non valide").toStdString());
     needCalibration = false;
     capturing_ = true;
     const int r = ActivePlate->createDynamicCapture(taDynamic, freq, nbImages, sList);

@@ -4,9 +4,11 @@
 #include "acquisition/videorecorder.h"
 #include "app/db/database.h"
 #include "app/db/dbwriter.h"
-#include "model/acquisitionsave.h"
 #include "devices/torvo15.h"
+#include "model/acquisitionsave.h"
+#include "platform/diskfull.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -90,7 +92,11 @@ public:
     }
     QVariant FieldByName(const QString& field) override { return values_.value(field.toUpper()); }
     void SetField(const QString& field, const QVariant& value) override {
-        if (!editing_) throw std::runtime_error("The measurement row is not being edited");
+        if (!editing_)
+            throw std::runtime_error(
+                QCoreApplication::translate("TSaveMesure",
+                                            "La ligne de la mesure n'est pas en cours de modification.")
+                    .toStdString());
         values_[field.toUpper()] = value;
         changed_.emplace_back(field.toUpper(), value);
     }
@@ -141,19 +147,25 @@ bool StoringMesure() {
 bool PlaceVerifiedCopy(const QString& source, const QString& target, QString& why) {
     const QString temp = target + QStringLiteral(".part");
     QFile::remove(temp);
-    if (!QFile::copy(source, temp) || !SameContent(source, temp)) {
+    // A copy that stopped for want of room says so.
+    const auto copyFailed = [&] {
+        const bool full = DiskFull(temp, QFileInfo(source).size());
         QFile::remove(temp);
-        why = QStringLiteral("Cannot copy the video to ") + QDir::toNativeSeparators(target);
+        why = full ? DiskFullText(target)
+                   : TVideoRecording::tr("Impossible de copier la vidéo vers %1.")
+                         .arg(QDir::toNativeSeparators(target));
         return false;
-    }
+    };
+    if (!QFile::copy(source, temp) || !SameContent(source, temp)) return copyFailed();
     if (QFileInfo::exists(target) && !QFile::remove(target)) {
         QFile::remove(temp);
-        why = QStringLiteral("Cannot replace ") + QDir::toNativeSeparators(target);
+        why = TVideoRecording::tr("Impossible de remplacer %1.").arg(QDir::toNativeSeparators(target));
         return false;
     }
     if (!QFile::rename(temp, target)) {
         QFile::remove(temp);
-        why = QStringLiteral("Cannot copy the video to ") + QDir::toNativeSeparators(target);
+        why = TVideoRecording::tr("Impossible de copier la vidéo vers %1.")
+                  .arg(QDir::toNativeSeparators(target));
         return false;
     }
     return true;
@@ -199,14 +211,25 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
                      const TAfterFirstWrite& afterWrite, QStringList* mediaFailures, bool* opened) {
     if (opened) *opened = false;
     if (!data.tExa || data.tExa->RecNo() < 0)
-        throw std::runtime_error("No current examination to store into");
-    if (!HoldsKind(kind)) throw std::runtime_error("Invalid Acquisition type");
-    if (storing) throw std::runtime_error("A measurement is already being stored");
+        throw std::runtime_error(
+            QCoreApplication::translate("TSaveMesure", "Aucun examen en cours pour y enregistrer la mesure.")
+                .toStdString());
+    if (!HoldsKind(kind))
+        throw std::runtime_error(
+            QCoreApplication::translate("TSaveMesure", "Type d'acquisition non valide").toStdString());
+    if (storing)
+        throw std::runtime_error(
+            QCoreApplication::translate("TSaveMesure", "Une mesure est déjà en cours d'enregistrement.")
+                .toStdString());
     const TStoring guard;
     TAcquisition* acq = OpenMeasurement().Get();
     acq->NoteMes = values.note;
     TDataTable& mes = *data.tMes;
-    if (mes.Editing()) throw std::runtime_error("Cannot append in MESURE while a row is being edited");
+    if (mes.Editing())
+        throw std::runtime_error(
+            QCoreApplication::translate("TSaveMesure",
+                                        "Impossible d'ajouter une mesure pendant qu'une autre est modifiée.")
+                .toStdString());
     const TTableDef& def = mes.Def();
     const QVariant exa = data.tExa->KeyValue();
     // How far the save is: the images whose bytes are compressed, then all while the row is
@@ -268,9 +291,9 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
                         // An offset the 32-bit column cannot hold is stored as not synchronised.
                         const qint32 offset = StoredOffset(m.offset);
                         if (offset == -1 && m.offset != -1)
-                            failures << QStringLiteral(
-                                "The first impact came more than 214 s after the start of the video: "
-                                "the video is stored without synchronisation.");
+                            failures << TVideoRecording::tr(
+                                "Le premier impact est venu plus de 214 s après le début de la vidéo : "
+                                "la vidéo est enregistrée sans synchronisation.");
                         row.emplace_back(right ? "FLAG2" : "FLAG1", offset);
                     }
                     row.emplace_back("DATA", stored);
@@ -287,9 +310,10 @@ QVariant StoreMesure(TF_Data& data, TMesKind kind, const TMesureValues& values,
                     // Should it fail, the open measurement stays and the screens read the row.
                     try {
                         if (afterWrite) payload = TgAcquisition::Payload(*acq); // as last written
-                        handed = AcquisitionFromPayload(std::move(payload), TypeLetter(kind), values.frequence,
-                                                        values.duree, values.idPla,
-                                                        QStringLiteral("Measurement %1").arg(key.toString()));
+                        handed = AcquisitionFromPayload(
+                            std::move(payload), TypeLetter(kind), values.frequence, values.duree,
+                            values.idPla,
+                            QCoreApplication::translate("TSaveMesure", "Mesure %1").arg(key.toString()));
                     } catch (const std::exception&) {
                         handed.reset();
                     }
@@ -389,7 +413,10 @@ std::unique_ptr<TSample> AssembleHalves(const TSample& first, const TSample& sec
     const int C = first.NbrCptX, R = first.NbrCptY;
     if (second.NbrCptX != C || second.NbrCptY != R || C != 2 * R || C > kMaxCells ||
         first.Buffer.size() < std::size_t(C) * R || second.Buffer.size() < std::size_t(C) * R)
-        throw std::invalid_argument("The two halves of the static image do not make a square image");
+        throw std::invalid_argument(
+            QCoreApplication::translate(
+                "TSaveMesure", "Les deux moitiés de l'image statique ne forment pas une image carrée")
+                .toStdString());
     auto image = std::make_unique<TSample>();
     // C columns x 2R rows; the halves fill it turned each its own way.
     image->SetBuffer(std::uint16_t(C), std::uint16_t(2 * R), first.DimCptX, first.DimCptY);

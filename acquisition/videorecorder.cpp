@@ -91,7 +91,7 @@ public:
         if (recorder_->recorderState() != QMediaRecorder::StoppedState) loop.exec();
         camera_->stop();
         if (recorder_->recorderState() != QMediaRecorder::StoppedState) {
-            error = QStringLiteral("The camera did not finish its recording in time");
+            error = TVideoRecording::tr("La caméra n'a pas terminé son enregistrement à temps.");
             return false;
         }
         if (recorder_->error() != QMediaRecorder::NoError) {
@@ -339,14 +339,14 @@ void TVideoRecording::StartTWCapture() {
     if (!synchro_ || recorder_->Recording()) return;
     dwStart = quint32(PlateTickCount());
     QString why;
-    if (!recorder_->Start(curRecFile, why)) fail(QStringLiteral("Message fail start: ") + why);
+    if (!recorder_->Start(curRecFile, why)) fail(tr("Échec du démarrage de l'enregistrement : ") + why);
 }
 
 void TVideoRecording::StopTWCapture() {
     if (!recorder_->Recording()) return;
     QString why;
     if (!recorder_->Stop(why)) {
-        fail(QStringLiteral("Message fail stop: ") + why);
+        fail(tr("Échec de l'arrêt de l'enregistrement : ") + why);
         QFile::remove(curRecFile);
         return;
     }
@@ -387,7 +387,7 @@ bool TVideoRecording::StartManualRecording() {
     QFile::remove(curRecFile);
     QString why;
     if (!recorder_->Start(curRecFile, why)) {
-        fail(QStringLiteral("Message fail start: ") + why);
+        fail(tr("Échec du démarrage de l'enregistrement : ") + why);
         return false;
     }
     return true;
@@ -397,7 +397,7 @@ bool TVideoRecording::StopManualRecording(TFoot foot) {
     if (!recorder_->Recording()) return false;
     QString why;
     if (!recorder_->Stop(why)) {
-        fail(QStringLiteral("Message fail stop: ") + why);
+        fail(tr("Échec de l'arrêt de l'enregistrement : ") + why);
         QFile::remove(curRecFile);
         return false;
     }
@@ -416,7 +416,7 @@ bool TVideoRecording::copieVideo(const QString& srcName, TFoot kelPied, bool del
 bool TVideoRecording::copieVideo(const QString& srcName, TFoot kelPied, bool delFile, qint64 offset) {
     TF_Data* data = Data ? Data : F_Data;
     if (!data || !data->tMes || !data->tMes->Active() || data->tMes->RecNo() < 0) {
-        fail(QStringLiteral("No current measurement for the video"));
+        fail(tr("Aucune mesure en cours pour la vidéo."));
         return false;
     }
     TDataTable& mes = *data->tMes;
@@ -435,7 +435,7 @@ bool TVideoRecording::copieVideo(const QString& srcName, TFoot kelPied, bool del
     // replaces the old medium.
     QString why;
     if (VideoPath.isEmpty() || !PlaceVerifiedCopy(srcName, QDir(VideoPath).filePath(name), why)) {
-        fail(why.isEmpty() ? QStringLiteral("No movies folder") : why);
+        fail(why.isEmpty() ? tr("Aucun dossier des vidéos n'est choisi.") : why);
         return false;
     }
     const qint32 stored = StoredOffset(offset);
@@ -454,8 +454,7 @@ bool TVideoRecording::copieVideo(const QString& srcName, TFoot kelPied, bool del
         QFileInfo(srcName).absoluteFilePath() != QFileInfo(QDir(VideoPath).filePath(name)).absoluteFilePath())
         QFile::remove(srcName);
     if (stored == -1 && offset != -1)
-        fail(
-            QStringLiteral("The first impact came more than 214 s after the start of the video: the video is "
-                           "stored without synchronisation."));
+        fail(tr("Le premier impact est venu plus de 214 s après le début de la vidéo : "
+                "la vidéo est enregistrée sans synchronisation."));
     return true;
 }

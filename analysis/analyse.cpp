@@ -896,7 +896,9 @@ bool TfmAnalyse::writeNote(const QString& note) {
         TDataTable row(data_->Session(), mes.Def());
         row.SetFilter(mes.Def().key, LoadedKey);
         row.Open();
-        if (row.RecNo() < 0) throw std::runtime_error("The measurement's row is gone");
+        if (row.RecNo() < 0)
+            // not a user text: caught, the user reads that the note was not saved
+            throw std::runtime_error("The measurement's row is gone");
         row.Edit();
         row.SetField(QStringLiteral("NOTE"), note);
         row.Post();

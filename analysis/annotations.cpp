@@ -8,6 +8,7 @@
 #include "model/sample.h"
 #include "model/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -15,6 +16,13 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+// The annotations' texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TAnnotations)
+};
+} // namespace
 
 namespace {
 
@@ -113,7 +121,7 @@ void TAnnotationWriter::F32(float v) {
 void TAnnotationReader::need(qsizetype n) const {
     if (n < 0 || n > Remaining())
         throw AnnotationStreamError(
-            QStringLiteral("Annotation stream too short at byte %1 (%2 bytes needed, %3 left)")
+            Tx::tr("Annotations tronquées à l'octet %1 (%2 octets demandés, %3 restants)")
                 .arg(pos_)
                 .arg(n)
                 .arg(Remaining())
@@ -422,7 +430,7 @@ void TFormePolyligne::ReadFromStream(TAnnotationReader& S, std::uint16_t version
     if (version < 2) return;
     const std::int32_t m = S.I32();
     if (m < 0 || m > kMaxAnnotationPoints || qsizetype(m) * 8 > S.Remaining())
-        throw AnnotationStreamError(QStringLiteral("Invalid annotation point count (%1) in %2")
+        throw AnnotationStreamError(Tx::tr("Nombre de points d'annotation non valide (%1) dans %2")
                                         .arg(m)
                                         .arg(ClassName())
                                         .toStdString());
@@ -591,8 +599,10 @@ void TFormeMark::ReadFromStream(TAnnotationReader& S, std::uint16_t version) {
     if (version <= 2) return;
     const QString name = SerialisationReadString(S);
     if (!SetHandleName(name))
-        throw AnnotationStreamError("Invalid mark picture name in annotation stream: only a .ico file of the "
-                                    "program's picture folder can be named");
+        throw AnnotationStreamError(
+            Tx::tr("Nom d'image de repère non valide dans les annotations : seul un fichier "
+                   ".ico du dossier des images du programme peut être nommé")
+                .toStdString());
 }
 
 // --- Measuring shapes ---------------------------------------------------------------------------
@@ -968,7 +978,7 @@ std::vector<std::unique_ptr<TForme>> TObjMan::ParseStream(const QByteArray& stre
     const std::uint16_t version = S.U16();
     if (version < 1 || version > kAnnotationVersion)
         throw AnnotationStreamError(
-            QStringLiteral("Unsupported annotation stream version %1").arg(version).toStdString());
+            Tx::tr("Version des annotations non prise en charge : %1").arg(version).toStdString());
     const std::int32_t n = S.I32();
     std::vector<std::unique_ptr<TForme>> shapes;
     if (versionOut) *versionOut = version;
@@ -976,7 +986,7 @@ std::vector<std::unique_ptr<TForme>> TObjMan::ParseStream(const QByteArray& stre
     // Every shape takes at least its class name and its sensor rectangle.
     const qsizetype smallest = (version >= 3 ? 2 : 21) + 16;
     if (n > kMaxAnnotationShapes || qsizetype(n) * smallest > S.Remaining())
-        throw AnnotationStreamError(QStringLiteral("Invalid annotation shape count (%1 for %2 bytes)")
+        throw AnnotationStreamError(Tx::tr("Nombre de formes d'annotation non valide (%1 pour %2 octets)")
                                         .arg(n)
                                         .arg(stream.size())
                                         .toStdString());
@@ -989,12 +999,12 @@ std::vector<std::unique_ptr<TForme>> TObjMan::ParseStream(const QByteArray& stre
             const std::uint8_t L = S.U8();
             if (L > 20)
                 throw AnnotationStreamError(
-                    QStringLiteral("Invalid annotation class name length (%1)").arg(L).toStdString());
+                    Tx::tr("Longueur de nom de classe d'annotation non valide (%1)").arg(L).toStdString());
             name = QString::fromLatin1(S.Bytes(20).left(L));
         }
         std::unique_ptr<TForme> shape = CreateShape(name);
         if (!shape)
-            throw AnnotationStreamError(QStringLiteral("Unknown annotation shape class \"%1\" (shape %2)")
+            throw AnnotationStreamError(Tx::tr("Classe de forme d'annotation inconnue « %1 » (forme %2)")
                                             .arg(name.left(20))
                                             .arg(i + 1)
                                             .toStdString());

@@ -286,7 +286,7 @@ void TfmAnalyse::popPrintAttachClick(int tag) {
             if (pdf.open(QIODevice::ReadOnly) && pdf.read(5) == "%PDF-" && pdf.size() > 64)
                 result = AttacheDoc ? AttacheDoc(name) : -1;
             else
-                why = QStringLiteral("the report file was not written");
+                why = tr("le fichier du rapport n'a pas été écrit");
         }
     } catch (const std::exception& e) {
         why = QString::fromUtf8(e.what());
@@ -336,13 +336,15 @@ void TfmAnalyse::WriteVideo(const QString& fileName, TFoot foot) {
     const QSize frameSize = VideoFrameSize(PropSample);
     const int rate = OpenMeasurement().Get() ? int(OpenMeasurement().Get()->Freq) : 0;
     const int frames = NbImages + 1; // the last frame is the maximum image
-    if (!ActiveScreen() || NbImages < 1) throw VideoWriterError("No recording to write");
+    if (!ActiveScreen() || NbImages < 1)
+        throw VideoWriterError(tr("Aucun enregistrement à écrire").toStdString());
     WaitingWindow waiting(tr("Compression et enregistrement des vidéos en cours ... Patientez"),
                           frames);
     TVideoWriter writer(fileName, frameSize.width(), frameSize.height(), rate);
     for (int i = 1; i <= frames; ++i) {
         const QImage frame = RenderImage(i, frameSize, foot);
-        if (frame.isNull()) throw VideoWriterError("The image " + std::to_string(i) + " cannot be drawn");
+        if (frame.isNull())
+            throw VideoWriterError(tr("L'image %1 ne peut être dessinée").arg(i).toStdString());
         writer.AddFrame(frame);
         waiting.Progress(writer.FrameCount());
     }

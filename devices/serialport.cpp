@@ -30,7 +30,7 @@ void TComPort::Open() {
     if (!port_->open(QIODevice::ReadWrite)) {
         const QString text = port_->errorString();
         port_.reset();
-        throw EComError(QStringLiteral("TCOMPORT : cannot open %1\r%2").arg(FPortID, text).toStdString());
+        throw EComError(tr("TCOMPORT : ouverture impossible de %1\r%2").arg(FPortID, text).toStdString());
     }
     connect(port_.get(), &QSerialPort::readyRead, this, &TComPort::ReceiveNotify);
     connect(port_.get(), &QSerialPort::errorOccurred, this,
@@ -117,7 +117,8 @@ void TComPort::onError(int error) {
 }
 
 void TComPort::SetTerminator(const QString& TermStr) {
-    if (TermStr.mid(1).isEmpty()) throw EComError("Terminator string cannot be empty!");
+    if (TermStr.mid(1).isEmpty())
+        throw EComError(tr("La chaîne de fin ne peut pas être vide !").toStdString());
     const QStringList pieces = TermStr.mid(1).split(QLatin1Char('#'));
     QString result;
     for (const QString& piece : pieces) {
@@ -126,7 +127,8 @@ void TComPort::SetTerminator(const QString& TermStr) {
         if (!ok || code < 0 || code > 0xFFFF) {
             FTerminator = QStringLiteral("\r\n");
             throw EComError(
-                "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10");
+                tr("Chaîne de fin non valide.\rformat : #<codeascii>#<codeascii>#<...>\rexemple : #13#10")
+                    .toStdString());
         }
         result += QChar(code);
     }
@@ -148,7 +150,7 @@ QString TComPort::ParityToStr(TParity p) {
 TParity TComPort::StrToParity(const QString& s) {
     for (int p = ptNONE; p <= ptSPACE; ++p)
         if (s.compare(ParityToStr(TParity(p)), Qt::CaseInsensitive) == 0) return TParity(p);
-    throw EComError(("Invalid parity: " + s).toStdString());
+    throw EComError(tr("Parité non valide : %1").arg(s).toStdString());
 }
 
 QString TComPort::StopbToStr(TStopBit s) {
@@ -159,5 +161,5 @@ QString TComPort::StopbToStr(TStopBit s) {
 TStopBit TComPort::StrToStopb(const QString& s) {
     for (int b = sbONE; b <= snTWO; ++b)
         if (s.compare(StopbToStr(TStopBit(b)), Qt::CaseInsensitive) == 0) return TStopBit(b);
-    throw EComError(("Invalid stop bits: " + s).toStdString());
+    throw EComError(tr("Bits d'arrêt non valides : %1").arg(s).toStdString());
 }

@@ -75,7 +75,9 @@ std::vector<TArchiveTable> BuildArchiveTables() {
 void Exec(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw TDatabaseError(("Cannot execute \"" + sql + "\": " + q.lastError().text()).toStdString());
+        throw TDatabaseError(QCoreApplication::translate("TArchiveDb", "Exécution de « %1 » impossible : %2")
+                                 .arg(sql, q.lastError().text())
+                                 .toStdString());
 }
 
 } // namespace
@@ -85,7 +87,10 @@ std::vector<TColumnDef> TArchiveTable::Definitions() const {
     std::vector<TColumnDef> defs;
     for (const QString& c : columns) {
         const TColumnDef* d = main.Column(c);
-        if (!d) throw TDatabaseError(("No column " + table + "." + c + " in the schema").toStdString());
+        if (!d)
+            throw TDatabaseError(QCoreApplication::translate("TArchiveDb", "Pas de colonne %1 dans le schéma")
+                                     .arg(table + QLatin1Char('.') + c)
+                                     .toStdString());
         defs.push_back(*d);
     }
     return defs;
@@ -99,7 +104,8 @@ const std::vector<TArchiveTable>& ArchiveTables() {
 const TArchiveTable& ArchiveTable(const QString& table) {
     for (const auto& t : ArchiveTables())
         if (t.table == table) return t;
-    throw TDatabaseError(("No archive table " + table).toStdString());
+    throw TDatabaseError(
+        QCoreApplication::translate("TArchiveDb", "Pas de table d'archive %1").arg(table).toStdString());
 }
 
 void CreateArchiveDatabase(const QString& folder) {
@@ -107,7 +113,11 @@ void CreateArchiveDatabase(const QString& folder) {
     s.dataFolder = folder;
     s.fileName = kArchiveDatabaseName;
     CreateDatabase(s, [](QSqlDatabase& db) {
-        if (!db.transaction()) throw TDatabaseError("Cannot start a transaction on the archive database");
+        if (!db.transaction())
+            throw TDatabaseError(
+                QCoreApplication::translate("TArchiveDb",
+                                            "Début de transaction impossible dans la base de l'archive")
+                    .toStdString());
         try {
             for (const auto& t : ArchiveTables()) {
                 QStringList cols;
@@ -123,7 +133,10 @@ void CreateArchiveDatabase(const QString& folder) {
             db.rollback();
             throw;
         }
-        if (!db.commit()) throw TDatabaseError("Cannot commit the archive database's tables");
+        if (!db.commit())
+            throw TDatabaseError(QCoreApplication::translate(
+                                     "TArchiveDb", "Validation des tables de la base de l'archive impossible")
+                                     .toStdString());
     });
 }
 
@@ -147,12 +160,15 @@ void CheckUntrustedDatabase(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
     if (isc_attach_database(status, 0, file.constData(), &db, static_cast<short>(dpb.size()), dpb.data()))
         throw TDatabaseError(
-            ("Cannot open the archive database: " + FirebirdStatusText(status)).toStdString());
+            QCoreApplication::translate("TArchiveDb", "Ouverture de la base de l'archive impossible : %1")
+                .arg(FirebirdStatusText(status))
+                .toStdString());
     isc_tr_handle tr = 0;
     QString failure;
     QString refused;
     if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr)) {
-        failure = "Cannot start a transaction: " + FirebirdStatusText(status);
+        failure = QCoreApplication::translate("TArchiveDb", "Début de transaction impossible : %1")
+                      .arg(FirebirdStatusText(status));
     } else {
         // Nothing but tables of plain columns: every trigger that is not the engine's own
         // (table triggers, database triggers, those of CHECK constraints and checked views),
@@ -194,7 +210,9 @@ void CheckUntrustedDatabase(const QString& path) {
             out->sqlvar[0].sqldata = reinterpret_cast<ISC_SCHAR*>(&value);
             out->sqlvar[0].sqlind = &indicator;
             if (isc_dsql_exec_immed2(status, &db, &tr, 0, check[0], SQL_DIALECT_V6, nullptr, out)) {
-                failure = "Cannot read the archive database: " + FirebirdStatusText(status);
+                failure = QCoreApplication::translate("TArchiveDb",
+                                                      "Lecture de la base de l'archive impossible : %1")
+                              .arg(FirebirdStatusText(status));
                 break;
             }
             if (value != 0) {
@@ -249,7 +267,11 @@ QStringList TArchiveConnection::ColumnsOf(const QString& table) {
     q.prepare("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? ORDER BY "
               "RDB$FIELD_POSITION");
     q.addBindValue(table);
-    if (!q.exec()) throw TDatabaseError(("Cannot read the columns of " + table).toStdString());
+    if (!q.exec())
+        throw TDatabaseError(
+            QCoreApplication::translate("TArchiveDb", "Lecture des colonnes de %1 impossible")
+                .arg(table)
+                .toStdString());
     QStringList cols;
     while (q.next())
         cols << q.value(0).toString();

@@ -6,6 +6,7 @@
 #include "model/settings.h"
 #include "model/textcodec.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,13 @@
 #include <QTemporaryFile>
 
 #include <cmath>
+
+namespace {
+// The coupling's texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TCoupling)
+};
+} // namespace
 
 namespace {
 
@@ -65,37 +73,35 @@ QString TooLong(const TCommand& c) {
     for (const auto& [column, value] : fields) {
         const TColumnDef* def = pat.Column(QString::fromLatin1(column));
         if (def && def->size > 0 && StoredLength(*value) > def->size)
-            return QStringLiteral("%1 trop long (%2 caractères au plus)")
-                .arg(QLatin1String(column))
-                .arg(def->size);
+            return Tx::tr("%1 trop long (%2 caractères au plus)").arg(QLatin1String(column)).arg(def->size);
     }
     return {};
 }
 
 // The checks of one command's numbers and texts; empty when it may be applied.
 QString CheckCommand(const TCommand& c, double sex, double weight, double height, double foot) {
-    if (c.Name.trimmed().isEmpty()) return QStringLiteral("nom manquant");
-    if (!c.BirthDate.isValid()) return QStringLiteral("date de naissance illisible");
-    if (sex < 0 || sex > 9) return QStringLiteral("sexe invalide");
-    if (weight < 0 || weight > 1000) return QStringLiteral("poids invalide");
-    if (height < 0 || height > 300) return QStringLiteral("taille invalide");
-    if (foot < 0 || foot > 100) return QStringLiteral("pointure invalide");
+    if (c.Name.trimmed().isEmpty()) return Tx::tr("nom manquant");
+    if (!c.BirthDate.isValid()) return Tx::tr("date de naissance illisible");
+    if (sex < 0 || sex > 9) return Tx::tr("sexe invalide");
+    if (weight < 0 || weight > 1000) return Tx::tr("poids invalide");
+    if (height < 0 || height > 300) return Tx::tr("taille invalide");
+    if (foot < 0 || foot > 100) return Tx::tr("pointure invalide");
     return TooLong(c);
 }
 
 QByteArray ReadWhole(const QString& path, QString& error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1 illisible : %2").arg(path, f.errorString());
+        error = Tx::tr("%1 illisible : %2").arg(path, f.errorString());
         return {};
     }
     if (f.size() > kCouplingFileLimit) {
-        error = QStringLiteral("%1 trop grand (%2 octets)").arg(path).arg(f.size());
+        error = Tx::tr("%1 trop grand (%2 octets)").arg(path).arg(f.size());
         return {};
     }
     QByteArray bytes = f.read(kCouplingFileLimit + 1);
     if (bytes.size() > kCouplingFileLimit) {
-        error = QStringLiteral("%1 trop grand").arg(path);
+        error = Tx::tr("%1 trop grand").arg(path);
         return {};
     }
     return bytes;
@@ -146,7 +152,7 @@ void TCommandList::LoadFromBytes(const QByteArray& bytes) {
         ++recordNo;
         auto line = [&rec](int n) { return rec.value(n - 1); };
         auto refuse = [&](const QString& why) {
-            Errors << QStringLiteral("EXCHANGE.TXT, enregistrement %1 (%2) ignoré : %3")
+            Errors << Tx::tr("EXCHANGE.TXT, enregistrement %1 (%2) ignoré : %3")
                           .arg(recordNo)
                           .arg(line(2).trimmed(), why);
         };
@@ -180,7 +186,7 @@ void TCommandList::LoadFromBytes(const QByteArray& bytes) {
             if (rec.size() == 17) c.BirthPlace = line(17);
         }
         if (!numbers) {
-            refuse(QStringLiteral("nombre illisible"));
+            refuse(Tx::tr("nombre illisible"));
             continue;
         }
         c.Name = c.Name.toUpper();
@@ -201,7 +207,7 @@ void TCommandList::LoadFromIniBytes(const QByteArray& bytes) {
     // The text is decoded once and handed to the INI reader in UTF-8 with its byte order mark.
     QTemporaryFile copy;
     if (!copy.open()) {
-        Errors << QStringLiteral("COUPLAGE.INI : copie temporaire impossible");
+        Errors << Tx::tr("COUPLAGE.INI : copie temporaire impossible");
         return;
     }
     copy.write("\xEF\xBB\xBF" + Decode(bytes).toUtf8());
@@ -230,9 +236,9 @@ void TCommandList::LoadFromIniBytes(const QByteArray& bytes) {
     c.Email = read("Patient", "Email");
     c.Note = read("Patient", "Remarque").replace(QStringLiteral("##"), QStringLiteral("\r\n"));
     c.BirthPlace = read("Patient", "LieuNaissance");
-    QString why = numbers ? CheckCommand(c, sex, weight, height, foot) : QStringLiteral("nombre illisible");
+    QString why = numbers ? CheckCommand(c, sex, weight, height, foot) : Tx::tr("nombre illisible");
     if (!why.isEmpty()) {
-        Errors << QStringLiteral("COUPLAGE.INI (%1) ignoré : %2").arg(c.Name, why);
+        Errors << Tx::tr("COUPLAGE.INI (%1) ignoré : %2").arg(c.Name, why);
         return;
     }
     c.Sex = static_cast<std::uint16_t>(vantri::RoundHalfEven(sex));
@@ -353,11 +359,12 @@ void TCommandList::WriteToFile(QChar opCode, const QString& fileName, TDataTable
         record += l + QStringLiteral("\r\n");
     }
     QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly)) throw IniFileError(("Cannot write " + fileName).toStdString());
+    if (!out.open(QIODevice::WriteOnly))
+        throw IniFileError(Tx::tr("Écriture de %1 impossible").arg(fileName).toStdString());
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     out.write(existing);
     out.write(ToWindows1252(record));
-    if (!out.commit()) throw IniFileError(("Cannot write " + fileName).toStdString());
+    if (!out.commit()) throw IniFileError(Tx::tr("Écriture de %1 impossible").arg(fileName).toStdString());
 }
 
 bool CheckExchangeFile(TF_Data& data, const QString& folder, QStringList* messages) {
@@ -369,8 +376,7 @@ bool CheckExchangeFile(TF_Data& data, const QString& folder, QStringList* messag
         QString error;
         const QByteArray bytes = ReadWhole(path, error);
         // Read whole, then removed, so that a file is never processed twice.
-        if (error.isEmpty() && !QFile::remove(path))
-            error = QStringLiteral("%1 ne peut être supprimé").arg(path);
+        if (error.isEmpty() && !QFile::remove(path)) error = Tx::tr("%1 ne peut être supprimé").arg(path);
         if (!error.isEmpty()) {
             if (messages) *messages << error;
             continue;

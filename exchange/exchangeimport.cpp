@@ -53,8 +53,10 @@ QStringList ReadableColumns(TArchiveConnection& arc, const TArchiveTable& t) {
         if (present.contains(c))
             cols << c;
         else if (!(t.table == QLatin1String("PRES") && c == QLatin1String("MAIL")))
-            throw TExchangeError(
-                ("La table " + t.table + " de l'archive n'a pas de colonne " + c).toStdString());
+            throw TExchangeError(QCoreApplication::translate("TExchangeError",
+                                                             "La table %1 de l'archive n'a pas de colonne %2")
+                                     .arg(t.table, c)
+                                     .toStdString());
     }
     return cols;
 }
@@ -171,7 +173,10 @@ public:
         q.prepare("SELECT " + QuoteIdentifier(keyCol) + " FROM " + QuoteIdentifier(table) + " WHERE UPPER(" +
                   QuoteIdentifier(QStringLiteral("NOM")) + ") = UPPER(?) ORDER BY 1");
         q.addBindValue(name);
-        if (!q.exec()) throw TExchangeError(("Lecture de " + table + " impossible").toStdString());
+        if (!q.exec())
+            throw TExchangeError(QCoreApplication::translate("TExchangeError", "Lecture de %1 impossible")
+                                     .arg(table)
+                                     .toStdString());
         if (q.next()) return q.value(0);
         TRowValues row;
         for (const QString& c : copied)

@@ -16,11 +16,19 @@
 #include "model/trace.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <cerrno>
+
+namespace {
+// The export files' texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TCadenoExport)
+};
+} // namespace
 
 namespace {
 
@@ -94,14 +102,18 @@ void WritePatientInfo(const QString& fileName, const TExportRecord& r, bool fren
                 ini.DeleteKey(kMeasurement, key);
         }
     } catch (const IniFileError& e) {
-        throw ExportFileError(e.what());
+        throw ExportFileError(e.File.isEmpty()
+                                  ? std::string(e.what())
+                                  : Tx::tr("Écriture de %1 impossible").arg(e.File).toStdString());
     }
 }
 
 QByteArray PatientInfoBytes(const TExportRecord& record, bool french) {
     // The one writer of the format, into a private scratch folder.
     QTemporaryDir scratch;
-    if (!scratch.isValid()) throw ExportFileError("No scratch folder for the patient information file");
+    if (!scratch.isValid())
+        throw ExportFileError(
+            Tx::tr("Pas de dossier de travail pour le fichier des informations du patient").toStdString());
     const QString name = scratch.filePath(QStringLiteral("patient.ini"));
     WritePatientInfo(name, record, french);
     QFile f(name);
@@ -168,9 +180,11 @@ void appendBlock(QByteArray& out, const TSample& image, const TApdBlock& b) {
 } // namespace
 
 QByteArray ApdBytes(const TApdFile& f, const TApdCustomer& c, const QDateTime& now) {
-    if (!f.MaxImage) throw ExportFileError("No image to write into the APD file");
+    if (!f.MaxImage) throw ExportFileError(Tx::tr("Pas d'image à écrire dans le fichier APD").toStdString());
     if (f.Recording && f.Frequency <= 0)
-        throw ExportFileError("A frame rate of 0 gives no time between images");
+        throw ExportFileError(
+            Tx::tr("Une fréquence de 0 image par seconde ne donne aucun temps entre les images")
+                .toStdString());
     QByteArray out;
     const auto section = [&out](const char* name) { out += '[' + QByteArray(name) + "]\r\n"; };
     const auto key = [&out](const char* name, const QString& value) {

@@ -119,23 +119,30 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
                      .arg(i)
                      .arg(ArchiveErrorText(h.za)));
         const QString name = QString::fromUtf8(st.name);
-        if (!IsBareFileName(name)) Fail(QStringLiteral("Nom d'entrée refusé : \"%1\"").arg(name));
-        if (seen.contains(name.toUpper())) Fail(QStringLiteral("Nom d'entrée en double : \"%1\"").arg(name));
+        if (!IsBareFileName(name))
+            Fail(QCoreApplication::translate("TKvdArchive", "Nom d'entrée refusé : \"%1\"").arg(name));
+        if (seen.contains(name.toUpper()))
+            Fail(QCoreApplication::translate("TKvdArchive", "Nom d'entrée en double : \"%1\"").arg(name));
         seen.insert(name.toUpper());
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            Fail(QStringLiteral("Entrée chiffrée refusée : \"%1\"").arg(name));
+            Fail(QCoreApplication::translate("TKvdArchive", "Entrée chiffrée refusée : \"%1\"").arg(name));
         if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
-            Fail(QStringLiteral("Compression non prise en charge : \"%1\"").arg(name));
+            Fail(QCoreApplication::translate("TKvdArchive", "Compression non prise en charge : \"%1\"")
+                     .arg(name));
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(h.za, index, 0, &opsys, &attributes) == 0 &&
             opsys == ZIP_OPSYS_UNIX) {
             const auto mode = static_cast<mode_t>(attributes >> 16);
             if ((mode & S_IFMT) != 0 && (mode & S_IFMT) != S_IFREG)
-                Fail(QStringLiteral("Entrée qui n'est pas un fichier refusée : \"%1\"").arg(name));
+                Fail(QCoreApplication::translate("TKvdArchive",
+                                                 "Entrée qui n'est pas un fichier refusée : \"%1\"")
+                         .arg(name));
         }
         if (st.size > limits.maxEntrySize)
-            Fail(QStringLiteral("Entrée trop grande : \"%1\" (%2 octets)").arg(name).arg(st.size));
+            Fail(QCoreApplication::translate("TKvdArchive", "Entrée trop grande : \"%1\" (%2 octets)")
+                     .arg(name)
+                     .arg(st.size));
         total += st.size;
         if (total > limits.maxTotalSize)
             Fail(QCoreApplication::translate("TKvdArchive", "Contenu de l'archive trop grand."));
@@ -153,11 +160,14 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
             zip_stat_init(&st);
             zip_stat_index(h.za, index, 0, &st);
             zip_file_t* zf = zip_fopen_index(h.za, index, 0);
-            if (!zf) Fail(QStringLiteral("Entrée \"%1\" illisible : %2").arg(name, ArchiveErrorText(h.za)));
+            if (!zf)
+                Fail(QCoreApplication::translate("TKvdArchive", "Entrée \"%1\" illisible : %2")
+                         .arg(name, ArchiveErrorText(h.za)));
             QFile out(dir.filePath(name));
             if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                 zip_fclose(zf);
-                Fail(QStringLiteral("Impossible d'extraire \"%1\" : %2").arg(name, out.errorString()));
+                Fail(QCoreApplication::translate("TKvdArchive", "Impossible d'extraire \"%1\" : %2")
+                         .arg(name, out.errorString()));
             }
             written << out.fileName();
             std::uint64_t done = 0;
@@ -166,22 +176,28 @@ QStringList ExtractKvdArchive(const QString& source, const QString& folder, cons
                 if (n < 0) {
                     const QString text = QString::fromUtf8(zip_file_strerror(zf));
                     zip_fclose(zf);
-                    Fail(QStringLiteral("Entrée \"%1\" corrompue : %2").arg(name, text));
+                    Fail(QCoreApplication::translate("TKvdArchive", "Entrée \"%1\" corrompue : %2")
+                             .arg(name, text));
                 }
                 if (n == 0) break;
                 done += static_cast<std::uint64_t>(n);
                 if (done > st.size) {
                     zip_fclose(zf);
-                    Fail(QStringLiteral("Entrée \"%1\" plus longue que déclarée").arg(name));
+                    Fail(QCoreApplication::translate("TKvdArchive", "Entrée \"%1\" plus longue que déclarée")
+                             .arg(name));
                 }
                 if (out.write(buffer.constData(), n) != n) {
                     zip_fclose(zf);
-                    Fail(QStringLiteral("Ecriture impossible de \"%1\" : %2").arg(name, out.errorString()));
+                    Fail(QCoreApplication::translate("TKvdArchive", "Ecriture impossible de \"%1\" : %2")
+                             .arg(name, out.errorString()));
                 }
             }
-            if (zip_fclose(zf) != 0) Fail(QStringLiteral("Entrée \"%1\" corrompue").arg(name));
-            if (done != st.size) Fail(QStringLiteral("Entrée \"%1\" tronquée").arg(name));
-            if (!out.flush()) Fail(QStringLiteral("Ecriture impossible de \"%1\"").arg(name));
+            if (zip_fclose(zf) != 0)
+                Fail(QCoreApplication::translate("TKvdArchive", "Entrée \"%1\" corrompue").arg(name));
+            if (done != st.size)
+                Fail(QCoreApplication::translate("TKvdArchive", "Entrée \"%1\" tronquée").arg(name));
+            if (!out.flush())
+                Fail(QCoreApplication::translate("TKvdArchive", "Ecriture impossible de \"%1\"").arg(name));
         }
     } catch (...) {
         for (const QString& f : written)

@@ -195,6 +195,7 @@ TExportRecipe ParseExportRecipe(const QByteArray& bytes) {
     // Nothing but white space and comments may follow the document element.
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement)
+            // not a user text: caught, the user reads that the recipe has a syntax error
             throw RecipeError("more than one document element");
     if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
         throw RecipeError(xml.errorString().toStdString());
@@ -460,7 +461,8 @@ QString TCadenoExport::claimPrefix(const QString& folder, const QString& prefix,
         const QString made = QDir(work).filePath(QFileInfo(claim).fileName());
         WriteExportFile(made, owner.toUtf8());
         if (!QFile::rename(made, claim))
-            throw ExportFileError(("Cannot claim " + QDir::toNativeSeparators(claim)).toStdString());
+            throw ExportFileError(
+                tr("Réservation de %1 impossible").arg(QDir::toNativeSeparators(claim)).toStdString());
         claimMade_ = claim;
         return candidate;
     }
@@ -475,7 +477,7 @@ void TCadenoExport::picture(int image, QSize size, TFoot foot, TDrawModes mode, 
     }
     // A full disk stops the export: every picture after this one would fail the same way.
     ThrowIfDiskFull(file, kPictureRoom, QStringLiteral("picture not written"));
-    Failures << QStringLiteral("%1 : picture not written").arg(QDir::toNativeSeparators(file));
+    Failures << tr("%1 : image non écrite").arg(QDir::toNativeSeparators(file));
 }
 
 void TCadenoExport::reportDiskFull(const DiskFullError& e) {
@@ -499,18 +501,19 @@ int TCadenoExport::ExportAsAPD(const QString& fileName, TFoot foot, TTypeAcq kin
     TFoot rectFoot = tfTwice;
     switch (kind) {
     case taStatic:
-        if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample) throw ExportFileError("No static image");
+        if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample)
+            throw ExportFileError(tr("Pas d'image statique").toStdString());
         f.MaxImage = OpenMeasurement().Static()->sample.get();
         rectFoot = foot;
         break;
     case taDynamic:
-        if (!OpenMeasurement().Dynamic()) throw ExportFileError("No dynamic measurement");
+        if (!OpenMeasurement().Dynamic()) throw ExportFileError(tr("Pas de mesure dynamique").toStdString());
         list = foot == tfRight ? &OpenMeasurement().Dynamic()->SampleRight : &OpenMeasurement().Dynamic()->SampleLeft;
         f.MaxImage =
             foot == tfRight ? OpenMeasurement().Dynamic()->SampleMaxRight.get() : OpenMeasurement().Dynamic()->SampleMaxLeft.get();
         break;
     case taPosturo:
-        if (!OpenMeasurement().Posture()) throw ExportFileError("No posture measurement");
+        if (!OpenMeasurement().Posture()) throw ExportFileError(tr("Pas de mesure de posture").toStdString());
         list = &OpenMeasurement().Posture()->SampleList;
         f.MaxImage = OpenMeasurement().Posture()->SampleMax.get();
         rectFoot = foot;
@@ -527,7 +530,7 @@ int TCadenoExport::ExportAsAPD(const QString& fileName, TFoot foot, TTypeAcq kin
     default:
         return -1;
     }
-    if (!f.MaxImage) throw ExportFileError("No maximum image for the APD file");
+    if (!f.MaxImage) throw ExportFileError(tr("Pas d'image maximale pour le fichier APD").toStdString());
     f.FootSide = foot == tfLeft ? QLatin1Char('L') : foot == tfRight ? QLatin1Char('R') : QLatin1Char('B');
     f.Block = ApdBlockOf(*f.MaxImage, rectFoot, walkway);
     if (list) {
@@ -565,7 +568,9 @@ void TCadenoExport::run(TTypeAcq kind) {
     if (!file.exists()) return;
     TExportRecipe recipe;
     try {
-        if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20)) throw RecipeError("unreadable");
+        if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20))
+            // not a user text: caught, the user reads that the recipe has a syntax error
+            throw RecipeError("unreadable");
         recipe = ParseExportRecipe(file.readAll());
     } catch (const RecipeError&) {
         if (Services.ShowMessage)
@@ -585,12 +590,14 @@ void TCadenoExport::run(TTypeAcq kind) {
             outstring(QStringLiteral("path not accepted ") + dest);
     }
     if (!QFileInfo(rootDir).isDir())
-        throw ExportFileError("The export folder does not exist: " +
-                              QDir::toNativeSeparators(rootDir).toStdString());
+        throw ExportFileError(tr("Le dossier d'exportation n'existe pas : %1")
+                                  .arg(QDir::toNativeSeparators(rootDir))
+                                  .toStdString());
     QString dirStruct;
     if (!recipe.FileStruct.isEmpty() && !extractStructPath(recipe.FileStruct, kindWord, record, dirStruct))
-        throw ExportFileError("The export sub-folder cannot be made under " +
-                              QDir::toNativeSeparators(rootDir).toStdString());
+        throw ExportFileError(tr("Le sous-dossier d'exportation ne peut être créé dans %1")
+                                  .arg(QDir::toNativeSeparators(rootDir))
+                                  .toStdString());
     const bool notifies = recipe.HasNotify && (kind == taStatic || kind == taDynamic || kind == taPosturo);
     // The recipe's deletion of earlier exports' files takes effect only when this run
     // publishes its own: a cancelled or failed run leaves them.
@@ -611,8 +618,9 @@ void TCadenoExport::run(TTypeAcq kind) {
                                                    .arg(QUuid::createUuid().toString(QUuid::Id128)));
     const std::unique_ptr<QLockFile> workLock = lockWorkFolder(work);
     if (!workLock || !QDir().mkdir(work))
-        throw ExportFileError("The export work folder cannot be made in " +
-                              QDir::toNativeSeparators(folder).toStdString());
+        throw ExportFileError(tr("Le dossier de travail de l'exportation ne peut être créé dans %1")
+                                  .arg(QDir::toNativeSeparators(folder))
+                                  .toStdString());
     QString prefix;
     try {
         prefix = claimPrefix(folder, TimePrefix(record.HourTime),
@@ -904,17 +912,20 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
     const std::uint8_t f = std::uint8_t(format);
     const int N = Services.Record ? Services.Record().NbImage.toInt() : 0; // MESURE.NBIMAGE
     try {
-        if (!QDir().mkpath(folder)) throw ExportFileError("The link folder cannot be made");
+        if (!QDir().mkpath(folder))
+            throw ExportFileError(tr("Le dossier de liaison ne peut être créé").toStdString());
         switch (kind) {
         case taStatic:
-            if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample) throw ExportFileError("No static image");
+            if (!OpenMeasurement().Static() || !OpenMeasurement().Static()->sample)
+                throw ExportFileError(tr("Pas d'image statique").toStdString());
             matrix(
                 dir.filePath(QStringLiteral("St") + ext),
                 ImageMatrixBytes(*OpenMeasurement().Static()->sample, f, format == fmDECIMAL || format == fmDECIMAL_TAB));
             pic(1, {400, 400}, tfTwice, QStringLiteral("St.bmp"));
             break;
         case taDynamic:
-            if (!OpenMeasurement().Dynamic()) throw ExportFileError("No dynamic measurement");
+            if (!OpenMeasurement().Dynamic())
+                throw ExportFileError(tr("Pas de mesure dynamique").toStdString());
             matrix(dir.filePath(QStringLiteral("DynLF") + ext),
                    RecordingMatrixBytes(OpenMeasurement().Dynamic()->SampleLeft, f));
             matrix(dir.filePath(QStringLiteral("DynRF") + ext),
@@ -923,7 +934,8 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
             pic(N + 1, {400, 400}, tfRight, QStringLiteral("DynRF.bmp"));
             break;
         case taPosturo: {
-            if (!OpenMeasurement().Posture()) throw ExportFileError("No posture measurement");
+            if (!OpenMeasurement().Posture())
+                throw ExportFileError(tr("Pas de mesure de posture").toStdString());
             matrix(dir.filePath(QStringLiteral("Pos") + ext),
                    RecordingMatrixBytes(OpenMeasurement().Posture()->SampleList, f));
             const float prop = Services.PropSample ? Services.PropSample() : 1.0f;
@@ -944,7 +956,8 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
                     !res->SampleFoot[i]) {
                     for (const QString& stale : {stem + ext, stem + QStringLiteral(".bmp")})
                         if (QFileInfo(stale).isFile() && !QFile::remove(stale))
-                            throw ExportFileError(("Cannot remove " + stale).toStdString());
+                            throw ExportFileError(
+                                tr("Suppression de %1 impossible").arg(stale).toStdString());
                     continue;
                 }
                 matrix(stem + ext, RecordingMatrixBytes(*res->SampleFoot[i], f));
@@ -964,7 +977,8 @@ int TCadenoExport::ExportMatrixFiles(TTypeAcq kind, int format) {
             break;
         }
         case taRunning: {
-            if (!OpenMeasurement().Running()) throw ExportFileError("No running measurement");
+            if (!OpenMeasurement().Running())
+                throw ExportFileError(tr("Pas de mesure de course").toStdString());
             matrix(dir.filePath(QStringLiteral("Run") + ext),
                    RecordingMatrixBytes(OpenMeasurement().Running()->SampleList, f));
             // The unrolled track of the track view, rebuilt one frame at a time.

@@ -27,13 +27,20 @@ QList<TRowValues> SelectRows(const QSqlDatabase& db, const QString& table, const
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw TExchangeError(("Lecture de " + table + " impossible : " + q.lastError().text()).toStdString());
+        throw TExchangeError(QCoreApplication::translate("TExchangeError", "Lecture de %1 impossible : %2")
+                                 .arg(table, q.lastError().text())
+                                 .toStdString());
     if (!whereColumn.isEmpty()) q.addBindValue(value);
     if (!q.exec())
-        throw TExchangeError(("Lecture de " + table + " impossible : " + q.lastError().text()).toStdString());
+        throw TExchangeError(QCoreApplication::translate("TExchangeError", "Lecture de %1 impossible : %2")
+                                 .arg(table, q.lastError().text())
+                                 .toStdString());
     QList<TRowValues> rows;
     while (q.next()) {
-        if (rows.size() >= limit) throw TExchangeError(("Trop de lignes dans " + table).toStdString());
+        if (rows.size() >= limit)
+            throw TExchangeError(QCoreApplication::translate("TExchangeError", "Trop de lignes dans %1")
+                                     .arg(table)
+                                     .toStdString());
         TRowValues row;
         for (int i = 0; i < columns.size(); ++i)
             row.insert(columns[i], q.value(i));
@@ -51,13 +58,15 @@ void InsertRow(const QSqlDatabase& db, const QString& table, const TRowValues& v
     QSqlQuery q(db);
     if (!q.prepare("INSERT INTO " + QuoteIdentifier(table) + " (" + cols.join(", ") + ") VALUES (" +
                    marks.join(", ") + ')'))
-        throw TExchangeError(
-            ("Ecriture dans " + table + " impossible : " + q.lastError().text()).toStdString());
+        throw TExchangeError(QCoreApplication::translate("TExchangeError", "Écriture dans %1 impossible : %2")
+                                 .arg(table, q.lastError().text())
+                                 .toStdString());
     for (auto it = values.begin(); it != values.end(); ++it)
         q.addBindValue(it.value());
     if (!q.exec())
-        throw TExchangeError(
-            ("Ecriture dans " + table + " impossible : " + q.lastError().text()).toStdString());
+        throw TExchangeError(QCoreApplication::translate("TExchangeError", "Écriture dans %1 impossible : %2")
+                                 .arg(table, q.lastError().text())
+                                 .toStdString());
 }
 
 qint64 NextGeneratorValue(const QSqlDatabase& db, const QString& generator) {

@@ -439,7 +439,8 @@ bool TfmSynchro::LoadJson(const QString& fileName) {
     bool ok = false;
     try {
         QFile f(fileName);
-        if (!f.open(QIODevice::ReadOnly)) throw TExchangeError("Lecture du fichier impossible.");
+        if (!f.open(QIODevice::ReadOnly))
+            throw TExchangeError(QT_TRANSLATE_NOOP("TExchangeError", "Lecture du fichier impossible."));
         const QByteArray text = f.readAll();
         if (MobileSizeMeasure(text.size()) <= qint64(settings_.fileSizeMax) * 1000) {
             data_ = ParseMobileJson(text);

@@ -1,6 +1,7 @@
 #include "model/acquisition.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileDevice>
 
 #include "model/acquisitionsave.h"
@@ -18,6 +19,13 @@
 #include <optional>
 
 namespace {
+// The measurement model's texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TModel)
+};
+} // namespace
+
+namespace {
 
 void EmptyTarget(QIODevice& S) {
     if (auto* b = qobject_cast<QBuffer*>(&S)) {
@@ -31,17 +39,20 @@ void EmptyTarget(QIODevice& S) {
 
 void WriteVersion(QIODevice& S) {
     const char version = 1;
-    if (S.write(&version, 1) != 1) throw StreamError("Measurement payload: cannot write");
+    if (S.write(&version, 1) != 1)
+        throw StreamError(Tx::tr("Données de la mesure : écriture impossible").toStdString());
 }
 
 void ReadVersion(PayloadReader& R) {
     char version = 0;
-    if (R.Read(&version, 1) != 1) throw StreamError("Measurement payload: no version byte");
+    if (R.Read(&version, 1) != 1)
+        throw StreamError(Tx::tr("Données de la mesure : pas d'octet de version").toStdString());
 }
 
 void CheckEnd(const PayloadReader& R) {
     const std::size_t left = R.Left();
-    if (left > 0) throw StreamError("Measurement payload: " + std::to_string(left) + " bytes after its end");
+    if (left > 0)
+        throw StreamError(Tx::tr("Données de la mesure : %1 octets après leur fin").arg(left).toStdString());
 }
 
 // Threads a payload is inflated on, each reading the frames of the parts it inflates.
@@ -224,7 +235,7 @@ void TAcqTrack::ComputeWeightReferences(const TFrameScan& scan) {
 
 namespace {
 QString Describe(TDataRow& row) {
-    return QStringLiteral("Measurement %1 (type \"%2\")")
+    return Tx::tr("Mesure %1 (type « %2 »)")
         .arg(row.FieldByName("PK_MES").toString(), row.FieldByName("TYPE").toString());
 }
 
@@ -232,7 +243,7 @@ thread_local TDataRow* threadRow = nullptr;
 
 TDataRow& Table() {
     if (threadRow) return *threadRow;
-    if (!gTblAcquisition) throw std::runtime_error("No measurement table");
+    if (!gTblAcquisition) throw std::runtime_error(Tx::tr("Pas de table des mesures").toStdString());
     return *gTblAcquisition;
 }
 } // namespace
@@ -251,7 +262,7 @@ std::unique_ptr<TAcquisition> TgAcquisition::Create(const QString& AcqCode) {
     if (AcqCode == "P") return std::make_unique<TAcqPosturo>();
     if (AcqCode == "T") return std::make_unique<TAcqTrack>();
     if (AcqCode == "R") return std::make_unique<TAcqRunning>();
-    throw AcqCodeError(("Invalid AcqCode:" + AcqCode).toStdString());
+    throw AcqCodeError(Tx::tr("Code d'acquisition non valide : %1").arg(AcqCode).toStdString());
 }
 
 namespace {
@@ -307,8 +318,8 @@ public:
             else if (rc == Z_BUF_ERROR && z.avail_in == 0)
                 ended = true; // input ends: reading tells
             else if (rc != Z_OK)
-                throw PayloadError(QString("%1: DATA is not valid compressed data (%2)")
-                                       .arg(what, z.msg ? QString::fromLatin1(z.msg) : QString("zlib error"))
+                throw PayloadError(Tx::tr("%1 : les données ne sont pas des données compressées valides (%2)")
+                                       .arg(what, z.msg ? QString::fromLatin1(z.msg) : QStringLiteral("zlib"))
                                        .toStdString());
         }
         total += got;
@@ -400,17 +411,19 @@ std::size_t TgAcquisition::InflateInto(const QByteArray& stored, std::uint8_t* o
     const libdeflate_result rc = libdeflate_zlib_decompress_ex(
         &ThreadDecompressor(), stored.constData(), std::size_t(stored.size()), out, room, &usedIn, &written);
     if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
-        throw PayloadError(QString("%1: DATA inflates past %2 bytes, more than the measurement can hold")
+        throw PayloadError(Tx::tr("%1 : les données dépassent %2 octets une fois décompressées, plus que la "
+                                  "mesure ne peut contenir")
                                .arg(what)
                                .arg(room)
                                .toStdString());
     if (rc != LIBDEFLATE_SUCCESS)
-        throw PayloadError(
-            QString("%1: DATA is not valid compressed data (%2)")
-                .arg(what, rc == LIBDEFLATE_BAD_DATA ? "invalid or truncated zlib stream" : "error")
-                .toStdString());
+        throw PayloadError(Tx::tr("%1 : les données ne sont pas des données compressées valides (%2)")
+                               .arg(what, rc == LIBDEFLATE_BAD_DATA
+                                              ? Tx::tr("flux zlib non valide ou tronqué")
+                                              : QStringLiteral("libdeflate"))
+                               .toStdString());
     if (usedIn < std::size_t(stored.size()))
-        throw PayloadError(QString("%1: %2 bytes follow the compressed DATA")
+        throw PayloadError(Tx::tr("%1 : %2 octets suivent les données compressées")
                                .arg(what)
                                .arg(stored.size() - qint64(usedIn))
                                .toStdString());
@@ -433,7 +446,7 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
     const qint64 cellsBound = FrameCellsBound(idPlate);
     const qint64 most = MostInflated(stored);
     const auto tooLarge = [&](const QString& why) {
-        return PayloadError(QString("%1: DATA declares %2").arg(what, why).toStdString());
+        return PayloadError(Tx::tr("%1 : les données annoncent %2").arg(what, why).toStdString());
     };
     // Frame 0's header: its cells, or -1 when the data ends within it.
     const auto frameCells = [&]() -> qint64 {
@@ -441,13 +454,15 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
         if (peek.Read(h, kSampleHeaderSize) != kSampleHeaderSize) return -1;
         const int x = h[1] | (h[2] << 8), y = h[3] | (h[4] << 8);
         if (x > kMaxCells || y > kMaxCells)
-            throw PayloadError(QString("%1: Image stream: size %2 x %3 exceeds 255 x 255")
+            throw PayloadError(Tx::tr("%1 : image de %2 x %3 cellules, plus de 255 x 255")
                                    .arg(what)
                                    .arg(x)
                                    .arg(y)
                                    .toStdString());
         if (qint64(x) * y > cellsBound)
-            throw tooLarge(QString("frames of %1 x %2 cells, more than the plate can deliver").arg(x).arg(y));
+            throw tooLarge(Tx::tr("des images de %1 x %2 cellules, plus que la plateforme ne peut donner")
+                               .arg(x)
+                               .arg(y));
         frameW = x;
         frameH = y;
         return qint64(x) * y;
@@ -460,17 +475,20 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
         const auto n = std::int32_t(std::uint32_t(h[1]) | std::uint32_t(h[2]) << 8 |
                                     std::uint32_t(h[3]) << 16 | std::uint32_t(h[4]) << 24);
         if (n < 0)
-            throw PayloadError(
-                QString("%1: Recording stream: negative frame count %2").arg(what).arg(n).toStdString());
+            throw PayloadError(Tx::tr("%1 : nombre d'images négatif dans l'enregistrement (%2)")
+                                   .arg(what)
+                                   .arg(n)
+                                   .toStdString());
         if (n == 0) return qint64(kSampleListHeaderSize);
         const qint64 cells = frameCells();
         if (cells < 0) return qint64(-1);
         const qint64 size = TAILLE_ENTETE_SAMPLELIST + qint64(n) * cells;
         if (size > most)
-            throw tooLarge(QString("%1 frames of %2 cells, more than its %3 stored bytes can hold")
-                               .arg(n)
-                               .arg(cells)
-                               .arg(stored.size()));
+            throw tooLarge(
+                Tx::tr("%1 images de %2 cellules, plus que ses %3 octets enregistrés ne peuvent contenir")
+                    .arg(n)
+                    .arg(cells)
+                    .arg(stored.size()));
         if (skip && peek.Read(nullptr, size - TAILLE_ENTETE_SAMPLELIST) != size - TAILLE_ENTETE_SAMPLELIST)
             return qint64(-1);
         return size;
@@ -596,8 +614,10 @@ void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, 
         try {
             block = NewPayloadBlock(std::size_t(size));
         } catch (const std::bad_alloc&) {
-            throw PayloadError(
-                QString("%1: no memory for a payload of %2 bytes").arg(what).arg(size).toStdString());
+            throw PayloadError(Tx::tr("%1 : pas de mémoire pour des données de %2 octets")
+                                   .arg(what)
+                                   .arg(size)
+                                   .toStdString());
         }
         // A recording's frames are read as the parts of its payload are inflated.
         TFramePrescan* prescan = nullptr;
@@ -611,9 +631,9 @@ void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, 
     try {
         Acq.ReadFromPayload(reader);
     } catch (const StreamError& e) {
-        throw PayloadError((what + ": " + QString::fromUtf8(e.what())).toStdString());
+        throw PayloadError(Tx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
     } catch (const ListIndexError& e) {
-        throw PayloadError((what + ": " + QString::fromUtf8(e.what())).toStdString());
+        throw PayloadError(Tx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
     }
     FinishLoaded(Acq, type, freq, duree, idPlate);
 }
@@ -633,9 +653,9 @@ std::unique_ptr<TAcquisition> AcquisitionFromPayload(QByteArray payload, const Q
     try {
         acq->ReadFromPayload(reader);
     } catch (const StreamError& e) {
-        throw PayloadError((what + ": " + QString::fromUtf8(e.what())).toStdString());
+        throw PayloadError(Tx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
     } catch (const ListIndexError& e) {
-        throw PayloadError((what + ": " + QString::fromUtf8(e.what())).toStdString());
+        throw PayloadError(Tx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
     }
     FinishLoaded(*acq, type, freq, duree, idPlate);
     return acq;

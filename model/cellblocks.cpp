@@ -1,9 +1,18 @@
 #include "model/cellblocks.h"
+#include "model/cellbuffer.h"
 
+#include <QCoreApplication>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
+
+namespace {
+// The measurement model's texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TModel)
+};
+} // namespace
 
 namespace {
 
@@ -45,7 +54,7 @@ TCellBlocks::~TCellBlocks() {
 }
 
 std::uint8_t* TCellBlocks::Take(std::size_t n) {
-    if (n > kBlockBytes) throw std::length_error("TCellBlocks: more than a block asked");
+    if (n > kBlockBytes) throw std::length_error(Tx::tr("Plus d'un bloc de cellules demandé").toStdString());
     if (n > left) {
         blocks.push_back(takeBlock());
         free = blocks.back().get();
@@ -69,4 +78,8 @@ void TCellBlocks::TakeOver(TCellBlocks& other) {
     other.blocks.clear();
     other.free = nullptr;
     other.left = 0;
+}
+
+void ThrowCellIndexOutOfRange() {
+    throw std::out_of_range(Tx::tr("Indice de cellule hors limites").toStdString());
 }

@@ -16,6 +16,9 @@
 #include <stdexcept>
 #include <vector>
 
+// Throws std::out_of_range for a cell index beyond the buffer.
+[[noreturn]] void ThrowCellIndexOutOfRange();
+
 class CellBuffer {
 public:
     using value_type = std::uint8_t;
@@ -110,7 +113,7 @@ public:
 
 private:
     size_type checked(size_type i) const {
-        if (i >= count) throw std::out_of_range("CellBuffer: cell index out of range");
+        if (i >= count) ThrowCellIndexOutOfRange();
         return i;
     }
     void point() {

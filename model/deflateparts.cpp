@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -20,6 +21,13 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace {
+// The measurement model's texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TModel)
+};
+} // namespace
 
 namespace {
 
@@ -60,7 +68,7 @@ struct BlockBounds {
 };
 
 [[noreturn]] void Malformed() {
-    throw std::runtime_error("A compressed part does not read back");
+    throw std::runtime_error(Tx::tr("Une partie compressée ne se relit pas").toStdString());
 }
 
 class BitWalker {
@@ -297,7 +305,8 @@ BlockBounds WalkBlocks(const std::uint8_t* data, std::size_t size) {
 // walking the part's codes (nothing is inflated).
 std::size_t Unfinalise(std::uint8_t* out, std::size_t size, std::size_t expected) {
     const BlockBounds b = WalkBlocks(out, size);
-    if (b.length != expected) throw std::runtime_error("A compressed part reads back at another size");
+    if (b.length != expected)
+        throw std::runtime_error(Tx::tr("Une partie compressée se relit à une autre taille").toStdString());
     const std::size_t lastStart = b.lastStart, endBit = b.endBit;
     out[lastStart / 8] = std::uint8_t(out[lastStart / 8] & ~(1u << (lastStart % 8)));
     // The empty stored block: three zero bits (not final, stored), zeros up to the byte,
@@ -317,7 +326,8 @@ std::size_t CompressPart(const std::uint8_t* in, std::size_t n, bool last, std::
                          std::size_t room) {
     libdeflate_compressor& c = Compressor(kPartLevel);
     const std::size_t size = libdeflate_deflate_compress(&c, in, n, out, room - kSlotSpare);
-    if (size == 0) throw std::runtime_error("Cannot compress the measurement payload");
+    if (size == 0)
+        throw std::runtime_error(Tx::tr("Compression des données de la mesure impossible").toStdString());
     return last ? size : Unfinalise(out, size, n);
 }
 
@@ -350,7 +360,8 @@ QByteArray CompressWhole(const std::uint8_t* data, std::size_t size) {
     libdeflate_compressor& c = Compressor(kDefaultLevel);
     QByteArray out(qsizetype(libdeflate_zlib_compress_bound(&c, size)), Qt::Uninitialized);
     const std::size_t n = libdeflate_zlib_compress(&c, data, size, out.data(), std::size_t(out.size()));
-    if (n == 0) throw std::runtime_error("Cannot compress the measurement payload");
+    if (n == 0)
+        throw std::runtime_error(Tx::tr("Compression des données de la mesure impossible").toStdString());
     out.truncate(qsizetype(n));
     return out;
 }

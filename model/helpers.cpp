@@ -5,6 +5,7 @@
 #include "model/settings.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -16,6 +17,13 @@
 #include <limits>
 #include <numbers>
 #include <vector>
+
+namespace {
+// The measurement model's texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TModel)
+};
+} // namespace
 
 TOrthoMapping::TOrthoMapping(int typePF) {
     CheckPlateFamily(typePF);
@@ -172,7 +180,8 @@ QImage GrabScreenZone(const QRect& zone, bool modifBack) {
 void ScreenShot(const QRect& zone, const QString& Filename, bool modifBack) {
     const QImage shot = GrabScreenZone(zone, modifBack);
     if (!Filename.isEmpty()) {
-        if (!shot.save(Filename, "BMP")) throw PictureFileError("Cannot write " + Filename.toStdString());
+        if (!shot.save(Filename, "BMP"))
+            throw PictureFileError(Tx::tr("Écriture de %1 impossible").arg(Filename).toStdString());
     } else if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         clipboard->setImage(shot);
     }
@@ -180,8 +189,10 @@ void ScreenShot(const QRect& zone, const QString& Filename, bool modifBack) {
 
 bool BMPtoJPG(const QString& BMPpic, const QString& JPGpic) {
     QImage bmp;
-    if (!bmp.load(BMPpic, "BMP")) throw PictureFileError("Cannot read the bitmap " + BMPpic.toStdString());
-    if (!bmp.save(JPGpic, "JPG")) throw PictureFileError("Cannot write " + JPGpic.toStdString());
+    if (!bmp.load(BMPpic, "BMP"))
+        throw PictureFileError(Tx::tr("Lecture de l'image %1 impossible").arg(BMPpic).toStdString());
+    if (!bmp.save(JPGpic, "JPG"))
+        throw PictureFileError(Tx::tr("Écriture de %1 impossible").arg(JPGpic).toStdString());
     return true;
 }
 
@@ -230,7 +241,9 @@ QString FormatValue(const QString& format, double value) {
     static const QRegularExpression spec(
         QStringLiteral("^([^%]*)(%[-+ 0#]*[0-9]*(?:\\.[0-9]+)?[fFeEgG])([^%]*)$"));
     const QRegularExpressionMatch m = spec.match(format);
-    if (!m.hasMatch()) throw std::invalid_argument("Unsupported number format " + format.toStdString());
+    if (!m.hasMatch())
+        throw std::invalid_argument(
+            Tx::tr("Format de nombre non pris en charge : %1").arg(format).toStdString());
     // The C library formats the binary value exactly, so exact halves go to the even digit.
     const QByteArray spec8 = m.captured(2).toLatin1();
     const int size = std::snprintf(nullptr, 0, spec8.constData(), value);

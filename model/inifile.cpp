@@ -2,12 +2,20 @@
 
 #include "model/textcodec.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
 #include <limits>
+
+namespace {
+// The measurement model's texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TModel)
+};
+} // namespace
 
 namespace {
 
@@ -60,6 +68,7 @@ void save(const QString& fileName, IniText& t) {
     }
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        // not a user text: its file is named to the user in the user's language; what() goes to the trace
         throw IniFileError("Unable to write to " + fileName.toStdString(), fileName);
 }
 

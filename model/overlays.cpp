@@ -8,8 +8,16 @@
 #include "model/sample.h"
 #include "model/sampledraw.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+// The measurement model's texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TModel)
+};
+} // namespace
 
 QImage LoadPepite(const QString& name) {
     const QString path = ProgramFile(QStringLiteral("pepites/") + name);
@@ -20,7 +28,7 @@ QImage LoadPepite(const QString& name) {
 namespace {
 
 Canvas& canvasOf(const SampleDrawContext& sdc) {
-    if (!sdc.C) throw DrawError("The drawing context has no canvas");
+    if (!sdc.C) throw DrawError(Tx::tr("Le contexte de dessin n'a pas de support").toStdString());
     return *sdc.C;
 }
 

@@ -3,7 +3,15 @@
 #include "model/canvas.h"
 #include "model/rounding.h"
 
+#include <QCoreApplication>
 #include <stdexcept>
+
+namespace {
+// The measurement model's texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TModel)
+};
+} // namespace
 
 TPalette* curPalette = nullptr;
 
@@ -246,6 +254,7 @@ PaletteOwner::~PaletteOwner() {
 }
 
 const TPalette& CurrentPalette() {
-    if (!curPalette) throw std::runtime_error("The colour palette has not been made");
+    if (!curPalette)
+        throw std::runtime_error(Tx::tr("La palette de couleurs n'a pas été faite").toStdString());
     return *curPalette;
 }

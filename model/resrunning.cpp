@@ -9,6 +9,7 @@
 #include "model/palette.h"
 #include "model/rounding.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+namespace {
+// The measurement model's texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TModel)
+};
+} // namespace
 
 namespace {
 
@@ -45,10 +53,13 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
     // refuse it before rounding.
     const std::int64_t W = std::isfinite(lg) ? vantri::RoundToInt(lg) : 0;
     if (!(W >= 1 && W <= kMaxColumns))
-        throw VirtualWalkwayError("Virtual walkway of " + std::to_string(lg) +
-                                  " columns for a belt displacement of " + std::to_string(interImg) +
-                                  " mm per frame and a pitch of " + std::to_string(D) +
-                                  " mm (1 to " + std::to_string(kMaxColumns) + " expected)");
+        throw VirtualWalkwayError(Tx::tr("Tapis virtuel de %1 colonnes pour un déplacement du tapis de %2 mm "
+                                         "par image et un pas de %3 mm (1 à %4 attendues)")
+                                      .arg(lg)
+                                      .arg(interImg)
+                                      .arg(D)
+                                      .arg(kMaxColumns)
+                                      .toStdString());
     width = int(W);
     height = Y;
     dimX = first.DimCptX;
@@ -370,7 +381,8 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
 }
 
 const TVirtualWalkway::Piece& TVirtualWalkway::piece(int k) const {
-    if (k < 0 || k >= Count()) throw ListIndexError("List index out of bounds (" + std::to_string(k) + ")");
+    if (k < 0 || k >= Count())
+        throw ListIndexError(Tx::tr("Indice de liste hors limites (%1)").arg(k).toStdString());
     return pieces[std::size_t(k)];
 }
 
@@ -503,7 +515,7 @@ std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZone(const TRect& Zone, int
     if (startImg < 0 || endImg < 0 || endImg < startImg) return nullptr;
     piece(endImg);
     if (!insideImage(Zone, width, height) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
-        throw std::out_of_range("TSample.GetZone: rectangle outside the image");
+        throw std::out_of_range(Tx::tr("TSample.GetZone : rectangle en dehors de l'image").toStdString());
     auto zone = std::make_unique<TSampleList>();
     const int w = Zone.Right - Zone.Left + 1, h = Zone.Bottom - Zone.Top + 1;
     for (int k = startImg; k <= endImg; ++k) {
@@ -535,9 +547,10 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
     if (startImg < 0 || endImg < 0 || endImg < startImg) return nullptr;
     piece(endImg);
     if (!insideImage(Zone, width, height) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
-        throw std::out_of_range("TSample.GetZone: rectangle outside the image");
+        throw std::out_of_range(Tx::tr("TSample.GetZone : rectangle en dehors de l'image").toStdString());
     const int w = Zone.Right - Zone.Left + 1, h = Zone.Bottom - Zone.Top + 1;
-    if (w > kMaxCells || h > kMaxCells) throw std::invalid_argument("TSample.Rotate: more than 255 rows or columns");
+    if (w > kMaxCells || h > kMaxCells)
+        throw std::invalid_argument(Tx::tr("TSample.Rotate : plus de 255 lignes ou colonnes").toStdString());
     // The frames' cells are slices of one zeroed block. Turned left, a frame has h columns and
     // w rows, zone cell (x, y) at column y, row w - 1 - x: it is written row by row of the
     // turned frame, in the turned frame's reading order, so that its first highest cell is the

@@ -22,7 +22,7 @@ struct Tx {
 };
 
 Canvas& canvasOf(const SampleDrawContext& sdc) {
-    if (!sdc.C) throw DrawError("The drawing context has no canvas");
+    if (!sdc.C) throw DrawError(Tx::tr("Le contexte de dessin n'a pas de support").toStdString());
     return *sdc.C;
 }
 

@@ -4,12 +4,20 @@
 #include "model/rounding.h"
 #include "model/trace.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+
+namespace {
+// The measurement model's texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TModel)
+};
+} // namespace
 
 namespace {
 
@@ -606,13 +614,15 @@ int TResTrack::CalcAngle2(int Foot, float& Aprog, float& angleOut, float& Bprog)
 void TResTrack::RecalFoot(std::uint8_t numFoot) {
     const std::size_t u = numFoot;
     if (u >= rectFoot.size())
-        throw std::out_of_range("Footprint " + std::to_string(numFoot) + " out of range (" +
-                                std::to_string(rectFoot.size()) + " footprints)");
+        throw std::out_of_range(Tx::tr("Empreinte %1 hors limites (%2 empreintes)")
+                                    .arg(numFoot)
+                                    .arg(rectFoot.size())
+                                    .toStdString());
     const TRect& r = rectFoot[u];
     // A footprint zone is turned a quarter turn; refuse one that cannot be turned before its
     // frames are copied (the whole-walkway footprint of a long virtual walkway).
     if (r.Right - r.Left + 1 > kMaxCells || r.Bottom - r.Top + 1 > kMaxCells)
-        throw std::invalid_argument("Footprint zone larger than 255 cells");
+        throw std::invalid_argument(Tx::tr("Zone d'empreinte de plus de 255 cellules").toStdString());
     ResDynFoot[u].reset(); // it reads the sub-recording replaced here
     if (u < LoadFoot.size()) LoadFoot[u].clear();
     SampleFoot[u] = frames->ComputeZone(r, startImg[u], endImg[u] - 1);

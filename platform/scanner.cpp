@@ -31,21 +31,22 @@ QImage SaneFrameToImage(const QByteArray& bytes, bool colour, int depth, int pix
         return QImage();
     };
     if (depth != 1 && depth != 8 && depth != 16)
-        return fail(QStringLiteral("Unsupported depth (%1 bits)").arg(depth));
-    if (colour && depth == 1) return fail(QStringLiteral("Unsupported colour depth (1 bit)"));
+        return fail(TScanner::tr("Profondeur non prise en charge (%1 bits)").arg(depth));
+    if (colour && depth == 1) return fail(TScanner::tr("Profondeur de couleur non prise en charge (1 bit)"));
     if (pixels <= 0 || lines <= 0 || pixels > kMaxScanSide || lines > kMaxScanSide)
-        return fail(QStringLiteral("Invalid picture size (%1 x %2 pixels)").arg(pixels).arg(lines));
+        return fail(TScanner::tr("Taille d'image non valide (%1 x %2 pixels)").arg(pixels).arg(lines));
     const qint64 bitsPerPixel = qint64(depth) * (colour ? 3 : 1);
     const qint64 needed = (qint64(pixels) * bitsPerPixel + 7) / 8;
     if (bytesPerLine < needed)
-        return fail(
-            QStringLiteral("Invalid line length (%1 bytes for %2 pixels)").arg(bytesPerLine).arg(pixels));
+        return fail(TScanner::tr("Longueur de ligne non valide (%1 octets pour %2 pixels)")
+                        .arg(bytesPerLine)
+                        .arg(pixels));
     if (qint64(bytes.size()) < qint64(bytesPerLine) * lines)
-        return fail(QStringLiteral("Short picture (%1 bytes, %2 expected)")
+        return fail(TScanner::tr("Image incomplète (%1 octets, %2 attendus)")
                         .arg(bytes.size())
                         .arg(qint64(bytesPerLine) * lines));
     QImage image(pixels, lines, QImage::Format_RGB888);
-    if (image.isNull()) return fail(QStringLiteral("Out of memory for the picture"));
+    if (image.isNull()) return fail(TScanner::tr("Mémoire insuffisante pour l'image"));
     const auto* src = reinterpret_cast<const uchar*>(bytes.constData());
     for (int y = 0; y < lines; ++y) {
         const uchar* row = src + qint64(y) * bytesPerLine;
@@ -82,9 +83,9 @@ QList<int> ResolutionsInRange(int low, int high) {
 
 namespace {
 
-QString SaneError(const char* what, SANE_Status status) {
-    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what),
-                                        QString::fromLocal8Bit(sane_strstatus(status)));
+// A French sentence, then SANE's own text of the status.
+QString SaneError(const QString& what, SANE_Status status) {
+    return TScanner::tr("%1 : %2").arg(what, QString::fromLocal8Bit(sane_strstatus(status)));
 }
 
 // The settable option named `name` of an open device, with its index; null when absent.
@@ -168,18 +169,18 @@ bool ReadFrame(SANE_Handle h, const SANE_Parameters& p, QByteArray& out, QString
     std::array<SANE_Byte, 65536> buffer{};
     for (;;) {
         if (cancelled) {
-            error = QStringLiteral("The scan was cancelled");
+            error = TScanner::tr("La numérisation a été annulée.");
             return false;
         }
         SANE_Int len = 0;
         const SANE_Status st = sane_read(h, buffer.data(), SANE_Int(buffer.size()), &len);
         if (st == SANE_STATUS_EOF) return true;
         if (st != SANE_STATUS_GOOD) {
-            error = SaneError("Reading the picture", st);
+            error = SaneError(TScanner::tr("Lecture de l'image impossible"), st);
             return false;
         }
         if (len < 0 || len > SANE_Int(buffer.size()) || out.size() + qint64(len) > limit) {
-            error = QStringLiteral("The scanner sent more than a picture");
+            error = TScanner::tr("Le scanner a envoyé plus d'une image.");
             return false;
         }
         out.append(reinterpret_cast<const char*>(buffer.data()), len);
@@ -197,16 +198,16 @@ QImage ScanPicture(SANE_Handle h, const TScanOptions& options, QString& error,
     for (;;) {
         SANE_Status st = sane_start(h);
         if (st != SANE_STATUS_GOOD) {
-            error = SaneError("Starting the scan", st);
+            error = SaneError(TScanner::tr("Démarrage de la numérisation impossible"), st);
             return {};
         }
         st = sane_get_parameters(h, &p);
         if (st != SANE_STATUS_GOOD) {
-            error = SaneError("Reading the scan parameters", st);
+            error = SaneError(TScanner::tr("Lecture des paramètres de numérisation impossible"), st);
             return {};
         }
         if (p.bytes_per_line <= 0 || p.pixels_per_line <= 0) {
-            error = QStringLiteral("Invalid scan parameters");
+            error = TScanner::tr("Paramètres de numérisation non valides.");
             return {};
         }
         QByteArray* target = &single;
@@ -215,7 +216,7 @@ QImage ScanPicture(SANE_Handle h, const TScanOptions& options, QString& error,
             target = &planes[p.format == SANE_FRAME_RED ? 0 : p.format == SANE_FRAME_GREEN ? 1 : 2];
             target->clear();
         } else if (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB) {
-            error = QStringLiteral("Unsupported frame format (%1)").arg(int(p.format));
+            error = TScanner::tr("Format de trame non pris en charge (%1).").arg(int(p.format));
             return {};
         }
         if (!ReadFrame(h, p, *target, error, cancelled)) return {};
@@ -287,7 +288,7 @@ bool TSaneScanner::Acquire(int index) {
         SANE_Handle h = nullptr;
         const SANE_Status st = sane_open(name.constData(), &h);
         if (st != SANE_STATUS_GOOD) {
-            error = SaneError("Opening the scanner", st);
+            error = SaneError(TScanner::tr("Ouverture du scanner impossible"), st);
         } else {
             {
                 const std::lock_guard<std::mutex> guard(device->lock);
@@ -301,7 +302,7 @@ bool TSaneScanner::Acquire(int index) {
             }
             sane_close(h);
         }
-        if (picture.isNull() && error.isEmpty()) error = QStringLiteral("The scanner sent no picture");
+        if (picture.isNull() && error.isEmpty()) error = TScanner::tr("Le scanner n'a envoyé aucune image.");
         QMetaObject::invokeMethod(
             this, [this, picture, error] { finish(picture, error); }, Qt::QueuedConnection);
     });

@@ -104,7 +104,10 @@ void SaveChartHighRes(QChart& chart, const QString& fileName, int w, int h) {
     const QByteArray format = QFileInfo(fileName).suffix().toLower() == QLatin1String("png") ? "PNG" : "BMP";
     if (img.isNull() || !file.open(QIODevice::WriteOnly) || !img.save(&file, format.constData()) ||
         !file.commit())
-        throw TReportError("Cannot write the chart picture " + fileName.toStdString());
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Écriture de l'image du graphique %1 impossible")
+                .arg(fileName)
+                .toStdString());
 }
 
 TReportPicture ChartDrawing(QChart& chart, QSize logical, double scale) {

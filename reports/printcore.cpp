@@ -487,8 +487,10 @@ void PrintOnPrinter(const TReport& report, QPrinter& printer) {
     QTemporaryFile part(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
                                                       QStringLiteral(".XXXXXX")));
     if (!part.open())
-        throw TReportError("Cannot write the PDF file " + file.toStdString() + ": " +
-                           part.errorString().toStdString());
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Écriture du fichier PDF %1 impossible : %2")
+                .arg(file, part.errorString())
+                .toStdString());
     part.close();
     printer.setOutputFileName(part.fileName());
     struct TNameBack {
@@ -498,9 +500,14 @@ void PrintOnPrinter(const TReport& report, QPrinter& printer) {
     } nameBack{printer, file};
     RenderReport(report, printer);
     if (printer.printerState() == QPrinter::Error)
-        throw TReportError("Cannot write the PDF file " + file.toStdString());
+        throw TReportError(QCoreApplication::translate("TReport", "Écriture du fichier PDF %1 impossible")
+                               .arg(file)
+                               .toStdString());
     if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
-        throw TReportError("Cannot write the PDF file " + file.toStdString() + ": " + std::strerror(errno));
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Écriture du fichier PDF %1 impossible : %2")
+                .arg(file, QString::fromLocal8Bit(std::strerror(errno)))
+                .toStdString());
     part.setAutoRemove(false);
 }
 

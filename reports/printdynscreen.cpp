@@ -28,7 +28,9 @@ constexpr QSize kDynScaleLegend(16, 480);
 
 TAcqDynamique& DynamicMeasurement() {
     TAcqDynamique* acq = OpenMeasurement().Dynamic();
-    if (!acq || acq->SampleLeft.Count() == 0) throw TReportError("No dynamic measurement is open");
+    if (!acq || acq->SampleLeft.Count() == 0)
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Aucune mesure dynamique n'est ouverte").toStdString());
     return *acq;
 }
 

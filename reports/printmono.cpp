@@ -249,7 +249,9 @@ TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInp
 
 TStaticReportView CurrentStaticReportView() {
     const TAcqStatique* acq = OpenMeasurement().Static();
-    if (!acq || acq->IsEmpty()) throw TReportError("No static measurement is open");
+    if (!acq || acq->IsEmpty())
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Aucune mesure statique n'est ouverte").toStdString());
     TStaticReportView v = StaticReportViewOf(*acq, StaticInputsOfRows());
     UseWindowFootprint(v, 1);
     return v;
@@ -258,7 +260,9 @@ TStaticReportView CurrentStaticReportView() {
 TPosturoReportView CurrentPosturoReportView() {
     // A recording too short for a maximum image still prints its results (as its screen shows).
     const TAcqPosturo* acq = OpenMeasurement().Posture();
-    if (!acq) throw TReportError("No posture measurement is open");
+    if (!acq)
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Aucune mesure de posture n'est ouverte").toStdString());
     const TViewChoices& choices = OpenMeasurement().Choices();
     TPostureInputs in = PostureInputsOfRows(*acq);
     in.SplitFactor = choices.PostureSplit;

@@ -403,7 +403,9 @@ TRunLook lookOfRun(const TAcqRunning& acq) {
 
 TAcqRunning& requireRunning() {
     TAcqRunning* acq = OpenMeasurement().Running();
-    if (!acq || !acq->Res) throw TReportError("No running measurement is open");
+    if (!acq || !acq->Res)
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Aucune mesure de course n'est ouverte").toStdString());
     return *acq;
 }
 

@@ -175,6 +175,8 @@ TReport PrintVideo(const TVideoShown& shown) {
 
 TReport PrintVideo() {
     TVideoShown shown;
-    if (!VideoShown || !VideoShown(shown)) throw TReportError("The video page is not there");
+    if (!VideoShown || !VideoShown(shown))
+        throw TReportError(
+            QCoreApplication::translate("TReport", "La page de la vidéo n'est pas là").toStdString());
     return PrintVideo(shown);
 }

@@ -229,7 +229,10 @@ TReport BuildSynthMrvx(const TWalkSynthesisView& view, const TReportData& data,
     const QString file =
         view.pepitesFolder + (leftFirst ? QStringLiteral("MarchePG.png") : QStringLiteral("MarchePD.png"));
     cycle.picture = QImage(file);
-    if (cycle.picture.isNull()) throw TReportError("Cannot read the picture " + file.toStdString());
+    if (cycle.picture.isNull())
+        throw TReportError(QCoreApplication::translate("TReport", "Lecture de l'image %1 impossible")
+                               .arg(file)
+                               .toStdString());
     r.Item(p + "Step1").text = leftFirst ? TF_Print::tr("pas gauche") : TF_Print::tr("pas droit");
     r.Item(p + "Step2").text = leftFirst ? TF_Print::tr("pas droit") : TF_Print::tr("pas gauche");
     for (int n = 0; n < 4; ++n)
@@ -258,7 +261,8 @@ int WeightOfExamination() {
 TAcqTrack& OpenWalkway() {
     TAcqTrack* acq = OpenMeasurement().Walkway();
     if (!acq || !acq->SampleMax || acq->SampleList.Count() == 0)
-        throw TReportError("No walkway measurement is open");
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Aucune mesure de tapis n'est ouverte").toStdString());
     return *acq;
 }
 
@@ -350,7 +354,9 @@ TReport PrintMrvxDetail() {
 }
 
 TWalkReportView PassReportView(const TWalkPass& pass) {
-    if (!pass.images || !pass.max) throw TReportError("No pass is selected");
+    if (!pass.images || !pass.max)
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Aucun passage n'est choisi").toStdString());
     const TSampleList& images = *pass.images;
     const TSample& max = *pass.max;
     TWalkReportView v;

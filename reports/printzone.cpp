@@ -370,7 +370,9 @@ TZoneValues* ZoneValuesOfRun(int kelZone) {
 TReport ZoneReport(int kelZone) {
     TZoneValues* z = ZoneValuesOfRun(kelZone);
     const TAcqDynamique* acq = Loaded();
-    if (!z || !acq) throw TReportError("No dynamic measurement is open");
+    if (!z || !acq)
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Aucune mesure dynamique n'est ouverte").toStdString());
     const TReportData data = DataOfRun();
     const TReportOptions options = CurrentReportOptions();
     switch (kelZone) {
@@ -386,7 +388,9 @@ TReport ZoneReport(int kelZone) {
     case 3:
         return BuildAnaZone12(Zone12ReportViewOf(z->twelve, *acq), data, options);
     default:
-        throw TReportError("No report for that zone analysis");
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Pas de rapport pour cette analyse par zones")
+                .toStdString());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "reports/reportmodel.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -47,7 +48,9 @@ TReportItem* TReport::Find(const QString& itemName) {
 
 const TReportItem& TReport::Item(const QString& itemName) const {
     if (const TReportItem* i = Find(itemName)) return *i;
-    throw std::out_of_range("Report " + name.toStdString() + " has no item " + itemName.toStdString());
+    throw std::out_of_range(QCoreApplication::translate("TReport", "Le rapport %1 n'a pas d'élément %2")
+                                .arg(name, itemName)
+                                .toStdString());
 }
 
 TReportItem& TReport::Item(const QString& itemName) {

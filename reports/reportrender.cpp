@@ -2,6 +2,7 @@
 
 #include "model/settings.h"
 
+#include <QCoreApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -167,7 +168,9 @@ int RenderReport(const TReport& report, QPagedPaintDevice& device) {
     if (!device.pageLayout().isEquivalentTo(report.Layout(0))) device.setPageLayout(report.Layout(0));
     QPainter p;
     if (!p.begin(&device))
-        throw TReportError("The report " + report.name.toStdString() + " cannot be printed");
+        throw TReportError(QCoreApplication::translate("TReport", "Le rapport %1 ne peut être imprimé")
+                               .arg(report.name)
+                               .toStdString());
     p.setRenderHint(QPainter::LosslessImageRendering);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -176,7 +179,10 @@ int RenderReport(const TReport& report, QPagedPaintDevice& device) {
         if (i > 0) {
             if (!device.pageLayout().isEquivalentTo(report.Layout(i))) device.setPageLayout(report.Layout(i));
             if (!device.newPage())
-                throw TReportError("The report " + report.name.toStdString() + " cannot add a page");
+                throw TReportError(
+                    QCoreApplication::translate("TReport", "Le rapport %1 ne peut ajouter de page")
+                        .arg(report.name)
+                        .toStdString());
         }
         RenderPage(report, i, p, date);
     }
@@ -187,8 +193,10 @@ int RenderReport(const TReport& report, QPagedPaintDevice& device) {
 void WriteReportPdf(const TReport& report, const QString& fileName) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw TReportError("Cannot write the PDF file " + fileName.toStdString() + ": " +
-                           file.errorString().toStdString());
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Écriture du fichier PDF %1 impossible : %2")
+                .arg(fileName, file.errorString())
+                .toStdString());
     {
         QPdfWriter writer(&file);
         writer.setResolution(int(kUnitsPerInch));
@@ -197,6 +205,8 @@ void WriteReportPdf(const TReport& report, const QString& fileName) {
         RenderReport(report, writer);
     }
     if (!file.commit())
-        throw TReportError("Cannot write the PDF file " + fileName.toStdString() + ": " +
-                           file.errorString().toStdString());
+        throw TReportError(
+            QCoreApplication::translate("TReport", "Écriture du fichier PDF %1 impossible : %2")
+                .arg(fileName, file.errorString())
+                .toStdString());
 }

@@ -1,9 +1,16 @@
 #include "results/dynphases.h"
 
-
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <algorithm>
+
+namespace {
+// The phases' texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(DynamicValues)
+};
+} // namespace
 
 namespace {
 
@@ -16,20 +23,23 @@ int footOffset(TFoot foot) {
 // Refuses a blob the format cannot hold.
 void checkBlob(const QByteArray& blob) {
     if (blob.size() > kPhaseBlobSize)
-        throw PhaseBlobError(QStringLiteral("Invalid phase data (%1 bytes, at most %2 expected)")
+        throw PhaseBlobError(Tx::tr("Données de phases non valides (%1 octets, %2 au plus attendus)")
                                  .arg(blob.size())
                                  .arg(kPhaseBlobSize)
                                  .toStdString());
     if (blob.size() % 4 != 0)
         throw PhaseBlobError(
-            QStringLiteral("Invalid phase data (%1 bytes, a whole number of 4-byte values expected)")
+            Tx::tr(
+                "Données de phases non valides (%1 octets, un nombre entier de valeurs de 4 octets attendu)")
                 .arg(blob.size())
                 .toStdString());
     for (int i = 0; i + 4 <= blob.size(); i += 4) {
         const std::int32_t v = qFromLittleEndian<std::int32_t>(blob.constData() + i);
         if (v < -1 || v > kPhaseMaxImage)
-            throw PhaseBlobError(
-                QStringLiteral("Invalid phase data (value %1 at offset %2)").arg(v).arg(i).toStdString());
+            throw PhaseBlobError(Tx::tr("Données de phases non valides (valeur %1 à la position %2)")
+                                     .arg(v)
+                                     .arg(i)
+                                     .toStdString());
     }
 }
 

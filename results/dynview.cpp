@@ -121,7 +121,10 @@ TDynCurves centreCurves(const TDynCurveOptions& o, const QString& title, int gra
 void FillRes(const TAcqDynamique* Acq, int poids, std::vector<TResultGlo>& resDynL,
              std::vector<TResultGlo>& resDynR) {
     if (!Acq) return;
-    if (Acq->SampleLeft.Count() == 0) throw std::out_of_range("FillRes: the left recording has no image");
+    if (Acq->SampleLeft.Count() == 0)
+        throw std::out_of_range(
+            QCoreApplication::translate("DynamicValues", "L'enregistrement du pied gauche n'a aucune image")
+                .toStdString());
     const TSample& first = Acq->SampleLeft[0];
     const TRect rect{0, 0, first.NbrCptX - 1, first.NbrCptY - 1};
     const float factor = weightFactor(*Acq, poids);

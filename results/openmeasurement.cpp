@@ -4,6 +4,8 @@
 #include "results/runview.h"
 #include "results/zoneviews.h"
 
+#include <QCoreApplication>
+
 #include <stdexcept>
 
 TOpenMeasurement::TOpenMeasurement()
@@ -58,12 +60,17 @@ void TOpenMeasurement::InitFromType(const QString& AcqCode) {
 }
 
 void TOpenMeasurement::LoadFromDB() {
-    if (!current_) throw std::runtime_error("No current measurement to load into");
+    if (!current_)
+        throw std::runtime_error(QCoreApplication::translate(
+                                     "TOpenMeasurement", "Aucune mesure en cours pour y charger les données")
+                                     .toStdString());
     TgAcquisition::LoadFromDB(*current_);
 }
 
 void TOpenMeasurement::InitFromDB() {
-    if (!gTblAcquisition) throw std::runtime_error("No measurement table");
+    if (!gTblAcquisition)
+        throw std::runtime_error(
+            QCoreApplication::translate("TOpenMeasurement", "Pas de table des mesures").toStdString());
     std::unique_ptr<TAcquisition> acq;
     try {
         acq = TgAcquisition::Create(gTblAcquisition->FieldByName("TYPE").toString());
@@ -76,7 +83,10 @@ void TOpenMeasurement::InitFromDB() {
 }
 
 void TOpenMeasurement::SaveToDB() {
-    if (!current_) throw std::runtime_error("No current measurement to save");
+    if (!current_)
+        throw std::runtime_error(
+            QCoreApplication::translate("TOpenMeasurement", "Aucune mesure en cours à enregistrer")
+                .toStdString());
     TgAcquisition::SaveToDB(*current_);
 }
 

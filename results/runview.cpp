@@ -268,7 +268,11 @@ TRunGlobView ComputeRunGlob(TAcqRunning& acq, double kmh, int poids, int graph, 
     v.graph = graph;
     if (!acq.Res || !acq.SampleMax) return v;
     const auto inter = RunInterImg(kmh, acq.Freq);
-    if (!inter) throw std::invalid_argument("Fréquence d'acquisition nulle : la piste ne peut être calculée");
+    if (!inter)
+        throw std::invalid_argument(
+            QCoreApplication::translate("RunView",
+                                        "Fréquence d'acquisition nulle : la piste ne peut être calculée")
+                .toStdString());
     v.interImg = *inter;
     v.trackLength = RunTrackLength(*acq.SampleMax, acq.SampleList.Count(), v.interImg);
     try {

@@ -6,9 +6,11 @@
 
 Texts that reach the user without the catalogues are looked for first, in the program's
 sources (SOURCE_DIR, by default the folder above this script): a text given as it stands to a
-function that shows it (ShowMessage, ReportError, ClinicalMessage ...), a message constant
-turned into a string without translate(), and a French text thrown as it stands (it reaches
-the user through what()). A line that shows no user text may say so with "// not a user text".
+function that shows it (ShowMessage, ReportError, ClinicalMessage, fail ...), a message
+constant turned into a string without translate(), a text put as it stands into an error
+out-parameter or field (why = ..., *error = ..., failure = ..., failures << ...) that the caller
+shows, and a text thrown as it stands (the program's handlers show what()). A line that shows no
+user text says so with "// not a user text" and a word why, at its end or on the line above.
 
 For every catalogue the build declares (BUILD_DIR/**/.lupdate/*_project.cmake), lupdate is run
 on the library's sources into a copy of the catalogue, with the options the build uses. The
@@ -20,11 +22,16 @@ import glob, json, os, re, shutil, subprocess, sys, tempfile
 import xml.etree.ElementTree as ET
 
 # The functions that put their text before the user.
-SINKS = r'(?:ShowMessage|ShowRecordMessage|ClinicalMessage|ShowError|ReportError|reportError|Message)'
-LITERAL = r'(?:QStringLiteral\(|QString\(|QLatin1String\(|QString::fromUtf8\(|QString::fromLatin1\()?\s*"([^"]*)"'
-SHOWN_LITERAL = re.compile(r'(?<![\w:])' + SINKS + r'\s*\(\s*(?:[A-Za-z_][\w:>.\-]*\s*,\s*)?' + LITERAL)
+SINKS = r'(?:ShowMessage|ShowRecordMessage|ClinicalMessage|ShowError|ReportError|reportError|Message|[Ff]ail|Failed|LoopFailed)'
+LITERAL = r'(?:QStringLiteral\(|QString\(|QLatin1String\(|QString::fromUtf8\(|QString::fromLatin1\(|std::string\()?\s*"([^"]*)"'
+SHOWN_LITERAL = re.compile(r'(?<![\w:])' + SINKS + r'\s*\(\s*(?:[A-Za-z_][\w:>.\-]*\s*,\s*)?\(?\s*' + LITERAL)
 SHOWN_CONSTANT = re.compile(r'(?<![\w:])' + SINKS + r'\s*\(.*QString::from(?:Utf8|Latin1)\(\s*(kMsg\w+)\s*\)')
-THROWN_FRENCH = re.compile(r'throw\s+\w*Error\(\s*\(?\s*"([^"]*[àâäçéèêëîïôöùûüœÀÂÇÉÈÊËÎÏÔÙÛÜ][^"]*)"')
+# An error out-parameter or field the caller shows: why, error, *error, failure, error_,
+# errorText, failures << ..., with a text as it stands (also after "cond ? ... :").
+ERROR_NAME = r'(?:why|error|err|errors?_|errorText|errorDetail_?|failure|failures|Failures|mediaFailures|Warnings|warnings|refused|reason|LoopError|PhaseError)'
+ASSIGNED_ERROR = re.compile(r'(?<![\w.>:])\*?\s*(?:\w+(?:\.|->))?' + ERROR_NAME + r'\s*(?:=|\+=|<<)\s*(?:[^;"]*\?[^;"]*:\s*)?\(?\s*' + LITERAL)
+# A text thrown as it stands: what() goes to the message boxes of the program's handlers.
+THROWN = re.compile(r'throw\s+[\w:]+\s*\(\s*\(*\s*' + LITERAL)
 WORD = re.compile(r'[A-Za-zÀ-ÿ]{2,}')
 
 
@@ -36,17 +43,28 @@ def user_texts_outside_catalogues(root):
         for path in sorted(glob.glob(os.path.join(root, folder, '**', '*.[ch]*'), recursive=True)):
             if not path.endswith(('.cpp', '.h')) or '/build' in path[len(root):]:
                 continue
-            for number, line in enumerate(open(path, encoding='utf-8', errors='replace'), 1):
+            lines = open(path, encoding='utf-8', errors='replace').read().split('\n')
+            for number, line in enumerate(lines, 1):
                 if 'not a user text' in line or line.lstrip().startswith('//'):
                     continue
-                m = SHOWN_LITERAL.search(line)
+                # The mark may also stand alone on the line above the statement.
+                above = lines[number - 2].strip() if number > 1 else ''
+                if above.startswith('//') and 'not a user text' in above:
+                    continue
+                # A statement cut after "throw X(", "= " or "<< " goes on on the next line.
+                if re.search(r'(?:throw\s+[\w:]+\s*\(|[(=]|<<)\s*$', line) and number < len(lines) \
+                        and 'not a user text' not in lines[number]:
+                    line = line.rstrip() + ' ' + lines[number].strip()
                 why = None
-                if m and WORD.search(m.group(1)):
-                    why = 'shown as it stands'
-                elif SHOWN_CONSTANT.search(line):
+                for pattern, reason in ((SHOWN_LITERAL, 'shown as it stands'),
+                                        (ASSIGNED_ERROR, 'error text given as it stands'),
+                                        (THROWN, 'text thrown as it stands')):
+                    m = pattern.search(line)
+                    if m and WORD.search(m.group(1)):
+                        why = reason
+                        break
+                if not why and SHOWN_CONSTANT.search(line):
                     why = 'message constant shown without translate()'
-                elif THROWN_FRENCH.search(line):
-                    why = 'French text thrown as it stands'
                 if why:
                     found.append('%s:%d: %s: %s' % (os.path.relpath(path, root), number, why, line.strip()))
     return found

@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
 <context>
+    <name>TSaveMesure</name>
+    <message>
+        <source>La ligne de la mesure n&apos;est pas en cours de modification.</source>
+        <translation>The measurement row is not being edited.</translation>
+    </message>
+    <message>
+        <source>Aucun examen en cours pour y enregistrer la mesure.</source>
+        <translation>No current examination to store the measurement into.</translation>
+    </message>
+    <message>
+        <source>Type d&apos;acquisition non valide</source>
+        <translation>Invalid Acquisition type</translation>
+    </message>
+    <message>
+        <source>Une mesure est déjà en cours d&apos;enregistrement.</source>
+        <translation>A measurement is already being stored.</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;ajouter une mesure pendant qu&apos;une autre est modifiée.</source>
+        <translation>Cannot add a measurement while another one is being edited.</translation>
+    </message>
+    <message>
+        <source>Mesure %1</source>
+        <translation>Measurement %1</translation>
+    </message>
+    <message>
+        <source>Les deux moitiés de l&apos;image statique ne forment pas une image carrée</source>
+        <translation>The two halves of the static image do not make a square image</translation>
+    </message>
+</context>
+<context>
     <name>TVideoParamDialog</name>
     <message>
         <source>Paramètres de capture</source>
@@ -37,6 +68,38 @@
     <message>
         <source>Caméra simulée</source>
         <translation>Simulated camera</translation>
+    </message>
+    <message>
+        <source>Impossible de copier la vidéo vers %1.</source>
+        <translation>Cannot copy the video to %1.</translation>
+    </message>
+    <message>
+        <source>Impossible de remplacer %1.</source>
+        <translation>Cannot replace %1.</translation>
+    </message>
+    <message>
+        <source>Le premier impact est venu plus de 214 s après le début de la vidéo : la vidéo est enregistrée sans synchronisation.</source>
+        <translation>The first impact came more than 214 s after the start of the video: the video is stored without synchronisation.</translation>
+    </message>
+    <message>
+        <source>La caméra n&apos;a pas terminé son enregistrement à temps.</source>
+        <translation>The camera did not finish its recording in time.</translation>
+    </message>
+    <message>
+        <source>Échec du démarrage de l&apos;enregistrement : </source>
+        <translation>Message fail start: </translation>
+    </message>
+    <message>
+        <source>Échec de l&apos;arrêt de l&apos;enregistrement : </source>
+        <translation>Message fail stop: </translation>
+    </message>
+    <message>
+        <source>Aucune mesure en cours pour la vidéo.</source>
+        <translation>No current measurement for the video.</translation>
+    </message>
+    <message>
+        <source>Aucun dossier des vidéos n&apos;est choisi.</source>
+        <translation>No movies folder is chosen.</translation>
     </message>
 </context>
 <context>
@@ -164,6 +227,10 @@
     <message>
         <source>Enregistrement… %1 / %2 images</source>
         <translation>Saving… %1 / %2 images</translation>
+    </message>
+    <message>
+        <source>Type d&apos;acquisition non valide</source>
+        <translation>Invalid Acquisition type</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
 <context>
+    <name>TAnnotations</name>
+    <message>
+        <source>Annotations tronquées à l&apos;octet %1 (%2 octets demandés, %3 restants)</source>
+        <translation>Annotation stream too short at byte %1 (%2 bytes needed, %3 left)</translation>
+    </message>
+    <message>
+        <source>Nombre de points d&apos;annotation non valide (%1) dans %2</source>
+        <translation>Invalid annotation point count (%1) in %2</translation>
+    </message>
+    <message>
+        <source>Nom d&apos;image de repère non valide dans les annotations : seul un fichier .ico du dossier des images du programme peut être nommé</source>
+        <translation>Invalid mark picture name in annotation stream: only a .ico file of the program&apos;s picture folder can be named</translation>
+    </message>
+    <message>
+        <source>Version des annotations non prise en charge : %1</source>
+        <translation>Unsupported annotation stream version %1</translation>
+    </message>
+    <message>
+        <source>Nombre de formes d&apos;annotation non valide (%1 pour %2 octets)</source>
+        <translation>Invalid annotation shape count (%1 for %2 bytes)</translation>
+    </message>
+    <message>
+        <source>Longueur de nom de classe d&apos;annotation non valide (%1)</source>
+        <translation>Invalid annotation class name length (%1)</translation>
+    </message>
+    <message>
+        <source>Classe de forme d&apos;annotation inconnue « %1 » (forme %2)</source>
+        <translation>Unknown annotation shape class &quot;%1&quot; (shape %2)</translation>
+    </message>
+</context>
+<context>
     <name>TPictureScreen</name>
     <message>
         <source>Centrer</source>
@@ -410,6 +441,18 @@
     <message>
         <source>Compression et enregistrement des vidéos en cours ... Patientez</source>
         <translation>Compressing and saving the videos ... Please wait</translation>
+    </message>
+    <message>
+        <source>le fichier du rapport n&apos;a pas été écrit</source>
+        <translation>the report file was not written</translation>
+    </message>
+    <message>
+        <source>Aucun enregistrement à écrire</source>
+        <translation>No recording to write</translation>
+    </message>
+    <message>
+        <source>L&apos;image %1 ne peut être dessinée</source>
+        <translation>The image %1 cannot be drawn</translation>
     </message>
 </context>
 <context>

@@ -55,6 +55,149 @@
         <source>Texte trop long : ce champ garde %1 caractères au plus. La fin du texte n&apos;a pas été reprise.</source>
         <translation>Text too long: this field holds at most %1 characters. The end of the text was left out.</translation>
     </message>
+    <message>
+        <source>Lecture des listes cliniques impossible : %1</source>
+        <translation>Cannot read the clinical lists: %1</translation>
+    </message>
+    <message>
+        <source>Comptage des listes cliniques impossible : %1</source>
+        <translation>Cannot count the clinical lists: %1</translation>
+    </message>
+    <message>
+        <source>Création du classeur %1 impossible</source>
+        <translation>Cannot create the workbook %1</translation>
+    </message>
+    <message>
+        <source>Écriture du classeur %1 impossible : %2</source>
+        <translation>Cannot write the workbook %1: %2</translation>
+    </message>
+    <message>
+        <source>Préparation de la liste des patients impossible : %1</source>
+        <translation>Cannot prepare the patient list: %1</translation>
+    </message>
+    <message>
+        <source>Lecture de la liste des patients impossible : %1</source>
+        <translation>Cannot read the patient list: %1</translation>
+    </message>
+    <message>
+        <source>Écriture de %1 impossible : %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>Recherche du patient impossible : %1</source>
+        <translation>Cannot look for the patient: %1</translation>
+    </message>
+    <message>
+        <source>Pas de liste de références de ce genre</source>
+        <translation>No reference list of this kind</translation>
+    </message>
+    <message>
+        <source>Comptage des prescripteurs impossible : %1</source>
+        <translation>Cannot count prescribers: %1</translation>
+    </message>
+    <message>
+        <source>Comptage des références impossible : %1</source>
+        <translation>Cannot count the references: %1</translation>
+    </message>
+    <message>
+        <source>L&apos;entrée à supprimer n&apos;existe plus</source>
+        <translation>The entry to delete no longer exists</translation>
+    </message>
+    <message>
+        <source>Préparation des statistiques impossible : %1</source>
+        <translation>Cannot prepare the statistics: %1</translation>
+    </message>
+    <message>
+        <source>Lecture des statistiques impossible : %1</source>
+        <translation>Cannot read the statistics: %1</translation>
+    </message>
+    <message>
+        <source>Comptage de %1 impossible : %2</source>
+        <translation>Cannot count %1: %2</translation>
+    </message>
+    <message>
+        <source>Préparation de la liste impossible : %1</source>
+        <translation>Cannot prepare the list: %1</translation>
+    </message>
+    <message>
+        <source>Lecture de la liste impossible : %1</source>
+        <translation>Cannot read the list: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Schema</name>
+    <message>
+        <source>Préparation de « %1 » impossible : %2</source>
+        <translation>Cannot prepare &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Exécution de « %1 » impossible : %2</source>
+        <translation>Cannot execute &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Début de transaction impossible : %1</source>
+        <translation>Cannot start a transaction: %1</translation>
+    </message>
+    <message>
+        <source>Validation du changement de schéma impossible : %1</source>
+        <translation>Cannot commit the schema change: %1</translation>
+    </message>
+    <message>
+        <source>Lecture des colonnes de %1 impossible : %2</source>
+        <translation>Cannot read the columns of %1: %2</translation>
+    </message>
+    <message>
+        <source>Lecture des clés de %1 impossible : %2</source>
+        <translation>Cannot read the keys of %1: %2</translation>
+    </message>
+    <message>
+        <source>Lecture des index impossible : %1</source>
+        <translation>Cannot read the indexes: %1</translation>
+    </message>
+    <message>
+        <source>Lecture des générateurs impossible : %1</source>
+        <translation>Cannot read the generators: %1</translation>
+    </message>
+    <message>
+        <source>Pas de table %1 dans le schéma</source>
+        <translation>No table %1 in the schema</translation>
+    </message>
+    <message>
+        <source>Nom SQL vide</source>
+        <translation>Empty SQL name</translation>
+    </message>
+    <message>
+        <source>Nom SQL refusé : « %1 »</source>
+        <translation>Refused SQL name &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>La version %1 du schéma est trop ancienne pour être mise à jour</source>
+        <translation>Schema version %1 is too old to be upgraded</translation>
+    </message>
+    <message>
+        <source>Contrôle des clés de %1 impossible : %2</source>
+        <translation>Cannot check the keys of %1: %2</translation>
+    </message>
+    <message>
+        <source>La table %1 contient la clé %2 plus d&apos;une fois : la base ne peut être mise à jour</source>
+        <translation>Table %1 holds the key %2 more than once; the database cannot be upgraded</translation>
+    </message>
+    <message>
+        <source>Début de transaction impossible pour la version du schéma</source>
+        <translation>Cannot start a transaction for the schema version</translation>
+    </message>
+    <message>
+        <source>Écriture de la version du schéma impossible : %1</source>
+        <translation>Cannot write the schema version: %1</translation>
+    </message>
+    <message>
+        <source>Lecture de CLEFS impossible : %1</source>
+        <translation>Cannot read CLEFS: %1</translation>
+    </message>
+    <message>
+        <source>CLEFS ne contient aucune ligne</source>
+        <translation>CLEFS holds no row</translation>
+    </message>
 </context>
 <context>
     <name>TClinicalExam</name>
@@ -153,6 +296,148 @@
     <message>
         <source>Dentition temp.</source>
         <translation>Primary teeth</translation>
+    </message>
+</context>
+<context>
+    <name>TDataTable</name>
+    <message>
+        <source>La valeur « %1 » ne tient pas dans la colonne %2</source>
+        <translation>Value &quot;%1&quot; does not fit column %2</translation>
+    </message>
+    <message>
+        <source>La valeur « %1 » n&apos;est pas un nombre pour la colonne %2</source>
+        <translation>Value &quot;%1&quot; is not a number for column %2</translation>
+    </message>
+    <message>
+        <source>Début de transaction impossible : %1</source>
+        <translation>Cannot start a transaction: %1</translation>
+    </message>
+    <message>
+        <source>Validation sans transaction</source>
+        <translation>Commit without a transaction</translation>
+    </message>
+    <message>
+        <source>La transaction a été annulée parce qu&apos;une partie a échoué</source>
+        <translation>The transaction was rolled back because a part of it failed</translation>
+    </message>
+    <message>
+        <source>Validation impossible : %1</source>
+        <translation>Cannot commit: %1</translation>
+    </message>
+    <message>
+        <source>Lecture de %1 impossible : %2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>Recherche impossible sur la colonne binaire %1</source>
+        <translation>Cannot search on the blob column %1</translation>
+    </message>
+    <message>
+        <source>La table %1 n&apos;a pas de colonne %2</source>
+        <translation>Table %1 has no column %2</translation>
+    </message>
+    <message>
+        <source>La ligne %1 de %2 n&apos;existe pas</source>
+        <translation>Row %1 of %2 does not exist</translation>
+    </message>
+    <message>
+        <source>La table %1 n&apos;est pas en cours de modification</source>
+        <translation>Table %1 is not being edited</translation>
+    </message>
+    <message>
+        <source>Opération impossible dans %1 : la table est fermée (%2)</source>
+        <translation>Cannot %2 in %1: the table is closed</translation>
+    </message>
+    <message>
+        <source>Opération impossible dans %1 pendant qu&apos;une ligne est modifiée (%2)</source>
+        <translation>Cannot %2 in %1 while a row is being edited</translation>
+    </message>
+    <message>
+        <source>Tirage d&apos;une clé pour %1 impossible : %2</source>
+        <translation>Cannot draw a key for %1: %2</translation>
+    </message>
+    <message>
+        <source>La table %1 n&apos;a pas de ligne à modifier</source>
+        <translation>Table %1 has no row to edit</translation>
+    </message>
+    <message>
+        <source>Une ligne de %1 demande une valeur pour %2</source>
+        <translation>A row of %1 needs a value for %2</translation>
+    </message>
+    <message>
+        <source>Écriture de %1 impossible : %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>La ligne de %1 a été supprimée entre-temps : elle ne peut être enregistrée</source>
+        <translation>The row of %1 was deleted meanwhile; it cannot be saved</translation>
+    </message>
+    <message>
+        <source>La ligne de %1 est introuvable après l&apos;enregistrement</source>
+        <translation>The row of %1 was not found after saving</translation>
+    </message>
+    <message>
+        <source>La table %1 n&apos;a pas de ligne à supprimer</source>
+        <translation>Table %1 has no row to delete</translation>
+    </message>
+    <message>
+        <source>Suppression dans %1 impossible : %2</source>
+        <translation>Cannot delete from %1: %2</translation>
+    </message>
+    <message>
+        <source>Colonne %1 inconnue dans %2</source>
+        <translation>Unknown column %1 in %2</translation>
+    </message>
+</context>
+<context>
+    <name>TDatabase</name>
+    <message>
+        <source>Ouverture d&apos;une liste impossible : %1</source>
+        <translation>Cannot open a list query: %1</translation>
+    </message>
+    <message>
+        <source>Paramètre de connexion trop long</source>
+        <translation>Connection parameter too long</translation>
+    </message>
+    <message>
+        <source>Ouverture de %1 impossible : %2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>Ouverture de %1 impossible : la base est absente</source>
+        <translation>Cannot open %1: missing</translation>
+    </message>
+    <message>
+        <source>Le pilote Firebird de Qt (QIBASE) n&apos;est pas disponible</source>
+        <translation>The Firebird driver of Qt (QIBASE) is not available</translation>
+    </message>
+    <message>
+        <source>Création du dossier des données %1 impossible</source>
+        <translation>Cannot create the data folder %1</translation>
+    </message>
+    <message>
+        <source>La base %1 existe déjà</source>
+        <translation>The database %1 exists already</translation>
+    </message>
+    <message>
+        <source>Création de %1 impossible : %2</source>
+        <translation>Cannot create %1: %2</translation>
+    </message>
+    <message>
+        <source>Activation des écritures forcées impossible : %1</source>
+        <translation>Cannot turn forced writes on: %1</translation>
+    </message>
+    <message>
+        <source>Écriture de la nouvelle base sur le disque impossible : %1</source>
+        <translation>Cannot write the new database to the disk: %1</translation>
+    </message>
+    <message>
+        <source>Déplacement de la nouvelle base vers %1 impossible</source>
+        <translation>Cannot move the new database to %1</translation>
+    </message>
+    <message>
+        <source>Ouverture d&apos;une seconde connexion à la base impossible : %1</source>
+        <translation>Cannot open a second connection to the database: %1</translation>
     </message>
 </context>
 <context>

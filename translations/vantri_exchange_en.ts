@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr">
 <context>
+    <name>TArchiveDb</name>
+    <message>
+        <source>Exécution de « %1 » impossible : %2</source>
+        <translation>Cannot execute &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Pas de colonne %1 dans le schéma</source>
+        <translation>No column %1 in the schema</translation>
+    </message>
+    <message>
+        <source>Pas de table d&apos;archive %1</source>
+        <translation>No archive table %1</translation>
+    </message>
+    <message>
+        <source>Début de transaction impossible dans la base de l&apos;archive</source>
+        <translation>Cannot start a transaction on the archive database</translation>
+    </message>
+    <message>
+        <source>Validation des tables de la base de l&apos;archive impossible</source>
+        <translation>Cannot commit the archive database&apos;s tables</translation>
+    </message>
+    <message>
+        <source>Ouverture de la base de l&apos;archive impossible : %1</source>
+        <translation>Cannot open the archive database: %1</translation>
+    </message>
+    <message>
+        <source>Début de transaction impossible : %1</source>
+        <translation>Cannot start a transaction: %1</translation>
+    </message>
+    <message>
+        <source>Lecture de la base de l&apos;archive impossible : %1</source>
+        <translation>Cannot read the archive database: %1</translation>
+    </message>
+    <message>
+        <source>Lecture des colonnes de %1 impossible</source>
+        <translation>Cannot read the columns of %1</translation>
+    </message>
+</context>
+<context>
     <name>TCadenoExport</name>
     <message>
         <source>Sauvegarde en cours ... Patientez</source>
@@ -18,6 +57,137 @@
     <message>
         <source>Aucun fichier de cette exportation n&apos;a été gardé.</source>
         <translation>No file of this export was kept.</translation>
+    </message>
+    <message>
+        <source>Écriture de %1 impossible</source>
+        <translation>Cannot write %1</translation>
+    </message>
+    <message>
+        <source>Pas de dossier de travail pour le fichier des informations du patient</source>
+        <translation>No scratch folder for the patient information file</translation>
+    </message>
+    <message>
+        <source>Pas d&apos;image à écrire dans le fichier APD</source>
+        <translation>No image to write into the APD file</translation>
+    </message>
+    <message>
+        <source>Une fréquence de 0 image par seconde ne donne aucun temps entre les images</source>
+        <translation>A frame rate of 0 gives no time between images</translation>
+    </message>
+    <message>
+        <source>Réservation de %1 impossible</source>
+        <translation>Cannot claim %1</translation>
+    </message>
+    <message>
+        <source>%1 : image non écrite</source>
+        <translation>%1: picture not written</translation>
+    </message>
+    <message>
+        <source>Pas d&apos;image statique</source>
+        <translation>No static image</translation>
+    </message>
+    <message>
+        <source>Pas de mesure dynamique</source>
+        <translation>No dynamic measurement</translation>
+    </message>
+    <message>
+        <source>Pas de mesure de posture</source>
+        <translation>No posture measurement</translation>
+    </message>
+    <message>
+        <source>Pas d&apos;image maximale pour le fichier APD</source>
+        <translation>No maximum image for the APD file</translation>
+    </message>
+    <message>
+        <source>Le dossier d&apos;exportation n&apos;existe pas : %1</source>
+        <translation>The export folder does not exist: %1</translation>
+    </message>
+    <message>
+        <source>Le sous-dossier d&apos;exportation ne peut être créé dans %1</source>
+        <translation>The export sub-folder cannot be made under %1</translation>
+    </message>
+    <message>
+        <source>Le dossier de travail de l&apos;exportation ne peut être créé dans %1</source>
+        <translation>The export work folder cannot be made in %1</translation>
+    </message>
+    <message>
+        <source>Le dossier de liaison ne peut être créé</source>
+        <translation>The link folder cannot be made</translation>
+    </message>
+    <message>
+        <source>Suppression de %1 impossible</source>
+        <translation>Cannot remove %1</translation>
+    </message>
+    <message>
+        <source>Pas de mesure de course</source>
+        <translation>No running measurement</translation>
+    </message>
+</context>
+<context>
+    <name>TCoupling</name>
+    <message>
+        <source>%1 trop long (%2 caractères au plus)</source>
+        <translation>%1 too long (%2 characters at most)</translation>
+    </message>
+    <message>
+        <source>nom manquant</source>
+        <translation>name missing</translation>
+    </message>
+    <message>
+        <source>date de naissance illisible</source>
+        <translation>birth date unreadable</translation>
+    </message>
+    <message>
+        <source>sexe invalide</source>
+        <translation>invalid sex</translation>
+    </message>
+    <message>
+        <source>poids invalide</source>
+        <translation>invalid weight</translation>
+    </message>
+    <message>
+        <source>taille invalide</source>
+        <translation>invalid height</translation>
+    </message>
+    <message>
+        <source>pointure invalide</source>
+        <translation>invalid shoe size</translation>
+    </message>
+    <message>
+        <source>%1 illisible : %2</source>
+        <translation>%1 unreadable: %2</translation>
+    </message>
+    <message>
+        <source>%1 trop grand (%2 octets)</source>
+        <translation>%1 too large (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>%1 trop grand</source>
+        <translation>%1 too large</translation>
+    </message>
+    <message>
+        <source>EXCHANGE.TXT, enregistrement %1 (%2) ignoré : %3</source>
+        <translation>EXCHANGE.TXT, record %1 (%2) ignored: %3</translation>
+    </message>
+    <message>
+        <source>nombre illisible</source>
+        <translation>unreadable number</translation>
+    </message>
+    <message>
+        <source>COUPLAGE.INI : copie temporaire impossible</source>
+        <translation>COUPLAGE.INI: temporary copy impossible</translation>
+    </message>
+    <message>
+        <source>COUPLAGE.INI (%1) ignoré : %2</source>
+        <translation>COUPLAGE.INI (%1) ignored: %2</translation>
+    </message>
+    <message>
+        <source>Écriture de %1 impossible</source>
+        <translation>Cannot write %1</translation>
+    </message>
+    <message>
+        <source>%1 ne peut être supprimé</source>
+        <translation>%1 cannot be removed</translation>
     </message>
 </context>
 <context>
@@ -148,6 +318,30 @@
         <source>Clé impossible à obtenir : </source>
         <translation>Cannot obtain a key: </translation>
     </message>
+    <message>
+        <source>La table %1 de l&apos;archive n&apos;a pas de colonne %2</source>
+        <translation>The archive&apos;s table %1 has no column %2</translation>
+    </message>
+    <message>
+        <source>Lecture de %1 impossible</source>
+        <translation>Cannot read %1</translation>
+    </message>
+    <message>
+        <source>Lecture de %1 impossible : %2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>Trop de lignes dans %1</source>
+        <translation>Too many rows in %1</translation>
+    </message>
+    <message>
+        <source>Écriture dans %1 impossible : %2</source>
+        <translation>Cannot write into %1: %2</translation>
+    </message>
+    <message>
+        <source>Lecture du fichier impossible.</source>
+        <translation>Cannot read the file.</translation>
+    </message>
 </context>
 <context>
     <name>TKvdArchive</name>
@@ -202,6 +396,62 @@
     <message>
         <source>Contenu de l&apos;archive trop grand.</source>
         <translation>The archive&apos;s content is too large.</translation>
+    </message>
+    <message>
+        <source>Nom d&apos;entrée refusé : &quot;%1&quot;</source>
+        <translation>Refused entry name: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Nom d&apos;entrée en double : &quot;%1&quot;</source>
+        <translation>Duplicate entry name: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Entrée chiffrée refusée : &quot;%1&quot;</source>
+        <translation>Encrypted entry refused: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Compression non prise en charge : &quot;%1&quot;</source>
+        <translation>Unsupported compression: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Entrée qui n&apos;est pas un fichier refusée : &quot;%1&quot;</source>
+        <translation>Entry that is not a file refused: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Entrée trop grande : &quot;%1&quot; (%2 octets)</source>
+        <translation>Entry too large: &quot;%1&quot; (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>Entrée &quot;%1&quot; illisible : %2</source>
+        <translation>Entry &quot;%1&quot; unreadable: %2</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;extraire &quot;%1&quot; : %2</source>
+        <translation>Cannot extract &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Entrée &quot;%1&quot; corrompue : %2</source>
+        <translation>Entry &quot;%1&quot; damaged: %2</translation>
+    </message>
+    <message>
+        <source>Entrée &quot;%1&quot; plus longue que déclarée</source>
+        <translation>Entry &quot;%1&quot; longer than declared</translation>
+    </message>
+    <message>
+        <source>Ecriture impossible de &quot;%1&quot; : %2</source>
+        <translation>Cannot write &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Entrée &quot;%1&quot; corrompue</source>
+        <translation>Entry &quot;%1&quot; damaged</translation>
+    </message>
+    <message>
+        <source>Entrée &quot;%1&quot; tronquée</source>
+        <translation>Entry &quot;%1&quot; truncated</translation>
+    </message>
+    <message>
+        <source>Ecriture impossible de &quot;%1&quot;</source>
+        <translation>Cannot write &quot;%1&quot;</translation>
     </message>
 </context>
 <context>

@@ -735,6 +735,69 @@
     </message>
 </context>
 <context>
+    <name>TReport</name>
+    <message>
+        <source>Écriture de l&apos;image du graphique %1 impossible</source>
+        <translation>Cannot write the chart picture %1</translation>
+    </message>
+    <message>
+        <source>Écriture du fichier PDF %1 impossible : %2</source>
+        <translation>Cannot write the PDF file %1: %2</translation>
+    </message>
+    <message>
+        <source>Écriture du fichier PDF %1 impossible</source>
+        <translation>Cannot write the PDF file %1</translation>
+    </message>
+    <message>
+        <source>Aucune mesure dynamique n&apos;est ouverte</source>
+        <translation>No dynamic measurement is open</translation>
+    </message>
+    <message>
+        <source>Aucune mesure statique n&apos;est ouverte</source>
+        <translation>No static measurement is open</translation>
+    </message>
+    <message>
+        <source>Aucune mesure de posture n&apos;est ouverte</source>
+        <translation>No posture measurement is open</translation>
+    </message>
+    <message>
+        <source>Aucune mesure de course n&apos;est ouverte</source>
+        <translation>No running measurement is open</translation>
+    </message>
+    <message>
+        <source>La page de la vidéo n&apos;est pas là</source>
+        <translation>The video page is not there</translation>
+    </message>
+    <message>
+        <source>Lecture de l&apos;image %1 impossible</source>
+        <translation>Cannot read the bitmap %1</translation>
+    </message>
+    <message>
+        <source>Aucune mesure de tapis n&apos;est ouverte</source>
+        <translation>No walkway measurement is open</translation>
+    </message>
+    <message>
+        <source>Aucun passage n&apos;est choisi</source>
+        <translation>No pass is selected</translation>
+    </message>
+    <message>
+        <source>Pas de rapport pour cette analyse par zones</source>
+        <translation>No report for that zone analysis</translation>
+    </message>
+    <message>
+        <source>Le rapport %1 n&apos;a pas d&apos;élément %2</source>
+        <translation>Report %1 has no item %2</translation>
+    </message>
+    <message>
+        <source>Le rapport %1 ne peut être imprimé</source>
+        <translation>The report %1 cannot be printed</translation>
+    </message>
+    <message>
+        <source>Le rapport %1 ne peut ajouter de page</source>
+        <translation>The report %1 cannot add a page</translation>
+    </message>
+</context>
+<context>
     <name>TfmAnalyse</name>
     <message>
         <source>Durée x Pression</source>

@@ -201,6 +201,22 @@
         <source>Ratio Pied Diabétique =</source>
         <translation>Diabetic Foot Ratio =</translation>
     </message>
+    <message>
+        <source>Données de phases non valides (%1 octets, %2 au plus attendus)</source>
+        <translation>Invalid phase data (%1 bytes, at most %2 expected)</translation>
+    </message>
+    <message>
+        <source>Données de phases non valides (%1 octets, un nombre entier de valeurs de 4 octets attendu)</source>
+        <translation>Invalid phase data (%1 bytes, a whole number of 4-byte values expected)</translation>
+    </message>
+    <message>
+        <source>Données de phases non valides (valeur %1 à la position %2)</source>
+        <translation>Invalid phase data (value %1 at offset %2)</translation>
+    </message>
+    <message>
+        <source>L&apos;enregistrement du pied gauche n&apos;a aucune image</source>
+        <translation>FillRes: the left recording has no image</translation>
+    </message>
 </context>
 <context>
     <name>PostureValues</name>
@@ -331,6 +347,10 @@
         <source>À %1 km/h, la piste déroulée mesurerait %2 m, plus que les %3 m qu&apos;elle peut mesurer : vérifiez la vitesse du tapis.</source>
         <translation>At %1 km/h, the unrolled track would be %2 m long, more than the %3 m it can be: check the belt speed.</translation>
     </message>
+    <message>
+        <source>Fréquence d&apos;acquisition nulle : la piste ne peut être calculée</source>
+        <translation>Acquisition frequency of zero: the track cannot be computed</translation>
+    </message>
 </context>
 <context>
     <name>StaticValues</name>
@@ -426,6 +446,18 @@
     <message>
         <source>La note de la mesure n&apos;a pas pu être enregistrée : l&apos;impression est annulée.</source>
         <translation>The measurement note could not be stored: printing is cancelled.</translation>
+    </message>
+    <message>
+        <source>Aucune mesure en cours pour y charger les données</source>
+        <translation>No current measurement to load into</translation>
+    </message>
+    <message>
+        <source>Pas de table des mesures</source>
+        <translation>No measurement table</translation>
+    </message>
+    <message>
+        <source>Aucune mesure en cours à enregistrer</source>
+        <translation>No current measurement to save</translation>
     </message>
 </context>
 <context>

@@ -41,6 +41,7 @@ bool IsValidSsid(const QString& ssid) {
 
 QByteArray ProfileXml(const QString& ssid) {
     if (!IsValidSsid(ssid))
+        // not a user text: the caller refuses an invalid SSID first, in the user's language
         throw WlanProfileError("Invalid SSID for a Wi-Fi profile (1 to 32 characters of the ANSI code page, "
                                "no control character)");
     const QByteArray hex = ToWindows1252(ssid).toHex().toUpper();
@@ -100,6 +101,7 @@ TWlanProfile ReadProfileXml(const QByteArray& bytes) {
             if (state.path.size() == 1) {
                 if (xml.name() != QLatin1String("WLANProfile") ||
                     xml.namespaceUri() != QLatin1String(kWlanProfileNamespaceV1))
+                    // not a user text: the errors of a read profile go to the trace
                     throw WlanProfileError("Not a WLAN profile: root element " +
                                            xml.name().toString().toStdString());
                 sawRoot = true;
@@ -121,6 +123,7 @@ TWlanProfile ReadProfileXml(const QByteArray& bytes) {
                         return std::isxdigit(static_cast<unsigned char>(c));
                     });
                 if (!isHex)
+                    // not a user text: the errors of a read profile go to the trace
                     throw WlanProfileError("Invalid SSID hex in the WLAN profile: " + hex.toStdString());
                 p.ssid = QByteArray::fromHex(raw);
                 haveHex = true;
@@ -143,15 +146,20 @@ TWlanProfile ReadProfileXml(const QByteArray& bytes) {
         }
     }
     if (xml.hasError())
+        // not a user text: the errors of a read profile go to the trace
         throw WlanProfileError("Malformed WLAN profile (line " + std::to_string(xml.lineNumber()) +
                                "): " + xml.errorString().toStdString());
+    // not a user text: the errors of a read profile go to the trace
     if (!sawRoot) throw WlanProfileError("Empty WLAN profile");
+    // not a user text: the errors of a read profile go to the trace
     if (p.name.isEmpty()) throw WlanProfileError("WLAN profile without a name");
     if (!haveHex) {
+        // not a user text: the errors of a read profile go to the trace
         if (p.ssidName.isEmpty()) throw WlanProfileError("WLAN profile without an SSID");
         p.ssid = ToWindows1252(p.ssidName);
     }
     if (p.ssid.isEmpty() || p.ssid.size() > kMaxSsidBytes)
+        // not a user text: the errors of a read profile go to the trace
         throw WlanProfileError("Invalid SSID length in the WLAN profile (" + std::to_string(p.ssid.size()) +
                                " bytes)");
     return p;

@@ -31,6 +31,7 @@ namespace {
 void writeFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        // not a user text: its file is named to the user in the user's language; what() goes to the trace
         throw IniFileError("Unable to write to " + fileName.toStdString(), fileName);
 }
 

@@ -6,6 +6,7 @@
 #include "model/inifile.h"
 #include "model/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -158,6 +159,7 @@ bool TF_Data::DataModuleCreate(const TDatabaseSettings& settings, TDatabaseOpeni
         const int version = CheckVersion();
         if (version < SchemaVersionMinimum) {
             errorMessage_ = tr(VersionErrorMessage.toUtf8().constData());
+            // not a user text: the detail goes to the trace only
             errorDetail_ =
                 QString("Schema version %1 is older than %2").arg(version).arg(SchemaVersionMinimum);
             CloseAll();
@@ -224,7 +226,9 @@ QSqlQuery OpenList(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(sql))
-        throw TDatabaseError(("Cannot open a list query: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(QCoreApplication::translate("TDatabase", "Ouverture d'une liste impossible : %1")
+                                 .arg(q.lastError().text())
+                                 .toStdString());
     return q;
 }
 // Patient name of the lists: name and first name.

@@ -1,5 +1,6 @@
 #include "app/db/databaseconnection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,13 @@
 #include <cerrno>
 #include <unistd.h>
 #include <string>
+
+namespace {
+// The database's texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TDatabase)
+};
+} // namespace
 
 QString FirebirdStatusText(const std::intptr_t* status) {
     QStringList lines;
@@ -51,7 +59,8 @@ class TParameterBlock {
 public:
     TParameterBlock() { bytes_.push_back(static_cast<char>(isc_dpb_version1)); }
     void Add(char tag, const QByteArray& value) {
-        if (value.size() > 255) throw TDatabaseError("Connection parameter too long");
+        if (value.size() > 255)
+            throw TDatabaseError(Tx::tr("Paramètre de connexion trop long").toStdString());
         bytes_.push_back(tag);
         bytes_.push_back(static_cast<char>(value.size()));
         bytes_.append(value.constData(), static_cast<std::size_t>(value.size()));
@@ -121,8 +130,9 @@ isc_db_handle AttachExisting(const TDatabaseSettings& settings) {
     const TParameterBlock dpb = Credentials(settings);
     if (isc_attach_database(status, 0, path.constData(), &db, dpb.Size(), dpb.Data())) {
         if (IsFileNotFound(status)) return 0;
-        throw TDatabaseError(
-            ("Cannot open " + settings.ConnectionString() + ": " + FirebirdStatusText(status)).toStdString());
+        throw TDatabaseError(Tx::tr("Ouverture de %1 impossible : %2")
+                                 .arg(settings.ConnectionString(), FirebirdStatusText(status))
+                                 .toStdString());
     }
     return db;
 }
@@ -150,7 +160,10 @@ std::unique_ptr<TDatabaseAttachment> TDatabaseAttachment::Attach(const TDatabase
     if (!db) {
         CreateDatabase(settings);
         db = AttachExisting(settings);
-        if (!db) throw TDatabaseError(("Cannot open " + settings.ConnectionString() + ": missing").toStdString());
+        if (!db)
+            throw TDatabaseError(Tx::tr("Ouverture de %1 impossible : la base est absente")
+                                     .arg(settings.ConnectionString())
+                                     .toStdString());
     }
     std::unique_ptr<TDatabaseAttachment> a(new TDatabaseAttachment);
     a->handle_ = (std::uintptr_t)db;
@@ -162,7 +175,8 @@ void OpenConnection(const TDatabaseSettings& settings, const QString& connection
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
                           : QSqlDatabase::addDatabase("QIBASE", connectionName);
-    if (!db.isValid()) throw TDatabaseError("The Firebird driver of Qt (QIBASE) is not available");
+    if (!db.isValid())
+        throw TDatabaseError(Tx::tr("Le pilote Firebird de Qt (QIBASE) n'est pas disponible").toStdString());
     db.setHostName(settings.host);
     db.setPort(settings.Embedded() ? -1 : settings.port);
     db.setDatabaseName(settings.DatabasePath());
@@ -170,8 +184,9 @@ void OpenConnection(const TDatabaseSettings& settings, const QString& connection
     db.setPassword(settings.Embedded() ? QString() : settings.password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!db.open())
-        throw TDatabaseError(
-            ("Cannot open " + settings.ConnectionString() + ": " + db.lastError().text()).toStdString());
+        throw TDatabaseError(Tx::tr("Ouverture de %1 impossible : %2")
+                                 .arg(settings.ConnectionString(), db.lastError().text())
+                                 .toStdString());
 }
 
 void CreateDatabase(const TDatabaseSettings& settings, TSchemaLayout layout) {
@@ -184,10 +199,11 @@ void CreateDatabase(const TDatabaseSettings& settings,
     TDatabaseSettings target = settings;
     if (settings.Embedded()) {
         if (!settings.dataFolder.isEmpty() && !QDir().mkpath(settings.dataFolder))
-            throw TDatabaseError(("Cannot create the data folder " + settings.dataFolder).toStdString());
+            throw TDatabaseError(Tx::tr("Création du dossier des données %1 impossible")
+                                     .arg(settings.dataFolder)
+                                     .toStdString());
         if (QFileInfo::exists(settings.DatabasePath()))
-            throw TDatabaseError(
-                ("The database " + settings.DatabasePath() + " exists already").toStdString());
+            throw TDatabaseError(Tx::tr("La base %1 existe déjà").arg(settings.DatabasePath()).toStdString());
         target.fileName = settings.fileName + QStringLiteral(".new");
         QFile::remove(target.DatabasePath()); // left over by an interrupted creation
     }
@@ -204,8 +220,9 @@ void CreateDatabase(const TDatabaseSettings& settings,
     isc_db_handle handle = 0;
     const QByteArray path = target.ConnectionString().toUtf8();
     if (isc_create_database(status, 0, path.constData(), &handle, dpb.Size(), dpb.Data(), 0))
-        throw TDatabaseError(
-            ("Cannot create " + target.ConnectionString() + ": " + FirebirdStatusText(status)).toStdString());
+        throw TDatabaseError(Tx::tr("Création de %1 impossible : %2")
+                                 .arg(target.ConnectionString(), FirebirdStatusText(status))
+                                 .toStdString());
     isc_detach_database(status, &handle);
 
     const QString name = QStringLiteral("vantri-create-%1").arg(reinterpret_cast<quintptr>(&target));
@@ -227,14 +244,16 @@ void CreateDatabase(const TDatabaseSettings& settings,
         TParameterBlock sync = Credentials(target);
         sync.AddInt(isc_dpb_force_write, 1);
         if (isc_attach_database(status, 0, path.constData(), &handle, sync.Size(), sync.Data()))
-            failure = "Cannot turn forced writes on: " + FirebirdStatusText(status);
+            failure =
+                Tx::tr("Activation des écritures forcées impossible : %1").arg(FirebirdStatusText(status));
         else
             isc_detach_database(status, &handle);
         if (failure.isEmpty() && settings.Embedded()) {
             // What the engine wrote without forced writes reaches the disk before the rename.
             QFile file(target.DatabasePath());
             if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
-                failure = "Cannot write the new database to the disk: " + target.DatabasePath();
+                failure = Tx::tr("Écriture de la nouvelle base sur le disque impossible : %1")
+                              .arg(target.DatabasePath());
         }
     }
     if (!failure.isEmpty()) {
@@ -248,6 +267,8 @@ void CreateDatabase(const TDatabaseSettings& settings,
     }
     if (settings.Embedded() && !QFile::rename(target.DatabasePath(), settings.DatabasePath())) {
         QFile::remove(target.DatabasePath());
-        throw TDatabaseError(("Cannot move the new database to " + settings.DatabasePath()).toStdString());
+        throw TDatabaseError(Tx::tr("Déplacement de la nouvelle base vers %1 impossible")
+                                 .arg(settings.DatabasePath())
+                                 .toStdString());
     }
 }

@@ -1,11 +1,17 @@
 #include "app/db/datatable.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
 
 namespace {
+
+// The tables' texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(TDataTable)
+};
 
 [[noreturn]] void Fail(const QString& message) {
     if (IsDiskFullMessage(message)) {
@@ -59,13 +65,14 @@ QVariant Normalise(const TColumnDef& c, const QVariant& v) {
         const qlonglong lo = c.type == TColumnType::SmallInt ? -32768 : INT32_MIN;
         const qlonglong hi = c.type == TColumnType::SmallInt ? 32767 : INT32_MAX;
         if (!ok || n < lo || n > hi)
-            Fail(QString("Value \"%1\" does not fit column %2").arg(v.toString(), c.name));
+            Fail(Tx::tr("La valeur « %1 » ne tient pas dans la colonne %2").arg(v.toString(), c.name));
         return static_cast<int>(n);
     }
     case TColumnType::Double: {
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok) Fail(QString("Value \"%1\" is not a number for column %2").arg(v.toString(), c.name));
+        if (!ok)
+            Fail(Tx::tr("La valeur « %1 » n'est pas un nombre pour la colonne %2").arg(v.toString(), c.name));
         return d;
     }
     case TColumnType::Text:
@@ -117,26 +124,27 @@ void TDbSession::Begin() {
     if (depth_ == 0) {
         failed_ = false;
         QSqlDatabase db = Database();
-        if (!db.transaction()) Fail("Cannot start a transaction: " + db.lastError().text());
+        if (!db.transaction())
+            Fail(Tx::tr("Début de transaction impossible : %1").arg(db.lastError().text()));
     }
     ++depth_;
 }
 
 void TDbSession::Commit() {
-    if (depth_ == 0) Fail("Commit without a transaction");
+    if (depth_ == 0) Fail(Tx::tr("Validation sans transaction"));
     if (--depth_ > 0) return;
     QSqlDatabase db = Database();
     if (failed_) {
         db.rollback();
         afterCommit_.clear();
         failed_ = false;
-        Fail("The transaction was rolled back because a part of it failed");
+        Fail(Tx::tr("La transaction a été annulée parce qu'une partie a échoué"));
     }
     if (!db.commit()) {
         const QString err = db.lastError().text();
         db.rollback();
         afterCommit_.clear();
-        Fail("Cannot commit: " + err);
+        Fail(Tx::tr("Validation impossible : %1").arg(err));
     }
     auto work = std::move(afterCommit_);
     afterCommit_.clear();
@@ -282,10 +290,11 @@ void TDataTable::Load(bool keepPosition) {
 
         QSqlQuery q(session_.Database());
         q.setForwardOnly(true);
-        if (!q.prepare(sql)) Fail("Cannot read " + def_.table + ": " + q.lastError().text());
+        if (!q.prepare(sql))
+            Fail(Tx::tr("Lecture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
         for (const auto& p : params)
             q.addBindValue(p);
-        if (!q.exec()) Fail("Cannot read " + def_.table + ": " + q.lastError().text());
+        if (!q.exec()) Fail(Tx::tr("Lecture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
         const int n = static_cast<int>(def_.columns.size());
         QVector<bool> deferredMask(n, true);
         for (int i = 0; i < n; ++i)
@@ -368,7 +377,8 @@ bool TDataTable::Locate(const QString& field, const QVariant& value, bool caseIn
     CheckBrowse("locate");
     const int i = FieldIndex(field);
     const TColumnDef& c = def_.columns[i];
-    if (def_.deferred.contains(c.name)) Fail("Cannot search on the blob column " + c.name);
+    if (def_.deferred.contains(c.name))
+        Fail(Tx::tr("Recherche impossible sur la colonne binaire %1").arg(c.name));
     const QVariant wanted = Normalise(c, value);
     for (int r = 0; r < RecordCount(); ++r)
         if (SameValue(c, rows_[r].values[i], wanted, caseInsensitive)) {
@@ -380,7 +390,7 @@ bool TDataTable::Locate(const QString& field, const QVariant& value, bool caseIn
 
 int TDataTable::FieldIndex(const QString& field) const {
     const int i = def_.ColumnIndex(field);
-    if (i < 0) Fail("Table " + def_.table + " has no column " + field);
+    if (i < 0) Fail(Tx::tr("La table %1 n'a pas de colonne %2").arg(def_.table, field));
     return i;
 }
 
@@ -391,7 +401,9 @@ QVariant TDataTable::ReadDeferred(int column, const QVariant& key) {
     q.prepare("SELECT " + QuoteIdentifier(c.name) + " FROM " + QuoteIdentifier(def_.table) + " WHERE " +
               QuoteIdentifier(def_.key) + " = ?");
     q.addBindValue(key);
-    if (!q.exec()) Fail("Cannot read " + def_.table + "." + c.name + ": " + q.lastError().text());
+    if (!q.exec())
+        Fail(Tx::tr("Lecture de %1 impossible : %2")
+                 .arg(def_.table + QLatin1Char('.') + c.name, q.lastError().text()));
     if (!q.next()) return {};
     return FromDatabase(c, q.value(0));
 }
@@ -417,7 +429,7 @@ QVariant TDataTable::FieldByName(const QString& field) {
 QVariant TDataTable::ValueAt(int row, const QString& field) {
     const int i = FieldIndex(field);
     if (row < 0 || row >= RecordCount())
-        Fail(QString("Row %1 of %2 does not exist").arg(row).arg(def_.table));
+        Fail(Tx::tr("La ligne %1 de %2 n'existe pas").arg(row).arg(def_.table));
     TRow& r = rows_[row];
     if (!r.loaded[i]) {
         r.values[i] = ReadDeferred(i, r.values[def_.ColumnIndex(def_.key)]);
@@ -427,7 +439,8 @@ QVariant TDataTable::ValueAt(int row, const QString& field) {
 }
 
 void TDataTable::SetField(const QString& field, const QVariant& value) {
-    if (state_ != dsEdit && state_ != dsInsert) Fail("Table " + def_.table + " is not being edited");
+    if (state_ != dsEdit && state_ != dsInsert)
+        Fail(Tx::tr("La table %1 n'est pas en cours de modification").arg(def_.table));
     const int i = FieldIndex(field);
     buffer_.values[i] = Normalise(def_.columns[i], value);
     buffer_.loaded[i] = true;
@@ -435,9 +448,12 @@ void TDataTable::SetField(const QString& field, const QVariant& value) {
 }
 
 void TDataTable::CheckBrowse(const char* what) const {
-    if (state_ == dsInactive) Fail(QString("Cannot %1 in %2: the table is closed").arg(what, def_.table));
+    if (state_ == dsInactive)
+        Fail(Tx::tr("Opération impossible dans %1 : la table est fermée (%2)")
+                 .arg(def_.table, QLatin1String(what)));
     if (state_ != dsBrowse)
-        Fail(QString("Cannot %1 in %2 while a row is being edited").arg(what, def_.table));
+        Fail(Tx::tr("Opération impossible dans %1 pendant qu'une ligne est modifiée (%2)")
+                 .arg(def_.table, QLatin1String(what)));
 }
 
 void TDataTable::Append() {
@@ -451,7 +467,7 @@ void TDataTable::Append() {
         QSqlQuery q(session_.Database());
         if (!q.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(def_.generator) + " FROM RDB$DATABASE") ||
             !q.next())
-            Fail("Cannot draw a key for " + def_.table + ": " + q.lastError().text());
+            Fail(Tx::tr("Tirage d'une clé pour %1 impossible : %2").arg(def_.table, q.lastError().text()));
         key = q.value(0);
     }
     state_ = dsInsert;
@@ -466,7 +482,7 @@ void TDataTable::Append() {
 
 void TDataTable::Edit() {
     CheckBrowse("edit");
-    if (current_ < 0) Fail("Table " + def_.table + " has no row to edit");
+    if (current_ < 0) Fail(Tx::tr("La table %1 n'a pas de ligne à modifier").arg(def_.table));
     buffer_ = rows_[current_];
     changed_ = QVector<bool>(buffer_.values.size(), false);
     state_ = dsEdit;
@@ -478,7 +494,7 @@ std::optional<TDataTable::TRow> TDataTable::ReadRow(const QVariant& key) {
     q.prepare("SELECT " + SelectList() + " FROM " + QuoteIdentifier(def_.table) + " WHERE " +
               QuoteIdentifier(def_.key) + " = ?");
     q.addBindValue(key);
-    if (!q.exec()) Fail("Cannot read " + def_.table + ": " + q.lastError().text());
+    if (!q.exec()) Fail(Tx::tr("Lecture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
     if (!q.next()) return std::nullopt;
     const int n = static_cast<int>(def_.columns.size());
     TRow row;
@@ -494,11 +510,13 @@ std::optional<TDataTable::TRow> TDataTable::ReadRow(const QVariant& key) {
 }
 
 void TDataTable::Post() {
-    if (state_ != dsEdit && state_ != dsInsert) Fail("Table " + def_.table + " is not being edited");
+    if (state_ != dsEdit && state_ != dsInsert)
+        Fail(Tx::tr("La table %1 n'est pas en cours de modification").arg(def_.table));
     if (BeforePost) BeforePost(*this);
     const int keyIndex = def_.ColumnIndex(def_.key);
     const QVariant newKey = buffer_.values[keyIndex];
-    if (!newKey.isValid()) Fail("A row of " + def_.table + " needs a value for " + def_.key);
+    if (!newKey.isValid())
+        Fail(Tx::tr("Une ligne de %1 demande une valeur pour %2").arg(def_.table, def_.key));
 
     QStringList cols;
     QVariantList params;
@@ -524,17 +542,20 @@ void TDataTable::Post() {
         TTransaction tx(session_);
         if (!sql.isEmpty()) {
             QSqlQuery q(session_.Database());
-            if (!q.prepare(sql)) Fail("Cannot write " + def_.table + ": " + q.lastError().text());
+            if (!q.prepare(sql))
+                Fail(Tx::tr("Écriture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
             for (const auto& p : params)
                 q.addBindValue(p);
-            if (!q.exec()) Fail("Cannot write " + def_.table + ": " + q.lastError().text());
+            if (!q.exec())
+                Fail(Tx::tr("Écriture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
             if (state_ == dsEdit && q.numRowsAffected() == 0)
-                Fail("The row of " + def_.table + " was deleted meanwhile; it cannot be saved");
+                Fail(Tx::tr("La ligne de %1 a été supprimée entre-temps : elle ne peut être enregistrée")
+                         .arg(def_.table));
         }
         stored = ReadRow(newKey);
         tx.Commit();
     }
-    if (!stored) Fail("The row of " + def_.table + " was not found after saving");
+    if (!stored) Fail(Tx::tr("La ligne de %1 est introuvable après l'enregistrement").arg(def_.table));
     for (int i = 0; i < buffer_.values.size(); ++i)
         if (!stored->loaded[i] && buffer_.loaded[i] && (changed_[i] || state_ == dsInsert)) {
             stored->values[i] = buffer_.values[i];
@@ -560,7 +581,7 @@ void TDataTable::Cancel() {
 
 void TDataTable::Delete() {
     CheckBrowse("delete");
-    if (current_ < 0) Fail("Table " + def_.table + " has no row to delete");
+    if (current_ < 0) Fail(Tx::tr("La table %1 n'a pas de ligne à supprimer").arg(def_.table));
     const QVariant key = rows_[current_].values[def_.ColumnIndex(def_.key)];
     try {
         TTransaction tx(session_);
@@ -569,7 +590,8 @@ void TDataTable::Delete() {
         q.prepare("DELETE FROM " + QuoteIdentifier(def_.table) + " WHERE " + QuoteIdentifier(def_.key) +
                   " = ?");
         q.addBindValue(key);
-        if (!q.exec()) Fail("Cannot delete from " + def_.table + ": " + q.lastError().text());
+        if (!q.exec())
+            Fail(Tx::tr("Suppression dans %1 impossible : %2").arg(def_.table, q.lastError().text()));
         tx.Commit();
     } catch (...) {
         if (session_.Depth() == 0 && state_ != dsInactive) Load(true);
@@ -601,16 +623,16 @@ namespace {
 
 const TColumnDef& ColumnOf(const TTableDef& def, const QString& field) {
     const int i = def.ColumnIndex(field.toUpper());
-    if (i < 0) Fail("Unknown column " + field + " in " + def.table);
+    if (i < 0) Fail(Tx::tr("Colonne %1 inconnue dans %2").arg(field, def.table));
     return def.columns[std::size_t(i)];
 }
 
 void Exec(TDbSession& session, const TTableDef& def, const QString& sql, const QVariantList& params) {
     QSqlQuery q(session.Database());
-    if (!q.prepare(sql)) Fail("Cannot write " + def.table + ": " + q.lastError().text());
+    if (!q.prepare(sql)) Fail(Tx::tr("Écriture de %1 impossible : %2").arg(def.table, q.lastError().text()));
     for (const auto& p : params)
         q.addBindValue(p);
-    if (!q.exec()) Fail("Cannot write " + def.table + ": " + q.lastError().text());
+    if (!q.exec()) Fail(Tx::tr("Écriture de %1 impossible : %2").arg(def.table, q.lastError().text()));
 }
 
 } // namespace
@@ -618,7 +640,7 @@ void Exec(TDbSession& session, const TTableDef& def, const QString& sql, const Q
 QVariant NextKeyThrough(TDbSession& session, const TTableDef& def) {
     QSqlQuery q(session.Database());
     if (!q.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(def.generator) + " FROM RDB$DATABASE") || !q.next())
-        Fail("Cannot draw a key for " + def.table + ": " + q.lastError().text());
+        Fail(Tx::tr("Tirage d'une clé pour %1 impossible : %2").arg(def.table, q.lastError().text()));
     return q.value(0);
 }
 

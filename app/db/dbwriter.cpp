@@ -56,7 +56,9 @@ void TDbWriter::OpenConnection() {
     if (!QSqlDatabase::contains(connection_)) QSqlDatabase::cloneDatabase(mainConnection_, connection_);
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.isOpen() && !db.open())
-        throw TDatabaseError(("Cannot open a second connection to the database: " + db.lastError().text())
+        throw TDatabaseError(QCoreApplication::translate(
+                                 "TDatabase", "Ouverture d'une seconde connexion à la base impossible : %1")
+                                 .arg(db.lastError().text())
                                  .toStdString());
     if (!session_) session_ = std::make_unique<TDbSession>(connection_);
 }

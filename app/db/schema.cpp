@@ -12,6 +12,13 @@
 #include <cstring>
 
 namespace {
+// The schema's texts, in the user's language.
+struct Tx {
+    Q_DECLARE_TR_FUNCTIONS(Schema)
+};
+} // namespace
+
+namespace {
 
 using T = TColumnType;
 
@@ -244,18 +251,21 @@ namespace {
 void Exec(QSqlDatabase& db, const QString& sql, const QVariantList& params = {}) {
     QSqlQuery q(db);
     if (!q.prepare(sql))
-        throw TDatabaseError(("Cannot prepare \"" + sql + "\": " + q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            Tx::tr("Préparation de « %1 » impossible : %2").arg(sql, q.lastError().text()).toStdString());
     for (const auto& p : params)
         q.addBindValue(p);
     if (!q.exec())
-        throw TDatabaseError(("Cannot execute \"" + sql + "\": " + q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            Tx::tr("Exécution de « %1 » impossible : %2").arg(sql, q.lastError().text()).toStdString());
 }
 
 // Runs the statements of one step in a transaction of their own.
 void ExecStep(QSqlDatabase& db, const QStringList& statements) {
     if (statements.isEmpty()) return;
     if (!db.transaction())
-        throw TDatabaseError(("Cannot start a transaction: " + db.lastError().text()).toStdString());
+        throw TDatabaseError(
+            Tx::tr("Début de transaction impossible : %1").arg(db.lastError().text()).toStdString());
     try {
         for (const auto& s : statements)
             Exec(db, s);
@@ -266,7 +276,8 @@ void ExecStep(QSqlDatabase& db, const QStringList& statements) {
     if (!db.commit()) {
         const auto err = db.lastError().text();
         db.rollback();
-        throw TDatabaseError(("Cannot commit the schema change: " + err).toStdString());
+        throw TDatabaseError(
+            Tx::tr("Validation du changement de schéma impossible : %1").arg(err).toStdString());
     }
 }
 
@@ -291,8 +302,9 @@ bool ColumnExists(QSqlDatabase& db, const QString& table, const QString& column)
     q.addBindValue(table);
     q.addBindValue(column);
     if (!q.exec() || !q.next())
-        throw TDatabaseError(
-            ("Cannot read the columns of " + table + ": " + q.lastError().text()).toStdString());
+        throw TDatabaseError(Tx::tr("Lecture des colonnes de %1 impossible : %2")
+                                 .arg(table, q.lastError().text())
+                                 .toStdString());
     return q.value(0).toInt() > 0;
 }
 
@@ -305,8 +317,9 @@ int ColumnCharacters(QSqlDatabase& db, const QString& table, const QString& colu
     q.addBindValue(table);
     q.addBindValue(column);
     if (!q.exec())
-        throw TDatabaseError(
-            ("Cannot read the columns of " + table + ": " + q.lastError().text()).toStdString());
+        throw TDatabaseError(Tx::tr("Lecture des colonnes de %1 impossible : %2")
+                                 .arg(table, q.lastError().text())
+                                 .toStdString());
     return q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -317,7 +330,7 @@ bool PrimaryKeyExists(QSqlDatabase& db, const QString& table) {
     q.addBindValue(table);
     if (!q.exec() || !q.next())
         throw TDatabaseError(
-            ("Cannot read the keys of " + table + ": " + q.lastError().text()).toStdString());
+            Tx::tr("Lecture des clés de %1 impossible : %2").arg(table, q.lastError().text()).toStdString());
     return q.value(0).toInt() > 0;
 }
 
@@ -326,7 +339,8 @@ bool IndexExists(QSqlDatabase& db, const QString& name) {
     q.prepare("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?");
     q.addBindValue(name);
     if (!q.exec() || !q.next())
-        throw TDatabaseError(("Cannot read the indexes: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            Tx::tr("Lecture des index impossible : %1").arg(q.lastError().text()).toStdString());
     return q.value(0).toInt() > 0;
 }
 
@@ -347,7 +361,8 @@ bool GeneratorExists(QSqlDatabase& db, const QString& name) {
     q.prepare("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?");
     q.addBindValue(name);
     if (!q.exec() || !q.next())
-        throw TDatabaseError(("Cannot read the generators: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            Tx::tr("Lecture des générateurs impossible : %1").arg(q.lastError().text()).toStdString());
     return q.value(0).toInt() > 0;
 }
 
@@ -397,15 +412,15 @@ const std::vector<TTableDef>& SchemaTables() {
 const TTableDef& SchemaTable(const QString& table) {
     for (const auto& t : SchemaTables())
         if (t.table.compare(table, Qt::CaseInsensitive) == 0) return t;
-    throw TDatabaseError(("No table " + table + " in the schema").toStdString());
+    throw TDatabaseError(Tx::tr("Pas de table %1 dans le schéma").arg(table).toStdString());
 }
 
 QString QuoteIdentifier(const QString& name) {
     // Only the schema's own names (upper-case letters, digits, underscore, '$') may reach SQL.
-    if (name.isEmpty()) throw TDatabaseError("Empty SQL name");
+    if (name.isEmpty()) throw TDatabaseError(Tx::tr("Nom SQL vide").toStdString());
     for (QChar c : name) {
         const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
-        if (!ok) throw TDatabaseError(("Refused SQL name \"" + name + "\"").toStdString());
+        if (!ok) throw TDatabaseError(Tx::tr("Nom SQL refusé : « %1 »").arg(name).toStdString());
     }
     return '"' + name + '"';
 }
@@ -450,8 +465,9 @@ void CreateSchema(QSqlDatabase& db, TSchemaLayout layout) {
 
 void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
     if (fromVersion < SchemaVersionMinimum)
-        throw TDatabaseError(
-            QString("Schema version %1 is too old to be upgraded").arg(fromVersion).toStdString());
+        throw TDatabaseError(Tx::tr("La version %1 du schéma est trop ancienne pour être mise à jour")
+                                 .arg(fromVersion)
+                                 .toStdString());
     if (fromVersion >= SchemaVersionCurrent) return;
 
     // 4.20 -> 4.21: a reliable key for every table. Tables without one get a ROW_ID column
@@ -470,11 +486,12 @@ void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
         QSqlQuery dup(db);
         if (!dup.exec("SELECT FIRST 1 " + key + " FROM " + table + " GROUP BY " + key +
                       " HAVING COUNT(*) > 1"))
-            throw TDatabaseError(
-                ("Cannot check the keys of " + t.table + ": " + dup.lastError().text()).toStdString());
+            throw TDatabaseError(Tx::tr("Contrôle des clés de %1 impossible : %2")
+                                     .arg(t.table, dup.lastError().text())
+                                     .toStdString());
         if (dup.next())
             throw TDatabaseError(
-                QString("Table %1 holds the key %2 more than once; the database cannot be upgraded")
+                Tx::tr("La table %1 contient la clé %2 plus d'une fois : la base ne peut être mise à jour")
                     .arg(t.table, dup.value(0).toString())
                     .toStdString());
         dup.finish();
@@ -493,7 +510,9 @@ void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
             db,
             {QString("ALTER TABLE \"USERS\" ALTER \"PASS_WD\" TYPE VARCHAR(%1)").arg(PassWordColumnSize)});
 
-    if (!db.transaction()) throw TDatabaseError("Cannot start a transaction for the schema version");
+    if (!db.transaction())
+        throw TDatabaseError(
+            Tx::tr("Début de transaction impossible pour la version du schéma").toStdString());
     try {
         Exec(db, "UPDATE \"CLEFS\" SET \"VERSION\" = ?", {SchemaVersionValue});
     } catch (...) {
@@ -501,14 +520,17 @@ void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
         throw;
     }
     if (!db.commit())
-        throw TDatabaseError(("Cannot write the schema version: " + db.lastError().text()).toStdString());
+        throw TDatabaseError(Tx::tr("Écriture de la version du schéma impossible : %1")
+                                 .arg(db.lastError().text())
+                                 .toStdString());
 }
 
 int ReadSchemaVersion(QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.exec("SELECT FIRST 1 \"VERSION\" FROM \"CLEFS\""))
-        throw TDatabaseError(("Cannot read CLEFS: " + q.lastError().text()).toStdString());
-    if (!q.next()) throw TDatabaseError("CLEFS holds no row");
+        throw TDatabaseError(
+            Tx::tr("Lecture de CLEFS impossible : %1").arg(q.lastError().text()).toStdString());
+    if (!q.next()) throw TDatabaseError(Tx::tr("CLEFS ne contient aucune ligne").toStdString());
     return static_cast<int>(vantri::RoundHalfEven(q.value(0).toDouble() * 100.0));
 }
 

@@ -106,7 +106,10 @@ QStringList ReadBilanParam(int bilanLg, int type, int cote) {
     q.addBindValue(type);
     q.addBindValue(cote);
     if (!q.exec())
-        throw TDatabaseError(("Cannot read the clinical lists: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            QCoreApplication::translate("Records", "Lecture des listes cliniques impossible : %1")
+                .arg(q.lastError().text())
+                .toStdString());
     QStringList texts;
     while (q.next())
         texts << q.value(0).toString();
@@ -451,7 +454,10 @@ bool TClinicalExam::ClinicalListsEmpty() {
     if (!F_Data) return false;
     QSqlQuery q = F_Data->Query();
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM BILANPARAM")) || !q.next())
-        throw TDatabaseError(("Cannot count the clinical lists: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            QCoreApplication::translate("Records", "Comptage des listes cliniques impossible : %1")
+                .arg(q.lastError().text())
+                .toStdString());
     return q.value(0).toInt() == 0;
 }
 

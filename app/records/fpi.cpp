@@ -101,7 +101,10 @@ QColor FpiTotalColour(const QString& totalText, const QColor& empty) {
 void WriteFpiWorkbook(const QString& path, const TFpiSheet& sheet) {
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* wb = workbook_new(file.constData());
-    if (!wb) throw TFpiWorkbookError(("Cannot create the workbook " + path).toStdString());
+    if (!wb)
+        throw TFpiWorkbookError(QCoreApplication::translate("Records", "Création du classeur %1 impossible")
+                                    .arg(path)
+                                    .toStdString());
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* textFormat = workbook_add_format(wb);
     format_set_num_format(textFormat, "@");
@@ -135,7 +138,9 @@ void WriteFpiWorkbook(const QString& path, const TFpiSheet& sheet) {
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR)
         throw TFpiWorkbookError(
-            ("Cannot write the workbook " + path + ": " + lxw_strerror(err)).toStdString());
+            QCoreApplication::translate("Records", "Écriture du classeur %1 impossible : %2")
+                .arg(path, QString::fromUtf8(lxw_strerror(err)))
+                .toStdString());
 }
 
 // ---- Window --------------------------------------------------------------------------------

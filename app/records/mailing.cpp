@@ -86,11 +86,17 @@ std::vector<QVariant> PubliPatientKeys(TF_Data& data, const TPubliCriteria& c) {
     QSqlQuery q = data.Query();
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw TDatabaseError(("Cannot prepare the patient list: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            QCoreApplication::translate("Records", "Préparation de la liste des patients impossible : %1")
+                .arg(q.lastError().text())
+                .toStdString());
     for (const auto& p : params)
         q.addBindValue(p);
     if (!q.exec())
-        throw TDatabaseError(("Cannot read the patient list: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            QCoreApplication::translate("Records", "Lecture de la liste des patients impossible : %1")
+                .arg(q.lastError().text())
+                .toStdString());
     std::vector<QVariant> keys;
     while (q.next())
         if (!q.value(0).isNull()) keys.push_back(q.value(0));
@@ -119,7 +125,10 @@ QByteArray PubliText(TF_Data& data, const std::vector<QVariant>& keys, bool fact
 void WriteFactureWorkbook(TF_Data& data, const std::vector<QVariant>& keys, const QString& path) {
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* wb = workbook_new(file.constData());
-    if (!wb) throw PubliWriteError(("Cannot create the workbook " + path).toStdString());
+    if (!wb)
+        throw PubliWriteError(QCoreApplication::translate("Records", "Création du classeur %1 impossible")
+                                  .arg(path)
+                                  .toStdString());
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* asText = workbook_add_format(wb);
     format_set_num_format_index(asText, 49); // the built-in text format "@"
@@ -145,9 +154,10 @@ void WriteFactureWorkbook(TF_Data& data, const std::vector<QVariant>& keys, cons
         });
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR)
-        throw PubliWriteError(QString("Cannot write the workbook %1: %2")
-                                  .arg(path, QString::fromUtf8(lxw_strerror(rc)))
-                                  .toStdString());
+        throw PubliWriteError(
+            QCoreApplication::translate("Records", "Écriture du classeur %1 impossible : %2")
+                .arg(path, QString::fromUtf8(lxw_strerror(rc)))
+                .toStdString());
 }
 
 // --- Window ------------------------------------------------------------------------------------
@@ -290,7 +300,9 @@ void TfmPubli::B_OKClick() {
         const QByteArray bytes = PubliText(data_, PubliPatientKeys(data_, c), Facture->isChecked());
         QSaveFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-            throw PubliWriteError(("Cannot write " + path + ": " + f.errorString()).toStdString());
+            throw PubliWriteError(QCoreApplication::translate("Records", "Écriture de %1 impossible : %2")
+                                      .arg(path, f.errorString())
+                                      .toStdString());
         WrittenFile = path;
     } catch (const std::exception& e) {
         QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));

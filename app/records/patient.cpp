@@ -228,13 +228,17 @@ int CountPatients(TF_Data& data, const QString& nom, const QString& prenom, cons
     QSqlQuery q = data.Query();
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw TDatabaseError(("Cannot look for the patient: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(QCoreApplication::translate("Records", "Recherche du patient impossible : %1")
+                                 .arg(q.lastError().text())
+                                 .toStdString());
     q.addBindValue(nom);
     q.addBindValue(prenom);
     if (birth) q.addBindValue(birth->isValid() ? QVariant(*birth) : QVariant(QMetaType::fromType<QDate>()));
     if (exceptKey.isValid()) q.addBindValue(exceptKey);
     if (!q.exec() || !q.next())
-        throw TDatabaseError(("Cannot look for the patient: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(QCoreApplication::translate("Records", "Recherche du patient impossible : %1")
+                                 .arg(q.lastError().text())
+                                 .toStdString());
     return q.value(0).toInt();
 }
 

@@ -44,7 +44,9 @@ const TRefKind& Kind(TRef kind) {
         {"PRES", "PK_PRE", "EXAMEN", "FK_PRE"},
         {"PROF", "PK_PRO", "PATIENT", "FK_PRO"},
     };
-    if (kind < trPath || kind > trProf) throw TDatabaseError("No reference list of this kind");
+    if (kind < trPath || kind > trProf)
+        throw TDatabaseError(
+            QCoreApplication::translate("Records", "Pas de liste de références de ce genre").toStdString());
     return kinds[kind];
 }
 
@@ -57,7 +59,8 @@ TDataTable& KindTable(TRef kind) {
     case trProf:
         return *F_Data->tProf;
     default:
-        throw TDatabaseError("No reference list of this kind");
+        throw TDatabaseError(
+            QCoreApplication::translate("Records", "Pas de liste de références de ce genre").toStdString());
     }
 }
 
@@ -74,7 +77,10 @@ int CountPres(const QString& name, const QString& firstName) {
     q.addBindValue(name);
     q.addBindValue(firstName);
     if (!q.exec() || !q.next())
-        throw TDatabaseError(("Cannot count prescribers: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            QCoreApplication::translate("Records", "Comptage des prescripteurs impossible : %1")
+                .arg(q.lastError().text())
+                .toStdString());
     return q.value(0).toInt();
 }
 
@@ -95,7 +101,9 @@ int RefListUsage(TRef kind, const QVariant& key) {
               QuoteIdentifier(k.refColumn) + " = ?");
     q.addBindValue(key);
     if (!q.exec() || !q.next())
-        throw TDatabaseError(("Cannot count the references: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(QCoreApplication::translate("Records", "Comptage des références impossible : %1")
+                                 .arg(q.lastError().text())
+                                 .toStdString());
     return q.value(0).toInt();
 }
 
@@ -733,7 +741,9 @@ void TfmChangeRef::btLastEndClick() {
         if (!q.exec()) throw TDatabaseError(q.lastError().text().toStdString());
         if (!table.Locate(table.Def().key, OldRef) || table.KeyValue().toInt() != OldID) {
             if (!table.Locate(table.Def().key, OldID))
-                throw TDatabaseError("The entry to delete no longer exists");
+                throw TDatabaseError(
+                    QCoreApplication::translate("Records", "L'entrée à supprimer n'existe plus")
+                        .toStdString());
         }
         table.Delete();
         tx.Commit();

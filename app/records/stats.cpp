@@ -81,14 +81,20 @@ std::vector<TStatRow> RunStat(const QSqlDatabase& db, TStat kind, TStatSex sex, 
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(StatStatement(kind, sex, filter)))
-        throw TDatabaseError(("Cannot prepare the statistics: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            QCoreApplication::translate("Records", "Préparation des statistiques impossible : %1")
+                .arg(q.lastError().text())
+                .toStdString());
     if (filter.byDate) {
         q.bindValue(":Deb", filter.deb);
         q.bindValue(":Fin", filter.fin);
     }
     if (filter.byUser) q.bindValue(":Use", filter.userKey);
     if (!q.exec())
-        throw TDatabaseError(("Cannot read the statistics: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(
+            QCoreApplication::translate("Records", "Lecture des statistiques impossible : %1")
+                .arg(q.lastError().text())
+                .toStdString());
     std::vector<TStatRow> rows;
     while (q.next())
         rows.push_back({q.value(0), q.value(1).toInt()});
@@ -98,7 +104,9 @@ std::vector<TStatRow> RunStat(const QSqlDatabase& db, TStat kind, TStatSex sex, 
 int CountRows(const QSqlDatabase& db, const QString& table) {
     QSqlQuery q(db);
     if (!q.exec("SELECT COUNT(*) FROM " + QuoteIdentifier(table)) || !q.next())
-        throw TDatabaseError(("Cannot count " + table + ": " + q.lastError().text()).toStdString());
+        throw TDatabaseError(QCoreApplication::translate("Records", "Comptage de %1 impossible : %2")
+                                 .arg(table, q.lastError().text())
+                                 .toStdString());
     return q.value(0).toInt();
 }
 
@@ -145,9 +153,14 @@ std::vector<TListRow> RunList(const QSqlDatabase& db, TLst kind, const QString& 
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw TDatabaseError(("Cannot prepare the list: " + q.lastError().text()).toStdString());
+        throw TDatabaseError(QCoreApplication::translate("Records", "Préparation de la liste impossible : %1")
+                                 .arg(q.lastError().text())
+                                 .toStdString());
     if (!filterText.isEmpty()) q.addBindValue(filterText.toUpper());
-    if (!q.exec()) throw TDatabaseError(("Cannot read the list: " + q.lastError().text()).toStdString());
+    if (!q.exec())
+        throw TDatabaseError(QCoreApplication::translate("Records", "Lecture de la liste impossible : %1")
+                                 .arg(q.lastError().text())
+                                 .toStdString());
     std::vector<TListRow> rows;
     while (q.next())
         rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDate()});

@@ -57,6 +57,7 @@ TfmVantriMain* fmVantriMain = nullptr;
 TShellHooks ShellHooks;
 
 THookStates TShellHooks::States() const {
+    // not a user text: the wiring's diagnostics
     const QString why =
         QStringLiteral("the video recording receives the plate's broadcasts from the message bus itself; the "
                        "main window forwarding them too would count each first impact twice");

@@ -2,15 +2,16 @@
 // ffprobe, the plate messages of the message bus driving the recordings and their offsets,
 // and the media names and offsets in the stored MESURE row of a real database.
 #include "acquisition/savemesure.h"
-#include "results/openmeasurement.h"
 #include "acquisition/videorecorder.h"
 #include "app/db/database.h"
 #include "common/ffprobe.h"
+#include "common/tinydisk.h"
 #include "devices/vendorcapture.h"
 #include "mesure_fixture.h"
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "platform/registered_messages.h"
+#include "results/openmeasurement.h"
 
 #include <QDir>
 #include <QFile>
@@ -248,7 +249,9 @@ TEST_F(VideoRecordingTest, CopieVideoKeepsTheExtensionsCaseAndChecksTheCopy) {
     EXPECT_FALSE(rec->copieVideo(clip, tfLeft, true));
     EXPECT_TRUE(data->tMes->IsNull("VIDEO_LEFT"));
     EXPECT_TRUE(QFile::exists(clip));
-    EXPECT_EQ(errors.size(), 1);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Impossible de copier la vidéo vers ")))
+        << errors[0].toStdString();
     QSqlQuery q = data->Query();
     ASSERT_TRUE(q.exec("SELECT VIDEO_LEFT, VIDEO_RIGHT FROM MESURE WHERE PK_MES = 52"));
     ASSERT_TRUE(q.next());
@@ -302,6 +305,46 @@ TEST_F(VideoRecordingTest, AVideoThatCouldNotBePlacedIsKeptAndReported) {
     EXPECT_TRUE(data->tMes->IsNull("VIDEO_LEFT"));
     EXPECT_TRUE(QFile::exists(left)); // the only copy of the recording stays
     EXPECT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.value(0).startsWith(QStringLiteral("Impossible de copier la vidéo vers ")))
+        << failures.value(0).toStdString();
+}
+
+// A movies folder on a disk that fills up during the copy: the user reads that the disk is
+// full, in French; neither the row nor the folder holds a part of the video, and the recording
+// stays. Once by the measurement's save, once by the copy of a manual recording.
+TEST_F(VideoRecordingTest, AVideoCopiedToAFullDiskSaysTheDiskIsFull) {
+    TTinyDisk disk(64);
+    SKIP_WITHOUT_TINY_DISK(disk);
+    QTemporaryDir program;
+    const QString left = program.filePath("_left.avi");
+    {
+        QFile f(left);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(200000, 'v'));
+    }
+    OpenMeasurement().InitFromType("D");
+    OpenMeasurement().Dynamic()->SampleLeft = Step(5, 4, 3, 180);
+    OpenMeasurement().Dynamic()->SampleRight = Step(5, 28, -3, 120);
+    TMesureValues v;
+    v.moviesFolder = disk.Path();
+    v.media = {{left, tfLeft, 15000000}};
+    QStringList failures;
+    const QVariant key = StoreMesure(*data, TMesKind::Dynamic, v, {}, &failures);
+    ASSERT_TRUE(key.isValid());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith(QStringLiteral("Le disque est plein"))) << failures[0].toStdString();
+    EXPECT_TRUE(data->tMes->IsNull("VIDEO_LEFT"));
+    EXPECT_TRUE(QFile::exists(left));
+    EXPECT_TRUE(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    ASSERT_TRUE(data->tMes->Locate("PK_MES", key));
+    VideoPath = disk.Path() + "/";
+    EXPECT_FALSE(rec->copieVideo(left, tfLeft, true));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Le disque est plein"))) << errors[0].toStdString();
+    EXPECT_TRUE(data->tMes->IsNull("VIDEO_LEFT"));
+    EXPECT_TRUE(QFile::exists(left));
+    EXPECT_TRUE(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace

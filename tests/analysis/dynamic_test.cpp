@@ -477,7 +477,7 @@ TEST(DynamicPhases, BlobReaderIsBounded) {
         ReadPhaseBlob(QByteArray(40, '\0'), tfLeft);
         FAIL();
     } catch (const PhaseBlobError& e) {
-        EXPECT_STREQ(e.what(), "Invalid phase data (40 bytes, at most 32 expected)");
+        EXPECT_STREQ(e.what(), "Données de phases non valides (40 octets, 32 au plus attendus)");
     }
 }
 
@@ -521,7 +521,7 @@ TEST_F(Dynamic, PhasesRoundTripThroughTheDatabase) {
     ASSERT_TRUE(data->tMes->Locate(QStringLiteral("PK_MES"), key));
     Open();
     ASSERT_FALSE(errors.isEmpty());
-    EXPECT_TRUE(errors.last().contains(QStringLiteral("36 bytes"))) << errors.last().toStdString();
+    EXPECT_TRUE(errors.last().contains(QStringLiteral("36 octets"))) << errors.last().toStdString();
     EXPECT_EQ(dyn->View.tabTime_G, (TPhaseTimes{0, 0, 0, 0}));
     EXPECT_FALSE(dyn->ClickPhases(tfLeft, 20));
     dyn->B_RAZ_D->click();

@@ -424,7 +424,7 @@ TEST_F(Workspace, CorruptStoredAnnotationsAreRefusedAndLeftAlone) {
     data->tAnnot->Post();
     Open();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith("Annotations illisibles : Invalid annotation shape count"))
+    EXPECT_TRUE(errors[0].startsWith("Annotations illisibles : Nombre de formes d'annotation non valide"))
         << errors[0].toStdString();
     EXPECT_TRUE(host->ObjMan->ObjList.empty());
     EXPECT_TRUE(host->AnnotationsRefused);

@@ -179,8 +179,7 @@ TEST_F(MeasurementRows, BadDataLosesNothing) {
             OpenMeasurement().InitFromDB();
             ADD_FAILURE() << "no error";
         } catch (const PayloadError& e) {
-            EXPECT_NE(std::string(e.what()).find("Measurement " + key.toString().toStdString()),
-                      std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("Mesure " + key.toString().toStdString()), std::string::npos)
                 << e.what();
         }
         EXPECT_THROW(TgAcquisition::GetAcqFromDB(), PayloadError);

@@ -186,9 +186,9 @@ TEST_F(Browse, UnreadableRowLeavesTheCurrentMeasurement) {
         QByteArray data;
         const char* message;
     } cases[] = {
-        {"P", QByteArray("\x78\x9c garbage", 10), "Measurement"},
-        {"P", TgAcquisition::Compress(QByteArray("\x01\xff\xff\xff\x7f", 5)), "Measurement"},
-        {"X", TgAcquisition::Compress("\x01"), "Invalid AcqCode:"},
+        {"P", QByteArray("\x78\x9c garbage", 10), "Mesure "},
+        {"P", TgAcquisition::Compress(QByteArray("\x01\xff\xff\xff\x7f", 5)), "Mesure "},
+        {"X", TgAcquisition::Compress("\x01"), "Code d'acquisition non valide : "},
     };
     for (const auto& b : cases) {
         SCOPED_TRACE(b.type);
@@ -280,7 +280,7 @@ TEST_F(Browse, PostureProgramRowShowsItsProtocol) {
     QString message;
     AnswerMessage(message);
     fm->dbgMesureCellClick();
-    EXPECT_TRUE(message.startsWith("Invalid AcqCode:")) << message.toStdString();
+    EXPECT_TRUE(message.startsWith("Code d'acquisition non valide : ")) << message.toStdString();
     EXPECT_FALSE(fm->P_Dravel->isHidden());
     EXPECT_EQ(fm->lCodeType->text(), "Romberg");
     EXPECT_FALSE(fm->panDynPos->isHidden());

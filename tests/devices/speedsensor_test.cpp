@@ -188,7 +188,7 @@ TEST(ComPort, TerminatorText) {
         ADD_FAILURE() << "no exception";
     } catch (const EComError& e) {
         EXPECT_STREQ(e.what(),
-                     "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10");
+                     "Chaîne de fin non valide.\rformat : #<codeascii>#<codeascii>#<...>\rexemple : #13#10");
     }
     EXPECT_EQ(port.FTerminator, QStringLiteral("\r\n")) << "restored";
     port.SetTerminator(QStringLiteral("#10"));
@@ -197,7 +197,7 @@ TEST(ComPort, TerminatorText) {
             port.SetTerminator(empty);
             ADD_FAILURE() << "no exception";
         } catch (const EComError& e) {
-            EXPECT_STREQ(e.what(), "Terminator string cannot be empty!");
+            EXPECT_STREQ(e.what(), "La chaîne de fin ne peut pas être vide !");
         }
         EXPECT_EQ(port.FTerminator, QStringLiteral("\n")) << "kept";
     }
@@ -210,7 +210,7 @@ TEST(ComPort, TerminatorText) {
         ADD_FAILURE() << "no exception";
     } catch (const EComError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
-            QStringLiteral("TCOMPORT : cannot open /dev/no-such-port\r")));
+            QStringLiteral("TCOMPORT : ouverture impossible de /dev/no-such-port\r")));
     }
     EXPECT_FALSE(port.Send("x", 1));
 }

@@ -173,10 +173,10 @@ TEST(AcquisitionPayload, InflateRefusesBadData) {
         qint64 bound;
         const char* expect;
     } cases[] = {
-        {QByteArray("not zlib at all"), 1 << 20, "not valid compressed data"},
-        {stored.left(stored.size() / 2), 1 << 20, "not valid compressed data"},
-        {stored + "zz", 1 << 20, "follow the compressed DATA"},
-        {stored, 99999, "inflates past 99999 bytes"},
+        {QByteArray("not zlib at all"), 1 << 20, "pas des données compressées valides"},
+        {stored.left(stored.size() / 2), 1 << 20, "pas des données compressées valides"},
+        {stored + "zz", 1 << 20, "suivent les données compressées"},
+        {stored, 99999, "dépassent 99999 octets"},
     };
     for (const auto& c : cases) {
         try {
@@ -212,7 +212,7 @@ TEST(Acquisition, InitFromType) {
         OpenMeasurement().InitFromType("X");
         ADD_FAILURE();
     } catch (const AcqCodeError& e) {
-        EXPECT_STREQ(e.what(), "Invalid AcqCode:X");
+        EXPECT_STREQ(e.what(), "Code d'acquisition non valide : X");
     }
     EXPECT_EQ(OpenMeasurement().Get(), nullptr);
     EXPECT_EQ(OpenMeasurement().Running(), nullptr);

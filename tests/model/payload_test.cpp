@@ -707,18 +707,19 @@ TEST_F(PayloadTest, BoundFromPlateGeometryAndStoredBytes) {
         const char* expect;
     } cases[] = {
         {"P", TgAcquisition::Compress(bigFrames), 810,
-         "frames of 70 x 70 cells, more than the plate can deliver"},
-        {"P", TgAcquisition::Compress(manyFrames), 0, "2147483647 frames of 4900 cells, more than its"},
-        {"D", TgAcquisition::Compress(TgAcquisition::Payload(d)), 810, "frames of 70 x 70 cells"},
-        {"P", TgAcquisition::Compress(bigFrames) + "zz", 0, "2 bytes follow the compressed DATA"},
-        {"P", TgAcquisition::Compress(bigFrames).chopped(9), 0, "not valid compressed data"},
-        {"P", TgAcquisition::Compress(bigFrames + "x"), 0, "inflates past"},
-        {"P", TgAcquisition::Compress(bigFrames.chopped(1)), 0, "further frames"},
-        {"S", TgAcquisition::Compress(QByteArray("\x01\x01\x00\x01", 4)), 0, "header is short"},
-        {"D", TgAcquisition::Compress(goodD.chopped(2)), 0, "header is short"},
-        {"P", TgAcquisition::Compress(QByteArray("\x01\x01\xff\xff\xff\xff", 6)), 0, "negative frame count"},
+         "des images de 70 x 70 cellules, plus que la plateforme ne peut donner"},
+        {"P", TgAcquisition::Compress(manyFrames), 0, "2147483647 images de 4900 cellules, plus que ses"},
+        {"D", TgAcquisition::Compress(TgAcquisition::Payload(d)), 810, "des images de 70 x 70 cellules"},
+        {"P", TgAcquisition::Compress(bigFrames) + "zz", 0, "2 octets suivent les données compressées"},
+        {"P", TgAcquisition::Compress(bigFrames).chopped(9), 0, "pas des données compressées valides"},
+        {"P", TgAcquisition::Compress(bigFrames + "x"), 0, "dépassent"},
+        {"P", TgAcquisition::Compress(bigFrames.chopped(1)), 0, "images supplémentaires"},
+        {"S", TgAcquisition::Compress(QByteArray("\x01\x01\x00\x01", 4)), 0, "en-tête incomplet"},
+        {"D", TgAcquisition::Compress(goodD.chopped(2)), 0, "en-tête incomplet"},
+        {"P", TgAcquisition::Compress(QByteArray("\x01\x01\xff\xff\xff\xff", 6)), 0,
+         "nombre d'images négatif"},
         {"S", TgAcquisition::Compress(QByteArray("\x01\x01\x00\x01\x02\x00", 6) + QByteArray(4, '\0')), 0,
-         "exceeds 255 x 255"},
+         "plus de 255 x 255"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expect);
@@ -731,7 +732,7 @@ TEST_F(PayloadTest, BoundFromPlateGeometryAndStoredBytes) {
             ADD_FAILURE() << "no error";
         } catch (const PayloadError& e) {
             const std::string msg = e.what();
-            EXPECT_NE(msg.find("Measurement 7"), std::string::npos) << msg;
+            EXPECT_NE(msg.find("Mesure 7"), std::string::npos) << msg;
             EXPECT_NE(msg.find(c.expect), std::string::npos) << msg;
         }
         EXPECT_EQ(TgAcquisition::Payload(*acq), before);

@@ -249,7 +249,7 @@ TEST_F(ResPressionTest, QuadrantsOfAnImageWithoutCellsRaise) {
         TResPression::ComputeCadrans(s, 0, 0, hg, hd, bg, bd);
         FAIL() << "no exception";
     } catch (const ZoneSummaryError& e) {
-        EXPECT_STREQ(e.what(), "TResPression.ComputeCadrans NbrCpt incorrect");
+        EXPECT_STREQ(e.what(), "TResPression.ComputeCadrans : nombre de cellules incorrect");
     }
 }
 

@@ -58,7 +58,7 @@ TEST_F(SampleDrawTest, DrawRefusesAnImageWithoutCellsAndTheAccumulatedModes) {
         empty.Draw(sdc, DrawModeNormal, false);
         FAIL() << "no exception";
     } catch (const DrawError& e) {
-        EXPECT_STREQ(e.what(), "TSample.Draw one dimension is 0");
+        EXPECT_STREQ(e.what(), "TSample.Draw : une dimension est 0");
     }
     const TSample s = makeImage(2, 2, {{0, 0, 50}});
     for (TDrawModes m : {DrawModeLoad, DrawModeTime, DrawModeRisk, DrawModeMedial, DrawMode3D}) {
@@ -66,7 +66,7 @@ TEST_F(SampleDrawTest, DrawRefusesAnImageWithoutCellsAndTheAccumulatedModes) {
             s.Draw(SampleDrawContext::Create(pic.canvas.get(), QSize(10, 10), &s), m, false);
             ADD_FAILURE() << "mode " << m;
         } catch (const DrawError& e) {
-            EXPECT_STREQ(e.what(), "TSample.Draw undefined DrawMode");
+            EXPECT_STREQ(e.what(), "TSample.Draw : mode de dessin non défini");
         }
     }
 }

@@ -194,7 +194,7 @@ TEST_F(SampleListTest, FrameIndexOutsideTheListRaises) {
         list.Get(3);
         FAIL();
     } catch (const ListIndexError& e) {
-        EXPECT_STREQ(e.what(), "List index out of bounds (3)");
+        EXPECT_STREQ(e.what(), "Indice de liste hors limites (3)");
     }
     EXPECT_THROW(list.Get(-1), ListIndexError);
     EXPECT_THROW(list.Delete(5), ListIndexError);

@@ -132,7 +132,9 @@ TEST(SaneScanner, ADeviceErrorIsReportedNotAPicture) {
     TSaneScanner s;
     QString error;
     EXPECT_TRUE(Scan(s, 0, &error).isNull());
-    EXPECT_FALSE(error.isEmpty());
+    // A French sentence, then SANE's own text of the status.
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Lecture de l'image impossible : "))) << error.toStdString();
+    EXPECT_GT(error.size(), QStringLiteral("Lecture de l'image impossible : ").size());
     EXPECT_FALSE(s.Busy());
 }
 

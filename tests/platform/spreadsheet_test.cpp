@@ -139,10 +139,10 @@ TEST(Spreadsheet, ForeignOrDamagedFilesAreRefusedAndLeftAlone) {
 
     struct Case {
         QString path, why;
-    } cases[] = {{foreign, QStringLiteral("not written by this program")},
-                 {garbage, QStringLiteral("not a workbook")},
-                 {truncated, QStringLiteral("not a workbook")},
-                 {empty, QStringLiteral("not a workbook")},
+    } cases[] = {{foreign, QStringLiteral("il n'a pas été écrit par ce programme")},
+                 {garbage, QStringLiteral("ce n'est pas un classeur")},
+                 {truncated, QStringLiteral("ce n'est pas un classeur")},
+                 {empty, QStringLiteral("ce n'est pas un classeur")},
                  {dir.filePath(QStringLiteral("missing.xlsx")), QString()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -216,15 +216,15 @@ for kind in sys.argv[2:]:
         const char* why;
     } cases[] = {
         {"small", nullptr},
-        {"cells", "more cells"},
-        {"row", "beyond what this program writes"},
-        {"column", "beyond what this program writes"},
-        {"shared_count", "more texts"},
-        {"shared_long", "longer than a cell holds"},
-        {"text_total", "more text"},
-        {"inline_long", "longer than a cell holds"},
-        {"same_part", "sheets are not those"},
-        {"widths", "more column widths"},
+        {"cells", "plus de cellules"},
+        {"row", "au-delà de ce que ce programme écrit"},
+        {"column", "au-delà de ce que ce programme écrit"},
+        {"shared_count", "plus de textes"},
+        {"shared_long", "plus long que ce qu'une cellule contient"},
+        {"text_total", "plus de texte"},
+        {"inline_long", "plus long que ce qu'une cellule contient"},
+        {"same_part", "feuilles ne sont pas celles"},
+        {"widths", "plus de largeurs de colonnes"},
     };
     QStringList args = {QStringLiteral("-c"), script, dir.path()};
     for (const auto& c : cases)

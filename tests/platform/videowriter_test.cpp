@@ -93,7 +93,7 @@ TEST(VideoWriter, BadArgumentsAndUnwritableFoldersRaiseClearErrors) {
         TVideoWriter w(dir.filePath(QStringLiteral("missing/folder/x.avi")), 64, 64, 25);
         FAIL() << "no error";
     } catch (const VideoWriterError& e) {
-        EXPECT_NE(std::string(e.what()).find("Cannot create the video file"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Création du fichier vidéo"), std::string::npos) << e.what();
     }
     TVideoWriter w(name, 64, 64, 25);
     EXPECT_THROW(w.AddFrame(QImage()), VideoWriterError);
