@@ -7,10 +7,14 @@
 // leak-checked in the platform suite, which does not carry these exceptions. The sound
 // server's client (alarm sounds), the print system's library (print previews) and, under a
 // real X server, the session bus's library (the platform's accessibility and theme lookups)
-// keep their globals the same way.
+// keep their globals the same way. The loader's thread vectors (grown when a library with
+// thread-local storage is opened while threads run, as the video writer's libraries are at the
+// first video) are reached only from the threads' own control blocks, which the check below
+// does not read.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfbclient.so\nleak:libavutil.so\nleak:libglib-2.0.so\nleak:libsrt-gnutls.so\n"
-           "leak:_dl_map_object_deps\nleak:libpulse.so\nleak:libcups.so\nleak:libdbus-1.so\n";
+           "leak:_dl_map_object_deps\nleak:_dl_resize_dtv\nleak:libpulse.so\nleak:libcups.so\nleak:libdbus-1."
+           "so\n";
 }
 
 // The media backend's threads carry thread-local storage of libraries opened at run time,
