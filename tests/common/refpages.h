@@ -13,6 +13,7 @@
 // the pictures and texts compared are written into the source tree instead (the test then
 // passes and says which it wrote). Look at every picture written before committing it.
 #include <QBuffer>
+#include <QColor>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -135,6 +136,47 @@ inline TPageDifference ComparePages(const QImage& reference, const QImage& actua
     return d;
 }
 
+// Where `actual` departs from `reference`, to be looked at beside a failing page: the reference
+// faded to light grey, each pixel that differs drawn darker the more it differs, and every square
+// beyond the tolerance outlined in red. Pages whose sizes differ are put side by side instead,
+// the reference on the left, on a red background.
+inline QImage DifferencePicture(const QImage& reference, const QImage& actual) {
+    const QImage a = Grey(reference), b = Grey(actual);
+    if (a.isNull() || b.isNull()) return {};
+    const TPageDifference d = ComparePages(a, b);
+    if (!d.sameSize) {
+        QImage both(a.width() + b.width() + 8, std::max(a.height(), b.height()), QImage::Format_RGB32);
+        both.fill(QColor(220, 0, 0));
+        QPainter p(&both);
+        p.drawImage(0, 0, a);
+        p.drawImage(a.width() + 8, 0, b);
+        return both;
+    }
+    const QSize common(std::min(a.width(), b.width()), std::min(a.height(), b.height()));
+    QImage picture(common, QImage::Format_RGB32);
+    for (int y = 0; y < common.height(); ++y) {
+        const uchar* ra = a.constScanLine(y);
+        const uchar* rb = b.constScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < common.width(); ++x) {
+            const int faded = 191 + ra[x] / 4;
+            const int v = std::max(0, faded - std::abs(int(ra[x]) - int(rb[x])));
+            out[x] = qRgb(v, v, v);
+        }
+    }
+    int columns = 0, rows = 0;
+    const std::vector<int> ma = BlockMeans(a.copy(QRect(QPoint(0, 0), common)), columns, rows);
+    const std::vector<int> mb = BlockMeans(b.copy(QRect(QPoint(0, 0), common)), columns, rows);
+    QPainter p(&picture);
+    p.setPen(QColor(220, 0, 0));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const std::size_t k = std::size_t(r) * std::size_t(columns) + std::size_t(c);
+            if (std::abs(ma[k] - mb[k]) > kBlockTolerance) p.drawRect(c * kBlock, r * kBlock, kBlock - 1, kBlock - 1);
+        }
+    return picture;
+}
+
 // Writes `bytes` to `path` through a temporary name.
 inline bool WriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -145,7 +187,8 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes) {
 }
 
 // Compares `actual` with the reference picture `name`.png (or writes it when regenerating). A
-// failing page is left beside the build's golden pictures as `name`.actual.png.
+// failing page is left beside the build's golden pictures as `name`.actual.png, with where it
+// departs from the reference as `name`.diff.png (DifferencePicture).
 inline ::testing::AssertionResult MatchesReference(const QImage& actual, const QString& name) {
     const QString path = QDir(ReferenceFolder()).filePath(name + QStringLiteral(".png"));
     const QImage grey = Grey(actual);
@@ -171,10 +214,14 @@ inline ::testing::AssertionResult MatchesReference(const QImage& actual, const Q
     if (d.Passes()) return ::testing::AssertionSuccess();
     const QString left =
         QDir(QDir::current().filePath(QStringLiteral("golden"))).filePath(name + ".actual.png");
+    const QString difference =
+        QDir(QDir::current().filePath(QStringLiteral("golden"))).filePath(name + ".diff.png");
     QDir().mkpath(QFileInfo(left).absolutePath());
     grey.save(left);
-    return ::testing::AssertionFailure()
-           << name.toStdString() << ": " << d.Describe() << "; this run's page: " << left.toStdString();
+    DifferencePicture(reference, grey).save(difference);
+    return ::testing::AssertionFailure() << name.toStdString() << ": " << d.Describe()
+                                         << "; this run's page: " << left.toStdString()
+                                         << "; where it differs: " << difference.toStdString();
 }
 
 // The words of a text (runs of letters, digits and signs), in order.

@@ -4,6 +4,8 @@
 #include "common/refpages.h"
 #include "devices/simfeet.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -150,3 +152,67 @@ TEST(ReferencePageComparison, AMissingOrNewWordFails) {
 }
 
 } // namespace
+
+namespace {
+// The red pixels of a difference picture, as a rectangle around them (null when none).
+QRect RedArea(const QImage& picture) {
+    QRect area;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 60 && c.blue() < 60) area |= QRect(x, y, 1, 1);
+        }
+    return area;
+}
+} // namespace
+
+TEST(ReferencePageComparison, AFailingPageIsLeftWithAPictureOfWhereItDiffers) {
+    const QImage reference = DrawPage({});
+    TPageDrawing moved;
+    moved.drawPicture = [](QPainter& p, const QImage& feet, const QRect& at) {
+        p.drawImage(at.topLeft() + QPoint(0, 10), feet);
+    };
+    const QImage page = DrawPage(moved);
+    const refpages::TPageDifference d = refpages::ComparePages(reference, page);
+    ASSERT_FALSE(d.Passes());
+    // The squares outlined are those that differ: around the moved picture, nowhere else.
+    const QImage difference = refpages::DifferencePicture(reference, page);
+    ASSERT_EQ(difference.size(), refpages::Grey(reference).size());
+    const QRect red = RedArea(difference);
+    EXPECT_FALSE(red.isNull());
+    EXPECT_TRUE(d.where.contains(red)) << "red in " << red.x() << "," << red.y() << " " << red.width() << "x"
+                                       << red.height();
+    EXPECT_GE(red.width() * red.height(), d.where.width() * d.where.height() / 2);
+    // The same page has nothing outlined, and the faded page is light.
+    const QImage same = refpages::DifferencePicture(reference, DrawPage({}));
+    EXPECT_TRUE(RedArea(same).isNull());
+    EXPECT_GT(refpages::Grey(same).pixelColor(5, 5).value(), 180);
+    // Pages of different sizes are shown side by side.
+    const QImage turned = refpages::DifferencePicture(reference, reference.transformed(QTransform().rotate(90)));
+    EXPECT_EQ(turned.width(), reference.width() + reference.height() + 8);
+
+    // The failing comparison of a kept reference leaves the page and the difference picture
+    // (not while references are being written: the changed page would become the reference).
+    if (refpages::Regenerating()) return;
+    const QString name = QStringLiteral("report_compare_dynamic-1");
+    QImage changed(QDir(refpages::ReferenceFolder()).filePath(name + ".png"));
+    ASSERT_FALSE(changed.isNull());
+    changed = changed.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter p(&changed);
+        p.fillRect(QRect(changed.width() / 4, changed.height() / 4, changed.width() / 4, changed.height() / 8),
+                   Qt::black);
+    }
+    const QString left = QDir::current().filePath(QStringLiteral("golden/") + name + ".diff.png");
+    QFile::remove(left);
+    const ::testing::AssertionResult r = refpages::MatchesReference(changed, name);
+    ASSERT_FALSE(r);
+    EXPECT_NE(std::string(r.message()).find(left.toStdString()), std::string::npos) << r.message();
+    const QImage written(left);
+    ASSERT_FALSE(written.isNull());
+    const QRect area = RedArea(written);
+    const QRect blackened(changed.width() / 4, changed.height() / 4, changed.width() / 4, changed.height() / 8);
+    EXPECT_TRUE(area.adjusted(-refpages::kBlock, -refpages::kBlock, refpages::kBlock, refpages::kBlock)
+                    .contains(blackened.adjusted(refpages::kBlock, refpages::kBlock, -refpages::kBlock,
+                                                 -refpages::kBlock)));
+}
