@@ -113,7 +113,7 @@ void CreateAcquisitionPage(TfmVantriMain& main) {
     // recorder.
     auto* recording = new TVideoRecording(MakeDefaultRecorder(), &main);
     gVideoRecording = recording;
-    if (!IniFileName.isEmpty())
+    if (!IniFileName->isEmpty())
         recording->Recorder().Options = TVideoCaptureOptions::Read(ExePath + IniFileName);
     recording->Synchronised = [] { return fmAcqui && fmAcqui->EnrVideoSynch; };
     recording->BoardSendsOffsets = [] {

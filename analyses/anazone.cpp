@@ -748,7 +748,7 @@ TfmAnaZone10::TfmAnaZone10(QWidget* parent)
     }
     grid->setColumnStretch(1, 1);
     // The check boxes as stored, then "Capteurs" always on.
-    if (!IniFileName.isEmpty()) {
+    if (!IniFileName->isEmpty()) {
         const TIniFile ini(ExePath + IniFileName);
         cbAxe->setChecked(ini.ReadBool(QStringLiteral("Max9"), QStringLiteral("axe"), false));
         cbMax->setChecked(ini.ReadBool(QStringLiteral("Max9"), QStringLiteral("maxzone"), false));
@@ -757,7 +757,7 @@ TfmAnaZone10::TfmAnaZone10(QWidget* parent)
     cbLog->setEnabled(false);
     const auto optionClick = [this](QCheckBox* box, const char* key) {
         connect(box, &QCheckBox::clicked, this, [this, box, key] {
-            if (isVisible() && !IniFileName.isEmpty()) {
+            if (isVisible() && !IniFileName->isEmpty()) {
                 try {
                     TIniFile ini(ExePath + IniFileName);
                     ini.WriteBool(QStringLiteral("Max9"), QLatin1String(key), box->isChecked());

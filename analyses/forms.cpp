@@ -144,7 +144,7 @@ void CreateScanPage(TfmVantriMain&) {
         scanner = std::make_unique<TSimulatedScanner>();
     else
         scanner = std::make_unique<TSaneScanner>();
-    const QString ini = ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
+    const QString ini = ExePath + (IniFileName->isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
     auto* page = new TfmAnaScan(*fmAnalyse, F_Data, std::move(scanner), ini, fmAnalyse->TS_Scan);
     fmAnaScan = page;
     QObject::connect(page, &QObject::destroyed, [page] {
@@ -263,7 +263,7 @@ void RegisterAnalysesForms() {
         // The run's two-zone symmetry setting, as the main settings file held it at start-up
         // (a change in the options takes effect at the next start).
         const bool symmetry =
-            TIniFile(ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName))
+            TIniFile(ExePath + (IniFileName->isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName))
                 .ReadBool(QStringLiteral("Options"), QStringLiteral("IdxSym"), false);
         OptionsHooks.TwoZoneSymmetry = [symmetry] { return symmetry; };
         TfmAnaZone* zone = DockZonePage(*fmAnalyse);

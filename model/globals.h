@@ -1,9 +1,11 @@
 #pragma once
 // Enumerations, constants and globals of the run shared by the whole measurement model.
 //
-// The globals are plain variables read directly by drawing and computation code; they are
-// written on the GUI thread only. InitRunGlobals() is called once at start-up, before any
+// The globals are entries of the settings registry, read directly by drawing and computation
+// code as plain variables; they are written on the GUI thread only. InitRunGlobals() is called once at start-up, before any
 // window exists and before the settings are read.
+#include "model/settingsregistry.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -43,26 +45,28 @@ struct TRGB {
 using TRGBArray = TRGB[];
 using pRGBArray = TRGB*;
 
-extern QString ExePath; // program folder, with a trailing '/'
-extern std::uint8_t CurFilter;
-extern bool needCalibration;
-extern std::int32_t codeDistrib;
-extern std::int32_t cfgPositioneur;
-extern float CoeffUnitPressure;
-extern float CoeffUnitSurface;
-extern float CoeffPathLen;
-extern std::uint8_t RayMin;
-extern std::uint8_t PercentFocus;
-extern std::uint8_t DrawRes;
-extern bool swCarre, swDimMax, swTexteIso, swBordsIso, swCaptIso, swGlob, swSensorBord;
-extern std::array<std::int32_t, 3> PhaseMarche;
-extern TDrawModes globalDrawMode;
+// The run's values, each an entry of the settings registry (model/settingsregistry.h): read
+// them as plain variables; assigning one tells the registry's listeners.
+extern TSetting<QString> ExePath; // program folder, with a trailing '/'
+extern TSetting<std::uint8_t> CurFilter;
+extern TSetting<bool> needCalibration;
+extern TSetting<std::int32_t> codeDistrib;
+extern TSetting<std::int32_t> cfgPositioneur;
+extern TSetting<float> CoeffUnitPressure;
+extern TSetting<float> CoeffUnitSurface;
+extern TSetting<float> CoeffPathLen;
+extern TSetting<std::uint8_t> RayMin;
+extern TSetting<std::uint8_t> PercentFocus;
+extern TSetting<std::uint8_t> DrawRes;
+extern TSetting<bool> swCarre, swDimMax, swTexteIso, swBordsIso, swCaptIso, swGlob, swSensorBord;
+extern TSetting<std::array<std::int32_t, 3>> PhaseMarche;
+extern TSetting<TDrawModes> globalDrawMode;
 
-extern std::uint32_t WM_QZ_StartAcqui;
-extern std::uint32_t WM_QZ_StopAcqui;
-extern std::uint32_t WM_QZ_1stImpact;
-extern std::uint32_t WM_QZ_StartExeVid;
-extern std::uint32_t WM_QZ_StopExeVid;
+extern TSetting<std::uint32_t> WM_QZ_StartAcqui;
+extern TSetting<std::uint32_t> WM_QZ_StopAcqui;
+extern TSetting<std::uint32_t> WM_QZ_1stImpact;
+extern TSetting<std::uint32_t> WM_QZ_StartExeVid;
+extern TSetting<std::uint32_t> WM_QZ_StopExeVid;
 
 // Registered names of the five broadcast messages.
 inline constexpr const char* kMsgStartAcqui = "qz_start_acquisition";

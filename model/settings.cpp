@@ -8,46 +8,67 @@
 #include <QFileInfo>
 #include <QSettings>
 
-QString Msg_UnitSurface, Msg_UnitPathLen, Msg_UnitPathSurf, Msg_UnitPathSpeedVar, Msg_UnitPathSpeed,
-    Msg_UnitPoids, Msg_UnitLong, Msg_UnitLongueur, Msg_UnitRapport_LS, Msg_UnitPressure;
-std::array<QString, 4> MsgTimeDyn;
-QString lSurfFormat, lPressureFormat, lFieldFormat;
+TSetting<QString> Msg_UnitSurface{{"Msg_UnitSurface", TSettingFile::Run, nullptr, nullptr, "unit text of surfaces"}, QString()};
+TSetting<QString> Msg_UnitPathLen{{"Msg_UnitPathLen", TSettingFile::Run, nullptr, nullptr, "unit text of path lengths"}, QString()};
+TSetting<QString> Msg_UnitPathSurf{{"Msg_UnitPathSurf", TSettingFile::Run, nullptr, nullptr, "unit text of path surfaces"}, QString()};
+TSetting<QString> Msg_UnitPathSpeedVar{{"Msg_UnitPathSpeedVar", TSettingFile::Run, nullptr, nullptr, "unit text of path speeds"}, QString()};
+TSetting<QString> Msg_UnitPathSpeed{{"Msg_UnitPathSpeed", TSettingFile::Run, nullptr, nullptr, "unit text of walking speeds"}, QString()};
+TSetting<QString> Msg_UnitPoids{{"Msg_UnitPoids", TSettingFile::Run, nullptr, nullptr, "unit text of weights"}, QString()};
+TSetting<QString> Msg_UnitLong{{"Msg_UnitLong", TSettingFile::Run, nullptr, nullptr, "unit text of long lengths"}, QString()};
+TSetting<QString> Msg_UnitLongueur{{"Msg_UnitLongueur", TSettingFile::Run, nullptr, nullptr, "unit text of foot lengths"}, QString()};
+TSetting<QString> Msg_UnitRapport_LS{{"Msg_UnitRapport_LS", TSettingFile::Run, nullptr, nullptr, "unit text of the length to surface ratio"}, QString()};
+TSetting<QString> Msg_UnitPressure{{"Msg_UnitPressure", TSettingFile::Run, nullptr, nullptr, "unit text of pressures"}, QString()};
+TSetting<std::array<QString, 4>> MsgTimeDyn{{"MsgTimeDyn", TSettingFile::Run, nullptr, nullptr, "names of the gait phases, filled by the dynamic screen"}, std::array<QString, 4>{}};
+TSetting<QString> lSurfFormat{{"lSurfFormat", TSettingFile::Run, nullptr, nullptr, "printf format of displayed surfaces"}, QString()};
+TSetting<QString> lPressureFormat{{"lPressureFormat", TSettingFile::Run, nullptr, nullptr, "printf format of displayed pressures"}, QString()};
+TSetting<QString> lFieldFormat{{"lFieldFormat", TSettingFile::Run, nullptr, nullptr, "printf format of displayed lengths"}, QString()};
 
-QString IniFileName;
-std::int32_t CurLg = 0;
-std::int32_t swCharset = 0;
-bool BroadcastON = false;
-std::uint16_t AgeAdulte = 0, AgeAdo = 0, AgeEnfant = 0;
-bool ConfigPlateOK = false;
-int HintHidePause = 0;
-bool OneShot = false;
-bool ForceReset = false;
-bool ShowLogin = false;
-bool ResultPosturoLight = false;
-bool Visu3D = false;
-bool ThemeDark = false;
-bool AddOn = false;
-std::int32_t QuelcadInstalled = 0;
-std::uint8_t exFormat = 0;
-QString PictureDir;
-QString formatImg;
-QString szEkvoPict;
-QString SolvaneFileName;
-bool SolvaneExists = false, SolvaneOk = false;
-QString LinkPath;
-bool CheckXL = true, XL_OK = true;
-bool Referto_Enabled = false;
-bool NetOK = false;
-QLocale fSettings;
-QString MauvaisSeparator;
-std::array<QColor, 4> ColorTheme;
+TSetting<QString> IniFileName{{"IniFileName", TSettingFile::Run, nullptr, nullptr, "name of the main settings file in the program folder"}, QString()};
+TSetting<std::int32_t> CurLg{{"CurLg", TSettingFile::Main, "Main", "Language", "language of the interface (5 French)"}, 0, 5};
+TSetting<std::int32_t> swCharset{{"swCharset", TSettingFile::Main, "Main", "Charset", "character set of the texts (-1 in the file: the one of the language)"}, 0, -1};
+TSetting<bool> BroadcastON{{"BroadcastON", TSettingFile::Main, "Main", "BROADCAST", "the acquisition is announced to other programs"}, false, false};
+TSetting<std::uint16_t> AgeAdulte{{"AgeAdulte", TSettingFile::Main, "Main", "AgeAdulte", "age from which a patient is an adult"}, 0, 14};
+TSetting<std::uint16_t> AgeAdo{{"AgeAdo", TSettingFile::Main, "Main", "AgeAdo", "age from which a patient is a teenager"}, 0, 12};
+TSetting<std::uint16_t> AgeEnfant{{"AgeEnfant", TSettingFile::Main, "Main", "AgeEnfant", "age from which a patient is a child"}, 0, 6};
+TSetting<bool> ConfigPlateOK{{"ConfigPlateOK", TSettingFile::Main, "Main", "ConfigPlate", "the platform configuration was done"}, false, false};
+TSetting<int> HintHidePause{{"HintHidePause", TSettingFile::Main, "Main", "TempsEtiquette", "milliseconds a hint stays shown (the file holds seconds)", 0, 0, TOutOfRange::None, 1000}, 0, 5000};
+TSetting<bool> OneShot{{"OneShot", TSettingFile::Main, "Main", "OneShot", "one instance of the program at a time"}, false, true};
+TSetting<bool> ForceReset{{"ForceReset", TSettingFile::Main, "Main", "ForceReset", "the plate is reset at each start"}, false, false};
+TSetting<bool> ShowLogin{{"ShowLogin", TSettingFile::Main, "Main", "ShowLog", "the login window is shown at start (always in French)"}, false, false};
+TSetting<std::uint8_t> MesureSystem{{"MesureSystem", TSettingFile::Main, "Main", "MesureSystem", "unit system: 0 metric, 1 imperial (another value: the units stay)"}, 0, 0};
+TSetting<std::uint8_t> PressureUnit{{"PressureUnit", TSettingFile::Main, "Main", "UnitPressure", "pressure unit: 0 g/cm², 1 KPa, 2 N/cm² (another value: the unit stays)"}, 0, 0};
+TSetting<bool> ResultPosturoLight{{"ResultPosturoLight", TSettingFile::Main, "Options", "ResultPostLight", "posture results in their short form"}, false, false};
+TSetting<bool> Visu3D{{"Visu3D", TSettingFile::Main, "Options", "Visu3D", "the 3-D view is offered"}, false, false};
+TSetting<bool> ThemeDark{{"ThemeDark", TSettingFile::Main, "Options", "DarkTheme", "dark theme of the windows"}, false, true};
+TSetting<bool> AddOn{{"AddOn", TSettingFile::Main, "Options", "Link", "coupling with a practice program"}, false, false};
+TSetting<std::int32_t> QuelcadInstalled{{"QuelcadInstalled", TSettingFile::Main, "External", "CadCam", "CAD/CAM program of the coupling"}, 0, 0};
+TSetting<std::uint8_t> exFormat{{"exFormat", TSettingFile::Main, "External", "Format", "number format of the coupling files"}, 0, 1};
+TSetting<QString> PictureDir{{"PictureDir", TSettingFile::Main, "External", "Dir", "folder of the coupling pictures (relative: in the program folder), with a trailing slash"}, QString(), QStringLiteral("link")};
+TSetting<QString> formatImg{{"formatImg", TSettingFile::Main, "External", "img_format", "extension of the coupling pictures, .bmp or .jpg (another value: .bmp)"}, QString(), QStringLiteral("bmp")};
+TSetting<QString> szEkvoPict{{"szEkvoPict", TSettingFile::Main, "Dellor", "RepImage", "picture folder of the in-shoe program"}, QString(), QString()};
+TSetting<QString> SolvaneFileName{{"SolvaneFileName", TSettingFile::Run, nullptr, nullptr, "the in-shoe program registered on the machine"}, QString()};
+TSetting<bool> SolvaneExists{{"SolvaneExists", TSettingFile::Run, nullptr, nullptr, "the in-shoe program is registered and its file exists"}, false};
+TSetting<bool> SolvaneOk{{"SolvaneOk", TSettingFile::Run, nullptr, nullptr, "coupling on and the in-shoe program there"}, false};
+TSetting<QString> LinkPath{{"LinkPath", TSettingFile::Run, nullptr, nullptr, "link folder of the machine registry, with a trailing delimiter"}, QString()};
+TSetting<bool> CheckXL{{"CheckXL", TSettingFile::Run, nullptr, nullptr, "the spreadsheet writer is still to be checked"}, true};
+TSetting<bool> XL_OK{{"XL_OK", TSettingFile::Run, nullptr, nullptr, "workbooks can be written"}, true};
+TSetting<bool> Referto_Enabled{{"Referto_Enabled", TSettingFile::Run, nullptr, nullptr, "automatic report on (PrintHalvik of the options)"}, false};
+TSetting<bool> NetOK{{"NetOK", TSettingFile::Run, nullptr, nullptr, "the machine is online"}, false};
+TSetting<QLocale> fSettings{{"fSettings", TSettingFile::Run, nullptr, nullptr, "number and date formats of the system default locale"}, QLocale()};
+TSetting<QString> MauvaisSeparator{{"MauvaisSeparator", TSettingFile::Run, nullptr, nullptr, "the decimal separator other than the one of the system"}, QString()};
+TSetting<std::array<QColor, 4>> ColorTheme{{"ColorTheme", TSettingFile::Run, nullptr, nullptr, "accent colour and three panel shades of the theme"}, std::array<QColor, 4>{}};
 
-QString szDocPath, KXdocPath, VideoPath, ScanPath, AttachPath, CourrierPath;
-bool SauvegardeDB = false;
-std::int32_t deltaPoids = 0;
-bool modeExpert = false;
-std::int32_t typeEasy = 0;
-bool ScannerOK = false;
+TSetting<QString> szDocPath{{"szDocPath", TSettingFile::Run, nullptr, nullptr, "documents folder of the user"}, QString()};
+TSetting<QString> KXdocPath{{"KXdocPath", TSettingFile::Run, nullptr, nullptr, "documents folder of the practice data"}, QString()};
+TSetting<QString> VideoPath{{"VideoPath", TSettingFile::Run, nullptr, nullptr, "videos folder of the practice data"}, QString()};
+TSetting<QString> ScanPath{{"ScanPath", TSettingFile::Run, nullptr, nullptr, "scans folder of the practice data"}, QString()};
+TSetting<QString> AttachPath{{"AttachPath", TSettingFile::Run, nullptr, nullptr, "attached documents folder of the practice data"}, QString()};
+TSetting<QString> CourrierPath{{"CourrierPath", TSettingFile::Run, nullptr, nullptr, "letters folder of the practice data"}, QString()};
+TSetting<bool> SauvegardeDB{{"SauvegardeDB", TSettingFile::Run, nullptr, nullptr, "a backup of the database is due (options SaveActive, SaveIndex, SaveFreq)"}, false};
+TSetting<std::int32_t> deltaPoids{{"deltaPoids", TSettingFile::Main, "PlatePosturo", "DeltaPoids", "weight tolerance of the posture plate (read for posture plates)"}, 0, 2};
+TSetting<bool> modeExpert{{"modeExpert", TSettingFile::Options, "Options", "Expert", "expert mode of the windows (never for minor type 89)"}, false, true};
+TSetting<std::int32_t> typeEasy{{"typeEasy", TSettingFile::Options, "Options", "TypeEasy", "kind of the simple mode"}, 0, 0};
+TSetting<bool> ScannerOK{{"ScannerOK", TSettingFile::Run, nullptr, nullptr, "a scanner source is there and chosen"}, false};
 
 TConfig curConfig;
 
@@ -118,11 +139,11 @@ void InitMetrique(std::uint8_t UnitMesure, std::uint8_t UnitPressure) {
 }
 
 void InitDecimalSeparator(const QLocale& locale) {
-    fSettings = locale;
+    QLocale l = locale;
     // Typed numbers are plain: no group separators.
-    fSettings.setNumberOptions(fSettings.numberOptions() | QLocale::RejectGroupSeparator);
-    MauvaisSeparator =
-        fSettings.decimalPoint() == QStringLiteral(".") ? QStringLiteral(",") : QStringLiteral(".");
+    l.setNumberOptions(l.numberOptions() | QLocale::RejectGroupSeparator);
+    fSettings = l;
+    MauvaisSeparator = l.decimalPoint() == QStringLiteral(".") ? QStringLiteral(",") : QStringLiteral(".");
 }
 
 void InitDecimalSeparator() {
@@ -163,12 +184,12 @@ bool IfSolvane() {
 }
 
 void GetQZLink() {
-    LinkPath.clear();
+    QString link;
     if (const std::unique_ptr<QSettings> key =
             OpenMachineRegistryKey(QStringLiteral("Software\\Varonel\\qzLink")))
-        LinkPath = key->value(QStringLiteral("LinkPath")).toString();
-    if (!LinkPath.endsWith(QLatin1Char('/')) && !LinkPath.endsWith(QLatin1Char('\\')))
-        LinkPath += QLatin1Char('\\');
+        link = key->value(QStringLiteral("LinkPath")).toString();
+    if (!link.endsWith(QLatin1Char('/')) && !link.endsWith(QLatin1Char('\\'))) link += QLatin1Char('\\');
+    LinkPath = link;
 }
 
 void SetInternetStateSource(InternetStateSource source) {
@@ -211,47 +232,22 @@ void ReadIni() {
     // Every key is read with its default, also when the file is missing: without the file
     // the run gets the same settings as with an empty [Main] section (metric units with
     // their coefficients, single instance on), never zero coefficients.
-    const TIniFile ini(ExePath + IniFileName);
-    const QString M = QStringLiteral("Main"), O = QStringLiteral("Options"), E = QStringLiteral("External");
+    SettingsRegistry().Read(TSettingFile::Main);
 
-    CurLg = ini.ReadInteger(M, QStringLiteral("Language"), 5);
-    swCharset = ini.ReadInteger(M, QStringLiteral("Charset"), -1);
     if (swCharset == -1) swCharset = charsetOfLanguage(CurLg);
-    BroadcastON = ini.ReadBool(M, QStringLiteral("BROADCAST"), false);
-    AgeAdulte = static_cast<std::uint16_t>(ini.ReadInteger(M, QStringLiteral("AgeAdulte"), 14));
-    AgeAdo = static_cast<std::uint16_t>(ini.ReadInteger(M, QStringLiteral("AgeAdo"), 12));
-    AgeEnfant = static_cast<std::uint16_t>(ini.ReadInteger(M, QStringLiteral("AgeEnfant"), 6));
-    ConfigPlateOK = ini.ReadBool(M, QStringLiteral("ConfigPlate"), false);
-    HintHidePause = ini.ReadInteger(M, QStringLiteral("TempsEtiquette"), 5) * 1000;
-    OneShot = ini.ReadBool(M, QStringLiteral("OneShot"), true);
-    ForceReset = ini.ReadBool(M, QStringLiteral("ForceReset"), false);
-    ShowLogin = CurLg == 5 ? true : ini.ReadBool(M, QStringLiteral("ShowLog"), false);
-    const auto mesureSystem =
-        static_cast<std::uint8_t>(ini.ReadInteger(M, QStringLiteral("MesureSystem"), 0));
-    const auto unitPressure =
-        static_cast<std::uint8_t>(ini.ReadInteger(M, QStringLiteral("UnitPressure"), 0));
-    InitMetrique(mesureSystem, unitPressure);
-
-    ResultPosturoLight = ini.ReadBool(O, QStringLiteral("ResultPostLight"), false);
-    Visu3D = ini.ReadBool(O, QStringLiteral("Visu3D"), false);
-    ThemeDark = ini.ReadBool(O, QStringLiteral("DarkTheme"), true);
-    AddOn = ini.ReadBool(O, QStringLiteral("Link"), false);
-
-    QuelcadInstalled = ini.ReadInteger(E, QStringLiteral("CadCam"), 0);
-    exFormat = static_cast<std::uint8_t>(ini.ReadInteger(E, QStringLiteral("Format"), 1));
-    PictureDir = ini.ReadString(E, QStringLiteral("Dir"), ExePath + QStringLiteral("link"));
-    formatImg = ini.ReadString(E, QStringLiteral("img_format"), QStringLiteral("bmp"));
-    szEkvoPict = ini.ReadString(QStringLiteral("Dellor"), QStringLiteral("RepImage"), QString());
+    if (CurLg == 5) ShowLogin = true;
+    InitMetrique(MesureSystem, PressureUnit);
 
     // A relative folder is taken in the program folder.
-    if (!PictureDir.isEmpty() && QDir::isRelativePath(PictureDir)) PictureDir = ExePath + PictureDir;
-    if (!PictureDir.endsWith(QLatin1Char('/')) && !PictureDir.endsWith(QLatin1Char('\\')))
-        PictureDir += QLatin1Char('/');
+    QString dir = PictureDir;
+    if (!dir.isEmpty() && QDir::isRelativePath(dir)) dir = ExePath + dir;
+    if (!dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\'))) dir += QLatin1Char('/');
+    PictureDir = dir;
     if (!QFileInfo::exists(PictureDir)) QDir().mkpath(PictureDir); // a failure is not reported
-    if (formatImg.compare(QLatin1String("bmp"), Qt::CaseInsensitive) != 0 &&
-        formatImg.compare(QLatin1String("jpg"), Qt::CaseInsensitive) != 0)
+    if (formatImg->compare(QLatin1String("bmp"), Qt::CaseInsensitive) != 0 &&
+        formatImg->compare(QLatin1String("jpg"), Qt::CaseInsensitive) != 0)
         formatImg = QStringLiteral("bmp");
-    formatImg.prepend(QLatin1Char('.'));
+    formatImg = QLatin1Char('.') + formatImg.Get();
 
     SolvaneExists = IfSolvane();
     SolvaneOk = AddOn && SolvaneExists;

@@ -22,49 +22,54 @@
 
 class QSettings;
 
+// Each global below is an entry of the settings registry (model/settingsregistry.h): read
+// it as a plain variable; assigning it tells the registry's listeners.
+
 // Unit texts and formats (set by InitMetrique).
-extern QString Msg_UnitSurface, Msg_UnitPathLen, Msg_UnitPathSurf, Msg_UnitPathSpeedVar, Msg_UnitPathSpeed,
-    Msg_UnitPoids, Msg_UnitLong, Msg_UnitLongueur, Msg_UnitRapport_LS, Msg_UnitPressure;
-extern std::array<QString, 4> MsgTimeDyn; // names of the gait phases, filled by the dynamic screen
-extern QString lSurfFormat, lPressureFormat, lFieldFormat;
+extern TSetting<QString> Msg_UnitSurface, Msg_UnitPathLen, Msg_UnitPathSurf, Msg_UnitPathSpeedVar,
+    Msg_UnitPathSpeed, Msg_UnitPoids, Msg_UnitLong, Msg_UnitLongueur, Msg_UnitRapport_LS, Msg_UnitPressure;
+extern TSetting<std::array<QString, 4>> MsgTimeDyn; // names of the gait phases, filled by the dynamic screen
+extern TSetting<QString> lSurfFormat, lPressureFormat, lFieldFormat;
 
 // Settings of "vantrid10.ini".
-extern QString IniFileName;
-extern std::int32_t CurLg;
-extern std::int32_t swCharset;
-extern bool BroadcastON;
-extern std::uint16_t AgeAdulte, AgeAdo, AgeEnfant;
-extern bool ConfigPlateOK;
-extern int HintHidePause; // ms a hint stays shown ([Main] TempsEtiquette seconds)
-extern bool OneShot;
-extern bool ForceReset;
-extern bool ShowLogin;
-extern bool ResultPosturoLight;
-extern bool Visu3D;
-extern bool ThemeDark;
-extern bool AddOn;
-extern std::int32_t QuelcadInstalled;
-extern std::uint8_t exFormat;
-extern QString PictureDir; // with a trailing '/'
-extern QString formatImg;  // ".bmp" or ".jpg" (letter case as written)
-extern QString szEkvoPict;
-extern QString SolvaneFileName;
-extern bool SolvaneExists, SolvaneOk;
-extern QString LinkPath;
-extern bool CheckXL, XL_OK;
-extern bool Referto_Enabled;
-extern bool NetOK;
-extern QLocale fSettings;                // number and date formats of the system default locale
-extern QString MauvaisSeparator;         // the decimal separator that is not the system's
-extern std::array<QColor, 4> ColorTheme; // accent colour and three panel shades
+extern TSetting<QString> IniFileName;
+extern TSetting<std::int32_t> CurLg;
+extern TSetting<std::int32_t> swCharset;
+extern TSetting<bool> BroadcastON;
+extern TSetting<std::uint16_t> AgeAdulte, AgeAdo, AgeEnfant;
+extern TSetting<bool> ConfigPlateOK;
+extern TSetting<int> HintHidePause; // ms a hint stays shown ([Main] TempsEtiquette seconds)
+extern TSetting<bool> OneShot;
+extern TSetting<bool> ForceReset;
+extern TSetting<bool> ShowLogin;
+extern TSetting<std::uint8_t> MesureSystem; // [Main] MesureSystem: 0 metric, 1 imperial
+extern TSetting<std::uint8_t> PressureUnit; // [Main] UnitPressure: 0 g/cm², 1 KPa, 2 N/cm²
+extern TSetting<bool> ResultPosturoLight;
+extern TSetting<bool> Visu3D;
+extern TSetting<bool> ThemeDark;
+extern TSetting<bool> AddOn;
+extern TSetting<std::int32_t> QuelcadInstalled;
+extern TSetting<std::uint8_t> exFormat;
+extern TSetting<QString> PictureDir; // with a trailing '/'
+extern TSetting<QString> formatImg;  // ".bmp" or ".jpg" (letter case as written)
+extern TSetting<QString> szEkvoPict;
+extern TSetting<QString> SolvaneFileName;
+extern TSetting<bool> SolvaneExists, SolvaneOk;
+extern TSetting<QString> LinkPath;
+extern TSetting<bool> CheckXL, XL_OK;
+extern TSetting<bool> Referto_Enabled;
+extern TSetting<bool> NetOK;
+extern TSetting<QLocale> fSettings;                // number and date formats of the system default locale
+extern TSetting<QString> MauvaisSeparator;         // the decimal separator that is not the system's
+extern TSetting<std::array<QColor, 4>> ColorTheme; // accent colour and three panel shades
 
 // Globals declared with the settings and written by the Parts that own them.
-extern QString szDocPath, KXdocPath, VideoPath, ScanPath, AttachPath, CourrierPath;
-extern bool SauvegardeDB;
-extern std::int32_t deltaPoids;
-extern bool modeExpert;
-extern std::int32_t typeEasy;
-extern bool ScannerOK;
+extern TSetting<QString> szDocPath, KXdocPath, VideoPath, ScanPath, AttachPath, CourrierPath;
+extern TSetting<bool> SauvegardeDB;
+extern TSetting<std::int32_t> deltaPoids;
+extern TSetting<bool> modeExpert;
+extern TSetting<std::int32_t> typeEasy;
+extern TSetting<bool> ScannerOK;
 
 // The run's configuration object: supplies the theme colours.
 class TConfig {
@@ -100,7 +105,9 @@ using InternetStateSource = std::function<bool()>;
 void SetInternetStateSource(InternetStateSource source);
 bool Detection_Connexion();
 
-// Reads ExePath + IniFileName into the settings globals.
+// Reads ExePath + IniFileName into the settings globals: every entry of the file through the
+// registry, then what follows from them (the character set of the language, the login in
+// French, the picture folder and format, the display units, the in-shoe program).
 void ReadIni();
 
 // Start-up of the settings, in this order: ExePath, decimal separator, link folder, file

@@ -5,6 +5,7 @@
 #include "model/helpers.h"
 #include "model/inifile.h"
 #include "model/palette.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "results/dynview.h"
 #include "results/posture.h"
@@ -79,8 +80,6 @@ std::function<QDate()> TfmOptions::CurrentDate;
 namespace {
 
 const QString kOptions = QStringLiteral("Options");
-const QString kGraphes = QStringLiteral("Graphes");
-const QString kCouleurs = QStringLiteral("Couleurs");
 
 int hookInt(const std::function<int()>& f, int dflt) {
     return f ? f() : dflt;
@@ -171,7 +170,7 @@ QString TfmOptions::OptionsFileName() {
 }
 
 QString TfmOptions::MainIniFileName() {
-    return ExePath + (IniFileName.isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
+    return ExePath + (IniFileName->isEmpty() ? QStringLiteral("vantrid10.ini") : IniFileName);
 }
 
 bool TfmOptions::CanWriteOptions() const {
@@ -197,7 +196,7 @@ QLineEdit* TfmOptions::AddEdit(QWidget* page, const char* name, const QString& l
     edit->setObjectName(QString::fromLatin1(name));
     if (numeric) {
         // Digits, sign, point and the system's decimal separator; anything else is dropped.
-        const QString sep = QRegularExpression::escape(fSettings.decimalPoint());
+        const QString sep = QRegularExpression::escape(fSettings->decimalPoint());
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[-0-9." + sep + "]*"), edit));
     }
     if (auto* form = qobject_cast<QFormLayout*>(page->layout()))
@@ -395,30 +394,22 @@ void TfmOptions::BuildGeneralPage() {
     PC_Page->addTab(page, tr("Générales"));
 
     // Writers.
-    struct {
-        QCheckBox* box;
-        const char* key;
-        bool def;
-    } const general[] = {{AutoRotate, "AutoRotate", true},
-                         {AutoCenter, "AutoCenter", false},
-                         {CalibratePiedDyn, "CalibratePiedDyn", true},
-                         {Cpei, "Cpei", true},
-                         {FootType, "FootType", false},
-                         {DynGlo, "DynGlo", true},
-                         {TextIso, "TextIso", false},
-                         {BordIso, "BordIso", false},
-                         {Preview, "Preview", true},
-                         {PrintDate, "PrintDate", false},
-                         {Beep, "Beep", false},
-                         {Sample, "Sample", true}};
-    for (const auto& g : general)
-        checkKeys_.push_back({g.box, kOptions, QString::fromLatin1(g.key), g.def});
+    const std::pair<QCheckBox*, TSetting<bool>*> general[] = {
+        {AutoRotate, &prefs::AutoRotate}, {AutoCenter, &prefs::AutoCenter}, {CalibratePiedDyn, &prefs::CalibratePiedDyn},
+        {Cpei, &prefs::Cpei},             {FootType, &prefs::FootType},     {DynGlo, &swGlob},
+        {TextIso, &swTexteIso},           {BordIso, &swBordsIso},           {Preview, &prefs::Preview},
+        {PrintDate, &prefs::PrintDate},   {Beep, &prefs::Beep},             {Sample, &prefs::Sample}};
+    for (const auto& [box, entry] : general)
+        checkKeys_.push_back({box, entry, true});
+    // Read on their own rules.
+    for (const auto& [box, entry] : {std::pair{PrintHalvik, &prefs::PrintHalvik}, std::pair{StatMoy, &prefs::StatMoy}})
+        checkKeys_.push_back({box, entry, false});
     for (auto* box : {AutoRotate, AutoCenter, CalibratePiedDyn, Cpei, FootType, DynGlo, TextIso, BordIso,
                       Preview, PrintDate, PrintHalvik, StatMoy, Beep, Sample})
         connect(box, &QCheckBox::toggled, this, [this, box] { CheckBoxChanged(box); });
-    connect(StatTemps, &QLineEdit::textChanged, this, [this] { EditChanged(StatTemps, kOptions); });
+    connect(StatTemps, &QLineEdit::textChanged, this, [this] { EditChanged(StatTemps); });
     for (auto* e : {Phase1, Phase2, Phase3})
-        connect(e, &QLineEdit::textChanged, this, [this, e] { EditChanged(e, kOptions); });
+        connect(e, &QLineEdit::textChanged, this, [this, e] { EditChanged(e); });
     for (auto* e : {Phase1, Phase2})
         connect(e, &QLineEdit::editingFinished, this, [this, e] { PhaseLeft(e); });
     connect(Expert, &QPushButton::clicked, this, [this] { ExpertClick(); });
@@ -426,23 +417,24 @@ void TfmOptions::BuildGeneralPage() {
         int v = 0;
         if (!isInteger(text, v)) return;
         PercentFocus = std::uint8_t(v / 10);
+        prefs::PercentRisk = text;
         if (!CanWriteOptions()) return;
-        TIniFile(OptionsFileName()).WriteString(kOptions, QStringLiteral("PercentRisk"), text);
+        SettingsRegistry().Write(prefs::PercentRisk);
         if (OptionsHooks.DrawDynamicView) OptionsHooks.DrawDynamicView();
     });
     connect(cbCompress, &QComboBox::currentIndexChanged, this, [this](int index) {
         static constexpr int modes[] = {0, 4, 3};
         if (index < 0 || index > 2) return;
         CompressMode = modes[index];
+        prefs::CompressAvi = CompressMode;
         if (OptionsHooks.SetAviCompressMode) OptionsHooks.SetAviCompressMode(CompressMode);
-        if (CanWriteOptions())
-            TIniFile(OptionsFileName()).WriteInteger(kOptions, QStringLiteral("CompressAvi"), CompressMode);
+        if (CanWriteOptions()) SettingsRegistry().Write(prefs::CompressAvi);
     });
-    // Main settings file: written while the dialog shows, then the restart message.
-    for (QCheckBox* box : {DarkTheme, IdxSym}) {
-        connect(box, &QCheckBox::toggled, this, [this, box](bool on) {
-            if (loading_ || !isVisible() || !QFileInfo::exists(MainIniFileName())) return;
-            TIniFile(MainIniFileName()).WriteBool(kOptions, box->objectName(), on);
+    // Main settings file: written while the dialog shows, then the restart message; the run
+    // keeps its value until the next start.
+    for (const auto& [box, entry] : {std::pair{DarkTheme, &ThemeDark}, std::pair{IdxSym, &prefs::IdxSym}}) {
+        connect(box, &QCheckBox::toggled, this, [this, entry = entry](bool on) {
+            if (loading_ || !isVisible() || !entry->Store(on)) return;
             Message(kMsgRestart);
         });
     }
@@ -452,14 +444,11 @@ void TfmOptions::BuildGeneralPage() {
             blnMsgChangeLink = true;
             Message(kMsgRestart);
         }
-        if (QFileInfo::exists(MainIniFileName()))
-            TIniFile(MainIniFileName()).WriteBool(kOptions, QStringLiteral("Link"), on);
+        AddOn.Store(on);
     });
     connect(UnitPressure, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (loading_) return;
-        if (QFileInfo::exists(MainIniFileName()))
-            TIniFile(MainIniFileName())
-                .WriteInteger(QStringLiteral("Main"), QStringLiteral("UnitPressure"), index);
+        PressureUnit.Store(std::uint8_t(index));
         if (!blnMsgChangeUnitPressure && isVisible()) {
             blnMsgChangeUnitPressure = true;
             Message(kMsgRestart);
@@ -507,7 +496,7 @@ void TfmOptions::BuildDatabasePage() {
     lay->addRow(tr("Taille"), lSizeDB);
     PC_Page->addTab(page, tr("Base de données"));
 
-    connect(SaveDir, &QLineEdit::textChanged, this, [this] { EditChanged(SaveDir, kOptions); });
+    connect(SaveDir, &QLineEdit::textChanged, this, [this] { EditChanged(SaveDir); });
     connect(SaveDir, &QLineEdit::editingFinished, this, [this] {
         if (!QDir(SaveDir->text()).exists()) Message(tr("Le répertoire n'existe pas."));
     });
@@ -516,12 +505,13 @@ void TfmOptions::BuildDatabasePage() {
         if (!dir.isEmpty()) SaveDir->setText(dir);
     });
     connect(SaveFreq, &QSpinBox::valueChanged, this, [this](int v) {
-        if (CanWriteOptions())
-            TIniFile(OptionsFileName()).WriteString(kOptions, QStringLiteral("SaveFreq"), QString::number(v));
+        if (loading_) return;
+        prefs::SaveFreq = v;
+        if (CanWriteOptions()) SettingsRegistry().Write(prefs::SaveFreq);
     });
     connect(cbUserFilter, &QCheckBox::toggled, this, [this](bool on) {
-        if (CanWriteOptions())
-            TIniFile(OptionsFileName()).WriteBool(kOptions, QStringLiteral("UserFilter"), on);
+        prefs::UserFilter = on;
+        if (CanWriteOptions()) SettingsRegistry().Write(prefs::UserFilter);
         ApplyUserFilter(on);
     });
     connect(edUser, &QLineEdit::textChanged, this, [this] { UserChanged(); });
@@ -737,23 +727,24 @@ void TfmOptions::BuildGraphPage() {
     PC_Page->addTab(page, tr("Graphes"));
 
     connect(rbTps, &QRadioButton::toggled, this, [this](bool on) {
-        if (CanWriteOptions()) TIniFile(OptionsFileName()).WriteBool(kGraphes, QStringLiteral("AbsTps"), on);
+        prefs::AbsTps = on;
+        if (CanWriteOptions()) SettingsRegistry().Write(prefs::AbsTps);
     });
     auto pen = [this](int delta) {
         PenWidth = std::clamp(PenWidth + delta, 1, 10);
+        prefs::PenWidth = PenWidth;
         lPenWidth->setText(QString::number(PenWidth));
         SetGraphConfig();
-        if (CanWriteOptions())
-            TIniFile(OptionsFileName()).WriteInteger(kGraphes, QStringLiteral("PenWidth"), PenWidth);
+        if (CanWriteOptions()) SettingsRegistry().Write(prefs::PenWidth);
     };
     connect(B_PenDown, &QPushButton::clicked, this, [pen] { pen(-1); });
     connect(B_PenUp, &QPushButton::clicked, this, [pen] { pen(+1); });
-    const std::pair<QCheckBox*, const char*> lineKeys[] = {{NoLigne, "Noligne"},
-                                                           {LigneMoy, "ligneMoy"},
-                                                           {LigneMinMax, "ligneMinMax"},
-                                                           {LigneEType, "ligneEType"}};
-    for (const auto& [box, key] : lineKeys) {
-        checkKeys_.push_back({box, kGraphes, QString::fromLatin1(key), box == NoLigne});
+    const std::pair<QCheckBox*, TSetting<bool>*> lineKeys[] = {{NoLigne, &prefs::Noligne},
+                                                               {LigneMoy, &prefs::ligneMoy},
+                                                               {LigneMinMax, &prefs::ligneMinMax},
+                                                               {LigneEType, &prefs::ligneEType}};
+    for (const auto& [box, entry] : lineKeys) {
+        checkKeys_.push_back({box, entry, true});
         connect(box, &QCheckBox::toggled, this, [this, box = box](bool on) {
             CheckBoxChanged(box);
             if (modifLigne || !on) return;
@@ -768,17 +759,19 @@ void TfmOptions::BuildGraphPage() {
         });
     }
     connect(sens, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (CanWriteOptions()) TIniFile(OptionsFileName()).WriteInteger(kGraphes, QStringLiteral("sens"), i);
+        prefs::sens = i;
+        if (CanWriteOptions()) SettingsRegistry().Write(prefs::sens);
     });
     for (auto* e : {Histo_XMin, Histo_XMax, Histo_YMin, Histo_YMax, Histo_Pas, FFT_XMin, FFT_XMax, FFT_YMin,
                     FFT_YMax, borne1, borne2, borne3, borne4})
-        connect(e, &QLineEdit::textChanged, this, [this, e] { EditChanged(e, kGraphes); });
-    const std::tuple<QCheckBox*, QLineEdit*, QLineEdit*> autos[] = {{FFT_XAuto, FFT_XMin, FFT_XMax},
-                                                                    {FFT_YAuto, FFT_YMin, FFT_YMax},
-                                                                    {Histo_XAuto, Histo_XMin, Histo_XMax},
-                                                                    {Histo_YAuto, Histo_YMin, Histo_YMax}};
-    for (const auto& [box, lo, hi] : autos) {
-        checkKeys_.push_back({box, kGraphes, box->objectName(), false});
+        connect(e, &QLineEdit::textChanged, this, [this, e] { EditChanged(e); });
+    const std::tuple<QCheckBox*, TSetting<bool>*, QLineEdit*, QLineEdit*> autos[] = {
+        {FFT_XAuto, &prefs::FFT_XAuto, FFT_XMin, FFT_XMax},
+        {FFT_YAuto, &prefs::FFT_YAuto, FFT_YMin, FFT_YMax},
+        {Histo_XAuto, &prefs::Histo_XAuto, Histo_XMin, Histo_XMax},
+        {Histo_YAuto, &prefs::Histo_YAuto, Histo_YMin, Histo_YMax}};
+    for (const auto& [box, entry, lo, hi] : autos) {
+        checkKeys_.push_back({box, entry, true});
         connect(box, &QCheckBox::toggled, this, [this, box = box, lo = lo, hi = hi](bool on) {
             CheckBoxChanged(box);
             lo->setEnabled(!on);
@@ -795,25 +788,34 @@ void TfmOptions::ReadOptionsIni() {
     // Colours: swatches, then the palette from the screen swatches.
     // A missing key keeps the swatch's colour from the palette (see BuildColourPage).
     for (auto* s : swatches)
-        if (s->Tag < 1 || s->Tag > 20)
-            s->SetColor(TColor(ini.ReadInteger(kCouleurs, s->objectName(), int(s->Color()))));
+        if (TSetting<std::int32_t>* colour = prefs::Colour(s->objectName()); colour && (s->Tag < 1 || s->Tag > 20)) {
+            colour->ReadFrom(ini, std::int32_t(s->Color()));
+            s->SetColor(TColor(colour->Get()));
+        }
     if (curPalette)
         for (const auto& [name, entry] : ScreenPaletteSwatches())
             curPalette->Colors[entry] = Swatch(name)->Color();
 
-    for (const auto& c : checkKeys_)
-        c.box->setChecked(ini.ReadBool(c.section, c.key, c.def));
-    if (PrintHalvik->isVisibleTo(this) || !PrintHalvik->isHidden())
-        PrintHalvik->setChecked(ini.ReadBool(kOptions, QStringLiteral("PrintHalvik"), true));
-    else
+    for (const auto& c : checkKeys_) {
+        if (!c.read) continue;
+        c.entry->ReadFrom(ini);
+        c.box->setChecked(*c.entry);
+    }
+    if (PrintHalvik->isVisibleTo(this) || !PrintHalvik->isHidden()) {
+        prefs::PrintHalvik.ReadFrom(ini);
+        PrintHalvik->setChecked(prefs::PrintHalvik);
+    } else {
         PrintHalvik->setChecked(false);
-    StatMoy->setChecked(
-        ini.ReadBool(kOptions, QStringLiteral("StatMoy"), codeDistrib == 40 || codeDistrib == 70));
-    StatTemps->setText(ini.ReadString(kOptions, QStringLiteral("StatTemps"), QStringLiteral("5")));
-    Normes85->setChecked(ini.ReadBool(kOptions, QStringLiteral("Normes85"), true));
+    }
+    prefs::StatMoy.ReadFrom(ini, codeDistrib == 40 || codeDistrib == 70);
+    StatMoy->setChecked(prefs::StatMoy);
+    prefs::StatTemps.ReadFrom(ini);
+    StatTemps->setText(prefs::StatTemps);
+    prefs::Normes85.ReadFrom(ini);
+    Normes85->setChecked(prefs::Normes85);
     ReadCommunicationOptions();
 
-    DrawRes = std::uint8_t(ini.ReadInteger(kOptions, QStringLiteral("DrawMode"), 8));
+    DrawRes.ReadFrom(ini);
     if (QAbstractButton* b = resolutionGroup->button(DrawRes)) {
         b->setChecked(true);
     } else {
@@ -822,56 +824,65 @@ void TfmOptions::ReadOptionsIni() {
             rb->setChecked(false);
         resolutionGroup->setExclusive(true);
     }
-    PercentRisk->setCurrentText(
-        ini.ReadString(kOptions, QStringLiteral("PercentRisk"), QStringLiteral("80")));
+    prefs::PercentRisk.ReadFrom(ini);
+    PercentRisk->setCurrentText(prefs::PercentRisk);
     int pr = 0;
     if (isInteger(PercentRisk->currentText(), pr)) PercentFocus = std::uint8_t(pr / 10);
-    Phase1->setText(ini.ReadString(kOptions, QStringLiteral("Phase1"), QStringLiteral("20")));
-    Phase2->setText(ini.ReadString(kOptions, QStringLiteral("Phase2"), QStringLiteral("60")));
-    Phase3->setText(ini.ReadString(kOptions, QStringLiteral("Phase3"), QStringLiteral("20")));
+    std::array<std::int32_t, 3> phases = PhaseMarche;
+    const std::pair<QLineEdit*, TSetting<QString>*> phaseKeys[] = {
+        {Phase1, &prefs::Phase1}, {Phase2, &prefs::Phase2}, {Phase3, &prefs::Phase3}};
     for (int i = 0; i < 3; ++i) {
+        const auto& [edit, entry] = phaseKeys[i];
+        entry->ReadFrom(ini);
+        edit->setText(*entry);
         int v = 0;
-        if (isInteger((i == 0 ? Phase1 : i == 1 ? Phase2 : Phase3)->text(), v)) PhaseMarche[i] = v;
+        if (isInteger(edit->text(), v)) phases[i] = v;
     }
+    PhaseMarche = phases;
     swTexteIso = TextIso->isChecked();
     swBordsIso = BordIso->isChecked();
     swGlob = DynGlo->isChecked();
     Referto_Enabled = PrintHalvik->isChecked();
-    const bool expertOn = ini.ReadBool(kOptions, QStringLiteral("Expert"), true);
-    modeExpert = expertOn && plateMinor_ != 89;
+    modeExpert.ReadFrom(ini);
+    if (plateMinor_ == 89) modeExpert = false;
     Expert->setChecked(modeExpert);
     if (plateMinor_ == 89) Expert->hide();
-    typeEasy = ini.ReadInteger(kOptions, QStringLiteral("TypeEasy"), 0);
+    typeEasy.ReadFrom(ini);
     Expert->setText(tr("Mode Expert"));
-    CompressMode = ini.ReadInteger(kOptions, QStringLiteral("CompressAvi"), 4);
+    prefs::CompressAvi.ReadFrom(ini);
+    CompressMode = prefs::CompressAvi;
     {
         const QSignalBlocker block(cbCompress);
         cbCompress->setCurrentIndex(CompressMode == 0 ? 0 : CompressMode == 3 ? 2 : 1);
     }
     Link->setChecked(AddOn);
 
-    const bool saveActive = ini.ReadBool(kOptions, QStringLiteral("SaveActive"), true);
-    const int saveIndex = ini.ReadInteger(kOptions, QStringLiteral("SaveIndex"), 1);
-    SaveFreq->setValue(ini.ReadInteger(kOptions, QStringLiteral("SaveFreq"), 1));
-    SaveDir->setText(ini.ReadString(kOptions, QStringLiteral("SaveDir"), ExePath + "data.sav"));
-    SauvegardeDB = saveActive && saveIndex >= ini.ReadInteger(kOptions, QStringLiteral("SaveFreq"), 1);
-    QString user = ini.ReadString(kOptions, QStringLiteral("LastUser"), QStringLiteral("1"));
+    prefs::SaveActive.ReadFrom(ini);
+    prefs::SaveIndex.ReadFrom(ini);
+    prefs::SaveFreq.ReadFrom(ini);
+    SaveFreq->setValue(prefs::SaveFreq);
+    prefs::SaveDir.ReadFrom(ini, ExePath + "data.sav");
+    SaveDir->setText(prefs::SaveDir);
+    SauvegardeDB = prefs::SaveActive && prefs::SaveIndex >= prefs::SaveFreq;
+    prefs::LastUser.ReadFrom(ini);
     int userKey = 0;
-    if (!isInteger(user, userKey)) user = QStringLiteral("1");
-    edUser->setText(user);
-    if (F_Data && F_Data->tUser->Active()) F_Data->tUser->Locate("PK_USE", user.toInt());
-    cbUserFilter->setChecked(ini.ReadBool(kOptions, QStringLiteral("UserFilter"), false));
+    if (!isInteger(prefs::LastUser, userKey)) prefs::LastUser = QStringLiteral("1");
+    edUser->setText(prefs::LastUser);
+    if (F_Data && F_Data->tUser->Active()) F_Data->tUser->Locate("PK_USE", prefs::LastUser->toInt());
+    prefs::UserFilter.ReadFrom(ini);
+    cbUserFilter->setChecked(prefs::UserFilter);
 
-    sens->setCurrentIndex(ini.ReadInteger(kGraphes, QStringLiteral("sens"), 0));
-    const std::pair<QLineEdit*, const char*> ranges[] = {
-        {Histo_XMin, "-35"}, {Histo_XMax, "35"}, {Histo_YMin, "-75"}, {Histo_YMax, "15"}, {Histo_Pas, "5"},
-        {FFT_XMin, "0"},     {FFT_XMax, "3"},    {FFT_YMin, "0"},     {FFT_YMax, "3"},    {borne1, "0"},
-        {borne2, "0"},       {borne3, "0"},      {borne4, "0"}};
-    for (const auto& [edit, dflt] : ranges)
-        edit->setText(ini.ReadString(kGraphes, edit->objectName(), QString::fromLatin1(dflt)));
-    PenWidth = std::clamp(ini.ReadInteger(kGraphes, QStringLiteral("PenWidth"), 2), 1, 10);
+    prefs::sens.ReadFrom(ini);
+    sens->setCurrentIndex(prefs::sens);
+    for (const auto& [edit, entry] : GraphEdits()) {
+        entry->ReadFrom(ini);
+        edit->setText(*entry);
+    }
+    prefs::PenWidth.ReadFrom(ini);
+    PenWidth = prefs::PenWidth;
     lPenWidth->setText(QString::number(PenWidth));
-    (ini.ReadBool(kGraphes, QStringLiteral("AbsTps"), false) ? rbTps : rbImg)->setChecked(true);
+    prefs::AbsTps.ReadFrom(ini);
+    (prefs::AbsTps ? rbTps : rbImg)->setChecked(true);
 
     if (SauvegardeDB && !QDir(SaveDir->text()).exists())
         Message(tr("Le répertoire de sauvegarde n'existe pas"));
@@ -905,11 +916,12 @@ void TfmOptions::InvertColorTheme() {
 // --- Writers ---------------------------------------------------------------------------------
 
 void TfmOptions::CheckBoxChanged(QCheckBox* box) {
-    if (CanWriteOptions()) {
-        QString section = kOptions, key = box->objectName();
-        for (const auto& c : checkKeys_)
-            if (c.box == box) section = c.section, key = c.key;
-        TIniFile(OptionsFileName()).WriteBool(section, key, box->isChecked());
+    TSetting<bool>* entry = nullptr;
+    for (const auto& c : checkKeys_)
+        if (c.box == box) entry = c.entry;
+    if (entry) {
+        *entry = box->isChecked();
+        if (CanWriteOptions()) SettingsRegistry().Write(*entry);
     }
     if (loading_) return;
     swTexteIso = TextIso->isChecked();
@@ -920,7 +932,7 @@ void TfmOptions::CheckBoxChanged(QCheckBox* box) {
     if (box == Cpei && OptionsHooks.CpeiChanged) OptionsHooks.CpeiChanged(box->isChecked());
 }
 
-void TfmOptions::EditChanged(QLineEdit* edit, const QString& section) {
+void TfmOptions::EditChanged(QLineEdit* edit) {
     if (loading_) return;
     if (edit == StatTemps) {
         int v = 0;
@@ -933,8 +945,30 @@ void TfmOptions::EditChanged(QLineEdit* edit, const QString& section) {
             return;
         }
     }
+    TSetting<QString>* entry = EditEntry(edit);
+    if (!entry) return;
+    *entry = edit->text();
     if (edit->text().isEmpty() || !CanWriteOptions()) return;
-    TIniFile(OptionsFileName()).WriteString(section, edit->objectName(), edit->text());
+    SettingsRegistry().Write(*entry);
+}
+
+TSetting<QString>* TfmOptions::EditEntry(QLineEdit* edit) const {
+    const std::pair<QLineEdit*, TSetting<QString>*> edits[] = {
+        {StatTemps, &prefs::StatTemps}, {Phase1, &prefs::Phase1}, {Phase2, &prefs::Phase2},
+        {Phase3, &prefs::Phase3},       {SaveDir, &prefs::SaveDir}};
+    for (const auto& [e, entry] : edits)
+        if (e == edit) return entry;
+    for (const auto& [e, entry] : GraphEdits())
+        if (e == edit) return entry;
+    return nullptr;
+}
+
+std::vector<std::pair<QLineEdit*, TSetting<QString>*>> TfmOptions::GraphEdits() const {
+    return {{Histo_XMin, &prefs::Histo_XMin}, {Histo_XMax, &prefs::Histo_XMax}, {Histo_YMin, &prefs::Histo_YMin},
+            {Histo_YMax, &prefs::Histo_YMax}, {Histo_Pas, &prefs::Histo_Pas},   {FFT_XMin, &prefs::FFT_XMin},
+            {FFT_XMax, &prefs::FFT_XMax},     {FFT_YMin, &prefs::FFT_YMin},     {FFT_YMax, &prefs::FFT_YMax},
+            {borne1, &prefs::borne1},         {borne2, &prefs::borne2},         {borne3, &prefs::borne3},
+            {borne4, &prefs::borne4}};
 }
 
 void TfmOptions::PhaseLeft(QLineEdit*) {
@@ -951,15 +985,13 @@ void TfmOptions::ResolutionClicked(int tag) {
     swDimMax = tag != 0;
     if (!isVisible() || loading_) return;
     if (OptionsHooks.RedrawAnalysis) OptionsHooks.RedrawAnalysis();
-    if (QFileInfo::exists(OptionsFileName()))
-        TIniFile(OptionsFileName()).WriteInteger(kOptions, QStringLiteral("DrawMode"), tag);
+    SettingsRegistry().Write(DrawRes);
 }
 
 void TfmOptions::ExpertClick() {
     modeExpert = Expert->isChecked();
     if (OptionsHooks.ApplyExpertLayout) OptionsHooks.ApplyExpertLayout(modeExpert);
-    if (QFileInfo::exists(OptionsFileName()))
-        TIniFile(OptionsFileName()).WriteBool(kOptions, QStringLiteral("Expert"), modeExpert);
+    SettingsRegistry().Write(modeExpert);
 }
 
 void TfmOptions::ApplyUserFilter(bool filtered) {
@@ -977,8 +1009,9 @@ void TfmOptions::ApplyUserFilter(bool filtered) {
 void TfmOptions::UserChanged() {
     if (edUser->text().isEmpty()) return;
     if (cbUserFilter->isChecked()) ApplyUserFilter(true);
-    if (!loading_ && QFileInfo::exists(OptionsFileName()))
-        TIniFile(OptionsFileName()).WriteString(kOptions, QStringLiteral("LastUser"), edUser->text());
+    if (loading_) return;
+    prefs::LastUser = edUser->text();
+    SettingsRegistry().Write(prefs::LastUser);
 }
 
 void TfmOptions::SetGraphConfig() {
@@ -996,8 +1029,10 @@ void TfmOptions::SwatchChosen(TColorSwatch* swatch, TColor c) {
         if (swatch->Tag >= clColorISO1 && swatch->Tag <= clColorISO3 && OptionsHooks.IsoPanelColor)
             OptionsHooks.IsoPanelColor(swatch->Tag - clColorISO1 + 1, c);
     }
-    if (QFileInfo::exists(OptionsFileName()))
-        TIniFile(OptionsFileName()).WriteInteger(kCouleurs, swatch->objectName(), int(c));
+    if (TSetting<std::int32_t>* colour = prefs::Colour(swatch->objectName())) {
+        *colour = std::int32_t(c);
+        SettingsRegistry().Write(*colour);
+    }
     if (OptionsHooks.RedrawAnalysis) OptionsHooks.RedrawAnalysis();
 }
 
@@ -1005,10 +1040,12 @@ void TfmOptions::ResetColors() {
     if (!curPalette) return;
     curPalette->InitColors();
     if (QFileInfo::exists(OptionsFileName())) {
-        TIniFile ini(OptionsFileName());
         auto set = [&](const QString& name, TColor c) {
             Swatch(name)->SetColor(c);
-            ini.WriteInteger(kCouleurs, name, int(c));
+            if (TSetting<std::int32_t>* colour = prefs::Colour(name)) {
+                *colour = std::int32_t(c);
+                SettingsRegistry().Write(*colour);
+            }
         };
         set("Shape0", curPalette->Colors[clColorBack]);
         set("Si0", swapBlackWhite(curPalette->Colors[clColorBack]));
@@ -1045,8 +1082,8 @@ int TfmOptions::ShowModal(int page) {
 QString TfmOptions::FormatDatabaseSize(qint64 bytes) {
     const double k = double(bytes) / 1024.0;
     if (k < 1000) return tr("< 1 mo");
-    if (k < 1000000) return QString::asprintf(tr("%5.1f Mo").toUtf8().constData(), k / 1000).replace('.', fSettings.decimalPoint());
-    return QString::asprintf(tr("%5.1f Go").toUtf8().constData(), k / 1000000).replace('.', fSettings.decimalPoint());
+    if (k < 1000000) return QString::asprintf(tr("%5.1f Mo").toUtf8().constData(), k / 1000).replace('.', fSettings->decimalPoint());
+    return QString::asprintf(tr("%5.1f Go").toUtf8().constData(), k / 1000000).replace('.', fSettings->decimalPoint());
 }
 
 void TfmOptions::FillDatabaseStatistics() {

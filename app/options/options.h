@@ -1,12 +1,13 @@
 #pragma once
-// TfmOptions: the options dialog and, at the same time, the settings store of the run.
+// TfmOptions: the options dialog of the run's settings.
 //
 // Created second at start-up and kept until the end of the run. Its constructor reads the
 // user preferences of "options.ini" (program folder) and a few keys of the main settings
-// file "vantrid10.ini" into its controls and into the program-wide variables (DrawRes,
-// swCarre, PercentFocus, PhaseMarche, modeExpert, ...). Other windows read the settings
-// through the typed getters below, which read the controls; the controls keep their
-// design names so that a window may also reach a control itself.
+// file "vantrid10.ini" into their entries of the settings registry (model/preferences.h,
+// and DrawRes, modeExpert, typeEasy, ...) and into its controls. Each change of a control
+// sets its entry and writes it through the registry, whose listeners hear of it. Other
+// windows read the settings through the typed getters below, which read the controls; the
+// controls keep their design names so that a window may also reach a control itself.
 //
 // "options.ini" is read and written only when it already exists: without it every
 // setting keeps its design default and nothing is ever written. Each change made in the
@@ -20,6 +21,7 @@
 #include "app/dialogs/modalresult.h"
 #include "model/color.h"
 #include "model/hookstate.h"
+#include "model/settingsregistry.h"
 
 #include <QDate>
 #include <QDialog>
@@ -268,7 +270,7 @@ private:
     void ApplyThemeFit();
     void ResolutionClicked(int tag);
     void CheckBoxChanged(QCheckBox* box);
-    void EditChanged(QLineEdit* edit, const QString& section);
+    void EditChanged(QLineEdit* edit);
     void PhaseLeft(QLineEdit* edit);
     void UserChanged();
     void ApplyUserFilter(bool filtered);
@@ -290,12 +292,15 @@ private:
     int plateMinor_ = -1;
     int sleepDelay_ = 10;
     int lastPage_ = 0;
+    // A check box and the entry that keeps it; `read`: read by the common loop of the file.
     struct TCheckKey {
         QCheckBox* box;
-        QString section;
-        QString key;
-        bool def;
+        TSetting<bool>* entry;
+        bool read;
     };
+    // The entry of an edit of the general, database or graph page; nullptr for none.
+    TSetting<QString>* EditEntry(QLineEdit* edit) const;
+    std::vector<std::pair<QLineEdit*, TSetting<QString>*>> GraphEdits() const;
     std::vector<TCheckKey> checkKeys_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "model/globals.h"
 #include "model/inifile.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 
 #include <QCheckBox>
@@ -22,11 +23,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-const QString kPlate = QStringLiteral("Plate");
-const QString kPosturo = QStringLiteral("Posturo");
-} // namespace
 
 QString TfmOptions::DefaultWifiToolPath() {
     // Installed beside the program (same build and install folder), not in the program folder
@@ -159,8 +155,12 @@ void TfmOptions::BuildCommunicationPage() {
     lay->addWidget(P_Posturo);
     PC_Page->addTab(page, tr("Communication"));
 
-    for (QCheckBox* box : {VeilleWifi, EntretienTapis, AcqPossible})
-        connect(box, &QCheckBox::toggled, this, [this, box] { CheckBoxChanged(box); });
+    for (const auto& [box, entry] : {std::pair{VeilleWifi, &prefs::VeilleWifi},
+                                     std::pair{EntretienTapis, &prefs::EntretienTapis},
+                                     std::pair{AcqPossible, &prefs::AcqPossible}}) {
+        checkKeys_.push_back({box, entry, false});
+        connect(box, &QCheckBox::toggled, this, [this, box = box] { CheckBoxChanged(box); });
+    }
     connect(B_Veille, &QPushButton::clicked, this, [this] {
         if (!OptionsHooks.PlateInitialized || !OptionsHooks.PlateInitialized() || !OptionsHooks.BoardSleep)
             return;
@@ -176,14 +176,14 @@ void TfmOptions::BuildCommunicationPage() {
             Message(tr("Opération réussie..."));
     });
     connect(JourEntretien, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (CanWriteOptions())
-            TIniFile(OptionsFileName())
-                .WriteInteger(QStringLiteral("Options"), QStringLiteral("JourEntretien"), i);
+        prefs::JourEntretien = i;
+        if (CanWriteOptions()) SettingsRegistry().Write(prefs::JourEntretien);
     });
     connect(ListSourcesScan, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (loading_ || i < 0) return;
         // The scanner source is kept even in a settings file that does not exist yet.
-        TIniFile(MainIniFileName()).WriteInteger(QStringLiteral("Scan"), QStringLiteral("SourceIndex"), i);
+        prefs::ScanSourceIndex = i;
+        SettingsRegistry().Write(prefs::ScanSourceIndex);
     });
     connect(B_Scan, &QPushButton::clicked, this, [] {
         if (OptionsHooks.ScanSourceSetup) OptionsHooks.ScanSourceSetup();
@@ -220,12 +220,14 @@ void TfmOptions::BuildPosturePage() {
     lay->addRow(B_OK);
     PC_Page->addTab(TS_Posturo, tr("Posturologie"));
 
+    checkKeys_.push_back({Normes85, &prefs::Normes85, false});
     connect(Normes85, &QCheckBox::toggled, this, [this] { CheckBoxChanged(Normes85); });
-    for (QLineEdit* e : {Freq_Coupure, Axe_Pied, CF_Pied, CG_Taille}) {
-        connect(e, &QLineEdit::textChanged, this, [this, e] {
-            if (loading_ || !isVisible() || e->text().isEmpty() || !QFileInfo::exists(MainIniFileName()))
-                return;
-            TIniFile(MainIniFileName()).WriteString(kPosturo, e->objectName(), e->text());
+    for (const auto& [e, entry] : {std::pair{Freq_Coupure, &prefs::Freq_Coupure}, std::pair{Axe_Pied, &prefs::Axe_Pied},
+                                   std::pair{CF_Pied, &prefs::CF_Pied}, std::pair{CG_Taille, &prefs::CG_Taille}}) {
+        connect(e, &QLineEdit::textChanged, this, [this, e = e, entry = entry] {
+            if (loading_ || !isVisible() || e->text().isEmpty()) return;
+            *entry = e->text();
+            SettingsRegistry().Write(*entry);
         });
     }
     connect(B_Modif, &QPushButton::clicked, this, [this] { StimulationEditing(true); });
@@ -259,11 +261,14 @@ void TfmOptions::ReadMainIni() {
     plateMinor_ = OptionsHooks.PlateMinorType ? OptionsHooks.PlateMinorType() : -1;
     const bool exists = QFileInfo::exists(MainIniFileName());
     const TIniFile ini(MainIniFileName());
-    const int carte = exists ? ini.ReadInteger(kPlate, QStringLiteral("Carte"), -1) : -1;
+    if (exists)
+        for (TSettingBase* entry : std::initializer_list<TSettingBase*>{&prefs::Carte, &prefs::Interface, &prefs::MultiplePlate})
+            entry->ReadFrom(ini);
+    const int carte = exists ? prefs::Carte.Get() : -1;
     P_TORVO15->setVisible(carte == 1);
-    const bool wifi = exists && ini.ReadInteger(kPlate, QStringLiteral("Interface"), -1) == 1;
+    const bool wifi = exists && prefs::Interface == 1;
     rbInterface->setCurrentIndex(wifi ? 1 : 0);
-    MultiplePlate->setChecked(exists && ini.ReadBool(kPlate, QStringLiteral("Multiple"), false));
+    MultiplePlate->setChecked(exists && prefs::MultiplePlate);
     const bool showMultiple = OptionsHooks.MatrixChoice && OptionsHooks.BoardChoice &&
                               OptionsHooks.MatrixChoice() == 0 && OptionsHooks.BoardChoice() < 3;
     MultiplePlate->setVisible(showMultiple);
@@ -275,24 +280,30 @@ void TfmOptions::ReadMainIni() {
     if (MultiplePlate->isChecked()) rbInterface->setEnabled(false);
 
     if (exists && (plateMinor_ == 17 || plateMinor_ == 67)) {
-        CG_Taille->setText(ini.ReadString(kPosturo, QStringLiteral("CG_Taille"), QStringLiteral("55")));
-        CF_Pied->setText(ini.ReadString(kPosturo, QStringLiteral("CF_Pied"), QStringLiteral("40")));
-        Axe_Pied->setText(ini.ReadString(kPosturo, QStringLiteral("Axe_Pied"), QStringLiteral("23")));
-        const QString pp = QStringLiteral("PlatePosturo");
-        eCoefG->setText(QString::number(ini.ReadInteger(pp, QStringLiteral("CCalibration0"), 1000) / 1000));
-        eCoefD->setText(QString::number(ini.ReadInteger(pp, QStringLiteral("CCalibration1"), 1000) / 1000));
-        eCoefC->setText(QString::number(ini.ReadInteger(pp, QStringLiteral("CCalibration2"), 1000) / 1000));
-        deltaPoids = ini.ReadInteger(pp, QStringLiteral("DeltaPoids"), 2);
-        if (ini.ReadBool(QStringLiteral("Old"), QStringLiteral("flag2"), false))
+        for (const auto& [edit, entry] : {std::pair{CG_Taille, &prefs::CG_Taille}, std::pair{CF_Pied, &prefs::CF_Pied},
+                                          std::pair{Axe_Pied, &prefs::Axe_Pied}}) {
+            entry->ReadFrom(ini);
+            edit->setText(*entry);
+        }
+        for (const auto& [edit, entry] : {std::pair{eCoefG, &prefs::CCalibration0}, std::pair{eCoefD, &prefs::CCalibration1},
+                                          std::pair{eCoefC, &prefs::CCalibration2}}) {
+            entry->ReadFrom(ini);
+            edit->setText(QString::number(entry->Get() / 1000));
+        }
+        deltaPoids.ReadFrom(ini);
+        prefs::PlateToCheck.ReadFrom(ini);
+        if (prefs::PlateToCheck)
             Message(tr(
                 "La plate-forme doit être contrôlée. Veuillez contacter le service après-vente."));
     }
     if (exists) {
+        // The file's units, which the run takes at its next start.
         mesureSystem_ = ini.ReadInteger(QStringLiteral("Main"), QStringLiteral("MesureSystem"), 0);
-        const int src = ini.ReadInteger(QStringLiteral("Scan"), QStringLiteral("SourceIndex"), -1);
+        prefs::ScanSourceIndex.ReadFrom(ini);
+        const int src = prefs::ScanSourceIndex;
         if (src >= 0 && src < ListSourcesScan->count()) ListSourcesScan->setCurrentIndex(src);
-        int sleep = ini.ReadInteger(QStringLiteral("wifi"), QStringLiteral("sleep_time"), 10);
-        sleepDelay_ = sleep <= 0 ? 1 : sleep;
+        prefs::SleepTime.ReadFrom(ini);
+        sleepDelay_ = prefs::SleepTime <= 0 ? 1 : prefs::SleepTime.Get();
         const QSignalBlocker block(UnitPressure);
         UnitPressure->setCurrentIndex(
             std::clamp(ini.ReadInteger(QStringLiteral("Main"), QStringLiteral("UnitPressure"), 0), 0, 2));
@@ -301,23 +312,25 @@ void TfmOptions::ReadMainIni() {
 
 void TfmOptions::ReadCommunicationOptions() {
     const TIniFile ini(OptionsFileName());
-    const QString o = QStringLiteral("Options");
     if (!P_TORVO15->isHidden()) {
-        VeilleWifi->setChecked(ini.ReadBool(o, QStringLiteral("VeilleWifi"), true));
+        prefs::VeilleWifi.ReadFrom(ini);
+        VeilleWifi->setChecked(prefs::VeilleWifi);
     } else {
         VeilleWifi->setChecked(false);
     }
     if (!P_Tapis->isHidden()) {
-        EntretienTapis->setChecked(ini.ReadBool(o, QStringLiteral("EntretienTapis"), true));
-        JourEntretien->setCurrentIndex(
-            std::clamp(ini.ReadInteger(o, QStringLiteral("JourEntretien"), 1), 0, 6));
+        prefs::EntretienTapis.ReadFrom(ini);
+        EntretienTapis->setChecked(prefs::EntretienTapis);
+        prefs::JourEntretien.ReadFrom(ini); // brought within 0..6
+        JourEntretien->setCurrentIndex(prefs::JourEntretien);
         const QDate today = CurrentDate ? CurrentDate() : QDate::currentDate();
         if (EntretienTapis->isChecked() && today.dayOfWeek() % 7 == JourEntretien->currentIndex())
             Message(tr("Le tapis doit être lubrifié toutes les semaines"));
     } else {
         EntretienTapis->setChecked(false);
     }
-    AcqPossible->setChecked(ini.ReadBool(o, QStringLiteral("AcqPossible"), false));
+    prefs::AcqPossible.ReadFrom(ini);
+    AcqPossible->setChecked(prefs::AcqPossible);
     if (AcqPossible->isChecked()) AcqPossible->show();
 }
 
@@ -367,29 +380,28 @@ void TfmOptions::SleepTimeChanged() {
     if (delay <= 0) delay = 1;
     sleepDelay_ = delay;
     if (OptionsHooks.SetSleepTime) OptionsHooks.SetSleepTime(delay);
-    if (QFileInfo::exists(MainIniFileName()))
-        TIniFile(MainIniFileName()).WriteInteger(QStringLiteral("wifi"), QStringLiteral("sleep_time"), delay);
+    prefs::SleepTime = delay;
+    SettingsRegistry().Write(prefs::SleepTime);
     if (OptionsHooks.SetSleepTimerInterval) OptionsHooks.SetSleepTimerInterval(delay * 60000);
 }
 
 void TfmOptions::InterfaceClicked(int index) {
     if (!isVisible() || !QFileInfo::exists(MainIniFileName())) return;
-    TIniFile ini(MainIniFileName());
-    ini.WriteInteger(kPlate, QStringLiteral("Interface"), index);
+    prefs::Interface.Save(index);
     MultiplePlate->setEnabled(index == 0);
-    if (index == 1 && ini.ReadInteger(kPlate, QStringLiteral("Carte"), -1) < 0) {
-        ini.WriteInteger(kPlate, QStringLiteral("Carte"), 1);
-        ini.WriteInteger(kPlate, QStringLiteral("Code"), 19);
+    prefs::Carte.ReadFrom(TIniFile(MainIniFileName()));
+    if (index == 1 && prefs::Carte < 0) {
+        prefs::Carte.Save(1);
+        prefs::PlateCode.Save(19);
     }
     Message(kMsgRestart);
 }
 
 void TfmOptions::MultiplePlateClicked(bool checked) {
     if (!QFileInfo::exists(MainIniFileName())) return;
-    TIniFile ini(MainIniFileName());
-    ini.WriteBool(kPlate, QStringLiteral("Multiple"), checked);
-    if (checked && ini.ReadInteger(kPlate, QStringLiteral("Carte"), -1) >= 0)
-        ini.WriteInteger(kPlate, QStringLiteral("Carte"), -1);
+    prefs::MultiplePlate.Save(checked);
+    prefs::Carte.ReadFrom(TIniFile(MainIniFileName()));
+    if (checked && prefs::Carte >= 0) prefs::Carte.Save(-1);
     rbInterface->setEnabled(!checked);
 }
 

@@ -100,7 +100,7 @@ protected:
         AttachPath = tmp.filePath("attached") + "/";
         KXdocPath = tmp.filePath("docs");
         outside = tmp.filePath("elsewhere");
-        for (const QString& d : {VideoPath, AttachPath, KXdocPath, outside})
+        for (const QString& d : {VideoPath.Get(), AttachPath.Get(), KXdocPath.Get(), outside})
             QDir().mkpath(d);
         palette = std::make_unique<PaletteOwner>();
         AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Léa"}, {"PIED", "Droit"}});

@@ -31,7 +31,7 @@ protected:
         AttachPath = tmp.filePath("docs/Attached") + "/";
         CourrierPath = tmp.filePath("docs/Mails") + "/";
         outside = tmp.filePath("elsewhere");
-        for (const QString& d : {AttachPath, CourrierPath, outside})
+        for (const QString& d : {AttachPath.Get(), CourrierPath.Get(), outside})
             QDir().mkpath(d);
         AddPatientAndExam();
         docs = std::make_unique<TfmLoadDocs>();

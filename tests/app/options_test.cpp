@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace optionstest;
@@ -360,7 +361,7 @@ TEST_F(OptionsStore, MainSettingsFileKeysOfTheGeneralPage) {
 }
 
 TEST(OptionsSizes, DatabaseSizesAreShownInMoAndGo) {
-    const QString sep = fSettings.decimalPoint();
+    const QString sep = fSettings->decimalPoint();
     struct {
         qint64 bytes;
         QString shown;
@@ -444,4 +445,36 @@ TEST_F(OptionsStore, GeneralPageControlsHaveCaptions) {
     EXPECT_LT(std::abs(dlg.StatTemps->geometry().center().y() - dlg.StatMoy->geometry().center().y()), 4);
     EXPECT_GT(dlg.StatTemps->geometry().left(), dlg.StatMoy->geometry().left());
     dlg.hide();
+}
+
+// A change made in the dialog is heard once through the settings registry, with the
+// section and key of the file, by whoever listens (a screen that redraws on it).
+TEST_F(OptionsStore, AChangeInTheDialogIsHeardOnceWithItsSectionAndKey) {
+    WriteFile(OptionsPath());
+    WriteFile(MainIniPath());
+    TfmOptions dlg;
+    dlg.show();
+    QSignalSpy spy(&SettingsRegistry(), &TSettingsRegistry::changed);
+    struct {
+        const char* what;
+        std::function<void()> change;
+        const char* section;
+        const char* key;
+    } const cases[] = {
+        {"pen width", [&] { dlg.B_PenUp->click(); }, "Graphes", "PenWidth"},
+        {"iso figures", [&] { dlg.TextIso->setChecked(!dlg.TextIso->isChecked()); }, "Options", "TextIso"},
+        {"resolution", [&] { dlg.Quad->setChecked(true); }, "Options", "DrawMode"},
+        {"abscissa", [&] { dlg.rbTps->setChecked(true); }, "Graphes", "AbsTps"},
+        {"colour", [&] { dlg.SwatchChosen(dlg.Swatch("Shape24"), 0x445566); }, "Couleurs", "Shape24"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        spy.clear();
+        c.change();
+        // Values of the run that follow (the resolution's drawing switches) are heard too.
+        int heard = 0;
+        for (const QList<QVariant>& args : spy)
+            heard += args.at(0).toString() == c.section && args.at(1).toString() == c.key;
+        EXPECT_EQ(heard, 1);
+    }
 }

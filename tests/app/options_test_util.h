@@ -7,6 +7,7 @@
 #include "model/inifile.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "model/settingsregistry.h"
 
 #include <QApplication>
 #include <QFile>
@@ -43,16 +44,15 @@ inline void answerMessage(QString& text) {
     });
 }
 
-// A program folder of its own and the globals of the run restored afterwards.
+// A program folder of its own and every setting of the run restored afterwards.
 class OptionsEnv : public ::testing::Test {
 protected:
+    // Made before SetUp and undone after TearDown: the values of the run as they were.
+    ScopedSettings keep;
+
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        savedExePath = ExePath;
         ExePath = home.path() + "/";
-        saved = {DrawRes,      swCarre,     swDimMax,   swTexteIso, swBordsIso,   swGlob,
-                 PercentFocus, PhaseMarche, modeExpert, typeEasy,   SauvegardeDB, Referto_Enabled,
-                 deltaPoids,   codeDistrib, CurLg,      ThemeDark,  AddOn,        IniFileName};
         DrawRes = 0;
         swCarre = swDimMax = swTexteIso = swBordsIso = swGlob = false;
         PercentFocus = 0;
@@ -71,22 +71,6 @@ protected:
         OptionsHooks = {};
         TfmOptions::WifiToolPath.clear();
         TfmOptions::CurrentDate = nullptr;
-        ExePath = savedExePath;
-        DrawRes = saved.drawRes;
-        swCarre = saved.carre, swDimMax = saved.dimMax, swTexteIso = saved.texte, swBordsIso = saved.bords;
-        swGlob = saved.glob;
-        PercentFocus = saved.focus;
-        PhaseMarche = saved.phases;
-        modeExpert = saved.expert;
-        typeEasy = saved.easy;
-        SauvegardeDB = saved.save;
-        Referto_Enabled = saved.referto;
-        deltaPoids = saved.delta;
-        codeDistrib = saved.distrib;
-        CurLg = saved.lg;
-        ThemeDark = saved.dark;
-        AddOn = saved.addOn;
-        IniFileName = saved.iniName;
     }
     QString OptionsPath() const { return ExePath + "options.ini"; }
     QString MainIniPath() const { return ExePath + "vantrid10.ini"; }
@@ -102,21 +86,6 @@ protected:
 
     QTemporaryDir home;
     std::unique_ptr<PaletteOwner> palette;
-
-private:
-    struct {
-        std::uint8_t drawRes;
-        bool carre, dimMax, texte, bords, glob;
-        std::uint8_t focus;
-        std::array<std::int32_t, 3> phases;
-        bool expert;
-        std::int32_t easy;
-        bool save, referto;
-        std::int32_t delta, distrib, lg;
-        bool dark, addOn;
-        QString iniName;
-    } saved{};
-    QString savedExePath;
 };
 
 } // namespace optionstest

@@ -216,8 +216,7 @@ TEST_F(PracticeData, HistoryListsThePatientsExaminationsAndPrintsFromTheNextOlde
 }
 
 TEST_F(PracticeData, UserFilterFollowsTheChosenUser) {
-    const auto savedGlobals =
-        std::tuple(DrawRes, swCarre, swDimMax, swGlob, PercentFocus, PhaseMarche, modeExpert, SauvegardeDB);
+    const ScopedSettings savedGlobals; // the options dialog sets the run's values
     auto u2 = AddRow(*data->tUser, {{"NOM", "ANNE"}});
     auto u3 = AddRow(*data->tUser, {{"NOM", "BRUNO"}});
     AddRow(*data->tPat, {{"NOM", "A1"}, {"FK_USE", u2}});
@@ -258,6 +257,4 @@ TEST_F(PracticeData, UserFilterFollowsTheChosenUser) {
         EXPECT_EQ(dlg.lNbPat->text(), "3");
         dlg.hide();
     }
-    std::tie(DrawRes, swCarre, swDimMax, swGlob, PercentFocus, PhaseMarche, modeExpert, SauvegardeDB) =
-        savedGlobals;
 }

@@ -82,30 +82,13 @@ protected:
     void SetUp() override {
         DatabaseFixture::SetUp();
         F_Data = data.get();
-        savedExpert = modeExpert;
-        savedEasy = typeEasy;
-        savedDistrib = codeDistrib;
-        savedAdult = AgeAdulte;
-        savedLocale = fSettings;
-        savedSeparator = MauvaisSeparator;
         modeExpert = true;
         typeEasy = 0;
         codeDistrib = -1;
         AgeAdulte = 14;
     }
-    void TearDown() override {
-        F_Data = nullptr;
-        modeExpert = savedExpert;
-        typeEasy = savedEasy;
-        codeDistrib = savedDistrib;
-        AgeAdulte = savedAdult;
-        fSettings = savedLocale;
-        MauvaisSeparator = savedSeparator;
-    }
-    bool savedExpert = false;
-    std::int32_t savedEasy = 0, savedDistrib = -1;
-    std::uint16_t savedAdult = 14;
-    QLocale savedLocale;
-    QString savedSeparator;
+    void TearDown() override { F_Data = nullptr; }
+    // Every setting of the run as it was before the test.
+    ScopedSettings keep;
     ModalDriver modals;
 };

@@ -40,24 +40,10 @@ private:
 
 class VendorFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedFilter_ = CurFilter;
-        savedCalibration_ = needCalibration;
-        savedPositioner_ = cfgPositioneur;
-        CurFilter = 5;
-        needCalibration = false;
-        cfgPositioneur = 0;
-        transport = std::make_shared<TSimVendorTransport>();
-    }
-    void TearDown() override {
-        CurFilter = savedFilter_;
-        needCalibration = savedCalibration_;
-        cfgPositioneur = savedPositioner_;
-    }
-    std::shared_ptr<TSimVendorTransport> transport;
+    ScopedSetting<std::uint8_t> filter_{CurFilter, 5};
+    ScopedSetting<bool> calibration_{needCalibration, false};
+    ScopedSetting<std::int32_t> positioner_{cfgPositioneur, 0};
 
-private:
-    std::uint8_t savedFilter_ = 5;
-    bool savedCalibration_ = true;
-    std::int32_t savedPositioner_ = 0;
+    void SetUp() override { transport = std::make_shared<TSimVendorTransport>(); }
+    std::shared_ptr<TSimVendorTransport> transport;
 };

@@ -104,7 +104,9 @@ protected:
         ini.WriteString("Synchro", "IP", "127.0.0.1");
         ini.WriteInteger("Synchro", "Port", port);
         program = target->root + "/";
-        ColorTheme[0] = QColor(135, 186, 230); // the blue theme's accent
+        auto theme = ColorTheme.Get();
+        theme[0] = QColor(135, 186, 230); // the blue theme's accent
+        ColorTheme = theme;
     }
     std::unique_ptr<TfmSynchro> Window() {
         auto w = std::make_unique<TfmSynchro>(target->data->Session(), program, target->settingsFile,

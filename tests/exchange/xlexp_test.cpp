@@ -365,8 +365,8 @@ TEST_F(XLExport, ValuesShownWithADecimalCommaAreNumbersInTheWorkbook) {
     dlg->cbAcq->setChecked(false);
     const TReadWorkbook book = Export();
     const TReadSheet& par = *book.Sheet("Calculs");
-    EXPECT_DOUBLE_EQ(Num(par, 27, 2), fSettings.toDouble(v.edLong));
-    EXPECT_DOUBLE_EQ(Num(par, 36, 2), fSettings.toDouble(v.edMoyY));
+    EXPECT_DOUBLE_EQ(Num(par, 27, 2), fSettings->toDouble(v.edLong));
+    EXPECT_DOUBLE_EQ(Num(par, 36, 2), fSettings->toDouble(v.edMoyY));
 }
 
 TEST_F(XLExport, WalkwayWorkbookGivesEveryFootprintItsResultsAndCoordinates) {

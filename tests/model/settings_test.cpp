@@ -258,7 +258,7 @@ TEST_F(SettingsTest, UnitKeysAreTakenAsBytes) {
 
 TEST(DecimalSeparator, TheWrongSeparatorIsTheOtherOne) {
     InitDecimalSeparator(QLocale(QLocale::French, QLocale::France));
-    EXPECT_EQ(fSettings.decimalPoint(), ",");
+    EXPECT_EQ(fSettings->decimalPoint(), ",");
     EXPECT_EQ(MauvaisSeparator, ".");
     InitDecimalSeparator(QLocale::c());
     EXPECT_EQ(MauvaisSeparator, ",");

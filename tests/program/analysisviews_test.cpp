@@ -86,7 +86,7 @@ TEST_F(Program, TheDynamicAutomaticTextQuotesTheImagesTheSlidersShow) {
     QCoreApplication::processEvents();
     QTemporaryDir prints;
     ASSERT_TRUE(prints.isValid());
-    const auto restore = qScopeGuard([edition = codeDistrib, referto = Referto_Enabled] {
+    const auto restore = qScopeGuard([edition = codeDistrib.Get(), referto = Referto_Enabled.Get()] {
         RefertoEditor = nullptr;
         PrintRedirect = {};
         codeDistrib = edition;

@@ -1,0 +1,354 @@
+// The settings registry: every entry with its file, key, value before reading and default;
+// a missing file; values out of range; the change signal; no settings global outside it.
+#include "model/globals.h"
+#include "model/inifile.h"
+#include "model/preferences.h"
+#include "model/settings.h"
+#include "model/settingsregistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+using F = TSettingFile;
+template <class T>
+QVariant V(T v) {
+    return QVariant::fromValue(v);
+}
+QVariant S(const char* s) {
+    return QVariant::fromValue(QString::fromUtf8(s));
+}
+using u8 = std::uint8_t;
+
+// What the run held before the registry: each global's starting value and the value the
+// start-up or the options dialog read from a file without the key.
+struct Row {
+    const char* name;
+    F file;
+    const char* section;
+    const char* key;
+    QVariant initial, dflt;
+};
+
+const std::vector<Row>& Table() {
+    static const std::vector<Row> rows = {
+        // model/globals.h
+        {"ExePath", F::Run, "", "ExePath", S(""), S("")},
+        {"CurFilter", F::Run, "", "CurFilter", V<u8>(5), V<u8>(5)},
+        {"needCalibration", F::Run, "", "needCalibration", V(true), V(true)},
+        {"codeDistrib", F::Run, "", "codeDistrib", V(-1), V(-1)},
+        {"cfgPositioneur", F::Run, "", "cfgPositioneur", V(0), V(0)},
+        {"CoeffUnitPressure", F::Run, "", "CoeffUnitPressure", V(0.f), V(0.f)},
+        {"CoeffUnitSurface", F::Run, "", "CoeffUnitSurface", V(0.f), V(0.f)},
+        {"CoeffPathLen", F::Run, "", "CoeffPathLen", V(0.f), V(0.f)},
+        {"RayMin", F::Run, "", "RayMin", V<u8>(1), V<u8>(1)},
+        {"PercentFocus", F::Run, "", "PercentFocus", V<u8>(0), V<u8>(0)},
+        {"DrawRes", F::Options, "Options", "DrawMode", V<u8>(0), V<u8>(8)},
+        {"swCarre", F::Run, "", "swCarre", V(false), V(false)},
+        {"swDimMax", F::Run, "", "swDimMax", V(false), V(false)},
+        {"swTexteIso", F::Options, "Options", "TextIso", V(false), V(false)},
+        {"swBordsIso", F::Options, "Options", "BordIso", V(false), V(false)},
+        {"swCaptIso", F::Run, "", "swCaptIso", V(false), V(false)},
+        {"swGlob", F::Options, "Options", "DynGlo", V(false), V(true)},
+        {"swSensorBord", F::Run, "", "swSensorBord", V(false), V(false)},
+        {"PhaseMarche", F::Run, "", "PhaseMarche", V(std::array<std::int32_t, 3>{0, 0, 0}),
+         V(std::array<std::int32_t, 3>{0, 0, 0})},
+        {"globalDrawMode", F::Run, "", "globalDrawMode", V(DrawModeNormal), V(DrawModeNormal)},
+        {"WM_QZ_StartAcqui", F::Run, "", "WM_QZ_StartAcqui", V(0u), V(0u)},
+        {"WM_QZ_StopAcqui", F::Run, "", "WM_QZ_StopAcqui", V(0u), V(0u)},
+        {"WM_QZ_1stImpact", F::Run, "", "WM_QZ_1stImpact", V(0u), V(0u)},
+        {"WM_QZ_StartExeVid", F::Run, "", "WM_QZ_StartExeVid", V(0u), V(0u)},
+        {"WM_QZ_StopExeVid", F::Run, "", "WM_QZ_StopExeVid", V(0u), V(0u)},
+        // model/settings.h
+        {"Msg_UnitSurface", F::Run, "", "Msg_UnitSurface", S(""), S("")},
+        {"Msg_UnitPathLen", F::Run, "", "Msg_UnitPathLen", S(""), S("")},
+        {"Msg_UnitPathSurf", F::Run, "", "Msg_UnitPathSurf", S(""), S("")},
+        {"Msg_UnitPathSpeedVar", F::Run, "", "Msg_UnitPathSpeedVar", S(""), S("")},
+        {"Msg_UnitPathSpeed", F::Run, "", "Msg_UnitPathSpeed", S(""), S("")},
+        {"Msg_UnitPoids", F::Run, "", "Msg_UnitPoids", S(""), S("")},
+        {"Msg_UnitLong", F::Run, "", "Msg_UnitLong", S(""), S("")},
+        {"Msg_UnitLongueur", F::Run, "", "Msg_UnitLongueur", S(""), S("")},
+        {"Msg_UnitRapport_LS", F::Run, "", "Msg_UnitRapport_LS", S(""), S("")},
+        {"Msg_UnitPressure", F::Run, "", "Msg_UnitPressure", S(""), S("")},
+        {"MsgTimeDyn", F::Run, "", "MsgTimeDyn", V(std::array<QString, 4>{}), V(std::array<QString, 4>{})},
+        {"lSurfFormat", F::Run, "", "lSurfFormat", S(""), S("")},
+        {"lPressureFormat", F::Run, "", "lPressureFormat", S(""), S("")},
+        {"lFieldFormat", F::Run, "", "lFieldFormat", S(""), S("")},
+        {"IniFileName", F::Run, "", "IniFileName", S(""), S("")},
+        {"CurLg", F::Main, "Main", "Language", V(0), V(5)},
+        {"swCharset", F::Main, "Main", "Charset", V(0), V(-1)},
+        {"BroadcastON", F::Main, "Main", "BROADCAST", V(false), V(false)},
+        {"AgeAdulte", F::Main, "Main", "AgeAdulte", V<std::uint16_t>(0), V<std::uint16_t>(14)},
+        {"AgeAdo", F::Main, "Main", "AgeAdo", V<std::uint16_t>(0), V<std::uint16_t>(12)},
+        {"AgeEnfant", F::Main, "Main", "AgeEnfant", V<std::uint16_t>(0), V<std::uint16_t>(6)},
+        {"ConfigPlateOK", F::Main, "Main", "ConfigPlate", V(false), V(false)},
+        {"HintHidePause", F::Main, "Main", "TempsEtiquette", V(0), V(5000)},
+        {"OneShot", F::Main, "Main", "OneShot", V(false), V(true)},
+        {"ForceReset", F::Main, "Main", "ForceReset", V(false), V(false)},
+        {"ShowLogin", F::Main, "Main", "ShowLog", V(false), V(false)},
+        {"MesureSystem", F::Main, "Main", "MesureSystem", V<u8>(0), V<u8>(0)},
+        {"PressureUnit", F::Main, "Main", "UnitPressure", V<u8>(0), V<u8>(0)},
+        {"ResultPosturoLight", F::Main, "Options", "ResultPostLight", V(false), V(false)},
+        {"Visu3D", F::Main, "Options", "Visu3D", V(false), V(false)},
+        {"ThemeDark", F::Main, "Options", "DarkTheme", V(false), V(true)},
+        {"AddOn", F::Main, "Options", "Link", V(false), V(false)},
+        {"QuelcadInstalled", F::Main, "External", "CadCam", V(0), V(0)},
+        {"exFormat", F::Main, "External", "Format", V<u8>(0), V<u8>(1)},
+        {"PictureDir", F::Main, "External", "Dir", S(""), S("link")},
+        {"formatImg", F::Main, "External", "img_format", S(""), S("bmp")},
+        {"szEkvoPict", F::Main, "Dellor", "RepImage", S(""), S("")},
+        {"SolvaneFileName", F::Run, "", "SolvaneFileName", S(""), S("")},
+        {"SolvaneExists", F::Run, "", "SolvaneExists", V(false), V(false)},
+        {"SolvaneOk", F::Run, "", "SolvaneOk", V(false), V(false)},
+        {"LinkPath", F::Run, "", "LinkPath", S(""), S("")},
+        {"CheckXL", F::Run, "", "CheckXL", V(true), V(true)},
+        {"XL_OK", F::Run, "", "XL_OK", V(true), V(true)},
+        {"Referto_Enabled", F::Run, "", "Referto_Enabled", V(false), V(false)},
+        {"NetOK", F::Run, "", "NetOK", V(false), V(false)},
+        {"fSettings", F::Run, "", "fSettings", V(QLocale()), V(QLocale())},
+        {"MauvaisSeparator", F::Run, "", "MauvaisSeparator", S(""), S("")},
+        {"ColorTheme", F::Run, "", "ColorTheme", V(std::array<QColor, 4>{}), V(std::array<QColor, 4>{})},
+        {"szDocPath", F::Run, "", "szDocPath", S(""), S("")},
+        {"KXdocPath", F::Run, "", "KXdocPath", S(""), S("")},
+        {"VideoPath", F::Run, "", "VideoPath", S(""), S("")},
+        {"ScanPath", F::Run, "", "ScanPath", S(""), S("")},
+        {"AttachPath", F::Run, "", "AttachPath", S(""), S("")},
+        {"CourrierPath", F::Run, "", "CourrierPath", S(""), S("")},
+        {"SauvegardeDB", F::Run, "", "SauvegardeDB", V(false), V(false)},
+        {"deltaPoids", F::Main, "PlatePosturo", "DeltaPoids", V(0), V(2)},
+        {"modeExpert", F::Options, "Options", "Expert", V(false), V(true)},
+        {"typeEasy", F::Options, "Options", "TypeEasy", V(0), V(0)},
+        {"ScannerOK", F::Run, "", "ScannerOK", V(false), V(false)},
+        // model/preferences.h: the dialog's state without "options.ini", and its reading
+        {"prefs::AutoRotate", F::Options, "Options", "AutoRotate", V(false), V(true)},
+        {"prefs::AutoCenter", F::Options, "Options", "AutoCenter", V(false), V(false)},
+        {"prefs::CalibratePiedDyn", F::Options, "Options", "CalibratePiedDyn", V(false), V(true)},
+        {"prefs::Cpei", F::Options, "Options", "Cpei", V(false), V(true)},
+        {"prefs::FootType", F::Options, "Options", "FootType", V(false), V(false)},
+        {"prefs::Preview", F::Options, "Options", "Preview", V(false), V(true)},
+        {"prefs::PrintDate", F::Options, "Options", "PrintDate", V(false), V(false)},
+        {"prefs::PrintHalvik", F::Options, "Options", "PrintHalvik", V(false), V(true)},
+        {"prefs::StatMoy", F::Options, "Options", "StatMoy", V(false), V(false)},
+        {"prefs::StatTemps", F::Options, "Options", "StatTemps", S("5"), S("5")},
+        {"prefs::Beep", F::Options, "Options", "Beep", V(false), V(false)},
+        {"prefs::Normes85", F::Options, "Options", "Normes85", V(false), V(true)},
+        {"prefs::Sample", F::Options, "Options", "Sample", V(false), V(true)},
+        {"prefs::PercentRisk", F::Options, "Options", "PercentRisk", S("80"), S("80")},
+        {"prefs::Phase1", F::Options, "Options", "Phase1", S("20"), S("20")},
+        {"prefs::Phase2", F::Options, "Options", "Phase2", S("60"), S("60")},
+        {"prefs::Phase3", F::Options, "Options", "Phase3", S("20"), S("20")},
+        {"prefs::CompressAvi", F::Options, "Options", "CompressAvi", V(4), V(4)},
+        {"prefs::SaveActive", F::Options, "Options", "SaveActive", V(true), V(true)},
+        {"prefs::SaveIndex", F::Options, "Options", "SaveIndex", V(1), V(1)},
+        {"prefs::SaveFreq", F::Options, "Options", "SaveFreq", V(1), V(1)},
+        {"prefs::SaveDir", F::Options, "Options", "SaveDir", S(""), S("")},
+        {"prefs::LastUser", F::Options, "Options", "LastUser", S("1"), S("1")},
+        {"prefs::UserFilter", F::Options, "Options", "UserFilter", V(false), V(false)},
+        {"prefs::VeilleWifi", F::Options, "Options", "VeilleWifi", V(false), V(true)},
+        {"prefs::EntretienTapis", F::Options, "Options", "EntretienTapis", V(false), V(true)},
+        {"prefs::JourEntretien", F::Options, "Options", "JourEntretien", V(1), V(1)},
+        {"prefs::AcqPossible", F::Options, "Options", "AcqPossible", V(false), V(false)},
+        {"prefs::sens", F::Options, "Graphes", "sens", V(0), V(0)},
+        {"prefs::Histo_XMin", F::Options, "Graphes", "Histo_XMin", S("-35"), S("-35")},
+        {"prefs::Histo_XMax", F::Options, "Graphes", "Histo_XMax", S("35"), S("35")},
+        {"prefs::Histo_YMin", F::Options, "Graphes", "Histo_YMin", S("-75"), S("-75")},
+        {"prefs::Histo_YMax", F::Options, "Graphes", "Histo_YMax", S("15"), S("15")},
+        {"prefs::Histo_Pas", F::Options, "Graphes", "Histo_Pas", S("5"), S("5")},
+        {"prefs::FFT_XMin", F::Options, "Graphes", "FFT_XMin", S("0"), S("0")},
+        {"prefs::FFT_XMax", F::Options, "Graphes", "FFT_XMax", S("3"), S("3")},
+        {"prefs::FFT_YMin", F::Options, "Graphes", "FFT_YMin", S("0"), S("0")},
+        {"prefs::FFT_YMax", F::Options, "Graphes", "FFT_YMax", S("3"), S("3")},
+        {"prefs::borne1", F::Options, "Graphes", "borne1", S("1"), S("0")},
+        {"prefs::borne2", F::Options, "Graphes", "borne2", S("1"), S("0")},
+        {"prefs::borne3", F::Options, "Graphes", "borne3", S("1"), S("0")},
+        {"prefs::borne4", F::Options, "Graphes", "borne4", S("1"), S("0")},
+        {"prefs::Histo_XAuto", F::Options, "Graphes", "Histo_XAuto", V(false), V(false)},
+        {"prefs::Histo_YAuto", F::Options, "Graphes", "Histo_YAuto", V(false), V(false)},
+        {"prefs::FFT_XAuto", F::Options, "Graphes", "FFT_XAuto", V(false), V(false)},
+        {"prefs::FFT_YAuto", F::Options, "Graphes", "FFT_YAuto", V(false), V(false)},
+        {"prefs::PenWidth", F::Options, "Graphes", "PenWidth", V(2), V(2)},
+        {"prefs::AbsTps", F::Options, "Graphes", "AbsTps", V(false), V(false)},
+        {"prefs::Noligne", F::Options, "Graphes", "Noligne", V(true), V(true)},
+        {"prefs::ligneMoy", F::Options, "Graphes", "ligneMoy", V(false), V(false)},
+        {"prefs::ligneMinMax", F::Options, "Graphes", "ligneMinMax", V(false), V(false)},
+        {"prefs::ligneEType", F::Options, "Graphes", "ligneEType", V(false), V(false)},
+        {"prefs::IdxSym", F::Main, "Options", "IdxSym", V(false), V(false)},
+        {"prefs::Carte", F::Main, "Plate", "Carte", V(-1), V(-1)},
+        {"prefs::Interface", F::Main, "Plate", "Interface", V(-1), V(-1)},
+        {"prefs::MultiplePlate", F::Main, "Plate", "Multiple", V(false), V(false)},
+        {"prefs::PlateCode", F::Main, "Plate", "Code", V(0), V(0)},
+        {"prefs::CG_Taille", F::Main, "Posturo", "CG_Taille", S("55"), S("55")},
+        {"prefs::CF_Pied", F::Main, "Posturo", "CF_Pied", S("40"), S("40")},
+        {"prefs::Axe_Pied", F::Main, "Posturo", "Axe_Pied", S("23"), S("23")},
+        {"prefs::Freq_Coupure", F::Main, "Posturo", "Freq_Coupure", S("0.4"), S("0.4")},
+        {"prefs::CCalibration0", F::Main, "PlatePosturo", "CCalibration0", V(1000), V(1000)},
+        {"prefs::CCalibration1", F::Main, "PlatePosturo", "CCalibration1", V(1000), V(1000)},
+        {"prefs::CCalibration2", F::Main, "PlatePosturo", "CCalibration2", V(1000), V(1000)},
+        {"prefs::PlateToCheck", F::Main, "Old", "flag2", V(false), V(false)},
+        {"prefs::ScanSourceIndex", F::Main, "Scan", "SourceIndex", V(-1), V(-1)},
+        {"prefs::SleepTime", F::Main, "wifi", "sleep_time", V(10), V(10)},
+    };
+    return rows;
+}
+
+// A program folder of its own; every entry put back afterwards.
+class SettingsRegistryTest : public ::testing::Test {
+protected:
+    ScopedSettings keep;
+    QTemporaryDir home;
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        ExePath = home.path() + '/';
+        IniFileName = QStringLiteral("vantrid10.ini");
+    }
+    void WriteFile(const QString& name, const QByteArray& text) {
+        QFile f(home.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+};
+
+} // namespace
+
+TEST(SettingsRegistry, EveryEntryHasTheFileKeyAndValuesTheRunHadBefore) {
+    std::set<const TSettingBase*> seen;
+    for (const Row& r : Table()) {
+        SCOPED_TRACE(r.name);
+        TSettingBase* e = SettingsRegistry().Find(QString::fromLatin1(r.name));
+        ASSERT_NE(e, nullptr);
+        seen.insert(e);
+        EXPECT_EQ(e->File(), r.file);
+        EXPECT_EQ(e->Section(), QString::fromLatin1(r.section));
+        EXPECT_EQ(e->Key(), QString::fromLatin1(r.key));
+        EXPECT_EQ(e->InitialValue(), r.initial);
+        EXPECT_EQ(e->DefaultValue(), r.dflt);
+        EXPECT_FALSE(e->Meaning().isEmpty());
+    }
+    // The colours of the colour page: one entry per stored swatch, none for the scale.
+    const QStringList colours = {"shLigne1", "siLigne4", "shOutil2", "siOutil3", "Shape0", "Shape21",
+                                 "Shape26",  "Shape31",  "Shape33",  "Shape36",  "Si0",    "si21",
+                                 "si26",     "si33",     "Si36",     "Zone1",    "Zone7"};
+    for (const QString& name : colours) {
+        TSetting<std::int32_t>* c = prefs::Colour(name);
+        ASSERT_NE(c, nullptr) << name.toStdString();
+        EXPECT_EQ(c->Section(), "Couleurs");
+        EXPECT_EQ(c->File(), F::Options);
+        seen.insert(c);
+    }
+    EXPECT_EQ(prefs::Colour("Shape5"), nullptr);
+    int colourEntries = 0;
+    for (const TSettingBase* e : SettingsRegistry().Entries()) {
+        if (e->Name() == "prefs::Colours") {
+            ++colourEntries;
+            continue;
+        }
+        EXPECT_TRUE(seen.count(e)) << "not in the table: " << e->Name().toStdString();
+    }
+    EXPECT_EQ(colourEntries, 45);
+}
+
+TEST_F(SettingsRegistryTest, AMissingFileGivesEveryDefaultAndCreatesNothing) {
+    for (const F file : {F::Main, F::Options}) {
+        for (TSettingBase* e : SettingsRegistry().Entries())
+            if (e->File() == file) e->Restore();
+        SettingsRegistry().Read(file);
+        for (const TSettingBase* e : SettingsRegistry().Entries())
+            if (e->File() == file) EXPECT_EQ(e->Value(), e->DefaultValue()) << e->Name().toStdString();
+    }
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A number out of its range: clamped where the dialog clamps it, otherwise kept as today's
+// reading keeps it (cut to the entry's size).
+TEST_F(SettingsRegistryTest, ANumberOutOfRangeIsReadAsBefore) {
+    struct Case {
+        const char* file;
+        const char* text;
+        TSettingBase* entry;
+        QVariant wanted;
+    } const cases[] = {
+        {"options.ini", "[Graphes]\nPenWidth=40\n", &prefs::PenWidth, V(10)},
+        {"options.ini", "[Graphes]\nPenWidth=0\n", &prefs::PenWidth, V(1)},
+        {"options.ini", "[Options]\nJourEntretien=9\n", &prefs::JourEntretien, V(6)},
+        {"options.ini", "[Options]\nJourEntretien=-3\n", &prefs::JourEntretien, V(0)},
+        {"options.ini", "[Options]\nDrawMode=5\n", &DrawRes, V<u8>(5)},
+        {"options.ini", "[Options]\nDrawMode=300\n", &DrawRes, V<u8>(44)},
+        {"vantrid10.ini", "[Main]\nAgeAdulte=70000\n", &AgeAdulte, V<std::uint16_t>(4464)},
+        {"vantrid10.ini", "[Main]\nTempsEtiquette=-2\n", &HintHidePause, V(-2000)},
+        {"vantrid10.ini", "[Main]\nUnitPressure=7\n", &PressureUnit, V<u8>(7)},
+        {"vantrid10.ini", "[Main]\nMesureSystem=$1F\n", &MesureSystem, V<u8>(31)},
+        {"vantrid10.ini", "[wifi]\nsleep_time=-4\n", &prefs::SleepTime, V(-4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteFile(c.file, c.text);
+        c.entry->ReadFrom(TIniFile(home.filePath(c.file)));
+        EXPECT_EQ(c.entry->Value(), c.wanted);
+    }
+}
+
+TEST_F(SettingsRegistryTest, AssigningTellsTheListenersOnceAndOnlyOnAChange) {
+    QSignalSpy spy(&SettingsRegistry(), &TSettingsRegistry::changed);
+    CurFilter = 9;
+    CurFilter = 9;
+    DrawRes = 4;
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0), (QList<QVariant>{QString(), QString("CurFilter")}));
+    EXPECT_EQ(spy.at(1), (QList<QVariant>{QString("Options"), QString("DrawMode")}));
+    {
+        ScopedSetting guard(CurFilter, std::uint8_t(3));
+        EXPECT_EQ(CurFilter, 3);
+    }
+    EXPECT_EQ(CurFilter, 9);
+}
+
+TEST_F(SettingsRegistryTest, OptionsAreWrittenOnlyToAnExistingFileAndTheScannerSourceCreatesIt) {
+    prefs::PenWidth = 4;
+    EXPECT_FALSE(SettingsRegistry().Write(prefs::PenWidth));
+    EXPECT_FALSE(QFile::exists(home.filePath("options.ini")));
+    EXPECT_FALSE(ThemeDark.Store(false));
+    EXPECT_FALSE(QFile::exists(home.filePath("vantrid10.ini")));
+    prefs::ScanSourceIndex = 2;
+    EXPECT_TRUE(SettingsRegistry().Write(prefs::ScanSourceIndex));
+    EXPECT_EQ(TIniFile(home.filePath("vantrid10.ini")).ReadInteger("Scan", "SourceIndex", -1), 2);
+
+    WriteFile("options.ini", "; preferences\r\n[GRAPHES]\r\npenwidth=2\r\n");
+    EXPECT_TRUE(SettingsRegistry().Write(prefs::PenWidth));
+    QFile f(home.filePath("options.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "; preferences\r\n[GRAPHES]\r\npenwidth=4\r\n");
+    // A key of the next start: the file changes, the run keeps its value.
+    ThemeDark = true;
+    EXPECT_TRUE(ThemeDark.Store(false));
+    EXPECT_TRUE(ThemeDark);
+    EXPECT_EQ(TIniFile(home.filePath("vantrid10.ini")).ReadString("Options", "DarkTheme", ""), "0");
+}
+
+// A new global of the run's settings is declared as an entry of the registry: the headers of
+// the run's globals declare nothing else.
+TEST(SettingsRegistry, TheGlobalsOfTheRunAreAllEntries) {
+    const QRegularExpression externLine(QStringLiteral("^extern\\s+(.*)$"), QRegularExpression::MultilineOption);
+    for (const char* header : {"model/globals.h", "model/settings.h", "model/preferences.h"}) {
+        SCOPED_TRACE(header);
+        QFile f(QStringLiteral(VANTRI_TEST_DATA "/../../") + QString::fromLatin1(header));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        int entries = 0;
+        for (auto it = externLine.globalMatch(text); it.hasNext();) {
+            const QString decl = it.next().captured(1);
+            if (decl.startsWith(QLatin1String("TSetting<"))) {
+                ++entries;
+                continue;
+            }
+            // The configuration object holds no value: it only makes the theme's colours.
+            EXPECT_EQ(decl, QStringLiteral("TConfig curConfig;")) << "not an entry: " << decl.toStdString();
+        }
+        EXPECT_GT(entries, 10);
+    }
+}
