@@ -659,7 +659,9 @@ TEST_F(PayloadTest, TheSamePayloadLoadedAgainIsReadFromItsBlock) {
         if (!c.keepFirst) one.reset();
         if (!c.sameBytes) SetRow("P", QByteArray(stored.constData(), stored.size()), 1370);
         auto two = Load();
-        if (c.keepFirst) EXPECT_EQ(frames(two)[10].Buffer.data() == cells, c.shared) << c.what;
+        if (c.keepFirst) {
+            EXPECT_EQ(frames(two)[10].Buffer.data() == cells, c.shared) << c.what;
+        }
         EXPECT_EQ(frames(two)[10].Buffer, p.SampleList[10].Buffer) << c.what;
     }
 }

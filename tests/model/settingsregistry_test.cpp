@@ -259,7 +259,9 @@ TEST_F(SettingsRegistryTest, AMissingFileGivesEveryDefaultAndCreatesNothing) {
             if (e->File() == file) e->Restore();
         SettingsRegistry().Read(file);
         for (const TSettingBase* e : SettingsRegistry().Entries())
-            if (e->File() == file) EXPECT_EQ(e->Value(), e->DefaultValue()) << e->Name().toStdString();
+            if (e->File() == file) {
+                EXPECT_EQ(e->Value(), e->DefaultValue()) << e->Name().toStdString();
+            }
     }
     EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
