@@ -1,16 +1,20 @@
 // The opening of a stored measurement as the practitioner meets it: the first one of a new
 // process (the first measurement opened after the program's start, the screen that opens after
-// a capture) beside the openings that follow it in the same process.
+// a capture) beside the same opening in a process that has opened one already.
 //
-// Each case makes a program folder with one measurement (bench/open/child, "prepare"), then
-// starts the program in a new process ("open"): up to its main window shown and the plate
-// ready, untimed; then the measurement is opened as the browser's "Valider" opens it (the
-// analysis page, TfmLoad.ChangeMesure: the database read, the screen of its kind built and the
-// window drawn), timed, once and then again. Each iteration is a new process.
+// Each case makes a program folder with two measurements of the same kind and length, one cell
+// apart (bench/open/child, "prepare"), then starts the program in a new process ("open"): up to
+// its main window shown and the plate ready, untimed; then the first measurement is opened as
+// the browser's "Valider" opens it (the analysis page, TfmLoad.ChangeMesure: the database read,
+// the inflating, the screen of its kind built and the window drawn), timed; then the second one
+// the same way (the warmed opening: the same work, the process's first-time costs paid); then
+// the second one again, whose stored bytes and frames the browser and the open measurement
+// keep. Each iteration is a new process.
 //
 // Counters: first_ms (median over the iterations of the first opening of a process),
-// warmed_ms (median of the openings after it), first_over_warmed (their ratio; the goal is
-// 1.5 at most), first_faults / warmed_faults (page faults of those openings), and ms, the
+// warmed_ms (median of the other measurement's openings), first_over_warmed (their ratio; the
+// goal is 1.5 at most), again_ms and first_over_again (the measurement opened once more, read
+// from what is kept), first_faults / warmed_faults (page faults of those openings), and ms, the
 // warmed opening, with reference_ms and ratio against a bare Qt dialog shown and painted in
 // this process in the same run.
 #include "bench/common/ratio.h"
@@ -80,37 +84,48 @@ double Field(const QString& line, const QString& name) {
 void BM_OpenMeasurement(benchmark::State& state, const char* kind) {
     const double reference = BareDialogMs();
     const int seconds = int(state.range(0));
-    constexpr int kAgain = 5;
+    constexpr int kAgain = 3;
     QTemporaryDir folder;
     QString error;
     const QString prepared =
         RunChild({QStringLiteral("prepare"), folder.path(), QString::fromLatin1(kind), QString::number(seconds)},
                  error);
-    const QString key = prepared.trimmed().section('=', 1);
-    if (key.isEmpty()) {
+    const QString key = QString::number(Field(prepared.trimmed(), QStringLiteral("key")));
+    const QString other = QString::number(Field(prepared.trimmed(), QStringLiteral("other")));
+    if (prepared.isEmpty() || key == "0" || other == "0") {
         Skip(state, "prepare: " + error);
         return;
     }
-    std::vector<double> first, again, firstFaults, againFaults;
+    std::vector<double> first, warmed, again, firstFaults, warmedFaults;
     for (auto _ : state) {
         const QString out =
-            RunChild({QStringLiteral("open"), folder.path(), key, QString::number(kAgain)}, error);
+            RunChild({QStringLiteral("open"), folder.path(), key, other, QString::number(kAgain)}, error);
         if (out.isEmpty()) {
             Skip(state, "open: " + error);
             return;
         }
         for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
-            const bool isFirst = line.startsWith(QStringLiteral("first"));
-            (isFirst ? first : again).push_back(Field(line, QStringLiteral("ms")));
-            (isFirst ? firstFaults : againFaults).push_back(Field(line, QStringLiteral("faults")));
+            const double ms = Field(line, QStringLiteral("ms")), faults = Field(line, QStringLiteral("faults"));
+            if (line.startsWith(QStringLiteral("first"))) {
+                first.push_back(ms);
+                firstFaults.push_back(faults);
+            } else if (line.startsWith(QStringLiteral("other"))) {
+                warmed.push_back(ms);
+                warmedFaults.push_back(faults);
+            } else if (line.startsWith(QStringLiteral("again"))) {
+                again.push_back(ms);
+            }
         }
     }
-    const double firstMs = benchratio::Median(first), warmedMs = benchratio::Median(again);
+    const double firstMs = benchratio::Median(first), warmedMs = benchratio::Median(warmed),
+                 againMs = benchratio::Median(again);
     state.counters["first_ms"] = firstMs;
     state.counters["warmed_ms"] = warmedMs;
     state.counters["first_over_warmed"] = warmedMs > 0 ? firstMs / warmedMs : 0;
+    state.counters["again_ms"] = againMs;
+    state.counters["first_over_again"] = againMs > 0 ? firstMs / againMs : 0;
     state.counters["first_faults"] = benchratio::Median(firstFaults);
-    state.counters["warmed_faults"] = benchratio::Median(againFaults);
+    state.counters["warmed_faults"] = benchratio::Median(warmedFaults);
     state.counters["ms"] = warmedMs;
     state.counters["reference_ms"] = reference;
     state.counters["ratio"] = reference > 0 ? warmedMs / reference : 0;

@@ -3,14 +3,18 @@
 //
 //   open_child prepare <folder> <kind> <seconds>
 //     makes a program folder in <folder> (settings with the simulated board, a database with
-//     one patient, one examination of 72 kg and one measurement of the kind recorded for
-//     <seconds>) and prints "key=<PK_MES>";
-//   open_child open <folder> <key> <repeats>
+//     one patient, one examination of 72 kg and two measurements of the kind recorded for
+//     <seconds>, the second one cell apart from the first so that neither is read from the
+//     other's bytes) and prints "key=<PK_MES> other=<PK_MES>";
+//   open_child open <folder> <key> <other> <repeats>
 //     starts the program in <folder> as main does, up to its main window shown and the plate
 //     ready, then opens the measurement <key> as the browser's "Valider" does (the analysis
-//     page, TfmLoad.ChangeMesure) and draws the window, once and then <repeats> times more
-//     (the patient page shown between two openings, untimed); prints the first opening's time
-//     and page faults and those of the others, one per line.
+//     page, TfmLoad.ChangeMesure) and draws the window: the first opening of the process. Then
+//     it opens <other> the same way, the same work in a process that has opened one already,
+//     and <other> again <repeats> times (its row's bytes and its frames then kept by the
+//     browser and the open measurement). The patient page is shown between two openings,
+//     untimed. Prints one line per opening: "first", "other" or "again", its time and its page
+//     faults.
 //
 // Kinds: S static, D dynamic (one step of each foot on 64 x 64 cells at 100 Hz; the length is
 // the step's), P posture (64 x 64 at 300 Hz), T walkway (192 x 64 at 200 Hz), R treadmill
@@ -78,6 +82,17 @@ struct Recording {
     std::unique_ptr<TAcquisition> acq;
     int plate = 0, freq = 0, frames = 0, vitesse = 0;
 };
+
+// One cell of the first image raised by `mark` (a second measurement whose stored bytes are
+// not the first one's).
+void Mark(Recording& r, int mark) {
+    if (mark == 0) return;
+    TSample* s = nullptr;
+    if (auto* st = dynamic_cast<TAcqStatique*>(r.acq.get())) s = st->sample.get();
+    else if (auto* d = dynamic_cast<TAcqDynamique*>(r.acq.get())) s = &d->SampleLeft[0];
+    else if (auto* rec = dynamic_cast<TAcqRecording*>(r.acq.get())) s = &rec->SampleList[0];
+    if (s) s->Buffer[0] = std::uint8_t(s->Buffer[0] + mark);
+}
 
 Recording Make(const QString& kind, int seconds) {
     Recording r;
@@ -160,11 +175,34 @@ std::unique_ptr<TVantriStartup> Start(const QString& folder) {
     return st;
 }
 
+// A measurement of `r` stored in the current examination; its key.
+QVariant Store(TF_Data& data, const QString& kind, const Recording& r, const QByteArray& stored, const QTime& at) {
+    TDataTable& mes = *data.tMes;
+    gTblAcquisition = &mes;
+    TTransaction tx(data.Session());
+    mes.Append();
+    const QVariant key = mes.KeyValue();
+    mes.SetField("FK_EXA", data.tExa->KeyValue());
+    mes.SetField("HEURE", at);
+    mes.SetField("TYPE", kind);
+    mes.SetField("ID_PLA", r.plate);
+    mes.SetField("NBIMAGE", r.frames);
+    mes.SetField("DUREE", int(std::lround(r.frames * 1000.0 / r.freq)));
+    mes.SetField("FREQUENCE", r.freq);
+    if (kind == "R") mes.SetField("VITESSE", r.vitesse);
+    TgAcquisition::WriteStored(stored);
+    tx.Commit();
+    return key;
+}
+
 int Prepare(const QString& folder, const QString& kind, int seconds) {
     WriteSettings(folder);
     Recording r = Make(kind, seconds);
     const QByteArray stored = TgAcquisition::StoredPayload(*r.acq);
+    Mark(r, 1);
+    const QByteArray storedOther = TgAcquisition::StoredPayload(*r.acq);
     r.acq.reset();
+    if (stored == storedOther) return 4;
     auto st = Start(folder);
     if (!st || !F_Data) return 2;
     TF_Data& data = *F_Data;
@@ -175,25 +213,9 @@ int Prepare(const QString& folder, const QString& kind, int seconds) {
     data.tExa->SetField(QStringLiteral("DATE_EXA"), QDate(2025, 3, 1));
     data.tExa->SetField(QStringLiteral("POIDS"), 72);
     data.tExa->Post();
-    TDataTable& mes = *data.tMes;
-    gTblAcquisition = &mes;
-    QVariant key;
-    {
-        TTransaction tx(data.Session());
-        mes.Append();
-        key = mes.KeyValue();
-        mes.SetField("FK_EXA", data.tExa->KeyValue());
-        mes.SetField("HEURE", QTime(10, 0));
-        mes.SetField("TYPE", kind);
-        mes.SetField("ID_PLA", r.plate);
-        mes.SetField("NBIMAGE", r.frames);
-        mes.SetField("DUREE", int(std::lround(r.frames * 1000.0 / r.freq)));
-        mes.SetField("FREQUENCE", r.freq);
-        if (kind == "R") mes.SetField("VITESSE", r.vitesse);
-        TgAcquisition::WriteStored(stored);
-        tx.Commit();
-    }
-    std::printf("key=%s\n", qPrintable(key.toString()));
+    const QVariant key = Store(data, kind, r, stored, QTime(10, 0));
+    const QVariant other = Store(data, kind, r, storedOther, QTime(10, 5));
+    std::printf("key=%s other=%s\n", qPrintable(key.toString()), qPrintable(other.toString()));
     std::fflush(stdout);
     return 0;
 }
@@ -207,26 +229,34 @@ void OpenOnce() {
     fmVantriMain->repaint();
 }
 
-int Open(const QString& folder, const QVariant& key, int repeats) {
+// The current measurement made `key`'s; false when the browser has no such row.
+bool Select(TF_Data& data, const QVariant& key) {
+    if (data.tMes->Locate(QStringLiteral("PK_MES"), key)) return true;
+    std::fprintf(stderr, "measurement %s not found\n", qPrintable(key.toString()));
+    return false;
+}
+
+int Open(const QString& folder, const QVariant& key, const QVariant& other, int repeats) {
     auto st = Start(folder);
     if (!st || !F_Data || !fmLoad || !fmVantriMain) return 2;
     TF_Data& data = *F_Data;
     if (!data.tPat->Locate(QStringLiteral("NOM"), QStringLiteral("BENCH")) || data.tExa->RecNo() < 0 ||
-        !data.tMes->Locate(QStringLiteral("PK_MES"), key)) {
-        std::fprintf(stderr, "measurement %s not found\n", qPrintable(key.toString()));
+        !Select(data, key))
         return 3;
-    }
-    for (int i = 0; i <= repeats; ++i) {
+    for (int i = 0; i <= repeats + 1; ++i) {
         if (i > 0) {
             fmLoad->Hooks.SwitchPage(0);
             for (int k = 0; k < 5; ++k)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (i == 1 && !Select(data, other)) return 3;
         }
         const long faults = MinorFaults();
         const auto t0 = std::chrono::steady_clock::now();
         OpenOnce();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("%s ms=%.3f faults=%ld\n", i == 0 ? "first" : "again", ms, MinorFaults() - faults);
+        // at: the opening's start on the monotonic clock, to line it up with a profiler's record.
+        std::printf("%s ms=%.3f faults=%ld at=%.6f\n", i == 0 ? "first" : i == 1 ? "other" : "again", ms,
+                    MinorFaults() - faults, std::chrono::duration<double>(t0.time_since_epoch()).count());
         std::fflush(stdout);
     }
     return 0;
@@ -236,7 +266,8 @@ int Open(const QString& folder, const QVariant& key, int repeats) {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s prepare <folder> <kind> <seconds> | open <folder> <key> <repeats>\n",
+        std::fprintf(stderr,
+                     "usage: %s prepare <folder> <kind> <seconds> | open <folder> <key> <other> <repeats>\n",
                      argv[0]);
         return 1;
     }
@@ -257,6 +288,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(kProgramApplicationName);
     QApplication::setOrganizationName(kProgramOrganizationName);
     if (mode == "prepare") return Prepare(folder, QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
-    if (mode == "open") return Open(folder, QString::fromLocal8Bit(argv[3]).toInt(), std::atoi(argv[4]));
+    if (mode == "open" && argc >= 6)
+        return Open(folder, QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt(),
+                    std::atoi(argv[5]));
     return 1;
 }
