@@ -82,8 +82,9 @@ TEST_F(AcquiPageTest, SavingAMinuteKeepsTheWindowLiveAndCountsTheImagesSaved) {
         EXPECT_LE(worst, kStallBoundMs) << "the window stalled for " << worst << " ms in a save of " << saveMs
                                         << " ms";
         // Shown once the save has lasted 300 ms, with the count of the images saved, up to all.
-        if (saveMs > kProgressAfterMs + 2 * kStallBoundMs)
+        if (saveMs > kProgressAfterMs + 2 * kStallBoundMs) {
             EXPECT_FALSE(said.isEmpty()) << "no progress in a save of " << saveMs << " ms";
+        }
         const QRegularExpression count("^Enregistrement… (\\d+) / 6000 images$");
         int previous = -1;
         for (const QString& text : said) {
@@ -92,7 +93,9 @@ TEST_F(AcquiPageTest, SavingAMinuteKeepsTheWindowLiveAndCountsTheImagesSaved) {
             EXPECT_GE(m.captured(1).toInt(), previous);
             previous = m.captured(1).toInt();
         }
-        if (!said.isEmpty()) EXPECT_EQ(page->LastProgress, "Enregistrement… 6000 / 6000 images");
+        if (!said.isEmpty()) {
+            EXPECT_EQ(page->LastProgress, "Enregistrement… 6000 / 6000 images");
+        }
         RecordProperty(run == 0 ? "first_progress_steps" : "warmed_progress_steps", int(said.size()));
         EXPECT_FALSE(page->pbSave->isVisible()) << "the progress stays after the save";
 

@@ -122,8 +122,9 @@ TEST_F(SimulatedFeet, DynamicStepsCrossThePlateAlongItsColumnsAndTheTwoFeetAreMi
         for (const auto* max : {leftMax.get(), rightMax.get()})
             for (int y = 0; y < rows; ++y)
                 for (int x = 0; x < cols; ++x)
-                    if (x == 0 || y == 0 || x == cols - 1 || y == rows - 1)
+                    if (x == 0 || y == 0 || x == cols - 1 || y == rows - 1) {
                         EXPECT_EQ(max->Buffer[size_t(y) * size_t(cols) + size_t(x)], 0) << x << ", " << y;
+                    }
 
         // The peak pressure of a barefoot walk under the metatarsal heads, as the plate
         // measures it: 7 to 9 kg/cm² (shown by the program scaled to the body weight at the

@@ -51,7 +51,7 @@ using namespace analysis_fixture;
 
 namespace {
 
-constexpr int kPlate = 1515;   // 48 x 48 sensors, 8 mm
+using analysis_fixture::kPlate;
 constexpr int kWalkway = 1484; // 192 x 64 sensors
 constexpr int kButterflyPage = 6, kMosaicPage = 1;
 

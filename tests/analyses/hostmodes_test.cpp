@@ -36,7 +36,7 @@ using namespace analysis_fixture;
 
 namespace {
 
-constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+using analysis_fixture::kPlate;
 const QString kResources = QStringLiteral(VANTRI_TEST_DATA "/../../resources");
 
 class HostModes : public MainWindowFixture {

@@ -30,7 +30,7 @@ namespace zone_fixture {
 
 using namespace analysis_fixture;
 
-constexpr int kPlate = 1515;
+using analysis_fixture::kPlate;
 
 struct TPlateShape {
     int cols = 48, rows = 48;

@@ -15,6 +15,9 @@
 
 namespace analysis_fixture {
 
+// The plate of these tests: 48 x 48 sensors of 8 mm.
+inline constexpr int kPlate = 1515;
+
 // The template of one foot: rows from the toes (row 0) to the heel.
 inline std::vector<std::vector<double>> FootTemplate(bool left) {
     // The MUN104 templates kept with the test data (tests/data/mun104, with their licence).

@@ -39,7 +39,7 @@ using namespace analysis_fixture;
 
 namespace {
 
-constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+using analysis_fixture::kPlate;
 constexpr int kSide = 48;
 
 // Frame i of n of one step, the whole load rising and falling.

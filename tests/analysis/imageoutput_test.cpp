@@ -137,7 +137,7 @@ TEST(ImageOutput, PrivateFilesAreTheOwnersOnly) {
 
 // --- Host commands on stored measurements ----------------------------------------------------
 
-constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+using analysis_fixture::kPlate;
 
 // The analysis window as the program builds it (the registrations main calls); the test keeps
 // what it tells the user and answers its save dialog.

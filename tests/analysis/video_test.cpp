@@ -42,7 +42,7 @@ using namespace analysis_fixture;
 
 namespace {
 
-constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+using analysis_fixture::kPlate;
 // One frame of the test videos at 50 and 25 frames a second, in 100-ns units.
 constexpr std::int64_t kFrame50 = 200'000, kFrame25 = 400'000;
 

@@ -41,7 +41,7 @@ using namespace analysis_fixture;
 
 namespace {
 
-constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+using analysis_fixture::kPlate;
 
 class Workspace : public DatabaseFixture {
 protected:

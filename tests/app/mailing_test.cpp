@@ -129,7 +129,7 @@ TEST_F(Mailing, CriteriaChooseEachPatientOnce) {
 }
 
 // Rows of the first worksheet as text, and whether the cells of columns C and H are text cells.
-QStringList ReadWorkbook(const QString& path) {
+QStringList MailingRows(const QString& path) {
     const char* script = R"(
 import sys, zipfile, xml.etree.ElementTree as ET
 ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
@@ -176,7 +176,7 @@ TEST_F(Mailing, InvoicingWorkbookReadsBack) {
         prefix + "10/01/2024|Bilan initial||Ligne 1\\nLigne 2 #49,49",
         prefix + "02/11/2023|Première visite|| #49,49",
     };
-    EXPECT_EQ(ReadWorkbook(path).join("\n").toStdString(), expected.join("\n").toStdString());
+    EXPECT_EQ(MailingRows(path).join("\n").toStdString(), expected.join("\n").toStdString());
     EXPECT_THROW(WriteFactureWorkbook(*data, {}, tmp.filePath("missing/folder/x.xlsx")), PubliWriteError);
 }
 
@@ -252,7 +252,7 @@ TEST_F(Mailing, WindowChoicesCancelDatesAndWorkbook) {
     ASSERT_FALSE(opened.isEmpty());
     EXPECT_EQ(opened, w->WrittenFile);
     EXPECT_TRUE(opened.endsWith(".xlsx"));
-    const QStringList rows = ReadWorkbook(opened);
+    const QStringList rows = MailingRows(opened);
     ASSERT_EQ(rows.size(), 5); // sheet count, headings, the three examinations of the range's patient
     EXPECT_TRUE(rows[2].startsWith("D'ARTAGNAN|Hélène|")) << rows[2].toStdString();
     KXdocPath.clear();

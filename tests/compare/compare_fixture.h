@@ -28,7 +28,7 @@ namespace compare_fixture {
 
 using namespace analysis_fixture;
 
-constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+using analysis_fixture::kPlate; // 48 x 48 sensors, 8 mm
 constexpr int kSide = 48;
 
 // Frame i of n of one step (the foot rolling from heel to toes), mirrored left to right when

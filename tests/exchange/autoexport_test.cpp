@@ -53,7 +53,7 @@ namespace {
 using export_readback::Bytes;
 using export_readback::ImageFormat;
 
-constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+using analysis_fixture::kPlate;
 
 // Every file under a folder with its size and modification time.
 QMap<QString, qint64> Snapshot(const QString& folder) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString GoldenFolder() {
+QString DialogPictureFolder() {
     const QString dir = QDir::current().filePath(QStringLiteral("golden"));
     QDir().mkpath(dir);
     return dir;
@@ -32,7 +32,7 @@ TEST_F(ExchangeDialogs, WizardExportsTheMostRecentExaminationWithoutAClick) {
     w.ShowMessage = [&](const QString& m) { messages << m; };
     w.resize(520, 420);
     w.show();
-    w.grab().save(GoldenFolder() + "/export_patient.png");
+    w.grab().save(DialogPictureFolder() + "/export_patient.png");
 
     // A patient without examinations stays on the patient page.
     QTest::keyClicks(w.edSearch, "sans");
@@ -46,12 +46,12 @@ TEST_F(ExchangeDialogs, WizardExportsTheMostRecentExaminationWithoutAClick) {
     ASSERT_EQ(w.CurrentPage(), 1);
     EXPECT_EQ(w.gridExa->rowCount(), 2);
     EXPECT_EQ(w.gridExa->item(0, 1)->text(), "Suivi");
-    w.grab().save(GoldenFolder() + "/export_examens.png");
+    w.grab().save(DialogPictureFolder() + "/export_examens.png");
     w.btExaNextClick();
     ASSERT_EQ(w.CurrentPage(), 2);
     EXPECT_EQ(w.ChosenExams(), QList<qint64>{examKeys.first()});
     EXPECT_EQ(w.edFile->text(), tmp.path() + "/DUPONT_MARTIN_Jean_Luc.KVD");
-    w.grab().save(GoldenFolder() + "/export_destination.png");
+    w.grab().save(DialogPictureFolder() + "/export_destination.png");
 
     // Another extension does nothing; a lower-case ".kvd" is taken.
     w.edFile->setText(tmp.path() + "/x.zip");
@@ -91,7 +91,7 @@ TEST_F(ExchangeDialogs, ImportWindowImportsAndReportsFailures) {
     w.resize(480, 220);
     w.show();
     w.edSource->setText(Archive());
-    w.grab().save(GoldenFolder() + "/import.png");
+    w.grab().save(DialogPictureFolder() + "/import.png");
     EXPECT_TRUE(w.B_StartClick());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith(
@@ -120,7 +120,7 @@ TEST_F(ExchangeDialogs, ImportWindowImportsAndReportsFailures) {
 namespace {
 
 // Every file under a folder.
-QStringList FilesUnder(const QString& folder) {
+QStringList FilePathsUnder(const QString& folder) {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -168,7 +168,7 @@ TEST_F(ExchangeDialogs, AnnulerStopsARunningExportOrImportLeavingNothing) {
         w.btExaNextClick();
         ASSERT_EQ(w.ChosenExams().size(), 2);
         w.edFile->setText(tmp.path() + "/cancelled.KVD");
-        const QStringList before = FilesUnder(tmp.path());
+        const QStringList before = FilePathsUnder(tmp.path());
         {
             CancelAfterFirst cancel(w.btStart, w.ProgressBar, w.btCancel);
             w.btStartClick();
@@ -176,7 +176,7 @@ TEST_F(ExchangeDialogs, AnnulerStopsARunningExportOrImportLeavingNothing) {
         }
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages.first(), "Exportation annulée : aucun fichier n'a été écrit.");
-        EXPECT_EQ(FilesUnder(tmp.path()), before) << "no archive, no temporary file";
+        EXPECT_EQ(FilePathsUnder(tmp.path()), before) << "no archive, no temporary file";
         EXPECT_TRUE(w.isVisible()) << "the wizard stays";
         EXPECT_TRUE(w.btStart->isEnabled());
 
@@ -193,7 +193,7 @@ TEST_F(ExchangeDialogs, AnnulerStopsARunningExportOrImportLeavingNothing) {
     w.show();
     w.edSource->setText(tmp.path() + "/cancelled.KVD");
     const int patients = target->Count("PATIENT"), exams = target->Count("EXAMEN");
-    const QStringList media = FilesUnder(target->folders.movies) + FilesUnder(target->folders.scans);
+    const QStringList media = FilePathsUnder(target->folders.movies) + FilePathsUnder(target->folders.scans);
     {
         CancelAfterFirst cancel(w.B_Start, w.ProgressBar, w.btCancel);
         EXPECT_FALSE(w.B_StartClick());
@@ -202,7 +202,7 @@ TEST_F(ExchangeDialogs, AnnulerStopsARunningExportOrImportLeavingNothing) {
     EXPECT_EQ(messages.last(), "Importation annulée : rien n'a été enregistré.");
     EXPECT_EQ(target->Count("PATIENT"), patients);
     EXPECT_EQ(target->Count("EXAMEN"), exams);
-    EXPECT_EQ(FilesUnder(target->folders.movies) + FilesUnder(target->folders.scans), media);
+    EXPECT_EQ(FilePathsUnder(target->folders.movies) + FilePathsUnder(target->folders.scans), media);
     EXPECT_TRUE(w.isVisible());
 
     EXPECT_TRUE(w.B_StartClick());

@@ -33,7 +33,7 @@ using namespace analysis_fixture;
 
 namespace {
 
-constexpr int kPlate = 1515; // 48 x 48 sensors, 8 mm
+using analysis_fixture::kPlate;
 constexpr int kWeight = 72;  // kg, the examination's weight
 
 class StoredResults : public DatabaseFixture {

@@ -40,7 +40,7 @@ using namespace analysis_fixture;
 
 namespace {
 
-constexpr int kPlate = 1515;      // 48 x 48 sensors, 8 mm
+using analysis_fixture::kPlate;
 constexpr int kWalkway192 = 1484; // walkway plate
 
 QByteArray Bytes(const QString& file) {

@@ -18,18 +18,18 @@ const QRgb kRight = ColorToRgb(clTrackRight);
 const QRgb kPurple = ColorToRgb(clTrackSupport);
 const QRgb kGreen = 0xFF00FF00;
 
-struct Box {
+struct WalkBox {
     int x0, y0, x1, y1, first, last;
 };
 
 // A 192 x 64 walkway of `frames` frames at 100 Hz with rectangular footprints.
-TSampleList walkway(int frames, std::initializer_list<Box> boxes) {
+TSampleList walkway(int frames, std::initializer_list<WalkBox> boxes) {
     TSampleList l;
     l.Freq = 100;
     for (int f = 0; f < frames; ++f) {
         auto s = std::make_unique<TSample>();
         s->SetBuffer(192, 64, 8.0f, 8.0f);
-        for (const Box& b : boxes)
+        for (const WalkBox& b : boxes)
             if (f >= b.first && f <= b.last)
                 for (int y = b.y0; y <= b.y1; ++y)
                     for (int x = b.x0; x <= b.x1; ++x)

@@ -147,11 +147,11 @@ QByteArray withCount(QByteArray b, std::uint32_t n) {
     return b;
 }
 
-struct CorruptCase {
+struct CorruptRecordingCase {
     const char* name;
     std::function<QByteArray()> bytes;
 };
-class CorruptRecording : public SampleListTest, public ::testing::WithParamInterface<CorruptCase> {};
+class CorruptRecording : public SampleListTest, public ::testing::WithParamInterface<CorruptRecordingCase> {};
 
 TEST_P(CorruptRecording, IsRefusedAndLeavesTheRecording) {
     TSampleList list = recording(2, 5, 5, [](int, TSample& s) { s.Buffer[3] = 99; });
@@ -167,19 +167,19 @@ TEST_P(CorruptRecording, IsRefusedAndLeavesTheRecording) {
 INSTANTIATE_TEST_SUITE_P(
     SampleList, CorruptRecording,
     ::testing::Values(
-        CorruptCase{"Empty", [] { return QByteArray(); }},
-        CorruptCase{"ShortHeader", [] { return QByteArray("\x01\x02\x00", 3); }},
-        CorruptCase{"NegativeCount", [] { return QByteArray("\x01\xFF\xFF\xFF\xFF", 5); }},
-        CorruptCase{"CountWithoutFrames", [] { return QByteArray("\x01\x01\x00\x00\x00", 5); }},
-        CorruptCase{"FrameHeaderShort", [] { return QByteArray("\x01\x01\x00\x00\x00\x01\x04\x00", 8); }},
-        CorruptCase{"FirstFrameTruncated", [] { return validStream().left(20); }},
-        CorruptCase{"LastFrameTruncated", [] { return validStream().chopped(1); }},
-        CorruptCase{"CountAboveFrames", [] { return withCount(validStream(), 4); }},
-        CorruptCase{"HugeCount", [] { return withCount(validStream(), 0x7FFFFFFF); }},
-        CorruptCase{
+        CorruptRecordingCase{"Empty", [] { return QByteArray(); }},
+        CorruptRecordingCase{"ShortHeader", [] { return QByteArray("\x01\x02\x00", 3); }},
+        CorruptRecordingCase{"NegativeCount", [] { return QByteArray("\x01\xFF\xFF\xFF\xFF", 5); }},
+        CorruptRecordingCase{"CountWithoutFrames", [] { return QByteArray("\x01\x01\x00\x00\x00", 5); }},
+        CorruptRecordingCase{"FrameHeaderShort", [] { return QByteArray("\x01\x01\x00\x00\x00\x01\x04\x00", 8); }},
+        CorruptRecordingCase{"FirstFrameTruncated", [] { return validStream().left(20); }},
+        CorruptRecordingCase{"LastFrameTruncated", [] { return validStream().chopped(1); }},
+        CorruptRecordingCase{"CountAboveFrames", [] { return withCount(validStream(), 4); }},
+        CorruptRecordingCase{"HugeCount", [] { return withCount(validStream(), 0x7FFFFFFF); }},
+        CorruptRecordingCase{
             "ManyFramesWithoutCells",
             [] { return QByteArray("\x01\x00\x00\x00\x40\x01\x00\x00\x00\x00\x50\x00\x50\x00", 14); }},
-        CorruptCase{"FrameOverTheSizeLimit",
+        CorruptRecordingCase{"FrameOverTheSizeLimit",
                     [] {
                         return QByteArray("\x01\x01\x00\x00\x00\x01\x2C\x01\x02\x00\x50\x00\x50\x00", 14) +
                                QByteArray(600, 'x');
@@ -499,15 +499,15 @@ TEST_F(SampleListTest, CenterUsesTheMaximumImageOrTheOneGiven) {
     EXPECT_EQ(none.Move(tdUp, 3, true), 0);
 }
 
-struct CropCase {
+struct RecordingCropCase {
     const char* name;
     int left, width;
     int nbX;
 };
-class RecordingCrop : public SampleListTest, public ::testing::WithParamInterface<CropCase> {};
+class RecordingCrop : public SampleListTest, public ::testing::WithParamInterface<RecordingCropCase> {};
 
 TEST_P(RecordingCrop, KeepsEveryActiveColumn) {
-    const CropCase& c = GetParam();
+    const RecordingCropCase& c = GetParam();
     // The active area is split over two frames so that only the maximum image shows it whole.
     TSampleList list = recording(2, 192, 8, [&](int i, TSample& s) {
         if (i == 0)
@@ -525,10 +525,10 @@ TEST_P(RecordingCrop, KeepsEveryActiveColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     SampleList, RecordingCrop,
-    ::testing::Values(CropCase{"Width65", 10, 65, 128}, CropCase{"Width64AtTheEdge", 0, 64, 64},
+    ::testing::Values(RecordingCropCase{"Width65", 10, 65, 128}, RecordingCropCase{"Width64AtTheEdge", 0, 64, 64},
                       // With one column of margin, 64 columns from column 9 would lose column 73.
-                      CropCase{"Width64WithMargin", 10, 64, 128}, CropCase{"Width63WithMargin", 10, 63, 64},
-                      CropCase{"NearTheRightEdge", 150, 42, 64}, CropCase{"Width127", 20, 127, 128}),
+                      RecordingCropCase{"Width64WithMargin", 10, 64, 128}, RecordingCropCase{"Width63WithMargin", 10, 63, 64},
+                      RecordingCropCase{"NearTheRightEdge", 150, 42, 64}, RecordingCropCase{"Width127", 20, 127, 128}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SampleListTest, CropOfOneFrame) {

@@ -24,14 +24,14 @@
 namespace {
 
 // A control of a page or dialog and the English text it shows.
-struct TCase {
+struct ShownCase {
     const char* what;
     QString shown;
     const char* english;
 };
 
-void Check(const std::vector<TCase>& cases) {
-    for (const TCase& c : cases)
+void Check(const std::vector<ShownCase>& cases) {
+    for (const ShownCase& c : cases)
         EXPECT_EQ(c.shown.toStdString(), std::string(c.english)) << c.what;
 }
 
@@ -78,7 +78,7 @@ TEST_F(LanguageAcq, AcquisitionPageItsDialogsAndTheirMessagesSpeakEnglish) {
     fmType->btnCancel->click();
 
     // A dynamic measurement asks for its parameters.
-    std::vector<TCase> parameters;
+    std::vector<ShownCase> parameters;
     WhenModal<TfmParamAcq>([&parameters](TfmParamAcq* d) {
         parameters = {{"parameters' title", d->windowTitle(), "Capture parameters"},
                       {"parameters' video", d->chkVideo->text(), "Video recording"},
@@ -90,7 +90,7 @@ TEST_F(LanguageAcq, AcquisitionPageItsDialogsAndTheirMessagesSpeakEnglish) {
     Check(parameters);
 
     // The platform configuration from the main menu, with its treadmill maintenance page.
-    std::vector<TCase> platform;
+    std::vector<ShownCase> platform;
     WhenModal<TfmConfigPlate>([&platform](TfmConfigPlate* d) {
         platform = {
             {"platform's title", d->windowTitle(), "Platform configuration"},

@@ -65,7 +65,7 @@ QString ChartTexts(QChartView* view) {
     return text;
 }
 
-struct TCase {
+struct ReadCase {
     const char* where;
     std::function<QString()> read;
     const char* english;
@@ -73,7 +73,7 @@ struct TCase {
 
 TEST_F(EnglishScreens, PagesAndDialogsSpeakEnglish) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    const std::vector<TCase> cases = {
+    const std::vector<ReadCase> cases = {
         {"comparison page, print button",
          [] {
              fmVantriMain->ChargePageControl(kPageCompare);
@@ -106,7 +106,7 @@ TEST_F(EnglishScreens, PagesAndDialogsSpeakEnglish) {
          },
          "&Import"},
     };
-    for (const TCase& c : cases) {
+    for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.where);
         EXPECT_EQ(c.read().toStdString(), std::string(c.english));
     }
