@@ -79,6 +79,7 @@ struct Tx {
 };
 
 InternetStateSource internetSource;
+bool internetAsked = false;
 
 } // namespace
 
@@ -194,10 +195,19 @@ void GetQZLink() {
 
 void SetInternetStateSource(InternetStateSource source) {
     internetSource = std::move(source);
+    internetAsked = false;
 }
 
 bool Detection_Connexion() {
     return internetSource ? internetSource() : platform::SystemInternetConnected();
+}
+
+bool InternetConnected() {
+    if (!internetAsked) {
+        NetOK = Detection_Connexion();
+        internetAsked = true;
+    }
+    return NetOK;
 }
 
 void TConfig::InitParamSkin(bool darkON) {
@@ -262,5 +272,6 @@ void InitSettings() {
     XL_OK = true;
     Referto_Enabled = false;
     ReadIni();
-    NetOK = Detection_Connexion();
+    NetOK = false;
+    internetAsked = false;
 }

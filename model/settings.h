@@ -104,6 +104,10 @@ void GetQZLink();
 using InternetStateSource = std::function<bool()>;
 void SetInternetStateSource(InternetStateSource source);
 bool Detection_Connexion();
+// NetOK, asked of the source the first time a run needs it (the news window) rather than at
+// the start: the system's answer loads the network information back end and asks the network
+// manager, which the login window need not wait for. A new source is asked again.
+bool InternetConnected();
 
 // Reads ExePath + IniFileName into the settings globals: every entry of the file through the
 // registry, then what follows from them (the character set of the language, the login in

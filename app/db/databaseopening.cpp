@@ -3,8 +3,13 @@
 #include "app/db/schema.h"
 
 TDatabaseOpening::TDatabaseOpening(const TDatabaseSettings& settings, std::function<void()> afterEngine,
-                                   QObject* parent)
+                                   QObject* parent, bool startNow)
     : QObject(parent), settings_(settings), afterEngine_(std::move(afterEngine)) {
+    if (startNow) Start();
+}
+
+void TDatabaseOpening::Start() {
+    if (thread_.joinable() || Finished()) return;
     // The engine's environment is set here, on the caller's thread, before the engine starts.
     PrepareFirebirdEnvironment();
     thread_ = std::thread([this] { Run(); });
@@ -39,6 +44,7 @@ bool TDatabaseOpening::Finished() const {
 }
 
 void TDatabaseOpening::Wait() {
+    Start();
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return finished_; });
 }

@@ -23,15 +23,19 @@
 class TDatabaseOpening : public QObject {
     Q_OBJECT
 public:
-    // Starts the thread at once. `afterEngine`, when set, runs on that thread once its work is
-    // done (the engine has then put in whatever it puts in, such as its signal handlers).
+    // Starts the thread at once, or with `startNow` false at Start() (or at the first Wait()).
+    // `afterEngine`, when set, runs on that thread once its work is done (the engine has then
+    // put in whatever it puts in, such as its signal handlers).
     explicit TDatabaseOpening(const TDatabaseSettings& settings, std::function<void()> afterEngine = {},
-                              QObject* parent = nullptr);
+                              QObject* parent = nullptr, bool startNow = true);
     ~TDatabaseOpening() override;
 
     const TDatabaseSettings& Settings() const { return settings_; }
+    // Starts the thread when it has not started yet.
+    void Start();
+    bool Started() const { return thread_.joinable() || Finished(); }
     bool Finished() const;
-    // Blocks until the thread's work is done.
+    // Starts the thread if need be and blocks until its work is done.
     void Wait();
     // Empty when the database is there and attached; else the cause (the text of the
     // TDatabaseError that reaching or creating it raised). Valid once finished.

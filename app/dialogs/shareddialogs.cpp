@@ -308,7 +308,7 @@ TfmInfo::TfmInfo(QWidget* mainWindow) : QDialog(mainWindow, Qt::Tool) {
     resize(420, mainWindow ? mainWindow->height() - 50 : 600);
     const QString news = ExePath + QStringLiteral("News.html"),
                   fallback = ExePath + QStringLiteral("Default.html");
-    if (NetOK)
+    if (InternetConnected())
         pageFile_ = news;
     else if (QFileInfo::exists(fallback))
         pageFile_ = fallback;

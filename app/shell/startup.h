@@ -109,6 +109,8 @@ public:
     void StartDatabase();
     TResult FinishDatabase();
     bool DatabasePending() const { return opening_ != nullptr; }
+    // The database's thread is at work (it starts once the login window is up).
+    bool DatabaseOpeningStarted() const;
     // Both at once.
     TResult OpenDatabase();
     void StartEndpoint();

@@ -235,6 +235,7 @@ protected:
         ExePath = savedExePath;
         CurLg = savedLg;
         NetOK = savedNet;
+        SetInternetStateSource({});
         TfmHelp::PatientQRCode = nullptr;
     }
     void writePage(const QString& name, const QByteArray& html) {
@@ -306,7 +307,7 @@ TEST_F(HelpWindows, NewsPageDependsOnTheInternetState) {
     writePage("News.html", "<p>news</p>");
     const QString news = ExePath + "News.html", fallback = ExePath + "Default.html";
 
-    NetOK = false;
+    SetInternetStateSource([] { return false; });
     {
         QPointer<TfmInfo> info = new TfmInfo(&mainWindow);
         EXPECT_EQ(info->PageFile(), "") << "offline without Default.html stays empty";
@@ -322,7 +323,7 @@ TEST_F(HelpWindows, NewsPageDependsOnTheInternetState) {
     auto* offline = new TfmInfo(&mainWindow);
     EXPECT_EQ(offline->PageFile(), fallback);
     EXPECT_EQ(offline->Web->toPlainText(), "hors ligne");
-    NetOK = true;
+    SetInternetStateSource([] { return true; });
     auto* online = new TfmInfo(&mainWindow);
     EXPECT_EQ(online->PageFile(), news);
     EXPECT_EQ(online->Web->toPlainText(), "news");

@@ -362,8 +362,8 @@ public:
     bool databaseFileAtSplash = false; // the database file had been made when the splash showed
     bool moduleAtSplash = false;       // the database module was open when the splash showed
     QStringList boxes;
-    // Run from the event loop once the splash has shown.
-    std::function<void()> afterSplash;
+    // Run as the splash shows, and from the event loop once it has shown.
+    std::function<void()> atSplash, afterSplash;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -372,6 +372,7 @@ protected:
             splashShown = true;
             databaseFileAtSplash = QFileInfo::exists(databaseFile_);
             moduleAtSplash = F_Data != nullptr;
+            if (atSplash) atSplash();
             if (afterSplash) QTimer::singleShot(0, this, afterSplash);
         }
         if (auto* box = qobject_cast<QMessageBox*>(o)) {
@@ -426,7 +427,10 @@ protected:
 TEST_F(StartTest, LoginWindowShowsBeforeTheDatabaseIsMade) {
     if (TestServerMode()) GTEST_SKIP() << "the database file is made by the server";
     StartWatch watch(DatabaseFile());
-    bool liveWhileMaking = false;
+    bool liveWhileMaking = false, engineAtSplash = true;
+    // On a machine of one processor the engine's start would take the processor from the
+    // window: it waits for the window.
+    watch.atSplash = [&] { engineAtSplash = st->DatabaseOpeningStarted(); };
     watch.afterSplash = [&] {
         // The event loop runs while the database is made.
         liveWhileMaking = !QFileInfo::exists(DatabaseFile()) && F_Data == nullptr;
@@ -436,6 +440,7 @@ TEST_F(StartTest, LoginWindowShowsBeforeTheDatabaseIsMade) {
     EXPECT_TRUE(watch.splashShown);
     EXPECT_FALSE(watch.databaseFileAtSplash);
     EXPECT_FALSE(watch.moduleAtSplash);
+    EXPECT_FALSE(engineAtSplash);
     EXPECT_TRUE(liveWhileMaking);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     ASSERT_NE(F_Data, nullptr);

@@ -319,10 +319,18 @@ TEST_F(SettingsTest, StartUpOrderAndInternetState) {
     EXPECT_TRUE(CheckXL);
     EXPECT_FALSE(Referto_Enabled);
     EXPECT_EQ(LinkPath, "\\");
-    EXPECT_TRUE(NetOK);
+    // The start does not wait for the network: the state is asked when a window needs it,
+    // once per source.
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(NetOK);
+    EXPECT_TRUE(InternetConnected());
+    EXPECT_TRUE(InternetConnected());
     EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(NetOK);
     SetInternetStateSource([] { return false; });
     EXPECT_FALSE(Detection_Connexion());
+    EXPECT_FALSE(InternetConnected());
+    EXPECT_FALSE(NetOK);
 }
 
 TEST(Theme, ColoursPerEditionAndTheme) {
