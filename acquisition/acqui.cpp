@@ -1,4 +1,5 @@
 #include "acquisition/acqui.h"
+#include "acquisition/ports.h"
 #include "results/openmeasurement.h"
 
 #include "acquisition/typechoice.h"
@@ -188,15 +189,11 @@ THookStates TAcquiHooks::States() const {
             HookState("SetBusy", SetBusy),
             HookState("ShowPage", ShowPage),
             HookState("ChangeMesure", ChangeMesure),
-            HookState("ShowStaticScreen", ShowStaticScreen),
             HookState("RefuseResize", RefuseResize),
             HookState("WifiServerName", WifiServerName),
             HookState("SetTapisOn", SetTapisOn),
             HookState("NewExamen", NewExamen),
-            HookState("DelaiAcqui", DelaiAcqui),
-            HookState("AutoExport", AutoExport),
-            HookState("MultiTrack", MultiTrack),
-            HookState("ScanAfterStatic", ScanAfterStatic)};
+            HookState("DelaiAcqui", DelaiAcqui)};
 }
 
 TfmAcqui::TfmAcqui(QWidget* parent) : QWidget(parent) {
@@ -815,7 +812,7 @@ void TfmAcqui::FinishStatic(bool stored) {
 void TfmAcqui::AfterStatic() {
     if (modeExpert) {
         AfterSave(TMesKind::Static, 1);
-        if (fmType && fmType->DoScan && Hooks.ScanAfterStatic) Hooks.ScanAfterStatic();
+        if (fmType && fmType->DoScan && AcquisitionPorts.ScanAfterStatic) AcquisitionPorts.ScanAfterStatic();
         if (fmType) fmType->DoScan = false;
     } else if (typeEasy == 2) {
         Chain(2);
@@ -1088,13 +1085,13 @@ void TfmAcqui::DoDynamicMultiple() {
 // ---- Multiple-pass walkway capture ----
 
 void TfmAcqui::DoWalkwayMultiple() {
-    const auto p = Hooks.MultiTrack && Hooks.ParamAcq ? Hooks.ParamAcq(kParamWalkway, false)
-                   : Hooks.MultiTrack                 ? std::optional<TAcqParams>(Params)
-                                                      : std::nullopt;
+    const auto p = AcquisitionPorts.MultiTrack && Hooks.ParamAcq ? Hooks.ParamAcq(kParamWalkway, false)
+                   : AcquisitionPorts.MultiTrack                 ? std::optional<TAcqParams>(Params)
+                                                                 : std::nullopt;
     if (!BeginMultiple(p, "T")) return;
     const int run = run_;
     QPointer<TfmAcqui> self(this);
-    Hooks.MultiTrack(*this, [self, run](std::unique_ptr<TSampleList> pass, const QString& note) {
+    AcquisitionPorts.MultiTrack(*this, [self, run](std::unique_ptr<TSampleList> pass, const QString& note) {
         if (!self) return;
         if (pass && self->run_ == run) {
             OpenMeasurement().InitFromType("T");
@@ -1434,7 +1431,7 @@ QVariant TfmAcqui::Store(TMesKind kind, const TMesureValues& values, const TAfte
         if (!mediaFailures.isEmpty()) Message(mediaFailures.join(QLatin1Char('\n')));
         LastStored = key;
         // The export reads the committed row, once: a failed export never undoes the save.
-        if (key.isValid() && Hooks.AutoExport) Hooks.AutoExport(TypeLetter(kind));
+        if (key.isValid() && AcquisitionPorts.AutoExport) AcquisitionPorts.AutoExport(TypeLetter(kind));
         return key;
     } catch (const std::exception& e) {
         endProgress();
@@ -1449,7 +1446,7 @@ void TfmAcqui::AfterSave(TMesKind kind, int nbImages) {
     if (Hooks.ShowPage) Hooks.ShowPage(3);
     const bool simpleStatic = !modeExpert && (kind == TMesKind::Dynamic || kind == TMesKind::Walkway);
     if (simpleStatic) {
-        if (Hooks.ShowStaticScreen) Hooks.ShowStaticScreen();
+        if (AcquisitionPorts.ShowStaticScreen) AcquisitionPorts.ShowStaticScreen();
     } else if (Hooks.ChangeMesure) {
         // The measurement just stored is open as a load gives it: shown from memory.
         Hooks.ChangeMesure(nbImages, storedOpen_ && LastStored.isValid());

@@ -100,13 +100,12 @@ struct TAcquiHooks {
     // recording on the walkway), with the video choice offered or not; nullopt when cancelled.
     std::function<std::optional<TAcqParams>(int typeacq, bool showVid)> ParamAcq;
     // The main window: busy mode (measuring), page change, loading the new row into the
-    // analysis (TfmLoad.ChangeMesure), the simple-mode static screen.
+    // analysis (TfmLoad.ChangeMesure).
     std::function<void(bool busy)> SetBusy;
     std::function<void(int page)> ShowPage;
     // `opened`: the open measurement already is the new row's, as a load gives it (the save
     // made it from its payload in memory), so nothing has to be read back.
     std::function<void(int nbImages, bool opened)> ChangeMesure;
-    std::function<void()> ShowStaticScreen;
     // The page may not be laid out now (main window minimised or being arranged).
     std::function<bool()> RefuseResize;
     // Name of the board's access point, for the waiting window of a Wi-Fi link.
@@ -117,17 +116,9 @@ struct TAcquiHooks {
     std::function<void()> NewExamen;
     // Pause after each pass of the multiple dynamic capture ([Plate] Delai, ms).
     std::function<int()> DelaiAcqui;
-    // Automatic export of a measurement just stored (its type letter; the new row is the current
-    // MESURE row), once the row is committed; empty until it exists.
-    std::function<void(const QString& type)> AutoExport;
-    // The multiple-pass walkway window, shown over the page once the parameters are given; it
-    // captures through CaptureTrackPass, stores through StoreTrackPass, and calls `finished`
-    // with the pass left to the page (null: nothing more to store) and the window's note.
-    std::function<void(TfmAcqui& page,
-                       std::function<void(std::unique_ptr<TSampleList> pass, const QString& note)> finished)>
-        MultiTrack;
-    // The scan page opened on the new static measurement (the type chooser asked for a scan).
-    std::function<void()> ScanAfterStatic;
+    // The page's calls to the screens and exports above it (the static screen, the scan page,
+    // the multiple-pass walkway window, the automatic export) are AcquisitionPorts
+    // (acquisition/ports.h).
 
     // Every hook above with whether it is set.
     THookStates States() const;

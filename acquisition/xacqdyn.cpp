@@ -1,4 +1,5 @@
 #include "acquisition/xacqdyn.h"
+#include "acquisition/ports.h"
 
 #include "app/options/options.h"
 #include "devices/plate.h"
@@ -38,9 +39,6 @@
 
 TfmXAcqDyn* fmXAcqDyn = nullptr;
 std::atomic<bool> fmXAcqDynOpen = false;
-std::function<void(const TMultiDynSheet&)> PrintMultiDyn;
-std::function<void(TfmXAcqDyn&)> ShowCaptureButterflyOf;
-std::function<void(TfmXAcqDyn&, int foot, int n)> ShowCaptureZoomOf;
 
 const std::array<QColor, 9> CL_CHART = {QColor(0xFF, 0, 0),    QColor(0, 0x80, 0),    QColor(0, 0, 0xFF),
                                         QColor(0x80, 0, 0),    QColor(0xFF, 0, 0xFF), QColor(0x80, 0, 0x80),
@@ -286,12 +284,13 @@ TfmXAcqDyn::TfmXAcqDyn(QWidget* parent) : QDialog(parent) {
         return ActivePlate ? ActivePlate->createDynamicCapture(taDynamic, 100, 500, list) : -1;
     };
     RefreshCharts();
-    if (ShowCaptureZoomOf)
+    if (AcquisitionPorts.ShowCaptureZoom)
         ZoomView = [this](int foot, int n) {
-            if (ShowCaptureZoomOf) ShowCaptureZoomOf(*this, foot, n);
+            if (AcquisitionPorts.ShowCaptureZoom) AcquisitionPorts.ShowCaptureZoom(*this, foot, n);
         };
     connect(btnBut, &QPushButton::clicked, this, [this] {
-        if (ShowCaptureButterflyOf && cptLeft > 0 && cptRight > 0) ShowCaptureButterflyOf(*this);
+        if (AcquisitionPorts.ShowCaptureButterfly && cptLeft > 0 && cptRight > 0)
+            AcquisitionPorts.ShowCaptureButterfly(*this);
     });
     UpdateButtons();
     resize(1280, 900);
@@ -582,10 +581,10 @@ std::unique_ptr<TSampleList> TfmXAcqDyn::TakeCapture(int foot, int n) {
 
 void TfmXAcqDyn::UpdateButtons() {
     const bool both = cptLeft > 0 && cptRight > 0;
-    btnPrint->setEnabled(both && bool(PrintMultiDyn));
+    btnPrint->setEnabled(both && bool(AcquisitionPorts.PrintMultiDyn));
     btnValidate->setEnabled(both);
     btnMultiValidate->setEnabled(both && bool(StorePair));
-    btnBut->setEnabled(both && bool(ShowCaptureButterflyOf));
+    btnBut->setEnabled(both && bool(AcquisitionPorts.ShowCaptureButterfly));
 }
 
 // ---- Pictures ----
@@ -662,7 +661,7 @@ QImage TfmXAcqDyn::ChartPicture(int theFoot, QSize size) const {
 // ---- Printing ----
 
 void TfmXAcqDyn::btnPrintClick() {
-    if (!(cptLeft > 0 && cptRight > 0) || !PrintMultiDyn) return;
+    if (!(cptLeft > 0 && cptRight > 0) || !AcquisitionPorts.PrintMultiDyn) return;
     if (loopRunning_) {
         if (ActivePlate && capturing_) ActivePlate->CancelAcqui();
         Status = 2; // the loop prints at its next step
@@ -674,7 +673,7 @@ void TfmXAcqDyn::btnPrintClick() {
 }
 
 bool TfmXAcqDyn::PrintSheet() {
-    if (!PrintMultiDyn || iSelLeft < 1 || iSelRight < 1) return false;
+    if (!AcquisitionPorts.PrintMultiDyn || iSelLeft < 1 || iSelRight < 1) return false;
     TMultiDynSheet sheet;
     sheet.left = CapturePicture(1, iSelLeft);
     sheet.right = CapturePicture(2, iSelRight);
@@ -682,7 +681,7 @@ bool TfmXAcqDyn::PrintSheet() {
     sheet.leftChart = ChartPicture(1, QSize(1100, 310));
     sheet.rightChart = ChartPicture(2, QSize(1100, 310));
     try {
-        PrintMultiDyn(sheet);
+        AcquisitionPorts.PrintMultiDyn(sheet);
     } catch (const std::exception& e) {
         Message(tr("Impression impossible :\n") + QString::fromUtf8(e.what()));
         return false;

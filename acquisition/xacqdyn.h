@@ -47,16 +47,7 @@ class QTimer;
 // maroon, fuchsia, purple, olive, navy, black).
 extern const std::array<QColor, 9> CL_CHART;
 
-// Prints the comparison sheet; the report module sets it. Unset: printing is not offered.
-extern std::function<void(const TMultiDynSheet&)> PrintMultiDyn;
-
-class TfmXAcqDyn;
-// The butterfly diagram of the window's captures, shown modally; the analyses set it. Unset:
-// the "Papillon" button is disabled.
-extern std::function<void(TfmXAcqDyn&)> ShowCaptureButterflyOf;
-// The zoom view of capture n of a foot (1 left, 2 right); the analysis workspace sets it. A
-// window created while it is set takes it as its ZoomView.
-extern std::function<void(TfmXAcqDyn&, int foot, int n)> ShowCaptureZoomOf;
+// The window's print, butterfly and zoom views: AcquisitionPorts (acquisition/ports.h).
 
 class TfmXAcqDyn : public QDialog {
     Q_OBJECT

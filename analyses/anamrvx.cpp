@@ -130,10 +130,10 @@ TfmAnaMrvx::TfmAnaMrvx(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host,
     views->addWidget(B_Mosaique);
     il->addLayout(views);
     connect(B_Butterfly, &QPushButton::clicked, this, [] {
-        if (WalkwayHooks.Butterfly) WalkwayHooks.Butterfly();
+        if (AnalysesPorts.WalkwayButterfly) AnalysesPorts.WalkwayButterfly();
     });
     connect(B_Mosaique, &QPushButton::clicked, this, [] {
-        if (WalkwayHooks.Mosaic) WalkwayHooks.Mosaic();
+        if (AnalysesPorts.WalkwayMosaic) AnalysesPorts.WalkwayMosaic();
     });
     // The shared controls: full screen, pressure under the cursor, note.
     gbControls->setParent(info);
@@ -208,8 +208,8 @@ std::uint32_t TfmAnaMrvx::MeasuredSommeMax() const {
 }
 
 void TfmAnaMrvx::UpdateHookButtons() {
-    B_Butterfly->setEnabled(bool(WalkwayHooks.Butterfly));
-    B_Mosaique->setEnabled(bool(WalkwayHooks.Mosaic));
+    B_Butterfly->setEnabled(bool(AnalysesPorts.WalkwayButterfly));
+    B_Mosaique->setEnabled(bool(AnalysesPorts.WalkwayMosaic));
 }
 
 void TfmAnaMrvx::Load() {
@@ -330,7 +330,7 @@ bool TfmAnaMrvx::Calculs() {
 bool ConvertFootprintsToDyn(QWidget* parent, const TResTrack& res, const TSample& max, int freq,
                             const TChooseFootprints& choose,
                             const std::function<void(const QString&)>& report) {
-    if (!WalkwayHooks.SaveAsDynamic) return false;
+    if (!AnalysesPorts.SaveAsDynamic) return false;
     const int nb = res.nbFullFeet;
     std::vector<int> chosen;
     if (choose) {
@@ -366,7 +366,7 @@ bool ConvertFootprintsToDyn(QWidget* parent, const TResTrack& res, const TSample
     TDynFeet feet = FootprintsToDyn(res, chosen[0], chosen[1], max.NbrCptY, max.DimCptX, max.DimCptY);
     if (feet.Left.Count() == 0 || feet.Right.Count() == 0) return false;
     // From here the source measurement, its results and `res` may be freed.
-    return WalkwayHooks.SaveAsDynamic(feet, freq, QStringLiteral("Mesure extraite de "));
+    return AnalysesPorts.SaveAsDynamic(feet, freq, QStringLiteral("Mesure extraite de "));
 }
 
 bool TfmAnaMrvx::ConvertToDyn() {

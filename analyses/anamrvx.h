@@ -10,6 +10,7 @@
 #include "charts/charts.h"
 #include "results/walkview.h"
 #include "analysis/picturescreen.h"
+#include "analyses/ports.h"
 
 #include <functional>
 
@@ -31,18 +32,6 @@ struct TWalkView {
     QImage TimeDiagram; // ImgGraph
 };
 
-// Views of other parts of the program reached from the walkway screen; each button stays
-// disabled while its service is unset.
-struct TWalkwayHooks {
-    std::function<void()> Butterfly; // the butterfly diagram of the pass
-    std::function<void()> Mosaic;    // the mosaic of the pass's images
-    // Stores two footprints as a new dynamic measurement at the source's frame rate with that
-    // note (the acquisition page's dynamic save, which frees the source measurement: the
-    // service is given its frame rate, never the source itself); false when nothing was stored.
-    std::function<bool(TDynFeet& feet, int freq, const QString& note)> SaveAsDynamic;
-};
-inline TWalkwayHooks WalkwayHooks;
-
 // The step-selection answer of a conversion: the chosen footprints (fewer than two when
 // cancelled or fewer were chosen).
 using TChooseFootprints = std::function<std::vector<int>(int nbFullFeet)>;
@@ -50,7 +39,7 @@ using TChooseFootprints = std::function<std::vector<int>(int nbFullFeet)>;
 // Two full footprints of a walkway pass or of a treadmill's unrolled track (`res`, of the
 // recording whose maximum image `max` gives the square side and the pitch, at `freq` images
 // per second) chosen by `choose` (unset: the step-selection dialog on `parent`) become the two
-// feet of a new dynamic measurement, stored through WalkwayHooks.SaveAsDynamic, which frees the
+// feet of a new dynamic measurement, stored through AnalysesPorts.SaveAsDynamic, which frees the
 // current measurement. The same footprint twice, or two footprints of the same side (the sides
 // alternate along the pass), is refused with a message given to `report`. False when nothing
 // was converted.
@@ -80,7 +69,7 @@ public:
     std::uint32_t MeasuredSommeMax() const override;
     // The spatio-temporal window for the loaded pass.
     bool Calculs() override;
-    bool CanConvertToDyn() const override { return HasMeasurement() && bool(WalkwayHooks.SaveAsDynamic); }
+    bool CanConvertToDyn() const override { return HasMeasurement() && bool(AnalysesPorts.SaveAsDynamic); }
     bool ConvertToDynamic() override { return ConvertToDyn(); }
 
     void GereInfosAnaTrack();

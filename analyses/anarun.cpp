@@ -997,11 +997,11 @@ TfmAnaRunPas::TfmAnaRunPas(TfmAnalyse& host, QWidget* parent)
         if (Filled() && Convert) Convert();
     });
     connect(B_Print, &QToolButton::clicked, this, [this] {
-        if (!PrintRunPas) return;
+        if (!AnalysesPorts.PrintRunSteps) return;
         B_Print->setEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
-            PrintRunPas();
+            AnalysesPorts.PrintRunSteps();
         } catch (const std::exception& e) {
             if (ShowMessage) ShowMessage(QString::fromUtf8(e.what()));
         }
@@ -1128,7 +1128,7 @@ void TfmAnaRunPas::showValues() {
     filling_ = false;
     keepDisplay(Host);
     L_Appuis->setText(View.calculs.supportLabel);
-    B_Convert->setEnabled(bool(Convert) && bool(WalkwayHooks.SaveAsDynamic));
+    B_Convert->setEnabled(bool(Convert) && bool(AnalysesPorts.SaveAsDynamic));
     RedrawFeet();
     ShowCharts();
 }
@@ -1479,7 +1479,7 @@ std::uint32_t TRunScreen::MeasuredSommeMax() const {
 }
 
 bool TRunScreen::CanConvertToDyn() const {
-    return hasRunning() && bool(WalkwayHooks.SaveAsDynamic);
+    return hasRunning() && bool(AnalysesPorts.SaveAsDynamic);
 }
 
 bool TRunScreen::ConvertToDynamic() {

@@ -215,8 +215,6 @@ public:
     QChartView *chLeft, *chRight, *chSupLR, *chAvgLR, *chCalculs;
     QLabel *L_Surface, *L_PMoy, *L_PMax, *L_Time, *L_Appuis;
     QTimer* timerAnime;
-    // The per-step report; unset: the print button is disabled.
-    std::function<void()> PrintRunPas;
     // "Convertir en mesure 'D'": two steps become a dynamic measurement; unset: the button is
     // disabled.
     std::function<bool()> Convert;
@@ -224,8 +222,7 @@ public:
     void Forget();
     std::function<void(const QString&)> ShowMessage;
     THookStates HookStates() const {
-        return {HookState("PrintRunPas", PrintRunPas), HookState("Convert", Convert),
-                HookState("ShowMessage", ShowMessage)};
+        return {HookState("Convert", Convert), HookState("ShowMessage", ShowMessage)};
     }
 
 protected:

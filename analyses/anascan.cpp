@@ -1,4 +1,5 @@
 #include "analyses/anascan.h"
+#include "analyses/ports.h"
 #include "results/openmeasurement.h"
 
 #include "analyses/scanparam.h"
@@ -44,7 +45,6 @@
 #include <QVBoxLayout>
 
 TfmAnaScan* fmAnaScan = nullptr;
-std::function<void(TfmAnaScan&)> TfmAnaScan::Print;
 std::function<void(TfmAnaScan&)> TfmAnaScan::PrintRealSize;
 
 namespace {
@@ -293,8 +293,8 @@ void TfmAnaScan::RefreshButtons() {
     B_Scan_Rec->setEnabled(ScannerOK && open && !busy);
     B_Scan_Param->setEnabled(ScannerOK && scanner_ && scanner_->HasOptions() && !busy);
     B_LoadImg->setEnabled(open && !busy);
-    B_Print->setEnabled(bool(Print) && hasScan_);
-    popPrintAttach->setEnabled(bool(Print) && hasScan_);
+    B_Print->setEnabled(bool(AnalysesPorts.PrintScan) && hasScan_);
+    popPrintAttach->setEnabled(bool(AnalysesPorts.PrintScan) && hasScan_);
     popPrintReal->setEnabled(bool(PrintRealSize) && hasScan_);
     // The light measuring tools work on a shown superposition.
     B_Mesure->setEnabled(hasScan_ && fmToolMesureLight);
@@ -719,11 +719,11 @@ void TfmAnaScan::B_RotClick(int tag) {
 }
 
 void TfmAnaScan::B_PrintClick() {
-    if (!Print || !hasScan_) return;
+    if (!AnalysesPorts.PrintScan || !hasScan_) return;
     B_Print->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        Print(*this);
+        AnalysesPorts.PrintScan(*this);
     } catch (const std::exception& e) {
         if (ShowMessage) ShowMessage(QString::fromUtf8(e.what()));
     }

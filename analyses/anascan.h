@@ -125,12 +125,10 @@ public:
     std::function<bool()> ScanAsked; // the type chooser's scan flag
     // The capture settings dialog over a source's choices; false when cancelled.
     std::function<bool(const TScanChoices&, TScanOptions&)> AskScanOptions;
-    // The static report of the page (the print module); unset: printing is disabled.
-    static std::function<void(TfmAnaScan&)> Print;
     // Real-size printing of the superposition; unset: the menu entry is disabled.
     static std::function<void(TfmAnaScan&)> PrintRealSize;
-    // Every hook of the page's own with whether it is set (the static ones are the
-    // program's, listed with it).
+    // Every hook of the page's own with whether it is set (the static one is the program's,
+    // listed with it; the print is AnalysesPorts.PrintScan).
     THookStates HookStates() const {
         return {HookState("Confirm", Confirm),
                 HookState("ShowMessage", ShowMessage),

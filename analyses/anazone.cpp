@@ -1,4 +1,5 @@
 #include "analyses/anazone.h"
+#include "analyses/ports.h"
 #include "results/openmeasurement.h"
 
 #include "analysis/anadyn.h"
@@ -1175,7 +1176,7 @@ TfmAnaZone::TfmAnaZone(QWidget* parent) : QWidget(parent) {
 }
 
 void TfmAnaZone::SetPrintAvailable(bool available) {
-    B_Print->setEnabled(available && PrintAnaZone);
+    B_Print->setEnabled(available && AnalysesPorts.PrintZone);
 }
 
 void TfmAnaZone::ZoneButtonClick(int tag) {
@@ -1219,11 +1220,11 @@ void TfmAnaZone::InitZone() {
 }
 
 void TfmAnaZone::B_PrintClick() {
-    if (!PrintAnaZone) return;
+    if (!AnalysesPorts.PrintZone) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     B_Print->setEnabled(false);
     try {
-        PrintAnaZone(QuelZone);
+        AnalysesPorts.PrintZone(QuelZone);
     } catch (...) {
         B_Print->setEnabled(true);
         QApplication::restoreOverrideCursor();

@@ -213,8 +213,6 @@ public:
     void B_PrintClick();
 
     int QuelZone = C_ANA_2;
-    // The zone print (fills and prints the report of a zone kind); unset: printing disabled.
-    std::function<void(int kelZone)> PrintAnaZone;
     void SetPrintAvailable(bool available);
     // The export of the analysis shown (ten-zone workbook, twelve-zone dialog); returns the
     // file written. Unset: the export button stays disabled.

@@ -1,4 +1,5 @@
 #include "analyses/balance.h"
+#include "analyses/ports.h"
 
 #include "model/respression.h"
 #include "model/rounding.h"
@@ -18,7 +19,6 @@
 #include <numeric>
 
 TfmBalance* fmBalance = nullptr;
-std::function<void(TfmBalance&)> TfmBalance::Print;
 
 namespace {
 
@@ -140,7 +140,7 @@ TfmBalance::~TfmBalance() {
 void TfmBalance::RefreshButtons() {
     B_Start->setEnabled(running_ || (PlateInitialised && PlateInitialised()));
     B_RAZ->setEnabled(!running_);
-    B_Print->setEnabled(!running_ && static_cast<bool>(Print));
+    B_Print->setEnabled(!running_ && static_cast<bool>(AnalysesPorts.PrintBalance));
 }
 
 void TfmBalance::InitCalculs() {
@@ -211,9 +211,9 @@ void TfmBalance::B_RAZClick() {
 }
 
 void TfmBalance::B_PrintClick() {
-    if (!Print) return;
+    if (!AnalysesPorts.PrintBalance) return;
     B_Print->setEnabled(false);
-    Print(*this);
+    AnalysesPorts.PrintBalance(*this);
     RefreshButtons();
 }
 

@@ -3,7 +3,7 @@
 // left / right load split of a patient standing on the plate, two gauges with the share of the
 // load on each half of the plate, and for each side the maximum, mean and minimum since the
 // last reset with a range bar per side. Nothing is stored; the print button prints the balance
-// report through the Print hook, which the print module sets.
+// report through AnalysesPorts.PrintBalance, which the program sets.
 #include "results/balance.h"
 
 #include <QColor>
@@ -64,8 +64,6 @@ public:
     // What the balance report prints of the view: its histories, the chart at its size.
     TBalanceSheet Sheet() const;
 
-    // Print of the balance report (the print module); unset: the print button is disabled.
-    static std::function<void(TfmBalance&)> Print;
     // Live acquisition of the acquisition page and its image, the plate's presence test and
     // re-initialisation, and the main window's busy mode; wired by the start-up.
     std::function<int()> StartRealTime, StopRealTime;

@@ -1,4 +1,5 @@
 #include "analyses/butterfly.h"
+#include "analyses/ports.h"
 #include "results/openmeasurement.h"
 
 #include "analyses/screenparts.h"
@@ -21,8 +22,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-
-std::function<void(const TButterflyPrint&)> TfmButterfly::PrintButterfly;
 
 bool DynGloOption() {
     // The options' "Image globale" (checked by default).
@@ -115,7 +114,7 @@ void TfmButterfly::Shown() {
     const bool frames = !Butterfly.Empty();
     for (QToolButton* b : {B_Ana_First, B_Ana_Prev, B_Ana_Anime, B_Ana_Next, B_Ana_Last})
         b->setEnabled(frames);
-    B_Print->setEnabled(frames && bool(PrintButterfly));
+    B_Print->setEnabled(frames && bool(AnalysesPorts.PrintButterfly));
     if (!frames && B_Ana_Anime->isChecked()) B_Ana_Anime->setChecked(false);
     FormResize();
 }
@@ -173,9 +172,9 @@ QImage TfmButterfly::PrintPicture(int side) const {
 }
 
 void TfmButterfly::B_PrintClick() {
-    if (!PrintButterfly || Butterfly.Empty()) return;
+    if (!AnalysesPorts.PrintButterfly || Butterfly.Empty()) return;
     TBusyButton busy(B_Print);
-    PrintButterfly(TButterflyPrint{Butterfly, theNumImage, ImageGlobale});
+    AnalysesPorts.PrintButterfly(TButterflyPrint{Butterfly, theNumImage, ImageGlobale});
 }
 
 void TfmButterfly::FormResize() {

@@ -79,9 +79,6 @@ public:
     QToolButton *B_Ana_First, *B_Ana_Prev, *B_Ana_Anime, *B_Ana_Next, *B_Ana_Last, *B_Print;
     QTimer* timerAnime;
 
-    // Prints the butterfly report of the frame shown (the report module sets it); unset:
-    // printing is disabled.
-    static std::function<void(const TButterflyPrint&)> PrintButterfly;
     // Sets the timer interval and the images per tick.
     void SetSpeed(int intervalMs, int step);
 

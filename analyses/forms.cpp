@@ -30,7 +30,6 @@
 #include "model/acquisition.h"
 #include "results/openmeasurement.h"
 #include "model/inifile.h"
-#include "model/rounding.h"
 #include "model/settings.h"
 #include "platform/scanner.h"
 
@@ -96,43 +95,12 @@ void CreateBalanceView(TfmVantriMain& main) {
     });
 }
 
-// The walkway screen on the analysis host's detail page; its conversion stores through the
-// acquisition page's dynamic save with the source's frame rate and image count.
+// The walkway screen on the analysis host's detail page; its conversion stores through
+// AnalysesPorts.SaveAsDynamic.
 void CreateWalkwayScreen(TfmVantriMain&) {
     if (!fmAnalyse) return;
     fmAnalyse->AddScreen(new TfmAnaMrvx(*fmAnalyse, fmAnalyse->Screens));
-    if (fmAcqui) WireMultiTrack(*fmAcqui);
-    WireDynamicConversion();
 }
-
-} // namespace
-
-void WireDynamicConversion() {
-    WalkwayHooks.SaveAsDynamic = [](TDynFeet& feet, int sourceFreq, const QString& note) {
-        if (!fmAcqui) return false;
-        const QString heure = F_Data && F_Data->tMes && F_Data->tMes->RecNo() >= 0
-                                  ? F_Data->tMes->AsString(QStringLiteral("HEURE"))
-                                  : QString();
-        const TAcqParams saved = fmAcqui->Params;
-        const int freq = std::max(sourceFreq, 1);
-        fmAcqui->Params.NbImgAcq = std::max(feet.Left.Count(), feet.Right.Count());
-        fmAcqui->Params.FreqAcq = freq;
-        fmAcqui->Params.DureeAcq = int(vantri::RoundHalfEven(fmAcqui->Params.NbImgAcq * 1000.0 / freq));
-        OpenMeasurement().InitFromType(QStringLiteral("D"));
-        bool ok = false;
-        if (OpenMeasurement().Dynamic()) {
-            feet.Left.Freq = feet.Right.Freq = std::uint16_t(freq);
-            OpenMeasurement().Dynamic()->SampleLeft = std::move(feet.Left);
-            OpenMeasurement().Dynamic()->SampleRight = std::move(feet.Right);
-            OpenMeasurement().Dynamic()->Freq = std::uint16_t(freq);
-            ok = fmAcqui->SaveDynamic(false, true, note + heure).isValid();
-        }
-        fmAcqui->Params = saved;
-        return ok;
-    };
-}
-
-namespace {
 
 // The scan page in the host's scan page, on the simulated scanner when the platform is
 // simulated, else on SANE; the acquisition page opens it after a static measurement that asked
@@ -177,12 +145,6 @@ void CreateScanPage(TfmVantriMain&) {
                 fmAnaScan->B_Scan_ParamClick(fmOptions->ListSourcesScan->currentIndex());
         };
     }
-    if (fmAcqui)
-        fmAcqui->Hooks.ScanAfterStatic = [] {
-            if (!fmAnalyse || !fmAnaScan || !F_Data || !F_Data->tMes || F_Data->tMes->IsEmpty()) return;
-            fmAnalyse->pcAnalyse->setCurrentIndex(3);
-            fmAnaScan->InitScan(F_Data->tMes->KeyValue());
-        };
 }
 
 } // namespace
@@ -230,28 +192,9 @@ void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host) {
 
 void RegisterAnalysesForms() {
     RegisterFormCreation(4, QStringLiteral("fmBalance"), &CreateBalanceView);
-    RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) {
-        new TF_Iso(&main);
-        // The host's Isopression mode shows it; every other mode hides it.
-        if (fmAnalyse)
-            fmAnalyse->ShowIsoLevels = [](bool show) {
-                if (!F_Iso) return;
-                if (show) {
-                    F_Iso->show();
-                    F_Iso->raise();
-                } else if (F_Iso->isVisible()) {
-                    F_Iso->hide();
-                }
-            };
-    });
-    // The iso levels redraw the active screen; the window opens under the host's load button.
-    TF_Iso::Redraw = [] {
-        if (fmAnalyse) fmAnalyse->Draw();
-    };
-    TF_Iso::LoadButtonOrigin = [] {
-        if (!fmAnalyse) return QPoint();
-        return fmAnalyse->B_Load->mapToGlobal(QPoint(0, fmAnalyse->B_Load->height()));
-    };
+    // The host's Isopression mode shows it, every other mode hides it
+    // (AnalysisPorts.ShowIsoLevels).
+    RegisterFormCreation(6, QStringLiteral("F_Iso"), [](TfmVantriMain& main) { new TF_Iso(&main); });
     RegisterFormCreation(6, QStringLiteral("fmAnaMrvx"), &CreateWalkwayScreen);
     // The running screens dock into the analysis host (created at step 5).
     RegisterFormCreation(6, QStringLiteral("fmAnaRun"), [](TfmVantriMain&) {
@@ -282,13 +225,8 @@ void RegisterAnalysesForms() {
         DockButterfly(*fmAnalyse, *fmButterfly);
         fmMosaiq = new TfmMosaiq(*fmAnalyse, fmAnalyse->TS_Mosaique);
         DockMosaic(*fmAnalyse, *fmMosaiq);
-        // The walkway screen's buttons open the host's butterfly and mosaic pages.
-        WalkwayHooks.Butterfly = [] {
-            if (fmAnalyse) fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_Butterfly);
-        };
-        WalkwayHooks.Mosaic = [] {
-            if (fmAnalyse) fmAnalyse->pcAnalyse->setCurrentWidget(fmAnalyse->TS_Mosaique);
-        };
+        // The walkway screen's butterfly and mosaic buttons open these pages
+        // (AnalysesPorts.WalkwayButterfly, WalkwayMosaic).
         if (fmAnaMrvx) fmAnaMrvx->UpdateHookButtons();
     });
     RegisterFormCreation(6, QStringLiteral("fmSpeed"), [](TfmVantriMain& main) {
@@ -302,19 +240,17 @@ void RegisterAnalysesForms() {
         QObject::connect(fm3D, &QObject::destroyed, [] { fm3D = nullptr; });
         if (fmAnalyse) Connect3DView(*fmAnalyse, *fm3D);
     });
-    ConnectCaptureViews();
 }
 
-void ConnectCaptureViews() {
-    ShowCaptureButterflyOf = [](TfmXAcqDyn& w) {
-        ShowCaptureButterfly(CaptureLists(w, 0), CaptureLists(w, 1), &w);
-    };
-    ShowCaptureZoomOf = [](TfmXAcqDyn& w, int foot, int n) {
-        if (foot < 1 || foot > 2 || n < 1) return;
-        const auto f = std::size_t(foot - 1), k = std::size_t(n - 1);
-        if (k >= w.tabSList[f].size() || !w.tabSList[f][k]) return;
-        const TSample* max = k < w.SampleMax[f].size() ? w.SampleMax[f][k].get() : nullptr;
-        TfmZoomDyn zoom(*w.tabSList[f][k], max, &w);
-        zoom.ShowModal(std::uint8_t(foot), std::uint8_t(n), taDynamic);
-    };
+void ShowCaptureButterflyOf(TfmXAcqDyn& w) {
+    ShowCaptureButterfly(CaptureLists(w, 0), CaptureLists(w, 1), &w);
+}
+
+void ShowCaptureZoomOf(TfmXAcqDyn& w, int foot, int n) {
+    if (foot < 1 || foot > 2 || n < 1) return;
+    const auto f = std::size_t(foot - 1), k = std::size_t(n - 1);
+    if (k >= w.tabSList[f].size() || !w.tabSList[f][k]) return;
+    const TSample* max = k < w.SampleMax[f].size() ? w.SampleMax[f][k].get() : nullptr;
+    TfmZoomDyn zoom(*w.tabSList[f][k], max, &w);
+    zoom.ShowModal(std::uint8_t(foot), std::uint8_t(n), taDynamic);
 }

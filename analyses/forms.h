@@ -15,8 +15,8 @@ class TSampleList;
 void ConnectSpeed(TfmSpeed& speed, TfmAnalyse* host);
 // The captures of one side (0 left, 1 right) of the multiple dynamic capture window, in order.
 std::vector<const TSampleList*> CaptureLists(const TfmXAcqDyn& w, int side);
-// The multiple dynamic capture's "Papillon" button and the zoom view of its passes.
-void ConnectCaptureViews();
-// The conversion of two footprints to a dynamic measurement (walkway screen, running views)
-// stores through the acquisition page's dynamic save (fmAcqui) with the source's frame rate.
-void WireDynamicConversion();
+// The multiple dynamic capture's "Papillon" button (the butterfly of the window's captures)
+// and the zoom view of capture n of a foot (1 left, 2 right): the program sets
+// AcquisitionPorts.ShowCaptureButterfly and ShowCaptureZoom to them.
+void ShowCaptureButterflyOf(TfmXAcqDyn& w);
+void ShowCaptureZoomOf(TfmXAcqDyn& w, int foot, int n);

@@ -1,4 +1,5 @@
 #include "analyses/isolevels.h"
+#include "analyses/ports.h"
 
 #include "model/globals.h"
 #include "model/inifile.h"
@@ -14,12 +15,6 @@
 #include <QSpinBox>
 
 TF_Iso* F_Iso = nullptr;
-std::function<void()> TF_Iso::Redraw;
-std::function<QPoint()> TF_Iso::LoadButtonOrigin;
-
-THookStates TF_Iso::HookStates() {
-    return {HookState("TF_Iso::Redraw", Redraw), HookState("TF_Iso::LoadButtonOrigin", LoadButtonOrigin)};
-}
 
 namespace {
 
@@ -142,7 +137,7 @@ void TF_Iso::ShowLevels() {
 
 void TF_Iso::showEvent(QShowEvent* e) {
     valChange = false;
-    if (LoadButtonOrigin) move(LoadButtonOrigin() + QPoint(0, 5));
+    if (AnalysesPorts.IsoLoadButtonOrigin) move(AnalysesPorts.IsoLoadButtonOrigin() + QPoint(0, 5));
     ControlsEnable = false;
     ShowLevels();
     ControlsEnable = true;
@@ -157,14 +152,14 @@ void TF_Iso::eIsoChange(int level) {
         const QSignalBlocker block(e);
         e->setValue(stored);
     }
-    if (Redraw) Redraw();
+    if (AnalysesPorts.IsoRedraw) AnalysesPorts.IsoRedraw();
     valChange = true;
 }
 
 void TF_Iso::btnDefaultClick() {
     ResetIsoLevels();
     ShowLevels();
-    if (Redraw) Redraw();
+    if (AnalysesPorts.IsoRedraw) AnalysesPorts.IsoRedraw();
     valChange = true;
 }
 

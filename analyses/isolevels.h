@@ -40,12 +40,8 @@ public:
     TColor PanelColor(int panel) const;
     std::array<QColor, 3> IsoColours() const;
 
-    // Redraws the active analysis screen (TfmAnalyse.Draw); set by the analysis host.
-    static std::function<void()> Redraw;
-    // Screen position of the host's load button (bottom-left corner); unset: left in place.
-    static std::function<QPoint()> LoadButtonOrigin;
-    // The two hooks above with whether they are set.
-    static THookStates HookStates();
+    // A level changed redraws through AnalysesPorts.IsoRedraw; the window opens under
+    // AnalysesPorts.IsoLoadButtonOrigin (unset: left in place).
 
     bool ControlsEnable = false;
     bool valChange = false;

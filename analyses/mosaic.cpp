@@ -1,4 +1,5 @@
 #include "analyses/mosaic.h"
+#include "analyses/ports.h"
 #include "results/openmeasurement.h"
 
 #include "analyses/screenparts.h"
@@ -28,8 +29,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-
-std::function<void(TfmMosaiq&)> TfmMosaiq::PrintMosaic;
 
 namespace {
 
@@ -212,7 +211,7 @@ void TfmMosaiq::UpdateButtons() {
     B_ZoomIn->setEnabled(Range.ZoomInEnabled);
     B_GoPrev->setEnabled(Range.Start >= 2);
     B_GoNext->setEnabled(Range.End < Range.Count);
-    B_Print->setEnabled(bool(PrintMosaic) && MosList && !MosaicRangeInvalid(Range));
+    B_Print->setEnabled(bool(AnalysesPorts.PrintMosaic) && MosList && !MosaicRangeInvalid(Range));
 }
 
 void TfmMosaiq::UpdateChoice() {
@@ -413,7 +412,7 @@ void TfmMosaiq::RazPhasesClick() {
 }
 
 void TfmMosaiq::B_PrintClick() {
-    if (!PrintMosaic) return;
+    if (!AnalysesPorts.PrintMosaic) return;
     TBusyButton busy(B_Print);
     struct Resolution {
         TfmMosaiq* w;
@@ -422,7 +421,7 @@ void TfmMosaiq::B_PrintClick() {
     if (nbImg > 0) SetResolution(true);
     PublishChoices();
     ImagePaint(true);
-    PrintMosaic(*this);
+    AnalysesPorts.PrintMosaic(*this);
 }
 
 void TfmMosaiq::FormResize() {

@@ -101,8 +101,6 @@ public:
     std::array<QLabel*, 4> stT{}, stTPC{};
     std::array<QLabel*, 3> stPH{}, stPHPC{};
 
-    // Prints the mosaic report (the report module sets it); unset: printing is disabled.
-    static std::function<void(TfmMosaiq&)> PrintMosaic;
     // Errors of the phase edits (a message box unless replaced).
     std::function<void(const QString&)> ReportError;
 

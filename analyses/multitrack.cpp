@@ -1,4 +1,5 @@
 #include "analyses/multitrack.h"
+#include "analyses/ports.h"
 
 #include "acquisition/acqui.h"
 #include "acquisition/savemesure.h"
@@ -455,7 +456,7 @@ void TfmMultitrack::DeletePass(int k) {
 }
 
 void TfmMultitrack::UpdateButtons() {
-    btnPrint->setEnabled(idxSelect >= 0 && bool(PrintMultitrack));
+    btnPrint->setEnabled(idxSelect >= 0 && bool(AnalysesPorts.PrintMultitrack));
     btnValidate->setEnabled(idxSelect >= 0);
     btnConvert->setEnabled(curScan > 1 && bool(StoreDynamic));
 }
@@ -628,10 +629,10 @@ void TfmMultitrack::btnConvertClick() {
 }
 
 void TfmMultitrack::btnPrintClick() {
-    if (idxSelect < 0 || !PrintMultitrack) return;
+    if (idxSelect < 0 || !AnalysesPorts.PrintMultitrack) return;
     status = staSTANDBY;
     try {
-        PrintMultitrack(*this);
+        AnalysesPorts.PrintMultitrack(*this);
     } catch (const std::exception& e) {
         Message(QString::fromUtf8(e.what()));
     }
@@ -709,60 +710,56 @@ bool TfmMultitrack::eventFilter(QObject* watched, QEvent* event) {
 
 // --- The acquisition page's side ----------------------------------------------------------------
 
-void WireMultiTrack(TfmAcqui& page) {
-    page.Hooks.MultiTrack = [](TfmAcqui& p,
-                               std::function<void(std::unique_ptr<TSampleList>, const QString&)> finished) {
-        auto* w = new TfmMultitrack(p.window());
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        TfmAcqui* page = &p;
-        w->Capture = [page](TSampleList& list) { return page->CaptureTrackPass(list); };
-        w->CancelCapture = [] {
-            if (ActivePlate) ActivePlate->CancelAcqui();
-        };
-        w->StorePass = [page](TSampleList pass, const QString& note) {
-            return page->StoreTrackPass(std::move(pass), note).isValid();
-        };
-        w->StoreDynamic = [page](TSampleList left, TSampleList right, const QString& note) {
-            const TAcqParams saved = page->Params;
-            const int freq = std::max(page->Params.FreqAcq, 1);
-            page->Params.NbImgAcq = std::max(left.Count(), right.Count());
-            page->Params.DureeAcq = int(vantri::RoundHalfEven(page->Params.NbImgAcq * 1000.0 / freq));
-            OpenMeasurement().InitFromType(QStringLiteral("D"));
-            bool ok = false;
-            if (OpenMeasurement().Dynamic()) {
-                OpenMeasurement().Dynamic()->SampleLeft = std::move(left);
-                OpenMeasurement().Dynamic()->SampleRight = std::move(right);
-                ok = page->SaveDynamic(true, true, note).isValid();
-            }
-            page->Params = saved;
-            return ok;
-        };
-        if (page->Prompt)
-            w->Prompt = [page](const QString& text, bool question, std::function<void(bool)> answer) {
-                page->Prompt(text, question ? TPromptKind::Question : TPromptKind::Message,
-                             std::move(answer));
-            };
-        w->Poids = std::uint16_t(F_Data && F_Data->tExa->RecNo() >= 0 ? F_Data->tExa->AsInteger("POIDS") : 0);
-        if (ActivePlate) {
-            w->PlateColumns = ActivePlate->NbCapX;
-            w->PlateRows = ActivePlate->NbCapY;
-            w->PlatePitch = ActivePlate->DimCapX > 0 ? ActivePlate->DimCapX : 7.8f;
-        }
-        w->SilentMode = fmType && fmType->SilentMode;
-        w->ZoomView = [w](int k) {
-            if (k < 0 || k >= w->curScan || !w->tabSList[std::size_t(k)]) return;
-            TfmZoomDyn zoom(*w->tabSList[std::size_t(k)], w->tabMax[std::size_t(k)].get(), w);
-            zoom.ShowModal(std::uint8_t(tfTwice), std::uint8_t(k + 1), taMarvex);
-        };
-        w->KXdocPath = KXdocPath;
-        QObject::connect(w, &QDialog::finished, page, [w, page, finished](int result) {
-            // The pass is taken from the window now and stored once the window's own signal
-            // has returned (the window deletes itself on closing).
-            auto pass = std::make_shared<std::unique_ptr<TSampleList>>();
-            if (result == QDialog::Accepted) *pass = w->TakePass(w->idAcqMultiPas);
-            AfterSignal(page, [pass, finished, note = w->Note()] { finished(std::move(*pass), note); });
-        });
-        w->showMaximized();
-        w->open();
+void OpenMultiTrack(TfmAcqui& p, std::function<void(std::unique_ptr<TSampleList>, const QString&)> finished) {
+    auto* w = new TfmMultitrack(p.window());
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    TfmAcqui* page = &p;
+    w->Capture = [page](TSampleList& list) { return page->CaptureTrackPass(list); };
+    w->CancelCapture = [] {
+        if (ActivePlate) ActivePlate->CancelAcqui();
     };
+    w->StorePass = [page](TSampleList pass, const QString& note) {
+        return page->StoreTrackPass(std::move(pass), note).isValid();
+    };
+    w->StoreDynamic = [page](TSampleList left, TSampleList right, const QString& note) {
+        const TAcqParams saved = page->Params;
+        const int freq = std::max(page->Params.FreqAcq, 1);
+        page->Params.NbImgAcq = std::max(left.Count(), right.Count());
+        page->Params.DureeAcq = int(vantri::RoundHalfEven(page->Params.NbImgAcq * 1000.0 / freq));
+        OpenMeasurement().InitFromType(QStringLiteral("D"));
+        bool ok = false;
+        if (OpenMeasurement().Dynamic()) {
+            OpenMeasurement().Dynamic()->SampleLeft = std::move(left);
+            OpenMeasurement().Dynamic()->SampleRight = std::move(right);
+            ok = page->SaveDynamic(true, true, note).isValid();
+        }
+        page->Params = saved;
+        return ok;
+    };
+    if (page->Prompt)
+        w->Prompt = [page](const QString& text, bool question, std::function<void(bool)> answer) {
+            page->Prompt(text, question ? TPromptKind::Question : TPromptKind::Message, std::move(answer));
+        };
+    w->Poids = std::uint16_t(F_Data && F_Data->tExa->RecNo() >= 0 ? F_Data->tExa->AsInteger("POIDS") : 0);
+    if (ActivePlate) {
+        w->PlateColumns = ActivePlate->NbCapX;
+        w->PlateRows = ActivePlate->NbCapY;
+        w->PlatePitch = ActivePlate->DimCapX > 0 ? ActivePlate->DimCapX : 7.8f;
+    }
+    w->SilentMode = fmType && fmType->SilentMode;
+    w->ZoomView = [w](int k) {
+        if (k < 0 || k >= w->curScan || !w->tabSList[std::size_t(k)]) return;
+        TfmZoomDyn zoom(*w->tabSList[std::size_t(k)], w->tabMax[std::size_t(k)].get(), w);
+        zoom.ShowModal(std::uint8_t(tfTwice), std::uint8_t(k + 1), taMarvex);
+    };
+    w->KXdocPath = KXdocPath;
+    QObject::connect(w, &QDialog::finished, page, [w, page, finished](int result) {
+        // The pass is taken from the window now and stored once the window's own signal
+        // has returned (the window deletes itself on closing).
+        auto pass = std::make_shared<std::unique_ptr<TSampleList>>();
+        if (result == QDialog::Accepted) *pass = w->TakePass(w->idAcqMultiPas);
+        AfterSignal(page, [pass, finished, note = w->Note()] { finished(std::move(*pass), note); });
+    });
+    w->showMaximized();
+    w->open();
 }

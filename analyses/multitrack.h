@@ -152,14 +152,13 @@ private:
 
 // The window of the run while it is shown (not owned here).
 inline TfmMultitrack* fmMultitrack = nullptr;
-// Prints the walkway report of the selected pass; the report module sets it. Unset: the print
-// button stays disabled.
-inline std::function<void(TfmMultitrack&)> PrintMultitrack;
 
 class TfmAcqui;
-// The acquisition page opens the window for walkway plates: its passes are recorded and stored
-// through the page, the pass the window leaves is stored by the page's walkway save.
-void WireMultiTrack(TfmAcqui& page);
+// The window over the acquisition page for walkway plates (AcquisitionPorts.MultiTrack, which
+// the program sets to it): its passes are recorded and stored through the page, and `finished`
+// is called with the pass the window leaves (stored by the page's walkway save) and its note.
+void OpenMultiTrack(TfmAcqui& page,
+                    std::function<void(std::unique_ptr<TSampleList> pass, const QString& note)> finished);
 
 // The averages of per-pass values of one foot, point by point over the passes that reach the
 // point; empty without passes.

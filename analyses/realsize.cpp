@@ -1,4 +1,5 @@
 #include "analyses/realsize.h"
+#include "analyses/ports.h"
 
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
@@ -23,8 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-std::function<void(const TRealSizeRequest&)> TfmRealSize::PrintReport;
 
 namespace {
 
@@ -86,7 +85,7 @@ TfmRealSize::TfmRealSize(const TRealSizeSource& source, QWidget* parent) : QDial
         b->setVisible(Source.dynamic);
     }
     B_LeftFoot->setChecked(true);
-    B_Print->setEnabled(bool(PrintReport));
+    B_Print->setEnabled(bool(AnalysesPorts.PrintRealSize));
     l->addStretch();
     layout->addWidget(left);
     pbDessin = new TRealSizePanel(*this, this);
@@ -155,7 +154,7 @@ TRealSizeRequest TfmRealSize::Request() const {
 }
 
 void TfmRealSize::B_PrintClick() {
-    if (!PrintReport) return;
+    if (!AnalysesPorts.PrintRealSize) return;
     B_Print->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct TRestore {
@@ -165,7 +164,7 @@ void TfmRealSize::B_PrintClick() {
             b->setEnabled(true);
         }
     } restore{B_Print};
-    PrintReport(Request());
+    AnalysesPorts.PrintRealSize(Request());
 }
 
 // --- Panel --------------------------------------------------------------------------------------

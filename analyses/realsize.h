@@ -36,8 +36,6 @@ class TfmRealSize : public QDialog {
 public:
     TfmRealSize(const TRealSizeSource& source, QWidget* parent = nullptr);
 
-    // Prints a request (the report side fills it); unset: the print button is disabled.
-    static std::function<void(const TRealSizeRequest&)> PrintReport;
     // Resolution of the printed cut-out (pixels per inch).
     static constexpr double kPictureDpi = 150;
 

@@ -482,33 +482,16 @@ void TfmAnalyse::ReadAnnotationFromDB() {
 }
 
 THookStates TfmAnalyse::HookStates() const {
-    return {HookState("PrintMono", PrintMono),
-            OptionalHookState("PrintServes", PrintServes, QStringLiteral("empty: the report serves every kind")),
-            HookState("PrintSpecific.run", PrintSpecific.run),
-            HookState("PrintSpecific.serves", PrintSpecific.serves),
-            HookState("PrintSynthesis.run", PrintSynthesis.run),
-            HookState("PrintSynthesis.serves", PrintSynthesis.serves),
-            HookState("PrintDiabetic.run", PrintDiabetic.run),
-            HookState("PrintDiabetic.serves", PrintDiabetic.serves),
-            HookState("PrintRealSize.run", PrintRealSize.run),
-            HookState("PrintRealSize.serves", PrintRealSize.serves),
-            HookState("ShowBrowser", ShowBrowser),
+    return {HookState("ShowBrowser", ShowBrowser),
             HookState("SimpleModeLoad", SimpleModeLoad),
             HookState("OpenMeasuringPalette", OpenMeasuringPalette),
             HookState("CloseMeasuringPalette", CloseMeasuringPalette),
             HookState("MeasuringPaletteVisible", MeasuringPaletteVisible),
             HookState("PlateMajor", PlateMajor),
-            HookState("ComparePosture", ComparePosture),
             HookState("ReportError", ReportError),
             HookState("ShowMessage", ShowMessage),
             HookState("AskSaveName", AskSaveName),
             HookState("AttacheDoc", AttacheDoc),
-            HookState("PrintReportToPdf", PrintReportToPdf),
-            HookState("ExportMatrixFiles", ExportMatrixFiles),
-            HookState("PatientInfo", PatientInfo),
-            HookState("ExportXml", ExportXml),
-            HookState("PrintReferto", PrintReferto),
-            HookState("ExportSeries", ExportSeries),
             HookState("View3D.show", View3D.show),
             HookState("View3D.initialize", View3D.initialize),
             HookState("View3D.render", View3D.render)};
@@ -557,7 +540,8 @@ void TfmAnalyse::InitNavigation(TTypeAcq kind) {
         B_Post->setChecked(post);
     }
     B_Mesure->setEnabled(row);
-    B_Print->setEnabled(bool(PrintMono) && (!PrintServes || PrintServes(kind)));
+    B_Print->setEnabled(bool(AnalysisPorts.PrintMono) &&
+                        (!AnalysisPorts.PrintServes || AnalysisPorts.PrintServes(kind)));
     for (auto [action, command] : printCommands())
         action->setEnabled(command->run && command->serves && command->serves(kind));
     if (Referto_Enabled && codeDistrib != 55 && !QFile::exists(ExePath + QStringLiteral("exportcfg.xml")))
@@ -659,7 +643,7 @@ void TfmAnalyse::Draw3D() {
 void TfmAnalyse::pop3DClick() {
     if (CurAcq == taRunning || !View3D.initialize) return;
     globalDrawMode = DrawMode3D;
-    if (ShowIsoLevels) ShowIsoLevels(false);
+    if (AnalysisPorts.ShowIsoLevels) AnalysisPorts.ShowIsoLevels(false);
     B_Mesure->setEnabled(false);
     if (CloseMeasuringPalette) CloseMeasuringPalette();
     tbAnaAnime->setVisible(CurAcq != taStatic);
@@ -670,7 +654,7 @@ void TfmAnalyse::pop3DClick() {
 
 void TfmAnalyse::popNormalClick(TDrawModes mode) {
     globalDrawMode = mode;
-    if (ShowIsoLevels) ShowIsoLevels(mode == DrawModeISO);
+    if (AnalysisPorts.ShowIsoLevels) AnalysisPorts.ShowIsoLevels(mode == DrawModeISO);
     if (View3D.show) View3D.show(false);
     B_Mesure->setEnabled(hasCurrentRow());
     tbAnaAnime->setVisible(CurAcq != taStatic);
@@ -682,7 +666,7 @@ void TfmAnalyse::popNormalClick(TDrawModes mode) {
 
 void TfmAnalyse::popDureeClick(TDrawModes mode) {
     globalDrawMode = mode;
-    if (ShowIsoLevels) ShowIsoLevels(false);
+    if (AnalysisPorts.ShowIsoLevels) AnalysisPorts.ShowIsoLevels(false);
     if (View3D.show) View3D.show(false);
     B_Mesure->setEnabled(false);
     if (CloseMeasuringPalette) CloseMeasuringPalette();
@@ -763,14 +747,14 @@ void TfmAnalyse::B_CalculClick() {
 }
 
 std::array<std::pair<QAction*, TfmAnalyse::TPrintCommand*>, 4> TfmAnalyse::printCommands() {
-    return {{{popPrintSpecific, &PrintSpecific},
-             {popPrintSynthDyn, &PrintSynthesis},
-             {popPrintDiabetik, &PrintDiabetic},
-             {popPrintReal, &PrintRealSize}}};
+    return {{{popPrintSpecific, &AnalysisPorts.PrintSpecific},
+             {popPrintSynthDyn, &AnalysisPorts.PrintSynthesis},
+             {popPrintDiabetik, &AnalysisPorts.PrintDiabetic},
+             {popPrintReal, &AnalysisPorts.PrintRealSize}}};
 }
 
 void TfmAnalyse::B_PrintClick() {
-    if (PrintMono) RunPrint(PrintMono);
+    if (AnalysisPorts.PrintMono) RunPrint(AnalysisPorts.PrintMono);
 }
 
 void TfmAnalyse::RunPrint(const std::function<void()>& print) {

@@ -14,6 +14,7 @@
 // annotation manager. It refers to the database module without owning it. fmAnalyse points
 // at the instance the start-up created.
 #include "analysis/annotations.h"
+#include "analysis/ports.h"
 #include "model/drawcontext.h"
 #include "model/globals.h"
 #include "model/hookstate.h"
@@ -156,28 +157,15 @@ public:
     bool AnnotationsRefused = false;
     QString AnnotationError;
 
-    // Services of other parts of the program (empty: not there, the command is disabled).
-    std::function<void()> PrintMono;           // TF_Print.PrintMono
-    std::function<bool(TTypeAcq)> PrintServes; // kinds PrintMono prints; unset: every kind
-    // A command of the print menu for the kinds it serves.
-    struct TPrintCommand {
-        std::function<void(TTypeAcq)> run;
-        std::function<bool(TTypeAcq)> serves;
-    };
-    TPrintCommand PrintSpecific;                 // "Rapport spécifique"
-    TPrintCommand PrintSynthesis;                // "Synthèse des résultats"
-    TPrintCommand PrintDiabetic;                 // "Rapport pied diabétique"
-    TPrintCommand PrintRealSize;                 // "Impression taille réelle"
+    // Services of other parts of the program (empty: not there, the command is disabled); the
+    // prints, exports, iso-level window and comparison are AnalysisPorts (analysis/ports.h).
+    using TPrintCommand = TAnalysisPorts::TPrintCommand;
     std::function<void()> ShowBrowser;           // measurement browser, modal
     std::function<void(int tag)> SimpleModeLoad; // B_Stat / B_Dyn / B_Post
     std::function<void()> OpenMeasuringPalette;  // B_Mesure
     std::function<void()> CloseMeasuringPalette; // palette closed if visible
     std::function<bool()> MeasuringPaletteVisible;
     std::function<int()> PlateMajor; // configured plate's major type
-    // The iso-level window, shown in the Isopression mode and hidden in every other mode.
-    std::function<void(bool show)> ShowIsoLevels;
-    // The posture measurement of the comparison page's active child (the loaded one).
-    std::function<const class TAcqPosturo*()> ComparePosture;
     // Error messages of the commands (a message box unless replaced).
     std::function<void(const QString&)> ReportError;
 
@@ -190,17 +178,6 @@ public:
     // Registers a file of the attachments folder for the examination (TfmLoadDocs.AttacheDoc;
     // 1 on success).
     std::function<int(const QString& name)> AttacheDoc;
-    // Prints the report of a Tag (1 current analysis, 2 composed, 3 video, 4 scan) into a PDF
-    // file; false when nothing was printed. Empty: the attachment of reports is disabled.
-    std::function<bool(int tag, const QString& pdfFile)> PrintReportToPdf;
-    // The link-folder export of the matrices (1, or -1 on error) and the text of the patient
-    // information file (French keys when asked). Empty: the entries are disabled.
-    std::function<int(TTypeAcq kind, int format)> ExportMatrixFiles;
-    std::function<QByteArray(bool french)> PatientInfo;
-    std::function<void(TTypeAcq kind)> ExportXml;
-    std::function<void(TTypeAcq kind)> PrintReferto;
-    // "Exporter les séries dans Excel": the measurement workbook of the loaded measurement.
-    std::function<void()> ExportSeries;
 
     // The 3-D view (Tfm3D of the analyses; empty: the 3D mode is disabled): shown over the
     // active screen's picture or hidden, fed with an image for a foot, rendered for a foot at

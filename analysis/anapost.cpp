@@ -1,4 +1,5 @@
 #include "analysis/anapost.h"
+#include "analysis/ports.h"
 #include "analysis/layoutparts.h"
 #include "results/curvenames.h"
 
@@ -347,7 +348,8 @@ void TfmAnaPost::ImagePaint(QImage& target, int numImg) {
 
 bool TfmAnaPost::Calculs() {
     TfmCalculsPost dialog(this);
-    dialog.ShowModal(1, Host.ComparePosture ? Host.ComparePosture() : OpenMeasurement().Posture());
+    dialog.ShowModal(1, AnalysisPorts.ComparePosture ? AnalysisPorts.ComparePosture()
+                                                     : OpenMeasurement().Posture());
     return true;
 }
 

@@ -121,12 +121,6 @@ void WireShell(TfmAnalyse& host) {
         if (fmAnalyse) fmAnalyse->InitNavigation(fmAnalyse->CurAcq);
         if (previousLayout) previousLayout(expert);
     };
-    // After a dynamic or walkway measurement in simple mode the page shows the static screen
-    // (the host's simple-mode "Statique").
-    if (fmAcqui)
-        fmAcqui->Hooks.ShowStaticScreen = [] {
-            if (fmAnalyse) fmAnalyse->SimpleModeClick(0);
-        };
     // The posture charts of plates 13 and 16 share their range.
     host.PlateMajor = [] { return ActivePlate ? ActivePlate->typePFMajor : -1; };
 }

@@ -1,4 +1,5 @@
 #include "model/imageoutput.h"
+#include "analysis/ports.h"
 #include "results/openmeasurement.h"
 
 #include "analysis/analyse.h"
@@ -94,7 +95,7 @@ void TfmAnalyse::buildOutputMenus() {
     connect(PopAttachImg, &QAction::triggered, this, [this] { PopAttachImgClick(PopupFoot); });
     connect(popExportVideo, &QAction::triggered, this, &TfmAnalyse::popExportVideoClick);
     connect(popExportClip, &QAction::triggered, this, [this] {
-        if (ExportSeries) ExportSeries();
+        if (AnalysisPorts.ExportSeries) AnalysisPorts.ExportSeries();
     });
     connect(PopExportMatrixClip, &QAction::triggered, this, [this] { PopExportMatrixClipClick(0); });
     connect(popQuelcad, &QAction::triggered, this, [this] { PopExportMatrixClipClick(1); });
@@ -149,9 +150,9 @@ void TfmAnalyse::updateOutputMenus() {
     const bool piste = run && B_RunPiste->isChecked();
     PopAttachImg->setVisible(modeExpert);
     popPrintAttach->setVisible(modeExpert);
-    popPrintAttach->setEnabled(bool(PrintReportToPdf));
+    popPrintAttach->setEnabled(bool(AnalysisPorts.PrintReportToPdf));
     popExportClip->setVisible(!stat && !run);
-    popExportClip->setEnabled(bool(ExportSeries));
+    popExportClip->setEnabled(bool(AnalysisPorts.ExportSeries));
     popExportVideo->setVisible(!stat && !piste);
     popConverD->setVisible(modeExpert && (walk || piste));
     popConverD->setEnabled(ActiveScreen() && ActiveScreen()->CanConvertToDyn());
@@ -159,11 +160,12 @@ void TfmAnalyse::updateOutputMenus() {
     popSwitchFoot->setVisible(dyn);
     popQuelcad->setVisible(QuelcadInstalled == 1);
     PopExportMatrixClip->setVisible(QuelcadInstalled != 1);
-    popQuelcad->setEnabled(bool(ExportMatrixFiles));
-    PopExportMatrixClip->setEnabled(bool(ExportMatrixFiles));
+    popQuelcad->setEnabled(bool(AnalysisPorts.ExportMatrixFiles));
+    PopExportMatrixClip->setEnabled(bool(AnalysisPorts.ExportMatrixFiles));
     B_Save2file->setVisible(AddOn);
-    B_Save2file->setEnabled(hasCurrentRow() && bool(PatientInfo));
-    B_Export->setEnabled(bool(ExportMatrixFiles) || (codeDistrib == 55 && B_Export->isCheckable()));
+    B_Save2file->setEnabled(hasCurrentRow() && bool(AnalysisPorts.PatientInfo));
+    B_Export->setEnabled(bool(AnalysisPorts.ExportMatrixFiles) ||
+                         (codeDistrib == 55 && B_Export->isCheckable()));
 }
 
 void TfmAnalyse::ShowImageMenu(TFoot foot, QPoint globalPos) {
@@ -272,7 +274,7 @@ void TfmAnalyse::PopSaveGraphClick(QChartView* chart) {
 }
 
 void TfmAnalyse::popPrintAttachClick(int tag) {
-    if (!PrintReportToPdf) return;
+    if (!AnalysisPorts.PrintReportToPdf) return;
     QDir().mkpath(AttachPath);
     const QString name = FreeDocName(AttachPath, ReportAttachPrefix(tag, CurAcq, B_RunPiste->isChecked()) +
                                                      OutputStamp() + QStringLiteral(".pdf"));
@@ -281,7 +283,7 @@ void TfmAnalyse::popPrintAttachClick(int tag) {
     int result = -1;
     try {
         // Only a PDF really written is attached.
-        if (PrintReportToPdf(tag, path)) {
+        if (AnalysisPorts.PrintReportToPdf(tag, path)) {
             QFile pdf(path);
             if (pdf.open(QIODevice::ReadOnly) && pdf.read(5) == "%PDF-" && pdf.size() > 64)
                 result = AttacheDoc ? AttacheDoc(name) : -1;
@@ -352,19 +354,19 @@ void TfmAnalyse::WriteVideo(const QString& fileName, TFoot foot) {
 }
 
 bool TfmAnalyse::writePatientInfo(const QString& fileName, bool french) {
-    if (!PatientInfo) return false;
+    if (!AnalysisPorts.PatientInfo) return false;
     QString why;
-    if (WritePrivateFile(fileName, PatientInfo(french), &why)) return true;
+    if (WritePrivateFile(fileName, AnalysisPorts.PatientInfo(french), &why)) return true;
     if (ReportError) ReportError(QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(fileName), why));
     return false;
 }
 
 void TfmAnalyse::PopExportMatrixClipClick(int tag) {
-    if (!ExportMatrixFiles) return;
+    if (!AnalysisPorts.ExportMatrixFiles) return;
     exFormat = tag != 0 ? 2 : 1; // fmASCII for CadCam, fmDECIMAL otherwise
     int result = -1;
     try {
-        result = ExportMatrixFiles(CurAcq, exFormat);
+        result = AnalysisPorts.ExportMatrixFiles(CurAcq, exFormat);
     } catch (const std::exception& e) {
         if (ReportError) ReportError(QString::fromUtf8(e.what()));
     }
@@ -393,24 +395,25 @@ void TfmAnalyse::RealSizeExport(TFoot foot, const QRect& rect) {
 }
 
 void TfmAnalyse::B_ExportClick() {
-    if (codeDistrib == 55 || !ExportMatrixFiles) return;
+    if (codeDistrib == 55 || !AnalysisPorts.ExportMatrixFiles) return;
     B_Export->setEnabled(false);
     const auto enable = qScopeGuard([this] { B_Export->setEnabled(true); });
     try {
-        if (ExportMatrixFiles(CurAcq, 2) > 0) {
+        if (AnalysisPorts.ExportMatrixFiles(CurAcq, 2) > 0) {
             QDir().mkpath(ExePath + QStringLiteral("link"));
             writePatientInfo(QDir(ExePath + QStringLiteral("link")).filePath(QStringLiteral("patient.ini")),
                              true);
-            if (Referto_Enabled && PrintReferto) PrintReferto(CurAcq);
+            if (Referto_Enabled && AnalysisPorts.PrintReferto) AnalysisPorts.PrintReferto(CurAcq);
         }
-        if (QFile::exists(ExePath + QStringLiteral("exportcfg.xml")) && ExportXml) ExportXml(CurAcq);
+        if (QFile::exists(ExePath + QStringLiteral("exportcfg.xml")) && AnalysisPorts.ExportXml)
+            AnalysisPorts.ExportXml(CurAcq);
     } catch (const std::exception& e) {
         if (ReportError) ReportError(QString::fromUtf8(e.what()));
     }
 }
 
 void TfmAnalyse::B_Save2fileClick() {
-    if (!hasCurrentRow() || !data_->tPat || !data_->tExa || !PatientInfo) return;
+    if (!hasCurrentRow() || !data_->tPat || !data_->tExa || !AnalysisPorts.PatientInfo) return;
     const qint64 pat = data_->tPat->FieldByName(QStringLiteral("PK_PAT")).toLongLong();
     const qint64 exa = data_->tExa->FieldByName(QStringLiteral("PK_EXA")).toLongLong();
     const qint64 mes = data_->tMes->FieldByName(QStringLiteral("PK_MES")).toLongLong();

@@ -1,4 +1,5 @@
 #include "analysis/video.h"
+#include "analysis/ports.h"
 
 #include "analysis/analyse.h"
 #include "analysis/mediaview.h"
@@ -333,7 +334,7 @@ void TfmVideo::buildUi() {
 
 void TfmVideo::UpdateHooks() {
     const bool media = !MediaName.isEmpty();
-    B_Print->setEnabled(media && bool(PrintVideo));
+    B_Print->setEnabled(media && bool(AnalysisPorts.PrintVideo));
     B_Video_Rec->setEnabled(bool(RecordVideo));
     B_Video_StopRec->setEnabled(false);
     B_Video_Param->setEnabled(bool(CaptureSettings));
@@ -827,12 +828,12 @@ void TfmVideo::B_MesureClick() {
 }
 
 void TfmVideo::B_PrintClick() {
-    if (!PrintVideo) return;
+    if (!AnalysisPorts.PrintVideo) return;
     B_Print->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool grid = B_Grille->isChecked();
     dpVideo->Grid = false;
-    PrintVideo();
+    AnalysisPorts.PrintVideo();
     dpVideo->Grid = grid;
     QApplication::restoreOverrideCursor();
     B_Print->setEnabled(true);

@@ -109,7 +109,7 @@ public:
     std::function<void(const QString&)> ShowMessage;
     std::function<QString(const QString& folder)> ChooseVideo, ChoosePicture, ChooseSaveName;
     std::function<int(const QString& name)> AttachDoc; // TfmLoadDocs.AttacheDoc
-    std::function<void()> PrintVideo, PrintAttach;    // the video report
+    std::function<void()> PrintAttach; // the video report attached (the report: AnalysisPorts)
     std::function<void()> RecordVideo, StopRecording, CaptureSettings; // recording side
     std::function<void(TFoot foot, bool right)> RotateFeet;           // dynamic screen's turn
     // The hooks above with whether they are set; the recording side is empty without a video
@@ -122,7 +122,6 @@ public:
                 HookState("ChoosePicture", ChoosePicture),
                 HookState("ChooseSaveName", ChooseSaveName),
                 HookState("AttachDoc", AttachDoc),
-                HookState("PrintVideo", PrintVideo),
                 HookState("PrintAttach", PrintAttach),
                 OptionalHookState("RecordVideo", RecordVideo, noSource),
                 OptionalHookState("StopRecording", StopRecording, noSource),

@@ -184,13 +184,8 @@ void RegisterCompareForms() {
             if (page->SpacioWindowShown) page->SpacioWindowShown(window);
             window.ShowModal(2, sources, page->mesActive);
         };
-        if (fmAnalyse)
-            // The posture calculations of the analysis host read the active child's measurement.
-            fmAnalyse->ComparePosture = []() -> const TAcqPosturo* {
-                TfmCompChild* c = fmCompare ? fmCompare->ActiveChild() : nullptr;
-                if (c && c->Kind() == taPosturo) return static_cast<const TAcqPosturo*>(c->Acq.get());
-                return OpenMeasurement().Posture();
-            };
+        // The posture calculations of the analysis host read the active child's measurement
+        // (AnalysisPorts.ComparePosture).
         auto previous = ShellHooks.PreparePage;
         ShellHooks.PreparePage = [previous, lastPage = -1](int p) mutable {
             // Back from the comparison to the analysis: the active child's measurement is

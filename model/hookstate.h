@@ -9,7 +9,7 @@
 #include <vector>
 
 struct THookState {
-    QString name;     // "ShellHooks.CreatePlateConfig", "fmAcqui.Hooks.ShowStaticScreen", ...
+    QString name;     // "ShellHooks.CreatePlateConfig", "AnalysisPorts.PrintMono", ...
     bool set = false; // the hook holds a function
     QString optional; // why it may stay empty; empty: the program must set it
 };

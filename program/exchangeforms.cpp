@@ -1,5 +1,6 @@
 #include "program/exchangeforms.h"
 
+#include "acquisition/ports.h"
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
@@ -193,9 +194,11 @@ void ConnectExportToAnalysis(TfmAnalyse& host, TCadenoExport& exporter, TfmVantr
             if (main->ShowMessage) main->ShowMessage(text);
         };
     TCadenoExport* e = &exporter;
-    host.ExportMatrixFiles = [e](TTypeAcq kind, int format) { return e->ExportMatrixFiles(kind, format); };
-    host.ExportXml = [e](TTypeAcq kind) { e->ExportXml(kind); };
-    host.PatientInfo = [](bool french) {
+    AnalysisPorts.ExportMatrixFiles = [e](TTypeAcq kind, int format) {
+        return e->ExportMatrixFiles(kind, format);
+    };
+    AnalysisPorts.ExportXml = [e](TTypeAcq kind) { e->ExportXml(kind); };
+    AnalysisPorts.PatientInfo = [](bool french) {
         return F_Data ? PatientInfoBytes(ExportRecordOf(*F_Data), french) : QByteArray();
     };
 }
@@ -203,7 +206,7 @@ void ConnectExportToAnalysis(TfmAnalyse& host, TCadenoExport& exporter, TfmVantr
 void ConnectXLExpToAnalysis(TfmAnalyse& host, TfmXLExp& dialog) {
     TfmAnalyse* h = &host;
     TfmXLExp* d = &dialog;
-    host.ExportSeries = [h, d] {
+    AnalysisPorts.ExportSeries = [h, d] {
         if (CheckXL) TfmXLExp::CheckExcel();
         if (!XL_OK) {
             if (h->ShowMessage)
@@ -251,7 +254,7 @@ void RegisterExchangeForms() {
             };
         }
         TfmPubli::CheckExcel = &TfmXLExp::CheckExcel;
-        if (fmAcqui) fmAcqui->Hooks.AutoExport = &AutoExportSaved;
+        AcquisitionPorts.AutoExport = &AutoExportSaved;
         main.SetMenuHandler(QStringLiteral("mnuExport"), [&main] { ShowExport(main); });
         main.SetMenuHandler(QStringLiteral("mnuImport"), [&main] { ShowImport(main); });
         main.SetMenuHandler(QStringLiteral("mnuSynchro"), [&main] { ShowSynchro(main); });

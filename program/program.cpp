@@ -2,12 +2,14 @@
 
 #include "acquisition/acqui.h"
 #include "acquisition/alarmsound.h"
+#include "acquisition/ports.h"
 #include "acquisition/forms.h"
 #include "acquisition/paramacq.h"
 #include "acquisition/videoparam.h"
 #include "acquisition/videorecorder.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
+#include "analyses/ports.h"
 #include "analyses/anarun.h"
 #include "analyses/anascan.h"
 #include "analyses/balance.h"
@@ -19,6 +21,7 @@
 #include "analyses/realsize.h"
 #include "analyses/xlsexport.h"
 #include "analysis/analyse.h"
+#include "analysis/ports.h"
 #include "analysis/forms.h"
 #include "analysis/video.h"
 #include "app/dialogs/shareddialogs.h"
@@ -40,9 +43,13 @@
 #include "compare/composerpage.h"
 #include "compare/forms.h"
 #include "devices/boardtransport.h"
+#include "program/acquisitionports.h"
+#include "program/analysesports.h"
+#include "program/analysisports.h"
 #include "program/exchangeforms.h"
 #include "platform/desktopidentity.h"
 #include "program/reportforms.h"
+#include "reports/ports.h"
 #include "reports/printcore.h"
 #include "reports/printmono.h"
 #include "reports/printreferto.h"
@@ -53,26 +60,11 @@
 
 namespace {
 
-// The medio-lateral pages (the analysis window's tab and the comparison page's) in view.
-std::vector<TfmAnaLateral*> MedLatPagesShown() {
-    std::vector<TfmAnaLateral*> pages;
-    if (fmAnalyse)
-        if (auto* page = fmAnalyse->TS_MedLat->findChild<TfmAnaLateral*>()) pages.push_back(page);
-    if (fmCompare && fmCompare->fmAnaLateral) pages.push_back(fmCompare->fmAnaLateral);
-    std::erase_if(pages, [](const TfmAnaLateral* p) { return !p->isVisible(); });
-    return pages;
-}
-
 // The medio-lateral pages' "Isopression" opens the iso-level window as the analysis window's
-// mode does, and a level changed there repaints the pages in view with the active screen.
+// mode does (a level changed there repaints the pages in view: AnalysesPorts.IsoRedraw).
 void WireMedLatIsoLevels() {
     TfmAnaLateral::ShowIsoLevels = [](bool show) {
-        if (fmAnalyse && fmAnalyse->ShowIsoLevels) fmAnalyse->ShowIsoLevels(show);
-    };
-    TF_Iso::Redraw = [screen = TF_Iso::Redraw] {
-        if (screen) screen();
-        for (TfmAnaLateral* page : MedLatPagesShown())
-            page->ImagePaint();
+        if (AnalysisPorts.ShowIsoLevels) AnalysisPorts.ShowIsoLevels(show);
     };
 }
 
@@ -83,6 +75,10 @@ void RegisterProgramForms() {
     ClearFormCreations();
     ShellHooks = TShellHooks{};
     OptionsHooks = TOptionsHooks{};
+    AcquisitionPorts = TAcquisitionPorts{};
+    AnalysisPorts = TAnalysisPorts{};
+    AnalysesPorts = TAnalysesPorts{};
+    ReportsPorts = TReportsPorts{};
     RegisterOptionsForms();
     RegisterRecordForms();
     RegisterAcquisitionForms();
@@ -91,6 +87,9 @@ void RegisterProgramForms() {
     RegisterReportForms();
     RegisterCompareForms();
     RegisterExchangeForms();
+    WireAcquisitionPorts();
+    WireAnalysisPorts();
+    WireAnalysesPorts();
     WireMedLatIsoLevels();
 }
 
@@ -112,27 +111,18 @@ THookStates ProgramHookStates() {
     THookStates all = ShellHooks.States();
     AppendHookStates(all, OptionsHooks.States());
     AppendHookStates(all, LoginHookStates());
-    AppendHookStates(all, TF_Iso::HookStates());
+    AppendHookStates(all, AcquisitionPorts.States());
+    AppendHookStates(all, AnalysisPorts.States());
+    AppendHookStates(all, AnalysesPorts.States());
+    AppendHookStates(all, ReportsPorts.States());
     AppendHookStates(all, {HookState("TfmAnaLateral::ShowIsoLevels", TfmAnaLateral::ShowIsoLevels)});
     AppendHookStates(all, TfmPubli::HookStates());
     // Hooks between subsystems held by a module rather than a window.
     const QString dialog = QStringLiteral("a seam for the tests; empty: the program's own dialog");
     AppendHookStates(
         all, {
-                 HookState("WalkwayHooks.Butterfly", WalkwayHooks.Butterfly),
-                 HookState("WalkwayHooks.Mosaic", WalkwayHooks.Mosaic),
-                 HookState("WalkwayHooks.SaveAsDynamic", WalkwayHooks.SaveAsDynamic),
-                 HookState("PrintMultiDyn", PrintMultiDyn),
-                 HookState("ShowCaptureButterflyOf", ShowCaptureButterflyOf),
-                 HookState("ShowCaptureZoomOf", ShowCaptureZoomOf),
                  HookState("XlsPatSheet", XlsPatSheet),
-                 HookState("PrintMultitrack", PrintMultitrack),
-                 HookState("PreviewOption", PreviewOption),
-                 HookState("TfmAnaScan::Print", TfmAnaScan::Print),
                  HookState("TfmAnaScan::PrintRealSize", TfmAnaScan::PrintRealSize),
-                 HookState("TfmButterfly::PrintButterfly", TfmButterfly::PrintButterfly),
-                 HookState("TfmBalance::Print", TfmBalance::Print),
-                 HookState("TfmMosaiq::PrintMosaic", TfmMosaiq::PrintMosaic),
                  HookState("TfmFPI::PrintSheet", TfmFPI::PrintSheet),
                  HookState("TfmFPI::OpenFile", TfmFPI::OpenFile),
                  HookState("TfmHist::PrintNotes", TfmHist::PrintNotes),
@@ -142,7 +132,6 @@ THookStates ProgramHookStates() {
                  // The board's USB link: the FTDI driver, or the simulated board of a run
                  // without hardware.
                  HookState("boardUsbTransportFactory", boardUsbTransportFactory),
-                 HookState("TfmRealSize::PrintReport", TfmRealSize::PrintReport),
                  HookState("TfmCab::SendPharmacy", TfmCab::SendPharmacy),
                  HookState("TfmStat::UserFilterOn", TfmStat::UserFilterOn),
                  HookState("TfmStat::CurrentUserKey", TfmStat::CurrentUserKey),

@@ -1,5 +1,6 @@
 #include "program/reportforms.h"
 
+#include "acquisition/ports.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/anarun.h"
 #include "analyses/anascan.h"
@@ -8,6 +9,7 @@
 #include "analyses/butterfly.h"
 #include "analyses/mosaic.h"
 #include "analyses/multitrack.h"
+#include "analyses/ports.h"
 #include "analyses/realsize.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
@@ -17,6 +19,7 @@
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "reports/hostpicture.h"
+#include "reports/ports.h"
 #include "reports/printcore.h"
 #include "reports/printdynscreen.h"
 #include "reports/printmono.h"
@@ -39,38 +42,38 @@
 #include <QToolButton>
 
 void ConnectZonePrint(TfmAnaZone& zone) {
-    zone.PrintAnaZone = PrintAnaZone;
+    AnalysesPorts.PrintZone = PrintAnaZone;
     zone.InitZone();
 }
 
-void ConnectRunPrint(TfmAnalyse& host) {
+void ConnectRunPrint() {
     const auto mono = [] {
         const bool piste = fmAnalyse && fmAnalyse->B_RunPiste->isChecked();
         return piste ? PrintRunPiste() : PrintRunTapis();
     };
-    auto previousMono = host.PrintMono;
-    host.PrintMono = [previousMono, mono] {
+    auto previousMono = AnalysisPorts.PrintMono;
+    AnalysisPorts.PrintMono = [previousMono, mono] {
         if (fmAnalyse && fmAnalyse->CurAcq == taRunning)
             DoPrint(mono());
         else if (previousMono)
             previousMono();
     };
-    auto previousServes = host.PrintServes;
-    host.PrintServes = [previousServes](TTypeAcq kind) {
+    auto previousServes = AnalysisPorts.PrintServes;
+    AnalysisPorts.PrintServes = [previousServes](TTypeAcq kind) {
         return kind == taRunning || !previousServes || previousServes(kind);
     };
-    auto previousSynth = host.PrintSynthesis;
-    host.PrintSynthesis.run = [previousSynth](TTypeAcq kind) {
+    auto previousSynth = AnalysisPorts.PrintSynthesis;
+    AnalysisPorts.PrintSynthesis.run = [previousSynth](TTypeAcq kind) {
         if (kind == taRunning)
             PrintSynthRun();
         else if (previousSynth.run)
             previousSynth.run(kind);
     };
-    host.PrintSynthesis.serves = [previousSynth](TTypeAcq kind) {
+    AnalysisPorts.PrintSynthesis.serves = [previousSynth](TTypeAcq kind) {
         return kind == taRunning || (previousSynth.serves && previousSynth.serves(kind));
     };
-    auto previousPdf = host.PrintReportToPdf;
-    host.PrintReportToPdf = [previousPdf, mono](int tag, const QString& pdfFile) {
+    auto previousPdf = AnalysisPorts.PrintReportToPdf;
+    AnalysisPorts.PrintReportToPdf = [previousPdf, mono](int tag, const QString& pdfFile) {
         if (tag == 1 && fmAnalyse && fmAnalyse->CurAcq == taRunning) {
             WriteReportPdf(mono(), pdfFile);
             return true;
@@ -78,7 +81,7 @@ void ConnectRunPrint(TfmAnalyse& host) {
         return previousPdf ? previousPdf(tag, pdfFile) : false;
     };
     if (fmAnaRunPas) {
-        fmAnaRunPas->PrintRunPas = [] { DoPrint(PrintRunPas()); };
+        AnalysesPorts.PrintRunSteps = [] { DoPrint(PrintRunPas()); };
         fmAnaRunPas->B_Print->setEnabled(true);
     }
 }
@@ -91,25 +94,25 @@ TReportData RowsOfRun() {
 
 } // namespace
 
-void ConnectPrintToAnalysis(TfmAnalyse& host) {
+void ConnectPrintToAnalysis() {
     // The prints lay out the host's own picture (zoom, annotations, 3-D view) while it is there.
-    HostPicture = [](int image, TFoot foot, const QRect& rect, QImage& target) {
+    ReportsPorts.HostPicture = [](int image, TFoot foot, const QRect& rect, QImage& target) {
         if (!fmAnalyse) return false;
         target = fmAnalyse->RenderImage(image, rect.size(), foot);
         return !target.isNull();
     };
     // The window's side of the prints of the open measurement: the proportions of its picture
-    // (drawn through HostPicture), the loaded row and the note box of its screen.
-    AnalysisWindowPrint.propSample = [] {
+    // (drawn through ReportsPorts.HostPicture), the loaded row and the note box of its screen.
+    ReportsPorts.PropSample = [] {
         return fmAnalyse && fmAnalyse->ActiveScreen() && fmAnalyse->ActiveScreen()->HasMeasurement()
                    ? fmAnalyse->PropSample
                    : 0.0;
     };
-    AnalysisWindowPrint.locateLoaded = [] { return fmAnalyse && fmAnalyse->LocateLoaded(); };
-    AnalysisWindowPrint.showNote = [](const QString& note) {
+    ReportsPorts.LocateLoaded = [] { return fmAnalyse && fmAnalyse->LocateLoaded(); };
+    ReportsPorts.ShowNote = [](const QString& note) {
         if (fmAnalyse && fmAnalyse->ActiveScreen()) fmAnalyse->ActiveScreen()->ShowNote(note);
     };
-    AnalysisWindowPrint.dynamicFoot = []() -> TDynFootRender {
+    ReportsPorts.DynamicFoot = []() -> TDynFootRender {
         if (!fmAnaDyn || !fmAnalyse || !fmAnaDyn->HasMeasurement()) return {};
         // The host's rendering in printer colours with the mode and the phase box set for the
         // time of the drawing, in the proportions of the screen's foot picture fitted into the
@@ -145,7 +148,7 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
     };
     // The zone page: the two- and ten-zone screens first built for the loaded measurement when
     // they were built for another one.
-    AnalysisWindowPrint.zonePage = [] {
+    ReportsPorts.ZonePage = [] {
         constexpr int kZonePage = 5;
         if (!fmAnalyse || !fmAnaZone2 || !fmAnaZone10 || !OpenMeasurement().Dynamic() ||
             !fmAnalyse->pcAnalyse->isTabVisible(kZonePage) || !fmAnalyse->pcAnalyse->isTabEnabled(kZonePage))
@@ -155,26 +158,26 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
         if (fmAnaZone10->CurId != key) fmAnaZone10->InitZone10(key, true);
         return true;
     };
-    AnalysisWindowPrint.medLatPage = [] {
+    ReportsPorts.MedLatPage = [] {
         constexpr int kMedLatPage = 4;
         return fmAnalyse && fmAnalyse->pcAnalyse->isTabEnabled(kMedLatPage);
     };
-    AnalysisWindowPrint.normalDrawing = [] {
+    ReportsPorts.NormalDrawing = [] {
         if (fmAnalyse) fmAnalyse->popNormalClick(DrawModeNormal);
     };
-    host.PrintMono = [] {
+    AnalysisPorts.PrintMono = [] {
         if (fmAnalyse) PrintMono(fmAnalyse->CurAcq);
     };
-    host.PrintServes = PrintMonoServes;
-    host.PrintSpecific.run = [](TTypeAcq kind) {
+    AnalysisPorts.PrintServes = PrintMonoServes;
+    AnalysisPorts.PrintSpecific.run = [](TTypeAcq kind) {
         if (kind == taStatic) PrintStaticNote();
         if (kind == taDynamic) DoPrint(PrintDyn2(1));
         if (kind == taPosturo) PrintPosturoNote();
     };
-    host.PrintSpecific.serves = [](TTypeAcq kind) {
+    AnalysisPorts.PrintSpecific.serves = [](TTypeAcq kind) {
         return kind == taStatic || kind == taDynamic || kind == taPosturo;
     };
-    host.PrintSynthesis.run = [](TTypeAcq kind) {
+    AnalysisPorts.PrintSynthesis.run = [](TTypeAcq kind) {
         if (kind == taMarvex) {
             // The synthesis is drawn in the normal mode: the host switches to it and stays.
             if (globalDrawMode != DrawModeNormal && fmAnalyse) fmAnalyse->popNormalClick(DrawModeNormal);
@@ -184,20 +187,20 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
         if (kind != taStatic) return;
         PrintRefertoSta(CurrentStaticReportView(), RowsOfRun(), CurrentReportOptions());
     };
-    host.PrintSynthesis.serves = [](TTypeAcq kind) {
+    AnalysisPorts.PrintSynthesis.serves = [](TTypeAcq kind) {
         return kind == taStatic || kind == taDynamic || kind == taMarvex;
     };
-    host.PrintDiabetic.run = [](TTypeAcq kind) {
+    AnalysisPorts.PrintDiabetic.run = [](TTypeAcq kind) {
         if (kind == taDynamic) PrintSynthDyn(1);
     };
-    host.PrintDiabetic.serves = [](TTypeAcq kind) { return kind == taDynamic; };
-    host.PrintRealSize.run = [](TTypeAcq) {
+    AnalysisPorts.PrintDiabetic.serves = [](TTypeAcq kind) { return kind == taDynamic; };
+    AnalysisPorts.PrintRealSize.run = [](TTypeAcq) {
         if (fmAnalyse) OpenRealSize(*fmAnalyse);
     };
-    host.PrintRealSize.serves = [](TTypeAcq kind) { return fmAnalyse && fmAnalyse->Screen(kind); };
+    AnalysisPorts.PrintRealSize.serves = [](TTypeAcq kind) { return fmAnalyse && fmAnalyse->Screen(kind); };
     // The attachment of the current analysis's report (Tag 1) as a PDF file, and the
     // automatic text after the export.
-    host.PrintReportToPdf = [](int tag, const QString& pdfFile) {
+    AnalysisPorts.PrintReportToPdf = [](int tag, const QString& pdfFile) {
         if (tag != 1 || !fmAnalyse || !PrintMonoServes(fmAnalyse->CurAcq)) return false;
         const TTypeAcq kind = fmAnalyse->CurAcq;
         WriteReportPdf(kind == taStatic    ? PrintStatic()
@@ -207,16 +210,16 @@ void ConnectPrintToAnalysis(TfmAnalyse& host) {
                        pdfFile);
         return true;
     };
-    host.PrintReferto = [](TTypeAcq kind) {
+    AnalysisPorts.PrintReferto = [](TTypeAcq kind) {
         if (kind == taStatic) PrintRefertoSta(CurrentStaticReportView(), RowsOfRun(), CurrentReportOptions());
         if (kind == taDynamic && fmAnalyse) PrintRefertoDynScreen();
     };
 }
 
-void ConnectPrintToScan(TfmAnalyse& host) {
-    TfmAnaScan::Print = [](TfmAnaScan& page) { DoPrint(PrintStaticScan(page.SuperposeCapture())); };
-    auto previous = host.PrintReportToPdf;
-    host.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
+void ConnectPrintToScan() {
+    AnalysesPorts.PrintScan = [](TfmAnaScan& page) { DoPrint(PrintStaticScan(page.SuperposeCapture())); };
+    auto previous = AnalysisPorts.PrintReportToPdf;
+    AnalysisPorts.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
         if (tag != 4) return previous ? previous(tag, pdfFile) : false;
         if (!fmAnaScan) return false;
         WriteReportPdf(PrintStaticScan(fmAnaScan->SuperposeCapture()), pdfFile);
@@ -225,7 +228,7 @@ void ConnectPrintToScan(TfmAnalyse& host) {
 }
 
 void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host) {
-    VideoShown = [](TVideoShown& shown) {
+    ReportsPorts.VideoShown = [](TVideoShown& shown) {
         if (!fmVideo || !fmAnalyse) return false;
         shown.frame = fmVideo->MediumPicture();
         shown.time = fmVideo->videoTime ? fmVideo->videoTime->text() : QString();
@@ -234,11 +237,11 @@ void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host) {
         shown.narrow = fmVideo->imgDessin && fmVideo->imgDessin->width() < fmVideo->imgDessin->height();
         return true;
     };
-    page.PrintVideo = [] { DoPrint(PrintVideo()); };
+    AnalysisPorts.PrintVideo = [] { DoPrint(PrintVideo()); };
     page.PrintAttach = [&host] { host.popPrintAttachClick(3); };
     // The attachment of the video page's report (Tag 3) as a PDF file.
-    auto previous = host.PrintReportToPdf;
-    host.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
+    auto previous = AnalysisPorts.PrintReportToPdf;
+    AnalysisPorts.PrintReportToPdf = [previous](int tag, const QString& pdfFile) {
         if (tag != 3) return previous ? previous(tag, pdfFile) : false;
         if (!fmVideo || !fmAnalyse) return false;
         WriteReportPdf(PrintVideo(), pdfFile);
@@ -249,34 +252,34 @@ void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host) {
 
 void ConnectMosaicAndButterflyPrint() {
     // The chosen images are the analysis screen's pictures of them when it shows the mosaic's kind.
-    TfmMosaiq::PrintMosaic = [](TfmMosaiq&) {
+    AnalysesPorts.PrintMosaic = [](TfmMosaiq&) {
         DoPrint(MosaicReport([](TTypeAcq kind, int n, QSize size, TFoot foot) {
             return fmAnalyse && fmAnalyse->CurAcq == kind ? fmAnalyse->RenderImage(n, size, foot) : QImage();
         }));
     };
-    TfmButterfly::PrintButterfly = [](const TButterflyPrint& print) { DoPrint(ButterflyReport(print)); };
+    AnalysesPorts.PrintButterfly = [](const TButterflyPrint& print) { DoPrint(ButterflyReport(print)); };
 }
 
 void RegisterReportForms() {
     RegisterFormCreation(8, QStringLiteral("F_Print"), [](TfmVantriMain& main) {
         F_Print = new TF_Print(&main);
-        if (fmAnalyse) ConnectPrintToAnalysis(*fmAnalyse);
+        if (fmAnalyse) ConnectPrintToAnalysis();
         if (fmAnalyse && fmVideo) ConnectPrintToVideo(*fmVideo, *fmAnalyse);
-        if (fmAnalyse) ConnectRunPrint(*fmAnalyse);
-        if (fmAnalyse) ConnectPrintToScan(*fmAnalyse);
+        if (fmAnalyse) ConnectRunPrint();
+        if (fmAnalyse) ConnectPrintToScan();
         if (fmAnaScan) fmAnaScan->RefreshButtons();
         if (fmAnaZone) ConnectZonePrint(*fmAnaZone);
     });
     RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) {
         RegisterSheetPrinting();
         // The balance view prints the sheet of its histories.
-        TfmBalance::Print = [](TfmBalance& view) { PrintBalance(&view, view.Sheet()); };
+        AnalysesPorts.PrintBalance = [](TfmBalance& view) { PrintBalance(&view, view.Sheet()); };
         if (fmBalance) fmBalance->RefreshButtons();
     });
-    PreviewOption = [] { return fmOptions && fmOptions->preview(); };
-    PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
-    TfmRealSize::PrintReport = [](const TRealSizeRequest& request) { PrintRealSize(request); };
-    PrintMultitrack = [](TfmMultitrack& window) {
+    ReportsPorts.PreviewOption = [] { return fmOptions && fmOptions->preview(); };
+    AcquisitionPorts.PrintMultiDyn = [](const TMultiDynSheet& sheet) { PrintMultiDynSheet(sheet); };
+    AnalysesPorts.PrintRealSize = [](const TRealSizeRequest& request) { PrintRealSize(request); };
+    AnalysesPorts.PrintMultitrack = [](TfmMultitrack& window) {
         // The selected pass as the window holds it, its picture in the window's own drawing.
         TWalkPass pass;
         const int k = window.idxSelect;

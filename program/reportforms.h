@@ -9,20 +9,21 @@ class TfmAnalyse;
 class TfmVideo;
 
 // The host's print button, its "Rapport spécifique", "Synthèse des résultats", "Pied diabétique"
-// and "Impression taille réelle" commands, its report attachment and its automatic text.
-void ConnectPrintToAnalysis(TfmAnalyse& host);
+// and "Impression taille réelle" commands, its report attachment and its automatic text
+// (AnalysisPorts), and what the prints ask of the analysis window (ReportsPorts).
+void ConnectPrintToAnalysis();
 
-// The scan page's print button and the host's Tag 4 attachment.
-void ConnectPrintToScan(TfmAnalyse& host);
+// The scan page's print button (AnalysesPorts.PrintScan) and the host's Tag 4 attachment.
+void ConnectPrintToScan();
 // The video page's print button and its attachment command, the host's video attachment, and
-// what the page shows for the video report (VideoShown).
+// what the page shows for the video report (ReportsPorts.VideoShown).
 void ConnectPrintToVideo(TfmVideo& page, TfmAnalyse& host);
 
 // The host's print button prints the treadmill or track report of a running measurement, its
 // "Synthèse des résultats" the synthesis, its attachment the same as the print button; the
 // per-step view's print button prints the per-step report. Other kinds go to the commands that
 // were there.
-void ConnectRunPrint(TfmAnalyse& host);
+void ConnectRunPrint();
 
 // The mosaic's and the butterfly's print buttons fill and print their report.
 void ConnectMosaicAndButterflyPrint();

@@ -1,4 +1,5 @@
 #include "reports/printcore.h"
+#include "reports/ports.h"
 
 #include "app/db/database.h"
 #include "model/helpers.h"
@@ -24,7 +25,6 @@
 
 TF_Print* F_Print = nullptr;
 TPrintRedirect PrintRedirect;
-std::function<bool()> PreviewOption;
 
 namespace {
 
@@ -530,7 +530,7 @@ void DoPrint(const TReport& report) {
         WriteRedirected(report);
         return;
     }
-    if (PreviewOption && PreviewOption()) {
+    if (ReportsPorts.PreviewOption && ReportsPorts.PreviewOption()) {
         auto* preview = new TfmPreview(QApplication::activeWindow());
         preview->SetReport(report);
         preview->ShowModal();

@@ -222,10 +222,6 @@ struct TPrintRedirect {
 };
 extern TPrintRedirect PrintRedirect;
 
-// Whether DoPrint previews (the options' "Preview" box); the start-up wires it to the options
-// dialog; unset: no preview.
-extern std::function<bool()> PreviewOption;
-
 // Prints or previews the report: with a redirect, a PDF file; with the preview option, the
 // preview window, modal, until the user closes it; otherwise the report's own device
 // (printer through the print dialog, the standard preview, or its PDF file). Cancelling a

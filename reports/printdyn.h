@@ -10,16 +10,14 @@
 // printdynscreen.h.
 #include "results/dynview.h"
 #include "reports/medlatblock.h"
+#include "reports/ports.h"
 #include "reports/printreferto.h"
 
 #include <array>
 #include <functional>
 #include <optional>
 
-// Image numImg of a foot (past its last image: its maximum image) in printer colours at
-// `size` pixels, in a drawing mode, with or without its gait phases; null when it cannot.
-using TDynFootRender =
-    std::function<QImage(TFoot foot, int numImg, TDrawModes mode, bool phases, QSize size)>;
+// TDynFootRender: reports/ports.h.
 
 // What the zone page of the synthesis takes from the two- and ten-zone screens, per foot.
 struct TSynthZoneFoot {

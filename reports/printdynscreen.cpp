@@ -1,4 +1,5 @@
 #include "reports/printdynscreen.h"
+#include "reports/ports.h"
 
 #include "app/db/database.h"
 #include "app/options/options.h"
@@ -89,8 +90,8 @@ TCurveData Shown(TCurveData d, const TPhaseTimes& times, const TDynCurveOptions&
 // measurement (zoom, annotations), else the foot painted in printer colours with the screen's
 // switches.
 TDynFootRender FootRender(const TAcqDynamique& acq, const TDynView& view) {
-    if (AnalysisWindowPrint.dynamicFoot) {
-        if (TDynFootRender shown = AnalysisWindowPrint.dynamicFoot()) return shown;
+    if (ReportsPorts.DynamicFoot) {
+        if (TDynFootRender shown = ReportsPorts.DynamicFoot()) return shown;
     }
     return [&acq, &view](TFoot foot, int numImg, TDrawModes mode, bool phases, QSize size) {
         if (size.width() < 1 || size.height() < 1) return QImage();
@@ -119,7 +120,7 @@ TDynFootRender FootRender(const TAcqDynamique& acq, const TDynView& view) {
 // The zone page of the synthesis: the two- and ten-zone analyses of the loaded measurement as
 // the zone screens show them; nothing while the window shows no zone page.
 std::optional<TSynthZones> SynthZonesOf() {
-    if (!OpenMeasurement().Dynamic() || !AnalysisWindowPrint.zonePage || !AnalysisWindowPrint.zonePage())
+    if (!OpenMeasurement().Dynamic() || !ReportsPorts.ZonePage || !ReportsPorts.ZonePage())
         return std::nullopt;
     ZoneValuesOfRun(0);
     TZoneValues* values = ZoneValuesOfRun(2);
@@ -231,7 +232,7 @@ TReport PrintSynthDyn(int piedDiab) {
     const TReportOptions options = CurrentReportOptions();
     TDynReportView view = CurrentDynReportView();
     view.zones = SynthZonesOf();
-    if (AnalysisWindowPrint.medLatPage && AnalysisWindowPrint.medLatPage())
+    if (ReportsPorts.MedLatPage && ReportsPorts.MedLatPage())
         view.medLat = MedLatBlock(acq, WeightOfRows(), FootColours());
     const QString text = EditRefertoText(TF_Print::tr("Synthèse des résultats"),
                                          FormatRefertoDyn(view.figures, piedDiab == 1, options.lang));
@@ -240,8 +241,8 @@ TReport PrintSynthDyn(int piedDiab) {
         // The drawing mode ends normal, also when the fill fails.
         struct TNormal {
             ~TNormal() {
-                if (AnalysisWindowPrint.normalDrawing)
-                    AnalysisWindowPrint.normalDrawing();
+                if (ReportsPorts.NormalDrawing)
+                    ReportsPorts.NormalDrawing();
                 else
                     globalDrawMode = DrawModeNormal;
             }

@@ -1,4 +1,5 @@
 #include "reports/printmono.h"
+#include "reports/ports.h"
 
 #include "app/db/database.h"
 #include "app/dialogs/shareddialogs.h"
@@ -25,7 +26,6 @@
 #include <algorithm>
 
 std::function<QString(const QString&, const QString&)> NoteEditor;
-TAnalysisWindowPrint AnalysisWindowPrint;
 
 namespace {
 
@@ -59,8 +59,8 @@ TReportData CurrentData() {
 // proportions, while it shows the measurement; else the view's own.
 template <class View>
 void UseWindowFootprint(View& v, int image) {
-    const double shown = AnalysisWindowPrint.propSample ? AnalysisWindowPrint.propSample() : 0.0;
-    if (!HostPicture || shown <= 0) return;
+    const double shown = ReportsPorts.PropSample ? ReportsPorts.PropSample() : 0.0;
+    if (!ReportsPorts.HostPicture || shown <= 0) return;
     v.footprint = HostPictureOr(image, tfTwice, std::move(v.footprint));
     v.propSample = shown;
 }
@@ -151,7 +151,7 @@ void AskNote() {
     // A note that cannot be stored stops the print: the report would show the old one.
     bool saved = false;
     try {
-        if (AnalysisWindowPrint.locateLoaded && AnalysisWindowPrint.locateLoaded()) {
+        if (ReportsPorts.LocateLoaded && ReportsPorts.LocateLoaded()) {
             F_Data->tMes->Edit();
             F_Data->tMes->SetField(QStringLiteral("NOTE"), note);
             F_Data->tMes->Post();
@@ -161,8 +161,8 @@ void AskNote() {
         if (F_Data && F_Data->tMes && F_Data->tMes->Editing()) F_Data->tMes->Cancel();
     }
     if (!saved) throw TReportError(QCoreApplication::translate("TOpenMeasurement", kMsgNoteNotSaved).toStdString());
-    if (AnalysisWindowPrint.showNote && F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty())
-        AnalysisWindowPrint.showNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
+    if (ReportsPorts.ShowNote && F_Data && F_Data->tMes && !F_Data->tMes->IsEmpty())
+        ReportsPorts.ShowNote(F_Data->tMes->AsString(QStringLiteral("NOTE")));
 }
 
 TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInputs& in, const TStaticView& s,

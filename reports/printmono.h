@@ -4,7 +4,7 @@
 // the print module (PrintStatic, PrintPosturo, PrintStaticNote, PrintPosturoNote) and the print
 // of the loaded measurement's kind (PrintMono). A print needs no window; what only the
 // analysis window has (the footprint as it shows it, zoomed and annotated; the loaded row and
-// the note box) comes through AnalysisWindowPrint when the window's print wiring set it.
+// the note box) comes through the reports' ports (reports/ports.h) when the program set them.
 #include "model/acquisition.h"
 #include "reports/printanalysis.h"
 #include "reports/printdyn.h"
@@ -12,27 +12,6 @@
 #include "results/static.h"
 
 #include <functional>
-
-// What the analysis window adds to the prints of the open measurement; every member unset
-// without a window.
-struct TAnalysisWindowPrint {
-    // The window's width/height ratio of its footprint picture (the one HostPicture draws); 0
-    // when it shows none.
-    std::function<double()> propSample;
-    // Puts the measurement rows on the loaded measurement; false when it cannot.
-    std::function<bool()> locateLoaded;
-    // Shows the measurement's stored note on the window's screen.
-    std::function<void(const QString& note)> showNote;
-    // The window's feet of the dynamic measurement in a drawing mode, with or without phases;
-    // unset or empty when it shows none.
-    std::function<TDynFootRender()> dynamicFoot;
-    // Whether the window shows its zone page, the zone screens first brought to the loaded
-    // measurement; and whether it has its medio-lateral page.
-    std::function<bool()> zonePage, medLatPage;
-    // Puts the window back to the normal drawing mode after a synthesis.
-    std::function<void()> normalDrawing;
-};
-extern TAnalysisWindowPrint AnalysisWindowPrint;
 
 // The static report's view of a measurement, computed through the results with no window:
 // the values of ComputeStaticView (or `values` as given), the footprint painted in printer

@@ -1,4 +1,5 @@
 #include "reports/printvideo.h"
+#include "reports/ports.h"
 #include "results/openmeasurement.h"
 
 #include "app/db/database.h"
@@ -85,8 +86,6 @@ TReport BuildVideo(const TVideoReportView& view, const TReportData& data, const 
     page.print.PressureToPicture(r.Item("ppVideoFeet"), view.pressure);
     return r;
 }
-
-std::function<bool(TVideoShown&)> VideoShown;
 
 TVideoReportView VideoReportViewOf(const TVideoShown& shown) {
     TVideoReportView v;
@@ -175,7 +174,7 @@ TReport PrintVideo(const TVideoShown& shown) {
 
 TReport PrintVideo() {
     TVideoShown shown;
-    if (!VideoShown || !VideoShown(shown))
+    if (!ReportsPorts.VideoShown || !ReportsPorts.VideoShown(shown))
         throw TReportError(
             QCoreApplication::translate("TReport", "La page de la vidéo n'est pas là").toStdString());
     return PrintVideo(shown);

@@ -33,12 +33,10 @@ struct TVideoShown {
 };
 // The view of the open measurement as the video page shows it: the values at the page's image,
 // clamped to the recording, the picture's proportions of the view choices, the examination's
-// weight; the pressure picture is the analysis host's (HostPicture), else painted as the
+// weight; the pressure picture is the analysis host's (ReportsPorts.HostPicture), else painted as the
 // screens paint it.
 TVideoReportView VideoReportViewOf(const TVideoShown& shown);
 // The report of what the video page shows, filled, not printed.
 TReport PrintVideo(const TVideoShown& shown);
-// What the video page of the run shows; false without it. Set by the report registrations.
-extern std::function<bool(TVideoShown&)> VideoShown;
-// The report of the video page of the run (VideoShown); TReportError without it.
+// The report of the video page of the run (ReportsPorts.VideoShown); TReportError without it.
 TReport PrintVideo();

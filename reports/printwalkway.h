@@ -43,7 +43,7 @@ TReport BuildMrvxDetail(const TWalkReportView& view, const TReportData& data, co
 // The view of a walkway measurement as the screens show it with `choices` (the image shown, the
 // curve kind, the lines, the diagram's size, the picture's proportions); `poids` is the
 // examination's weight (kg). The map is the analysis host's picture when there is one
-// (HostPicture), else painted as the walkway screen paints it.
+// (ReportsPorts.HostPicture), else painted as the walkway screen paints it.
 TWalkReportView WalkReportViewOf(const TAcqTrack& acq, const TViewChoices& choices, int poids);
 // The fill from the open walkway measurement, its owner's view choices and the current rows.
 // Throws TReportError without a walkway measurement.

@@ -4,6 +4,7 @@
 // walkway, the page with the type chooser and the progress window, and a user who answers
 // the page's messages and questions from a script.
 #include "acquisition/acqui.h"
+#include "acquisition/ports.h"
 #include "acquisition/typechoice.h"
 #include "devices/plate.h"
 #include "devices/simboard.h"
@@ -45,6 +46,7 @@ protected:
 
     void TearDown() override {
         page.reset();
+        AcquisitionPorts = {};
         delete fmProgress;
         delete fmType;
         fmProgress = nullptr;
@@ -108,7 +110,7 @@ protected:
             shown.push_back(n);
             shownOpened.push_back(opened);
         };
-        page->Hooks.ShowStaticScreen = [this] { ++staticScreens; };
+        AcquisitionPorts.ShowStaticScreen = [this] { ++staticScreens; };
         page->Hooks.tapisOn = [this] { return tapisOn; };
         page->Hooks.manualVit = [this] { return manualVit; };
         page->Prompt = [this](const QString& text, TPromptKind, std::function<void(bool)> answer) {

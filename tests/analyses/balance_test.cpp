@@ -1,6 +1,7 @@
 // The balance view: the left / right shares of an image, the histories behind the grids, and
 // the view on the acquisition page's live acquisition of a simulated board.
 #include "acquisition/page_fixture.h"
+#include "analyses/ports.h"
 #include "analyses/balance.h"
 #include "analyses/forms.h"
 #include "app/shell/hooks.h"
@@ -63,7 +64,7 @@ class BalanceView : public AcquiPageTest {
 protected:
     void TearDown() override {
         view = nullptr;
-        TfmBalance::Print = nullptr;
+        AnalysesPorts.PrintBalance = nullptr;
         AcquiPageTest::TearDown();
         main.reset();
         ClearFormCreations();
@@ -117,7 +118,7 @@ TEST_F(BalanceView, RunsOnTheLiveAcquisitionOfTheBoardAndPauses) {
     MakePage();
     ASSERT_NO_FATAL_FAILURE(MakeView());
     view->MsgFeet = true;
-    TfmBalance::Print = [](TfmBalance&) {};
+    AnalysesPorts.PrintBalance = [](TfmBalance&) {};
     view->RefreshButtons();
     ASSERT_TRUE(view->B_Start->isEnabled());
     view->B_Start->click();

@@ -2,6 +2,8 @@
 // walkway measurements of a real database opened through the measurement browser, the
 // butterfly of a multiple dynamic capture, and the pictures a person looks at.
 #include "acquisition/xacqdyn.h"
+#include "acquisition/ports.h"
+#include "program/acquisitionports.h"
 #include "analyses/anamrvx.h"
 #include "analyses/anazone.h"
 #include "analyses/butterfly.h"
@@ -427,7 +429,7 @@ TEST_F(ButterflyMosaic, SpeedPositionsPerKindPersistOnlyInAnExistingFile) {
 }
 
 TEST_F(ButterflyMosaic, MultipleCaptureShowsTheButterflyOfItsPairsAndTheZoomOfAPass) {
-    ConnectCaptureViews(); // the capture window's butterfly and zoom hooks
+    WireAcquisitionPorts(); // the capture window's butterfly and zoom, as the program wires them
     TfmXAcqDyn w;
     w.Prompt = [](const QString&, TPromptKind, std::function<void(bool)> answer) { answer(true); };
     EXPECT_FALSE(w.btnBut->isEnabled());
@@ -464,8 +466,7 @@ TEST_F(ButterflyMosaic, MultipleCaptureShowsTheButterflyOfItsPairsAndTheZoomOfAP
     });
     w.ZoomView(2, 1);
     EXPECT_TRUE(zoomShown);
-    ShowCaptureButterflyOf = nullptr;
-    ShowCaptureZoomOf = nullptr;
+    AcquisitionPorts = {};
 }
 
 // ---- As the start-up creates them ----------------------------------------------------------------
@@ -481,9 +482,7 @@ protected:
     }
     void TearDown() override {
         MainWindowFixture::TearDown();
-        ShowCaptureButterflyOf = nullptr;
-        ShowCaptureZoomOf = nullptr;
-        WalkwayHooks = {}; // the walkway screen's conversion, wired by the registration
+        AnalysesPorts = {}; // none of the program's ports
     }
     PaletteOwner palette;
 };
@@ -500,8 +499,6 @@ TEST_F(AnalysesWiring, ButterflyMosaicAndSpeedJoinTheAnalysisHost) {
     EXPECT_TRUE(fmAnalyse->B_Speed->isEnabled());
     ASSERT_NE(fmLoad, nullptr);
     EXPECT_TRUE(bool(fmLoad->Hooks.InitSpeed));
-    EXPECT_TRUE(bool(ShowCaptureButterflyOf));
-    EXPECT_TRUE(bool(ShowCaptureZoomOf));
     // The zone page's export button runs the zone workbooks.
     ASSERT_NE(fmAnaZone, nullptr);
     EXPECT_TRUE(bool(fmAnaZone->ExportXL));

@@ -4,6 +4,7 @@
 // the measurement is stored with the rate, duration and image count asked, its recording holding
 // those images, and opens again from the database.
 #include "acquisition/simulated_capture_fixture.h"
+#include "acquisition/ports.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/multitrack.h"
 #include "model/rounding.h"
@@ -65,7 +66,7 @@ protected:
     // the start-up wires it.
     void Plate(int code, bool treadmill = false) {
         SimulatedPlate(code, treadmill);
-        if (page) WireMultiTrack(*page);
+        AcquisitionPorts.MultiTrack = &OpenMultiTrack;
     }
 
     // The next showing of the dialog answered with the rate and the typed duration.

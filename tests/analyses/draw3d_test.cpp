@@ -43,7 +43,7 @@ protected:
         InitMetrique(0, 0);
         CurFilter = 5;
         globalDrawMode = DrawModeNormal;
-        WalkwayHooks = {};
+        AnalysesPorts = {};
         CreateMainWindow({RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
                          [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });
         ASSERT_TRUE(fmAnalyse && fmLoad);
@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         MainWindowFixture::TearDown();
-        WalkwayHooks = {};
+        AnalysesPorts = {};
         gTblAcquisition = nullptr;
         OpenMeasurement().Clear();
         globalDrawMode = DrawModeNormal;

@@ -3,6 +3,10 @@
 // "Export 1:1" switch, and the pictures the screens and the measuring palettes read from the
 // program folder once the start-up has installed them there.
 #include "acquisition/xacqdyn.h"
+#include "acquisition/ports.h"
+#include "analyses/ports.h"
+#include "program/analysesports.h"
+#include "program/analysisports.h"
 #include "analyses/anamrvx.h"
 #include "analyses/forms.h"
 #include "analyses/isolevels.h"
@@ -61,13 +65,16 @@ protected:
         globalDrawMode = DrawModeNormal;
         PhaseMarche = {0, 0, 0};
         ResetIsoLevels();
-        WalkwayHooks = {};
-        ShowCaptureButterflyOf = nullptr;
-        ShowCaptureZoomOf = nullptr;
+        AnalysesPorts = {};
+        AnalysisPorts = {};
+        AcquisitionPorts = {};
         ExePath = savedExe_;
     }
     // The program's analysis side: the host with its screens and tools.
     void Build() {
+        // The iso-level window's showing, redraw and position, as the program wires them.
+        WireAnalysisPorts();
+        WireAnalysesPorts();
         CreateMainWindow(
             {RegisterOptionsForms, RegisterRecordForms, RegisterAnalysisForms, RegisterAnalysesForms},
             [](const TFormCreation& c) { return c.name != QStringLiteral("fmAnaScan"); });

@@ -1,5 +1,6 @@
 // The iso-pressure levels: their order rules, the tool window and the settings file.
 #include "analyses/forms.h"
+#include "analyses/ports.h"
 #include "analyses/isolevels.h"
 #include "app/options/options.h"
 #include "app/shell/hooks.h"
@@ -25,13 +26,13 @@ protected:
         IniFileName = QStringLiteral("vantrid10.ini");
         ExePath = dir.path() + "/";
         ResetIsoLevels();
-        TF_Iso::Redraw = [this] { ++redraws; };
+        AnalysesPorts.IsoRedraw = [this] { ++redraws; };
     }
     void TearDown() override {
         ExePath = keepExe;
         IniFileName = keepIni;
         ResetIsoLevels();
-        TF_Iso::Redraw = nullptr;
+        AnalysesPorts.IsoRedraw = nullptr;
     }
     QString Ini() const { return ExePath + IniFileName; }
     QTemporaryDir dir;

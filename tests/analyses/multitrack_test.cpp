@@ -74,7 +74,7 @@ protected:
         params.NbImgAcq = 200;
         params.DureeAcq = 1000;
         MakePage(params);
-        WireMultiTrack(*page);
+        AcquisitionPorts.MultiTrack = &OpenMultiTrack; // as the program wires it
     }
     void TearDown() override {
         if (fmMultitrack) delete fmMultitrack;
@@ -340,7 +340,7 @@ TEST_F(MultiPass, EachStoredPassIsExportedOnceAfterItsCommit) {
     // The automatic export sees each pass once, as the stored row it exports.
     QStringList exported;
     std::vector<QVariant> rows;
-    page->Hooks.AutoExport = [&](const QString& type) {
+    AcquisitionPorts.AutoExport = [&](const QString& type) {
         exported << type;
         rows.push_back(data->tMes->KeyValue());
     };

@@ -4,6 +4,8 @@
 // global and per-step running views; and two of its steps converted to a dynamic measurement
 // stored through the acquisition page and read back from the database.
 #include "acquisition/page_fixture.h"
+#include "analyses/ports.h"
+#include "program/analysesports.h"
 #include "acquisition/platesimulation.h"
 #include "results/openmeasurement.h"
 #include "acquisition/savemesure.h"
@@ -43,7 +45,7 @@ protected:
     void TearDown() override {
         rig.Release();
         if (expertBefore) modeExpert = *expertBefore;
-        WalkwayHooks = {}; // wired on this test's page
+        AnalysesPorts = {}; // wired on this test's page
         AcquiPageTest::TearDown();
     }
     // The stored measurement `key` through the browser into the running views (expert mode).

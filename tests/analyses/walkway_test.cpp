@@ -308,14 +308,14 @@ protected:
         AddRow(*data->tPat, {{"NOM", "MARTIN"}, {"PRENOM", "Paul"}, {"PIED", "Droit"}});
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 1)}, {"POIDS", 75}});
         gTblAcquisition = data->tMes.get();
-        WalkwayHooks = {}; // none of the other views is there
+        AnalysesPorts = {}; // none of the other views is there
         rig.Make(*data, errors, [this](TfmAnalyse& h) {
             screen = new TfmAnaMrvx(h, h.Screens);
             h.AddScreen(screen);
         });
     }
     void TearDown() override {
-        WalkwayHooks = {};
+        AnalysesPorts = {};
         rig.Release();
         F_Data = nullptr;
         gTblAcquisition = nullptr;
@@ -376,7 +376,7 @@ TEST_F(WalkwayScreen, StoredPassOpensWithItsResultsCurvesAndPictures) {
     // the conversion service.
     EXPECT_FALSE(screen->B_Butterfly->isEnabled());
     EXPECT_FALSE(screen->B_Mosaique->isEnabled());
-    WalkwayHooks = {};
+    AnalysesPorts = {};
     host->InitNavigation(taMarvex);
     EXPECT_FALSE(host->B_Convert->isEnabled());
 
@@ -439,7 +439,7 @@ TEST_F(WalkwayScreen, TwoChosenFootprintsBecomeADynamicMeasurement) {
     SaveWalk(Walk(192, 4, true, 380, 110), kWalkway192);
     Open();
     std::vector<std::pair<int, int>> stored;
-    WalkwayHooks.SaveAsDynamic = [&stored](TDynFeet& feet, int, const QString& note) {
+    AnalysesPorts.SaveAsDynamic = [&stored](TDynFeet& feet, int, const QString& note) {
         EXPECT_EQ(note, "Mesure extraite de ");
         stored.emplace_back(feet.Left.Count(), feet.Right.Count());
         return true;

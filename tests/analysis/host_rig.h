@@ -4,6 +4,7 @@
 // 1500 x 900; and its release in the reverse order.
 #include "analysis/analyse.h"
 #include "analysis/forms.h"
+#include "analysis/ports.h"
 #include "analysis/toolmesure.h"
 #include "app/records/loadmesure.h"
 
@@ -22,6 +23,7 @@ struct THostRig {
     // `addScreens` adds the screens; `wire`, when given, runs after the browser is connected.
     void Make(TF_Data& data, QStringList& errors, const std::function<void(TfmAnalyse&)>& addScreens,
               const std::function<void(TfmAnalyse&)>& wire = {}) {
+        AnalysisPorts = {}; // the ports a test sets, on this host only
         host = std::make_unique<TfmAnalyse>(&data);
         fmAnalyse = host.get();
         addScreens(*host);
@@ -44,6 +46,7 @@ struct THostRig {
         if (tool) tool->reset();
         load.reset();
         host.reset();
+        AnalysisPorts = {};
         fmToolMesure = nullptr;
         fmLoad = nullptr;
         fmAnalyse = nullptr;

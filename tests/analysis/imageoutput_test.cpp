@@ -2,6 +2,7 @@
 // reader, videos by ffprobe, attachments by the DOCS table of the real database, and the
 // private files written for practice software by their permissions.
 #include "analysis/anapost.h"
+#include "analysis/ports.h"
 #include "analysis/anasta.h"
 #include "analysis/forms.h"
 #include "model/imageoutput.h"
@@ -287,7 +288,7 @@ TEST_F(HostOutputs, AttachedPicturesAreStoredUnderTheirOwnNamesWithoutTheClipboa
 
 TEST_F(HostOutputs, ReportAttachmentOnlyWhenAPdfWasWritten) {
     OpenStatic();
-    host->PrintReportToPdf = [](int tag, const QString& file) {
+    AnalysisPorts.PrintReportToPdf = [](int tag, const QString& file) {
         QPdfWriter pdf(file);
         QPainter p(&pdf);
         p.drawText(100, 100, QStringLiteral("Rapport %1").arg(tag));
@@ -300,7 +301,7 @@ TEST_F(HostOutputs, ReportAttachmentOnlyWhenAPdfWasWritten) {
     EXPECT_TRUE(stored[0].startsWith("STA_") && stored[0].endsWith(".pdf")) << stored[0].toStdString();
 
     // The report says it printed, but no PDF is there: a failure, and no row.
-    host->PrintReportToPdf = [](int, const QString&) { return true; };
+    AnalysisPorts.PrintReportToPdf = [](int, const QString&) { return true; };
     host->popPrintAttachClick(1);
     EXPECT_TRUE(messages.value(1).startsWith("Echec... "));
     EXPECT_EQ(StoredDocs().size(), 1);
@@ -347,7 +348,7 @@ TEST_F(HostOutputs, PictureFolderAndPatientFilesForPracticeSoftware) {
     formatImg = ".jpg";
     OpenStatic();
     EXPECT_FALSE(host->B_Save2file->isEnabled()); // the patient file's writer is not there
-    host->PatientInfo = [](bool french) {
+    AnalysisPorts.PatientInfo = [](bool french) {
         return french ? QByteArray("[Patient]\r\nNom=MARTIN\r\n")
                       : QByteArray("[Patient]\r\nName=MARTIN\r\n");
     };
@@ -371,11 +372,11 @@ TEST_F(HostOutputs, MatrixExportsWriteTheLinkPatientFile) {
     EXPECT_FALSE(host->PopExportMatrixClip->isEnabled()); // the link export is not there
     int result = 1;
     QList<int> formats;
-    host->ExportMatrixFiles = [&](TTypeAcq, int format) {
+    AnalysisPorts.ExportMatrixFiles = [&](TTypeAcq, int format) {
         formats << format;
         return result;
     };
-    host->PatientInfo = [](bool) { return QByteArray("[Patient]\r\n"); };
+    AnalysisPorts.PatientInfo = [](bool) { return QByteArray("[Patient]\r\n"); };
     host->InitNavigation(taStatic);
     EXPECT_TRUE(host->PopExportMatrixClip->isEnabled());
     const QString link = QDir(ExePath).filePath("link/patient.ini");

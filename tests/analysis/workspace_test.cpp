@@ -1,6 +1,7 @@
 // The analysis host with the static and posture screens and the measuring palette, on a real
 // database, loaded through the measurement browser as the program does.
 #include "analysis/anapost.h"
+#include "analysis/ports.h"
 #include "analysis/anasta.h"
 #include "analysis/forms.h"
 #include "analysis/toolmesure.h"
@@ -335,7 +336,7 @@ TEST_F(Workspace, PrintingRestoresTheButtonAndCursorOnError) {
     SaveStatic(StandingImage(48, 48));
     Open();
     EXPECT_FALSE(host->B_Print->isEnabled()); // no report side yet
-    host->PrintMono = [] { throw std::runtime_error("printer gone"); };
+    AnalysisPorts.PrintMono = [] { throw std::runtime_error("printer gone"); };
     host->InitNavigation(taStatic);
     ASSERT_TRUE(host->B_Print->isEnabled());
     host->B_PrintClick();

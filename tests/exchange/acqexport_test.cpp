@@ -134,7 +134,7 @@ protected:
     }
     void Page(const TAcqParams& params = {}) {
         MakePage(params);
-        page->Hooks.AutoExport = &AutoExportSaved;
+        AcquisitionPorts.AutoExport = &AutoExportSaved;
     }
     // The folder and file prefix of the stored row.
     QString Base() {

@@ -6,6 +6,7 @@
 // in the same folder with everything still there. Every message box the program shows on the
 // way is kept; a journey that shows an error fails with the list.
 #include "acquisition/acq_fixture.h"
+#include "reports/ports.h"
 #include "acquisition/configplate.h"
 #include "acquisition/paramacq.h"
 #include "acquisition/xacqdyn.h"
@@ -329,7 +330,7 @@ protected:
         EXPECT_GT(visited, 0);
         desk.printed.clear();
         // The preview, as the options have it by default.
-        ASSERT_TRUE(PreviewOption && PreviewOption());
+        ASSERT_TRUE(ReportsPorts.PreviewOption && ReportsPorts.PreviewOption());
         QStringList printed;
         if (fmAnalyse->B_Print->isEnabled()) {
             // What the screen shows, read before the print, against the main report's page.

@@ -3,13 +3,17 @@
 #include "program_fixture.h"
 
 #include "acquisition/paramacq.h"
+#include "acquisition/ports.h"
 #include "analyses/anarun.h"
 #include "analyses/anascan.h"
 #include "analyses/butterfly.h"
 #include "analyses/isolevels.h"
 #include "analyses/mosaic.h"
+#include "analyses/ports.h"
+#include "reports/ports.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
+#include "analysis/ports.h"
 #include "analysis/anapost.h"
 #include "app/options/options.h"
 #include "app/records/practice.h"
@@ -45,10 +49,10 @@ TEST_F(Program, TheHookListNamesAHookLeftUnset) {
     StartProgram();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(fmAcqui);
-    fmAcqui->Hooks.ShowStaticScreen = nullptr;
-    TF_Iso::Redraw = nullptr;
+    fmAcqui->Hooks.SetBusy = nullptr;
+    AnalysesPorts.IsoRedraw = nullptr;
     EXPECT_EQ(UnsetHooks(ProgramHookStates()),
-              QStringLiteral("TF_Iso::Redraw\nfmAcqui.Hooks.ShowStaticScreen\n"));
+              QStringLiteral("AnalysesPorts.IsoRedraw\nfmAcqui.Hooks.SetBusy\n"));
 }
 
 // Empties one hook, expects the list of unset hooks to be exactly its name, and puts it back.
@@ -70,13 +74,25 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     ExpectNamedWhenUnset("fmRapport.ShowMessage", fmRapport->ShowMessage);
     ExpectNamedWhenUnset("fmAnaScan.ScanAsked", fmAnaScan->ScanAsked);
     ExpectNamedWhenUnset("fmAnaScan.AskSaveName", fmAnaScan->AskSaveName);
-    ExpectNamedWhenUnset("TfmAnaScan::Print", TfmAnaScan::Print);
+    ExpectNamedWhenUnset("AnalysesPorts.PrintScan", AnalysesPorts.PrintScan);
     ExpectNamedWhenUnset("fmAnaRun.SpeedStored", fmAnaRun->SpeedStored);
     ExpectNamedWhenUnset("fmAnaRunGlob.TrackChanged", fmAnaRunGlob->TrackChanged);
-    ExpectNamedWhenUnset("fmAnaRunPas.PrintRunPas", fmAnaRunPas->PrintRunPas);
+    ExpectNamedWhenUnset("AnalysesPorts.PrintRunSteps", AnalysesPorts.PrintRunSteps);
     ExpectNamedWhenUnset("fmAnaRunPas.Convert", fmAnaRunPas->Convert);
-    ExpectNamedWhenUnset("TfmButterfly::PrintButterfly", TfmButterfly::PrintButterfly);
-    ExpectNamedWhenUnset("TfmMosaiq::PrintMosaic", TfmMosaiq::PrintMosaic);
+    ExpectNamedWhenUnset("AnalysesPorts.PrintButterfly", AnalysesPorts.PrintButterfly);
+    ExpectNamedWhenUnset("AnalysesPorts.PrintMosaic", AnalysesPorts.PrintMosaic);
+    ExpectNamedWhenUnset("AnalysesPorts.PrintZone", AnalysesPorts.PrintZone);
+    ExpectNamedWhenUnset("AnalysesPorts.SaveAsDynamic", AnalysesPorts.SaveAsDynamic);
+    ExpectNamedWhenUnset("AcquisitionPorts.ShowStaticScreen", AcquisitionPorts.ShowStaticScreen);
+    ExpectNamedWhenUnset("AcquisitionPorts.ShowCaptureButterfly", AcquisitionPorts.ShowCaptureButterfly);
+    ExpectNamedWhenUnset("AcquisitionPorts.AutoExport", AcquisitionPorts.AutoExport);
+    ExpectNamedWhenUnset("AnalysisPorts.PrintMono", AnalysisPorts.PrintMono);
+    ExpectNamedWhenUnset("AnalysisPorts.ExportSeries", AnalysisPorts.ExportSeries);
+    ExpectNamedWhenUnset("AnalysisPorts.ShowIsoLevels", AnalysisPorts.ShowIsoLevels);
+    ExpectNamedWhenUnset("AnalysisPorts.PrintVideo", AnalysisPorts.PrintVideo);
+    ExpectNamedWhenUnset("ReportsPorts.HostPicture", ReportsPorts.HostPicture);
+    ExpectNamedWhenUnset("ReportsPorts.VideoShown", ReportsPorts.VideoShown);
+    ExpectNamedWhenUnset("ReportsPorts.DynamicFoot", ReportsPorts.DynamicFoot);
     ExpectNamedWhenUnset("TfmHist::PrintNotes", TfmHist::PrintNotes);
     ExpectNamedWhenUnset("boardUsbTransportFactory", boardUsbTransportFactory);
     // The hooks that may stay empty are listed with their reason.

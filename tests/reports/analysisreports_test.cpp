@@ -2,6 +2,8 @@
 // on stored measurements of a real database, read back with pdftotext and pdftoppm; a
 // picture of each page is left under the build folder for a person to look at.
 #include "analyses/realsize.h"
+#include "analysis/ports.h"
+#include "analyses/ports.h"
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/anapost.h"
@@ -72,7 +74,7 @@ protected:
                 h.AddScreen(post);
                 h.AddScreen(dyn);
             },
-            [](TfmAnalyse& h) { ConnectPrintToAnalysis(h); });
+            [](TfmAnalyse&) { ConnectPrintToAnalysis(); });
     }
     void TearDown() override {
         NoteEditor = nullptr;
@@ -589,7 +591,7 @@ TEST_F(AnalysisReports, KindsWithoutAReportDisableTheCommands) {
         EXPECT_FALSE(host->popPrintDiabetik->isEnabled()) << int(kind);
     }
     host->CurAcq = taTest;
-    host->PrintMono();
+    AnalysisPorts.PrintMono();
     EXPECT_TRUE(PrintRedirect.files.empty());
     host->InitNavigation(taPosturo);
     host->popPrintSynthDyn->setVisible(true);
@@ -755,7 +757,7 @@ TEST_F(AnalysisReports, OneFrameDynamicPrints) {
 // "Impression taille réelle" opens the framing dialog on the loaded image; its print is the
 // report of the chosen format with the title of the current rows.
 TEST_F(AnalysisReports, RealSizePrintFromTheHost) {
-    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    AnalysesPorts.PrintRealSize = [](const TRealSizeRequest& q) { PrintRealSize(q); };
     AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 5)}, {"POIDS", 72}, {"POINTURE", 39}});
     SaveStatic();
     Open();
@@ -771,7 +773,7 @@ TEST_F(AnalysisReports, RealSizePrintFromTheHost) {
         dialog->close();
     });
     host->popPrintReal->trigger();
-    TfmRealSize::PrintReport = nullptr;
+    AnalysesPorts.PrintRealSize = nullptr;
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     EXPECT_EQ(label, "384 mm / 384 mm");
     QString text;

@@ -1,6 +1,7 @@
 // The preview window: its pages, page count, navigation, zoom and print, under the offscreen
 // platform, with a picture of the window for a person to look at.
 #include "app/records_testutil.h"
+#include "reports/ports.h"
 #include "reports/pageviewer.h"
 #include "reports/pdf_util.h"
 #include "reports/preview.h"
@@ -104,7 +105,7 @@ TEST(Preview, ZoomStartsAtWholePageForEachPreview) {
 
 TEST(Preview, DoPrintPreviewsModallyAndPrintsFromThePreview) {
     QTemporaryDir out;
-    PreviewOption = [] { return true; };
+    ReportsPorts.PreviewOption = [] { return true; };
     int pages = -1;
     // The preview is modal: read it and print from it once it shows, then close it.
     QTimer::singleShot(0, [&] {
@@ -118,7 +119,7 @@ TEST(Preview, DoPrintPreviewsModallyAndPrintsFromThePreview) {
         w->close();
     });
     DoPrint(ThreePages());
-    PreviewOption = nullptr;
+    ReportsPorts.PreviewOption = nullptr;
     EXPECT_EQ(pages, 3);
     ASSERT_EQ(PrintRedirect.files.size(), 1u);
     EXPECT_EQ(pdftest::Pages(PrintRedirect.files[0]), 3);
@@ -155,7 +156,7 @@ namespace {
 // Without the preview option a report goes to its own device: the print dialog for the
 // printer, the standard preview for the screen. Cancelling ends the print silently.
 TEST(Preview, WithoutThePreviewOptionEachReportUsesItsDevice) {
-    PreviewOption = [] { return false; };
+    ReportsPorts.PreviewOption = [] { return false; };
     ModalDriver driver;
     driver.Expect([](QWidget* w) {
         EXPECT_NE(qobject_cast<QPrintDialog*>(w), nullptr) << w->metaObject()->className();
@@ -171,7 +172,7 @@ TEST(Preview, WithoutThePreviewOptionEachReportUsesItsDevice) {
     screen.name = "ppStaNote";
     screen.device = TDeviceType::Screen;
     DoPrint(screen);
-    PreviewOption = nullptr;
+    ReportsPorts.PreviewOption = nullptr;
     EXPECT_EQ(driver.texts.size(), 2);
     EXPECT_FALSE(driver.Pending());
     EXPECT_EQ(fmPreview, nullptr); // our preview window was not used

@@ -1,6 +1,7 @@
 // The print core: text handlers, report frames on the current rows, the scratch picture and
 // the output of DoPrint, read back from the PDF files with the poppler tools.
 #include "app/records_testutil.h"
+#include "reports/ports.h"
 #include "app/shell/hooks.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
@@ -25,7 +26,7 @@ struct PrintState {
     }
     ~PrintState() {
         PrintRedirect = {};
-        PreviewOption = nullptr;
+        ReportsPorts.PreviewOption = nullptr;
         codeDistrib = keepEdition;
         fSettings = keepLocale;
     }
@@ -419,10 +420,10 @@ TEST(PrintForms, PrintModuleRegisteredInThePrintingGroup) {
     EXPECT_EQ(forms[0].name, "F_Print");
     EXPECT_EQ(forms[1].group, 8);
     EXPECT_EQ(forms[1].name, "F_Print2");
-    ASSERT_TRUE(PreviewOption);
-    EXPECT_FALSE(PreviewOption());
+    ASSERT_TRUE(ReportsPorts.PreviewOption);
+    EXPECT_FALSE(ReportsPorts.PreviewOption());
     ClearFormCreations();
-    PreviewOption = nullptr;
+    ReportsPorts.PreviewOption = nullptr;
 }
 
 } // namespace

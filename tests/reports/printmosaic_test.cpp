@@ -2,6 +2,7 @@
 // measurements of a real database, read back with pdftotext and pdftoppm; a picture of each
 // page is left under the build folder for a person to look at.
 #include "report_fixture.h"
+#include "analyses/ports.h"
 #include "analyses/butterfly.h"
 #include "analyses/mosaic.h"
 #include "analysis/anadyn.h"
@@ -46,8 +47,8 @@ protected:
         });
     }
     void TearDown() override {
-        TfmMosaiq::PrintMosaic = nullptr;
-        TfmButterfly::PrintButterfly = nullptr;
+        AnalysesPorts.PrintMosaic = nullptr;
+        AnalysesPorts.PrintButterfly = nullptr;
         ReportFixture::TearDown();
         fmButterfly = nullptr;
         fmMosaiq = nullptr;

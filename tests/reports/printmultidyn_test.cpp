@@ -1,6 +1,7 @@
 // The comparison sheet of the multiple dynamic capture: the window's selected captures and
 // charts printed in memory to PDF and read back.
 #include "common/simpass.h"
+#include "acquisition/ports.h"
 #include "acquisition/xacqdyn.h"
 #include "model/palette.h"
 #include "model/settings.h"
@@ -29,7 +30,7 @@ TEST(PrintMultiDyn, SheetOfTheSelectedCapturesAndBothCharts) {
     data.patPrenom = "Jeanne";
     data.cabNom = "Cabinet Podologique";
     int prints = 0;
-    PrintMultiDyn = [&](const TMultiDynSheet& sheet) {
+    AcquisitionPorts.PrintMultiDyn = [&](const TMultiDynSheet& sheet) {
         ++prints;
         TReportOptions options;
         options.showDate = false;
@@ -47,7 +48,7 @@ TEST(PrintMultiDyn, SheetOfTheSelectedCapturesAndBothCharts) {
         ASSERT_TRUE(w.btnPrint->isEnabled());
         w.btnPrint->click(); // no capture loop runs: printed at once
     }
-    PrintMultiDyn = nullptr;
+    AcquisitionPorts.PrintMultiDyn = nullptr;
     CoeffUnitSurface = units.first;
     CoeffUnitPressure = units.second;
     const auto files = PrintRedirect.files;

@@ -48,9 +48,9 @@ protected:
         AddRow(*data->tExa, {{"DATE_EXA", QDate(2026, 3, 4)}, {"POIDS", 72}, {"INTITULE", "Bilan course"}});
         rig.Make(
             *data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h); },
-            [](TfmAnalyse& h) {
-                ConnectPrintToAnalysis(h);
-                ConnectRunPrint(h);
+            [](TfmAnalyse&) {
+                ConnectPrintToAnalysis();
+                ConnectRunPrint();
             });
         RunSynthNotes = [] { return QStringLiteral("Reprise progressive conseillée."); };
     }
@@ -159,9 +159,9 @@ protected:
     void MakeWindows() {
         rig.Make(
             *data, errors, [this](TfmAnalyse& h) { screen = AddRunningScreens(h); },
-            [](TfmAnalyse& h) {
-                ConnectPrintToAnalysis(h);
-                ConnectRunPrint(h);
+            [](TfmAnalyse&) {
+                ConnectPrintToAnalysis();
+                ConnectRunPrint();
             });
     }
     static bool NoWindow() { return QApplication::allWidgets().isEmpty(); }

@@ -1,6 +1,7 @@
 // Real-size printing: the frame over the plate in millimetres, each axis with its own pitch,
 // and the printed picture measured on the page that pdftoppm draws from the PDF.
 #include "analyses/realsize.h"
+#include "analyses/ports.h"
 #include "reports/pdf_util.h"
 #include "reports/printrealsize.h"
 #include "reports/reportrender.h"
@@ -49,12 +50,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(out.isValid());
         PrintRedirect = {out.path(), {}};
-        TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+        AnalysesPorts.PrintRealSize = [](const TRealSizeRequest& q) { PrintRealSize(q); };
     }
     void TearDown() override {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         PrintRedirect = {};
-        TfmRealSize::PrintReport = nullptr;
+        AnalysesPorts.PrintRealSize = nullptr;
     }
     QTemporaryDir out;
 };

@@ -13,6 +13,10 @@
 // VANTRI_REGENERATE_REFERENCES=1 build/tests/test_reports --gtest_filter='ReferencePages*').
 //
 #include "acquisition/savemesure.h"
+#include "analysis/ports.h"
+#include "acquisition/ports.h"
+#include "reports/ports.h"
+#include "analyses/ports.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
 #include "analyses/anarun.h"
@@ -138,8 +142,8 @@ protected:
                 DockMosaic(h, *fmMosaiq);
             },
             [this](TfmAnalyse& h) {
-                ConnectPrintToAnalysis(h);
-                ConnectRunPrint(h);
+                ConnectPrintToAnalysis();
+                ConnectRunPrint();
                 zone = DockZonePage(h);
                 ConnectZonePrint(*zone);
             });
@@ -155,8 +159,8 @@ protected:
         RefertoEditor = nullptr;
         SynthesisNotes = nullptr;
         RunSynthNotes = nullptr;
-        TfmMosaiq::PrintMosaic = nullptr;
-        TfmButterfly::PrintButterfly = nullptr;
+        AnalysesPorts.PrintMosaic = nullptr;
+        AnalysesPorts.PrintButterfly = nullptr;
         ReportFixture::TearDown();
         fmButterfly = nullptr;
         fmMosaiq = nullptr;
@@ -378,7 +382,7 @@ TEST_F(ReferencePages, StaticReports) {
     host->popPrintSynthDyn->trigger();
     ExpectPrinted("static_synthesis");
     // The real-size print of the dialog's default frame.
-    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    AnalysesPorts.PrintRealSize = [](const TRealSizeRequest& q) { PrintRealSize(q); };
     QTimer::singleShot(0, [] {
         if (auto* dialog = qobject_cast<TfmRealSize*>(QApplication::activeModalWidget())) {
             dialog->B_Print->click();
@@ -386,7 +390,7 @@ TEST_F(ReferencePages, StaticReports) {
         }
     });
     host->popPrintReal->trigger();
-    TfmRealSize::PrintReport = nullptr;
+    AnalysesPorts.PrintRealSize = nullptr;
     ExpectPrinted("static_realsize");
     // With the 3-D option the report draws the program's own 3-D view.
     const bool keep3D = Visu3D;
@@ -400,7 +404,7 @@ TEST_F(ReferencePages, StaticReports) {
 // landscape, A3 portrait and the 340 mm square.
 TEST_F(ReferencePages, RealSizeOnOtherPapers) {
     OpenStatic();
-    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    AnalysesPorts.PrintRealSize = [](const TRealSizeRequest& q) { PrintRealSize(q); };
     const struct {
         int format;
         const char* name;
@@ -419,7 +423,7 @@ TEST_F(ReferencePages, RealSizeOnOtherPapers) {
         host->popPrintReal->trigger();
         ExpectPrinted(QString::fromLatin1(paper.name));
     }
-    TfmRealSize::PrintReport = nullptr;
+    AnalysesPorts.PrintRealSize = nullptr;
 }
 
 // The 3-D view over the static and the dynamic screens.
@@ -544,8 +548,8 @@ TEST_F(ReferencePages, DynamicReports) {
     host->popPrintDiabetik->trigger();
     ExpectPrinted("dynamic_diabetic");
     // The automatic text of the step, as the export prints it.
-    ASSERT_TRUE(host->PrintReferto);
-    host->PrintReferto(taDynamic);
+    ASSERT_TRUE(AnalysisPorts.PrintReferto);
+    AnalysisPorts.PrintReferto(taDynamic);
     ExpectPrinted("dynamic_referto");
     // The mosaic and the butterfly diagram of the step.
     host->pcAnalyse->setCurrentIndex(1);
@@ -614,12 +618,12 @@ TEST_F(ReferencePages, PrintedThroughThePreviewAndThePrintDialog) {
     if (refpages::Regenerating()) GTEST_SKIP() << "the references are printed by the other tests";
     const TPrintRedirect keepRedirect = PrintRedirect;
     PrintRedirect = {};
-    PreviewOption = [] { return true; };
+    ReportsPorts.PreviewOption = [] { return true; };
     struct TBack {
         TPrintRedirect keep;
         ~TBack() {
             PrintRedirect = keep;
-            PreviewOption = nullptr;
+            ReportsPorts.PreviewOption = nullptr;
         }
     } back{keepRedirect};
     const struct {
@@ -715,7 +719,7 @@ TEST_F(ReferencePages, WalkwayReports) {
     host->popPrintSynthDyn->trigger();
     ExpectPrinted("walkway_synthesis");
     // The real-size print of a walkway starts on A4 landscape, its frame over the feet.
-    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    AnalysesPorts.PrintRealSize = [](const TRealSizeRequest& q) { PrintRealSize(q); };
     QTimer::singleShot(0, [] {
         if (auto* dialog = qobject_cast<TfmRealSize*>(QApplication::activeModalWidget())) {
             dialog->B_Print->click();
@@ -723,7 +727,7 @@ TEST_F(ReferencePages, WalkwayReports) {
         }
     });
     host->popPrintReal->trigger();
-    TfmRealSize::PrintReport = nullptr;
+    AnalysesPorts.PrintRealSize = nullptr;
     ExpectPrinted("walkway_realsize");
 }
 
@@ -754,7 +758,7 @@ TEST_F(ReferencePages, RunningReports) {
 // The comparison sheet of the multiple dynamic capture: three passes of the left foot and two
 // of the right one across the plate, as the simulated board sends them.
 TEST_F(ReferencePages, MultipleDynamicCaptureSheet) {
-    PrintMultiDyn = [this](const TMultiDynSheet& sheet) {
+    AcquisitionPorts.PrintMultiDyn = [this](const TMultiDynSheet& sheet) {
         TReportOptions options;
         options.showDate = false;
         DoPrint(MultiDynReport(sheet, ReadReportData(*data), options));
@@ -771,7 +775,7 @@ TEST_F(ReferencePages, MultipleDynamicCaptureSheet) {
         w.resize(1200, 800);
         ExpectScreen(&w, "multiple_dynamic");
     }
-    PrintMultiDyn = nullptr;
+    AcquisitionPorts.PrintMultiDyn = nullptr;
     ExpectPrinted("multiple_dynamic");
 }
 

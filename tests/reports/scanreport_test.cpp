@@ -6,6 +6,7 @@
 // real-size printing; the page's stored annotations; the scanner's capture settings; pictures
 // of the page and of the printed page left for a person to look at.
 #include "program/reportforms.h"
+#include "analyses/ports.h"
 #include "report_fixture.h"
 #include "analyses/anascan.h"
 #include "analyses/scanparam.h"
@@ -96,12 +97,12 @@ protected:
                     return true;
                 };
                 DockScanPage(h, *page, data.get());
-                ConnectPrintToScan(h);
+                ConnectPrintToScan();
                 page->RefreshButtons();
             });
     }
     void TearDown() override {
-        TfmAnaScan::Print = nullptr;
+        AnalysesPorts.PrintScan = nullptr;
         ReportFixture::TearDown();
         fmAnaScan = nullptr;
         ScanPath = keepScanPath;
@@ -593,12 +594,12 @@ TEST_F(ScanPage, ThePrintedScanReportMatchesItsReferencePage) {
                                               QStringLiteral("report_static_scan"), out.path()));
     // The soles over the footprint at real size, on the dialog's default frame.
     PrintRedirect.files.clear();
-    TfmRealSize::PrintReport = [](const TRealSizeRequest& q) { PrintRealSize(q); };
+    AnalysesPorts.PrintRealSize = [](const TRealSizeRequest& q) { PrintRealSize(q); };
     {
         TfmRealSize dialog(ScanRealSizeSource(*page));
         dialog.B_Print->click();
     }
-    TfmRealSize::PrintReport = nullptr;
+    AnalysesPorts.PrintRealSize = nullptr;
     ASSERT_EQ(PrintRedirect.files.size(), 1u) << errors.join("; ").toStdString();
     EXPECT_TRUE(refpages::PdfMatchesReference(PrintRedirect.files.back(),
                                               QStringLiteral("report_static_scan_realsize"), out.path()));

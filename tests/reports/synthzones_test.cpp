@@ -41,7 +41,7 @@ protected:
         modeExpert = keepExpert;
         CurLg = keepLanguage;
     }
-    void Wire(TfmAnalyse& h) override { ConnectPrintToAnalysis(h); }
+    void Wire(TfmAnalyse&) override { ConnectPrintToAnalysis(); }
     // The synthesis printed from the host's menu: its PDF file.
     QString PrintSynthesis() {
         EXPECT_TRUE(host->popPrintSynthDyn->isEnabled());

@@ -52,7 +52,7 @@ protected:
                 screen = new TfmAnaMrvx(h, h.Screens);
                 h.AddScreen(screen);
             },
-            [](TfmAnalyse& h) { ConnectPrintToAnalysis(h); });
+            [](TfmAnalyse&) { ConnectPrintToAnalysis(); });
     }
     void SaveWalk(const gaitfixture::Gait& g) {
         walkway_fixture::SaveWalkway(*data, g, 1484, "Marche spontanée");

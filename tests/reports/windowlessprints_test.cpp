@@ -3,6 +3,7 @@
 // back from a real database into the open measurement, the values come from the layers below the screens,
 // and the report is written to PDF and read back with pdftotext and pdftoppm.
 #include "analyses/walkway_fixture.h"
+#include "reports/ports.h"
 #include "analysis/analysis_fixture.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
@@ -286,10 +287,10 @@ TEST_F(WindowlessPrints, VideoReportOfWhatThePageShowsNeedsNoWindow) {
         }
     EXPECT_GT(magenta, 20000);
     EXPECT_GT(Inked(r.Item("ppVideoFeet").picture.toImage()), 100);
-    const auto keep = VideoShown;
-    VideoShown = nullptr;
+    const auto keep = ReportsPorts.VideoShown;
+    ReportsPorts.VideoShown = nullptr;
     EXPECT_THROW(PrintVideo(), TReportError);
-    VideoShown = keep;
+    ReportsPorts.VideoShown = keep;
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The ports of the acquisition side: the calls the acquisition page and the multiple dynamic
+// capture window make to the screens, reports and exports above them (the analysis host's
+// static screen, the scan page, the multiple-pass walkway window, the automatic export, the
+// capture window's print, butterfly and zoom views). The program sets them when it is
+// assembled (program/acquisitionports.cpp, program/reportforms.cpp,
+// program/exchangeforms.cpp) and lists them in ProgramHookStates(); nothing else sets them but
+// the tests. An empty port means "not there": the page goes without it and the command that
+// uses it stays disabled. What the page asks of the platform configuration and the main window
+// below it is the page's own wiring (TAcquiHooks, acquisition/acqui.h).
+#include "model/hookstate.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TfmAcqui;
+class TfmXAcqDyn;
+class TSampleList;
+struct TMultiDynSheet;
+
+struct TAcquisitionPorts {
+    // After a dynamic or walkway measurement in simple mode: the analysis host's static screen.
+    std::function<void()> ShowStaticScreen;
+    // The scan page opened on the new static measurement (the type chooser asked for a scan).
+    std::function<void()> ScanAfterStatic;
+    // The multiple-pass walkway window, shown over the page once the parameters are given; it
+    // captures through CaptureTrackPass, stores through StoreTrackPass, and calls `finished`
+    // with the pass left to the page (null: nothing more to store) and the window's note.
+    std::function<void(TfmAcqui& page,
+                       std::function<void(std::unique_ptr<TSampleList> pass, const QString& note)> finished)>
+        MultiTrack;
+    // Automatic export of a measurement just stored (its type letter; the new row is the current
+    // MESURE row), once the row is committed.
+    std::function<void(const QString& type)> AutoExport;
+    // The multiple dynamic capture window: the print of its comparison sheet (unset: printing
+    // is not offered), the butterfly diagram of its captures shown modally (unset: the
+    // "Papillon" button is disabled), and the zoom view of capture n of a foot (1 left,
+    // 2 right; a window created while it is set takes it as its ZoomView).
+    std::function<void(const TMultiDynSheet&)> PrintMultiDyn;
+    std::function<void(TfmXAcqDyn&)> ShowCaptureButterfly;
+    std::function<void(TfmXAcqDyn&, int foot, int n)> ShowCaptureZoom;
+
+    // Every port above with whether it is set, named "AcquisitionPorts.<port>".
+    THookStates States() const {
+        const auto name = [](const char* port) { return QStringLiteral("AcquisitionPorts.") + QLatin1String(port); };
+        return {HookState(name("ShowStaticScreen"), ShowStaticScreen),
+                HookState(name("ScanAfterStatic"), ScanAfterStatic),
+                HookState(name("MultiTrack"), MultiTrack),
+                HookState(name("AutoExport"), AutoExport),
+                HookState(name("PrintMultiDyn"), PrintMultiDyn),
+                HookState(name("ShowCaptureButterfly"), ShowCaptureButterfly),
+                HookState(name("ShowCaptureZoom"), ShowCaptureZoom)};
+    }
+};
+
+// The ports of the run.
+inline TAcquisitionPorts AcquisitionPorts;

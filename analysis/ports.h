@@ -1,0 +1,77 @@
+#pragma once
+// The ports of the analysis host and its pages: what the host's print, attachment and export
+// commands ask of the reports and the exports, the iso-level window of the Isopression mode,
+// the comparison page's posture measurement, and the video page's report. The program sets
+// them when it is assembled (program/analysisports.cpp, program/reportforms.cpp,
+// program/exchangeforms.cpp) and lists them in ProgramHookStates(); nothing else sets them but
+// the tests. An empty port means "not there": the command that uses it is disabled.
+#include "model/globals.h"
+#include "model/hookstate.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class TAcqPosturo;
+
+struct TAnalysisPorts {
+    // The print button's report of the loaded measurement (TF_Print.PrintMono) and the kinds
+    // it prints (unset: every kind).
+    std::function<void()> PrintMono;
+    std::function<bool(TTypeAcq)> PrintServes;
+    // A command of the print menu for the kinds it serves.
+    struct TPrintCommand {
+        std::function<void(TTypeAcq)> run;
+        std::function<bool(TTypeAcq)> serves;
+    };
+    TPrintCommand PrintSpecific;  // "Rapport spécifique"
+    TPrintCommand PrintSynthesis; // "Synthèse des résultats"
+    TPrintCommand PrintDiabetic;  // "Rapport pied diabétique"
+    TPrintCommand PrintRealSize;  // "Impression taille réelle"
+    // Prints the report of a Tag (1 current analysis, 2 composed, 3 video, 4 scan) into a PDF
+    // file; false when nothing was printed. Empty: the attachment of reports is disabled.
+    std::function<bool(int tag, const QString& pdfFile)> PrintReportToPdf;
+    // The automatic text of a kind after the link-folder export.
+    std::function<void(TTypeAcq kind)> PrintReferto;
+    // The link-folder export of the matrices (1, or -1 on error), the text of the patient
+    // information file (French keys when asked), the recipe export of a kind, and "Exporter
+    // les séries dans Excel" (the measurement workbook of the loaded measurement).
+    std::function<int(TTypeAcq kind, int format)> ExportMatrixFiles;
+    std::function<QByteArray(bool french)> PatientInfo;
+    std::function<void(TTypeAcq kind)> ExportXml;
+    std::function<void()> ExportSeries;
+    // The iso-level window, shown in the Isopression mode and hidden in every other mode.
+    std::function<void(bool show)> ShowIsoLevels;
+    // The posture measurement of the comparison page's active child (the loaded one).
+    std::function<const TAcqPosturo*()> ComparePosture;
+    // The video page's report.
+    std::function<void()> PrintVideo;
+
+    // Every port above with whether it is set, named "AnalysisPorts.<port>".
+    THookStates States() const {
+        const auto name = [](const char* port) { return QStringLiteral("AnalysisPorts.") + QLatin1String(port); };
+        return {HookState(name("PrintMono"), PrintMono),
+                OptionalHookState(name("PrintServes"), PrintServes,
+                                  QStringLiteral("empty: the report serves every kind")),
+                HookState(name("PrintSpecific.run"), PrintSpecific.run),
+                HookState(name("PrintSpecific.serves"), PrintSpecific.serves),
+                HookState(name("PrintSynthesis.run"), PrintSynthesis.run),
+                HookState(name("PrintSynthesis.serves"), PrintSynthesis.serves),
+                HookState(name("PrintDiabetic.run"), PrintDiabetic.run),
+                HookState(name("PrintDiabetic.serves"), PrintDiabetic.serves),
+                HookState(name("PrintRealSize.run"), PrintRealSize.run),
+                HookState(name("PrintRealSize.serves"), PrintRealSize.serves),
+                HookState(name("PrintReportToPdf"), PrintReportToPdf),
+                HookState(name("PrintReferto"), PrintReferto),
+                HookState(name("ExportMatrixFiles"), ExportMatrixFiles),
+                HookState(name("PatientInfo"), PatientInfo),
+                HookState(name("ExportXml"), ExportXml),
+                HookState(name("ExportSeries"), ExportSeries),
+                HookState(name("ShowIsoLevels"), ShowIsoLevels),
+                HookState(name("ComparePosture"), ComparePosture),
+                HookState(name("PrintVideo"), PrintVideo)};
+    }
+};
+
+// The ports of the run.
+inline TAnalysisPorts AnalysisPorts;
