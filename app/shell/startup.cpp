@@ -285,15 +285,17 @@ void TVantriStartup::StartDatabase() {
     // The engine puts in its own handlers of the termination signals when it starts: ours go
     // back in as soon as its thread is done (and again once the module is open).
     const bool watchSignals = quitSignals_ != nullptr;
-    // Its thread starts once the login window is up (CreateLoginWindows), or at the first wait
-    // for it: on a machine of one or two processors the engine's start would otherwise hold
-    // back the window.
+    // Its thread starts from the first turn of an event loop: once the login window is up, or
+    // under a dialog that waits before it (the platform's configuration), or at the first wait
+    // for it. On a machine of one or two processors the engine's start would otherwise take the
+    // processor from the window.
     opening_ = std::make_unique<TDatabaseOpening>(
         data_->ReadSettings(),
         [watchSignals] {
             if (watchSignals) TQuitSignals::Install();
         },
         nullptr, false);
+    QTimer::singleShot(0, opening_.get(), [o = opening_.get()] { o->Start(); });
 }
 
 bool TVantriStartup::DatabaseOpeningStarted() const {
@@ -365,8 +367,6 @@ void TVantriStartup::CreateLoginWindows() {
     if (opening_) F_About->SetDatabasePending();
     F_About->show();
     F_About->repaint();
-    // The database's thread starts from the event loop, once the window's requests are sent.
-    if (opening_) QTimer::singleShot(0, opening_.get(), [o = opening_.get()] { o->Start(); });
 }
 
 TVantriStartup::TResult TVantriStartup::WaitLogin() {
