@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kWalkwayMajor = 14;
+constexpr int kSaveWalkwayMajor = 14;
 
 // The measurement object the kind stores.
 bool HoldsKind(TMesKind kind) {
@@ -175,10 +175,10 @@ int StoredPlateCode(TMesKind kind, int configured, int major, int nbCapX, int cr
     const bool board32 = major == 16 && nbCapX == 32;
     switch (kind) {
     case TMesKind::Static:
-        if (major == kWalkwayMajor) return 1483;
+        if (major == kSaveWalkwayMajor) return 1483;
         return board32 ? 810 : configured;
     case TMesKind::Posture:
-        if (major == kWalkwayMajor) return cropWidth == 64 ? 1483 : 1482;
+        if (major == kSaveWalkwayMajor) return cropWidth == 64 ? 1483 : 1482;
         return board32 ? 810 : configured;
     case TMesKind::Dynamic:
         return board32 ? 810 : configured;

@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr const char* kMsgSelectPair = QT_TRANSLATE_NOOP("TfmXAcqDyn", "Il faut sélectionner un pied gauche et un pied droit");
+constexpr const char* kMsgSelectFeetPair = QT_TRANSLATE_NOOP("TfmXAcqDyn", "Il faut sélectionner un pied gauche et un pied droit");
 constexpr const char* kMsgAnotherPair = QT_TRANSLATE_NOOP("TfmSaveMultiWP", "Voulez-vous sauvegarder une autre mesure ?");
 } // namespace
 
@@ -75,7 +75,7 @@ void TfmSaveMultiWP::btnValidateClick() {
         if (owner_.Prompt) owner_.Prompt(text, TPromptKind::Message, [](bool) {});
     };
     if (count != 2 || a > 8 || b < 9) {
-        message(TfmXAcqDyn::tr(kMsgSelectPair));
+        message(TfmXAcqDyn::tr(kMsgSelectFeetPair));
         return;
     }
     const int left = a, right = b - 8;

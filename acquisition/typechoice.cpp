@@ -18,7 +18,7 @@ TfmProgress* fmProgress = nullptr;
 
 namespace {
 
-constexpr int kWalkwayMajor = 14;
+constexpr int kChoiceWalkwayMajor = 14;
 
 bool Ask(const std::function<bool()>& f) {
     return f && f();
@@ -88,8 +88,8 @@ void TfmType::SetPlate(int plateMajor, int plateMinor) {
     B_Posturo->setText(tr("Posturologique"));
     B_Posturo->setProperty("Tag", 2);
     B_Posturo->setEnabled(plateMinor != 89);
-    cbPos->setVisible(plateMajor != kWalkwayMajor);
-    if (plateMajor == kWalkwayMajor) {
+    cbPos->setVisible(plateMajor != kChoiceWalkwayMajor);
+    if (plateMajor == kChoiceWalkwayMajor) {
         cbPos->setChecked(false);
         B_Dyn->setProperty("Tag", 5);
         B_DynMulti->setProperty("Tag", 20);

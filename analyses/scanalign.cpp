@@ -50,7 +50,7 @@ bool IsBlack(const uchar* px) {
     return px[0] == 0 && px[1] == 0 && px[2] == 0;
 }
 
-const QString kSection = QStringLiteral("Scan");
+const QString kScanSection = QStringLiteral("Scan");
 
 } // namespace
 
@@ -65,39 +65,39 @@ TScanSettings TScanSettings::Read(const QString& iniFile) {
     }
     const TIniFile ini(iniFile);
     s.FromFile = true;
-    s.Marge = ini.ReadInteger(kSection, QStringLiteral("Marge"), 100);
-    s.Saut = ini.ReadInteger(kSection, QStringLiteral("Saut"), 10);
-    s.Limit = ini.ReadInteger(kSection, QStringLiteral("Limit"), 200);
-    s.Chute = ini.ReadInteger(kSection, QStringLiteral("Chute"), 200);
-    s.Alpha = ini.ReadInteger(kSection, QStringLiteral("Alpha"), 1);
-    s.Doigt = ini.ReadInteger(kSection, QStringLiteral("Doigt"), 40);
-    s.showIHM = ini.ReadBool(kSection, QStringLiteral("showIHM"), true);
-    s.ScanHeight = ini.ReadInteger(kSection, QStringLiteral("ScanHeight"), 420);
-    s.Auto = ini.ReadBool(kSection, QStringLiteral("Auto"), true);
-    s.Pied = ini.ReadBool(kSection, QStringLiteral("Pied"), true);
-    s.Blanc = ini.ReadBool(kSection, QStringLiteral("Blanc"), true);
-    s.Miroir = ini.ReadBool(kSection, QStringLiteral("Miroir"), true);
-    s.TwainOK = ini.ReadBool(kSection, QStringLiteral("TwainOK"), true);
-    s.SourceIndex = ini.ReadInteger(kSection, QStringLiteral("SourceIndex"), 0);
-    s.Resolution = std::max(0, ini.ReadInteger(kSection, QStringLiteral("Resolution"), 0));
-    s.Mode = ini.ReadString(kSection, QStringLiteral("Mode"), QString()).trimmed();
+    s.Marge = ini.ReadInteger(kScanSection, QStringLiteral("Marge"), 100);
+    s.Saut = ini.ReadInteger(kScanSection, QStringLiteral("Saut"), 10);
+    s.Limit = ini.ReadInteger(kScanSection, QStringLiteral("Limit"), 200);
+    s.Chute = ini.ReadInteger(kScanSection, QStringLiteral("Chute"), 200);
+    s.Alpha = ini.ReadInteger(kScanSection, QStringLiteral("Alpha"), 1);
+    s.Doigt = ini.ReadInteger(kScanSection, QStringLiteral("Doigt"), 40);
+    s.showIHM = ini.ReadBool(kScanSection, QStringLiteral("showIHM"), true);
+    s.ScanHeight = ini.ReadInteger(kScanSection, QStringLiteral("ScanHeight"), 420);
+    s.Auto = ini.ReadBool(kScanSection, QStringLiteral("Auto"), true);
+    s.Pied = ini.ReadBool(kScanSection, QStringLiteral("Pied"), true);
+    s.Blanc = ini.ReadBool(kScanSection, QStringLiteral("Blanc"), true);
+    s.Miroir = ini.ReadBool(kScanSection, QStringLiteral("Miroir"), true);
+    s.TwainOK = ini.ReadBool(kScanSection, QStringLiteral("TwainOK"), true);
+    s.SourceIndex = ini.ReadInteger(kScanSection, QStringLiteral("SourceIndex"), 0);
+    s.Resolution = std::max(0, ini.ReadInteger(kScanSection, QStringLiteral("Resolution"), 0));
+    s.Mode = ini.ReadString(kScanSection, QStringLiteral("Mode"), QString()).trimmed();
     return s;
 }
 
 void TScanSettings::WriteCapture(const QString& iniFile) const {
     if (!QFileInfo::exists(iniFile)) return;
     TIniFile ini(iniFile);
-    ini.WriteInteger(kSection, QStringLiteral("Resolution"), Resolution);
-    ini.WriteString(kSection, QStringLiteral("Mode"), Mode);
+    ini.WriteInteger(kScanSection, QStringLiteral("Resolution"), Resolution);
+    ini.WriteString(kScanSection, QStringLiteral("Mode"), Mode);
 }
 
 void TScanSettings::WriteBoxes(const QString& iniFile) const {
     if (!QFileInfo::exists(iniFile)) return;
     TIniFile ini(iniFile);
-    ini.WriteBool(kSection, QStringLiteral("Auto"), Auto);
-    ini.WriteBool(kSection, QStringLiteral("Pied"), Pied);
-    ini.WriteBool(kSection, QStringLiteral("Blanc"), Blanc);
-    ini.WriteBool(kSection, QStringLiteral("Miroir"), Miroir);
+    ini.WriteBool(kScanSection, QStringLiteral("Auto"), Auto);
+    ini.WriteBool(kScanSection, QStringLiteral("Pied"), Pied);
+    ini.WriteBool(kScanSection, QStringLiteral("Blanc"), Blanc);
+    ini.WriteBool(kScanSection, QStringLiteral("Miroir"), Miroir);
 }
 
 int ZoomScan(int scanHeight, int plateHeightMm) {

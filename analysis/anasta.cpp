@@ -26,7 +26,7 @@
 
 namespace {
 
-QChartView* chartView(QWidget* parent, const QString& name) {
+QChartView* staticChartView(QWidget* parent, const QString& name) {
     auto* v = new QChartView(parent);
     v->setObjectName(name);
     v->setRenderHint(QPainter::Antialiasing);
@@ -86,12 +86,12 @@ TfmAnaSta::TfmAnaSta(TfmAnalyse& host, QWidget* parent) : TPictureScreen(host, p
     calculs->setObjectName(QStringLiteral("P_Calculs"));
     auto* grid = new QGridLayout(calculs);
     grid->setContentsMargins(0, 0, 0, 0);
-    chSurf = chartView(calculs, QStringLiteral("chSurf"));
-    chThrust = chartView(calculs, QStringLiteral("chThrust"));
-    chSurfGD = chartView(calculs, QStringLiteral("chSurfGD"));
-    chThrustGD = chartView(calculs, QStringLiteral("chThrustGD"));
-    chRepart = chartView(calculs, QStringLiteral("chRepart"));
-    chPoids = chartView(calculs, QStringLiteral("chPoids"));
+    chSurf = staticChartView(calculs, QStringLiteral("chSurf"));
+    chThrust = staticChartView(calculs, QStringLiteral("chThrust"));
+    chSurfGD = staticChartView(calculs, QStringLiteral("chSurfGD"));
+    chThrustGD = staticChartView(calculs, QStringLiteral("chThrustGD"));
+    chRepart = staticChartView(calculs, QStringLiteral("chRepart"));
+    chPoids = staticChartView(calculs, QStringLiteral("chPoids"));
     grid->addWidget(chSurf, 0, 0);
     grid->addWidget(chThrust, 0, 1);
     grid->addWidget(chSurfGD, 1, 0);

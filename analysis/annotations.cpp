@@ -1,5 +1,6 @@
 #include "analysis/annotations.h"
 
+#include "analysis/texts.h"
 #include "model/canvas.h"
 #include "model/globals.h"
 #include "model/palette.h"
@@ -16,13 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-// The annotations' texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TAnnotations)
-};
-} // namespace
 
 namespace {
 
@@ -121,7 +115,7 @@ void TAnnotationWriter::F32(float v) {
 void TAnnotationReader::need(qsizetype n) const {
     if (n < 0 || n > Remaining())
         throw AnnotationStreamError(
-            Tx::tr("Annotations tronquées à l'octet %1 (%2 octets demandés, %3 restants)")
+            TAnnotationsTx::tr("Annotations tronquées à l'octet %1 (%2 octets demandés, %3 restants)")
                 .arg(pos_)
                 .arg(n)
                 .arg(Remaining())
@@ -430,10 +424,11 @@ void TFormePolyligne::ReadFromStream(TAnnotationReader& S, std::uint16_t version
     if (version < 2) return;
     const std::int32_t m = S.I32();
     if (m < 0 || m > kMaxAnnotationPoints || qsizetype(m) * 8 > S.Remaining())
-        throw AnnotationStreamError(Tx::tr("Nombre de points d'annotation non valide (%1) dans %2")
-                                        .arg(m)
-                                        .arg(ClassName())
-                                        .toStdString());
+        throw AnnotationStreamError(
+            TAnnotationsTx::tr("Nombre de points d'annotation non valide (%1) dans %2")
+                .arg(m)
+                .arg(ClassName())
+                .toStdString());
     Pf.reserve(Pf.size() + std::size_t(m));
     for (int i = 0; i < m; ++i) {
         const float x = S.F32();
@@ -600,8 +595,8 @@ void TFormeMark::ReadFromStream(TAnnotationReader& S, std::uint16_t version) {
     const QString name = SerialisationReadString(S);
     if (!SetHandleName(name))
         throw AnnotationStreamError(
-            Tx::tr("Nom d'image de repère non valide dans les annotations : seul un fichier "
-                   ".ico du dossier des images du programme peut être nommé")
+            TAnnotationsTx::tr("Nom d'image de repère non valide dans les annotations : seul un fichier "
+                               ".ico du dossier des images du programme peut être nommé")
                 .toStdString());
 }
 
@@ -977,8 +972,9 @@ std::vector<std::unique_ptr<TForme>> TObjMan::ParseStream(const QByteArray& stre
     TAnnotationReader S(stream);
     const std::uint16_t version = S.U16();
     if (version < 1 || version > kAnnotationVersion)
-        throw AnnotationStreamError(
-            Tx::tr("Version des annotations non prise en charge : %1").arg(version).toStdString());
+        throw AnnotationStreamError(TAnnotationsTx::tr("Version des annotations non prise en charge : %1")
+                                        .arg(version)
+                                        .toStdString());
     const std::int32_t n = S.I32();
     std::vector<std::unique_ptr<TForme>> shapes;
     if (versionOut) *versionOut = version;
@@ -986,10 +982,11 @@ std::vector<std::unique_ptr<TForme>> TObjMan::ParseStream(const QByteArray& stre
     // Every shape takes at least its class name and its sensor rectangle.
     const qsizetype smallest = (version >= 3 ? 2 : 21) + 16;
     if (n > kMaxAnnotationShapes || qsizetype(n) * smallest > S.Remaining())
-        throw AnnotationStreamError(Tx::tr("Nombre de formes d'annotation non valide (%1 pour %2 octets)")
-                                        .arg(n)
-                                        .arg(stream.size())
-                                        .toStdString());
+        throw AnnotationStreamError(
+            TAnnotationsTx::tr("Nombre de formes d'annotation non valide (%1 pour %2 octets)")
+                .arg(n)
+                .arg(stream.size())
+                .toStdString());
     shapes.reserve(std::size_t(n));
     for (int i = 0; i < n; ++i) {
         QString name;
@@ -999,15 +996,18 @@ std::vector<std::unique_ptr<TForme>> TObjMan::ParseStream(const QByteArray& stre
             const std::uint8_t L = S.U8();
             if (L > 20)
                 throw AnnotationStreamError(
-                    Tx::tr("Longueur de nom de classe d'annotation non valide (%1)").arg(L).toStdString());
+                    TAnnotationsTx::tr("Longueur de nom de classe d'annotation non valide (%1)")
+                        .arg(L)
+                        .toStdString());
             name = QString::fromLatin1(S.Bytes(20).left(L));
         }
         std::unique_ptr<TForme> shape = CreateShape(name);
         if (!shape)
-            throw AnnotationStreamError(Tx::tr("Classe de forme d'annotation inconnue « %1 » (forme %2)")
-                                            .arg(name.left(20))
-                                            .arg(i + 1)
-                                            .toStdString());
+            throw AnnotationStreamError(
+                TAnnotationsTx::tr("Classe de forme d'annotation inconnue « %1 » (forme %2)")
+                    .arg(name.left(20))
+                    .arg(i + 1)
+                    .toStdString());
         shape->ReadFromStream(S, version);
         shapes.push_back(std::move(shape));
     }

@@ -43,10 +43,6 @@ const QString kPictureFilter =
     QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
 constexpr int kMenuPictureHeight = 500;
 
-int roundInt(double v) {
-    return int(vantri::RoundHalfEven(v));
-}
-
 // The waiting window with its progress bar for the time of a long export.
 class WaitingWindow {
 public:
@@ -192,8 +188,8 @@ QImage TfmAnalyse::RenderImage(int nImg, QSize size, TFoot theFoot) {
     screen->ImagePaintFoot(work, nImg, theFoot);
     if (f != 0) {
         QImage crop;
-        CropBitmap(work, crop, roundInt(zoom.left() * f), roundInt(zoom.top() * f),
-                   roundInt(zoom.width() * f), roundInt(zoom.height() * f));
+        CropBitmap(work, crop, vantri::RoundHalfEvenInt(zoom.left() * f), vantri::RoundHalfEvenInt(zoom.top() * f),
+                   vantri::RoundHalfEvenInt(zoom.width() * f), vantri::RoundHalfEvenInt(zoom.height() * f));
         work = crop;
     }
     return work;
@@ -417,7 +413,7 @@ void TfmAnalyse::B_Save2fileClick() {
     const qint64 pat = data_->tPat->FieldByName(QStringLiteral("PK_PAT")).toLongLong();
     const qint64 exa = data_->tExa->FieldByName(QStringLiteral("PK_EXA")).toLongLong();
     const qint64 mes = data_->tMes->FieldByName(QStringLiteral("PK_MES")).toLongLong();
-    const QRect R(0, 0, std::max(roundInt(PropSample * 500.0), 1), 500);
+    const QRect R(0, 0, std::max(vantri::RoundHalfEvenInt(PropSample * 500.0), 1), 500);
     QDir().mkpath(PictureDir);
     const QDir folder(PictureDir);
     bool ok = true;

@@ -171,7 +171,7 @@ TPictureOptions TPictureScreen::PictureOptions(bool zoomed) const {
 }
 
 namespace {
-QRgb background() {
+QRgb screenBackground() {
     return PictureBackground();
 }
 } // namespace
@@ -179,7 +179,7 @@ QRgb background() {
 SampleDrawContext TPictureScreen::PaintPicture(const TPicturePainter& paint) {
     Image1->Picture =
         QImage(std::max(pDessin->width(), 1), std::max(pDessin->height(), 1), QImage::Format_RGB32);
-    Image1->Picture.fill(background());
+    Image1->Picture.fill(screenBackground());
     QPainter painter(&Image1->Picture);
     Canvas C(painter);
     const SampleDrawContext sdc = paint(C, Image1->Picture.size(), PictureOptions(true));
@@ -195,7 +195,7 @@ SampleDrawContext TPictureScreen::PaintPicture(const TPicturePainter& paint) {
 
 void TPictureScreen::PaintWithAnnotations(QImage& target, const TPicturePainter& paint) {
     if (target.isNull()) return;
-    target.fill(background());
+    target.fill(screenBackground());
     QPainter painter(&target);
     Canvas C(painter);
     const SampleDrawContext sdc = paint(C, target.size(), PictureOptions(false));

@@ -44,7 +44,7 @@ using namespace videosync;
 
 namespace {
 
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hint, const QString& text = {}) {
+QToolButton* videoToolButton(QWidget* parent, const QString& name, const QString& hint, const QString& text = {}) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setToolTip(hint);
@@ -62,7 +62,7 @@ std::array<QToolButton*, 5> StepButtons(QWidget* parent, const QString& prefix) 
     const QString glyphs[] = {"|<", "<", "|>", ">", ">|"};
     std::array<QToolButton*, 5> buttons{};
     for (std::size_t i = 0; i < buttons.size(); ++i)
-        buttons[i] = toolButton(parent, prefix + QLatin1String(names[i]), hints[i], glyphs[i]);
+        buttons[i] = videoToolButton(parent, prefix + QLatin1String(names[i]), hints[i], glyphs[i]);
     return buttons;
 }
 
@@ -159,23 +159,23 @@ void TfmVideo::buildUi() {
     tbAna->setObjectName(QStringLiteral("tbAna"));
     auto* bar = new QHBoxLayout(tbAna);
     bar->setContentsMargins(4, 2, 4, 2);
-    B_Print = toolButton(tbAna, QStringLiteral("B_Print"), tr("Imprimer"));
+    B_Print = videoToolButton(tbAna, QStringLiteral("B_Print"), tr("Imprimer"));
     B_Print->setPopupMode(QToolButton::MenuButtonPopup);
     auto* printMenu = new QMenu(B_Print);
     printMenu->addAction(tr("Attacher à l'examen"), this, [this] {
         if (PrintAttach) PrintAttach();
     });
     B_Print->setMenu(printMenu);
-    B_Mesure = toolButton(tbAna, QStringLiteral("B_Mesure"), tr("Mesure"));
-    B_Video_Rec = toolButton(tbAna, QStringLiteral("B_Video_Rec"), tr("Enregistrer une vidéo"));
+    B_Mesure = videoToolButton(tbAna, QStringLiteral("B_Mesure"), tr("Mesure"));
+    B_Video_Rec = videoToolButton(tbAna, QStringLiteral("B_Video_Rec"), tr("Enregistrer une vidéo"));
     B_Video_StopRec =
-        toolButton(tbAna, QStringLiteral("B_Video_StopRec"), tr("Arrêter l'enregistrement"));
-    B_Video_Param = toolButton(tbAna, QStringLiteral("B_Video_Param"), tr("Paramètres de capture"));
-    B_LoadVideo = toolButton(tbAna, QStringLiteral("B_LoadVideo"), tr("Associer une vidéo"));
-    B_LoadImg = toolButton(tbAna, QStringLiteral("B_LoadImg"), tr("Insérer une image"));
-    B_Del = toolButton(tbAna, QStringLiteral("B_Del"), tr("Supprimer le média"));
-    B_LeftFoot = toolButton(tbAna, QStringLiteral("B_LeftFoot"), tr("Pied gauche"));
-    B_RightFoot = toolButton(tbAna, QStringLiteral("B_RightFoot"), tr("Pied droit"));
+        videoToolButton(tbAna, QStringLiteral("B_Video_StopRec"), tr("Arrêter l'enregistrement"));
+    B_Video_Param = videoToolButton(tbAna, QStringLiteral("B_Video_Param"), tr("Paramètres de capture"));
+    B_LoadVideo = videoToolButton(tbAna, QStringLiteral("B_LoadVideo"), tr("Associer une vidéo"));
+    B_LoadImg = videoToolButton(tbAna, QStringLiteral("B_LoadImg"), tr("Insérer une image"));
+    B_Del = videoToolButton(tbAna, QStringLiteral("B_Del"), tr("Supprimer le média"));
+    B_LeftFoot = videoToolButton(tbAna, QStringLiteral("B_LeftFoot"), tr("Pied gauche"));
+    B_RightFoot = videoToolButton(tbAna, QStringLiteral("B_RightFoot"), tr("Pied droit"));
     for (QToolButton* b : {B_LeftFoot, B_RightFoot})
         b->setCheckable(true);
     auto* feet = new QButtonGroup(this);
@@ -215,8 +215,8 @@ void TfmVideo::buildUi() {
     sbPodoPlay->setCheckable(true);
     sbPodoNext = podo[3];
     sbPodoLast = podo[4];
-    B_RotLeft = toolButton(P_CmdPodo, QStringLiteral("B_RotLeft"), tr("Rotation gauche"), "<-");
-    B_RotRight = toolButton(P_CmdPodo, QStringLiteral("B_RotRight"), tr("Rotation droite"), "->");
+    B_RotLeft = videoToolButton(P_CmdPodo, QStringLiteral("B_RotLeft"), tr("Rotation gauche"), "<-");
+    B_RotRight = videoToolButton(P_CmdPodo, QStringLiteral("B_RotRight"), tr("Rotation droite"), "->");
     podoTime = new QLabel(P_CmdPodo);
     podoTime->setObjectName(QStringLiteral("podoTime"));
     for (QWidget* w : {static_cast<QWidget*>(sbPodoFirst), static_cast<QWidget*>(sbPodoPrev),
@@ -254,9 +254,9 @@ void TfmVideo::buildUi() {
     P_CmdVideo = new QFrame(P_Video2);
     auto* videoCmd = new QHBoxLayout(P_CmdVideo);
     videoCmd->setContentsMargins(0, 0, 0, 0);
-    B_Grille = toolButton(P_CmdVideo, QStringLiteral("B_Grille"), tr("Grille"));
+    B_Grille = videoToolButton(P_CmdVideo, QStringLiteral("B_Grille"), tr("Grille"));
     B_Grille->setCheckable(true);
-    B_SyncVideo = toolButton(P_CmdVideo, QStringLiteral("B_SyncVideo"), tr("Synchroniser la vidéo"));
+    B_SyncVideo = videoToolButton(P_CmdVideo, QStringLiteral("B_SyncVideo"), tr("Synchroniser la vidéo"));
     B_SyncVideo->setCheckable(true);
     const auto steps = StepButtons(P_CmdVideo, QStringLiteral("sbVideo"));
     sbVideoFirst = steps[0];

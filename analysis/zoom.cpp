@@ -23,11 +23,7 @@
 
 namespace {
 
-int roundInt(double v) {
-    return int(vantri::RoundHalfEven(v));
-}
-
-QRgb background() {
+QRgb zoomBackground() {
     return curPalette ? ColorToRgb(curPalette->Colors[clColorBack]) : 0xFF000000;
 }
 
@@ -38,10 +34,10 @@ TZoomLayout ZoomGeometry(QSize client, int trackHe, double prop, bool dynamic, Q
     int wi = client.width() - 32, he = client.height() - trackHe - 32;
     if (wi >= 0 && he >= 0) {
         if (prop <= 0) prop = 1;
-        if (roundInt(wi / prop) < he)
-            he = roundInt(wi / prop);
+        if (vantri::RoundHalfEvenInt(wi / prop) < he)
+            he = vantri::RoundHalfEvenInt(wi / prop);
         else
-            wi = roundInt(he * prop);
+            wi = vantri::RoundHalfEvenInt(he * prop);
     }
     if (dynamic && footPanel.height() > 0) wi = footPanel.width() * he / footPanel.height();
     wi = std::max(wi, 1);
@@ -61,8 +57,8 @@ TZoomLayout ZoomGeometry(QSize client, int trackHe, double prop, bool dynamic, Q
 QSize ZoomDynSize(QSize current, double r) {
     if (r <= 0) return current;
     const int h = current.height() - 66;
-    if (h < roundInt(current.width() / r)) return {roundInt(r * h), current.height()};
-    return {current.width(), roundInt(current.width() / r) + 66};
+    if (h < vantri::RoundHalfEvenInt(current.width() / r)) return {vantri::RoundHalfEvenInt(r * h), current.height()};
+    return {current.width(), vantri::RoundHalfEvenInt(current.width() / r) + 66};
 }
 
 // --- Full-screen view ---------------------------------------------------------------------------
@@ -159,7 +155,7 @@ void TfmZoom::FormResize() {
 void TfmZoom::paintImage(int tag) {
     QImage& target = tag == 1 ? Picture1 : Picture2;
     target = QImage(std::max(Layout.wi, 1), std::max(Layout.he, 1), QImage::Format_RGB32);
-    target.fill(background());
+    target.fill(zoomBackground());
     if (Kind == taDynamic) {
         if (fmAnaDyn)
             fmAnaDyn->ImagePaint(target, tag == 1 ? tfLeft : tfRight,
@@ -235,7 +231,7 @@ void TfmZoomDyn::ImagePaint() {
     const QSize size =
         Image1->size().isValid() && !Image1->size().isEmpty() ? Image1->size() : QSize(400, 400);
     Picture = QImage(size, QImage::Format_RGB32);
-    Picture.fill(background());
+    Picture.fill(zoomBackground());
     if (max_ && max_->NbrCptX > 0 && max_->NbrCptY > 0) {
         TResDyn res(pass_, tfLeft, max_);
         QPainter p(&Picture);

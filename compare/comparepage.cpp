@@ -31,10 +31,6 @@
 
 namespace {
 
-int roundInt(double v) {
-    return int(vantri::RoundHalfEven(v));
-}
-
 QToolButton* Tool(QWidget* parent, const char* name, const QString& hint, bool checkable = false) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -57,19 +53,19 @@ const char* const kModeNames[7] = {QT_TRANSLATE_NOOP("TfmCompare", "Normal"),
 std::pair<int, int> MosaicGrid(int n) {
     if (n <= 0) return {0, 0};
     if (n <= 2) return {n, 1};
-    const int cols = roundInt(std::sqrt(double(n)));
+    const int cols = vantri::RoundHalfEvenInt(std::sqrt(double(n)));
     return {cols, cols * cols < n ? cols + 1 : cols};
 }
 
 QSize VerticalMosaicSize(int n, QSize area) {
     const auto [cols, rows] = MosaicGrid(n);
     if (cols == 0) return {};
-    return {roundInt(double(area.width()) / cols) - 4, roundInt(double(area.height() - 8) / rows)};
+    return {vantri::RoundHalfEvenInt(double(area.width()) / cols) - 4, vantri::RoundHalfEvenInt(double(area.height() - 8) / rows)};
 }
 
 QSize HorizontalMosaicSize(int n, QSize area) {
     if (n <= 0) return {};
-    return {area.width() - 4, roundInt(double(area.height() - 4 * n) / n)};
+    return {area.width() - 4, vantri::RoundHalfEvenInt(double(area.height() - 4 * n) / n)};
 }
 
 TfmCompare::TfmCompare(TF_Data& data, QWidget* parent) : QWidget(parent), data_(data) {

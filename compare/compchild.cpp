@@ -26,10 +26,6 @@
 
 namespace {
 
-int roundInt(double v) {
-    return int(vantri::RoundHalfEven(v));
-}
-
 // The analysis screens' axis switches (all off without the analysis host).
 struct TAxes {
     bool axe = false, dia = false, hor = false;
@@ -514,9 +510,9 @@ void TfmCompChild::FormResize(int childCount) {
     } else if (SampleMax1 && SampleMax1->NbrCptX > 0 && SampleMax1->NbrCptY > 0) {
         const float r = float(SampleMax1->NbrCptX) / float(SampleMax1->NbrCptY);
         if (h >= w / r)
-            h = roundInt(w / r);
+            h = vantri::RoundHalfEvenInt(w / r);
         else
-            w = roundInt(h * r);
+            w = vantri::RoundHalfEvenInt(h * r);
     }
     w = std::max(w, 1);
     h = std::max(h, 1);

@@ -1,13 +1,11 @@
 #include "compare/composer.h"
 
-#include "results/walkview.h"
-#include "results/posture.h"
-#include "results/dynview.h"
 #include "app/db/database.h"
 #include "app/db/datatable.h"
 #include "app/records/docs.h"
 #include "app/records/loadmesure.h"
 #include "compare/compchild.h"
+#include "compare/texts.h"
 #include "model/acquisition.h"
 #include "model/canvas.h"
 #include "model/drawcontext.h"
@@ -19,6 +17,9 @@
 #include "reports/chartlook.h"
 #include "reports/fillpage.h"
 #include "reports/reportrender.h"
+#include "results/dynview.h"
+#include "results/posture.h"
+#include "results/walkview.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,10 +116,6 @@ QString VignetteTitle(TTypeAcq kind, const QString& date, const QString& time) {
 // --- Cell pictures --------------------------------------------------------------------------------
 
 namespace {
-
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TComposer)
-};
 
 TDrawModes ModeOfPrintType(int printType) {
     switch (printType) {
@@ -420,7 +417,7 @@ constexpr double WIDTH_1 = 352, WIDTH_2 = 707, kBlockH = 230;
 // labels), for a dynamic one the two feet's figures ("_R22D" labels).
 void AddPodoBlock(TReportBand& d, const TCellResults& res, QPointF at, const QString& num) {
     d.Add(TextItem(QStringLiteral("ppR22Caption") + num, {at.x(), at.y(), WIDTH_1, 18},
-                   Tx::tr("Résultats Podo"), 10, true));
+                   TComposerTx::tr("Résultats Podo"), 10, true));
     const auto value = [&res](const QString& key) {
         const auto it = res.values.find(key);
         return it == res.values.end() ? QString() : it->second;
@@ -428,7 +425,8 @@ void AddPodoBlock(TReportBand& d, const TCellResults& res, QPointF at, const QSt
     const double rowH = 16, top = at.y() + 20;
     if (res.dynamic) {
         const double capW = 70, colW = (WIDTH_1 - capW) / 3;
-        const QString heads[3] = {Tx::tr("Surface"), Tx::tr("P.Moy"), Tx::tr("P.Max")};
+        const QString heads[3] = {TComposerTx::tr("Surface"), TComposerTx::tr("P.Moy"),
+                                  TComposerTx::tr("P.Max")};
         for (int k = 0; k < 3; ++k)
             d.Add(TextItem(QStringLiteral("ppR22DHead%1_%2").arg(k).arg(num),
                            {at.x() + capW + k * colW, top, colW, rowH}, heads[k], 8, true, Qt::AlignCenter));
@@ -437,7 +435,7 @@ void AddPodoBlock(TReportBand& d, const TCellResults& res, QPointF at, const QSt
         for (int f = 0; f < 2; ++f) {
             const double y = top + (f + 1) * rowH;
             d.Add(TextItem(QStringLiteral("ppR22DFoot%1_%2").arg(f).arg(num), {at.x(), y, capW, rowH},
-                           Tx::tr(feet[f].second), 8, true));
+                           TComposerTx::tr(feet[f].second), 8, true));
             int k = 0;
             for (const char* q : {"Surf", "Pmoy", "Pmax"}) {
                 const QString key = QLatin1String(q) + QLatin1String(feet[f].first);
@@ -449,8 +447,9 @@ void AddPodoBlock(TReportBand& d, const TCellResults& res, QPointF at, const QSt
         return;
     }
     const double capW = 92, colW = (WIDTH_1 - capW) / 4;
-    const QString heads[4] = {Tx::tr("Surface (%1)").arg(Msg_UnitSurface), Tx::tr("Appui (%)"),
-                              Tx::tr("Répart. (%)"), Tx::tr("Poids (kg)")};
+    const QString heads[4] = {TComposerTx::tr("Surface (%1)").arg(Msg_UnitSurface),
+                              TComposerTx::tr("Appui (%)"), TComposerTx::tr("Répart. (%)"),
+                              TComposerTx::tr("Poids (kg)")};
     for (int k = 0; k < 4; ++k)
         d.Add(TextItem(QStringLiteral("ppR22SHead%1_%2").arg(k).arg(num),
                        {at.x() + capW + k * colW, top, colW, rowH}, heads[k], 8, true, Qt::AlignCenter));
@@ -470,7 +469,7 @@ void AddPodoBlock(TReportBand& d, const TCellResults& res, QPointF at, const QSt
     for (const auto& row : rows) {
         y += rowH;
         d.Add(TextItem(QStringLiteral("ppR22SRow%1_%2").arg(r++).arg(num), {at.x(), y, capW, rowH},
-                       Tx::tr(row.caption), 8, true));
+                       TComposerTx::tr(row.caption), 8, true));
         for (int k = 0; k < 4; ++k)
             if (row.keys[k])
                 d.Add(TextItem(QStringLiteral("pp") + QLatin1String(row.keys[k]) + QStringLiteral("_R22S") +
@@ -524,14 +523,14 @@ TReport MiseEnPlaceCadres(TComposer& composer, const TReportData& practice, cons
         for (const TReportItem& i : d.items)
             top = std::max(top, i.rect.bottom());
         d.Add(TextItem(QStringLiteral("ppRSectionUn"), {0, top + 4, WIDTH_2, 16},
-                       Tx::tr("Date : %1   Heure : %2   Durée (s) : %3   Fréq. (Hz) : %4")
+                       TComposerTx::tr("Date : %1   Heure : %2   Durée (s) : %3   Fréq. (Hz) : %4")
                            .arg(h.dateExa.toString(QStringLiteral("dd/MM/yyyy")),
                                 composer.lstMes.front()->Titre.section(QLatin1Char(' '), -1), dur,
                                 QString::number(h.frequence)),
                        9));
         // The protocol caption only for a coupling measurement; the protocol text stays empty.
-        TReportItem protocole =
-            TextItem(QStringLiteral("lProtocole"), {0, top + 22, 80, 16}, Tx::tr("Protocole :"), 9, true);
+        TReportItem protocole = TextItem(QStringLiteral("lProtocole"), {0, top + 22, 80, 16},
+                                         TComposerTx::tr("Protocole :"), 9, true);
         protocole.visible = composer.lstMes.front()->TypeAcq == taCouplage;
         d.Add(protocole);
         d.Add(TextItem(QStringLiteral("ppProtocole"), {84, top + 22, WIDTH_2 - 84, 16}, QString(), 9));
@@ -589,7 +588,7 @@ TReport MiseEnPlaceCadres(TComposer& composer, const TReportData& practice, cons
         } else if (t == tpResPost) {
             const auto lines = CellPosturoLines(c);
             d.Add(TextItem(QStringLiteral("ppR22Caption") + num, {at.x(), at.y(), WIDTH_1, 18},
-                           Tx::tr("Résultats Posturo"), 10, true));
+                           TComposerTx::tr("Résultats Posturo"), 10, true));
             double y = at.y() + 24;
             int k = 0;
             for (const QString& l : lines) {

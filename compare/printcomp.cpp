@@ -1,9 +1,9 @@
 #include "compare/printcomp.h"
 
-#include "results/walkview.h"
 #include "app/db/database.h"
 #include "app/options/options.h"
 #include "compare/compchild.h"
+#include "compare/texts.h"
 #include "model/color.h"
 #include "model/helpers.h"
 #include "model/restrack.h"
@@ -11,16 +11,13 @@
 #include "model/settings.h"
 #include "reports/chartlook.h"
 #include "reports/fillpage.h"
+#include "results/walkview.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <functional>
 
 namespace {
-
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TPrintComp)
-};
 
 constexpr QSize kGraph(940, 420);
 
@@ -66,7 +63,8 @@ void PictureCell(TReportBand& d, const TCompReportChild* c, const QRectF& cell, 
                                           QT_TRANSLATE_NOOP("TPrintComp", "P. maximale"),
                                           QT_TRANSLATE_NOOP("TPrintComp", "P. moyenne")};
     for (int k = 0; k < 3; ++k) {
-        TReportItem t = TextItem(titleNames[std::size_t(k)], {x, y, 100, 18}, Tx::tr(titles[k]), 10, true);
+        TReportItem t =
+            TextItem(titleNames[std::size_t(k)], {x, y, 100, 18}, TPrintCompTx::tr(titles[k]), 10, true);
         t.visible = figures;
         d.Add(t);
         d.Add(TextItem(figureNames[std::size_t(k)], {x + 104, y, w - 104, 18},
@@ -165,22 +163,23 @@ TReport PictureReport(const QString& name, const QString& title, int count, cons
 TReport Print2images(const std::vector<TCompReportChild>& children, const TReportData& data,
                      const TReportOptions& options) {
     return PictureReport(
-        QStringLiteral("pp2imgs"), Tx::tr("Comparaison de 2 mesures"), 2, QStringLiteral("pp2imgsImg"),
-        [](int i) { return QString::number(i); }, children, data, options);
+        QStringLiteral("pp2imgs"), TPrintCompTx::tr("Comparaison de 2 mesures"), 2,
+        QStringLiteral("pp2imgsImg"), [](int i) { return QString::number(i); }, children, data, options);
 }
 
 TReport Print4Images(const std::vector<TCompReportChild>& children, const TReportData& data,
                      const TReportOptions& options) {
     return PictureReport(
-        QStringLiteral("pp4imgs"), Tx::tr("Comparaison de 4 mesures"), 4, QStringLiteral("pp4imgsImage"),
-        [](int i) { return QString::number(i * 10); }, children, data, options);
+        QStringLiteral("pp4imgs"), TPrintCompTx::tr("Comparaison de 4 mesures"), 4,
+        QStringLiteral("pp4imgsImage"), [](int i) { return QString::number(i * 10); }, children, data,
+        options);
 }
 
 TReport PrintMrvxCompare(const std::vector<TCompReportChild>& children, const TReportData& data,
                          const TReportOptions& options) {
     TReportFillPage page(QStringLiteral("ppMrvxCompare"));
     TReport& r = page.r;
-    TReportBand& d = Frame(r, Tx::tr("Comparaison de 2 mesures"), data, options);
+    TReportBand& d = Frame(r, TPrintCompTx::tr("Comparaison de 2 mesures"), data, options);
     const double w = r.ContentSize(0).width();
     // The spatio-temporal rows of the first and second walkway measurements.
     std::vector<const TSpacioGrid*> grids;
@@ -256,7 +255,7 @@ TReport PrintPodoComp(int nbMes, const std::vector<TCompReportChild>& children, 
                       const TReportData& data, const TReportOptions& options) {
     TReportFillPage page(QStringLiteral("ppPodoComp"));
     TReport& r = page.r;
-    TReportBand& d = Frame(r, Tx::tr("Comparaison des résultats podologiques"), data, options);
+    TReportBand& d = Frame(r, TPrintCompTx::tr("Comparaison des résultats podologiques"), data, options);
     const double w = r.ContentSize(0).width();
     const int cols = nbMes == 4 ? 4 : 2;
     const double cw = (w - 8 * (cols - 1)) / cols;
@@ -292,23 +291,27 @@ TReport PrintPodoComp(int nbMes, const std::vector<TCompReportChild>& children, 
             const TCompGrid<6>& div = side == 0 ? g.sgPG_Div : g.sgPD_Div;
             const TCompGrid<3>& foot = side == 0 ? g.sgPG : g.sgPD;
             d.Add(TextItem(QStringLiteral("lFoot") + f + n, {x, y, cw, 16},
-                           side == 0 ? Tx::tr("PIED GAUCHE") : Tx::tr("PIED DROIT"), 9, true));
+                           side == 0 ? TPrintCompTx::tr("PIED GAUCHE") : TPrintCompTx::tr("PIED DROIT"), 9,
+                           true));
             y += 16;
-            row(QStringLiteral("ppComp_") + f + "HS", Tx::tr("Avant S."), div[0][k], Msg_UnitSurface);
-            row(QStringLiteral("ppComp_") + f + "HP", Tx::tr("Avant P."), div[1][k], pc);
-            row(QStringLiteral("ppComp_") + f + "HR", Tx::tr("Avant R."), div[2][k], pc);
-            row(QStringLiteral("ppComp_") + f + "BS", Tx::tr("Arrière S."), div[3][k], Msg_UnitSurface);
-            row(QStringLiteral("ppComp_") + f + "BP", Tx::tr("Arrière P."), div[4][k], pc);
-            row(QStringLiteral("ppComp_") + f + "BR", Tx::tr("Arrière R."), div[5][k], pc);
-            row(QStringLiteral("ppComp_") + f + "TS", Tx::tr("Surface"), foot[0][k], Msg_UnitSurface);
-            row(QStringLiteral("ppComp_") + f + "TP", Tx::tr("Poussée"), foot[1][k], pc);
-            row(QStringLiteral("ppComp_") + f + "Poi", Tx::tr("Poids"), foot[2][k], Msg_UnitPoids);
+            row(QStringLiteral("ppComp_") + f + "HS", TPrintCompTx::tr("Avant S."), div[0][k],
+                Msg_UnitSurface);
+            row(QStringLiteral("ppComp_") + f + "HP", TPrintCompTx::tr("Avant P."), div[1][k], pc);
+            row(QStringLiteral("ppComp_") + f + "HR", TPrintCompTx::tr("Avant R."), div[2][k], pc);
+            row(QStringLiteral("ppComp_") + f + "BS", TPrintCompTx::tr("Arrière S."), div[3][k],
+                Msg_UnitSurface);
+            row(QStringLiteral("ppComp_") + f + "BP", TPrintCompTx::tr("Arrière P."), div[4][k], pc);
+            row(QStringLiteral("ppComp_") + f + "BR", TPrintCompTx::tr("Arrière R."), div[5][k], pc);
+            row(QStringLiteral("ppComp_") + f + "TS", TPrintCompTx::tr("Surface"), foot[0][k],
+                Msg_UnitSurface);
+            row(QStringLiteral("ppComp_") + f + "TP", TPrintCompTx::tr("Poussée"), foot[1][k], pc);
+            row(QStringLiteral("ppComp_") + f + "Poi", TPrintCompTx::tr("Poids"), foot[2][k], Msg_UnitPoids);
         }
-        d.Add(TextItem(QStringLiteral("lGlobal") + n, {x, y, cw, 16}, Tx::tr("GLOBAL"), 9, true));
+        d.Add(TextItem(QStringLiteral("lGlobal") + n, {x, y, cw, 16}, TPrintCompTx::tr("GLOBAL"), 9, true));
         y += 16;
-        row(QStringLiteral("ppComp_S"), Tx::tr("Surface"), g.sgPodo[1][k], Msg_UnitSurface);
-        row(QStringLiteral("ppComp_PMax"), Tx::tr("P. max."), g.sgPodo[2][k], Msg_UnitPressure);
-        row(QStringLiteral("ppComp_PMoy"), Tx::tr("P. moy."), g.sgPodo[3][k], Msg_UnitPressure);
+        row(QStringLiteral("ppComp_S"), TPrintCompTx::tr("Surface"), g.sgPodo[1][k], Msg_UnitSurface);
+        row(QStringLiteral("ppComp_PMax"), TPrintCompTx::tr("P. max."), g.sgPodo[2][k], Msg_UnitPressure);
+        row(QStringLiteral("ppComp_PMoy"), TPrintCompTx::tr("P. moy."), g.sgPodo[3][k], Msg_UnitPressure);
     }
     return r;
 }
@@ -318,7 +321,7 @@ TReport PrintPostComp(int nbMes, const std::vector<TCompReportChild>& children, 
                       const TReportOptions& options) {
     TReportFillPage page(QStringLiteral("ppPostComp"));
     TReport& r = page.r;
-    TReportBand& d = Frame(r, Tx::tr("Comparaison des résultats posturologiques"), data, options);
+    TReportBand& d = Frame(r, TPrintCompTx::tr("Comparaison des résultats posturologiques"), data, options);
     const double w = r.ContentSize(0).width();
     const int cols = nbMes == 4 ? 4 : 2;
     // Row titles at the left of each pair of columns.
@@ -376,7 +379,8 @@ TReport PrintPostComp(int nbMes, const std::vector<TCompReportChild>& children, 
                                          {"ppLabQ4", "ppQ42S", "ppQ42L"}};
     d.Add(
         TextItem(QStringLiteral("ppPostCompLab30"), {160, y, 100, 16}, QStringLiteral("Longueur"), 8, true));
-    d.Add(TextItem(QStringLiteral("ppPostCompLab31"), {264, y, 100, 16}, Tx::tr("Surface"), 8, true));
+    d.Add(
+        TextItem(QStringLiteral("ppPostCompLab31"), {264, y, 100, 16}, TPrintCompTx::tr("Surface"), 8, true));
     r.Item(QStringLiteral("ppPostCompLab30")).visible = r.Item(QStringLiteral("ppPostCompLab31")).visible =
         true;
     y += 18;

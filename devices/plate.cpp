@@ -1,6 +1,7 @@
 #include "devices/plate.h"
 
 #include "devices/platetorvo15.h"
+#include "devices/texts.h"
 #include "devices/vendorplate.h"
 #include "devices/walkwayplate.h"
 
@@ -83,11 +84,6 @@ int TPlateGeometryOnly::createPosturoCapture(TTypeAcq, TPreviewTarget*, int, int
 
 namespace {
 
-// The texts of the plates that reach the user.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TPlate)
-};
-
 } // namespace
 
 QString CaptureCutShortText(int reason) {
@@ -95,11 +91,11 @@ QString CaptureCutShortText(int reason) {
     case 0:
         return {};
     case ERROR_PLATE_LOST:
-        return Tx::tr("Acquisition interrompue : la plate-forme a été déconnectée. "
-                      "Les images reçues ont été conservées.");
+        return TPlateTx::tr("Acquisition interrompue : la plate-forme a été déconnectée. "
+                            "Les images reçues ont été conservées.");
     default:
-        return Tx::tr("Acquisition interrompue : la plate-forme ne répond plus. "
-                      "Les images reçues ont été conservées.");
+        return TPlateTx::tr("Acquisition interrompue : la plate-forme ne répond plus. "
+                            "Les images reçues ont été conservées.");
     }
 }
 

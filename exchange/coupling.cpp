@@ -1,6 +1,7 @@
 #include "exchange/coupling.h"
 
 #include "app/db/database.h"
+#include "exchange/texts.h"
 #include "model/inifile.h"
 #include "model/rounding.h"
 #include "model/settings.h"
@@ -17,13 +18,6 @@
 #include <QTemporaryFile>
 
 #include <cmath>
-
-namespace {
-// The coupling's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TCoupling)
-};
-} // namespace
 
 namespace {
 
@@ -73,35 +67,37 @@ QString TooLong(const TCommand& c) {
     for (const auto& [column, value] : fields) {
         const TColumnDef* def = pat.Column(QString::fromLatin1(column));
         if (def && def->size > 0 && StoredLength(*value) > def->size)
-            return Tx::tr("%1 trop long (%2 caractères au plus)").arg(QLatin1String(column)).arg(def->size);
+            return TCouplingTx::tr("%1 trop long (%2 caractères au plus)")
+                .arg(QLatin1String(column))
+                .arg(def->size);
     }
     return {};
 }
 
 // The checks of one command's numbers and texts; empty when it may be applied.
 QString CheckCommand(const TCommand& c, double sex, double weight, double height, double foot) {
-    if (c.Name.trimmed().isEmpty()) return Tx::tr("nom manquant");
-    if (!c.BirthDate.isValid()) return Tx::tr("date de naissance illisible");
-    if (sex < 0 || sex > 9) return Tx::tr("sexe invalide");
-    if (weight < 0 || weight > 1000) return Tx::tr("poids invalide");
-    if (height < 0 || height > 300) return Tx::tr("taille invalide");
-    if (foot < 0 || foot > 100) return Tx::tr("pointure invalide");
+    if (c.Name.trimmed().isEmpty()) return TCouplingTx::tr("nom manquant");
+    if (!c.BirthDate.isValid()) return TCouplingTx::tr("date de naissance illisible");
+    if (sex < 0 || sex > 9) return TCouplingTx::tr("sexe invalide");
+    if (weight < 0 || weight > 1000) return TCouplingTx::tr("poids invalide");
+    if (height < 0 || height > 300) return TCouplingTx::tr("taille invalide");
+    if (foot < 0 || foot > 100) return TCouplingTx::tr("pointure invalide");
     return TooLong(c);
 }
 
 QByteArray ReadWhole(const QString& path, QString& error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        error = Tx::tr("%1 illisible : %2").arg(path, f.errorString());
+        error = TCouplingTx::tr("%1 illisible : %2").arg(path, f.errorString());
         return {};
     }
     if (f.size() > kCouplingFileLimit) {
-        error = Tx::tr("%1 trop grand (%2 octets)").arg(path).arg(f.size());
+        error = TCouplingTx::tr("%1 trop grand (%2 octets)").arg(path).arg(f.size());
         return {};
     }
     QByteArray bytes = f.read(kCouplingFileLimit + 1);
     if (bytes.size() > kCouplingFileLimit) {
-        error = Tx::tr("%1 trop grand").arg(path);
+        error = TCouplingTx::tr("%1 trop grand").arg(path);
         return {};
     }
     return bytes;
@@ -152,7 +148,7 @@ void TCommandList::LoadFromBytes(const QByteArray& bytes) {
         ++recordNo;
         auto line = [&rec](int n) { return rec.value(n - 1); };
         auto refuse = [&](const QString& why) {
-            Errors << Tx::tr("EXCHANGE.TXT, enregistrement %1 (%2) ignoré : %3")
+            Errors << TCouplingTx::tr("EXCHANGE.TXT, enregistrement %1 (%2) ignoré : %3")
                           .arg(recordNo)
                           .arg(line(2).trimmed(), why);
         };
@@ -186,7 +182,7 @@ void TCommandList::LoadFromBytes(const QByteArray& bytes) {
             if (rec.size() == 17) c.BirthPlace = line(17);
         }
         if (!numbers) {
-            refuse(Tx::tr("nombre illisible"));
+            refuse(TCouplingTx::tr("nombre illisible"));
             continue;
         }
         c.Name = c.Name.toUpper();
@@ -207,7 +203,7 @@ void TCommandList::LoadFromIniBytes(const QByteArray& bytes) {
     // The text is decoded once and handed to the INI reader in UTF-8 with its byte order mark.
     QTemporaryFile copy;
     if (!copy.open()) {
-        Errors << Tx::tr("COUPLAGE.INI : copie temporaire impossible");
+        Errors << TCouplingTx::tr("COUPLAGE.INI : copie temporaire impossible");
         return;
     }
     copy.write("\xEF\xBB\xBF" + Decode(bytes).toUtf8());
@@ -236,9 +232,9 @@ void TCommandList::LoadFromIniBytes(const QByteArray& bytes) {
     c.Email = read("Patient", "Email");
     c.Note = read("Patient", "Remarque").replace(QStringLiteral("##"), QStringLiteral("\r\n"));
     c.BirthPlace = read("Patient", "LieuNaissance");
-    QString why = numbers ? CheckCommand(c, sex, weight, height, foot) : Tx::tr("nombre illisible");
+    QString why = numbers ? CheckCommand(c, sex, weight, height, foot) : TCouplingTx::tr("nombre illisible");
     if (!why.isEmpty()) {
-        Errors << Tx::tr("COUPLAGE.INI (%1) ignoré : %2").arg(c.Name, why);
+        Errors << TCouplingTx::tr("COUPLAGE.INI (%1) ignoré : %2").arg(c.Name, why);
         return;
     }
     c.Sex = static_cast<std::uint16_t>(vantri::RoundHalfEven(sex));
@@ -360,11 +356,12 @@ void TCommandList::WriteToFile(QChar opCode, const QString& fileName, TDataTable
     }
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly))
-        throw IniFileError(Tx::tr("Écriture de %1 impossible").arg(fileName).toStdString());
+        throw IniFileError(TCouplingTx::tr("Écriture de %1 impossible").arg(fileName).toStdString());
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     out.write(existing);
     out.write(ToWindows1252(record));
-    if (!out.commit()) throw IniFileError(Tx::tr("Écriture de %1 impossible").arg(fileName).toStdString());
+    if (!out.commit())
+        throw IniFileError(TCouplingTx::tr("Écriture de %1 impossible").arg(fileName).toStdString());
 }
 
 bool CheckExchangeFile(TF_Data& data, const QString& folder, QStringList* messages) {
@@ -376,7 +373,8 @@ bool CheckExchangeFile(TF_Data& data, const QString& folder, QStringList* messag
         QString error;
         const QByteArray bytes = ReadWhole(path, error);
         // Read whole, then removed, so that a file is never processed twice.
-        if (error.isEmpty() && !QFile::remove(path)) error = Tx::tr("%1 ne peut être supprimé").arg(path);
+        if (error.isEmpty() && !QFile::remove(path))
+            error = TCouplingTx::tr("%1 ne peut être supprimé").arg(path);
         if (!error.isEmpty()) {
             if (messages) *messages << error;
             continue;

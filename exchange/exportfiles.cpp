@@ -1,5 +1,6 @@
 #include "exchange/exportfiles.h"
 
+#include "exchange/texts.h"
 #include "platform/diskfull.h"
 
 #include "exchange/coupling.h"
@@ -24,15 +25,8 @@
 #include <cerrno>
 
 namespace {
-// The export files' texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TCadenoExport)
-};
-} // namespace
 
-namespace {
-
-const QString kPatient = QStringLiteral("Patient");
+const QString kPatientSection = QStringLiteral("Patient");
 const QString kExam = QStringLiteral("Exam");
 const QString kMeasurement = QStringLiteral("Measurement");
 
@@ -63,19 +57,19 @@ void WritePatientInfo(const QString& fileName, const TExportRecord& r, bool fren
         const auto put = [&ini](const QString& section, const QString& key, const QString& value) {
             ini.WriteString(section, key, value);
         };
-        put(kPatient, QStringLiteral("PatientId"), r.PatientId);
-        put(kPatient, french ? QStringLiteral("CleUnique") : QStringLiteral("UniqId"), r.UniqId);
-        put(kPatient, french ? QStringLiteral("Nom") : QStringLiteral("FirstName"), r.Nom);
-        put(kPatient, french ? QStringLiteral("Prenom") : QStringLiteral("LastName"), r.Prenom);
-        put(kPatient, french ? QStringLiteral("DateNaissance") : QStringLiteral("BirthDate"), r.BirthDate);
-        put(kPatient, QStringLiteral("Sex"), SexText(r.Sexe));
-        put(kPatient, QStringLiteral("Weight"), r.Weight);
-        put(kPatient, QStringLiteral("Height"), r.Height);
-        put(kPatient, QStringLiteral("ShoeSize"), r.ShoeSize);
-        put(kPatient, QStringLiteral("Address"), r.Address);
-        put(kPatient, QStringLiteral("ZipCode"), r.ZipCode);
-        put(kPatient, QStringLiteral("City"), r.City);
-        put(kPatient, QStringLiteral("Note"), r.PatientNote);
+        put(kPatientSection, QStringLiteral("PatientId"), r.PatientId);
+        put(kPatientSection, french ? QStringLiteral("CleUnique") : QStringLiteral("UniqId"), r.UniqId);
+        put(kPatientSection, french ? QStringLiteral("Nom") : QStringLiteral("FirstName"), r.Nom);
+        put(kPatientSection, french ? QStringLiteral("Prenom") : QStringLiteral("LastName"), r.Prenom);
+        put(kPatientSection, french ? QStringLiteral("DateNaissance") : QStringLiteral("BirthDate"), r.BirthDate);
+        put(kPatientSection, QStringLiteral("Sex"), SexText(r.Sexe));
+        put(kPatientSection, QStringLiteral("Weight"), r.Weight);
+        put(kPatientSection, QStringLiteral("Height"), r.Height);
+        put(kPatientSection, QStringLiteral("ShoeSize"), r.ShoeSize);
+        put(kPatientSection, QStringLiteral("Address"), r.Address);
+        put(kPatientSection, QStringLiteral("ZipCode"), r.ZipCode);
+        put(kPatientSection, QStringLiteral("City"), r.City);
+        put(kPatientSection, QStringLiteral("Note"), r.PatientNote);
         put(kExam, QStringLiteral("ExamId"), r.ExamId);
         put(kExam, QStringLiteral("Date"), r.ExamDate);
         put(kExam, QStringLiteral("Description"), r.ExamDescription);
@@ -102,9 +96,9 @@ void WritePatientInfo(const QString& fileName, const TExportRecord& r, bool fren
                 ini.DeleteKey(kMeasurement, key);
         }
     } catch (const IniFileError& e) {
-        throw ExportFileError(e.File.isEmpty()
-                                  ? std::string(e.what())
-                                  : Tx::tr("Écriture de %1 impossible").arg(e.File).toStdString());
+        throw ExportFileError(
+            e.File.isEmpty() ? std::string(e.what())
+                             : TCadenoExportTx::tr("Écriture de %1 impossible").arg(e.File).toStdString());
     }
 }
 
@@ -113,7 +107,8 @@ QByteArray PatientInfoBytes(const TExportRecord& record, bool french) {
     QTemporaryDir scratch;
     if (!scratch.isValid())
         throw ExportFileError(
-            Tx::tr("Pas de dossier de travail pour le fichier des informations du patient").toStdString());
+            TCadenoExportTx::tr("Pas de dossier de travail pour le fichier des informations du patient")
+                .toStdString());
     const QString name = scratch.filePath(QStringLiteral("patient.ini"));
     WritePatientInfo(name, record, french);
     QFile f(name);
@@ -129,7 +124,7 @@ TApdCustomer ReadApdCustomer(const QString& iniFile) {
     }
     const TIniFile ini(iniFile);
     const auto get = [&ini](const char* key) {
-        return ini.ReadString(kPatient, QString::fromLatin1(key), {});
+        return ini.ReadString(kPatientSection, QString::fromLatin1(key), {});
     };
     c.FirstName = get("FirstName");
     c.LastName = get("LastName");
@@ -180,10 +175,11 @@ void appendBlock(QByteArray& out, const TSample& image, const TApdBlock& b) {
 } // namespace
 
 QByteArray ApdBytes(const TApdFile& f, const TApdCustomer& c, const QDateTime& now) {
-    if (!f.MaxImage) throw ExportFileError(Tx::tr("Pas d'image à écrire dans le fichier APD").toStdString());
+    if (!f.MaxImage)
+        throw ExportFileError(TCadenoExportTx::tr("Pas d'image à écrire dans le fichier APD").toStdString());
     if (f.Recording && f.Frequency <= 0)
         throw ExportFileError(
-            Tx::tr("Une fréquence de 0 image par seconde ne donne aucun temps entre les images")
+            TCadenoExportTx::tr("Une fréquence de 0 image par seconde ne donne aucun temps entre les images")
                 .toStdString());
     QByteArray out;
     const auto section = [&out](const char* name) { out += '[' + QByteArray(name) + "]\r\n"; };

@@ -37,7 +37,7 @@ void WriteWhole(const QString& path, const QByteArray& bytes) {
                                  .toStdString());
 }
 
-QByteArray ReadWhole(const QString& path) {
+QByteArray ReadWholeFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw TExchangeError(QCoreApplication::translate("TExchangeError", "Lecture de %1 impossible.")
@@ -260,7 +260,7 @@ QString TSynchroReceiver::Finish(bool deleteChunks) {
                                                     "Le morceau %1 du transfert manque : rien n'est importé.")
                             .arg(n);
             else
-                AppendMobileChunk(assembled, ReadWhole(chunk), n);
+                AppendMobileChunk(assembled, ReadWholeFile(chunk), n);
         }
         if (deleteChunks) QFile::remove(chunk);
     }

@@ -48,7 +48,7 @@ constexpr int kAcqRows = 16;
 // Rows of the acquisition block written as a block (1 to 11) and its note row.
 constexpr int kAcqPastedRows = 11;
 
-QString Text(TDataTable& t, const char* field) {
+QString FieldText(TDataTable& t, const char* field) {
     return t.Active() && t.RecNo() >= 0 ? t.FieldByName(QString::fromLatin1(field)).toString() : QString();
 }
 
@@ -250,14 +250,14 @@ TXLBlock PatientBlock(TF_Data& data) {
                   QStringLiteral("Notes du patient")};
     QStringList address;
     for (const char* f : {"ADRESSE", "CP", "VILLE"})
-        address << Text(pat, f);
+        address << FieldText(pat, f);
     b.values = {
-        Text(pat, "NOM"),        Text(pat, "PRENOM"), Text(pat, "SEXE"),     DateText(pat, "BIRTHDT"),
-        Text(pat, "BIRTHPLACE"), AgeOf(pat),          Number(pat, "TAILLE"), Number(pat, "POINTURE"),
+        FieldText(pat, "NOM"),        FieldText(pat, "PRENOM"), FieldText(pat, "SEXE"),     DateText(pat, "BIRTHDT"),
+        FieldText(pat, "BIRTHPLACE"), AgeOf(pat),          Number(pat, "TAILLE"), Number(pat, "POINTURE"),
         Number(pat, "POIDS"),    Profession(data),    TCellValue(),          address.join(u' ').trimmed(),
-        Text(pat, "TELPRV"),     Text(pat, "TELOFF"), TCellValue()};
+        FieldText(pat, "TELPRV"),     FieldText(pat, "TELOFF"), TCellValue()};
     // The note keeps its own lines: they continue into the rows below row 16.
-    const QStringList lines = Text(pat, "NOTE").split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QStringList lines = FieldText(pat, "NOTE").split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (const QString& l : lines)
         b.values.push_back(l);
     while (b.values.size() > 16 && std::holds_alternative<QString>(b.values.back()) &&
@@ -276,13 +276,13 @@ TXLBlock AcqBlock(TF_Data& data) {
     const QTime hour = Field(mes, "HEURE").toTime();
     bool okDuree = false;
     const double duree = Field(mes, "DUREE").toDouble(&okDuree);
-    b.values = {Text(pat, "NOM"),
-                Text(pat, "PRENOM"),
+    b.values = {FieldText(pat, "NOM"),
+                FieldText(pat, "PRENOM"),
                 AgeOf(pat),
                 Number(exa, "TAILLE"),
                 Number(exa, "POINTURE"),
                 Number(exa, "POIDS"),
-                KindText(Text(mes, "TYPE")),
+                KindText(FieldText(mes, "TYPE")),
                 DateText(exa, "DATE_EXA"),
                 hour.isValid() ? TCellValue(hour.toString(QStringLiteral("hh:mm:ss"))) : TCellValue(),
                 okDuree && Field(mes, "DUREE").isValid() ? TCellValue(duree / 1000.0) : TCellValue(),
@@ -290,7 +290,7 @@ TXLBlock AcqBlock(TF_Data& data) {
     b.captions.resize(kAcqRows);
     b.values.resize(kAcqRows);
     b.captions[kAcqRows - 1] = QStringLiteral("Notes de la mesure");
-    QString note = Text(mes, "NOTE");
+    QString note = FieldText(mes, "NOTE");
     note.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     note.replace(u'\r', u' ');
     note.replace(u'\n', u' ');

@@ -1,5 +1,7 @@
 #include "model/acquisition.h"
 
+#include "model/texts.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileDevice>
@@ -19,13 +21,6 @@
 #include <optional>
 
 namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
-
-namespace {
 
 void EmptyTarget(QIODevice& S) {
     if (auto* b = qobject_cast<QBuffer*>(&S)) {
@@ -40,19 +35,20 @@ void EmptyTarget(QIODevice& S) {
 void WriteVersion(QIODevice& S) {
     const char version = 1;
     if (S.write(&version, 1) != 1)
-        throw StreamError(Tx::tr("Données de la mesure : écriture impossible").toStdString());
+        throw StreamError(TModelTx::tr("Données de la mesure : écriture impossible").toStdString());
 }
 
 void ReadVersion(PayloadReader& R) {
     char version = 0;
     if (R.Read(&version, 1) != 1)
-        throw StreamError(Tx::tr("Données de la mesure : pas d'octet de version").toStdString());
+        throw StreamError(TModelTx::tr("Données de la mesure : pas d'octet de version").toStdString());
 }
 
 void CheckEnd(const PayloadReader& R) {
     const std::size_t left = R.Left();
     if (left > 0)
-        throw StreamError(Tx::tr("Données de la mesure : %1 octets après leur fin").arg(left).toStdString());
+        throw StreamError(
+            TModelTx::tr("Données de la mesure : %1 octets après leur fin").arg(left).toStdString());
 }
 
 // Threads a payload is inflated on, each reading the frames of the parts it inflates.
@@ -235,7 +231,7 @@ void TAcqTrack::ComputeWeightReferences(const TFrameScan& scan) {
 
 namespace {
 QString Describe(TDataRow& row) {
-    return Tx::tr("Mesure %1 (type « %2 »)")
+    return TModelTx::tr("Mesure %1 (type « %2 »)")
         .arg(row.FieldByName("PK_MES").toString(), row.FieldByName("TYPE").toString());
 }
 
@@ -243,7 +239,7 @@ thread_local TDataRow* threadRow = nullptr;
 
 TDataRow& Table() {
     if (threadRow) return *threadRow;
-    if (!gTblAcquisition) throw std::runtime_error(Tx::tr("Pas de table des mesures").toStdString());
+    if (!gTblAcquisition) throw std::runtime_error(TModelTx::tr("Pas de table des mesures").toStdString());
     return *gTblAcquisition;
 }
 } // namespace
@@ -262,7 +258,7 @@ std::unique_ptr<TAcquisition> TgAcquisition::Create(const QString& AcqCode) {
     if (AcqCode == "P") return std::make_unique<TAcqPosturo>();
     if (AcqCode == "T") return std::make_unique<TAcqTrack>();
     if (AcqCode == "R") return std::make_unique<TAcqRunning>();
-    throw AcqCodeError(Tx::tr("Code d'acquisition non valide : %1").arg(AcqCode).toStdString());
+    throw AcqCodeError(TModelTx::tr("Code d'acquisition non valide : %1").arg(AcqCode).toStdString());
 }
 
 namespace {
@@ -318,9 +314,10 @@ public:
             else if (rc == Z_BUF_ERROR && z.avail_in == 0)
                 ended = true; // input ends: reading tells
             else if (rc != Z_OK)
-                throw PayloadError(Tx::tr("%1 : les données ne sont pas des données compressées valides (%2)")
-                                       .arg(what, z.msg ? QString::fromLatin1(z.msg) : QStringLiteral("zlib"))
-                                       .toStdString());
+                throw PayloadError(
+                    TModelTx::tr("%1 : les données ne sont pas des données compressées valides (%2)")
+                        .arg(what, z.msg ? QString::fromLatin1(z.msg) : QStringLiteral("zlib"))
+                        .toStdString());
         }
         total += got;
         return got;
@@ -411,19 +408,20 @@ std::size_t TgAcquisition::InflateInto(const QByteArray& stored, std::uint8_t* o
     const libdeflate_result rc = libdeflate_zlib_decompress_ex(
         &ThreadDecompressor(), stored.constData(), std::size_t(stored.size()), out, room, &usedIn, &written);
     if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
-        throw PayloadError(Tx::tr("%1 : les données dépassent %2 octets une fois décompressées, plus que la "
-                                  "mesure ne peut contenir")
-                               .arg(what)
-                               .arg(room)
-                               .toStdString());
+        throw PayloadError(
+            TModelTx::tr("%1 : les données dépassent %2 octets une fois décompressées, plus que la "
+                         "mesure ne peut contenir")
+                .arg(what)
+                .arg(room)
+                .toStdString());
     if (rc != LIBDEFLATE_SUCCESS)
-        throw PayloadError(Tx::tr("%1 : les données ne sont pas des données compressées valides (%2)")
+        throw PayloadError(TModelTx::tr("%1 : les données ne sont pas des données compressées valides (%2)")
                                .arg(what, rc == LIBDEFLATE_BAD_DATA
-                                              ? Tx::tr("flux zlib non valide ou tronqué")
+                                              ? TModelTx::tr("flux zlib non valide ou tronqué")
                                               : QStringLiteral("libdeflate"))
                                .toStdString());
     if (usedIn < std::size_t(stored.size()))
-        throw PayloadError(Tx::tr("%1 : %2 octets suivent les données compressées")
+        throw PayloadError(TModelTx::tr("%1 : %2 octets suivent les données compressées")
                                .arg(what)
                                .arg(stored.size() - qint64(usedIn))
                                .toStdString());
@@ -446,7 +444,7 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
     const qint64 cellsBound = FrameCellsBound(idPlate);
     const qint64 most = MostInflated(stored);
     const auto tooLarge = [&](const QString& why) {
-        return PayloadError(Tx::tr("%1 : les données annoncent %2").arg(what, why).toStdString());
+        return PayloadError(TModelTx::tr("%1 : les données annoncent %2").arg(what, why).toStdString());
     };
     // Frame 0's header: its cells, or -1 when the data ends within it.
     const auto frameCells = [&]() -> qint64 {
@@ -454,15 +452,16 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
         if (peek.Read(h, kSampleHeaderSize) != kSampleHeaderSize) return -1;
         const int x = h[1] | (h[2] << 8), y = h[3] | (h[4] << 8);
         if (x > kMaxCells || y > kMaxCells)
-            throw PayloadError(Tx::tr("%1 : image de %2 x %3 cellules, plus de 255 x 255")
+            throw PayloadError(TModelTx::tr("%1 : image de %2 x %3 cellules, plus de 255 x 255")
                                    .arg(what)
                                    .arg(x)
                                    .arg(y)
                                    .toStdString());
         if (qint64(x) * y > cellsBound)
-            throw tooLarge(Tx::tr("des images de %1 x %2 cellules, plus que la plateforme ne peut donner")
-                               .arg(x)
-                               .arg(y));
+            throw tooLarge(
+                TModelTx::tr("des images de %1 x %2 cellules, plus que la plateforme ne peut donner")
+                    .arg(x)
+                    .arg(y));
         frameW = x;
         frameH = y;
         return qint64(x) * y;
@@ -475,7 +474,7 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
         const auto n = std::int32_t(std::uint32_t(h[1]) | std::uint32_t(h[2]) << 8 |
                                     std::uint32_t(h[3]) << 16 | std::uint32_t(h[4]) << 24);
         if (n < 0)
-            throw PayloadError(Tx::tr("%1 : nombre d'images négatif dans l'enregistrement (%2)")
+            throw PayloadError(TModelTx::tr("%1 : nombre d'images négatif dans l'enregistrement (%2)")
                                    .arg(what)
                                    .arg(n)
                                    .toStdString());
@@ -485,7 +484,8 @@ qint64 TgAcquisition::DeclaredPayloadSize(const QByteArray& stored, const QStrin
         const qint64 size = TAILLE_ENTETE_SAMPLELIST + qint64(n) * cells;
         if (size > most)
             throw tooLarge(
-                Tx::tr("%1 images de %2 cellules, plus que ses %3 octets enregistrés ne peuvent contenir")
+                TModelTx::tr(
+                    "%1 images de %2 cellules, plus que ses %3 octets enregistrés ne peuvent contenir")
                     .arg(n)
                     .arg(cells)
                     .arg(stored.size()));
@@ -614,7 +614,7 @@ void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, 
         try {
             block = NewPayloadBlock(std::size_t(size));
         } catch (const std::bad_alloc&) {
-            throw PayloadError(Tx::tr("%1 : pas de mémoire pour des données de %2 octets")
+            throw PayloadError(TModelTx::tr("%1 : pas de mémoire pour des données de %2 octets")
                                    .arg(what)
                                    .arg(size)
                                    .toStdString());
@@ -631,9 +631,9 @@ void TgAcquisition::LoadFromStored(TAcquisition& Acq, const QByteArray& stored, 
     try {
         Acq.ReadFromPayload(reader);
     } catch (const StreamError& e) {
-        throw PayloadError(Tx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
+        throw PayloadError(TModelTx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
     } catch (const ListIndexError& e) {
-        throw PayloadError(Tx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
+        throw PayloadError(TModelTx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
     }
     FinishLoaded(Acq, type, freq, duree, idPlate);
 }
@@ -653,9 +653,9 @@ std::unique_ptr<TAcquisition> AcquisitionFromPayload(QByteArray payload, const Q
     try {
         acq->ReadFromPayload(reader);
     } catch (const StreamError& e) {
-        throw PayloadError(Tx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
+        throw PayloadError(TModelTx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
     } catch (const ListIndexError& e) {
-        throw PayloadError(Tx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
+        throw PayloadError(TModelTx::tr("%1 : %2").arg(what, QString::fromUtf8(e.what())).toStdString());
     }
     FinishLoaded(*acq, type, freq, duree, idPlate);
     return acq;

@@ -1,18 +1,12 @@
 #include "model/cellblocks.h"
 #include "model/cellbuffer.h"
+#include "model/texts.h"
 
 #include <QCoreApplication>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
-
-namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
 
 namespace {
 
@@ -54,7 +48,8 @@ TCellBlocks::~TCellBlocks() {
 }
 
 std::uint8_t* TCellBlocks::Take(std::size_t n) {
-    if (n > kBlockBytes) throw std::length_error(Tx::tr("Plus d'un bloc de cellules demandé").toStdString());
+    if (n > kBlockBytes)
+        throw std::length_error(TModelTx::tr("Plus d'un bloc de cellules demandé").toStdString());
     if (n > left) {
         blocks.push_back(takeBlock());
         free = blocks.back().get();
@@ -81,5 +76,5 @@ void TCellBlocks::TakeOver(TCellBlocks& other) {
 }
 
 void ThrowCellIndexOutOfRange() {
-    throw std::out_of_range(Tx::tr("Indice de cellule hors limites").toStdString());
+    throw std::out_of_range(TModelTx::tr("Indice de cellule hors limites").toStdString());
 }

@@ -1,6 +1,7 @@
 #include "model/deflateparts.h"
 
 #include "model/cores.h"
+#include "model/texts.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -21,13 +22,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
 
 namespace {
 
@@ -68,7 +62,7 @@ struct BlockBounds {
 };
 
 [[noreturn]] void Malformed() {
-    throw std::runtime_error(Tx::tr("Une partie compressée ne se relit pas").toStdString());
+    throw std::runtime_error(TModelTx::tr("Une partie compressée ne se relit pas").toStdString());
 }
 
 class BitWalker {
@@ -306,7 +300,8 @@ BlockBounds WalkBlocks(const std::uint8_t* data, std::size_t size) {
 std::size_t Unfinalise(std::uint8_t* out, std::size_t size, std::size_t expected) {
     const BlockBounds b = WalkBlocks(out, size);
     if (b.length != expected)
-        throw std::runtime_error(Tx::tr("Une partie compressée se relit à une autre taille").toStdString());
+        throw std::runtime_error(
+            TModelTx::tr("Une partie compressée se relit à une autre taille").toStdString());
     const std::size_t lastStart = b.lastStart, endBit = b.endBit;
     out[lastStart / 8] = std::uint8_t(out[lastStart / 8] & ~(1u << (lastStart % 8)));
     // The empty stored block: three zero bits (not final, stored), zeros up to the byte,
@@ -327,7 +322,8 @@ std::size_t CompressPart(const std::uint8_t* in, std::size_t n, bool last, std::
     libdeflate_compressor& c = Compressor(kPartLevel);
     const std::size_t size = libdeflate_deflate_compress(&c, in, n, out, room - kSlotSpare);
     if (size == 0)
-        throw std::runtime_error(Tx::tr("Compression des données de la mesure impossible").toStdString());
+        throw std::runtime_error(
+            TModelTx::tr("Compression des données de la mesure impossible").toStdString());
     return last ? size : Unfinalise(out, size, n);
 }
 
@@ -361,7 +357,8 @@ QByteArray CompressWhole(const std::uint8_t* data, std::size_t size) {
     QByteArray out(qsizetype(libdeflate_zlib_compress_bound(&c, size)), Qt::Uninitialized);
     const std::size_t n = libdeflate_zlib_compress(&c, data, size, out.data(), std::size_t(out.size()));
     if (n == 0)
-        throw std::runtime_error(Tx::tr("Compression des données de la mesure impossible").toStdString());
+        throw std::runtime_error(
+            TModelTx::tr("Compression des données de la mesure impossible").toStdString());
     out.truncate(qsizetype(n));
     return out;
 }

@@ -3,6 +3,7 @@
 #include "model/plategeometry.h"
 #include "model/rounding.h"
 #include "model/settings.h"
+#include "model/texts.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -17,13 +18,6 @@
 #include <limits>
 #include <numbers>
 #include <vector>
-
-namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
 
 TOrthoMapping::TOrthoMapping(int typePF) {
     CheckPlateFamily(typePF);
@@ -181,7 +175,7 @@ void ScreenShot(const QRect& zone, const QString& Filename, bool modifBack) {
     const QImage shot = GrabScreenZone(zone, modifBack);
     if (!Filename.isEmpty()) {
         if (!shot.save(Filename, "BMP"))
-            throw PictureFileError(Tx::tr("Écriture de %1 impossible").arg(Filename).toStdString());
+            throw PictureFileError(TModelTx::tr("Écriture de %1 impossible").arg(Filename).toStdString());
     } else if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         clipboard->setImage(shot);
     }
@@ -190,9 +184,9 @@ void ScreenShot(const QRect& zone, const QString& Filename, bool modifBack) {
 bool BMPtoJPG(const QString& BMPpic, const QString& JPGpic) {
     QImage bmp;
     if (!bmp.load(BMPpic, "BMP"))
-        throw PictureFileError(Tx::tr("Lecture de l'image %1 impossible").arg(BMPpic).toStdString());
+        throw PictureFileError(TModelTx::tr("Lecture de l'image %1 impossible").arg(BMPpic).toStdString());
     if (!bmp.save(JPGpic, "JPG"))
-        throw PictureFileError(Tx::tr("Écriture de %1 impossible").arg(JPGpic).toStdString());
+        throw PictureFileError(TModelTx::tr("Écriture de %1 impossible").arg(JPGpic).toStdString());
     return true;
 }
 
@@ -243,7 +237,7 @@ QString FormatValue(const QString& format, double value) {
     const QRegularExpressionMatch m = spec.match(format);
     if (!m.hasMatch())
         throw std::invalid_argument(
-            Tx::tr("Format de nombre non pris en charge : %1").arg(format).toStdString());
+            TModelTx::tr("Format de nombre non pris en charge : %1").arg(format).toStdString());
     // The C library formats the binary value exactly, so exact halves go to the even digit.
     const QByteArray spec8 = m.captured(2).toLatin1();
     const int size = std::snprintf(nullptr, 0, spec8.constData(), value);

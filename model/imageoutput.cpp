@@ -18,10 +18,6 @@ bool isBitmapName(const QString& fileName) {
     return QFileInfo(fileName).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0;
 }
 
-int roundInt(double v) {
-    return int(vantri::RoundHalfEven(v));
-}
-
 } // namespace
 
 QString OutputStamp(const QDateTime& now) {
@@ -113,15 +109,15 @@ QSize VideoFrameSize(float propSample) {
 }
 
 int PlateWidthMm(const TSample& maxImage) {
-    const int mm = roundInt(double(maxImage.NbrCptX) * double(maxImage.DimCptX));
+    const int mm = vantri::RoundHalfEvenInt(double(maxImage.NbrCptX) * double(maxImage.DimCptX));
     return mm == 0 ? 1 : mm;
 }
 
 QSize RealSizePixels(int plateWidthMm, float propSample, bool dynamic, QSize reference) {
-    int width = roundInt(plateWidthMm * 3.78);
-    const int height = roundInt(width / double(propSample > 0 ? propSample : 1.0f));
+    int width = vantri::RoundHalfEvenInt(plateWidthMm * 3.78);
+    const int height = vantri::RoundHalfEvenInt(width / double(propSample > 0 ? propSample : 1.0f));
     if (dynamic && reference.height() > 0)
-        width = roundInt(double(height) * reference.width() / reference.height());
+        width = vantri::RoundHalfEvenInt(double(height) * reference.width() / reference.height());
     return {std::max(width, 1), std::max(height, 1)};
 }
 

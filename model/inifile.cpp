@@ -1,6 +1,7 @@
 #include "model/inifile.h"
 
 #include "model/textcodec.h"
+#include "model/texts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,13 +10,6 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <limits>
-
-namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
 
 namespace {
 

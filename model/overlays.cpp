@@ -7,17 +7,11 @@
 #include "model/rounding.h"
 #include "model/sample.h"
 #include "model/sampledraw.h"
+#include "model/texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
 
 QImage LoadPepite(const QString& name) {
     const QString path = ProgramFile(QStringLiteral("pepites/") + name);
@@ -27,8 +21,8 @@ QImage LoadPepite(const QString& name) {
 
 namespace {
 
-Canvas& canvasOf(const SampleDrawContext& sdc) {
-    if (!sdc.C) throw DrawError(Tx::tr("Le contexte de dessin n'a pas de support").toStdString());
+Canvas& overlayCanvas(const SampleDrawContext& sdc) {
+    if (!sdc.C) throw DrawError(TModelTx::tr("Le contexte de dessin n'a pas de support").toStdString());
     return *sdc.C;
 }
 
@@ -44,7 +38,7 @@ int heelRow(const TSample& s, TFoot foot) {
 void TSample::DrawTiming(const SampleDrawContext& sdc, const QString& textNumImg,
                          const QString& textTime) const {
     const TPalette& pal = CurrentPalette();
-    Canvas& C = canvasOf(sdc);
+    Canvas& C = overlayCanvas(sdc);
     Canvas::StateGuard keep(C);
     C.TextBackground = ColorToRgb(pal.Colors[clColorBack]);
     C.FontColor = ColorToRgb(pal.Colors[clColorText]);
@@ -55,7 +49,7 @@ void TSample::DrawTiming(const SampleDrawContext& sdc, const QString& textNumImg
 void TSample::DrawAxes(const SampleDrawContext& sdc, bool AxeVertOn, bool AxeHoriOn, bool DiagPosOn,
                        bool HoriPosOn, bool colorHoriPos) const {
     const TPalette& pal = CurrentPalette();
-    Canvas& C = canvasOf(sdc);
+    Canvas& C = overlayCanvas(sdc);
     const int cx = sdc.DispSize.width(), cy = sdc.DispSize.height();
     C.Pen = CanvasPen{ColorToRgb(pal.Colors[clColorLine]), 1, PenStyle::Dot};
     if (AxeVertOn) {
@@ -107,7 +101,7 @@ void TSample::DrawAxes(const SampleDrawContext& sdc, bool AxeVertOn, bool AxeHor
 
 void TSample::DrawMax(const SampleDrawContext& sdc) const {
     const TPalette& pal = CurrentPalette();
-    Canvas& C = canvasOf(sdc);
+    Canvas& C = overlayCanvas(sdc);
     if (NbrCptX == 0 || NbrCptY == 0) return;
     const TPointF at = CalculeMax(TRect{0, 0, NbrCptX - 1, NbrCptY - 1});
     if (!(at.Y > 0)) return;
@@ -127,7 +121,7 @@ std::array<QString, 6> RepartTexts(const TSample& s) {
 
 void TSample::DrawRepart(const SampleDrawContext& sdc) const {
     const TPalette& pal = CurrentPalette();
-    Canvas& C = canvasOf(sdc);
+    Canvas& C = overlayCanvas(sdc);
     if (NbrCptX == 0 || NbrCptY == 0) return; // nothing to share out
     const std::array<QString, 6> t = RepartTexts(*this);
     Canvas::StateGuard keep(C);

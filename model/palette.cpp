@@ -2,16 +2,10 @@
 
 #include "model/canvas.h"
 #include "model/rounding.h"
+#include "model/texts.h"
 
 #include <QCoreApplication>
 #include <stdexcept>
-
-namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
 
 TPalette* curPalette = nullptr;
 
@@ -255,6 +249,6 @@ PaletteOwner::~PaletteOwner() {
 
 const TPalette& CurrentPalette() {
     if (!curPalette)
-        throw std::runtime_error(Tx::tr("La palette de couleurs n'a pas été faite").toStdString());
+        throw std::runtime_error(TModelTx::tr("La palette de couleurs n'a pas été faite").toStdString());
     return *curPalette;
 }

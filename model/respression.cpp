@@ -3,17 +3,11 @@
 #include "model/globals.h"
 #include "model/rounding.h"
 #include "model/sample.h"
+#include "model/texts.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
-
-namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
 
 namespace {
 
@@ -50,7 +44,7 @@ RowLoad scanRow(const std::uint8_t* p, int n, std::uint8_t filter) {
 const TSample& boundImage(const TSample* s, const char* operation) {
     if (!s)
         throw ZoneSummaryError(
-            Tx::tr("Aucune image liée (TResPression.%1)").arg(QLatin1String(operation)).toStdString());
+            TModelTx::tr("Aucune image liée (TResPression.%1)").arg(QLatin1String(operation)).toStdString());
     return *s;
 }
 
@@ -226,7 +220,7 @@ void TResPression::ComputeCadrans(const TSample& S, int LimiteX, int LimiteY, TR
     BasDroite.Create(&S);
     if (S.NbrCptX == 0 || S.NbrCptY == 0)
         throw ZoneSummaryError(
-            Tx::tr("TResPression.ComputeCadrans : nombre de cellules incorrect").toStdString());
+            TModelTx::tr("TResPression.ComputeCadrans : nombre de cellules incorrect").toStdString());
     const int mx = S.NbrCptX - 1, my = S.NbrCptY - 1;
     // The limits count the columns and rows of the left and upper parts; a limit of 0 or
     // less wraps to a large unsigned number and is lowered to the last column or row.

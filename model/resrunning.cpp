@@ -3,11 +3,12 @@
 #include "model/bounded.h"
 #include "model/canvas.h"
 #include "model/cellrows.h"
-#include "model/cores.h"
 #include "model/color.h"
+#include "model/cores.h"
 #include "model/drawcontext.h"
 #include "model/palette.h"
 #include "model/rounding.h"
+#include "model/texts.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -19,22 +20,15 @@
 #include <thread>
 
 namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
-
-namespace {
 
 // Frames of a plate's cells a thread lays out at least.
-constexpr std::size_t kCellsPerThread = std::size_t(1) << 20;
+constexpr std::size_t kRunCellsPerThread = std::size_t(1) << 20;
 
-TRect wholeImage(int x, int y) {
+TRect wholeGrid(int x, int y) {
     return TRect{0, 0, x - 1, y - 1};
 }
 
-bool insideImage(const TRect& r, int x, int y) {
+bool insideGrid(const TRect& r, int x, int y) {
     return r.Left >= 0 && r.Top >= 0 && r.Right < x && r.Bottom < y;
 }
 
@@ -53,13 +47,14 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
     // refuse it before rounding.
     const std::int64_t W = std::isfinite(lg) ? vantri::RoundToInt(lg) : 0;
     if (!(W >= 1 && W <= kMaxColumns))
-        throw VirtualWalkwayError(Tx::tr("Tapis virtuel de %1 colonnes pour un déplacement du tapis de %2 mm "
-                                         "par image et un pas de %3 mm (1 à %4 attendues)")
-                                      .arg(lg)
-                                      .arg(interImg)
-                                      .arg(D)
-                                      .arg(kMaxColumns)
-                                      .toStdString());
+        throw VirtualWalkwayError(
+            TModelTx::tr("Tapis virtuel de %1 colonnes pour un déplacement du tapis de %2 mm "
+                         "par image et un pas de %3 mm (1 à %4 attendues)")
+                .arg(lg)
+                .arg(interImg)
+                .arg(D)
+                .arg(kMaxColumns)
+                .toStdString());
     width = int(W);
     height = Y;
     dimX = first.DimCptX;
@@ -74,7 +69,7 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
     // Frames are laid out independently of each other: runs of them side by side, each run
     // into cell blocks and a maximum of its own, the maxima then put together.
     const std::size_t cells = std::size_t(std::max(X, 0)) * std::size_t(std::max(Y, 0));
-    const std::size_t byCells = std::max<std::size_t>(std::size_t(n) * std::max<std::size_t>(cells, 1) / kCellsPerThread, 1);
+    const std::size_t byCells = std::max<std::size_t>(std::size_t(n) * std::max<std::size_t>(cells, 1) / kRunCellsPerThread, 1);
     const unsigned threads = unsigned(std::min({std::size_t(std::min(UsableCores(), 8u)), byCells, std::size_t(n)}));
     const auto bound = [&](unsigned t) { return int(std::int64_t(n) * t / threads); };
     std::vector<Scratch> scratch(threads);
@@ -382,7 +377,7 @@ void TVirtualWalkway::layOut(const TSample& src, int k, int X, int Y, double shi
 
 const TVirtualWalkway::Piece& TVirtualWalkway::piece(int k) const {
     if (k < 0 || k >= Count())
-        throw ListIndexError(Tx::tr("Indice de liste hors limites (%1)").arg(k).toStdString());
+        throw ListIndexError(TModelTx::tr("Indice de liste hors limites (%1)").arg(k).toStdString());
     return pieces[std::size_t(k)];
 }
 
@@ -448,7 +443,7 @@ bool TVirtualWalkway::whole(const TRect& Zone) const {
 TPointF TVirtualWalkway::CalculeCdp(int k, const TRect& Zone) const {
     const Piece& p = piece(k);
     if (whole(Zone)) return p.Cdp;
-    if (!insideImage(Zone, width, height)) return Frame(k)->CalculeCdp(Zone);
+    if (!insideGrid(Zone, width, height)) return Frame(k)->CalculeCdp(Zone);
     const int x0 = std::max(Zone.Left, p.Left), x1 = std::min(Zone.Right, p.Left + p.W - 1);
     const int y0 = std::max(Zone.Top, p.Top), y1 = std::min(Zone.Bottom, p.Top + p.H - 1);
     std::int64_t s = 0, sx = 0, sy = 0;
@@ -469,7 +464,7 @@ TPointF TVirtualWalkway::CalculeCdp(int k, const TRect& Zone) const {
 TPointF TVirtualWalkway::CalculeMax(int k, const TRect& Zone) const {
     const Piece& p = piece(k);
     if (whole(Zone)) return p.Max;
-    if (!insideImage(Zone, width, height)) return Frame(k)->CalculeMax(Zone);
+    if (!insideGrid(Zone, width, height)) return Frame(k)->CalculeMax(Zone);
     // Cells outside the piece are 0 and never beat the running best, so the scan order over
     // the piece gives the cell the full scan would give.
     const int x0 = std::max(Zone.Left, p.Left), x1 = std::min(Zone.Right, p.Left + p.W - 1);
@@ -514,8 +509,9 @@ bool TVirtualWalkway::CheckCols(int k, int col0, int col1, int startrow, int end
 std::unique_ptr<TSampleList> TVirtualWalkway::ComputeZone(const TRect& Zone, int startImg, int endImg) const {
     if (startImg < 0 || endImg < 0 || endImg < startImg) return nullptr;
     piece(endImg);
-    if (!insideImage(Zone, width, height) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
-        throw std::out_of_range(Tx::tr("TSample.GetZone : rectangle en dehors de l'image").toStdString());
+    if (!insideGrid(Zone, width, height) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
+        throw std::out_of_range(
+            TModelTx::tr("TSample.GetZone : rectangle en dehors de l'image").toStdString());
     auto zone = std::make_unique<TSampleList>();
     const int w = Zone.Right - Zone.Left + 1, h = Zone.Bottom - Zone.Top + 1;
     for (int k = startImg; k <= endImg; ++k) {
@@ -546,11 +542,13 @@ std::unique_ptr<TSampleList> TVirtualWalkway::zoneTurned(const TRect& Zone, int 
                                                          TTurnedZoneScan* scan) const {
     if (startImg < 0 || endImg < 0 || endImg < startImg) return nullptr;
     piece(endImg);
-    if (!insideImage(Zone, width, height) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
-        throw std::out_of_range(Tx::tr("TSample.GetZone : rectangle en dehors de l'image").toStdString());
+    if (!insideGrid(Zone, width, height) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
+        throw std::out_of_range(
+            TModelTx::tr("TSample.GetZone : rectangle en dehors de l'image").toStdString());
     const int w = Zone.Right - Zone.Left + 1, h = Zone.Bottom - Zone.Top + 1;
     if (w > kMaxCells || h > kMaxCells)
-        throw std::invalid_argument(Tx::tr("TSample.Rotate : plus de 255 lignes ou colonnes").toStdString());
+        throw std::invalid_argument(
+            TModelTx::tr("TSample.Rotate : plus de 255 lignes ou colonnes").toStdString());
     // The frames' cells are slices of one zeroed block. Turned left, a frame has h columns and
     // w rows, zone cell (x, y) at column y, row w - 1 - x: it is written row by row of the
     // turned frame, in the turned frame's reading order, so that its first highest cell is the
@@ -676,7 +674,7 @@ void TResRunning::ComputePas(float interImg) {
     SamplePasMax.reset();
     SamplePasMax = SamplePasList->ComputeMax();
     const int n = SamplePasList->Count();
-    const TRect whole = wholeImage(SamplePasList->NbrCptX(), SamplePasList->NbrCptY());
+    const TRect whole = wholeGrid(SamplePasList->NbrCptX(), SamplePasList->NbrCptY());
     CdP_Pas.assign(std::size_t(n), TPointF{});
     Max_Pas.assign(std::size_t(n), TPointF{});
     for (int k = 0; k < n; ++k) {

@@ -10,6 +10,7 @@
 #include "model/sample.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
+#include "model/texts.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -17,12 +18,8 @@
 
 namespace {
 
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TResStat)
-};
-
-Canvas& canvasOf(const SampleDrawContext& sdc) {
-    if (!sdc.C) throw DrawError(Tx::tr("Le contexte de dessin n'a pas de support").toStdString());
+Canvas& statCanvas(const SampleDrawContext& sdc) {
+    if (!sdc.C) throw DrawError(TResStatTx::tr("Le contexte de dessin n'a pas de support").toStdString());
     return *sdc.C;
 }
 
@@ -123,7 +120,7 @@ void TResStat::Create(const TSample& S, bool Partial) {
 
 void TResStat::DrawCdP(const SampleDrawContext& sdc, bool DrawLine) const {
     const TPalette& pal = CurrentPalette();
-    Canvas& C = canvasOf(sdc);
+    Canvas& C = statCanvas(sdc);
     Canvas::StateGuard keep(C);
     const bool printing = pal.Colors[clColorBack] == clWhiteColor;
     const QImage icon =
@@ -187,12 +184,12 @@ std::optional<TBessouConstruction> TResStat::ComputeBessou(TLineMode typeLine) c
 }
 
 std::vector<TPlacedText> TResStat::BessouTexts(const TBessouConstruction& b, int W, int H) {
-    const QString G = Tx::tr("G"), D = Tx::tr("D");
+    const QString G = TResStatTx::tr("G"), D = TResStatTx::tr("D");
     const int h = myCharHeight;
     return {
         {QPoint(10, H - 8 * h), lengthText(QStringLiteral("d") + G, b.dLeft)},
         {QPoint(W - 90, H - 8 * h), lengthText(QStringLiteral("d") + D, b.dRight)},
-        {QPoint(W - 90, H - 12 * h), Tx::tr("Angle") + QStringLiteral("=") +
+        {QPoint(W - 90, H - 12 * h), TResStatTx::tr("Angle") + QStringLiteral("=") +
                                          FormatValue(QStringLiteral("%2.1f"), b.Angle) +
                                          QString::fromUtf8(" °")},
         {QPoint(W - 90, H - 11 * h), lengthText(QStringLiteral("d"), b.dHeel)},
@@ -212,7 +209,7 @@ void TResStat::DrawBessou(const SampleDrawContext& sdc, TLineMode typeLine) cons
     if (!built) return;
     const TBessouConstruction& b = *built;
     const TPalette& pal = CurrentPalette();
-    Canvas& C = canvasOf(sdc);
+    Canvas& C = statCanvas(sdc);
     Canvas::StateGuard keep(C);
     C.Pen = CanvasPen{ColorToRgb(pal.Colors[clColorLine]), 1, PenStyle::Solid};
     C.TextBackground = ColorToRgb(pal.Colors[clColorBack]);

@@ -1,5 +1,6 @@
 #include "model/restrack.h"
 #include "model/cores.h"
+#include "model/texts.h"
 
 #include "model/rounding.h"
 #include "model/trace.h"
@@ -13,22 +14,11 @@
 #include <string>
 
 namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
-
-namespace {
 
 constexpr int kDetectedStarts = 4; // starts looked for by the median-row method
 constexpr int kMaxFootprintLength = 43;
 constexpr int kShortRun = 8; // runs of columns this long or shorter are noise
 constexpr int kJoinGap = 11; // runs this close belong to one footprint
-
-int roundInt(double v) {
-    return int(vantri::RoundHalfEven(v));
-}
 
 // Middle of the first run of non-zero cells of a row within columns c0 .. c1; -1 when the row
 // has none there. The end of the run is only taken once the run starts past column 0.
@@ -514,8 +504,8 @@ int TResTrack::Calculate() {
     if (n > 1) {
         // Values that need a footprint past the last one found are 0.
         const bool three = n >= 3, four = n >= 4;
-        const auto t = [&](int d) { return std::int32_t(roundInt(ms * d)); };
-        const auto len = [&](int cells) { return std::int32_t(roundInt(cells * pitch)); };
+        const auto t = [&](int d) { return std::int32_t(vantri::RoundHalfEvenInt(ms * d)); };
+        const auto len = [&](int cells) { return std::int32_t(vantri::RoundHalfEvenInt(cells * pitch)); };
         stepTime = {t(s(1) - s(0)), three ? t(s(2) - s(1)) : 0, stepTime[2]};
         gaitCycle = {three ? t(s(2) - s(0)) : 0, four ? t(s(3) - s(1)) : 0, gaitCycle[2]};
         ambulationTime = {three ? t(s(2) - e(0)) : 0, four ? t(s(3) - e(1)) : 0, ambulationTime[2]};
@@ -587,10 +577,10 @@ int TResTrack::CalcAngle2(int Foot, float& Aprog, float& angleOut, float& Bprog)
     const float b = float(L) - a * float(d);
 
     const float m = float(Y) / 2.0f;
-    const int t = a != 0 ? roundInt((m - b) / a) : 1;
-    const int rc = roundInt(double(t) * a + b);
-    const int v = roundInt(double(s) * a + b);
-    const int c = roundInt(m);
+    const int t = a != 0 ? vantri::RoundHalfEvenInt((m - b) / a) : 1;
+    const int rc = vantri::RoundHalfEvenInt(double(t) * a + b);
+    const int v = vantri::RoundHalfEvenInt(double(s) * a + b);
+    const int c = vantri::RoundHalfEvenInt(m);
     const int u1x = s - t, u1y = v - rc, u2x = e - t, u2y = c - rc;
     if (u1x > 192 || u2x > 192 || u1y > 64 || u2y > 64) return -1;
 
@@ -614,7 +604,7 @@ int TResTrack::CalcAngle2(int Foot, float& Aprog, float& angleOut, float& Bprog)
 void TResTrack::RecalFoot(std::uint8_t numFoot) {
     const std::size_t u = numFoot;
     if (u >= rectFoot.size())
-        throw std::out_of_range(Tx::tr("Empreinte %1 hors limites (%2 empreintes)")
+        throw std::out_of_range(TModelTx::tr("Empreinte %1 hors limites (%2 empreintes)")
                                     .arg(numFoot)
                                     .arg(rectFoot.size())
                                     .toStdString());
@@ -622,7 +612,7 @@ void TResTrack::RecalFoot(std::uint8_t numFoot) {
     // A footprint zone is turned a quarter turn; refuse one that cannot be turned before its
     // frames are copied (the whole-walkway footprint of a long virtual walkway).
     if (r.Right - r.Left + 1 > kMaxCells || r.Bottom - r.Top + 1 > kMaxCells)
-        throw std::invalid_argument(Tx::tr("Zone d'empreinte de plus de 255 cellules").toStdString());
+        throw std::invalid_argument(TModelTx::tr("Zone d'empreinte de plus de 255 cellules").toStdString());
     ResDynFoot[u].reset(); // it reads the sub-recording replaced here
     if (u < LoadFoot.size()) LoadFoot[u].clear();
     SampleFoot[u] = frames->ComputeZone(r, startImg[u], endImg[u] - 1);

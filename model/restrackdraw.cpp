@@ -6,6 +6,7 @@
 #include "model/helpers.h"
 #include "model/restrack.h"
 #include "model/rounding.h"
+#include "model/texts.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -13,11 +14,7 @@
 
 namespace {
 
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TResTrack)
-};
-
-QString msText(double ms) {
+QString trackMsText(double ms) {
     return QStringLiteral("%1 ms").arg(vantri::RoundHalfEven(ms));
 }
 
@@ -74,12 +71,12 @@ void TResTrack::DrawCalculs(const SampleDrawContext& sdc, int /*NoSample*/, cons
         const std::size_t u = std::size_t(i);
         int y = firstFoot == tfRight ? 30 : H / 2 + 20;
         arrow(sdc.ScaleX(float(startFoot[u])), y, sdc.ScaleX(float(startFoot[u + 1])),
-              QString::asprintf("%s : %3.0f %s", qUtf8Printable(Tx::tr("Longueur du Pas")),
+              QString::asprintf("%s : %3.0f %s", qUtf8Printable(TResTrackTx::tr("Longueur du Pas")),
                                 (startFoot[u + 1] - startFoot[u]) * pitch, qUtf8Printable(msgUnit)));
         if (i + 2 < nbFullFeet) {
             y += 25;
             arrow(sdc.ScaleX(float(startFoot[u])), y, sdc.ScaleX(float(startFoot[u + 2])),
-                  QString::asprintf("%s : %3.0f %s", qUtf8Printable(Tx::tr("Longueur du Cycle")),
+                  QString::asprintf("%s : %3.0f %s", qUtf8Printable(TResTrackTx::tr("Longueur du Cycle")),
                                     (startFoot[u + 2] - startFoot[u]) * pitch, qUtf8Printable(msgUnit)));
         }
     }
@@ -99,8 +96,8 @@ void TResTrack::DrawCalculs(const SampleDrawContext& sdc, int /*NoSample*/, cons
         C.MoveTo(sdc.ScaleX(float(xa)), H / 2);
         C.LineTo(sdc.ScaleX(float(xb)), H / 2);
         C.TextOut(sdc.ScaleX(float(xa)) + 4, H / 2 - 18,
-                  Tx::tr("Angle") + QStringLiteral(" : ") + FormatValue(QStringLiteral("%3.1f"), alpha) +
-                      QChar(0x00B0));
+                  TResTrackTx::tr("Angle") + QStringLiteral(" : ") +
+                      FormatValue(QStringLiteral("%3.1f"), alpha) + QChar(0x00B0));
     }
 }
 
@@ -159,7 +156,7 @@ void TResTrack::DrawTime(Canvas& C, const TRect& re, int /*zeCharset*/, std::uin
     const auto xOf = [&](int f) { return N > 0 ? int(vantri::RoundHalfEven(double(f) * W / N)) : 0; };
     const auto top = [](int row) { return DEB_GRAPH + row * (HAUT_BAR + INTER_BAR); };
     const auto duration = [&](int frames) {
-        return freq == 0 ? QStringLiteral(".. ms") : msText(double(frames) * 1000.0 / freq);
+        return freq == 0 ? QStringLiteral(".. ms") : trackMsText(double(frames) * 1000.0 / freq);
     };
     const auto bar = [&](int row, int f1, int f2, std::uint32_t colour, const QString& label) {
         const int x1 = xOf(f1), x2 = xOf(f2);
@@ -173,11 +170,11 @@ void TResTrack::DrawTime(Canvas& C, const TRect& re, int /*zeCharset*/, std::uin
     C.TextBackground.reset();
     C.FontColor = ColorToRgb(clWhiteColor);
     const bool running = endImg[0] < startImg[1];
-    QStringList labels{Tx::tr("Pied gauche"), Tx::tr("Pied droit")};
+    QStringList labels{TResTrackTx::tr("Pied gauche"), TResTrackTx::tr("Pied droit")};
     if (running)
-        labels << Tx::tr("Suspension");
+        labels << TResTrackTx::tr("Suspension");
     else
-        labels << Tx::tr("Double Appui") << Tx::tr("Simple Appui");
+        labels << TResTrackTx::tr("Double Appui") << TResTrackTx::tr("Simple Appui");
 
     C.Brush = CanvasBrush{ColorToRgb(backColor), BrushStyle::Solid};
     C.FillRect(0, 0, W, H);

@@ -2,6 +2,7 @@
 
 #include "model/payloadreader.h"
 #include "model/rounding.h"
+#include "model/texts.h"
 #include "model/trace.h"
 
 #include <QCoreApplication>
@@ -9,13 +10,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-
-namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
 
 namespace {
 
@@ -36,7 +30,7 @@ void writeU16(char* p, std::uint16_t v) {
 
 void writeAll(QIODevice& dev, const char* data, qint64 size) {
     if (size > 0 && dev.write(data, size) != size)
-        throw std::runtime_error(Tx::tr("Erreur d'écriture : %1").arg(dev.errorString()).toStdString());
+        throw std::runtime_error(TModelTx::tr("Erreur d'écriture : %1").arg(dev.errorString()).toStdString());
 }
 
 // True when every index of the rectangle lies inside the image, so rows can be read directly.
@@ -189,7 +183,8 @@ TPointF TSample::CalculeMax(const TRect& Zone) const {
 
 std::unique_ptr<TSample> TSample::GetZone(const TRect& Zone) const {
     if (!insideImage(*this, Zone) || Zone.Right < Zone.Left || Zone.Bottom < Zone.Top)
-        throw std::out_of_range(Tx::tr("TSample.GetZone : rectangle en dehors de l'image").toStdString());
+        throw std::out_of_range(
+            TModelTx::tr("TSample.GetZone : rectangle en dehors de l'image").toStdString());
     auto z = std::make_unique<TSample>();
     const int w = Zone.Right - Zone.Left + 1, h = Zone.Bottom - Zone.Top + 1;
     z->SetBuffer(std::uint16_t(w), std::uint16_t(h), DimCptX, DimCptY);
@@ -274,7 +269,7 @@ void TSample::Center(bool Horizontal, bool Vertical) {
 void TSample::Crop(int debX, int nbX) {
     if (nbX < 0 || nbX > NbrCptX)
         throw std::invalid_argument(
-            Tx::tr("TSample.Crop : plus de colonnes que l'image n'en a").toStdString());
+            TModelTx::tr("TSample.Crop : plus de colonnes que l'image n'en a").toStdString());
     int start = debX == -1 ? GetRectUtile(tfTwice).Left : debX;
     if (start > 0) --start; // one column of margin
     if (NbrCptX - start < nbX) start = NbrCptX - nbX;
@@ -289,7 +284,8 @@ void TSample::Crop(int debX, int nbX) {
 
 void TSample::Rotate(bool Right) {
     if (NbrCptX > kMaxCells || NbrCptY > kMaxCells)
-        throw std::invalid_argument(Tx::tr("TSample.Rotate : plus de 255 lignes ou colonnes").toStdString());
+        throw std::invalid_argument(
+            TModelTx::tr("TSample.Rotate : plus de 255 lignes ou colonnes").toStdString());
     std::vector<std::uint8_t> turned(Buffer.size());
     if (Right)
         MemRotateRight(Buffer.data(), turned.data(), std::uint8_t(NbrCptX), std::uint8_t(NbrCptY));
@@ -357,7 +353,7 @@ struct ImageHeader {
 
 ImageHeader parseHeader(const char* head, qint64 got) {
     if (got != kSampleHeaderSize)
-        throw StreamError(Tx::tr("Image : en-tête incomplet (%1 octets sur 9)")
+        throw StreamError(TModelTx::tr("Image : en-tête incomplet (%1 octets sur 9)")
                               .arg(std::max<qint64>(got, 0))
                               .toStdString());
     ImageHeader h;
@@ -366,7 +362,7 @@ ImageHeader parseHeader(const char* head, qint64 got) {
     h.y = readU16(head + 3);
     if (h.x > kMaxCells || h.y > kMaxCells)
         throw StreamError(
-            Tx::tr("Image : taille de %1 x %2, plus de 255 x 255").arg(h.x).arg(h.y).toStdString());
+            TModelTx::tr("Image : taille de %1 x %2, plus de 255 x 255").arg(h.x).arg(h.y).toStdString());
     h.dimX = float(readU16(head + 5) / 10.0);
     h.dimY = float(readU16(head + 7) / 10.0);
     return h;
@@ -374,12 +370,13 @@ ImageHeader parseHeader(const char* head, qint64 got) {
 
 void checkCells(const ImageHeader& h, qint64 there) {
     if (there < qint64(h.cells()))
-        throw StreamError(Tx::tr("Image : une image de %1 x %2 demande %3 octets de cellules, %4 suivent")
-                              .arg(h.x)
-                              .arg(h.y)
-                              .arg(h.cells())
-                              .arg(std::max<qint64>(there, 0))
-                              .toStdString());
+        throw StreamError(
+            TModelTx::tr("Image : une image de %1 x %2 demande %3 octets de cellules, %4 suivent")
+                .arg(h.x)
+                .arg(h.y)
+                .arg(h.cells())
+                .arg(std::max<qint64>(there, 0))
+                .toStdString());
 }
 
 } // namespace

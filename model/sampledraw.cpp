@@ -5,18 +5,12 @@
 #include "model/palette.h"
 #include "model/rounding.h"
 #include "model/sample.h"
+#include "model/texts.h"
 
 #include <QCoreApplication>
 #include <QString>
 #include <algorithm>
 #include <array>
-
-namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
 
 std::uint8_t PCIso1 = 75;
 std::uint8_t PCIso2 = 50;
@@ -137,7 +131,7 @@ std::vector<std::uint8_t> ownCells(const TSample& s) {
 }
 
 Canvas& canvasOf(const SampleDrawContext& sdc) {
-    if (!sdc.C) throw DrawError(Tx::tr("Le contexte de dessin n'a pas de support").toStdString());
+    if (!sdc.C) throw DrawError(TModelTx::tr("Le contexte de dessin n'a pas de support").toStdString());
     return *sdc.C;
 }
 
@@ -306,7 +300,7 @@ void drawIso(const TSample& s, const SampleDrawContext& sdc) {
 
 void TSample::Draw(const SampleDrawContext& sdc, TDrawModes DrawMode, bool modeTransparent) const {
     if (NbrCptX == 0 || NbrCptY == 0)
-        throw DrawError(Tx::tr("TSample.Draw : une dimension est 0").toStdString());
+        throw DrawError(TModelTx::tr("TSample.Draw : une dimension est 0").toStdString());
     switch (DrawMode) {
     case DrawModePCT:
         drawPercent(*this, sdc);
@@ -343,7 +337,7 @@ void TSample::Draw(const SampleDrawContext& sdc, TDrawModes DrawMode, bool modeT
         drawIso(*this, sdc);
         break;
     default:
-        throw DrawError(Tx::tr("TSample.Draw : mode de dessin non défini").toStdString());
+        throw DrawError(TModelTx::tr("TSample.Draw : mode de dessin non défini").toStdString());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "model/respression.h"
 #include "model/rounding.h"
 #include "model/settings.h"
+#include "model/texts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,13 +28,6 @@
 #include <string>
 #include <thread>
 #include <utility>
-
-namespace {
-// The measurement model's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TModel)
-};
-} // namespace
 
 namespace {
 
@@ -97,7 +91,7 @@ void FinishTimeImage(std::vector<std::int32_t>& M, const std::vector<std::uint8_
 
 TSample& TSampleList::Get(int i) {
     if (i < 0 || i >= Count())
-        throw ListIndexError(Tx::tr("Indice de liste hors limites (%1)").arg(i).toStdString());
+        throw ListIndexError(TModelTx::tr("Indice de liste hors limites (%1)").arg(i).toStdString());
     return *Samples[std::size_t(i)];
 }
 
@@ -106,7 +100,7 @@ const TSample& TSampleList::Get(int i) const {
 }
 
 void TSampleList::Add(std::unique_ptr<TSample> frame) {
-    if (!frame) throw std::invalid_argument(Tx::tr("TSampleList.Add : pas d'image").toStdString());
+    if (!frame) throw std::invalid_argument(TModelTx::tr("TSampleList.Add : pas d'image").toStdString());
     Samples.push_back(std::move(frame));
 }
 
@@ -959,7 +953,7 @@ int TSampleList::Crop() {
     for (const auto& s : Samples)
         if (s->NbrCptX < nbX)
             throw std::invalid_argument(
-                Tx::tr("TSampleList.Crop : une image de %1 colonnes ne peut être coupée à %2")
+                TModelTx::tr("TSampleList.Crop : une image de %1 colonnes ne peut être coupée à %2")
                     .arg(s->NbrCptX)
                     .arg(nbX)
                     .toStdString());
@@ -975,17 +969,18 @@ void TSampleList::WriteToStream(QIODevice& S) const {
         for (int i = 0; i < n; ++i) {
             const TSample& s = *Samples[std::size_t(i)];
             if (s.NbrCptX != first.NbrCptX || s.NbrCptY != first.NbrCptY)
-                throw StreamError(Tx::tr("Enregistrement : l'image %1 a %2 cellules, l'image 0 en a %3")
+                throw StreamError(TModelTx::tr("Enregistrement : l'image %1 a %2 cellules, l'image 0 en a %3")
                                       .arg(i)
                                       .arg(QString::fromStdString(sizeText(s.NbrCptX, s.NbrCptY)),
                                            QString::fromStdString(sizeText(first.NbrCptX, first.NbrCptY)))
                                       .toStdString());
             if (s.Buffer.size() != std::size_t(s.NbrCptX) * s.NbrCptY)
-                throw StreamError(Tx::tr("Enregistrement : l'image %1 contient %2 cellules au lieu de %3")
-                                      .arg(i)
-                                      .arg(s.Buffer.size())
-                                      .arg(QString::fromStdString(sizeText(s.NbrCptX, s.NbrCptY)))
-                                      .toStdString());
+                throw StreamError(
+                    TModelTx::tr("Enregistrement : l'image %1 contient %2 cellules au lieu de %3")
+                        .arg(i)
+                        .arg(s.Buffer.size())
+                        .arg(QString::fromStdString(sizeText(s.NbrCptX, s.NbrCptY)))
+                        .toStdString());
         }
     }
     char head[kSampleListHeaderSize];
@@ -994,7 +989,7 @@ void TSampleList::WriteToStream(QIODevice& S) const {
     for (int b = 0; b < 4; ++b)
         head[1 + b] = char((count >> (8 * b)) & 0xFF);
     if (S.write(head, kSampleListHeaderSize) != kSampleListHeaderSize)
-        throw std::runtime_error(Tx::tr("Erreur d'écriture : %1").arg(S.errorString()).toStdString());
+        throw std::runtime_error(TModelTx::tr("Erreur d'écriture : %1").arg(S.errorString()).toStdString());
     for (int i = 0; i < n; ++i)
         Samples[std::size_t(i)]->WriteToStream(S, i > 0);
 }
@@ -1032,10 +1027,10 @@ void TSampleList::ReadFromPayload(PayloadReader& R) {
     const std::size_t got = R.Read(head, kSampleListHeaderSize);
     if (got != kSampleListHeaderSize)
         throw StreamError(
-            Tx::tr("Enregistrement : en-tête incomplet (%1 octets sur 5)").arg(got).toStdString());
+            TModelTx::tr("Enregistrement : en-tête incomplet (%1 octets sur 5)").arg(got).toStdString());
     const std::int32_t n = frameCount(head);
     if (n < 0)
-        throw StreamError(Tx::tr("Enregistrement : nombre d'images négatif (%1)").arg(n).toStdString());
+        throw StreamError(TModelTx::tr("Enregistrement : nombre d'images négatif (%1)").arg(n).toStdString());
 
     std::vector<std::unique_ptr<TSample>> frames;
     if (n > 0) {
@@ -1046,14 +1041,14 @@ void TSampleList::ReadFromPayload(PayloadReader& R) {
         const qint64 further = qint64(n) - 1;
         if (further > 0) {
             if (cells == 0)
-                throw StreamError(Tx::tr("Enregistrement : %1 images de %2 cellules")
+                throw StreamError(TModelTx::tr("Enregistrement : %1 images de %2 cellules")
                                       .arg(n)
                                       .arg(QString::fromStdString(sizeText(X, Y)))
                                       .toStdString());
             const qint64 available = qint64(R.Left());
             if (further > available / cells)
-                throw StreamError(Tx::tr("Enregistrement : %1 images supplémentaires de %2 cellules "
-                                         "demandent %3 octets, %4 suivent")
+                throw StreamError(TModelTx::tr("Enregistrement : %1 images supplémentaires de %2 cellules "
+                                               "demandent %3 octets, %4 suivent")
                                       .arg(further)
                                       .arg(QString::fromStdString(sizeText(X, Y)))
                                       .arg(further * cells)
@@ -1077,10 +1072,10 @@ void TSampleList::ExportMatrix(const QString& fname, std::uint8_t exformat) cons
     QSaveFile file(fname);
     if (!file.open(QIODevice::WriteOnly))
         throw MatrixExportError(
-            Tx::tr("Création de %1 impossible : %2").arg(fname, file.errorString()).toStdString());
+            TModelTx::tr("Création de %1 impossible : %2").arg(fname, file.errorString()).toStdString());
     ExportMatrix(static_cast<QIODevice&>(file), exformat);
     if (!file.commit())
-        throw MatrixExportError(Tx::tr("Erreur d'écriture : %1").arg(file.errorString()).toStdString());
+        throw MatrixExportError(TModelTx::tr("Erreur d'écriture : %1").arg(file.errorString()).toStdString());
 }
 
 void TSampleList::ExportMatrix(QIODevice& file, std::uint8_t exformat) const {
@@ -1095,7 +1090,8 @@ void ExportFramesMatrix(QIODevice& file, int count, std::uint16_t freq, std::uin
     const QString point = fSettings->decimalPoint(); // the run's decimal separator
     auto writeText = [&file](const QByteArray& text) {
         if (file.write(text) != text.size())
-            throw MatrixExportError(Tx::tr("Erreur d'écriture : %1").arg(file.errorString()).toStdString());
+            throw MatrixExportError(
+                TModelTx::tr("Erreur d'écriture : %1").arg(file.errorString()).toStdString());
     };
     for (int n = 0; n < count; ++n) {
         if (decimal) {

@@ -1,6 +1,7 @@
 #include "model/settings.h"
 
 #include "model/inifile.h"
+#include "model/texts.h"
 #include "platform/network_state.h"
 
 #include <QCoreApplication>
@@ -74,10 +75,6 @@ TConfig curConfig;
 
 namespace {
 
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(Units)
-};
-
 InternetStateSource internetSource;
 bool internetAsked = false;
 
@@ -86,30 +83,30 @@ bool internetAsked = false;
 void InitMetrique(std::uint8_t UnitMesure, std::uint8_t UnitPressure) {
     switch (UnitMesure) {
     case 0:
-        Msg_UnitSurface = Tx::tr("cm²");
-        Msg_UnitPathLen = Tx::tr("mm");
-        Msg_UnitPathSurf = Tx::tr("mm²");
-        Msg_UnitPathSpeedVar = Tx::tr("mm/s");
-        Msg_UnitPathSpeed = Tx::tr("km/h");
-        Msg_UnitPoids = Tx::tr("Kg");
-        Msg_UnitLong = Tx::tr("cm");
-        Msg_UnitLongueur = Tx::tr("cm");
-        Msg_UnitRapport_LS = QStringLiteral("1/") + Tx::tr("mm");
+        Msg_UnitSurface = UnitsTx::tr("cm²");
+        Msg_UnitPathLen = UnitsTx::tr("mm");
+        Msg_UnitPathSurf = UnitsTx::tr("mm²");
+        Msg_UnitPathSpeedVar = UnitsTx::tr("mm/s");
+        Msg_UnitPathSpeed = UnitsTx::tr("km/h");
+        Msg_UnitPoids = UnitsTx::tr("Kg");
+        Msg_UnitLong = UnitsTx::tr("cm");
+        Msg_UnitLongueur = UnitsTx::tr("cm");
+        Msg_UnitRapport_LS = QStringLiteral("1/") + UnitsTx::tr("mm");
         CoeffUnitSurface = 1;
         CoeffPathLen = 1;
         lSurfFormat = QStringLiteral("%.0f");
         lFieldFormat = QStringLiteral("%3.1f");
         break;
     case 1:
-        Msg_UnitSurface = Tx::tr("in²");
-        Msg_UnitPathLen = Tx::tr("in");
-        Msg_UnitPathSurf = Tx::tr("in²");
-        Msg_UnitPathSpeedVar = Tx::tr("in/s");
-        Msg_UnitPathSpeed = Tx::tr("mph");
-        Msg_UnitPoids = Tx::tr("lb");
-        Msg_UnitLong = Tx::tr("ft");
-        Msg_UnitLongueur = Tx::tr("x10in");
-        Msg_UnitRapport_LS = QStringLiteral("1/") + Tx::tr("in");
+        Msg_UnitSurface = UnitsTx::tr("in²");
+        Msg_UnitPathLen = UnitsTx::tr("in");
+        Msg_UnitPathSurf = UnitsTx::tr("in²");
+        Msg_UnitPathSpeedVar = UnitsTx::tr("in/s");
+        Msg_UnitPathSpeed = UnitsTx::tr("mph");
+        Msg_UnitPoids = UnitsTx::tr("lb");
+        Msg_UnitLong = UnitsTx::tr("ft");
+        Msg_UnitLongueur = UnitsTx::tr("x10in");
+        Msg_UnitRapport_LS = QStringLiteral("1/") + UnitsTx::tr("in");
         CoeffUnitSurface = 0.155f;
         CoeffPathLen = 0.03937f;
         lSurfFormat = QStringLiteral("%3.2f");
@@ -120,17 +117,17 @@ void InitMetrique(std::uint8_t UnitMesure, std::uint8_t UnitPressure) {
     }
     switch (UnitPressure) {
     case 0:
-        Msg_UnitPressure = Tx::tr("g/cm²");
+        Msg_UnitPressure = UnitsTx::tr("g/cm²");
         CoeffUnitPressure = 1;
         lPressureFormat = QStringLiteral("%5.0f");
         break;
     case 1:
-        Msg_UnitPressure = Tx::tr("KPa");
+        Msg_UnitPressure = UnitsTx::tr("KPa");
         CoeffUnitPressure = 0.09807f;
         lPressureFormat = QStringLiteral("%4.1f");
         break;
     case 2:
-        Msg_UnitPressure = Tx::tr("N/cm²");
+        Msg_UnitPressure = UnitsTx::tr("N/cm²");
         CoeffUnitPressure = 0.009807f;
         lPressureFormat = QStringLiteral("%4.2f");
         break;

@@ -10,6 +10,7 @@
 #include "model/sample.h"
 #include "model/samplelist.h"
 #include "model/settings.h"
+#include "model/texts.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -31,10 +32,6 @@ TMeasureContext TMeasureContext::Of(const TAcqDynamique& acq, int poids) {
 }
 
 namespace {
-
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TZoneCalc)
-};
 
 TRect Clipped(const TSample& s, TRect r) {
     r.Left = std::max(r.Left, 0);
@@ -645,11 +642,11 @@ TZone10Foot ComputeZone10Foot(const TAcqDynamique& acq, TFoot foot, int poids, i
     const TSample* max = FootMax(acq, foot);
     const TSampleList& list = FootList(acq, foot);
     if (!max || max->NbrCptX < 2 || max->NbrCptY < 2 || list.Count() == 0) {
-        f.error = Tx::tr("Pas d'image maximum pour ce pied.");
+        f.error = TZoneCalcTx::tr("Pas d'image maximum pour ce pied.");
         return f;
     }
     if (acq.SommeMax == 0) {
-        f.error = Tx::tr("Référence de poids nulle.");
+        f.error = TZoneCalcTx::tr("Référence de poids nulle.");
         return f;
     }
     f.cols = max->NbrCptX;
@@ -661,7 +658,7 @@ TZone10Foot ComputeZone10Foot(const TAcqDynamique& acq, TFoot foot, int poids, i
     TCushion cushion(*prepared, pointure);
     if (!cushion.CalculAxeMeca(foot) || !cushion.CalculGasc(foot, f.mask, f.cols) ||
         f.mask.size() != std::size_t(f.cols) * std::size_t(f.rows)) {
-        f.error = Tx::tr("Découpage en zones impossible pour ce pied.");
+        f.error = TZoneCalcTx::tr("Découpage en zones impossible pour ce pied.");
         f.mask.clear();
         return f;
     }
@@ -983,10 +980,11 @@ TZone12Result ComputeZone12(const TAcqDynamique& acq, TFoot foot, const TZone12A
 
 std::array<std::array<QString, 5>, 13> Zone12Grid(const TZone12Result& r, int n, int count) {
     std::array<std::array<QString, 5>, 13> g{};
-    g[0] = {QString(), Tx::tr("Force (%)"), Tx::tr("Surface (%1)").arg(Msg_UnitSurface),
-            Tx::tr("P.Max (%1)").arg(Msg_UnitPressure), Tx::tr("P.Moy (%1)").arg(Msg_UnitPressure)};
+    g[0] = {QString(), TZoneCalcTx::tr("Force (%)"), TZoneCalcTx::tr("Surface (%1)").arg(Msg_UnitSurface),
+            TZoneCalcTx::tr("P.Max (%1)").arg(Msg_UnitPressure),
+            TZoneCalcTx::tr("P.Moy (%1)").arg(Msg_UnitPressure)};
     for (int z = 1; z <= NB_ZONES12; ++z)
-        g[std::size_t(z)][0] = Tx::tr("Zone %1").arg(z);
+        g[std::size_t(z)][0] = TZoneCalcTx::tr("Zone %1").arg(z);
     if (!r.ok) return g;
     for (int z = 1; z <= NB_ZONES12; ++z)
         for (int k = 0; k < 4; ++k) {

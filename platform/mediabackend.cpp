@@ -1,5 +1,7 @@
 #include "platform/mediabackend.h"
 
+#include "platform/texts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -14,12 +16,8 @@ namespace platform {
 
 namespace {
 
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(MediaBackend)
-};
-
 QString Unavailable(const QString& why) {
-    return Tx::tr("Vidéo indisponible : %1").arg(why);
+    return MediaBackendTx::tr("Vidéo indisponible : %1").arg(why);
 }
 
 // The plug-in of Qt Multimedia whose key is `name` (the first plug-in when name is empty, as Qt
@@ -86,17 +84,22 @@ QString MediaBackendProblem() {
     const QString plugin = FindBackendPlugin(name);
     if (plugin.isEmpty()) {
         if (name.isEmpty())
-            return Unavailable(Tx::tr("aucun module de Qt Multimedia n'est installé (paquet libqt6multimedia6)."));
-        return Unavailable(Tx::tr("le module « %1 » de Qt Multimedia est introuvable (paquet libqt6multimedia6).").arg(name));
+            return Unavailable(MediaBackendTx::tr(
+                "aucun module de Qt Multimedia n'est installé (paquet libqt6multimedia6)."));
+        return Unavailable(
+            MediaBackendTx::tr(
+                "le module « %1 » de Qt Multimedia est introuvable (paquet libqt6multimedia6).")
+                .arg(name));
     }
     QPluginLoader loader(plugin);
     if (!loader.load())
-        return Unavailable(Tx::tr("le module « %1 » de Qt Multimedia ne se charge pas (%2).")
+        return Unavailable(MediaBackendTx::tr("le module « %1 » de Qt Multimedia ne se charge pas (%2).")
                                .arg(QFileInfo(plugin).fileName(), loader.errorString()));
     if (loader.metaData().value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray().contains(
             QStringLiteral("gstreamer")) &&
         !GStreamerBasePluginsPresent())
-        return Unavailable(Tx::tr("les greffons GStreamer de base manquent (paquet gstreamer1.0-plugins-base)."));
+        return Unavailable(MediaBackendTx::tr(
+            "les greffons GStreamer de base manquent (paquet gstreamer1.0-plugins-base)."));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/spreadsheet.h"
 
 #include "platform/diskfull.h"
+#include "platform/texts.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -22,11 +23,6 @@
 #include <cmath>
 
 namespace {
-
-// The workbooks' texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TWorkbook)
-};
 
 // The custom document property that marks a workbook written by this layer.
 constexpr const char* kOwnMarker = "VantriWorkbook";
@@ -54,8 +50,10 @@ double WidthFromStored(double stored) {
 
 void CheckCell(int row, int col) {
     if (row < 1 || row > kSheetMaxRows || col < 1 || col > kSheetMaxColumns)
-        throw SpreadsheetError(
-            Tx::tr("La cellule (%1, %2) est en dehors de la feuille").arg(row).arg(col).toStdString());
+        throw SpreadsheetError(TWorkbookTx::tr("La cellule (%1, %2) est en dehors de la feuille")
+                                   .arg(row)
+                                   .arg(col)
+                                   .toStdString());
 }
 
 bool IsEmptyValue(const TCellValue& v) {
@@ -80,7 +78,8 @@ struct ZipArchive {
         if (z) zip_discard(z);
     }
     [[noreturn]] void Fail(const QString& why) const {
-        throw SpreadsheetError(Tx::tr("Lecture du classeur %1 impossible : %2").arg(path, why).toStdString());
+        throw SpreadsheetError(
+            TWorkbookTx::tr("Lecture du classeur %1 impossible : %2").arg(path, why).toStdString());
     }
     void Open(const QString& file) {
         path = file;
@@ -91,7 +90,7 @@ struct ZipArchive {
     void OpenBytes(const QByteArray& content, const QString& name) {
         path = name;
         bytes = content;
-        if (bytes.isEmpty()) Fail(Tx::tr("ce n'est pas un classeur (le fichier est vide)"));
+        if (bytes.isEmpty()) Fail(TWorkbookTx::tr("ce n'est pas un classeur (le fichier est vide)"));
         zip_error_t err;
         zip_error_init(&err);
         src = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &err);
@@ -101,7 +100,7 @@ struct ZipArchive {
             zip_source_free(src);
             const QString why = QString::fromUtf8(zip_error_strerror(&err));
             zip_error_fini(&err);
-            Fail(Tx::tr("ce n'est pas un classeur (%1)").arg(why));
+            Fail(TWorkbookTx::tr("ce n'est pas un classeur (%1)").arg(why));
         }
         zip_error_fini(&err);
     }
@@ -110,16 +109,16 @@ struct ZipArchive {
         const QByteArray n = name.toUtf8();
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat(z, n.constData(), 0, &st) != 0) Fail(Tx::tr("la partie %1 manque").arg(name));
+        if (zip_stat(z, n.constData(), 0, &st) != 0) Fail(TWorkbookTx::tr("la partie %1 manque").arg(name));
         if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntryBytes)
-            Fail(Tx::tr("la partie %1 est trop grande").arg(name));
+            Fail(TWorkbookTx::tr("la partie %1 est trop grande").arg(name));
         zip_file_t* zf = zip_fopen(z, n.constData(), 0);
-        if (!zf) Fail(Tx::tr("la partie %1 ne s'ouvre pas").arg(name));
+        if (!zf) Fail(TWorkbookTx::tr("la partie %1 ne s'ouvre pas").arg(name));
         QByteArray out(static_cast<qsizetype>(st.size), Qt::Uninitialized);
         const zip_int64_t got = zip_fread(zf, out.data(), st.size);
         zip_fclose(zf);
         if (got < 0 || static_cast<zip_uint64_t>(got) != st.size)
-            Fail(Tx::tr("la partie %1 est endommagée").arg(name));
+            Fail(TWorkbookTx::tr("la partie %1 est endommagée").arg(name));
         return out;
     }
 };
@@ -168,10 +167,11 @@ bool ParseCellRef(QStringView ref, int& row, int& col) {
 struct TReadBudget {
     qint64 cells = 0, textChars = 0;
     void AddText(const ZipArchive& zip, qsizetype chars) {
-        if (chars > kCellTextMax) zip.Fail(Tx::tr("un texte est plus long que ce qu'une cellule contient"));
+        if (chars > kCellTextMax)
+            zip.Fail(TWorkbookTx::tr("un texte est plus long que ce qu'une cellule contient"));
         textChars += chars;
         if (textChars > kReadMaxTextChars)
-            zip.Fail(Tx::tr("il contient plus de texte que ce programme n'en écrit"));
+            zip.Fail(TWorkbookTx::tr("il contient plus de texte que ce programme n'en écrit"));
     }
 };
 
@@ -192,12 +192,12 @@ QStringList ReadSharedStrings(const ZipArchive& zip, TReadBudget& budget) {
             } else if (x.name() == u"t" && inSi && !inPhonetic) {
                 current += x.readElementText();
                 if (current.size() > kCellTextMax)
-                    zip.Fail(Tx::tr("un texte est plus long que ce qu'une cellule contient"));
+                    zip.Fail(TWorkbookTx::tr("un texte est plus long que ce qu'une cellule contient"));
             }
         } else if (x.isEndElement()) {
             if (x.name() == u"si") {
                 if (strings.size() >= kReadMaxSharedStrings)
-                    zip.Fail(Tx::tr("il contient plus de textes que ce programme n'en écrit"));
+                    zip.Fail(TWorkbookTx::tr("il contient plus de textes que ce programme n'en écrit"));
                 budget.AddText(zip, current.size());
                 strings << current;
                 inSi = false;
@@ -206,7 +206,8 @@ QStringList ReadSharedStrings(const ZipArchive& zip, TReadBudget& budget) {
             }
         }
     }
-    if (x.hasError()) zip.Fail(Tx::tr("les textes partagés sont endommagés (%1)").arg(x.errorString()));
+    if (x.hasError())
+        zip.Fail(TWorkbookTx::tr("les textes partagés sont endommagés (%1)").arg(x.errorString()));
     return strings;
 }
 
@@ -215,7 +216,7 @@ void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
     QXmlStreamReader x(zip.Entry(part));
     int lastRow = 0, lastCol = 0, columnRanges = 0;
     const auto outside = [&] {
-        zip.Fail(Tx::tr("une cellule de %1 est au-delà de ce que ce programme écrit").arg(part));
+        zip.Fail(TWorkbookTx::tr("une cellule de %1 est au-delà de ce que ce programme écrit").arg(part));
     };
     while (!x.atEnd()) {
         x.readNext();
@@ -233,8 +234,8 @@ void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
             const int hi = AttributeByLocalName(a, u"max").toInt(&okMax);
             const double w = AttributeByLocalName(a, u"width").toDouble(&okW);
             if (++columnRanges > kReadMaxColumnRanges)
-                zip.Fail(
-                    Tx::tr("%1 fixe plus de largeurs de colonnes que ce programme n'en écrit").arg(part));
+                zip.Fail(TWorkbookTx::tr("%1 fixe plus de largeurs de colonnes que ce programme n'en écrit")
+                             .arg(part));
             if (okMin && okMax && okW && lo >= 1 && hi >= lo && hi <= kSheetMaxColumns && hi - lo < 256)
                 for (int c = lo; c <= hi; ++c)
                     sheet.SetColumnWidth(c, WidthFromStored(w));
@@ -244,12 +245,13 @@ void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
             const QString type = AttributeByLocalName(a, u"t");
             int row = lastRow, col = lastCol + 1;
             if (!ref.isEmpty() && !ParseCellRef(ref, row, col))
-                zip.Fail(Tx::tr("la référence de cellule « %1 » de %2 n'est pas valide").arg(ref, part));
+                zip.Fail(
+                    TWorkbookTx::tr("la référence de cellule « %1 » de %2 n'est pas valide").arg(ref, part));
             if (row < 1 || row > kSheetMaxRows || col < 1 || col > kSheetMaxColumns)
-                zip.Fail(Tx::tr("une cellule de %1 est en dehors de la feuille").arg(part));
+                zip.Fail(TWorkbookTx::tr("une cellule de %1 est en dehors de la feuille").arg(part));
             if (row > kReadMaxRows || col > kReadMaxColumns) outside();
             if (++budget.cells > kReadMaxCells)
-                zip.Fail(Tx::tr("il contient plus de cellules que ce programme n'en écrit"));
+                zip.Fail(TWorkbookTx::tr("il contient plus de cellules que ce programme n'en écrit"));
             lastRow = row;
             lastCol = col;
             QString v, inlineText;
@@ -264,7 +266,8 @@ void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
                         const auto append = [&](const QString& t) {
                             inlineText += t;
                             if (inlineText.size() > kCellTextMax)
-                                zip.Fail(Tx::tr("un texte est plus long que ce qu'une cellule contient"));
+                                zip.Fail(
+                                    TWorkbookTx::tr("un texte est plus long que ce qu'une cellule contient"));
                         };
                         if (x.name() == u"t") {
                             append(x.readElementText());
@@ -293,7 +296,7 @@ void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
                 bool ok = false;
                 const int idx = v.toInt(&ok);
                 if (!ok || idx < 0 || idx >= shared.size())
-                    zip.Fail(Tx::tr("une cellule de %1 désigne un texte partagé absent").arg(part));
+                    zip.Fail(TWorkbookTx::tr("une cellule de %1 désigne un texte partagé absent").arg(part));
                 value = shared[idx];
             } else if (type == u"str" || type == u"e") {
                 budget.AddText(zip, v.size());
@@ -301,13 +304,15 @@ void ReadSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
             } else {
                 bool ok = false;
                 const double d = v.toDouble(&ok);
-                if (!ok) zip.Fail(Tx::tr("la cellule %1 de %2 ne contient pas de nombre").arg(ref, part));
+                if (!ok)
+                    zip.Fail(TWorkbookTx::tr("la cellule %1 de %2 ne contient pas de nombre").arg(ref, part));
                 value = d;
             }
             if (!IsEmptyValue(value)) sheet.SetCell(row, col, std::move(value));
         }
     }
-    if (x.hasError()) zip.Fail(Tx::tr("la feuille %1 est endommagée (%2)").arg(part, x.errorString()));
+    if (x.hasError())
+        zip.Fail(TWorkbookTx::tr("la feuille %1 est endommagée (%2)").arg(part, x.errorString()));
 }
 
 // The part a relationship target names, relative to the folder "xl/".
@@ -443,7 +448,7 @@ TWorksheet& TWorkbook::Sheet(int index) {
 
 const TWorksheet& TWorkbook::Sheet(int index) const {
     if (index < 1 || index > SheetCount())
-        throw SpreadsheetError(Tx::tr("Le classeur n'a pas de feuille %1").arg(index).toStdString());
+        throw SpreadsheetError(TWorkbookTx::tr("Le classeur n'a pas de feuille %1").arg(index).toStdString());
     return *sheets_[static_cast<std::size_t>(index - 1)];
 }
 
@@ -486,7 +491,7 @@ namespace {
 
 // The sheets of an opened workbook file (see TWorkbook::Load).
 TWorkbook ReadOwnWorkbook(const ZipArchive& zip) {
-    if (!HasOwnMarker(zip)) zip.Fail(Tx::tr("il n'a pas été écrit par ce programme"));
+    if (!HasOwnMarker(zip)) zip.Fail(TWorkbookTx::tr("il n'a pas été écrit par ce programme"));
     QHash<QString, QString> targets;
     {
         QXmlStreamReader x(zip.Entry(QStringLiteral("xl/_rels/workbook.xml.rels")));
@@ -496,7 +501,7 @@ TWorkbook ReadOwnWorkbook(const ZipArchive& zip) {
                 targets.insert(AttributeByLocalName(x.attributes(), u"Id"),
                                AttributeByLocalName(x.attributes(), u"Target"));
         }
-        if (x.hasError()) zip.Fail(Tx::tr("ses relations sont endommagées"));
+        if (x.hasError()) zip.Fail(TWorkbookTx::tr("ses relations sont endommagées"));
     }
     TReadBudget budget;
     const QStringList shared = ReadSharedStrings(zip, budget);
@@ -508,19 +513,19 @@ TWorkbook ReadOwnWorkbook(const ZipArchive& zip) {
         if (!x.isStartElement() || x.name() != u"sheet") continue;
         const QString name = AttributeByLocalName(x.attributes(), u"name");
         const QString id = AttributeByLocalName(x.attributes(), u"id");
-        if (!targets.contains(id)) zip.Fail(Tx::tr("la feuille « %1 » n'a pas de partie").arg(name));
+        if (!targets.contains(id)) zip.Fail(TWorkbookTx::tr("la feuille « %1 » n'a pas de partie").arg(name));
         const QString part = PartFromTarget(targets.value(id));
         if (!part.startsWith(QStringLiteral("xl/")) || part.contains(QStringLiteral("..")))
-            zip.Fail(Tx::tr("la feuille « %1 » renvoie hors du classeur").arg(name));
+            zip.Fail(TWorkbookTx::tr("la feuille « %1 » renvoie hors du classeur").arg(name));
         // Each sheet has a part of its own, read once.
         if (partsRead.contains(part) || partsRead.size() >= kReadMaxSheets)
-            zip.Fail(Tx::tr("ses feuilles ne sont pas celles que ce programme écrit"));
+            zip.Fail(TWorkbookTx::tr("ses feuilles ne sont pas celles que ce programme écrit"));
         partsRead.insert(part);
         TWorksheet& sheet = book.AddSheet(name);
         ReadSheet(zip, part, shared, sheet, budget);
     }
-    if (x.hasError()) zip.Fail(Tx::tr("sa liste de feuilles est endommagée"));
-    if (book.SheetCount() == 0) zip.Fail(Tx::tr("il ne contient aucune feuille"));
+    if (x.hasError()) zip.Fail(TWorkbookTx::tr("sa liste de feuilles est endommagée"));
+    if (book.SheetCount() == 0) zip.Fail(TWorkbookTx::tr("il ne contient aucune feuille"));
     return book;
 }
 
@@ -551,20 +556,20 @@ bool TWorkbook::IsOwnWorkbook(const QString& path) {
 void TWorkbook::Save(const QString& path) const {
     const auto fail = [&](const QString& why) {
         throw SpreadsheetError(
-            Tx::tr("Écriture du classeur %1 impossible : %2").arg(path, why).toStdString());
+            TWorkbookTx::tr("Écriture du classeur %1 impossible : %2").arg(path, why).toStdString());
     };
     QTemporaryDir dir;
-    if (!dir.isValid()) fail(Tx::tr("pas de dossier temporaire (%1)").arg(dir.errorString()));
+    if (!dir.isValid()) fail(TWorkbookTx::tr("pas de dossier temporaire (%1)").arg(dir.errorString()));
     const QByteArray tmpFile = QFile::encodeName(dir.filePath(QStringLiteral("workbook.xlsx")));
     const QByteArray tmpDir = QFile::encodeName(dir.path());
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
     options.tmpdir = const_cast<char*>(tmpDir.constData());
     lxw_workbook* wb = workbook_new_opt(tmpFile.constData(), &options);
-    if (!wb) fail(Tx::tr("l'écriture n'a pas pu commencer"));
+    if (!wb) fail(TWorkbookTx::tr("l'écriture n'a pas pu commencer"));
     QString error;
     if (workbook_set_custom_property_string(wb, kOwnMarker, "1") != LXW_NO_ERROR)
-        error = Tx::tr("la propriété du document n'a pas pu être fixée");
+        error = TWorkbookTx::tr("la propriété du document n'a pas pu être fixée");
     std::vector<const TWorksheet*> sheets;
     for (const auto& s : sheets_)
         sheets.push_back(s.get());
@@ -575,7 +580,7 @@ void TWorkbook::Save(const QString& path) const {
         const QByteArray name = s->name_.toUtf8();
         lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
         if (!ws) {
-            error = Tx::tr("la feuille « %1 » n'a pas pu être ajoutée").arg(s->name_);
+            error = TWorkbookTx::tr("la feuille « %1 » n'a pas pu être ajoutée").arg(s->name_);
             break;
         }
         for (const auto& [col, width] : s->widths_)
@@ -590,7 +595,7 @@ void TWorkbook::Save(const QString& path) const {
             else if (const auto* t = std::get_if<QString>(&value))
                 rc2 = worksheet_write_string(ws, r, c, t->toUtf8().constData(), nullptr);
             if (rc2 != LXW_NO_ERROR) {
-                error = Tx::tr("une cellule de « %1 » n'a pas pu être écrite (%2)")
+                error = TWorkbookTx::tr("une cellule de « %1 » n'a pas pu être écrite (%2)")
                             .arg(s->name_, QString::fromUtf8(lxw_strerror(rc2)));
                 break;
             }

@@ -1,5 +1,7 @@
 #include "platform/videowriter.h"
 
+#include "platform/texts.h"
+
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QSaveFile>
@@ -16,11 +18,6 @@ extern "C" {
 #include <string>
 
 namespace {
-
-// The video writer's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TVideoWriter)
-};
 
 // FFmpeg's libraries are loaded when the first video is written, not with the program: they
 // and the libraries they link (a hundred or so, codecs of every kind) would otherwise cost
@@ -68,7 +65,8 @@ struct TFfmpeg {
 
 // A function missing from FFmpeg's libraries.
 QString LackingFunction(const char* name) {
-    return Tx::tr("Il manque aux bibliothèques de FFmpeg la fonction %1").arg(QLatin1String(name));
+    return TVideoWriterTx::tr("Il manque aux bibliothèques de FFmpeg la fonction %1")
+        .arg(QLatin1String(name));
 }
 
 // The functions, looked up once (by any thread) in the libraries of the versions this
@@ -82,8 +80,8 @@ const TFfmpeg& ff() {
         QLibrary swscale(QStringLiteral("swscale"), LIBSWSCALE_VERSION_MAJOR);
         for (QLibrary* l : {&avutil, &avcodec, &avformat, &swscale}) {
             if (!l->load()) {
-                f.failure =
-                    Tx::tr("Les bibliothèques de FFmpeg ne se chargent pas : %1").arg(l->errorString());
+                f.failure = TVideoWriterTx::tr("Les bibliothèques de FFmpeg ne se chargent pas : %1")
+                                .arg(l->errorString());
                 return f;
             }
         }
@@ -110,12 +108,13 @@ std::string avError(int code) {
 
 [[noreturn]] void fail(const QString& what, int code = 0) {
     throw VideoWriterError(
-        (code ? Tx::tr("%1 : %2").arg(what, QString::fromStdString(avError(code))) : what).toStdString());
+        (code ? TVideoWriterTx::tr("%1 : %2").arg(what, QString::fromStdString(avError(code))) : what)
+            .toStdString());
 }
 
 // A video file that cannot be written.
 QString WriteFailed(const QString& fileName) {
-    return Tx::tr("Écriture du fichier vidéo %1 impossible").arg(fileName);
+    return TVideoWriterTx::tr("Écriture du fichier vidéo %1 impossible").arg(fileName);
 }
 
 // libavformat writes through these into the temporary file.
@@ -173,11 +172,11 @@ struct TVideoWriter::Impl {
     // Sends a frame (null: flush) and writes every packet the encoder gives back.
     void encode(AVFrame* f) {
         int rc = ff().avcodec_send_frame(codec, f);
-        if (rc < 0) fail(Tx::tr("Encodage de l'image de la vidéo impossible"), rc);
+        if (rc < 0) fail(TVideoWriterTx::tr("Encodage de l'image de la vidéo impossible"), rc);
         for (;;) {
             rc = ff().avcodec_receive_packet(codec, packet);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
-            if (rc < 0) fail(Tx::tr("Encodage de l'image de la vidéo impossible"), rc);
+            if (rc < 0) fail(TVideoWriterTx::tr("Encodage de l'image de la vidéo impossible"), rc);
             ff().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             rc = ff().av_interleaved_write_frame(fmt, packet);
@@ -189,32 +188,33 @@ struct TVideoWriter::Impl {
 TVideoWriter::TVideoWriter(const QString& fileName, int width, int height, int framesPerSecond)
     : width_(width), height_(height) {
     if (width < 2 || height < 2 || width > 8192 || height > 8192)
-        fail(Tx::tr("Taille de vidéo non valide : %1 x %2").arg(width).arg(height));
+        fail(TVideoWriterTx::tr("Taille de vidéo non valide : %1 x %2").arg(width).arg(height));
     if (framesPerSecond < 1 || framesPerSecond > 1000)
-        fail(Tx::tr("Fréquence d'images de la vidéo non valide : %1").arg(framesPerSecond));
+        fail(TVideoWriterTx::tr("Fréquence d'images de la vidéo non valide : %1").arg(framesPerSecond));
     if (!ff().failure.isEmpty()) fail(ff().failure);
     d_ = std::make_unique<Impl>(fileName);
     if (!d_->file.open(QIODevice::WriteOnly))
-        fail(Tx::tr("Création du fichier vidéo %1 impossible : %2").arg(fileName, d_->file.errorString()));
+        fail(TVideoWriterTx::tr("Création du fichier vidéo %1 impossible : %2")
+                 .arg(fileName, d_->file.errorString()));
 
     int rc = ff().avformat_alloc_output_context2(&d_->fmt, nullptr, "avi", nullptr);
-    if (rc < 0 || !d_->fmt) fail(Tx::tr("Préparation de l'écriture AVI impossible"), rc);
+    if (rc < 0 || !d_->fmt) fail(TVideoWriterTx::tr("Préparation de l'écriture AVI impossible"), rc);
     auto* buffer = static_cast<unsigned char*>(ff().av_malloc(kIoBuffer));
-    if (!buffer) fail(Tx::tr("Mémoire insuffisante pour écrire la vidéo"));
+    if (!buffer) fail(TVideoWriterTx::tr("Mémoire insuffisante pour écrire la vidéo"));
     d_->io = ff().avio_alloc_context(buffer, kIoBuffer, 1, &d_->file, nullptr, writePacket, seekFile);
     if (!d_->io) {
         ff().av_free(buffer);
-        fail(Tx::tr("Mémoire insuffisante pour écrire la vidéo"));
+        fail(TVideoWriterTx::tr("Mémoire insuffisante pour écrire la vidéo"));
     }
     d_->io->seekable = AVIO_SEEKABLE_NORMAL;
     d_->fmt->pb = d_->io;
     d_->fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
 
     const AVCodec* mjpeg = ff().avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-    if (!mjpeg) fail(Tx::tr("L'encodeur Motion-JPEG n'est pas disponible"));
+    if (!mjpeg) fail(TVideoWriterTx::tr("L'encodeur Motion-JPEG n'est pas disponible"));
     d_->stream = ff().avformat_new_stream(d_->fmt, nullptr);
     d_->codec = ff().avcodec_alloc_context3(mjpeg);
-    if (!d_->stream || !d_->codec) fail(Tx::tr("Mémoire insuffisante pour écrire la vidéo"));
+    if (!d_->stream || !d_->codec) fail(TVideoWriterTx::tr("Mémoire insuffisante pour écrire la vidéo"));
     AVCodecContext* c = d_->codec;
     c->width = width;
     c->height = height;
@@ -229,20 +229,20 @@ TVideoWriter::TVideoWriter(const QString& fileName, int width, int height, int f
     // The standard Huffman tables: one pass per frame instead of two.
     ff().av_opt_set(c->priv_data, "huffman", "default", 0);
     rc = ff().avcodec_open2(c, mjpeg, nullptr);
-    if (rc < 0) fail(Tx::tr("Ouverture de l'encodeur Motion-JPEG impossible"), rc);
+    if (rc < 0) fail(TVideoWriterTx::tr("Ouverture de l'encodeur Motion-JPEG impossible"), rc);
     rc = ff().avcodec_parameters_from_context(d_->stream->codecpar, c);
-    if (rc < 0) fail(Tx::tr("Préparation du flux vidéo impossible"), rc);
+    if (rc < 0) fail(TVideoWriterTx::tr("Préparation du flux vidéo impossible"), rc);
     d_->stream->time_base = c->time_base;
     d_->stream->avg_frame_rate = c->framerate;
 
     d_->frame = ff().av_frame_alloc();
     d_->packet = ff().av_packet_alloc();
-    if (!d_->frame || !d_->packet) fail(Tx::tr("Mémoire insuffisante pour écrire la vidéo"));
+    if (!d_->frame || !d_->packet) fail(TVideoWriterTx::tr("Mémoire insuffisante pour écrire la vidéo"));
     d_->frame->format = c->pix_fmt;
     d_->frame->width = width;
     d_->frame->height = height;
     rc = ff().av_frame_get_buffer(d_->frame, 0);
-    if (rc < 0) fail(Tx::tr("Mémoire insuffisante pour les images de la vidéo"), rc);
+    if (rc < 0) fail(TVideoWriterTx::tr("Mémoire insuffisante pour les images de la vidéo"), rc);
 
     rc = ff().avformat_write_header(d_->fmt, nullptr);
     if (rc < 0) fail(WriteFailed(fileName), rc);
@@ -252,8 +252,8 @@ TVideoWriter::TVideoWriter(const QString& fileName, int width, int height, int f
 TVideoWriter::~TVideoWriter() = default;
 
 void TVideoWriter::AddFrame(const QImage& picture) {
-    if (!d_ || !d_->headerWritten) fail(Tx::tr("Le fichier vidéo est déjà fermé"));
-    if (picture.isNull()) fail(Tx::tr("Image de vidéo vide"));
+    if (!d_ || !d_->headerWritten) fail(TVideoWriterTx::tr("Le fichier vidéo est déjà fermé"));
+    if (picture.isNull()) fail(TVideoWriterTx::tr("Image de vidéo vide"));
     const QImage src =
         picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
     if (!d_->sws || d_->srcW != src.width() || d_->srcH != src.height()) {
@@ -268,10 +268,10 @@ void TVideoWriter::AddFrame(const QImage& picture) {
         const int flags = d_->srcW == width_ && d_->srcH == height_ ? SWS_POINT : SWS_BILINEAR;
         d_->sws = ff().sws_getContext(d_->srcW, d_->srcH, in, width_, height_, AV_PIX_FMT_YUVJ420P, flags, nullptr,
                                  nullptr, nullptr);
-        if (!d_->sws) fail(Tx::tr("Conversion de l'image de la vidéo impossible"));
+        if (!d_->sws) fail(TVideoWriterTx::tr("Conversion de l'image de la vidéo impossible"));
     }
     int rc = ff().av_frame_make_writable(d_->frame);
-    if (rc < 0) fail(Tx::tr("Mémoire insuffisante pour les images de la vidéo"), rc);
+    if (rc < 0) fail(TVideoWriterTx::tr("Mémoire insuffisante pour les images de la vidéo"), rc);
     const std::uint8_t* planes[1] = {src.constBits()};
     const int strides[1] = {int(src.bytesPerLine())};
     ff().sws_scale(d_->sws, planes, strides, 0, src.height(), d_->frame->data, d_->frame->linesize);
@@ -281,7 +281,7 @@ void TVideoWriter::AddFrame(const QImage& picture) {
 }
 
 void TVideoWriter::Finish() {
-    if (!d_ || !d_->headerWritten) fail(Tx::tr("Le fichier vidéo est déjà fermé"));
+    if (!d_ || !d_->headerWritten) fail(TVideoWriterTx::tr("Le fichier vidéo est déjà fermé"));
     d_->encode(nullptr);
     const int rc = ff().av_write_trailer(d_->fmt);
     d_->headerWritten = false;
@@ -289,5 +289,5 @@ void TVideoWriter::Finish() {
     ff().avio_flush(d_->io);
     if (d_->io->error < 0) fail(WriteFailed(d_->file.fileName()), d_->io->error);
     if (!d_->file.commit())
-        fail(Tx::tr("%1 : %2").arg(WriteFailed(d_->file.fileName()), d_->file.errorString()));
+        fail(TVideoWriterTx::tr("%1 : %2").arg(WriteFailed(d_->file.fileName()), d_->file.errorString()));
 }

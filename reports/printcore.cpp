@@ -101,6 +101,10 @@ TReportData ReadReportData(TF_Data& data) {
     return d;
 }
 
+TReportData CurrentReportData() {
+    return F_Data ? ReadReportData(*F_Data) : TReportData{};
+}
+
 // --- Text handlers ----------------------------------------------------------------------------
 
 QString ppStaticNomGetText(const QString& nom, const QString& prenom) {

@@ -51,6 +51,8 @@ struct TReportData {
 // The current rows of the database module (patient, examination, measurement, practice row,
 // and the examination's pathology and prescriber and the patient's profession by their keys).
 TReportData ReadReportData(TF_Data& data);
+// Those of the program's database module (F_Data), empty without one.
+TReportData CurrentReportData();
 
 // --- Text handlers ----------------------------------------------------------------------------
 

@@ -32,7 +32,7 @@ namespace {
 // Logical sizes (pixels) at which the charts are laid out for the reports, about twice the
 // size of their report pictures (which keep the chart's proportions); the chart pictures are
 // drawn three times larger again.
-constexpr QSize kDonut(290, 210), kCurve(940, 262), kTallCurve(940, 524);
+constexpr QSize kMonoDonut(290, 210), kMonoCurve(940, 262), kTallCurve(940, 524);
 // The colour scale of a report made without the screen, in pixels.
 constexpr QSize kScaleLegend(24, 480);
 
@@ -49,10 +49,6 @@ QColor PrintLine1Colour() {
 
 TChartSource CurveSource(const TCurveData& data, QSize logical) {
     return {nullptr, [data, logical] { return CurvePicture(data, logical, PrintLine1Colour()); }};
-}
-
-TReportData CurrentData() {
-    return F_Data ? ReadReportData(*F_Data) : TReportData{};
 }
 
 // The footprint of image `image` as the window shows it (zoom, annotations), with its
@@ -76,7 +72,7 @@ void PrintNote(TImageSave footprint, double propSample, bool scaleVisible, const
     view.scaleVisible = scaleVisible;
     view.scale = scale;
     view.cells = std::move(cells);
-    DoPrint(BuildStaNote(view, CurrentData(), CurrentReportOptions()));
+    DoPrint(BuildStaNote(view, CurrentReportData(), CurrentReportOptions()));
 }
 
 TRefertoStaFigures StaticFigures(const TAcqStatique& acq, const TStaticView& v, int poids) {
@@ -176,9 +172,9 @@ TStaticReportView StaticReportViewOf(const TAcqStatique& acq, const TStaticInput
     };
     if (acq.sample && acq.sample->NbrCptY > 0)
         v.propSample = double(acq.sample->NbrCptX) * acq.sample->DimCptX / (double(acq.sample->NbrCptY) * acq.sample->DimCptY);
-    v.charts = {DonutSource(s.chSurf, kDonut),   DonutSource(s.chThrust, kDonut),
-                DonutSource(s.chSurfGD, kDonut), DonutSource(s.chThrustGD, kDonut),
-                DonutSource(s.chRepart, kDonut), DonutSource(s.chPoids, kDonut)};
+    v.charts = {DonutSource(s.chSurf, kMonoDonut),   DonutSource(s.chThrust, kMonoDonut),
+                DonutSource(s.chSurfGD, kMonoDonut), DonutSource(s.chThrustGD, kMonoDonut),
+                DonutSource(s.chRepart, kMonoDonut), DonutSource(s.chPoids, kMonoDonut)};
     if (in.FootType)
         for (std::size_t i = 0; i < 3; ++i)
             v.footTypes[i] = ProgramPicture(s.imPied[i]);
@@ -228,8 +224,8 @@ TPosturoReportView PosturoReportViewOf(const TAcqPosturo& acq, const TPostureInp
         v.global = ComputeGlobal(*shown, in.Poids, std::uint32_t(std::max(acq.SommeMax, 0)));
     v.lightRows = PosturoLightRows(acq.Res, acq.Duree);
     v.curveChoice = curveChoice;
-    v.graph1 = CurveSource(curves.grX, curveChoice == 0 ? kCurve : kTallCurve);
-    if (curveChoice == 0) v.graph2 = CurveSource(curves.grY, kCurve);
+    v.graph1 = CurveSource(curves.grX, curveChoice == 0 ? kMonoCurve : kTallCurve);
+    if (curveChoice == 0) v.graph2 = CurveSource(curves.grY, kMonoCurve);
     v.isoMode = o.DrawMode == DrawModeISO;
     v.isoColours = IsoLevelColours();
     return v;
@@ -288,11 +284,11 @@ TPosturoReportView CurrentPosturoReportView() {
 }
 
 TReport PrintStatic() {
-    return BuildStatic(CurrentStaticReportView(), CurrentData(), CurrentReportOptions());
+    return BuildStatic(CurrentStaticReportView(), CurrentReportData(), CurrentReportOptions());
 }
 
 TReport PrintPosturo() {
-    return BuildPosturo(CurrentPosturoReportView(), CurrentData(), CurrentReportOptions());
+    return BuildPosturo(CurrentPosturoReportView(), CurrentReportData(), CurrentReportOptions());
 }
 
 void PrintStaticNote() {

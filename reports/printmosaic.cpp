@@ -16,10 +16,6 @@ constexpr double kPitch = 236;         // cell and gap
 constexpr double kMosaicSide = 707;    // 187.1 mm
 constexpr double kButterflySide = 635; // 168 mm
 
-TReportData CurrentData() {
-    return F_Data ? ReadReportData(*F_Data) : TReportData{};
-}
-
 } // namespace
 
 TReport BuildMosaic(const TMosaicReportView& view, const TReportData& data, const TReportOptions& options) {
@@ -128,9 +124,9 @@ TButterflyReportView ButterflyReportViewOf(const TButterflyPrint& print) {
 
 TReport MosaicReport(const TScreenPicture& screen) {
     return BuildMosaic(MosaicReportViewOf(OpenMeasurement(), OpenMeasurement().Choices().Mosaic, screen),
-                       CurrentData(), CurrentReportOptions());
+                       CurrentReportData(), CurrentReportOptions());
 }
 
 TReport ButterflyReport(const TButterflyPrint& print) {
-    return BuildButterfly(ButterflyReportViewOf(print), CurrentData(), CurrentReportOptions());
+    return BuildButterfly(ButterflyReportViewOf(print), CurrentReportData(), CurrentReportOptions());
 }

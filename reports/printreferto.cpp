@@ -5,6 +5,7 @@
 #include "app/options/options.h"
 #include "app/records/practice.h"
 #include "model/settings.h"
+#include "reports/texts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -15,10 +16,6 @@ std::function<QString(const QString&, const QString&)> RefertoEditor;
 std::function<void(const QString&)> RefertoStoreNote;
 
 namespace {
-
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TF_PrintReferto)
-};
 
 void StoreNote(const QString& note) {
     if (RefertoStoreNote) {
@@ -98,7 +95,7 @@ void FillStaticFigures(TReport& r, TF_Print& print, const TStaticReportView& vie
 
 TReport BuildRefertoSta(const TStaticReportView& view, const TReportData& data,
                         const TReportOptions& options) {
-    TRefertoPage page(QStringLiteral("ppReferSta"), Tx::tr("Analyse statique"), data, options);
+    TRefertoPage page(QStringLiteral("ppReferSta"), TF_PrintRefertoTx::tr("Analyse statique"), data, options);
     TF_Print& print = page.print;
     TReport& r = page.r;
     TReportBand& d = page.d;
@@ -112,7 +109,8 @@ TReport BuildRefertoSta(const TStaticReportView& view, const TReportData& data,
                                        QT_TRANSLATE_NOOP("TF_PrintReferto", "Normal")};
     for (int i = 0; i < 3; ++i) {
         const double y = kTop + 70 + i * 92;
-        d.Add(TextItem("ppStaticLab" + QString::number(i), {500, y, 90, 16}, Tx::tr(footWords[i]), 9, true));
+        d.Add(TextItem("ppStaticLab" + QString::number(i), {500, y, 90, 16},
+                       TF_PrintRefertoTx::tr(footWords[i]), 9, true));
         d.Add(PictureItem("ppStaticImPied" + QString::number(i), {500, y + 16, 90, 70}));
     }
     static const char* chartNames[6] = {"ppStaticSurf",     "ppStaticThrust", "ppStaticSurfGD",
@@ -130,7 +128,8 @@ TReport BuildRefertoSta(const TStaticReportView& view, const TReportData& data,
 
 TReport BuildRefertoDyn(const TDynamicReportView& view, const TReportData& data,
                         const TReportOptions& options) {
-    TRefertoPage page(QStringLiteral("ppReferDyn"), Tx::tr("Analyse dynamique"), data, options);
+    TRefertoPage page(QStringLiteral("ppReferDyn"), TF_PrintRefertoTx::tr("Analyse dynamique"), data,
+                      options);
     TF_Print& print = page.print;
     TReport& r = page.r;
     TReportBand& d = page.d;
@@ -142,14 +141,14 @@ TReport BuildRefertoDyn(const TDynamicReportView& view, const TReportData& data,
     d.Add(PictureItem("ppColor", {608, kTop, 24, 330}));
     AddIsoLegend(d, QStringLiteral("ppIso"), {640, kTop});
     d.Add(ShapeItem("ppGaitSquare", {640, kTop + 60, 14, 14}, Qt::transparent, 0));
-    d.Add(TextItem("ppGaitLabel", {658, kTop + 58, 80, 18}, Tx::tr("Ligne de marche"), 9));
+    d.Add(TextItem("ppGaitLabel", {658, kTop + 58, 80, 18}, TF_PrintRefertoTx::tr("Ligne de marche"), 9));
     d.Add(ShapeItem("ppMaxSquare", {640, kTop + 78, 14, 14}, Qt::transparent, 0));
-    d.Add(TextItem("ppMaxLabel", {658, kTop + 76, 80, 18}, Tx::tr("Ligne des max."), 9));
+    d.Add(TextItem("ppMaxLabel", {658, kTop + 76, 80, 18}, TF_PrintRefertoTx::tr("Ligne des max."), 9));
     // The risk legend sub-report.
     d.Add(TextItem("ppSubDynRisk1", {640, kTop + 100, 100, 16}, QStringLiteral("Ratio > 2"), 9, true));
-    d.Add(TextItem("ppSubDynRisk2", {640, kTop + 116, 100, 16}, Tx::tr("Risque élevé"), 9));
+    d.Add(TextItem("ppSubDynRisk2", {640, kTop + 116, 100, 16}, TF_PrintRefertoTx::tr("Risque élevé"), 9));
     d.Add(TextItem("ppSubDynRisk3", {640, kTop + 136, 100, 16}, QStringLiteral("Ratio < 2"), 9, true));
-    d.Add(TextItem("ppSubDynRisk4", {640, kTop + 152, 100, 16}, Tx::tr("Risque limité"), 9));
+    d.Add(TextItem("ppSubDynRisk4", {640, kTop + 152, 100, 16}, TF_PrintRefertoTx::tr("Risque limité"), 9));
     const double y = kTop + 338;
     d.Add(TextItem("ppDynSurface", {0, y, w / 4, 18}, QString(), 10, true));
     d.Add(TextItem("ppDynPMax", {w / 4, y, w / 4, 18}, QString(), 10, true));
@@ -185,7 +184,7 @@ TReport BuildRefertoDyn(const TDynamicReportView& view, const TReportData& data,
 namespace {
 
 TReport EditAndPrint(TReport r, const QString& memoName, const QString& text, const TReportOptions& options) {
-    const QString edited = EditRefertoText(Tx::tr("Synthèse des résultats"), text);
+    const QString edited = EditRefertoText(TF_PrintRefertoTx::tr("Synthèse des résultats"), text);
     r.Item(memoName).text = edited;
     if (options.edition == 70) StoreNote(edited);
     DoPrint(r);

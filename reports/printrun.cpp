@@ -147,7 +147,7 @@ void AddPicture(TReportBand& d, const QString& name, const QRectF& rect, const T
     d.Add(PictureItem(name, rect, img));
 }
 
-void AddCalculs(TReportBand& d, const QString& picName, const QString& labelPrefix, const QRectF& area,
+void AddRunCalculs(TReportBand& d, const QString& picName, const QString& labelPrefix, const QRectF& area,
                 double labelX, double labelW, double topShift, const TRunReportView& v) {
     const double h = v.calculsRatio.width() > 0
                          ? area.width() * v.calculsRatio.height() / v.calculsRatio.width()
@@ -248,7 +248,7 @@ TReport BuildRunPas(const TRunReportView& v, const TReportData& data, const TRep
     d.Add(TextItem("ppRunPasMoy", {(w - 200) / 2, y, 200, 18}, QStringLiteral("MOYENNES"), 11, true,
                    Qt::AlignCenter));
     const double cw = MmToUnits(99.2), chh = MmToUnits(49.2);
-    AddCalculs(d, QStringLiteral("ppRunPasCalculs"), QStringLiteral("ppL_RunPas"),
+    AddRunCalculs(d, QStringLiteral("ppRunPasCalculs"), QStringLiteral("ppL_RunPas"),
                {gl.right() + 90, y + 22, cw, chh}, gl.right() + 4, 84, -4, v);
     y = gl.bottom() + 12;
     const double half = (w - 12) / 2, curveH = std::min(d.height - y - 4, 260.0);
@@ -346,7 +346,7 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
         y = but.bottom() + 16;
         const double cw = MmToUnits(99.2), ch = MmToUnits(49.2);
         d.Add(TextItem("ppSynthRunLabCalculs", {0, y, 120, ch}, TF_Print::tr("Moyennes"), 11, true));
-        AddCalculs(d, QStringLiteral("ppSynthRunPasCalculs"), QStringLiteral("ppL_SynthRunPas"),
+        AddRunCalculs(d, QStringLiteral("ppSynthRunPasCalculs"), QStringLiteral("ppL_SynthRunPas"),
                    {w - cw - 10, y, cw, ch}, w - cw - 110, 96, -7, v);
     }
     // Page 4: the step table and the personal notes.
@@ -366,10 +366,6 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
 // --- The running values' side -------------------------------------------------------------------
 
 namespace {
-
-TReportData CurrentData() {
-    return F_Data ? ReadReportData(*F_Data) : TReportData{};
-}
 
 // A picture in printer colours, on white.
 template <class F> QImage printed(QSize size, F paint) {
@@ -428,7 +424,7 @@ TRunValues& RunValuesOfRun(bool withSteps) {
     TRunValues& values = OpenMeasurement().Runs();
     const TRunLook look = lookOfRun(acq);
     if (values.key.isEmpty() || !acq.Res->SamplePasMax) {
-        const auto kmh = ParseRunSpeed(RunSpeedText(CurrentData().vitesse));
+        const auto kmh = ParseRunSpeed(RunSpeedText(CurrentReportData().vitesse));
         try {
             RunLayOut(values, keyOfRun(), acq, kmh.value_or(0), poidsOfRun(), values.glob.graph, look);
         } catch (const std::exception& e) {
@@ -445,7 +441,7 @@ TRunReportView RunReportViewOf(const TRunValues& values, bool withSteps) {
     const TRunDisplay& d = values.display;
     const TRunLook look = lookOfRun(acq);
     TRunReportView v;
-    v.vitesse = CurrentData().vitesse;
+    v.vitesse = CurrentReportData().vitesse;
     v.maxLine = d.rawMaxLine;
     if (curPalette) {
         const TColor c = curPalette->Colors[clMaxLine];
@@ -553,23 +549,23 @@ TRunReportView RunReportViewOf(const TRunValues& values, bool withSteps) {
 }
 
 TReport PrintRunTapis() {
-    return BuildRunTapis(RunReportViewOf(RunValuesOfRun(false), false), CurrentData(),
+    return BuildRunTapis(RunReportViewOf(RunValuesOfRun(false), false), CurrentReportData(),
                          CurrentReportOptions());
 }
 
 TReport PrintRunPiste() {
-    return BuildRunPiste(RunReportViewOf(RunValuesOfRun(false), false), CurrentData(),
+    return BuildRunPiste(RunReportViewOf(RunValuesOfRun(false), false), CurrentReportData(),
                          CurrentReportOptions());
 }
 
 TReport PrintRunPas() {
-    return BuildRunPas(RunReportViewOf(RunValuesOfRun(true), true), CurrentData(), CurrentReportOptions());
+    return BuildRunPas(RunReportViewOf(RunValuesOfRun(true), true), CurrentReportData(), CurrentReportOptions());
 }
 
 TReport SynthRunReport(const QString& notes) {
     TRunReportView v = RunReportViewOf(RunValuesOfRun(true), true);
     v.notes = notes;
-    return BuildSynthRun(v, CurrentData(), CurrentReportOptions());
+    return BuildSynthRun(v, CurrentReportData(), CurrentReportOptions());
 }
 
 void PrintSynthRun() {

@@ -32,7 +32,7 @@
 namespace {
 
 // Logical size at which the curves are laid out for the report (about twice the picture).
-constexpr QSize kCurve(940, 174);
+constexpr QSize kWalkwayCurve(940, 174);
 // Logical size of a medio-lateral chart (about twice its picture).
 constexpr QSize kMedLatChart(560, 360);
 
@@ -270,7 +270,7 @@ TAcqTrack& OpenWalkway() {
 TChartSource WalkChart(int kind, const TWalkResults& results, int freq, int image) {
     TCurveData curves = WalkCurves(kind, results, freq, WalkCurveOptionsOfRun());
     curves.marker = WalkCurveMarker(curves, image);
-    return {{}, [curves] { return CurvePicture(curves, kCurve); }};
+    return {{}, [curves] { return CurvePicture(curves, kWalkwayCurve); }};
 }
 
 } // namespace
@@ -369,7 +369,7 @@ TWalkReportView PassReportView(const TWalkPass& pass) {
     };
     v.propSample = max.NbrCptY > 0 ? double(max.NbrCptX) / max.NbrCptY : 3;
     const TCurveData curves = pass.curves;
-    v.graph = {{}, [curves] { return CurvePicture(curves, kCurve); }};
+    v.graph = {{}, [curves] { return CurvePicture(curves, kWalkwayCurve); }};
     TResTrack res(images, max);
     res.Calculate();
     res.FillRectFoot();

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr QSize kCurve(700, 440), kSmall(420, 300);
+constexpr QSize kZoneCurve(700, 440), kSmall(420, 300);
 
 // The picture with its black made white (the zone pictures on paper).
 QImage BlackToWhite(const QImage& in) {
@@ -34,7 +34,7 @@ QImage BlackToWhite(const QImage& in) {
     return out;
 }
 
-TReportPicture Curve(const TCurveData& d, QSize logical = kCurve) {
+TReportPicture ZoneCurve(const TCurveData& d, QSize logical = kZoneCurve) {
     return CurvePicture(d, logical);
 }
 
@@ -106,7 +106,7 @@ TReport BuildDyn2Zones(const TZone2ReportView& v, const TReportData& data, const
         const QString n = QString::number(f + 1);
         p.Picture("ppDyn2ZonesImage" + n, {x[f], top + 34, img, img}, v.feet[std::size_t(f)]);
         p.Picture(f == 0 ? QStringLiteral("ppGraphL") : QStringLiteral("ppGraphR"),
-                  {x[f], top + 44 + img, img, gh}, Curve(v.zoneCurves[std::size_t(f)]));
+                  {x[f], top + 44 + img, img, gh}, ZoneCurve(v.zoneCurves[std::size_t(f)]));
         // The value row of the design, not printed.
         const QString s = f == 0 ? QStringLiteral("G") : QStringLiteral("D");
         const double y = top + 50 + img + gh;
@@ -145,10 +145,10 @@ TReport BuildDyn2ZonesLauvert(const TZone2ReportView& v, const TReportData& data
                TF_Print::tr("Elasticité"), 9, true);
         p.Picture("ppGraphMax" + s, {x0 + img + 8, y0 + 38, 90, 90}, v.maxPicture[i]);
         p.Text("ppMax" + s, {x0 + img + 8, y0 + 130, half - img - 8, 16}, v.maxText[i]);
-        p.Picture("ppGraphSym" + s, {x0 + img + 8, y0 + 150, half - img - 16, 60}, Curve(v.sym[i], kSmall));
+        p.Picture("ppGraphSym" + s, {x0 + img + 8, y0 + 150, half - img - 16, 60}, ZoneCurve(v.sym[i], kSmall));
         const double yc = y0 + 24 + img;
         p.Text("ppTimeInterSec" + s, {x0, yc, half, 16}, v.interText[i]);
-        p.Picture("ppGraphIdxSym" + s, {x0, yc + 18, half - 8, 150}, Curve(v.zoneCurves[i]));
+        p.Picture("ppGraphIdxSym" + s, {x0, yc + 18, half - 8, 150}, ZoneCurve(v.zoneCurves[i]));
         p.Picture("ppGraphInterSec" + s, {x0, yc + 172, half - 8, 70}, DonutPicture(v.inter[i], kSmall));
         const double yv = yc + 246;
         static const char* const caps[4] = {
@@ -169,7 +169,7 @@ TReport BuildDyn2ZonesLauvert(const TZone2ReportView& v, const TReportData& data
     AddIsoLegend(p.d, QStringLiteral("ppDyn2ZonesSymIso"), {p.w - 160, top + 30});
     FillIsoLegend(p.r, QStringLiteral("ppDyn2ZonesSymIso"), v.isoMode, v.isoColours);
     const double bottomH = p.d.height - yb - 4;
-    p.Picture(QStringLiteral("ppGraphTotal"), {0, yb, p.w * 0.5, bottomH}, Curve(v.total));
+    p.Picture(QStringLiteral("ppGraphTotal"), {0, yb, p.w * 0.5, bottomH}, ZoneCurve(v.total));
     p.Picture(QStringLiteral("ppGraphPic"), {p.w * 0.5 + 4, yb, p.w * 0.25 - 4, bottomH},
               DonutPicture(v.pic, kSmall));
     p.Picture(QStringLiteral("ppGraphTime"), {p.w * 0.75 + 4, yb, p.w * 0.25 - 4, bottomH},
@@ -194,7 +194,7 @@ TReport BuildAnaZone7(const TZone7ReportView& v, const TReportData& data, const 
         p.Picture(f == 0 ? QStringLiteral("ppZLeft") : QStringLiteral("ppZRight"), {0, y + 22, img, img},
                   v.zonePictures[i]);
         p.Picture(f == 0 ? QStringLiteral("pp7GraphLeft") : QStringLiteral("pp7GraphRight"),
-                  {img + 12, y + 22, std::min(gw, p.w - img - 12), img}, Curve(v.curves[i]));
+                  {img + 12, y + 22, std::min(gw, p.w - img - 12), img}, ZoneCurve(v.curves[i]));
         const double yc = y + 26 + img;
         TReportItem& cap =
             p.d.Add(TextItem("pplabCharge" + s, {0, yc, 100, 18}, TF_Print::tr("Coef charge :"), 9, true));
@@ -224,7 +224,7 @@ TReport BuildAnaZone10(const TZone10ReportView& v, const TReportData& data, cons
                f == 0 ? TF_Print::tr("PIED GAUCHE") : TF_Print::tr("PIED DROIT"), 11, true);
         p.Picture("pp10Z" + s, {0, y + 22, img, img}, v.maps[i]);
         p.Picture(f == 0 ? QStringLiteral("ppchLeft") : QStringLiteral("ppchRight"),
-                  {img + 12, y + 22, p.w - img - 12, img}, Curve(v.curves[i]));
+                  {img + 12, y + 22, p.w - img - 12, img}, ZoneCurve(v.curves[i]));
     }
     return p.r;
 }
@@ -239,7 +239,7 @@ TReport BuildAnaZone12(const TZone12ReportView& v, const TReportData& data, cons
     const double gx = p.w - gw;
     for (int k = 0; k < 4; ++k)
         p.Picture(QLatin1String(names[k]), {gx, top + 34 + k * (gh + 6), gw, gh},
-                  Curve(v.curves[std::size_t(k)], {700, 235}));
+                  ZoneCurve(v.curves[std::size_t(k)], {700, 235}));
     // The grid under the pictures and the four curves.
     const double gy = top + 34 + std::max(img + 106, 4 * (gh + 6)) + 14, cw = (p.w - 40) / 5, rh = 17;
     for (int r = 0; r < 13; ++r)

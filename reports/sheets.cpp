@@ -1,6 +1,5 @@
 #include "reports/sheets.h"
 
-#include "results/balance.h"
 #include "app/db/database.h"
 #include "app/records/clinical.h"
 #include "app/records/examen.h"
@@ -10,6 +9,8 @@
 #include "model/rounding.h"
 #include "model/settings.h"
 #include "reports/reportrender.h"
+#include "reports/texts.h"
+#include "results/balance.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,10 +29,6 @@
 #include <memory>
 
 namespace {
-
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TF_Print2)
-};
 
 QString SheetDate(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
@@ -82,7 +79,7 @@ struct TSheet {
 };
 
 // A label and its value on one line.
-void Field(TReportBand& d, const QString& name, double x, double y, double labelW, double valueW,
+void SheetField(TReportBand& d, const QString& name, double x, double y, double labelW, double valueW,
            const QString& label, const QString& value) {
     d.Add(TextItem("l" + name, {x, y, labelW, 18}, label, 10, true));
     d.Add(TextItem(name, {x + labelW, y, valueW, 18}, value));
@@ -118,41 +115,41 @@ TPatientSheet PatientSheetOf(const TfmPatient& p) {
 }
 
 TReport BuildFichePatient(const TPatientSheet& s, const TReportData& data, const TReportOptions& options) {
-    TSheet sheet(QStringLiteral("ppFichePatient"), Tx::tr("Fiche patient"), data, options);
+    TSheet sheet(QStringLiteral("ppFichePatient"), TF_Print2Tx::tr("Fiche patient"), data, options);
     TReportBand& d = sheet.Page(0);
     const double w = sheet.w;
     const double half = w / 2;
     double y = 8;
     auto row = [&](const char* name, const QString& label, const QString& value, double x = 0) {
-        Field(d, QString::fromLatin1(name), x, y, 130, half - 140, label, value);
+        SheetField(d, QString::fromLatin1(name), x, y, 130, half - 140, label, value);
     };
-    row("ppFPNom", Tx::tr("Nom :"), s.nom);
-    row("ppFPPrenom", Tx::tr("Prénom :"), s.prenom, half);
+    row("ppFPNom", TF_Print2Tx::tr("Nom :"), s.nom);
+    row("ppFPPrenom", TF_Print2Tx::tr("Prénom :"), s.prenom, half);
     y += 22;
-    row("ppFPDateNais", Tx::tr("Né(e) le :"), s.dateNais);
-    row("ppFPLieuNais", Tx::tr("à :"), s.lieuNais, half);
+    row("ppFPDateNais", TF_Print2Tx::tr("Né(e) le :"), s.dateNais);
+    row("ppFPLieuNais", TF_Print2Tx::tr("à :"), s.lieuNais, half);
     y += 22;
-    row("ppFPSexe", Tx::tr("Sexe :"), s.sexe);
-    row("ppFPProfession", Tx::tr("Profession :"), s.profession, half);
+    row("ppFPSexe", TF_Print2Tx::tr("Sexe :"), s.sexe);
+    row("ppFPProfession", TF_Print2Tx::tr("Profession :"), s.profession, half);
     y += 34;
-    row("ppFPAdresse", Tx::tr("Adresse :"), s.adresse);
+    row("ppFPAdresse", TF_Print2Tx::tr("Adresse :"), s.adresse);
     y += 22;
-    row("ppFPCPostal", Tx::tr("Code postal :"), s.cpostal);
-    row("ppFPVille", Tx::tr("Ville :"), s.ville, half);
+    row("ppFPCPostal", TF_Print2Tx::tr("Code postal :"), s.cpostal);
+    row("ppFPVille", TF_Print2Tx::tr("Ville :"), s.ville, half);
     y += 22;
-    row("ppFPTelPerso", Tx::tr("Tél. personnel :"), s.telPerso);
-    row("ppFPTelProf", Tx::tr("Tél. bureau :"), s.telProf, half);
+    row("ppFPTelPerso", TF_Print2Tx::tr("Tél. personnel :"), s.telPerso);
+    row("ppFPTelProf", TF_Print2Tx::tr("Tél. bureau :"), s.telProf, half);
     y += 22;
-    row("ppFPMobile", Tx::tr("Portable :"), s.mobile);
-    row("ppFPMail", Tx::tr("E-mail :"), s.mail, half);
+    row("ppFPMobile", TF_Print2Tx::tr("Portable :"), s.mobile);
+    row("ppFPMail", TF_Print2Tx::tr("E-mail :"), s.mail, half);
     y += 34;
-    row("ppFPTaille", Tx::tr("Taille :"), s.taille);
-    row("ppFPPoids", Tx::tr("Poids :"), s.poids, half);
+    row("ppFPTaille", TF_Print2Tx::tr("Taille :"), s.taille);
+    row("ppFPPoids", TF_Print2Tx::tr("Poids :"), s.poids, half);
     y += 22;
-    row("ppFPPointure", Tx::tr("Pointure :"), s.pointure);
-    row("ppFPPied", Tx::tr("Pied dominant :"), s.pied, half);
+    row("ppFPPointure", TF_Print2Tx::tr("Pointure :"), s.pointure);
+    row("ppFPPied", TF_Print2Tx::tr("Pied dominant :"), s.pied, half);
     y += 34;
-    d.Add(TextItem("lNote", {0, y, 130, 18}, Tx::tr("Notes :"), 10, true));
+    d.Add(TextItem("lNote", {0, y, 130, 18}, TF_Print2Tx::tr("Notes :"), 10, true));
     d.Add(MemoItem("ppPatNote", {0, y + 20, w, d.height - y - 30}, s.note));
     return sheet.r;
 }
@@ -205,11 +202,11 @@ TExamSheet ExamSheetOf(const TfmExamen& p, const TClinicalExam& c, int edition) 
     for (QRadioButton* f : c.Formule)
         if (f && f->isChecked()) s.formule = f->text();
     s.detail = c.DB_Detail ? c.DB_Detail->toPlainText() : QString();
-    s.pathHeading = Tx::tr("Pathologie");
-    s.formulaHeading = Tx::tr("Formule métatarsienne");
-    s.orthesesHeading = Tx::tr("Orthèses");
-    s.shoeExamHeading = Tx::tr("Usure des chaussures");
-    s.shoeTypeHeading = Tx::tr("Type de chaussures");
+    s.pathHeading = TF_Print2Tx::tr("Pathologie");
+    s.formulaHeading = TF_Print2Tx::tr("Formule métatarsienne");
+    s.orthesesHeading = TF_Print2Tx::tr("Orthèses");
+    s.shoeExamHeading = TF_Print2Tx::tr("Usure des chaussures");
+    s.shoeTypeHeading = TF_Print2Tx::tr("Type de chaussures");
     if (edition == 36) {
         s.pathHeading = Text(p.lPath);
         if (c.T_RGFormule && !c.T_RGFormule->title().isEmpty()) s.formulaHeading = c.T_RGFormule->title();
@@ -231,24 +228,24 @@ TReport BuildExamen(const TExamSheet& s, const TReportData& data, const TReportO
     d.Add(TextItem("ppExaDate", {w * 0.6, y, w * 0.4, 20}, s.date, 11, true, Qt::AlignRight | Qt::AlignVCenter));
     y += 24;
     d.Add(TextItem("ppExaClasse", {0, y, 150, 18}, s.classe, 10, true));
-    Field(d, "ppExaTaille", 160, y, 56, 80, Tx::tr("Taille :"), s.taille);
-    Field(d, "ppExaPoids", 310, y, 56, 80, Tx::tr("Poids :"), s.poids);
-    Field(d, "ppExaPointure", 460, y, 70, 80, Tx::tr("Pointure :"), s.pointure);
+    SheetField(d, "ppExaTaille", 160, y, 56, 80, TF_Print2Tx::tr("Taille :"), s.taille);
+    SheetField(d, "ppExaPoids", 310, y, 56, 80, TF_Print2Tx::tr("Poids :"), s.poids);
+    SheetField(d, "ppExaPointure", 460, y, 70, 80, TF_Print2Tx::tr("Pointure :"), s.pointure);
     y += 22;
     d.Add(TextItem("ppExaPresc", {0, y, w, 18}, s.presc));
     y += 20;
-    Field(d, "ppExaPath", 0, y, 100, w - 100, s.pathHeading + QStringLiteral(" :"), s.path);
+    SheetField(d, "ppExaPath", 0, y, 100, w - 100, s.pathHeading + QStringLiteral(" :"), s.path);
     y += 22;
     d.Add(MemoItem("ppExaNote", {0, y, w, 46}, s.note, 9));
     y += 52;
-    d.Add(TextItem("lInterro", {0, y, 200, 18}, Tx::tr("Interrogatoire"), 10, true));
+    d.Add(TextItem("lInterro", {0, y, 200, 18}, TF_Print2Tx::tr("Interrogatoire"), 10, true));
     y += 18;
     d.Add(MemoItem("ppExaInterro", {0, y, w, 70}, s.interro, 9));
     y += 78;
 
     // The clinical examination grid.
-    d.Add(TextItem("lGauche", {170, y, 150, 18}, Tx::tr("Gauche"), 10, true, Qt::AlignCenter));
-    d.Add(TextItem("lDroit", {330, y, 150, 18}, Tx::tr("Droit"), 10, true, Qt::AlignCenter));
+    d.Add(TextItem("lGauche", {170, y, 150, 18}, TF_Print2Tx::tr("Gauche"), 10, true, Qt::AlignCenter));
+    d.Add(TextItem("lDroit", {330, y, 150, 18}, TF_Print2Tx::tr("Droit"), 10, true, Qt::AlignCenter));
     y += 20;
     for (int k = 1; k <= kSheetParams; ++k) {
         const std::size_t i = std::size_t(k);
@@ -281,7 +278,8 @@ TReport BuildExamen(const TExamSheet& s, const TReportData& data, const TReportO
     };
     for (int i = 0; i < 8; ++i)
         box("ppUsure_" + QString::number(i), i < 4 ? 0 : col / 2, y + 22 + (i % 4) * 18,
-            s.wear[std::size_t(i)], (i < 4 ? Tx::tr("G ") : Tx::tr("D ")) + Tx::tr(wearTexts[i % 4]));
+            s.wear[std::size_t(i)],
+            (i < 4 ? TF_Print2Tx::tr("G ") : TF_Print2Tx::tr("D ")) + TF_Print2Tx::tr(wearTexts[i % 4]));
     for (int i = 1; i <= 7; ++i) {
         QString caption = s.shoeCaptions[std::size_t(i)];
         if (i == 7 && !s.shoeOther.isEmpty()) caption += QStringLiteral(" : ") + s.shoeOther;
@@ -289,7 +287,7 @@ TReport BuildExamen(const TExamSheet& s, const TReportData& data, const TReportO
     }
     y += 22 + 7 * 18 + 10;
     d.Add(ShapeItem("ppSExam", {0, y - 4, w, 4}, Qt::transparent, 0)).visible = s.dentalFrame;
-    d.Add(TextItem("lDetail", {0, y, 200, 18}, Tx::tr("Détail"), 10, true));
+    d.Add(TextItem("lDetail", {0, y, 200, 18}, TF_Print2Tx::tr("Détail"), 10, true));
     d.Add(MemoItem("ppExaDetail", {0, y + 18, w, std::max(40.0, d.height - y - 24)}, s.detail, 9));
     return sheet.r;
 }
@@ -302,7 +300,7 @@ int BalanceMaskHeight(const TBalanceSheet& s, double lastPercent, int gaugeHeigh
 }
 
 TReport BuildBalance(const TBalanceSheet& s, const TReportData& data, const TReportOptions& options) {
-    TSheet sheet(QStringLiteral("ppBalance"), Tx::tr("Poussée Gauche / Droite"), data, options,
+    TSheet sheet(QStringLiteral("ppBalance"), TF_Print2Tx::tr("Poussée Gauche / Droite"), data, options,
                  QPageLayout::Portrait, true);
     TReportBand& d = sheet.Page(0);
     const double w = sheet.w;
@@ -319,8 +317,8 @@ TReport BuildBalance(const TBalanceSheet& s, const TReportData& data, const TRep
     };
     gauge(QStringLiteral("G"), 0, s.colourG, s.loadG);
     gauge(QStringLiteral("D"), w - kGaugeW, s.colourD, s.loadD);
-    d.Add(TextItem("lPiedG", {0, y + kGaugeH + 4, 160, 18}, Tx::tr("Pied gauche"), 10, true));
-    d.Add(TextItem("lPiedD", {w - 160, y + kGaugeH + 4, 160, 18}, Tx::tr("Pied droit"), 10, true,
+    d.Add(TextItem("lPiedG", {0, y + kGaugeH + 4, 160, 18}, TF_Print2Tx::tr("Pied gauche"), 10, true));
+    d.Add(TextItem("lPiedD", {w - 160, y + kGaugeH + 4, 160, 18}, TF_Print2Tx::tr("Pied droit"), 10, true,
                    Qt::AlignRight | Qt::AlignVCenter));
     y += kGaugeH + 30;
     const char* rows[3] = {QT_TRANSLATE_NOOP("TF_Print2", "Max"), QT_TRANSLATE_NOOP("TF_Print2", "Moy"),
@@ -330,8 +328,9 @@ TReport BuildBalance(const TBalanceSheet& s, const TReportData& data, const TRep
     const char* namesG[3] = {"ppMaxG", "ppMoyG", "ppMinG"};
     const char* namesD[3] = {"ppMaxD", "ppMoyD", "ppMinD"};
     for (int i = 0; i < 3; ++i) {
-        Field(d, namesG[i], 0, y + i * 20, 50, 60, Tx::tr(rows[i]), g[i] + QStringLiteral(" %"));
-        Field(d, namesD[i], w - 110, y + i * 20, 50, 60, Tx::tr(rows[i]), dr[i] + QStringLiteral(" %"));
+        SheetField(d, namesG[i], 0, y + i * 20, 50, 60, TF_Print2Tx::tr(rows[i]), g[i] + QStringLiteral(" %"));
+        SheetField(d, namesD[i], w - 110, y + i * 20, 50, 60, TF_Print2Tx::tr(rows[i]),
+              dr[i] + QStringLiteral(" %"));
         if (g[i].isEmpty()) sheet.r.Item(namesG[i]).text.clear();
         if (dr[i].isEmpty()) sheet.r.Item(namesD[i]).text.clear();
     }
@@ -351,7 +350,7 @@ TReport BuildStat(bool chart, const QString& caption, const QStringList& counter
                                     QT_TRANSLATE_NOOP("TF_Print2", "Nombre d'examens :"),
                                     QT_TRANSLATE_NOOP("TF_Print2", "Nombre de mesures :")};
     for (int i = 0; i < 3; ++i) {
-        Field(*d, "ppStatNb" + QString::number(i), 0, y, 180, 100, Tx::tr(labels[i]),
+        SheetField(*d, "ppStatNb" + QString::number(i), 0, y, 180, 100, TF_Print2Tx::tr(labels[i]),
               i < counters.size() ? counters[i] : QString());
         y += 20;
     }
@@ -363,7 +362,7 @@ TReport BuildStat(bool chart, const QString& caption, const QStringList& counter
     }
     int page = 0;
     d->Add(TextItem("lItem", {0, y, w - 120, 18}, caption, 10, true));
-    d->Add(TextItem("lCpt", {w - 120, y, 120, 18}, Tx::tr("Total"), 10, true,
+    d->Add(TextItem("lCpt", {w - 120, y, 120, 18}, TF_Print2Tx::tr("Total"), 10, true,
                     Qt::AlignRight | Qt::AlignVCenter));
     y += 22;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -387,7 +386,7 @@ TReport BuildList(TLst kind, const std::vector<TListRow>& rows, const TReportDat
                                     QT_TRANSLATE_NOOP("TF_Print2", "Liste des patients par pathologie"),
                                     QT_TRANSLATE_NOOP("TF_Print2", "Liste des patients par profession")};
     const int k = std::clamp(int(kind), 0, 2);
-    TSheet sheet(QString::fromLatin1(names[k]), Tx::tr(titles[k]), data, options);
+    TSheet sheet(QString::fromLatin1(names[k]), TF_Print2Tx::tr(titles[k]), data, options);
     const double w = sheet.w;
     int page = 0;
     TReportBand* d = &sheet.Page(0);
@@ -436,7 +435,7 @@ QImage PrintedGrid(QWidget& grid) {
 }
 
 TReport BuildFPI(const QImage& grid, const TReportData& data, const TReportOptions& options) {
-    TSheet sheet(QStringLiteral("ppFPI"), Tx::tr("Foot Posture Index"), data, options,
+    TSheet sheet(QStringLiteral("ppFPI"), TF_Print2Tx::tr("Foot Posture Index"), data, options,
                  QPageLayout::Landscape);
     sheet.r.pageLimit = 1;
     TReportBand& d = sheet.Page(0);
@@ -459,7 +458,7 @@ std::vector<TNoteRow> NotesFromCursor() {
 
 TReport BuildNotes(const std::vector<TNoteRow>& rows, const QString& patientNote, const TReportData& data,
                    const TReportOptions& options) {
-    TSheet sheet(QStringLiteral("ppNotes"), Tx::tr("Examens antérieurs"), data, options);
+    TSheet sheet(QStringLiteral("ppNotes"), TF_Print2Tx::tr("Examens antérieurs"), data, options);
     const double w = sheet.w;
     int page = 0;
     TReportBand* d = &sheet.Page(0);
@@ -488,10 +487,6 @@ TReport BuildNotes(const std::vector<TNoteRow>& rows, const QString& patientNote
 
 namespace {
 
-TReportData CurrentData() {
-    return F_Data ? ReadReportData(*F_Data) : TReportData{};
-}
-
 // Fills and prints with an hourglass; a failure of the output is said, not thrown through the
 // window's event handling.
 template <typename Build> void PrintSheet(QWidget* parent, Build build) {
@@ -510,14 +505,14 @@ template <typename Build> void PrintSheet(QWidget* parent, Build build) {
 } // namespace
 
 void PrintBalance(QWidget* parent, const TBalanceSheet& sheet) {
-    PrintSheet(parent, [&sheet] { return BuildBalance(sheet, CurrentData(), CurrentReportOptions()); });
+    PrintSheet(parent, [&sheet] { return BuildBalance(sheet, CurrentReportData(), CurrentReportOptions()); });
 }
 
 void RegisterSheetPrinting() {
     if (fmPatient) {
         fmPatient->PrintPatient = [] {
             PrintSheet(fmPatient, [] {
-                return BuildFichePatient(PatientSheetOf(*fmPatient), CurrentData(), CurrentReportOptions());
+                return BuildFichePatient(PatientSheetOf(*fmPatient), CurrentReportData(), CurrentReportOptions());
             });
         };
         fmPatient->RefreshHookedButtons();
@@ -526,7 +521,7 @@ void RegisterSheetPrinting() {
         fmExamen->PrintExamen = [] {
             if (!fmClinicalExam) return;
             PrintSheet(fmExamen, [] {
-                return BuildExamen(ExamSheetOf(*fmExamen, *fmClinicalExam, codeDistrib), CurrentData(),
+                return BuildExamen(ExamSheetOf(*fmExamen, *fmClinicalExam, codeDistrib), CurrentReportData(),
                                    CurrentReportOptions());
             });
         };
@@ -535,14 +530,14 @@ void RegisterSheetPrinting() {
     TfmFPI::PrintSheet = [](TfmFPI& page) {
         PrintSheet(&page, [&page] {
             const QImage grid = page.sgRes ? PrintedGrid(*page.sgRes) : QImage();
-            return BuildFPI(grid, CurrentData(), CurrentReportOptions());
+            return BuildFPI(grid, CurrentReportData(), CurrentReportOptions());
         });
     };
     TfmHist::PrintNotes = [](const QImage& logo, bool showDate) {
         TReportOptions o = CurrentReportOptions();
         o.logo = logo;
         o.showDate = showDate;
-        const TReportData data = CurrentData();
+        const TReportData data = CurrentReportData();
         QString patientNote;
         if (F_Data && F_Data->tPat && F_Data->tPat->Active() && !F_Data->tPat->IsEmpty())
             patientNote = F_Data->tPat->AsString(QStringLiteral("NOTE"));
@@ -552,12 +547,12 @@ void RegisterSheetPrinting() {
     if (fmFPI) fmFPI->B_Print->setEnabled(!fmFPI->B_OK->isEnabled());
     TfmList::PrintList = [](TLst kind, const QString&, const std::vector<TListRow>& rows) {
         PrintSheet(QApplication::activeWindow(),
-                   [&] { return BuildList(kind, rows, CurrentData(), CurrentReportOptions()); });
+                   [&] { return BuildList(kind, rows, CurrentReportData(), CurrentReportOptions()); });
     };
     TfmStat::PrintStat = [](bool chart, const QString& caption, const QStringList& counters,
                             const std::vector<TStatRow>& rows, const QImage& picture) {
         PrintSheet(QApplication::activeWindow(), [&] {
-            return BuildStat(chart, caption, counters, rows, picture, CurrentData(), CurrentReportOptions());
+            return BuildStat(chart, caption, counters, rows, picture, CurrentReportData(), CurrentReportOptions());
         });
     };
 }

@@ -5,17 +5,13 @@
 #include "model/rounding.h"
 #include "model/sample.h"
 #include "model/settings.h"
+#include "results/texts.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 
 namespace {
-
-// The texts of the comparison values.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(CompareValues)
-};
 
 QString Whole(double v) {
     return QString::number(vantri::RoundHalfEven(v));
@@ -31,7 +27,7 @@ template <std::size_t R> void Titles(TCompGrid<R>& g, const std::array<QString, 
 }
 
 QString SurfaceTitle() {
-    return Tx::tr("Surface (%1)").arg(Msg_UnitSurface);
+    return CompareValuesTx::tr("Surface (%1)").arg(Msg_UnitSurface);
 }
 
 } // namespace
@@ -65,40 +61,42 @@ TResPression CompSummary(const TSample* s, int poids, int sommeMax) {
 }
 
 std::array<QString, 3> CompFigureTexts(const TResPression& r) {
-    return {
-        Tx::tr("Surface=%1 %2").arg(QString::asprintf("%.0f", r.Surface * CoeffUnitSurface), Msg_UnitSurface),
-        Tx::tr("P.Max=%1 %2")
-            .arg(QString::asprintf("%.0f", r.MaxVal * CoeffUnitPressure), Msg_UnitPressure),
-        Tx::tr("P.Moy=%1 %2")
-            .arg(QString::asprintf("%.0f", r.MoyennePression * CoeffUnitPressure), Msg_UnitPressure)};
+    return {CompareValuesTx::tr("Surface=%1 %2")
+                .arg(QString::asprintf("%.0f", r.Surface * CoeffUnitSurface), Msg_UnitSurface),
+            CompareValuesTx::tr("P.Max=%1 %2")
+                .arg(QString::asprintf("%.0f", r.MaxVal * CoeffUnitPressure), Msg_UnitPressure),
+            CompareValuesTx::tr("P.Moy=%1 %2")
+                .arg(QString::asprintf("%.0f", r.MoyennePression * CoeffUnitPressure), Msg_UnitPressure)};
 }
 
 TDataCompGrids ComputeDataComp(const std::vector<TCompMeasure>& measures) {
     TDataCompGrids g;
-    Titles<4>(g.sgPodo, {QString(), SurfaceTitle(), Tx::tr("P.Max (%1)").arg(Msg_UnitPressure),
-                         Tx::tr("P.Moy (%1)").arg(Msg_UnitPressure)});
+    Titles<4>(g.sgPodo, {QString(), SurfaceTitle(), CompareValuesTx::tr("P.Max (%1)").arg(Msg_UnitPressure),
+                         CompareValuesTx::tr("P.Moy (%1)").arg(Msg_UnitPressure)});
     const std::array<QString, 6> div{
-        SurfaceTitle(), Tx::tr("Poussée (%)"), Tx::tr("Répartition (%)"),
-        SurfaceTitle(), Tx::tr("Poussée (%)"), Tx::tr("Répartition (%)")};
+        SurfaceTitle(), CompareValuesTx::tr("Poussée (%)"), CompareValuesTx::tr("Répartition (%)"),
+        SurfaceTitle(), CompareValuesTx::tr("Poussée (%)"), CompareValuesTx::tr("Répartition (%)")};
     Titles<6>(g.sgPG_Div, div);
     Titles<6>(g.sgPD_Div, div);
-    const std::array<QString, 3> foot{SurfaceTitle(), Tx::tr("Poussée (%)"),
-                                      Tx::tr("Poids (%1)").arg(Msg_UnitPoids)};
+    const std::array<QString, 3> foot{SurfaceTitle(), CompareValuesTx::tr("Poussée (%)"),
+                                      CompareValuesTx::tr("Poids (%1)").arg(Msg_UnitPoids)};
     Titles<3>(g.sgPG, foot);
     Titles<3>(g.sgPD, foot);
     const QString len = Msg_UnitPathLen;
-    Titles<13>(g.sgPost,
-               {QString(), Tx::tr("Longueur (%1)").arg(len),
-                Tx::tr("Surface (%1)").arg(Msg_UnitPathSurf), QStringLiteral("L/S (1/%1)").arg(len),
-                QStringLiteral("X %1 (%2)").arg(Tx::tr("Moyen"), len), QStringLiteral("Y %1 (%2)").arg(Tx::tr("Moyen"), len),
-                QStringLiteral("X %1 (%2)").arg(Tx::tr("Etendue"), len),
-                QStringLiteral("Y %1 (%2)").arg(Tx::tr("Etendue"), len),
-                Tx::tr("Vit.Moy. (%1)").arg(Msg_UnitPathSpeedVar),
-                Tx::tr("Vit.Lat. (%1)").arg(Msg_UnitPathSpeedVar),
-                Tx::tr("Vit.Ant. (%1)").arg(Msg_UnitPathSpeedVar),
-                Tx::tr("Var.Lat. (%1)").arg(len), Tx::tr("Var.Ant. (%1)").arg(len)});
+    Titles<13>(g.sgPost, {QString(), CompareValuesTx::tr("Longueur (%1)").arg(len),
+                          CompareValuesTx::tr("Surface (%1)").arg(Msg_UnitPathSurf),
+                          QStringLiteral("L/S (1/%1)").arg(len),
+                          QStringLiteral("X %1 (%2)").arg(CompareValuesTx::tr("Moyen"), len),
+                          QStringLiteral("Y %1 (%2)").arg(CompareValuesTx::tr("Moyen"), len),
+                          QStringLiteral("X %1 (%2)").arg(CompareValuesTx::tr("Etendue"), len),
+                          QStringLiteral("Y %1 (%2)").arg(CompareValuesTx::tr("Etendue"), len),
+                          CompareValuesTx::tr("Vit.Moy. (%1)").arg(Msg_UnitPathSpeedVar),
+                          CompareValuesTx::tr("Vit.Lat. (%1)").arg(Msg_UnitPathSpeedVar),
+                          CompareValuesTx::tr("Vit.Ant. (%1)").arg(Msg_UnitPathSpeedVar),
+                          CompareValuesTx::tr("Var.Lat. (%1)").arg(len),
+                          CompareValuesTx::tr("Var.Ant. (%1)").arg(len)});
     for (std::size_t c = 1; c <= 4; ++c)
-        g.sgPodo[0][c] = g.sgPost[0][c] = Tx::tr("Mesure %1").arg(c);
+        g.sgPodo[0][c] = g.sgPost[0][c] = CompareValuesTx::tr("Mesure %1").arg(c);
 
     const std::size_t n = std::min<std::size_t>(measures.size(), 4);
     for (std::size_t i = 0; i < n; ++i) {

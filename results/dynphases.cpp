@@ -1,16 +1,11 @@
 #include "results/dynphases.h"
 
+#include "results/texts.h"
+
 #include <QCoreApplication>
 #include <QtEndian>
 
 #include <algorithm>
-
-namespace {
-// The phases' texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(DynamicValues)
-};
-} // namespace
 
 namespace {
 
@@ -23,23 +18,25 @@ int footOffset(TFoot foot) {
 // Refuses a blob the format cannot hold.
 void checkBlob(const QByteArray& blob) {
     if (blob.size() > kPhaseBlobSize)
-        throw PhaseBlobError(Tx::tr("Données de phases non valides (%1 octets, %2 au plus attendus)")
-                                 .arg(blob.size())
-                                 .arg(kPhaseBlobSize)
-                                 .toStdString());
+        throw PhaseBlobError(
+            DynamicValuesTx::tr("Données de phases non valides (%1 octets, %2 au plus attendus)")
+                .arg(blob.size())
+                .arg(kPhaseBlobSize)
+                .toStdString());
     if (blob.size() % 4 != 0)
         throw PhaseBlobError(
-            Tx::tr(
+            DynamicValuesTx::tr(
                 "Données de phases non valides (%1 octets, un nombre entier de valeurs de 4 octets attendu)")
                 .arg(blob.size())
                 .toStdString());
     for (int i = 0; i + 4 <= blob.size(); i += 4) {
         const std::int32_t v = qFromLittleEndian<std::int32_t>(blob.constData() + i);
         if (v < -1 || v > kPhaseMaxImage)
-            throw PhaseBlobError(Tx::tr("Données de phases non valides (valeur %1 à la position %2)")
-                                     .arg(v)
-                                     .arg(i)
-                                     .toStdString());
+            throw PhaseBlobError(
+                DynamicValuesTx::tr("Données de phases non valides (valeur %1 à la position %2)")
+                    .arg(v)
+                    .arg(i)
+                    .toStdString());
     }
 }
 

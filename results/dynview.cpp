@@ -9,6 +9,7 @@
 #include "model/rounding.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
+#include "results/texts.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -17,17 +18,8 @@
 
 namespace {
 
-// The texts of the dynamic values.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(DynamicValues)
-};
-
-int roundInt(double v) {
-    return int(vantri::RoundHalfEven(v));
-}
-
 QString footName(TFoot foot) {
-    return foot == tfLeft ? Tx::tr("Pied gauche") : Tx::tr("Pied droit");
+    return foot == tfLeft ? DynamicValuesTx::tr("Pied gauche") : DynamicValuesTx::tr("Pied droit");
 }
 
 const TResDyn* footResult(const TAcqDynamique& acq, TFoot foot) {
@@ -79,7 +71,7 @@ TCurveSeries series(const QString& name, const QColor& color, int pen) {
 }
 
 QString abscissaTitle(bool images) {
-    return images ? Tx::tr("Images") : Tx::tr("Temps (ms)");
+    return images ? DynamicValuesTx::tr("Images") : DynamicValuesTx::tr("Temps (ms)");
 }
 
 // The converted abscissa of a foot's centres of pressure (empty when the plate type has no
@@ -176,11 +168,11 @@ TDynValueBars ComputeValueBars(const std::vector<TResultGlo>& resDynL, const std
 
 std::array<QString, 4> DynValueCaptions(int lang) {
     if (lang == 13)
-        return {Tx::tr("Surface :"), Tx::tr("P.Max :"), Tx::tr("P.Moy :"),
-                Tx::tr("Durée (ms) :")};
-    return {Tx::tr("Surface (%1) :").arg(Msg_UnitSurface),
-            Tx::tr("P.Max (%1) :").arg(Msg_UnitPressure),
-            Tx::tr("P.Moy (%1) :").arg(Msg_UnitPressure), Tx::tr("Durée (ms) :")};
+        return {DynamicValuesTx::tr("Surface :"), DynamicValuesTx::tr("P.Max :"),
+                DynamicValuesTx::tr("P.Moy :"), DynamicValuesTx::tr("Durée (ms) :")};
+    return {DynamicValuesTx::tr("Surface (%1) :").arg(Msg_UnitSurface),
+            DynamicValuesTx::tr("P.Max (%1) :").arg(Msg_UnitPressure),
+            DynamicValuesTx::tr("P.Moy (%1) :").arg(Msg_UnitPressure), DynamicValuesTx::tr("Durée (ms) :")};
 }
 
 
@@ -226,13 +218,13 @@ TCpeiPanel ComputeCpeiPanel(std::int32_t cpei, bool man, TFoot foot) {
     else
         p.Hint = QStringLiteral("(%1 < %2)").arg(QString::asprintf("%3.1f", limit(3)), LabelCpei(4));
     for (int k = 0; k < 3; ++k) {
-        p.BandWidth[std::size_t(k)] = roundInt(
+        p.BandWidth[std::size_t(k)] = vantri::RoundHalfEvenInt(
             double(kLimitCpei[b + std::size_t(k) + 1] - kLimitCpei[b + std::size_t(k)]) * 3.0 / 100.0);
         p.BandHint[std::size_t(k)] = between(k);
     }
     p.ScaleVisible = p.Index <= 2;
     p.Red = !p.ScaleVisible;
-    const int offset = roundInt(double(std::int64_t(cpei) - kLimitCpei[b]) * 3.0 / 100.0);
+    const int offset = vantri::RoundHalfEvenInt(double(std::int64_t(cpei) - kLimitCpei[b]) * 3.0 / 100.0);
     if (foot == tfLeft) {
         // Supination on the left, pronation on the right.
         p.BandLeft = {p.BandWidth[2] + p.BandWidth[1], p.BandWidth[2], 0};
@@ -268,7 +260,7 @@ TDynCurves DrawDynamique(int TypeGraph, const TAcqDynamique& acq, const std::vec
         const QColor colour = first.isValid() ? first : (foot == tfLeft ? o.FootLeft : o.FootRight);
         const QString s1 = foot == tfLeft ? QStringLiteral("Series1") : QStringLiteral("LineSeries1");
         if (single) {
-            d.title = Tx::tr(kTitles[TypeGraph]) + QStringLiteral(" - ") + footName(foot);
+            d.title = DynamicValuesTx::tr(kTitles[TypeGraph]) + QStringLiteral(" - ") + footName(foot);
             d.leftTitle = TypeGraph == 0   ? QStringLiteral("%")
                           : TypeGraph == 1 ? Msg_UnitSurface
                                            : Msg_UnitPressure;
@@ -278,13 +270,13 @@ TDynCurves DrawDynamique(int TypeGraph, const TAcqDynamique& acq, const std::vec
             d.leftTitle = Msg_UnitPressure;
             d.rightTitle = Msg_UnitSurface;
             d.legend = foot == tfRight;
-            TCurveSeries surf = series(Tx::tr("Surfaces"), colour, o.PenWidth);
+            TCurveSeries surf = series(DynamicValuesTx::tr("Surfaces"), colour, o.PenWidth);
             surf.rightAxis = true;
-            TCurveSeries forces = series(Tx::tr("Forces"), QColor(0, 160, 0), o.PenWidth);
+            TCurveSeries forces = series(DynamicValuesTx::tr("Forces"), QColor(0, 160, 0), o.PenWidth);
             forces.rightAxis = true;
-            d.series = {surf, series(Tx::tr("Pressions moyennes"), QColor(200, 120, 0), o.PenWidth),
-                        series(Tx::tr("Pressions maximales"), QColor(160, 0, 160), o.PenWidth),
-                        forces};
+            d.series = {
+                surf, series(DynamicValuesTx::tr("Pressions moyennes"), QColor(200, 120, 0), o.PenWidth),
+                series(DynamicValuesTx::tr("Pressions maximales"), QColor(160, 0, 160), o.PenWidth), forces};
         }
     }
     // Forces in percent of the largest per-image force of either foot.
@@ -326,8 +318,9 @@ std::array<TCurveData, 4> DrawSynthese2(const TAcqDynamique& acq, const std::vec
                                         const std::vector<TResultGlo>& resDynR, const TDynCurveOptions& o,
                                         float forceMax) {
     std::array<TCurveData, 4> charts;
-    const QString titles[4] = {Tx::tr("Forces"), Tx::tr("Surfaces"),
-                               Tx::tr("Pressions moyennes"), Tx::tr("Pressions maximales")};
+    const QString titles[4] = {DynamicValuesTx::tr("Forces"), DynamicValuesTx::tr("Surfaces"),
+                               DynamicValuesTx::tr("Pressions moyennes"),
+                               DynamicValuesTx::tr("Pressions maximales")};
     const QString left[4] = {QStringLiteral("%"), Msg_UnitSurface, Msg_UnitPressure, Msg_UnitPressure};
     float m = forceMax;
     if (m <= 0) {
@@ -343,8 +336,8 @@ std::array<TCurveData, 4> DrawSynthese2(const TAcqDynamique& acq, const std::vec
         d.bottomTitle = abscissaTitle(o.Images);
         d.bottomWhole = o.Images;
         d.legend = true;
-        d.series = {series(Tx::tr("Pied Gauche"), o.FootLeft, o.PenWidth),
-                    series(Tx::tr("Pied Droit"), o.FootRight, o.PenWidth)};
+        d.series = {series(DynamicValuesTx::tr("Pied Gauche"), o.FootLeft, o.PenWidth),
+                    series(DynamicValuesTx::tr("Pied Droit"), o.FootRight, o.PenWidth)};
     }
     for (TFoot foot : {tfLeft, tfRight}) {
         const std::vector<TResultGlo>& res = foot == tfLeft ? resDynL : resDynR;
@@ -363,7 +356,7 @@ std::array<TCurveData, 4> DrawSynthese2(const TAcqDynamique& acq, const std::vec
 }
 
 TDynCurves DrawVitesse(const TAcqDynamique& acq, const TDynCurveOptions& o) {
-    TDynCurves c = centreCurves(o, Tx::tr("Vitesses"), dgSpeed);
+    TDynCurves c = centreCurves(o, DynamicValuesTx::tr("Vitesses"), dgSpeed);
     for (TFoot foot : {tfLeft, tfRight}) {
         auto& pts = (foot == tfLeft ? c.grX : c.grY).series[0].points;
         pts = {QPointF(0, 0), QPointF(1, 0)};
@@ -382,7 +375,7 @@ TDynCurves DrawVitesse(const TAcqDynamique& acq, const TDynCurveOptions& o) {
 }
 
 TDynCurves DrawRotation(const TAcqDynamique& acq, const TDynCurveOptions& o) {
-    TDynCurves c = centreCurves(o, Tx::tr("Rotations"), dgRotation);
+    TDynCurves c = centreCurves(o, DynamicValuesTx::tr("Rotations"), dgRotation);
     for (TFoot foot : {tfLeft, tfRight}) {
         auto& pts = (foot == tfLeft ? c.grX : c.grY).series[0].points;
         const std::vector<double> X = orthoX(acq, foot);
@@ -453,10 +446,10 @@ SampleDrawContext DynDrawContext(Canvas* C, QSize size, const QRect& zoom, const
     const int coeff = zoomed ? size.width() * 100 / zoom.width() : 100;
     const int a = size.width() == size.height()
                       ? 0
-                      : roundInt((double(sample->NbrCptX) - double(sample->NbrCptY) / 2.0) * H /
+                      : vantri::RoundHalfEvenInt((double(sample->NbrCptX) - double(sample->NbrCptY) / 2.0) * H /
                                  (2.0 * sample->NbrCptY));
     const QPoint offset = zoomed ? QPoint(zoom.left() + a, zoom.top()) : QPoint(a, 0);
-    const QSize display(roundInt(double(H) * sample->NbrCptX / sample->NbrCptY), H);
+    const QSize display(vantri::RoundHalfEvenInt(double(H) * sample->NbrCptX / sample->NbrCptY), H);
     return SampleDrawContext::Create(C, display, sample, coeff, offset);
 }
 
@@ -487,7 +480,7 @@ SampleDrawContext PaintDynFoot(Canvas& C, QSize size, const TAcqDynamique& acq, 
         }
         if (o.GaitLine) res->DrawLine(sdc, n, true, gait, tcCdp);
         if (o.MaxLine) res->DrawLine(sdc, n, true, maxLine, tcMax);
-        if (o.DrawMode == DrawModeRisk) res->DrawMM(sdc, Tx::tr("Ratio Pied Diabétique ="));
+        if (o.DrawMode == DrawModeRisk) res->DrawMM(sdc, DynamicValuesTx::tr("Ratio Pied Diabétique ="));
         return sdc;
     }
     const bool showMax = numImg > n || numImg < 1;

@@ -7,6 +7,7 @@
 #include "model/rounding.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
+#include "results/texts.h"
 
 #include <QCoreApplication>
 
@@ -15,17 +16,8 @@
 
 namespace {
 
-// The texts of the posture values.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(PostureValues)
-};
-
 QString lengthText(double v) {
     return LengthText(v, lFieldFormat);
-}
-
-int roundInt(double v) {
-    return int(vantri::RoundHalfEven(v));
 }
 
 int frameCount(const TAcqPosturo& acq) {
@@ -50,10 +42,10 @@ bool orthoPoint(const TAcqPosturo& acq, int i, QPointF& out) {
 }
 
 QString imageAxisTitle(bool images) {
-    return images ? Tx::tr("Images") : Tx::tr("Temps (s)");
+    return images ? PostureValuesTx::tr("Images") : PostureValuesTx::tr("Temps (s)");
 }
 
-double abscissa(const TAcqPosturo& acq, int i, bool images) {
+double postureAbscissa(const TAcqPosturo& acq, int i, bool images) {
     return images || acq.Freq == 0 ? double(i) : double(i) / acq.Freq;
 }
 
@@ -70,22 +62,22 @@ void ComputePostureLabels(TPostureView& v, const TAcqPosturo& acq, const TPostur
     if (!s || s->NbrCptX == 0 || s->NbrCptY == 0) return;
     const TGlobalValues g = ComputeGlobal(*s, in.Poids, std::uint32_t(std::max(acq.SommeMax, 0)));
     v.T_Global =
-        Tx::tr("Global : S=%1 %2  P.Max=%3 %4  P.Moy=%5 %6")
+        PostureValuesTx::tr("Global : S=%1 %2  P.Max=%3 %4  P.Moy=%5 %6")
             .arg(QString::asprintf("%.0f", g.Surface), Msg_UnitSurface, QString::asprintf("%.0f", g.PMax),
                  Msg_UnitPressure, QString::asprintf("%.0f", g.PMoy), Msg_UnitPressure);
     v.Quadrants = ComputeQuadrants(*s, in.SplitFactor);
     const TQuadrants& q = v.Quadrants;
     const auto labels = [](const TQuadrant& x) {
-        return TQuadrantLabels{roundInt(x.Surface), roundInt(x.Thrust), roundInt(x.Distrib)};
+        return TQuadrantLabels{vantri::RoundHalfEvenInt(x.Surface), vantri::RoundHalfEvenInt(x.Thrust), vantri::RoundHalfEvenInt(x.Distrib)};
     };
     v.GH = labels(q.HG);
     v.GB = labels(q.BG);
     v.DH = labels(q.HD);
     v.DB = labels(q.BD);
-    v.T_GTS = roundInt(q.HG.Surface + q.BG.Surface);
-    v.T_DTS = roundInt(q.HD.Surface + q.BD.Surface);
-    v.T_GTP = roundInt(q.HG.Thrust + q.BG.Thrust);
-    v.T_DTP = roundInt(q.HD.Thrust + q.BD.Thrust);
+    v.T_GTS = vantri::RoundHalfEvenInt(q.HG.Surface + q.BG.Surface);
+    v.T_DTS = vantri::RoundHalfEvenInt(q.HD.Surface + q.BD.Surface);
+    v.T_GTP = vantri::RoundHalfEvenInt(q.HG.Thrust + q.BG.Thrust);
+    v.T_DTP = vantri::RoundHalfEvenInt(q.HD.Thrust + q.BD.Thrust);
     v.colorGTP = v.colorDTP = QColor();
     if (!in.Pied.isEmpty()) {
         if (in.Pied == QStringLiteral("Droit"))
@@ -144,8 +136,8 @@ TPostureView ComputePostureView(const TAcqPosturo& acq, const TPostureInputs& in
 TPostureCurves DeviationCurves(const TAcqPosturo& acq, const TPostureCurveOptions& o) {
     TPostureCurves c;
     c.grYVisible = true;
-    c.grX.title = Tx::tr("Déviation Latéro-latéral");
-    c.grY.title = Tx::tr("Déviation Antéro-postérieur");
+    c.grX.title = PostureValuesTx::tr("Déviation Latéro-latéral");
+    c.grY.title = PostureValuesTx::tr("Déviation Antéro-postérieur");
     const QString imageTitle = imageAxisTitle(o.Images);
     c.grX.leftTitle = o.Vertical ? imageTitle : Msg_UnitPathLen;
     c.grX.bottomTitle = o.Vertical ? Msg_UnitPathLen : imageTitle;
@@ -167,7 +159,7 @@ TPostureCurves DeviationCurves(const TAcqPosturo& acq, const TPostureCurveOption
             if (!hasCentre(acq, i - 1)) continue;
             QPointF p;
             if (!orthoPoint(acq, i - 1, p)) break;
-            const double t = abscissa(acq, i, o.Images);
+            const double t = postureAbscissa(acq, i, o.Images);
             x.points.push_back(o.Vertical ? QPointF(p.x() - orig.x(), t) : QPointF(t, p.x() - orig.x()));
             y.points.push_back(QPointF(t, p.y() - orig.y()));
         }
@@ -201,7 +193,7 @@ TPostureCurves DeviationCurves(const TAcqPosturo& acq, const TPostureCurveOption
 TPostureCurves InstabilityCurves(const TAcqPosturo& acq, const TPostureCurveOptions& o) {
     TPostureCurves c;
     c.grYVisible = false;
-    c.grX.title = Tx::tr("Instabilité posturale");
+    c.grX.title = PostureValuesTx::tr("Instabilité posturale");
     c.grX.leftTitle = Msg_UnitPathSpeedVar;
     c.grX.bottomTitle = imageAxisTitle(o.Images);
     c.grX.bottomWhole = o.Images;
@@ -210,7 +202,7 @@ TPostureCurves InstabilityCurves(const TAcqPosturo& acq, const TPostureCurveOpti
     const int n = std::min<int>(frameCount(acq), int(acq.Res.Vit.size()));
     for (int i = 0; i < n; ++i)
         speed.points.push_back(
-            QPointF(abscissa(acq, i + 1, o.Images), CoeffPathLen * acq.Res.Vit[std::size_t(i)]));
+            QPointF(postureAbscissa(acq, i + 1, o.Images), CoeffPathLen * acq.Res.Vit[std::size_t(i)]));
     // Trend: mean of each point and the one before (period 2).
     for (std::size_t i = 1; i < speed.points.size(); ++i)
         trend.points.push_back(

@@ -2,14 +2,15 @@
 
 #include "model/acquisition.h"
 #include "model/canvas.h"
-#include "model/cores.h"
 #include "model/color.h"
+#include "model/cores.h"
 #include "model/palette.h"
 #include "model/resrunning.h"
 #include "model/restrack.h"
 #include "model/rounding.h"
 #include "model/sample.h"
 #include "model/settings.h"
+#include "results/texts.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -24,17 +25,12 @@
 
 namespace {
 
-// The texts of the running views.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(RunView)
-};
-
-QString FootName(std::size_t s) {
-    return s == 0 ? Tx::tr("Pied gauche") : Tx::tr("Pied droit");
+QString RunFootName(std::size_t s) {
+    return s == 0 ? RunViewTx::tr("Pied gauche") : RunViewTx::tr("Pied droit");
 }
 
 QString StepName(int k) {
-    return Tx::tr("Pied %1").arg(k);
+    return RunViewTx::tr("Pied %1").arg(k);
 }
 
 TColor paletteColor(int index, TColor fallback) {
@@ -115,10 +111,12 @@ QString RunTrackErrorText(const TSample& max, double kmh, double trackLengthMm) 
     const QString speed = locale.toString(kmh, 'g', QLocale::FloatingPointShortest);
     const double pitch = max.DimCptX;
     if (!(pitch > 0) || !std::isfinite(trackLengthMm))
-        return Tx::tr("La piste ne peut être déroulée à %1 km/h : l'enregistrement ne donne pas la taille de ses capteurs.")
+        return RunViewTx::tr("La piste ne peut être déroulée à %1 km/h : l'enregistrement ne donne pas la "
+                             "taille de ses capteurs.")
             .arg(speed);
-    return Tx::tr("À %1 km/h, la piste déroulée mesurerait %2 m, plus que les %3 m qu'elle peut mesurer : "
-                  "vérifiez la vitesse du tapis.")
+    return RunViewTx::tr(
+               "À %1 km/h, la piste déroulée mesurerait %2 m, plus que les %3 m qu'elle peut mesurer : "
+               "vérifiez la vitesse du tapis.")
         .arg(speed, locale.toString(trackLengthMm / 1000.0, 'f', 0),
              locale.toString(TVirtualWalkway::kMaxColumns * pitch / 1000.0, 'f', 0));
 }
@@ -213,13 +211,13 @@ double RunQuantity(const TResultGlo& r, int q, float forceMax) {
 QString RunGraphTitle(int q) {
     switch (q) {
     case 0:
-        return Tx::tr("Forces (%)");
+        return RunViewTx::tr("Forces (%)");
     case 1:
-        return Tx::tr("Surfaces (%1)").arg(Msg_UnitSurface);
+        return RunViewTx::tr("Surfaces (%1)").arg(Msg_UnitSurface);
     case 2:
-        return Tx::tr("Pressions moyennes (%1)").arg(Msg_UnitPressure);
+        return RunViewTx::tr("Pressions moyennes (%1)").arg(Msg_UnitPressure);
     default:
-        return Tx::tr("Pressions maximales (%1)").arg(Msg_UnitPressure);
+        return RunViewTx::tr("Pressions maximales (%1)").arg(Msg_UnitPressure);
     }
 }
 
@@ -236,7 +234,7 @@ TCurveData RunGlobCurves(const TRunGlobView& view, int q, bool images, int freq,
     const std::array<QColor, 2> colours{left, right};
     for (std::size_t s = 0; s < 2; ++s) {
         TCurveSeries c;
-        c.name = FootName(s);
+        c.name = RunFootName(s);
         c.color = colours[s];
         c.penWidth = penWidth;
         const auto& l = view.lstMes[s];
@@ -246,7 +244,7 @@ TCurveData RunGlobCurves(const TRunGlobView& view, int q, bool images, int freq,
         d.series.push_back(std::move(c));
     }
     TCurveSeries sum;
-    sum.name = Tx::tr("Somme");
+    sum.name = RunViewTx::tr("Somme");
     sum.color = QColor(128, 0, 128);
     sum.penWidth = 1;
     if (q == 0 || q == 1) {
@@ -257,7 +255,7 @@ TCurveData RunGlobCurves(const TRunGlobView& view, int q, bool images, int freq,
     }
     d.series.push_back(std::move(sum));
     if (const auto e = YExtent(d); e && e->second > 0) d.leftRange = std::make_pair(0.0, 1.1 * e->second);
-    d.bottomTitle = images ? Tx::tr("Images") : QStringLiteral("ms");
+    d.bottomTitle = images ? RunViewTx::tr("Images") : QStringLiteral("ms");
     return d;
 }
 
@@ -414,7 +412,8 @@ TRunCalculs ComputeRunCalculs(const TResTrack& track, const TRunGlobView& glob, 
     const auto S = [&](int k) { return double(track.startImg[std::size_t(k)]); };
     const auto E = [&](int k) { return double(track.endImg[std::size_t(k)]); };
     c.suspension = n >= 2 && E(0) < S(1);
-    c.supportLabel = c.suspension ? Tx::tr("Suspension (ms)") : Tx::tr("Double / Simple appuis (ms)");
+    c.supportLabel =
+        c.suspension ? RunViewTx::tr("Suspension (ms)") : RunViewTx::tr("Double / Simple appuis (ms)");
     std::array<std::array<double, 4>, 2> sums{};
     std::array<int, 2> count{};
     for (std::size_t s = 0; s < 2; ++s)
@@ -493,8 +492,9 @@ int RunCurveUnderPointer(const std::vector<std::vector<QPointF>>& lines, QPointF
 TChartData RunCalculsChart(const TRunCalculs& c, const QColor& left, const QColor& right) {
     TChartData d;
     d.kind = TChartData::Bar;
-    d.title = Tx::tr("MOYENNES");
-    const QStringList rows{Tx::tr("Surface"), Tx::tr("P.Moy"), Tx::tr("P.Max"), Tx::tr("Durée"), Tx::tr("Appuis")};
+    d.title = RunViewTx::tr("MOYENNES");
+    const QStringList rows{RunViewTx::tr("Surface"), RunViewTx::tr("P.Moy"), RunViewTx::tr("P.Max"),
+                           RunViewTx::tr("Durée"), RunViewTx::tr("Appuis")};
     for (std::size_t s = 0; s < 2; ++s) {
         std::vector<TChartPoint> pts;
         for (std::size_t i = 0; i < 4; ++i)
@@ -797,9 +797,10 @@ void PaintRunButterfly(Canvas& C, QSize size, const TRunButterfly& b) {
 // --- Curves of the per-step view ----------------------------------------------------------------
 
 std::array<QString, 5> RunCalculsLabels(const TRunCalculs& c) {
-    return {Tx::tr("Surface (%1)").arg(Msg_UnitSurface), Tx::tr("P.Moy (%1)").arg(Msg_UnitPressure),
-            Tx::tr("P.Max (%1)").arg(Msg_UnitPressure), Tx::tr("Durée (ms)"),
-            c.supportLabel.isEmpty() ? Tx::tr("Double / Simple appuis (ms)") : c.supportLabel};
+    return {RunViewTx::tr("Surface (%1)").arg(Msg_UnitSurface),
+            RunViewTx::tr("P.Moy (%1)").arg(Msg_UnitPressure),
+            RunViewTx::tr("P.Max (%1)").arg(Msg_UnitPressure), RunViewTx::tr("Durée (ms)"),
+            c.supportLabel.isEmpty() ? RunViewTx::tr("Double / Simple appuis (ms)") : c.supportLabel};
 }
 
 QColor TRunLook::RunLeftColour() {
@@ -844,7 +845,7 @@ TCurveData RunSideCurves(const TRunPasView& view, const TRunGlobView& glob, int 
     d.bundled = int(d.series.size()); // a treadmill's steps, drawn together
     if (!average.empty()) {
         TCurveSeries a;
-        a.name = Tx::tr("Moy");
+        a.name = RunViewTx::tr("Moy");
         a.color = Qt::black;
         a.penWidth = 2;
         a.points = std::move(average);
@@ -857,7 +858,7 @@ TCurveData RunSupCurves(const TRunPasView& v, const TRunGlobView& glob, const TR
                         const TRunLook& look) {
     TCurveData d;
     const QString title = RunGraphTitle(v.graph);
-    d.title = averages ? Tx::tr("MOYENNES - %1").arg(title) : title;
+    d.title = averages ? RunViewTx::tr("MOYENNES - %1").arg(title) : title;
     for (std::size_t s = 0; s < 2; ++s) {
         TCurveSeries c;
         c.color = s == 0 ? look.left : look.right;
@@ -867,7 +868,7 @@ TCurveData RunSupCurves(const TRunPasView& v, const TRunGlobView& glob, const TR
             c.name = StepName(k + 1);
             c.points = RunStepCurve(glob, k, v.graph, look.images, look.freq);
         } else {
-            c.name = FootName(s);
+            c.name = RunFootName(s);
             if (v.selCount[s] > 1 && !v.average[s].empty()) {
                 c.points = v.average[s];
             } else {

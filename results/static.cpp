@@ -7,15 +7,11 @@
 #include "model/sample.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
+#include "results/texts.h"
 
 #include <QCoreApplication>
 
 namespace {
-
-// The texts of the static values.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(StaticValues)
-};
 
 QString format3(const QString& name, double v, const QString& unit) {
     return QStringLiteral("%1=%2 %3").arg(name, QString::asprintf("%.0f", v), unit);
@@ -42,41 +38,41 @@ void ComputeStaticQuadrants(TStaticView& v, const TAcqStatique& acq, const TStat
                             const TStaticColors& colors) {
     v.Quadrants = acq.sample ? ComputeQuadrants(*acq.sample, in.SplitFactor) : TQuadrants{};
     const TQuadrants& q = v.Quadrants;
-    const QString G = Tx::tr("G", "left foot"), D = Tx::tr("D", "right foot");
+    const QString G = StaticValuesTx::tr("G", "left foot"), D = StaticValuesTx::tr("D", "right foot");
     v.chSurf = {TChartData::Donut,
-                Tx::tr("Surface par cadran (%1)").arg(Msg_UnitSurface),
-                {{{Tx::tr("HG"), q.HG.Surface, colors.HG},
-                  {Tx::tr("BG"), q.BG.Surface, colors.BG},
-                  {Tx::tr("BD"), q.BD.Surface, colors.BD},
-                  {Tx::tr("HD"), q.HD.Surface, colors.HD}}},
+                StaticValuesTx::tr("Surface par cadran (%1)").arg(Msg_UnitSurface),
+                {{{StaticValuesTx::tr("HG"), q.HG.Surface, colors.HG},
+                  {StaticValuesTx::tr("BG"), q.BG.Surface, colors.BG},
+                  {StaticValuesTx::tr("BD"), q.BD.Surface, colors.BD},
+                  {StaticValuesTx::tr("HD"), q.HD.Surface, colors.HD}}},
                 90.0}; // the quadrants always in the same places, as the thrust's
 
     v.chSurfGD = {TChartData::Bar,
-                  Tx::tr("Surface G/D\n(%1)").arg(Msg_UnitSurface),
+                  StaticValuesTx::tr("Surface G/D\n(%1)").arg(Msg_UnitSurface),
                   {{{G, q.HG.Surface + q.BG.Surface, colors.G}, {D, q.HD.Surface + q.BD.Surface, colors.D}}},
                   0};
     v.chThrust = {TChartData::Donut,
-                  Tx::tr("Poussée par cadran (%)"),
-                  {{{Tx::tr("HG"), q.HG.Thrust, colors.HG},
-                    {Tx::tr("BG"), q.BG.Thrust, colors.BG},
-                    {Tx::tr("BD"), q.BD.Thrust, colors.BD},
-                    {Tx::tr("HD"), q.HD.Thrust, colors.HD}}},
+                  StaticValuesTx::tr("Poussée par cadran (%)"),
+                  {{{StaticValuesTx::tr("HG"), q.HG.Thrust, colors.HG},
+                    {StaticValuesTx::tr("BG"), q.BG.Thrust, colors.BG},
+                    {StaticValuesTx::tr("BD"), q.BD.Thrust, colors.BD},
+                    {StaticValuesTx::tr("HD"), q.HD.Thrust, colors.HD}}},
                   90.0};
     const double left = q.HG.Thrust + q.BG.Thrust, right = q.HD.Thrust + q.BD.Thrust;
     std::tie(v.colorThrustPG, v.colorThrustPD) = CouleurPiedDominant(left, right, in.Pied, colors);
     v.chThrustGD = {TChartData::Bar,
-                    Tx::tr("Poussée G/D\n(%)"),
+                    StaticValuesTx::tr("Poussée G/D\n(%)"),
                     {{{G, left, v.colorThrustPG}, {D, right, v.colorThrustPD}}},
                     0};
     v.chRepart = {
         TChartData::Bar,
-        Tx::tr("Répartition Av/Arr \n(%)"),
+        StaticValuesTx::tr("Répartition Av/Arr \n(%)"),
         {{{G, roundHalfEven(q.BG.Distrib), colors.BG}, {D, roundHalfEven(q.BD.Distrib), colors.BD}},
          {{G, roundHalfEven(q.HG.Distrib), colors.HG}, {D, roundHalfEven(q.HD.Distrib), colors.HD}}},
         0};
     // The examination weight is kept in the display weight unit, the one of the caption.
     v.chPoids = {TChartData::Bar,
-                 Tx::tr("Poids G/D\n(%1)").arg(Msg_UnitPoids),
+                 StaticValuesTx::tr("Poids G/D\n(%1)").arg(Msg_UnitPoids),
                  {{{G, roundHalfEven(in.Poids * left * 0.01), colors.G},
                    {D, roundHalfEven(in.Poids * right * 0.01), colors.D}}},
                  0};
@@ -90,9 +86,9 @@ TStaticView ComputeStaticView(const TAcqStatique& acq, const TStaticInputs& in, 
         v.Global = ComputeGlobal(*acq.sample, in.Poids, 0);
         v.StaticSommeMax = v.Global.SommeRaw;
     }
-    v.T_Surface = format3(Tx::tr("Surface"), v.Global.Surface, Msg_UnitSurface);
-    v.T_PMax = format3(Tx::tr("P.Max"), v.Global.PMax, Msg_UnitPressure);
-    v.T_PMoy = format3(Tx::tr("P.Moy"), v.Global.PMoy, Msg_UnitPressure);
+    v.T_Surface = format3(StaticValuesTx::tr("Surface"), v.Global.Surface, Msg_UnitSurface);
+    v.T_PMax = format3(StaticValuesTx::tr("P.Max"), v.Global.PMax, Msg_UnitPressure);
+    v.T_PMoy = format3(StaticValuesTx::tr("P.Moy"), v.Global.PMoy, Msg_UnitPressure);
     if (in.FootType) {
         static const char* const kArch[3] = {QT_TRANSLATE_NOOP("StaticValues", "Pied plat"),
                                              QT_TRANSLATE_NOOP("StaticValues", "Pied creux"),
@@ -101,12 +97,12 @@ TStaticView ComputeStaticView(const TAcqStatique& acq, const TStaticInputs& in, 
         const int t = v.TypePied;
         // No type to show: an image without a foot to judge (tcNone), or no results.
         if (t < 0 || t > 2) {
-            v.lbl_Arch = Tx::tr("Erreur Réponse");
+            v.lbl_Arch = StaticValuesTx::tr("Erreur Réponse");
             v.ImgArch.clear();
             for (int k = 0; k < 3; ++k)
                 v.imPied[std::size_t(k)] = QStringLiteral("pepites/piedzb%1.png").arg(k);
         } else {
-            v.lbl_Arch = Tx::tr(kArch[t]).toUpper();
+            v.lbl_Arch = StaticValuesTx::tr(kArch[t]).toUpper();
             v.ImgArch = QStringLiteral("pepites/piedv%1.png").arg(t);
             for (int k = 0; k < 3; ++k)
                 v.imPied[std::size_t(k)] =

@@ -10,6 +10,7 @@
 #include "model/rounding.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
+#include "results/texts.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -24,11 +25,6 @@ bool WalkFootIsRight(int j, TFoot first) {
 }
 
 namespace {
-
-// The texts of the walkway values.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(WalkValues)
-};
 
 TResultGlo Entry(const TSample& image, const TRect& rect, int poids, int sommeRef) {
     TResPression r(&image);
@@ -96,7 +92,7 @@ TWalkResults WalkResultsOf(const TAcqTrack& acq, int poids) {
 }
 
 std::array<QString, 3> WalkResultsCaptions() {
-    return {Tx::tr("Surface"), Tx::tr("P.Moy"), Tx::tr("P.Max")};
+    return {WalkValuesTx::tr("Surface"), WalkValuesTx::tr("P.Moy"), WalkValuesTx::tr("P.Max")};
 }
 
 std::array<std::array<QString, 3>, 3> WalkResultsGrid(const TWalkResults& r) {
@@ -131,20 +127,20 @@ TCurveData WalkCurves(int kelserie, const TWalkResults& r, int freq, const TWalk
     TCurveData d;
     switch (kelserie) {
     case 1:
-        d.title = QStringLiteral("%1 (%2)").arg(Tx::tr("Surfaces"), Msg_UnitSurface);
+        d.title = QStringLiteral("%1 (%2)").arg(WalkValuesTx::tr("Surfaces"), Msg_UnitSurface);
         break;
     case 2:
-        d.title = QStringLiteral("%1 (%2)").arg(Tx::tr("Pressions moyennes"), Msg_UnitPressure);
+        d.title = QStringLiteral("%1 (%2)").arg(WalkValuesTx::tr("Pressions moyennes"), Msg_UnitPressure);
         break;
     case 3:
-        d.title = QStringLiteral("%1 (%2)").arg(Tx::tr("Pressions maximales"), Msg_UnitPressure);
+        d.title = QStringLiteral("%1 (%2)").arg(WalkValuesTx::tr("Pressions maximales"), Msg_UnitPressure);
         break;
     default:
         kelserie = 0;
-        d.title = Tx::tr("Forces") + QStringLiteral(" (%)");
+        d.title = WalkValuesTx::tr("Forces") + QStringLiteral(" (%)");
         break;
     }
-    d.bottomTitle = o.Images ? Tx::tr("Images") : Tx::tr("Temps (ms)");
+    d.bottomTitle = o.Images ? WalkValuesTx::tr("Images") : WalkValuesTx::tr("Temps (ms)");
     const auto ordinate = [&](const TResultGlo& g) -> double {
         switch (kelserie) {
         case 1:
@@ -161,7 +157,7 @@ TCurveData WalkCurves(int kelserie, const TWalkResults& r, int freq, const TWalk
     const auto abscissa = [&](int j) {
         return o.Images || freq <= 0 ? double(j + 1) : double(j + 1) * 1000.0 / freq;
     };
-    const QString names[2] = {Tx::tr("Gauche"), Tx::tr("Droit")};
+    const QString names[2] = {WalkValuesTx::tr("Gauche"), WalkValuesTx::tr("Droit")};
     const QColor colours[2] = {o.Left, o.Right};
     double top = 0;
     for (int i = 0; i < 2; ++i) {
@@ -180,7 +176,7 @@ TCurveData WalkCurves(int kelserie, const TWalkResults& r, int freq, const TWalk
     }
     if (kelserie <= 1) {
         TCurveSeries sum;
-        sum.name = Tx::tr("Total");
+        sum.name = WalkValuesTx::tr("Total");
         sum.color = o.Sum;
         sum.penWidth = 1;
         const auto& l = d.series[0].points;
@@ -199,17 +195,17 @@ TCurveData WalkCurves(int kelserie, const TWalkResults& r, int freq, const TWalk
 
 TSpacioTempGrid SpacioTempLabels() {
     TSpacioTempGrid g;
-    g[0][1] = Tx::tr("Gauche");
-    g[0][2] = Tx::tr("Droit");
+    g[0][1] = WalkValuesTx::tr("Gauche");
+    g[0][2] = WalkValuesTx::tr("Droit");
     const QString rows[] = {
-        Tx::tr("Durée du Pas (ms)"),          Tx::tr("Durée du Cycle (ms)"),
-        Tx::tr("Durée du Simple Appui (ms)"), Tx::tr("Durée du Double Appui (ms)"),
-        Tx::tr("Durée du Balancement (ms)"),  Tx::tr("Durée de l'Enjambée (ms)")};
+        WalkValuesTx::tr("Durée du Pas (ms)"),          WalkValuesTx::tr("Durée du Cycle (ms)"),
+        WalkValuesTx::tr("Durée du Simple Appui (ms)"), WalkValuesTx::tr("Durée du Double Appui (ms)"),
+        WalkValuesTx::tr("Durée du Balancement (ms)"),  WalkValuesTx::tr("Durée de l'Enjambée (ms)")};
     for (int r = 1; r <= 6; ++r)
         g[std::size_t(r)][0] = QLatin1Char(' ') + rows[r - 1];
-    g[8][0] = QLatin1Char(' ') + Tx::tr("Longueur du Pas (%1)").arg(Msg_UnitPathLen);
-    g[9][0] = QLatin1Char(' ') + Tx::tr("Longueur du Cycle (%1)").arg(Msg_UnitPathLen);
-    g[10][0] = QLatin1Char(' ') + Tx::tr("Angle (°)");
+    g[8][0] = QLatin1Char(' ') + WalkValuesTx::tr("Longueur du Pas (%1)").arg(Msg_UnitPathLen);
+    g[9][0] = QLatin1Char(' ') + WalkValuesTx::tr("Longueur du Cycle (%1)").arg(Msg_UnitPathLen);
+    g[10][0] = QLatin1Char(' ') + WalkValuesTx::tr("Angle (°)");
     return g;
 }
 

@@ -7,6 +7,7 @@
 #include "model/samplelist.h"
 #include "model/settings.h"
 #include "results/dynview.h"
+#include "results/texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,13 +23,8 @@ using namespace zones;
 
 namespace {
 
-// The texts of the zone views.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(ZoneViews)
-};
-
 QString FootName(int f) {
-    return f == 0 ? Tx::tr("Pied gauche") : Tx::tr("Pied droit");
+    return f == 0 ? ZoneViewsTx::tr("Pied gauche") : ZoneViewsTx::tr("Pied droit");
 }
 
 QColor Background() {
@@ -103,8 +99,8 @@ const QColor& Zone2ArriereColour() {
 TCurveData Zone2Curve(const TZone2Foot& z, int interRow) {
     TCurveData d;
     d.leftTitle = QStringLiteral("%");
-    d.series.push_back(Series(Tx::tr("Arrière"), kArriere, z.rear, z.labels));
-    d.series.push_back(Series(Tx::tr("Avant"), kAvant, z.fore, z.labels));
+    d.series.push_back(Series(ZoneViewsTx::tr("Arrière"), kArriere, z.rear, z.labels));
+    d.series.push_back(Series(ZoneViewsTx::tr("Avant"), kAvant, z.fore, z.labels));
     d.legend = true;
     if (interRow >= 0 && interRow <= 2) {
         static const std::array<QColor, 3> colours[3] = {{Qt::white, kSwatchAvant, QColor(200, 100, 0)},
@@ -136,7 +132,7 @@ std::vector<TZone2Marker> Zone2Markers(const TZone2Total& t, const TZone2Display
 
 TCurveData Zone2TotalCurve(const TZone2Total& t, const TZone2Display& disp) {
     TCurveData d;
-    d.title = Tx::tr("Symétrie G/D : %1%").arg(t.symmetryLR);
+    d.title = ZoneViewsTx::tr("Symétrie G/D : %1%").arg(t.symmetryLR);
     d.leftTitle = QStringLiteral("%");
     std::vector<int> labels;
     for (int k = 1; k <= t.n; ++k)
@@ -151,7 +147,8 @@ TCurveData Zone2TotalCurve(const TZone2Total& t, const TZone2Display& disp) {
     for (const TZone2Marker& m : Zone2Markers(t, disp))
         if (m.visible)
             d.marks.push_back({double(m.pos),
-                               Tx::tr(names[m.mark]) + (m.foot == tfLeft ? Tx::tr("G") : Tx::tr("D")),
+                               ZoneViewsTx::tr(names[m.mark]) +
+                                   (m.foot == tfLeft ? ZoneViewsTx::tr("G") : ZoneViewsTx::tr("D")),
                                m.color, m.width});
     if (disp.timeRow == 0 || disp.timeRow == 1) {
         const bool left = disp.timeRow == 0;
@@ -168,14 +165,14 @@ TChartData Zone2PicChart(const TZone2Total& t) {
     // One bar per peak of each foot, left foot red, right foot blue.
     TChartData c;
     c.kind = TChartData::Bar;
-    c.title = Tx::tr("Intensité des pics");
+    c.title = ZoneViewsTx::tr("Intensité des pics");
     std::vector<TChartPoint> bars;
     for (int f = 0; f < 2; ++f) {
         const TFootShape& s = f == 0 ? t.left : t.right;
         const QColor col = f == 0 ? QColor(Qt::red) : QColor(Qt::blue);
-        const QString side = QLatin1Char(' ') + (f == 0 ? Tx::tr("G") : Tx::tr("D"));
-        bars.push_back({Tx::tr("Pic 1") + side, double(s.pic[0]), col});
-        bars.push_back({Tx::tr("Pic 2") + side, double(s.pic[1]), col});
+        const QString side = QLatin1Char(' ') + (f == 0 ? ZoneViewsTx::tr("G") : ZoneViewsTx::tr("D"));
+        bars.push_back({ZoneViewsTx::tr("Pic 1") + side, double(s.pic[0]), col});
+        bars.push_back({ZoneViewsTx::tr("Pic 2") + side, double(s.pic[1]), col});
     }
     c.series.push_back(bars);
     return c;
@@ -185,7 +182,7 @@ TChartData Zone2TimeChart(const TZone2Total& t) {
     // One stacked bar per foot (left first): the three load phases.
     TChartData c;
     c.kind = TChartData::Bar;
-    c.title = Tx::tr("Temps de charge");
+    c.title = ZoneViewsTx::tr("Temps de charge");
     for (int k = 0; k < 3; ++k) {
         std::vector<TChartPoint> layer;
         for (int f = 0; f < 2; ++f) {
@@ -202,18 +199,18 @@ TChartData Zone2InterChart(const TIntersection& i) {
     TChartData c;
     c.kind = TChartData::Bar;
     // Three rows: the fore zone's share, the rear zone's share, the whole step's share (%).
-    c.series.push_back({{Tx::tr("Avant %"), double(i.pAv), kSwatchAvant},
-                        {Tx::tr("Arrière %"), double(i.pAr), kArriere},
-                        {Tx::tr("Total %"), double(i.pTo), kArriere}});
-    c.series.push_back({{Tx::tr("Avant %"), double(100 - i.pAv), QColor(200, 100, 0)},
-                        {Tx::tr("Arrière %"), double(100 - i.pAr), QColor(0, 90, 0)},
-                        {Tx::tr("Total %"), double(100 - i.pTo), kSwatchAvant}});
+    c.series.push_back({{ZoneViewsTx::tr("Avant %"), double(i.pAv), kSwatchAvant},
+                        {ZoneViewsTx::tr("Arrière %"), double(i.pAr), kArriere},
+                        {ZoneViewsTx::tr("Total %"), double(i.pTo), kArriere}});
+    c.series.push_back({{ZoneViewsTx::tr("Avant %"), double(100 - i.pAv), QColor(200, 100, 0)},
+                        {ZoneViewsTx::tr("Arrière %"), double(100 - i.pAr), QColor(0, 90, 0)},
+                        {ZoneViewsTx::tr("Total %"), double(100 - i.pTo), kSwatchAvant}});
     return c;
 }
 
 TCurveData Zone2SymCurve(const TFootShape& f) {
     TCurveData d;
-    d.title = Tx::tr("Symétrie : %1%").arg(f.symmetry);
+    d.title = ZoneViewsTx::tr("Symétrie : %1%").arg(f.symmetry);
     TCurveSeries heel{QStringLiteral("SerTalon"), kArriere, 1, {}, false};
     TCurveSeries fore{QStringLiteral("SerAvPied"), kAvant, 1, {}, false};
     for (std::size_t k = 0; k < f.heel.size(); ++k)
@@ -252,7 +249,7 @@ QString Zone7KindText(int kind) {
     static const char* const t[4] = {QT_TRANSLATE_NOOP("ZoneViews", "Forces"), QT_TRANSLATE_NOOP("ZoneViews", "Surfaces"),
                                      QT_TRANSLATE_NOOP("ZoneViews", "P. moyennes"),
                                      QT_TRANSLATE_NOOP("ZoneViews", "P. maximales")};
-    return Tx::tr(t[std::clamp(kind, 0, 3)]);
+    return ZoneViewsTx::tr(t[std::clamp(kind, 0, 3)]);
 }
 
 std::array<QColor, 7> Zone7DefaultColours() {
@@ -270,7 +267,7 @@ void Zone7Curves(TZone7View& v, const std::array<QColor, 7>& colours, bool image
         d.title = Zone7KindText(kind) + QStringLiteral(" - ") +
                   FootName(f);
         d.leftTitle = unit;
-        d.bottomTitle = images ? Tx::tr("Images") : Tx::tr("Temps (ms)");
+        d.bottomTitle = images ? ZoneViewsTx::tr("Images") : ZoneViewsTx::tr("Temps (ms)");
         const TZone7Foot& foot = v.feet[std::size_t(f)];
         for (int z = 0; z < NB_ZONES7; ++z)
             d.series.push_back(Series(QString::number(z + 1), colours[std::size_t(z)],
@@ -327,7 +324,7 @@ void DrawZone7(QImage& img, const TZone7Geometry& g, TFoot foot, const std::arra
 QString Zone10KindText(int kind) {
     static const char* const t[3] = {QT_TRANSLATE_NOOP("ZoneViews", "Forces"), QT_TRANSLATE_NOOP("ZoneViews", "Surfaces"),
                                      QT_TRANSLATE_NOOP("ZoneViews", "Durée x Pression")};
-    return Tx::tr(t[std::clamp(kind, 0, 2)]);
+    return ZoneViewsTx::tr(t[std::clamp(kind, 0, 2)]);
 }
 
 void Zone10Curves(TZone10View& v, int countL, int countR, bool images, int freq) {
@@ -374,7 +371,7 @@ QImage DrawZone10Map(const TZone10Foot& f, TFoot foot, QSize size, const TZone10
     const QColor text = printer ? QColor(Qt::black)
                                 : (curPalette ? ColorToQColor(curPalette->Colors[101]) : QColor(Qt::white));
     p.setPen(text);
-    const QString len = Tx::tr("Long. pied") + QString::asprintf("  %3.f mm", f.footLengthMm);
+    const QString len = ZoneViewsTx::tr("Long. pied") + QString::asprintf("  %3.f mm", f.footLengthMm);
     p.drawText(foot == tfRight ? img.width() - 200 : 25, img.height() - 30, len);
     if (o.capteur)
         for (int r = 0; r < f.rows; ++r)
@@ -446,8 +443,8 @@ void Zone12Curves(TZone12View& v) {
     for (int k = 0; k < 4; ++k) {
         TCurveData& d = v.curves[std::size_t(k)];
         d = {};
-        d.title = k == 0 ? Tx::tr(titles[0]) : v.grid[0][std::size_t(k + 1)];
-        if (d.title.isEmpty()) d.title = Tx::tr(titles[k]);
+        d.title = k == 0 ? ZoneViewsTx::tr(titles[0]) : v.grid[0][std::size_t(k + 1)];
+        if (d.title.isEmpty()) d.title = ZoneViewsTx::tr(titles[k]);
         for (int z = 0; z < NB_ZONES12; ++z) {
             if (!v.shown[std::size_t(z)] || !v.result.ok) continue;
             d.series.push_back(Series(QString::number(z + 1), Zone12Colour(z + 1),
@@ -567,8 +564,8 @@ void Zone2UpdateLabels(TZone2View& v, const TAcqDynamique& acq) {
         const int count = f == tfLeft ? cl : cr, other = f == tfLeft ? cr : cl;
         Zone2Labels(fv, f == tfLeft ? v.inputs.resL : v.inputs.resR, count, v.inputs.forceMax);
         fv.footLabel = cl == cr        ? QString()
-                       : count > other ? Tx::tr("Pied d'appui")
-                                       : Tx::tr("Pied moteur");
+                       : count > other ? ZoneViewsTx::tr("Pied d'appui")
+                                       : ZoneViewsTx::tr("Pied moteur");
     }
 }
 
@@ -577,7 +574,7 @@ void Zone2ComputeFoot(TZone2View& v, const TAcqDynamique& acq, TFoot foot) {
     const int rows = ZoneFootCount(acq, foot) > 0 ? FootList(acq, foot)[0].NbrCptY : 0;
     const int row = SplitRow(fv.div, fv.divHeight, rows);
     fv.zone = ComputeZone2Foot(acq, foot, row, v.inputs.poids, v.inputs.forceMax, v.inputs.images);
-    fv.interText = Tx::tr("Intersection à %1 ms").arg(fv.zone.inter.ms);
+    fv.interText = ZoneViewsTx::tr("Intersection à %1 ms").arg(fv.zone.inter.ms);
     fv.curve = Zone2Curve(fv.zone, fv.interRow);
     fv.inter = Zone2InterChart(fv.zone.inter);
 }

@@ -1,17 +1,13 @@
 #include "wificfg/localize.h"
 
 #include "model/inifile.h"
+#include "wificfg/texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 namespace {
-
-// The French texts, the tool's own, translated by the catalogue of the main program's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TLocalizedTexts)
-};
 
 } // namespace
 
@@ -50,21 +46,22 @@ TLocalizedTexts TextsForLanguage(int languageIndex) {
                                "códigos de Windows y ningún carácter de control."),
                 QStringLiteral("No se puede escribir en %1")};
     default:
-        return {Tx::tr("1- Sélectionnez l'interface Wifi pour la plateforme"),
-                Tx::tr("2 - Cliquez sur \"Enregistrer"),
-                Tx::tr("Relire"),
-                Tx::tr("Enregistrer"),
-                Tx::tr("Fermer"),
-                Tx::tr("Invalid Password"),
-                Tx::tr("Avez vous bien connecté la clé Wifi fournie ?"),
-                Tx::tr("Aucune Interface sélectionnée"),
-                Tx::tr(" interface found "),
-                Tx::tr("Impossible de lister les interfaces Wifi."),
-                Tx::tr("L'interface Wifi n'a pas pu être configurée : le renommage ou "
-                       "l'enregistrement du profil a échoué."),
-                Tx::tr("Nom de réseau refusé : il doit compter de 1 à 32 caractères de la page de "
-                       "codes Windows, sans caractère de contrôle."),
-                Tx::tr("Impossible d'écrire dans %1")};
+        return {
+            TLocalizedTextsTx::tr("1- Sélectionnez l'interface Wifi pour la plateforme"),
+            TLocalizedTextsTx::tr("2 - Cliquez sur \"Enregistrer"),
+            TLocalizedTextsTx::tr("Relire"),
+            TLocalizedTextsTx::tr("Enregistrer"),
+            TLocalizedTextsTx::tr("Fermer"),
+            TLocalizedTextsTx::tr("Invalid Password"),
+            TLocalizedTextsTx::tr("Avez vous bien connecté la clé Wifi fournie ?"),
+            TLocalizedTextsTx::tr("Aucune Interface sélectionnée"),
+            TLocalizedTextsTx::tr(" interface found "),
+            TLocalizedTextsTx::tr("Impossible de lister les interfaces Wifi."),
+            TLocalizedTextsTx::tr("L'interface Wifi n'a pas pu être configurée : le renommage ou "
+                                  "l'enregistrement du profil a échoué."),
+            TLocalizedTextsTx::tr("Nom de réseau refusé : il doit compter de 1 à 32 caractères de la page de "
+                                  "codes Windows, sans caractère de contrôle."),
+            TLocalizedTextsTx::tr("Impossible d'écrire dans %1")};
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/db/databaseconnection.h"
 
+#include "app/db/texts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,13 +15,6 @@
 #include <cerrno>
 #include <unistd.h>
 #include <string>
-
-namespace {
-// The database's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TDatabase)
-};
-} // namespace
 
 QString FirebirdStatusText(const std::intptr_t* status) {
     QStringList lines;
@@ -60,7 +55,7 @@ public:
     TParameterBlock() { bytes_.push_back(static_cast<char>(isc_dpb_version1)); }
     void Add(char tag, const QByteArray& value) {
         if (value.size() > 255)
-            throw TDatabaseError(Tx::tr("Paramètre de connexion trop long").toStdString());
+            throw TDatabaseError(TDatabaseTx::tr("Paramètre de connexion trop long").toStdString());
         bytes_.push_back(tag);
         bytes_.push_back(static_cast<char>(value.size()));
         bytes_.append(value.constData(), static_cast<std::size_t>(value.size()));
@@ -130,7 +125,7 @@ isc_db_handle AttachExisting(const TDatabaseSettings& settings) {
     const TParameterBlock dpb = Credentials(settings);
     if (isc_attach_database(status, 0, path.constData(), &db, dpb.Size(), dpb.Data())) {
         if (IsFileNotFound(status)) return 0;
-        throw TDatabaseError(Tx::tr("Ouverture de %1 impossible : %2")
+        throw TDatabaseError(TDatabaseTx::tr("Ouverture de %1 impossible : %2")
                                  .arg(settings.ConnectionString(), FirebirdStatusText(status))
                                  .toStdString());
     }
@@ -161,7 +156,7 @@ std::unique_ptr<TDatabaseAttachment> TDatabaseAttachment::Attach(const TDatabase
         CreateDatabase(settings);
         db = AttachExisting(settings);
         if (!db)
-            throw TDatabaseError(Tx::tr("Ouverture de %1 impossible : la base est absente")
+            throw TDatabaseError(TDatabaseTx::tr("Ouverture de %1 impossible : la base est absente")
                                      .arg(settings.ConnectionString())
                                      .toStdString());
     }
@@ -176,7 +171,8 @@ void OpenConnection(const TDatabaseSettings& settings, const QString& connection
                           ? QSqlDatabase::database(connectionName, false)
                           : QSqlDatabase::addDatabase("QIBASE", connectionName);
     if (!db.isValid())
-        throw TDatabaseError(Tx::tr("Le pilote Firebird de Qt (QIBASE) n'est pas disponible").toStdString());
+        throw TDatabaseError(
+            TDatabaseTx::tr("Le pilote Firebird de Qt (QIBASE) n'est pas disponible").toStdString());
     db.setHostName(settings.host);
     db.setPort(settings.Embedded() ? -1 : settings.port);
     db.setDatabaseName(settings.DatabasePath());
@@ -184,7 +180,7 @@ void OpenConnection(const TDatabaseSettings& settings, const QString& connection
     db.setPassword(settings.Embedded() ? QString() : settings.password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!db.open())
-        throw TDatabaseError(Tx::tr("Ouverture de %1 impossible : %2")
+        throw TDatabaseError(TDatabaseTx::tr("Ouverture de %1 impossible : %2")
                                  .arg(settings.ConnectionString(), db.lastError().text())
                                  .toStdString());
 }
@@ -199,11 +195,12 @@ void CreateDatabase(const TDatabaseSettings& settings,
     TDatabaseSettings target = settings;
     if (settings.Embedded()) {
         if (!settings.dataFolder.isEmpty() && !QDir().mkpath(settings.dataFolder))
-            throw TDatabaseError(Tx::tr("Création du dossier des données %1 impossible")
+            throw TDatabaseError(TDatabaseTx::tr("Création du dossier des données %1 impossible")
                                      .arg(settings.dataFolder)
                                      .toStdString());
         if (QFileInfo::exists(settings.DatabasePath()))
-            throw TDatabaseError(Tx::tr("La base %1 existe déjà").arg(settings.DatabasePath()).toStdString());
+            throw TDatabaseError(
+                TDatabaseTx::tr("La base %1 existe déjà").arg(settings.DatabasePath()).toStdString());
         target.fileName = settings.fileName + QStringLiteral(".new");
         QFile::remove(target.DatabasePath()); // left over by an interrupted creation
     }
@@ -220,7 +217,7 @@ void CreateDatabase(const TDatabaseSettings& settings,
     isc_db_handle handle = 0;
     const QByteArray path = target.ConnectionString().toUtf8();
     if (isc_create_database(status, 0, path.constData(), &handle, dpb.Size(), dpb.Data(), 0))
-        throw TDatabaseError(Tx::tr("Création de %1 impossible : %2")
+        throw TDatabaseError(TDatabaseTx::tr("Création de %1 impossible : %2")
                                  .arg(target.ConnectionString(), FirebirdStatusText(status))
                                  .toStdString());
     isc_detach_database(status, &handle);
@@ -244,15 +241,15 @@ void CreateDatabase(const TDatabaseSettings& settings,
         TParameterBlock sync = Credentials(target);
         sync.AddInt(isc_dpb_force_write, 1);
         if (isc_attach_database(status, 0, path.constData(), &handle, sync.Size(), sync.Data()))
-            failure =
-                Tx::tr("Activation des écritures forcées impossible : %1").arg(FirebirdStatusText(status));
+            failure = TDatabaseTx::tr("Activation des écritures forcées impossible : %1")
+                          .arg(FirebirdStatusText(status));
         else
             isc_detach_database(status, &handle);
         if (failure.isEmpty() && settings.Embedded()) {
             // What the engine wrote without forced writes reaches the disk before the rename.
             QFile file(target.DatabasePath());
             if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
-                failure = Tx::tr("Écriture de la nouvelle base sur le disque impossible : %1")
+                failure = TDatabaseTx::tr("Écriture de la nouvelle base sur le disque impossible : %1")
                               .arg(target.DatabasePath());
         }
     }
@@ -267,7 +264,7 @@ void CreateDatabase(const TDatabaseSettings& settings,
     }
     if (settings.Embedded() && !QFile::rename(target.DatabasePath(), settings.DatabasePath())) {
         QFile::remove(target.DatabasePath());
-        throw TDatabaseError(Tx::tr("Déplacement de la nouvelle base vers %1 impossible")
+        throw TDatabaseError(TDatabaseTx::tr("Déplacement de la nouvelle base vers %1 impossible")
                                  .arg(settings.DatabasePath())
                                  .toStdString());
     }

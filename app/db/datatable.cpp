@@ -1,5 +1,7 @@
 #include "app/db/datatable.h"
 
+#include "app/db/texts.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QSqlError>
@@ -7,11 +9,6 @@
 #include <QTime>
 
 namespace {
-
-// The tables' texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TDataTable)
-};
 
 [[noreturn]] void Fail(const QString& message) {
     if (IsDiskFullMessage(message)) {
@@ -65,14 +62,16 @@ QVariant Normalise(const TColumnDef& c, const QVariant& v) {
         const qlonglong lo = c.type == TColumnType::SmallInt ? -32768 : INT32_MIN;
         const qlonglong hi = c.type == TColumnType::SmallInt ? 32767 : INT32_MAX;
         if (!ok || n < lo || n > hi)
-            Fail(Tx::tr("La valeur « %1 » ne tient pas dans la colonne %2").arg(v.toString(), c.name));
+            Fail(TDataTableTx::tr("La valeur « %1 » ne tient pas dans la colonne %2")
+                     .arg(v.toString(), c.name));
         return static_cast<int>(n);
     }
     case TColumnType::Double: {
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)
-            Fail(Tx::tr("La valeur « %1 » n'est pas un nombre pour la colonne %2").arg(v.toString(), c.name));
+            Fail(TDataTableTx::tr("La valeur « %1 » n'est pas un nombre pour la colonne %2")
+                     .arg(v.toString(), c.name));
         return d;
     }
     case TColumnType::Text:
@@ -125,26 +124,26 @@ void TDbSession::Begin() {
         failed_ = false;
         QSqlDatabase db = Database();
         if (!db.transaction())
-            Fail(Tx::tr("Début de transaction impossible : %1").arg(db.lastError().text()));
+            Fail(TDataTableTx::tr("Début de transaction impossible : %1").arg(db.lastError().text()));
     }
     ++depth_;
 }
 
 void TDbSession::Commit() {
-    if (depth_ == 0) Fail(Tx::tr("Validation sans transaction"));
+    if (depth_ == 0) Fail(TDataTableTx::tr("Validation sans transaction"));
     if (--depth_ > 0) return;
     QSqlDatabase db = Database();
     if (failed_) {
         db.rollback();
         afterCommit_.clear();
         failed_ = false;
-        Fail(Tx::tr("La transaction a été annulée parce qu'une partie a échoué"));
+        Fail(TDataTableTx::tr("La transaction a été annulée parce qu'une partie a échoué"));
     }
     if (!db.commit()) {
         const QString err = db.lastError().text();
         db.rollback();
         afterCommit_.clear();
-        Fail(Tx::tr("Validation impossible : %1").arg(err));
+        Fail(TDataTableTx::tr("Validation impossible : %1").arg(err));
     }
     auto work = std::move(afterCommit_);
     afterCommit_.clear();
@@ -291,10 +290,11 @@ void TDataTable::Load(bool keepPosition) {
         QSqlQuery q(session_.Database());
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            Fail(Tx::tr("Lecture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
+            Fail(TDataTableTx::tr("Lecture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
         for (const auto& p : params)
             q.addBindValue(p);
-        if (!q.exec()) Fail(Tx::tr("Lecture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
+        if (!q.exec())
+            Fail(TDataTableTx::tr("Lecture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
         const int n = static_cast<int>(def_.columns.size());
         QVector<bool> deferredMask(n, true);
         for (int i = 0; i < n; ++i)
@@ -378,7 +378,7 @@ bool TDataTable::Locate(const QString& field, const QVariant& value, bool caseIn
     const int i = FieldIndex(field);
     const TColumnDef& c = def_.columns[i];
     if (def_.deferred.contains(c.name))
-        Fail(Tx::tr("Recherche impossible sur la colonne binaire %1").arg(c.name));
+        Fail(TDataTableTx::tr("Recherche impossible sur la colonne binaire %1").arg(c.name));
     const QVariant wanted = Normalise(c, value);
     for (int r = 0; r < RecordCount(); ++r)
         if (SameValue(c, rows_[r].values[i], wanted, caseInsensitive)) {
@@ -390,7 +390,7 @@ bool TDataTable::Locate(const QString& field, const QVariant& value, bool caseIn
 
 int TDataTable::FieldIndex(const QString& field) const {
     const int i = def_.ColumnIndex(field);
-    if (i < 0) Fail(Tx::tr("La table %1 n'a pas de colonne %2").arg(def_.table, field));
+    if (i < 0) Fail(TDataTableTx::tr("La table %1 n'a pas de colonne %2").arg(def_.table, field));
     return i;
 }
 
@@ -402,7 +402,7 @@ QVariant TDataTable::ReadDeferred(int column, const QVariant& key) {
               QuoteIdentifier(def_.key) + " = ?");
     q.addBindValue(key);
     if (!q.exec())
-        Fail(Tx::tr("Lecture de %1 impossible : %2")
+        Fail(TDataTableTx::tr("Lecture de %1 impossible : %2")
                  .arg(def_.table + QLatin1Char('.') + c.name, q.lastError().text()));
     if (!q.next()) return {};
     return FromDatabase(c, q.value(0));
@@ -429,7 +429,7 @@ QVariant TDataTable::FieldByName(const QString& field) {
 QVariant TDataTable::ValueAt(int row, const QString& field) {
     const int i = FieldIndex(field);
     if (row < 0 || row >= RecordCount())
-        Fail(Tx::tr("La ligne %1 de %2 n'existe pas").arg(row).arg(def_.table));
+        Fail(TDataTableTx::tr("La ligne %1 de %2 n'existe pas").arg(row).arg(def_.table));
     TRow& r = rows_[row];
     if (!r.loaded[i]) {
         r.values[i] = ReadDeferred(i, r.values[def_.ColumnIndex(def_.key)]);
@@ -440,7 +440,7 @@ QVariant TDataTable::ValueAt(int row, const QString& field) {
 
 void TDataTable::SetField(const QString& field, const QVariant& value) {
     if (state_ != dsEdit && state_ != dsInsert)
-        Fail(Tx::tr("La table %1 n'est pas en cours de modification").arg(def_.table));
+        Fail(TDataTableTx::tr("La table %1 n'est pas en cours de modification").arg(def_.table));
     const int i = FieldIndex(field);
     buffer_.values[i] = Normalise(def_.columns[i], value);
     buffer_.loaded[i] = true;
@@ -449,10 +449,10 @@ void TDataTable::SetField(const QString& field, const QVariant& value) {
 
 void TDataTable::CheckBrowse(const char* what) const {
     if (state_ == dsInactive)
-        Fail(Tx::tr("Opération impossible dans %1 : la table est fermée (%2)")
+        Fail(TDataTableTx::tr("Opération impossible dans %1 : la table est fermée (%2)")
                  .arg(def_.table, QLatin1String(what)));
     if (state_ != dsBrowse)
-        Fail(Tx::tr("Opération impossible dans %1 pendant qu'une ligne est modifiée (%2)")
+        Fail(TDataTableTx::tr("Opération impossible dans %1 pendant qu'une ligne est modifiée (%2)")
                  .arg(def_.table, QLatin1String(what)));
 }
 
@@ -467,7 +467,8 @@ void TDataTable::Append() {
         QSqlQuery q(session_.Database());
         if (!q.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(def_.generator) + " FROM RDB$DATABASE") ||
             !q.next())
-            Fail(Tx::tr("Tirage d'une clé pour %1 impossible : %2").arg(def_.table, q.lastError().text()));
+            Fail(TDataTableTx::tr("Tirage d'une clé pour %1 impossible : %2")
+                     .arg(def_.table, q.lastError().text()));
         key = q.value(0);
     }
     state_ = dsInsert;
@@ -482,7 +483,7 @@ void TDataTable::Append() {
 
 void TDataTable::Edit() {
     CheckBrowse("edit");
-    if (current_ < 0) Fail(Tx::tr("La table %1 n'a pas de ligne à modifier").arg(def_.table));
+    if (current_ < 0) Fail(TDataTableTx::tr("La table %1 n'a pas de ligne à modifier").arg(def_.table));
     buffer_ = rows_[current_];
     changed_ = QVector<bool>(buffer_.values.size(), false);
     state_ = dsEdit;
@@ -494,7 +495,8 @@ std::optional<TDataTable::TRow> TDataTable::ReadRow(const QVariant& key) {
     q.prepare("SELECT " + SelectList() + " FROM " + QuoteIdentifier(def_.table) + " WHERE " +
               QuoteIdentifier(def_.key) + " = ?");
     q.addBindValue(key);
-    if (!q.exec()) Fail(Tx::tr("Lecture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
+    if (!q.exec())
+        Fail(TDataTableTx::tr("Lecture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
     if (!q.next()) return std::nullopt;
     const int n = static_cast<int>(def_.columns.size());
     TRow row;
@@ -511,12 +513,12 @@ std::optional<TDataTable::TRow> TDataTable::ReadRow(const QVariant& key) {
 
 void TDataTable::Post() {
     if (state_ != dsEdit && state_ != dsInsert)
-        Fail(Tx::tr("La table %1 n'est pas en cours de modification").arg(def_.table));
+        Fail(TDataTableTx::tr("La table %1 n'est pas en cours de modification").arg(def_.table));
     if (BeforePost) BeforePost(*this);
     const int keyIndex = def_.ColumnIndex(def_.key);
     const QVariant newKey = buffer_.values[keyIndex];
     if (!newKey.isValid())
-        Fail(Tx::tr("Une ligne de %1 demande une valeur pour %2").arg(def_.table, def_.key));
+        Fail(TDataTableTx::tr("Une ligne de %1 demande une valeur pour %2").arg(def_.table, def_.key));
 
     QStringList cols;
     QVariantList params;
@@ -543,19 +545,23 @@ void TDataTable::Post() {
         if (!sql.isEmpty()) {
             QSqlQuery q(session_.Database());
             if (!q.prepare(sql))
-                Fail(Tx::tr("Écriture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
+                Fail(
+                    TDataTableTx::tr("Écriture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
             for (const auto& p : params)
                 q.addBindValue(p);
             if (!q.exec())
-                Fail(Tx::tr("Écriture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
+                Fail(
+                    TDataTableTx::tr("Écriture de %1 impossible : %2").arg(def_.table, q.lastError().text()));
             if (state_ == dsEdit && q.numRowsAffected() == 0)
-                Fail(Tx::tr("La ligne de %1 a été supprimée entre-temps : elle ne peut être enregistrée")
+                Fail(TDataTableTx::tr(
+                         "La ligne de %1 a été supprimée entre-temps : elle ne peut être enregistrée")
                          .arg(def_.table));
         }
         stored = ReadRow(newKey);
         tx.Commit();
     }
-    if (!stored) Fail(Tx::tr("La ligne de %1 est introuvable après l'enregistrement").arg(def_.table));
+    if (!stored)
+        Fail(TDataTableTx::tr("La ligne de %1 est introuvable après l'enregistrement").arg(def_.table));
     for (int i = 0; i < buffer_.values.size(); ++i)
         if (!stored->loaded[i] && buffer_.loaded[i] && (changed_[i] || state_ == dsInsert)) {
             stored->values[i] = buffer_.values[i];
@@ -581,7 +587,7 @@ void TDataTable::Cancel() {
 
 void TDataTable::Delete() {
     CheckBrowse("delete");
-    if (current_ < 0) Fail(Tx::tr("La table %1 n'a pas de ligne à supprimer").arg(def_.table));
+    if (current_ < 0) Fail(TDataTableTx::tr("La table %1 n'a pas de ligne à supprimer").arg(def_.table));
     const QVariant key = rows_[current_].values[def_.ColumnIndex(def_.key)];
     try {
         TTransaction tx(session_);
@@ -591,7 +597,8 @@ void TDataTable::Delete() {
                   " = ?");
         q.addBindValue(key);
         if (!q.exec())
-            Fail(Tx::tr("Suppression dans %1 impossible : %2").arg(def_.table, q.lastError().text()));
+            Fail(TDataTableTx::tr("Suppression dans %1 impossible : %2")
+                     .arg(def_.table, q.lastError().text()));
         tx.Commit();
     } catch (...) {
         if (session_.Depth() == 0 && state_ != dsInactive) Load(true);
@@ -623,16 +630,18 @@ namespace {
 
 const TColumnDef& ColumnOf(const TTableDef& def, const QString& field) {
     const int i = def.ColumnIndex(field.toUpper());
-    if (i < 0) Fail(Tx::tr("Colonne %1 inconnue dans %2").arg(field, def.table));
+    if (i < 0) Fail(TDataTableTx::tr("Colonne %1 inconnue dans %2").arg(field, def.table));
     return def.columns[std::size_t(i)];
 }
 
-void Exec(TDbSession& session, const TTableDef& def, const QString& sql, const QVariantList& params) {
+void ExecTable(TDbSession& session, const TTableDef& def, const QString& sql, const QVariantList& params) {
     QSqlQuery q(session.Database());
-    if (!q.prepare(sql)) Fail(Tx::tr("Écriture de %1 impossible : %2").arg(def.table, q.lastError().text()));
+    if (!q.prepare(sql))
+        Fail(TDataTableTx::tr("Écriture de %1 impossible : %2").arg(def.table, q.lastError().text()));
     for (const auto& p : params)
         q.addBindValue(p);
-    if (!q.exec()) Fail(Tx::tr("Écriture de %1 impossible : %2").arg(def.table, q.lastError().text()));
+    if (!q.exec())
+        Fail(TDataTableTx::tr("Écriture de %1 impossible : %2").arg(def.table, q.lastError().text()));
 }
 
 } // namespace
@@ -640,7 +649,8 @@ void Exec(TDbSession& session, const TTableDef& def, const QString& sql, const Q
 QVariant NextKeyThrough(TDbSession& session, const TTableDef& def) {
     QSqlQuery q(session.Database());
     if (!q.exec("SELECT NEXT VALUE FOR " + QuoteIdentifier(def.generator) + " FROM RDB$DATABASE") || !q.next())
-        Fail(Tx::tr("Tirage d'une clé pour %1 impossible : %2").arg(def.table, q.lastError().text()));
+        Fail(TDataTableTx::tr("Tirage d'une clé pour %1 impossible : %2")
+                 .arg(def.table, q.lastError().text()));
     return q.value(0);
 }
 
@@ -655,7 +665,7 @@ void InsertThrough(TDbSession& session, const TTableDef& def,
         cols << QuoteIdentifier(c.name);
         params << ToDatabase(c, v);
     }
-    Exec(session, def,
+    ExecTable(session, def,
          "INSERT INTO " + QuoteIdentifier(def.table) + " (" + cols.join(", ") + ") VALUES (" +
              QStringList(cols.size(), "?").join(", ") + ")",
          params);
@@ -672,7 +682,7 @@ void UpdateThrough(TDbSession& session, const TTableDef& def, const QVariant& ke
         params << ToDatabase(c, Normalise(c, value));
     }
     params << key;
-    Exec(session, def,
+    ExecTable(session, def,
          "UPDATE " + QuoteIdentifier(def.table) + " SET " + cols.join(" = ?, ") + " = ? WHERE " +
              QuoteIdentifier(def.key) + " = ?",
          params);

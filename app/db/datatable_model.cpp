@@ -1,22 +1,18 @@
 #include "app/db/datatable_model.h"
 
+#include "app/db/texts.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QTime>
-
-namespace {
-// The tables' texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(TDataTable)
-};
-} // namespace
 
 TDataTableModel::TDataTableModel(TDataTable& table, QStringList fields, QStringList titles, QObject* parent)
     : QAbstractTableModel(parent), table_(table), fields_(std::move(fields)), titles_(std::move(titles)) {
     for (const auto& f : fields_)
         if (table_.Def().ColumnIndex(f) < 0)
-            throw TDatabaseError(
-                Tx::tr("La table %1 n'a pas de colonne %2").arg(table_.TableName(), f).toStdString());
+            throw TDatabaseError(TDataTableTx::tr("La table %1 n'a pas de colonne %2")
+                                     .arg(table_.TableName(), f)
+                                     .toStdString());
     if (titles_.size() != fields_.size()) titles_ = fields_;
     connect(&table_, &TDataTable::RowsChanged, this, [this] {
         beginResetModel();

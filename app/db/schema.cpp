@@ -1,5 +1,6 @@
 #include "app/db/schema.h"
 
+#include "app/db/texts.h"
 #include "model/rounding.h"
 
 #include <QCoreApplication>
@@ -10,13 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-
-namespace {
-// The schema's texts, in the user's language.
-struct Tx {
-    Q_DECLARE_TR_FUNCTIONS(Schema)
-};
-} // namespace
 
 namespace {
 
@@ -251,13 +245,14 @@ namespace {
 void Exec(QSqlDatabase& db, const QString& sql, const QVariantList& params = {}) {
     QSqlQuery q(db);
     if (!q.prepare(sql))
-        throw TDatabaseError(
-            Tx::tr("Préparation de « %1 » impossible : %2").arg(sql, q.lastError().text()).toStdString());
+        throw TDatabaseError(SchemaTx::tr("Préparation de « %1 » impossible : %2")
+                                 .arg(sql, q.lastError().text())
+                                 .toStdString());
     for (const auto& p : params)
         q.addBindValue(p);
     if (!q.exec())
         throw TDatabaseError(
-            Tx::tr("Exécution de « %1 » impossible : %2").arg(sql, q.lastError().text()).toStdString());
+            SchemaTx::tr("Exécution de « %1 » impossible : %2").arg(sql, q.lastError().text()).toStdString());
 }
 
 // Runs the statements of one step in a transaction of their own.
@@ -265,7 +260,7 @@ void ExecStep(QSqlDatabase& db, const QStringList& statements) {
     if (statements.isEmpty()) return;
     if (!db.transaction())
         throw TDatabaseError(
-            Tx::tr("Début de transaction impossible : %1").arg(db.lastError().text()).toStdString());
+            SchemaTx::tr("Début de transaction impossible : %1").arg(db.lastError().text()).toStdString());
     try {
         for (const auto& s : statements)
             Exec(db, s);
@@ -277,7 +272,7 @@ void ExecStep(QSqlDatabase& db, const QStringList& statements) {
         const auto err = db.lastError().text();
         db.rollback();
         throw TDatabaseError(
-            Tx::tr("Validation du changement de schéma impossible : %1").arg(err).toStdString());
+            SchemaTx::tr("Validation du changement de schéma impossible : %1").arg(err).toStdString());
     }
 }
 
@@ -302,7 +297,7 @@ bool ColumnExists(QSqlDatabase& db, const QString& table, const QString& column)
     q.addBindValue(table);
     q.addBindValue(column);
     if (!q.exec() || !q.next())
-        throw TDatabaseError(Tx::tr("Lecture des colonnes de %1 impossible : %2")
+        throw TDatabaseError(SchemaTx::tr("Lecture des colonnes de %1 impossible : %2")
                                  .arg(table, q.lastError().text())
                                  .toStdString());
     return q.value(0).toInt() > 0;
@@ -317,7 +312,7 @@ int ColumnCharacters(QSqlDatabase& db, const QString& table, const QString& colu
     q.addBindValue(table);
     q.addBindValue(column);
     if (!q.exec())
-        throw TDatabaseError(Tx::tr("Lecture des colonnes de %1 impossible : %2")
+        throw TDatabaseError(SchemaTx::tr("Lecture des colonnes de %1 impossible : %2")
                                  .arg(table, q.lastError().text())
                                  .toStdString());
     return q.next() ? q.value(0).toInt() : 0;
@@ -329,8 +324,9 @@ bool PrimaryKeyExists(QSqlDatabase& db, const QString& table) {
               "RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'");
     q.addBindValue(table);
     if (!q.exec() || !q.next())
-        throw TDatabaseError(
-            Tx::tr("Lecture des clés de %1 impossible : %2").arg(table, q.lastError().text()).toStdString());
+        throw TDatabaseError(SchemaTx::tr("Lecture des clés de %1 impossible : %2")
+                                 .arg(table, q.lastError().text())
+                                 .toStdString());
     return q.value(0).toInt() > 0;
 }
 
@@ -340,7 +336,7 @@ bool IndexExists(QSqlDatabase& db, const QString& name) {
     q.addBindValue(name);
     if (!q.exec() || !q.next())
         throw TDatabaseError(
-            Tx::tr("Lecture des index impossible : %1").arg(q.lastError().text()).toStdString());
+            SchemaTx::tr("Lecture des index impossible : %1").arg(q.lastError().text()).toStdString());
     return q.value(0).toInt() > 0;
 }
 
@@ -362,7 +358,7 @@ bool GeneratorExists(QSqlDatabase& db, const QString& name) {
     q.addBindValue(name);
     if (!q.exec() || !q.next())
         throw TDatabaseError(
-            Tx::tr("Lecture des générateurs impossible : %1").arg(q.lastError().text()).toStdString());
+            SchemaTx::tr("Lecture des générateurs impossible : %1").arg(q.lastError().text()).toStdString());
     return q.value(0).toInt() > 0;
 }
 
@@ -412,15 +408,15 @@ const std::vector<TTableDef>& SchemaTables() {
 const TTableDef& SchemaTable(const QString& table) {
     for (const auto& t : SchemaTables())
         if (t.table.compare(table, Qt::CaseInsensitive) == 0) return t;
-    throw TDatabaseError(Tx::tr("Pas de table %1 dans le schéma").arg(table).toStdString());
+    throw TDatabaseError(SchemaTx::tr("Pas de table %1 dans le schéma").arg(table).toStdString());
 }
 
 QString QuoteIdentifier(const QString& name) {
     // Only the schema's own names (upper-case letters, digits, underscore, '$') may reach SQL.
-    if (name.isEmpty()) throw TDatabaseError(Tx::tr("Nom SQL vide").toStdString());
+    if (name.isEmpty()) throw TDatabaseError(SchemaTx::tr("Nom SQL vide").toStdString());
     for (QChar c : name) {
         const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
-        if (!ok) throw TDatabaseError(Tx::tr("Nom SQL refusé : « %1 »").arg(name).toStdString());
+        if (!ok) throw TDatabaseError(SchemaTx::tr("Nom SQL refusé : « %1 »").arg(name).toStdString());
     }
     return '"' + name + '"';
 }
@@ -465,7 +461,7 @@ void CreateSchema(QSqlDatabase& db, TSchemaLayout layout) {
 
 void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
     if (fromVersion < SchemaVersionMinimum)
-        throw TDatabaseError(Tx::tr("La version %1 du schéma est trop ancienne pour être mise à jour")
+        throw TDatabaseError(SchemaTx::tr("La version %1 du schéma est trop ancienne pour être mise à jour")
                                  .arg(fromVersion)
                                  .toStdString());
     if (fromVersion >= SchemaVersionCurrent) return;
@@ -486,12 +482,13 @@ void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
         QSqlQuery dup(db);
         if (!dup.exec("SELECT FIRST 1 " + key + " FROM " + table + " GROUP BY " + key +
                       " HAVING COUNT(*) > 1"))
-            throw TDatabaseError(Tx::tr("Contrôle des clés de %1 impossible : %2")
+            throw TDatabaseError(SchemaTx::tr("Contrôle des clés de %1 impossible : %2")
                                      .arg(t.table, dup.lastError().text())
                                      .toStdString());
         if (dup.next())
             throw TDatabaseError(
-                Tx::tr("La table %1 contient la clé %2 plus d'une fois : la base ne peut être mise à jour")
+                SchemaTx::tr(
+                    "La table %1 contient la clé %2 plus d'une fois : la base ne peut être mise à jour")
                     .arg(t.table, dup.value(0).toString())
                     .toStdString());
         dup.finish();
@@ -512,7 +509,7 @@ void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
 
     if (!db.transaction())
         throw TDatabaseError(
-            Tx::tr("Début de transaction impossible pour la version du schéma").toStdString());
+            SchemaTx::tr("Début de transaction impossible pour la version du schéma").toStdString());
     try {
         Exec(db, "UPDATE \"CLEFS\" SET \"VERSION\" = ?", {SchemaVersionValue});
     } catch (...) {
@@ -520,7 +517,7 @@ void UpgradeSchema(QSqlDatabase& db, int fromVersion) {
         throw;
     }
     if (!db.commit())
-        throw TDatabaseError(Tx::tr("Écriture de la version du schéma impossible : %1")
+        throw TDatabaseError(SchemaTx::tr("Écriture de la version du schéma impossible : %1")
                                  .arg(db.lastError().text())
                                  .toStdString());
 }
@@ -529,8 +526,8 @@ int ReadSchemaVersion(QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.exec("SELECT FIRST 1 \"VERSION\" FROM \"CLEFS\""))
         throw TDatabaseError(
-            Tx::tr("Lecture de CLEFS impossible : %1").arg(q.lastError().text()).toStdString());
-    if (!q.next()) throw TDatabaseError(Tx::tr("CLEFS ne contient aucune ligne").toStdString());
+            SchemaTx::tr("Lecture de CLEFS impossible : %1").arg(q.lastError().text()).toStdString());
+    if (!q.next()) throw TDatabaseError(SchemaTx::tr("CLEFS ne contient aucune ligne").toStdString());
     return static_cast<int>(vantri::RoundHalfEven(q.value(0).toDouble() * 100.0));
 }
 

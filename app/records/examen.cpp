@@ -33,15 +33,15 @@ TfmExamen* fmExamen = nullptr;
 
 namespace {
 
-constexpr const char* kDateFormat = "dd/MM/yyyy";
+constexpr const char* kExamDateFormat = "dd/MM/yyyy";
 
-QLineEdit* Edit(QWidget* parent, const char* name) {
+QLineEdit* ExamEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     return e;
 }
 
-QPushButton* Button(QToolBar* bar, const char* name, const QString& caption) {
+QPushButton* ExamButton(QToolBar* bar, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, bar);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(caption);
@@ -49,13 +49,13 @@ QPushButton* Button(QToolBar* bar, const char* name, const QString& caption) {
     return b;
 }
 
-QVariant IntOfText(const QString& text) {
+QVariant ExamIntOfText(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? QVariant(v) : QVariant();
 }
 
-QVariant RealOfText(const QString& text) {
+QVariant ExamRealOfText(const QString& text) {
     if (text.trimmed().isEmpty()) return {};
     try {
         return QVariant(double(MyStrToFloat(text.trimmed())));
@@ -64,11 +64,11 @@ QVariant RealOfText(const QString& text) {
     }
 }
 
-QString IntText(const QVariant& v) {
+QString ExamIntText(const QVariant& v) {
     return v.isValid() && !v.isNull() ? QString::number(v.toLongLong()) : QString();
 }
 
-QString RealText(const QVariant& v) {
+QString ExamRealText(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     QLocale l = fSettings;
     l.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -107,16 +107,16 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     tbExa = new QToolBar(this);
     tbExa->setObjectName(QStringLiteral("tbExa"));
     tbExa->setFocusPolicy(Qt::StrongFocus);
-    B_New = Button(tbExa, "B_New", tr("Nouveau"));
-    B_Load = Button(tbExa, "B_Load", tr("Recherche"));
+    B_New = ExamButton(tbExa, "B_New", tr("Nouveau"));
+    B_Load = ExamButton(tbExa, "B_Load", tr("Recherche"));
     B_Load->setCheckable(true);
-    B_Print = Button(tbExa, "B_Print", tr("Imprimer"));
-    B_Modif = Button(tbExa, "B_Modif", tr("Modifier"));
-    B_OK = Button(tbExa, "B_OK", tr("Valider"));
-    B_Cancel = Button(tbExa, "B_Cancel", tr("Annuler"));
-    B_Del = Button(tbExa, "B_Del", tr("Supprimer"));
+    B_Print = ExamButton(tbExa, "B_Print", tr("Imprimer"));
+    B_Modif = ExamButton(tbExa, "B_Modif", tr("Modifier"));
+    B_OK = ExamButton(tbExa, "B_OK", tr("Valider"));
+    B_Cancel = ExamButton(tbExa, "B_Cancel", tr("Annuler"));
+    B_Del = ExamButton(tbExa, "B_Del", tr("Supprimer"));
     tbExport = new QToolBar(this);
-    B_Export = Button(tbExport, "B_Export", tr("Exporter l'examen"));
+    B_Export = ExamButton(tbExport, "B_Export", tr("Exporter l'examen"));
     bars->addWidget(tbExa);
     bars->addWidget(tbExport);
     bars->addStretch();
@@ -149,21 +149,21 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
         if (extra) grid->addWidget(extra, row, 2);
         ++row;
     };
-    T_Date = Edit(gbExamen, "T_Date");
+    T_Date = ExamEdit(gbExamen, "T_Date");
     T_Date->setEnabled(false);
     lExaAge = label(QString());
     lExaAge->setObjectName(QStringLiteral("lExaAge"));
-    T_Intitule = Edit(gbExamen, "T_Intitule");
+    T_Intitule = ExamEdit(gbExamen, "T_Intitule");
     LimitToColumn(T_Intitule, QStringLiteral("EXAMEN"), QStringLiteral("INTITULE"));
     T_Cita = new QComboBox(gbExamen);
     T_Cita->setObjectName(QStringLiteral("T_Cita"));
     T_Cita->addItems({QStringLiteral("Primera visita"), QStringLiteral("Seguimiento"),
                       QStringLiteral("Fin de tratamiento")});
     T_Cita->hide();
-    T_Poids = Edit(gbExamen, "T_Poids");
-    T_Taille = Edit(gbExamen, "T_Taille");
-    T_Pointure = Edit(gbExamen, "T_Pointure");
-    E_IMC = Edit(gbExamen, "E_IMC");
+    T_Poids = ExamEdit(gbExamen, "T_Poids");
+    T_Taille = ExamEdit(gbExamen, "T_Taille");
+    T_Pointure = ExamEdit(gbExamen, "T_Pointure");
+    E_IMC = ExamEdit(gbExamen, "E_IMC");
     E_IMC->setReadOnly(true);
     T_Adulte = new QCheckBox(tr("Adulte"), gbExamen);
     T_Adulte->setObjectName(QStringLiteral("T_Adulte"));
@@ -172,7 +172,7 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     T_Path->setObjectName(QStringLiteral("T_Path"));
     T_Path->setEditable(true);
     T_Path->setInsertPolicy(QComboBox::NoInsert);
-    T_PathEdit = Edit(gbExamen, "T_PathEdit");
+    T_PathEdit = ExamEdit(gbExamen, "T_PathEdit");
     T_PathEdit->setReadOnly(true);
     T_PathEdit->setFrame(false);
     TM_Note = new QPlainTextEdit(gbExamen);
@@ -209,11 +209,11 @@ TfmExamen::TfmExamen(QWidget* parent) : QWidget(parent) {
     T_Pres->setObjectName(QStringLiteral("T_Pres"));
     T_Pres->setEditable(true);
     T_Pres->setInsertPolicy(QComboBox::NoInsert);
-    T_Presc = Edit(gbCorrespondant, "T_Presc");
+    T_Presc = ExamEdit(gbCorrespondant, "T_Presc");
     LimitToColumn(T_Presc, QStringLiteral("EXAMEN"), QStringLiteral("PRESC"));
     LimitToColumn(T_Path, QStringLiteral("PATH"), QStringLiteral("NOM"));
     LimitToColumn(T_Pres, QStringLiteral("PRES"), QStringLiteral("NOM"));
-    T_PrescDT = Edit(gbCorrespondant, "T_PrescDT");
+    T_PrescDT = ExamEdit(gbCorrespondant, "T_PrescDT");
     T_PrescDT->setInputMask(QStringLiteral("00/00/0000; "));
     add(gc, lPres, T_Pres);
     add(gc, label(tr("Notes")), T_Presc);
@@ -292,29 +292,29 @@ void TfmExamen::LoadControls() {
     const bool has = t && t->Active() && (t->RecNo() >= 0 || t->Editing());
     auto str = [&](const char* f) { return has ? t->AsString(QString::fromLatin1(f)) : QString(); };
     const QDate date = has ? t->FieldByName("DATE_EXA").toDate() : QDate();
-    T_Date->setText(date.isValid() ? date.toString(kDateFormat) : QString());
+    T_Date->setText(date.isValid() ? date.toString(kExamDateFormat) : QString());
     T_Intitule->setText(str("INTITULE"));
     T_Cita->setCurrentIndex(T_Cita->findText(str("INTITULE")));
-    T_Poids->setText(has ? IntText(t->FieldByName("POIDS")) : QString());
-    T_Taille->setText(has ? IntText(t->FieldByName("TAILLE")) : QString());
-    T_Pointure->setText(has ? RealText(t->FieldByName("POINTURE")) : QString());
+    T_Poids->setText(has ? ExamIntText(t->FieldByName("POIDS")) : QString());
+    T_Taille->setText(has ? ExamIntText(t->FieldByName("TAILLE")) : QString());
+    T_Pointure->setText(has ? ExamRealText(t->FieldByName("POINTURE")) : QString());
     T_Adulte->setChecked(has && t->FieldByName("CLASSE").toBool());
     TM_Note->setPlainText(str("NOTE"));
     T_Presc->setText(str("PRESC"));
     const QDate presc = has ? t->FieldByName("PRESCDT").toDate() : QDate();
-    T_PrescDT->setText(presc.isValid() ? presc.toString(kDateFormat) : QString());
+    T_PrescDT->setText(presc.isValid() ? presc.toString(kExamDateFormat) : QString());
 }
 
 void TfmExamen::WriteControls() {
     TDataTable& t = *F_Data->tExa;
     auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
     t.SetField("INTITULE", text(T_Cita->isHidden() ? T_Intitule->text() : T_Cita->currentText()));
-    t.SetField("POIDS", IntOfText(T_Poids->text()));
-    t.SetField("TAILLE", IntOfText(T_Taille->text()));
-    t.SetField("POINTURE", RealOfText(T_Pointure->text()));
+    t.SetField("POIDS", ExamIntOfText(T_Poids->text()));
+    t.SetField("TAILLE", ExamIntOfText(T_Taille->text()));
+    t.SetField("POINTURE", ExamRealOfText(T_Pointure->text()));
     t.SetField("NOTE", text(TM_Note->toPlainText()));
     t.SetField("PRESC", text(T_Presc->text()));
-    const QDate presc = QDate::fromString(T_PrescDT->text(), kDateFormat);
+    const QDate presc = QDate::fromString(T_PrescDT->text(), kExamDateFormat);
     t.SetField("PRESCDT", presc.isValid() ? QVariant(presc) : QVariant());
 }
 
@@ -346,7 +346,7 @@ void TfmExamen::InitExamen() {
 }
 
 void TfmExamen::T_PoidsExit() {
-    const int poids = IntOfText(T_Poids->text()).toInt();
+    const int poids = ExamIntOfText(T_Poids->text()).toInt();
     if (poids == 0) {
         PaintEditColor(T_Poids, Qt::red);
         T_Poids->setToolTip(QCoreApplication::translate("Records", kMsgPoidsAbsent));
@@ -354,7 +354,7 @@ void TfmExamen::T_PoidsExit() {
         PaintEditColor(T_Poids, QApplication::palette(T_Poids).color(QPalette::Base));
         T_Poids->setToolTip(QString());
     }
-    E_IMC->setText(FormatIMC(poids, IntOfText(T_Taille->text()).toInt()));
+    E_IMC->setText(FormatIMC(poids, ExamIntOfText(T_Taille->text()).toInt()));
 }
 
 void TfmExamen::Maj(bool Flag) {

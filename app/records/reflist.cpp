@@ -64,10 +64,10 @@ TDataTable& KindTable(TRef kind) {
     }
 }
 
-class TWaitCursor {
+class TListWaitCursor {
 public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TListWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TListWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
 // Number of prescribers named exactly (name, first name).
@@ -192,7 +192,7 @@ void TfmRefList::B_DelClick() {
     const QVariant key = table_.KeyValue();
     int count = 0;
     {
-        TWaitCursor wait;
+        TListWaitCursor wait;
         count = RefListUsage(kind_, key);
     }
     if (count == 0) {
@@ -449,7 +449,7 @@ const TWizardTexts& Texts(TRef kind) {
     return texts[kind];
 }
 
-QPushButton* Button(const QString& text, const QString& name, QWidget* parent) {
+QPushButton* ListButton(const QString& text, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     return b;
@@ -471,7 +471,7 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         row->addStretch();
         if (prior) row->addWidget(prior);
         if (next) row->addWidget(next);
-        auto* cancel = Button(tr("Annuler"), "btcancel", l->parentWidget());
+        auto* cancel = ListButton(tr("Annuler"), "btcancel", l->parentWidget());
         connect(cancel, &QPushButton::clicked, this, Reporting([this] { btcancelClick(); }));
         cancels_.push_back(cancel);
         row->addWidget(cancel);
@@ -499,7 +499,7 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         sgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
         sgList->verticalHeader()->hide();
         l->addWidget(sgList, 1);
-        btDisplayNext = Button(tr("&Suivant >"), "btDisplayNext", page);
+        btDisplayNext = ListButton(tr("&Suivant >"), "btDisplayNext", page);
         connect(btDisplayNext, &QPushButton::clicked, this, Reporting([this] { btDisplayNextClick(); }));
         bottom(l, nullptr, btDisplayNext);
     }
@@ -522,8 +522,8 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         option(rbAssociate, labAssociate, "rbAssociate");
         option(rbDelete, labDelete, "rbDelete");
         l->addStretch();
-        btOptPrior = Button(tr("< &Précédent"), "btOptPrior", page);
-        btOptNext = Button(tr("&Suivant >"), "btOptNext", page);
+        btOptPrior = ListButton(tr("< &Précédent"), "btOptPrior", page);
+        btOptNext = ListButton(tr("&Suivant >"), "btOptNext", page);
         connect(btOptPrior, &QPushButton::clicked, this, Reporting([this] { btOptPriorClick(); }));
         connect(btOptNext, &QPushButton::clicked, this, Reporting([this] { btOptNextClick(); }));
         bottom(l, btOptPrior, btOptNext);
@@ -549,8 +549,8 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         dgChoice->horizontalHeader()->setStretchLastSection(true);
         connect(dgChoice, &QTableView::doubleClicked, this, Reporting([this] { btNewNextClick(); }));
         l->addWidget(dgChoice, 1);
-        btNewPrior = Button(tr("< &Précédent"), "btNewPrior", page);
-        btNewNext = Button(tr("&Suivant >"), "btNewNext", page);
+        btNewPrior = ListButton(tr("< &Précédent"), "btNewPrior", page);
+        btNewNext = ListButton(tr("&Suivant >"), "btNewNext", page);
         connect(btNewPrior, &QPushButton::clicked, this, Reporting([this] { btNewPriorClick(); }));
         connect(btNewNext, &QPushButton::clicked, this, Reporting([this] { btNewNextClick(); }));
         bottom(l, btNewPrior, btNewNext);
@@ -568,8 +568,8 @@ TfmChangeRef::TfmChangeRef(QWidget* parent) : QDialog(parent) {
         for (QLabel* lab : {labLine1, labLine2, labLine3, labEnd})
             l->addWidget(lab);
         l->addStretch();
-        btLastPrior = Button(tr("< &Précédent"), "btLastPrior", page);
-        btLastEnd = Button(tr("&Terminer"), "btLastEnd", page);
+        btLastPrior = ListButton(tr("< &Précédent"), "btLastPrior", page);
+        btLastEnd = ListButton(tr("&Terminer"), "btLastEnd", page);
         connect(btLastPrior, &QPushButton::clicked, this, Reporting([this] { btLastPriorClick(); }));
         connect(btLastEnd, &QPushButton::clicked, this, Reporting([this] { btLastEndClick(); }));
         bottom(l, btLastPrior, btLastEnd);
@@ -719,7 +719,7 @@ void TfmChangeRef::btLastEndClick() {
         done(mrOk); // "&Fermer"
         return;
     }
-    TWaitCursor wait;
+    TListWaitCursor wait;
     btLastPrior->setEnabled(false);
     for (auto* b : cancels_)
         b->setEnabled(false);

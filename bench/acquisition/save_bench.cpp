@@ -43,7 +43,7 @@ constexpr int kRows = 48, kCols = 48;
 constexpr float kPitch = 8.47f;
 constexpr int kWarmedRuns = 5;
 
-QApplication& App() {
+QApplication& SaveBenchApp() {
     static int argc = 1;
     static char name[] = "bench_acquisition";
     static char* argv[] = {name, nullptr};
@@ -108,7 +108,7 @@ struct PageOnExam {
     }
 };
 
-void Pump(int ms) {
+void SavePump(int ms) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms)
@@ -121,20 +121,20 @@ void BM_SaveChild(benchmark::State& state) {
         state.SkipWithError("child process of BM_SaveFirstInFreshProcess");
         return;
     }
-    App();
+    SaveBenchApp();
     for (auto _ : state) {
         PageOnExam p;
         // What the page does once the capture's parameters are given, a minute before the save.
         WarmStoring(p.exam.data, PayloadRoom(kFrames, kCols, kRows));
         p.Capture(); // the capture's minute
-        Pump(500);   // the page shown and drawn meanwhile
+        SavePump(500); // the page shown and drawn meanwhile
         StallProbe probe(5);
         const double first = p.Save();
         const qint64 firstStall = probe.Worst();
         std::vector<double> warmed;
         for (int i = 0; i < kWarmedRuns; ++i) {
             p.Capture();
-            Pump(50);
+            SavePump(50);
             warmed.push_back(p.Save());
         }
         std::printf("SAVE_FIRST_MS %.3f SAVE_WARMED_MS %.3f SAVE_FIRST_GAP_MS %lld\n", first,
@@ -149,7 +149,7 @@ void BM_SaveFirstInFreshProcess(benchmark::State& state) {
         state.SkipWithError("parent");
         return;
     }
-    App();
+    SaveBenchApp();
     std::vector<double> firsts, warmeds, gaps;
     for (auto _ : state) {
         QProcess child;
@@ -181,18 +181,18 @@ void BM_SaveFirstInFreshProcess(benchmark::State& state) {
 BENCHMARK(BM_SaveFirstInFreshProcess)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_SaveGuiStall(benchmark::State& state) {
-    App();
+    SaveBenchApp();
     PageOnExam p;
     p.Capture();
     p.Save(); // warmed
     StallProbe probe(5);
-    Pump(2000);
+    SavePump(2000);
     const qint64 idle = std::max<qint64>(probe.Worst(), 1);
     std::vector<double> stalls, saves;
     for (auto _ : state) {
         state.PauseTiming();
         p.Capture();
-        Pump(50);
+        SavePump(50);
         state.ResumeTiming();
         probe.Restart();
         saves.push_back(p.Save());
@@ -208,7 +208,7 @@ void BM_SaveGuiStall(benchmark::State& state) {
 BENCHMARK(BM_SaveGuiStall)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_SavePosture60sStored(benchmark::State& state) {
-    App();
+    SaveBenchApp();
     PaletteOwner palette;
     benchexam::Exam exam;
     OpenMeasurement().InitFromType("P");

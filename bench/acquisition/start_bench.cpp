@@ -30,7 +30,7 @@
 
 namespace {
 
-QApplication& App() {
+QApplication& StartBenchApp() {
     static int argc = 1;
     static char name[] = "bench_acquisition";
     static char* argv[] = {name, nullptr};
@@ -93,7 +93,7 @@ void Report(benchmark::State& state, double referenceMs, const std::vector<doubl
 }
 
 void BM_StartToLoginWindow(benchmark::State& state, bool firstStart) {
-    App();
+    StartBenchApp();
     RegisterPlateConfigForms();
     const double referenceMs = BareDialogMs();
     std::unique_ptr<SimBoardProgramFolder> kept;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kWalkway = 1484; // 192 x 64 sensors
 
-QByteArray Stored() {
+QByteArray StoredWalkway() {
     TAcqTrack acq;
     acq.SampleList = benchrec::Walkway10s();
     return TgAcquisition::Compress(TgAcquisition::Payload(acq));
@@ -56,7 +56,7 @@ void BM_StoredWalkwayToScreen(benchmark::State& state) {
     host.resize(1600, 900);
     host.show();
     QApplication::processEvents();
-    const QByteArray stored = Stored();
+    const QByteArray stored = StoredWalkway();
     for (auto _ : state) {
         Load(stored);
         benchshown::ShowOpenMeasurement(host, 3.0);

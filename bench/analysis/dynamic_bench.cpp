@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kFrames = 200;
 constexpr int kSide = 64;
-constexpr int kPlate = 1515;
+constexpr int kDynamicPlate = 1515;
 
 // A MESURE row in memory.
 class Row : public TDataRow {
@@ -65,7 +65,7 @@ void BM_StoredDynamicToScreen(benchmark::State& state) {
                   {QStringLiteral("DATA"), TgAcquisition::Compress(TgAcquisition::Payload(src))},
                   {QStringLiteral("FREQUENCE"), 100},
                   {QStringLiteral("DUREE"), kFrames * 10},
-                  {QStringLiteral("ID_PLA"), kPlate},
+                  {QStringLiteral("ID_PLA"), kDynamicPlate},
                   {QStringLiteral("NBIMAGE"), kFrames}};
     gTblAcquisition = &row;
     TfmAnalyse host(nullptr);

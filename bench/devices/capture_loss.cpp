@@ -30,13 +30,13 @@ int gCaptureRuns = 20;
 
 namespace {
 
-constexpr int kRows = 64, kCols = 64, kRate = 300, kLiveRate = 80, kChipRead = 4096;
+constexpr int kLossRows = 64, kLossCols = 64, kLossRate = 300, kLiveRate = 80, kLossChipRead = 4096;
 
-TSimBoardConfig BoardConfig() {
+TSimBoardConfig LossBoardConfig() {
     TSimBoardConfig c;
     c.product = 21;
-    c.rows = kRows;
-    c.cols = kCols;
+    c.rows = kLossRows;
+    c.cols = kLossCols;
     c.cropping = false; // full frames
     return c;
 }
@@ -76,7 +76,7 @@ struct Totals {
 
 // RUNS captures on one connection; false when the plate could not be connected.
 bool Captures(bool wifi, Totals& totals) {
-    auto board = std::make_shared<TSimBoard>(BoardConfig());
+    auto board = std::make_shared<TSimBoard>(LossBoardConfig());
     std::unique_ptr<BoardThread> accessPoint;
     auto plate = std::make_unique<TPlateTorvo15>(1521);
     if (wifi) {
@@ -87,18 +87,18 @@ bool Captures(bool wifi, Totals& totals) {
     } else {
         boardUsbTransportFactory = [board] {
             auto t = std::make_unique<TSimBoardUsbTransport>(board);
-            t->ReadLimit = kChipRead;
+            t->ReadLimit = kLossChipRead;
             return t;
         };
         plate->typeInterface = iUSB;
     }
     if (plate->init_interface() != PAS_ERREUR) return false;
-    const int n = gCaptureSeconds * kRate;
+    const int n = gCaptureSeconds * kLossRate;
     std::vector<std::vector<std::uint8_t>> images;
     images.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
-        images.push_back(TSimBoard::PassImage(i, n, kRows, kCols));
-    std::vector<std::uint8_t> live(size_t(kRows * kCols));
+        images.push_back(TSimBoard::PassImage(i, n, kLossRows, kLossCols));
+    std::vector<std::uint8_t> live(size_t(kLossRows * kLossCols));
     for (int run = 0; run < gCaptureRuns; ++run) {
         // The page's live view, then its stop, as a capture starts.
         plate->start_acquisition_continue(kLiveRate, 0, 0, false);
@@ -111,7 +111,7 @@ bool Captures(bool wifi, Totals& totals) {
         plate->stop_acquisition_continue();
         TSampleList rec;
         t.restart();
-        const int r = plate->createDynamicCapture(taPosturo, kRate, n, rec);
+        const int r = plate->createDynamicCapture(taPosturo, kLossRate, n, rec);
         totals.seconds += t.elapsed() / 1000.0;
         int identical = 0;
         for (int i = 0; i < rec.Count() && i < n; ++i)

@@ -37,7 +37,7 @@ QByteArray walkwayStream() {
     return bytes;
 }
 
-void setCells(benchmark::State& state) {
+void setListCells(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kFrames * kX * kY);
 }
 
@@ -45,7 +45,7 @@ void BM_ComputeMax(benchmark::State& state) {
     const TSampleList& l = walkwayPass();
     for (auto _ : state)
         benchmark::DoNotOptimize(l.ComputeMax());
-    setCells(state);
+    setListCells(state);
 }
 BENCHMARK(BM_ComputeMax)->Unit(benchmark::kMillisecond);
 
@@ -55,7 +55,7 @@ void BM_ComputeTime(benchmark::State& state) {
     int leMax = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(l.ComputeTime(kind, leMax));
-    setCells(state);
+    setListCells(state);
 }
 BENCHMARK(BM_ComputeTime)->Arg(DynamicViewDuration)->Arg(DynamicViewLoad)->Unit(benchmark::kMillisecond);
 
@@ -63,7 +63,7 @@ void BM_CalculSommeMax(benchmark::State& state) {
     const TSampleList& l = walkwayPass();
     for (auto _ : state)
         benchmark::DoNotOptimize(l.CalculSommeMax());
-    setCells(state);
+    setListCells(state);
 }
 BENCHMARK(BM_CalculSommeMax)->Unit(benchmark::kMillisecond);
 
@@ -76,7 +76,7 @@ void BM_RecordingStreamWrite(benchmark::State& state) {
         l.WriteToStream(out);
         benchmark::DoNotOptimize(bytes.data());
     }
-    setCells(state);
+    setListCells(state);
 }
 BENCHMARK(BM_RecordingStreamWrite)->Unit(benchmark::kMillisecond);
 
@@ -91,7 +91,7 @@ void BM_RecordingStreamWriteReused(benchmark::State& state) {
         out.seek(0);
         l.WriteToStream(out);
     }
-    setCells(state);
+    setListCells(state);
 }
 BENCHMARK(BM_RecordingStreamWriteReused)->Unit(benchmark::kMillisecond);
 
@@ -105,7 +105,7 @@ void BM_RecordingStreamRead(benchmark::State& state) {
         l.ReadFromStream(in);
         benchmark::DoNotOptimize(l.Count());
     }
-    setCells(state);
+    setListCells(state);
 }
 BENCHMARK(BM_RecordingStreamRead)->Unit(benchmark::kMillisecond);
 
