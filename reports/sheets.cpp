@@ -513,51 +513,47 @@ void PrintBalance(QWidget* parent, const TBalanceSheet& sheet) {
     PrintSheet(parent, [&sheet] { return BuildBalance(sheet, CurrentData(), CurrentReportOptions()); });
 }
 
-void RegisterSheetPrinting() {
-    if (fmPatient) {
-        fmPatient->PrintPatient = [] {
-            PrintSheet(fmPatient, [] {
-                return BuildFichePatient(PatientSheetOf(*fmPatient), CurrentData(), CurrentReportOptions());
-            });
-        };
-        fmPatient->RefreshHookedButtons();
-    }
-    if (fmExamen) {
-        fmExamen->PrintExamen = [] {
-            if (!fmClinicalExam) return;
-            PrintSheet(fmExamen, [] {
-                return BuildExamen(ExamSheetOf(*fmExamen, *fmClinicalExam, codeDistrib), CurrentData(),
-                                   CurrentReportOptions());
-            });
-        };
-        fmExamen->RefreshHookedButtons();
-    }
-    TfmFPI::PrintSheet = [](TfmFPI& page) {
-        PrintSheet(&page, [&page] {
-            const QImage grid = page.sgRes ? PrintedGrid(*page.sgRes) : QImage();
-            return BuildFPI(grid, CurrentData(), CurrentReportOptions());
-        });
-    };
-    TfmHist::PrintNotes = [](const QImage& logo, bool showDate) {
-        TReportOptions o = CurrentReportOptions();
-        o.logo = logo;
-        o.showDate = showDate;
-        const TReportData data = CurrentData();
-        QString patientNote;
-        if (F_Data && F_Data->tPat && F_Data->tPat->Active() && !F_Data->tPat->IsEmpty())
-            patientNote = F_Data->tPat->AsString(QStringLiteral("NOTE"));
-        PrintSheet(fmHist, [&] { return BuildNotes(NotesFromCursor(), patientNote, data, o); });
-    };
-    if (fmHist) fmHist->B_Print->setEnabled(true);
-    if (fmFPI) fmFPI->B_Print->setEnabled(!fmFPI->B_OK->isEnabled());
-    TfmList::PrintList = [](TLst kind, const QString&, const std::vector<TListRow>& rows) {
-        PrintSheet(QApplication::activeWindow(),
-                   [&] { return BuildList(kind, rows, CurrentData(), CurrentReportOptions()); });
-    };
-    TfmStat::PrintStat = [](bool chart, const QString& caption, const QStringList& counters,
-                            const std::vector<TStatRow>& rows, const QImage& picture) {
-        PrintSheet(QApplication::activeWindow(), [&] {
-            return BuildStat(chart, caption, counters, rows, picture, CurrentData(), CurrentReportOptions());
-        });
-    };
+void PrintPatientSheet() {
+    if (!fmPatient) return;
+    PrintSheet(fmPatient, [] {
+        return BuildFichePatient(PatientSheetOf(*fmPatient), CurrentData(), CurrentReportOptions());
+    });
+}
+
+void PrintExamSheet() {
+    if (!fmExamen || !fmClinicalExam) return;
+    PrintSheet(fmExamen, [] {
+        return BuildExamen(ExamSheetOf(*fmExamen, *fmClinicalExam, codeDistrib), CurrentData(),
+                           CurrentReportOptions());
+    });
+}
+
+void PrintFPISheet(TfmFPI& page) {
+    PrintSheet(&page, [&page] {
+        const QImage grid = page.sgRes ? PrintedGrid(*page.sgRes) : QImage();
+        return BuildFPI(grid, CurrentData(), CurrentReportOptions());
+    });
+}
+
+void PrintNotesSheet(const QImage& logo, bool showDate) {
+    TReportOptions o = CurrentReportOptions();
+    o.logo = logo;
+    o.showDate = showDate;
+    const TReportData data = CurrentData();
+    QString patientNote;
+    if (F_Data && F_Data->tPat && F_Data->tPat->Active() && !F_Data->tPat->IsEmpty())
+        patientNote = F_Data->tPat->AsString(QStringLiteral("NOTE"));
+    PrintSheet(fmHist, [&] { return BuildNotes(NotesFromCursor(), patientNote, data, o); });
+}
+
+void PrintListSheet(TLst kind, const std::vector<TListRow>& rows) {
+    PrintSheet(QApplication::activeWindow(),
+               [&] { return BuildList(kind, rows, CurrentData(), CurrentReportOptions()); });
+}
+
+void PrintStatSheet(bool chart, const QString& caption, const QStringList& counters,
+                    const std::vector<TStatRow>& rows, const QImage& picture) {
+    PrintSheet(QApplication::activeWindow(), [&] {
+        return BuildStat(chart, caption, counters, rows, picture, CurrentData(), CurrentReportOptions());
+    });
 }

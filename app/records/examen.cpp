@@ -5,6 +5,7 @@
 #include "app/dialogs/actionerror.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/records/patient.h"
+#include "app/records/ports.h"
 #include "model/helpers.h"
 #include "model/settings.h"
 
@@ -376,8 +377,8 @@ void TfmExamen::Maj(bool Flag) {
 }
 
 void TfmExamen::RefreshHookedButtons() {
-    B_Print->setEnabled(!editing_ && PrintExamen);
-    B_Export->setEnabled(static_cast<bool>(ExportExamen));
+    B_Print->setEnabled(!editing_ && RecordsPorts.PrintExamen);
+    B_Export->setEnabled(static_cast<bool>(RecordsPorts.ExportExamen));
 }
 
 void TfmExamen::InitNavigation() {
@@ -520,13 +521,13 @@ void TfmExamen::B_LoadClick() {
 void TfmExamen::B_PrintClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     B_Print->setEnabled(false);
-    if (PrintExamen) PrintExamen();
+    if (RecordsPorts.PrintExamen) RecordsPorts.PrintExamen();
     RefreshHookedButtons();
     QApplication::restoreOverrideCursor();
 }
 
 void TfmExamen::B_ExportClick() {
-    if (ExportExamen) ExportExamen();
+    if (RecordsPorts.ExportExamen) RecordsPorts.ExportExamen();
 }
 
 void TfmExamen::T_PathExit() {

@@ -44,8 +44,6 @@ public:
     std::function<void()> ShowAcquisitionPage;      // page selector item 2 + ChargePageControl(2)
     std::function<void()> NewMeasurement;           // TfmAcqui::B_NewClick
     std::function<void()> ShowMeasurementBrowser;   // fmLoad shown modally
-    std::function<void()> PrintExamen;              // examination sheet printed
-    std::function<void()> ExportExamen;             // online export and ordering page
     std::function<void()> EditPrescriber;           // new TfmPres shown modally on the current PRES row
     std::function<int()> PlateMinorType;            // typePFMinor of the active plate, -1 none
     std::function<bool()> FPIEditing;               // the FPI page's B_OK is enabled
@@ -56,8 +54,6 @@ public:
                 HookState("ShowAcquisitionPage", ShowAcquisitionPage),
                 HookState("NewMeasurement", NewMeasurement),
                 HookState("ShowMeasurementBrowser", ShowMeasurementBrowser),
-                HookState("PrintExamen", PrintExamen),
-                HookState("ExportExamen", ExportExamen),
                 HookState("EditPrescriber", EditPrescriber),
                 HookState("PlateMinorType", PlateMinorType),
                 HookState("FPIEditing", FPIEditing)};

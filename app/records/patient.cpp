@@ -7,6 +7,7 @@
 #include "app/dialogs/messages.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/records/examen.h"
+#include "app/records/ports.h"
 #include "model/globals.h"
 #include "model/helpers.h"
 #include "model/rounding.h"
@@ -663,7 +664,7 @@ void TfmPatient::Maj(bool Flag) {
 }
 
 void TfmPatient::RefreshHookedButtons() {
-    B_Print->setEnabled(!editing_ && PrintPatient);
+    B_Print->setEnabled(!editing_ && RecordsPorts.PrintPatient);
     for (QPushButton* b : {B_Poids, B_Taille, B_IMC, B_Pointure})
         b->setEnabled(static_cast<bool>(ShowCurves));
 }
@@ -821,7 +822,7 @@ void TfmPatient::B_LoadClick() {
 void TfmPatient::B_PrintClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     B_Print->setEnabled(false);
-    if (PrintPatient) PrintPatient();
+    if (RecordsPorts.PrintPatient) RecordsPorts.PrintPatient();
     RefreshHookedButtons();
     QApplication::restoreOverrideCursor();
 }
