@@ -48,6 +48,7 @@
 #include "program/analysesports.h"
 #include "program/analysisports.h"
 #include "program/exchangeforms.h"
+#include "program/recordsports.h"
 #include "platform/desktopidentity.h"
 #include "program/reportforms.h"
 #include "reports/ports.h"
@@ -92,6 +93,7 @@ void RegisterProgramForms() {
     WireAcquisitionPorts();
     WireAnalysisPorts();
     WireAnalysesPorts();
+    WireRecordsPorts();
     WireMedLatIsoLevels();
 }
 

@@ -463,7 +463,7 @@ void TfmExamen::B_ModifClick() {
 void TfmExamen::B_OKClick() {
     if (!F_Data || !F_Data->tExa->Editing()) return;
     tbExa->setFocus();
-    const int minor = PlateMinorType ? PlateMinorType() : -1;
+    const int minor = RecordsPorts.PlateMinorType ? RecordsPorts.PlateMinorType() : -1;
     if ((minor == 17 || minor == 67) &&
         (T_Pointure->text().trimmed().isEmpty() || T_Taille->text().trimmed().isEmpty())) {
         ShowRecordMessage(this, QCoreApplication::translate("Records", kMsgChampsObligatoires));
@@ -484,9 +484,9 @@ void TfmExamen::B_OKClick() {
     ValidExamen();
     Maj(false);
     InitExamen();
-    if (ModeNew && InterfaceInitialized && InterfaceInitialized()) {
-        if (ShowAcquisitionPage) ShowAcquisitionPage();
-        if (NewMeasurement) NewMeasurement();
+    if (ModeNew && RecordsPorts.InterfaceInitialized && RecordsPorts.InterfaceInitialized()) {
+        if (RecordsPorts.ShowAcquisitionPage) RecordsPorts.ShowAcquisitionPage();
+        if (RecordsPorts.NewMeasurement) RecordsPorts.NewMeasurement();
     }
 }
 

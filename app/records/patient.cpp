@@ -738,7 +738,7 @@ void TfmPatient::B_OKClick() {
     // 4. mandatory fields; a typed date that is not a date is said to be one.
     bool missing =
         T_Nom->text().trimmed().isEmpty() || T_Prenom->text().trimmed().isEmpty() || BirthDateBlank();
-    const int minor = PlateMinorType ? PlateMinorType() : -1;
+    const int minor = RecordsPorts.PlateMinorType ? RecordsPorts.PlateMinorType() : -1;
     if (minor == 17 || minor == 67)
         missing = missing || T_Pointure->text().trimmed().isEmpty() || T_Taille->text().trimmed().isEmpty();
     if (missing) {
@@ -794,8 +794,8 @@ void TfmPatient::B_OKClick() {
                 if (NextPage) NextPage();
                 if (typeEasy == 2) {
                     if (fmExamen) fmExamen->B_NewClick();
-                } else if (NewMeasurement) {
-                    NewMeasurement();
+                } else if (RecordsPorts.NewMeasurement) {
+                    RecordsPorts.NewMeasurement();
                 }
             }
         }

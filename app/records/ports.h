@@ -1,9 +1,10 @@
 #pragma once
 // The ports of the record screens: the calls the patient, examination, FPI, history, list,
-// statistics, practice and mailing windows make to the reports and exports above them (the
-// sheets' prints, the online export of an examination and of the pharmacy, the workbook
-// check, the patient sheet of the workbooks). The program sets them when it wires the reports
-// and the exports onto the windows (program/recordsports.cpp, program/exchangeforms.cpp) and
+// statistics, practice and mailing windows make to the acquisition, reports and exports above
+// them (the sheets' prints, the online export of an examination and of the pharmacy, the
+// workbook check, the patient sheet of the workbooks, the plate's state and the new
+// measurement). The program sets them when it is assembled and when it wires the reports and
+// the exports onto the windows (program/recordsports.cpp, program/exchangeforms.cpp) and
 // lists them in ProgramHookStates(); nothing else sets them but the tests. An empty port means
 // "not there": the command that uses it stays disabled or does nothing.
 #include "app/records/stats.h"
@@ -47,6 +48,14 @@ struct TRecordsPorts {
     // The patient sheet of the measurement workbook, written by the exports; the ten-zone
     // workbook writes its first sheet with it (left empty while unset).
     std::function<void(TWorksheet&)> XlsPatSheet;
+    // What the patient and examination pages ask of the acquisition: whether the active
+    // plate's interface is initialised; the acquisition page brought up (its page button
+    // checked and the page loaded); a new measurement started on it (its "Nouveau"); the minor
+    // type code of the active plate, -1 without one (the posture plates need size and height).
+    std::function<bool()> InterfaceInitialized;
+    std::function<void()> ShowAcquisitionPage;
+    std::function<void()> NewMeasurement;
+    std::function<int()> PlateMinorType;
 
     // Every port above with whether it is set, named "RecordsPorts.<port>".
     THookStates States() const {
@@ -60,7 +69,11 @@ struct TRecordsPorts {
                 HookState(name("ExportExamen"), ExportExamen),
                 HookState(name("SendPharmacy"), SendPharmacy),
                 HookState(name("CheckExcel"), CheckExcel),
-                HookState(name("XlsPatSheet"), XlsPatSheet)};
+                HookState(name("XlsPatSheet"), XlsPatSheet),
+                HookState(name("InterfaceInitialized"), InterfaceInitialized),
+                HookState(name("ShowAcquisitionPage"), ShowAcquisitionPage),
+                HookState(name("NewMeasurement"), NewMeasurement),
+                HookState(name("PlateMinorType"), PlateMinorType)};
     }
 };
 
