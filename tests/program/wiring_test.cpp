@@ -95,6 +95,8 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     ExpectNamedWhenUnset("ReportsPorts.VideoShown", ReportsPorts.VideoShown);
     ExpectNamedWhenUnset("ReportsPorts.DynamicFoot", ReportsPorts.DynamicFoot);
     ExpectNamedWhenUnset("RecordsPorts.PrintNotes", RecordsPorts.PrintNotes);
+    ExpectNamedWhenUnset("RecordsPorts.SendPharmacy", RecordsPorts.SendPharmacy);
+    ExpectNamedWhenUnset("RecordsPorts.NewMeasurement", RecordsPorts.NewMeasurement);
     ExpectNamedWhenUnset("boardUsbTransportFactory", boardUsbTransportFactory);
     // The hooks that may stay empty are listed with their reason.
     QStringList optional;
