@@ -164,21 +164,6 @@ void CreateAcquisitionPage(TfmVantriMain& main) {
         return (fmAcqui && (fmAcqui->Measuring() || fmAcqui->Capturing() || fmAcqui->Saving())) ||
                (previousEdit && previousEdit());
     };
-    if (fmExamen) {
-        fmExamen->InterfaceInitialized = [] { return ActivePlate && ActivePlate->InterfaceInitialized; };
-        fmExamen->ShowAcquisitionPage = [w] {
-            if (!w) return;
-            w->PageButtons[kPageAcquisition]->setChecked(true);
-            w->ChargePageControl(kPageAcquisition);
-        };
-        fmExamen->NewMeasurement = [] {
-            if (fmAcqui) fmAcqui->B_NewClick(0);
-        };
-    }
-    if (fmPatient)
-        fmPatient->NewMeasurement = [] {
-            if (fmAcqui) fmAcqui->B_NewClick(0);
-        };
     if (fmLoad)
         fmLoad->Hooks.DeleteMesure = [] {
             if (fmAcqui) fmAcqui->B_DelClick();

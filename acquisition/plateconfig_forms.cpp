@@ -104,10 +104,5 @@ void RegisterPlateConfigForms() {
     });
     RegisterFormCreation(4, QStringLiteral("fmParamAcq"), [](TfmVantriMain& main) {
         if (!fmParamAcq) fmParamAcq = new TfmParamAcq(&main);
-        if (fmPatient) fmPatient->PlateMinorType = &PlateMinor;
-        if (fmExamen) {
-            fmExamen->PlateMinorType = &PlateMinor;
-            fmExamen->InterfaceInitialized = &PlateInitialized;
-        }
     });
 }

@@ -24,6 +24,7 @@
 #include "app/db/datatable.h"
 #include "app/options/options.h"
 #include "app/records/loadmesure.h"
+#include "app/records/ports.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 #include "devices/plate.h"
@@ -211,7 +212,7 @@ void RegisterAnalysesForms() {
         OptionsHooks.TwoZoneSymmetry = [symmetry] { return symmetry; };
         TfmAnaZone* zone = DockZonePage(*fmAnalyse);
         WireZoneExports(*zone, [](TWorksheet& ws) {
-            if (XlsPatSheet) XlsPatSheet(ws);
+            if (RecordsPorts.XlsPatSheet) RecordsPorts.XlsPatSheet(ws);
         });
     });
     OptionsHooks.IsoPanelColor = [](int panel, TColor c) {

@@ -5,6 +5,7 @@
 #include "app/dialogs/shareddialogs.h"
 #include "app/options/options.h"
 #include "app/records/examen.h"
+#include "app/records/ports.h"
 #include "app/records/practice.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
@@ -249,17 +250,17 @@ void RegisterExchangeForms() {
             auto* xl = new TfmXLExp(&main);
             ConnectXLExpToAnalysis(*fmAnalyse, *xl);
             // The ten-zone workbook of the zone page takes its patient sheet from it.
-            XlsPatSheet = [](TWorksheet& ws) {
+            RecordsPorts.XlsPatSheet = [](TWorksheet& ws) {
                 if (fmAnalyse && fmAnalyse->Data()) WritePatientSheet(ws, *fmAnalyse->Data());
             };
         }
-        TfmPubli::CheckExcel = &TfmXLExp::CheckExcel;
+        RecordsPorts.CheckExcel = &TfmXLExp::CheckExcel;
         AcquisitionPorts.AutoExport = &AutoExportSaved;
         main.SetMenuHandler(QStringLiteral("mnuExport"), [&main] { ShowExport(main); });
         main.SetMenuHandler(QStringLiteral("mnuImport"), [&main] { ShowImport(main); });
         main.SetMenuHandler(QStringLiteral("mnuSynchro"), [&main] { ShowSynchro(main); });
-        TfmCab::SendPharmacy = [&main](const QString&, const QString&, const QString&, const QString&,
-                                       const QString&, const QString&) {
+        RecordsPorts.SendPharmacy = [&main](const QString&, const QString&, const QString&, const QString&,
+                                            const QString&, const QString&) {
             if (!F_Data) return true;
             auto x = OnlineExport(main);
             // Without an account the identity is kept locally and the window may close.
@@ -269,10 +270,8 @@ void RegisterExchangeForms() {
             }
             return x->SendPharmacieTellora();
         };
-        if (fmExamen) {
-            fmExamen->ExportExamen = [&main] { ExportExamenOnline(main); };
-            fmExamen->RefreshHookedButtons();
-        }
+        RecordsPorts.ExportExamen = [&main] { ExportExamenOnline(main); };
+        if (fmExamen) fmExamen->RefreshHookedButtons();
         ShellHooks.CheckExchangeFile = [&main](const QString& folder) {
             if (!F_Data) return false;
             QStringList messages;

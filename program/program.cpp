@@ -33,6 +33,7 @@
 #include "app/records/loadmesure.h"
 #include "app/records/mailing.h"
 #include "app/records/patient.h"
+#include "app/records/ports.h"
 #include "app/records/practice.h"
 #include "app/records/stats.h"
 #include "app/shell/formwiring.h"
@@ -47,6 +48,7 @@
 #include "program/analysesports.h"
 #include "program/analysisports.h"
 #include "program/exchangeforms.h"
+#include "program/recordsports.h"
 #include "platform/desktopidentity.h"
 #include "program/reportforms.h"
 #include "reports/ports.h"
@@ -79,6 +81,7 @@ void RegisterProgramForms() {
     AnalysisPorts = TAnalysisPorts{};
     AnalysesPorts = TAnalysesPorts{};
     ReportsPorts = TReportsPorts{};
+    RecordsPorts = TRecordsPorts{};
     RegisterOptionsForms();
     RegisterRecordForms();
     RegisterAcquisitionForms();
@@ -90,6 +93,7 @@ void RegisterProgramForms() {
     WireAcquisitionPorts();
     WireAnalysisPorts();
     WireAnalysesPorts();
+    WireRecordsPorts();
     WireMedLatIsoLevels();
 }
 
@@ -115,24 +119,21 @@ THookStates ProgramHookStates() {
     AppendHookStates(all, AnalysisPorts.States());
     AppendHookStates(all, AnalysesPorts.States());
     AppendHookStates(all, ReportsPorts.States());
+    AppendHookStates(all, RecordsPorts.States());
     AppendHookStates(all, {HookState("TfmAnaLateral::ShowIsoLevels", TfmAnaLateral::ShowIsoLevels)});
     AppendHookStates(all, TfmPubli::HookStates());
     // Hooks between subsystems held by a module rather than a window.
     const QString dialog = QStringLiteral("a seam for the tests; empty: the program's own dialog");
     AppendHookStates(
         all, {
-                 HookState("XlsPatSheet", XlsPatSheet),
                  HookState("TfmAnaScan::PrintRealSize", TfmAnaScan::PrintRealSize),
-                 HookState("TfmFPI::PrintSheet", TfmFPI::PrintSheet),
                  HookState("TfmFPI::OpenFile", TfmFPI::OpenFile),
-                 HookState("TfmHist::PrintNotes", TfmHist::PrintNotes),
                  HookState("TfmLoadDocs::OpenDocument", TfmLoadDocs::OpenDocument),
                  HookState("TfmLoadDocs::ChooseFile", TfmLoadDocs::ChooseFile),
                  HookState("TfmHelp::PatientQRCode", TfmHelp::PatientQRCode),
                  // The board's USB link: the FTDI driver, or the simulated board of a run
                  // without hardware.
                  HookState("boardUsbTransportFactory", boardUsbTransportFactory),
-                 HookState("TfmCab::SendPharmacy", TfmCab::SendPharmacy),
                  HookState("TfmStat::UserFilterOn", TfmStat::UserFilterOn),
                  HookState("TfmStat::CurrentUserKey", TfmStat::CurrentUserKey),
                  HookState("TClinicalExam::FirstRunAfterInstall", TClinicalExam::FirstRunAfterInstall),

@@ -18,6 +18,7 @@
 #include "app/options/options.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
+#include "program/recordsports.h"
 #include "reports/hostpicture.h"
 #include "reports/ports.h"
 #include "reports/printcore.h"
@@ -271,7 +272,7 @@ void RegisterReportForms() {
         if (fmAnaZone) ConnectZonePrint(*fmAnaZone);
     });
     RegisterFormCreation(8, QStringLiteral("F_Print2"), [](TfmVantriMain&) {
-        RegisterSheetPrinting();
+        WireRecordSheetPrints();
         // The balance view prints the sheet of its histories.
         AnalysesPorts.PrintBalance = [](TfmBalance& view) { PrintBalance(&view, view.Sheet()); };
         if (fmBalance) fmBalance->RefreshButtons();

@@ -508,51 +508,47 @@ void PrintBalance(QWidget* parent, const TBalanceSheet& sheet) {
     PrintSheet(parent, [&sheet] { return BuildBalance(sheet, CurrentReportData(), CurrentReportOptions()); });
 }
 
-void RegisterSheetPrinting() {
-    if (fmPatient) {
-        fmPatient->PrintPatient = [] {
-            PrintSheet(fmPatient, [] {
-                return BuildFichePatient(PatientSheetOf(*fmPatient), CurrentReportData(), CurrentReportOptions());
-            });
-        };
-        fmPatient->RefreshHookedButtons();
-    }
-    if (fmExamen) {
-        fmExamen->PrintExamen = [] {
-            if (!fmClinicalExam) return;
-            PrintSheet(fmExamen, [] {
-                return BuildExamen(ExamSheetOf(*fmExamen, *fmClinicalExam, codeDistrib), CurrentReportData(),
-                                   CurrentReportOptions());
-            });
-        };
-        fmExamen->RefreshHookedButtons();
-    }
-    TfmFPI::PrintSheet = [](TfmFPI& page) {
-        PrintSheet(&page, [&page] {
-            const QImage grid = page.sgRes ? PrintedGrid(*page.sgRes) : QImage();
-            return BuildFPI(grid, CurrentReportData(), CurrentReportOptions());
-        });
-    };
-    TfmHist::PrintNotes = [](const QImage& logo, bool showDate) {
-        TReportOptions o = CurrentReportOptions();
-        o.logo = logo;
-        o.showDate = showDate;
-        const TReportData data = CurrentReportData();
-        QString patientNote;
-        if (F_Data && F_Data->tPat && F_Data->tPat->Active() && !F_Data->tPat->IsEmpty())
-            patientNote = F_Data->tPat->AsString(QStringLiteral("NOTE"));
-        PrintSheet(fmHist, [&] { return BuildNotes(NotesFromCursor(), patientNote, data, o); });
-    };
-    if (fmHist) fmHist->B_Print->setEnabled(true);
-    if (fmFPI) fmFPI->B_Print->setEnabled(!fmFPI->B_OK->isEnabled());
-    TfmList::PrintList = [](TLst kind, const QString&, const std::vector<TListRow>& rows) {
-        PrintSheet(QApplication::activeWindow(),
-                   [&] { return BuildList(kind, rows, CurrentReportData(), CurrentReportOptions()); });
-    };
-    TfmStat::PrintStat = [](bool chart, const QString& caption, const QStringList& counters,
-                            const std::vector<TStatRow>& rows, const QImage& picture) {
-        PrintSheet(QApplication::activeWindow(), [&] {
-            return BuildStat(chart, caption, counters, rows, picture, CurrentReportData(), CurrentReportOptions());
-        });
-    };
+void PrintPatientSheet() {
+    if (!fmPatient) return;
+    PrintSheet(fmPatient, [] {
+        return BuildFichePatient(PatientSheetOf(*fmPatient), CurrentReportData(), CurrentReportOptions());
+    });
+}
+
+void PrintExamSheet() {
+    if (!fmExamen || !fmClinicalExam) return;
+    PrintSheet(fmExamen, [] {
+        return BuildExamen(ExamSheetOf(*fmExamen, *fmClinicalExam, codeDistrib), CurrentReportData(),
+                           CurrentReportOptions());
+    });
+}
+
+void PrintFPISheet(TfmFPI& page) {
+    PrintSheet(&page, [&page] {
+        const QImage grid = page.sgRes ? PrintedGrid(*page.sgRes) : QImage();
+        return BuildFPI(grid, CurrentReportData(), CurrentReportOptions());
+    });
+}
+
+void PrintNotesSheet(const QImage& logo, bool showDate) {
+    TReportOptions o = CurrentReportOptions();
+    o.logo = logo;
+    o.showDate = showDate;
+    const TReportData data = CurrentReportData();
+    QString patientNote;
+    if (F_Data && F_Data->tPat && F_Data->tPat->Active() && !F_Data->tPat->IsEmpty())
+        patientNote = F_Data->tPat->AsString(QStringLiteral("NOTE"));
+    PrintSheet(fmHist, [&] { return BuildNotes(NotesFromCursor(), patientNote, data, o); });
+}
+
+void PrintListSheet(TLst kind, const std::vector<TListRow>& rows) {
+    PrintSheet(QApplication::activeWindow(),
+               [&] { return BuildList(kind, rows, CurrentReportData(), CurrentReportOptions()); });
+}
+
+void PrintStatSheet(bool chart, const QString& caption, const QStringList& counters,
+                    const std::vector<TStatRow>& rows, const QImage& picture) {
+    PrintSheet(QApplication::activeWindow(), [&] {
+        return BuildStat(chart, caption, counters, rows, picture, CurrentReportData(), CurrentReportOptions());
+    });
 }

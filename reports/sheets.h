@@ -6,7 +6,7 @@
 //
 // Every sheet is built from a plain view of what its screen shows at the time of printing
 // (unsaved edits print as shown); the *Of functions read those views from the screens, and
-// RegisterSheetPrinting wires the screens' print buttons to fill and print them with DoPrint.
+// the Print*Sheet functions fill and print them with DoPrint for the screens' print buttons.
 // All are A4 with the compact practice header (logo, practice texts, print date by option)
 // and the edition footer.
 #include "app/records/stats.h"
@@ -93,8 +93,22 @@ std::vector<TNoteRow> NotesFromCursor();
 TReport BuildNotes(const std::vector<TNoteRow>& rows, const QString& patientNote, const TReportData& data,
                    const TReportOptions& options);
 
-// --- Wiring -------------------------------------------------------------------------------------
+// --- Prints -------------------------------------------------------------------------------------
 
-// Sets the print hooks of the patient, examination, FPI and history pages and of the
-// statistics and list windows, and enables their print buttons. Run once the pages exist.
-void RegisterSheetPrinting();
+// Each fills its sheet from the screen it belongs to and prints it with DoPrint (an hourglass
+// meanwhile; a failure of the output said in a message over the window). The program hooks
+// them onto the windows' print buttons (RecordsPorts).
+// The patient sheet of fmPatient; nothing without it.
+void PrintPatientSheet();
+// The examination sheet of fmExamen with the clinical examination; nothing without them.
+void PrintExamSheet();
+// The Foot Posture Index sheet of `page`.
+void PrintFPISheet(TfmFPI& page);
+// The notes of the examinations under the examination cursor, with the practice logo and
+// whether to show the print date.
+void PrintNotesSheet(const QImage& logo, bool showDate);
+// The patient list of a kind (the active window for the message).
+void PrintListSheet(TLst kind, const std::vector<TListRow>& rows);
+// The statement (the active window for the message).
+void PrintStatSheet(bool chart, const QString& caption, const QStringList& counters,
+                    const std::vector<TStatRow>& rows, const QImage& picture);

@@ -5,6 +5,7 @@
 #include "app/dialogs/actionerror.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/records/patient.h"
+#include "app/records/ports.h"
 #include "model/helpers.h"
 #include "model/settings.h"
 
@@ -376,8 +377,8 @@ void TfmExamen::Maj(bool Flag) {
 }
 
 void TfmExamen::RefreshHookedButtons() {
-    B_Print->setEnabled(!editing_ && PrintExamen);
-    B_Export->setEnabled(static_cast<bool>(ExportExamen));
+    B_Print->setEnabled(!editing_ && RecordsPorts.PrintExamen);
+    B_Export->setEnabled(static_cast<bool>(RecordsPorts.ExportExamen));
 }
 
 void TfmExamen::InitNavigation() {
@@ -462,7 +463,7 @@ void TfmExamen::B_ModifClick() {
 void TfmExamen::B_OKClick() {
     if (!F_Data || !F_Data->tExa->Editing()) return;
     tbExa->setFocus();
-    const int minor = PlateMinorType ? PlateMinorType() : -1;
+    const int minor = RecordsPorts.PlateMinorType ? RecordsPorts.PlateMinorType() : -1;
     if ((minor == 17 || minor == 67) &&
         (T_Pointure->text().trimmed().isEmpty() || T_Taille->text().trimmed().isEmpty())) {
         ShowRecordMessage(this, QCoreApplication::translate("Records", kMsgChampsObligatoires));
@@ -483,9 +484,9 @@ void TfmExamen::B_OKClick() {
     ValidExamen();
     Maj(false);
     InitExamen();
-    if (ModeNew && InterfaceInitialized && InterfaceInitialized()) {
-        if (ShowAcquisitionPage) ShowAcquisitionPage();
-        if (NewMeasurement) NewMeasurement();
+    if (ModeNew && RecordsPorts.InterfaceInitialized && RecordsPorts.InterfaceInitialized()) {
+        if (RecordsPorts.ShowAcquisitionPage) RecordsPorts.ShowAcquisitionPage();
+        if (RecordsPorts.NewMeasurement) RecordsPorts.NewMeasurement();
     }
 }
 
@@ -520,13 +521,13 @@ void TfmExamen::B_LoadClick() {
 void TfmExamen::B_PrintClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     B_Print->setEnabled(false);
-    if (PrintExamen) PrintExamen();
+    if (RecordsPorts.PrintExamen) RecordsPorts.PrintExamen();
     RefreshHookedButtons();
     QApplication::restoreOverrideCursor();
 }
 
 void TfmExamen::B_ExportClick() {
-    if (ExportExamen) ExportExamen();
+    if (RecordsPorts.ExportExamen) RecordsPorts.ExportExamen();
 }
 
 void TfmExamen::T_PathExit() {

@@ -40,26 +40,14 @@ public:
 
     // Hooks wired by the main window.
     std::function<void(bool)> SetNavigationEnabled; // SV, imgPrec, imgSuiv enabled
-    std::function<bool()> InterfaceInitialized;     // the active plate's interface is initialised
-    std::function<void()> ShowAcquisitionPage;      // page selector item 2 + ChargePageControl(2)
-    std::function<void()> NewMeasurement;           // TfmAcqui::B_NewClick
     std::function<void()> ShowMeasurementBrowser;   // fmLoad shown modally
-    std::function<void()> PrintExamen;              // examination sheet printed
-    std::function<void()> ExportExamen;             // online export and ordering page
     std::function<void()> EditPrescriber;           // new TfmPres shown modally on the current PRES row
-    std::function<int()> PlateMinorType;            // typePFMinor of the active plate, -1 none
     std::function<bool()> FPIEditing;               // the FPI page's B_OK is enabled
     // The hooks above with whether they are set.
     THookStates HookStates() const {
         return {HookState("SetNavigationEnabled", SetNavigationEnabled),
-                HookState("InterfaceInitialized", InterfaceInitialized),
-                HookState("ShowAcquisitionPage", ShowAcquisitionPage),
-                HookState("NewMeasurement", NewMeasurement),
                 HookState("ShowMeasurementBrowser", ShowMeasurementBrowser),
-                HookState("PrintExamen", PrintExamen),
-                HookState("ExportExamen", ExportExamen),
                 HookState("EditPrescriber", EditPrescriber),
-                HookState("PlateMinorType", PlateMinorType),
                 HookState("FPIEditing", FPIEditing)};
     }
 

@@ -4,6 +4,7 @@
 #include "app/dialogs/actionerror.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/records/clinicalui.h"
+#include "app/records/ports.h"
 #include "model/helpers.h"
 #include "model/settings.h"
 
@@ -33,7 +34,6 @@
 
 TfmFPI* fmFPI = nullptr;
 std::function<void(bool)> TfmFPI::SetNavigationEnabled;
-std::function<void(TfmFPI&)> TfmFPI::PrintSheet;
 std::function<bool(const QString&)> TfmFPI::OpenFile = [](const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 };
@@ -426,7 +426,7 @@ void TfmFPI::Maj(bool Flag) {
     B_OK->setEnabled(Flag);
     for (QToolButton* b : {B_Print, B_Modif, B_New, B_Excel})
         b->setEnabled(!Flag);
-    B_Print->setEnabled(!Flag && PrintSheet); // printing comes with the print module
+    B_Print->setEnabled(!Flag && RecordsPorts.PrintFPI); // printing comes with the print module
     B_Aide->setEnabled(!Flag && QFileInfo(ManualFile()).isFile());
     for (QLineEdit* e : eNotes)
         e->setReadOnly(!Flag);
@@ -575,8 +575,8 @@ void TfmFPI::B_ExcelClick() {
 void TfmFPI::B_PrintClick() {
     TWaitCursor wait;
     B_Print->setEnabled(false);
-    if (PrintSheet) PrintSheet(*this);
-    B_Print->setEnabled(static_cast<bool>(PrintSheet));
+    if (RecordsPorts.PrintFPI) RecordsPorts.PrintFPI(*this);
+    B_Print->setEnabled(static_cast<bool>(RecordsPorts.PrintFPI));
 }
 
 QString TfmFPI::ManualFile() {

@@ -98,8 +98,6 @@ public:
 
     // Wired by the main window: enables or disables its page navigation.
     static std::function<void(bool)> SetNavigationEnabled;
-    // Prints the sheet (the report module); not set: printing does nothing.
-    static std::function<void(TfmFPI&)> PrintSheet;
     // Opens a file with the desktop's program (QDesktopServices by default).
     static std::function<bool(const QString&)> OpenFile;
     // Folder of the exported workbooks (the temporary folder when empty).

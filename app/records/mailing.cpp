@@ -3,6 +3,7 @@
 #include "app/db/database.h"
 #include "app/dialogs/actionerror.h"
 #include "app/records/loadmesure.h"
+#include "app/records/ports.h"
 #include "app/records/stats.h"
 #include "model/inifile.h"
 #include "model/settings.h"
@@ -282,7 +283,7 @@ void TfmPubli::B_OKClick() {
         QMessageBox::warning(this, windowTitle(), kMsgFormatDates);
         return; // the window stays open
     }
-    if (CheckXL && CheckExcel) CheckExcel();
+    if (CheckXL && RecordsPorts.CheckExcel) RecordsPorts.CheckExcel();
     const bool workbook = XL_OK && Facture->isChecked();
     if (workbook) {
         ExportFactureXL();

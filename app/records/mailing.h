@@ -65,14 +65,11 @@ public:
     // Writes the invoicing listing into a new workbook and opens it.
     void ExportFactureXL();
 
-    // TfmXLExp.CheckExcel of the exports: decides XL_OK once per run while CheckXL is set.
-    static inline std::function<void()> CheckExcel;
     // Opens a written workbook; optional: empty, the desktop's default program opens it.
     static inline std::function<void(const QString&)> OpenWorkbook;
-    // The two hooks above with whether they are set.
+    // The hook above with whether it is set.
     static THookStates HookStates() {
-        return {HookState("TfmPubli::CheckExcel", CheckExcel),
-                OptionalHookState("TfmPubli::OpenWorkbook", OpenWorkbook,
+        return {OptionalHookState("TfmPubli::OpenWorkbook", OpenWorkbook,
                                   QStringLiteral("empty: the desktop's default program opens the workbook"))};
     }
 

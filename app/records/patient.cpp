@@ -7,6 +7,7 @@
 #include "app/dialogs/messages.h"
 #include "app/dialogs/shareddialogs.h"
 #include "app/records/examen.h"
+#include "app/records/ports.h"
 #include "model/globals.h"
 #include "model/helpers.h"
 #include "model/rounding.h"
@@ -663,7 +664,7 @@ void TfmPatient::Maj(bool Flag) {
 }
 
 void TfmPatient::RefreshHookedButtons() {
-    B_Print->setEnabled(!editing_ && PrintPatient);
+    B_Print->setEnabled(!editing_ && RecordsPorts.PrintPatient);
     for (QPushButton* b : {B_Poids, B_Taille, B_IMC, B_Pointure})
         b->setEnabled(static_cast<bool>(ShowCurves));
 }
@@ -737,7 +738,7 @@ void TfmPatient::B_OKClick() {
     // 4. mandatory fields; a typed date that is not a date is said to be one.
     bool missing =
         T_Nom->text().trimmed().isEmpty() || T_Prenom->text().trimmed().isEmpty() || BirthDateBlank();
-    const int minor = PlateMinorType ? PlateMinorType() : -1;
+    const int minor = RecordsPorts.PlateMinorType ? RecordsPorts.PlateMinorType() : -1;
     if (minor == 17 || minor == 67)
         missing = missing || T_Pointure->text().trimmed().isEmpty() || T_Taille->text().trimmed().isEmpty();
     if (missing) {
@@ -793,8 +794,8 @@ void TfmPatient::B_OKClick() {
                 if (NextPage) NextPage();
                 if (typeEasy == 2) {
                     if (fmExamen) fmExamen->B_NewClick();
-                } else if (NewMeasurement) {
-                    NewMeasurement();
+                } else if (RecordsPorts.NewMeasurement) {
+                    RecordsPorts.NewMeasurement();
                 }
             }
         }
@@ -821,7 +822,7 @@ void TfmPatient::B_LoadClick() {
 void TfmPatient::B_PrintClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     B_Print->setEnabled(false);
-    if (PrintPatient) PrintPatient();
+    if (RecordsPorts.PrintPatient) RecordsPorts.PrintPatient();
     RefreshHookedButtons();
     QApplication::restoreOverrideCursor();
 }

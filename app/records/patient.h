@@ -101,23 +101,17 @@ public:
     std::function<void(bool)> SetNavigationEnabled; // SV, imgPrec, imgSuiv enabled
     std::function<void()> ShowExaminationPage;      // page selector item 1 + ChargePageControl(1)
     std::function<void()> NextPage;                 // next-page action of the main window
-    std::function<void()> NewMeasurement;           // TfmAcqui::B_NewClick
     std::function<void()> ShowMeasurementBrowser;   // fmLoad shown modally
-    std::function<void()> PrintPatient;             // patient sheet printed
     std::function<void(int)> ShowCurves;            // curves dialog on curve 0..3
     std::function<QString()> CurrentUser;           // text of the options' edUser (PK_USE)
-    std::function<int()> PlateMinorType;            // typePFMinor of the active plate, -1 none
     // The hooks above with whether they are set.
     THookStates HookStates() const {
         return {HookState("SetNavigationEnabled", SetNavigationEnabled),
                 HookState("ShowExaminationPage", ShowExaminationPage),
                 HookState("NextPage", NextPage),
-                HookState("NewMeasurement", NewMeasurement),
                 HookState("ShowMeasurementBrowser", ShowMeasurementBrowser),
-                HookState("PrintPatient", PrintPatient),
                 HookState("ShowCurves", ShowCurves),
-                HookState("CurrentUser", CurrentUser),
-                HookState("PlateMinorType", PlateMinorType)};
+                HookState("CurrentUser", CurrentUser)};
     }
 
     void InitPatient();

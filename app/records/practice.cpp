@@ -4,6 +4,7 @@
 #include "app/db/datatable_model.h"
 #include "app/dialogs/actionerror.h"
 #include "app/options/options.h"
+#include "app/records/ports.h"
 #include "model/globals.h"
 #include "model/helpers.h"
 #include "model/settings.h"
@@ -28,10 +29,6 @@
 
 TfmCab* fmCab = nullptr;
 TfmHist* fmHist = nullptr;
-std::function<bool(const QString&, const QString&, const QString&, const QString&, const QString&,
-                   const QString&)>
-    TfmCab::SendPharmacy;
-std::function<void(const QImage&, bool)> TfmHist::PrintNotes;
 
 const QString TfmCab::kPictureFilter = QString::fromUtf8(QT_TRANSLATE_NOOP(
     "TfmCab", "Tout (*.bmp *.jpg *.jpeg *.png);;BMP Format (*.bmp);;JPEG Format (*.jpg *.jpeg);;PNG Format (*.png)"));
@@ -211,8 +208,9 @@ bool TfmCab::FormCloseQuery() {
         QMessageBox::warning(this, windowTitle(), tr(qUtf8Printable(kMsgBadAddress)));
         return false;
     }
-    return SendPharmacy && SendPharmacy(T_NOM->toPlainText(), parts.Street, parts.PostalCode, parts.City,
-                                        T_Tel->text(), T_Mail->text());
+    return RecordsPorts.SendPharmacy &&
+           RecordsPorts.SendPharmacy(T_NOM->toPlainText(), parts.Street, parts.PostalCode, parts.City,
+                                     T_Tel->text(), T_Mail->text());
 }
 
 void TfmCab::done(int r) {
@@ -256,7 +254,7 @@ TfmHist::TfmHist(QWidget* historyTab) : QWidget(historyTab) {
         historyTab->layout()->addWidget(this);
     }
     connect(B_Print, &QPushButton::clicked, this, Reporting([this] { B_PrintClick(); }));
-    B_Print->setEnabled(static_cast<bool>(PrintNotes)); // printing comes with the print module
+    B_Print->setEnabled(static_cast<bool>(RecordsPorts.PrintNotes)); // printing comes with the print module
 }
 
 TfmHist::~TfmHist() {
@@ -274,17 +272,17 @@ void TfmHist::B_PrintClick() {
         moved = exa->RecNo() != before;
     }
     try {
-        if (PrintNotes) {
+        if (RecordsPorts.PrintNotes) {
             static const QImage none;
-            PrintNotes(fmCab ? fmCab->Logo() : none, fmOptions && fmOptions->printDate());
+            RecordsPorts.PrintNotes(fmCab ? fmCab->Logo() : none, fmOptions && fmOptions->printDate());
         }
     } catch (...) {
         if (moved) exa->Prior();
-        B_Print->setEnabled(static_cast<bool>(PrintNotes));
+        B_Print->setEnabled(static_cast<bool>(RecordsPorts.PrintNotes));
         QApplication::restoreOverrideCursor();
         throw;
     }
     if (moved) exa->Prior();
-    B_Print->setEnabled(static_cast<bool>(PrintNotes));
+    B_Print->setEnabled(static_cast<bool>(RecordsPorts.PrintNotes));
     QApplication::restoreOverrideCursor();
 }

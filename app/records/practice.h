@@ -4,7 +4,7 @@
 // TfmCab edits the single CLEFS row of the database: name, address, telephone, e-mail, web
 // site and the path of the logo picture printed on the reports (the picture itself stays in
 // its file). In the pharmacy layout (typeEasy 2) it is the pharmacy's identity, also sent to
-// the online database through TfmCab::SendPharmacy.
+// the online database through the exports (RecordsPorts.SendPharmacy).
 //
 // TfmHist sits in the examination page's history tab: the current patient's examinations
 // (date, title and note) in a read-only grid, and the printing of their notes.
@@ -36,12 +36,6 @@ public:
     bool FormCloseQuery();
     // The practice's logo as printed (empty without one).
     const QImage& Logo() const { return logo_; }
-
-    // Sends the pharmacy (name, street, postal code, city, telephone, e-mail) to the online
-    // database; true on success. Supplied by the exports; without it nothing is sent.
-    static std::function<bool(const QString& name, const QString& street, const QString& postalCode,
-                              const QString& city, const QString& tel, const QString& mail)>
-        SendPharmacy;
 
     QPlainTextEdit* T_NOM;
     QPlainTextEdit* T_Adresse;
@@ -80,10 +74,6 @@ public:
     // Prints the notes: the examination cursor moves to the next older examination for the
     // time of the print and comes back afterwards.
     void B_PrintClick();
-
-    // The notes report of the print module: gets the practice logo and whether to show the
-    // print date; it reads the examination cursor. Supplied by the print module.
-    static std::function<void(const QImage& logo, bool showDate)> PrintNotes;
 
     QTableView* grid;
     QPushButton* B_Print;

@@ -2,6 +2,7 @@
 
 #include "app/db/database.h"
 #include "app/dialogs/actionerror.h"
+#include "app/records/ports.h"
 #include "model/settings.h"
 
 #include <QApplication>
@@ -216,7 +217,7 @@ TfmList::TfmList(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
                 edFilterChange();
             }));
     connect(btPrint, &QPushButton::clicked, this, Reporting(this, &TfmList::btPrintClick));
-    btPrint->setEnabled(static_cast<bool>(PrintList)); // printing comes with the print module
+    btPrint->setEnabled(static_cast<bool>(RecordsPorts.PrintList)); // printing comes with the print module
 }
 
 void TfmList::Prepare(TLst TypeLst) {
@@ -261,8 +262,8 @@ void TfmList::edFilterChange() {
 
 void TfmList::btPrintClick() {
     btPrint->setEnabled(false);
-    if (PrintList) PrintList(CurTypeLst, windowTitle(), Rows);
-    btPrint->setEnabled(static_cast<bool>(PrintList));
+    if (RecordsPorts.PrintList) RecordsPorts.PrintList(CurTypeLst, windowTitle(), Rows);
+    btPrint->setEnabled(static_cast<bool>(RecordsPorts.PrintList));
 }
 
 // --- Statistics --------------------------------------------------------------------------------
@@ -404,7 +405,7 @@ TfmStat::TfmStat(TF_Data& data, QWidget* parent) : QDialog(parent), data_(data) 
     connect(cbDate, &QCheckBox::clicked, this, Reporting(this, &TfmStat::cbDateClick));
     connect(B_ValidFiltre, &QPushButton::clicked, this, Reporting(this, &TfmStat::B_ValidFiltreClick));
     connect(btPrint, &QPushButton::clicked, this, Reporting(this, &TfmStat::btPrintClick));
-    btPrint->setEnabled(static_cast<bool>(PrintStat)); // printing comes with the print module
+    btPrint->setEnabled(static_cast<bool>(RecordsPorts.PrintStat)); // printing comes with the print module
 }
 
 int TfmStat::ShowModal(TStat StatType) {
@@ -504,10 +505,10 @@ void TfmStat::B_ValidFiltreClick() {
 
 void TfmStat::btPrintClick() {
     btPrint->setEnabled(false);
-    if (PrintStat) {
+    if (RecordsPorts.PrintStat) {
         const bool chart = rbGraph->isChecked();
-        PrintStat(chart, windowTitle(), {NbPat->text(), NbExa->text(), NbMes->text()}, Shown(),
-                  chart ? ch->grab().toImage() : QImage());
+        RecordsPorts.PrintStat(chart, windowTitle(), {NbPat->text(), NbExa->text(), NbMes->text()}, Shown(),
+                               chart ? ch->grab().toImage() : QImage());
     }
-    btPrint->setEnabled(static_cast<bool>(PrintStat));
+    btPrint->setEnabled(static_cast<bool>(RecordsPorts.PrintStat));
 }

@@ -84,9 +84,6 @@ public:
     void edFilterChange();
     void btPrintClick();
 
-    // Printing of a list by the print module: kind, window caption, rows.
-    static inline std::function<void(TLst, const QString&, const std::vector<TListRow>&)> PrintList;
-
     TLst CurTypeLst = lstPres;
     std::vector<TListRow> Rows;
     QLineEdit* edFilter;
@@ -141,11 +138,6 @@ public:
     // The options' user filter (cbUserFilter) and the current user's key (edUser).
     static inline std::function<bool()> UserFilterOn;
     static inline std::function<int()> CurrentUserKey;
-    // Printing by the print module: chart shown, window caption, counters, rows shown, and
-    // the chart's picture when it is shown.
-    static inline std::function<void(bool chart, const QString&, const QStringList&,
-                                     const std::vector<TStatRow>&, const QImage&)>
-        PrintStat;
 
     TStat CurType = tsPath;
     // Rows of the three statements (all, men, women); the sex statements are empty for the

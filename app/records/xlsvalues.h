@@ -49,10 +49,6 @@ QString XlsTypeText(const QString& type);
 // A value rounded as printf's "%.<decimals>f" writes it.
 double RoundedAs(double value, int decimals);
 
-// The patient sheet of the measurement workbook, supplied by the side that writes that workbook;
-// the ten-zone workbook writes its first sheet with it (left empty while unset).
-inline std::function<void(TWorksheet&)> XlsPatSheet;
-
 // Whether workbooks can be written on this machine: decided once per run while CheckXL is set
 // (XL_OK), without a message.
 bool XlsWriterUsable();

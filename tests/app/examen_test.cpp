@@ -2,6 +2,7 @@
 // examination, creation, modification, cancellation, deletion and the reference names.
 #include "app/records/examen.h"
 #include "app/records/patient.h"
+#include "app/records/ports.h"
 #include "app/dialogs/shareddialogs.h"
 #include "records_testutil.h"
 
@@ -30,6 +31,7 @@ protected:
     }
     void TearDown() override {
         page.reset();
+        RecordsPorts = TRecordsPorts{};
         RecordsFixture::TearDown();
     }
     static void Type(QLineEdit* e, const QString& text) {
@@ -78,9 +80,9 @@ TEST_F(ExamenPage, NewExaminationThroughTheWidgetsChainsIntoAMeasurementWhenTheP
     for (bool ready : {false, true}) {
         SCOPED_TRACE(ready);
         bool acquisition = false, measurement = false;
-        page->InterfaceInitialized = [ready] { return ready; };
-        page->ShowAcquisitionPage = [&] { acquisition = true; };
-        page->NewMeasurement = [&] { measurement = true; };
+        RecordsPorts.InterfaceInitialized = [ready] { return ready; };
+        RecordsPorts.ShowAcquisitionPage = [&] { acquisition = true; };
+        RecordsPorts.NewMeasurement = [&] { measurement = true; };
         QTest::mouseClick(page->B_New, Qt::LeftButton);
         EXPECT_TRUE(page->B_OK->isEnabled());
         EXPECT_FALSE(page->B_New->isEnabled());
@@ -102,7 +104,7 @@ TEST_F(ExamenPage, NewExaminationThroughTheWidgetsChainsIntoAMeasurementWhenTheP
 }
 
 TEST_F(ExamenPage, PosturePlatesNeedSizeAndHeight) {
-    page->PlateMinorType = [] { return 17; };
+    RecordsPorts.PlateMinorType = [] { return 17; };
     QTest::mouseClick(page->B_New, Qt::LeftButton);
     Type(page->T_Pointure, "");
     QTest::mouseClick(page->B_OK, Qt::LeftButton);

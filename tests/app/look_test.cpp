@@ -13,6 +13,7 @@
 #include "app/records/loadmesure.h"
 #include "app/records/mailing.h"
 #include "app/records/patient.h"
+#include "app/records/ports.h"
 #include "app/records/practice.h"
 #include "app/records/stats.h"
 #include "app/shell/about.h"
@@ -96,6 +97,7 @@ protected:
         savedUserKey = CurrentUserKey;
         savedSetUserKey = SetCurrentUserKey;
         ShellHooks = TShellHooks{};
+        RecordsPorts = TRecordsPorts{};
         ClearFormCreations();
         RegisterOptionsForms();
         RegisterRecordForms();
@@ -111,6 +113,7 @@ protected:
         SetCurrentUserKey = savedSetUserKey;
         OptionsHooks.ApplyExpertLayout = nullptr;
         ShellHooks = TShellHooks{};
+        RecordsPorts = TRecordsPorts{};
         ClearFormCreations();
         if (QStyle* style = QStyleFactory::create(savedStyle)) QApplication::setStyle(style);
         QApplication::setPalette(savedPalette);
@@ -658,7 +661,7 @@ TEST_F(NewInstallation, ButtonsWithoutTheirSideAreDisabledUntilTheirHookIsSet) {
     EXPECT_TRUE(fmPatient->B_Poids->isEnabled());
     // The print module sets its hook: the button comes on, and stays off while editing.
     int printed = 0;
-    fmPatient->PrintPatient = [&] { ++printed; };
+    RecordsPorts.PrintPatient = [&] { ++printed; };
     fmPatient->RefreshHookedButtons();
     EXPECT_TRUE(fmPatient->B_Print->isEnabled());
     fmPatient->B_PrintClick();
@@ -668,7 +671,7 @@ TEST_F(NewInstallation, ButtonsWithoutTheirSideAreDisabledUntilTheirHookIsSet) {
     EXPECT_FALSE(fmPatient->B_Print->isEnabled());
     fmPatient->B_CancelClick();
     EXPECT_TRUE(fmPatient->B_Print->isEnabled());
-    fmExamen->PrintExamen = [] {};
+    RecordsPorts.PrintExamen = [] {};
     fmExamen->RefreshHookedButtons();
     EXPECT_TRUE(fmExamen->B_Print->isEnabled());
 

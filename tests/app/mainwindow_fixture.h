@@ -1,6 +1,7 @@
 // A main window whose windows are created as the start-up creates them.
 #pragma once
 
+#include "app/records/ports.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
@@ -20,6 +21,7 @@ protected:
     void CreateMainWindow(std::initializer_list<Registration> registrations,
                           const std::function<bool(const TFormCreation&)>& keep = {}) {
         ShellHooks = TShellHooks{};
+        RecordsPorts = TRecordsPorts{};
         ClearFormCreations();
         savedUserKey_ = CurrentUserKey;
         savedSetUserKey_ = SetCurrentUserKey;
@@ -39,6 +41,7 @@ protected:
             SetCurrentUserKey = savedSetUserKey_;
         }
         ShellHooks = TShellHooks{};
+        RecordsPorts = TRecordsPorts{};
         ClearFormCreations();
         RecordsFixture::TearDown();
     }

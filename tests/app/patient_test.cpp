@@ -2,6 +2,7 @@
 // deletion, mandatory fields, towns and professions, and the QR code for the phone.
 #include "app/records/examen.h"
 #include "app/records/patient.h"
+#include "app/records/ports.h"
 #include "app/db/schema.h"
 #include "model/helpers.h"
 #include "records_testutil.h"
@@ -37,6 +38,7 @@ protected:
     }
     void TearDown() override {
         page.reset();
+        RecordsPorts = TRecordsPorts{};
         RecordsFixture::TearDown();
     }
     static void Type(QLineEdit* e, const QString& text) {
@@ -126,7 +128,7 @@ TEST_F(PatientPage, MissingMandatoryFieldsOrBadMailAreRefused) {
         SCOPED_TRACE(std::string(c.nom) + "/" + c.prenom + "/" + c.birth + "/" + c.mail + "/" +
                      std::to_string(c.plateMinor));
         modals.texts.clear();
-        page->PlateMinorType = [&c] { return c.plateMinor; };
+        RecordsPorts.PlateMinorType = [&c] { return c.plateMinor; };
         TypeNew(c.nom, c.prenom, c.birth, "0"); // a weight of 0 is allowed
         Type(page->T_Mail, c.mail);
         page->ModeNew = false;
@@ -328,7 +330,7 @@ TEST_F(PatientPage, NewPatientChainsIntoTheNextStep) {
         bool examPage = false, nextPage = false, measurement = false;
         page->ShowExaminationPage = [&] { examPage = true; };
         page->NextPage = [&] { nextPage = true; };
-        page->NewMeasurement = [&] { measurement = true; };
+        RecordsPorts.NewMeasurement = [&] { measurement = true; };
         TypeNew("CHAIN" + QString::number(n++), "Eve", "01021990");
         QTest::mouseClick(page->B_OK, Qt::LeftButton);
         EXPECT_EQ(examPage, c.examPage);

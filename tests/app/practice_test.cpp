@@ -1,5 +1,6 @@
 #include "app/db/datatable_model.h"
 #include "app/options/options.h"
+#include "app/records/ports.h"
 #include "app/records/practice.h"
 #include "dbtest_util.h"
 #include "options_test_util.h"
@@ -34,8 +35,7 @@ protected:
         F_Data = nullptr;
         ExePath = savedExePath;
         typeEasy = savedEasy;
-        TfmCab::SendPharmacy = nullptr;
-        TfmHist::PrintNotes = nullptr;
+        RecordsPorts = TRecordsPorts{};
         OptionsHooks = {};
     }
     QString Clefs(const char* field) {
@@ -149,8 +149,8 @@ TEST_F(PracticeData, PharmacyTakesTheDefaultLogoAndSendsItsAddress) {
     QImage(4, 4, QImage::Format_RGB32).save(bmp);
     QStringList sent;
     bool sendResult = true;
-    TfmCab::SendPharmacy = [&](const QString& name, const QString& street, const QString& cp,
-                               const QString& city, const QString&, const QString&) {
+    RecordsPorts.SendPharmacy = [&](const QString& name, const QString& street, const QString& cp,
+                                    const QString& city, const QString&, const QString&) {
         sent = {name, street, cp, city};
         return sendResult;
     };
@@ -200,7 +200,7 @@ TEST_F(PracticeData, HistoryListsThePatientsExaminationsAndPrintsFromTheNextOlde
     EXPECT_EQ(hist.model()->index(2, 2).data().toString(), "Note d'origine");
 
     QStringList printedOn;
-    TfmHist::PrintNotes = [&](const QImage&, bool) { printedOn << data->tExa->AsString("INTITULE"); };
+    RecordsPorts.PrintNotes = [&](const QImage&, bool) { printedOn << data->tExa->AsString("INTITULE"); };
     data->tExa->First();
     hist.B_PrintClick();
     EXPECT_EQ(data->tExa->AsString("INTITULE"), "Semelles"); // moved back

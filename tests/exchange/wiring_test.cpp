@@ -1,4 +1,5 @@
 // The exchange windows as the start-up wires them into the main window.
+#include "app/records/ports.h"
 #include "app/records/practice.h"
 #include "app/records_testutil.h"
 #include "app/shell/formwiring.h"
@@ -25,7 +26,7 @@ protected:
     }
     void TearDown() override {
         main.reset();
-        TfmCab::SendPharmacy = nullptr;
+        RecordsPorts = TRecordsPorts{};
         ShellHooks = TShellHooks{};
         ClearFormCreations();
         RecordsFixture::TearDown();
@@ -39,7 +40,7 @@ TEST_F(ExchangeWiring, MenuEntriesAndCouplingHook) {
     EXPECT_TRUE(main->MenuAction("mnuImport")->isEnabled());
     EXPECT_TRUE(main->MenuAction("mnuSynchro")->isEnabled());
     EXPECT_TRUE(main->imgSynchro->isEnabled());
-    EXPECT_TRUE(TfmCab::SendPharmacy);
+    EXPECT_TRUE(RecordsPorts.SendPharmacy);
     ASSERT_TRUE(ShellHooks.CheckExchangeFile);
 
     QTemporaryDir link;

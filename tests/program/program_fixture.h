@@ -7,6 +7,7 @@
 #include "acquisition/typechoice.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
+#include "app/records/ports.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
@@ -142,6 +143,8 @@ protected:
     void Close() {
         st.reset();
         ShellHooks = TShellHooks{};
+        // The exports' ports hold the main window that is gone.
+        RecordsPorts = TRecordsPorts{};
         ClearFormCreations();
         ActivePlate.reset();
         ftDev.reset();

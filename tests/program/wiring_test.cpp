@@ -16,6 +16,7 @@
 #include "analysis/ports.h"
 #include "analysis/anapost.h"
 #include "app/options/options.h"
+#include "app/records/ports.h"
 #include "app/records/practice.h"
 #include "app/shell/login.h"
 #include "compare/comparepage.h"
@@ -93,7 +94,9 @@ TEST_F(Program, EveryHolderNamesItsHookLeftUnset) {
     ExpectNamedWhenUnset("ReportsPorts.HostPicture", ReportsPorts.HostPicture);
     ExpectNamedWhenUnset("ReportsPorts.VideoShown", ReportsPorts.VideoShown);
     ExpectNamedWhenUnset("ReportsPorts.DynamicFoot", ReportsPorts.DynamicFoot);
-    ExpectNamedWhenUnset("TfmHist::PrintNotes", TfmHist::PrintNotes);
+    ExpectNamedWhenUnset("RecordsPorts.PrintNotes", RecordsPorts.PrintNotes);
+    ExpectNamedWhenUnset("RecordsPorts.SendPharmacy", RecordsPorts.SendPharmacy);
+    ExpectNamedWhenUnset("RecordsPorts.NewMeasurement", RecordsPorts.NewMeasurement);
     ExpectNamedWhenUnset("boardUsbTransportFactory", boardUsbTransportFactory);
     // The hooks that may stay empty are listed with their reason.
     QStringList optional;

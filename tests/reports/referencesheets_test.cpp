@@ -17,6 +17,7 @@
 #include "app/records/examen.h"
 #include "app/records/fpi.h"
 #include "app/records/patient.h"
+#include "app/records/ports.h"
 #include "app/records/practice.h"
 #include "app/records_testutil.h"
 #include "app/shell/formwiring.h"
@@ -55,10 +56,6 @@ protected:
     void TearDown() override {
         MainWindowFixture::TearDown();
         PrintRedirect = {};
-        TfmFPI::PrintSheet = nullptr;
-        TfmHist::PrintNotes = nullptr;
-        TfmList::PrintList = nullptr;
-        TfmStat::PrintStat = nullptr;
         QApplication::setFont(keepFont);
     }
     void ExpectPrinted(const QString& name) {
@@ -72,7 +69,7 @@ TEST_F(ReferenceSheets, PatientExaminationHistoryAndFootPostureIndex) {
     AddRow(*data->tPat,
            {{"NOM", "LEFÈVRE"}, {"PRENOM", "Anaïs"}, {"VILLE", "Lyon"}, {"NOTE", "Hallux valgus"}});
     fmPatient->InitPatient();
-    fmPatient->PrintPatient();
+    RecordsPorts.PrintPatient();
     ExpectPrinted("patient");
 
     AddRow(*data->tExa,
@@ -90,7 +87,7 @@ TEST_F(ReferenceSheets, PatientExaminationHistoryAndFootPostureIndex) {
     fmExamen->T_PrescDT->setText("03/01/2025");
     fmClinicalExam->dbCB[1][1]->setEditText("Plat");
     fmClinicalExam->dbCB[1][2]->setEditText("Creux");
-    fmExamen->PrintExamen();
+    RecordsPorts.PrintExamen();
     ExpectPrinted("examination");
 
     ASSERT_NE(fmHist, nullptr);

@@ -5,6 +5,7 @@
 #include "app/records/examen.h"
 #include "app/records/fpi.h"
 #include "app/records/patient.h"
+#include "app/records/ports.h"
 #include "app/records/practice.h"
 #include "app/mainwindow_fixture.h"
 #include "app/records_testutil.h"
@@ -43,10 +44,6 @@ protected:
     void TearDown() override {
         MainWindowFixture::TearDown();
         PrintRedirect = {};
-        TfmFPI::PrintSheet = nullptr;
-        TfmHist::PrintNotes = nullptr;
-        TfmList::PrintList = nullptr;
-        TfmStat::PrintStat = nullptr;
     }
     // The text of the only file printed so far.
     QString PrintedText() {
@@ -69,7 +66,7 @@ TEST_F(RecordSheets, PatientSheetPrintsThePageAsShownWithItsUnsavedEdits) {
     fmPatient->B_ModifClick();
     fmPatient->T_Mobile->setText("06 12 34 56 78");
     fmPatient->T_Taille->setText("172");
-    fmPatient->PrintPatient();
+    RecordsPorts.PrintPatient();
     const QString text = PrintedText();
     EXPECT_TRUE(text.contains("Fiche patient")) << text.toStdString();
     EXPECT_TRUE(text.contains("LEFÈVRE")) << text.toStdString();
@@ -92,7 +89,7 @@ TEST_F(RecordSheets, PatientSheetPrintsTheBirthDateOnlyWhenThereIsOne) {
         fmPatient->B_ModifClick();
         fmPatient->T_BirthDT->setText(c.entered);
         PrintRedirect.files.clear();
-        fmPatient->PrintPatient();
+        RecordsPorts.PrintPatient();
         const QString text = PrintedText();
         EXPECT_TRUE(text.contains(c.printed)) << text.toStdString();
         EXPECT_FALSE(text.contains("//")) << text.toStdString();
@@ -136,7 +133,7 @@ TEST_F(RecordSheets, ExaminationSheetPrescriberLineClassAndClinicalGrid) {
     fmClinicalExam->cbDentTemp->setChecked(false);
     EXPECT_EQ(ExamSheetOf(*fmExamen, *fmClinicalExam, 36).classe, fmClinicalExam->cbAdo->text());
 
-    fmExamen->PrintExamen();
+    RecordsPorts.PrintExamen();
     const QString text = PrintedText();
     EXPECT_TRUE(text.contains("Bilan annuel")) << text.toStdString();
     EXPECT_TRUE(text.contains("DURAND Jean")) << text.toStdString();
