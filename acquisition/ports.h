@@ -43,7 +43,9 @@ struct TAcquisitionPorts {
 
     // Every port above with whether it is set, named "AcquisitionPorts.<port>".
     THookStates States() const {
-        const auto name = [](const char* port) { return QStringLiteral("AcquisitionPorts.") + QLatin1String(port); };
+        const auto name = [](const char* port) {
+            return QStringLiteral("AcquisitionPorts.") + QLatin1String(port);
+        };
         return {HookState(name("ShowStaticScreen"), ShowStaticScreen),
                 HookState(name("ScanAfterStatic"), ScanAfterStatic),
                 HookState(name("MultiTrack"), MultiTrack),

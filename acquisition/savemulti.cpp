@@ -11,7 +11,8 @@
 #include <QPushButton>
 
 namespace {
-constexpr const char* kMsgSelectFeetPair = QT_TRANSLATE_NOOP("TfmXAcqDyn", "Il faut sélectionner un pied gauche et un pied droit");
+constexpr const char* kMsgSelectFeetPair =
+    QT_TRANSLATE_NOOP("TfmXAcqDyn", "Il faut sélectionner un pied gauche et un pied droit");
 constexpr const char* kMsgAnotherPair = QT_TRANSLATE_NOOP("TfmSaveMultiWP", "Voulez-vous sauvegarder une autre mesure ?");
 } // namespace
 

@@ -7,10 +7,10 @@
 // What the screen shows is kept in TWalkView (plain values computed by the functions of
 // walkview.h); the reports, the multiple-pass capture and the exports call the same functions.
 // The screen docks in the analysis host's detail page for walkway measurements ("T").
+#include "analyses/ports.h"
+#include "analysis/picturescreen.h"
 #include "charts/charts.h"
 #include "results/walkview.h"
-#include "analysis/picturescreen.h"
-#include "analyses/ports.h"
 
 #include <functional>
 

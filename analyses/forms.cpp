@@ -29,10 +29,10 @@
 #include "app/shell/mainwindow.h"
 #include "devices/plate.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/inifile.h"
 #include "model/settings.h"
 #include "platform/scanner.h"
+#include "results/openmeasurement.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -47,7 +47,9 @@ struct TAnalysesPorts {
 
     // Every port above with whether it is set, named "AnalysesPorts.<port>".
     THookStates States() const {
-        const auto name = [](const char* port) { return QStringLiteral("AnalysesPorts.") + QLatin1String(port); };
+        const auto name = [](const char* port) {
+            return QStringLiteral("AnalysesPorts.") + QLatin1String(port);
+        };
         return {HookState(name("WalkwayButterfly"), WalkwayButterfly),
                 HookState(name("WalkwayMosaic"), WalkwayMosaic),
                 HookState(name("SaveAsDynamic"), SaveAsDynamic),

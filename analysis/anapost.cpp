@@ -1,6 +1,6 @@
 #include "analysis/anapost.h"
-#include "analysis/ports.h"
 #include "analysis/layoutparts.h"
+#include "analysis/ports.h"
 #include "results/curvenames.h"
 
 #include "app/options/options.h"

@@ -188,8 +188,9 @@ QImage TfmAnalyse::RenderImage(int nImg, QSize size, TFoot theFoot) {
     screen->ImagePaintFoot(work, nImg, theFoot);
     if (f != 0) {
         QImage crop;
-        CropBitmap(work, crop, vantri::RoundHalfEvenInt(zoom.left() * f), vantri::RoundHalfEvenInt(zoom.top() * f),
-                   vantri::RoundHalfEvenInt(zoom.width() * f), vantri::RoundHalfEvenInt(zoom.height() * f));
+        CropBitmap(work, crop, vantri::RoundHalfEvenInt(zoom.left() * f),
+                   vantri::RoundHalfEvenInt(zoom.top() * f), vantri::RoundHalfEvenInt(zoom.width() * f),
+                   vantri::RoundHalfEvenInt(zoom.height() * f));
         work = crop;
     }
     return work;

@@ -49,7 +49,9 @@ struct TAnalysisPorts {
 
     // Every port above with whether it is set, named "AnalysisPorts.<port>".
     THookStates States() const {
-        const auto name = [](const char* port) { return QStringLiteral("AnalysisPorts.") + QLatin1String(port); };
+        const auto name = [](const char* port) {
+            return QStringLiteral("AnalysisPorts.") + QLatin1String(port);
+        };
         return {HookState(name("PrintMono"), PrintMono),
                 OptionalHookState(name("PrintServes"), PrintServes,
                                   QStringLiteral("empty: the report serves every kind")),

@@ -44,7 +44,8 @@ using namespace videosync;
 
 namespace {
 
-QToolButton* videoToolButton(QWidget* parent, const QString& name, const QString& hint, const QString& text = {}) {
+QToolButton* videoToolButton(QWidget* parent, const QString& name, const QString& hint,
+                             const QString& text = {}) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setToolTip(hint);

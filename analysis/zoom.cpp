@@ -57,7 +57,8 @@ TZoomLayout ZoomGeometry(QSize client, int trackHe, double prop, bool dynamic, Q
 QSize ZoomDynSize(QSize current, double r) {
     if (r <= 0) return current;
     const int h = current.height() - 66;
-    if (h < vantri::RoundHalfEvenInt(current.width() / r)) return {vantri::RoundHalfEvenInt(r * h), current.height()};
+    if (h < vantri::RoundHalfEvenInt(current.width() / r))
+        return {vantri::RoundHalfEvenInt(r * h), current.height()};
     return {current.width(), vantri::RoundHalfEvenInt(current.width() / r) + 66};
 }
 

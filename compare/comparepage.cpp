@@ -60,7 +60,8 @@ std::pair<int, int> MosaicGrid(int n) {
 QSize VerticalMosaicSize(int n, QSize area) {
     const auto [cols, rows] = MosaicGrid(n);
     if (cols == 0) return {};
-    return {vantri::RoundHalfEvenInt(double(area.width()) / cols) - 4, vantri::RoundHalfEvenInt(double(area.height() - 8) / rows)};
+    return {vantri::RoundHalfEvenInt(double(area.width()) / cols) - 4,
+            vantri::RoundHalfEvenInt(double(area.height() - 8) / rows)};
 }
 
 QSize HorizontalMosaicSize(int n, QSize area) {

@@ -61,7 +61,8 @@ void WritePatientInfo(const QString& fileName, const TExportRecord& r, bool fren
         put(kPatientSection, french ? QStringLiteral("CleUnique") : QStringLiteral("UniqId"), r.UniqId);
         put(kPatientSection, french ? QStringLiteral("Nom") : QStringLiteral("FirstName"), r.Nom);
         put(kPatientSection, french ? QStringLiteral("Prenom") : QStringLiteral("LastName"), r.Prenom);
-        put(kPatientSection, french ? QStringLiteral("DateNaissance") : QStringLiteral("BirthDate"), r.BirthDate);
+        put(kPatientSection, french ? QStringLiteral("DateNaissance") : QStringLiteral("BirthDate"),
+            r.BirthDate);
         put(kPatientSection, QStringLiteral("Sex"), SexText(r.Sexe));
         put(kPatientSection, QStringLiteral("Weight"), r.Weight);
         put(kPatientSection, QStringLiteral("Height"), r.Height);

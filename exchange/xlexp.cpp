@@ -251,11 +251,21 @@ TXLBlock PatientBlock(TF_Data& data) {
     QStringList address;
     for (const char* f : {"ADRESSE", "CP", "VILLE"})
         address << FieldText(pat, f);
-    b.values = {
-        FieldText(pat, "NOM"),        FieldText(pat, "PRENOM"), FieldText(pat, "SEXE"),     DateText(pat, "BIRTHDT"),
-        FieldText(pat, "BIRTHPLACE"), AgeOf(pat),          Number(pat, "TAILLE"), Number(pat, "POINTURE"),
-        Number(pat, "POIDS"),    Profession(data),    TCellValue(),          address.join(u' ').trimmed(),
-        FieldText(pat, "TELPRV"),     FieldText(pat, "TELOFF"), TCellValue()};
+    b.values = {FieldText(pat, "NOM"),
+                FieldText(pat, "PRENOM"),
+                FieldText(pat, "SEXE"),
+                DateText(pat, "BIRTHDT"),
+                FieldText(pat, "BIRTHPLACE"),
+                AgeOf(pat),
+                Number(pat, "TAILLE"),
+                Number(pat, "POINTURE"),
+                Number(pat, "POIDS"),
+                Profession(data),
+                TCellValue(),
+                address.join(u' ').trimmed(),
+                FieldText(pat, "TELPRV"),
+                FieldText(pat, "TELOFF"),
+                TCellValue()};
     // The note keeps its own lines: they continue into the rows below row 16.
     const QStringList lines = FieldText(pat, "NOTE").split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (const QString& l : lines)

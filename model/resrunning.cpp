@@ -69,7 +69,8 @@ TVirtualWalkway::TVirtualWalkway(const TSampleList& S, float interImg,
     // Frames are laid out independently of each other: runs of them side by side, each run
     // into cell blocks and a maximum of its own, the maxima then put together.
     const std::size_t cells = std::size_t(std::max(X, 0)) * std::size_t(std::max(Y, 0));
-    const std::size_t byCells = std::max<std::size_t>(std::size_t(n) * std::max<std::size_t>(cells, 1) / kRunCellsPerThread, 1);
+    const std::size_t byCells =
+        std::max<std::size_t>(std::size_t(n) * std::max<std::size_t>(cells, 1) / kRunCellsPerThread, 1);
     const unsigned threads = unsigned(std::min({std::size_t(std::min(UsableCores(), 8u)), byCells, std::size_t(n)}));
     const auto bound = [&](unsigned t) { return int(std::int64_t(n) * t / threads); };
     std::vector<Scratch> scratch(threads);

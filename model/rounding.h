@@ -13,6 +13,8 @@ inline std::int64_t RoundHalfEven(double v) { return static_cast<std::int64_t>(s
 
 // The same as an int, for values known to be within its range (model/bounded.h's RoundToInt
 // clamps those that may leave it).
-inline int RoundHalfEvenInt(double v) { return static_cast<int>(RoundHalfEven(v)); }
+inline int RoundHalfEvenInt(double v) {
+    return static_cast<int>(RoundHalfEven(v));
+}
 
 } // namespace vantri

@@ -52,17 +52,15 @@ struct TReportsPorts {
 
     // Every port above with whether it is set, named "ReportsPorts.<port>".
     THookStates States() const {
-        const auto name = [](const char* port) { return QStringLiteral("ReportsPorts.") + QLatin1String(port); };
-        return {HookState(name("PreviewOption"), PreviewOption),
-                HookState(name("HostPicture"), HostPicture),
-                HookState(name("VideoShown"), VideoShown),
-                HookState(name("PropSample"), PropSample),
-                HookState(name("LocateLoaded"), LocateLoaded),
-                HookState(name("ShowNote"), ShowNote),
-                HookState(name("DynamicFoot"), DynamicFoot),
-                HookState(name("ZonePage"), ZonePage),
-                HookState(name("MedLatPage"), MedLatPage),
-                HookState(name("NormalDrawing"), NormalDrawing)};
+        const auto name = [](const char* port) {
+            return QStringLiteral("ReportsPorts.") + QLatin1String(port);
+        };
+        return {
+            HookState(name("PreviewOption"), PreviewOption), HookState(name("HostPicture"), HostPicture),
+            HookState(name("VideoShown"), VideoShown),       HookState(name("PropSample"), PropSample),
+            HookState(name("LocateLoaded"), LocateLoaded),   HookState(name("ShowNote"), ShowNote),
+            HookState(name("DynamicFoot"), DynamicFoot),     HookState(name("ZonePage"), ZonePage),
+            HookState(name("MedLatPage"), MedLatPage),       HookState(name("NormalDrawing"), NormalDrawing)};
     }
 };
 

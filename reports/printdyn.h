@@ -8,10 +8,10 @@
 // the curves and panels of dynview.h), and its feet through a render function, so the builders
 // compute nothing of the measurement and are tested without windows. The screen's side is in
 // printdynscreen.h.
-#include "results/dynview.h"
 #include "reports/medlatblock.h"
 #include "reports/ports.h"
 #include "reports/printreferto.h"
+#include "results/dynview.h"
 
 #include <array>
 #include <functional>

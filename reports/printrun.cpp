@@ -148,7 +148,7 @@ void AddPicture(TReportBand& d, const QString& name, const QRectF& rect, const T
 }
 
 void AddRunCalculs(TReportBand& d, const QString& picName, const QString& labelPrefix, const QRectF& area,
-                double labelX, double labelW, double topShift, const TRunReportView& v) {
+                   double labelX, double labelW, double topShift, const TRunReportView& v) {
     const double h = v.calculsRatio.width() > 0
                          ? area.width() * v.calculsRatio.height() / v.calculsRatio.width()
                          : area.height();
@@ -249,7 +249,7 @@ TReport BuildRunPas(const TRunReportView& v, const TReportData& data, const TRep
                    Qt::AlignCenter));
     const double cw = MmToUnits(99.2), chh = MmToUnits(49.2);
     AddRunCalculs(d, QStringLiteral("ppRunPasCalculs"), QStringLiteral("ppL_RunPas"),
-               {gl.right() + 90, y + 22, cw, chh}, gl.right() + 4, 84, -4, v);
+                  {gl.right() + 90, y + 22, cw, chh}, gl.right() + 4, 84, -4, v);
     y = gl.bottom() + 12;
     const double half = (w - 12) / 2, curveH = std::min(d.height - y - 4, 260.0);
     d.Add(PictureItem("ppRunGraphLeft", {0, y, half, curveH}, v.stepCurves[0])).keepAspect = false;
@@ -347,7 +347,7 @@ TReport BuildSynthRun(const TRunReportView& v, const TReportData& data, const TR
         const double cw = MmToUnits(99.2), ch = MmToUnits(49.2);
         d.Add(TextItem("ppSynthRunLabCalculs", {0, y, 120, ch}, TF_Print::tr("Moyennes"), 11, true));
         AddRunCalculs(d, QStringLiteral("ppSynthRunPasCalculs"), QStringLiteral("ppL_SynthRunPas"),
-                   {w - cw - 10, y, cw, ch}, w - cw - 110, 96, -7, v);
+                      {w - cw - 10, y, cw, ch}, w - cw - 110, 96, -7, v);
     }
     // Page 4: the step table and the personal notes.
     {
@@ -559,7 +559,8 @@ TReport PrintRunPiste() {
 }
 
 TReport PrintRunPas() {
-    return BuildRunPas(RunReportViewOf(RunValuesOfRun(true), true), CurrentReportData(), CurrentReportOptions());
+    return BuildRunPas(RunReportViewOf(RunValuesOfRun(true), true), CurrentReportData(),
+                       CurrentReportOptions());
 }
 
 TReport SynthRunReport(const QString& notes) {

@@ -145,7 +145,8 @@ TReport BuildDyn2ZonesLauvert(const TZone2ReportView& v, const TReportData& data
                TF_Print::tr("Elasticité"), 9, true);
         p.Picture("ppGraphMax" + s, {x0 + img + 8, y0 + 38, 90, 90}, v.maxPicture[i]);
         p.Text("ppMax" + s, {x0 + img + 8, y0 + 130, half - img - 8, 16}, v.maxText[i]);
-        p.Picture("ppGraphSym" + s, {x0 + img + 8, y0 + 150, half - img - 16, 60}, ZoneCurve(v.sym[i], kSmall));
+        p.Picture("ppGraphSym" + s, {x0 + img + 8, y0 + 150, half - img - 16, 60},
+                  ZoneCurve(v.sym[i], kSmall));
         const double yc = y0 + 24 + img;
         p.Text("ppTimeInterSec" + s, {x0, yc, half, 16}, v.interText[i]);
         p.Picture("ppGraphIdxSym" + s, {x0, yc + 18, half - 8, 150}, ZoneCurve(v.zoneCurves[i]));

@@ -80,7 +80,7 @@ struct TSheet {
 
 // A label and its value on one line.
 void SheetField(TReportBand& d, const QString& name, double x, double y, double labelW, double valueW,
-           const QString& label, const QString& value) {
+                const QString& label, const QString& value) {
     d.Add(TextItem("l" + name, {x, y, labelW, 18}, label, 10, true));
     d.Add(TextItem(name, {x + labelW, y, valueW, 18}, value));
 }
@@ -328,9 +328,10 @@ TReport BuildBalance(const TBalanceSheet& s, const TReportData& data, const TRep
     const char* namesG[3] = {"ppMaxG", "ppMoyG", "ppMinG"};
     const char* namesD[3] = {"ppMaxD", "ppMoyD", "ppMinD"};
     for (int i = 0; i < 3; ++i) {
-        SheetField(d, namesG[i], 0, y + i * 20, 50, 60, TF_Print2Tx::tr(rows[i]), g[i] + QStringLiteral(" %"));
+        SheetField(d, namesG[i], 0, y + i * 20, 50, 60, TF_Print2Tx::tr(rows[i]),
+                   g[i] + QStringLiteral(" %"));
         SheetField(d, namesD[i], w - 110, y + i * 20, 50, 60, TF_Print2Tx::tr(rows[i]),
-              dr[i] + QStringLiteral(" %"));
+                   dr[i] + QStringLiteral(" %"));
         if (g[i].isEmpty()) sheet.r.Item(namesG[i]).text.clear();
         if (dr[i].isEmpty()) sheet.r.Item(namesD[i]).text.clear();
     }
@@ -351,7 +352,7 @@ TReport BuildStat(bool chart, const QString& caption, const QStringList& counter
                                     QT_TRANSLATE_NOOP("TF_Print2", "Nombre de mesures :")};
     for (int i = 0; i < 3; ++i) {
         SheetField(*d, "ppStatNb" + QString::number(i), 0, y, 180, 100, TF_Print2Tx::tr(labels[i]),
-              i < counters.size() ? counters[i] : QString());
+                   i < counters.size() ? counters[i] : QString());
         y += 20;
     }
     y += 10;
@@ -549,6 +550,7 @@ void PrintListSheet(TLst kind, const std::vector<TListRow>& rows) {
 void PrintStatSheet(bool chart, const QString& caption, const QStringList& counters,
                     const std::vector<TStatRow>& rows, const QImage& picture) {
     PrintSheet(QApplication::activeWindow(), [&] {
-        return BuildStat(chart, caption, counters, rows, picture, CurrentReportData(), CurrentReportOptions());
+        return BuildStat(chart, caption, counters, rows, picture, CurrentReportData(),
+                         CurrentReportOptions());
     });
 }

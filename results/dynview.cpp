@@ -446,8 +446,8 @@ SampleDrawContext DynDrawContext(Canvas* C, QSize size, const QRect& zoom, const
     const int coeff = zoomed ? size.width() * 100 / zoom.width() : 100;
     const int a = size.width() == size.height()
                       ? 0
-                      : vantri::RoundHalfEvenInt((double(sample->NbrCptX) - double(sample->NbrCptY) / 2.0) * H /
-                                 (2.0 * sample->NbrCptY));
+                      : vantri::RoundHalfEvenInt((double(sample->NbrCptX) - double(sample->NbrCptY) / 2.0) *
+                                                 H / (2.0 * sample->NbrCptY));
     const QPoint offset = zoomed ? QPoint(zoom.left() + a, zoom.top()) : QPoint(a, 0);
     const QSize display(vantri::RoundHalfEvenInt(double(H) * sample->NbrCptX / sample->NbrCptY), H);
     return SampleDrawContext::Create(C, display, sample, coeff, offset);

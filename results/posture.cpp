@@ -68,7 +68,8 @@ void ComputePostureLabels(TPostureView& v, const TAcqPosturo& acq, const TPostur
     v.Quadrants = ComputeQuadrants(*s, in.SplitFactor);
     const TQuadrants& q = v.Quadrants;
     const auto labels = [](const TQuadrant& x) {
-        return TQuadrantLabels{vantri::RoundHalfEvenInt(x.Surface), vantri::RoundHalfEvenInt(x.Thrust), vantri::RoundHalfEvenInt(x.Distrib)};
+        return TQuadrantLabels{vantri::RoundHalfEvenInt(x.Surface), vantri::RoundHalfEvenInt(x.Thrust),
+                               vantri::RoundHalfEvenInt(x.Distrib)};
     };
     v.GH = labels(q.HG);
     v.GB = labels(q.BG);

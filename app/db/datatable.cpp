@@ -666,9 +666,9 @@ void InsertThrough(TDbSession& session, const TTableDef& def,
         params << ToDatabase(c, v);
     }
     ExecTable(session, def,
-         "INSERT INTO " + QuoteIdentifier(def.table) + " (" + cols.join(", ") + ") VALUES (" +
-             QStringList(cols.size(), "?").join(", ") + ")",
-         params);
+              "INSERT INTO " + QuoteIdentifier(def.table) + " (" + cols.join(", ") + ") VALUES (" +
+                  QStringList(cols.size(), "?").join(", ") + ")",
+              params);
 }
 
 void UpdateThrough(TDbSession& session, const TTableDef& def, const QVariant& key,
@@ -683,7 +683,7 @@ void UpdateThrough(TDbSession& session, const TTableDef& def, const QVariant& ke
     }
     params << key;
     ExecTable(session, def,
-         "UPDATE " + QuoteIdentifier(def.table) + " SET " + cols.join(" = ?, ") + " = ? WHERE " +
-             QuoteIdentifier(def.key) + " = ?",
-         params);
+              "UPDATE " + QuoteIdentifier(def.table) + " SET " + cols.join(" = ?, ") + " = ? WHERE " +
+                  QuoteIdentifier(def.key) + " = ?",
+              params);
 }

@@ -47,8 +47,7 @@ public:
     THookStates HookStates() const {
         return {HookState("SetNavigationEnabled", SetNavigationEnabled),
                 HookState("ShowMeasurementBrowser", ShowMeasurementBrowser),
-                HookState("EditPrescriber", EditPrescriber),
-                HookState("FPIEditing", FPIEditing)};
+                HookState("EditPrescriber", EditPrescriber), HookState("FPIEditing", FPIEditing)};
     }
 
     // Docks a companion page into tab 1 (documents), 2 (FPI) or 3 (history).

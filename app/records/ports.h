@@ -59,7 +59,9 @@ struct TRecordsPorts {
 
     // Every port above with whether it is set, named "RecordsPorts.<port>".
     THookStates States() const {
-        const auto name = [](const char* port) { return QStringLiteral("RecordsPorts.") + QLatin1String(port); };
+        const auto name = [](const char* port) {
+            return QStringLiteral("RecordsPorts.") + QLatin1String(port);
+        };
         return {HookState(name("PrintPatient"), PrintPatient),
                 HookState(name("PrintExamen"), PrintExamen),
                 HookState(name("PrintFPI"), PrintFPI),

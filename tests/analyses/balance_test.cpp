@@ -1,9 +1,9 @@
 // The balance view: the left / right shares of an image, the histories behind the grids, and
 // the view on the acquisition page's live acquisition of a simulated board.
 #include "acquisition/page_fixture.h"
-#include "analyses/ports.h"
 #include "analyses/balance.h"
 #include "analyses/forms.h"
+#include "analyses/ports.h"
 #include "app/shell/hooks.h"
 #include "app/shell/mainwindow.h"
 

@@ -1,9 +1,8 @@
 // The butterfly, the mosaic and the playback speed on the analysis host: stored dynamic and
 // walkway measurements of a real database opened through the measurement browser, the
 // butterfly of a multiple dynamic capture, and the pictures a person looks at.
-#include "acquisition/xacqdyn.h"
 #include "acquisition/ports.h"
-#include "program/acquisitionports.h"
+#include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
 #include "analyses/anazone.h"
 #include "analyses/butterfly.h"
@@ -13,24 +12,25 @@
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/dynphases.h"
+#include "analysis/forms.h"
 #include "analysis/host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/mainwindow_fixture.h"
+#include "app/records/loadmesure.h"
 #include "app/records_testutil.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"
 #include "app/shell/login.h"
 #include "app/shell/mainwindow.h"
-#include "analysis/forms.h"
-#include "app/records/loadmesure.h"
 #include "common/simpass.h"
 #include "model/acquisition.h"
-#include "results/mosaicpicture.h"
-#include "results/openmeasurement.h"
 #include "model/gaitfixture.h"
 #include "model/palette.h"
 #include "model/settings.h"
+#include "program/acquisitionports.h"
+#include "results/mosaicpicture.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,8 +3,8 @@
 // dialog, the page records from the simulated plate (the program's simulation: real feet), and
 // the measurement is stored with the rate, duration and image count asked, its recording holding
 // those images, and opens again from the database.
-#include "acquisition/simulated_capture_fixture.h"
 #include "acquisition/ports.h"
+#include "acquisition/simulated_capture_fixture.h"
 #include "acquisition/xacqdyn.h"
 #include "analyses/multitrack.h"
 #include "model/rounding.h"

@@ -2,14 +2,12 @@
 // Isopression mode, "Echelle graphe 1:1" in 3D mode, the dynamic colour legend, edition 55's
 // "Export 1:1" switch, and the pictures the screens and the measuring palettes read from the
 // program folder once the start-up has installed them there.
-#include "acquisition/xacqdyn.h"
 #include "acquisition/ports.h"
-#include "analyses/ports.h"
-#include "program/analysesports.h"
-#include "program/analysisports.h"
+#include "acquisition/xacqdyn.h"
 #include "analyses/anamrvx.h"
 #include "analyses/forms.h"
 #include "analyses/isolevels.h"
+#include "analyses/ports.h"
 #include "analyses/view3d.h"
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
@@ -21,10 +19,12 @@
 #include "app/options/options.h"
 #include "app/shell/startup.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
+#include "program/analysesports.h"
+#include "program/analysisports.h"
+#include "results/openmeasurement.h"
 
 #include <QAction>
 #include <QCheckBox>

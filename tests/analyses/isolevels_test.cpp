@@ -1,7 +1,7 @@
 // The iso-pressure levels: their order rules, the tool window and the settings file.
 #include "analyses/forms.h"
-#include "analyses/ports.h"
 #include "analyses/isolevels.h"
+#include "analyses/ports.h"
 #include "app/options/options.h"
 #include "app/shell/hooks.h"
 #include "model/globals.h"

@@ -2,24 +2,23 @@
 // reader, videos by ffprobe, attachments by the DOCS table of the real database, and the
 // private files written for practice software by their permissions.
 #include "analysis/anapost.h"
-#include "analysis/ports.h"
 #include "analysis/anasta.h"
 #include "analysis/forms.h"
-#include "model/imageoutput.h"
+#include "analysis/ports.h"
 #include "analysis_fixture.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
-#include "analysis/forms.h"
 #include "app/mainwindow_fixture.h"
 #include "app/options/options.h"
 #include "app/records/docs.h"
 #include "app/records/loadmesure.h"
 #include "common/ffprobe.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
+#include "model/imageoutput.h"
 #include "model/palette.h"
 #include "model/sample.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QClipboard>

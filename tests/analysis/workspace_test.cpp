@@ -1,22 +1,22 @@
 // The analysis host with the static and posture screens and the measuring palette, on a real
 // database, loaded through the measurement browser as the program does.
 #include "analysis/anapost.h"
-#include "analysis/ports.h"
 #include "analysis/anasta.h"
 #include "analysis/forms.h"
+#include "analysis/ports.h"
 #include "analysis/toolmesure.h"
 #include "analysis_fixture.h"
-#include "host_rig.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
+#include "host_rig.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/helpers.h"
 #include "model/palette.h"
 #include "model/respression.h"
 #include "model/rounding.h"
 #include "model/settings.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The examination page driven through its widgets on a real database: the day's
 // examination, creation, modification, cancellation, deletion and the reference names.
+#include "app/dialogs/shareddialogs.h"
 #include "app/records/examen.h"
 #include "app/records/patient.h"
 #include "app/records/ports.h"
-#include "app/dialogs/shareddialogs.h"
 #include "records_testutil.h"
 
 #include <QComboBox>

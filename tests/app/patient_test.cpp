@@ -1,9 +1,9 @@
 // The patient page driven through its widgets on a real database: creation, modification,
 // deletion, mandatory fields, towns and professions, and the QR code for the phone.
+#include "app/db/schema.h"
 #include "app/records/examen.h"
 #include "app/records/patient.h"
 #include "app/records/ports.h"
-#include "app/db/schema.h"
 #include "model/helpers.h"
 #include "records_testutil.h"
 

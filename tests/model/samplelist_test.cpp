@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptRecordingCase{"ShortHeader", [] { return QByteArray("\x01\x02\x00", 3); }},
         CorruptRecordingCase{"NegativeCount", [] { return QByteArray("\x01\xFF\xFF\xFF\xFF", 5); }},
         CorruptRecordingCase{"CountWithoutFrames", [] { return QByteArray("\x01\x01\x00\x00\x00", 5); }},
-        CorruptRecordingCase{"FrameHeaderShort", [] { return QByteArray("\x01\x01\x00\x00\x00\x01\x04\x00", 8); }},
+        CorruptRecordingCase{"FrameHeaderShort",
+                             [] { return QByteArray("\x01\x01\x00\x00\x00\x01\x04\x00", 8); }},
         CorruptRecordingCase{"FirstFrameTruncated", [] { return validStream().left(20); }},
         CorruptRecordingCase{"LastFrameTruncated", [] { return validStream().chopped(1); }},
         CorruptRecordingCase{"CountAboveFrames", [] { return withCount(validStream(), 4); }},
@@ -180,10 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
             "ManyFramesWithoutCells",
             [] { return QByteArray("\x01\x00\x00\x00\x40\x01\x00\x00\x00\x00\x50\x00\x50\x00", 14); }},
         CorruptRecordingCase{"FrameOverTheSizeLimit",
-                    [] {
-                        return QByteArray("\x01\x01\x00\x00\x00\x01\x2C\x01\x02\x00\x50\x00\x50\x00", 14) +
-                               QByteArray(600, 'x');
-                    }}),
+                             [] {
+                                 return QByteArray("\x01\x01\x00\x00\x00\x01\x2C\x01\x02\x00\x50\x00\x50\x00",
+                                                   14) +
+                                        QByteArray(600, 'x');
+                             }}),
     [](const auto& info) { return info.param.name; });
 
 // ---- Frames, maximum and contact time --------------------------------------------------------
@@ -525,10 +527,13 @@ TEST_P(RecordingCrop, KeepsEveryActiveColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     SampleList, RecordingCrop,
-    ::testing::Values(RecordingCropCase{"Width65", 10, 65, 128}, RecordingCropCase{"Width64AtTheEdge", 0, 64, 64},
+    ::testing::Values(RecordingCropCase{"Width65", 10, 65, 128},
+                      RecordingCropCase{"Width64AtTheEdge", 0, 64, 64},
                       // With one column of margin, 64 columns from column 9 would lose column 73.
-                      RecordingCropCase{"Width64WithMargin", 10, 64, 128}, RecordingCropCase{"Width63WithMargin", 10, 63, 64},
-                      RecordingCropCase{"NearTheRightEdge", 150, 42, 64}, RecordingCropCase{"Width127", 20, 127, 128}),
+                      RecordingCropCase{"Width64WithMargin", 10, 64, 128},
+                      RecordingCropCase{"Width63WithMargin", 10, 63, 64},
+                      RecordingCropCase{"NearTheRightEdge", 150, 42, 64},
+                      RecordingCropCase{"Width127", 20, 127, 128}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SampleListTest, CropOfOneFrame) {

@@ -6,7 +6,6 @@
 // in the same folder with everything still there. Every message box the program shows on the
 // way is kept; a journey that shows an error fails with the list.
 #include "acquisition/acq_fixture.h"
-#include "reports/ports.h"
 #include "acquisition/configplate.h"
 #include "acquisition/paramacq.h"
 #include "acquisition/xacqdyn.h"
@@ -31,6 +30,7 @@
 #include "printedpage.h"
 #include "program_fixture.h"
 #include "reports/pdf_util.h"
+#include "reports/ports.h"
 #include "reports/preview.h"
 #include "reports/printcore.h"
 

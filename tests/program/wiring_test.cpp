@@ -10,11 +10,10 @@
 #include "analyses/isolevels.h"
 #include "analyses/mosaic.h"
 #include "analyses/ports.h"
-#include "reports/ports.h"
 #include "analysis/anadyn.h"
 #include "analysis/analyse.h"
-#include "analysis/ports.h"
 #include "analysis/anapost.h"
+#include "analysis/ports.h"
 #include "app/options/options.h"
 #include "app/records/ports.h"
 #include "app/records/practice.h"
@@ -22,6 +21,7 @@
 #include "compare/comparepage.h"
 #include "compare/composerpage.h"
 #include "devices/boardtransport.h"
+#include "reports/ports.h"
 
 #include "model/sampledraw.h"
 #include <utility>

@@ -1,9 +1,8 @@
 // The reports of the static, dynamic and posture analyses, printed from the analysis host's commands
 // on stored measurements of a real database, read back with pdftotext and pdftoppm; a
 // picture of each page is left under the build folder for a person to look at.
-#include "analyses/realsize.h"
-#include "analysis/ports.h"
 #include "analyses/ports.h"
+#include "analyses/realsize.h"
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/anapost.h"
@@ -11,6 +10,7 @@
 #include "analysis/forms.h"
 #include "analysis/host_rig.h"
 #include "analysis/picturescreen.h"
+#include "analysis/ports.h"
 #include "analysis/video.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
@@ -23,8 +23,8 @@
 #include "model/palette.h"
 #include "model/respost.h"
 #include "model/settings.h"
-#include "report_fixture.h"
 #include "program/reportforms.h"
+#include "report_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printdynscreen.h"
 #include "reports/printmono.h"

@@ -1,9 +1,9 @@
 // The preview window: its pages, page count, navigation, zoom and print, under the offscreen
 // platform, with a picture of the window for a person to look at.
 #include "app/records_testutil.h"
-#include "reports/ports.h"
 #include "reports/pageviewer.h"
 #include "reports/pdf_util.h"
+#include "reports/ports.h"
 #include "reports/preview.h"
 #include "reports/printcore.h"
 #include "reports/reportrender.h"

@@ -1,12 +1,12 @@
 // The print core: text handlers, report frames on the current rows, the scratch picture and
 // the output of DoPrint, read back from the PDF files with the poppler tools.
 #include "app/records_testutil.h"
-#include "reports/ports.h"
 #include "app/shell/hooks.h"
 #include "model/sampledraw.h"
 #include "model/settings.h"
 #include "program/reportforms.h"
 #include "reports/pdf_util.h"
+#include "reports/ports.h"
 #include "reports/printcore.h"
 #include "reports/printdyn.h"
 #include "reports/reportrender.h"

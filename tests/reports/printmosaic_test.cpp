@@ -1,10 +1,9 @@
 // The mosaic and butterfly reports printed from their screens' print buttons on stored
 // measurements of a real database, read back with pdftotext and pdftoppm; a picture of each
 // page is left under the build folder for a person to look at.
-#include "report_fixture.h"
-#include "analyses/ports.h"
 #include "analyses/butterfly.h"
 #include "analyses/mosaic.h"
+#include "analyses/ports.h"
 #include "analysis/anadyn.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/host_rig.h"
@@ -12,12 +11,13 @@
 #include "app/dbtest_util.h"
 #include "app/records/loadmesure.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "program/reportforms.h"
+#include "report_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printmosaic.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QStackedWidget>

@@ -1,8 +1,8 @@
 // The comparison sheet of the multiple dynamic capture: the window's selected captures and
 // charts printed in memory to PDF and read back.
-#include "common/simpass.h"
 #include "acquisition/ports.h"
 #include "acquisition/xacqdyn.h"
+#include "common/simpass.h"
 #include "model/palette.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"

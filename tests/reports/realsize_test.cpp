@@ -1,7 +1,7 @@
 // Real-size printing: the frame over the plate in millimetres, each axis with its own pitch,
 // and the printed picture measured on the page that pdftoppm draws from the PDF.
-#include "analyses/realsize.h"
 #include "analyses/ports.h"
+#include "analyses/realsize.h"
 #include "reports/pdf_util.h"
 #include "reports/printrealsize.h"
 #include "reports/reportrender.h"

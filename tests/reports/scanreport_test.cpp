@@ -5,10 +5,8 @@
 // missing; the light measuring tools drawn over the superposition, printed and captured by
 // real-size printing; the page's stored annotations; the scanner's capture settings; pictures
 // of the page and of the printed page left for a person to look at.
-#include "program/reportforms.h"
-#include "analyses/ports.h"
-#include "report_fixture.h"
 #include "analyses/anascan.h"
+#include "analyses/ports.h"
 #include "analyses/scanparam.h"
 #include "analysis/analysis_fixture.h"
 #include "analysis/anasta.h"
@@ -21,16 +19,17 @@
 #include "common/sane_rig.h"
 #include "devices/simfeet.h"
 #include "model/acquisition.h"
-#include "results/openmeasurement.h"
-#include "results/openmeasurement.h"
 #include "model/palette.h"
 #include "model/plategeometry.h"
 #include "model/settings.h"
 #include "platform/scanner.h"
+#include "program/reportforms.h"
+#include "report_fixture.h"
 #include "reports/pdf_util.h"
 #include "reports/printcore.h"
 #include "reports/printrealsize.h"
 #include "reports/printscan.h"
+#include "results/openmeasurement.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 // The record sheets: filled from the record pages of a started main window (the print buttons
 // wired by the print module), or from their views, printed to PDF and read back.
 #include "analyses/balance.h"
+#include "app/mainwindow_fixture.h"
 #include "app/records/clinical.h"
 #include "app/records/examen.h"
 #include "app/records/fpi.h"
 #include "app/records/patient.h"
 #include "app/records/ports.h"
 #include "app/records/practice.h"
-#include "app/mainwindow_fixture.h"
 #include "app/records_testutil.h"
 #include "app/shell/formwiring.h"
 #include "app/shell/hooks.h"

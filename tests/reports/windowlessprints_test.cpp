@@ -3,7 +3,6 @@
 // back from a real database into the open measurement, the values come from the layers below the screens,
 // and the report is written to PDF and read back with pdftotext and pdftoppm.
 #include "analyses/walkway_fixture.h"
-#include "reports/ports.h"
 #include "analysis/analysis_fixture.h"
 #include "app/db/database.h"
 #include "app/dbtest_util.h"
@@ -15,6 +14,7 @@
 #include "model/restrack.h"
 #include "model/settings.h"
 #include "reports/pdf_util.h"
+#include "reports/ports.h"
 #include "reports/printscan.h"
 #include "reports/printvideo.h"
 #include "reports/printwalkway.h"
